@@ -1,0 +1,12 @@
+# Debian's JUCE is "+ds": its bundled codecs are stripped, so the system libraries are linked.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(ORVEL_SYS REQUIRED IMPORTED_TARGET
+    zlib flac vorbis vorbisenc vorbisfile ogg sleef samplerate libxxhash)
+find_package(nlohmann_json CONFIG REQUIRED)
+find_package(fmt CONFIG REQUIRED)
+
+add_library(orvel_deps INTERFACE)
+target_link_libraries(orvel_deps INTERFACE
+    PkgConfig::ORVEL_SYS nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)

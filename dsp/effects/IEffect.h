@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Tarq
+{
+// Parameter smoother: current += (target - current) * coefficient per step.
+struct EffectSmoother
+{
+    float baseCoefficient = 0.0f;
+    float ratio = 1.0f;
+    float coefficient = 0.0f;
+    float current = 0.0f;
+    float target = 0.0f;
+};
+
+// The interface of every effect: allocated while switched on, parameters 0..1 by index, stereo in place.
+class IEffect
+{
+public:
+    IEffect() = default;
+    virtual ~IEffect() = default;
+
+    virtual void setSmoothers(const std::vector<EffectSmoother*>& list);
+    virtual bool isAllocated() { return allocated; }
+    virtual bool consumeParametersChanged();
+    virtual bool needsLockToAllocate() { return false; }
+    virtual void allocate() {}
+    virtual void release() {}
+    virtual void reset();
+    virtual float getLatency() { return 0.0f; }
+    virtual std::int32_t getTailSamples() { return 44; }
+    virtual void setSync(std::uint8_t mode) { sync = mode; }
+    virtual void setTempo(float bpm) { tempo = bpm; }
+    virtual void setBlockSize(std::uint32_t frames) { blockSize = frames; }
+    virtual void setParameterMidi(int index, int value) { setParameter(index, float(value) * (1.0f / 127.0f)); }
+    virtual void setSampleRate(float rate);
+    virtual float getSampleRate() { return sampleRate; }
+    virtual void skip(int) {}
+    virtual void onFirstNoteOn() {}
+    virtual void onAllNotesOff() {}
+    virtual void noteOn(int, int) {}
+    virtual void noteOff(int) {}
+    virtual void setParameter(int index, float value) = 0;
+    virtual float getParameter(int index) = 0;
+    virtual void process(float** channels, int numSamples) = 0;
+    virtual juce::String getParameterText(int index, float value);
+
+    std::vector<EffectSmoother*> smoothers;
+    std::uint32_t blockSize = 1024;
+    float sampleRate = 44100.0f;
+    float rateRatio = 1.0f;
+    float tempo = 120.0f;
+    bool allocated = false;
+    std::uint8_t sync = 1;
+    bool parametersChanged = false;
+};
+} // namespace Tarq

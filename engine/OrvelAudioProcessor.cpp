@@ -1,0 +1,225 @@
+#include "engine/OrvelAudioProcessor.h"
+
+#include "engine/EngineParameters.h"
+#include "framework/TolvenAutoParameter.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Tarq;
+
+namespace
+{
+OrvelAudioProcessor::EditorFactory& editorFactory()
+{
+    static OrvelAudioProcessor::EditorFactory factory;
+    return factory;
+}
+} // namespace
+
+OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      updateHostDisplayFunc([this] {
+          updateHostDisplay(ChangeDetails().withLatencyChanged(true).withParameterInfoChanged(true).withProgramChanged(true));
+      }),
+      updateHostProgramFunc([this] {
+          updateHostDisplay(ChangeDetails().withParameterInfoChanged(true).withProgramChanged(true));
+      }),
+      offline(isOffline), engine(*this), midiEvents(new TolvenMidiEvent[kMaxEventsPerBlock]),
+      eventList(std::make_unique<TolvenEventList>())
+{
+    eventList->numEvents = 0;
+    for (int i = 0; i < kMaxEventsPerBlock; ++i)
+        eventList->events[i] = &midiEvents[size_t(i)];
+
+    for (int row = 0; engineParameterTable[row].name != nullptr; ++row)
+        addParameter(new TolvenAutoParameter(&engine, row, engineParameterTable[row].name, true, false));
+    engine.rebuildControllerMap(false);
+}
+
+OrvelAudioProcessor::~OrvelAudioProcessor() = default;
+
+void OrvelAudioProcessor::setEditorFactory(EditorFactory factory)
+{
+    editorFactory() = std::move(factory);
+}
+
+juce::AudioProcessorEditor* OrvelAudioProcessor::createEditor()
+{
+    if (editorFactory())
+        return editorFactory()(*this);
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool OrvelAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    return layouts.inputBuses.isEmpty() && layouts.outputBuses.size() == 1
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void OrvelAudioProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
+{
+    preparedBlockSize = std::clamp(maximumBlockSize, 1, 8192);
+    engine.Tolven::setSampleRate(f32(sampleRate));
+    engine.Tolven::setBlockSize(preparedBlockSize);
+    engine.resetEngine(false);
+    engine.Tolven::resume();
+    engine.offlineRendering = isNonRealtime();
+    outputMarkedClear = false;
+}
+
+void OrvelAudioProcessor::releaseResources()
+{
+    engine.Tolven::suspend();
+}
+
+void OrvelAudioProcessor::updateTimeInfo()
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+    const auto position = head->getPosition();
+    if (!position.hasValue())
+        return;
+    timeInfo.sampleRate = getSampleRate();
+    timeInfo.samplePos = f64(position->getTimeInSamples().orFallback(0));
+    timeInfo.ppqPos = position->getPpqPosition().orFallback(0.0);
+    timeInfo.tempo = position->getBpm().orFallback(120.0);
+    const auto signature = position->getTimeSignature().orFallback(juce::AudioPlayHead::TimeSignature{});
+    timeInfo.timeSigNumerator = signature.numerator;
+    timeInfo.timeSigDenominator = signature.denominator;
+    i32 flags = TolvenTimeInfo::kPpqPosValid | TolvenTimeInfo::kTempoValid | TolvenTimeInfo::kTimeSigValid;
+    if (position->getIsPlaying())
+        flags |= TolvenTimeInfo::kTransportPlaying;
+    if (position->getIsLooping())
+        flags |= TolvenTimeInfo::kTransportCycleActive;
+    if (position->getIsRecording())
+        flags |= TolvenTimeInfo::kTransportRecording;
+    timeInfo.flags = flags;
+}
+
+void OrvelAudioProcessor::copyMidi(const juce::MidiBuffer& midi, int start, int length) noexcept
+{
+    int count = 0;
+    for (const auto metadata : midi)
+    {
+        if (metadata.samplePosition < start || metadata.samplePosition >= start + length)
+            continue;
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 1 || data[0] >= 0xF0)
+            continue;
+        auto& e = midiEvents[size_t(count)];
+        e.deltaFrames = metadata.samplePosition - start;
+        const int n = std::min(metadata.numBytes, 3);
+        for (int b = 0; b < n; ++b)
+            e.midiData[b] = data[b];
+        for (int b = n; b < 3; ++b)
+            e.midiData[b] = 0; // a short message must not reuse last block's data bytes
+        if (++count == kMaxEventsPerBlock)
+            break;
+    }
+    eventList->numEvents = count;
+}
+
+void OrvelAudioProcessor::renderPiece(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start,
+                                      int length)
+{
+    copyMidi(midi, start, length);
+    engine.Tolven::processEvents(eventList.get());
+
+    if (engine.isBusyLoading())
+    {
+        if (!outputMarkedClear)
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::clear(buffer.getWritePointer(ch, start), length);
+        return;
+    }
+    float* outputs[Tolven::kMaxOutputs] = {};
+    const int channels = std::min(buffer.getNumChannels(), Tolven::kMaxOutputs);
+    for (int ch = 0; ch < channels; ++ch)
+        outputs[ch] = buffer.getWritePointer(ch, start);
+    if (channels < 2)
+    {
+        // Mono hosts are refused by the layout check; never hand the engine a missing output.
+        buffer.clear(start, length);
+        return;
+    }
+    engine.Tolven::processReplacing(nullptr, outputs, length);
+}
+
+void OrvelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    keyboardState.processNextMidiBuffer(midi, 0, n, true);
+    updateTimeInfo();
+    engine.hostTimeInfo = &timeInfo;
+
+    if (n > 0)
+    {
+        // A host block larger than announced is played in announced-size pieces, MIDI split with it.
+        const int piece = preparedBlockSize > 0 ? preparedBlockSize : n;
+        for (int start = 0; start < n; start += piece)
+            renderPiece(buffer, midi, start, std::min(piece, n - start));
+        outputMarkedClear = engine.isBusyLoading();
+    }
+    midi.clear();
+}
+
+const juce::String OrvelAudioProcessor::getProgramName(int)
+{
+    return {};
+}
+
+void OrvelAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void OrvelAudioProcessor::getStateInformation(juce::MemoryBlock& dest)
+{
+    if (pendingBankState.getSize() > 0)
+    {
+        dest.append(pendingBankState.getData(), pendingBankState.getSize());
+        return;
+    }
+    void* data = nullptr;
+    const i32 size = engine.getChunk(&data, false);
+    if (size >= 1 && data != nullptr)
+        dest.append(data, size_t(size));
+}
+
+void OrvelAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& dest)
+{
+    if (pendingProgramState.getSize() > 0)
+    {
+        dest.append(pendingProgramState.getData(), pendingProgramState.getSize());
+        return;
+    }
+    void* data = nullptr;
+    const i32 size = engine.getChunk(&data, true);
+    if (size >= 1 && data != nullptr)
+        dest.append(data, size_t(size));
+}
+
+void OrvelAudioProcessor::applyState(const void* data, int size, bool programCall)
+{
+    auto& keep = programCall ? pendingProgramState : pendingBankState;
+    (programCall ? pendingBankState : pendingProgramState).reset();
+    keep.reset();
+    if (size < 1 || data == nullptr)
+        return;
+    keep.append(data, size_t(size));
+    if (engine.setChunk(data, size, programCall) != -1)
+    {
+        pendingProgramState.reset();
+        pendingBankState.reset();
+        sendActionMessage(programCall ? "presetLoaded" : "bankLoaded");
+    }
+}
+
+void OrvelAudioProcessor::setStateInformation(const void* data, int size)
+{
+    applyState(data, size, false);
+}
+
+void OrvelAudioProcessor::setCurrentProgramStateInformation(const void* data, int size)
+{
+    applyState(data, size, true);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/OS.h"
+#include "framework/TolvenTypes.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace Tarq
+{
+// An AsyncUpdater that calls one function on the message thread.
+class SafeAsyncLambda : public juce::AsyncUpdater
+{
+public:
+    explicit SafeAsyncLambda(std::function<void()> f) : function(std::move(f)) {}
+    ~SafeAsyncLambda() override { cancelPendingUpdate(); }
+    void handleAsyncUpdate() override
+    {
+        if (function)
+            function();
+    }
+    // Direct on the message thread, deferred from any other.
+    void call()
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            handleAsyncUpdate();
+        else
+            triggerAsyncUpdate();
+    }
+
+private:
+    std::function<void()> function;
+};
+} // namespace Tarq
+
+// The host-facing processor: buses, host parameters, state, and one engine block per host block.
+class OrvelAudioProcessor : public juce::AudioProcessor, public juce::ActionBroadcaster
+{
+public:
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(OrvelAudioProcessor&)>;
+
+    explicit OrvelAudioProcessor(bool offline = false);
+    ~OrvelAudioProcessor() override;
+
+    const juce::String getName() const override { return "Orvel"; }
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override;
+    void changeProgramName(int, const juce::String& name) override;
+    void getStateInformation(juce::MemoryBlock& dest) override;
+    void getCurrentProgramStateInformation(juce::MemoryBlock& dest) override;
+    void setStateInformation(const void* data, int size) override;
+    void setCurrentProgramStateInformation(const void* data, int size) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // The plug-in entry installs the editor library's factory; without one a generic editor is shown.
+    static void setEditorFactory(EditorFactory factory);
+
+    OS& getEngine() noexcept { return engine; }
+
+    Tarq::SafeAsyncLambda updateHostDisplayFunc;
+    Tarq::SafeAsyncLambda updateHostProgramFunc;
+    const bool offline;
+    juce::MidiKeyboardState keyboardState;
+
+private:
+    void copyMidi(const juce::MidiBuffer& midi, int start, int length) noexcept;
+    void updateTimeInfo();
+    void renderPiece(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int length);
+    void applyState(const void* data, int size, bool programCall);
+
+    OS engine;
+    std::unique_ptr<Tarq::TolvenMidiEvent[]> midiEvents;
+    std::unique_ptr<Tarq::TolvenEventList> eventList;
+    Tarq::TolvenTimeInfo timeInfo;
+    juce::MemoryBlock pendingProgramState;
+    juce::MemoryBlock pendingBankState;
+    int preparedBlockSize = 0;
+    bool outputMarkedClear = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvelAudioProcessor)
+};

@@ -1,0 +1,20 @@
+#include "foundation/CriticalRegion.h"
+
+namespace Tarq
+{
+void CriticalRegion::enter() noexcept
+{
+    mutex.lock();
+}
+
+bool CriticalRegion::tryEnter() noexcept
+{
+    return mutex.try_lock();
+}
+
+std::int32_t CriticalRegion::exit() noexcept
+{
+    mutex.unlock();
+    return 0;
+}
+} // namespace Tarq

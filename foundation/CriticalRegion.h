@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace Tarq
+{
+// The lock between the audio thread (which only ever tries it) and the editing threads (which wait).
+// Recursive: a holder may enter again and needs one exit per enter.
+class CriticalRegion
+{
+public:
+    CriticalRegion() = default;
+    ~CriticalRegion() = default;
+    CriticalRegion(const CriticalRegion&) = delete;
+    CriticalRegion& operator=(const CriticalRegion&) = delete;
+
+    void enter() noexcept;
+    bool tryEnter() noexcept;
+    std::int32_t exit() noexcept;
+
+private:
+    std::recursive_mutex mutex;
+};
+
+// Waiting scope guard for non-real-time threads.
+class ScopedCriticalRegion
+{
+public:
+    explicit ScopedCriticalRegion(CriticalRegion& r) noexcept : region(r) { region.enter(); }
+    ~ScopedCriticalRegion() { region.exit(); }
+    ScopedCriticalRegion(const ScopedCriticalRegion&) = delete;
+    ScopedCriticalRegion& operator=(const ScopedCriticalRegion&) = delete;
+
+private:
+    CriticalRegion& region;
+};
+} // namespace Tarq

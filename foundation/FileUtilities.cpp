@@ -1,0 +1,212 @@
+#include "foundation/FileUtilities.h"
+#include "foundation/Paths.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tarq
+{
+namespace
+{
+constexpr mode_t kFolderMask = 0777;
+constexpr mode_t kFileMask = 0666;
+constexpr mode_t kMkdirMode = 07777;
+
+mode_t requiredMask(const juce::File& path)
+{
+    return path.existsAsFile() ? kFileMask : kFolderMask;
+}
+
+std::string formatPath(const char* format, va_list args)
+{
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    std::string path(buffer);
+    for (auto& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+} // namespace
+
+std::int32_t getAccessFlags(const juce::File& path)
+{
+    const auto p = path.getFullPathName().toStdString();
+    if (::access(p.c_str(), F_OK) != 0)
+        return 0;
+    std::int32_t flags = 8;
+    if (::access(p.c_str(), X_OK) == 0)
+        flags += 1;
+    if (::access(p.c_str(), W_OK) == 0)
+        flags += 2;
+    if (::access(p.c_str(), R_OK) == 0)
+        flags += 4;
+    return flags;
+}
+
+bool hasFullPermissions(const juce::File& path)
+{
+    struct stat st {};
+    if (::stat(path.getFullPathName().toRawUTF8(), &st) != 0)
+        return false;
+    const mode_t mask = requiredMask(path);
+    return (st.st_mode & mask) == mask;
+}
+
+void grantFullPermissions(const juce::File& path, bool recursive, std::int32_t depth)
+{
+    const auto p = path.getFullPathName().toStdString();
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !hasFullPermissions(path))
+    {
+        if (::stat(p.c_str(), &st) == 0)
+            ::chmod(p.c_str(), st.st_mode | (S_ISDIR(st.st_mode) ? kFolderMask : kFileMask));
+    }
+    if (!path.isDirectory() || !recursive || depth < 1 || path.isSymbolicLink())
+        return;
+    for (const auto& entry : juce::RangedDirectoryIterator(path, false, "*", juce::File::findFilesAndDirectories))
+        grantFullPermissions(entry.getFile(), true, depth - 1);
+}
+
+bool isWritableFolder(const juce::File& folder)
+{
+    if (!folder.isDirectory() || !folder.hasWriteAccess() || getAccessFlags(folder) != 15)
+        return false;
+    const juce::String n(juce::Random::getSystemRandom().nextInt());
+    const auto testFile = folder.getChildFile("fileTest" + n);
+    const auto testFolder = folder.getChildFile("folderTest" + n);
+    const bool wrote = testFile.replaceWithText("test" + n);
+    const bool deleted = testFile.deleteFile();
+    const bool created = testFolder.createDirectory().wasOk();
+    const bool removed = testFolder.deleteRecursively(false);
+    return wrote && deleted && created && removed;
+}
+
+bool prepareSharedFolder()
+{
+    const auto folder = Paths::sharedDocumentsFolder().getChildFile("Tarq");
+    folder.createDirectory();
+    struct stat st {};
+    if (::stat(folder.getFullPathName().toRawUTF8(), &st) != 0 || !hasFullPermissions(folder))
+        grantFullPermissions(folder, true, 10);
+    return isWritableFolder(folder);
+}
+
+bool isVolumeAvailable(const juce::File& path)
+{
+    juce::File current = path;
+    for (;;)
+    {
+        if (current.getFullPathName() == "/")
+            break;
+        const auto parent = current.getParentDirectory();
+        if (parent == current || parent.getFullPathName().isEmpty() || parent.getFullPathName() == "/Volumes")
+            break;
+        current = parent;
+    }
+    return current.isDirectory();
+}
+
+bool isCaseSensitiveVolume(const juce::File& path)
+{
+    // Linux has no volume query for this: probe the folder with a name that differs only in case.
+    auto folder = path.isDirectory() ? path : path.getParentDirectory();
+    while (!folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    if (!folder.isDirectory())
+        return false;
+    const auto probe = folder.getNonexistentChildFile(".orvelCaseProbe", ".tmp", false);
+    if (!probe.create().wasOk())
+        return true; // read-only: Linux file systems are case-sensitive as a rule
+    const auto upper = folder.getChildFile(probe.getFileName().toUpperCase());
+    const bool sensitive = !upper.exists();
+    probe.deleteFile();
+    return sensitive;
+}
+
+bool makeDirectoryFormatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const auto path = formatPath(format, args);
+    va_end(args);
+    return ::mkdir(path.c_str(), kMkdirMode) == 0;
+}
+
+void makeDirectoriesFormatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    auto path = formatPath(format, args);
+    va_end(args);
+    if (path.empty())
+        return;
+    for (std::size_t p = 1; p < path.size(); ++p)
+    {
+        if (path[p] != '/' || path[p - 1] == ':' || (p + 1 < path.size() && path[p + 1] == '/'))
+            continue;
+        ::mkdir(path.substr(0, p).c_str(), kMkdirMode);
+    }
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    ::mkdir(path.c_str(), kMkdirMode);
+}
+
+bool removeFileFormatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const auto path = formatPath(format, args);
+    va_end(args);
+    return std::remove(path.c_str()) == 0;
+}
+
+bool renameFile(const char* oldPath, const char* newPath)
+{
+    return std::rename(oldPath, newPath) == 0;
+}
+
+void* alignedMalloc(std::size_t size, std::uint32_t alignment) noexcept
+{
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+        return nullptr;
+    auto* raw = static_cast<char*>(std::malloc(size + alignment + 8));
+    if (raw == nullptr)
+        return nullptr;
+    const auto address = (reinterpret_cast<std::uintptr_t>(raw) + alignment + 8) & ~std::uintptr_t(alignment - 1);
+    auto* block = reinterpret_cast<char*>(address);
+    std::memcpy(block - 8, &raw, sizeof(raw));
+    return block;
+}
+
+void alignedFree(void* pointer) noexcept
+{
+    if (pointer == nullptr)
+        return;
+    char* raw = nullptr;
+    std::memcpy(&raw, static_cast<char*>(pointer) - 8, sizeof(raw));
+    std::free(raw);
+}
+
+void sleepMilliseconds(std::int32_t ms) noexcept
+{
+    if (ms <= 0)
+        return;
+    timespec request{ms / 1000, long(ms % 1000) * 1000000L};
+    timespec remaining{};
+    while (::nanosleep(&request, &remaining) != 0 && errno == EINTR)
+        request = remaining;
+}
+
+bool isMidiChannel(std::int32_t status, std::int32_t channel) noexcept
+{
+    return (status & 0x0F) == channel;
+}
+} // namespace Tarq

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+#if defined(__GNUC__)
+#define ORVEL_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
+#else
+#define ORVEL_PRINTF_FORMAT(formatIndex, firstArg)
+#endif
+
+namespace Tarq
+{
+// 0 when the path does not exist, else 8 plus 1 (searchable), 2 (writable) and 4 (readable).
+std::int32_t getAccessFlags(const juce::File& path);
+bool isWritableFolder(const juce::File& folder);
+bool prepareSharedFolder();
+bool hasFullPermissions(const juce::File& path);
+void grantFullPermissions(const juce::File& path, bool recursive, std::int32_t depth);
+bool isVolumeAvailable(const juce::File& path);
+bool isCaseSensitiveVolume(const juce::File& path);
+
+// The format is always a literal of ours; names from users and files go in as arguments only.
+bool makeDirectoryFormatted(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);
+void makeDirectoriesFormatted(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);
+bool removeFileFormatted(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);
+bool renameFile(const char* oldPath, const char* newPath);
+
+void* alignedMalloc(std::size_t size, std::uint32_t alignment) noexcept;
+void alignedFree(void* pointer) noexcept;
+void sleepMilliseconds(std::int32_t milliseconds) noexcept;
+bool isMidiChannel(std::int32_t status, std::int32_t channel) noexcept;
+} // namespace Tarq

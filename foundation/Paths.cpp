@@ -1,0 +1,60 @@
+#include "foundation/Paths.h"
+
+#include <cstdlib>
+
+namespace Tarq::Paths
+{
+namespace
+{
+juce::File fromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == 0)
+        return {};
+    const juce::String text = juce::String::fromUTF8(value);
+    // XDG asks to ignore relative paths.
+    return juce::File::isAbsolutePath(text) ? juce::File(text) : juce::File();
+}
+
+juce::File xdgFolder(const char* variable, const char* homeRelative, const char* underOverride)
+{
+    const auto root = homeOverride();
+    if (root != juce::File())
+        return root.getChildFile(underOverride);
+    const auto fromXdg = fromEnvironment(variable);
+    if (fromXdg != juce::File())
+        return fromXdg;
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(homeRelative);
+}
+} // namespace
+
+juce::File homeOverride()
+{
+    return fromEnvironment("ORVEL_HOME");
+}
+
+juce::File sharedDocumentsFolder()
+{
+    return xdgFolder("XDG_DATA_HOME", ".local/share", "data");
+}
+
+juce::File applicationDataFolder()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config", "config");
+}
+
+juce::File cacheFolder()
+{
+    return xdgFolder("XDG_CACHE_HOME", ".cache", "cache").getChildFile("Tarq");
+}
+
+juce::File logFolder()
+{
+    return xdgFolder("XDG_STATE_HOME", ".local/state", "state").getChildFile("Tarq").getChildFile("Logs");
+}
+
+juce::File contentRootFolder()
+{
+    return sharedDocumentsFolder().getChildFile("Tarq").getChildFile("orvel");
+}
+} // namespace Tarq::Paths

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Tarq::Paths
+{
+// Every folder the system reads or writes comes from here. ORVEL_HOME, when set, moves them all
+// under one folder (tests always set it); otherwise the XDG base folders are used.
+juce::File homeOverride();                 // ORVEL_HOME, or a default File when unset
+juce::File sharedDocumentsFolder();        // stands for the system's common documents folder
+juce::File applicationDataFolder();        // stands for the user's application-support folder
+juce::File cacheFolder();
+juce::File logFolder();
+juce::File contentRootFolder();            // sharedDocumentsFolder()/Tarq/orvel
+} // namespace Tarq::Paths

@@ -1,0 +1,56 @@
+#include "framework/TolvenAutoParameter.h"
+
+#include "framework/Tolven.h"
+
+namespace Tarq
+{
+TolvenAutoParameter::TolvenAutoParameter(Tolven* f, i32 i, const char* name, bool isAutomatable, bool isMeta)
+    : juce::AudioProcessorParameterWithID(juce::ParameterID(juce::String(i), 1), juce::String::fromUTF8(name)),
+      framework(f), index(i), automatable(isAutomatable ? 1 : 0), meta(isMeta ? 1 : 0)
+{
+    framework->setParameterObject(index, this);
+}
+
+TolvenAutoParameter::~TolvenAutoParameter()
+{
+    if (framework->getParameterObject(index) == this)
+        framework->setParameterObject(index, nullptr);
+}
+
+float TolvenAutoParameter::getValue() const
+{
+    return framework->getParameter(index);
+}
+
+void TolvenAutoParameter::setValue(float v)
+{
+    framework->setParameter(index, v);
+    sendChangeMessage();
+}
+
+float TolvenAutoParameter::getDefaultValue() const
+{
+    return framework->getParameterDefault(index);
+}
+
+int TolvenAutoParameter::getNumSteps() const
+{
+    return framework->getParameterSteps(index);
+}
+
+juce::String TolvenAutoParameter::getText(float v, int) const
+{
+    if (valueToText)
+        return valueToText(v);
+    char text[64] = {};
+    framework->getParameterTextFor(index, text, 64, v);
+    return juce::String::fromUTF8(text);
+}
+
+float TolvenAutoParameter::getValueForText(const juce::String& text) const
+{
+    if (textToValue)
+        return textToValue(text);
+    return framework->normaliseParameter(index, text.getFloatValue());
+}
+} // namespace Tarq

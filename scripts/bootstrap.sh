@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Fresh Debian 12 machine to a rendered demo: installs the packages, builds, runs `orvel render`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+"${BUILD_DIR:-build}/bin/orvel" render --seconds 1 --out demo.wav
