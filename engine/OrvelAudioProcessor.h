@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MidiNoteStateTracker.h"
 #include "engine/OS.h"
 #include "framework/TolvenTypes.h"
 
@@ -71,6 +72,7 @@ public:
     static void setEditorFactory(EditorFactory factory);
 
     OS& getEngine() noexcept { return engine; }
+    MidiNoteStateTracker& getNoteTracker() noexcept { return noteTracker; }
 
     Tarq::SafeAsyncLambda updateHostDisplayFunc;
     Tarq::SafeAsyncLambda updateHostProgramFunc;
@@ -84,6 +86,7 @@ private:
     void applyState(const void* data, int size, bool programCall);
 
     OS engine;
+    MidiNoteStateTracker noteTracker;
     std::unique_ptr<Tarq::TolvenMidiEvent[]> midiEvents;
     std::unique_ptr<Tarq::TolvenEventList> eventList;
     Tarq::TolvenTimeInfo timeInfo;
