@@ -35,9 +35,20 @@ OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     for (int row = 0; engineParameterTable[row].name != nullptr; ++row)
         addParameter(new TolvenAutoParameter(&engine, row, engineParameterTable[row].name, true, false));
     engine.rebuildControllerMap(false);
+    startTimerHz(30);
 }
 
-OrvelAudioProcessor::~OrvelAudioProcessor() = default;
+OrvelAudioProcessor::~OrvelAudioProcessor()
+{
+    stopTimer();
+}
+
+void OrvelAudioProcessor::timerCallback()
+{
+    for (auto* p : getParameters())
+        if (auto* parameter = dynamic_cast<TolvenAutoParameter*>(p))
+            parameter->flushPendingChange();
+}
 
 void OrvelAudioProcessor::setEditorFactory(EditorFactory factory)
 {

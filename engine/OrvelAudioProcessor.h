@@ -38,7 +38,7 @@ private:
 } // namespace Tarq
 
 // The host-facing processor: buses, host parameters, state, and one engine block per host block.
-class OrvelAudioProcessor : public juce::AudioProcessor, public juce::ActionBroadcaster
+class OrvelAudioProcessor : public juce::AudioProcessor, public juce::ActionBroadcaster, private juce::Timer
 {
 public:
     using EditorFactory = std::function<juce::AudioProcessorEditor*(OrvelAudioProcessor&)>;
@@ -84,6 +84,7 @@ private:
     void updateTimeInfo();
     void renderPiece(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int length);
     void applyState(const void* data, int size, bool programCall);
+    void timerCallback() override;
 
     OS engine;
     MidiNoteStateTracker noteTracker;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 using namespace Tarq;
 
@@ -170,4 +171,28 @@ TEST(TolvenAutoParameter, AnswersThroughTheRegistry)
     EXPECT_EQ(t.getParameterObject(3), &delayMix);
     delayMix.valueToText = [](float) { return juce::String("custom"); };
     EXPECT_EQ(delayMix.getText(0.1f, 10), "custom");
+}
+
+TEST(TolvenAutoParameter, ChangesFromOtherThreadsAreAnnouncedOnTheMessageThread)
+{
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++calls; }
+        int calls = 0;
+    } listener;
+    const auto& d = engineDescription();
+    Tolven t(&d);
+    TolvenAutoParameter p(&t, 3, "delay mix", true, false);
+    p.addChangeListener(&listener);
+    std::thread audio([&] { p.setValue(0.5f); });
+    audio.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(listener.calls, 0); // nothing was posted from the other thread
+    p.flushPendingChange();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(listener.calls, 1);
+    p.flushPendingChange();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(listener.calls, 1);
+    p.removeChangeListener(&listener);
 }
