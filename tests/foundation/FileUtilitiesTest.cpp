@@ -57,7 +57,11 @@ TEST(FileUtilities, PermissionsGrantAndSharedFolder)
     EXPECT_TRUE(hasFullPermissions(file));
     EXPECT_TRUE(hasFullPermissions(dir));
     EXPECT_TRUE(prepareSharedFolder());
-    EXPECT_TRUE(Paths::sharedDocumentsFolder().getChildFile("Tarq").isDirectory());
+    const auto shared = Paths::sharedDocumentsFolder().getChildFile("Tarq");
+    EXPECT_TRUE(shared.isDirectory());
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0002, 0u) << "the user's content folder is never made world-writable";
 }
 
 TEST(FileUtilities, FormattedPathsTakeNamesAsArgumentsOnly)
