@@ -64,7 +64,7 @@ template <int Capacity>
 struct IndexList
 {
     int count = 0;
-    u8 items[Capacity] = {};
+    u8 items[size_t(Capacity)] = {};
 
     void add(int index) noexcept
     {
