@@ -43,14 +43,6 @@ void setText(char (&field)[N], const char* text) noexcept
         std::strncpy(field, text, N - 1);
 }
 
-// True when the field holds exactly this text (a field without terminator never matches).
-template <size_t N>
-bool textEquals(const char (&field)[N], const char* text) noexcept
-{
-    const size_t length = std::strlen(text);
-    return length < N && std::memcmp(field, text, length) == 0 && field[length] == 0;
-}
-
 // Zero a plain record in place (no temporary, so it also works for the megabyte-sized preset).
 template <typename Record>
 void zeroRecord(Record& record) noexcept
