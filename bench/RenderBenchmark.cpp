@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 namespace
 {
 void renderBlocks(benchmark::State& state)
@@ -11,7 +13,8 @@ void renderBlocks(benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     const double rate = double(state.range(0));
     const int block = int(state.range(1));
-    OrvelAudioProcessor processor;
+    auto owner = std::make_unique<OrvelAudioProcessor>(); // far too large for the stack
+    auto& processor = *owner;
     processor.setRateAndBufferSizeDetails(rate, block);
     processor.prepareToPlay(rate, block);
     juce::AudioBuffer<float> buffer(2, block);

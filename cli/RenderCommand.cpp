@@ -5,6 +5,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <memory>
 
 namespace Tarq::Cli
 {
@@ -74,7 +75,9 @@ juce::Result parseRenderArguments(const juce::StringArray& args, RenderOptions& 
 
 juce::Result renderToBuffer(const RenderOptions& o, juce::AudioBuffer<float>& result)
 {
-    OrvelAudioProcessor processor;
+    // The processor holds the whole sound by value: far too large for the stack.
+    auto owner = std::make_unique<OrvelAudioProcessor>();
+    auto& processor = *owner;
     processor.setNonRealtime(true);
     processor.setRateAndBufferSizeDetails(o.rate, o.block);
     processor.prepareToPlay(o.rate, o.block);

@@ -1,6 +1,9 @@
 #include "engine/OS.h"
 
 #include "engine/EngineParameters.h"
+#include "engine/records/InstanceDefaults.h"
+#include "engine/records/PresetDefaults.h"
+#include "engine/records/RecordSanitizer.h"
 
 #include <algorithm>
 #include <iterator>
@@ -13,15 +16,14 @@ namespace
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 36, 37, 38, 39, 40, 41};
-constexpr char kInterimMagic[16] = "OrvelInterim01";
+constexpr char kInterimMagic[16] = "OrvelInterim02";
 } // namespace
 
 OS::OS(OrvelAudioProcessor& p) : OSBase(&engineDescription()), processor(p)
 {
-    setMidiLearnDefaults(midiLearn);
+    setInstanceDefaults(instance);
+    initPreset(true);
     bindHostParameters();
-    for (int row = 0; row < kNumEngineParameters; ++row)
-        setParameter(row, engineParameterTable[row].defaultValue);
     initialise();
     watchdog.startThread(juce::Thread::Priority::background);
 }
@@ -31,26 +33,59 @@ OS::~OS()
     watchdog.stopThread(200);
 }
 
-void OS::setMidiLearnDefaults(u8* record) noexcept
+void OS::initPreset(bool withInitSound)
 {
-    std::memset(record, 0, 44);
-    const u8 functions[5] = {95, 96, 97, 98, 99};
-    std::memcpy(record, functions, 5);
-    for (int b = 8; b <= 41; ++b)
-        record[b] = u8(engineParameterTable[kLearnedRows[b - 8]].defaultController);
-    record[42] = 1;
+    initPresetRecord(preset, withInitSound);
+}
+
+void OS::sanitizePreset()
+{
+    ::sanitizePreset(preset);
+    sanitizeInstance(instance);
 }
 
 void OS::bindHostParameters()
 {
-    for (int row = 0; row < 28; ++row)
-        bindParameter(engineParameterTable[row].name, &hostFields.bytes[row], kStoreInt8);
-    for (int row = 40; row < 42; ++row)
-        bindParameter(engineParameterTable[row].name, &hostFields.bytes[row], kStoreInt8);
+    auto& main = preset.mainFxGroup().chain;
+    bindParameter("main filter", &main.filter.enable, kStoreInt8);
+    bindParameter("main cutoff", &main.filter.cutoff, kStoreInt8);
+    bindParameter("main resonance", &main.filter.resonance, kStoreInt8);
+    bindParameter("delay mix", &main.delay.mix, kStoreInt8);
+    bindParameter("delay modulation", &main.delay.modulation, kStoreInt8);
+    bindParameter("delay feedback", &main.delay.feedback, kStoreInt8);
+    bindParameter("delay low-cut", &main.delay.lowCut, kStoreInt8);
+    bindParameter("delay high-cut", &main.delay.highCut, kStoreInt8);
+    bindParameter("reverb mix", &main.reverb.mix, kStoreInt8);
+    bindParameter("reverb modulation", &main.reverb.modulation, kStoreInt8);
+    bindParameter("reverb decay", &main.reverb.decay, kStoreInt8);
+    bindParameter("reverb low-cut", &main.reverb.lowCut, kStoreInt8);
+    bindParameter("reverb high-cut", &main.reverb.highCut, kStoreInt8);
+    bindParameter("output", &preset.properties.output, kStoreInt8);
+
+    auto& flt = preset.filterMod;
+    bindParameter("flt-mod envelope", &flt.envelope, kStoreInt8);
+    bindParameter("flt-mod cutoff", &flt.cutoff, kStoreInt8);
+    bindParameter("flt-mod resonance", &flt.resonance, kStoreInt8);
+    bindParameter("flt-mod attack", &flt.attack, kStoreInt8);
+    bindParameter("flt-mod decay", &flt.decay, kStoreInt8);
+    bindParameter("flt-mod sustain", &flt.sustain, kStoreInt8);
+    bindParameter("flt-mod release", &flt.release, kStoreInt8);
+    bindParameter("flt-mod velocity", &flt.velocity, kStoreInt8);
+
+    auto& amp = preset.ampMod;
+    bindParameter("amp-mod pan", &amp.pan, kStoreInt8);
+    bindParameter("amp-mod spike", &amp.spike, kStoreInt8);
+    bindParameter("amp-mod spread", &amp.spread, kStoreInt8);
+    bindParameter("amp-mod attack", &amp.attack, kStoreInt8);
+    bindParameter("amp-mod decay", &amp.decay, kStoreInt8);
+    bindParameter("amp-mod sustain", &amp.sustain, kStoreInt8);
+    bindParameter("amp-mod release", &amp.release, kStoreInt8);
+    bindParameter("amp-mod drive", &amp.drive, kStoreInt8);
+
     for (int m = 0; m < 4; ++m)
-        bindParameter(engineParameterTable[36 + m].name, &hostFields.macros[m], kStoreFloat);
-    bindParameter("pitchbend wheel", &hostFields.pitchBendWheel, kStoreFloat);
-    bindParameter("mod wheel", &hostFields.modWheel, kStoreFloat);
+        bindParameter(engineParameterTable[36 + m].name, &preset.macros[m].value, kStoreFloat);
+    bindParameter("pitchbend wheel", &preset.pitchBendWheel, kStoreFloat);
+    bindParameter("mod wheel", &preset.modWheel, kStoreFloat);
 }
 
 void OS::rebuildControllerMap(bool)
@@ -59,16 +94,17 @@ void OS::rebuildControllerMap(bool)
     controllerMap[kControllerPitchBend] = i32(findParameter("pitchbend wheel"));
     controllerMap[kControllerChannelPressure] = i32(findParameter("aftertouch"));
     controllerMap[1] = i32(findParameter("mod wheel"));
-    for (int b = 8; b <= 41; ++b)
-        if (midiLearn[b] < kControllerNone)
-            controllerMap[midiLearn[b]] = kLearnedRows[b - 8];
+    const auto& learned = instance.midiLearn.controllers;
+    for (int b = MIDILEARN_PRESET::kFirstParameter; b <= MIDILEARN_PRESET::kLastParameter; ++b)
+        if (learned[b] < kControllerNone)
+            controllerMap[learned[b]] = kLearnedRows[b - MIDILEARN_PRESET::kFirstParameter];
 }
 
 void OS::unassignController(i32 controller)
 {
     if (controller == i32(kControllerNone))
         return;
-    for (auto& b : midiLearn)
+    for (auto& b : instance.midiLearn.controllers)
         if (b == controller)
             b = u8(kControllerNone);
 }
@@ -94,25 +130,28 @@ bool OS::isBusyLoading() const noexcept
     return false;
 }
 
+// Interim state blob until the chunk format exists: a magic, the whole edit buffer and the MIDI-learn record.
 i32 OS::getChunk(void** data, bool)
 {
     stateBlob.assign(kInterimMagic, kInterimMagic + 16);
-    const auto* fields = reinterpret_cast<const u8*>(&hostFields);
-    stateBlob.insert(stateBlob.end(), fields, fields + sizeof(hostFields));
-    stateBlob.insert(stateBlob.end(), midiLearn, midiLearn + sizeof(midiLearn));
+    const auto* sound = reinterpret_cast<const u8*>(&preset);
+    stateBlob.insert(stateBlob.end(), sound, sound + sizeof(OS_PRESET));
+    const auto* learn = reinterpret_cast<const u8*>(&instance.midiLearn);
+    stateBlob.insert(stateBlob.end(), learn, learn + sizeof(MIDILEARN_PRESET));
     *data = stateBlob.data();
     return i32(stateBlob.size());
 }
 
 i32 OS::setChunk(const void* data, i32 size, bool)
 {
-    const auto expected = i32(16 + sizeof(hostFields) + sizeof(midiLearn));
+    constexpr auto expected = i32(16 + sizeof(OS_PRESET) + sizeof(MIDILEARN_PRESET));
     if (data == nullptr || size != expected || std::memcmp(data, kInterimMagic, 16) != 0)
         return -1;
     suspendAndLock();
     const auto* bytes = static_cast<const u8*>(data) + 16;
-    std::memcpy(&hostFields, bytes, sizeof(hostFields));
-    std::memcpy(midiLearn, bytes + sizeof(hostFields), sizeof(midiLearn));
+    std::memcpy(static_cast<void*>(&preset), bytes, sizeof(OS_PRESET));
+    std::memcpy(&instance.midiLearn, bytes + sizeof(OS_PRESET), sizeof(MIDILEARN_PRESET));
+    sanitizePreset();
     unlockAndResume();
     rebuildControllerMap(false);
     return size;

@@ -4,10 +4,15 @@
 #include "engine/CoopWatchdog.h"
 #include "engine/EventFIFO.h"
 #include "engine/OSBase.h"
+#include "engine/records/InstanceRecords.h"
+#include "engine/records/PresetRecords.h"
+
+#include <vector>
 
 class OrvelAudioProcessor;
 
-// The engine and instrument state of one instance.
+// The engine and instrument state of one instance. It holds the whole sound by value (about a megabyte), so it
+// lives inside the heap-allocated processor and never on a stack.
 class OS : public Tarq::OSBase
 {
 public:
@@ -25,18 +30,17 @@ public:
     void resetEngine(bool keep);
     bool isBusyLoading() const noexcept;
 
-    // Interim stand-in for the preset fields the host parameters bind to, until the preset records exist.
-    struct HostFields
-    {
-        Tarq::i8 bytes[42] = {};
-        float macros[4] = {};
-        float pitchBendWheel = 0.5f;
-        float modWheel = 0.0f;
-    };
-    HostFields hostFields;
-    // Controller assignments, one byte per function (130 = none).
-    Tarq::u8 midiLearn[44] = {};
-    static void setMidiLearnDefaults(Tarq::u8* record) noexcept;
+    // Clears the edit buffer and writes the init patch (with or without its starting sound).
+    void initPreset(bool withInitSound);
+    // Clamps index and count fields of the edit buffer and the instance records after they came from outside.
+    void sanitizePreset();
+
+    // The edit buffer, the sound being played and edited; widgets and host parameters bind to its fields.
+    OS_PRESET preset;
+    // The instance records, stored only with the instance state.
+    INSTANCE_PRESET instance;
+    // Every reader of preset fields goes through this.
+    OS_PRESET* currentPreset = &preset;
 
     // Hold switch of the on-screen keyboard.
     bool keyboardHold() const noexcept { return interimKeyboardHold; }
