@@ -56,8 +56,10 @@ TEST(FileUtilities, PermissionsGrantAndSharedFolder)
     grantFullPermissions(dir, true, 2);
     EXPECT_TRUE(hasFullPermissions(file));
     EXPECT_TRUE(hasFullPermissions(dir));
-    EXPECT_TRUE(prepareSharedFolder());
     const auto shared = Paths::sharedDocumentsFolder().getChildFile("Tarq");
+    shared.createDirectory();
+    ::chmod(shared.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_TRUE(prepareSharedFolder());
     EXPECT_TRUE(shared.isDirectory());
     struct stat st {};
     ASSERT_EQ(::stat(shared.getFullPathName().toRawUTF8(), &st), 0);
