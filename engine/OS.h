@@ -43,8 +43,7 @@ public:
     OS_PRESET* currentPreset = &preset;
 
     // Hold switch of the on-screen keyboard.
-    bool keyboardHold() const noexcept { return interimKeyboardHold; }
-    bool interimKeyboardHold = false;
+    bool keyboardHold() const noexcept { return instance.sound.keyboardHold != 0; }
 
     CoopTaskQueue coopQueue;
     CoopWatchdog watchdog{coopQueue};

@@ -1,6 +1,7 @@
 #include "engine/OrvelAudioProcessor.h"
 
 #include "engine/EngineParameters.h"
+#include "engine/Microtuning.h"
 #include "framework/TolvenAutoParameter.h"
 
 #include <algorithm>
@@ -78,6 +79,26 @@ void OrvelAudioProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
     engine.Tolven::resume();
     engine.offlineRendering = isNonRealtime();
     outputMarkedClear = false;
+}
+
+void OrvelAudioProcessor::setMicrotuning(const juce::String& name, int source, const juce::StringArray& lines,
+                                         int referenceKey)
+{
+    auto& record = engine.instance.microtuning;
+    float table[128];
+    if (lines.isEmpty() || !buildMicrotuningTable(lines, referenceKey, table))
+    {
+        std::memset(&record, 0, sizeof(record));
+        engine.setTuningTable(nullptr);
+        return;
+    }
+    std::memset(&record, 0, sizeof(record));
+    name.copyToUTF8(record.name, sizeof(record.name));
+    if (record.name[0] == 0)
+        std::strcpy(record.name, "scale"); // an empty name would read as "no tuning"
+    record.source = source != 0 ? 1 : 0;
+    std::memcpy(record.notes, table, sizeof(table));
+    engine.setTuningTable(table);
 }
 
 void OrvelAudioProcessor::releaseResources()

@@ -68,6 +68,9 @@ public:
     void setCurrentProgramStateInformation(const void* data, int size) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    // Installs the tuning of a ".scl" scale's lines (an empty list clears it) and stores it with the instance.
+    void setMicrotuning(const juce::String& name, int source, const juce::StringArray& lines, int referenceKey = 60);
+
     // The plug-in entry installs the editor library's factory; without one a generic editor is shown.
     static void setEditorFactory(EditorFactory factory);
 

@@ -73,7 +73,8 @@ struct INSTANCE_SOUND_PRESET
     Tarq::u8 previewOn;
     Tarq::u8 settings23[5];
     Tarq::u8 arpMode;
-    Tarq::u8 settings29[2];
+    Tarq::u8 setting29;
+    Tarq::u8 keyboardHold; // the on-screen keyboard's Hold switch
     Tarq::u8 latencyMode;
 };
 
@@ -86,9 +87,10 @@ struct INSTANCE_OVERVIEW_PRESET
 
 struct MICROTUNING_PRESET
 {
-    Tarq::u8 inUse; // 0: no microtuning (then not stored)
-    Tarq::u8 description[131];
-    Tarq::f32 notes[128];
+    char name[128];      // the scale's name; an empty name means no microtuning (then not stored)
+    Tarq::u8 source;     // 0 a built-in scale, 1 a scale file
+    Tarq::u8 reserved[3];
+    Tarq::f32 notes[128]; // pitch of each key as a fractional note number
 };
 
 // Controller numbers per learnable function (130 = none); byte i is function i.
@@ -156,9 +158,11 @@ ORVEL_FIELD_AT(INSTANCE_SOUND_PRESET, ampModFlags, 14);
 ORVEL_FIELD_AT(INSTANCE_SOUND_PRESET, filterModFlags, 19);
 ORVEL_FIELD_AT(INSTANCE_SOUND_PRESET, tempoMode, 20);
 ORVEL_FIELD_AT(INSTANCE_SOUND_PRESET, arpMode, 28);
+ORVEL_FIELD_AT(INSTANCE_SOUND_PRESET, keyboardHold, 30);
 ORVEL_FIELD_AT(INSTANCE_SOUND_PRESET, latencyMode, 31);
 ORVEL_RECORD_SIZE(INSTANCE_OVERVIEW_PRESET, 6);
 ORVEL_RECORD_SIZE(MICROTUNING_PRESET, 644);
+ORVEL_FIELD_AT(MICROTUNING_PRESET, source, 128);
 ORVEL_FIELD_AT(MICROTUNING_PRESET, notes, 132);
 ORVEL_RECORD_SIZE(MIDILEARN_PRESET, 44);
 ORVEL_RECORD_SIZE(SCALE_PRESET, 16);

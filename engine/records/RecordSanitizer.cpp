@@ -219,6 +219,7 @@ int sanitizeInstance(INSTANCE_PRESET& instance) noexcept
     r.text(instance.import.folder);
     for (auto& c : instance.midiLearn.controllers)
         r.clamp(c, 0, int(kControllerNone));
+    r.text(instance.microtuning.name);
     for (auto& note : instance.microtuning.notes)
         r.finite(note);
     return r.changes;

@@ -43,3 +43,19 @@ TEST(Microtuning, ScaleSnapping)
         EXPECT_EQ(applyScaleToNote(c.note, c.root, c.mode, custom), c.expected) << c.note << " " << c.mode;
     EXPECT_EQ(applyScaleToNote(119, 0, 0, custom), 127); // moved above 127: limited
 }
+
+#include "engine/OrvelAudioProcessor.h"
+
+TEST(Microtuning, ProcessorStoresAndInstallsTheTable)
+{
+    auto p = std::make_unique<OrvelAudioProcessor>();
+    p->setMicrotuning("Octaves", 1, {"octaves", "1", "2/1"});
+    auto& engine = p->getEngine();
+    EXPECT_STREQ(engine.instance.microtuning.name, "Octaves");
+    EXPECT_EQ(engine.instance.microtuning.source, 1);
+    EXPECT_FLOAT_EQ(engine.instance.microtuning.notes[61], 72.0f);
+    EXPECT_EQ(engine.getTunedNote(61, 0) & 0xFF, 72);
+    p->setMicrotuning({}, 0, {});
+    EXPECT_EQ(engine.instance.microtuning.name[0], 0);
+    EXPECT_EQ(engine.getTunedNote(61, 0) & 0xFF, 61);
+}
