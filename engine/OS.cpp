@@ -23,9 +23,13 @@ OS::OS(OrvelAudioProcessor& p) : OSBase(&engineDescription()), processor(p)
     for (int row = 0; row < kNumEngineParameters; ++row)
         setParameter(row, engineParameterTable[row].defaultValue);
     initialise();
+    registerInstance();
 }
 
-OS::~OS() = default;
+OS::~OS()
+{
+    unregisterInstance();
+}
 
 void OS::setMidiLearnDefaults(u8* record) noexcept
 {
