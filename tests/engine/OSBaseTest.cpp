@@ -22,9 +22,8 @@ void writeVersionFile(const char* text)
 {
     Paths::contentRootFolder().getChildFile("version_o5.json").replaceWithText(text);
 }
-} // namespace
-
-TEST(OSBase, FirstInstanceSetsUpLastTearsDown)
+// One test: both parts use the content root's settings file, which other test processes also read.
+void firstInstanceSetsUpLastTearsDown()
 {
     const auto root = Paths::contentRootFolder();
     const auto library = test::scratchFolder("engine-library");
@@ -62,7 +61,7 @@ TEST(OSBase, FirstInstanceSetsUpLastTearsDown)
     setUserFolder({});
 }
 
-TEST(OSBase, VersionQuestions)
+void versionQuestions()
 {
     Paths::contentRootFolder().createDirectory();
     Paths::contentRootFolder().getChildFile("settings.json").deleteFile();
@@ -97,4 +96,11 @@ TEST(OSBase, VersionQuestions)
     EXPECT_FALSE(engine.isNewerVersionInstalled());
     Paths::contentRootFolder().getChildFile("version_o5.json").deleteFile();
     Paths::contentRootFolder().getChildFile("settings.json").deleteFile();
+}
+} // namespace
+
+TEST(OSBase, InstanceLifecycleAndVersionQuestions)
+{
+    firstInstanceSetsUpLastTearsDown();
+    versionQuestions();
 }
