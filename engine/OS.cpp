@@ -26,13 +26,14 @@ OS::OS(OrvelAudioProcessor& p) : OSBase(&engineDescription()), processor(p)
     bindHostParameters();
     initialise();
     watchdog.startThread(juce::Thread::Priority::background);
+    registerInstance();
 }
 
 OS::~OS()
 {
     watchdog.stopThread(200);
+    unregisterInstance();
 }
-
 void OS::initPreset(bool withInitSound)
 {
     initPresetRecord(preset, withInitSound);

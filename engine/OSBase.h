@@ -1,14 +1,55 @@
 #pragma once
 
+#include "foundation/UndoManager.h"
 #include "framework/Tolven.h"
+
+#include <memory>
+#include <string>
 
 namespace Tarq
 {
-// Process-wide set-up shared by all engines sits here (settings, undo manager, first/last instance work).
+class Config;
+class FileSystemWatcher;
+class FilenameCachePool;
+class MidiMapNameCache;
+class PresetLibrary;
+class Settings;
+
+struct VersionInfo
+{
+    std::string version;
+    std::string severity;
+    bool valid = false;
+};
+
+// Process-wide set-up shared by all engines: the first engine instance starts the log, loads the
+// settings and wires the content folders; the last one takes the process-wide parts down again.
 class OSBase : public Tolven
 {
 public:
-    explicit OSBase(const TolvenDescription* description) : Tolven(description) {}
-    ~OSBase() override = default;
+    explicit OSBase(const TolvenDescription* description);
+    ~OSBase() override;
+
+    // Called under engineSetupLock while engineInstanceCount is 0.
+    void initLogging();
+    void initShared();
+    // The engine's constructor and destructor bracket their own set-up with these.
+    void registerInstance();
+    void unregisterInstance();
+
+    VersionInfo readVersionInfo() const;
+    bool isUpdateCheckDue(juce::Time now = juce::Time::getCurrentTime());
+    bool isNewerVersionInstalled() const;
+
+    std::shared_ptr<FileSystemWatcher> watcher;
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<Config> config;
+    std::shared_ptr<FilenameCachePool> cachePool;
+    std::shared_ptr<MidiMapNameCache> midiMapCache;
+    std::shared_ptr<PresetLibrary> presetNameCache;
+    UndoManager undoManager;
+
+private:
+    bool registered = false;
 };
 } // namespace Tarq

@@ -100,17 +100,30 @@ bool prepareSharedFolder()
 
 bool isVolumeAvailable(const juce::File& path)
 {
-    juce::File current = path;
-    for (;;)
-    {
-        if (current.getFullPathName() == "/")
-            break;
-        const auto parent = current.getParentDirectory();
-        if (parent == current || parent.getFullPathName().isEmpty() || parent.getFullPathName() == "/Volumes")
-            break;
-        current = parent;
-    }
-    return current.isDirectory();
+    // Removable volumes are mounted at /media/<user>/<name>, /run/media/<user>/<name> or /mnt/<name>
+    // (and /Volumes/<name> on other systems); any other path lies on the volume of its top folder.
+    juce::StringArray parts;
+    parts.addTokens(path.getFullPathName(), "/", "");
+    parts.removeEmptyStrings();
+    if (parts.isEmpty())
+        return true;
+    int rootDepth = 1;
+    if (parts[0] == "media" || (parts[0] == "run" && parts[1] == "media"))
+        rootDepth = parts[0] == "run" ? 4 : 3;
+    else if (parts[0] == "mnt" || parts[0] == "Volumes")
+        rootDepth = 2;
+    if (parts.size() < rootDepth)
+        return juce::File("/" + parts.joinIntoString("/")).isDirectory();
+    parts.removeRange(rootDepth, parts.size());
+    const auto root = "/" + parts.joinIntoString("/");
+    struct stat rootStat {}, parentStat {};
+    if (::stat(root.toRawUTF8(), &rootStat) != 0 || !S_ISDIR(rootStat.st_mode))
+        return false;
+    if (rootDepth == 1)
+        return true;
+    // An empty mount-point folder left behind is not a mounted volume.
+    const auto parent = juce::File(root).getParentDirectory().getFullPathName();
+    return ::stat(parent.toRawUTF8(), &parentStat) == 0 && parentStat.st_dev != rootStat.st_dev;
 }
 
 bool isCaseSensitiveVolume(const juce::File& path)

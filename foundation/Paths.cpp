@@ -57,4 +57,14 @@ juce::File contentRootFolder()
 {
     return sharedDocumentsFolder().getChildFile("Tarq").getChildFile("orvel");
 }
+
+juce::File runtimeFolder()
+{
+    const auto root = homeOverride();
+    if (root != juce::File())
+        return root.getChildFile("runtime").getChildFile("Tarq");
+    const auto fromXdg = fromEnvironment("XDG_RUNTIME_DIR");
+    // Without a runtime folder the user's cache folder is private enough.
+    return fromXdg != juce::File() ? fromXdg.getChildFile("Tarq") : cacheFolder().getChildFile("runtime");
+}
 } // namespace Tarq::Paths

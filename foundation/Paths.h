@@ -12,4 +12,5 @@ juce::File applicationDataFolder();        // stands for the user's application-
 juce::File cacheFolder();
 juce::File logFolder();
 juce::File contentRootFolder();            // sharedDocumentsFolder()/Tarq/orvel
+juce::File runtimeFolder();                // per-user folder for sockets: XDG_RUNTIME_DIR/Tarq
 } // namespace Tarq::Paths

@@ -11,11 +11,8 @@ TolvenAutoParameter::TolvenAutoParameter(Tolven* f, i32 i, const char* name, boo
     framework->setParameterObject(index, this);
 }
 
-TolvenAutoParameter::~TolvenAutoParameter()
-{
-    if (framework->getParameterObject(index) == this)
-        framework->setParameterObject(index, nullptr);
-}
+// The processor's base deletes its parameters after the engine is gone: the framework is not touched here.
+TolvenAutoParameter::~TolvenAutoParameter() = default;
 
 float TolvenAutoParameter::getValue() const
 {

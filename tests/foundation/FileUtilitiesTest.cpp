@@ -105,5 +105,9 @@ TEST(FileUtilities, VolumeQueries)
 {
     EXPECT_TRUE(isVolumeAvailable(juce::File("/tmp/some/where")));
     EXPECT_FALSE(isVolumeAvailable(juce::File("/Volumes/NotMounted/Presets/A")));
+    // Linux mount places: the volume must be mounted, a leftover empty folder is not enough.
+    for (const auto* missing : {"/media/nobody/NoStick/Presets", "/run/media/nobody/NoStick/x", "/mnt/orvel-none/x",
+                                "/orvel-no-such-top-folder/Music"})
+        EXPECT_FALSE(isVolumeAvailable(juce::File(missing))) << missing;
     EXPECT_TRUE(isCaseSensitiveVolume(scratch("case")));
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <mutex>
+
+// Loads, saves and re-applies presets on its own thread and tells the editors by action messages:
+// "showProgress" first and "hideProgress" last for every job. A load or save asked for while a job
+// runs is dropped; an undo is queued behind it, never waited for (the caller may hold the undo lock
+// that the running load needs for its snapshot).
+class AsyncPresetIO : public juce::ActionBroadcaster, private juce::Thread
+{
+public:
+    // What a job does to the engine; the processor implements it over its engine.
+    class Target
+    {
+    public:
+        virtual ~Target() = default;
+        virtual void clearLoadProgress() {}
+        virtual bool loadPresetFile(const juce::File& file) = 0;
+        virtual bool loadPresetData(const juce::MemoryBlock& data) = 0;
+        // After a successful file load: names the preset and its library from the file and folder.
+        virtual void nameLoadedPreset(const juce::File& /*file*/, const juce::String& /*relativePath*/) {}
+        virtual bool savePresetFile(const juce::File& file) = 0;
+        virtual bool saveBankFile(const juce::File& file) = 0;
+        virtual void reloadCurrentState() = 0;
+        virtual void addUndoSnapshot() {}
+        virtual void updateHostProgram() {}
+        virtual void markPresetChanged() {}
+        virtual bool canRenderPreviews() { return false; }
+        virtual void renderPreview(const juce::File& /*preset*/, const juce::File& /*preview*/) {}
+    };
+
+    enum Command
+    {
+        idle = 0,
+        load = 1,
+        savePreset = 2,
+        saveBank = 3,
+        applyUndo = 4
+    };
+
+    explicit AsyncPresetIO(Target& target);
+    ~AsyncPresetIO() override;
+
+    bool loadPresetAsync(const juce::String& path);
+    void loadPresetNow(const juce::String& path);
+    bool loadPresetDataAsync(const juce::MemoryBlock& data);
+    bool savePresetAsync(const juce::String& path);
+    bool saveBankAsync(const juce::String& path);
+    void applyUndoAsync();
+
+    juce::String getPresetPath() const;
+    void setPresetPath(const juce::String& path);
+    juce::String getRelativePresetPath() const;
+    bool isBusy() const;
+
+    // "User presets" of the user folder: saves there get a preview beside them.
+    static juce::File userPresetFolder();
+
+private:
+    void run() override;
+    bool startJob(int command, const juce::String& path, const juce::MemoryBlock* data);
+    void runJob(int command);
+
+    Target& target;
+    mutable std::mutex stateLock;
+    juce::WaitableEvent wake;
+    juce::String path;
+    juce::MemoryBlock data;
+    int command = idle;
+    bool busy = false;
+    bool undoQueued = false;
+};

@@ -1,0 +1,273 @@
+#include "foundation/JsonFile.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Tarq
+{
+namespace
+{
+// Unescapes the reference tokens of a JSON pointer; false for a malformed pointer.
+bool splitPointer(const char* pointer, std::vector<std::string>& tokens)
+{
+    if (pointer == nullptr)
+        return false;
+    try
+    {
+        (void) nlohmann::json::json_pointer(pointer); // validates "~" escapes and the leading "/"
+    }
+    catch (const nlohmann::json::exception&)
+    {
+        return false;
+    }
+    const std::string text(pointer);
+    size_t start = 1;
+    while (start <= text.size() && !text.empty())
+    {
+        const auto end = text.find('/', start);
+        auto token = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string plain;
+        for (size_t i = 0; i < token.size(); ++i)
+        {
+            if (token[i] == '~' && i + 1 < token.size())
+            {
+                plain += token[i + 1] == '1' ? '/' : '~';
+                ++i;
+            }
+            else
+                plain += token[i];
+        }
+        tokens.push_back(std::move(plain));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::int64_t toInt64(const nlohmann::json& v)
+{
+    if (v.is_boolean())
+        return v.get<bool>() ? 1 : 0;
+    if (v.is_number_unsigned())
+        return std::int64_t(v.get<std::uint64_t>());
+    if (v.is_number_integer())
+        return v.get<std::int64_t>();
+    const double d = std::trunc(v.get<double>());
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (d <= -9.2e18)
+        return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(d);
+}
+
+bool isNumberOrBool(const nlohmann::json* v)
+{
+    return v != nullptr && (v->is_number() || v->is_boolean());
+}
+} // namespace
+
+void JsonFile::load(const juce::File& fileToUse)
+{
+    file = fileToUse;
+    read();
+}
+
+void JsonFile::read()
+{
+    document = Json::object();
+    if (!file.existsAsFile())
+        return;
+    const auto text = file.loadFileAsString().toStdString();
+    auto parsed = Json::parse(text, nullptr, false, true);
+    if (!parsed.is_discarded() && parsed.is_object())
+        document = std::move(parsed);
+}
+
+bool JsonFile::save()
+{
+    if (file == juce::File())
+        return false;
+    std::string text;
+    try
+    {
+        text = document.dump(4, ' ', false, Json::error_handler_t::strict);
+    }
+    catch (const Json::exception&)
+    {
+        return false;
+    }
+    if (!file.getParentDirectory().createDirectory().wasOk())
+        return false;
+    // Written aside and renamed over the old file, so a crash mid-write never leaves a broken file.
+    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile(), 16384);
+        if (out.failedToOpen())
+            return false;
+        if (!out.write(text.data(), text.size()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+void JsonFile::reset()
+{
+    document = nullptr;
+}
+
+const JsonFile::Json* JsonFile::find(const char* pointer) const
+{
+    std::vector<std::string> tokens;
+    if (!document.is_object() || !splitPointer(pointer, tokens))
+        return nullptr;
+    const Json* node = &document;
+    for (const auto& token : tokens)
+    {
+        if (node->is_object())
+        {
+            const auto it = node->find(token);
+            if (it == node->end())
+                return nullptr;
+            node = &*it;
+        }
+        else if (node->is_array())
+        {
+            if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos
+                || (token.size() > 1 && token[0] == '0') || token.size() > 9)
+                return nullptr;
+            const auto index = size_t(std::stoul(token));
+            if (index >= node->size())
+                return nullptr;
+            node = &(*node)[index];
+        }
+        else
+            return nullptr;
+    }
+    return node;
+}
+
+void JsonFile::store(const char* pointer, Json value)
+{
+    std::vector<std::string> tokens;
+    if (!splitPointer(pointer, tokens))
+        return;
+    Json* node = &document;
+    for (const auto& token : tokens)
+    {
+        if (node->is_null())
+            *node = Json::object();
+        if (!node->is_object())
+            return;
+        node = &(*node)[token];
+    }
+    *node = std::move(value);
+}
+
+bool JsonFile::getBool(const char* pointer, bool fallback) const
+{
+    const auto* v = find(pointer);
+    return v != nullptr && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+std::int32_t JsonFile::getInt(const char* pointer, std::int32_t fallback) const
+{
+    const auto* v = find(pointer);
+    return isNumberOrBool(v) ? std::int32_t(std::uint32_t(std::uint64_t(toInt64(*v)))) : fallback;
+}
+
+char JsonFile::getByte(const char* pointer, char fallback) const
+{
+    const auto* v = find(pointer);
+    return isNumberOrBool(v) ? char(std::uint8_t(std::uint64_t(toInt64(*v)))) : fallback;
+}
+
+char JsonFile::getByteEnum(const char* pointer, char fallback) const
+{
+    const auto* v = find(pointer);
+    return v != nullptr && v->is_number() ? char(std::uint8_t(std::uint64_t(toInt64(*v)))) : fallback;
+}
+
+std::int64_t JsonFile::getInt64(const char* pointer, std::int64_t fallback) const
+{
+    const auto* v = find(pointer);
+    return isNumberOrBool(v) ? toInt64(*v) : fallback;
+}
+
+float JsonFile::getFloat(const char* pointer, float fallback) const
+{
+    const auto* v = find(pointer);
+    if (!isNumberOrBool(v))
+        return fallback;
+    return v->is_boolean() ? (v->get<bool>() ? 1.0f : 0.0f) : float(v->get<double>());
+}
+
+std::string JsonFile::getString(const char* pointer, const std::string& fallback) const
+{
+    const auto* v = find(pointer);
+    return v != nullptr && v->is_string() ? v->get<std::string>() : fallback;
+}
+
+juce::String JsonFile::getText(const juce::String& pointer, const juce::String& fallback) const
+{
+    const auto* v = find(pointer.toRawUTF8());
+    return v != nullptr && v->is_string() ? juce::String::fromUTF8(v->get_ref<const std::string&>().c_str())
+                                          : fallback;
+}
+
+JsonFile::Json JsonFile::getJson(const char* pointer, const Json& fallback) const
+{
+    const auto* v = find(pointer);
+    return v != nullptr ? *v : fallback;
+}
+
+void JsonFile::setBool(const char* pointer, bool value)
+{
+    store(pointer, value);
+}
+
+void JsonFile::setInt(const char* pointer, std::int32_t value)
+{
+    store(pointer, value);
+}
+
+void JsonFile::setByte(const char* pointer, char value)
+{
+    store(pointer, std::int32_t(static_cast<signed char>(value)));
+}
+
+void JsonFile::setInt64(const char* pointer, std::int64_t value)
+{
+    store(pointer, value);
+}
+
+void JsonFile::setFloat(const char* pointer, float value)
+{
+    store(pointer, double(value));
+}
+
+void JsonFile::setFloat(const juce::String& pointer, float value)
+{
+    setFloat(pointer.toRawUTF8(), value);
+}
+
+void JsonFile::setString(const char* pointer, const std::string& value)
+{
+    store(pointer, value);
+}
+
+void JsonFile::setText(const juce::String& pointer, const juce::String& value)
+{
+    store(pointer.toRawUTF8(), value.toStdString());
+}
+
+void JsonFile::setJson(const char* pointer, const Json& value)
+{
+    store(pointer, value);
+}
+} // namespace Tarq

@@ -1,0 +1,343 @@
+#include "foundation/Logging.h"
+
+#include "foundation/Paths.h"
+#include "foundation/RealtimeLogQueue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace Tarq
+{
+namespace
+{
+constexpr int kLogFileBufferSize = 16384;
+constexpr int kOlderFilesKept = 3;
+constexpr auto kDrainInterval = std::chrono::milliseconds(20);
+
+std::atomic<Logging*> instancePointer{nullptr};
+bool constructing = false;
+thread_local int realtimeDepth = 0;
+
+juce::CriticalSection& holderLock()
+{
+    static juce::CriticalSection section;
+    return section;
+}
+
+RealtimeLogQueue& realtimeQueue() noexcept
+{
+    static RealtimeLogQueue queue;
+    return queue;
+}
+
+const char* tagOf(LogLevel level) noexcept
+{
+    switch (level)
+    {
+    case LogLevel::debug:
+        return "DLOG";
+    case LogLevel::log:
+        return "LOG ";
+    case LogLevel::info:
+        return "INFO";
+    case LogLevel::warn:
+        return "WARN";
+    case LogLevel::error:
+        return "ERR ";
+    }
+    return "   ";
+}
+
+std::int64_t secondsNow() noexcept
+{
+    return std::int64_t(std::time(nullptr));
+}
+
+void queueRealtime(const char* text, std::size_t length, LogLevel level) noexcept
+{
+    realtimeQueue().push(secondsNow(), std::int32_t(level), text, length);
+}
+
+bool isDigits(const juce::String& text, int start, int count)
+{
+    for (int i = start; i < start + count; ++i)
+        if (!juce::CharacterFunctions::isDigit(text[i]))
+            return false;
+    return true;
+}
+
+// Only the logger's own files count: "yyyymmddThhmmss.mmm" with "Z" or "+hhmm" / "-hhmm", then ".txt".
+bool isLogFileName(const juce::String& name)
+{
+    if (!name.endsWith(".txt"))
+        return false;
+    const juce::String stem = name.dropLastCharacters(4);
+    if (stem.length() != 20 && stem.length() != 24)
+        return false;
+    if (!isDigits(stem, 0, 8) || stem[8] != 'T' || !isDigits(stem, 9, 6) || stem[15] != '.' || !isDigits(stem, 16, 3))
+        return false;
+    if (stem.length() == 20)
+        return stem[19] == 'Z';
+    return (stem[19] == '+' || stem[19] == '-') && isDigits(stem, 20, 4);
+}
+} // namespace
+
+// Stops the logger's thread when the library is unloaded without the framework's shutdown.
+struct LoggingShutdown
+{
+    ~LoggingShutdown()
+    {
+        if (auto* logger = instancePointer.load())
+            logger->stopDrainThread();
+    }
+};
+static LoggingShutdown loggingShutdown;
+
+Logging::RealtimeScope::RealtimeScope() noexcept
+{
+    ++realtimeDepth;
+}
+
+Logging::RealtimeScope::~RealtimeScope()
+{
+    --realtimeDepth;
+}
+
+Logging::Logging()
+{
+    realtimeQueue();
+    drainThread = std::thread([this] { drainLoop(); });
+}
+
+Logging::~Logging()
+{
+    stopDrainThread();
+    Logging* self = this;
+    instancePointer.compare_exchange_strong(self, nullptr);
+    if (juce::Logger::getCurrentLogger() == this)
+        juce::Logger::setCurrentLogger(nullptr);
+    masterReference.clear();
+}
+
+void Logging::stopDrainThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(drainMutex);
+        stopDrain = true;
+    }
+    drainWake.notify_all();
+    if (drainThread.joinable())
+        drainThread.join();
+}
+
+void Logging::drainLoop()
+{
+    std::unique_lock<std::mutex> guard(drainMutex);
+    while (!stopDrain)
+    {
+        drainWake.wait_for(guard, kDrainInterval, [this] { return stopDrain; });
+        guard.unlock();
+        drainRealtimeQueue();
+        guard.lock();
+    }
+}
+
+Logging* Logging::getInstance()
+{
+    if (auto* logger = instancePointer.load(std::memory_order_acquire))
+        return logger;
+    const juce::ScopedLock holder(holderLock());
+    if (auto* logger = instancePointer.load(std::memory_order_acquire))
+        return logger;
+    // The holder's lock is recursive: a call from inside the constructor lands here.
+    if (constructing)
+        return nullptr;
+    constructing = true;
+    auto* created = new Logging();
+    constructing = false;
+    instancePointer.exchange(created, std::memory_order_acq_rel);
+    return created;
+}
+
+void Logging::logMessage(const juce::String& message, LogLevel level)
+{
+    if (isRealtimeThread())
+    {
+        // juce::String keeps UTF-8, so this reads it in place without allocating.
+        const char* utf8 = message.toRawUTF8();
+        queueRealtime(utf8, message.getNumBytesAsUTF8(), level);
+        return;
+    }
+    auto* logger = getInstance();
+    if (logger == nullptr)
+        return;
+    const juce::ScopedLock scoped(logger->lock);
+    logger->recordQueued();
+    logger->record({secondsNow(), message, level});
+}
+
+void Logging::logMessage(const char* message, LogLevel level)
+{
+    if (message == nullptr)
+        message = "";
+    if (isRealtimeThread())
+    {
+        queueRealtime(message, std::strlen(message), level);
+        return;
+    }
+    logMessage(juce::String::fromUTF8(message), level);
+}
+
+void Logging::logMessage(const juce::String& message)
+{
+    logMessage(message, LogLevel::info);
+}
+
+bool Logging::isRealtimeThread() noexcept
+{
+    return realtimeDepth > 0;
+}
+
+juce::String Logging::formatEntry(const Entry& entry)
+{
+    const juce::String clock = juce::Time(entry.time * 1000).formatted("%H:%M:%S");
+    return clock + ": " + tagOf(entry.level) + " - " + entry.message;
+}
+
+void Logging::drainRealtimeQueue()
+{
+    if (realtimeQueue().isEmpty())
+        return;
+    const juce::ScopedLock scoped(lock);
+    recordQueued();
+}
+
+void Logging::recordQueued()
+{
+    auto& queue = realtimeQueue();
+    RealtimeLogQueue::Item item;
+    while (queue.pop(item))
+        record({item.time, juce::String::fromUTF8(item.text, int(item.length)), LogLevel(item.level)});
+    if (const auto dropped = queue.takeDropped(); dropped > 0)
+        record({secondsNow(), juce::String(dropped) + " log messages of the audio thread were dropped", LogLevel::warn});
+}
+
+void Logging::record(const Entry& entry)
+{
+    entries.add(entry);
+    const juce::String line = formatEntry(entry);
+
+    if (logFile != nullptr)
+    {
+        logFile->writeText(line + "\r\n", false, false, nullptr);
+        logFile->flush();
+    }
+
+    const juce::String echoed = line + "\n";
+    std::fwrite(echoed.toRawUTF8(), 1, echoed.getNumBytesAsUTF8(), stderr);
+    std::fflush(stderr);
+
+    if (listenerCount.load(std::memory_order_relaxed) > 0)
+    {
+        juce::WeakReference<Logging> weak(this);
+        juce::MessageManager::callAsync([weak, entry] {
+            if (auto* logger = weak.get())
+                logger->listeners.call([&entry](Listener& l) { l.logEntryAdded(entry); });
+        });
+    }
+}
+
+void Logging::setLogDirectory(const juce::File& folder)
+{
+    const juce::ScopedLock scoped(lock);
+    if (folder == juce::File())
+    {
+        logFile.reset();
+        currentLogFile = juce::File();
+        logFolder = folder;
+        return;
+    }
+
+    folder.createDirectory();
+
+    // Only our own time-stamped files directly in the folder rotate; anything else there is the user's.
+    // Their names carry the time they were started, which survives copies and is known on every system.
+    struct Older
+    {
+        juce::File file;
+        std::int64_t started;
+    };
+    std::vector<Older> older;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.txt"))
+        if (isLogFileName(file.getFileName()))
+            older.push_back({file, juce::Time::fromISO8601(file.getFileNameWithoutExtension()).toMilliseconds()});
+    std::sort(older.begin(), older.end(), [](const Older& a, const Older& b) {
+        return a.started != b.started ? a.started < b.started : a.file.getFileName() < b.file.getFileName();
+    });
+    const auto excess = int(older.size()) - kOlderFilesKept;
+    for (int i = 0; i < excess; ++i)
+        older[size_t(i)].file.deleteFile();
+
+    currentLogFile = folder.getChildFile(juce::Time::getCurrentTime().toISO8601(false) + ".txt");
+    auto stream = std::make_unique<juce::FileOutputStream>(currentLogFile, kLogFileBufferSize);
+    logFile = stream->openedOk() ? std::move(stream) : nullptr;
+    logFolder = folder;
+}
+
+void Logging::useDefaultLogFolder()
+{
+    setLogDirectory(Paths::logFolder());
+}
+
+juce::File Logging::getLogFolder() const
+{
+    const juce::ScopedLock scoped(lock);
+    return logFolder;
+}
+
+juce::File Logging::getCurrentLogFile() const
+{
+    const juce::ScopedLock scoped(lock);
+    return logFile != nullptr ? currentLogFile : juce::File();
+}
+
+juce::Array<Logging::Entry> Logging::getEntries() const
+{
+    const juce::ScopedLock scoped(lock);
+    return entries;
+}
+
+void Logging::setCreator(const juce::String& text)
+{
+    const juce::ScopedLock scoped(lock);
+    creator = text;
+}
+
+juce::String Logging::getCreator() const
+{
+    const juce::ScopedLock scoped(lock);
+    return creator;
+}
+
+void Logging::addListener(Listener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (listener == nullptr || listeners.contains(listener))
+        return;
+    listeners.add(listener);
+    ++listenerCount;
+}
+
+void Logging::removeListener(Listener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (!listeners.contains(listener))
+        return;
+    listeners.remove(listener);
+    --listenerCount;
+}
+} // namespace Tarq

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Tarq
+{
+// The value selects the tag of a line: "DLOG", "LOG ", "INFO", "WARN", "ERR "; other values write three blanks.
+enum class LogLevel : std::int32_t
+{
+    debug = 0,
+    log = 1,
+    info = 2,
+    warn = 3,
+    error = 4
+};
+
+// The one logger of the process. Every entry is kept in memory, appended to the current log file, echoed to
+// standard error and handed to the listeners on the message thread. Messages from threads inside a
+// RealtimeScope are queued without allocation or I/O and recorded by the logger's own thread.
+class Logging : public juce::DeletedAtShutdown, public juce::Logger
+{
+public:
+    struct Entry
+    {
+        std::int64_t time = 0; // whole seconds since 1970 UTC
+        juce::String message;
+        LogLevel level = LogLevel::log;
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // On the message thread, once per recorded entry.
+        virtual void logEntryAdded(const Entry& entry) = 0;
+    };
+
+    // Marks the calling thread as real-time while it lives (the render path holds one per block).
+    class RealtimeScope
+    {
+    public:
+        RealtimeScope() noexcept;
+        ~RealtimeScope();
+        RealtimeScope(const RealtimeScope&) = delete;
+        RealtimeScope& operator=(const RealtimeScope&) = delete;
+    };
+
+    ~Logging() override;
+
+    // Null only for a call made while the logger is being constructed.
+    static Logging* getInstance();
+
+    static void logMessage(const juce::String& message, LogLevel level);
+    // For real-time callers: takes a literal without building a juce::String.
+    static void logMessage(const char* message, LogLevel level);
+
+    static juce::String formatEntry(const Entry& entry);
+    static bool isRealtimeThread() noexcept;
+
+    // Starts a new time-stamped file in the folder, keeping the three newest earlier ones; an empty path stops
+    // file logging.
+    void setLogDirectory(const juce::File& folder);
+    // The process's log folder from Paths.
+    void useDefaultLogFolder();
+    juce::File getLogFolder() const;
+    juce::File getCurrentLogFile() const;
+
+    juce::Array<Entry> getEntries() const;
+    void setCreator(const juce::String& text);
+    juce::String getCreator() const;
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    // Records what the real-time threads queued; the logger's thread calls it every few milliseconds.
+    void drainRealtimeQueue();
+
+protected:
+    // Framework messages through juce::Logger arrive at level INFO.
+    void logMessage(const juce::String& message) override;
+
+private:
+    Logging();
+    void record(const Entry& entry);
+    void recordQueued();
+    void drainLoop();
+
+    juce::String creator;
+    juce::CriticalSection lock;
+    juce::Array<Entry> entries;
+    juce::File logFolder;
+    juce::File currentLogFile;
+    std::unique_ptr<juce::FileOutputStream> logFile;
+    juce::ListenerList<Listener> listeners;
+    std::atomic<int> listenerCount{0};
+
+    std::mutex drainMutex;
+    std::condition_variable drainWake;
+    bool stopDrain = false;
+    std::thread drainThread;
+
+    friend struct LoggingShutdown;
+    void stopDrainThread();
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(Logging)
+};
+} // namespace Tarq

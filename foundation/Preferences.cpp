@@ -1,0 +1,102 @@
+#include "foundation/Preferences.h"
+
+#include <cstring>
+
+namespace
+{
+// Longer stored names are cut at a character boundary: nothing goes past the 64-byte field.
+void copySkinName(char* field, const std::string& text)
+{
+    const auto utf8 = juce::String::fromUTF8(text.c_str());
+    std::memset(field, 0, Preferences::kSkinNameSize);
+    utf8.copyToUTF8(field, Preferences::kSkinNameSize);
+}
+
+juce::String skinName(const char* field)
+{
+    return juce::String::fromUTF8(field, int(strnlen(field, Preferences::kSkinNameSize)));
+}
+} // namespace
+
+void Preferences::load(const juce::File& folder)
+{
+    JsonFile::load(folder == juce::File() ? juce::File() : folder.getChildFile("preferences.json"));
+}
+
+void Preferences::read()
+{
+    JsonFile::read();
+    midiPresetSelect = getBool("/midi/preset-select", true);
+    midiVolumeExpression = getBool("/midi/volume-expression", true);
+    midiCC = getBool("/midi/cc", true);
+    midiMiddleC = getInt("/midi/middleC", 2);
+    midiMap = getJson("/midi/map", nullptr);
+    const bool overwriteWarnings = getBool("/files/overwrite-warnings", true);
+    const bool deleteWarnings = getBool("/files/delete-warnings", true);
+    confirmFileOps = getBool("/files/confirm-file-ops", overwriteWarnings || deleteWarnings);
+    splitMetaData = getBool("/files/split-meta-data", true);
+    defaultPreview = getBool("/files/default-preview", true);
+    defaultPreviewVolume = std::uint8_t(getByte("/files/default-preview-volume", 64));
+    defaultGroupExpanded = std::uint8_t(getByte("/ui/defaultGroupExpanded", char(255)));
+    defaultGroupIcons = std::uint8_t(getByte("/ui/defaultGroupIcons", 0));
+    sortByName = getBool("/files/sort-by-name", true);
+    retroContrast = getInt("/ui/retroContrast", 80);
+    copySkinName(defaultSkin, getString("/ui/default-skin", "---"));
+    copySkinName(defaultRetroSkin, getString("/ui/default-retro-skin", "retro-white"));
+    singleClickPresetLoad = getBool("/ui/singleClickPresetLoad", false);
+    startRetro = getBool("/ui/startRetro", false);
+    showFXOverview = getBool("/ui/showFXOverview", false);
+    keyboardExpanded = getBool("/ui/keyboardExpanded", false);
+    keyHookMode = std::uint8_t(getByteEnum("/ui/key-hook-mode", 1));
+    unboundedMouse = getBool("/ui/unbounded-mouse", true);
+    accessibleKeyboard = getBool("/ui/accessibleKeyboard", false);
+    colourSelectorParam = std::uint8_t(getInt("/ui/colourSelectorParam", 0));
+    librarianHeaderOrder = getText("/ui/librarian-header-order", {});
+    const auto favourites = getText("/ui/favoriteEditorExpansions", {});
+    favoriteEditorExpansions.clear();
+    if (favourites.isNotEmpty())
+        favoriteEditorExpansions.addTokens(favourites, "|", "");
+    defaultPreset = getText("/ui/defaultPreset", {});
+    overlayAlpha = getFloat("/ui/overlayAlpha", 0.5f);
+    author = getText("/user/author", {});
+    arpMode = std::uint8_t(getByte("/arp/mode", 0));
+    if (arpMode == 2)
+        arpMode = 1;
+    pdcMode = std::uint8_t(getByte("/pdc/mode", 1));
+}
+
+bool Preferences::save()
+{
+    reset();
+    setBool("/midi/preset-select", midiPresetSelect);
+    setBool("/midi/volume-expression", midiVolumeExpression);
+    setBool("/midi/cc", midiCC);
+    setInt("/midi/middleC", midiMiddleC);
+    setJson("/midi/map", midiMap);
+    setBool("/files/confirm-file-ops", confirmFileOps);
+    setBool("/files/split-meta-data", splitMetaData);
+    setBool("/files/default-preview", defaultPreview);
+    setByte("/files/default-preview-volume", char(defaultPreviewVolume));
+    setByte("/ui/defaultGroupExpanded", char(defaultGroupExpanded));
+    setByte("/ui/defaultGroupIcons", char(defaultGroupIcons));
+    setBool("/files/sort-by-name", sortByName);
+    setInt("/ui/retroContrast", retroContrast);
+    setText("/ui/default-skin", skinName(defaultSkin));
+    setText("/ui/default-retro-skin", skinName(defaultRetroSkin));
+    setBool("/ui/singleClickPresetLoad", singleClickPresetLoad);
+    setBool("/ui/startRetro", startRetro);
+    setBool("/ui/showFXOverview", showFXOverview);
+    setBool("/ui/keyboardExpanded", keyboardExpanded);
+    setByte("/ui/key-hook-mode", char(keyHookMode));
+    setBool("/ui/unbounded-mouse", unboundedMouse);
+    setBool("/ui/accessibleKeyboard", accessibleKeyboard);
+    setByte("/ui/colourSelectorParam", char(colourSelectorParam));
+    setText("/ui/librarian-header-order", librarianHeaderOrder);
+    setText("/ui/favoriteEditorExpansions", favoriteEditorExpansions.joinIntoString("|"));
+    setText("/ui/defaultPreset", defaultPreset);
+    setFloat("/ui/overlayAlpha", overlayAlpha);
+    setText("/user/author", author);
+    setByte("/arp/mode", char(arpMode));
+    setByte("/pdc/mode", char(pdcMode));
+    return JsonFile::save();
+}

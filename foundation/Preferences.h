@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/JsonFile.h"
+
+#include <cstdint>
+
+// The user's choices shared by every instance: "preferences.json" in the user folder.
+class Preferences : public Tarq::JsonFile
+{
+public:
+    void load(const juce::File& folder) override;
+    void read() override;
+    bool save() override;
+
+    static constexpr int kSkinNameSize = 64;
+
+    bool midiPresetSelect = true;
+    bool midiVolumeExpression = true;
+    bool midiCC = true;
+    std::int32_t midiMiddleC = 2;
+    bool confirmFileOps = true;
+    bool splitMetaData = true;
+    bool defaultPreview = true;
+    std::uint8_t defaultPreviewVolume = 64;
+    std::uint8_t defaultGroupExpanded = 255;
+    std::uint8_t defaultGroupIcons = 0;
+    bool sortByName = true;
+    std::int32_t retroContrast = 80;
+    char defaultSkin[kSkinNameSize] = "---";
+    char defaultRetroSkin[kSkinNameSize] = "---";
+    std::uint8_t keyHookMode = 1;
+    bool unboundedMouse = true;
+    bool accessibleKeyboard = false;
+    std::uint8_t arpMode = 0;
+    std::uint8_t pdcMode = 1;
+    std::uint8_t colourSelectorParam = 0;
+    bool singleClickPresetLoad = false;
+    bool startRetro = false;
+    bool showFXOverview = false;
+    bool keyboardExpanded = false;
+    juce::String author;
+    juce::String defaultPreset;
+    juce::String librarianHeaderOrder;
+    juce::StringArray favoriteEditorExpansions;
+    Json midiMap;
+    float overlayAlpha = 0.0f;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace Tarq
+{
+class FileSystemWatcher;
+
+// What the foundation services ask of the preset database. The database installs its factory
+// when it exists; until then (and in tests without one) a library that knows nothing answers.
+class PresetLibrary
+{
+public:
+    virtual ~PresetLibrary() = default;
+
+    virtual void setPresetsFolder(const juce::File&) {}
+    virtual void initTables() {}
+    virtual void attachWatcher(FileSystemWatcher*) {}
+    virtual void setProduct(const juce::String& /*lowerCaseName*/, const juce::String& /*code*/) {}
+    virtual void loadTags() {}
+    virtual void loadUserTags() {}
+    virtual void refreshTags() {}
+    virtual void refreshContentProperties() {}
+    // True when a content pack names this sample folder and its first preset folder is a known folder.
+    virtual bool isKnownContentSampleFolder(const juce::String& /*sampleFolder*/) { return false; }
+    virtual bool isInExpansionFolder(const juce::String& /*virtualKey*/) { return false; }
+    // The name of the content library of a preset, or an empty text.
+    virtual juce::String findContentLibraryName(const juce::String& /*expansion*/, const juce::String& /*preset*/,
+                                                const juce::String& /*folder*/)
+    {
+        return {};
+    }
+
+    static std::shared_ptr<PresetLibrary> getInstance();
+    static void setFactory(std::function<std::shared_ptr<PresetLibrary>()> factory);
+};
+} // namespace Tarq

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/JsonFile.h"
+
+namespace Tarq
+{
+// "settings.json" in the content root: the user folder, editor options and update/crash times.
+class Settings : public JsonFile
+{
+public:
+    // Binds folder/"settings.json" (nothing when the folder is empty) and reads it.
+    void load(const juce::File& folder) override;
+    void read() override;
+    bool save() override;
+
+    // The host program reduced to the letters a-z; the scale is remembered per host.
+    static juce::String getHostKey();
+    // The folder used when the stored one cannot be used (tests and the engine base set it).
+    static juce::File getFallbackFolder();
+
+    std::uint8_t defaultFontSize = 28;
+    float defaultScale = -1.0f;
+    std::string lastUpdateCheck;
+    juce::File userFolder;
+    bool limitAnimations = false;
+    bool hardwareAcceleration = false;
+    std::int64_t crashUploaderLastRun = 0;
+    std::int64_t lastCrashUpload = 0;
+
+private:
+    // The stored user folder when it lay on a volume that is not mounted: kept for the next save.
+    juce::String unavailableUserFolder;
+};
+} // namespace Tarq

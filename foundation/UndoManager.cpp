@@ -1,0 +1,221 @@
+#include "foundation/UndoManager.h"
+
+#include <iostream>
+
+namespace Tarq
+{
+juce::MemoryBlock UndoManager::computeDelta(const juce::MemoryBlock& previous, const juce::MemoryBlock& next)
+{
+    const auto n = std::min(previous.getSize(), next.getSize());
+    const auto* a = static_cast<const std::uint8_t*>(previous.getData());
+    const auto* b = static_cast<const std::uint8_t*>(next.getData());
+    juce::MemoryBlock difference(n, false);
+    auto* d = static_cast<std::uint8_t*>(difference.getData());
+    bool any = false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        d[i] = std::uint8_t(b[i] - a[i]);
+        any = any || d[i] != 0;
+    }
+    if (!any)
+        return {};
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream zip(out, 9);
+        zip.write(difference.getData(), difference.getSize());
+        zip.flush();
+    }
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock UndoManager::decompressDelta(const juce::MemoryBlock& delta)
+{
+    juce::MemoryInputStream source(delta, false);
+    juce::GZIPDecompressorInputStream zip(&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
+    juce::MemoryBlock result;
+    zip.readIntoMemoryBlock(result);
+    return result;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> UndoManager::findChangedRanges(const juce::MemoryBlock& difference)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    const auto* d = static_cast<const std::uint8_t*>(difference.getData());
+    const auto n = std::int32_t(difference.getSize());
+    std::int32_t start = -1;
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        if (d[i] != 0 && start < 0)
+            start = i;
+        else if (d[i] == 0 && start >= 0)
+        {
+            ranges.emplace_back(start, i);
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        ranges.emplace_back(start, n);
+    return ranges;
+}
+
+juce::MemoryBlock UndoManager::currentEntryExtraLocked() const
+{
+    if (position < 0 || position >= history.size())
+        return {};
+    return history.getReference(position).extra;
+}
+
+void UndoManager::setState(void* newMemory, std::int32_t size)
+{
+    const juce::ScopedLock guard(lock);
+    memory = static_cast<std::uint8_t*>(newMemory);
+    memorySize = memory != nullptr ? std::max<std::int32_t>(size, 0) : 0;
+    lastState = juce::MemoryBlock(memory, size_t(memorySize));
+    currentExtra = getExtraState ? currentEntryExtraLocked() : juce::MemoryBlock();
+    history.clearQuick();
+    history.minimiseStorageOverheads();
+    position = -1;
+    if (onChange)
+        onChange();
+    if (debugListing)
+        listHistory();
+}
+
+void UndoManager::addSnapshot(bool isPresetLoad)
+{
+    const juce::ScopedLock guard(lock);
+    if (blocked)
+        return;
+    juce::MemoryBlock snapshot(memory, size_t(memorySize));
+    auto delta = computeDelta(lastState, snapshot);
+    if (!delta.isEmpty())
+    {
+        while (history.size() > position + 1)
+            history.removeLast();
+        Entry entry;
+        entry.description = getDescription ? getDescription() : juce::String();
+        entry.isPresetLoad = isPresetLoad;
+        entry.delta = std::move(delta);
+        entry.extra = currentExtra;
+        auto newExtra = getExtraState ? getExtraState() : juce::MemoryBlock();
+        lastState = std::move(snapshot);
+        history.add(std::move(entry));
+        position = history.size() - 1;
+        currentExtra = std::move(newExtra);
+        while (history.size() > maxEntries)
+        {
+            history.remove(0);
+            --position;
+        }
+        if (debugListing)
+            listHistory();
+    }
+    if (onChange)
+        onChange();
+}
+
+void UndoManager::undo()
+{
+    step(false);
+}
+
+void UndoManager::redo()
+{
+    step(true);
+}
+
+void UndoManager::step(bool forward)
+{
+    const juce::ScopedLock guard(lock);
+    if (blocked)
+        return;
+    if (forward ? position >= history.size() - 1 : position < 0)
+        return;
+    const int k = forward ? position + 1 : position;
+    const auto& entry = history.getReference(k);
+    const auto d = decompressDelta(entry.delta);
+    const auto m = std::min(d.getSize(), lastState.getSize());
+    juce::MemoryBlock restored(lastState);
+    auto* r = static_cast<std::uint8_t*>(restored.getData());
+    const auto* dd = static_cast<const std::uint8_t*>(d.getData());
+    for (size_t i = 0; i < m; ++i)
+        r[i] = forward ? std::uint8_t(r[i] + dd[i]) : std::uint8_t(r[i] - dd[i]);
+
+    Info info;
+    info.isPresetLoad = entry.isPresetLoad;
+    info.changedRanges = findChangedRanges(d);
+    info.previousExtra = currentExtra;
+    info.restoredExtra = entry.extra;
+    position += forward ? 1 : -1;
+    if (onBeforeRestore)
+        onBeforeRestore(info);
+    lastState = std::move(restored);
+    if (memory != nullptr)
+        std::memcpy(memory, lastState.getData(), std::min(lastState.getSize(), size_t(memorySize)));
+    currentExtra = info.restoredExtra;
+    if (onAfterRestore)
+        onAfterRestore(info);
+    if (onChange)
+        onChange();
+    if (debugListing)
+        listHistory();
+}
+
+bool UndoManager::canUndo() const
+{
+    const juce::ScopedLock guard(lock);
+    return position >= 0;
+}
+
+bool UndoManager::canRedo() const
+{
+    const juce::ScopedLock guard(lock);
+    return position < history.size() - 1;
+}
+
+void UndoManager::setBlocked(bool shouldBlock)
+{
+    const juce::ScopedLock guard(lock);
+    blocked = shouldBlock;
+}
+
+bool UndoManager::isBlocked() const
+{
+    const juce::ScopedLock guard(lock);
+    return blocked;
+}
+
+bool UndoManager::contains(const void* address) const noexcept
+{
+    const auto* a = static_cast<const std::uint8_t*>(address);
+    return memory != nullptr && a >= memory && a < memory + memorySize;
+}
+
+juce::MemoryBlock UndoManager::getCurrentEntryExtra() const
+{
+    const juce::ScopedLock guard(lock);
+    return currentEntryExtraLocked();
+}
+
+int UndoManager::getNumEntries() const
+{
+    const juce::ScopedLock guard(lock);
+    return history.size();
+}
+
+int UndoManager::getPosition() const
+{
+    const juce::ScopedLock guard(lock);
+    return position;
+}
+
+void UndoManager::listHistory() const
+{
+    for (int i = 0; i < history.size(); ++i)
+    {
+        const auto& e = history.getReference(i);
+        std::cerr << "UM " << (i == position ? "> " : "  ") << (e.isPresetLoad ? " P " : "   ")
+                  << e.description.toStdString() << '\n';
+    }
+}
+} // namespace Tarq

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Tarq
+{
+// XXTEA (Corrected Block TEA) over n 32-bit words in place, as the published reference. Fewer than two words
+// are left alone, as the reference does: with one word the formulas cannot be undone.
+void xxteaEncrypt(std::uint32_t* words, std::uint32_t n, const std::uint32_t key[4]) noexcept;
+void xxteaDecrypt(std::uint32_t* words, std::uint32_t n, const std::uint32_t key[4]) noexcept;
+} // namespace Tarq

@@ -1,0 +1,156 @@
+#include "engine/AsyncPresetIO.h"
+#include "foundation/ProcessValues.h"
+#include "foundation/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace Tarq;
+
+namespace
+{
+struct FakeTarget : AsyncPresetIO::Target
+{
+    juce::WaitableEvent release {true};
+    std::atomic<bool> holdLoads {false};
+    std::atomic<int> loads {0}, reloads {0}, snapshots {0};
+    juce::StringArray loaded;
+    bool loadSucceeds = true, saveSucceeds = true;
+    UndoManager* undo = nullptr;
+    juce::Array<juce::File> previews;
+
+    bool loadPresetFile(const juce::File& f) override
+    {
+        if (holdLoads)
+            release.wait(5000);
+        ++loads;
+        loaded.add(f.getFileName());
+        return loadSucceeds;
+    }
+    bool loadPresetData(const juce::MemoryBlock&) override { return loadSucceeds; }
+    bool savePresetFile(const juce::File& f) override { return saveSucceeds && f.replaceWithText("preset"); }
+    bool saveBankFile(const juce::File& f) override { return savePresetFile(f); }
+    void reloadCurrentState() override { ++reloads; }
+    void addUndoSnapshot() override
+    {
+        ++snapshots;
+        if (undo != nullptr)
+            undo->addSnapshot(true);
+    }
+    bool canRenderPreviews() override { return true; }
+    void renderPreview(const juce::File&, const juce::File& preview) override
+    {
+        preview.replaceWithText("ogg");
+        previews.add(preview);
+    }
+};
+
+struct Messages : juce::ActionListener
+{
+    juce::StringArray list;
+    void actionListenerCallback(const juce::String& m) override { list.add(m); }
+    int count(const juce::String& m) const
+    {
+        int n = 0;
+        for (const auto& s : list)
+            n += s == m ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST(AsyncPresetIO, LoadProtocolAndDroppedSecondRequest)
+{
+    FakeTarget target;
+    AsyncPresetIO io(target);
+    Messages messages;
+    io.addActionListener(&messages);
+    target.holdLoads = true;
+    target.release.reset();
+    const auto folder = test::scratchFolder("async-load");
+    ASSERT_TRUE(io.loadPresetAsync(folder.getChildFile("First.fxp").getFullPathName()));
+    EXPECT_FALSE(io.loadPresetAsync(folder.getChildFile("Second.fxp").getFullPathName()));
+    EXPECT_FALSE(io.savePresetAsync(folder.getChildFile("Third.fxp").getFullPathName()));
+    target.release.signal();
+    ASSERT_TRUE(test::pumpUntil([&] { return messages.count("hideProgress") == 1; }));
+    EXPECT_EQ(messages.list, (juce::StringArray {"showProgress", "presetLoaded", "hideProgress"}));
+    EXPECT_EQ(target.loaded, juce::StringArray {"First.fxp"});
+    EXPECT_EQ(io.getPresetPath(), folder.getChildFile("First.fxp").getFullPathName());
+    EXPECT_EQ(io.getRelativePresetPath(), "async-load/First.fxp");
+    EXPECT_EQ(target.snapshots, 1);
+
+    target.holdLoads = false;
+    target.loadSucceeds = false;
+    messages.list.clear();
+    io.loadPresetNow(folder.getChildFile("Broken.fxp").getFullPathName());
+    test::pumpUntil([&] { return messages.count("hideProgress") == 1; });
+    EXPECT_EQ(messages.list, (juce::StringArray {"showProgress", "hideProgress"})) << "a failed load says nothing else";
+    EXPECT_EQ(target.snapshots, 2) << "the snapshot is taken either way";
+    io.removeActionListener(&messages);
+}
+
+TEST(AsyncPresetIO, UndoDuringALoadIsQueuedNotWaitedFor)
+{
+    std::vector<std::uint8_t> state(4096, 0);
+    UndoManager undo;
+    undo.setState(state.data(), int(state.size()));
+    FakeTarget target;
+    target.undo = &undo;
+    AsyncPresetIO io(target);
+    undo.onAfterRestore = [&](const UndoManager::Info&) { io.applyUndoAsync(); };
+    Messages messages;
+    io.addActionListener(&messages);
+    state[1] = 1;
+    undo.addSnapshot(false);
+
+    target.holdLoads = true;
+    target.release.reset();
+    ASSERT_TRUE(io.loadPresetAsync(test::scratchFolder("async-undo").getChildFile("Load.fxp").getFullPathName()));
+    juce::Thread::sleep(50);
+    // The load waits inside the target; its snapshot at the end needs the undo lock held here.
+    const auto start = juce::Time::getMillisecondCounter();
+    undo.undo();
+    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1000u) << "undo returned without waiting for the job";
+    target.release.signal();
+    ASSERT_TRUE(test::pumpUntil([&] { return messages.count("hideProgress") == 2; }));
+    EXPECT_EQ(target.reloads, 1);
+    EXPECT_EQ(messages.list, (juce::StringArray {"showProgress", "presetLoaded", "hideProgress", "showProgress",
+                                                 "presetLoaded", "undoFinished", "hideProgress"}));
+    EXPECT_FALSE(io.isBusy());
+    io.removeActionListener(&messages);
+}
+
+TEST(AsyncPresetIO, SavesReportByFolderAndWritePreviews)
+{
+    const auto user = test::scratchFolder("async-save");
+    setUserFolder(user);
+    FakeTarget target;
+    AsyncPresetIO io(target);
+    Messages messages;
+    io.addActionListener(&messages);
+    const auto userPreset = AsyncPresetIO::userPresetFolder().getChildFile("Mine/PD My Pad.fxp");
+    userPreset.getParentDirectory().createDirectory();
+    ASSERT_TRUE(io.savePresetAsync(userPreset.getFullPathName()));
+    ASSERT_TRUE(test::pumpUntil([&] { return messages.count("hideProgress") == 1; }));
+    EXPECT_TRUE(messages.list.contains("preset_save_success:PD My Pad"));
+    EXPECT_TRUE(userPreset.withFileExtension(".ogg").existsAsFile());
+
+    const auto elsewhere = user.getChildFile("XP Pack/LD Lead.fxp");
+    elsewhere.getParentDirectory().createDirectory();
+    ASSERT_TRUE(io.saveBankAsync(elsewhere.getFullPathName()));
+    ASSERT_TRUE(test::pumpUntil([&] { return messages.count("hideProgress") == 2; }));
+    EXPECT_TRUE(messages.list.contains("exp_preset_save_success:LD Lead"));
+    ASSERT_EQ(target.previews.size(), 2);
+    EXPECT_EQ(target.previews[1].getFileName(), "LD Lead.nksf.ogg");
+    EXPECT_EQ(target.previews[1].getParentDirectory().getFileName(), ".previews");
+
+    target.saveSucceeds = false;
+    ASSERT_TRUE(io.savePresetAsync(userPreset.getFullPathName()));
+    ASSERT_TRUE(test::pumpUntil([&] { return messages.count("hideProgress") == 3; }));
+    EXPECT_EQ(messages.list[messages.list.size() - 2], "preset_save_error:PD My Pad");
+    EXPECT_EQ(messages.list[0], "showProgress");
+    io.removeActionListener(&messages);
+    setUserFolder({});
+}

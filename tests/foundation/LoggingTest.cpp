@@ -1,0 +1,246 @@
+#include "foundation/Logging.h"
+#include "foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <thread>
+
+namespace
+{
+using Tarq::Logging;
+using Tarq::LogLevel;
+
+// A folder of its own under ORVEL_HOME: other tests may log into the shared log folder meanwhile.
+juce::File scratchFolder(const juce::String& name)
+{
+    const auto folder = Tarq::Paths::homeOverride()
+                            .getChildFile("logging-tests")
+                            .getChildFile(name + "-" + juce::String(juce::Time::currentTimeMillis()));
+    folder.createDirectory();
+    return folder;
+}
+
+// Stops file logging when a test ends, whatever it did.
+struct FileLoggingGuard
+{
+    ~FileLoggingGuard() { Logging::getInstance()->setLogDirectory({}); }
+};
+
+// Starts a log file in a scratch folder and returns it.
+juce::File startScratchLog(const juce::String& name)
+{
+    Logging::getInstance()->setLogDirectory(scratchFolder(name));
+    return Logging::getInstance()->getCurrentLogFile();
+}
+
+juce::String uniqueText(const char* what)
+{
+    static int counter = 0;
+    return juce::String(what) + " #" + juce::String(++counter) + " " + juce::Uuid().toString();
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 400; ++i)
+    {
+        if (condition())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return condition();
+}
+
+bool entriesContain(const juce::String& text)
+{
+    for (const auto& e : Logging::getInstance()->getEntries())
+        if (e.message == text)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(Logging, LineFormatPerLevel)
+{
+    struct Case
+    {
+        int level;
+        const char* tagAndDash;
+    };
+    const Case cases[] = {{0, "DLOG - "}, {1, "LOG  - "}, {2, "INFO - "}, {3, "WARN - "}, {4, "ERR  - "},
+                          {7, "    - "},  {-1, "    - "}};
+    for (const auto& c : cases)
+    {
+        const Logging::Entry entry{1767225600, "text\nsecond line", LogLevel(c.level)};
+        const std::string line = Logging::formatEntry(entry).toStdString();
+        EXPECT_TRUE(std::regex_match(line.substr(0, 10), std::regex(R"(\d\d:\d\d:\d\d: )"))) << line;
+        EXPECT_EQ(line.substr(10), std::string(c.tagAndDash) + "text\nsecond line") << c.level;
+    }
+}
+
+TEST(Logging, RotationKeepsTheThreeNewestOwnFilesAndNothingElseIsTouched)
+{
+    FileLoggingGuard guard;
+    const auto folder = scratchFolder("rotation");
+    // Creation order differs from the time in the names: the names decide.
+    const char* ownFiles[] = {"20240101T090000.000Z.txt", "20200101T000000.000Z.txt", "20230615T120000.500+0200.txt",
+                              "20210301T101010.123-0500.txt", "20220101T000000.000Z.txt"};
+    for (const char* name : ownFiles)
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("old"));
+    const char* foreign[] = {"notes.txt", "20200101T000000.000Z.log", "2020-01-01.txt", "sub/20190101T000000.000Z.txt"};
+    for (const char* name : foreign)
+    {
+        folder.getChildFile(name).getParentDirectory().createDirectory();
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("keep"));
+    }
+
+    Logging::getInstance()->setLogDirectory(folder);
+
+    EXPECT_FALSE(folder.getChildFile("20200101T000000.000Z.txt").exists());
+    EXPECT_FALSE(folder.getChildFile("20210301T101010.123-0500.txt").exists());
+    EXPECT_TRUE(folder.getChildFile("20220101T000000.000Z.txt").exists());
+    EXPECT_TRUE(folder.getChildFile("20230615T120000.500+0200.txt").exists());
+    EXPECT_TRUE(folder.getChildFile("20240101T090000.000Z.txt").exists());
+    for (const char* name : foreign)
+        EXPECT_TRUE(folder.getChildFile(name).exists()) << name;
+
+    const auto current = Logging::getInstance()->getCurrentLogFile();
+    EXPECT_EQ(current.getParentDirectory(), folder);
+    EXPECT_TRUE(current.existsAsFile());
+    const std::regex logFileName(R"(\d{8}T\d{6}\.\d{3}(Z|[+-]\d{4})\.txt)");
+    EXPECT_TRUE(std::regex_match(current.getFileName().toStdString(), logFileName)) << current.getFileName();
+
+    // Starting again keeps the three newest earlier files, the one just started among them.
+    juce::Thread::sleep(5);
+    Logging::getInstance()->setLogDirectory(folder);
+    EXPECT_TRUE(current.existsAsFile());
+    EXPECT_FALSE(folder.getChildFile("20220101T000000.000Z.txt").exists());
+    int ownFilesLeft = 0;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.txt"))
+        ownFilesLeft += std::regex_match(f.getFileName().toStdString(), logFileName) ? 1 : 0;
+    EXPECT_EQ(ownFilesLeft, 4);
+}
+
+TEST(Logging, LinesReachTheFileInOrderUntilFileLoggingStops)
+{
+    FileLoggingGuard guard;
+    auto* logger = Logging::getInstance();
+    const auto file = startScratchLog("lines");
+
+    const juce::String first = uniqueText("first"), second = uniqueText("second");
+    Logging::logMessage(first, LogLevel::log);
+    Logging::logMessage(second + "\nwith a break", LogLevel::error);
+    juce::Logger::writeToLog("ignored: not installed as the current logger");
+
+    const juce::String content = file.loadFileAsString();
+    const int at = content.indexOf(first);
+    ASSERT_GE(at, 0) << content;
+    EXPECT_TRUE(content.contains(": LOG  - " + first + "\r\n"));
+    EXPECT_TRUE(content.contains(": ERR  - " + second + "\nwith a break\r\n"));
+    EXPECT_LT(at, content.indexOf(second));
+    juce::MemoryBlock raw;
+    ASSERT_TRUE(file.loadFileAsData(raw));
+    EXPECT_TRUE(raw.getSize() < 3 || std::memcmp(raw.getData(), "\xEF\xBB\xBF", 3) != 0) << "byte-order mark";
+
+    logger->setLogDirectory({});
+    EXPECT_EQ(logger->getCurrentLogFile(), juce::File());
+    const juce::String after = uniqueText("after");
+    Logging::logMessage(after, LogLevel::info);
+    EXPECT_TRUE(entriesContain(after));
+    EXPECT_FALSE(file.loadFileAsString().contains(after));
+}
+
+TEST(Logging, FrameworkMessagesArriveAsInfo)
+{
+    auto* logger = Logging::getInstance();
+    juce::Logger::setCurrentLogger(logger);
+    const juce::String text = uniqueText("framework");
+    juce::Logger::writeToLog(text);
+    juce::Logger::setCurrentLogger(nullptr);
+    const auto entries = logger->getEntries();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.getLast().message, text);
+    EXPECT_EQ(entries.getLast().level, LogLevel::info);
+}
+
+TEST(Logging, RealtimeThreadsQueueAndTheLoggerWritesInOrder)
+{
+    FileLoggingGuard guard;
+    auto* logger = Logging::getInstance();
+    const auto file = startScratchLog("realtime");
+
+    const juce::String tag = uniqueText("audio");
+    std::thread audio([&tag] {
+        Logging::RealtimeScope scope;
+        EXPECT_TRUE(Logging::isRealtimeThread());
+        for (int i = 0; i < 20; ++i)
+            Logging::logMessage(tag + " " + juce::String(i), LogLevel::warn);
+        Logging::logMessage("literal from the audio thread", LogLevel::debug);
+        // A message longer than a queue slot is cut, not refused.
+        Logging::logMessage(tag + " long " + juce::String::repeatedString("x", 1000), LogLevel::warn);
+    });
+    audio.join();
+    EXPECT_FALSE(Logging::isRealtimeThread());
+
+    ASSERT_TRUE(waitFor([&] { return entriesContain("literal from the audio thread"); }));
+    const juce::String content = file.loadFileAsString();
+    int previous = -1;
+    for (int i = 0; i < 20; ++i)
+    {
+        const int at = content.indexOf(": WARN - " + tag + " " + juce::String(i) + "\r\n");
+        EXPECT_GT(at, previous) << i;
+        previous = at;
+    }
+    const int longAt = content.indexOf(tag + " long ");
+    ASSERT_GE(longAt, 0);
+    const int longEnd = content.indexOf(longAt, "\r\n");
+    EXPECT_LT(longEnd - longAt, 256);
+    EXPECT_TRUE(content.contains(": DLOG - literal from the audio thread\r\n"));
+}
+
+TEST(Logging, ListenersGetEveryEntryOnTheMessageThread)
+{
+    struct Collector : Logging::Listener
+    {
+        void logEntryAdded(const Logging::Entry& entry) override
+        {
+            EXPECT_TRUE(juce::MessageManager::getInstance()->isThisTheMessageThread());
+            seen.add(entry.message);
+        }
+        juce::StringArray seen;
+    } collector;
+
+    auto* logger = Logging::getInstance();
+    logger->addListener(&collector);
+    logger->addListener(&collector);
+    const juce::String a = uniqueText("a"), b = uniqueText("b"), c = uniqueText("c");
+    Logging::logMessage(a, LogLevel::info);
+    std::thread worker([&] { Logging::logMessage(b, LogLevel::info); });
+    worker.join();
+    {
+        std::thread audio([&] {
+            Logging::RealtimeScope scope;
+            Logging::logMessage(c, LogLevel::info);
+        });
+        audio.join();
+    }
+    EXPECT_TRUE(waitFor([&] { return collector.seen.contains(c); }));
+    // Added twice, yet called once per entry.
+    EXPECT_EQ(collector.seen, juce::StringArray(juce::StringArray{a, b, c}));
+    logger->removeListener(&collector);
+
+    const int seenBefore = collector.seen.size();
+    Logging::logMessage(uniqueText("unheard"), LogLevel::info);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    EXPECT_EQ(collector.seen.size(), seenBefore);
+}
+
+TEST(Logging, DefaultLogFolderComesFromPaths)
+{
+    FileLoggingGuard guard;
+    auto* logger = Logging::getInstance();
+    logger->useDefaultLogFolder();
+    EXPECT_EQ(logger->getLogFolder(), Tarq::Paths::logFolder());
+    EXPECT_TRUE(logger->getCurrentLogFile().isAChildOf(Tarq::Paths::homeOverride()));
+}
