@@ -23,9 +23,13 @@ OS::OS(OrvelAudioProcessor& p) : OSBase(&engineDescription()), processor(p)
     for (int row = 0; row < kNumEngineParameters; ++row)
         setParameter(row, engineParameterTable[row].defaultValue);
     initialise();
+    watchdog.startThread(juce::Thread::Priority::background);
 }
 
-OS::~OS() = default;
+OS::~OS()
+{
+    watchdog.stopThread(200);
+}
 
 void OS::setMidiLearnDefaults(u8* record) noexcept
 {

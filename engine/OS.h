@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/CoopTaskQueue.h"
+#include "engine/CoopWatchdog.h"
+#include "engine/EventFIFO.h"
 #include "engine/OSBase.h"
 
 class OrvelAudioProcessor;
@@ -34,6 +37,14 @@ public:
     // Controller assignments, one byte per function (130 = none).
     Tarq::u8 midiLearn[44] = {};
     static void setMidiLearnDefaults(Tarq::u8* record) noexcept;
+
+    // Hold switch of the on-screen keyboard.
+    bool keyboardHold() const noexcept { return interimKeyboardHold; }
+    bool interimKeyboardHold = false;
+
+    CoopTaskQueue coopQueue;
+    CoopWatchdog watchdog{coopQueue};
+    EventFIFO eventFifo;
 
     float midiActivityLevel = 0.0f;
     bool offlineRendering = false;

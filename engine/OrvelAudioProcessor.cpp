@@ -35,9 +35,20 @@ OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     for (int row = 0; engineParameterTable[row].name != nullptr; ++row)
         addParameter(new TolvenAutoParameter(&engine, row, engineParameterTable[row].name, true, false));
     engine.rebuildControllerMap(false);
+    startTimerHz(30);
 }
 
-OrvelAudioProcessor::~OrvelAudioProcessor() = default;
+OrvelAudioProcessor::~OrvelAudioProcessor()
+{
+    stopTimer();
+}
+
+void OrvelAudioProcessor::timerCallback()
+{
+    for (auto* p : getParameters())
+        if (auto* parameter = dynamic_cast<TolvenAutoParameter*>(p))
+            parameter->flushPendingChange();
+}
 
 void OrvelAudioProcessor::setEditorFactory(EditorFactory factory)
 {
@@ -60,6 +71,7 @@ bool OrvelAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) con
 void OrvelAudioProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
 {
     preparedBlockSize = std::clamp(maximumBlockSize, 1, 8192);
+    noteTracker.prepare(kMaxEventsPerBlock);
     engine.Tolven::setSampleRate(f32(sampleRate));
     engine.Tolven::setBlockSize(preparedBlockSize);
     engine.resetEngine(false);
@@ -126,6 +138,8 @@ void OrvelAudioProcessor::renderPiece(juce::AudioBuffer<float>& buffer, const ju
 {
     copyMidi(midi, start, length);
     engine.Tolven::processEvents(eventList.get());
+    engine.watchdog.audioCounter.exchange(0);
+    engine.coopQueue.runStep(CoopTask::kAudioThread);
 
     if (engine.isBusyLoading())
     {
@@ -151,6 +165,7 @@ void OrvelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 {
     const int n = buffer.getNumSamples();
     keyboardState.processNextMidiBuffer(midi, 0, n, true);
+    noteTracker.process(midi, engine.keyboardHold());
     updateTimeInfo();
     engine.hostTimeInfo = &timeInfo;
 

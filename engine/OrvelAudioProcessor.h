@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MidiNoteStateTracker.h"
 #include "engine/OS.h"
 #include "framework/TolvenTypes.h"
 
@@ -37,7 +38,7 @@ private:
 } // namespace Tarq
 
 // The host-facing processor: buses, host parameters, state, and one engine block per host block.
-class OrvelAudioProcessor : public juce::AudioProcessor, public juce::ActionBroadcaster
+class OrvelAudioProcessor : public juce::AudioProcessor, public juce::ActionBroadcaster, private juce::Timer
 {
 public:
     using EditorFactory = std::function<juce::AudioProcessorEditor*(OrvelAudioProcessor&)>;
@@ -71,6 +72,7 @@ public:
     static void setEditorFactory(EditorFactory factory);
 
     OS& getEngine() noexcept { return engine; }
+    MidiNoteStateTracker& getNoteTracker() noexcept { return noteTracker; }
 
     Tarq::SafeAsyncLambda updateHostDisplayFunc;
     Tarq::SafeAsyncLambda updateHostProgramFunc;
@@ -82,8 +84,10 @@ private:
     void updateTimeInfo();
     void renderPiece(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int length);
     void applyState(const void* data, int size, bool programCall);
+    void timerCallback() override;
 
     OS engine;
+    MidiNoteStateTracker noteTracker;
     std::unique_ptr<Tarq::TolvenMidiEvent[]> midiEvents;
     std::unique_ptr<Tarq::TolvenEventList> eventList;
     Tarq::TolvenTimeInfo timeInfo;

@@ -91,11 +91,10 @@ bool isWritableFolder(const juce::File& folder)
 
 bool prepareSharedFolder()
 {
+    // The content folder here is the user's own (see Paths): opening it to every user of the machine, as a
+    // machine-wide shared folder needs, would only let others write into it. It is created and tested.
     const auto folder = Paths::sharedDocumentsFolder().getChildFile("Tarq");
     folder.createDirectory();
-    struct stat st {};
-    if (::stat(folder.getFullPathName().toRawUTF8(), &st) != 0 || !hasFullPermissions(folder))
-        grantFullPermissions(folder, true, 10);
     return isWritableFolder(folder);
 }
 

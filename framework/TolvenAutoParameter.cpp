@@ -25,7 +25,16 @@ float TolvenAutoParameter::getValue() const
 void TolvenAutoParameter::setValue(float v)
 {
     framework->setParameter(index, v);
-    sendChangeMessage();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendChangeMessage();
+    else
+        changePending.store(true);
+}
+
+void TolvenAutoParameter::flushPendingChange()
+{
+    if (changePending.exchange(false))
+        sendChangeMessage();
 }
 
 float TolvenAutoParameter::getDefaultValue() const

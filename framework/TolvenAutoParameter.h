@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 
 namespace Tarq
@@ -27,6 +28,8 @@ public:
     bool isMetaParameter() const override { return meta != 0; }
 
     i32 getIndex() const noexcept { return index; }
+    // Sends the change message of a value set off the message thread (called by a message-thread timer).
+    void flushPendingChange();
 
     std::function<juce::String(float)> valueToText;
     std::function<float(const juce::String&)> textToValue;
@@ -36,5 +39,7 @@ private:
     i32 index;
     u8 automatable;
     u8 meta;
+    // Controllers move parameters on the audio thread, which must not post messages itself.
+    std::atomic<bool> changePending{false};
 };
 } // namespace Tarq

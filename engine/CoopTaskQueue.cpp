@@ -1,0 +1,87 @@
+#include "engine/CoopTaskQueue.h"
+
+#include <chrono>
+#include <thread>
+#include <typeinfo>
+
+namespace
+{
+void sleepOneMillisecond()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+} // namespace
+
+bool CoopTaskQueue::runStep(std::uint32_t phase) noexcept
+{
+    if (state.load() != phase)
+        return false;
+    bool expected = false;
+    if (!stepping.compare_exchange_strong(expected, true))
+        return false;
+    bool ran = false;
+    if (state.load() == phase && !tasks.empty() && tasks.front()->phase == phase)
+    {
+        auto& head = *tasks.front();
+        const std::uint32_t next = head.step(int(head.counter));
+        head.phase = next;
+        ++head.counter;
+        state = next == CoopTask::kFinished ? 0u : next;
+        ran = true;
+    }
+    stepping = false;
+    return ran;
+}
+
+bool CoopTaskQueue::waitAndRunStep(std::uint32_t phase)
+{
+    while (!runStep(phase))
+        sleepOneMillisecond();
+    return true;
+}
+
+void CoopTaskQueue::claimIdle()
+{
+    for (;;)
+    {
+        while (state.load() != 0)
+            sleepOneMillisecond();
+        bool expected = false;
+        if (stepping.compare_exchange_strong(expected, true))
+        {
+            if (state.load() == 0)
+                return;
+            stepping = false;
+        }
+        sleepOneMillisecond();
+    }
+}
+
+void CoopTaskQueue::dropFinishedHead()
+{
+    while (!tasks.empty() && tasks.front()->phase == CoopTask::kFinished)
+        tasks.pop_front();
+}
+
+void CoopTaskQueue::removeFinishedTasks()
+{
+    claimIdle();
+    dropFinishedHead();
+    stepping = false;
+}
+
+void CoopTaskQueue::addTask(std::unique_ptr<CoopTask>& task, bool replaceLast)
+{
+    if (task == nullptr)
+        return;
+    claimIdle();
+    dropFinishedHead();
+    // A task that has started already is never replaced.
+    const bool canReplace = replaceLast && !tasks.empty() && tasks.back()->counter == 0
+                            && typeid(*tasks.back()) == typeid(*task);
+    if (canReplace)
+        tasks.back() = std::move(task);
+    else
+        tasks.push_back(std::move(task));
+    stepping = false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+// A task whose steps run on the message thread (phase 0) or the audio thread (phase 1) in turn.
+class CoopTask
+{
+public:
+    static constexpr std::uint32_t kMessageThread = 0;
+    static constexpr std::uint32_t kAudioThread = 1;
+    static constexpr std::uint32_t kFinished = 0xFFFFFFFFu;
+
+    virtual ~CoopTask() = default;
+    // Does the work of step `counter`; returns the phase of the next step.
+    virtual std::uint32_t step(int counter) = 0;
+
+    std::uint32_t phase = kMessageThread;
+    std::uint32_t counter = 0;
+};
+
+// The engine's queue of cooperative tasks: only the head task runs, one step at a time.
+class CoopTaskQueue
+{
+public:
+    CoopTaskQueue() = default;
+    ~CoopTaskQueue() = default;
+
+    void addTask(std::unique_ptr<CoopTask>& task, bool replaceLast);
+    void removeFinishedTasks();
+    // Never waits: safe on the audio thread.
+    bool runStep(std::uint32_t phase) noexcept;
+    bool waitAndRunStep(std::uint32_t phase);
+    std::uint32_t getState() const noexcept { return state.load(); }
+    std::size_t size() const noexcept { return tasks.size(); }
+
+private:
+    // Waits until no step is due or running, then holds the queue for a change of its list.
+    void claimIdle();
+    void dropFinishedHead();
+
+    std::atomic<std::uint32_t> state{0};
+    // Claimed by whoever runs a step or changes the list: the watchdog, the thread in charge and a caller
+    // adding a task never touch the queue together. The audio thread only tries it.
+    std::atomic<bool> stepping{false};
+    std::deque<std::unique_ptr<CoopTask>> tasks;
+};

@@ -1,0 +1,41 @@
+#include "engine/CoopWatchdog.h"
+
+#include "engine/CoopTaskQueue.h"
+
+CoopWatchdog::CoopWatchdog(CoopTaskQueue& q) : juce::Thread("CoopWatchdog"), queue(q) {}
+
+CoopWatchdog::~CoopWatchdog()
+{
+    stopThread(200);
+}
+
+void CoopWatchdog::run()
+{
+    while (!threadShouldExit())
+    {
+        wait(100);
+        if (threadShouldExit())
+            break;
+        audioCounter += 100;
+        messageCounter += 100;
+        if (audioCounter.load() >= 500)
+        {
+            audioCounter = 0;
+            while (queue.getState() == CoopTask::kAudioThread && queue.runStep(CoopTask::kAudioThread))
+            {
+            }
+        }
+        if (messageCounter.load() >= 500)
+        {
+            messageCounter = 0;
+            // Test the state before removing: removal waits for state 0, and after a step that hands over
+            // to the audio thread only this thread may run that step.
+            while (queue.getState() == CoopTask::kMessageThread)
+            {
+                queue.removeFinishedTasks();
+                if (!queue.runStep(CoopTask::kMessageThread))
+                    break;
+            }
+        }
+    }
+}
