@@ -2,6 +2,7 @@
 
 #include "engine/EngineParameters.h"
 #include "engine/Microtuning.h"
+#include "foundation/Logging.h"
 #include "framework/TolvenAutoParameter.h"
 
 #include <algorithm>
@@ -184,6 +185,8 @@ void OrvelAudioProcessor::renderPiece(juce::AudioBuffer<float>& buffer, const ju
 
 void OrvelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Log lines of the render are queued; the logger's own thread writes them.
+    const Tarq::Logging::RealtimeScope realtimeLogging;
     const int n = buffer.getNumSamples();
     keyboardState.processNextMidiBuffer(midi, 0, n, true);
     noteTracker.process(midi, engine.keyboardHold());
