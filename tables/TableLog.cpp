@@ -1,6 +1,7 @@
 #include "tables/TableLog.h"
 
-#include <iostream>
+#include "foundation/Logging.h"
+
 #include <mutex>
 
 namespace Tarq
@@ -19,11 +20,6 @@ TableLog::Observer& observerSlot()
     return observer;
 }
 
-const char* levelTag(int level)
-{
-    static const char* const tags[] = {"DLOG", "LOG ", "INFO", "WARN", "ERR "};
-    return level >= 0 && level < 5 ? tags[level] : "LOG ";
-}
 } // namespace
 
 void TableLog::write(int level, const juce::String& message)
@@ -33,8 +29,7 @@ void TableLog::write(int level, const juce::String& message)
         if (observerSlot())
             observerSlot()(level, message);
     }
-    const auto time = juce::Time::getCurrentTime().formatted("%H:%M:%S");
-    std::cerr << time << ": " << levelTag(level) << " - " << message << std::endl;
+    Logging::logMessage(message, LogLevel(juce::jlimit(0, 4, level)));
 }
 
 void TableLog::setObserver(Observer observer)
