@@ -1,12 +1,11 @@
 #include "dsp/primitives/NoiseGenerator.h"
 #include "dsp/primitives/SampleDataCodec.h"
+#include "support/GuardedMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 using Tarq::decodeSampleData;
@@ -15,29 +14,9 @@ using Tarq::encodedSizeBound;
 
 namespace
 {
-// Bytes placed right before an inaccessible page: a read past the end faults.
-class GuardedBytes
+struct GuardedBytes : orvel::test::GuardedMemory
 {
-public:
-    explicit GuardedBytes(const std::vector<std::uint8_t>& bytes)
-    {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        total = ((bytes.size() + page - 1) / page + 1) * page;
-        base = static_cast<std::uint8_t*>(mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        mprotect(base + total - page, page, PROT_NONE);
-        data = base + total - page - bytes.size();
-        if (!bytes.empty())
-            std::memcpy(data, bytes.data(), bytes.size());
-    }
-    ~GuardedBytes() { munmap(base, total); }
-    GuardedBytes(const GuardedBytes&) = delete;
-    GuardedBytes& operator=(const GuardedBytes&) = delete;
-
-    std::uint8_t* data = nullptr;
-
-private:
-    std::uint8_t* base = nullptr;
-    size_t total = 0;
+    explicit GuardedBytes(const std::vector<std::uint8_t>& bytes) : GuardedMemory(bytes.data(), bytes.size()) {}
 };
 
 std::vector<std::uint8_t> encode16(const std::vector<std::int16_t>& s)

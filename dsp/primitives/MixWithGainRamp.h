@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Tarq
+{
+// Adds source into destination with a gain moving exponentially from startGain toward targetGain
+// (g += (target - g) * coefficient per sample); returns the gain reached. When start and target are
+// within 2^-14 the target is used as a constant: plain addition near 1, nothing below 2^-14.
+float mixWithGainRamp(float* destination, const float* source, int n, float startGain, float coefficient,
+                      float targetGain) noexcept;
+} // namespace Tarq
