@@ -2,6 +2,8 @@
 
 #include "dsp/primitives/MixWithGainRamp.h"
 
+#include "dsp/primitives/Limit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,8 +20,6 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 constexpr double kMaxIncrement = 65536.0;
 // Reflections in a row before a head that overshoots a tiny loop is put back inside.
 constexpr int kMaxBoundarySteps = 64;
-
-float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
 
 float cubic(float x0, float x1, float x2, float x3, float f) noexcept
 {
@@ -111,7 +111,7 @@ void CGenerator_SamplePlayer::setTuning(double hz)
 
 void CGenerator_SamplePlayer::snapDrive(SampleVoice& v) noexcept
 {
-    const float d = clampTo(drive, 0.0f, 1.0f);
+    const float d = limit(drive, 0.0f, 1.0f);
     const float d4 = d * d * d * d;
     v.driveGain.current = v.driveGain.target = 4.0f * d * d + 1.0f;
     v.driveKnee.current = v.driveKnee.target = 40.0f * d4;
@@ -301,7 +301,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
                 const float f = float((pos & kFractionMask) >> (kFractionBits - 23)) * kFractionScale;
                 if (crossfade)
                 {
-                    const float w = clampTo(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
+                    const float w = limit(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
                     float gA, gB;
                     if (shape < 0.0f)
                     {
@@ -355,7 +355,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
 
 void CGenerator_SamplePlayer::applyDrive(SampleVoice& v, int n, float* const* scratch, bool bothChannels) noexcept
 {
-    const float d = clampTo(drive + v.inputs[6], 0.0f, 1.0f);
+    const float d = limit(drive + v.inputs[6], 0.0f, 1.0f);
     if (d == 0.0f && v.driveKnee.current == 0.0f)
         return;
     const float d4 = d * d * d * d;
@@ -401,8 +401,8 @@ void CGenerator_SamplePlayer::process(float** outputs, int numSamples, int voice
     const SampleZone& z = *v.zone;
     const bool stereoZone = z.isStereo();
     const bool bothChannels = stereoZone || (!fixedZones && z.crossfadeLength > 0 && z.hasValidLoop());
-    const float vol = clampTo(volume + v.inputs[1] + float(z.volume) / 127.0f, 0.0f, 1.0f);
-    const float basePan = clampTo(pan + v.inputs[2] + float(z.pan) / 64.0f, 0.0f, 1.0f);
+    const float vol = limit(volume + v.inputs[1] + float(z.volume) / 127.0f, 0.0f, 1.0f);
+    const float basePan = limit(pan + v.inputs[2] + float(z.pan) / 64.0f, 0.0f, 1.0f);
     const float gain = 2.0f * v.inputs[0] * vol * vol;
     float* scratch[2] = { buffers[0], buffers[1] };
 
@@ -419,14 +419,14 @@ void CGenerator_SamplePlayer::process(float** outputs, int numSamples, int voice
         return;
     }
     const int count = std::clamp(headCount, 2, kNumHeads);
-    const float spread = clampTo(detune + v.inputs[4], -1.0f, 1.0f);
-    const float panSpread = clampTo(width + v.inputs[5], -1.0f, 1.0f);
+    const float spread = limit(detune + v.inputs[4], -1.0f, 1.0f);
+    const float panSpread = limit(width + v.inputs[5], -1.0f, 1.0f);
     constexpr float kMultipliers[4] = { -1.0f, 1.0f, -2.0f, 2.0f };
     for (int h = count - 1, j = 0; h >= 0; --h, ++j)
     {
         const float m = (h == 0 && (count & 1)) ? 0.0f : kMultipliers[j];
         const double increment = v.increment * (1.0 + 0.05 * double(m) * double(spread));
-        renderAndMix(v.heads[h], increment, clampTo(basePan + m * panSpread, 0.0f, 1.0f));
+        renderAndMix(v.heads[h], increment, limit(basePan + m * panSpread, 0.0f, 1.0f));
     }
 }
 

@@ -1,12 +1,14 @@
 #include "dsp/modules/CModSource_DAHDSR.h"
 
+#include "dsp/primitives/Limit.h"
+
 #include <algorithm>
 
 namespace Tarq
 {
 namespace
 {
-float clamp01(float x) noexcept { return std::max(std::min(x, 1.0f), 0.0f); }
+float limit01(float x) noexcept { return limit(x, 0.0f, 1.0f); }
 
 // Below this the decay lands in silence rather than a sustain the ear cannot hear.
 constexpr float kSilentSustain = 3.0517578e-5f;
@@ -124,10 +126,10 @@ void CModSource_DAHDSR::tick(int voice) noexcept
     DahdsrVoice& v = voices[voice];
     if (v.stage == kIdle)
         return;
-    const float a = clamp01(attack + v.modulation[0]);
-    const float h = clamp01(hold + v.modulation[1]);
-    const float d = clamp01(decay + v.modulation[2]);
-    const float s = clamp01(sustain + v.modulation[3]);
+    const float a = limit01(attack + v.modulation[0]);
+    const float h = limit01(hold + v.modulation[1]);
+    const float d = limit01(decay + v.modulation[2]);
+    const float s = limit01(sustain + v.modulation[3]);
 
     if (v.stage == kStart)
     {
@@ -227,13 +229,13 @@ void CModSource_DAHDSR::noteOff(int voice) noexcept
     DahdsrVoice& v = voices[voice];
     if (v.stage == kIdle)
         return;
-    if (clamp01(release + v.modulation[4]) == 0.0f)
+    if (limit01(release + v.modulation[4]) == 0.0f)
     {
         v.stage = kIdle;
         v.level = 0.0f;
         return;
     }
-    v.releaseStart = v.stage == kStart ? clamp01(sustain + v.modulation[3]) : v.level;
+    v.releaseStart = v.stage == kStart ? limit01(sustain + v.modulation[3]) : v.level;
     v.progress = 0.0f;
     v.stage = kRelease;
 }

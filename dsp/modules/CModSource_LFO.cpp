@@ -1,5 +1,6 @@
 #include "dsp/modules/CModSource_LFO.h"
 
+#include "dsp/primitives/Limit.h"
 #include "framework/Tolven.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void CModSource_LFO::setParameter(int index, float value)
         break;
     case 7: fadeCurve = value; break;
     case 8:
-        pulseWidth = std::min(std::max(value, 0.00001f), 0.99999f);
+        pulseWidth = limit(value, 0.00001f, 0.99999f);
         pulseWidthComplement = 1.0f - pulseWidth;
         break;
     default: break;

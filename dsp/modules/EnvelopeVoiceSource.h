@@ -2,6 +2,7 @@
 
 #include "dsp/modules/IDSPModule.h"
 #include "dsp/modules/SyncLengths.h"
+#include "dsp/primitives/Limit.h"
 
 #include <algorithm>
 
@@ -62,8 +63,6 @@ public:
     float tempo = 120.0f;
 
 protected:
-    static float clampUnit(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
-
     // Bars per second of the chosen sync length, as time units per tick.
     float syncedUnitsPerTick(float rate) const noexcept
     {

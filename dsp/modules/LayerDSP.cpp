@@ -1,5 +1,6 @@
 #include "dsp/modules/LayerDSP.h"
 
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 #include "framework/Tolven.h"
 
@@ -13,8 +14,6 @@ namespace
 {
 constexpr float kGainEpsilon = 6.1035156e-5f;
 constexpr float kBranchCoefficient = 0.0075f;
-
-float limit(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
 
 // Scales a buffer in place with a gain moving toward its target; settled gains act as constants.
 float scaleWithGainRamp(float* x, int n, float gain, float target) noexcept

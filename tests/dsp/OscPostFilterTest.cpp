@@ -107,6 +107,34 @@ TEST(OscPostFilter, DriveAndFoldValues)
     }
 }
 
+TEST(OscPostFilter, BlockPathMatchesTheFormulas)
+{
+    // Odd block lengths mix the four-lane path and the tail; both must give the formula's values.
+    for (int n : { 1, 3, 4, 37, 64 })
+    {
+        Post post;
+        post.setSampleRate(44100.0f);
+        post.setParameter(0, 0.6f);
+        post.setParameter(1, 0.4f);
+        post.noteOn(0);
+        Pair p { size_t(n) };
+        for (int i = 0; i < n; ++i)
+            p.left[size_t(i)] = 2.4f * std::sin(0.7f * float(i)) - 0.3f;
+        const auto x = p.left;
+        post.process(p.get(), n, 0);
+        const float a = 0.36f, t = 1.5f * 0.6f * 0.6f * 0.6f * 0.6f;
+        float state = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const float u = x[size_t(i)] - 1.0f;
+            float y = std::max(-1.5f, x[size_t(i)] + a * ((1.0f - x[size_t(i)]) - u * u * u * u));
+            y -= 2.0f * (std::max(y, t) + std::min(y, -t));
+            state = kDcGain * state + (1.0f - kDcGain) * y;
+            EXPECT_NEAR(p.left[size_t(i)], y - state, 1e-5f) << n << " " << i;
+        }
+    }
+}
+
 TEST(OscPostFilter, AmplitudeModulationFollowsTheNote)
 {
     struct Case
