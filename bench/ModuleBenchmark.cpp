@@ -19,8 +19,7 @@ namespace
 constexpr int kVoices = 128;
 
 // Items are voice ticks.
-template <typename Module, typename Setup>
-void tickAllVoices(benchmark::State& state, Setup&& setup)
+template <typename Module, typename Setup> void tickAllVoices(benchmark::State& state, Setup&& setup)
 {
     Module m;
     setup(m);
@@ -37,18 +36,22 @@ void tickAllVoices(benchmark::State& state, Setup&& setup)
 
 void dahdsrTick(benchmark::State& state)
 {
-    tickAllVoices<Tarq::CModSource_DAHDSR>(state, [](auto& e) {
-        e.setParameter(1, 0.9f);
-        e.setParameter(7, 1.0f);
-    });
+    tickAllVoices<Tarq::CModSource_DAHDSR>(state,
+                                           [](auto& e)
+                                           {
+                                               e.setParameter(1, 0.9f);
+                                               e.setParameter(7, 1.0f);
+                                           });
 }
 
 void lfoTick(benchmark::State& state)
 {
-    tickAllVoices<Tarq::CModSource_LFO>(state, [](auto& l) {
-        l.setWaveShape(Tarq::CModSource_LFO::kSine, nullptr);
-        l.setParameter(0, 0.3f);
-    });
+    tickAllVoices<Tarq::CModSource_LFO>(state,
+                                        [](auto& l)
+                                        {
+                                            l.setWaveShape(Tarq::CModSource_LFO::kSine, nullptr);
+                                            l.setParameter(0, 0.3f);
+                                        });
 }
 
 Tarq::MULTISTAGE_ENV_PRESET msegRecord()
@@ -57,7 +60,7 @@ Tarq::MULTISTAGE_ENV_PRESET msegRecord()
     std::memset(&r, 0, sizeof r);
     r.numPoints = 16;
     for (int k = 0; k < 16; ++k)
-        r.points[k] = { float(k), float(k % 2), 0.3f };
+        r.points[k] = {float(k), float(k % 2), 0.3f};
     r.loopOn = 1;
     r.loopStart = 2;
     r.loopEnd = 14;
@@ -74,7 +77,8 @@ void multistageTick(benchmark::State& state)
 
 void stepTick(benchmark::State& state)
 {
-    static Tarq::STEPSEQUENCER_PRESET record = [] {
+    static Tarq::STEPSEQUENCER_PRESET record = []
+    {
         Tarq::STEPSEQUENCER_PRESET r;
         std::memset(&r, 0, sizeof r);
         r.numSteps = 16;
@@ -97,7 +101,7 @@ void oscPostProcess(benchmark::State& state)
     post.setParameter(2, 1.0f);
     post.noteOn(0);
     std::vector<float> a(44, 0.3f), b(44, -0.2f);
-    float* pair[2] = { a.data(), b.data() };
+    float* pair[2] = {a.data(), b.data()};
     for (auto _ : state)
     {
         post.process(pair, 44, 0);
@@ -128,7 +132,7 @@ void samplePlayerProcess(benchmark::State& state)
     player.noteOn(0);
     player.startVoice(&zone, 0, 0.0f, 0.0f);
     player.setNote(0, 63.0f);
-    float* out[2] = { l.data(), r.data() };
+    float* out[2] = {l.data(), r.data()};
     for (auto _ : state)
     {
         player.process(out, 44, 0);

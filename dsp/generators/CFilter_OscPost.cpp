@@ -74,7 +74,7 @@ void blockDC(float* x, int n, float input, float feedback, float& state) noexcep
 CFilter_OscPost::CFilter_OscPost()
 {
     for (auto& v : voices)
-        v = OscPostVoice {};
+        v = OscPostVoice{};
     drive = fold = amDepth = amTuning = 0.0f;
     stereo = false;
     init();
@@ -92,19 +92,30 @@ bool CFilter_OscPost::init()
 void CFilter_OscPost::reset()
 {
     for (auto& v : voices)
-        v = OscPostVoice {};
+        v = OscPostVoice{};
 }
 
 void CFilter_OscPost::setParameter(int index, float value)
 {
     switch (index)
     {
-    case 0: drive = value; break;
-    case 1: fold = value; break;
-    case 2: stereo = value > 0.5f; break;
-    case 3: amDepth = value; break;
-    case 4: amTuning = value; break;
-    default: break;
+    case 0:
+        drive = value;
+        break;
+    case 1:
+        fold = value;
+        break;
+    case 2:
+        stereo = value > 0.5f;
+        break;
+    case 3:
+        amDepth = value;
+        break;
+    case 4:
+        amTuning = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -124,8 +135,7 @@ void CFilter_OscPost::noteOn(int voice) noexcept
 
 void CFilter_OscPost::setVoiceParameter(int index, int voice, float value) noexcept
 {
-    if (index >= 0 && index < 4)
-        voices[voice].modulation[index] = value;
+    if (index >= 0 && index < 4) voices[voice].modulation[index] = value;
 }
 
 void CFilter_OscPost::process(float** channels, int numSamples, int voice) noexcept
@@ -152,19 +162,16 @@ void CFilter_OscPost::process(float** channels, int numSamples, int voice) noexc
     if ((a > 0.0f || b > 0.0f) && n > 0)
     {
         blockDC(channels[0], n, v.dcInput0, v.dcFeedback0, v.dcState0);
-        if (stereo)
-            blockDC(channels[1], n, v.dcInput1, v.dcFeedback1, v.dcState1);
+        if (stereo) blockDC(channels[1], n, v.dcInput1, v.dcFeedback1, v.dcState1);
     }
 
     const float target = limit(v.modulation[2] + amDepth, -1.0f, 1.0f);
-    if ((v.amDepth == 0.0f && target == 0.0f) || n <= 0)
-        return;
+    if ((v.amDepth == 0.0f && target == 0.0f) || n <= 0) return;
     const float tuning = limit(v.modulation[3] + amTuning, -1.0f, 1.0f);
     const float rate = processingRate();
     const float frequency = 16.3515987f * std::exp2(v.note / 12.0f - 1.0f + 2.0f * tuning);
     float increment = frequency / rate;
-    if (!std::isfinite(increment))
-        increment = 0.0f;
+    if (!std::isfinite(increment)) increment = 0.0f;
     const float smoothing = 330.75f / rate;
     float phase = v.amPhase, depth = v.amDepth;
     for (int c = 0; c < numChannels; ++c)
@@ -182,8 +189,7 @@ void CFilter_OscPost::process(float** channels, int numSamples, int voice) noexc
         }
     }
     // Without flush-to-zero the glide would stop on a denormal and never reach 0.
-    if (target == 0.0f && std::fabs(depth) < 1e-30f)
-        depth = 0.0f;
+    if (target == 0.0f && std::fabs(depth) < 1e-30f) depth = 0.0f;
     v.amPhase = phase;
     v.amDepth = depth;
 }

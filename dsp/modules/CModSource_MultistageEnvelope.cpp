@@ -7,8 +7,7 @@ namespace Tarq
 void CModSource_MultistageEnvelope::tick(int voice) noexcept
 {
     const MULTISTAGE_ENV_PRESET* r = envelope;
-    if (r == nullptr)
-        return;
+    if (r == nullptr) return;
     EnvelopeVoice& v = voices[voice];
 
     // Counts and loop points come from files: keep them inside the point table.
@@ -38,8 +37,7 @@ void CModSource_MultistageEnvelope::tick(int voice) noexcept
                 break;
             }
             float over = v.position - time(p);
-            if (over > loopLength)
-                over = std::fmod(over, loopLength);
+            if (over > loopLength) over = std::fmod(over, loopLength);
             v.position = time(loopStart) + over;
             p = loopStart;
         }

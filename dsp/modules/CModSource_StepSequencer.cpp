@@ -7,8 +7,7 @@ namespace Tarq
 void CModSource_StepSequencer::tick(int voice) noexcept
 {
     const STEPSEQUENCER_PRESET* r = envelope;
-    if (r == nullptr)
-        return;
+    if (r == nullptr) return;
     EnvelopeVoice& v = voices[voice];
 
     // The step count and loop start come from files: a count of 0 would divide by zero.
@@ -17,10 +16,8 @@ void CModSource_StepSequencer::tick(int voice) noexcept
 
     const float rate = limit(limit(v.modulation[0], -1.0f, 1.0f) + r->rate, 0.0f, 1.0f);
     v.position += syncedUnitsPerTick(rate) * float(n);
-    if (v.position >= float(n))
-        v.position -= float(n - loopStart);
-    if (!(v.position < float(n)) || v.position < 0.0f)
-        v.position = float(loopStart);
+    if (v.position >= float(n)) v.position -= float(n - loopStart);
+    if (!(v.position < float(n)) || v.position < 0.0f) v.position = float(loopStart);
 
     const int k = std::min(int(v.position), n - 1);
     const int previous = (n + k - 1) % n;

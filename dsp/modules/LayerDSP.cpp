@@ -39,17 +39,12 @@ float scaleWithGainRamp(float* x, int n, float gain, float target) noexcept
 LayerDSP::FilterKindAndMode LayerDSP::filterType(int storedType) noexcept
 {
     const int t = (storedType >= 0 && storedType <= 38) ? storedType : 0;
-    if (t < 12)
-        return { 0, t };
-    if (t < 24)
-        return { 1, t - 12 };
-    if (t < 28)
-        return { 2, t - 24 };
-    if (t < 30)
-        return { 3, t - 28 };
-    if (t < 38)
-        return { 4, t - 30 };
-    return { 5, 0 };
+    if (t < 12) return {0, t};
+    if (t < 24) return {1, t - 12};
+    if (t < 28) return {2, t - 24};
+    if (t < 30) return {3, t - 28};
+    if (t < 38) return {4, t - 30};
+    return {5, 0};
 }
 
 LayerDSP::LayerDSP()
@@ -113,14 +108,12 @@ void LayerDSP::setupFilter(int slot, int storedType, int delayByte, int holdByte
     const FilterKindAndMode t = filterType(storedType);
     if (t.kind != currentKind[slot])
     {
-        if (lockOwner != nullptr)
-            lockOwner->lock();
+        if (lockOwner != nullptr) lockOwner->lock();
         currentKind[slot] = t.kind;
         currentFilter[slot]->deallocate();
         currentFilter[slot] = filterByKind[slot][t.kind];
         currentFilter[slot]->allocate();
-        if (lockOwner != nullptr)
-            lockOwner->unlock();
+        if (lockOwner != nullptr) lockOwner->unlock();
     }
     currentFilter[slot]->setMode(t.mode);
     filterEnvelope[slot].setParameterMidi(0, delayByte);
@@ -134,7 +127,7 @@ void LayerDSP::setRouting(bool routingOn, bool filter1On, bool filter2On) noexce
 
 void LayerDSP::setupLfo(int which, const LfoSettings& s)
 {
-    for (int instance : { 2 * which, 2 * which + 1 })
+    for (int instance : {2 * which, 2 * which + 1})
     {
         CModSource_LFO& l = lfo[instance];
         l.setWaveShape(s.shape, s.userSteps);
@@ -199,9 +192,10 @@ void LayerDSP::tickLfo(int which, int index, int voice, const LfoDrive& d) noexc
     const float rate = limit(
         limit((d.storedRate + d.rateEnvelopeAmount * rateEnv.getValue(voice)) / 127.0f, 0.0f, 1.0f) + d.rateModulation,
         0.0f, 1.0f);
-    const float amount = limit(
-        limit((d.storedDepth + d.depthEnvelopeAmount * depthEnv.getValue(voice)) / 127.0f, 0.0f, 1.0f) + d.depthModulation,
-        0.0f, 1.0f);
+    const float amount =
+        limit(limit((d.storedDepth + d.depthEnvelopeAmount * depthEnv.getValue(voice)) / 127.0f, 0.0f, 1.0f) +
+                  d.depthModulation,
+              0.0f, 1.0f);
     CModSource_LFO& l = lfo[index];
     l.setParameter(0, rate);
     l.tick(voice);
@@ -213,7 +207,8 @@ void LayerDSP::tickLfo(int which, int index, int voice, const LfoDrive& d) noexc
 void LayerDSP::tickLayer(const LayerTick& t) noexcept
 {
     distortion->setParameter(0, t.drive);
-    auto setTimes = [](CModSource_DAHDSR& env, const EnvelopeSettings& s) {
+    auto setTimes = [](CModSource_DAHDSR& env, const EnvelopeSettings& s)
+    {
         env.setParameter(1, s.attack);
         env.setParameter(3, s.decay);
         env.setParameter(4, s.sustain);
@@ -225,8 +220,7 @@ void LayerDSP::tickLayer(const LayerTick& t) noexcept
 
     if (t.arpeggiatorPlays)
         for (int which = 0; which < 2; ++which)
-            if (lfoEnabled[which])
-                tickLfo(which, 2 * which + 1, IDSPModule::kGlobalVoice, t.lfo[which]);
+            if (lfoEnabled[which]) tickLfo(which, 2 * which + 1, IDSPModule::kGlobalVoice, t.lfo[which]);
 
     for (int k = 0; k < kNumMultistage; ++k)
         if (msegEnabled[k])
@@ -273,8 +267,7 @@ float LayerDSP::tickEnvelope(CModSource_DAHDSR& env, int voice, const float (&mo
     for (int k = 0; k < 5; ++k)
         env.setVoiceParameter(k, voice, modulation[k]);
     env.tick(voice);
-    if (oneShot && env.voices[voice].stage == CModSource_DAHDSR::kSustain)
-        env.noteOff(voice);
+    if (oneShot && env.voices[voice].stage == CModSource_DAHDSR::kSustain) env.noteOff(voice);
     return env.getValue(voice);
 }
 
@@ -286,8 +279,7 @@ float LayerDSP::tickAmpEnvelope(int voice, const float (&modulation)[5], bool on
 void LayerDSP::renderVoice(float** voicePair, float** sparePair, int n, int voice, float mix, bool filter1On,
                            bool filter2On) noexcept
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     if (parallelRouting)
     {
         std::memcpy(sparePair[0], voicePair[0], size_t(n) * sizeof(float));
@@ -305,10 +297,8 @@ void LayerDSP::renderVoice(float** voicePair, float** sparePair, int n, int voic
     }
     else
     {
-        if (filter1On)
-            currentFilter[0]->process(voicePair, n, voice);
-        if (filter2On)
-            currentFilter[1]->process(voicePair, n, voice);
+        if (filter1On) currentFilter[0]->process(voicePair, n, voice);
+        if (filter2On) currentFilter[1]->process(voicePair, n, voice);
     }
     distortion->process(voicePair, n, voice);
 }

@@ -20,7 +20,7 @@ class Tolven;
 // the operations below, which keep the calling order of notes, control ticks and render.
 class LayerDSP
 {
-public:
+  public:
     static constexpr int kNumSources = 17;
     static constexpr int kNumMultistage = 4;
     static constexpr int kNumSteps = 2;
@@ -120,7 +120,8 @@ public:
     // A filter slot: its envelope, then params (envelope value, float[3]) gives cutoff, resonance and
     // the third value, each already clamped to 0..1, for the current filter. Returns the envelope value.
     template <typename FilterParams>
-    float tickFilterSlot(int slot, int voice, const float (&modulation)[5], bool oneShot, FilterParams&& params) noexcept
+    float tickFilterSlot(int slot, int voice, const float (&modulation)[5], bool oneShot,
+                         FilterParams&& params) noexcept
     {
         CModSource_DAHDSR& env = filterEnvelope[slot];
         const float value = tickEnvelope(env, voice, modulation, oneShot);
@@ -131,7 +132,10 @@ public:
         currentFilter[slot]->tick(voice);
         return value;
     }
-    void tickDistortion(int voice, float driveModulation) noexcept { distortion->setVoiceParameter(0, voice, driveModulation); }
+    void tickDistortion(int voice, float driveModulation) noexcept
+    {
+        distortion->setVoiceParameter(0, voice, driveModulation);
+    }
 
     // Render one voice's block slice through the filters and the distortion, in place on voicePair.
     // sparePair (two buffers of n floats) holds the second branch in parallel routing.
@@ -139,7 +143,7 @@ public:
                      bool filter2On) noexcept;
 
     std::unique_ptr<IDSPModule> filters[2][kNumLayerFilterKinds];
-    int currentKind[2] = { -1, -1 };
+    int currentKind[2] = {-1, -1};
     IDSPModule* currentFilter[2] = {};
     IDSPModule* filterByKind[2][kNumLayerFilterKinds] = {};
     CModSource_DAHDSR filterEnvelope[2];
@@ -149,7 +153,7 @@ public:
     std::unique_ptr<IDSPModule> distortion;
     CModSource_DAHDSR ampEnvelope;
     bool lfoEnabled[2] = {};
-    int lfoTrigger[2] = { 1, 1 };
+    int lfoTrigger[2] = {1, 1};
     CModSource_LFO lfo[4];
     CModSource_DAHDSR lfoDepthEnvelope[4];
     CModSource_DAHDSR lfoRateEnvelope[4];
@@ -163,9 +167,9 @@ public:
     bool stepEnabled[kNumSteps] = {};
     CModSource_StepSequencer stepSource[kNumSteps];
     IDSPModule* modulationSources[kNumSources] = {};
-    float outputPeak[2] = { -1.0f, -1.0f };
+    float outputPeak[2] = {-1.0f, -1.0f};
 
-private:
+  private:
     static float tickEnvelope(CModSource_DAHDSR& env, int voice, const float (&modulation)[5], bool oneShot) noexcept;
     void tickLfo(int which, int index, int voice, const LfoDrive& drive) noexcept;
 };

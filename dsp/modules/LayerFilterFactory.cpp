@@ -7,7 +7,7 @@ namespace
 // Stands in for a filter kind until its module exists: leaves the voice's audio as it is.
 class PassThroughFilter : public IDSPModule
 {
-public:
+  public:
     PassThroughFilter() { initialised = true; }
 };
 } // namespace

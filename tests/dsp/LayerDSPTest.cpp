@@ -39,8 +39,8 @@ struct SpiedBundle
         for (int slot = 0; slot < 2; ++slot)
             for (int kind = 0; kind < Tarq::kNumLayerFilterKinds; ++kind)
             {
-                spies[slot][kind] = std::make_unique<SpyFilter>(&journal, std::to_string(slot) + ":" + std::to_string(kind),
-                                                                slot == 0 ? 1.0f : 10.0f);
+                spies[slot][kind] = std::make_unique<SpyFilter>(
+                    &journal, std::to_string(slot) + ":" + std::to_string(kind), slot == 0 ? 1.0f : 10.0f);
                 bundle.filterByKind[slot][kind] = spies[slot][kind].get();
             }
         bundle.currentFilter[0] = bundle.filterByKind[0][0];
@@ -58,8 +58,8 @@ TEST(LayerDSP, FilterTypesAndKindSwitch)
     {
         int type, kind, mode;
     };
-    for (const Case c : { Case { 0, 0, 0 }, Case { 11, 0, 11 }, Case { 12, 1, 0 }, Case { 27, 2, 3 }, Case { 29, 3, 1 },
-                          Case { 37, 4, 7 }, Case { 38, 5, 0 }, Case { 39, 0, 0 }, Case { -3, 0, 0 } })
+    for (const Case c : {Case{0, 0, 0}, Case{11, 0, 11}, Case{12, 1, 0}, Case{27, 2, 3}, Case{29, 3, 1}, Case{37, 4, 7},
+                         Case{38, 5, 0}, Case{39, 0, 0}, Case{-3, 0, 0}})
     {
         const auto t = LayerDSP::filterType(c.type);
         EXPECT_EQ(t.kind, c.kind) << c.type;
@@ -91,15 +91,15 @@ TEST(LayerDSP, ParallelRoutingCrossfade)
         int mix;
         float expected; // slot 1 renders 1, slot 2 renders 10
     };
-    for (const Case c : { Case { 0, 1.0f }, Case { 127, 10.0f },
-                          Case { 64, float(std::cos(64.0 / 127 * M_PI / 2) + 10 * std::sin(64.0 / 127 * M_PI / 2)) } })
+    for (const Case c : {Case{0, 1.0f}, Case{127, 10.0f},
+                         Case{64, float(std::cos(64.0 / 127 * M_PI / 2) + 10 * std::sin(64.0 / 127 * M_PI / 2))}})
     {
         SpiedBundle s;
         s.bundle.setRouting(true, true, true);
         ASSERT_TRUE(s.bundle.parallelRouting);
         std::vector<float> a(64), b(64), sa(64), sb(64);
-        float* voice[2] = { a.data(), b.data() };
-        float* spare[2] = { sa.data(), sb.data() };
+        float* voice[2] = {a.data(), b.data()};
+        float* spare[2] = {sa.data(), sb.data()};
         for (int block = 0; block < 60; ++block)
             s.bundle.renderVoice(voice, spare, 64, 3, float(c.mix) / 127.0f, true, true);
         EXPECT_NEAR(a[63], c.expected, 1e-3f) << c.mix;
@@ -122,7 +122,7 @@ TEST(LayerDSP, ModulationSourcesAndLayerFollowers)
     Tarq::MULTISTAGE_ENV_PRESET ramp;
     std::memset(&ramp, 0, sizeof ramp);
     ramp.numPoints = 2;
-    ramp.points[1] = { 1.0f, 1.0f, 0.0f };
+    ramp.points[1] = {1.0f, 1.0f, 0.0f};
     ramp.depth = 127;
     ramp.trigger = 0; // follows the layer
     bundle.msegEnabled[0] = true;
@@ -140,7 +140,7 @@ TEST(LayerDSP, ModulationSourcesAndLayerFollowers)
     LayerDSP::VoiceSources sources;
     sources.lfo[0].storedRate = 127.0f; // 100 Hz
     sources.lfo[0].storedDepth = 64.0f;
-    sources.values[0] = { 0.5f, 0.0f };
+    sources.values[0] = {0.5f, 0.0f};
     bundle.noteOn(2);
     for (int i = 0; i < 3; ++i)
         bundle.tickVoiceSources(2, sources, false);
@@ -180,16 +180,15 @@ TEST(LayerDSP, RendersAVoiceEndToEnd)
 
     std::vector<float> out;
     std::vector<float> l(44), r(44), sl(44), sr(44);
-    float* pair[2] = { l.data(), r.data() };
-    float* spare[2] = { sl.data(), sr.data() };
+    float* pair[2] = {l.data(), r.data()};
+    float* spare[2] = {sl.data(), sr.data()};
     float amp = 0.0f;
     const float zero[5] = {};
     for (int t = 0; t < 300; ++t)
     {
-        if (t == 200)
-            bundle.noteOff(voice);
+        if (t == 200) bundle.noteOff(voice);
         bundle.tickLayer(tick);
-        bundle.tickVoiceSources(voice, LayerDSP::VoiceSources {}, false);
+        bundle.tickVoiceSources(voice, LayerDSP::VoiceSources{}, false);
         player.setNote(voice, 60.0f);
         amp = bundle.tickAmpEnvelope(voice, zero, false);
         std::fill(l.begin(), l.end(), 0.0f);
@@ -199,9 +198,9 @@ TEST(LayerDSP, RendersAVoiceEndToEnd)
         out.push_back(l[43] * amp);
     }
     const float level = 2.0f * 0.5f * 0.70710677f;
-    EXPECT_NEAR(out[49], level * 0.5f, 0.01f);   // half way up the 100 ms attack
-    EXPECT_NEAR(out[150], level, 1e-4f);         // sustain at 1
-    EXPECT_LT(out[230], level * 0.5f);           // curved release falls fast
+    EXPECT_NEAR(out[49], level * 0.5f, 0.01f); // half way up the 100 ms attack
+    EXPECT_NEAR(out[150], level, 1e-4f);       // sustain at 1
+    EXPECT_LT(out[230], level * 0.5f);         // curved release falls fast
     EXPECT_EQ(out[299], 0.0f);
     EXPECT_FALSE(bundle.ampEnvelope.isVoiceActive(voice));
 }
