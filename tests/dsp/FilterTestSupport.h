@@ -19,6 +19,9 @@ struct Stereo
     size_t size() const { return left.size(); }
 };
 
+// The cutoff setting for `hz` on the 22.05·1000^c law of the ladder and analog-model filters.
+inline float logCutoffFor(double hz) { return float(std::log(hz / 22.05) / std::log(1000.0)); }
+
 inline Stereo sine(float hz, size_t n, float amplitude = 0.5f)
 {
     Stereo s(n);

@@ -9,8 +9,6 @@ using Tarq::CFilter_KesmoMoog;
 
 namespace
 {
-float cutoffFor(double hz) { return float(std::log(hz / 22.05) / std::log(1000.0)); }
-
 struct LadderFilter : ::testing::Test
 {
     CFilter_KesmoMoog f;
@@ -24,19 +22,19 @@ TEST_F(LadderFilter, LowPassCornerAndSlope)
     for (double hz : {100.0, 1000.0, 5000.0})
     {
         SCOPED_TRACE(hz);
-        const float c = cutoffFor(hz);
+        const float c = logCutoffFor(hz);
         const double dc = gain(0, c, 0, 10.0f);
         const double corner =
             crossingFrequency([&](float x) { return gain(0, c, 0, x); }, hz / 4.0, hz * 4.0, dc - 12.04);
         EXPECT_NEAR(corner / hz, 1.0, 0.03);
     }
-    const float c = cutoffFor(200.0);
+    const float c = logCutoffFor(200.0);
     EXPECT_NEAR(gain(0, c, 0, 1600.0f) - gain(0, c, 0, 3200.0f), 24.0, 1.5);
 }
 
 TEST_F(LadderFilter, HighPassMix)
 {
-    const float c = cutoffFor(2000.0);
+    const float c = logCutoffFor(2000.0);
     EXPECT_NEAR(gain(1, c, 0, 250.0f) - gain(1, c, 0, 125.0f), 24.0, 1.5);
     EXPECT_GT(gain(1, c, 0, 16000.0f), -2.0);
     EXPECT_LT(gain(1, c, 0, 100.0f), -60.0);
@@ -45,7 +43,7 @@ TEST_F(LadderFilter, HighPassMix)
 TEST_F(LadderFilter, ResonancePeakNearCutoffAndSelfOscillation)
 {
     const double hz = 500.0;
-    const float c = cutoffFor(hz);
+    const float c = logCutoffFor(hz);
     double last = -100;
     for (float r : {0.3f, 0.6f, 0.9f})
     {

@@ -1,4 +1,5 @@
 // Every layer filter type, driven hard: full-scale noise while cutoff and resonance sweep their ranges.
+#include "dsp/modules/CFilter_AAVfx.h"
 #include "dsp/modules/CFilter_Comb.h"
 #include "dsp/modules/CFilter_KesmoMoog.h"
 #include "dsp/modules/CFilter_Multimode.h"
@@ -50,10 +51,15 @@ std::unique_ptr<Tarq::IDSPModule> makeLayerFilter(int type)
         m = std::make_unique<Tarq::CFilter_Comb>();
         mode = type - 24;
     }
-    else
+    else if (type < 30)
     {
         m = std::make_unique<Tarq::CFilter_KesmoMoog>();
         mode = type - 28;
+    }
+    else
+    {
+        m = std::make_unique<Tarq::CFilter_AAVfx>();
+        mode = type - 30;
     }
     m->setSampleRate(kRate);
     m->allocate();
@@ -68,7 +74,8 @@ const LayerType kTypes[] = {
     {10, S::Peak},     {11, S::Peak},     {12, S::LowPass},  {13, S::LowPass},  {14, S::LowPass},
     {15, S::HighPass}, {16, S::HighPass}, {17, S::HighPass}, {18, S::BandPass}, {19, S::BandPass},
     {20, S::BandPass}, {21, S::Notch},    {22, S::Notch},    {23, S::Notch},    {24, S::Comb},
-    {25, S::Comb},     {26, S::Comb},     {27, S::Comb},     {28, S::LowPass},  {29, S::HighPass}};
+    {25, S::Comb},     {26, S::Comb},     {27, S::Comb},     {28, S::LowPass},  {29, S::HighPass}, {30, S::LowPass},  {31, S::LowPass},
+    {32, S::HighPass}, {33, S::HighPass}, {34, S::BandPass}, {35, S::BandPass}, {36, S::Notch},    {37, S::Notch}};
 
 // The cutoff setting that puts each kind's corner near 1 kHz.
 float cutoffNear1k(int type)
@@ -79,7 +86,7 @@ float cutoffNear1k(int type)
         return float(12.0 / 128.0 * std::log2(1000.0 / (2.0 * 440.0 * std::pow(2.0, -69.0 / 12.0))));
     if (type < 28)
         return 0.5f;
-    return float(std::log(1000.0 / 22.05) / std::log(1000.0));
+    return logCutoffFor(1000.0);
 }
 
 double shapeGain(Tarq::IDSPModule& m, int type, float hz)
@@ -87,7 +94,7 @@ double shapeGain(Tarq::IDSPModule& m, int type, float hz)
     return sineGainDb(m, hz, [&] {
         m.setParameter(0, cutoffNear1k(type));
         m.setParameter(1, 0.0f);
-        m.setParameter(2, 0.0f);
+        m.setParameter(2, type >= 36 ? 0.5f : 0.0f); // the analog notch needs its spread
         m.noteOn(0);
     });
 }
@@ -165,5 +172,5 @@ TEST_P(LayerFilterTypes, TenSecondsOfFullScaleNoiseStayFiniteAndBounded)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types0To29, LayerFilterTypes, ::testing::ValuesIn(kTypes),
+INSTANTIATE_TEST_SUITE_P(AllTypes, LayerFilterTypes, ::testing::ValuesIn(kTypes),
                          [](const auto& p) { return "type" + std::to_string(p.param.type); });
