@@ -1,5 +1,6 @@
 // Cost of one voice of each layer filter kind, per sample, rendered in control-tick slices.
 #include "dsp/modules/CFilter_AAVfx.h"
+#include "dsp/modules/CFilter_AAVowel.h"
 #include "dsp/modules/CFilter_Comb.h"
 #include "dsp/modules/CFilter_Distortion.h"
 #include "dsp/modules/CFilter_KesmoMoog.h"
@@ -53,5 +54,6 @@ BENCHMARK(filterVoice<Tarq::CFilter_Multimode>)->ArgsProduct({{0, 1, 2, 5, 8, 11
 BENCHMARK(filterVoice<Tarq::CFilter_Comb>)->ArgsProduct({{0, 3}, {0}});
 BENCHMARK(filterVoice<Tarq::CFilter_KesmoMoog>)->ArgsProduct({{0, 1}, {0, 1}});
 BENCHMARK(filterVoice<Tarq::CFilter_AAVfx>)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}});
+BENCHMARK(filterVoice<Tarq::CFilter_AAVowel>)->ArgsProduct({{0}, {0}});
 BENCHMARK(filterVoice<Tarq::CFilter_Distortion>)->ArgsProduct({{0}, {1}});
 } // namespace

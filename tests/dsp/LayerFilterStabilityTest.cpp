@@ -1,5 +1,6 @@
 // Every layer filter type, driven hard: full-scale noise while cutoff and resonance sweep their ranges.
 #include "dsp/modules/CFilter_AAVfx.h"
+#include "dsp/modules/CFilter_AAVowel.h"
 #include "dsp/modules/CFilter_Comb.h"
 #include "dsp/modules/CFilter_KesmoMoog.h"
 #include "dsp/modules/CFilter_Multimode.h"
@@ -23,7 +24,8 @@ enum class Shape
     BandPass,
     Notch,
     Peak, // rises around the cutoff
-    Comb
+    Comb,
+    Formant
 };
 
 struct LayerType
@@ -56,11 +58,13 @@ std::unique_ptr<Tarq::IDSPModule> makeLayerFilter(int type)
         m = std::make_unique<Tarq::CFilter_KesmoMoog>();
         mode = type - 28;
     }
-    else
+    else if (type < 38)
     {
         m = std::make_unique<Tarq::CFilter_AAVfx>();
         mode = type - 30;
     }
+    else
+        m = std::make_unique<Tarq::CFilter_AAVowel>();
     m->setSampleRate(kRate);
     m->allocate();
     m->setMode(mode);
@@ -75,7 +79,8 @@ const LayerType kTypes[] = {
     {15, S::HighPass}, {16, S::HighPass}, {17, S::HighPass}, {18, S::BandPass}, {19, S::BandPass},
     {20, S::BandPass}, {21, S::Notch},    {22, S::Notch},    {23, S::Notch},    {24, S::Comb},
     {25, S::Comb},     {26, S::Comb},     {27, S::Comb},     {28, S::LowPass},  {29, S::HighPass}, {30, S::LowPass},  {31, S::LowPass},
-    {32, S::HighPass}, {33, S::HighPass}, {34, S::BandPass}, {35, S::BandPass}, {36, S::Notch},    {37, S::Notch}};
+    {32, S::HighPass}, {33, S::HighPass}, {34, S::BandPass}, {35, S::BandPass}, {36, S::Notch},    {37, S::Notch},
+    {38, S::Formant}};
 
 // The cutoff setting that puts each kind's corner near 1 kHz.
 float cutoffNear1k(int type)
@@ -117,6 +122,7 @@ TEST_P(LayerFilterTypes, ModeSelectsResponse)
     case S::BandPass: EXPECT_GT(mid, std::max(low, high) + 6.0); break;
     case S::Notch: EXPECT_LT(mid, std::min(low, high) - 3.0); break;
     case S::Peak: EXPECT_GT(mid, std::max(low, high) + 3.0); break;
+    case S::Formant: EXPECT_GT(mid, high + 10.0); break;
     case S::Comb:
     {
         // Resonance 0 is a plain delay (feedback) or the delay minus the input (feed-forward).
