@@ -60,7 +60,9 @@ public:
     void convertToVersion5_1_19();
 
     // Raises the current preset from its stored version to the current one, step by step, and sanitises the
-    // result. The names of the steps that ran are appended to `trace` when given.
+    // result. It only rewrites record bytes, so it runs whatever else failed during the load. The oscillator
+    // name step is not part of it: preset application runs that one before its own oscillator fixes.
+    // The names of the steps that ran are appended to `trace` when given.
     void runVersionChain(bool singlePreset, Tarq::i32 storedVersion, std::vector<const char*>* trace = nullptr);
 
     // The preset's and layers' arpeggiators and the groups' trance gates that fail their load check are

@@ -192,6 +192,22 @@ TEST_F(Conversion5, MainSourcesLfosOscillatorsScalesAndEqBands)
     EXPECT_EQ(p.layers[0].properties.scaleExempt, 0) << "no blank after the two letters";
 }
 
+TEST_F(Conversion5, OtterSplitPointsMoveToALogarithmicScale)
+{
+    const int cases[][2] = {{0, 0},    {3, 0},    {4, 3},     {5, 11},    {8, 28},  {16, 54},   {32, 79},
+                            {64, 105}, {96, 120}, {117, 127}, {127, 127}, {-4, 3},  {-96, 120}, {-128, 127}};
+    for (const auto& c : cases)
+    {
+        zeroRecord(p);
+        stamp(v(4, 5, 5));
+        p.fxGroups[8].chain.otter.lowSplit = i8(c[0]);
+        p.fxGroups[8].chain.otter.highSplit = i8(c[0]);
+        engine.convertToVersion5_0_0();
+        EXPECT_EQ(p.fxGroups[8].chain.otter.lowSplit, c[1]) << c[0];
+        EXPECT_EQ(p.fxGroups[8].chain.otter.highSplit, c[1]) << c[0];
+    }
+}
+
 TEST_F(Conversion5, GroupNamesAndDestinationPrefixes)
 {
     stamp(v(5, 0, 1));

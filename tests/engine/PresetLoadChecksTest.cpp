@@ -15,7 +15,7 @@ protected:
         std::vector<juce::String> out;
         for (const auto& e : log.entries)
         {
-            EXPECT_EQ(e.level, 4) << e.text;
+            EXPECT_EQ(e.level, TableLog::kError) << e.text;
             out.push_back(e.text);
         }
         return out;
