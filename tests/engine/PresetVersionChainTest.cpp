@@ -162,14 +162,14 @@ TEST_F(VersionChain, InstanceRowsApplyToBanksOnly)
     {
         initPresetRecord(p, true);
         auto& sound = engine.instance.sound;
-        sound.settings29[0] = 7;
+        sound.setting29 = 7;
         sound.settings15[2] = 2; // main delay was switched off by the instance
         engine.instance.ui.setting145 = 0;
         engine.instance.arpSeqUi.settings[2] = 0;
         engine.instance.librarian.unused8542[0] = 9;
         p.mainFxGroup().chain.delay.enable = 1;
         run(0x040502, single);
-        EXPECT_EQ(sound.settings29[0], single ? 7 : 0);
+        EXPECT_EQ(sound.setting29, single ? 7 : 0);
         EXPECT_EQ(sound.settings15[2], single ? 2 : 0);
         EXPECT_EQ(p.mainFxGroup().chain.delay.enable, single ? 1 : 0);
         EXPECT_EQ(engine.instance.ui.setting145, single ? 0 : 1);
