@@ -32,12 +32,14 @@ inline std::vector<double> amplitudeSpectrum(const float* x, int n, bool hann = 
 
 inline double toDb(double a) { return 20.0 * std::log10(std::max(a, 1e-30)); }
 
-// Frequency of the strongest bin above DC, refined by parabolic interpolation of the log magnitudes.
+// Frequency of the strongest bin above 20 Hz, refined by parabolic interpolation of the log magnitudes.
 inline double peakFrequency(const float* x, int n, double rate)
 {
     const auto amp = amplitudeSpectrum(x, n, true);
-    size_t best = 1;
-    for (size_t k = 2; k + 1 < amp.size(); ++k)
+    // Below about 20 Hz is DC leakage, not pitch.
+    const size_t first = std::max<size_t>(1, size_t(20.0 * n / rate));
+    size_t best = first;
+    for (size_t k = first + 1; k + 1 < amp.size(); ++k)
         if (amp[k] > amp[best])
             best = k;
     double shift = 0.0;
