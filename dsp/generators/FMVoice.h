@@ -27,6 +27,7 @@ struct FMOperatorVoice
     float envelopeValue = 0.0f;
 
     float* offsets() noexcept { return &levelOffset; }
+    const float* offsets() const noexcept { return &levelOffset; }
 };
 
 struct FMVoice

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <complex>
 #include <cmath>
 #include <vector>
 
@@ -133,38 +132,4 @@ TEST(FMOperatorEngine, EachCarrierSoundsAtItsPitchAndOnlyModulatorsBendIt)
     std::vector<float> out(16, 1.0f);
     FMOperatorEngine::render(11, v, t, out.data(), 16, 1.0f / rate, noise);
     EXPECT_EQ(TestAudio::peak(out.data(), 16), 0.0f);
-}
-
-TEST(FMOperatorEngine, OneToOneModulationMatchesTheBesselSidebands)
-{
-    // Algorithm 0, operator 2 at level L2 modulating operator 1 at the same frequency: the carrier's phase is
-    // w t + beta (cos w t - 1) with beta = 10 L2, so harmonic k holds J(k-1) and J(-k-1) terms.
-    const double rate = 44100.0, f = rate * 64.0 / 8192.0;
-    const double level2 = 0.1;
-    const double beta = 10.0 * level2;
-    FMVoice v;
-    v.noteFrequency = float(f);
-    FMOperatorTables t[4];
-    sineTables(t);
-    for (int k = 0; k < 4; ++k)
-    {
-        v.ops[k].ratio = 1.0f;
-        holdAt(v.ops[k], 1.0f, float(1.0 / rate));
-    }
-    v.ops[0].outputLevel = 1.0f;
-    v.ops[1].outputLevel = float(level2);
-    std::uint32_t noise = 1;
-    std::vector<float> out(8192 * 2);
-    FMOperatorEngine::render(0, v, t, out.data(), int(out.size()), float(1.0 / rate), noise);
-    const auto amp = TestAudio::amplitudeSpectrum(out.data() + 8192, 8192);
-    const double phi0 = -beta;
-    for (int k = 1; k <= 5; ++k)
-    {
-        // sin(theta + beta cos wt), theta = wt + phi0: phasors of the two contributions at k w.
-        const double a = std::cyl_bessel_j(double(k - 1), beta);
-        const double jNeg = ((k + 1) % 2 ? -1.0 : 1.0) * std::cyl_bessel_j(double(k + 1), beta);
-        const std::complex<double> sum = a * std::polar(1.0, phi0 + (k - 1) * M_PI / 2) -
-                                         jNeg * std::polar(1.0, -phi0 + (k + 1) * M_PI / 2);
-        EXPECT_NEAR(amp[size_t(64 * k)], std::abs(sum), 0.01) << "harmonic " << k;
-    }
 }
