@@ -48,18 +48,9 @@ double harmonicsDb(const std::vector<double>& amp, double f, int k)
     return TestAudio::toDb(amp[size_t(std::lround(k * f * kFft / kRate))]);
 }
 
-// Strongest component between the harmonics of f, relative to the fundamental.
 double aliasingDb(const std::vector<double>& amp, double f)
 {
-    const double bin = f * kFft / kRate;
-    double worst = 0.0;
-    for (size_t k = 8; k < amp.size(); ++k)
-    {
-        const double h = double(k) / bin;
-        if (std::fabs(h - std::round(h)) * bin > 6.0)
-            worst = std::max(worst, amp[k]);
-    }
-    return TestAudio::toDb(worst) - TestAudio::toDb(amp[size_t(std::lround(bin))]);
+    return TestAudio::aliasingDb(amp, f, kFft, kRate, 6.0, 8);
 }
 } // namespace
 

@@ -58,20 +58,10 @@ struct Player
     }
 };
 
-// Energy between the harmonics of f relative to the fundamental, in dB.
 double aliasingDb(const std::vector<float>& x, double f)
 {
-    const int n = int(x.size());
-    const auto amp = TestAudio::amplitudeSpectrum(x.data(), n, true);
-    const double bin = f * n / 44100.0;
-    double worst = 0.0;
-    for (size_t k = 4; k < amp.size(); ++k)
-    {
-        const double h = double(k) / bin;
-        if (std::fabs(h - std::round(h)) * bin > 4.0)
-            worst = std::max(worst, amp[k]);
-    }
-    return TestAudio::toDb(worst) - TestAudio::toDb(amp[size_t(std::lround(bin))]);
+    const auto amp = TestAudio::amplitudeSpectrum(x.data(), int(x.size()), true);
+    return TestAudio::aliasingDb(amp, f, int(x.size()), 44100.0, 4.0);
 }
 } // namespace
 

@@ -71,6 +71,21 @@ inline double zeroCrossingFrequency(const float* x, int n, double rate)
     return count > 0 ? count * rate / (last - first) : 0.0;
 }
 
+// Strongest component between the harmonics of f (more than guardBins from each), relative to the fundamental.
+inline double aliasingDb(const std::vector<double>& amp, double f, int n, double rate, double guardBins,
+                         size_t firstBin = 4)
+{
+    const double bin = f * n / rate;
+    double worst = 0.0;
+    for (size_t k = firstBin; k < amp.size(); ++k)
+    {
+        const double h = double(k) / bin;
+        if (std::fabs(h - std::round(h)) * bin > guardBins)
+            worst = std::max(worst, amp[k]);
+    }
+    return toDb(worst) - toDb(amp[size_t(std::lround(bin))]);
+}
+
 inline double rms(const float* x, int n)
 {
     double sum = 0.0;
