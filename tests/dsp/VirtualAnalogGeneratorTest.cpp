@@ -136,16 +136,7 @@ TEST(VirtualAnalogGenerator, HardAndSoftSync)
         if (c.expectPeak > 0.0)
             EXPECT_NEAR(TestAudio::peakFrequency(va.steady(), kFft, kRate), c.expectPeak, 1.0) << c.shape;
         // All energy on master harmonics.
-        const double bin = f * kFft / kRate;
-        double on = 0.0, total = 0.0;
-        for (size_t k = 4; k < amp.size(); ++k)
-        {
-            const double h = double(k) / bin, e = amp[k] * amp[k];
-            total += e;
-            if (std::fabs(h - std::round(h)) * bin <= 3.0)
-                on += e;
-        }
-        EXPECT_GT(on / total, 0.999) << c.shape << " " << c.semitones << " mode " << c.mode;
+        EXPECT_GT(TestAudio::harmonicShare(amp, f, kFft, kRate, 3.0), 0.999) << c.shape << " " << c.semitones << " mode " << c.mode;
     }
     // Soft sync: silent at each master wrap.
     Va soft("BASIC_SAW");

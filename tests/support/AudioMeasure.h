@@ -86,6 +86,22 @@ inline double aliasingDb(const std::vector<double>& amp, double f, int n, double
     return toDb(worst) - toDb(amp[size_t(std::lround(bin))]);
 }
 
+// Share of the energy (from firstBin up) that lies within guardBins of a harmonic of f.
+inline double harmonicShare(const std::vector<double>& amp, double f, int n, double rate, double guardBins,
+                            size_t firstBin = 4)
+{
+    const double bin = f * n / rate;
+    double on = 0.0, total = 0.0;
+    for (size_t k = firstBin; k < amp.size(); ++k)
+    {
+        const double h = double(k) / bin, e = amp[k] * amp[k];
+        total += e;
+        if (std::fabs(h - std::round(h)) * bin <= guardBins)
+            on += e;
+    }
+    return total > 0.0 ? on / total : 0.0;
+}
+
 inline double rms(const float* x, int n)
 {
     double sum = 0.0;
