@@ -42,6 +42,22 @@ struct GeneratorDrive
     // Runs the smoothers through every sample of the buffer; returns without touching it when idle.
     void process(float* x, int n, float d) noexcept
     {
+        run(n, d, [x](int i, float g, float k) { x[i] = g * x[i] / (k * std::fabs(x[i]) + 1.0f); });
+    }
+
+    // Both channels of a frame share the smoothed values (the sample-based generators).
+    void processStereo(float* a, float* b, int n, float d) noexcept
+    {
+        run(n, d, [a, b](int i, float g, float k) {
+            a[i] = g * a[i] / (k * std::fabs(a[i]) + 1.0f);
+            b[i] = g * b[i] / (k * std::fabs(b[i]) + 1.0f);
+        });
+    }
+
+private:
+    template <typename Shape>
+    void run(int n, float d, Shape&& shape) noexcept
+    {
         if (!isActive(d))
             return;
         setTargets(d);
@@ -50,7 +66,7 @@ struct GeneratorDrive
             knee.step();
             makeup.step();
             gain.step();
-            x[i] = gain.current * (makeup.current * x[i]) / (knee.current * std::fabs(x[i]) + 1.0f);
+            shape(i, gain.current * makeup.current, knee.current);
         }
     }
 };
