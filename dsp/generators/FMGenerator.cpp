@@ -103,10 +103,10 @@ void FMGenerator::setParameter(int id, float value)
     case 0: level = clamp01(value); break;
     case 1: pan = clamp01(value); break;
     case 2: drive = clamp01(value); break;
-    case 3: postFilter.drive = value; break;
-    case 4: postFilter.fold = value; break;
-    case 5: postFilter.amDepth = value; break;
-    case 6: postFilter.amTuning = value; break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: setPostFilterControl(id - 3, value); break;
     default: break;
     }
 }
@@ -122,18 +122,11 @@ float FMGenerator::getParameter(int id)
     }
 }
 
-void FMGenerator::setSampleRate(float rate)
-{
-    IDSPModule::setSampleRate(rate);
-    postFilter.IDSPModule::setSampleRate(rate);
-}
-
 void FMGenerator::setBuffers(float* base, int numSamples)
 {
-    IDSPModule::setBuffers(base, numSamples);
+    PostFilteredGenerator::setBuffers(base, numSamples);
     renderBuffer = buffers[0];
     outputBuffer = buffers[4];
-    bufferLength = base != nullptr ? numSamples : 0;
 }
 
 void FMGenerator::setPreset(const FMPreset& p) noexcept

@@ -104,10 +104,10 @@ void Generator_VirtualAnalog::setParameter(int index, float value)
     case 5: params[5] = float(int(value * 3.99f) + 2); break;
     case 9:
     case 10: params[index] = value * value; break;
-    case 12: postFilter.drive = value; break;
-    case 13: postFilter.fold = value; break;
-    case 14: postFilter.amDepth = value; break;
-    case 15: postFilter.amTuning = value; break;
+    case 12:
+    case 13:
+    case 14:
+    case 15: setPostFilterControl(index - 12, value); break;
     case 16: params[16] = value * 0.01f; break;
     case 17: params[17] = float(int(value * 127.0f)); break;
     case 18: params[18] = value > 0.0f ? 1.0f : 0.0f; break;
@@ -116,18 +116,6 @@ void Generator_VirtualAnalog::setParameter(int index, float value)
             params[index] = value;
         break;
     }
-}
-
-void Generator_VirtualAnalog::setSampleRate(float rate)
-{
-    IDSPModule::setSampleRate(rate);
-    postFilter.IDSPModule::setSampleRate(rate);
-}
-
-void Generator_VirtualAnalog::setBuffers(float* base, int length)
-{
-    IDSPModule::setBuffers(base, length);
-    bufferLength = base != nullptr ? length : 0;
 }
 
 void Generator_VirtualAnalog::setShape(const char* name) noexcept

@@ -38,27 +38,15 @@ void RetroGenerator::setParameter(int index, float value)
     case 0: volume = value; break;
     case 1: pan = value; break;
     case 2: drive = value; break;
-    case 3: postFilter.drive = value; break;
-    case 4: postFilter.fold = value; break;
-    case 5: postFilter.amDepth = value; break;
-    case 6: postFilter.amTuning = value; break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: setPostFilterControl(index - 3, value); break;
     case 7: bitDepth = clampTo(value, 0.0f, 1.0f); break;
     case 8: rate = clampTo(value, 0.0f, 1.0f); break;
     case 9: leftOnly = value >= 0.5f; break;
     default: break;
     }
-}
-
-void RetroGenerator::setSampleRate(float r)
-{
-    IDSPModule::setSampleRate(r);
-    postFilter.IDSPModule::setSampleRate(r);
-}
-
-void RetroGenerator::setBuffers(float* base, int length)
-{
-    IDSPModule::setBuffers(base, length);
-    bufferLength = base != nullptr ? length : 0;
 }
 
 void RetroGenerator::noteOn(int voice) noexcept

@@ -77,24 +77,12 @@ void TimestretchingGenerator::setParameter(int index, float value)
     case 2: drive = value; break;
     case 3: factor = value; break;
     case 4: order = value; break;
-    case 5: postFilter.drive = value; break;
-    case 6: postFilter.fold = value; break;
-    case 7: postFilter.amDepth = value; break;
-    case 8: postFilter.amTuning = value; break;
+    case 5:
+    case 6:
+    case 7:
+    case 8: setPostFilterControl(index - 5, value); break;
     default: break;
     }
-}
-
-void TimestretchingGenerator::setSampleRate(float rate)
-{
-    IDSPModule::setSampleRate(rate);
-    postFilter.IDSPModule::setSampleRate(rate);
-}
-
-void TimestretchingGenerator::setBuffers(float* base, int length)
-{
-    IDSPModule::setBuffers(base, length);
-    bufferLength = base != nullptr ? length : 0;
 }
 
 void TimestretchingGenerator::noteOn(int voice) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/generators/CFilter_OscPost.h"
+#include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/SampleGeneratorBase.h"
 #include "foundation/platform/TimeStretcher.h"
@@ -14,7 +14,7 @@ namespace Tarq
 {
 // Plays a zone through a time-stretcher, so that pitch follows the note and speed the stretch ratio.
 // Eight stretcher instances per generator: at most eight voices sound at once.
-class TimestretchingGenerator : public SampleGeneratorBase
+class TimestretchingGenerator : public PostFilteredGenerator<SampleGeneratorBase>
 {
 public:
     static constexpr int kNumVoices = 128;
@@ -54,8 +54,6 @@ public:
     bool init() override;
     void release() override;
     void setParameter(int index, float value) override;
-    void setSampleRate(float rate) override;
-    void setBuffers(float* base, int length) override;
     void noteOn(int voice) noexcept override;
     void setNote(int voice, float note) noexcept override;
     // Not finite or not positive (a tempo of 0) plays at the sample's own speed.
@@ -75,7 +73,6 @@ public:
 
     std::vector<StretchVoice> voices;
     std::vector<StretchEngine> engines;
-    CFilter_OscPost postFilter;
     float volume = 1.0f;
     float pan = 0.5f;
     float drive = 0.0f;
@@ -90,6 +87,5 @@ private:
     void stretchStep(StretchVoice& v) noexcept;
     void renderStretched(StretchVoice& v, float* const* scratch, int n) noexcept;
     void clampReadPosition(StretchVoice& v) noexcept;
-    int bufferLength = 0;
 };
 } // namespace Tarq

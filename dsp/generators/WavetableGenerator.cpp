@@ -47,27 +47,15 @@ void WavetableGenerator::setParameter(int index, float value)
     case 7: params[7] = value > 0.0f ? 1.0f : 0.0f; break;
     case 8: params[8] = value >= 0.5f ? 1.0f : 0.0f; break;
     case 9: params[9] = float(int(value * 3.99f) + 2); break;
-    case 12: postFilter.drive = value; break;
-    case 13: postFilter.fold = value; break;
-    case 14: postFilter.amDepth = value; break;
-    case 15: postFilter.amTuning = value; break;
+    case 12:
+    case 13:
+    case 14:
+    case 15: setPostFilterControl(index - 12, value); break;
     default:
         if (index >= 0 && index <= 17)
             params[index] = value;
         break;
     }
-}
-
-void WavetableGenerator::setSampleRate(float rate)
-{
-    IDSPModule::setSampleRate(rate);
-    postFilter.IDSPModule::setSampleRate(rate);
-}
-
-void WavetableGenerator::setBuffers(float* base, int length)
-{
-    IDSPModule::setBuffers(base, length);
-    bufferLength = base != nullptr ? length : 0;
 }
 
 bool WavetableGenerator::loadWavetable(const float* data, int samplesPerFrame, int frameCount_)
