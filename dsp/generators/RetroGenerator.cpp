@@ -57,17 +57,14 @@ void RetroGenerator::noteOn(int voice) noexcept
     v.position = 0.0;
     v.drive.snap(clampTo(drive, 0.0f, 1.0f));
     postFilter.noteOn(voice);
-    v.inputs[0] = 1.0f;
-    v.inputs[1] = 0.0f;
-    v.inputs[2] = 0.5f;
-    v.inputs[3] = 0.0f;
+    ZoneHelpers::resetNoteInputs(v.inputs, 0.0f);
 }
 
 void RetroGenerator::setNote(int voice, float note) noexcept
 {
     RetroVoice& v = voices[size_t(voice)];
     if (v.zone != nullptr)
-        v.pitch = float((double(note) + v.zone->fineTune / 100.0) / 120.0 - 0.1 + std::log2(tuningRatio) / 10.0);
+        v.pitch = ZoneHelpers::octavePitch(note, *v.zone, tuningRatio);
     postFilter.setNote(voice, note - 12.0f);
 }
 

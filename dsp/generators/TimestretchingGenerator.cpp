@@ -89,10 +89,7 @@ void TimestretchingGenerator::noteOn(int voice) noexcept
 {
     StretchVoice& v = voices[size_t(voice)];
     v.readPosition = 0;
-    v.inputs[0] = 1.0f;
-    v.inputs[1] = 0.0f;
-    v.inputs[2] = 0.5f;
-    v.inputs[3] = 0.0f;
+    ZoneHelpers::resetNoteInputs(v.inputs, 0.0f);
     v.drive.snap(clampTo(drive, 0.0f, 1.0f));
     postFilter.noteOn(voice);
 }

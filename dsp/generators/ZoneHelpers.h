@@ -3,6 +3,7 @@
 #include "dsp/generators/SampleZone.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Tarq::ZoneHelpers
@@ -45,6 +46,21 @@ inline bool isPlayable(const SampleZone* z) noexcept
 inline int playEnd(const SampleZone& z) noexcept
 {
     return z.loopEnd > 0 && z.loopEnd <= z.length ? z.loopEnd : z.length;
+}
+
+// A voice pitch in tenths of an octave above C-1, with the zone's fine tune and the tuning ratio.
+inline float octavePitch(float note, const SampleZone& z, double tuningRatio) noexcept
+{
+    return float((double(note) + z.fineTune / 100.0) / 120.0 - 0.1 + std::log2(tuningRatio) / 10.0);
+}
+
+// Voice inputs 0..3 at note-on: amplitude factor 1, the given volume offset, pan offset 0.5, pitch offset 0.
+inline void resetNoteInputs(float* inputs, float volumeOffset) noexcept
+{
+    inputs[0] = 1.0f;
+    inputs[1] = volumeOffset;
+    inputs[2] = 0.5f;
+    inputs[3] = 0.0f;
 }
 
 // The loop crossfade curve for weight w (1 before the fade, 0 at the loop end) and shape c in -1..1.
