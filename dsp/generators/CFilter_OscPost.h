@@ -8,7 +8,7 @@ namespace Tarq
 // a 10 Hz DC blocker while either is active, and an amplitude modulation that follows the note.
 class CFilter_OscPost : public IDSPModule
 {
-public:
+  public:
     struct OscPostVoice
     {
         float modulation[4] = {};
@@ -40,7 +40,7 @@ public:
     float amDepth = 0.0f;
     float amTuning = 0.0f;
 
-private:
+  private:
     float processingRate() const noexcept { return sampleRate > 0.0f ? sampleRate : 44100.0f; }
 };
 } // namespace Tarq

@@ -2,6 +2,8 @@
 
 #include "dsp/primitives/MixWithGainRamp.h"
 
+#include "dsp/primitives/Limit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,8 +21,6 @@ constexpr double kMaxIncrement = 65536.0;
 // Reflections in a row before a head that overshoots a tiny loop is put back inside.
 constexpr int kMaxBoundarySteps = 64;
 
-float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
-
 float cubic(float x0, float x1, float x2, float x3, float f) noexcept
 {
     const float c1 = 0.5f * (x2 - x0);
@@ -32,10 +32,8 @@ float cubic(float x0, float x1, float x2, float x3, float f) noexcept
 // Wraps a start frame into 0..length-1, stepping back by wrap as a looping zone does.
 i64 wrapStart(i64 p, i64 length, i64 wrap) noexcept
 {
-    if (p >= length)
-        p -= wrap * ((p - length) / wrap + 1);
-    if (p < 0)
-        p = ((p % length) + length) % length;
+    if (p >= length) p -= wrap * ((p - length) / wrap + 1);
+    if (p < 0) p = ((p % length) + length) % length;
     return p;
 }
 } // namespace
@@ -68,7 +66,7 @@ void CGenerator_SamplePlayer::reset()
 {
     for (auto& v : voices)
     {
-        v = SampleVoice {};
+        v = SampleVoice{};
         v.increment = 0.0;
         v.cachedPitch = 0.0;
     }
@@ -79,19 +77,44 @@ void CGenerator_SamplePlayer::setParameter(int index, float value)
 {
     switch (index)
     {
-    case 0: volume = value; break;
-    case 1: pan = value; break;
-    case 2: unison = value >= 0.5f; break;
-    case 3: randomStart = value >= 0.5f; break;
-    case 4: headCount = std::clamp(int(value * 3.99f) + 2, 2, kNumHeads); break;
-    case 5: detune = value; break;
-    case 6: width = value; break;
-    case 7: drive = value; break;
-    case 8: postFilter.setParameter(0, value); break;
-    case 9: postFilter.setParameter(1, value); break;
-    case 10: postFilter.setParameter(3, value); break;
-    case 11: postFilter.setParameter(4, value); break;
-    default: break;
+    case 0:
+        volume = value;
+        break;
+    case 1:
+        pan = value;
+        break;
+    case 2:
+        unison = value >= 0.5f;
+        break;
+    case 3:
+        randomStart = value >= 0.5f;
+        break;
+    case 4:
+        headCount = std::clamp(int(value * 3.99f) + 2, 2, kNumHeads);
+        break;
+    case 5:
+        detune = value;
+        break;
+    case 6:
+        width = value;
+        break;
+    case 7:
+        drive = value;
+        break;
+    case 8:
+        postFilter.setParameter(0, value);
+        break;
+    case 9:
+        postFilter.setParameter(1, value);
+        break;
+    case 10:
+        postFilter.setParameter(3, value);
+        break;
+    case 11:
+        postFilter.setParameter(4, value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -111,7 +134,7 @@ void CGenerator_SamplePlayer::setTuning(double hz)
 
 void CGenerator_SamplePlayer::snapDrive(SampleVoice& v) noexcept
 {
-    const float d = clampTo(drive, 0.0f, 1.0f);
+    const float d = limit(drive, 0.0f, 1.0f);
     const float d4 = d * d * d * d;
     v.driveGain.current = v.driveGain.target = 4.0f * d * d + 1.0f;
     v.driveKnee.current = v.driveKnee.target = 40.0f * d4;
@@ -132,11 +155,10 @@ void CGenerator_SamplePlayer::noteOn(int voice) noexcept
 void CGenerator_SamplePlayer::setNote(int voice, float note) noexcept
 {
     SampleVoice& v = voices[voice];
-    if (v.zone == nullptr)
-        return;
-    const double cents = (double(note) + double(v.inputs[3]) - double(v.zone->rootKey)) * 100.0 + double(v.zone->fineTune);
-    if (cents == v.cachedPitch)
-        return;
+    if (v.zone == nullptr) return;
+    const double cents =
+        (double(note) + double(v.inputs[3]) - double(v.zone->rootKey)) * 100.0 + double(v.zone->fineTune);
+    if (cents == v.cachedPitch) return;
     v.cachedPitch = cents;
     const double rate = sampleRate > 0.0f ? double(sampleRate) : 44100.0;
     v.increment = double(v.zone->sampleRate) / rate * std::exp(cents * 0.00057762265) * tuningRatio;
@@ -146,8 +168,7 @@ void CGenerator_SamplePlayer::setNote(int voice, float note) noexcept
 void CGenerator_SamplePlayer::setPlaybackRatio(int voice, double ratio) noexcept
 {
     SampleVoice& v = voices[voice];
-    if (v.zone == nullptr)
-        return;
+    if (v.zone == nullptr) return;
     const double rate = sampleRate > 0.0f ? double(sampleRate) : 44100.0;
     v.increment = double(v.zone->sampleRate) / rate * ratio;
     postFilter.setNote(voice, 60.0f);
@@ -168,8 +189,7 @@ void CGenerator_SamplePlayer::startVoice(const SampleZone* zone, int voice, floa
     const bool playable = zone != nullptr && zone->length > 0 && zone->data[0] != nullptr;
     v.zone = playable ? zone : nullptr;
     v.active = playable ? 1 : 0;
-    if (!playable)
-        return;
+    if (!playable) return;
     postFilter.setParameter(2, zone->isStereo() ? 1.0f : 0.0f);
 
     const i64 length = zone->length;
@@ -210,12 +230,14 @@ void CGenerator_SamplePlayer::startVoice(const SampleZone* zone, int voice, floa
         }
         case kReverseOnce:
         {
-            const i64 q = randomStart ? toFrame((r[k] * range + s) * double(length)) : toFrame(double(length) * s + k * t3);
+            const i64 q =
+                randomStart ? toFrame((r[k] * range + s) * double(length)) : toFrame(double(length) * s + k * t3);
             p = length - 1 - wrapStart(q, length, wrap);
             h.direction = 1;
             break;
         }
-        default: continue;
+        default:
+            continue;
         }
         h.position = i32(p);
         h.fraction = 0.0;
@@ -301,7 +323,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
                 const float f = float((pos & kFractionMask) >> (kFractionBits - 23)) * kFractionScale;
                 if (crossfade)
                 {
-                    const float w = clampTo(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
+                    const float w = limit(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
                     float gA, gB;
                     if (shape < 0.0f)
                     {
@@ -329,8 +351,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
                     continue;
                 }
                 out0[produced] = cubic(d0[i - 1], d0[i], d0[i + 1], d0[i + 2], f);
-                if (d1 != nullptr)
-                    out1[produced] = cubic(d1[i - 1], d1[i], d1[i + 1], d1[i + 2], f);
+                if (d1 != nullptr) out1[produced] = cubic(d1[i - 1], d1[i], d1[i + 1], d1[i + 2], f);
             }
             continue;
         }
@@ -345,8 +366,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
     if (produced < n)
     {
         std::fill(out0 + produced, out0 + n, 0.0f);
-        if (d1 != nullptr || crossfade)
-            std::fill(out1 + produced, out1 + n, 0.0f);
+        if (d1 != nullptr || crossfade) std::fill(out1 + produced, out1 + n, 0.0f);
     }
     head.position = i32(pos >> kFractionBits);
     head.fraction = double(pos & kFractionMask) / double(kOne);
@@ -355,9 +375,8 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
 
 void CGenerator_SamplePlayer::applyDrive(SampleVoice& v, int n, float* const* scratch, bool bothChannels) noexcept
 {
-    const float d = clampTo(drive + v.inputs[6], 0.0f, 1.0f);
-    if (d == 0.0f && v.driveKnee.current == 0.0f)
-        return;
+    const float d = limit(drive + v.inputs[6], 0.0f, 1.0f);
+    if (d == 0.0f && v.driveKnee.current == 0.0f) return;
     const float d4 = d * d * d * d;
     v.driveGain.target = 4.0f * d * d + 1.0f;
     v.driveKnee.target = 40.0f * d4;
@@ -366,13 +385,12 @@ void CGenerator_SamplePlayer::applyDrive(SampleVoice& v, int n, float* const* sc
     float* b = scratch[1];
     for (int i = 0; i < n; ++i)
     {
-        for (Smoother* s : { &v.driveGain, &v.driveKnee, &v.driveMakeup })
+        for (Smoother* s : {&v.driveGain, &v.driveKnee, &v.driveMakeup})
             s->current += (s->target - s->current) * s->coefficient;
         const float gain = v.driveGain.current * v.driveMakeup.current;
         const float knee = v.driveKnee.current;
         a[i] = gain * a[i] / (1.0f + knee * std::fabs(a[i]));
-        if (bothChannels)
-            b[i] = gain * b[i] / (1.0f + knee * std::fabs(b[i]));
+        if (bothChannels) b[i] = gain * b[i] / (1.0f + knee * std::fabs(b[i]));
     }
 }
 
@@ -390,23 +408,24 @@ void CGenerator_SamplePlayer::mixHead(Head& head, float gain, float headPan, int
     }
     const float coefficient = 0.0075f * rateRatio;
     head.mixLeft = mixWithGainRamp(outputs[0], scratch[0], n, head.mixLeft, coefficient, left);
-    head.mixRight = mixWithGainRamp(outputs[1], stereoZone ? scratch[1] : scratch[0], n, head.mixRight, coefficient, right);
+    head.mixRight =
+        mixWithGainRamp(outputs[1], stereoZone ? scratch[1] : scratch[0], n, head.mixRight, coefficient, right);
 }
 
 void CGenerator_SamplePlayer::process(float** outputs, int numSamples, int voice) noexcept
 {
     SampleVoice& v = voices[voice];
-    if (v.zone == nullptr || v.active == 0 || numSamples <= 0 || buffers[0] == nullptr || buffers[1] == nullptr)
-        return;
+    if (v.zone == nullptr || v.active == 0 || numSamples <= 0 || buffers[0] == nullptr || buffers[1] == nullptr) return;
     const SampleZone& z = *v.zone;
     const bool stereoZone = z.isStereo();
     const bool bothChannels = stereoZone || (!fixedZones && z.crossfadeLength > 0 && z.hasValidLoop());
-    const float vol = clampTo(volume + v.inputs[1] + float(z.volume) / 127.0f, 0.0f, 1.0f);
-    const float basePan = clampTo(pan + v.inputs[2] + float(z.pan) / 64.0f, 0.0f, 1.0f);
+    const float vol = limit(volume + v.inputs[1] + float(z.volume) / 127.0f, 0.0f, 1.0f);
+    const float basePan = limit(pan + v.inputs[2] + float(z.pan) / 64.0f, 0.0f, 1.0f);
     const float gain = 2.0f * v.inputs[0] * vol * vol;
-    float* scratch[2] = { buffers[0], buffers[1] };
+    float* scratch[2] = {buffers[0], buffers[1]};
 
-    auto renderAndMix = [&](Head& head, double increment, float headPan) {
+    auto renderAndMix = [&](Head& head, double increment, float headPan)
+    {
         renderHead(v, head, increment, numSamples, scratch);
         applyDrive(v, numSamples, scratch, bothChannels);
         postFilter.process(scratch, numSamples, voice);
@@ -419,14 +438,14 @@ void CGenerator_SamplePlayer::process(float** outputs, int numSamples, int voice
         return;
     }
     const int count = std::clamp(headCount, 2, kNumHeads);
-    const float spread = clampTo(detune + v.inputs[4], -1.0f, 1.0f);
-    const float panSpread = clampTo(width + v.inputs[5], -1.0f, 1.0f);
-    constexpr float kMultipliers[4] = { -1.0f, 1.0f, -2.0f, 2.0f };
+    const float spread = limit(detune + v.inputs[4], -1.0f, 1.0f);
+    const float panSpread = limit(width + v.inputs[5], -1.0f, 1.0f);
+    constexpr float kMultipliers[4] = {-1.0f, 1.0f, -2.0f, 2.0f};
     for (int h = count - 1, j = 0; h >= 0; --h, ++j)
     {
         const float m = (h == 0 && (count & 1)) ? 0.0f : kMultipliers[j];
         const double increment = v.increment * (1.0 + 0.05 * double(m) * double(spread));
-        renderAndMix(v.heads[h], increment, clampTo(basePan + m * panSpread, 0.0f, 1.0f));
+        renderAndMix(v.heads[h], increment, limit(basePan + m * panSpread, 0.0f, 1.0f));
     }
 }
 
@@ -456,8 +475,7 @@ void CGenerator_SamplePlayer::updateZones(bool reassign, const SampleZone* zones
 {
     for (auto& v : voices)
     {
-        if (v.active == 0 || v.zone == nullptr)
-            continue;
+        if (v.active == 0 || v.zone == nullptr) continue;
         if (reassign)
         {
             if (zones == nullptr || count <= 0)
@@ -467,7 +485,8 @@ void CGenerator_SamplePlayer::updateZones(bool reassign, const SampleZone* zones
                 continue;
             }
             const SampleZone* old = v.zone;
-            auto distance = [old](const SampleZone& z) {
+            auto distance = [old](const SampleZone& z)
+            {
                 return 0.1f * float(std::abs(int(z.range[0]) - int(old->range[0])) +
                                     std::abs(int(z.range[1]) - int(old->range[1]))) +
                        float(std::abs(int(z.rootKey) - int(old->rootKey)));

@@ -9,7 +9,7 @@ namespace Tarq
 // an optional unison of up to five detuned, panned heads, a soft clipper and the post filter.
 class CGenerator_SamplePlayer : public SampleGeneratorBase
 {
-public:
+  public:
     enum PlayMode : int
     {
         kForward = 0,
@@ -81,7 +81,7 @@ public:
     float drive = 0.0f;
     int playMode = kForward;
 
-private:
+  private:
     void renderHead(SampleVoice& v, Head& head, double increment, int n, float* const* scratch) noexcept;
     void applyDrive(SampleVoice& v, int n, float* const* scratch, bool bothChannels) noexcept;
     void mixHead(Head& head, float gain, float headPan, int n, float* const* scratch, float** outputs,

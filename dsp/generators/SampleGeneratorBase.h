@@ -11,7 +11,7 @@ namespace Tarq
 // Common base of the generators that play zones of loaded sample data.
 class SampleGeneratorBase : public IDSPModule
 {
-public:
+  public:
     // The zone the voice plays, or null.
     virtual const SampleZone* getVoiceZone(int voice) = 0;
     // The voice's play positions in frames (allocates: for the editor's views).
@@ -24,10 +24,10 @@ public:
 
     bool fixedZones = true;
 
-protected:
+  protected:
     NoiseGenerator& randomSource() noexcept { return *noise; }
 
-private:
+  private:
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;
 };

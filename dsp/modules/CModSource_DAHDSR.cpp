@@ -1,18 +1,26 @@
 #include "dsp/modules/CModSource_DAHDSR.h"
 
+#include "dsp/primitives/Limit.h"
+
 #include <algorithm>
 
 namespace Tarq
 {
 namespace
 {
-float clamp01(float x) noexcept { return std::max(std::min(x, 1.0f), 0.0f); }
+float limit01(float x) noexcept
+{
+    return limit(x, 0.0f, 1.0f);
+}
 
 // Below this the decay lands in silence rather than a sustain the ear cannot hear.
 constexpr float kSilentSustain = 3.0517578e-5f;
 } // namespace
 
-CModSource_DAHDSR::CModSource_DAHDSR() { init(); }
+CModSource_DAHDSR::CModSource_DAHDSR()
+{
+    init();
+}
 
 bool CModSource_DAHDSR::init()
 {
@@ -31,24 +39,45 @@ bool CModSource_DAHDSR::init()
 void CModSource_DAHDSR::reset()
 {
     for (auto& v : voices)
-        v = DahdsrVoice {};
+        v = DahdsrVoice{};
 }
 
 void CModSource_DAHDSR::setParameter(int index, float value)
 {
     switch (index)
     {
-    case 0: delay = value; break;
-    case 1: attack = value; break;
-    case 2: hold = value; break;
-    case 3: decay = value; break;
-    case 4: sustain = value * value; break;
-    case 5: release = value; break;
-    case 6: attackCurved = value >= 0.5f; break;
-    case 7: curvedDecay = value >= 0.5f; break;
-    case 8: timeScale = value; break;
-    case 9: attackShape = value; break;
-    default: break;
+    case 0:
+        delay = value;
+        break;
+    case 1:
+        attack = value;
+        break;
+    case 2:
+        hold = value;
+        break;
+    case 3:
+        decay = value;
+        break;
+    case 4:
+        sustain = value * value;
+        break;
+    case 5:
+        release = value;
+        break;
+    case 6:
+        attackCurved = value >= 0.5f;
+        break;
+    case 7:
+        curvedDecay = value >= 0.5f;
+        break;
+    case 8:
+        timeScale = value;
+        break;
+    case 9:
+        attackShape = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -56,24 +85,34 @@ float CModSource_DAHDSR::getParameter(int index)
 {
     switch (index)
     {
-    case 0: return delay;
-    case 1: return attack;
-    case 2: return hold;
-    case 3: return decay;
-    case 4: return sustain;
-    case 5: return release;
-    case 6: return attackCurved ? 1.0f : 0.0f;
-    case 7: return curvedDecay ? 1.0f : 0.0f;
-    case 8: return timeScale;
-    case 9: return attackShape;
-    default: return 0.0f;
+    case 0:
+        return delay;
+    case 1:
+        return attack;
+    case 2:
+        return hold;
+    case 3:
+        return decay;
+    case 4:
+        return sustain;
+    case 5:
+        return release;
+    case 6:
+        return attackCurved ? 1.0f : 0.0f;
+    case 7:
+        return curvedDecay ? 1.0f : 0.0f;
+    case 8:
+        return timeScale;
+    case 9:
+        return attackShape;
+    default:
+        return 0.0f;
     }
 }
 
 void CModSource_DAHDSR::setVoiceParameter(int index, int voice, float value) noexcept
 {
-    if (index >= 0 && index < 5)
-        voices[voice].modulation[index] = value;
+    if (index >= 0 && index < 5) voices[voice].modulation[index] = value;
 }
 
 float CModSource_DAHDSR::fallCurve(float p) noexcept
@@ -86,8 +125,7 @@ float CModSource_DAHDSR::fallCurve(float p) noexcept
 
 float CModSource_DAHDSR::attackLevel(float p) const noexcept
 {
-    if (!attackCurved)
-        return p;
+    if (!attackCurved) return p;
     const float c = attackShape;
     return (p - 1.0f) * (c + 1.0f) / (c * (1.0f - p) + 1.0f) + 1.0f;
 }
@@ -122,12 +160,11 @@ void CModSource_DAHDSR::enterAttack(DahdsrVoice& v, float a, float h, float d, f
 void CModSource_DAHDSR::tick(int voice) noexcept
 {
     DahdsrVoice& v = voices[voice];
-    if (v.stage == kIdle)
-        return;
-    const float a = clamp01(attack + v.modulation[0]);
-    const float h = clamp01(hold + v.modulation[1]);
-    const float d = clamp01(decay + v.modulation[2]);
-    const float s = clamp01(sustain + v.modulation[3]);
+    if (v.stage == kIdle) return;
+    const float a = limit01(attack + v.modulation[0]);
+    const float h = limit01(hold + v.modulation[1]);
+    const float d = limit01(decay + v.modulation[2]);
+    const float s = limit01(sustain + v.modulation[3]);
 
     if (v.stage == kStart)
     {
@@ -225,15 +262,14 @@ void CModSource_DAHDSR::tick(int voice) noexcept
 void CModSource_DAHDSR::noteOff(int voice) noexcept
 {
     DahdsrVoice& v = voices[voice];
-    if (v.stage == kIdle)
-        return;
-    if (clamp01(release + v.modulation[4]) == 0.0f)
+    if (v.stage == kIdle) return;
+    if (limit01(release + v.modulation[4]) == 0.0f)
     {
         v.stage = kIdle;
         v.level = 0.0f;
         return;
     }
-    v.releaseStart = v.stage == kStart ? clamp01(sustain + v.modulation[3]) : v.level;
+    v.releaseStart = v.stage == kStart ? limit01(sustain + v.modulation[3]) : v.level;
     v.progress = 0.0f;
     v.stage = kRelease;
 }

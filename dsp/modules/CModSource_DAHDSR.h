@@ -7,7 +7,7 @@ namespace Tarq
 // Delay, attack, hold, decay, sustain and release, advanced once per control tick per voice.
 class CModSource_DAHDSR : public IDSPModule
 {
-public:
+  public:
     enum Stage : int
     {
         kAttack = 0,
@@ -59,7 +59,7 @@ public:
     float timeScale = 15.0f;
     float attackShape = 0.7f;
 
-private:
+  private:
     bool step(DahdsrVoice& v, float time) const noexcept;
     float fall(float p) const noexcept { return curvedDecay ? fallCurve(p) : 1.0f - p; }
     float attackLevel(float p) const noexcept;

@@ -1,5 +1,6 @@
 #include "dsp/modules/CModSource_LFO.h"
 
+#include "dsp/primitives/Limit.h"
 #include "framework/Tolven.h"
 
 #include <algorithm>
@@ -11,15 +12,17 @@ namespace Tarq
 {
 namespace
 {
-constexpr i8 kSineSteps[16] = { 0, 48, 89, 117, 127, 117, 89, 48, 0, -48, -89, -117, -127, -117, -89, -48 };
-constexpr i8 kTriangleSteps[16] = { 0, 31, 63, 95, 127, 95, 63, 31, 0, -31, -63, -95, -127, -95, -63, -31 };
-constexpr i8 kSawSteps[16] = { 127, 110, 93, 76, 59, 42, 25, 8, -9, -26, -43, -60, -77, -94, -111, -127 };
+constexpr i8 kSineSteps[16] = {0, 48, 89, 117, 127, 117, 89, 48, 0, -48, -89, -117, -127, -117, -89, -48};
+constexpr i8 kTriangleSteps[16] = {0, 31, 63, 95, 127, 95, 63, 31, 0, -31, -63, -95, -127, -95, -63, -31};
+constexpr i8 kSawSteps[16] = {127, 110, 93, 76, 59, 42, 25, 8, -9, -26, -43, -60, -77, -94, -111, -127};
 
-double fraction(double x) noexcept { return x - std::floor(x); }
+double fraction(double x) noexcept
+{
+    return x - std::floor(x);
+}
 } // namespace
 
-CModSource_LFO::CModSource_LFO(int numVoices)
-    : voices(size_t(std::max(numVoices, 1))), syncLengths(lfoSyncLengths())
+CModSource_LFO::CModSource_LFO(int numVoices) : voices(size_t(std::max(numVoices, 1))), syncLengths(lfoSyncLengths())
 {
     init();
 }
@@ -48,7 +51,7 @@ void CModSource_LFO::reset()
 {
     for (auto& v : voices)
     {
-        v = LfoVoice {};
+        v = LfoVoice{};
         v.previousPhase = 1.0;
     }
 }
@@ -57,37 +60,56 @@ void CModSource_LFO::setParameter(int index, float value)
 {
     switch (index)
     {
-    case 0: rate = value; break;
-    case 1: tempoSync = value >= 0.5f; break;
-    case 2: retrigger = value >= 0.5f; break;
-    case 3: phaseOffset = value; break;
-    case 4: granularity = (1.0f - value) * (1.0f - value) * 250.0f + 6.0f; break;
-    case 5: smooth = value; break;
+    case 0:
+        rate = value;
+        break;
+    case 1:
+        tempoSync = value >= 0.5f;
+        break;
+    case 2:
+        retrigger = value >= 0.5f;
+        break;
+    case 3:
+        phaseOffset = value;
+        break;
+    case 4:
+        granularity = (1.0f - value) * (1.0f - value) * 250.0f + 6.0f;
+        break;
+    case 5:
+        smooth = value;
+        break;
     case 6:
         fadeTime = value == 0.0f ? 0.0f : value * value * 3.99f + 0.01f;
         fadeIncrement = fadeTime == 0.0f ? 0.0f : 1.0f / (fadeTime * controlRate);
         break;
-    case 7: fadeCurve = value; break;
+    case 7:
+        fadeCurve = value;
+        break;
     case 8:
-        pulseWidth = std::min(std::max(value, 0.00001f), 0.99999f);
+        pulseWidth = limit(value, 0.00001f, 0.99999f);
         pulseWidthComplement = 1.0f - pulseWidth;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void CModSource_LFO::setWaveShape(int newShape, const i8* userSteps)
 {
-    if (newShape != kUser && newShape == shape)
-        return;
+    if (newShape != kUser && newShape == shape) return;
     shape = newShape;
-    if (newShape < 0 || newShape > kUser)
-        return;
+    if (newShape < 0 || newShape > kUser) return;
     switch (newShape)
     {
-    case kSine: std::memcpy(shapeSteps, kSineSteps, 16); break;
-    case kTriangle: std::memcpy(shapeSteps, kTriangleSteps, 16); break;
-    case kSaw: std::memcpy(shapeSteps, kSawSteps, 16); break;
+    case kSine:
+        std::memcpy(shapeSteps, kSineSteps, 16);
+        break;
+    case kTriangle:
+        std::memcpy(shapeSteps, kTriangleSteps, 16);
+        break;
+    case kSaw:
+        std::memcpy(shapeSteps, kSawSteps, 16);
+        break;
     case kRamp:
         for (int k = 0; k < 16; ++k)
             shapeSteps[k] = kSawSteps[15 - k];
@@ -96,20 +118,28 @@ void CModSource_LFO::setWaveShape(int newShape, const i8* userSteps)
         for (int k = 0; k < 16; ++k)
             shapeSteps[k] = i8(k < 8 ? -128 : 127);
         break;
-    case kConstant: std::fill(std::begin(shapeSteps), std::end(shapeSteps), i8(127)); break;
-    case kUser:
-        if (userSteps != nullptr)
-            std::memcpy(shapeSteps, userSteps, 16);
+    case kConstant:
+        std::fill(std::begin(shapeSteps), std::end(shapeSteps), i8(127));
         break;
-    default: break;
+    case kUser:
+        if (userSteps != nullptr) std::memcpy(shapeSteps, userSteps, 16);
+        break;
+    default:
+        break;
     }
     for (int k = 0; k < 16; ++k)
         shapeValues[k] = float(shapeSteps[k]) * 0.007874016f;
 }
 
-double CModSource_LFO::songBars() const noexcept { return timeInfo != nullptr ? timeInfo->wholeNotePosition : 0.0; }
+double CModSource_LFO::songBars() const noexcept
+{
+    return timeInfo != nullptr ? timeInfo->wholeNotePosition : 0.0;
+}
 
-double CModSource_LFO::tempoBpm() const noexcept { return timeInfo != nullptr ? timeInfo->tempo : 120.0; }
+double CModSource_LFO::tempoBpm() const noexcept
+{
+    return timeInfo != nullptr ? timeInfo->tempo : 120.0;
+}
 
 void CModSource_LFO::noteOn(int voice) noexcept
 {
@@ -129,8 +159,7 @@ void CModSource_LFO::noteOn(int voice) noexcept
 float CModSource_LFO::tableValue(double phase) const noexcept
 {
     double p = phase;
-    if (granularity != 256.0f)
-        p = std::floor(p * double(granularity)) / double(granularity);
+    if (granularity != 256.0f) p = std::floor(p * double(granularity)) / double(granularity);
     const float x = float(p) * 16.0f;
     const int i = std::min(int(x), 15);
     const float t = x - float(i);
@@ -155,9 +184,9 @@ float CModSource_LFO::glide(LfoVoice& v) const noexcept
 void CModSource_LFO::tick(int voice) noexcept
 {
     LfoVoice& v = voices[size_t(voice)];
-    const double increment = tempoSync
-        ? tempoBpm() / (double(syncLengths[size_t(syncIndex<24>(rate))]) * 240.0 * double(controlRate))
-        : freeIncrementPerSecond() / double(controlRate);
+    const double increment =
+        tempoSync ? tempoBpm() / (double(syncLengths[size_t(syncIndex<24>(rate))]) * 240.0 * double(controlRate))
+                  : freeIncrementPerSecond() / double(controlRate);
     v.phase = fraction(v.phase + increment);
     v.phaseCopy = float(v.phase);
     const bool wrapped = v.previousPhase > v.phase;
@@ -166,8 +195,7 @@ void CModSource_LFO::tick(int voice) noexcept
     switch (shape)
     {
     case kRandom:
-        if (wrapped)
-            v.target = noise->nextBipolar();
+        if (wrapped) v.target = noise->nextBipolar();
         y = glide(v);
         break;
     case kPositionRandom:
@@ -180,7 +208,9 @@ void CModSource_LFO::tick(int voice) noexcept
         }
         y = glide(v);
         break;
-    case kPulse: y = v.phase <= double(pulseWidth) ? -1.0f : 1.0f; break;
+    case kPulse:
+        y = v.phase <= double(pulseWidth) ? -1.0f : 1.0f;
+        break;
     case kSkewedTriangle:
     case kRoundedTriangle:
     {
@@ -191,8 +221,7 @@ void CModSource_LFO::tick(int voice) noexcept
         break;
     }
     default:
-        if (shape >= 0 && shape <= kUser)
-            y = tableValue(v.phase);
+        if (shape >= 0 && shape <= kUser) y = tableValue(v.phase);
         break;
     }
     v.previousPhase = v.phase;

@@ -13,7 +13,7 @@ namespace Tarq
 // free in Hz or synchronised to the host tempo; one bipolar value per voice and control tick.
 class CModSource_LFO : public IDSPModule
 {
-public:
+  public:
     enum Shape : int
     {
         kSine = 0,
@@ -78,7 +78,7 @@ public:
     float pulseWidthComplement = 0.5f;
     double samplePosition = 0.0;
 
-private:
+  private:
     double freeIncrementPerSecond() const noexcept { return double(rate) * rate * 99.975 + 0.025; }
     double songBars() const noexcept;
     double tempoBpm() const noexcept;

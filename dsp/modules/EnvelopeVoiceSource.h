@@ -2,6 +2,7 @@
 
 #include "dsp/modules/IDSPModule.h"
 #include "dsp/modules/SyncLengths.h"
+#include "dsp/primitives/Limit.h"
 
 #include <algorithm>
 
@@ -20,10 +21,9 @@ struct EnvelopeVoice
 
 // What the multi-stage envelope and the step source share: 129 voices, a stored record read in place
 // and the tempo. Record is the stored preset record type.
-template <typename Record, int NumModulations>
-class EnvelopeVoiceSource : public IDSPModule
+template <typename Record, int NumModulations> class EnvelopeVoiceSource : public IDSPModule
 {
-public:
+  public:
     static constexpr int kNumVoices = 129;
 
     EnvelopeVoiceSource() : syncLengths(envelopeSyncLengths()) {}
@@ -32,17 +32,16 @@ public:
     {
         IDSPModule::init();
         for (auto& v : voices)
-            v = EnvelopeVoice {};
+            v = EnvelopeVoice{};
         initialised = true;
         return true;
     }
 
-    void noteOn(int voice) noexcept override { voices[voice] = EnvelopeVoice {}; }
+    void noteOn(int voice) noexcept override { voices[voice] = EnvelopeVoice{}; }
     void noteOff(int voice) noexcept override { voices[voice].released = true; }
     void setVoiceParameter(int index, int voice, float value) noexcept override
     {
-        if (index >= 0 && index < NumModulations)
-            voices[voice].modulation[index] = value;
+        if (index >= 0 && index < NumModulations) voices[voice].modulation[index] = value;
     }
     float getValue(int voice) noexcept override { return voices[voice].value; }
     float getBipolarValue(int voice) noexcept override { return voices[voice].bipolarOutput; }
@@ -61,9 +60,7 @@ public:
     const Record* envelope = nullptr;
     float tempo = 120.0f;
 
-protected:
-    static float clampUnit(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
-
+  protected:
     // Bars per second of the chosen sync length, as time units per tick.
     float syncedUnitsPerTick(float rate) const noexcept
     {
@@ -74,8 +71,7 @@ protected:
     // Shared bend of a segment: c < 0 bends up, c > 0 bends down, 0 is straight.
     static float bend(float x, float c) noexcept
     {
-        if (c < 0.0f)
-            return (1.0f - c) * x / (1.0f - c * x);
+        if (c < 0.0f) return (1.0f - c) * x / (1.0f - c * x);
         return (x - 1.0f) * (c + 1.0f) / ((1.0f - x) * c + 1.0f) + 1.0f;
     }
 };

@@ -15,8 +15,7 @@ const LfoSyncTable& lfoSyncLengths() noexcept;
 const EnvelopeSyncTable& envelopeSyncLengths() noexcept;
 
 // Index of a length chosen by a 0..1 rate; the rate is clamped first.
-template <std::size_t N>
-int syncIndex(float rate) noexcept
+template <std::size_t N> int syncIndex(float rate) noexcept
 {
     const float r = rate < 1.0f ? (rate > 0.0f ? rate : 0.0f) : 1.0f;
     return int((float(N) - 0.01f) * r);

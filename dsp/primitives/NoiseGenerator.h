@@ -8,7 +8,7 @@ namespace Tarq
 // Each engine owns one, so that instances and the offline renderer never advance each other's sequence.
 class NoiseGenerator
 {
-public:
+  public:
     static constexpr u32 kInitialState = 0x12345678u;
 
     u32 next() noexcept

@@ -13,15 +13,20 @@ using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 using i32 = std::int32_t;
 
-constexpr u32 lowMask(int bits) noexcept { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; }
+constexpr u32 lowMask(int bits) noexcept
+{
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+}
 
-int bitLength(u32 v) noexcept { return v == 0 ? 0 : 32 - std::countl_zero(v); }
+int bitLength(u32 v) noexcept
+{
+    return v == 0 ? 0 : 32 - std::countl_zero(v);
+}
 
 // Ones in the length code of prediction error e.
 int onesForError(int e) noexcept
 {
-    if (e >= 1)
-        return 3 * e - 2;
+    if (e >= 1) return 3 * e - 2;
     const int m = -e;
     return (m % 2 == 0) ? 3 * (m / 2) - 1 : 3 * ((m - 1) / 2);
 }
@@ -30,13 +35,19 @@ int errorForOnes(long k) noexcept
 {
     switch (k % 3)
     {
-    case 1: return int((k + 2) / 3);
-    case 2: return int(-2 * (k + 1) / 3);
-    default: return int(-(2 * k / 3 + 1));
+    case 1:
+        return int((k + 2) / 3);
+    case 2:
+        return int(-2 * (k + 1) / 3);
+    default:
+        return int(-(2 * k / 3 + 1));
     }
 }
 
-i32 nextLengthState(i32 a, int length) noexcept { return a - ((a + 16) >> 5) + 8 * length; }
+i32 nextLengthState(i32 a, int length) noexcept
+{
+    return a - ((a + 16) >> 5) + 8 * length;
+}
 
 struct BitWriter
 {
@@ -66,8 +77,7 @@ struct BitWriter
 
     void finish() noexcept
     {
-        if (bits > 0)
-            out[bytes++] = u8(acc | (0xFFu << bits));
+        if (bits > 0) out[bytes++] = u8(acc | (0xFFu << bits));
         bits = 0;
     }
 };
@@ -90,8 +100,7 @@ struct BitReader
 
     bool ensure(int count) noexcept
     {
-        if (bits < count)
-            refill();
+        if (bits < count) refill();
         return bits >= count;
     }
 
@@ -119,12 +128,12 @@ struct CodeEntry
 
 constexpr std::array<CodeEntry, 256> makeCodeTable()
 {
-    std::array<CodeEntry, 256> t {};
+    std::array<CodeEntry, 256> t{};
     for (int i = 0; i < 256; ++i)
     {
         if ((i & 1) == 0)
         {
-            t[size_t(i)] = { i8((i & 2) ? -1 : 0), 2 };
+            t[size_t(i)] = {i8((i & 2) ? -1 : 0), 2};
             continue;
         }
         int k = 0;
@@ -133,7 +142,7 @@ constexpr std::array<CodeEntry, 256> makeCodeTable()
         if (k < 8)
         {
             const int e = (k % 3 == 1) ? (k + 2) / 3 : (k % 3 == 2) ? -2 * (k + 1) / 3 : -(2 * k / 3 + 1);
-            t[size_t(i)] = { i8(e), u8(k + 1) };
+            t[size_t(i)] = {i8(e), u8(k + 1)};
         }
     }
     return t;
@@ -153,7 +162,7 @@ std::size_t encodedSizeBound(std::size_t n, std::uint8_t flags) noexcept
 std::size_t encodeSampleData(std::uint8_t* output, const void* samples, std::size_t n, std::uint8_t flags) noexcept
 {
     output[0] = flags;
-    BitWriter w { output + 1 };
+    BitWriter w{output + 1};
     const bool wide = (flags & 1) != 0;
     const u8* in = static_cast<const u8*>(samples);
     u32 slope = 0, previous = 0;
@@ -190,10 +199,8 @@ std::size_t encodeSampleData(std::uint8_t* output, const void* samples, std::siz
             w.put(0u, 1);
         }
         a = nextLengthState(a, length);
-        if (length > 0)
-            w.put((magnitude & lowMask(length - 1)) | (negative ? 1u << (length - 1) : 0u), length);
-        if (wide)
-            w.put(low, 4);
+        if (length > 0) w.put((magnitude & lowMask(length - 1)) | (negative ? 1u << (length - 1) : 0u), length);
+        if (wide) w.put(low, 4);
         slope += d;
         previous += slope;
     }
@@ -203,27 +210,23 @@ std::size_t encodeSampleData(std::uint8_t* output, const void* samples, std::siz
 
 bool decodeSampleData(void* output, std::size_t n, const std::uint8_t* input, std::size_t inputLength) noexcept
 {
-    if (n == 0)
-        return true;
-    if (input == nullptr || inputLength == 0)
-        return false;
+    if (n == 0) return true;
+    if (input == nullptr || inputLength == 0) return false;
     const bool wide = (input[0] & 1) != 0;
     u8* out = static_cast<u8*>(output);
-    BitReader r { input + 1, input + inputLength };
+    BitReader r{input + 1, input + inputLength};
     u32 slope = 0, previous = 0;
     i32 a = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
         r.refill();
-        if (r.bits < 2)
-            return false;
+        if (r.bits < 2) return false;
         int e = 0;
         const u32 peek = u32(r.buf) & 0xFFu;
         if (peek != 0xFFu || r.bits < 8)
         {
             const CodeEntry c = kCodeTable[peek];
-            if (c.length == 0 || c.length > r.bits)
-                return false;
+            if (c.length == 0 || c.length > r.bits) return false;
             r.skip(c.length);
             e = c.error;
         }
@@ -232,8 +235,7 @@ bool decodeSampleData(void* output, std::size_t n, const std::uint8_t* input, st
             long k = 0;
             for (;;)
             {
-                if (!r.ensure(1) || k > kMaxOnes)
-                    return false;
+                if (!r.ensure(1) || k > kMaxOnes) return false;
                 if (r.bits >= 8 && (r.buf & 0xFFu) == 0xFFu)
                 {
                     k += 8;
@@ -253,14 +255,12 @@ bool decodeSampleData(void* output, std::size_t n, const std::uint8_t* input, st
             e = errorForOnes(k);
         }
         const long length = long(a >> 8) + e + 1;
-        if (length < 0 || length > 32)
-            return false;
+        if (length < 0 || length > 32) return false;
         a = nextLengthState(a, int(length));
         u32 d = 0;
         if (length > 0)
         {
-            if (!r.ensure(int(length)))
-                return false;
+            if (!r.ensure(int(length))) return false;
             const u32 v = r.take(int(length));
             const u32 sign = 1u << (length - 1);
             d = (v & sign) ? 0u - v : (v | sign);
@@ -268,8 +268,7 @@ bool decodeSampleData(void* output, std::size_t n, const std::uint8_t* input, st
         u32 low = 0;
         if (wide)
         {
-            if (!r.ensure(4))
-                return false;
+            if (!r.ensure(4)) return false;
             low = r.take(4);
         }
         slope += d;

@@ -8,10 +8,10 @@ namespace
 {
 struct RecordingModule : Tarq::IDSPModule
 {
-    void setParameter(int index, float value) override { received.push_back({ index, value }); }
+    void setParameter(int index, float value) override { received.push_back({index, value}); }
     const char* getParameterName(int index) override
     {
-        static const char* names[] = { "CUTOFF", "RESONANCE", "SATURATION", nullptr };
+        static const char* names[] = {"CUTOFF", "RESONANCE", "SATURATION", nullptr};
         return (index >= 0 && index < 4) ? names[index] : nullptr;
     }
     std::vector<std::pair<int, float>> received;
@@ -42,7 +42,7 @@ TEST(DSPModuleInterface, ConstructionAndRates)
 TEST(DSPModuleInterface, MidiParameterAndNames)
 {
     RecordingModule m;
-    for (int value : { 127, 0, 64 })
+    for (int value : {127, 0, 64})
         m.setParameterMidi(2, value);
     ASSERT_EQ(m.received.size(), 3u);
     EXPECT_EQ(m.received[0].second, 1.0f);
@@ -70,7 +70,7 @@ TEST(DSPModuleInterface, ParameterBuffers)
     single.value = 0.3f;
     single.bipolarValue = 0.9f;
     single.setVoiceParameter(0, 0, 0.7f);
-    for (int v : { 0, 127, 128 })
+    for (int v : {0, 127, 128})
     {
         EXPECT_EQ(single.getValue(v), 0.3f);
         EXPECT_EQ(single.getBipolarValue(v), 0.9f); // stored, not derived from the value

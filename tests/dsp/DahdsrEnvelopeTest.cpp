@@ -22,7 +22,7 @@ std::vector<Tick> run(Env& env, int ticks, int voice = 0)
     for (int i = 0; i < ticks; ++i)
     {
         env.tick(voice);
-        out.push_back({ env.voices[voice].stage, env.getValue(voice) });
+        out.push_back({env.voices[voice].stage, env.getValue(voice)});
     }
     return out;
 }
@@ -36,10 +36,16 @@ int ticksInStage(const std::vector<Tick>& t, int stage)
 }
 
 // Reference stage length from the cubic time law: x^3 * 15 s at 1000 ticks per second.
-double referenceTicks(double x) { return x == 0.0 ? 1.0 : x * x * x * 15.0 * 1000.0; }
+double referenceTicks(double x)
+{
+    return x == 0.0 ? 1.0 : x * x * x * 15.0 * 1000.0;
+}
 
 // The decay curve's target shape: a rescaled e^(-6p).
-double referenceFall(double p) { return (196.0 / 195.0) * std::exp(-6.0 * p) - 1.0 / 195.0; }
+double referenceFall(double p)
+{
+    return (196.0 / 195.0) * std::exp(-6.0 * p) - 1.0 / 195.0;
+}
 } // namespace
 
 TEST(DahdsrEnvelope, StageTimesFollowTheCubicLaw)
@@ -48,8 +54,8 @@ TEST(DahdsrEnvelope, StageTimesFollowTheCubicLaw)
     {
         float delay, attack, hold, decay;
     };
-    const Case cases[] = { { 0.0f, 1.0f, 0.0f, 0.0f }, { 0.0f, 0.5f, 0.0f, 0.0f }, { 0.3f, 0.2f, 0.4f, 0.25f },
-                           { 0.1f, 0.0f, 0.3f, 0.0f } };
+    const Case cases[] = {
+        {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f, 0.0f}, {0.3f, 0.2f, 0.4f, 0.25f}, {0.1f, 0.0f, 0.3f, 0.0f}};
     for (const auto& c : cases)
     {
         Env env;
@@ -61,7 +67,7 @@ TEST(DahdsrEnvelope, StageTimesFollowTheCubicLaw)
         env.noteOn(0);
         const auto t = run(env, 20000);
         // The tick that completes a stage already shows the next stage; float progress drifts a little.
-        const double tol = 1.0 + referenceTicks(std::max({ c.delay, c.attack, c.hold, c.decay })) * 5e-4;
+        const double tol = 1.0 + referenceTicks(std::max({c.delay, c.attack, c.hold, c.decay})) * 5e-4;
         if (c.delay > 0.0f)
         {
             EXPECT_NEAR(ticksInStage(t, Env::kDelay), referenceTicks(c.delay) - 1.0, tol);
@@ -100,14 +106,14 @@ TEST(DahdsrEnvelope, CurvesMatchTheirFormulas)
     env.noteOn(0);
     const auto t = run(env, 2500);
     const double ticks = referenceTicks(0.4);
-    for (int k : { 100, 480, 900 })
+    for (int k : {100, 480, 900})
     {
         const double p = (k + 1) / ticks;
         const double c = 0.7;
         EXPECT_NEAR(t[size_t(k)].level, (p - 1) * (c + 1) / (c * (1 - p) + 1) + 1, 2e-4) << k;
     }
     const int decayStart = ticksInStage(t, Env::kAttack);
-    for (int k : { 10, 300, 700 })
+    for (int k : {10, 300, 700})
     {
         const double p = k / ticks; // the tick that ends the attack shows the decay before its first step
         EXPECT_NEAR(t[size_t(decayStart + k)].level, 0.2 + 0.8 * referenceFall(p), 3e-3) << k;

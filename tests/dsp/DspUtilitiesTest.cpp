@@ -46,10 +46,9 @@ TEST(NaturalOrderCompare, Cases)
         int sign;
     };
     const Case cases[] = {
-        { "file2", "file10", -1 }, { "file10", "file2", 1 }, { "a01", "a1", -1 },  { "Abc", "abc", 0 },
-        { "x 1", "x1", -1 },       { "x1", "x 1", 1 },       { "a", "b", -1 },      { "abc", "abcd", -1 },
-        { "a2b", "a2c", -1 },      { "a002", "a01", -1 },     { "v10.2", "v10.10", -1 }, { "\xC3\xA9", "e", -1 },
-        { "", "", 0 },             { "", "a", -1 },
+        {"file2", "file10", -1}, {"file10", "file2", 1}, {"a01", "a1", -1},   {"Abc", "abc", 0},  {"x 1", "x1", -1},
+        {"x1", "x 1", 1},        {"a", "b", -1},         {"abc", "abcd", -1}, {"a2b", "a2c", -1}, {"a002", "a01", -1},
+        {"v10.2", "v10.10", -1}, {"\xC3\xA9", "e", -1},  {"", "", 0},         {"", "a", -1},
     };
     for (const auto& c : cases)
     {
@@ -67,7 +66,7 @@ TEST(AudioFormatRegistration, OrderAndDefault)
 {
     juce::AudioFormatManager manager;
     Tarq::registerAudioFormats(manager);
-    const char* expected[] = { "WAV file", "AIFF file", "FLAC file", "Ogg-Vorbis file", "MP3 file" };
+    const char* expected[] = {"WAV file", "AIFF file", "FLAC file", "Ogg-Vorbis file", "MP3 file"};
     ASSERT_EQ(manager.getNumKnownFormats(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(manager.getKnownFormat(i)->getFormatName(), juce::String(expected[i]));
@@ -80,7 +79,7 @@ TEST(ImpulseResampler, KeepsTimingAndLevel)
     {
         double from, to;
     };
-    for (const Case c : { Case { 48000, 44100 }, Case { 96000, 44100 }, Case { 22050, 44100 } })
+    for (const Case c : {Case{48000, 44100}, Case{96000, 44100}, Case{22050, 44100}})
     {
         juce::AudioBuffer<float> source(2, 8000), result;
         source.clear();
@@ -93,8 +92,7 @@ TEST(ImpulseResampler, KeepsTimingAndLevel)
         EXPECT_EQ(result.getNumSamples(), int(8000 * c.to / c.from));
         int peakAt = 0;
         for (int i = 0; i < result.getNumSamples(); ++i)
-            if (std::abs(result.getSample(0, i)) > std::abs(result.getSample(0, peakAt)))
-                peakAt = i;
+            if (std::abs(result.getSample(0, i)) > std::abs(result.getSample(0, peakAt))) peakAt = i;
         EXPECT_NEAR(peakAt, 2000.0 * c.to / c.from, 1.0) << c.from;
         const int mid = result.getNumSamples() / 2;
         EXPECT_NEAR(result.getMagnitude(1, mid - 300, 600), 1.0f, 0.01f) << c.from;

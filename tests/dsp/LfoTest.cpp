@@ -27,10 +27,8 @@ double measuredPeriod(const std::vector<float>& y)
 {
     std::vector<int> ups;
     for (size_t i = 1; i < y.size(); ++i)
-        if (y[i - 1] < 0.0f && y[i] >= 0.0f)
-            ups.push_back(int(i));
-    if (ups.size() < 2)
-        return 0.0;
+        if (y[i - 1] < 0.0f && y[i] >= 0.0f) ups.push_back(int(i));
+    if (ups.size() < 2) return 0.0;
     return double(ups.back() - ups.front()) / double(ups.size() - 1);
 }
 } // namespace
@@ -46,7 +44,7 @@ TEST(Lfo, TableShapes)
         float smooth;
         float expected;
     };
-    const Case cases[] = { { 0.25, 1.0f, 1.0f }, { 0.15, 0.0f, 89.0f / 127.0f }, { 0.5, 1.0f, 0.0f } };
+    const Case cases[] = {{0.25, 1.0f, 1.0f}, {0.15, 0.0f, 89.0f / 127.0f}, {0.5, 1.0f, 0.0f}};
     for (const auto& c : cases)
     {
         lfo.setParameter(5, c.smooth);
@@ -63,7 +61,7 @@ TEST(Lfo, TableShapes)
     square.setParameter(0, 1.0f); // 100 Hz: 10 ticks a cycle
     square.noteOn(0);
     const auto y = render(square, 9);
-    for (int i : { 0, 1, 2, 3, 5, 6, 7, 8 })
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
         EXPECT_FLOAT_EQ(y[size_t(i)], i < 4 ? -128.0f / 127.0f : 1.0f) << i;
 
     // Granularity 1: six held values per cycle.
@@ -96,14 +94,14 @@ TEST(Lfo, FreeAndSyncedRates)
         double expectedTicks;
     };
     const Case cases[] = {
-        { 0.0f, false, 120, 40000.0 },       // 0.025 Hz
-        { 1.0f, false, 120, 10.0 },          // 100 Hz
-        { 0.1f, false, 120, 1000.0 / (0.01 * 99.975 + 0.025) },
-        { 0.0f, true, 120, 8000.0 },         // 4 bars
-        { 1.0f, true, 120, 187.5 },          // 3/32 bar
-        { 3.0f / 23.99f + 1e-4f, true, 120, 2000.0 }, // 1 bar: 1/2000 a tick
-        { 5.0f, true, 120, 187.5 },          // out-of-range rates clamp to the last entry
-        { -2.0f, true, 90, 8000.0 * 120.0 / 90.0 },
+        {0.0f, false, 120, 40000.0}, // 0.025 Hz
+        {1.0f, false, 120, 10.0},    // 100 Hz
+        {0.1f, false, 120, 1000.0 / (0.01 * 99.975 + 0.025)},
+        {0.0f, true, 120, 8000.0},                  // 4 bars
+        {1.0f, true, 120, 187.5},                   // 3/32 bar
+        {3.0f / 23.99f + 1e-4f, true, 120, 2000.0}, // 1 bar: 1/2000 a tick
+        {5.0f, true, 120, 187.5},                   // out-of-range rates clamp to the last entry
+        {-2.0f, true, 90, 8000.0 * 120.0 / 90.0},
     };
     for (const auto& c : cases)
     {
@@ -177,7 +175,7 @@ TEST(Lfo, FadeIn)
 {
     Lfo lfo(1);
     lfo.setWaveShape(Lfo::kConstant, nullptr);
-    lfo.setParameter(7, 0.0f); // linear
+    lfo.setParameter(7, 0.0f);                              // linear
     lfo.setParameter(6, std::sqrt((1.0f - 0.01f) / 3.99f)); // one second
     lfo.noteOn(0);
     const auto y = render(lfo, 1200);

@@ -22,7 +22,7 @@ Record makeRecord(std::initializer_list<P> points, float rate = 0.0f)
     std::memset(&r, 0, sizeof r);
     int k = 0;
     for (const auto& p : points)
-        r.points[k++] = { p.time, p.level, p.curve };
+        r.points[k++] = {p.time, p.level, p.curve};
     r.numPoints = Tarq::u8(k);
     r.rate = rate;
     r.depth = 127;
@@ -35,7 +35,7 @@ constexpr float kFastRate = 1.0f;
 
 TEST(MultistageEnvelope, RampAndCurves)
 {
-    Record r = makeRecord({ { 0, 0, 0 }, { 1, 1, 0 } });
+    Record r = makeRecord({{0, 0, 0}, {1, 1, 0}});
     Mseg env;
     env.setEnvelope(&r, 120.0f);
     env.noteOn(0);
@@ -51,9 +51,9 @@ TEST(MultistageEnvelope, RampAndCurves)
     {
         float curve, expected;
     };
-    for (const Case c : { Case { -1.0f, 2.0f / 3.0f }, Case { 1.0f, 1.0f / 3.0f }, Case { 0.0f, 0.5f } })
+    for (const Case c : {Case{-1.0f, 2.0f / 3.0f}, Case{1.0f, 1.0f / 3.0f}, Case{0.0f, 0.5f}})
     {
-        Record bent = makeRecord({ { 0, 0, 0 }, { 1, 1, c.curve } });
+        Record bent = makeRecord({{0, 0, 0}, {1, 1, c.curve}});
         Mseg e;
         e.setEnvelope(&bent, 120.0f);
         e.noteOn(0);
@@ -65,7 +65,7 @@ TEST(MultistageEnvelope, RampAndCurves)
 
 TEST(MultistageEnvelope, Loops)
 {
-    Record r = makeRecord({ { 0, 0, 0 }, { 1, 1, 0 }, { 2, 0, 0 }, { 3, 1, 0 }, { 4, 0.5f, 0 } }, kFastRate);
+    Record r = makeRecord({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0.5f, 0}}, kFastRate);
     r.loopOn = 1;
     r.loopStart = 1;
     r.loopEnd = 3;
@@ -116,11 +116,11 @@ TEST(MultistageEnvelope, StoredRecordsAreKeptInRange)
         Tarq::i8 loopStart, loopEnd;
         float t1, t2;
     };
-    const Case cases[] = { { 0, 0, 0, 1, 2 },     { 255, 5, 127, 1, 2 }, { 3, -20, -3, 1, 2 },
-                           { 3, 2, 1, 1, 2 },     { 3, 0, 2, 2, 1 },    { 3, 0, 2, 1, 1 } };
+    const Case cases[] = {{0, 0, 0, 1, 2}, {255, 5, 127, 1, 2}, {3, -20, -3, 1, 2},
+                          {3, 2, 1, 1, 2}, {3, 0, 2, 2, 1},     {3, 0, 2, 1, 1}};
     for (const auto& c : cases)
     {
-        Record r = makeRecord({ { 0, 0, 0 }, { c.t1, 1, 0 }, { c.t2, 0.25f, 0 } }, kFastRate);
+        Record r = makeRecord({{0, 0, 0}, {c.t1, 1, 0}, {c.t2, 0.25f, 0}}, kFastRate);
         r.numPoints = c.count;
         r.loopOn = 1;
         r.loopStart = c.loopStart;
@@ -138,7 +138,7 @@ TEST(MultistageEnvelope, StoredRecordsAreKeptInRange)
 
 TEST(MultistageEnvelope, TimeModesDepthAndCopy)
 {
-    Record r = makeRecord({ { 0, 0, 0 }, { 1, 1, 0 } });
+    Record r = makeRecord({{0, 0, 0}, {1, 1, 0}});
     r.timeMode = 1;
     r.rate = 5.0f / 29.99f + 1e-4f; // 1 bar: 2 s at 120 BPM
     Mseg env;
@@ -164,9 +164,9 @@ TEST(MultistageEnvelope, TimeModesDepthAndCopy)
         Tarq::u8 flag;
         float bipolar;
     };
-    for (const Case c : { Case { 1, -1.0f }, Case { 0, 0.0f } })
+    for (const Case c : {Case{1, -1.0f}, Case{0, 0.0f}})
     {
-        Record z = makeRecord({ { 0, 0.5f, 0 }, { 1, 0.5f, 0 } });
+        Record z = makeRecord({{0, 0.5f, 0}, {1, 0.5f, 0}});
         z.depth = 0;
         z.depthBeforeMapping = c.flag;
         Mseg e;

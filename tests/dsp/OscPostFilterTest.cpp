@@ -41,8 +41,7 @@ double modulationFrequency(const std::vector<float>& y, size_t from)
     mean /= double(y.size() - from);
     std::vector<double> ups;
     for (size_t i = from + 1; i < y.size(); ++i)
-        if (y[i - 1] < mean && y[i] >= mean)
-            ups.push_back(double(i - 1) + (mean - y[i - 1]) / (y[i] - y[i - 1]));
+        if (y[i - 1] < mean && y[i] >= mean) ups.push_back(double(i - 1) + (mean - y[i - 1]) / (y[i] - y[i - 1]));
     return 44100.0 * double(ups.size() - 1) / (ups.back() - ups.front());
 }
 } // namespace
@@ -75,9 +74,9 @@ TEST(OscPostFilter, DriveAndFoldValues)
     };
     const float foldForT1 = 1.0f - std::pow(2.0f / 3.0f, 0.25f); // threshold 1.0
     const Case cases[] = {
-        { 1.0f, 0.0f, -1.0f, -1.5f }, { 1.0f, 0.0f, 1.0f, 1.0f },    { 1.0f, 0.0f, 0.0f, 0.0f },
-        { 1.0f, 0.0f, 0.5f, 0.9375f }, { 0.0f, 1.0f, 0.7f, -0.7f },  { 0.0f, 1.0f, -0.2f, 0.2f },
-        { 0.0f, 1e-7f, 3.0f, 0.0f },  { 0.0f, foldForT1, 3.0f, -1.0f }, { 0.0f, foldForT1, 0.5f, 0.5f },
+        {1.0f, 0.0f, -1.0f, -1.5f},  {1.0f, 0.0f, 1.0f, 1.0f},       {1.0f, 0.0f, 0.0f, 0.0f},
+        {1.0f, 0.0f, 0.5f, 0.9375f}, {0.0f, 1.0f, 0.7f, -0.7f},      {0.0f, 1.0f, -0.2f, 0.2f},
+        {0.0f, 1e-7f, 3.0f, 0.0f},   {0.0f, foldForT1, 3.0f, -1.0f}, {0.0f, foldForT1, 0.5f, 0.5f},
     };
     for (const auto& c : cases)
     {
@@ -107,6 +106,34 @@ TEST(OscPostFilter, DriveAndFoldValues)
     }
 }
 
+TEST(OscPostFilter, BlockPathMatchesTheFormulas)
+{
+    // Odd block lengths mix the four-lane path and the tail; both must give the formula's values.
+    for (int n : {1, 3, 4, 37, 64})
+    {
+        Post post;
+        post.setSampleRate(44100.0f);
+        post.setParameter(0, 0.6f);
+        post.setParameter(1, 0.4f);
+        post.noteOn(0);
+        Pair p{size_t(n)};
+        for (int i = 0; i < n; ++i)
+            p.left[size_t(i)] = 2.4f * std::sin(0.7f * float(i)) - 0.3f;
+        const auto x = p.left;
+        post.process(p.get(), n, 0);
+        const float a = 0.36f, t = 1.5f * 0.6f * 0.6f * 0.6f * 0.6f;
+        float state = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const float u = x[size_t(i)] - 1.0f;
+            float y = std::max(-1.5f, x[size_t(i)] + a * ((1.0f - x[size_t(i)]) - u * u * u * u));
+            y -= 2.0f * (std::max(y, t) + std::min(y, -t));
+            state = kDcGain * state + (1.0f - kDcGain) * y;
+            EXPECT_NEAR(p.left[size_t(i)], y - state, 1e-5f) << n << " " << i;
+        }
+    }
+}
+
 TEST(OscPostFilter, AmplitudeModulationFollowsTheNote)
 {
     struct Case
@@ -114,7 +141,7 @@ TEST(OscPostFilter, AmplitudeModulationFollowsTheNote)
         float note, tuning;
         double hz;
     };
-    for (const Case c : { Case { 69, 1.0f, 1760.0 }, Case { 57, -1.0f, 55.0 }, Case { 69, 0.0f, 440.0 } })
+    for (const Case c : {Case{69, 1.0f, 1760.0}, Case{57, -1.0f, 55.0}, Case{69, 0.0f, 440.0}})
     {
         Post post;
         post.setSampleRate(44100.0f);

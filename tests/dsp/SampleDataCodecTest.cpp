@@ -9,8 +9,8 @@
 #include <vector>
 
 using Tarq::decodeSampleData;
-using Tarq::encodeSampleData;
 using Tarq::encodedSizeBound;
+using Tarq::encodeSampleData;
 
 namespace
 {
@@ -68,8 +68,7 @@ TEST(SampleDataCodec, RoundTrips16Bit)
             extremes.push_back(i % 2 ? -32768 : 32767);
         for (int i = 0; i < 3000; ++i)
             mixed.push_back(std::int16_t((i / 100) % 2 ? 0 : (noise.next() >> 20)));
-        cases = { { "white", white }, { "real", real }, { "extremes", extremes }, { "bursts", mixed },
-                  { "single", { -5 } } };
+        cases = {{"white", white}, {"real", real}, {"extremes", extremes}, {"bursts", mixed}, {"single", {-5}}};
     }
     for (const auto& c : cases)
     {
@@ -86,7 +85,8 @@ TEST(SampleDataCodec, RoundTrips24Bit)
 {
     Tarq::NoiseGenerator noise;
     std::vector<std::uint8_t> packed;
-    auto push = [&packed](std::int32_t v) {
+    auto push = [&packed](std::int32_t v)
+    {
         packed.push_back(std::uint8_t(v));
         packed.push_back(std::uint8_t(v >> 8));
         packed.push_back(std::uint8_t(v >> 16));
@@ -119,7 +119,7 @@ TEST(SampleDataCodec, StreamLayout)
     EXPECT_EQ(s[1], 0xAA);
     EXPECT_EQ(s[2], 0xAA);
     // Three samples leave two bits of padding, set to 1.
-    const auto padded = encode16({ 0, 0, 0 });
+    const auto padded = encode16({0, 0, 0});
     ASSERT_EQ(padded.size(), 2u);
     EXPECT_EQ(padded[1], 0xEA);
 
@@ -144,7 +144,7 @@ TEST(SampleDataCodec, RefusesTruncatedAndDamagedInput)
     const auto stream24 = encode24(packed);
 
     // Every truncation fails cleanly, the last byte included.
-    for (const auto* full : { &stream, &stream24 })
+    for (const auto* full : {&stream, &stream24})
         for (size_t len = 0; len < full->size(); ++len)
         {
             std::vector<std::uint8_t> cut(full->begin(), full->begin() + std::ptrdiff_t(len));
@@ -159,20 +159,20 @@ TEST(SampleDataCodec, RefusesTruncatedAndDamagedInput)
         const char* name;
         std::vector<std::uint8_t> bytes;
     };
-    std::vector<Garbage> garbage = { { "ones", std::vector<std::uint8_t>(5000, 0xFF) },
-                                     { "ones24", std::vector<std::uint8_t>(5000, 0xFF) },
-                                     { "zeros", std::vector<std::uint8_t>(300, 0x00) },
-                                     { "flags only", { 0x01 } } };
+    std::vector<Garbage> garbage = {{"ones", std::vector<std::uint8_t>(5000, 0xFF)},
+                                    {"ones24", std::vector<std::uint8_t>(5000, 0xFF)},
+                                    {"zeros", std::vector<std::uint8_t>(300, 0x00)},
+                                    {"flags only", {0x01}}};
     garbage[1].bytes[0] = 1;
     for (int k = 0; k < 200; ++k)
     {
         std::vector<std::uint8_t> g(1 + (noise.next() >> 24));
         for (auto& b : g)
             b = std::uint8_t(noise.next() >> 24);
-        garbage.push_back({ "random", g });
+        garbage.push_back({"random", g});
         std::vector<std::uint8_t> flipped = k % 2 ? stream : stream24;
         flipped[1 + (noise.next() % (flipped.size() - 1))] ^= std::uint8_t(1u << (noise.next() % 8));
-        garbage.push_back({ "bit flip", flipped });
+        garbage.push_back({"bit flip", flipped});
     }
     for (const auto& g : garbage)
     {

@@ -62,16 +62,19 @@ struct Rig
     {
         std::fill(left.begin(), left.end(), 0.0f);
         std::fill(right.begin(), right.end(), 0.0f);
-        float* out[2] = { left.data(), right.data() };
+        float* out[2] = {left.data(), right.data()};
         player.process(out, n, voice);
-        return { left.begin(), left.begin() + n };
+        return {left.begin(), left.begin() + n};
     }
     Player player;
     std::vector<float> scratch, left, right;
 };
 
 // Output of a mono ramp zone back to its play position (gain 2, pan centre).
-float toPosition(float y, int scale = 100) { return y / (2.0f * 0.70710677f) * 32768.0f / float(scale); }
+float toPosition(float y, int scale = 100)
+{
+    return y / (2.0f * 0.70710677f) * 32768.0f / float(scale);
+}
 } // namespace
 
 TEST(SamplePlayer, PlayModes)
@@ -83,9 +86,11 @@ TEST(SamplePlayer, PlayModes)
         bool loop;
         Runs intro, cycle; // positions frame by frame; the cycle repeats, silence follows a one-shot
     };
-    auto expand = [](const Runs& intro, const Runs& cycle) {
+    auto expand = [](const Runs& intro, const Runs& cycle)
+    {
         std::vector<int> v;
-        auto add = [&v](const Runs& runs) {
+        auto add = [&v](const Runs& runs)
+        {
             for (auto [from, to] : runs)
                 for (int i = from; from <= to ? i <= to : i >= to; from <= to ? ++i : --i)
                     v.push_back(i);
@@ -96,11 +101,9 @@ TEST(SamplePlayer, PlayModes)
         return v;
     };
     const Case cases[] = {
-        { 0, true, { { 0, 79 } }, { { 40, 79 } } },
-        { 0, false, { { 0, 99 } }, {} },
-        { 1, true, { { 99, 40 } }, { { 79, 40 } } },
-        { 2, true, { { 99, 0 } }, {} },
-        { 3, true, { { 0, 79 } }, { { 80, 40 }, { 39, 79 } } }, // reflects at the loop end and at loop start - 1
+        {0, true, {{0, 79}}, {{40, 79}}},           {0, false, {{0, 99}}, {}},
+        {1, true, {{99, 40}}, {{79, 40}}},          {2, true, {{99, 0}}, {}},
+        {3, true, {{0, 79}}, {{80, 40}, {39, 79}}}, // reflects at the loop end and at loop start - 1
     };
     for (const auto& c : cases)
     {
@@ -162,9 +165,9 @@ TEST(SamplePlayer, UnisonHeadsAndPans)
         std::vector<float> pans;
     };
     const Case cases[] = {
-        { 5, 1.0f, 0.2f, 0.5f, { 1.0, 1.10, 0.90, 1.05, 0.95 }, { 0.5f, 0.9f, 0.1f, 0.7f, 0.3f } },
-        { 4, 0.5f, 0.1f, 0.5f, { 1.05, 0.95, 1.025, 0.975 }, { 0.7f, 0.3f, 0.6f, 0.4f } },
-        { 2, 1.0f, 0.6f, 0.2f, { 1.05, 0.95 }, { 0.8f, 0.0f } },
+        {5, 1.0f, 0.2f, 0.5f, {1.0, 1.10, 0.90, 1.05, 0.95}, {0.5f, 0.9f, 0.1f, 0.7f, 0.3f}},
+        {4, 0.5f, 0.1f, 0.5f, {1.05, 0.95, 1.025, 0.975}, {0.7f, 0.3f, 0.6f, 0.4f}},
+        {2, 1.0f, 0.6f, 0.2f, {1.05, 0.95}, {0.8f, 0.0f}},
     };
     for (const auto& c : cases)
     {
@@ -184,7 +187,8 @@ TEST(SamplePlayer, UnisonHeadsAndPans)
         double expectLeft = 0, expectRight = 0;
         for (int h = 0; h < c.heads; ++h)
         {
-            EXPECT_NEAR(end[size_t(h)] - start[size_t(h)], 2000.0 * c.increments[size_t(h)], 1.0) << c.heads << " head " << h;
+            EXPECT_NEAR(end[size_t(h)] - start[size_t(h)], 2000.0 * c.increments[size_t(h)], 1.0)
+                << c.heads << " head " << h;
             expectLeft += 2.0 * 0.5 * std::cos(c.pans[size_t(h)] * M_PI / 2);
             expectRight += 2.0 * 0.5 * std::sin(c.pans[size_t(h)] * M_PI / 2);
         }
@@ -193,7 +197,7 @@ TEST(SamplePlayer, UnisonHeadsAndPans)
     }
 
     // Pan alone: hard left and centre.
-    for (float p : { 0.0f, 0.5f })
+    for (float p : {0.0f, 0.5f})
     {
         Rig rig;
         rig.player.setParameter(1, p);
@@ -211,7 +215,8 @@ TEST(SamplePlayer, LoopCrossfadeSmoothsTheWrap)
     std::vector<Tarq::i16> s(4000);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = Tarq::i16(20000.0 * std::sin(2.0 * M_PI * double(i) / 97.3));
-    auto maxStep = [&](bool crossfade) {
+    auto maxStep = [&](bool crossfade)
+    {
         TestZone z(s, 1000, 3000, true);
         z.zone.crossfadeLength = 400;
         Rig rig;
@@ -242,17 +247,17 @@ TEST(SamplePlayer, StartOffsetsAndBrokenZonesStayInside)
         bool expectSound;
     };
     const Case cases[] = {
-        { "negative start", 0, -0.75f, 0.0f, false, 500, 100, 400, true, true },
-        { "start past end", 0, 3.3f, 0.0f, false, 500, 100, 400, true, true },
-        { "random below zero", 3, -0.5f, -2.0f, true, 500, 100, 400, true, true },
-        { "reverse negative", 1, -4.0f, 0.0f, false, 500, 100, 400, true, true },
-        { "reverse once past", 2, 7.0f, 0.5f, true, 500, 100, 400, false, true },
-        { "empty zone", 0, 0.0f, 0.0f, false, 0, 0, 0, true, false },
-        { "inverted loop", 0, 0.0f, 0.0f, false, 300, 200, 100, true, true },
-        { "loop past data", 3, 0.0f, 0.0f, false, 300, 100, 900, true, true },
-        { "zero-length loop", 1, 0.5f, 0.0f, false, 300, 150, 150, true, true },
+        {"negative start", 0, -0.75f, 0.0f, false, 500, 100, 400, true, true},
+        {"start past end", 0, 3.3f, 0.0f, false, 500, 100, 400, true, true},
+        {"random below zero", 3, -0.5f, -2.0f, true, 500, 100, 400, true, true},
+        {"reverse negative", 1, -4.0f, 0.0f, false, 500, 100, 400, true, true},
+        {"reverse once past", 2, 7.0f, 0.5f, true, 500, 100, 400, false, true},
+        {"empty zone", 0, 0.0f, 0.0f, false, 0, 0, 0, true, false},
+        {"inverted loop", 0, 0.0f, 0.0f, false, 300, 200, 100, true, true},
+        {"loop past data", 3, 0.0f, 0.0f, false, 300, 100, 900, true, true},
+        {"zero-length loop", 1, 0.5f, 0.0f, false, 300, 150, 150, true, true},
     };
-    for (bool guardBefore : { false, true })
+    for (bool guardBefore : {false, true})
         for (const auto& c : cases)
         {
             TestZone z(ramp(std::max(c.length, 0), 50), 0, std::max(c.length, 0), false, guardBefore);
@@ -297,7 +302,7 @@ TEST(SamplePlayer, UpdateZonesRebindsAndClamps)
     rig.player.updateZones(false, nullptr, 0);
     EXPECT_EQ(rig.player.voices[0].heads[0].position, 249);
 
-    SampleZone candidates[3] = { shortened.zone, shortened.zone, shortened.zone };
+    SampleZone candidates[3] = {shortened.zone, shortened.zone, shortened.zone};
     candidates[0].rootKey = 40;
     candidates[1].rootKey = 61;
     candidates[2].rootKey = 59; // as near as the second: the earlier one wins

@@ -41,12 +41,10 @@ TEST(StepSequencer, StepLengthAndLoop)
         if (step != lastStep)
         {
             ++changes;
-            if (lastStep == 15 && backTo < 0)
-                backTo = step;
+            if (lastStep == 15 && backTo < 0) backTo = step;
             lastStep = step;
         }
-        if (step == 15 && firstSeenOf15 < 0)
-            firstSeenOf15 = i;
+        if (step == 15 && firstSeenOf15 < 0) firstSeenOf15 = i;
     }
     EXPECT_NEAR(firstSeenOf15, 15 * 125, 1); // each step lasts 125 ticks
     EXPECT_EQ(backTo, 4);                    // the loop repeats steps 4 to 15
@@ -61,7 +59,7 @@ TEST(StepSequencer, Glide)
         float fraction;
         float expectedShare; // share of the jump from the previous step reached
     };
-    const Case cases[] = { { 0, 0.5f, 0.5f }, { 0, 0.25f, 0.25f }, { 127, 0.01f, 0.835f }, { -127, 0.5f, 0.002f } };
+    const Case cases[] = {{0, 0.5f, 0.5f}, {0, 0.25f, 0.25f}, {127, 0.01f, 0.835f}, {-127, 0.5f, 0.002f}};
     for (const auto& c : cases)
     {
         Record r = makeRecord(4);
@@ -81,7 +79,7 @@ TEST(StepSequencer, Glide)
 
 TEST(StepSequencer, DamagedCountsAndDepth)
 {
-    for (int count : { 0, 1, 33, 255 })
+    for (int count : {0, 1, 33, 255})
     {
         Record r = makeRecord(count);
         r.loopStart = Tarq::i8(count == 255 ? -1 : 40);

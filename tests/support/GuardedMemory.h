@@ -12,7 +12,7 @@ namespace orvel::test
 // guardBefore, just before their start) faults instead of passing unnoticed.
 class GuardedMemory
 {
-public:
+  public:
     GuardedMemory(const void* bytes, size_t size, bool guardBefore = false)
     {
         const size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -23,8 +23,7 @@ public:
         mprotect(base, page, PROT_NONE);
         mprotect(base + total - page, page, PROT_NONE);
         data = guardBefore ? base + page : base + total - page - size;
-        if (size > 0)
-            std::memcpy(data, bytes, size);
+        if (size > 0) std::memcpy(data, bytes, size);
     }
     ~GuardedMemory() { munmap(base, total); }
     GuardedMemory(const GuardedMemory&) = delete;
@@ -32,7 +31,7 @@ public:
 
     std::uint8_t* data = nullptr;
 
-private:
+  private:
     std::uint8_t* base = nullptr;
     size_t total = 0;
 };
