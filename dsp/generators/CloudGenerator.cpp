@@ -1,6 +1,7 @@
 #include "dsp/generators/CloudGenerator.h"
 
 #include "dsp/generators/ZoneHelpers.h"
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 #include "framework/Tolven.h"
 
@@ -13,7 +14,6 @@ namespace Tarq
 {
 namespace
 {
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
 
 // Free lanes read here: zeros with room for the interpolator on both sides.
 const i16 kSilence[264] = {};
@@ -80,14 +80,14 @@ void CloudGenerator::setParameter(int index, float value)
     case 4:
     case 5:
     case 6: setPostFilterControl(index - 3, value); break;
-    case 7: params[7] = clampTo(value, 1.0f, 200.0f); break;
-    case 8: params[8] = clampTo(value, 0.025f, 1.0f); break;
-    case 9: params[9] = clampTo(value, 0.01f, 0.99f); break;
-    case 16: params[16] = clampTo(value, -1.0f, 1.0f); break;
+    case 7: params[7] = limit(value, 1.0f, 200.0f); break;
+    case 8: params[8] = limit(value, 0.025f, 1.0f); break;
+    case 9: params[9] = limit(value, 0.01f, 0.99f); break;
+    case 16: params[16] = limit(value, -1.0f, 1.0f); break;
     case 17: params[17] = float(int(value)); break;
     default:
         if (index >= 10 && index <= 15)
-            params[index] = clampTo(value, 0.0f, 1.0f);
+            params[index] = limit(value, 0.0f, 1.0f);
         else if (index >= 0 && index <= 2)
             params[index] = value;
         break;
@@ -114,7 +114,7 @@ void CloudGenerator::noteOn(int voice) noexcept
     v.mixLeft = v.mixRight = 0.0f;
     v.residualLeft = v.residualRight = 0.0f;
     freeLanes(v);
-    v.drive.snap(clampTo(params[2], 0.0f, 1.0f));
+    v.drive.snap(limit(params[2], 0.0f, 1.0f));
     postFilter.noteOn(voice);
     ZoneHelpers::resetNoteInputs(v.inputs, 1.0f);
 }
@@ -273,30 +273,30 @@ void CloudGenerator::process(float** outputs, int numSamples, int voice) noexcep
         return;
     const SampleZone& z = *v.zone;
     const float* in = v.inputs;
-    v.length = clampTo(in[10] * 0.975f + params[8], 0.025f, 1.0f);
-    const float pitchSpread = clampTo(in[11] + params[10], 0.0f, 1.0f);
+    v.length = limit(in[10] * 0.975f + params[8], 0.025f, 1.0f);
+    const float pitchSpread = limit(in[11] + params[10], 0.0f, 1.0f);
     v.pitchSpread = pitchSpread * pitchSpread * 0.1f;
-    v.octaveChance = clampTo(in[12] + params[11], 0.0f, 1.0f);
-    v.panSpread = clampTo(in[13] + params[12], 0.0f, 1.0f);
-    v.levelSpread = clampTo(in[14] + params[13], 0.0f, 1.0f);
-    const float positionSpread = clampTo(in[15] + params[14], 0.0f, 1.0f);
+    v.octaveChance = limit(in[12] + params[11], 0.0f, 1.0f);
+    v.panSpread = limit(in[13] + params[12], 0.0f, 1.0f);
+    v.levelSpread = limit(in[14] + params[13], 0.0f, 1.0f);
+    const float positionSpread = limit(in[15] + params[14], 0.0f, 1.0f);
     v.positionSpread = positionSpread * positionSpread;
-    v.reverseChance = clampTo(in[16] + params[15], 0.0f, 1.0f);
-    v.positionOffset = clampTo(in[18], -1.0f, 1.0f);
-    v.windowPeak = clampTo(in[19] + params[9], 0.01f, 0.99f);
+    v.reverseChance = limit(in[16] + params[15], 0.0f, 1.0f);
+    v.positionOffset = limit(in[18], -1.0f, 1.0f);
+    v.windowPeak = limit(in[19] + params[9], 0.01f, 0.99f);
 
     const double rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     const double duration = double(ZoneHelpers::playEnd(z)) / double(z.sampleRate);
     double speed;
     if (int(params[17]) == 1)
     {
-        const int i = int(clampTo(in[17] + params[16], 0.0f, 1.0f) * (30.0f - 0.01f));
+        const int i = int(limit(in[17] + params[16], 0.0f, 1.0f) * (30.0f - 0.01f));
         const double tempo = timeInfo != nullptr && timeInfo->tempo > 0.0 ? timeInfo->tempo : 120.0;
         speed = duration * 60.0 / (tempo * kRateTable[i]);
     }
     else
-        speed = 10.0 * clampTo(in[17] + params[16], -1.0f, 1.0f);
-    const float density = clampTo(in[9] * 199.0f + params[7], 1.0f, 200.0f);
+        speed = 10.0 * limit(in[17] + params[16], -1.0f, 1.0f);
+    const float density = limit(in[9] * 199.0f + params[7], 1.0f, 200.0f);
 
     if (v.spawnCounter == INT32_MAX)
     {
@@ -315,12 +315,12 @@ void CloudGenerator::process(float** outputs, int numSamples, int voice) noexcep
     }
 
     float* scratch[2] = {buffers[0], buffers[1]};
-    const float vol = clampTo(params[0] + in[1] + z.volume / 127.0f, 0.0f, 1.0f);
-    const float pan = clampTo(params[1] + in[2] + z.pan / 64.0f, 0.0f, 1.0f);
+    const float vol = limit(params[0] + in[1] + z.volume / 127.0f, 0.0f, 1.0f);
+    const float pan = limit(params[1] + in[2] + z.pan / 64.0f, 0.0f, 1.0f);
     const float g = vol * vol * 2.0f * in[0];
     const float theta = pan * 1.5707964f;
     const float coefficient = 0.0075f * rateRatio;
-    const float d = clampTo(in[4] + params[2], 0.0f, 1.0f);
+    const float d = limit(in[4] + params[2], 0.0f, 1.0f);
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min(numSamples - done, bufferLength);

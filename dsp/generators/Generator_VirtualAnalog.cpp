@@ -1,5 +1,6 @@
 #include "dsp/generators/Generator_VirtualAnalog.h"
 
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace
 constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f;
 
 inline float frac(float v) noexcept { return v - std::trunc(v); }
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
 
 inline float polySine(float x) noexcept
 {
@@ -223,12 +223,12 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
                                                  int n) noexcept
 {
     const float* vp = v.voiceParams;
-    const float m = clampTo(params[2] + vp[4], 0.0f, 1.0f);
+    const float m = limit(params[2] + vp[4], 0.0f, 1.0f);
     const float corners = 13.5f * m * m + 2.5f;
     const float note = float(v.cachedCents * 0.01);
-    v.teeth = (0.116666675f * m * m + 0.016666668f) * clampTo(2.0f - note / 48.0f, 0.0f, 1.0f) *
-              clampTo(params[9] + vp[13] * vp[13], 0.0f, 1.0f);
-    const float rotation = 44.1f * clampTo(params[10] + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
+    v.teeth = (0.116666675f * m * m + 0.016666668f) * limit(2.0f - note / 48.0f, 0.0f, 1.0f) *
+              limit(params[9] + vp[13] * vp[13], 0.0f, 1.0f);
+    const float rotation = 44.1f * limit(params[10] + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
     const float cornerGain = polyCos(kPi / corners);
     const bool mono = params[11] == 0.0f;
     auto wrapAngle = [](float p) {
@@ -255,12 +255,12 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
     SegmentOscillator& c = v.copies[copy];
     if (renderer == Renderer::segments)
     {
-        const float m = clampTo(v.voiceParams[4] + params[2], 0.0f, 1.0f);
+        const float m = limit(v.voiceParams[4] + params[2], 0.0f, 1.0f);
         float ratio = 1.0f;
         const int mode = int(params[17]);
         if (params[18] != 0.0f)
         {
-            const float s = std::min(48.0f, 48.0f * clampTo(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
+            const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
             ratio = std::exp2(std::max(s, 0.0f) / 12.0f);
         }
         if (params[18] != 0.0f && mode == 1)
@@ -312,15 +312,15 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
     if (left == nullptr || right == nullptr || numSamples <= 0)
         return;
     const float* vp = v.voiceParams;
-    const float level = clampTo(params[0] + vp[1], 0.0f, 1.0f);
+    const float level = limit(params[0] + vp[1], 0.0f, 1.0f);
     const float amp = 2.0f * vp[0] * level * level;
-    const float basePan = clampTo(params[1] + vp[2], 0.0f, 1.0f);
+    const float basePan = limit(params[1] + vp[2], 0.0f, 1.0f);
     const int channels = v.stereo ? 2 : 1;
     const bool unison = params[3] != 0.0f;
     const int count = unison ? std::clamp(int(params[5]), 2, kMaxCopies) : 1;
-    const float detune = clampTo(vp[5] + params[6], -1.0f, 1.0f);
-    const float spread = clampTo(vp[6] + params[7], -1.0f, 1.0f);
-    const float d = clampTo(vp[7] + params[8], 0.0f, 1.0f);
+    const float detune = limit(vp[5] + params[6], -1.0f, 1.0f);
+    const float spread = limit(vp[6] + params[7], -1.0f, 1.0f);
+    const float d = limit(vp[7] + params[8], 0.0f, 1.0f);
     const float coefficient = 0.0075f * rateRatio;
     float* scratch[2] = {left, right};
 
@@ -336,7 +336,7 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
                 v.drive.process(right, n, d);
             postFilter.process(scratch, n, voice);
             SegmentOscillator& c = v.copies[u];
-            const float theta = (unison ? clampTo(basePan + m * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
+            const float theta = (unison ? limit(basePan + m * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
             const float targetLeft = amp * std::cos(theta), targetRight = amp * std::sin(theta);
             if (!c.gainsStarted)
             {

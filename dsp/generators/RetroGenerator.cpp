@@ -1,6 +1,7 @@
 #include "dsp/generators/RetroGenerator.h"
 
 #include "dsp/generators/ZoneHelpers.h"
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace Tarq
 {
 namespace
 {
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
 inline double fracd(double v) noexcept { return v - std::trunc(v); }
 } // namespace
 
@@ -42,8 +42,8 @@ void RetroGenerator::setParameter(int index, float value)
     case 4:
     case 5:
     case 6: setPostFilterControl(index - 3, value); break;
-    case 7: bitDepth = clampTo(value, 0.0f, 1.0f); break;
-    case 8: rate = clampTo(value, 0.0f, 1.0f); break;
+    case 7: bitDepth = limit(value, 0.0f, 1.0f); break;
+    case 8: rate = limit(value, 0.0f, 1.0f); break;
     case 9: leftOnly = value >= 0.5f; break;
     default: break;
     }
@@ -55,7 +55,7 @@ void RetroGenerator::noteOn(int voice) noexcept
     v.active = 1;
     v.mixLeft = v.mixRight = 0.0f;
     v.position = 0.0;
-    v.drive.snap(clampTo(drive, 0.0f, 1.0f));
+    v.drive.snap(limit(drive, 0.0f, 1.0f));
     postFilter.noteOn(voice);
     ZoneHelpers::resetNoteInputs(v.inputs, 0.0f);
 }
@@ -75,7 +75,7 @@ void RetroGenerator::setVoiceParameter(int index, int voice, float value) noexce
     else if (index == 0 || index == 1)
         voices[size_t(voice)].inputs[index] = value;
     else if (index >= 2 && index <= 10)
-        voices[size_t(voice)].inputs[index] = clampTo(value, -1.0f, 1.0f);
+        voices[size_t(voice)].inputs[index] = limit(value, -1.0f, 1.0f);
 }
 
 void RetroGenerator::clampPosition(RetroVoice& v) noexcept
@@ -125,7 +125,7 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     auto read = [&](const i16* data, int i) -> float {
         if (!crossfade)
             return float(i16(u16(data[i]) & mask)) / 32768.0f;
-        const float w = clampTo((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
+        const float w = limit((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
         float gA, gB;
         ZoneHelpers::crossfadeGains(w, shape, gA, gB);
         int j = i - int(loopLength);
@@ -136,12 +136,12 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     };
 
     float* scratch[2] = {buffers[0], buffers[1]};
-    const float vol = clampTo(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
-    const float p = clampTo(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
+    const float vol = limit(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
+    const float p = limit(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
     const float g = vol * vol * 2.0f * v.inputs[0];
     const float theta = p * 1.5707964f;
     const float coefficient = 0.0075f * rateRatio;
-    const float d = clampTo(v.inputs[4] + drive, 0.0f, 1.0f);
+    const float d = limit(v.inputs[4] + drive, 0.0f, 1.0f);
 
     for (int done = 0; done < numSamples;)
     {

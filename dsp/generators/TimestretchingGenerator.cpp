@@ -2,6 +2,7 @@
 
 #include "dsp/generators/ZoneHelpers.h"
 #include "dsp/primitives/FPControlStack.h"
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace Tarq
 {
-namespace
-{
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
-} // namespace
-
 TimestretchingGenerator::TimestretchingGenerator()
 {
     fixedZones = true;
@@ -90,7 +86,7 @@ void TimestretchingGenerator::noteOn(int voice) noexcept
     StretchVoice& v = voices[size_t(voice)];
     v.readPosition = 0;
     ZoneHelpers::resetNoteInputs(v.inputs, 0.0f);
-    v.drive.snap(clampTo(drive, 0.0f, 1.0f));
+    v.drive.snap(limit(drive, 0.0f, 1.0f));
     postFilter.noteOn(voice);
 }
 
@@ -187,7 +183,7 @@ void TimestretchingGenerator::feedInput(StretchVoice& v, int frames) noexcept
             const int i = v.readPosition + j;
             if (crossfade)
             {
-                const float w = clampTo((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
+                const float w = limit((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
                 float gA, gB;
                 ZoneHelpers::crossfadeGains(w, shape, gA, gB);
                 const int other = std::max(i - loopLength, 0);
@@ -298,13 +294,13 @@ void TimestretchingGenerator::process(float** outputs, int numSamples, int voice
         return;
     float* scratch[2] = {buffers[0], buffers[1]};
     const SampleZone& z = *v.zone;
-    const float vol = clampTo(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
-    const float p = clampTo(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
+    const float vol = limit(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
+    const float p = limit(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
     const float g = 2.0f * v.inputs[0] * vol * vol;
     const float theta = p * 1.5707964f;
     const float targetLeft = g * std::cos(theta), targetRight = g * std::sin(theta);
     const float coefficient = 0.0075f * rateRatio;
-    const float d = clampTo(drive + v.inputs[4], 0.0f, 1.0f);
+    const float d = limit(drive + v.inputs[4], 0.0f, 1.0f);
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min(numSamples - done, bufferLength);

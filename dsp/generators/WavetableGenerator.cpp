@@ -1,5 +1,6 @@
 #include "dsp/generators/WavetableGenerator.h"
 
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace Tarq
 {
 namespace
 {
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
 inline float frac(float v) noexcept { return v - std::trunc(v); }
 
 constexpr float kMultipliers[5][5] = {
@@ -93,7 +93,7 @@ void WavetableGenerator::noteOn(int voice) noexcept
     v.dcFeedback = std::exp(-2.0f * 3.1415927f * 10.0f / rate);
     v.dcInput = 1.0f - v.dcFeedback;
     v.dcState[0] = v.dcState[1] = 0.0f;
-    v.drive.snap(clampTo(params[16], 0.0f, 1.0f));
+    v.drive.snap(limit(params[16], 0.0f, 1.0f));
     v.scanPhase = 0.0f;
     postFilter.noteOn(voice);
 }
@@ -134,8 +134,8 @@ float WavetableGenerator::getDisplayPosition(int voice) const noexcept
 {
     const WavetableVoice& v = voices[voice];
     if (params[17] == 0.0f)
-        return clampTo(v.voiceParams[4], 0.0f, 1.0f);
-    return clampTo(WavetableRenderer::tri(std::fmod(v.voiceParams[4] * 0.5f + v.scanPhase, 1.0f)), 0.0f, 1.0f);
+        return limit(v.voiceParams[4], 0.0f, 1.0f);
+    return limit(WavetableRenderer::tri(std::fmod(v.voiceParams[4] * 0.5f + v.scanPhase, 1.0f)), 0.0f, 1.0f);
 }
 
 int WavetableGenerator::copyCount() const noexcept
@@ -156,9 +156,9 @@ WavetableRenderContext WavetableGenerator::context(const WavetableVoice& v) noex
     c.scanPhase = v.scanPhase;
     c.sync = std::min(vp[5] + params[5], 1.0f);
     c.bend = std::min(vp[6] + params[2], 1.0f);
-    c.formant = clampTo(vp[7] + params[3], -1.0f, 1.0f);
-    c.remix = clampTo(vp[8] + params[4], 0.0f, 1.0f);
-    c.mirror = clampTo(vp[9] + params[6], 0.0f, 1.0f);
+    c.formant = limit(vp[7] + params[3], -1.0f, 1.0f);
+    c.remix = limit(vp[8] + params[4], 0.0f, 1.0f);
+    c.mirror = limit(vp[9] + params[6], 0.0f, 1.0f);
     c.phaseScratch = phaseScratch;
     return c;
 }
@@ -170,8 +170,8 @@ void WavetableGenerator::tick(int voice) noexcept
     WavetableVoice& v = voices[voice];
     const float* vp = v.voiceParams;
     const int count = copyCount();
-    const float detune = clampTo(vp[10] + params[10], -1.0f, 1.0f);
-    const float spread = clampTo(vp[11] + params[11], -1.0f, 1.0f);
+    const float detune = limit(vp[10] + params[10], -1.0f, 1.0f);
+    const float spread = limit(vp[11] + params[11], -1.0f, 1.0f);
     const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     const float tuning = 12.0f * std::log2(float(tuningHz) / 440.0f);
     const WavetableRenderContext c = context(v);
@@ -179,11 +179,11 @@ void WavetableGenerator::tick(int voice) noexcept
     {
         WavetableUnison& copy = v.unison[u];
         const float m = count > 1 ? kMultipliers[count - 1][u] : 0.0f;
-        const float note = clampTo(tuning + (1.0f + 0.05f * m * detune) * (v.note + vp[3]), 0.0f, 136.0f);
+        const float note = limit(tuning + (1.0f + 0.05f * m * detune) * (v.note + vp[3]), 0.0f, 136.0f);
         copy.noteIndex = int(note);
         copy.level = std::int32_t(wavetable->frames[0].noteLevel[copy.noteIndex]);
         copy.increment = 440.0f * std::exp2((note - 69.0f) / 12.0f) / rate;
-        copy.pan = clampTo(params[1] + m * spread, 0.0f, 1.0f);
+        copy.pan = limit(params[1] + m * spread, 0.0f, 1.0f);
         if (!copy.started)
             WavetableRenderer::cycleRefresh(copy, c);
     }
@@ -203,7 +203,7 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
     }
     const float amp = (params[0] + vp[1]) * vp[0];
     const int count = copyCount();
-    const float d = clampTo(vp[12] + params[16], 0.0f, 1.0f);
+    const float d = limit(vp[12] + params[16], 0.0f, 1.0f);
     const float coefficient = 0.0075f * rateRatio;
     const WavetableRenderContext c = context(v);
     const bool warp = WavetableRenderer::anyWarpActive(c);
@@ -231,7 +231,7 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
             else
                 WavetableRenderer::renderPlain(copy, c, scratch, n);
             v.drive.process(scratch, n, d);
-            const float theta = clampTo(vp[2] + copy.pan, 0.0f, 1.0f) * 1.5707964f;
+            const float theta = limit(vp[2] + copy.pan, 0.0f, 1.0f) * 1.5707964f;
             const float targetLeft = amp * std::cos(theta), targetRight = amp * std::sin(theta);
             if (!copy.gainsStarted)
             {
