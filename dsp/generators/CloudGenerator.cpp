@@ -17,7 +17,10 @@ namespace
 
 // Free lanes read here: zeros with room for the interpolator on both sides.
 const i16 kSilence[264] = {};
-const i16* silentSamples() noexcept { return kSilence + 4; }
+const i16* silentSamples() noexcept
+{
+    return kSilence + 4;
+}
 
 constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
 
@@ -38,10 +41,36 @@ void applyDefaults(float* p, const Defaults& d)
 }
 } // namespace
 
-const float CloudGenerator::kRateTable[30] = {16, 8, 4, 3, 2, 1, 0.5f, 0.25f, 0.125f, 0.0625f,
-                                              10.666666f, 5.333333f, 2.6666665f, 2, 1.3333333f, 0.6666666f,
-                                              0.3333333f, 0.16666666f, 0.083333328f, 0.041666664f,
-                                              24, 12, 6, 4.5f, 3, 1.5f, 0.75f, 0.375f, 0.1875f, 0.09375f};
+const float CloudGenerator::kRateTable[30] = {16,
+                                              8,
+                                              4,
+                                              3,
+                                              2,
+                                              1,
+                                              0.5f,
+                                              0.25f,
+                                              0.125f,
+                                              0.0625f,
+                                              10.666666f,
+                                              5.333333f,
+                                              2.6666665f,
+                                              2,
+                                              1.3333333f,
+                                              0.6666666f,
+                                              0.3333333f,
+                                              0.16666666f,
+                                              0.083333328f,
+                                              0.041666664f,
+                                              24,
+                                              12,
+                                              6,
+                                              4.5f,
+                                              3,
+                                              1.5f,
+                                              0.75f,
+                                              0.375f,
+                                              0.1875f,
+                                              0.09375f};
 
 CloudGenerator::CloudGenerator()
 {
@@ -79,12 +108,24 @@ void CloudGenerator::setParameter(int index, float value)
     case 3:
     case 4:
     case 5:
-    case 6: setPostFilterControl(index - 3, value); break;
-    case 7: params[7] = limit(value, 1.0f, 200.0f); break;
-    case 8: params[8] = limit(value, 0.025f, 1.0f); break;
-    case 9: params[9] = limit(value, 0.01f, 0.99f); break;
-    case 16: params[16] = limit(value, -1.0f, 1.0f); break;
-    case 17: params[17] = float(int(value)); break;
+    case 6:
+        setPostFilterControl(index - 3, value);
+        break;
+    case 7:
+        params[7] = limit(value, 1.0f, 200.0f);
+        break;
+    case 8:
+        params[8] = limit(value, 0.025f, 1.0f);
+        break;
+    case 9:
+        params[9] = limit(value, 0.01f, 0.99f);
+        break;
+    case 16:
+        params[16] = limit(value, -1.0f, 1.0f);
+        break;
+    case 17:
+        params[17] = float(int(value));
+        break;
     default:
         if (index >= 10 && index <= 15)
             params[index] = limit(value, 0.0f, 1.0f);
@@ -122,8 +163,7 @@ void CloudGenerator::noteOn(int voice) noexcept
 void CloudGenerator::setNote(int voice, float note) noexcept
 {
     CloudVoice& v = voices[size_t(voice)];
-    if (v.zone != nullptr)
-        v.pitch = ZoneHelpers::octavePitch(note, *v.zone, tuningRatio);
+    if (v.zone != nullptr) v.pitch = ZoneHelpers::octavePitch(note, *v.zone, tuningRatio);
     postFilter.setNote(voice, note - 12.0f);
 }
 
@@ -139,8 +179,7 @@ void CloudGenerator::startVoice(const SampleZone* zone, int voice, float start, 
 {
     CloudVoice& v = voices[size_t(voice)];
     v.zone = ZoneHelpers::isPlayable(zone) ? zone : nullptr;
-    if (v.zone == nullptr)
-        return;
+    if (v.zone == nullptr) return;
     const double r = randomSource().nextUnit();
     const double f = r * randomRange + start;
     const double duration = double(ZoneHelpers::playEnd(*zone)) / double(zone->sampleRate);
@@ -166,14 +205,14 @@ int CloudGenerator::takePair(CloudVoice& v) noexcept
     x ^= x >> 17;
     x ^= x << 5;
     v.stealState = x;
-    auto loudness = [&v](int pair) {
+    auto loudness = [&v](int pair)
+    {
         return std::fabs(v.lanes[pair].lastLeft + v.lanes[pair + 1].lastLeft) +
                std::fabs(v.lanes[pair].lastRight + v.lanes[pair + 1].lastRight);
     };
     int pair = int((21u * x) & 126u);
     for (int candidate = 0; candidate < kNumLanes; candidate += 2)
-        if (loudness(candidate) < loudness(pair))
-            pair = candidate;
+        if (loudness(candidate) < loudness(pair)) pair = candidate;
     v.residualLeft += v.lanes[pair].lastLeft + v.lanes[pair + 1].lastLeft;
     v.residualRight += v.lanes[pair].lastRight + v.lanes[pair + 1].lastRight;
     return pair;
@@ -185,15 +224,13 @@ void CloudGenerator::spawn(CloudVoice& v, double duration, double timeOffset, fl
     auto& noise = randomSource();
     auto u = [&noise] { return float(noise.nextUnit()); };
     float jump = 0.0f;
-    if (u() < v.octaveChance)
-        jump = u() < 0.5f ? -0.1f : 0.1f;
+    if (u() < v.octaveChance) jump = u() < 0.5f ? -0.1f : 0.1f;
     float p = (2.0f * u() - 1.0f) * v.pitchSpread + jump;
     const double x = (double(v.pitch) + p - z.rootKey / 120.0 + 0.1) * 10.0;
     const double rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     const int end = ZoneHelpers::playEnd(z);
     double increment = std::exp2(x) * double(z.sampleRate) / rate;
-    if (!std::isfinite(increment))
-        increment = double(end);
+    if (!std::isfinite(increment)) increment = double(end);
     for (int guard = 0; guard < 64 && increment > double(end); ++guard)
     {
         increment *= 0.5;
@@ -203,13 +240,11 @@ void CloudGenerator::spawn(CloudVoice& v, double duration, double timeOffset, fl
     const bool backward = u() < v.reverseChance;
     const float length = v.length;
     double q = std::exp2(10.0 * p) * length * windowOffset;
-    if (backward)
-        q = -q;
-    double t0 = std::fmod(v.scanPhase + duration + (backward ? length : 0.0f) + double(s + v.positionOffset) * duration +
-                              timeOffset + q,
+    if (backward) q = -q;
+    double t0 = std::fmod(v.scanPhase + duration + (backward ? length : 0.0f) +
+                              double(s + v.positionOffset) * duration + timeOffset + q,
                           duration);
-    if (!(t0 >= 0.0))
-        t0 = 0.0;
+    if (!(t0 >= 0.0)) t0 = 0.0;
     t0 = std::min(t0, duration - 1.0 / z.sampleRate);
     const float a = (2.0f * u() - 1.0f) * v.panSpread;
     const float level = 1.0f - u() * v.levelSpread;
@@ -230,8 +265,9 @@ void CloudGenerator::spawn(CloudVoice& v, double duration, double timeOffset, fl
     }
     else
     {
-        lanes[0] = {z.data[0], phase, v.windowPeak, windowIncrement, a, level * std::cos(angle), level * std::sin(angle),
-                    0.0f, 0.0f};
+        lanes[0] = {
+            z.data[0], phase, v.windowPeak, windowIncrement, a, level * std::cos(angle), level * std::sin(angle),
+            0.0f,      0.0f};
         lanes[1] = {z.data[0], phase, v.windowPeak, windowIncrement, a, 0.0f, 0.0f, 0.0f, 0.0f};
     }
 }
@@ -259,18 +295,15 @@ void CloudGenerator::renderPair(CloudVoice& v, int pair, float* left, float* rig
             lane.windowPhase = std::min(e + lane.windowIncrement, 1.0f);
         }
         g.position += g.increment;
-        if (g.position >= g.end)
-            g.position -= g.wrap;
-        if (g.position < 0.0)
-            g.position += g.wrap;
+        if (g.position >= g.end) g.position -= g.wrap;
+        if (g.position < 0.0) g.position += g.wrap;
     }
 }
 
 void CloudGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
     CloudVoice& v = voices[size_t(voice)];
-    if (v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0)
-        return;
+    if (v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0) return;
     const SampleZone& z = *v.zone;
     const float* in = v.inputs;
     v.length = limit(in[10] * 0.975f + params[8], 0.025f, 1.0f);
@@ -327,8 +360,7 @@ void CloudGenerator::process(float** outputs, int numSamples, int voice) noexcep
         std::fill(scratch[0], scratch[0] + n, 0.0f);
         std::fill(scratch[1], scratch[1] + n, 0.0f);
         for (int pair = 0; pair < kNumLanes; pair += 2)
-            if ((v.mask[pair / 64] >> (pair % 64)) & 1u)
-                renderPair(v, pair, scratch[0], scratch[1], n);
+            if ((v.mask[pair / 64] >> (pair % 64)) & 1u) renderPair(v, pair, scratch[0], scratch[1], n);
         for (int i = 0; i < n; ++i)
         {
             scratch[0][i] += v.residualLeft;
@@ -356,8 +388,7 @@ void CloudGenerator::process(float** outputs, int numSamples, int voice) noexcep
     }
     v.spawnCounter += numSamples;
     v.scanPhase = std::fmod(v.scanPhase + duration + speed * numSamples / rate, duration);
-    if (!(v.scanPhase >= 0.0))
-        v.scanPhase = 0.0;
+    if (!(v.scanPhase >= 0.0)) v.scanPhase = 0.0;
 }
 
 std::vector<CloudGenerator::GrainInfo> CloudGenerator::getGrainInfo(int voice) const
@@ -369,8 +400,8 @@ std::vector<CloudGenerator::GrainInfo> CloudGenerator::getGrainInfo(int voice) c
         {
             const Lane& l = v.lanes[lane];
             const float e = l.windowPhase, h = l.windowPeak;
-            info.push_back({v.grains[lane / 2].position, std::min(e, h) / h + (h - std::max(e, h)) / (1.0f - h),
-                            l.panOffset});
+            info.push_back(
+                {v.grains[lane / 2].position, std::min(e, h) / h + (h - std::max(e, h)) / (1.0f - h), l.panOffset});
         }
     return info;
 }
@@ -379,11 +410,9 @@ void CloudGenerator::updateZones(bool reassign, const SampleZone* zones, int cou
 {
     for (auto& v : voices)
     {
-        if (v.zone == nullptr)
-            continue;
+        if (v.zone == nullptr) continue;
         v.zone = ZoneHelpers::reassignedZone(v.zone, reassign, zones, count);
-        if (!ZoneHelpers::isPlayable(v.zone))
-            v.zone = nullptr;
+        if (!ZoneHelpers::isPlayable(v.zone)) v.zone = nullptr;
         freeLanes(v);
     }
 }

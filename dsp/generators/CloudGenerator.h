@@ -13,7 +13,7 @@ namespace Tarq
 // each with randomised position, pitch, direction, pan and level.
 class CloudGenerator : public PostFilteredGenerator<SampleGeneratorBase>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kNumLanes = 128; // two lanes per stereo grain
 
@@ -85,7 +85,7 @@ public:
     // Beat lengths of the tempo-synchronised scan.
     static const float kRateTable[30];
 
-private:
+  private:
     void freeLanes(CloudVoice& v) noexcept;
     int takePair(CloudVoice& v) noexcept;
     void spawn(CloudVoice& v, double duration, double timeOffset, float windowOffset) noexcept;
@@ -95,7 +95,7 @@ private:
 // The focused stream of the grain oscillator: the cloud engine with its own defaults.
 class GrainGenerator : public CloudGenerator
 {
-public:
+  public:
     GrainGenerator();
 };
 } // namespace Tarq

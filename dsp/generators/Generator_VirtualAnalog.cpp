@@ -15,12 +15,16 @@ namespace
 {
 constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f;
 
-inline float frac(float v) noexcept { return v - std::trunc(v); }
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
 
 inline float polySine(float x) noexcept
 {
     const float y = kTwoPi * x - kPi, y2 = y * y;
-    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (0.008333332f + y2 * (-0.000198409f + y2 * (2.7526e-6f - 2.39e-8f * y2)))));
+    return y * (1.0f +
+                y2 * (-1.0f / 6.0f + y2 * (0.008333332f + y2 * (-0.000198409f + y2 * (2.7526e-6f - 2.39e-8f * y2)))));
 }
 
 inline float polyCos(float angle) noexcept
@@ -100,20 +104,33 @@ void Generator_VirtualAnalog::setParameter(int index, float value)
     switch (index)
     {
     case 3:
-    case 4: params[index] = value >= 0.5f ? 1.0f : 0.0f; break;
-    case 5: params[5] = float(int(value * 3.99f) + 2); break;
+    case 4:
+        params[index] = value >= 0.5f ? 1.0f : 0.0f;
+        break;
+    case 5:
+        params[5] = float(int(value * 3.99f) + 2);
+        break;
     case 9:
-    case 10: params[index] = value * value; break;
+    case 10:
+        params[index] = value * value;
+        break;
     case 12:
     case 13:
     case 14:
-    case 15: setPostFilterControl(index - 12, value); break;
-    case 16: params[16] = value * 0.01f; break;
-    case 17: params[17] = float(int(value * 127.0f)); break;
-    case 18: params[18] = value > 0.0f ? 1.0f : 0.0f; break;
+    case 15:
+        setPostFilterControl(index - 12, value);
+        break;
+    case 16:
+        params[16] = value * 0.01f;
+        break;
+    case 17:
+        params[17] = float(int(value * 127.0f));
+        break;
+    case 18:
+        params[18] = value > 0.0f ? 1.0f : 0.0f;
+        break;
     default:
-        if (index >= 0 && index <= 11)
-            params[index] = value;
+        if (index >= 0 && index <= 11) params[index] = value;
         break;
     }
 }
@@ -190,8 +207,7 @@ void Generator_VirtualAnalog::setNote(int voice, float note) noexcept
 {
     VaVoice& v = voices[voice];
     const float c = note + v.voiceParams[3];
-    if (100.0 * double(c) == v.cachedCents)
-        return;
+    if (100.0 * double(c) == v.cachedCents) return;
     v.cachedCents = 100.0 * double(c);
     v.increment = float(double(rateRatio) * noteZeroIncrement * std::exp2(double(c) / 12.0) * double(incrementFactor));
     postFilter.setNote(voice, note - 12.0f);
@@ -214,8 +230,7 @@ void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float valu
 
 float Generator_VirtualAnalog::getVoiceParameter(int index, int voice)
 {
-    if (index < 0 || index > 14 || (index >= 8 && index <= 11))
-        return 0.0f;
+    if (index < 0 || index > 14 || (index >= 8 && index <= 11)) return 0.0f;
     return voices[voice].voiceParams[index];
 }
 
@@ -228,10 +243,12 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
     const float note = float(v.cachedCents * 0.01);
     v.teeth = (0.116666675f * m * m + 0.016666668f) * limit(2.0f - note / 48.0f, 0.0f, 1.0f) *
               limit(params[9] + vp[13] * vp[13], 0.0f, 1.0f);
-    const float rotation = 44.1f * limit(params[10] + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
+    const float rotation =
+        44.1f * limit(params[10] + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
     const float cornerGain = polyCos(kPi / corners);
     const bool mono = params[11] == 0.0f;
-    auto wrapAngle = [](float p) {
+    auto wrapAngle = [](float p)
+    {
         float b = kTwoPi * p;
         return b >= kPi ? b - kTwoPi : b;
     };
@@ -242,8 +259,7 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
         const float e = frac(v.rotationPhase + x);
         const float k = frac(e * corners);
         float w = frac(v.teeth + 2.0f + (k - 0.5f) / corners);
-        if (w >= 0.5f)
-            w -= 1.0f;
+        if (w >= 0.5f) w -= 1.0f;
         const float scale = cornerGain / polyCos(kTwoPi * w);
         left[i] = polyCos(wrapAngle(x)) * scale;
         right[i] = mono ? left[i] : polyCos(wrapAngle(frac(params[11] + x))) * scale;
@@ -273,8 +289,7 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
     if (renderer == Renderer::none || !(delta > 0.0f))
     {
         std::fill(left, left + n, 0.0f);
-        if (v.stereo)
-            std::fill(right, right + n, 0.0f);
+        if (v.stereo) std::fill(right, right + n, 0.0f);
         return;
     }
     for (int done = 0; done < n;)
@@ -288,16 +303,18 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
                 l[i] = 2.0f * float(noise->nextUnit()) - 1.0f;
             break;
         case Renderer::sampleAndHold:
-            if (float(piece) * delta + c.phase >= 1.0f)
-                v.heldNoise[copy] = 2.0f * float(noise->nextUnit()) - 1.0f;
+            if (float(piece) * delta + c.phase >= 1.0f) v.heldNoise[copy] = 2.0f * float(noise->nextUnit()) - 1.0f;
             std::fill(l, l + piece, v.heldNoise[copy]);
             break;
         case Renderer::sine:
             for (int i = 0; i < piece; ++i)
                 l[i] = polySine(frac(c.phase + float(i) * delta));
             break;
-        case Renderer::polygon: renderPolygonPiece(v, c.phase, delta, l, right + done, piece); break;
-        default: break;
+        case Renderer::polygon:
+            renderPolygonPiece(v, c.phase, delta, l, right + done, piece);
+            break;
+        default:
+            break;
         }
         c.phase = frac(c.phase + float(piece) * delta);
         done += piece;
@@ -309,8 +326,7 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
     VaVoice& v = voices[voice];
     float* left = buffers[0];
     float* right = buffers[1];
-    if (left == nullptr || right == nullptr || numSamples <= 0)
-        return;
+    if (left == nullptr || right == nullptr || numSamples <= 0) return;
     const float* vp = v.voiceParams;
     const float level = limit(params[0] + vp[1], 0.0f, 1.0f);
     const float amp = 2.0f * vp[0] * level * level;
@@ -332,8 +348,7 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
             const float m = unison ? kMultipliers[count - 1][u] : 0.0f;
             renderCopy(v, u, v.increment * (1.0f + 0.05f * m * detune), left, right, n);
             v.drive.process(left, n, d);
-            if (channels == 2)
-                v.drive.process(right, n, d);
+            if (channels == 2) v.drive.process(right, n, d);
             postFilter.process(scratch, n, voice);
             SegmentOscillator& c = v.copies[u];
             const float theta = (unison ? limit(basePan + m * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
@@ -345,8 +360,8 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
                 c.gainsStarted = true;
             }
             c.gainLeft = mixWithGainRamp(outputs[0] + done, left, n, c.gainLeft, coefficient, targetLeft);
-            c.gainRight = mixWithGainRamp(outputs[1] + done, channels == 2 ? right : left, n, c.gainRight,
-                                          coefficient, targetRight);
+            c.gainRight = mixWithGainRamp(outputs[1] + done, channels == 2 ? right : left, n, c.gainRight, coefficient,
+                                          targetRight);
         }
         done += n;
     }

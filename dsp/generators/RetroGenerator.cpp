@@ -11,7 +11,10 @@ namespace Tarq
 {
 namespace
 {
-inline double fracd(double v) noexcept { return v - std::trunc(v); }
+inline double fracd(double v) noexcept
+{
+    return v - std::trunc(v);
+}
 } // namespace
 
 RetroGenerator::RetroGenerator()
@@ -35,17 +38,32 @@ void RetroGenerator::setParameter(int index, float value)
 {
     switch (index)
     {
-    case 0: volume = value; break;
-    case 1: pan = value; break;
-    case 2: drive = value; break;
+    case 0:
+        volume = value;
+        break;
+    case 1:
+        pan = value;
+        break;
+    case 2:
+        drive = value;
+        break;
     case 3:
     case 4:
     case 5:
-    case 6: setPostFilterControl(index - 3, value); break;
-    case 7: bitDepth = limit(value, 0.0f, 1.0f); break;
-    case 8: rate = limit(value, 0.0f, 1.0f); break;
-    case 9: leftOnly = value >= 0.5f; break;
-    default: break;
+    case 6:
+        setPostFilterControl(index - 3, value);
+        break;
+    case 7:
+        bitDepth = limit(value, 0.0f, 1.0f);
+        break;
+    case 8:
+        rate = limit(value, 0.0f, 1.0f);
+        break;
+    case 9:
+        leftOnly = value >= 0.5f;
+        break;
+    default:
+        break;
     }
 }
 
@@ -63,8 +81,7 @@ void RetroGenerator::noteOn(int voice) noexcept
 void RetroGenerator::setNote(int voice, float note) noexcept
 {
     RetroVoice& v = voices[size_t(voice)];
-    if (v.zone != nullptr)
-        v.pitch = ZoneHelpers::octavePitch(note, *v.zone, tuningRatio);
+    if (v.zone != nullptr) v.pitch = ZoneHelpers::octavePitch(note, *v.zone, tuningRatio);
     postFilter.setNote(voice, note - 12.0f);
 }
 
@@ -90,8 +107,7 @@ void RetroGenerator::startVoice(const SampleZone* zone, int voice, float start, 
 {
     RetroVoice& v = voices[size_t(voice)];
     v.zone = ZoneHelpers::isPlayable(zone) ? zone : nullptr;
-    if (v.zone == nullptr)
-        return;
+    if (v.zone == nullptr) return;
     const double r = randomSource().nextUnit();
     v.position = double(ZoneHelpers::playEnd(*zone) - 1) * fracd(r * randomRange + double(start));
     // A negative start would read before the data.
@@ -101,8 +117,7 @@ void RetroGenerator::startVoice(const SampleZone* zone, int voice, float start, 
 void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
     RetroVoice& v = voices[size_t(voice)];
-    if (v.active == 0 || v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0)
-        return;
+    if (v.active == 0 || v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0) return;
     const SampleZone& z = *v.zone;
     const i16* leftData = z.data[0];
     const i16* rightData = z.isStereo() && !leftOnly ? z.data[1] : z.data[0];
@@ -113,8 +128,7 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     const int hold = h < 0.0f ? 10 : std::max(1, int(10.0f - 9.0f * h));
     const double x = (double(v.pitch) + 0.1 - z.rootKey / 120.0) * 10.0;
     double increment = std::exp2(x) * double(z.sampleRate) / double(sampleRate > 0.0f ? sampleRate : 44100.0f);
-    if (!std::isfinite(increment))
-        increment = 0.0;
+    if (!std::isfinite(increment)) increment = 0.0;
     const int end = ZoneHelpers::playEnd(z);
     const bool looping = z.loops();
     const double loopLength = double(end - z.loopStart);
@@ -122,15 +136,14 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     const float shape = float(z.crossfadeShape) / 127.0f;
     const float fadeStart = float(end - z.crossfadeLength);
 
-    auto read = [&](const i16* data, int i) -> float {
-        if (!crossfade)
-            return float(i16(u16(data[i]) & mask)) / 32768.0f;
+    auto read = [&](const i16* data, int i) -> float
+    {
+        if (!crossfade) return float(i16(u16(data[i]) & mask)) / 32768.0f;
         const float w = limit((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
         float gA, gB;
         ZoneHelpers::crossfadeGains(w, shape, gA, gB);
         int j = i - int(loopLength);
-        if (j < 1)
-            j = 0;
+        if (j < 1) j = 0;
         const int blended = int(std::trunc(gA * float(data[i]) + gB * float(data[j])));
         return float(i16(u16(i16(std::clamp(blended, -32768, 32767))) & mask)) / 32768.0f;
     };
@@ -192,8 +205,7 @@ void RetroGenerator::updateZones(bool reassign, const SampleZone* zones, int cou
 {
     for (auto& v : voices)
     {
-        if (v.active == 0 || v.zone == nullptr)
-            continue;
+        if (v.active == 0 || v.zone == nullptr) continue;
         v.zone = ZoneHelpers::reassignedZone(v.zone, reassign, zones, count);
         if (!ZoneHelpers::isPlayable(v.zone))
         {

@@ -11,7 +11,10 @@ namespace Tarq
 {
 namespace
 {
-inline float frac(float v) noexcept { return v - std::trunc(v); }
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
 
 constexpr float kMultipliers[5][5] = {
     {0, 0, 0, 0, 0}, {1, -1, 0, 0, 0}, {0, 1, -1, 0, 0}, {2, -2, 1, -1, 0}, {0, 2, -2, 1, -1}};
@@ -40,20 +43,26 @@ bool WavetableGenerator::init()
 
 void WavetableGenerator::setParameter(int index, float value)
 {
-    if (!wavetable)
-        return;
+    if (!wavetable) return;
     switch (index)
     {
-    case 7: params[7] = value > 0.0f ? 1.0f : 0.0f; break;
-    case 8: params[8] = value >= 0.5f ? 1.0f : 0.0f; break;
-    case 9: params[9] = float(int(value * 3.99f) + 2); break;
+    case 7:
+        params[7] = value > 0.0f ? 1.0f : 0.0f;
+        break;
+    case 8:
+        params[8] = value >= 0.5f ? 1.0f : 0.0f;
+        break;
+    case 9:
+        params[9] = float(int(value * 3.99f) + 2);
+        break;
     case 12:
     case 13:
     case 14:
-    case 15: setPostFilterControl(index - 12, value); break;
+    case 15:
+        setPostFilterControl(index - 12, value);
+        break;
     default:
-        if (index >= 0 && index <= 17)
-            params[index] = value;
+        if (index >= 0 && index <= 17) params[index] = value;
         break;
     }
 }
@@ -119,8 +128,7 @@ float WavetableGenerator::getVoiceParameter(int index, int voice)
 
 void WavetableGenerator::setUnisonPhases(int voice, float phase, float spread) noexcept
 {
-    if (!wavetable)
-        return;
+    if (!wavetable) return;
     for (int u = 0; u < kMaxCopies; ++u)
     {
         // Random spreads can pass 1; the renderers expect a phase in [0, 1).
@@ -133,8 +141,7 @@ void WavetableGenerator::setUnisonPhases(int voice, float phase, float spread) n
 float WavetableGenerator::getDisplayPosition(int voice) const noexcept
 {
     const WavetableVoice& v = voices[voice];
-    if (params[17] == 0.0f)
-        return limit(v.voiceParams[4], 0.0f, 1.0f);
+    if (params[17] == 0.0f) return limit(v.voiceParams[4], 0.0f, 1.0f);
     return limit(WavetableRenderer::tri(std::fmod(v.voiceParams[4] * 0.5f + v.scanPhase, 1.0f)), 0.0f, 1.0f);
 }
 
@@ -165,8 +172,7 @@ WavetableRenderContext WavetableGenerator::context(const WavetableVoice& v) noex
 
 void WavetableGenerator::tick(int voice) noexcept
 {
-    if (!wavetable || frameCount == 0)
-        return;
+    if (!wavetable || frameCount == 0) return;
     WavetableVoice& v = voices[voice];
     const float* vp = v.voiceParams;
     const int count = copyCount();
@@ -184,22 +190,19 @@ void WavetableGenerator::tick(int voice) noexcept
         copy.level = std::int32_t(wavetable->frames[0].noteLevel[copy.noteIndex]);
         copy.increment = 440.0f * std::exp2((note - 69.0f) / 12.0f) / rate;
         copy.pan = limit(params[1] + m * spread, 0.0f, 1.0f);
-        if (!copy.started)
-            WavetableRenderer::cycleRefresh(copy, c);
+        if (!copy.started) WavetableRenderer::cycleRefresh(copy, c);
     }
 }
 
 void WavetableGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
-    if (!wavetable || frameCount == 0 || buffers[2] == nullptr || numSamples <= 0)
-        return;
+    if (!wavetable || frameCount == 0 || buffers[2] == nullptr || numSamples <= 0) return;
     WavetableVoice& v = voices[voice];
     const float* vp = v.voiceParams;
     if (params[17] != 0.0f)
     {
         v.scanPhase += params[17] * 2e-5f;
-        if (v.scanPhase >= 1.0f)
-            v.scanPhase -= 1.0f;
+        if (v.scanPhase >= 1.0f) v.scanPhase -= 1.0f;
     }
     const float amp = (params[0] + vp[1]) * vp[0];
     const int count = copyCount();
@@ -222,8 +225,7 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
             bool useWarp = warp;
             if (!useWarp && params[17] == 0.0f)
             {
-                if (std::fabs(vp[4] - copy.position) > 0.1f / frameSpan)
-                    v.positionMoved = true;
+                if (std::fabs(vp[4] - copy.position) > 0.1f / frameSpan) v.positionMoved = true;
                 useWarp = v.positionMoved;
             }
             if (useWarp)

@@ -11,10 +11,11 @@ namespace Tarq::ZoneHelpers
 // The zone of an edited array nearest to a voice's old zone (range bytes count a tenth of the root key).
 inline const SampleZone* nearestZone(const SampleZone& old, const SampleZone* zones, int count) noexcept
 {
-    if (zones == nullptr || count <= 0)
-        return nullptr;
-    auto distance = [&old](const SampleZone& z) {
-        return 0.1f * float(std::abs(int(z.range[0]) - int(old.range[0])) + std::abs(int(z.range[1]) - int(old.range[1]))) +
+    if (zones == nullptr || count <= 0) return nullptr;
+    auto distance = [&old](const SampleZone& z)
+    {
+        return 0.1f * float(std::abs(int(z.range[0]) - int(old.range[0])) +
+                            std::abs(int(z.range[1]) - int(old.range[1]))) +
                float(std::abs(int(z.rootKey) - int(old.rootKey)));
     };
     const SampleZone* best = &zones[0];
@@ -29,10 +30,10 @@ inline const SampleZone* nearestZone(const SampleZone& old, const SampleZone* zo
 }
 
 // The zone to keep after updateZones: with reassign the nearest (count >= 2), the only one (count 1) or none.
-inline const SampleZone* reassignedZone(const SampleZone* old, bool reassign, const SampleZone* zones, int count) noexcept
+inline const SampleZone* reassignedZone(const SampleZone* old, bool reassign, const SampleZone* zones,
+                                        int count) noexcept
 {
-    if (!reassign || old == nullptr)
-        return old;
+    if (!reassign || old == nullptr) return old;
     return count == 1 ? zones : nearestZone(*old, zones, count);
 }
 

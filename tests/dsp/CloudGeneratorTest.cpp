@@ -17,8 +17,7 @@ namespace
 {
 constexpr double kRate = 44100.0;
 
-template <class G>
-struct Cloud
+template <class G> struct Cloud
 {
     std::unique_ptr<G> g = std::make_unique<G>();
     TestAudio::GeneratorHarness h{*g};
@@ -31,7 +30,10 @@ struct Cloud
         g->setVoiceParameter(1, 0, 0.0f);
         g->setVoiceParameter(2, 0, 0.0f);
     }
-    void render(int n, float note = 60.0f) { h.render(0, n, [&] { g->setNote(0, note); }); }
+    void render(int n, float note = 60.0f)
+    {
+        h.render(0, n, [&] { g->setNote(0, note); });
+    }
     int grains() const { return int(g->getGrainInfo(0).size()) / 2; }
 };
 } // namespace
@@ -102,9 +104,16 @@ TEST(CloudGenerator, ReverseGrainsAndTheScan)
             EXPECT_LT(rev.g->voices[0].grains[pair].increment, 0.0);
     EXPECT_TRUE(TestAudio::allFinite(rev.h.left.data(), 4410));
 
-    struct Case { float speed; int mode; double tempo; double expectedPerSecond; };
+    struct Case
+    {
+        float speed;
+        int mode;
+        double tempo;
+        double expectedPerSecond;
+    };
     // Free speeds are seconds of sample per second times 10; tempo sync on the table's 1 at 120 BPM crosses in 2 s.
-    const Case cases[] = {{0.0f, 0, 120, 0.0}, {0.05f, 0, 120, 0.5}, {-0.05f, 0, 120, -0.5}, {5.5f / 29.99f, 1, 120, 0.5}};
+    const Case cases[] = {
+        {0.0f, 0, 120, 0.0}, {0.05f, 0, 120, 0.5}, {-0.05f, 0, 120, -0.5}, {5.5f / 29.99f, 1, 120, 0.5}};
     for (const auto& k : cases)
     {
         Cloud<CloudGenerator> c;
