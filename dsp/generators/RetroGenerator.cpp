@@ -36,17 +36,10 @@ bool RetroGenerator::init()
 
 void RetroGenerator::setParameter(int index, float value)
 {
+    if (ZoneHelpers::setMixParameter(index, value, volume, pan, drive))
+        return;
     switch (index)
     {
-    case 0:
-        volume = value;
-        break;
-    case 1:
-        pan = value;
-        break;
-    case 2:
-        drive = value;
-        break;
     case 3:
     case 4:
     case 5:

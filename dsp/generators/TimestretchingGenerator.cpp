@@ -65,17 +65,10 @@ void TimestretchingGenerator::setStretchMode(int mode)
 
 void TimestretchingGenerator::setParameter(int index, float value)
 {
+    if (ZoneHelpers::setMixParameter(index, value, volume, pan, drive))
+        return;
     switch (index)
     {
-    case 0:
-        volume = value;
-        break;
-    case 1:
-        pan = value;
-        break;
-    case 2:
-        drive = value;
-        break;
     case 3:
         factor = value;
         break;

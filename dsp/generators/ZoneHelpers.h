@@ -55,6 +55,15 @@ inline float octavePitch(float note, const SampleZone& z, double tuningRatio) no
     return float((double(note) + z.fineTune / 100.0) / 120.0 - 0.1 + std::log2(tuningRatio) / 10.0);
 }
 
+// Parameters 0..2 of the sample-based generators, stored unclamped; false for any other index.
+inline bool setMixParameter(int index, float value, float& volume, float& pan, float& drive) noexcept
+{
+    float* target = index == 0 ? &volume : index == 1 ? &pan : index == 2 ? &drive : nullptr;
+    if (target != nullptr)
+        *target = value;
+    return target != nullptr;
+}
+
 // Voice inputs 0..3 at note-on: amplitude factor 1, the given volume offset, pan offset 0.5, pitch offset 0.
 inline void resetNoteInputs(float* inputs, float volumeOffset) noexcept
 {
