@@ -63,6 +63,8 @@ constexpr float kMultipliers[5][5] = {
 
 Generator_VirtualAnalog::Generator_VirtualAnalog()
 {
+    // The impulse table is designed once per process; never on the audio thread at a first note.
+    SegmentOscillator::impulseTable();
     reset();
     postFilter.init();
     params[9] = params[10] = 0.0f;
