@@ -81,24 +81,7 @@ void appendChainEntry(FX_CHAIN_PROP& prop, const char* name) noexcept
 
 void Tarq::setFMPresetDefaults(FMPreset& fm) noexcept
 {
-    zeroRecord(fm);
-    fm.oversampling = 1;
-    const i8 levels[4] = {127, 59, 0, 0};
-    for (int k = 0; k < 4; ++k)
-    {
-        auto& op = fm.operators[k];
-        op.enabled = 1;
-        op.level = levels[k];
-        op.freqRatio = k == 1 ? 200 : 100;
-        op.attack = 1;
-        op.decay = 16;
-        op.release = 32;
-        op.peak = 127;
-        op.sustain = 127;
-        putI16(op.userWave + 0, 32767);
-        putI16(op.userWave + 32, 32767);
-        putFloat(op.userWave + 64, 1.0f);
-    }
+    fm = FMPreset(); // the record's own defaults
 }
 
 void setOscillatorDefaults(OSC_PRESET& osc) noexcept
