@@ -97,14 +97,12 @@ template <int Lines> void VFX_EnsembleBase<Lines>::setParameter(long index, floa
         phaseTarget = 180.0f * v;
     else if (index == shared + 1)
     {
-        cross.target = 0.5f - 0.5f * v;
-        direct.target = 1.0f - cross.target;
+        vfxWidthTargets(v, cross, direct);
     }
     else if (index == shared + 2)
     {
         pan = v;
-        leftPan.target = std::cos(1.5707964f * v) * 1.4142135f;
-        rightPan.target = std::sin(1.5707964f * v) * 1.4142135f;
+        vfxPanTargets(v, leftPan, rightPan);
     }
     else if (index == shared + 3)
         mix = v;

@@ -116,16 +116,11 @@ void VFX_Flanger<float>::setParameter(long index, float v) noexcept
         break;
     case 8:
         pan = v;
-        leftPan.target = float(std::cos(v * 1.5707964f) * 1.41421356237);
-        rightPan.target = float(std::sin(v * 1.5707964f) * 1.41421356237);
+        vfxPanTargets(v, leftPan, rightPan);
         break;
     case 9:
-    {
-        const float s = 0.5f - 0.5f * v;
-        cross.target = s;
-        direct.target = 1.0f - s;
+        vfxWidthTargets(v, cross, direct);
         break;
-    }
     default:
         break;
     }

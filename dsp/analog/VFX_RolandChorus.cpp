@@ -149,12 +149,10 @@ void VFX_RolandChorus<float>::setParameter(long index, float v) noexcept
         break;
     case 18:
         pan = v;
-        leftPan.target = std::cos(1.5707964f * v) * 1.4142135f;
-        rightPan.target = std::sin(1.5707964f * v) * 1.4142135f;
+        vfxPanTargets(v, leftPan, rightPan);
         break;
     case 19:
-        cross.target = 0.5f - 0.5f * v;
-        direct.target = 1.0f - cross.target;
+        vfxWidthTargets(v, cross, direct);
         break;
     default:
         break;

@@ -2,6 +2,8 @@
 #include "dsp/analog/VFX_Ensemble330.h"
 #include "dsp/analog/VFX_EnsembleArp.h"
 #include "dsp/analog/VFX_Flanger.h"
+#include "dsp/analog/VFX_Phaser.h"
+#include "dsp/analog/VFX_Wahwah.h"
 #include "dsp/analog/VFX_RolandChorus.h"
 #include "dsp/analog/VFX_VowelFilter.h"
 #include "dsp/effects/AAAnalogFXWrapper.h"
@@ -130,4 +132,26 @@ TEST(AnalogFXWrapper, FlangerTailAndDefaults)
     ChorusFX chorus;
     EXPECT_EQ(chorus.getTailSamples(), 45);
     EXPECT_FLOAT_EQ(chorus.getParameter(2), 0.78f);
+}
+
+TEST(AnalogFXWrapper, PhaserAndWahRunAtOnceWithTheirDefaults)
+{
+    AAAnalogFXWrapper<VFX_Wahwah<float>, VFX_Wahwah<float>::aaWahwah> wah;
+    AAAnalogFXWrapper<VFX_Phaser<float>, VFX_Phaser<float>::aaPhaser> phaser;
+    EXPECT_TRUE(wah.isAllocated());
+    EXPECT_TRUE(phaser.isAllocated());
+    const float wahDefaults[] = {0, 0.5f, 0, 0.7f, 0, 0.5f, 0, 0.75f, 0.7f, 0.4f, 0.75f, 0.5f, 1, 0.5f, 1, 0.5f, 0};
+    for (int i = 0; i < 17; ++i)
+        EXPECT_FLOAT_EQ(wah.getParameter(i), wahDefaults[i]) << i;
+    const float phaserDefaults[] = {1, 0.288f, 0.75f, 0, 0.5f, 0.645f, 0.495f, 0.02f, 0.3945f, 0, 0.5f, 1, 0.35f};
+    for (int i = 0; i < 13; ++i)
+        EXPECT_FLOAT_EQ(phaser.getParameter(i), phaserDefaults[i]) << i;
+    wah.setParameter(3, 0.7f); // clamping models: an equal value is no change
+    EXPECT_FALSE(wah.consumeParametersChanged());
+    for (auto* fx : std::initializer_list<Tarq::IEffect*>{&wah, &phaser})
+    {
+        fx->reset();
+        EXPECT_TRUE(std::isfinite(noisePeak(*fx, 8192)));
+    }
+    phaser.skip(100);
 }
