@@ -18,13 +18,13 @@ inline int ringIndex(int b, int q, int size) noexcept
 }
 } // namespace
 
-template <int Lines>
+template <std::size_t Lines>
 VFX_EnsembleBase<Lines>::VFX_EnsembleBase(const std::uint32_t (&slowStart)[Lines],
                                           const std::uint32_t (&fastStart)[Lines], float outputScale,
                                           Texts displayTexts) noexcept
     : texts(displayTexts), outScale(outputScale), k(VFX_Glide::coefficient(44100.0f, 300.0))
 {
-    for (int i = 0; i < Lines; ++i)
+    for (std::size_t i = 0; i < Lines; ++i)
     {
         slowStarts[i] = lines[i].slowPhase = slowStart[i];
         fastStarts[i] = lines[i].fastPhase = fastStart[i];
@@ -33,7 +33,7 @@ VFX_EnsembleBase<Lines>::VFX_EnsembleBase(const std::uint32_t (&slowStart)[Lines
     wet.target = wet.current = 1.0f;
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::allocateBuffers()
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::allocateBuffers()
 {
     freeBuffers();
     for (Line& l : lines)
@@ -42,7 +42,7 @@ template <int Lines> void VFX_EnsembleBase<Lines>::allocateBuffers()
     clearBuffers();
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::freeBuffers() noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::freeBuffers() noexcept
 {
     for (Line& l : lines)
         for (float*& b : l.buffer)
@@ -52,18 +52,18 @@ template <int Lines> void VFX_EnsembleBase<Lines>::freeBuffers() noexcept
         }
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::clearBuffers() noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::clearBuffers() noexcept
 {
     for (Line& l : lines)
         for (float* b : l.buffer)
             if (b != nullptr) std::fill_n(b, kLineSize, 0.0f);
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::setSampleRate(float rate) noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::setSampleRate(float rate) noexcept
 {
     sampleRate = rate;
     invSampleRate = 1.0f / rate;
-    for (int i = 0; i < Lines; ++i)
+    for (std::size_t i = 0; i < Lines; ++i)
     {
         Line& l = lines[i];
         l.depth.target = 0;
@@ -78,14 +78,14 @@ template <int Lines> void VFX_EnsembleBase<Lines>::setSampleRate(float rate) noe
     setParameter(-1, 0.0f);
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::setParameter(long index, float v) noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::setParameter(long index, float v) noexcept
 {
     if (index < -1 || !storeIfChanged(index, v)) return;
-    constexpr long amounts = Lines + 2, shared = 2 * Lines + 2;
+    constexpr long lineCount = long(Lines), amounts = lineCount + 2, shared = 2 * lineCount + 2;
     if (index == -1)
         snap();
-    else if (index < Lines)
-        lines[index].depthMs = 49.996f * v + 0.004f;
+    else if (index < lineCount)
+        lines[size_t(index)].depthMs = 49.996f * v + 0.004f;
     else if (index < amounts)
     {
         slowRate = 5.0f * params[Lines];
@@ -108,7 +108,7 @@ template <int Lines> void VFX_EnsembleBase<Lines>::setParameter(long index, floa
         mix = v;
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::snap() noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::snap() noexcept
 {
     for (Line& l : lines)
         l.depth.snap();
@@ -116,7 +116,7 @@ template <int Lines> void VFX_EnsembleBase<Lines>::snap() noexcept
         g->snap();
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::process(float** channels, long numSamples) noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::process(float** channels, long numSamples) noexcept
 {
     for (const Line& l : lines)
         if (l.buffer[0] == nullptr || l.buffer[1] == nullptr) return;
@@ -177,7 +177,7 @@ template <int Lines> void VFX_EnsembleBase<Lines>::process(float** channels, lon
     }
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::getParameterName(long index, char* text) noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::getParameterName(long index, char* text) noexcept
 {
     if (index == -1)
         EnsembleText::name(text, texts.displayName);
@@ -185,7 +185,7 @@ template <int Lines> void VFX_EnsembleBase<Lines>::getParameterName(long index, 
         EnsembleText::name(text, texts.names[index]);
 }
 
-template <int Lines> void VFX_EnsembleBase<Lines>::getParameterDisplay(long index, char* text, int size) noexcept
+template <std::size_t Lines> void VFX_EnsembleBase<Lines>::getParameterDisplay(long index, char* text, int size) noexcept
 {
     if (index >= 0 && index < getNumParameters())
         EnsembleText::display(texts.formats[index], params[index], text, size);

@@ -4,11 +4,12 @@
 #include "dsp/analog/FX.h"
 #include "dsp/analog/VFX_Glide.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The shared design of the string-ensemble choruses: per line a delay modulated by a slow and a fast LFO,
 // the right channel reading every LFO at an offset and with inverted modulation.
-template <int Lines> class VFX_EnsembleBase : public FX<float>
+template <std::size_t Lines> class VFX_EnsembleBase : public FX<float>
 {
   public:
     static constexpr int kLineSize = 19200;

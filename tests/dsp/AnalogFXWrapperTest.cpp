@@ -5,6 +5,7 @@
 #include "dsp/analog/VFX_Phaser.h"
 #include "dsp/analog/VFX_Wahwah.h"
 #include "dsp/analog/VFX_RolandChorus.h"
+#include "dsp/analog/VFX_Rotary.h"
 #include "dsp/analog/VFX_VowelFilter.h"
 #include "dsp/effects/AAAnalogFXWrapper.h"
 
@@ -154,4 +155,11 @@ TEST(AnalogFXWrapper, PhaserAndWahRunAtOnceWithTheirDefaults)
         EXPECT_TRUE(std::isfinite(noisePeak(*fx, 8192)));
     }
     phaser.skip(100);
+
+    AAAnalogFXWrapper<VFX_Rotary<float>, VFX_Rotary<float>::aaRotary> rotary;
+    EXPECT_TRUE(rotary.isAllocated());
+    EXPECT_FALSE(rotary.needsLockToAllocate());
+    EXPECT_FLOAT_EQ(rotary.getParameter(10), 0.33f);
+    rotary.setSampleRate(48000.0f);
+    EXPECT_TRUE(std::isfinite(noisePeak(rotary, 8192)));
 }
