@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace Tarq
+{
+// Audio-to-display FIFO: the audio thread writes, the message thread reads; a push that does not fit is dropped.
+// Storage is kept when the capacity shrinks, so a writer that is still running never sees it freed.
+class VisualizerFifo
+{
+  public:
+    enum Mode
+    {
+        FirstChannel = 0,
+        Stereo = 3
+    };
+
+    explicit VisualizerFifo(int capacity = 4, int reservedCapacity = 0);
+
+    // Not real-time safe when it grows past the reserved storage.
+    void setSize(int capacity);
+    int getCapacity() const noexcept { return capacity; }
+
+    void pushSamples(const float* const* buffers, int n, float gain) noexcept;
+    void pushSilence(int n) noexcept;
+    // Keeps the largest magnitude of `decimation` calls and then writes it as one sample.
+    void pushPeak(int decimation, float value) noexcept;
+    void pushStereoPeak(int decimation, float left, float right) noexcept;
+    // Writes the value into all free space.
+    void fill(float value) noexcept;
+
+    int getNumReady() const noexcept { return fifo.getNumReady(); }
+    // Reader side: up to n samples into left (and right when given); returns how many.
+    int read(float* left, float* right, int n) noexcept;
+
+    int mode = Stereo;
+    float level = 0.5f;
+
+  private:
+    void write(float left, float right) noexcept;
+
+    int capacity = 0;
+    juce::AbstractFifo fifo{2};
+    std::vector<float> channel[2];
+    float peakLeft = 0, peakRight = 0;
+    int peakCount = 0;
+};
+} // namespace Tarq
