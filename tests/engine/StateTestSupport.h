@@ -4,6 +4,8 @@
 #include "foundation/Logging.h"
 #include "framework/TolvenChunkList.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
