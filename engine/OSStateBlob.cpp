@@ -42,16 +42,27 @@ i32 OS::getChunk(void** data, bool isPreset)
     decodeErrors[0] = 0;
     try
     {
-        const u32 size = presetChunks.getSize() + (isPreset ? 0 : bankChunks.getSize()) + TolvenChunkList::kHeaderSize;
-        std::vector<u8> plain(size, 0);
-        const u32 written = presetChunks.write(plain);
-        if (!isPreset)
-            bankChunks.write(std::span<u8>(plain).subspan(written));
-        chunkBuffer = StateBlob::encode(plain, preset.properties.name, isPreset);
+        // The sizing and the writing ask the save rules apart; an edit between them that makes the stream longer
+        // would leave it unwritten, so that case is tried again rather than stored empty.
+        for (int attempt = 0; attempt < 3 && chunkBuffer.empty(); ++attempt)
+        {
+            const u32 presetSize = presetChunks.getSize();
+            const u32 bankSize = isPreset ? 0 : bankChunks.getSize();
+            std::vector<u8> plain(size_t(presetSize) + bankSize + TolvenChunkList::kHeaderSize, 0);
+            const u32 written = presetChunks.write(plain);
+            if (written == 0 && presetSize != 0)
+                continue;
+            if (!isPreset && bankChunks.write(std::span<u8>(plain).subspan(written)) == 0 && bankSize != 0)
+                continue;
+            chunkBuffer = StateBlob::encode(plain, preset.properties.name, isPreset);
+        }
     }
     catch (const std::bad_alloc&)
     {
         chunkBuffer.clear();
+    }
+    if (chunkBuffer.empty())
+    {
         *data = nullptr;
         return 0;
     }

@@ -114,7 +114,9 @@ TEST(StateBlob, PresetAndBankBlobsRoundTrip)
             EXPECT_TRUE(sameBytes(e.target.instance, e.source.instance));
             EXPECT_EQ(e.target.controllerMap[20], 1); // the learned controller map is rebuilt
         }
-        // Written again, the loaded state gives the same blob.
+        // Written again, the loaded state gives the same blob, also after a pass through a bank of itself.
+        EXPECT_EQ(engineBlob(e.target, preset), blob);
+        ASSERT_TRUE(e.target.reloadCurrentState());
         EXPECT_EQ(engineBlob(e.target, preset), blob);
     }
 }
