@@ -84,7 +84,7 @@ i32 OS::setChunk(const void* data, i32 size, bool isPreset)
     catch (const std::bad_alloc&)
     {
         decodeErrors[0] = 1;
-        logError(kCorruptedText);
+        logError("Error decoding preset, out of memory");
         result = -1;
     }
     restoringState = false;
@@ -205,31 +205,31 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
     if (!legacy && !TolvenChunkList::isValidStream(stream, true))
         return refuseCorrupted();
 
-    suspendAndLock();
-    initEventPool();
-    resetToLoadStart(isPreset);
-    if (legacy)
     {
-        savedWithVersion = decodeLegacyRecord(bytes, n, preset, isPreset ? nullptr : &instance.sound);
-    }
-    else
-    {
-        const u32 presetPart = presetChunks.read(stream);
-        (void) presetPart;
+        suspendAndLock();
+        // Released however the block is left, so the audio path never stays locked.
+        const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
+        initEventPool();
+        resetToLoadStart(isPreset);
+        if (legacy)
+            savedWithVersion = decodeLegacyRecord(bytes, n, preset, isPreset ? nullptr : &instance.sound);
+        else
+        {
+            presetChunks.read(stream);
+            if (!isPreset)
+                bankChunks.read(stream);
+            if (!version2x)
+                decodedStateVersion = preset.version;
+        }
+        if (decodedStateVersion > kNewestReadableVersion)
+            futureFormat = 1;
+        if (savedWithVersion == 0)
+            savedWithVersion = decodedStateVersion;
+        applyPreset(legacy, isPreset);
         if (!isPreset)
-            bankChunks.read(stream);
-        if (!version2x)
-            decodedStateVersion = preset.version;
+            rebuildControllerMap(false);
+        updateFromPreset();
     }
-    if (decodedStateVersion > kNewestReadableVersion)
-        futureFormat = 1;
-    if (savedWithVersion == 0)
-        savedWithVersion = decodedStateVersion;
-    applyPreset(legacy, isPreset);
-    if (!isPreset)
-        rebuildControllerMap(false);
-    updateFromPreset();
-    unlockAndResume();
     resetEngine(false);
     bindHostParameters();
     processor.updateHostProgramFunc.call();
