@@ -28,7 +28,7 @@ struct Engines
         layer.amp.volume = 33;
         layer.arpPattern.steps[7].semitone = 5;
         p.oscillator(5).type = kOscFM;
-        p.fm[5].operators[2].level = 77;
+        p.fm[5].op[2].Level = 77;
         p.mainFxGroup().chain.reverb.mix = 99;
         p.fxGroup(3).properties.active = 1;
         p.fxGroup(3).chain.delay.time = 12;
