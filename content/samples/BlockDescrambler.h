@@ -13,7 +13,7 @@ namespace Tarq
 // of four words, each multiplied by the key's and the fixed multipliers.
 class BlockDescrambler
 {
-public:
+  public:
     using Bytes16 = std::array<u8, 16>;
 
     struct KeyRecord

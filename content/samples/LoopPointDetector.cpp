@@ -45,7 +45,8 @@ std::pair<i32, i32> findLoopPoints(const juce::AudioBuffer<float>& view, float a
 
     const float* x0 = x.getReadPointer(0);
     std::vector<Cycle> cycles;
-    auto addCycle = [&](int start, int end) {
+    auto addCycle = [&](int start, int end)
+    {
         double level = 0.0;
         if (end > start)
             for (int c = 0; c < channels; ++c)
@@ -83,8 +84,8 @@ std::pair<i32, i32> findLoopPoints(const juce::AudioBuffer<float>& view, float a
     if (pairs.empty()) return {0, n};
 
     float window[kFrame];
-    juce::dsp::WindowingFunction<float>::fillWindowingTables(window, kFrame,
-                                                            juce::dsp::WindowingFunction<float>::hann, true);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables(window, kFrame, juce::dsp::WindowingFunction<float>::hann,
+                                                             true);
     std::map<float, std::pair<int, int>> table1, table2;
     std::vector<float> frameA(kFrame), frameB(kFrame);
     for (const auto& [lo, hi] : pairs)

@@ -51,7 +51,8 @@ std::vector<float> makeGaussianKernel(int taps, float sigma)
     const bool odd = (taps & 1) != 0;
     const int half = odd ? (taps - 1) / 2 : taps / 2 - 1;
     const float step = 3.0f * sigma / float(half);
-    auto tap = [&](int j) {
+    auto tap = [&](int j)
+    {
         const float t = float(j) * step;
         return std::exp(-(t * t) / ((2.0f * sigma) * (2.0f * sigma))) /
                std::sqrt(2.0f * juce::MathConstants<float>::pi * sigma * sigma);
@@ -107,7 +108,8 @@ std::vector<SampleSlice> sliceByNotes(const juce::AudioBuffer<float>& view, int 
         for (int i = 0; i < n; ++i)
             if (std::fabs(p[i]) < 0.0001f) p[i] = 0.0f;
     }
-    auto report = [&](int pos) {
+    auto report = [&](int pos)
+    {
         if (progress) progress(float(pos) / float(n));
     };
 
@@ -118,7 +120,7 @@ std::vector<SampleSlice> sliceByNotes(const juce::AudioBuffer<float>& view, int 
 
     std::vector<float> window(static_cast<std::size_t>(fftSize));
     juce::dsp::WindowingFunction<float>::fillWindowingTables(window.data(), std::size_t(fftSize),
-                                                            juce::dsp::WindowingFunction<float>::hann, true);
+                                                             juce::dsp::WindowingFunction<float>::hann, true);
     RealFFT fft(fftSize);
     std::vector<float> frame(static_cast<std::size_t>(fftSize * channels)), spectrum(static_cast<std::size_t>(fftSize));
     std::vector<float> e;
@@ -153,7 +155,8 @@ std::vector<SampleSlice> sliceByNotes(const juce::AudioBuffer<float>& view, int 
                     const float im = k == fftSize / 2 ? 0.0f : spectrum[std::size_t(2 * k + 1)];
                     const float mag = std::hypot(re, im) / (2.0f * float(fftSize));
                     const float level = mag > 0.0f ? std::max(20.0f * std::log10(mag), -70.0f) : -70.0f;
-                    best[std::size_t(k - 1)] = std::max(best[std::size_t(k - 1)], std::clamp(level + 70.0f, 0.0f, 70.0f));
+                    best[std::size_t(k - 1)] =
+                        std::max(best[std::size_t(k - 1)], std::clamp(level + 70.0f, 0.0f, 70.0f));
                 }
             }
             for (const float v : best)
@@ -168,7 +171,8 @@ std::vector<SampleSlice> sliceByNotes(const juce::AudioBuffer<float>& view, int 
     const float startThr = 0.02f - 0.019f * ss;
     const float endThr = 0.1f - 0.099f * es;
     const float* x0 = x.getReadPointer(0);
-    auto loudness = [&](int i) {
+    auto loudness = [&](int i)
+    {
         float m = 0.0f;
         for (int c = 0; c < channels; ++c)
             m = std::max(m, std::fabs(x.getReadPointer(c)[i]));

@@ -209,8 +209,7 @@ OvsReadResult OvsContainerReader::read(const u8* data, std::size_t size, const O
             OvsVariation variation;
             bool endedAtCount = false;
             const auto status = readVariation(in, magic, options, mask, variation, endedAtCount);
-            if (status == OvsReadStatus::corrupt && endedAtCount && options.acceptTruncatedVariations && v > 0)
-                break;
+            if (status == OvsReadStatus::corrupt && endedAtCount && options.acceptTruncatedVariations && v > 0) break;
             if (status != OvsReadStatus::ok && status != OvsReadStatus::stopped)
             {
                 result.container.variations.clear();
@@ -325,8 +324,8 @@ SampleZone OvsContainerReader::makeSampleZone(const OvsVariation& variation, std
     z.pan = r.pan;
     if ((z.flags & SampleZone::kLoop) != 0 && z.length - z.loopStart < 2)
     {
-        Logging::logMessage("Looping disabled, too short: " + r.getName() + " = " + juce::String(z.length - z.loopStart) +
-                                " samples",
+        Logging::logMessage("Looping disabled, too short: " + r.getName() + " = " +
+                                juce::String(z.length - z.loopStart) + " samples",
                             LogLevel::error);
         z.flags = u8(z.flags & ~SampleZone::kLoop);
     }

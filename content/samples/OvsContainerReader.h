@@ -84,7 +84,7 @@ struct OvsReadOptions
 // checked against the file's length before anything is read or allocated.
 class OvsContainerReader
 {
-public:
+  public:
     static OvsReadResult read(const u8* data, std::size_t size, const OvsReadOptions& options);
     static OvsWavetableResult readWavetable(const u8* data, std::size_t size, const OvsReadOptions& options);
 

@@ -23,7 +23,7 @@ struct OvsWriterZone
 // as readers check it; problems are logged and the record is written as it is.
 class OvsContainerWriter
 {
-public:
+  public:
     using Variation = std::vector<OvsWriterZone>;
 
     // A single-variation container of a legacy generation has no header; more variations need one and get the

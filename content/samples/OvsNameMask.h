@@ -12,7 +12,7 @@ namespace Tarq
 // scrambles and descrambles.
 class OvsNameMask
 {
-public:
+  public:
     // Uses the part of the stored name after its first "/" (the whole name when there is none or nothing follows).
     explicit OvsNameMask(const juce::String& storedSampleName);
 
@@ -22,7 +22,7 @@ public:
     // Applies the word stream to the records of one variation block (bytes is rounded down to whole words).
     void scramble(u8* records, std::size_t bytes) const noexcept;
 
-private:
+  private:
     u32 countHash = 0;
     u32 streamStart = 0;
     u32 multiplier = 1;

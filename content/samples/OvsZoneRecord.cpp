@@ -27,7 +27,8 @@ bool validateSampleHeader(const OvsZoneRecord& r, const juce::String& sampleName
     if (allZero) return true;
 
     bool valid = true;
-    auto fail = [&](const juce::String& message) {
+    auto fail = [&](const juce::String& message)
+    {
         Logging::logMessage(sampleName + ": " + message, LogLevel::error);
         valid = false;
     };

@@ -164,9 +164,10 @@ TEST(AudioFileImport, RootKeysFromNamesAndMetadata)
         int key;
     };
     const Case cases[] = {
-        {"Piano_C#3", 49}, {"Pad Ab2 (soft)", 44}, {"Bass", -1},      {"Strings [A4]", 69},
-        {"lead-g#5-hard", 80}, {"Bb-1", -1},       {"A9", -1}, {"C9", 120},{"cello e2 long", 40},
-        {"Sub_C0", 12},     {"Dbl bass", -1},      {"a", -1},         {"Choir{F#1}", 30},
+        {"Piano_C#3", 49},     {"Pad Ab2 (soft)", 44}, {"Bass", -1},     {"Strings [A4]", 69},
+        {"lead-g#5-hard", 80}, {"Bb-1", -1},           {"A9", -1},       {"C9", 120},
+        {"cello e2 long", 40}, {"Sub_C0", 12},         {"Dbl bass", -1}, {"a", -1},
+        {"Choir{F#1}", 30},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AudioFileImport::rootKeyFromFileName(c.name), c.key) << c.name;

@@ -9,11 +9,10 @@
 namespace Tarq::test
 {
 // Writes a 16-bit WAV or AIFF file with the given metadata; fill gives each sample (channel, frame).
-inline bool writeAudioFile(const juce::File& file, juce::AudioFormat& format, int channels, int frames, double rate,
-                           const juce::StringPairArray& metadata,
-                           const std::function<float(int, int)>& fill = [](int, int i) {
-                               return 0.5f * float(std::sin(i * 0.05));
-                           })
+inline bool writeAudioFile(
+    const juce::File& file, juce::AudioFormat& format, int channels, int frames, double rate,
+    const juce::StringPairArray& metadata,
+    const std::function<float(int, int)>& fill = [](int, int i) { return 0.5f * float(std::sin(i * 0.05)); })
 {
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream>(file);

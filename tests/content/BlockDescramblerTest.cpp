@@ -49,7 +49,8 @@ std::vector<u8> scrambled(std::vector<u8> b, const Key& key)
 
 TEST(BlockDescrambler, ConstantsAgree)
 {
-    EXPECT_EQ(0, std::memcmp(BlockDescrambler::marker().data(), plainBlock(256, BlockDescrambler::keyTable()[0]).data() + 7, 9));
+    EXPECT_EQ(0, std::memcmp(BlockDescrambler::marker().data(),
+                             plainBlock(256, BlockDescrambler::keyTable()[0]).data() + 7, 9));
     for (const auto m : BlockDescrambler::fixedMultipliers())
         EXPECT_EQ(m & 1u, 1u);
     for (const auto& k : BlockDescrambler::keyTable())

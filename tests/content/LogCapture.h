@@ -9,7 +9,7 @@ namespace Tarq::test
 // The log entries recorded while it lives.
 class LogCapture
 {
-public:
+  public:
     LogCapture() : first(Logging::getInstance()->getEntries().size()) {}
 
     juce::Array<Logging::Entry> entries() const
@@ -27,7 +27,7 @@ public:
         return int(std::count_if(e.begin(), e.end(), [&](const auto& x) { return x.message.contains(part); }));
     }
 
-private:
+  private:
     int first;
 };
 } // namespace Tarq::test

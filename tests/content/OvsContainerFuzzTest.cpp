@@ -47,8 +47,7 @@ TEST(OvsContainerFuzz, TruncatedAndGarbledContainersNeverReadOutOfBounds)
         SCOPED_TRACE(testing::Message() << std::hex << version);
         std::vector<TestZone> zones{makeTestZone(1200, true, 50, 0, 60, 300), makeTestZone(800, false, 70, 61, 127)};
         const auto good = OvsContainerWriter::writeContainer(version, kName, {writerZones(zones), writerZones(zones)});
-        ASSERT_TRUE(
-            OvsContainerReader::read(good.data(), good.size(), {version, kName, 2, false, nullptr}).ok());
+        ASSERT_TRUE(OvsContainerReader::read(good.data(), good.size(), {version, kName, 2, false, nullptr}).ok());
 
         for (std::size_t n = 0; n < good.size(); n += (n < 700 ? 1 : 13))
         {

@@ -24,9 +24,9 @@ struct VersionCase
 };
 
 const VersionCase kVersions[] = {
-    {0x020100, OvsGeneration::legacyPlain, 28},  {0x020300, OvsGeneration::legacyMasked, 28},
-    {0x030000, OvsGeneration::v25, 28},          {0x040505, OvsGeneration::v45, 104},
-    {0x05020B, OvsGeneration::v45, 104},         {0x05020C, OvsGeneration::v52, 116},
+    {0x020100, OvsGeneration::legacyPlain, 28}, {0x020300, OvsGeneration::legacyMasked, 28},
+    {0x030000, OvsGeneration::v25, 28},         {0x040505, OvsGeneration::v45, 104},
+    {0x05020B, OvsGeneration::v45, 104},        {0x05020C, OvsGeneration::v52, 116},
 };
 
 std::vector<TestZone> sampleZones()
@@ -182,8 +182,8 @@ TEST(OvsContainer, VariationsRoundTripAndLegacyGetsAHeader)
     std::vector<TestZone> b{makeTestZone(5000, false, 40, 0, 127)};
     for (const u32 version : {0x020300u, 0x050300u})
     {
-        const auto bytes = OvsContainerWriter::writeContainer(version, kName, {writerZones(a), writerZones(b),
-                                                                               writerZones(a)});
+        const auto bytes =
+            OvsContainerWriter::writeContainer(version, kName, {writerZones(a), writerZones(b), writerZones(a)});
         EXPECT_EQ(std::memcmp(bytes.data(), version < 0x020500 ? "ORVEL2.5 Sample" : "ORVEL5.2 Sample", 16), 0);
         const auto result = readBytes(bytes, version);
         ASSERT_TRUE(result.ok());
@@ -249,27 +249,28 @@ TEST(OvsContainer, DamagedContainersAreRefused)
         {"128 variations", [](auto& b) { putU32(b, 16, 128); }, OvsReadStatus::corrupt, nullptr},
         {"huge variation count", [](auto& b) { putU32(b, 16, 0xFFFFFFF0u); }, OvsReadStatus::corrupt, nullptr},
         {"stored zone count 0", [](auto& b) { putU32(b, 20, 0); }, OvsReadStatus::corrupt, nullptr},
-        {"zone count 129",
-         [](auto& b) { putU32(b, 20, OvsNameMask(kName).maskCount(129)); }, OvsReadStatus::corrupt, nullptr},
+        {"zone count 129", [](auto& b) { putU32(b, 20, OvsNameMask(kName).maskCount(129)); }, OvsReadStatus::corrupt,
+         nullptr},
         {"records cut", [&](auto& b) { b.resize(records + 2 * 116); }, OvsReadStatus::corrupt, nullptr},
         {"audio cut", [&](auto& b) { b.resize(b.size() - 1); }, OvsReadStatus::blockOutsideFile, nullptr},
         {"block damaged", [&](auto& b) { b[audio] = 'X'; }, OvsReadStatus::decodeFailed, nullptr},
         {"second variation missing", [](auto& b) { putU32(b, 16, 2); }, OvsReadStatus::corrupt, nullptr},
-        {"invalid flag",
-         [](auto& b) { editRecords(b, 0x050300, 3, [](OvsZoneRecord* r) { r[1].flags |= 0x40; }); },
+        {"invalid flag", [](auto& b) { editRecords(b, 0x050300, 3, [](OvsZoneRecord* r) { r[1].flags |= 0x40; }); },
          OvsReadStatus::corrupt, "Flags invalid"},
-        {"rate",
-         [](auto& b) { editRecords(b, 0x050300, 3, [](OvsZoneRecord* r) { r[2].sampleRate = 7999; }); },
+        {"rate", [](auto& b) { editRecords(b, 0x050300, 3, [](OvsZoneRecord* r) { r[2].sampleRate = 7999; }); },
          OvsReadStatus::corrupt, "Sample rate invalid 7999"},
         {"length beyond the limit",
          [](auto& b) { editRecords(b, 0x050300, 3, [](OvsZoneRecord* r) { r[1].length = 0xD00001; }); },
          OvsReadStatus::corrupt, "Length seems way off"},
         {"huge zone from a tiny block",
-         [](auto& b) {
-             editRecords(b, 0x050300, 3, [](OvsZoneRecord* r) {
-                 r[1].length = 15999;
-                 r[1].leftCompressedLength = 40;
-             });
+         [](auto& b)
+         {
+             editRecords(b, 0x050300, 3,
+                         [](OvsZoneRecord* r)
+                         {
+                             r[1].length = 15999;
+                             r[1].leftCompressedLength = 40;
+                         });
          },
          OvsReadStatus::decodeFailed, nullptr},
         {"compressed length past the file",

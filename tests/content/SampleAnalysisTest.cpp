@@ -144,7 +144,8 @@ TEST(NoteSlicer, SilenceAndAudioWithoutCrossingsEnd)
     for (int i = 0; i < 20000; ++i)
         offset.setSample(0, i, i < 8000 ? 0.8f : 0.0f);
     int calls = 0;
-    const auto slices = sliceByNotes(offset, 44100, [&](float) { return ++calls > 1000000; }, 0.5f, 0.5f);
+    const auto slices = sliceByNotes(
+        offset, 44100, [&](float) { return ++calls > 1000000; }, 0.5f, 0.5f);
     EXPECT_LT(calls, 1000);
     EXPECT_TRUE(slices.empty());
 
@@ -191,13 +192,15 @@ TEST(BeatSlicer, SlicesBetweenOnsets)
     b.clear();
     int seenChannels = 0;
     float seenSensitivity = 0.0f;
-    const auto slices = sliceByBeats(b, 48000, 0.25f, [&](const OnsetChannels& ch, int rate, float s) {
-        seenChannels = int(ch.size());
-        seenSensitivity = s;
-        EXPECT_EQ(rate, 48000);
-        EXPECT_EQ(ch[1].second, 1000);
-        return std::vector<u32>{100, 600};
-    });
+    const auto slices = sliceByBeats(b, 48000, 0.25f,
+                                     [&](const OnsetChannels& ch, int rate, float s)
+                                     {
+                                         seenChannels = int(ch.size());
+                                         seenSensitivity = s;
+                                         EXPECT_EQ(rate, 48000);
+                                         EXPECT_EQ(ch[1].second, 1000);
+                                         return std::vector<u32>{100, 600};
+                                     });
     EXPECT_EQ(seenChannels, 2);
     EXPECT_EQ(seenSensitivity, 0.25f);
     EXPECT_EQ(slices, (S{{100, 600}, {600, 999}}));

@@ -17,12 +17,24 @@ std::vector<i16> signal(int kind, std::size_t n)
     {
         switch (kind)
         {
-        case 0: x[i] = 0; break;
-        case 1: x[i] = i16(std::lround(20000.0 * std::sin(double(i) * 0.05))); break;
-        case 2: x[i] = i16(std::uniform_int_distribution<int>(-32768, 32767)(rng)); break;
-        case 3: x[i] = (i & 1) ? 32767 : -32768; break;
-        case 4: x[i] = i16(1234); break;
-        default: x[i] = i16(std::uniform_int_distribution<int>(-40, 40)(rng) + int(i % 300)); break;
+        case 0:
+            x[i] = 0;
+            break;
+        case 1:
+            x[i] = i16(std::lround(20000.0 * std::sin(double(i) * 0.05)));
+            break;
+        case 2:
+            x[i] = i16(std::uniform_int_distribution<int>(-32768, 32767)(rng));
+            break;
+        case 3:
+            x[i] = (i & 1) ? 32767 : -32768;
+            break;
+        case 4:
+            x[i] = i16(1234);
+            break;
+        default:
+            x[i] = i16(std::uniform_int_distribution<int>(-40, 40)(rng) + int(i % 300));
+            break;
         }
     }
     return x;

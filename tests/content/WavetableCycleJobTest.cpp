@@ -15,9 +15,10 @@ juce::AudioBuffer<float> cycles(int F, int count, int channels = 1)
     for (int c = 0; c < channels; ++c)
         for (int j = 0; j < count; ++j)
             for (int i = 0; i < F; ++i)
-                b.setSample(c, j * F + i,
-                            float((0.3 + 0.1 * j) * std::sin(2 * M_PI * i / F) + 0.05 * j * std::sin(6 * M_PI * i / F)) *
-                                (c == 0 ? 1.0f : -0.5f));
+                b.setSample(
+                    c, j * F + i,
+                    float((0.3 + 0.1 * j) * std::sin(2 * M_PI * i / F) + 0.05 * j * std::sin(6 * M_PI * i / F)) *
+                        (c == 0 ? 1.0f : -0.5f));
     return b;
 }
 
