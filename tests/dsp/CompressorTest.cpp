@@ -111,7 +111,8 @@ TEST(Compressor, MixRewritesDryAndWetAndNoiseStaysBounded)
                 c.setParameter(Compressor::kThreshold, thr);
                 c.setParameter(Compressor::kLowCut, cut);
                 c.setParameter(Compressor::kAttack, 1.0f);
-                EXPECT_TRUE(finiteAndBounded(c, 1000.0f)) // +48 dB makeup on full scale << gain << " " << thr << " " << cut;
+                // +48 dB of makeup on full-scale noise
+                EXPECT_TRUE(finiteAndBounded(c, 1000.0f)) << gain << " " << thr << " " << cut;
                 EXPECT_GE(c.getTailSamples(), 44);
             }
 }
