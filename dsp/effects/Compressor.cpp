@@ -19,8 +19,7 @@ Compressor::Compressor()
     gainDisplay.mode = outputDisplay.mode = VisualizerFifo::kFirstChannel;
     const float defaults[kNumParams] = {0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f, 0.0f, 1.0f};
     for (int i = 0; i < kNumParams; ++i)
-        if (i != kMix)
-            setParameter(i, defaults[i]);
+        if (i != kMix) setParameter(i, defaults[i]);
     allocated = true;
     reset();
     gainDisplay.fill(1.0f);
@@ -54,8 +53,7 @@ std::int32_t Compressor::getTailSamples() noexcept
 
 void Compressor::skip(int n) noexcept
 {
-    if (!displayActive)
-        return;
+    if (!displayActive) return;
     const int block = peakBlock();
     for (int i = 0; i < n; ++i)
     {
@@ -66,8 +64,7 @@ void Compressor::skip(int n) noexcept
 
 void Compressor::setParameter(int index, float v) noexcept
 {
-    if (index < 0 || index >= kNumParams || params[index] == v)
-        return;
+    if (index < 0 || index >= kNumParams || params[index] == v) return;
     params[index] = v;
     if (index == kMix)
     {
@@ -116,8 +113,7 @@ void Compressor::process(float** channels, int n) noexcept
             const float cl = step(c.lowCut), chc = step(c.highCut);
             if (span <= 0.0f)
             {
-                if (displayActive && ch == 0)
-                    gainDisplay.pushPeak(block, 1.0f);
+                if (displayActive && ch == 0) gainDisplay.pushPeak(block, 1.0f);
                 continue;
             }
             const float in = x[i];
@@ -148,8 +144,7 @@ void Compressor::process(float** channels, int n) noexcept
             const float k = target < c.gain ? 1.0f - att : 1.0f - rel;
             c.gain = limit(c.gain + 1e-10f + k * (target - c.gain), 0.0f, 1.0f);
             x[i] = rest + (1.0f - a) * s + m * a * y;
-            if (displayActive && ch == 0)
-                gainDisplay.pushPeak(block, c.gain);
+            if (displayActive && ch == 0) gainDisplay.pushPeak(block, c.gain);
         }
     }
     if (displayActive)

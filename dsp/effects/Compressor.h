@@ -9,7 +9,7 @@ namespace Tarq::fx
 // Ratio blends the compressed part with the untouched signal.
 class Compressor : public IEffect
 {
-public:
+  public:
     enum Param
     {
         kDry,
@@ -59,7 +59,7 @@ public:
     bool displayActive = false;
     VisualizerFifo gainDisplay, outputDisplay;
 
-private:
+  private:
     float coefficient(float v) const noexcept;
     int peakBlock() const noexcept { return int(sampleRate * 0.011609977f); }
 };

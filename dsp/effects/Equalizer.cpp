@@ -24,22 +24,19 @@ void Equalizer::release()
 
 void Equalizer::setSampleRate(float rate) noexcept
 {
-    if (rate == sampleRate)
-        return;
+    if (rate == sampleRate) return;
     IEffect::setSampleRate(rate);
     dirty = true;
 }
 
 void Equalizer::skip(int numSamples) noexcept
 {
-    if (displayActive)
-        spectrum.pushSilence(numSamples);
+    if (displayActive) spectrum.pushSilence(numSamples);
 }
 
 void Equalizer::setParameter(int index, float value) noexcept
 {
-    if (index < 0 || index >= kNumParams || params[index] == value)
-        return;
+    if (index < 0 || index >= kNumParams || params[index] == value) return;
     params[index] = value;
     dirty = true;
     parametersChanged = true;
@@ -63,7 +60,6 @@ void Equalizer::process(float** channels, int numSamples) noexcept
         }
         band.process(channels[0], channels[1], numSamples);
     }
-    if (displayActive)
-        spectrum.pushSamples(channels, numSamples, 1.0f);
+    if (displayActive) spectrum.pushSamples(channels, numSamples, 1.0f);
 }
 } // namespace Tarq::fx

@@ -9,7 +9,7 @@ namespace Tarq::fx
 // One equaliser band of a chain ("eq1" .. "eq4"): type, frequency, Q, gain.
 class Equalizer : public IEffect
 {
-public:
+  public:
     enum Param
     {
         kType,

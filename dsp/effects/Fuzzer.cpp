@@ -24,33 +24,14 @@ Fuzzer::Fuzzer()
 
 void Fuzzer::setParameter(int index, float v) noexcept
 {
-    if (index < 0 || index >= kNumParams || params[index] == v)
-        return;
+    if (index < 0 || index >= kNumParams || params[index] == v) return;
     params[index] = v;
     parametersChanged = true;
-    switch (index)
-    {
-    case kDry:
-        dry.target = v * v;
-        break;
-    case kWet:
-        wet.target = v * v;
-        break;
-    case kLowCut:
-        lowCutCoefficient = Tube::coefficientFor(Tube::cutFrequency(v), sampleRate);
-        break;
-    case kHighCut:
-        highCutCoefficient = Tube::coefficientFor(Tube::cutFrequency(v), sampleRate);
-        break;
-    case kDistortion:
+    if (common.apply(index, v, sampleRate)) return;
+    if (index == kDistortion)
         distortion.target = v;
-        break;
-    case kFuzz:
+    else if (index == kFuzz)
         fuzz.target = v;
-        break;
-    default:
-        break;
-    }
 }
 
 float Fuzzer::getParameter(int index) noexcept
@@ -62,15 +43,16 @@ void Fuzzer::process(float** channels, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        const float gD = dry.next(), gW = wet.next();
+        const float gD = common.dry.next(), gW = common.wet.next();
         const float d = distortion.next();
         const float e = fuzz.next();
         for (int ch = 0; ch < 2; ++ch)
         {
             const float x = channels[ch][i];
-            const float h1 = x - lowCut1.lowPass(ch, x, lowCutCoefficient);
-            const float h2 = h1 - lowCut2.lowPass(ch, h1, lowCutCoefficient);
-            const float b = highCut2.lowPass(ch, highCut1.lowPass(ch, h2, highCutCoefficient), highCutCoefficient);
+            const float h1 = x - lowCut1.lowPass(ch, x, common.lowCutCoefficient);
+            const float h2 = h1 - lowCut2.lowPass(ch, h1, common.lowCutCoefficient);
+            const float b =
+                highCut2.lowPass(ch, highCut1.lowPass(ch, h2, common.highCutCoefficient), common.highCutCoefficient);
             const float u = (100.0f * d * d * d + 1.0f) * b;
             const float m = std::fabs(u);
             float& env = envelope[ch];

@@ -7,7 +7,7 @@ namespace Tarq::fx
 // Insert fuzz: band-limited, driven hard into a soft clipper, with an offset that follows the level.
 class Fuzzer : public IEffect
 {
-public:
+  public:
     enum Param
     {
         kDry,
@@ -27,9 +27,9 @@ public:
     void process(float** channels, int numSamples) noexcept override;
 
     float params[kNumParams];
-    Tube::Glide dry, wet, distortion, fuzz;
+    Tube::Common common;
+    Tube::Glide distortion, fuzz;
     Tube::OnePole lowCut1, lowCut2, highCut1, highCut2, output;
     float envelope[2] = {};
-    float lowCutCoefficient = 0, highCutCoefficient = 0;
 };
 } // namespace Tarq::fx

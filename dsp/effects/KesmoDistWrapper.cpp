@@ -16,15 +16,15 @@ using Table = std::array<float, KesmoDistWrapper::kTableSize>;
 
 // Knots of the positive half of each curve; the negative half mirrors it.
 constexpr int kKnots = 15;
-constexpr float kKnotU[kKnots] = {0.0f,   0.0237f, 0.0471f, 0.0628f, 0.094f,  0.1409f, 0.1878f, 0.2347f,
-                                  0.25f,  0.2816f, 0.3285f, 0.3754f, 0.4223f, 0.4692f, 0.5f};
+constexpr float kKnotU[kKnots] = {0.0f,  0.0237f, 0.0471f, 0.0628f, 0.094f,  0.1409f, 0.1878f, 0.2347f,
+                                  0.25f, 0.2816f, 0.3285f, 0.3754f, 0.4223f, 0.4692f, 0.5f};
 constexpr float kKnotValue[KesmoDistWrapper::kCharacters][kKnots] = {
     {0.0f, -0.5957f, 0.9569f, -0.3827f, 0.5556f, -0.6344f, -0.9239f, 0.098f, -1.0f, 0.9808f, 0.4714f, -0.7071f,
      -0.8819f, 0.1951f, -0.0521f},
-    {0.0f, 0.4277f, 0.7633f, 0.8956f, 0.8917f, 0.7085f, 0.8327f, 0.9237f, 0.9415f, 0.9658f, 0.9849f, 0.9935f,
-     0.9973f, 0.999f, 0.9996f},
-    {0.0f, 0.1375f, 0.275f, 0.3667f, 0.5501f, 0.8251f, 0.9425f, 0.9778f, 0.984f, 0.9919f, 0.9975f, 0.9997f, 1.0f,
-     1.0f, 1.0f},
+    {0.0f, 0.4277f, 0.7633f, 0.8956f, 0.8917f, 0.7085f, 0.8327f, 0.9237f, 0.9415f, 0.9658f, 0.9849f, 0.9935f, 0.9973f,
+     0.999f, 0.9996f},
+    {0.0f, 0.1375f, 0.275f, 0.3667f, 0.5501f, 0.8251f, 0.9425f, 0.9778f, 0.984f, 0.9919f, 0.9975f, 0.9997f, 1.0f, 1.0f,
+     1.0f},
     {0.0f, 0.2189f, 0.3697f, 0.4304f, 0.4981f, 0.5671f, 0.6621f, 0.7888f, 0.832f, 0.907f, 0.9739f, 0.9955f, 0.9995f,
      1.0f, 1.0f},
     {0.0f, 0.5091f, 0.8066f, 0.9012f, 0.9715f, 0.9677f, 0.0945f, 0.87f, 0.5503f, 0.8542f, 0.6407f, 0.7827f, 0.6813f,
@@ -39,11 +39,10 @@ float interpolate(const float* y, float u) noexcept
     while (k < kKnots - 2 && u > kKnotU[k + 1])
         ++k;
     auto slope = [&](int i) { return (y[i + 1] - y[i]) / (kKnotU[i + 1] - kKnotU[i]); };
-    auto tangent = [&](int i) {
-        if (i == 0)
-            return slope(0);
-        if (i == kKnots - 1)
-            return slope(kKnots - 2);
+    auto tangent = [&](int i)
+    {
+        if (i == 0) return slope(0);
+        if (i == kKnots - 1) return slope(kKnots - 2);
         const float a = slope(i - 1), b = slope(i);
         return a * b <= 0.0f ? 0.0f : 2.0f / (1.0f / a + 1.0f / b);
     };
@@ -56,15 +55,15 @@ float interpolate(const float* y, float u) noexcept
 
 const std::array<Table, KesmoDistWrapper::kCharacters>& tables()
 {
-    static const auto built = [] {
+    static const auto built = []
+    {
         std::array<Table, KesmoDistWrapper::kCharacters> t{};
         for (int c = 0; c < KesmoDistWrapper::kCharacters; ++c)
             for (int j = 0; j < KesmoDistWrapper::kTableSize; ++j)
             {
                 const float u = float(j) / 2047.0f - 0.5f;
                 float v = u >= 0.0f ? interpolate(kKnotValue[c], u) : -interpolate(kKnotValue[c], -u);
-                if (j == 0)
-                    v = kNegativeEnd[c];
+                if (j == 0) v = kNegativeEnd[c];
                 t[size_t(c)][size_t(j)] = v;
             }
         return t;
@@ -72,9 +71,18 @@ const std::array<Table, KesmoDistWrapper::kCharacters>& tables()
     return built;
 }
 
-float positive(float a) noexcept { return a < 0.5f ? 2.0f * a : 5.0f * a - 1.5f; }
-float negative(float a) noexcept { return a < 0.5f ? 3.5f - 5.0f * a : 2.0f - 2.0f * a; }
-float asymmetric(float w, float a) noexcept { return w * (w > 0.0f ? positive(a) : negative(a)); }
+float positive(float a) noexcept
+{
+    return a < 0.5f ? 2.0f * a : 5.0f * a - 1.5f;
+}
+float negative(float a) noexcept
+{
+    return a < 0.5f ? 3.5f - 5.0f * a : 2.0f - 2.0f * a;
+}
+float asymmetric(float w, float a) noexcept
+{
+    return w * (w > 0.0f ? positive(a) : negative(a));
+}
 } // namespace
 
 float KesmoDistWrapper::shape(int table, float u) noexcept
@@ -190,48 +198,40 @@ void KesmoDistWrapper::setParameter(int index, float v) noexcept
     switch (index)
     {
     case kDry:
-        if (dry.target == v)
-            return;
+        if (dry.target == v) return;
         dry.target = v;
         break;
     case kWet:
-        if (wet.target == v)
-            return;
+        if (wet.target == v) return;
         wet.target = v;
         break;
     case kMix:
-        if (mix == v)
-            return;
+        if (mix == v) return;
         mix = v;
         dry.target = quarterCos(v);
         wet.target = quarterSin(v);
         break;
     case kInGain:
-        if (inGain.target == v)
-            return;
+        if (inGain.target == v) return;
         inGain.target = v;
         break;
     case kOutGain:
-        if (outGain.target == v)
-            return;
+        if (outGain.target == v) return;
         outGain.target = v;
         break;
     case kType:
     {
-        if (127.0f * v == float(character))
-            return;
+        if (127.0f * v == float(character)) return;
         // Nearest integer, halves toward 0; only the five characters exist.
         character = std::clamp(int(std::ceil(127.0f * v - 0.5f)), 0, kCharacters - 1);
         break;
     }
     case kDrive:
-        if (drive.target == v)
-            return;
+        if (drive.target == v) return;
         drive.target = v;
         break;
     case kModulation:
-        if (modulation.target == v)
-            return;
+        if (modulation.target == v) return;
         modulation.target = v;
         break;
     default:
@@ -244,22 +244,30 @@ float KesmoDistWrapper::getParameter(int index) noexcept
 {
     switch (index)
     {
-    case kDry: return dry.target;
-    case kWet: return wet.target;
-    case kMix: return mix;
-    case kInGain: return inGain.target;
-    case kOutGain: return outGain.target;
-    case kType: return float(character) * 0.25f;
-    case kDrive: return drive.target;
-    case kModulation: return modulation.target;
-    default: return 0.0f;
+    case kDry:
+        return dry.target;
+    case kWet:
+        return wet.target;
+    case kMix:
+        return mix;
+    case kInGain:
+        return inGain.target;
+    case kOutGain:
+        return outGain.target;
+    case kType:
+        return float(character) * 0.25f;
+    case kDrive:
+        return drive.target;
+    case kModulation:
+        return modulation.target;
+    default:
+        return 0.0f;
     }
 }
 
 void KesmoDistWrapper::process(float** channels, int numSamples) noexcept
 {
-    if (numSamples <= 0 || oversampler == nullptr)
-        return;
+    if (numSamples <= 0 || oversampler == nullptr) return;
     // The oversampler is prepared for one control tick; longer blocks run in pieces.
     for (int pos = 0; pos < numSamples; pos += blockLength)
     {

@@ -12,7 +12,7 @@ namespace Tarq::fx
 // "Tortoise", "Neptune", "Orange", "Metal"), a dry mix and a DC blocker.
 class KesmoDistWrapper : public IEffect
 {
-public:
+  public:
     enum Param
     {
         kDry,
@@ -70,7 +70,7 @@ public:
     float dcIn[2] = {}, dcOut[2] = {};
     Filter f1, f2;
 
-private:
+  private:
     void setUp(int length) noexcept;
     void render(juce::dsp::AudioBlock<float>& block) noexcept;
 

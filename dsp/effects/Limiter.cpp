@@ -10,7 +10,10 @@ namespace Tarq::fx
 {
 namespace
 {
-float scaled(float v) noexcept { return limit(1.27f * v, 0.0f, 1.0f); }
+float scaled(float v) noexcept
+{
+    return limit(1.27f * v, 0.0f, 1.0f);
+}
 } // namespace
 
 void Limiter::Follower::setRate(float r) noexcept
@@ -69,8 +72,7 @@ float Limiter::getLatency() noexcept
 
 void Limiter::applyAttack() noexcept
 {
-    if (sampleRate <= 0.0f)
-        return;
+    if (sampleRate <= 0.0f) return;
     const float c = scaled(params[kAttack]);
     attackCoefficient = c == 0.0f ? 0.0f : fastExp(-10.0f / (c * sampleRate));
     lookAhead = std::clamp(int(0.1f * c * sampleRate), 1, kRingFrames - 1);
@@ -78,8 +80,7 @@ void Limiter::applyAttack() noexcept
 
 void Limiter::applyRelease() noexcept
 {
-    if (sampleRate <= 0.0f)
-        return;
+    if (sampleRate <= 0.0f) return;
     const float c = scaled(params[kRelease]);
     releaseCoefficient = c == 0.0f ? 0.0f : fastExp(-10.0f / (c * sampleRate));
     const float tau = 0.98f * c * c + 0.02f;
@@ -88,10 +89,8 @@ void Limiter::applyRelease() noexcept
 
 void Limiter::setSampleRate(float rate) noexcept
 {
-    if (rate != sampleRate)
-        IEffect::setSampleRate(rate);
-    if (rate <= 0.0f)
-        return;
+    if (rate != sampleRate) IEffect::setSampleRate(rate);
+    if (rate <= 0.0f) return;
     applyAttack();
     applyRelease();
     for (auto& f : followers)
@@ -102,8 +101,7 @@ void Limiter::setSampleRate(float rate) noexcept
 
 void Limiter::setParameter(int index, float v) noexcept
 {
-    if (index < 0 || index >= kNumParams || params[index] == v)
-        return;
+    if (index < 0 || index >= kNumParams || params[index] == v) return;
     params[index] = v;
     switch (index)
     {
@@ -144,8 +142,7 @@ float Limiter::getParameter(int index) noexcept
 
 void Limiter::skip(int n) noexcept
 {
-    if (!allocated || !displayActive || n <= 0)
-        return;
+    if (!allocated || !displayActive || n <= 0) return;
     const int block = peakBlock();
     if (mode == 1)
     {
@@ -166,8 +163,7 @@ void Limiter::skip(int n) noexcept
 
 void Limiter::process(float** channels, int numSamples) noexcept
 {
-    if (!allocated || numSamples <= 0)
-        return;
+    if (!allocated || numSamples <= 0) return;
     if (mode == 0)
         processLookAhead(channels[0], channels[1], numSamples);
     else if (mode == 1)

@@ -11,7 +11,7 @@ namespace Tarq::fx
 // full scale; type 1 limits instantly in decibels with a smoothed release and no delay.
 class Limiter : public IEffect
 {
-public:
+  public:
     enum Param
     {
         kGain = 3,
@@ -63,7 +63,7 @@ public:
     VisualizerFifo gainReduction, outputPeak;
     bool displayActive = false;
 
-private:
+  private:
     void applyAttack() noexcept;
     void applyRelease() noexcept;
     int peakBlock() const noexcept { return int(sampleRate * 0.011609977f); }

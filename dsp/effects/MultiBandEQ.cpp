@@ -31,25 +31,21 @@ void MultiBandEQ::reset() noexcept
 
 void MultiBandEQ::setSampleRate(float rate) noexcept
 {
-    if (rate == sampleRate)
-        return;
+    if (rate == sampleRate) return;
     IEffect::setSampleRate(rate);
     std::fill(dirty.begin(), dirty.end(), std::uint8_t(1));
 }
 
 void MultiBandEQ::skip(int numSamples) noexcept
 {
-    if (displayActive)
-        spectrum.pushSilence(numSamples);
+    if (displayActive) spectrum.pushSilence(numSamples);
 }
 
 void MultiBandEQ::setParameter(int index, float value) noexcept
 {
-    if (index < 0 || size_t(index) >= params.size() || params[size_t(index)] == value)
-        return;
+    if (index < 0 || size_t(index) >= params.size() || params[size_t(index)] == value) return;
     params[size_t(index)] = value;
-    if (index < 5 * bandCount)
-        dirty[size_t(index / 5)] = 1;
+    if (index < 5 * bandCount) dirty[size_t(index / 5)] = 1;
     parametersChanged = true;
 }
 
@@ -63,12 +59,10 @@ void MultiBandEQ::process(float** channels, int numSamples) noexcept
     for (int b = 0; b < bandCount; ++b)
     {
         const float* p = &params[size_t(5 * b)];
-        if (p[0] <= 0.5f)
-            continue;
+        if (p[0] <= 0.5f) continue;
         const int type = int(p[1]);
         const float gain = p[4] * 48.0f - 24.0f;
-        if (type >= kEqPeak && std::fabs(gain) < 1e-5f)
-            continue;
+        if (type >= kEqPeak && std::fabs(gain) < 1e-5f) continue;
         if (dirty[size_t(b)])
         {
             dirty[size_t(b)] = 0;
@@ -88,7 +82,6 @@ void MultiBandEQ::process(float** channels, int numSamples) noexcept
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < numSamples; ++i)
                 channels[c][i] *= g;
-    if (displayActive)
-        spectrum.pushSamples(channels, numSamples, 1.0f);
+    if (displayActive) spectrum.pushSamples(channels, numSamples, 1.0f);
 }
 } // namespace Tarq::fx

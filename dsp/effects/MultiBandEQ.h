@@ -13,7 +13,7 @@ namespace Tarq::fx
 // 5b (enable), 5b+1 type, 5b+2 frequency, 5b+3 Q, 5b+4 gain; parameter 5N is the output gain.
 class MultiBandEQ : public IEffect
 {
-public:
+  public:
     explicit MultiBandEQ(int numBands);
 
     bool needsLockToAllocate() noexcept override { return true; }

@@ -33,7 +33,7 @@ OttCompressor::OttCompressor()
     lower.setType(juce::dsp::LinkwitzRileyFilterType::lowpass);
     upper.setType(juce::dsp::LinkwitzRileyFilterType::lowpass);
     // Crossover 2 first: crossover 1 is kept at or below it.
-    const float defaults[kNumParams] = {0.5f, 0.5f, -1.0f, 0.5f,  0.5f, 0.5f, 1.0f, 1.0f, 1.0f,
+    const float defaults[kNumParams] = {0.5f,  0.5f,  -1.0f, 0.5f, 0.5f,  0.5f, 1.0f, 1.0f, 1.0f,
                                         0.07f, 0.55f, 0.25f, 0.0f, 0.25f, 0.5f, 1.0f, 1.0f, 1.0f};
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12, 13, 14, 15, 16, 17})
         setParameter(i, defaults[i]);
@@ -91,8 +91,7 @@ void OttCompressor::setSampleRate(float rate) noexcept
 
 void OttCompressor::setParameter(int index, float v) noexcept
 {
-    if (index < 0 || index >= kNumParams || params[index] == v)
-        return;
+    if (index < 0 || index >= kNumParams || params[index] == v) return;
     params[index] = v;
     if (index == kCrossover1)
         params[index] = std::max(0.0f, std::min(params[kCrossover2], v));
@@ -152,8 +151,7 @@ void OttCompressor::process(float** channels, int n) noexcept
     {
         const float c1 = crossover1.current, c2 = crossover2.current;
         const bool moved1 = step(crossover1) != c1;
-        if (step(crossover2) != c2 || moved1)
-            tuneCrossovers();
+        if (step(crossover2) != c2 || moved1) tuneCrossovers();
         float a[3], G[3];
         for (int b = 0; b < 3; ++b)
             a[b] = step(amount[b]), G[b] = step(bandGain[b]);

@@ -10,7 +10,7 @@ namespace Tarq::fx
 // each band raised when quiet and lowered when loud, mixed with the unprocessed band sum.
 class OttCompressor : public IEffect
 {
-public:
+  public:
     enum Param
     {
         kDry,
@@ -55,7 +55,7 @@ public:
     EffectSmoother bandGain[3], amount[3], crossover1, crossover2, dry, wet;
     bool freshData = false;
 
-private:
+  private:
     void prepareCrossovers() noexcept;
     void tuneCrossovers() noexcept;
 

@@ -14,7 +14,7 @@ inline float quarterSin(float v) noexcept
 {
     const float x = v * 1.5707964f;
     const float x2 = x * x;
-    return x * (((((-2.39e-8f * x2 + 2.7526e-6f) * x2 - 0.000198409f) * x2 + 0.008333332f) * x2 - 0.16666667f) * x2 +
-                1.0f);
+    return x *
+           (((((-2.39e-8f * x2 + 2.7526e-6f) * x2 - 0.000198409f) * x2 + 0.008333332f) * x2 - 0.16666667f) * x2 + 1.0f);
 }
 } // namespace Tarq::fx

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr float kStepLength[TranceGate::kSpeeds] = {3.75f, 7.5f, 15.0f, 30.0f, 60.0f,  120.0f, 240.0f,
-                                                    2.5f,  5.0f, 10.0f, 20.0f, 40.0f,  80.0f,  160.0f,
+constexpr float kStepLength[TranceGate::kSpeeds] = {3.75f,  7.5f,   15.0f, 30.0f, 60.0f, 120.0f, 240.0f,
+                                                    2.5f,   5.0f,   10.0f, 20.0f, 40.0f, 80.0f,  160.0f,
                                                     5.625f, 11.25f, 22.5f, 45.0f, 90.0f, 180.0f, 360.0f};
 constexpr float kDelayLength[TranceGate::kDelays] = {1.0f, 15.0f, 30.0f, 60.0f, 120.0f, 240.0f, 480.0f, 720.0f, 960.0f};
 constexpr float kSettled = 1.0f / 16384.0f;
@@ -46,8 +46,7 @@ void TranceGate::setPreset(const TG_PRESET* record, float controlTickRate) noexc
 {
     preset = record;
     tickRate = controlTickRate;
-    if (preset == nullptr)
-        return;
+    if (preset == nullptr) return;
     const Shape s = readShape();
     position = tickPosition = 4.0f * tempo / (tickRate * kStepLength[s.speed]);
     delayLeft = s.delay != 0 ? 1.0f : 0.0f;
@@ -60,8 +59,7 @@ void TranceGate::tick(float speed, float shuffle, float width, float mix, float 
     widthOffset = width;
     mixOffset = mix;
     contourOffset = contour;
-    if (preset == nullptr)
-        return;
+    if (preset == nullptr) return;
     const Shape s = readShape();
     tickPosition = position;
     const float factor = speed < 0.0f ? std::max(0.125f, 1.0f - std::fabs(speed)) : 1.0f + 8.0f * speed * speed;
@@ -73,19 +71,15 @@ void TranceGate::tick(float speed, float shuffle, float width, float mix, float 
         else
             position = float(s.length);
         // A large speed-up may step past a whole loop in one tick.
-        if (position >= float(s.length))
-            position = s.loopStart != s.length ? float(s.loopStart) : float(s.length);
+        if (position >= float(s.length)) position = s.loopStart != s.length ? float(s.loopStart) : float(s.length);
     }
     if (delayLeft > 0.0f)
     {
         delayLeft -= tempo / (kDelayLength[s.delay] * tickRate);
-        if (delayLeft < 0.0f)
-            delayLeft = 0.0f;
-        if (delayLeft > 0.0f)
-            return;
+        if (delayLeft < 0.0f) delayLeft = 0.0f;
+        if (delayLeft > 0.0f) return;
     }
-    if (fadeLeft > 0.0f)
-        fadeLeft = std::max(0.0f, fadeLeft - tempo / (kDelayLength[s.fade] * tickRate));
+    if (fadeLeft > 0.0f) fadeLeft = std::max(0.0f, fadeLeft - tempo / (kDelayLength[s.fade] * tickRate));
 }
 
 void TranceGate::targets(float& left, float& right) const noexcept
@@ -98,15 +92,13 @@ void TranceGate::targets(float& left, float& right) const noexcept
     if (shuffle >= 0.001f && period != 0 && int(pos) % period == period / 2)
     {
         pos -= float(period / 2) * shuffle * 0.5f;
-        if (pos < 0.0f)
-            pos += float(s.length);
+        if (pos < 0.0f) pos += float(s.length);
     }
     // A finished once-through pattern rests on its last step.
     const int step = std::clamp(int(pos), 0, s.length - 1);
     const float l = stepOn(p, false, step) ? stepLevel(p, false, step) : 0.0f;
     float r = l;
-    if (p.stereo != 0)
-        r = stepOn(p, true, step) ? stepLevel(p, true, step) : 0.0f;
+    if (p.stereo != 0) r = stepOn(p, true, step) ? stepLevel(p, true, step) : 0.0f;
     const float m = std::max(l, r);
     const float w = Tarq::clampUnit(float(p.width) * (1.0f / 127.0f) + widthOffset);
     const float levelL = m + w * (l - m);
@@ -129,8 +121,7 @@ float TranceGate::slewStep() const noexcept
 
 void TranceGate::process(float** channels, int numSamples) noexcept
 {
-    if (preset == nullptr || numSamples <= 0)
-        return;
+    if (preset == nullptr || numSamples <= 0) return;
     float t[2];
     targets(t[0], t[1]);
     const float step = slewStep();
@@ -163,8 +154,7 @@ void TranceGate::process(float** channels, int numSamples) noexcept
 
 void TranceGate::skip(int numSamples) noexcept
 {
-    if (preset == nullptr || numSamples <= 0)
-        return;
+    if (preset == nullptr || numSamples <= 0) return;
     float t[2];
     targets(t[0], t[1]);
     const float move = float(numSamples) * slewStep();
@@ -179,8 +169,7 @@ void TranceGate::skip(int numSamples) noexcept
 
 std::int32_t TranceGate::getTailSamples() noexcept
 {
-    if (preset == nullptr)
-        return 0;
+    if (preset == nullptr) return 0;
     const Shape s = readShape();
     return std::int32_t((float(s.length) * kStepLength[s.speed] / tempo + 0.002f) * sampleRate);
 }

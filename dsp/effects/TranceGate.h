@@ -8,7 +8,7 @@ struct TG_PRESET;
 // edits take effect at the next tick; it has no parameters of its own.
 class TranceGate : public Tarq::IEffect
 {
-public:
+  public:
     static constexpr int kSpeeds = 21;
     static constexpr int kDelays = 9;
 
@@ -38,7 +38,7 @@ public:
     float mixOffset = 0.0f;
     float contourOffset = 0.0f;
 
-private:
+  private:
     struct Shape
     {
         int speed, length, loopStart, delay, fade;

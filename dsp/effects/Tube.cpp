@@ -29,6 +29,27 @@ float Tube::coefficientFor(float hz, float rate) noexcept
     return std::exp(-2.0f * float(M_PI) * hz / rate);
 }
 
+bool Tube::Common::apply(int index, float v, float rate) noexcept
+{
+    switch (index)
+    {
+    case kDry:
+        dry.target = v * v;
+        return true;
+    case kWet:
+        wet.target = v * v;
+        return true;
+    case kLowCut:
+        lowCutCoefficient = coefficientFor(cutFrequency(v), rate);
+        return true;
+    case kHighCut:
+        highCutCoefficient = coefficientFor(cutFrequency(v), rate);
+        return true;
+    default:
+        return false;
+    }
+}
+
 Tube::Tube()
 {
     std::fill(std::begin(params), std::end(params), -1.0f);
@@ -39,30 +60,10 @@ Tube::Tube()
 
 void Tube::setParameter(int index, float v) noexcept
 {
-    if (index < 0 || index >= kNumParams || params[index] == v)
-        return;
+    if (index < 0 || index >= kNumParams || params[index] == v) return;
     params[index] = v;
     parametersChanged = true;
-    switch (index)
-    {
-    case kDry:
-        dry.target = v * v;
-        break;
-    case kWet:
-        wet.target = v * v;
-        break;
-    case kLowCut:
-        lowCutCoefficient = coefficientFor(cutFrequency(v), sampleRate);
-        break;
-    case kHighCut:
-        highCutCoefficient = coefficientFor(cutFrequency(v), sampleRate);
-        break;
-    case kDrive:
-        drive.target = v;
-        break;
-    default:
-        break;
-    }
+    if (!common.apply(index, v, sampleRate) && index == kDrive) drive.target = v;
 }
 
 float Tube::getParameter(int index) noexcept
@@ -74,7 +75,7 @@ void Tube::process(float** channels, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        const float gD = dry.next(), gW = wet.next(), d = drive.next();
+        const float gD = common.dry.next(), gW = common.wet.next(), d = drive.next();
         const float k = 0.5f * d + 0.4f;
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -86,8 +87,8 @@ void Tube::process(float** channels, int n) noexcept
             const float y3 = y2 + k * (9.174903f * w / (2.5700004f * std::fabs(2.5700004f * w) + 2.5700004f) - y2);
             const float y4 = y3 + k * (parabola(stage2.lowPass(ch, y3, kStage)) - y3);
             const float y5 = y4 - output.lowPass(ch, y4, kOutput);
-            const float y6 = y5 - lowCut.lowPass(ch, y5, lowCutCoefficient);
-            const float y7 = highCut.lowPass(ch, y6, highCutCoefficient);
+            const float y6 = y5 - lowCut.lowPass(ch, y5, common.lowCutCoefficient);
+            const float y7 = highCut.lowPass(ch, y6, common.highCutCoefficient);
             channels[ch][i] = y7 * gW + x * gD;
         }
     }

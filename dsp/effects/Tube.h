@@ -8,7 +8,7 @@ namespace Tarq::fx
 // Keeps all state inside the instance, so the editor's curve display can run a private copy.
 class Tube : public IEffect
 {
-public:
+  public:
     enum Param
     {
         kDry,
@@ -37,6 +37,15 @@ public:
     static float cutFrequency(float v) noexcept;
     static float coefficientFor(float hz, float rate) noexcept;
 
+    // The controls both saturators share: indices 0 dry, 1 wet, 3 low cut, 4 high cut.
+    struct Common
+    {
+        Glide dry, wet;
+        float lowCutCoefficient = 0, highCutCoefficient = 0;
+        // Applies one of the shared indices at the given rate; false for any other index.
+        bool apply(int index, float v, float rate) noexcept;
+    };
+
     Tube();
 
     void setParameter(int index, float value) noexcept override;
@@ -44,8 +53,8 @@ public:
     void process(float** channels, int numSamples) noexcept override;
 
     float params[kNumParams];
-    Glide dry, wet, drive;
+    Common common;
+    Glide drive;
     OnePole input, stage1, stage2, output, lowCut, highCut;
-    float lowCutCoefficient = 0, highCutCoefficient = 0;
 };
 } // namespace Tarq::fx

@@ -10,7 +10,7 @@ namespace Tarq
 // A visualiser FIFO that also turns what it holds into 1024-point magnitude spectra for the editor.
 class SpectrumFifo : public VisualizerFifo
 {
-public:
+  public:
     static constexpr int kWindow = 2048;
     static constexpr int kBins = kWindow / 2;
 
@@ -20,7 +20,7 @@ public:
     // channel mix (Hann window, normalised so a full-scale sine reads 1).
     void computeSpectrum(float* magnitudes);
 
-private:
+  private:
     RealFFT fft{kWindow};
     std::vector<float> history, scratch, window;
 };

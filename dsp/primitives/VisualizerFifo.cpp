@@ -22,11 +22,9 @@ void VisualizerFifo::setSize(int n)
     peakLeft = peakRight = 0.0f;
 }
 
-template <typename Writer>
-bool VisualizerFifo::write(int n, Writer&& writer) noexcept
+template <typename Writer> bool VisualizerFifo::write(int n, Writer&& writer) noexcept
 {
-    if (n <= 0 || fifo.getFreeSpace() < n)
-        return false;
+    if (n <= 0 || fifo.getFreeSpace() < n) return false;
     int s1, n1, s2, n2;
     fifo.prepareToWrite(n, s1, n1, s2, n2);
     writer(s1, n1, 0);
@@ -38,19 +36,23 @@ bool VisualizerFifo::write(int n, Writer&& writer) noexcept
 void VisualizerFifo::pushSamples(const float* const* channels, int n, float gain) noexcept
 {
     const int count = mode == kStereo ? 2 : 1;
-    write(n, [&](int start, int len, int offset) {
-        for (int c = 0; c < count; ++c)
-            for (int i = 0; i < len; ++i)
-                buffers[c][size_t(start + i)] = channels[c][offset + i] * gain;
-    });
+    write(n,
+          [&](int start, int len, int offset)
+          {
+              for (int c = 0; c < count; ++c)
+                  for (int i = 0; i < len; ++i)
+                      buffers[c][size_t(start + i)] = channels[c][offset + i] * gain;
+          });
 }
 
 void VisualizerFifo::pushSilence(int n) noexcept
 {
-    write(n, [&](int start, int len, int) {
-        for (auto& b : buffers)
-            std::fill_n(b.begin() + start, len, 0.0f);
-    });
+    write(n,
+          [&](int start, int len, int)
+          {
+              for (auto& b : buffers)
+                  std::fill_n(b.begin() + start, len, 0.0f);
+          });
 }
 
 void VisualizerFifo::pushPeak(int blockLength, float value) noexcept
@@ -62,16 +64,17 @@ void VisualizerFifo::pushStereoPeak(int blockLength, float left, float right) no
 {
     peakLeft = std::max(peakLeft, std::fabs(left));
     peakRight = std::max(peakRight, std::fabs(right));
-    if (++peakCount < std::max(1, blockLength))
-        return;
+    if (++peakCount < std::max(1, blockLength)) return;
     const float l = peakLeft, r = peakRight;
-    write(1, [&](int start, int len, int) {
-        if (len > 0)
-        {
-            buffers[0][size_t(start)] = l;
-            buffers[1][size_t(start)] = r;
-        }
-    });
+    write(1,
+          [&](int start, int len, int)
+          {
+              if (len > 0)
+              {
+                  buffers[0][size_t(start)] = l;
+                  buffers[1][size_t(start)] = r;
+              }
+          });
     peakCount = 0;
     peakLeft = peakRight = 0.0f;
 }
@@ -86,8 +89,7 @@ void VisualizerFifo::fill(float value) noexcept
 int VisualizerFifo::pull(float* left, float* right, int n) noexcept
 {
     n = std::min(n, fifo.getNumReady());
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     int s1, n1, s2, n2;
     fifo.prepareToRead(n, s1, n1, s2, n2);
     std::copy_n(buffers[0].begin() + s1, n1, left);

@@ -10,7 +10,7 @@ namespace Tarq
 // the editor drains it. Resizing is not real-time safe and must not overlap a push.
 class VisualizerFifo
 {
-public:
+  public:
     static constexpr int kStereo = 3;
     static constexpr int kFirstChannel = 0;
 
@@ -36,9 +36,8 @@ public:
     int mode = kStereo;
     float level = 0.5f;
 
-private:
-    template <typename Writer>
-    bool write(int n, Writer&& writer) noexcept;
+  private:
+    template <typename Writer> bool write(int n, Writer&& writer) noexcept;
 
     int capacity = 0;
     juce::AbstractFifo fifo{2};

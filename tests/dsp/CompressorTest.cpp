@@ -19,7 +19,10 @@ Stereo constant(size_t n, float level)
     return s;
 }
 
-float coefficient(float v) { return std::pow(0.01f, 1.0f / ((1.499f * v * v * v + 0.001f) * 44100.0f)); }
+float coefficient(float v)
+{
+    return std::pow(0.01f, 1.0f / ((1.499f * v * v * v + 0.001f) * 44100.0f));
+}
 } // namespace
 
 TEST(Compressor, SteadyLevelSettlesAtTheFeedbackGain)
@@ -28,8 +31,8 @@ TEST(Compressor, SteadyLevelSettlesAtTheFeedbackGain)
     {
         float threshold, attack, release, level;
     };
-    const Case cases[] = {{0.5f, 0.0f, 0.5f, 0.5f}, {0.8f, 0.2f, 0.3f, 0.25f}, {1.0f, 0.0f, 0.1f, 0.9f},
-                          {0.0f, 0.0f, 0.5f, 1.0f}};
+    const Case cases[] = {
+        {0.5f, 0.0f, 0.5f, 0.5f}, {0.8f, 0.2f, 0.3f, 0.25f}, {1.0f, 0.0f, 0.1f, 0.9f}, {0.0f, 0.0f, 0.5f, 1.0f}};
     for (const auto& c : cases)
     {
         Compressor comp;
@@ -86,7 +89,8 @@ TEST(Compressor, RatioZeroAndEmptyBandPassTheInput)
 TEST(Compressor, BandModeCompressesOnlyTheBand)
 {
     // Compress 2 kHz..: a loud low tone passes, a loud high tone is reduced.
-    auto gainAt = [](float hz) {
+    auto gainAt = [](float hz)
+    {
         Compressor comp;
         comp.setParameter(Compressor::kThreshold, 0.0f);
         comp.setParameter(Compressor::kLowCut, 0.5f);
@@ -125,8 +129,8 @@ TEST(OttCompressor, ZeroAmountsPassTheBandSum)
         bool allOn;
         double expectDb;
     };
-    for (const auto& c : {Case{0.5f, 0.5f, true, 0.0}, Case{0.5f, 0.5f, false, toDb(0.5)},
-                          Case{0.25f, 1.0f, true, toDb(1.25)}})
+    for (const auto& c :
+         {Case{0.5f, 0.5f, true, 0.0}, Case{0.5f, 0.5f, false, toDb(0.5)}, Case{0.25f, 1.0f, true, toDb(1.25)}})
         for (float hz : {60.0f, 1000.0f, 9000.0f})
         {
             OttCompressor ott;

@@ -9,8 +9,8 @@
 
 namespace FxTest
 {
-using FilterTest::Stereo;
 using FilterTest::kRate;
+using FilterTest::Stereo;
 
 // Runs the effect over the signal in blocks of one control tick, with an optional per-block hook.
 inline void render(Tarq::IEffect& fx, Stereo& s, int block = 44, const std::function<void(size_t)>& perBlock = {})
@@ -18,8 +18,7 @@ inline void render(Tarq::IEffect& fx, Stereo& s, int block = 44, const std::func
     for (size_t pos = 0; pos < s.size(); pos += size_t(block))
     {
         const int n = int(std::min<size_t>(size_t(block), s.size() - pos));
-        if (perBlock)
-            perBlock(pos);
+        if (perBlock) perBlock(pos);
         float* ch[2] = {s.left.data() + pos, s.right.data() + pos};
         fx.process(ch, n);
     }
@@ -41,7 +40,10 @@ inline float peak(const std::vector<float>& v, size_t from, size_t to)
     return p;
 }
 
-inline double toDb(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-30)); }
+inline double toDb(double ratio)
+{
+    return 20.0 * std::log10(std::max(ratio, 1e-30));
+}
 
 // Gain in dB of a sine through the effect, measured over the second half of the render.
 inline double sineGainDb(Tarq::IEffect& fx, float hz, float amplitude = 0.1f, size_t n = 44100)

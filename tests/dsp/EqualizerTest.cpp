@@ -66,8 +66,7 @@ TEST(Equalizer, MeasuredResponseOfEachType)
         else
             EXPECT_LT(measured, -30.0) << c.name;
         // The display's response query agrees with what the audio measures.
-        if (c.expectDb > -50.0)
-            EXPECT_NEAR(responseDb(c.type, c.hz, c.q, c.dB, c.at), measured, 0.05) << c.name;
+        if (c.expectDb > -50.0) EXPECT_NEAR(responseDb(c.type, c.hz, c.q, c.dB, c.at), measured, 0.05) << c.name;
     }
 }
 
@@ -106,8 +105,7 @@ TEST(Equalizer, DesignClampsFrequencyQAndType)
     };
     for (const auto& c : cases)
         for (float at : {30.0f, 1000.0f, 9000.0f})
-            EXPECT_NEAR(responseDb(c.type, c.hz, c.q, 6, at), responseDb(c.sameType, c.sameHz, c.sameQ, 6, at),
-                        1e-4)
+            EXPECT_NEAR(responseDb(c.type, c.hz, c.q, 6, at), responseDb(c.sameType, c.sameHz, c.sameQ, 6, at), 1e-4)
                 << c.type << " " << c.hz << " " << c.q;
 }
 

@@ -21,8 +21,7 @@ void prepare(Limiter& l, float type, float outGain = 0.35433f)
 size_t firstAbove(const std::vector<float>& v, float level)
 {
     for (size_t i = 0; i < v.size(); ++i)
-        if (std::fabs(v[i]) > level)
-            return i;
+        if (std::fabs(v[i]) > level) return i;
     return v.size();
 }
 } // namespace
@@ -47,10 +46,10 @@ TEST(Limiter, TypeSelectsModeAndLatency)
         int mode, lookAhead;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0, 1},       // no attack: one sample of look-ahead
-        {0.003f, 0.2f, 0, 1120},  // trunc(0.1 x 0.254 x 44100)
-        {0.0f, 1.0f, 0, 4410},    // beyond the old 2048-frame ring: the full 0.1 s
-        {0.004f, 0.2f, 1, 1120},  // instant mode reports no latency
+        {0.0f, 0.0f, 0, 1},      // no attack: one sample of look-ahead
+        {0.003f, 0.2f, 0, 1120}, // trunc(0.1 x 0.254 x 44100)
+        {0.0f, 1.0f, 0, 4410},   // beyond the old 2048-frame ring: the full 0.1 s
+        {0.004f, 0.2f, 1, 1120}, // instant mode reports no latency
         {1.0f, 1.0f, 1, 4410},
     };
     for (const auto& c : cases)
@@ -61,8 +60,7 @@ TEST(Limiter, TypeSelectsModeAndLatency)
         EXPECT_EQ(l.mode, c.mode) << c.type;
         EXPECT_EQ(l.lookAhead, c.lookAhead) << c.attack;
         EXPECT_FLOAT_EQ(l.getLatency(), c.mode == 0 ? float(c.lookAhead) / kRate : 0.0f);
-        if (c.mode != 0)
-            continue;
+        if (c.mode != 0) continue;
         // The measured delay of a quiet click is the reported latency.
         l.reset();
         Stereo s(8192);
@@ -80,7 +78,7 @@ TEST(Limiter, LookAheadNormalisesBelowFullScale)
         double expectedPeak;
     };
     const Case cases[] = {
-        {1.0f, 0.35433f, 0.8f, 0.9},              // (1 - 0.1 t) x output gain, t = 1
+        {1.0f, 0.35433f, 0.8f, 0.9}, // (1 - 0.1 t) x output gain, t = 1
         {0.5f, 0.35433f, 0.8f, 1.0 - 0.1 * (0.99 * 0.635 + 0.01)},
         {1.0f, 0.66f, 0.9f, 0.9 * 7.964938 * 0.66 * 0.66},
     };

@@ -17,8 +17,7 @@ namespace
 {
 std::unique_ptr<Tarq::IEffect> makeSaturator(int which)
 {
-    if (which == 0)
-        return std::make_unique<Tube>();
+    if (which == 0) return std::make_unique<Tube>();
     return std::make_unique<Fuzzer>();
 }
 } // namespace
@@ -77,15 +76,16 @@ TEST(Saturators, CutCurveAndCoefficients)
     Tube t;
     t.setParameter(Tube::kLowCut, 0.0f);
     t.setParameter(Tube::kHighCut, 1.0f);
-    EXPECT_NEAR(t.lowCutCoefficient, std::exp(-2.0 * M_PI * 16.3 / 44100.0), 1e-5);
-    EXPECT_NEAR(t.highCutCoefficient, std::exp(-2.0 * M_PI * 16744.0 / 44100.0), 1e-3);
+    EXPECT_NEAR(t.common.lowCutCoefficient, std::exp(-2.0 * M_PI * 16.3 / 44100.0), 1e-5);
+    EXPECT_NEAR(t.common.highCutCoefficient, std::exp(-2.0 * M_PI * 16744.0 / 44100.0), 1e-3);
 }
 
 TEST(Saturators, QuietToneSeesTheBandOfTheCuts)
 {
     for (int which : {0, 1})
     {
-        auto gain = [&](float hz) {
+        auto gain = [&](float hz)
+        {
             auto fx = makeSaturator(which);
             fx->setParameter(1, 1.0f);
             fx->setParameter(0, 0.0f);
@@ -116,9 +116,9 @@ TEST(Overdrive, ShapingTablesFollowTheirCurves)
         int table;
         float u, value;
     };
-    const Knot knots[] = {{0, 0.25f, -1.0f},   {0, -0.25f, 1.0f},   {1, 0.0471f, 0.7633f}, {2, 0.1409f, 0.8251f},
+    const Knot knots[] = {{0, 0.25f, -1.0f},       {0, -0.25f, 1.0f},    {1, 0.0471f, 0.7633f}, {2, 0.1409f, 0.8251f},
                           {2, -0.3285f, -0.9975f}, {3, 0.2816f, 0.907f}, {4, 0.1878f, 0.0945f}, {4, -0.5f, -0.7283f},
-                          {1, 0.9f, 0.9996f},  {2, -3.0f, -1.0f}};
+                          {1, 0.9f, 0.9996f},      {2, -3.0f, -1.0f}};
     for (const auto& k : knots)
         EXPECT_NEAR(KesmoDistWrapper::shape(k.table, k.u), k.value, 2e-3f) << k.table << " " << k.u;
     // Table 2 is linear near the centre with slope about 5.86.

@@ -59,12 +59,12 @@ TEST(TranceGate, PositionAdvanceAndLooping)
         double expectedAdvance; // steps beyond the start position
     };
     const Case cases[] = {
-        {16, 0, 1.0, 0.0f, 8.0},    // 1/16 at 120 BPM: eight steps a second
-        {16, 0, 2.0, 0.0f, 0.0},    // wrapped once after 16 steps
-        {16, 4, 2.5, 0.0f, 8.0},    // 20 steps, of which 12 are taken back at the loop
-        {16, 16, 3.0, 0.0f, 99.0},  // once through: stays at the length
-        {16, 0, 1.0, -1.0f, 1.0},   // an eighth of the rate
-        {32, 0, 0.25, 1.0f, 18.0},   // nine times the rate
+        {16, 0, 1.0, 0.0f, 8.0},   // 1/16 at 120 BPM: eight steps a second
+        {16, 0, 2.0, 0.0f, 0.0},   // wrapped once after 16 steps
+        {16, 4, 2.5, 0.0f, 8.0},   // 20 steps, of which 12 are taken back at the loop
+        {16, 16, 3.0, 0.0f, 99.0}, // once through: stays at the length
+        {16, 0, 1.0, -1.0f, 1.0},  // an eighth of the rate
+        {32, 0, 0.25, 1.0f, 18.0}, // nine times the rate
     };
     for (const auto& c : cases)
     {
@@ -123,10 +123,8 @@ TEST(TranceGate, TargetGainsFromPatternMixAndWidth)
         p.stereo = Tarq::u8(c.stereo);
         for (int s = 0; s < 16; ++s)
         {
-            if (c.leftOn)
-                setStep(p, false, s, c.leftLevel);
-            if (c.rightOn)
-                setStep(p, true, s, c.rightLevel);
+            if (c.leftOn) setStep(p, false, s, c.leftLevel);
+            if (c.rightOn) setStep(p, true, s, c.rightLevel);
         }
         TranceGate g;
         g.setPreset(&p, kTickRate);
