@@ -4,7 +4,8 @@ namespace Tarq
 {
 void IEffect::setSmoothers(const std::vector<EffectSmoother*>& list)
 {
-    if (&list != &smoothers) smoothers = list;
+    if (&list != &smoothers)
+        smoothers = list;
 }
 
 bool IEffect::consumeParametersChanged()

@@ -20,7 +20,7 @@ struct EffectSmoother
 // The interface of every effect: allocated while switched on, parameters 0..1 by index, stereo in place.
 class IEffect
 {
-  public:
+public:
     IEffect() = default;
     virtual ~IEffect() = default;
 
