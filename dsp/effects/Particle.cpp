@@ -37,28 +37,26 @@ void Particle::Svf::tune(float fraction) noexcept
     g = std::tan(kPi * std::clamp(fraction, 0.0f, 0.49f));
 }
 
+void Particle::Svf::step(float x) noexcept
+{
+    const float a1 = 1.0f / (1.0f + g * (g + kDamping)), a2 = g * a1, a3 = g * a2;
+    const float v3 = x - l;
+    band = a1 * b + a2 * v3;
+    low = l + a2 * b + a3 * v3;
+    b = 2.0f * band - b;
+    l = 2.0f * low - l;
+}
+
 float Particle::Svf::highPass(float x) noexcept
 {
-    constexpr float k = 10.0f;
-    const float a1 = 1.0f / (1.0f + g * (g + k)), a2 = g * a1, a3 = g * a2;
-    const float v3 = x - l;
-    const float v1 = a1 * b + a2 * v3;
-    const float v2 = l + a2 * b + a3 * v3;
-    b = 2.0f * v1 - b;
-    l = 2.0f * v2 - l;
-    return x - k * v1 - v2;
+    step(x);
+    return x - kDamping * band - low;
 }
 
 float Particle::Svf::lowPass(float x) noexcept
 {
-    constexpr float k = 10.0f;
-    const float a1 = 1.0f / (1.0f + g * (g + k)), a2 = g * a1, a3 = g * a2;
-    const float v3 = x - l;
-    const float v1 = a1 * b + a2 * v3;
-    const float v2 = l + a2 * b + a3 * v3;
-    b = 2.0f * v1 - b;
-    l = 2.0f * v2 - l;
-    return v2;
+    step(x);
+    return low;
 }
 
 Particle::Particle()

@@ -73,10 +73,13 @@ class Particle : public IEffect
     static std::uint32_t randomState;
 
   private:
+    // Topology-preserving state-variable filter with damping 10.
     struct Svf
     {
-        float g = 0, b = 0, l = 0;
+        static constexpr float kDamping = 10.0f;
+        float g = 0, b = 0, l = 0, band = 0, low = 0;
         void tune(float fraction) noexcept;
+        void step(float x) noexcept;
         float highPass(float x) noexcept;
         float lowPass(float x) noexcept;
     };
