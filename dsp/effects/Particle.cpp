@@ -77,14 +77,14 @@ void Particle::allocate()
     cloud.rings[1] = recording.data() + ringLength;
     cloud.ringLength = ringLength;
 
-    std::int32_t lengths[8];
+    int lengths[8];
     for (int k = 0; k < 8; ++k)
-        lengths[k] = std::int32_t(0.1f * sampleRate * std::exp2(float(k) / 8.0f));
-    const size_t diffuserFloats = DelayDiffuser::memoryBytes(100.0f, sampleRate) / sizeof(float);
-    spacePool.assign(diffuserFloats + DelayLines8::floatsFor(lengths), 0.0f);
+        lengths[k] = int(0.1f * sampleRate * std::exp2(float(k) / 8.0f));
+    const size_t diffuserFloats = DelayDiffuser::memoryBytesFor(100.0f, sampleRate) / sizeof(float);
+    spacePool.assign(diffuserFloats + HouseholderNetwork::memoryBytes(lengths) / sizeof(float), 0.0f);
     diffuser.setup(spacePool.data(), 100.0f, sampleRate);
     network.setup(spacePool.data() + diffuserFloats, lengths);
-    network.lines.param = 0.85f;
+    network.record.param = 0.85f;
 
     const int motionLength = std::max(2, int(0.01f * sampleRate));
     for (auto& m : motion)
@@ -276,7 +276,7 @@ void Particle::process(float** channels, int numSamples) noexcept
         meanDensity = 0.5f * (dMin + dMax);
         spawn(lMin, lMax, dMin, dMax, lo, span);
         const float space = params[kSpace];
-        network.lines.param = std::pow(10.0f, -0.45f / (1.0f + 9.0f * space));
+        network.record.param = std::pow(10.0f, -0.45f / (1.0f + 9.0f * space));
         const float m = params[kMotion];
         motionLow = 0.0f;
         motionHigh = 1.0f + 4.0f * m;
@@ -325,8 +325,12 @@ void Particle::process(float** channels, int numSamples) noexcept
             }
             const float eight[8] = {z[0], z[1], z[0], z[1], z[0], z[1], z[0], z[1]};
             float diffused[8], o[8];
-            diffuser.process(eight, diffused);
-            network.process(diffused, o);
+            float a[8], b[8];
+            DelayDiffuser::stageStep(diffuser.stages[0], eight, a);
+            DelayDiffuser::stageStep(diffuser.stages[1], a, b);
+            DelayDiffuser::stageStep(diffuser.stages[2], b, a);
+            DelayDiffuser::stageStep(diffuser.stages[3], a, diffused);
+            network.networkStep(diffused, o);
             const float wetL = ct * z[0] + st * (o[0] + o[2] + o[4] + o[6]) * 0.25f;
             const float wetR = ct * z[1] + st * (o[1] + o[3] + o[5] + o[7]) * 0.25f;
             in[0][i] = in[0][i] * params[kDry] + wetL * params[kWet];

@@ -17,7 +17,7 @@ void normalizeFMHarmonics(float* amplitudes) noexcept;
 // drive, the post filter and a constant-power pan into the voice pair.
 class FMGenerator : public PostFilteredGenerator<IDSPModule>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kNumWaveforms = 8;
 
@@ -58,7 +58,7 @@ public:
     float pan = 0.5f;
     float drive = 0.0f;
 
-private:
+  private:
     FMPreset preset;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;

@@ -12,7 +12,7 @@ namespace Tarq
 // sync, and a polygonal waveform, with up to five detuned and panned unison copies.
 class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kMaxCopies = 5;
 
@@ -75,7 +75,7 @@ public:
     bool hardSyncable = false;
     float dcTable[128] = {};
 
-private:
+  private:
     void renderCopy(VaVoice& v, int copy, float delta, float* left, float* right, int n) noexcept;
     void renderPolygonPiece(VaVoice& v, float phase, float delta, float* left, float* right, int n) noexcept;
     NoiseGenerator ownNoise;

@@ -6,10 +6,9 @@ namespace Tarq
 {
 // What every generator shares: the embedded post filter at the generator's rate, and the length of the
 // scratch buffers it renders into (a longer process call is rendered in pieces of that length).
-template <class Base>
-class PostFilteredGenerator : public Base
+template <class Base> class PostFilteredGenerator : public Base
 {
-public:
+  public:
     void setSampleRate(float rate) override
     {
         Base::setSampleRate(rate);
@@ -27,17 +26,26 @@ public:
     {
         switch (control)
         {
-        case 0: postFilter.drive = value; break;
-        case 1: postFilter.fold = value; break;
-        case 2: postFilter.amDepth = value; break;
-        case 3: postFilter.amTuning = value; break;
-        default: break;
+        case 0:
+            postFilter.drive = value;
+            break;
+        case 1:
+            postFilter.fold = value;
+            break;
+        case 2:
+            postFilter.amDepth = value;
+            break;
+        case 3:
+            postFilter.amTuning = value;
+            break;
+        default:
+            break;
         }
     }
 
     CFilter_OscPost postFilter;
 
-protected:
+  protected:
     int bufferLength = 0;
 };
 } // namespace Tarq

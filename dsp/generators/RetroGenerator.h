@@ -12,7 +12,7 @@ namespace Tarq
 // forward only between the loop points.
 class RetroGenerator : public PostFilteredGenerator<SampleGeneratorBase>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
 
     struct RetroVoice
@@ -51,7 +51,7 @@ public:
     float rate = 0.0f;
     bool leftOnly = false;
 
-private:
+  private:
     void clampPosition(RetroVoice& v) noexcept;
 };
 } // namespace Tarq

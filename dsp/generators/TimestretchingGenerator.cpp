@@ -2,6 +2,7 @@
 
 #include "dsp/generators/ZoneHelpers.h"
 #include "dsp/primitives/FPControlStack.h"
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace Tarq
 {
-namespace
-{
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
-} // namespace
-
 TimestretchingGenerator::TimestretchingGenerator()
 {
     fixedZones = true;
@@ -57,8 +53,7 @@ void TimestretchingGenerator::setStretchMode(int mode)
     for (int k = 0; k < kNumEngines; ++k)
     {
         auto instance = TimeStretcher::create(kFramesPerCall, 2, quality, sampleRate, 0.1f);
-        if (instance == nullptr)
-            continue;
+        if (instance == nullptr) continue;
         instance->initialise(0);
         StretchEngine e;
         e.input.setSize(2, instance->getMaxInputFramesPerCall());
@@ -70,18 +65,24 @@ void TimestretchingGenerator::setStretchMode(int mode)
 
 void TimestretchingGenerator::setParameter(int index, float value)
 {
+    if (ZoneHelpers::setMixParameter(index, value, volume, pan, drive))
+        return;
     switch (index)
     {
-    case 0: volume = value; break;
-    case 1: pan = value; break;
-    case 2: drive = value; break;
-    case 3: factor = value; break;
-    case 4: order = value; break;
+    case 3:
+        factor = value;
+        break;
+    case 4:
+        order = value;
+        break;
     case 5:
     case 6:
     case 7:
-    case 8: setPostFilterControl(index - 5, value); break;
-    default: break;
+    case 8:
+        setPostFilterControl(index - 5, value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -89,19 +90,15 @@ void TimestretchingGenerator::noteOn(int voice) noexcept
 {
     StretchVoice& v = voices[size_t(voice)];
     v.readPosition = 0;
-    v.inputs[0] = 1.0f;
-    v.inputs[1] = 0.0f;
-    v.inputs[2] = 0.5f;
-    v.inputs[3] = 0.0f;
-    v.drive.snap(clampTo(drive, 0.0f, 1.0f));
+    ZoneHelpers::resetNoteInputs(v.inputs, 0.0f);
+    v.drive.snap(limit(drive, 0.0f, 1.0f));
     postFilter.noteOn(voice);
 }
 
 void TimestretchingGenerator::setNote(int voice, float note) noexcept
 {
     StretchVoice& v = voices[size_t(voice)];
-    if (v.zone == nullptr)
-        return;
+    if (v.zone == nullptr) return;
     v.pitch = note + float(v.zone->fineTune) / 100.0f;
     postFilter.setNote(voice, note - 12.0f);
 }
@@ -126,20 +123,16 @@ void TimestretchingGenerator::startVoice(const SampleZone* zone, int voice, floa
     v.zone = ZoneHelpers::isPlayable(zone) ? zone : nullptr;
     v.active = v.zone != nullptr ? 1 : 0;
     v.primed = false;
-    if (v.zone == nullptr)
-        return;
+    if (v.zone == nullptr) return;
     const SampleZone& z = *v.zone;
     const i32 wrap = z.loopEnd - z.loopStart != 0 ? std::abs(z.loopEnd - z.loopStart) : z.length;
     const float r = float(randomSource().nextUnit());
     const float f = r * randomRange + start;
     // Far-off or negative starts are folded back into the data without looping for ever.
     double p = std::trunc(double(z.length) * double(f));
-    if (!std::isfinite(p))
-        p = 0.0;
-    if (p >= z.length)
-        p -= std::ceil((p - z.length + 1) / wrap) * wrap;
-    if (p < 0)
-        p += std::ceil(-p / wrap) * wrap;
+    if (!std::isfinite(p)) p = 0.0;
+    if (p >= z.length) p -= std::ceil((p - z.length + 1) / wrap) * wrap;
+    if (p < 0) p += std::ceil(-p / wrap) * wrap;
     v.readPosition = i32(std::clamp(p, 0.0, double(z.length - 1)));
     for (auto& e : engines)
         if (!e.inUse)
@@ -158,8 +151,7 @@ void TimestretchingGenerator::releaseVoice(int voice) noexcept
 {
     StretchVoice& v = voices[size_t(voice)];
     v.active = 0;
-    if (v.engine != nullptr)
-        v.engine->inUse = false;
+    if (v.engine != nullptr) v.engine->inUse = false;
     v.engine = nullptr;
 }
 
@@ -190,7 +182,7 @@ void TimestretchingGenerator::feedInput(StretchVoice& v, int frames) noexcept
             const int i = v.readPosition + j;
             if (crossfade)
             {
-                const float w = clampTo((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
+                const float w = limit((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
                 float gA, gB;
                 ZoneHelpers::crossfadeGains(w, shape, gA, gB);
                 const int other = std::max(i - loopLength, 0);
@@ -231,14 +223,12 @@ void TimestretchingGenerator::stretchStep(StretchVoice& v) noexcept
     const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     float p = float(std::exp(cents * 0.00057762265) * tuningRatio * (double(z.sampleRate) / rate));
     const float s = v.stretch;
-    if (p * s <= 0.1f)
-        p = 0.1f / s;
+    if (p * s <= 0.1f) p = 0.1f / s;
     e.instance->setStretchPitch(p, true, s);
     if (stretchMode == 2)
     {
         float f = std::min(36.0f, v.inputs[5] + factor);
-        if (f < -36.0f)
-            f = -36.0f;
+        if (f < -36.0f) f = -36.0f;
         e.instance->setFactor(float(std::exp2(-f / 12.0f) * tuningRatio));
         e.instance->setOrder(int(order));
     }
@@ -248,8 +238,7 @@ void TimestretchingGenerator::stretchStep(StretchVoice& v) noexcept
         e.instance->setOrder(128);
     }
     const int m = e.instance->getInputFramesNeeded();
-    if (m > 0)
-        feedInput(v, std::min(m, e.input.getNumSamples()));
+    if (m > 0) feedInput(v, std::min(m, e.input.getNumSamples()));
     const float* in[2] = {e.input.getReadPointer(0), e.input.getReadPointer(1)};
     float* out[2] = {e.output.getWritePointer(0), e.output.getWritePointer(1)};
     e.instance->process(in, std::min(m, e.input.getNumSamples()), out);
@@ -297,17 +286,16 @@ void TimestretchingGenerator::renderStretched(StretchVoice& v, float* const* scr
 void TimestretchingGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
     StretchVoice& v = voices[size_t(voice)];
-    if (v.engine == nullptr || v.active == 0 || v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0)
-        return;
+    if (v.engine == nullptr || v.active == 0 || v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0) return;
     float* scratch[2] = {buffers[0], buffers[1]};
     const SampleZone& z = *v.zone;
-    const float vol = clampTo(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
-    const float p = clampTo(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
+    const float vol = limit(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
+    const float p = limit(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
     const float g = 2.0f * v.inputs[0] * vol * vol;
     const float theta = p * 1.5707964f;
     const float targetLeft = g * std::cos(theta), targetRight = g * std::sin(theta);
     const float coefficient = 0.0075f * rateRatio;
-    const float d = clampTo(drive + v.inputs[4], 0.0f, 1.0f);
+    const float d = limit(drive + v.inputs[4], 0.0f, 1.0f);
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min(numSamples - done, bufferLength);
@@ -333,8 +321,7 @@ void TimestretchingGenerator::process(float** outputs, int numSamples, int voice
                 v.engine->displayPosition -= z.loopEnd - z.loopStart;
         }
         done += n;
-        if (v.active == 0)
-            break;
+        if (v.active == 0) break;
     }
 }
 
@@ -357,8 +344,7 @@ void TimestretchingGenerator::updateZones(bool reassign, const SampleZone* zones
 {
     for (auto& v : voices)
     {
-        if (v.active == 0 || v.zone == nullptr)
-            continue;
+        if (v.active == 0 || v.zone == nullptr) continue;
         v.zone = ZoneHelpers::reassignedZone(v.zone, reassign, zones, count);
         if (!ZoneHelpers::isPlayable(v.zone))
         {

@@ -16,7 +16,7 @@ namespace Tarq
 // Eight stretcher instances per generator: at most eight voices sound at once.
 class TimestretchingGenerator : public PostFilteredGenerator<SampleGeneratorBase>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kNumEngines = 8;
     static constexpr int kFramesPerCall = 45;
@@ -81,7 +81,7 @@ public:
     bool octaveFold = false;
     int stretchMode = 2;
 
-private:
+  private:
     void destroyEngines() noexcept;
     void feedInput(StretchVoice& v, int frames) noexcept;
     void stretchStep(StretchVoice& v) noexcept;

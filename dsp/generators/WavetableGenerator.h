@@ -15,7 +15,7 @@ namespace Tarq
 // unison copies, drive, the post filter and a 10 Hz DC blocker.
 class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kMaxCopies = 5;
 
@@ -65,7 +65,7 @@ public:
     float frameSpan = 1.0f;
     float phaseScratch[WavetableRenderer::kMaxSamples] = {};
 
-private:
+  private:
     WavetableRenderContext context(const WavetableVoice& v) noexcept;
     int copyCount() const noexcept;
     NoiseGenerator ownNoise;

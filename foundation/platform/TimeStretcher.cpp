@@ -8,15 +8,16 @@ namespace Tarq
 std::unique_ptr<TimeStretcher> TimeStretcher::create(int outputFramesPerCall, int channels, int quality,
                                                      float sampleRate, float minimumProduct)
 {
-    if (outputFramesPerCall <= 0 || channels <= 0 || !(sampleRate > 0.0f))
-        return nullptr;
+    if (outputFramesPerCall <= 0 || channels <= 0 || !(sampleRate > 0.0f)) return nullptr;
     std::unique_ptr<TimeStretcher> s(new TimeStretcher(outputFramesPerCall, channels, quality));
     s->minimumProduct = minimumProduct > 0.0f ? minimumProduct : 0.1f;
     return s;
 }
 
 TimeStretcher::TimeStretcher(int outputFrames, int channels, int quality)
-    : blockFrames(outputFrames), numChannels(channels), hop(quality == 0 ? 512 : quality == 1 ? 384 : 256),
+    : blockFrames(outputFrames), numChannels(channels), hop(quality == 0   ? 512
+                                                            : quality == 1 ? 384
+                                                                           : 256),
       tolerance(hop / 2)
 {
     // One call may need a whole grain at the highest pitch plus the hop at the fastest speed.
@@ -52,19 +53,16 @@ void TimeStretcher::setStretchPitch(float& p, bool, float s) noexcept
 {
     stretch = std::isfinite(s) ? std::clamp(s, kMinStretch, kMaxStretch) : 1.0f;
     float value = std::isfinite(p) ? p : 1.0f;
-    if (value * stretch < minimumProduct)
-        value = minimumProduct / stretch;
+    if (value * stretch < minimumProduct) value = minimumProduct / stretch;
     pitch = std::clamp(value, kMinPitch, kMaxPitch);
     p = pitch;
 }
 
 int TimeStretcher::getInputFramesNeeded() const noexcept
 {
-    if (flushing)
-        return 0;
+    if (flushing) return 0;
     const int grains = std::max(0, (blockFrames - ready + hop - 1) / hop);
-    if (grains == 0)
-        return 0;
+    if (grains == 0) return 0;
     const double finalStart = nextGrain + double(grains - 1) * hop / stretch;
     const double needEnd = std::ceil(finalStart + grainSpan());
     const double have = fifoStart + fifoCount;
@@ -75,8 +73,7 @@ float TimeStretcher::sourceAt(int channel, double position) const noexcept
 {
     const double local = position - fifoStart;
     const int i = int(std::floor(local));
-    if (i < 0 || i + 1 >= fifoCount)
-        return i >= 0 && i < fifoCount ? fifo[size_t(channel)][size_t(i)] : 0.0f;
+    if (i < 0 || i + 1 >= fifoCount) return i >= 0 && i < fifoCount ? fifo[size_t(channel)][size_t(i)] : 0.0f;
     const float f = float(local - i);
     const float a = fifo[size_t(channel)][size_t(i)], b = fifo[size_t(channel)][size_t(i + 1)];
     return a + (b - a) * f;
@@ -92,17 +89,21 @@ float TimeStretcher::mixAt(double position) const noexcept
 
 double TimeStretcher::alignedStart() const noexcept
 {
-    if (lastStart < 0.0)
-        return nextGrain;
+    if (lastStart < 0.0) return nextGrain;
     // The previous grain's natural continuation, against candidates around the nominal start:
     // a coarse search on every fourth sample, then a fine one around the best.
     const double target = lastStart + double(hop) * pitch;
-    auto score = [&](double start, int step) {
+    float continuation[1024];
+    const int points = std::min(hop / 2, 1024);
+    for (int j = 0; j < points; ++j)
+        continuation[j] = mixAt(target + double(2 * j) * pitch);
+    auto score = [&](double start, int step)
+    {
         float cross = 0.0f, energy = 1e-9f;
-        for (int j = 0; j < hop; j += step)
+        for (int j = 0; j < points; j += step / 2)
         {
-            const float c = mixAt(start + double(j) * pitch);
-            cross += c * mixAt(target + double(j) * pitch);
+            const float c = mixAt(start + double(2 * j) * pitch);
+            cross += c * continuation[j];
             energy += c * c;
         }
         return cross / std::sqrt(energy);
@@ -179,11 +180,9 @@ int TimeStretcher::flush(float* const* output) noexcept
     // Grains continue over the source still held; once they pass its end the overlap tail is final.
     while (ready < blockFrames && nextGrain < fifoStart + fifoCount)
         addGrain();
-    if (ready < blockFrames)
-        ready = pending;
+    if (ready < blockFrames) ready = pending;
     const int n = std::min(ready, blockFrames);
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     for (int c = 0; c < numChannels; ++c)
     {
         auto& o = overlap[size_t(c)];

@@ -12,7 +12,7 @@ namespace Tarq
 // Not real-time safe to create; every other operation is.
 class TimeStretcher
 {
-public:
+  public:
     // Returns null when the set-up is refused (no channels, no output frames, no rate).
     static std::unique_ptr<TimeStretcher> create(int outputFramesPerCall, int channels, int quality, float sampleRate,
                                                  float minimumProduct);
@@ -35,7 +35,7 @@ public:
     static constexpr float kMinPitch = 0.0625f, kMaxPitch = 8.0f;
     static constexpr float kMinStretch = 0.0625f, kMaxStretch = 64.0f;
 
-private:
+  private:
     TimeStretcher(int outputFrames, int channels, int quality);
     void addGrain() noexcept;
     double alignedStart() const noexcept;
@@ -53,15 +53,15 @@ private:
     float pitch = 1.0f;
     float stretch = 1.0f;
     float minimumProduct = 0.1f;
-    std::vector<std::vector<float>> fifo;       // source frames from fifoStart on
-    std::vector<std::vector<float>> overlap;    // output accumulation, ready frames first
+    std::vector<std::vector<float>> fifo;    // source frames from fifoStart on
+    std::vector<std::vector<float>> overlap; // output accumulation, ready frames first
     std::vector<float> window;
     double fifoStart = 0.0;
     int fifoCount = 0;
-    double nextGrain = 0.0;                     // nominal source position of the next grain
-    double lastStart = -1.0;                    // where the previous grain read from (after alignment)
-    int ready = 0;                              // finished frames at the front of overlap
-    int pending = 0;                            // frames of overlap holding any grain data
+    double nextGrain = 0.0;  // nominal source position of the next grain
+    double lastStart = -1.0; // where the previous grain read from (after alignment)
+    int ready = 0;           // finished frames at the front of overlap
+    int pending = 0;         // frames of overlap holding any grain data
     bool flushing = false;
 };
 } // namespace Tarq

@@ -26,7 +26,7 @@
 #include "dsp/effects/Vinylizer.h"
 #include "dsp/effects/WideMono.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

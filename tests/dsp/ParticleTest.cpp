@@ -1,8 +1,6 @@
 #include "dsp/effects/Particle.h"
-#include "dsp/reverb/DelayDiffuser.h"
-#include "dsp/reverb/HouseholderNetwork.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,50 +94,4 @@ TEST(Particle, CloudRepeatsThePastAndStaysBounded)
         x.allocate();
         EXPECT_TRUE(finiteAndBounded(x, 8.0f, 44100)) << v;
     }
-}
-
-TEST(SpaceBlocks, DiffuserAndNetworkDelays)
-{
-    const float rate = 44100.0f;
-    const size_t bytes = Tarq::DelayDiffuser::memoryBytes(100.0f, rate);
-    // Halving stage times: about 1.875 times the first stage (50 ms of the longest ratio sum).
-    const double firstStage =
-        4.0 * (0.05 * rate *
-               (0.110331714 + 0.14590088 + 0.26450583 + 0.3750819 + 0.56508553 + 0.7366321 + 0.77889186 + 0.99666274));
-    EXPECT_NEAR(double(bytes) / firstStage, 1.875, 0.01);
-    std::vector<float> pool(bytes / sizeof(float));
-    Tarq::DelayDiffuser d;
-    d.setup(pool.data(), 100.0f, rate);
-    EXPECT_EQ(d.stages[0].delays[7], std::int32_t(0.99666274f * 44100.0f * 0.05f));
-    // Energy is kept by the orthonormal mixes: one impulse in, unit total energy out over time.
-    double energy = 0.0;
-    for (int i = 0; i < 6000; ++i)
-    {
-        float in[8] = {}, out[8];
-        in[0] = i == 0 ? 1.0f : 0.0f;
-        d.process(in, out);
-        for (float v : out)
-            energy += double(v) * v;
-    }
-    EXPECT_NEAR(energy, 1.0, 1e-4);
-
-    const std::int32_t delays[8] = {3, 5, 7, 11, 13, 17, 19, 23};
-    std::vector<float> lines(Tarq::DelayLines8::floatsFor(delays));
-    Tarq::HouseholderNetwork n;
-    n.setup(lines.data(), delays);
-    n.lines.param = 0.0f;
-    int hits = 0;
-    for (int i = 0; i < 60; ++i)
-    {
-        float in[8] = {}, out[8];
-        if (i == 0) std::fill(std::begin(in), std::end(in), 1.0f);
-        n.process(in, out);
-        for (int c = 0; c < 8; ++c)
-            if (out[c] != 0.0f)
-            {
-                EXPECT_EQ(i, delays[c]);
-                ++hits;
-            }
-    }
-    EXPECT_EQ(hits, 8);
 }

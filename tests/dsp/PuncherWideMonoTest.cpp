@@ -1,7 +1,7 @@
 #include "dsp/effects/Puncher.h"
 #include "dsp/effects/WideMono.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(Puncher, IntensityChangeFadesThroughDry)
     EXPECT_EQ(p.fadeTarget, -1.0f);
     size_t switched = 0, restored = 0;
     Stereo s(44100);
-    render(p, s, 44,
+    renderEach(p, s, 44,
            [&](size_t pos)
            {
                if (switched == 0 && p.count == 32) switched = pos;

@@ -29,13 +29,14 @@ struct Stretch
         g.noteOn(0);
         g.startVoice(&zone, 0, 0.0f, 0.0f);
         int sounding = 0;
-        h.render(0, n, [&] {
-            g.setPlaybackRatio(0, ratio);
-            g.setNote(0, note);
-            g.setVoiceParameter(2, 0, 0.0f); // the engine's pan offset: centre
-            if (g.isVoiceActive(0))
-                sounding += 44;
-        });
+        h.render(0, n,
+                 [&]
+                 {
+                     g.setPlaybackRatio(0, ratio);
+                     g.setNote(0, note);
+                     g.setVoiceParameter(2, 0, 0.0f); // the engine's pan offset: centre
+                     if (g.isVoiceActive(0)) sounding += 44;
+                 });
         return sounding;
     }
 };
@@ -44,8 +45,7 @@ struct Stretch
 int audibleLength(const std::vector<float>& x)
 {
     for (int i = int(x.size()) - 1; i >= 0; --i)
-        if (std::fabs(x[size_t(i)]) > 1e-3f)
-            return i + 1;
+        if (std::fabs(x[size_t(i)]) > 1e-3f) return i + 1;
     return 0;
 }
 } // namespace
@@ -86,9 +86,18 @@ TEST(TimestretchingGenerator, StretchKeepsPitchAndShiftKeepsLength)
 {
     // One second of a 441 Hz sine at the root key 60.
     TestAudio::StereoTestZone z(44100, TestAudio::sineFrames(100.0));
-    struct Case { float note; double ratio; double pitch; double seconds; };
-    const Case cases[] = {{60, 1.0, 441.0, 1.0}, {60, 2.0, 441.0, 2.0}, {60, 0.5, 441.0, 0.5},
-                          {72, 1.0, 882.0, 1.0}, {55, 1.0, 441.0 * std::pow(2.0, -5.0 / 12.0), 1.0},
+    struct Case
+    {
+        float note;
+        double ratio;
+        double pitch;
+        double seconds;
+    };
+    const Case cases[] = {{60, 1.0, 441.0, 1.0},
+                          {60, 2.0, 441.0, 2.0},
+                          {60, 0.5, 441.0, 0.5},
+                          {72, 1.0, 882.0, 1.0},
+                          {55, 1.0, 441.0 * std::pow(2.0, -5.0 / 12.0), 1.0},
                           {67, 1.5, 441.0 * std::pow(2.0, 7.0 / 12.0), 1.5}};
     for (int mode : {0, 1, 2})
         for (const auto& c : cases)
@@ -108,7 +117,11 @@ TEST(TimestretchingGenerator, StretchKeepsPitchAndShiftKeepsLength)
 TEST(TimestretchingGenerator, OctaveFoldPlaysWithinHalfAnOctave)
 {
     TestAudio::StereoTestZone z(44100, TestAudio::sineFrames(100.0), false, true, 0, 44100);
-    struct Case { float note; double cents; };
+    struct Case
+    {
+        float note;
+        double cents;
+    };
     const Case cases[] = {{67, -500}, {66, 600}, {54, -600}, {79, -500}};
     for (const auto& c : cases)
     {
@@ -116,8 +129,8 @@ TEST(TimestretchingGenerator, OctaveFoldPlaysWithinHalfAnOctave)
         s.g.octaveFold = true;
         s.play(z.zone, c.note, 1.0, 16384 + 8192);
         EXPECT_TRUE(s.g.isVoiceActive(0));
-        EXPECT_NEAR(TestAudio::peakFrequency(s.h.left.data() + 16384, 8192, kRate), 441.0 * std::pow(2.0, c.cents / 1200.0),
-                    3.0)
+        EXPECT_NEAR(TestAudio::peakFrequency(s.h.left.data() + 16384, 8192, kRate),
+                    441.0 * std::pow(2.0, c.cents / 1200.0), 3.0)
             << c.note;
     }
 }
@@ -145,11 +158,13 @@ TEST(TimestretchingGenerator, EightEnginesDamagedTemposAndStarts)
             t.g.startVoice(&z.zone, 0, start, 0.0f);
             EXPECT_GE(t.g.voices[0].readPosition, 0);
             EXPECT_LT(t.g.voices[0].readPosition, z.zone.length);
-            t.h.render(0, 4096, [&] {
-                t.g.setPlaybackRatio(0, tempoRatio);
-                t.g.setNote(0, 60.0f);
-                t.g.setVoiceParameter(2, 0, 0.0f);
-            });
+            t.h.render(0, 4096,
+                       [&]
+                       {
+                           t.g.setPlaybackRatio(0, tempoRatio);
+                           t.g.setNote(0, 60.0f);
+                           t.g.setVoiceParameter(2, 0, 0.0f);
+                       });
             EXPECT_EQ(t.g.voices[0].stretch, 1.0f);
             EXPECT_TRUE(TestAudio::allFinite(t.h.left.data(), 4096));
             EXPECT_GT(TestAudio::rms(t.h.left.data() + 2048, 2048), 0.1);
