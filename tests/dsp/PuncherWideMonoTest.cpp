@@ -59,11 +59,11 @@ TEST(Puncher, IntensityChangeFadesThroughDry)
     size_t switched = 0, restored = 0;
     Stereo s(44100);
     renderEach(p, s, 44,
-           [&](size_t pos)
-           {
-               if (switched == 0 && p.count == 32) switched = pos;
-               if (restored == 0 && switched != 0 && p.mix == 1.0f) restored = pos;
-           });
+               [&](size_t pos)
+               {
+                   if (switched == 0 && p.count == 32) switched = pos;
+                   if (restored == 0 && switched != 0 && p.mix == 1.0f) restored = pos;
+               });
     EXPECT_NEAR(double(switched), 4410.0, 100.0);
     EXPECT_NEAR(double(restored), 8820.0, 100.0);
     // Right after construction or reset a change only stores the target.
