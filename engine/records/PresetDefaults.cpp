@@ -247,6 +247,16 @@ void setLayerDefaults(LAY_PRESET& layer) noexcept
         setModSlotDefaults(slot);
 }
 
+void setTranceGateDefaults(TG_PRESET& tg) noexcept
+{
+    zeroRecord(tg);
+    setText(tg.name, "Init");
+    setBytes(tg, 32, {0, 1, 127, 1, 127, 8, 127, 0});
+    for (int b = 1; b <= 8; ++b)
+        tg.settings[b] = 117;
+    std::memset(tg.steps, 127, sizeof tg.steps);
+}
+
 void initInsertFxSlot(INSERT_FX_SLOT& slot) noexcept
 {
     zeroRecord(slot);
@@ -317,12 +327,7 @@ void setFxChainDefaults(FX_CHAIN_PRESET& chain) noexcept
     setBytes(chain.filter, 0, {0, 255, 127, 0});
     setText(chain.filter.type, "lp24");
 
-    auto& tg = chain.tranceGate;
-    setText(tg.name, "Init");
-    setBytes(tg, 32, {0, 1, 127, 1, 127, 8, 127, 0});
-    for (int b = 1; b <= 8; ++b)
-        tg.settings[b] = 117;
-    std::memset(tg.steps, 127, sizeof tg.steps);
+    setTranceGateDefaults(chain.tranceGate);
 
     for (auto& band : chain.eqBands)
         setBytes(band, 0, {0, 5, 4, 12, 0, 0, 63, 0});
