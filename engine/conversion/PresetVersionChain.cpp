@@ -86,14 +86,14 @@ void timestretchPhases(const ChainState& s)
         if (osc.type == kOscTimestretch)
             write16<54>(osc, 0);
     if (!s.singlePreset)
-        s.engine.instance.sound.settings29[0] = 0;
+        s.engine.instance.sound.setting29 = 0;
     s.raise(version(4, 5, 3));
 }
 
 void instanceByte29(const ChainState& s)
 {
     if (!s.singlePreset)
-        s.engine.instance.sound.settings29[0] = 0;
+        s.engine.instance.sound.setting29 = 0;
     s.raise(version(4, 5, 3));
 }
 
