@@ -24,7 +24,10 @@ OS::OS(OrvelAudioProcessor& p) : OSBase(&engineDescription()), processor(p)
     setInstanceDefaults(instance);
     initPreset(true);
     bindHostParameters();
+    registerVoiceModules();
     initialise();
+    initEventPool();
+    refreshVoiceSetup();
     watchdog.startThread(juce::Thread::Priority::background);
     registerInstance();
 }

@@ -166,6 +166,9 @@ public:
     void sendNoteOn(i32 note, i32 velocity, i32 deltaFrames);
     TolvenNoteEvent* allocNoteEvent() noexcept;
     i32 freeNoteEvent(TolvenNoteEvent* record) noexcept;
+    // The records in use, in start order (a freed record's place takes the last one).
+    i32 getActiveNoteEventCount() const noexcept { return activeCount; }
+    TolvenNoteEvent* getActiveNoteEvent(i32 position) const noexcept { return activeList[position]; }
 
     // Program and bank files.
     bool saveFXP(const juce::File& file);
