@@ -1,0 +1,517 @@
+#include "dsp/generators/CGenerator_SamplePlayer.h"
+
+#include "dsp/primitives/MixWithGainRamp.h"
+
+#include "dsp/primitives/Limit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tarq
+{
+namespace
+{
+constexpr int kFractionBits = 36;
+constexpr i64 kOne = i64(1) << kFractionBits;
+constexpr i64 kFractionMask = kOne - 1;
+constexpr float kFractionScale = 1.0f / 8388608.0f; // top 23 bits of the fraction
+constexpr float kSampleScale = 1.0f / 32768.0f;
+// Far above any musical pitch; keeps the fixed-point step and the boundary arithmetic in range.
+constexpr double kMaxIncrement = 65536.0;
+// Reflections in a row before a head that overshoots a tiny loop is put back inside.
+constexpr int kMaxBoundarySteps = 64;
+
+float cubic(float x0, float x1, float x2, float x3, float f) noexcept
+{
+    const float c1 = 0.5f * (x2 - x0);
+    const float a = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
+    const float b = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
+    return (x1 + f * (c1 + f * (b + f * a))) * kSampleScale;
+}
+
+// Wraps a start frame into 0..length-1, stepping back by wrap as a looping zone does.
+i64 wrapStart(i64 p, i64 length, i64 wrap) noexcept
+{
+    if (p >= length) p -= wrap * ((p - length) / wrap + 1);
+    if (p < 0) p = ((p % length) + length) % length;
+    return p;
+}
+} // namespace
+
+CGenerator_SamplePlayer::CGenerator_SamplePlayer()
+{
+    fixedZones = true;
+    init();
+}
+
+bool CGenerator_SamplePlayer::init()
+{
+    IDSPModule::init();
+    pan = 0.5f;
+    playMode = kForward;
+    unison = false;
+    randomStart = false;
+    headCount = 2;
+    drive = 0.0f;
+    detune = 0.2f;
+    width = 0.2f;
+    volume = 1.0f;
+    reset();
+    postReset();
+    initialised = true;
+    return true;
+}
+
+void CGenerator_SamplePlayer::reset()
+{
+    for (auto& v : voices)
+    {
+        v = SampleVoice{};
+        v.increment = 0.0;
+        v.cachedPitch = 0.0;
+    }
+    postFilter.reset();
+}
+
+void CGenerator_SamplePlayer::setParameter(int index, float value)
+{
+    switch (index)
+    {
+    case 0:
+        volume = value;
+        break;
+    case 1:
+        pan = value;
+        break;
+    case 2:
+        unison = value >= 0.5f;
+        break;
+    case 3:
+        randomStart = value >= 0.5f;
+        break;
+    case 4:
+        headCount = std::clamp(int(value * 3.99f) + 2, 2, kNumHeads);
+        break;
+    case 5:
+        detune = value;
+        break;
+    case 6:
+        width = value;
+        break;
+    case 7:
+        drive = value;
+        break;
+    case 8:
+        postFilter.setParameter(0, value);
+        break;
+    case 9:
+        postFilter.setParameter(1, value);
+        break;
+    case 10:
+        postFilter.setParameter(3, value);
+        break;
+    case 11:
+        postFilter.setParameter(4, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGenerator_SamplePlayer::setSampleRate(float rate)
+{
+    IDSPModule::setSampleRate(rate);
+    postFilter.sampleRate = sampleRate;
+    postFilter.rateRatio = rateRatio;
+}
+
+void CGenerator_SamplePlayer::setTuning(double hz)
+{
+    IDSPModule::setTuning(hz);
+    for (auto& v : voices)
+        v.cachedPitch = -50000.0;
+}
+
+void CGenerator_SamplePlayer::snapDrive(SampleVoice& v) noexcept
+{
+    const float d = limit(drive, 0.0f, 1.0f);
+    const float d4 = d * d * d * d;
+    v.driveGain.current = v.driveGain.target = 4.0f * d * d + 1.0f;
+    v.driveKnee.current = v.driveKnee.target = 40.0f * d4;
+    v.driveMakeup.current = v.driveMakeup.target = (1.0f - 0.8f * d) * (40.0f * d4 + 1.0f);
+}
+
+void CGenerator_SamplePlayer::noteOn(int voice) noexcept
+{
+    SampleVoice& v = voices[voice];
+    v.increment = 1.0;
+    v.cachedPitch = -50000.0;
+    v.inputs[0] = 1.0f;
+    v.inputs[1] = v.inputs[2] = v.inputs[3] = 0.0f;
+    snapDrive(v);
+    postFilter.noteOn(voice);
+}
+
+void CGenerator_SamplePlayer::setNote(int voice, float note) noexcept
+{
+    SampleVoice& v = voices[voice];
+    if (v.zone == nullptr) return;
+    const double cents =
+        (double(note) + double(v.inputs[3]) - double(v.zone->rootKey)) * 100.0 + double(v.zone->fineTune);
+    if (cents == v.cachedPitch) return;
+    v.cachedPitch = cents;
+    const double rate = sampleRate > 0.0f ? double(sampleRate) : 44100.0;
+    v.increment = double(v.zone->sampleRate) / rate * std::exp(cents * 0.00057762265) * tuningRatio;
+    postFilter.setNote(voice, note - 12.0f);
+}
+
+void CGenerator_SamplePlayer::setPlaybackRatio(int voice, double ratio) noexcept
+{
+    SampleVoice& v = voices[voice];
+    if (v.zone == nullptr) return;
+    const double rate = sampleRate > 0.0f ? double(sampleRate) : 44100.0;
+    v.increment = double(v.zone->sampleRate) / rate * ratio;
+    postFilter.setNote(voice, 60.0f);
+}
+
+void CGenerator_SamplePlayer::setVoiceParameter(int index, int voice, float value) noexcept
+{
+    if (index >= 7 && index <= 10)
+        postFilter.setVoiceParameter(index - 7, voice, value);
+    else if (index >= 0 && index < 7)
+        voices[voice].inputs[index] = value;
+}
+
+void CGenerator_SamplePlayer::startVoice(const SampleZone* zone, int voice, float start, float randomRange) noexcept
+{
+    SampleVoice& v = voices[voice];
+    // An empty zone or one without data would read nothing but guard frames: keep it silent.
+    const bool playable = zone != nullptr && zone->length > 0 && zone->data[0] != nullptr;
+    v.zone = playable ? zone : nullptr;
+    v.active = playable ? 1 : 0;
+    if (!playable) return;
+    postFilter.setParameter(2, zone->isStereo() ? 1.0f : 0.0f);
+
+    const i64 length = zone->length;
+    const i64 loopLength = zone->hasValidLoop() ? i64(zone->loopEnd) - zone->loopStart : 0;
+    const i64 wrap = loopLength > 0 ? loopLength : length;
+    const double t3 = 0.003 * double(zone->sampleRate);
+    const double s = double(start);
+    const double range = double(randomRange);
+
+    double r[kNumHeads] = {};
+    if (randomStart)
+        for (double& x : r)
+            x = randomSource().nextUnit();
+
+    // Offsets come from presets and can be negative or beyond the sample: every start lands inside.
+    auto toFrame = [](double x) { return std::isfinite(x) ? i64(std::clamp(x, -4.0e18, 4.0e18)) : i64(0); };
+    for (int k = 0; k < kNumHeads; ++k)
+    {
+        Head& h = v.heads[k];
+        i64 p = 0;
+        switch (playMode)
+        {
+        case kForward:
+        case kPingPong:
+            p = randomStart ? toFrame((r[k] * range + s) * double(length)) : toFrame(double(length) * s + k * t3);
+            p = wrapStart(p, length, wrap);
+            h.direction = 0;
+            break;
+        case kReverseLoop:
+        {
+            const double span = double(zone->hasValidLoop() ? loopLength : length);
+            if (randomStart)
+                p = length - 1 - wrapStart(toFrame(span * (r[k] * range + s)), length, wrap);
+            else
+                p = wrapStart(toFrame(double(length - 1) - k * t3 - span * s), length, wrap);
+            h.direction = 1;
+            break;
+        }
+        case kReverseOnce:
+        {
+            const i64 q =
+                randomStart ? toFrame((r[k] * range + s) * double(length)) : toFrame(double(length) * s + k * t3);
+            p = length - 1 - wrapStart(q, length, wrap);
+            h.direction = 1;
+            break;
+        }
+        default:
+            continue;
+        }
+        h.position = i32(p);
+        h.fraction = 0.0;
+        h.primed = false;
+    }
+}
+
+void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double increment, int n,
+                                         float* const* scratch) noexcept
+{
+    const SampleZone& z = *v.zone;
+    const bool stereoZone = z.isStereo();
+    const bool looping = z.loops() && playMode != kReverseOnce;
+    const bool crossfade = !fixedZones && z.crossfadeLength > 0 && z.hasValidLoop();
+    const i64 regionStart = looping ? z.loopStart : 0;
+    const i64 regionEnd = looping ? z.loopEnd : z.length;
+    const i64 S = regionStart << kFractionBits;
+    const i64 E = regionEnd << kFractionBits;
+    const i64 B = S - kOne;
+    const i64 L = E - S;
+    const double inc = std::isfinite(increment) ? std::clamp(increment, 0.0, kMaxIncrement) : 0.0;
+    const i64 step = i64(inc * double(kOne));
+
+    i64 pos = (i64(head.position) << kFractionBits) + i64(head.fraction * double(kOne));
+    bool backward = head.direction != 0;
+    int produced = 0;
+    int boundarySteps = 0;
+
+    const i16* d0 = z.data[0];
+    const i16* d1 = stereoZone ? z.data[1] : nullptr;
+    float* out0 = scratch[0];
+    float* out1 = scratch[1];
+
+    // Crossfade blend of a tap with its twin one loop earlier.
+    const float X = float(z.crossfadeLength);
+    const i64 xfEnd = z.loopEnd;
+    const i64 xfStartPoint = xfEnd - z.crossfadeLength;
+    const i64 loopSpan = i64(z.loopEnd) - z.loopStart;
+    const float shape = float(z.crossfadeShape) / 127.0f;
+
+    while (produced < n && v.active)
+    {
+        if (!backward && pos >= E)
+        {
+            if (!looping)
+            {
+                v.active = 0;
+                break;
+            }
+            if (playMode == kForward)
+                pos = S + (pos - E) % L;
+            else
+            {
+                backward = true;
+                pos = 2 * E - pos - 13;
+            }
+        }
+        else if (backward && pos <= B)
+        {
+            if (!looping)
+            {
+                v.active = 0;
+                break;
+            }
+            if (playMode == kReverseLoop)
+                pos += ((B - pos) / L + 1) * L;
+            else
+            {
+                backward = false;
+                pos = 2 * B - pos + 8192;
+            }
+        }
+        else
+        {
+            boundarySteps = 0;
+            i64 frames = n - produced;
+            if (step > 0)
+                frames = std::min(frames, backward ? (pos - B + step - 1) / step : (E - pos + step - 1) / step);
+            const i64 delta = backward ? -step : step;
+            for (i64 k = 0; k < frames; ++k, ++produced, pos += delta)
+            {
+                const i64 i = pos >> kFractionBits;
+                const float f = float((pos & kFractionMask) >> (kFractionBits - 23)) * kFractionScale;
+                if (crossfade)
+                {
+                    const float w = limit(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
+                    float gA, gB;
+                    if (shape < 0.0f)
+                    {
+                        gA = w * (1.0f - shape) / (1.0f - shape * w);
+                        gB = (1.0f - w) * (1.0f - shape) / (1.0f - shape * (1.0f - w));
+                    }
+                    else
+                    {
+                        gA = 1.0f - (1.0f - w) * (1.0f + shape) / (1.0f + shape * (1.0f - w));
+                        gB = 1.0f - w * (1.0f + shape) / (1.0f + shape * w);
+                    }
+                    float taps[2][4];
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        const i16* d = (c == 1 && d1 != nullptr) ? d1 : d0;
+                        for (int t = 0; t < 4; ++t)
+                        {
+                            const i64 a = i + t - 1;
+                            const i64 twin = std::clamp(a - loopSpan, i64(0), xfEnd);
+                            taps[c][t] = gA * float(d[a]) + gB * float(d[twin]);
+                        }
+                    }
+                    out0[produced] = cubic(taps[0][0], taps[0][1], taps[0][2], taps[0][3], f);
+                    out1[produced] = cubic(taps[1][0], taps[1][1], taps[1][2], taps[1][3], f);
+                    continue;
+                }
+                out0[produced] = cubic(d0[i - 1], d0[i], d0[i + 1], d0[i + 2], f);
+                if (d1 != nullptr) out1[produced] = cubic(d1[i - 1], d1[i], d1[i + 1], d1[i + 2], f);
+            }
+            continue;
+        }
+        // A head far outside a tiny region would reflect many times: put it back inside.
+        if (++boundarySteps > kMaxBoundarySteps)
+        {
+            pos = std::clamp(pos, S, E - 1);
+            boundarySteps = 0;
+        }
+    }
+
+    if (produced < n)
+    {
+        std::fill(out0 + produced, out0 + n, 0.0f);
+        if (d1 != nullptr || crossfade) std::fill(out1 + produced, out1 + n, 0.0f);
+    }
+    head.position = i32(pos >> kFractionBits);
+    head.fraction = double(pos & kFractionMask) / double(kOne);
+    head.direction = backward ? 1 : 0;
+}
+
+void CGenerator_SamplePlayer::applyDrive(SampleVoice& v, int n, float* const* scratch, bool bothChannels) noexcept
+{
+    const float d = limit(drive + v.inputs[6], 0.0f, 1.0f);
+    if (d == 0.0f && v.driveKnee.current == 0.0f) return;
+    const float d4 = d * d * d * d;
+    v.driveGain.target = 4.0f * d * d + 1.0f;
+    v.driveKnee.target = 40.0f * d4;
+    v.driveMakeup.target = (1.0f - 0.8f * d) * (40.0f * d4 + 1.0f);
+    float* a = scratch[0];
+    float* b = scratch[1];
+    for (int i = 0; i < n; ++i)
+    {
+        for (Smoother* s : {&v.driveGain, &v.driveKnee, &v.driveMakeup})
+            s->current += (s->target - s->current) * s->coefficient;
+        const float gain = v.driveGain.current * v.driveMakeup.current;
+        const float knee = v.driveKnee.current;
+        a[i] = gain * a[i] / (1.0f + knee * std::fabs(a[i]));
+        if (bothChannels) b[i] = gain * b[i] / (1.0f + knee * std::fabs(b[i]));
+    }
+}
+
+void CGenerator_SamplePlayer::mixHead(Head& head, float gain, float headPan, int n, float* const* scratch,
+                                      float** outputs, bool stereoZone) noexcept
+{
+    const float theta = headPan * 1.5707964f;
+    const float left = gain * std::cos(theta);
+    const float right = gain * std::sin(theta);
+    if (!head.primed)
+    {
+        head.mixLeft = left;
+        head.mixRight = right;
+        head.primed = true;
+    }
+    const float coefficient = 0.0075f * rateRatio;
+    head.mixLeft = mixWithGainRamp(outputs[0], scratch[0], n, head.mixLeft, coefficient, left);
+    head.mixRight =
+        mixWithGainRamp(outputs[1], stereoZone ? scratch[1] : scratch[0], n, head.mixRight, coefficient, right);
+}
+
+void CGenerator_SamplePlayer::process(float** outputs, int numSamples, int voice) noexcept
+{
+    SampleVoice& v = voices[voice];
+    if (v.zone == nullptr || v.active == 0 || numSamples <= 0 || buffers[0] == nullptr || buffers[1] == nullptr) return;
+    const SampleZone& z = *v.zone;
+    const bool stereoZone = z.isStereo();
+    const bool bothChannels = stereoZone || (!fixedZones && z.crossfadeLength > 0 && z.hasValidLoop());
+    const float vol = limit(volume + v.inputs[1] + float(z.volume) / 127.0f, 0.0f, 1.0f);
+    const float basePan = limit(pan + v.inputs[2] + float(z.pan) / 64.0f, 0.0f, 1.0f);
+    const float gain = 2.0f * v.inputs[0] * vol * vol;
+    float* scratch[2] = {buffers[0], buffers[1]};
+
+    auto renderAndMix = [&](Head& head, double increment, float headPan)
+    {
+        renderHead(v, head, increment, numSamples, scratch);
+        applyDrive(v, numSamples, scratch, bothChannels);
+        postFilter.process(scratch, numSamples, voice);
+        mixHead(head, gain, headPan, numSamples, scratch, outputs, stereoZone);
+    };
+
+    if (!unison)
+    {
+        renderAndMix(v.heads[0], v.increment, basePan);
+        return;
+    }
+    const int count = std::clamp(headCount, 2, kNumHeads);
+    const float spread = limit(detune + v.inputs[4], -1.0f, 1.0f);
+    const float panSpread = limit(width + v.inputs[5], -1.0f, 1.0f);
+    constexpr float kMultipliers[4] = {-1.0f, 1.0f, -2.0f, 2.0f};
+    for (int h = count - 1, j = 0; h >= 0; --h, ++j)
+    {
+        const float m = (h == 0 && (count & 1)) ? 0.0f : kMultipliers[j];
+        const double increment = v.increment * (1.0 + 0.05 * double(m) * double(spread));
+        renderAndMix(v.heads[h], increment, limit(basePan + m * panSpread, 0.0f, 1.0f));
+    }
+}
+
+std::vector<i32> CGenerator_SamplePlayer::getPlayPositions(int voice)
+{
+    const SampleVoice& v = voices[voice];
+    const int count = unison ? std::clamp(headCount, 2, kNumHeads) : 1;
+    std::vector<i32> positions;
+    positions.reserve(size_t(count));
+    for (int h = 0; h < count; ++h)
+        positions.push_back(v.heads[h].position);
+    return positions;
+}
+
+void CGenerator_SamplePlayer::clampHeads(SampleVoice& v) noexcept
+{
+    const SampleZone& z = *v.zone;
+    const bool looping = z.loops();
+    const i32 low = looping ? z.loopStart : 0;
+    const i32 high = std::max((looping ? z.loopEnd : z.length) - 1, low);
+    const int count = std::clamp(headCount, 2, kNumHeads);
+    for (int h = 0; h < count; ++h)
+        v.heads[h].position = std::clamp(v.heads[h].position, low, high);
+}
+
+void CGenerator_SamplePlayer::updateZones(bool reassign, const SampleZone* zones, int count)
+{
+    for (auto& v : voices)
+    {
+        if (v.active == 0 || v.zone == nullptr) continue;
+        if (reassign)
+        {
+            if (zones == nullptr || count <= 0)
+            {
+                v.zone = nullptr;
+                v.active = 0;
+                continue;
+            }
+            const SampleZone* old = v.zone;
+            auto distance = [old](const SampleZone& z)
+            {
+                return 0.1f * float(std::abs(int(z.range[0]) - int(old->range[0])) +
+                                    std::abs(int(z.range[1]) - int(old->range[1]))) +
+                       float(std::abs(int(z.rootKey) - int(old->rootKey)));
+            };
+            const SampleZone* best = &zones[0];
+            float bestDistance = distance(zones[0]);
+            for (int k = 1; k < count; ++k)
+            {
+                const float d = distance(zones[k]);
+                if (d < bestDistance)
+                {
+                    best = &zones[k];
+                    bestDistance = d;
+                }
+            }
+            v.zone = best;
+            v.cachedPitch = -50000.0;
+        }
+        if (v.zone->length <= 0 || v.zone->data[0] == nullptr)
+        {
+            v.zone = nullptr;
+            v.active = 0;
+            continue;
+        }
+        clampHeads(v);
+    }
+}
+} // namespace Tarq

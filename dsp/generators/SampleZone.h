@@ -1,0 +1,39 @@
+#pragma once
+
+#include "framework/TolvenTypes.h"
+
+namespace Tarq
+{
+// One zone of an oscillator's loaded sample data, read in place by the sample-based generators.
+// Each channel pointer addresses frame 0 of 16-bit data with two guard frames before it and two after
+// the last frame (a looping zone's guards after the end repeat the loop start, those before repeat the end).
+struct SampleZone
+{
+    static constexpr u8 kLoop = 1;
+    static constexpr u8 kStereo = 2;
+
+    i32 index = 0;
+    u32 sampleRate = 44100;
+    i32 length = 0;
+    i32 loopStart = 0;
+    i32 loopEnd = 0;
+    i8 rootKey = 60;
+    i8 fineTune = 0;
+    u8 flags = 0;
+    i8 crossfadeShape = 0;
+    u8 lowKey = 0;
+    u8 highKey = 127;
+    u8 range[2] = {};
+    char name[64] = {};
+    const i16* data[2] = {};
+    i32 crossfadeLength = 0;
+    i8 volume = 0;
+    i8 pan = 0;
+
+    bool isStereo() const noexcept { return (flags & kStereo) != 0 && data[1] != nullptr; }
+
+    // A loop is only usable inside the data and with a positive length.
+    bool hasValidLoop() const noexcept { return loopStart >= 0 && loopEnd > loopStart && loopEnd <= length; }
+    bool loops() const noexcept { return (flags & kLoop) != 0 && hasValidLoop(); }
+};
+} // namespace Tarq

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "dsp/modules/IDSPModule.h"
+
+namespace Tarq
+{
+// Delay, attack, hold, decay, sustain and release, advanced once per control tick per voice.
+class CModSource_DAHDSR : public IDSPModule
+{
+  public:
+    enum Stage : int
+    {
+        kAttack = 0,
+        kDecay = 1,
+        kSustain = 2,
+        kRelease = 3,
+        kHold = 4,
+        kDelay = 5,
+        kIdle = 6,
+        kStart = 7
+    };
+
+    struct DahdsrVoice
+    {
+        float level = 0.0f;
+        float progress = 0.0f;
+        float releaseStart = 0.0f;
+        int stage = kIdle;
+        float modulation[5] = {};
+    };
+
+    static constexpr int kNumVoices = 129;
+
+    CModSource_DAHDSR();
+
+    bool init() override;
+    void reset() override;
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    void noteOn(int voice) noexcept override { voices[voice].stage = kStart; }
+    void noteOff(int voice) noexcept override;
+    bool isVoiceActive(int voice) noexcept override { return voices[voice].stage != kIdle; }
+    void setVoiceParameter(int index, int voice, float value) noexcept override;
+    void tick(int voice) noexcept override;
+    float getValue(int voice) noexcept override { return voices[voice].level; }
+
+    // The decay and release curve: 1 at p = 0, 0 at p = 1.
+    static float fallCurve(float p) noexcept;
+
+    DahdsrVoice voices[kNumVoices];
+    float delay = 0.0f;
+    float attack = 0.0f;
+    float hold = 0.0f;
+    float decay = 0.0f;
+    float sustain = 1.0f;
+    float release = 0.5f;
+    bool attackCurved = false;
+    bool curvedDecay = false;
+    float timeScale = 15.0f;
+    float attackShape = 0.7f;
+
+  private:
+    bool step(DahdsrVoice& v, float time) const noexcept;
+    float fall(float p) const noexcept { return curvedDecay ? fallCurve(p) : 1.0f - p; }
+    float attackLevel(float p) const noexcept;
+    void enterAttack(DahdsrVoice& v, float a, float h, float d, float s) const noexcept;
+};
+} // namespace Tarq

@@ -1,0 +1,15 @@
+#include "dsp/primitives/AudioFormatRegistration.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace Tarq
+{
+void registerAudioFormats(juce::AudioFormatManager& manager)
+{
+    manager.registerFormat(new juce::WavAudioFormat(), true);
+    manager.registerFormat(new juce::AiffAudioFormat(), false);
+    manager.registerFormat(new juce::FlacAudioFormat(), false);
+    manager.registerFormat(new juce::OggVorbisAudioFormat(), false);
+    manager.registerFormat(new juce::MP3AudioFormat(), false);
+}
+} // namespace Tarq
