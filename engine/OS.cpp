@@ -252,11 +252,6 @@ void OS::initialise()
     updateFromPreset();
 }
 
-void OS::updateFromPreset()
-{
-    bumpChangeCounter(0);
-}
-
 void OS::initPreset(bool withInitSound)
 {
     initPresetRecord(preset, withInitSound);

@@ -103,6 +103,9 @@ public:
     void resetEngine(bool keep);
     // Takes the edited records over into the modules.
     void updateFromPreset();
+    void updateLayerFilters(int layer);
+    // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
+    void rebuildLayerModulation(int layer);
     bool isBusyLoading() const noexcept;
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
