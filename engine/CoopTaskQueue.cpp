@@ -70,6 +70,18 @@ void CoopTaskQueue::removeFinishedTasks()
     stepping = false;
 }
 
+void CoopTaskQueue::removeFinishedTasksIfIdle()
+{
+    if (state.load() != 0)
+        return;
+    bool expected = false;
+    if (!stepping.compare_exchange_strong(expected, true))
+        return;
+    if (state.load() == 0)
+        dropFinishedHead();
+    stepping = false;
+}
+
 void CoopTaskQueue::addTask(std::unique_ptr<CoopTask>& task, bool replaceLast)
 {
     if (task == nullptr)

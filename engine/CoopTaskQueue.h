@@ -30,6 +30,8 @@ public:
 
     void addTask(std::unique_ptr<CoopTask>& task, bool replaceLast);
     void removeFinishedTasks();
+    // Does nothing unless the queue is idle right now: for the watchdog, which must never wait.
+    void removeFinishedTasksIfIdle();
     // Never waits: safe on the audio thread.
     bool runStep(std::uint32_t phase) noexcept;
     bool waitAndRunStep(std::uint32_t phase);

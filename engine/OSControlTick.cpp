@@ -96,7 +96,7 @@ constexpr int kEnvAmount[2] = {VD::layerOwn("FltEnv1"), VD::layerOwn("FltEnv2")}
 
 u8 OS::evaluateMainModMatrix() noexcept
 {
-    mainModulationReady.exchange(0);
+    std::atomic_ref<u8>(mainModulationReady).exchange(0);
     for (int i = 0; i < 24; ++i)
     {
         const MODMATRIX_SLOT& slot = preset.modMatrix[i];
@@ -111,7 +111,8 @@ u8 OS::evaluateMainModMatrix() noexcept
             lfo = src - 45;
         if (lfo >= 0)
         {
-            v = slot.bipolar != 0 ? mainLfos[lfo].getBipolarValue(0) : mainLfos[lfo].getValue(0);
+            v = slot.bipolar != 0 ? mainModulation.mainLfos[lfo].getBipolarValue(0)
+                                  : mainModulation.mainLfos[lfo].getValue(0);
             v *= clamp01(float(preset.userLfos[lfo].depth) / 127.0f + destinations.getAll(kLfoDepth[lfo]));
         }
         else
@@ -137,13 +138,13 @@ u8 OS::evaluateMainModMatrix() noexcept
         mainModOutput[i] = out;
         destinations.accumulate(mainModDestination[i] * 129 + 128, tickStamp, out);
     }
-    return mainModulationReady.exchange(1);
+    return std::atomic_ref<u8>(mainModulationReady).exchange(1);
 }
 
 void OS::processPreviewNotes() noexcept
 {
     // Never wait on the audio thread: a busy lock skips the preview step for this tick.
-    const bool locking = (previewLockEnabled.load(std::memory_order_relaxed) & 1) != 0;
+    const bool locking = previewLockEnabled;
     if (locking && !previewLock.tryEnter()) return;
     auto cut = [this](auto&& selects)
     {
@@ -190,7 +191,8 @@ void OS::processPreviewNotes() noexcept
 void OS::controlTick()
 {
     processPreviewNotes();
-    const u8 wasInProgress = tickInProgress.exchange(1);
+    const u8 wasInProgress = tickInProgress;
+    tickInProgress = 1;
 
     const u8 s = tickStamp;
     tickStamp = u8(s + 1);
@@ -202,15 +204,13 @@ void OS::controlTick()
     ampModifierOn = ampMod;
     filterModifierOn = fltMod;
 
-    for (auto& c : activityCounter.oscillator)
+    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick.
+    for (auto& c : activityCounter)
         if (c != 0) --c;
 
     arpLeadLayer = -1;
     for (int L = 0; L < kNumLayers; ++L)
     {
-        if (activityCounter.layer[L] != 0) --activityCounter.layer[L];
-        for (auto& c : activityCounter.layerOscillator[L])
-            if (c != 0) --c;
         const LAY_PRESET& lay = preset.layers[L];
         LayerPlayState& play = layerPlay[L];
         play.arpActive = false;
@@ -287,15 +287,16 @@ void OS::controlTick()
     // Pitch bend, smoothed towards its target.
     const PITCHBEND_PRESET& pb = preset.pitchBend;
     if (pb.enable == 0)
-        pitchBendAmount = 0.0f;
+        mainModulation.pitchBendAmount = 0.0f;
     else
     {
         const float b = 2.0f * preset.pitchBendWheel - 1.0f;
         const float range = b >= 0.0f ? float(pb.up) : -float(pb.down);
         const float target = 12.0f * destinations.getAll(VD::global("pitch")) + b * range;
         const float step = float(pb.speed) * 0.9f / 127.0f + 0.1f;
-        pitchBendAmount = pitchBendAmount > target ? std::max(target, pitchBendAmount - step)
-                                                   : std::min(target, pitchBendAmount + step);
+        mainModulation.pitchBendAmount = mainModulation.pitchBendAmount > target
+                                             ? std::max(target, mainModulation.pitchBendAmount - step)
+                                             : std::min(target, mainModulation.pitchBendAmount + step);
     }
 
     // Vibrato.
@@ -325,33 +326,33 @@ void OS::controlTick()
         default:
             break;
         }
-        vibratoLfo.setParameter(0, float(vib.speed) / 254.0f);
-        vibratoLfo.tick(0);
-        vibrato = q * 3.0f / 127.0f * vibratoLfo.getBipolarValue(0) * float(vib.depth);
+        mainModulation.vibratoLfo.setParameter(0, float(vib.speed) / 254.0f);
+        mainModulation.vibratoLfo.tick(0);
+        vibrato = q * 3.0f / 127.0f * mainModulation.vibratoLfo.getBipolarValue(0) * float(vib.depth);
     }
 
     // The four main LFOs, read by the next tick's main matrix.
     for (int k = 0; k < 4; ++k)
     {
         const USER_LFO_PRESET& u = preset.userLfos[k];
-        mainLfos[k].setParameter(1, u.sync != 0 ? 1.0f : 0.0f);
+        mainModulation.mainLfos[k].setParameter(1, u.sync != 0 ? 1.0f : 0.0f);
         float rate = u.sync != 0 ? float(u.syncSpeed) / 23.0f : float(u.speed) / 254.0f;
         rate = clamp01(rate + destinations.getAll(kLfoSpeed[k]));
-        mainLfos[k].setParameter(0, rate);
-        mainLfos[k].tick(0);
+        mainModulation.mainLfos[k].setParameter(0, rate);
+        mainModulation.mainLfos[k].tick(0);
     }
 
     for (auto& o : oscillators)
     {
         if (o.tickCounter != 0) --o.tickCounter;
-        if (o.repeatTimer != 0) --o.repeatTimer;
+        if (o.holdTimer != 0) --o.holdTimer;
     }
 
     for (int i = 0; i < activeVoiceCount(); ++i)
         updateVoice(activeVoice(i), vibrato);
 
     // The FX groups' LFOs and modulation links run with the effect chains.
-    tickInProgress.store(wasInProgress);
+    tickInProgress = wasInProgress;
 }
 
 void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
@@ -503,7 +504,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const int L = r.layer;
     const int vi = v.index;
     const LAY_PRESET& lay = preset.layers[L];
-    const float B = pitchBendAmount;
+    const float B = mainModulation.pitchBendAmount;
     const int gainByte = lay.properties.gain;
     const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
     const float Gl = (1.0f + h) * (1.0f + h);

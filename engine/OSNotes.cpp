@@ -98,7 +98,7 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
     auto restartMainLfos = [this]
     {
         for (int i = 0; i < 4; ++i)
-            if (preset.userLfos[i].trigger != 0) mainLfos[i].noteOn(0);
+            if (preset.userLfos[i].trigger != 0) mainModulation.mainLfos[i].noteOn(0);
     };
     if (!globalHeldNotes.heldNotes.contains(NoteKey{i8(note), 0}))
     {
@@ -337,7 +337,7 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         r.randomDetune[k][0] = detuneAmount * (2.0f * unit(random) - 1.0f);
         r.randomDetune[k][1] = detuneAmount * (2.0f * unit(random) - 1.0f);
         if (r.gains[k][0] > 0.0f || (osc.octaveUpOn != 0 && r.gains[k][1] > 0.0f))
-            activityCounter.oscillator[k] = activityCounter.layerOscillator[L][k] = 200;
+            oscillatorActivity(k) = layerOscillatorActivity(L, k) = 200;
 
         const int low = osc.phaseMin, high = osc.phaseMax;
         float start1 = 0.0f, start2 = 0.0f, range = 0.0f;
@@ -414,7 +414,7 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         v.glideRate = std::fabs((v.targetPitch - last) / (glideLength(*glide) * controlRate / tempo));
         play.lastGlidePitch = v.targetPitch;
     }
-    activityCounter.layer[L] = 200;
+    layerActivity(L) = 200;
     return &v;
 }
 
@@ -452,7 +452,7 @@ void OS::legatoGlide(int L, int note, int cents, bool retrigger) noexcept
                 dsp.lfo[2 * which].noteOn(vi);
             }
         }
-        if (v.glideRate != 0.0f) activityCounter.layer[L] = 150;
+        if (v.glideRate != 0.0f) layerActivity(L) = 150;
     }
 }
 
@@ -602,17 +602,16 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
     if (channel != 0) return;
     if (controllersEnabled())
     {
-        if (u8* target = midiLearnTarget.exchange(nullptr))
+        if (u8* target = midiLearnTarget)
         {
             if (controller != 64 && controller != 11 && controller != 7 && controller >= 2 && controller <= 119)
             {
                 unassignController(controller);
                 *target = u8(controller);
                 rebuildControllerMap(false);
+                midiLearnTarget = nullptr;
                 midiLearnDone.store(1, std::memory_order_release);
             }
-            else
-                midiLearnTarget.store(target);
         }
         const auto& learned = instance.midiLearn.controllers;
         const int codes[5] = {EventFIFO::kRandomPreset, EventFIFO::kPreviousPreset, EventFIFO::kNextPreset,
@@ -620,7 +619,7 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
         for (int i = 0; i < 5; ++i)
             if (learned[i] == controller)
             {
-                if (presetSelectByController) eventFifo.push(codes[i]);
+                if (presetSelectPref != nullptr && *presetSelectPref) eventFifo.push(codes[i]);
                 break;
             }
     }
@@ -635,7 +634,7 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
             playSequencerEvents(L, flushed, false);
             p.clear();
         }
-        pitchBendAmount = 0.0f;
+        mainModulation.pitchBendAmount = 0.0f;
     }
 }
 

@@ -165,12 +165,3 @@ void OS::render(f32** outputs, i32 n)
         addInto(outputs[1], groupPair(g)[1], n);
     }
 }
-
-void OS::afterRender(f32**, i32 frames)
-{
-    const int v = preset.properties.output;
-    float g = float(v * v) * 2.0f / (127.0f * 127.0f);
-    g *= std::ldexp(1.0f, int(instance.sound.setting6));
-    targetGains[0] = targetGains[1] = g;
-    if (retriggerWindow >= 0.0f && hostRate > 0.0f) retriggerWindow -= float(frames) / hostRate;
-}

@@ -1,8 +1,5 @@
 // Takes edited layers, oscillators and pattern settings over into the runtime objects of the voice path.
 #include "engine/OS.h"
-#include "tables/MatrixSlotRebuild.h"
-#include "tables/ModDestinationLookup.h"
-#include "tables/NameKeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,22 +40,17 @@ const char* shapeOf(const OSC_NAME_PRESET& name) noexcept
 
 void OS::registerVoiceModules()
 {
-    for (int L = 0; L < kNumLayers; ++L)
+    // The random LFO shapes draw from the engine's generator, so renders repeat.
+    for (LayerDSP& dsp : layers)
     {
-        LayerDSP& dsp = layers[L];
-        dsp.applyBuildDefaults();
-        dsp.registerModules(*this);
         for (auto& s : dsp.stepSource)
             addModule(&s);
         for (auto& l : dsp.lfo)
             l.setNoiseGenerator(&random);
     }
-    addModule(&vibratoLfo, "vibrato");
-    for (int k = 0; k < 4; ++k)
-    {
-        mainLfos[k].setNoiseGenerator(&random);
-        addModule(&mainLfos[k], "lfo%d", k + 1);
-    }
+    mainModulation.vibratoLfo.setNoiseGenerator(&random);
+    for (auto& l : mainModulation.mainLfos)
+        l.setNoiseGenerator(&random);
 }
 
 void OS::refreshVoiceSetup()
@@ -115,7 +107,7 @@ void OS::refreshVoiceSetup()
             o.vaOctave->setShape(shapeOf(preset.oscNames[k]));
         }
         o.synthesis = isSynthType(osc.type) ? 1 : 0;
-        o.ready = o.synthesis != 0 && o.hasSynthGenerator() ? 1 : 0;
+        o.ready = o.synthesis != 0 && o.hasSynthGenerator() && o.loadStatus.load() == 0 ? 1 : 0;
     }
 
     for (int L = 0; L < kNumLayers; ++L)
@@ -141,51 +133,12 @@ void OS::refreshVoiceSetup()
             tracker.highestKey = std::clamp<i8>(std::max(z.low, z.high), 0, 127);
         }
 
-        for (int slot = 0; slot < 2; ++slot)
-        {
-            const FILTER_PRESET& f = lay.filters[slot];
-            dsp.setupFilter(slot, f.type, f.envDelay, f.envHold, this);
-        }
-        dsp.setRouting(lay.filterRouting.parallel != 0, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
         play.parallelFilters = dsp.parallelRouting;
-
-        std::fill(std::begin(dsp.lfoEnabled), std::end(dsp.lfoEnabled), false);
-        std::fill(std::begin(dsp.msegEnabled), std::end(dsp.msegEnabled), false);
-        std::fill(std::begin(dsp.stepEnabled), std::end(dsp.stepEnabled), false);
-        for (int j = 0; j < 2; ++j)
-        {
-            const LFO_PRESET& l = lay.lfos[j];
-            LayerDSP::LfoSettings s;
-            s.shape = l.shape;
-            std::memcpy(s.userSteps, l.userShape, sizeof s.userSteps);
-            s.sync = l.sync;
-            s.trigger = l.trigger;
-            s.offset = l.offset;
-            s.granularity = l.granularity;
-            s.smooth = l.smoothing;
-            s.rateEnvelopeDelay = l.speedDelay;
-            s.rateEnvelopeAttack = l.speedAttack;
-            s.depthEnvelopeDelay = l.depthDelay;
-            s.depthEnvelopeAttack = l.depthAttack;
-            dsp.setupLfo(j, s);
-            dsp.lfoEnabled[j] = l.volume != 0 || l.pan != 0;
-        }
-        const GeneratorUse use{std::span<bool>(dsp.lfoEnabled), std::span<bool>(dsp.msegEnabled),
-                               std::span<bool>(dsp.stepEnabled)};
-        IDSPModule* functions[5];
-        for (int k = 0; k < 5; ++k)
-            functions[k] = &dsp.functionResult[k];
-        rebuildFuncMatrixSlots(std::span<const FUNCMATRIX_SLOT>(lay.funcMatrix),
-                               std::span<IDSPModule* const>(dsp.modulationSources), dsp.functionLinks, use,
-                               std::span<IDSPModule* const>(functions));
-        rebuildModMatrixSlots(L, std::span<const MODMATRIX2_SLOT>(lay.modMatrix),
-                              std::span<IDSPModule* const>(dsp.modulationSources), dsp.modulationLinks, use);
         for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
             dsp.multistageEnvelope[k].setEnvelope(
                 reinterpret_cast<const Tarq::MULTISTAGE_ENV_PRESET*>(&lay.envelopes[k]), tempo);
         for (int k = 0; k < LayerDSP::kNumSteps; ++k)
             dsp.stepSource[k].setEnvelope(reinterpret_cast<const Tarq::STEPSEQUENCER_PRESET*>(&lay.stepLfos[k]), tempo);
-        dsp.functionResult[0].reset();
     }
 
     // Pattern players: the preset-level arpeggiator feeds every layer when it is on.

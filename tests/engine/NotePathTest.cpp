@@ -235,14 +235,14 @@ TEST(NotePath, PitchBendRangeAndGlide)
         t.os.preset.pitchBend.enable = Tarq::u8(c.enable);
         t.os.pitchBend(0, c.wheel);
         t.ticks(c.ticks);
-        EXPECT_NEAR(t.os.pitchBendAmount, c.expected, 1e-4f) << c.name;
+        EXPECT_NEAR(t.os.mainModulation.pitchBendAmount, c.expected, 1e-4f) << c.name;
     }
     Engine t;
     t.os.pitchBend(0, 1.0f);
     t.ticks(100);
     t.os.pitchBend(0, 0.5f);
     t.ticks(100);
-    EXPECT_NEAR(t.os.pitchBendAmount, 0.0f, 1e-5f) << "the wheel at rest glides back to 0";
+    EXPECT_NEAR(t.os.mainModulation.pitchBendAmount, 0.0f, 1e-5f) << "the wheel at rest glides back to 0";
 }
 
 TEST(NotePath, KeyAndVelocityZones)

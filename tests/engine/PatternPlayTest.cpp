@@ -204,5 +204,5 @@ TEST(PatternPlay, ControllerResetsThePatternPlayers)
     t.os.controlChange(0, 123, 0.0f);
     EXPECT_EQ(t.os.layerPlay[0].pattern.note, -1);
     EXPECT_EQ(t.os.layerPlay[0].pattern.tracker, nullptr);
-    EXPECT_EQ(t.os.pitchBendAmount, 0.0f);
+    EXPECT_EQ(t.os.mainModulation.pitchBendAmount, 0.0f);
 }
