@@ -8,6 +8,7 @@
 struct LayerPlayState
 {
     Tarq::IndexList<Tarq::kNumOscillators> sources; // playable source oscillators in oscillator order
+    Tarq::u64 sourceMask = 0;                       // bit k: oscillator k feeds the layer
     int roundRobin = 0;
     float lastGlidePitch = 60.0f;
     int alternation = 0;

@@ -29,16 +29,36 @@ class ModDestinationMap
     float getValue(int key) const noexcept
     {
         const int id = key / slotsPerId;
-        if (id < 0 || id >= idCount || (presence[size_t(id >> 6)] & (Tarq::u64(1) << (id & 63))) == 0) return 0.0f;
+        if (!isModulated(id)) return 0.0f;
         const int i = find(key);
         return i < 0 ? 0.0f : entries[size_t(i)].amount;
     }
-    // m(id) + m(id, voice): the all-voice amount and the voice's own.
+    // One bit test for a parameter nothing modulates.
+    bool isModulated(int id) const noexcept
+    {
+        return id >= 0 && id < idCount && (presence[size_t(id >> 6)] & (Tarq::u64(1) << (id & 63))) != 0;
+    }
+    // m(id): the amount for all voices.
+    float getAll(int id) const noexcept
+    {
+        if (!isModulated(id)) return 0.0f;
+        const int i = find(id * slotsPerId + slotsPerId - 1);
+        return i < 0 ? 0.0f : entries[size_t(i)].amount;
+    }
+    // m(id, voice) alone.
+    float getVoice(int id, int voice) const noexcept
+    {
+        if (!isModulated(id)) return 0.0f;
+        const int i = find(id * slotsPerId + voice);
+        return i < 0 ? 0.0f : entries[size_t(i)].amount;
+    }
+    // m(id) + m(id, voice).
     float getSum(int id, int voice) const noexcept
     {
-        return getValue(id * slotsPerId + slotsPerId - 1) + getValue(id * slotsPerId + voice);
+        if (!isModulated(id)) return 0.0f;
+        const int all = find(id * slotsPerId + slotsPerId - 1), own = find(id * slotsPerId + voice);
+        return (all < 0 ? 0.0f : entries[size_t(all)].amount) + (own < 0 ? 0.0f : entries[size_t(own)].amount);
     }
-    float getAll(int id) const noexcept { return getValue(id * slotsPerId + slotsPerId - 1); }
 
     // Sums within one stamp; the first write with a new stamp replaces. False when the table is full (the
     // amount is then dropped: never an allocation on the audio thread).

@@ -284,6 +284,7 @@ public:
     ModDestinationMap destinations{Tarq::ParameterLayout::kNumParameters, 129};
     ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
+    Tarq::u64 oscillatorMatrixMask = 0; // bit k: the oscillator matrix keeps oscillator k out of every voice
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
     // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer.

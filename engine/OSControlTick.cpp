@@ -511,14 +511,14 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const float layerPitch = 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi);
     const float layerTranspose = destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi);
 
-    for (int o = 0; o < kNumOscillators; ++o)
+    for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
-        if (lay.sourceOsc.oscillators[o] == 0 || (r.oscillatorMask >> o & 1) == 0) continue;
+        const int o = __builtin_ctzll(bits);
         ORVEL_OSCILLATOR& slot = oscillators[o];
         if (slot.synthesis == 0 || slot.vaMain == nullptr) continue;
         const OSC_PRESET& osc = preset.osc[o];
         auto g = [&](int j) noexcept { return destinations.getAll(VD::globalOscillatorId(o, j)); };
-        auto lo = [&](int j) noexcept { return destinations.getValue(VD::layerOscillatorId(L, o, j) * 129 + vi); };
+        auto lo = [&](int j) noexcept { return destinations.getVoice(VD::layerOscillatorId(L, o, j), vi); };
         auto lay4 = [&](int j, int own) noexcept
         { return g(j) + destinations.getSum(VD::layerId(L, own), vi) + lo(j); };
         auto two = [&](int j) noexcept { return g(j) + lo(j); };
@@ -535,35 +535,57 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                                             : (P - 60.0f) * kt + 60.0f;
         const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
 
-        auto push = [&](Generator_VirtualAnalog& gen, float pitch, float volume, float gain, bool octave) noexcept
+        // The shared settings are the same for every voice: pushed once per tick and generator.
+        const bool octaveOn = osc.octaveUpOn != 0 && slot.vaOctave != nullptr;
+        if (slot.settingsStamp != tickStamp)
+        {
+            slot.settingsStamp = tickStamp;
+            auto shared = [&](Generator_VirtualAnalog& gen, float volume) noexcept
+            {
+                gen.setParameter(0, volume);
+                gen.setParameter(1, pan0);
+                gen.setParameter(8, float(osc.drive) / 127.0f);
+                gen.setParameter(12, float(osc.asymmetry) / 127.0f);
+                gen.setParameter(13, float(osc.fold) / 127.0f);
+                gen.setParameter(14, float(osc.amDepth) / 127.0f);
+                gen.setParameter(15, float(osc.amRate) / 2400.0f);
+                gen.setParameter(6, float(osc.unisonDetune) / 127.0f);
+                gen.setParameter(7, float(osc.unisonWidth) / 127.0f);
+            };
+            shared(*slot.vaMain, a * float(osc.volume) / 127.0f);
+            if (slot.vaOctave != nullptr) shared(*slot.vaOctave, a * float(osc.octaveUpVolume) / 127.0f);
+        }
+
+        // Per-voice sums, worked out once for the main and the octave instance.
+        namespace O = VoiceDestinations;
+        float voiceValues[15] = {};
+        voiceValues[1] = two(O::oscillatorOwn("Vol"));
+        voiceValues[2] = two(O::oscillatorOwn("Pan"));
+        voiceValues[4] = lay4(O::oscillatorOwn("Pwm"), O::layerOwn("Pwm"));
+        voiceValues[12] = lay4(O::oscillatorOwn("Sync"), O::layerOwn("Sync"));
+        voiceValues[13] = two(O::oscillatorOwn("PoTth"));
+        voiceValues[14] = two(O::oscillatorOwn("PoRot"));
+        voiceValues[5] = two(O::oscillatorOwn("UniDet"));
+        voiceValues[6] = two(O::oscillatorOwn("UniWdt"));
+        voiceValues[7] = lay4(O::oscillatorOwn("Drv"), O::layerOwn("Drv"));
+        voiceValues[8] = lay4(O::oscillatorOwn("Asymdrv"), O::layerOwn("Asymdrv"));
+        voiceValues[9] = lay4(O::oscillatorOwn("Fold"), O::layerOwn("Fold"));
+        voiceValues[10] = lay4(O::oscillatorOwn("AmDpt"), O::layerOwn("AmDpt"));
+        voiceValues[11] = lay4(O::oscillatorOwn("AmTun"), O::layerOwn("AmTun"));
+        auto push = [&](Generator_VirtualAnalog& gen, float pitch, float gain) noexcept
         {
             gen.setNote(vi, pitch);
-            gen.setParameter(0, volume);
-            gen.setParameter(1, pan0);
-            gen.setParameter(8, float(osc.drive) / 127.0f);
-            gen.setParameter(12, float(osc.asymmetry) / 127.0f);
-            gen.setParameter(13, float(osc.fold) / 127.0f);
-            gen.setParameter(14, float(osc.amDepth) / 127.0f);
-            gen.setParameter(15, float(osc.amRate) / 2400.0f);
-            gen.setParameter(6, float(osc.unisonDetune) / 127.0f);
-            gen.setParameter(7, float(osc.unisonWidth) / 127.0f);
-            gen.setVoiceParameter(0, vi, gain);
-            gen.setVoiceParameter(1, vi, octave ? two(VD::oscillatorOwn("Up")) : two(VD::oscillatorOwn("Vol")));
-            gen.setVoiceParameter(2, vi, two(VD::oscillatorOwn("Pan")));
-            gen.setVoiceParameter(4, vi, lay4(VD::oscillatorOwn("Pwm"), VD::layerOwn("Pwm")));
-            gen.setVoiceParameter(12, vi, lay4(VD::oscillatorOwn("Sync"), VD::layerOwn("Sync")));
-            gen.setVoiceParameter(13, vi, two(VD::oscillatorOwn("PoTth")));
-            gen.setVoiceParameter(14, vi, two(VD::oscillatorOwn("PoRot")));
-            gen.setVoiceParameter(5, vi, two(VD::oscillatorOwn("UniDet")));
-            gen.setVoiceParameter(6, vi, two(VD::oscillatorOwn("UniWdt")));
-            gen.setVoiceParameter(7, vi, lay4(VD::oscillatorOwn("Drv"), VD::layerOwn("Drv")));
-            gen.setVoiceParameter(8, vi, lay4(VD::oscillatorOwn("Asymdrv"), VD::layerOwn("Asymdrv")));
-            gen.setVoiceParameter(9, vi, lay4(VD::oscillatorOwn("Fold"), VD::layerOwn("Fold")));
-            gen.setVoiceParameter(10, vi, lay4(VD::oscillatorOwn("AmDpt"), VD::layerOwn("AmDpt")));
-            gen.setVoiceParameter(11, vi, lay4(VD::oscillatorOwn("AmTun"), VD::layerOwn("AmTun")));
+            voiceValues[0] = gain;
+            for (int index : {0, 1, 2, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11})
+                gen.setVoiceParameter(index, vi, voiceValues[index]);
         };
-        push(*slot.vaMain, p, a * float(osc.volume) / 127.0f, a * Gl * r.gains[o][0], false);
-        if (slot.vaOctave != nullptr)
-            push(*slot.vaOctave, q, a * float(osc.octaveUpVolume) / 127.0f, a * Gl * r.gains[o][1], true);
+        push(*slot.vaMain, p, a * Gl * r.gains[o][0]);
+        if (octaveOn)
+        {
+            voiceValues[1] = two(O::oscillatorOwn("Up"));
+            push(*slot.vaOctave, q, a * Gl * r.gains[o][1]);
+        }
+        else if (slot.vaOctave != nullptr)
+            slot.vaOctave->setNote(vi, q); // silent, but its pitch follows
     }
 }

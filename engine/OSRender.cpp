@@ -57,10 +57,9 @@ void OS::render(f32** outputs, i32 n)
         const LAY_PRESET& lay = preset.layers[L];
         clearPair(voicePair, n);
         bool pending = false, any = false;
-        for (int k = 0; k < kNumOscillators; ++k)
+        for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask & ~oscillatorMatrixMask; bits != 0; bits &= bits - 1)
         {
-            if (lay.sourceOsc.oscillators[k] == 0 || (r.oscillatorMask >> k & 1) == 0 || preset.oscMatrix[k].mute != 0)
-                continue;
+            const int k = __builtin_ctzll(bits);
             if (v.age < int(preset.osc[k].startDelay))
             {
                 pending = true;

@@ -72,6 +72,10 @@ void OS::refreshVoiceSetup()
         if (osc.mute == 0 && (!anySolo || osc.solo != 0)) mask |= u64(1) << k;
     }
     activeOscillatorMask = mask;
+    u64 matrix = 0;
+    for (int k = 0; k < kNumOscillators; ++k)
+        if (preset.oscMatrix[k].mute != 0) matrix |= u64(1) << k;
+    oscillatorMatrixMask = matrix;
 
     for (int k = 0; k < kNumOscillators; ++k)
     {
@@ -116,8 +120,13 @@ void OS::refreshVoiceSetup()
         LayerPlayState& play = layerPlay[L];
         LayerDSP& dsp = layers[L];
         play.sources = {};
+        u64 feeds = 0;
         for (int k = 0; k < kNumOscillators; ++k)
+        {
+            if (lay.sourceOsc.oscillators[k] != 0) feeds |= u64(1) << k;
             if (lay.sourceOsc.oscillators[k] != 0 && oscillators[k].ready != 0) play.sources.add(k);
+        }
+        play.sourceMask = feeds;
         lay.properties.playable = lay.properties.enable != 0 && !play.sources.empty() ? 1 : 0;
 
         TolvenChannel& tracker = layerTracker(L);

@@ -54,6 +54,7 @@ struct ORVEL_OSCILLATOR
     float keyGain[128] = {};
     float velocityGain[128] = {};
     Tarq::i32 tickCounter = 0;
+    Tarq::u8 settingsStamp = 0; // tick stamp of the last push of the generators' shared settings
 
     bool hasSynthGenerator() const noexcept { return vaMain != nullptr; }
 };
