@@ -1,5 +1,7 @@
 #include "engine/ModDestinationMap.h"
 
+#include "tables/ParameterLayout.h"
+
 #include <algorithm>
 
 using namespace Tarq;
@@ -13,6 +15,16 @@ ModDestinationMap::ModDestinationMap(int ids, int slots)
 }
 
 ModDestinationMap::~ModDestinationMap() = default;
+
+int ModDestinationMap::regionOf(int id) noexcept
+{
+    namespace L = ParameterLayout;
+    if (id < L::kOscillatorBase) return 0;
+    if (id < L::kLayerBase) return 1;
+    if (id < L::kFxGroupBase) return 2 + (id - L::kLayerBase) / L::kLayerStride;
+    if (id < L::kTailBase) return 18 + (id - L::kFxGroupBase) / L::kFxGroupStride;
+    return kNumRegions - 1;
+}
 
 int ModDestinationMap::find(int key) const noexcept
 {
@@ -46,6 +58,7 @@ bool ModDestinationMap::accumulate(int key, u8 stamp, float amount) noexcept
     index[size_t(h)] = i16(count);
     ++count;
     ++perId[size_t(id)];
+    ++regionCounts[regionOf(id)];
     presence[size_t(id >> 6)] |= u64(1) << (id & 63);
     return true;
 }
@@ -54,6 +67,7 @@ void ModDestinationMap::eraseAt(int d) noexcept
 {
     const int key = entries[size_t(d)].key;
     const int id = key / slotsPerId;
+    --regionCounts[regionOf(id)];
     if (--perId[size_t(id)] == 0) presence[size_t(id >> 6)] &= ~(u64(1) << (id & 63));
 
     // Remove the index slot with backward-shift deletion, so probes never meet a hole.
@@ -110,6 +124,7 @@ void ModDestinationMap::clear() noexcept
     std::fill(index.get(), index.get() + kIndexSize, kEmpty);
     std::fill(presence.get(), presence.get() + (idCount + 63) / 64, u64(0));
     std::fill(perId.get(), perId.get() + idCount, u16(0));
+    std::fill(std::begin(regionCounts), std::end(regionCounts), 0);
     count = 0;
     snapshotCount.store(0, std::memory_order_release);
 }

@@ -38,6 +38,14 @@ class ModDestinationMap
     {
         return id >= 0 && id < idCount && (presence[size_t(id >> 6)] & (Tarq::u64(1) << (id & 63))) != 0;
     }
+    // Entries anywhere in a region of the id space (see regionOf): lets a reader skip a whole block of look-ups.
+    bool anyInRegion(int region) const noexcept { return regionCounts[region] != 0; }
+    // Regions of the engine's id space: 0 preset level, 1 preset-level oscillators, 2 + L layer L with its
+    // oscillators, 18 + g FX group g, 35 the engine-wide tail.
+    static constexpr int kNumRegions = 36;
+    static int regionOf(int id) noexcept;
+    static constexpr int layerRegion(int layer) noexcept { return 2 + layer; }
+
     // m(id): the amount for all voices.
     float getAll(int id) const noexcept
     {
@@ -99,6 +107,7 @@ class ModDestinationMap
     // Entries per parameter, so a purge clears a parameter's bit only with its last entry.
     std::unique_ptr<Tarq::u16[]> perId;
     std::unique_ptr<SnapshotPair[]> snapshot;
+    int regionCounts[kNumRegions] = {};
     std::atomic<int> snapshotCount{0};
     int count = 0;
 };

@@ -364,8 +364,11 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
     const LAY_PRESET& lay = preset.layers[L];
     LayerDSP& dsp = layers[L];
     LayerPlayState& play = layerPlay[L];
-    auto l = [&](int own) noexcept { return destinations.getSum(VD::layerId(L, own), vi); };
-    auto m = [&](int id) noexcept { return destinations.getAll(id); };
+    // Most layers are unmodulated: one region test spares every look-up of the layer block.
+    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
+    const bool globalModulated = destinations.anyInRegion(0);
+    auto l = [&](int own) noexcept { return layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f; };
+    auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
 
     // Glide.
     const ARP_PRESET* arp = layerArp(L);
@@ -508,8 +511,11 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const int gainByte = lay.properties.gain;
     const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
     const float Gl = (1.0f + h) * (1.0f + h);
-    const float layerPitch = 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi);
-    const float layerTranspose = destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi);
+    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
+    const bool oscillatorModulated = destinations.anyInRegion(1);
+    const float layerPitch =
+        layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
+    const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
 
     for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
@@ -517,10 +523,12 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         ORVEL_OSCILLATOR& slot = oscillators[o];
         if (slot.synthesis == 0 || slot.vaMain == nullptr) continue;
         const OSC_PRESET& osc = preset.osc[o];
-        auto g = [&](int j) noexcept { return destinations.getAll(VD::globalOscillatorId(o, j)); };
-        auto lo = [&](int j) noexcept { return destinations.getVoice(VD::layerOscillatorId(L, o, j), vi); };
+        auto g = [&](int j) noexcept
+        { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };
+        auto lo = [&](int j) noexcept
+        { return layerModulated ? destinations.getVoice(VD::layerOscillatorId(L, o, j), vi) : 0.0f; };
         auto lay4 = [&](int j, int own) noexcept
-        { return g(j) + destinations.getSum(VD::layerId(L, own), vi) + lo(j); };
+        { return g(j) + (layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f) + lo(j); };
         auto two = [&](int j) noexcept { return g(j) + lo(j); };
 
         const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
