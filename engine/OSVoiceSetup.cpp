@@ -119,15 +119,17 @@ void OS::refreshVoiceSetup()
         LAY_PRESET& lay = preset.layers[L];
         LayerPlayState& play = layerPlay[L];
         LayerDSP& dsp = layers[L];
-        play.sources = {};
+        // Built aside: the audio thread reads the list while this runs.
+        IndexList<kNumOscillators> sources;
         u64 feeds = 0;
         for (int k = 0; k < kNumOscillators; ++k)
         {
             if (lay.sourceOsc.oscillators[k] != 0) feeds |= u64(1) << k;
-            if (lay.sourceOsc.oscillators[k] != 0 && oscillators[k].ready != 0) play.sources.add(k);
+            if (lay.sourceOsc.oscillators[k] != 0 && oscillators[k].ready != 0) sources.add(k);
         }
+        play.sources = sources;
         play.sourceMask = feeds;
-        lay.properties.playable = lay.properties.enable != 0 && !play.sources.empty() ? 1 : 0;
+        lay.properties.playable = lay.properties.enable != 0 && !sources.empty() ? 1 : 0;
 
         TolvenChannel& tracker = layerTracker(L);
         // The layer's key zone limits the keys it takes; without one it takes every key.

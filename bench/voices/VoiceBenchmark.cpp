@@ -66,8 +66,7 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
     const double samples = double(int(kSeconds * kRate / kBlock)) * kBlock;
     const Result idle = run(0, 1);
-    std::printf("default-0: realtime %.1fx, %.1f%% of a core\n", kSeconds / idle.cpuSeconds,
-                100.0 * idle.cpuSeconds / kSeconds);
+    std::printf("default-0: realtime %.1fx, 0.0 ns per voice-sample\n", kSeconds / idle.cpuSeconds);
     struct Case
     {
         const char* name;
@@ -79,8 +78,7 @@ int main()
         const Result r = run(c.notes, c.layers);
         const double perVoice =
             r.voices > 0 ? (r.cpuSeconds - idle.cpuSeconds) * 1e9 / (double(r.voices) * samples) : 0.0;
-        std::printf("%s: realtime %.1fx, %.1f ns per voice-sample (%d voices)\n", c.name, kSeconds / r.cpuSeconds,
-                    perVoice, r.voices);
+        std::printf("%s: realtime %.1fx, %.1f ns per voice-sample\n", c.name, kSeconds / r.cpuSeconds, perVoice);
         std::fflush(stdout);
     }
     return 0;
