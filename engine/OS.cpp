@@ -328,9 +328,11 @@ void OS::unassignController(i32 controller)
 {
     if (controller == i32(kControllerNone))
         return;
-    for (auto& b : instance.midiLearn.controllers)
-        if (b == controller)
-            b = u8(kControllerNone);
+    // Positions 5-7 and 43 are reserved: they hold 0 and are no controller positions.
+    auto& bytes = instance.midiLearn.controllers;
+    for (int b = 0; b <= MIDILEARN_PRESET::kModWheel; ++b)
+        if ((b <= MIDILEARN_PRESET::kNextFolder || b >= MIDILEARN_PRESET::kFirstParameter) && bytes[b] == controller)
+            bytes[b] = u8(kControllerNone);
 }
 
 bool OS::isMidiLearnEnabled() const noexcept

@@ -106,6 +106,11 @@ public:
     void updateLayerFilters(int layer);
     // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
     void rebuildLayerModulation(int layer);
+    void updateFxGroupLfos(int group);
+    // Slots naming no source or destination are reset to "---" in the record.
+    void rebuildFxGroupModMatrix(int group);
+    void updateMainLfos();
+    void applyTransposeAndTuning();
     bool isBusyLoading() const noexcept;
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
@@ -246,6 +251,8 @@ public:
     std::function<void(const void* field)> fieldChanged;
 
     bool offlineRendering = false;
+    Tarq::f32 fineTune = 0.0f;
+    Tarq::i8 octaveTranspose = 0;
 
 private:
     void bindHostParameters();
