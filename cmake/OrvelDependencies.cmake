@@ -3,7 +3,7 @@ find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(ORVEL_SYS REQUIRED IMPORTED_TARGET
-    zlib flac vorbis vorbisenc vorbisfile ogg sleef samplerate libxxhash)
+    zlib flac vorbis vorbisenc vorbisfile ogg sleef samplerate libxxhash fftw3f)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 

@@ -158,6 +158,56 @@ public:
 
     AsyncPresetIO* asyncPresetIO = nullptr;
     bool batchMode = false;
+
+    // Conversion steps of stored presets. Each works on the current preset, tests the version itself and
+    // raises it to the version it is named after. `storedVersion` is the version as decoded, before any step.
+    void convertOscillatorNames();
+    void convertToVersion2000();
+    void convertToVersion2200();
+    void convertToVersion3000();
+    void convertToVersion3310();
+    void convertToVersion3450(Tarq::i32 storedVersion);
+    void convertToVersion4000(bool singlePreset);
+    void convertToVersion4080(Tarq::i32 storedVersion);
+    void convertToVersion4_5_0(Tarq::i32 storedVersion);
+    void convertToVersion4_5_4();
+    void convertToVersion4_5_5();
+    void convertToVersion5_0_0();
+    void convertToVersion5_0_2();
+    void convertToVersion5_0_4();
+    void convertToVersion5_0_6();
+    void convertToVersion5_0_12();
+    void capitaliseMacroNames();
+    void convertToVersion5_0_25();
+    void convertToVersion5_1_12();
+    void convertToVersion5_1_13(bool singlePreset);
+    void convertToVersion5_1_19();
+
+    // Raises the current preset from its stored version to the current one, step by step, and sanitises the
+    // result. It only rewrites record bytes, so it runs whatever else failed during the load. The oscillator
+    // name step is not part of it: preset application runs that one before its own oscillator fixes.
+    // The names of the steps that ran are appended to `trace` when given.
+    void runVersionChain(bool singlePreset, Tarq::i32 storedVersion, std::vector<const char*>* trace = nullptr);
+
+    // The preset's and layers' arpeggiators and the groups' trance gates that fail their load check are
+    // repaired once (loop start past the length) when switched on, else reset to "Init".
+    void repairPatternSettings();
+
+    // Resolves the 24 main destination names into parameter indices; unknown names are logged and left at 0.
+    void resolveMainModDestinations();
+    Tarq::i32 mainModDestination[24] = {};
+    float mainModOutput[24] = {};
+
+    // Rebuilds the main chain's impulse response when a conversion switched its envelope on; the effect
+    // chain provides it.
+    class ImpulseRebuilder
+    {
+    public:
+        virtual ~ImpulseRebuilder() = default;
+        virtual void buildImpulseResponse(const IMPULSE_PRESET& impulse, double sampleRate) = 0;
+    };
+    ImpulseRebuilder* mainImpulseRebuilder = nullptr;
+
     // The edit buffer, the sound being played and edited; widgets and host parameters bind to its fields.
     OS_PRESET preset;
     // The instance records, stored only with the instance state.
@@ -189,8 +239,6 @@ public:
         Tarq::CModSource_LFO mainLfos[4] = {Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1},
                                             Tarq::CModSource_LFO{1}};
         const Tarq::TolvenChannel* controllerState = nullptr;
-        Tarq::f32 mainModOutput[24] = {};
-        Tarq::i32 mainModDestination[24] = {};
     } mainModulation;
     Tarq::u8 mainModulationReady = 1;
     Tarq::u8 tickInProgress = 0;

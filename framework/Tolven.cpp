@@ -600,12 +600,12 @@ void Tolven::unlockAndResume()
     engineLock.exit();
 }
 
-void Tolven::setTuningTable(const f32* table)
+void Tolven::setTuningTable(const f32* pitches)
 {
     ScopedCriticalRegion scoped(engineLock);
     resetAllChannels();
     for (int i = 0; i < 128; ++i)
-        tuning[i] = table != nullptr ? table[i] : f32(i);
+        tuning[i] = pitches != nullptr ? pitches[i] : f32(i);
 }
 
 i32 Tolven::getTunedNote(i32 note, i32 cents) const noexcept

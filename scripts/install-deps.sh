@@ -12,7 +12,7 @@ PKGS=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   fst-dev
   libcurl4-openssl-dev libnghttp2-dev zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
-  libharfbuzz-dev libmuparser-dev nlohmann-json3-dev libfmt-dev libxxhash-dev libsamplerate0-dev libsleef-dev
+  libharfbuzz-dev libmuparser-dev nlohmann-json3-dev libfmt-dev libxxhash-dev libsamplerate0-dev libsleef-dev libfftw3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core
   ardour

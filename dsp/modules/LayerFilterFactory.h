@@ -19,8 +19,7 @@ enum class LayerFilterKind : int
 
 constexpr int kNumLayerFilterKinds = 6;
 
-// Builds the filter module of a kind and the distortion stage for a layer bundle. Kinds whose module
-// is not built yet come back as a pass-through module (the interface's defaults process nothing).
+// Builds the filter module of a kind and the distortion stage for a layer bundle.
 std::unique_ptr<IDSPModule> makeLayerFilter(LayerFilterKind kind);
 std::unique_ptr<IDSPModule> makeLayerDistortion();
 } // namespace Tarq

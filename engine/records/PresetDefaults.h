@@ -23,6 +23,8 @@ void setModSlotDefaults(MODMATRIX2_SLOT& slot) noexcept;
 // The layer default; all layers alike, the enable byte stays 0.
 void setLayerDefaults(LAY_PRESET& layer) noexcept;
 
+// The "Init" trance gate.
+void setTranceGateDefaults(TG_PRESET& gate) noexcept;
 void initInsertFxSlot(INSERT_FX_SLOT& slot) noexcept;
 void setFxChainPropDefaults(FX_CHAIN_PROP& prop) noexcept;
 void setGlitchDefaults(GLITCH_PRESET& glitch) noexcept;

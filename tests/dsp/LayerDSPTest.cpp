@@ -191,6 +191,8 @@ TEST(LayerDSP, RendersAVoiceEndToEnd)
         bundle.tickVoiceSources(voice, LayerDSP::VoiceSources{}, false);
         player.setNote(voice, 60.0f);
         amp = bundle.tickAmpEnvelope(voice, zero, false);
+        for (int slot = 0; slot < 2; ++slot) // both filters wide open
+            bundle.tickFilterSlot(slot, voice, zero, false, [](float, float* p) { p[0] = 1.0f; });
         std::fill(l.begin(), l.end(), 0.0f);
         std::fill(r.begin(), r.end(), 0.0f);
         player.process(pair, 44, voice);

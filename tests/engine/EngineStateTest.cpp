@@ -146,10 +146,10 @@ TEST(RecordSanitizer, HostileBytesAreBroughtIntoRange)
     for (int s = 0; s < kNumOscillators; ++s)
     {
         EXPECT_LT(preset->oscillator(s).type, kNumOscillatorTypes);
-        EXPECT_LT(preset->fm[s].algorithm, kNumFMAlgorithms);
-        EXPECT_LE(preset->fm[s].oversampling, 1);
-        for (const auto& op : preset->fm[s].operators)
-            EXPECT_LT(op.waveform, kNumFMWaveforms);
+        EXPECT_LT(preset->fm[s].Algorithm, kNumFMAlgorithms);
+        EXPECT_LE(preset->fm[s].Oversampling, 1);
+        for (const auto& op : preset->fm[s].op)
+            EXPECT_LT(op.Waveform, kNumFMWaveforms);
         EXPECT_EQ(preset->oscillatorName(s).name[127], 0);
     }
     for (const auto& g : preset->fxGroups)

@@ -1,0 +1,352 @@
+#include "dsp/generators/FMGenerator.h"
+
+#include "dsp/generators/FMOperatorEngine.h"
+#include "dsp/generators/HalfBandDesign.h"
+#include "dsp/primitives/MixWithGainRamp.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Tarq
+{
+namespace
+{
+constexpr float kHalfPi = 1.5707964f;
+
+// Harmonic numbers of the built-in rows; noise has no partials.
+constexpr std::int16_t kHarmonics[FMGenerator::kNumWaveforms][16] = {
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+    {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31},
+    {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31},
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+    {},
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+};
+
+constexpr float kAah[16] = {0.661f, 1,     -0.122f, 0.04f,  -0.071f, 0.409f, 0.055f, -0.126f,
+                            0.096f, 0.03f, 0.064f,  0.008f, 0.054f,  0.018f, 0.034f, 0};
+constexpr float kOoh[16] = {-0.451f, 1,      0.3475f, 0.488f,  0.024f, 0.012f, 0.011f, -0.031f,
+                            0.014f,  0.008f, -0.002f, -0.003f, 0.002f, 0.006f, 0.003f, 0.003f};
+
+std::int16_t harmonicCode(float a) noexcept
+{
+    const float c = std::copysign(std::sqrt(std::fabs(a)), a) * 32768.0f;
+    return std::int16_t(std::trunc(std::clamp(c, -32767.0f, 32767.0f)));
+}
+
+inline float clamp01(float x) noexcept
+{
+    return std::max(std::min(x, 1.0f), 0.0f);
+}
+inline float cube(float x) noexcept
+{
+    return x * x * x;
+}
+} // namespace
+
+void normalizeFMHarmonics(float* amplitudes) noexcept
+{
+    float sum = 0.0f;
+    for (int k = 0; k < 16; ++k)
+        sum += std::fabs(amplitudes[k]);
+    if (sum > 1.0f)
+        for (int k = 0; k < 16; ++k)
+            amplitudes[k] *= 1.0f / sum;
+}
+
+FMGenerator::FMGenerator()
+{
+    postFilter.init();
+    IDSPModule::init();
+    for (int n = 1; n <= 16; ++n)
+    {
+        amplitudes[1][n - 1] = 1.0f / float(n);
+        amplitudes[2][n - 1] = 1.0f / float(2 * n - 1);
+        amplitudes[3][n - 1] = ((n & 1) ? 1.0f : -1.0f) / float((2 * n - 1) * (2 * n - 1));
+    }
+    amplitudes[0][0] = amplitudes[6][0] = amplitudes[7][0] = 1.0f;
+    std::copy(kAah, kAah + 16, amplitudes[4]);
+    std::copy(kOoh, kOoh + 16, amplitudes[5]);
+    for (int w = 0; w < kNumWaveforms; ++w)
+    {
+        normalizeFMHarmonics(amplitudes[w]);
+        for (int k = 0; k < 16; ++k)
+        {
+            codes[w][k] = harmonicCode(amplitudes[w][k]);
+            magnitudes[w][k] = std::int16_t(std::abs(codes[w][k]));
+        }
+    }
+    double c[2];
+    designHalfBand(c, 2, 0.01);
+    const float finalOdd = float(c[0]), finalEven = float(c[1]);
+    designHalfBand(c, 2, 0.255);
+    for (auto& v : voices)
+    {
+        v.finalStage.aOdd = finalOdd;
+        v.finalStage.aEven = finalEven;
+        v.firstStage.aOdd = float(c[0]);
+        v.firstStage.aEven = float(c[1]);
+        v.drive.snap(0.0f);
+        v.drive.gain.current = v.drive.gain.target = 0.0f;
+        v.drive.makeup.current = v.drive.makeup.target = 0.0f;
+    }
+    setPreset(preset);
+}
+
+bool FMGenerator::init()
+{
+    IDSPModule::init();
+    return true;
+}
+
+void FMGenerator::setParameter(int id, float value)
+{
+    switch (id)
+    {
+    case 0:
+        level = clamp01(value);
+        break;
+    case 1:
+        pan = clamp01(value);
+        break;
+    case 2:
+        drive = clamp01(value);
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        setPostFilterControl(id - 3, value);
+        break;
+    default:
+        break;
+    }
+}
+
+float FMGenerator::getParameter(int id)
+{
+    switch (id)
+    {
+    case 0:
+        return level;
+    case 1:
+        return pan;
+    case 2:
+        return drive;
+    default:
+        return 0.0f;
+    }
+}
+
+void FMGenerator::setBuffers(float* base, int numSamples)
+{
+    PostFilteredGenerator::setBuffers(base, numSamples);
+    renderBuffer = buffers[0];
+    outputBuffer = buffers[4];
+}
+
+void FMGenerator::setPreset(const FMPreset& p) noexcept
+{
+    preset = p;
+    preset.Oversampling = std::min<std::uint8_t>(preset.Oversampling, 1);
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& o = preset.op[k];
+        o.Waveform = std::int8_t(std::clamp<int>(o.Waveform, 0, kNumWaveforms - 1));
+        const int w = o.Waveform;
+        auto& t = operators[k];
+        t.sineWeight = w == 0 ? 1.0f : 0.0f;
+        t.noiseWeight = w == 6 ? 1.0f : 0.0f;
+        t.partialsWeight = (w != 0 && w != 6) ? 1.0f : 0.0f;
+        for (int h = 0; h < 16; ++h)
+        {
+            t.harmonics[h] = kHarmonics[w][h];
+            t.codes[h] = w == 7 ? o.userHarmonicCodes[h] : codes[w][h];
+            t.magnitudes[h] = w == 7 ? o.userHarmonicMagnitudes[h] : magnitudes[w][h];
+        }
+    }
+}
+
+void FMGenerator::tick(int voice) noexcept
+{
+    FMVoice& v = voices[voice];
+    oversampling = 3 * preset.Oversampling + 1;
+    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    oversampledRate = float(oversampling) * rate;
+    const float dt = 1.0f / oversampledRate;
+    if (v.leftGain == -1.0f)
+    {
+        const float p = std::min(1.0f, pan + v.panOffset);
+        const float angle = p < 0.0f ? 0.0f : p * kHalfPi;
+        const float g = (level + v.levelOffset) * v.voiceGain;
+        v.leftGain = g * std::cos(angle);
+        v.rightGain = g * std::sin(angle);
+        for (int k = 0; k < 4; ++k)
+            v.ops[k].phase = clamp01(float(preset.op[k].Phase) / 127.0f + v.ops[k].phaseOffset);
+    }
+    const float gate = v.released ? 0.0f : 1.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto& r = preset.op[k];
+        FMOperatorVoice& o = v.ops[k];
+        const bool enabled = r.Enabled != 0;
+        o.outputLevel = enabled ? cube(clamp01(float(r.Level) / 127.0f + o.levelOffset)) : 0.0f;
+        o.feedbackAmount = 0.9f * cube(clamp01(float(r.Feedback) / 127.0f + o.feedbackOffset));
+        auto time = [dt](float byte, float offset)
+        { return std::max(4.0f * cube(clamp01(byte / 127.0f + offset)), dt); };
+        const float attack = time(r.Attack, o.attackOffset), decay = time(r.Decay, o.decayOffset),
+                    releaseTime = time(r.Release, o.releaseOffset);
+        const float sustain = enabled ? clamp01(o.sustainBase + o.sustainOffset) : 0.0f;
+        o.ratio = std::clamp(float(r.Freqratio) * 0.01f + o.ratioOffset, 0.0f, 32.0f);
+        o.offset = float(r.Freqoffset) * 0.1f + o.offsetOffset;
+        const float table[11] = {gate,  dt,      2.0f,        float(r.Initial) / 127.0f, attack, float(r.Peak) / 127.0f,
+                                 decay, sustain, releaseTime, float(r.End) / 127.0f,     FLT_MAX};
+        std::copy(table, table + 11, o.envelope);
+    }
+}
+
+void FMGenerator::process(float** outputs, int numSamples, int voice) noexcept
+{
+    tick(voice);
+    if (renderBuffer == nullptr || outputBuffer == nullptr || numSamples <= 0) return;
+    FMVoice& v = voices[voice];
+    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    const float dt = 1.0f / oversampledRate;
+    const float coefficient = 0.0075f * 44100.0f / rate;
+    const float s = clamp01(level + v.levelOffset) * v.voiceGain;
+    const float q = std::min(1.0f, pan + v.panOffset);
+    const float angle = q < 0.0f ? 0.0f : q * kHalfPi;
+    const float targetLeft = s * std::cos(angle), targetRight = s * std::sin(angle);
+    const float d = clamp01(drive + v.driveOffset);
+
+    // The scratch layout holds at most bufferLength output samples per pass.
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min(numSamples - done, bufferLength);
+        float* render = oversampling == 4 ? renderBuffer : outputBuffer;
+        FMOperatorEngine::render(preset.Algorithm, v, operators, render, n * oversampling, dt, noise->state);
+        if (oversampling == 4)
+        {
+            v.firstStage.process(render, render, 2 * n);
+            v.finalStage.process(render, outputBuffer, n);
+        }
+        v.drive.process(outputBuffer, n, d);
+        float* channels[2] = {outputBuffer, outputBuffer};
+        postFilter.process(channels, n, voice);
+        v.leftGain = mixWithGainRamp(outputs[0] + done, outputBuffer, n, v.leftGain, coefficient, targetLeft);
+        v.rightGain = mixWithGainRamp(outputs[1] + done, outputBuffer, n, v.rightGain, coefficient, targetRight);
+        done += n;
+    }
+}
+
+void FMGenerator::noteOn(int voice) noexcept
+{
+    FMVoice& v = voices[voice];
+    v.released = 0;
+    v.leftGain = v.rightGain = -1.0f;
+    v.voiceGain = 1.0f;
+    v.levelOffset = v.panOffset = 0.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        FMOperatorVoice& o = v.ops[k];
+        o.sustainBase = float(preset.op[k].Sustain) / 127.0f;
+        o.phase = 0.0;
+        o.envelopePosition = o.envelopeValue = 0.0f;
+        o.previousOutput = 0.0f;
+        std::fill(o.offsets(), o.offsets() + 9, 0.0f);
+    }
+    v.firstStage.clearHistory();
+    v.finalStage.clearHistory();
+    v.drive.snap(drive);
+    postFilter.noteOn(voice);
+}
+
+void FMGenerator::noteOff(int voice) noexcept
+{
+    FMVoice& v = voices[voice];
+    v.released = 1;
+    for (auto& o : v.ops)
+        o.sustainBase = o.envelopeValue;
+}
+
+void FMGenerator::setNote(int voice, float note) noexcept
+{
+    voices[voice].noteFrequency = float(tuningHz * std::exp2((double(note) - 69.0) / 12.0));
+    postFilter.setNote(voice, note);
+}
+
+float FMGenerator::getVoiceNote(int voice) const noexcept
+{
+    return float(69.0 + 12.0 * std::log2(double(voices[voice].noteFrequency) / tuningHz));
+}
+
+void FMGenerator::setVoiceParameter(int index, int voice, float value) noexcept
+{
+    FMVoice& v = voices[voice];
+    if (index == 0)
+        v.voiceGain = value;
+    else if (index == 1)
+        v.levelOffset = value;
+    else if (index == 2)
+        v.panOffset = value;
+    else if (index == 4)
+        v.driveOffset = value;
+    else if (index >= 5 && index <= 8)
+        postFilter.setVoiceParameter(index - 5, voice, value);
+    else if (index >= 9 && index <= 44)
+    {
+        const int k = (index - 9) / 9, j = (index - 9) % 9;
+        const float scale = j == 2 ? 32.0f : j == 3 ? 1000.0f : 1.0f;
+        v.ops[k].offsets()[j] = value * scale;
+    }
+}
+
+float FMGenerator::getVoiceParameter(int index, int voice)
+{
+    const FMVoice& v = voices[voice];
+    switch (index)
+    {
+    case 0:
+        return v.voiceGain;
+    case 1:
+        return v.levelOffset;
+    case 2:
+        return v.panOffset;
+    case 4:
+        return v.driveOffset;
+    default:
+        break;
+    }
+    if (index >= 9 && index <= 44)
+    {
+        const int k = (index - 9) / 9, j = (index - 9) % 9;
+        const float scale = j == 2 ? 0.03125f : j == 3 ? 0.001f : 1.0f;
+        return v.ops[k].offsets()[j] * scale;
+    }
+    return 0.0f;
+}
+
+void FMGenerator::getWaveformSpectrum(int waveform, float* out, int count) const noexcept
+{
+    const int w = std::clamp(waveform, 0, kNumWaveforms - 1);
+    count = std::clamp(count, 0, 16);
+    int next = 0;
+    for (int h = 1; h <= 16; ++h)
+    {
+        if (next < 16 && kHarmonics[w][next] == h)
+            out[h - 1] = amplitudes[w][next++];
+        else
+            out[h - 1] = 0.0f;
+    }
+    float peak = 0.0f;
+    for (int i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(out[i]));
+    // Noise has no partials: leave the zeros rather than divide by a zero peak.
+    if (peak > 0.0f)
+        for (int i = 0; i < count; ++i)
+            out[i] /= peak;
+}
+} // namespace Tarq

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dsp/generators/PostFilteredGenerator.h"
+#include "dsp/generators/FMPreset.h"
+#include "dsp/generators/FMVoice.h"
+#include "dsp/modules/IDSPModule.h"
+#include "dsp/primitives/NoiseGenerator.h"
+
+#include <cstdint>
+
+namespace Tarq
+{
+// Scales 16 partial amplitudes so that their absolute values sum to at most 1.
+void normalizeFMHarmonics(float* amplitudes) noexcept;
+
+// The four-operator FM oscillator: eleven algorithms, optional 4x oversampling with half-band decimation,
+// drive, the post filter and a constant-power pan into the voice pair.
+class FMGenerator : public PostFilteredGenerator<IDSPModule>
+{
+  public:
+    static constexpr int kNumVoices = 128;
+    static constexpr int kNumWaveforms = 8;
+
+    FMGenerator();
+
+    bool init() override;
+    void release() override {}
+    void setParameter(int id, float value) override;
+    float getParameter(int id) override;
+    void setBuffers(float* base, int numSamples) override;
+    void noteOn(int voice) noexcept override;
+    void noteOff(int voice) noexcept override;
+    void setNote(int voice, float note) noexcept override;
+    void setVoiceParameter(int index, int voice, float value) noexcept override;
+    float getVoiceParameter(int index, int voice) override;
+    void process(float** outputs, int numSamples, int voice) noexcept override;
+    void tick(int voice) noexcept override;
+
+    // Copies the record; damaged Waveform and Oversampling values are clamped into range.
+    void setPreset(const FMPreset& preset) noexcept;
+    const FMPreset& getPreset() const noexcept { return preset; }
+    float getVoiceNote(int voice) const noexcept;
+    // The normalised built-in partials of a waveform by harmonic number, peak-normalised over count values.
+    void getWaveformSpectrum(int waveform, float* out, int count) const noexcept;
+
+    void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }
+
+    float amplitudes[kNumWaveforms][16] = {};
+    std::int16_t codes[kNumWaveforms][16] = {};
+    std::int16_t magnitudes[kNumWaveforms][16] = {};
+    FMVoice voices[kNumVoices];
+    FMOperatorTables operators[4];
+    float* renderBuffer = nullptr;
+    float* outputBuffer = nullptr;
+    int oversampling = 1;
+    float oversampledRate = 44100.0f;
+    float level = 1.0f;
+    float pan = 0.5f;
+    float drive = 0.0f;
+
+  private:
+    FMPreset preset;
+    NoiseGenerator ownNoise;
+    NoiseGenerator* noise = &ownNoise;
+};
+} // namespace Tarq

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "dsp/generators/PostFilteredGenerator.h"
+#include "dsp/generators/GeneratorDrive.h"
+#include "dsp/generators/SegmentOscillator.h"
+#include "dsp/modules/IDSPModule.h"
+#include "dsp/primitives/NoiseGenerator.h"
+
+namespace Tarq
+{
+// The virtual-analog oscillator: noises, a sine, six band-limited piecewise-linear shapes with hard and soft
+// sync, and a polygonal waveform, with up to five detuned and panned unison copies.
+class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
+{
+  public:
+    static constexpr int kNumVoices = 128;
+    static constexpr int kMaxCopies = 5;
+
+    enum class Renderer
+    {
+        none,
+        whiteNoise,
+        sampleAndHold,
+        sine,
+        segments,
+        polygon
+    };
+
+    struct VaVoice
+    {
+        SegmentOscillator copies[kMaxCopies];
+        float heldNoise[kMaxCopies] = {};
+        double cachedCents = 0.0;
+        float increment = 0.0f;
+        float startPhase = 0.0f, phaseSpread = 0.0f;
+        float voiceParams[15] = {};
+        float rotationPhase = 0.0f;
+        float teeth = 0.0f;
+        bool stereo = false;
+        GeneratorDrive drive;
+    };
+
+    Generator_VirtualAnalog();
+
+    bool init() override;
+    void reset() override;
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override { return index == 8 ? params[8] : 0.0f; }
+    void noteOn(int voice) noexcept override;
+    void setNote(int voice, float note) noexcept override;
+    void setTuning(double hz) override;
+    void setVoiceParameter(int index, int voice, float value) noexcept override;
+    float getVoiceParameter(int index, int voice) override;
+    void process(float** outputs, int numSamples, int voice) noexcept override;
+
+    // Selects a shape by name, ignoring case; an unknown name selects silence.
+    void setShape(const char* name) noexcept;
+    const char* getShapeName() const noexcept { return shapeName; }
+    void setStartPhase(int voice, float phase, float spread) noexcept;
+    float getVoiceNote(int voice) const noexcept { return float(voices[voice].cachedCents * 0.01); }
+    float getRotationPhase(int voice) const noexcept { return voices[voice].rotationPhase; }
+    void setRotationPhase(int voice, float phase) noexcept { voices[voice].rotationPhase = phase; }
+    void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }
+
+    VaVoice voices[kNumVoices];
+    // 0 level, 1 pan, 2 PWM, 3 unison, 4 random phases, 5 copies, 6 detune, 7 spread, 8 drive, 9 teeth, 10 rot,
+    // 11 polygon phase, 16 sync pitch (semitones), 17 sync mode, 18 sync on; 12..15 live in the post filter.
+    float params[19] = {};
+    char shapeName[16] = {};
+    Renderer renderer = Renderer::none;
+    float incrementFactor = 0.001f;
+    float phaseOffset = 0.0f;
+    const SegmentShape* segments = nullptr;
+    bool stereoShape = false;
+    bool hardSyncable = false;
+    float dcTable[128] = {};
+
+  private:
+    void renderCopy(VaVoice& v, int copy, float delta, float* left, float* right, int n) noexcept;
+    void renderPolygonPiece(VaVoice& v, float phase, float delta, float* left, float* right, int n) noexcept;
+    NoiseGenerator ownNoise;
+    NoiseGenerator* noise = &ownNoise;
+};
+} // namespace Tarq

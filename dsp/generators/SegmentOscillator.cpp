@@ -1,0 +1,313 @@
+#include "dsp/generators/SegmentOscillator.h"
+
+#include "foundation/platform/RealFFT.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace Tarq
+{
+const SegmentShape SegmentShape::triangle{2,
+                                          {{0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f, 0.5f, 1, 1}}};
+const SegmentShape SegmentShape::sawtooth{1, {{0.5f, 0.5f, -0.5f, -0.5f, 1, 1}, {}}};
+const SegmentShape SegmentShape::square{2, {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f, -0.5f, 1, 1}}};
+const SegmentShape SegmentShape::pulse{2, {{0.5f, 0.5f, 0.5f, 0.5f, 0.01f, 0.99f}, {-0.5f, -0.5f, -0.5f, -0.5f, 1, 1}}};
+const SegmentShape SegmentShape::triangleToSaw{
+    2, {{0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.999f}, {-0.5f, -0.5f, 0.5f, 0.5f, 1, 1}}};
+const SegmentShape SegmentShape::sawToSquare{2, {{0.5f, -0.5f, -0.5f, -0.5f, 1, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f, 1, 1}}};
+
+namespace
+{
+inline float lerp(float a, float b, float m) noexcept
+{
+    return a + (b - a) * m;
+}
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
+
+// Minimum-phase band-limited impulse: a Kaiser-windowed sinc at 64x, made minimum-phase through the real
+// cepstrum, then every polyphase branch scaled so that its 32 taps sum to exactly 1.
+std::vector<float> designImpulse()
+{
+    constexpr int kPoints = 2048, kOver = 64, kFft = 16384;
+    constexpr double kCutoff = 0.45, kBeta = 7.5, kPi = 3.141592653589793;
+    auto bessel0 = [](double x)
+    {
+        double sum = 1.0, term = 1.0;
+        for (int k = 1; k < 40; ++k)
+        {
+            term *= (x / (2.0 * k)) * (x / (2.0 * k));
+            sum += term;
+        }
+        return sum;
+    };
+    std::vector<float> x(kFft, 0.0f), spectrum(kFft);
+    const double centre = (kPoints - 1) * 0.5;
+    for (int i = 0; i < kPoints; ++i)
+    {
+        const double t = (i - centre) / kOver;
+        const double sinc = t == 0.0 ? 1.0 : std::sin(2.0 * kPi * kCutoff * t) / (2.0 * kPi * kCutoff * t);
+        const double r = (i - centre) / centre;
+        x[size_t(i)] = float(sinc * bessel0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel0(kBeta));
+    }
+    RealFFT fft(kFft);
+    fft.forward(x.data(), spectrum.data());
+    auto logMagnitude = [](float re, float im) { return std::log(std::max(std::hypot(re, im), 1e-9f)); };
+    std::vector<float> logSpectrum(kFft, 0.0f);
+    logSpectrum[0] = logMagnitude(spectrum[0], 0.0f);
+    logSpectrum[1] = logMagnitude(spectrum[1], 0.0f);
+    for (int k = 1; k < kFft / 2; ++k)
+        logSpectrum[size_t(2 * k)] = logMagnitude(spectrum[size_t(2 * k)], spectrum[size_t(2 * k + 1)]);
+    std::vector<float> cepstrum(kFft);
+    fft.inverse(logSpectrum.data(), cepstrum.data());
+    for (auto& c : cepstrum)
+        c /= float(kFft);
+    for (int i = 1; i < kFft / 2; ++i)
+        cepstrum[size_t(i)] *= 2.0f;
+    std::fill(cepstrum.begin() + kFft / 2 + 1, cepstrum.end(), 0.0f);
+    fft.forward(cepstrum.data(), spectrum.data());
+    spectrum[0] = std::exp(spectrum[0]);
+    spectrum[1] = std::exp(spectrum[1]);
+    for (int k = 1; k < kFft / 2; ++k)
+    {
+        const auto v = std::exp(std::complex<float>(spectrum[size_t(2 * k)], spectrum[size_t(2 * k + 1)]));
+        spectrum[size_t(2 * k)] = v.real();
+        spectrum[size_t(2 * k + 1)] = v.imag();
+    }
+    fft.inverse(spectrum.data(), x.data());
+
+    std::vector<float> table(kPoints + 1, 0.0f);
+    for (int i = 1; i < kPoints; ++i)
+        table[size_t(i)] = x[size_t(i - 1)];
+    for (int j = 0; j < kOver; ++j)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < SegmentOscillator::kRing; ++k)
+            sum += table[size_t(j + kOver * k)];
+        for (int k = 0; k < SegmentOscillator::kRing; ++k)
+            table[size_t(j + kOver * k)] = float(table[size_t(j + kOver * k)] / sum);
+    }
+    return table;
+}
+} // namespace
+
+float SegmentShape::startValue(int row, float m) const noexcept
+{
+    return lerp(rows[row][0], rows[row][1], m);
+}
+
+float SegmentShape::endValue(int row, float m) const noexcept
+{
+    return lerp(rows[row][2], rows[row][3], m);
+}
+
+float SegmentShape::endTime(int row, float m) const noexcept
+{
+    return lerp(rows[row][4], rows[row][5], m);
+}
+
+int SegmentShape::rowAt(float p, float m) const noexcept
+{
+    for (int r = 0; r < numRows; ++r)
+        if (endTime(r, m) >= p) return r;
+    return numRows - 1;
+}
+
+float SegmentShape::valueAt(float p, float m) const noexcept
+{
+    const int r = rowAt(p, m);
+    const float end = endTime(r, m), duration = end - startTime(r, m);
+    if (duration <= 0.0f) return endValue(r, m);
+    return endValue(r, m) + (startValue(r, m) - endValue(r, m)) * (end - p) / duration;
+}
+
+float SegmentShape::slopeOf(int row, float m) const noexcept
+{
+    const float duration = std::min(1.0f, endTime(row, m)) - startTime(row, m);
+    return duration > 0.0f ? (endValue(row, m) - startValue(row, m)) / duration : 0.0f;
+}
+
+const float* SegmentOscillator::impulseTable() noexcept
+{
+    static const std::vector<float> table = designImpulse();
+    return table.data();
+}
+
+float SegmentOscillator::impulse(float tau) noexcept
+{
+    const float* table = impulseTable();
+    const float x = std::clamp(tau, 0.0f, float(kRing)) * float(kTablePoints);
+    const int i = std::min(int(x), kRing * kTablePoints - 1);
+    return table[i] + (table[i + 1] - table[i]) * (x - float(i));
+}
+
+void SegmentOscillator::computeDcTable(const SegmentShape& shape, float* dcTable) noexcept
+{
+    for (int i = 0; i < 128; ++i)
+    {
+        const float m = float(i) / 128.0f;
+        float sum = 0.0f;
+        for (int j = 0; j < 128; ++j)
+            sum += shape.valueAt(float(j) / 128.0f, m);
+        dcTable[i] = -sum / 8192.0f;
+    }
+}
+
+void SegmentOscillator::insert(float valueStep, float slopeStep, float t) noexcept
+{
+    const float* table = impulseTable();
+    const float x0 = t * float(kTablePoints);
+    const int i0 = std::min(int(x0), kTablePoints - 1);
+    const float f = x0 - float(i0);
+    for (int k = 0; k < kRing; ++k)
+    {
+        const int i = i0 + k * kTablePoints;
+        const float h = table[i] + (table[i + 1] - table[i]) * f;
+        float* slot = ring[(ringIndex + k) & (kRing - 1)];
+        slot[0] += valueStep * h;
+        slot[1] += slopeStep * h;
+    }
+}
+
+void SegmentOscillator::start(const SegmentShape& shape, float startPhase, float m) noexcept
+{
+    phase = startPhase;
+    masterPhase = 0.0f;
+    ratio = -1.0f;
+    ringIndex = 0;
+    for (auto& slot : ring)
+        slot[0] = slot[1] = 0.0f;
+    const int r = shape.rowAt(startPhase, m);
+    segment = std::int8_t(r);
+    segmentEnd = shape.endTime(r, m);
+    const float duration = segmentEnd - shape.startTime(r, m);
+    float f = 0.0f;
+    if (duration > 0.0f)
+    {
+        slope = segmentSlope = (shape.endValue(r, m) - shape.startValue(r, m)) / duration;
+        f = (segmentEnd - startPhase) / duration;
+    }
+    else
+        slope = segmentSlope = 0.0f;
+    const float s0 = shape.endValue(r, m) + (shape.startValue(r, m) - shape.endValue(r, m)) * f;
+    value = 0.0f;
+    morph = m;
+    insert(s0, 0.0f, 0.0f);
+}
+
+void SegmentOscillator::render(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
+                               float syncRatio) noexcept
+{
+    renderImpl<false>(shape, dcTable, out, n, m, delta, syncRatio);
+}
+
+void SegmentOscillator::renderSoft(const SegmentShape& shape, const float* dcTable, float* out, int n, float m,
+                                   float delta, float syncRatio) noexcept
+{
+    renderImpl<true>(shape, dcTable, out, n, m, delta, syncRatio);
+}
+
+template <bool Soft>
+void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTable, float* out, int n, float m,
+                                   float delta, float syncRatio) noexcept
+{
+    if (ratio == -1.0f)
+    {
+        ratio = syncRatio;
+        masterPhase = phase / ratio;
+    }
+    if (n <= 0 || shape.numRows == 0 || !(delta > 0.0f)) return;
+    int row = std::clamp(int(segment), 0, shape.numRows - 1);
+    float dc = dcTable[int(morph * 127.99f)];
+    float deltaS = ratio * delta;
+    int written = 0;
+    while (written < n)
+    {
+        const int km = std::max(1, int(std::ceil((1.0f - masterPhase) / delta)));
+        const int kw = std::max(1, int(std::ceil((segmentEnd - phase) / deltaS)));
+        const int stretch = std::min({km, kw, n - written});
+        for (int i = 0; i < stretch; ++i)
+        {
+            float* r = ring[ringIndex];
+            slope += r[1];
+            value = value + r[0] + (slope - value) * deltaS;
+            float y = value + dc;
+            if constexpr (Soft)
+            {
+                const float f = frac(masterPhase);
+                y *= std::sqrt(std::sqrt(4.0f * f * (1.0f - f)));
+            }
+            out[written + i] = y;
+            r[0] = r[1] = 0.0f;
+            ringIndex = std::uint8_t((ringIndex + 1) & (kRing - 1));
+            masterPhase += delta;
+            phase += deltaS;
+        }
+        written += stretch;
+
+        // Events of this step, earliest first; zero-length segments pass at once.
+        float lastSegmentEnd = -1.0f;
+        for (int guard = 0; guard < 16 && (phase >= segmentEnd || masterPhase >= 1.0f); ++guard)
+        {
+            const float segmentLate = phase >= segmentEnd ? (phase - segmentEnd) / deltaS : -1.0f;
+            const float masterLate = masterPhase >= 1.0f ? (masterPhase - 1.0f) / delta : -1.0f;
+            if (segmentLate >= masterLate)
+            {
+                const float t = frac(segmentLate);
+                int next;
+                float end, newSlope, valueStep;
+                if (segmentEnd >= 1.0f)
+                {
+                    phase -= 1.0f;
+                    morph = m;
+                    dc = dcTable[int(m * 127.99f)];
+                    next = 0;
+                    end = std::min(1.0f, shape.endTime(0, m));
+                    newSlope = end > 0.0f ? (shape.endValue(0, m) - shape.startValue(0, m)) / end : 0.0f;
+                    valueStep = shape.startValue(0, m) - shape.endValue(row, m);
+                    lastSegmentEnd = 0.0f;
+                }
+                else
+                {
+                    next = std::min(row + 1, shape.numRows - 1);
+                    end = std::min(1.0f, shape.endTime(next, morph));
+                    const float duration = end - segmentEnd;
+                    newSlope = duration > 0.0f
+                                   ? (shape.endValue(next, morph) - shape.startValue(next, morph)) / duration
+                                   : 0.0f;
+                    valueStep = shape.startValue(next, morph) - shape.endValue(row, morph);
+                    lastSegmentEnd = segmentEnd;
+                    if (next == row) end = 1.0f;
+                }
+                insert(valueStep, newSlope - segmentSlope, t);
+                row = next;
+                segment = std::int8_t(next);
+                segmentEnd = end;
+                segmentSlope = newSlope;
+            }
+            else
+            {
+                masterPhase -= 1.0f;
+                ratio = syncRatio;
+                deltaS = ratio * delta;
+                if (std::fabs(ratio - std::round(ratio)) < 0.0001f || std::fabs(segmentSlope) > 10.0f) continue;
+                const float target = masterPhase * ratio;
+                const float old = lastSegmentEnd >= 0.0f ? lastSegmentEnd + 0.0005f : std::max(0.0f, phase - deltaS);
+                const int newRow = shape.rowAt(target, m);
+                const float newSlope = shape.slopeOf(newRow, m);
+                insert(shape.valueAt(target, m) - shape.valueAt(old, m), newSlope - segmentSlope,
+                       frac(target / deltaS));
+                phase = target;
+                row = newRow;
+                segment = std::int8_t(newRow);
+                segmentEnd = std::min(1.0f, shape.endTime(newRow, m));
+                segmentSlope = newSlope;
+            }
+        }
+    }
+}
+} // namespace Tarq

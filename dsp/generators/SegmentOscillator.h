@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Tarq
+{
+// A piecewise-linear waveform: rows of (start value m0, m1, end value m0, m1, end time m0, m1), each quantity
+// interpolated by the morph amount. The last row ends at time 1.
+struct SegmentShape
+{
+    int numRows = 0;
+    float rows[2][6] = {};
+
+    static const SegmentShape triangle, sawtooth, square, pulse, triangleToSaw, sawToSquare;
+
+    float startValue(int row, float m) const noexcept;
+    float endValue(int row, float m) const noexcept;
+    float endTime(int row, float m) const noexcept;
+    float startTime(int row, float m) const noexcept { return row > 0 ? endTime(row - 1, m) : 0.0f; }
+    // First row whose end time at m is at least p.
+    int rowAt(float p, float m) const noexcept;
+    float valueAt(float p, float m) const noexcept;
+    float slopeOf(int row, float m) const noexcept;
+};
+
+// One band-limited copy of a piecewise-linear shape. The slope is integrated with a slight leak and every
+// value step and slope change is inserted as a band-limited correction through a 32-sample ring.
+struct SegmentOscillator
+{
+    static constexpr int kRing = 32;
+    static constexpr int kTablePoints = 64;
+
+    float phase = 0.0f;
+    float masterPhase = 0.0f;
+    float ratio = -1.0f;
+    float segmentEnd = 0.0f;
+    float slope = 0.0f;
+    float segmentSlope = 0.0f;
+    std::int8_t segment = 0;
+    std::uint8_t ringIndex = 0;
+    float ring[kRing][2] = {};
+    float value = 0.0f;
+    float morph = 0.0f;
+    float gainLeft = 0.0f, gainRight = 0.0f;
+    bool gainsStarted = false;
+
+    void start(const SegmentShape& shape, float startPhase, float m) noexcept;
+    // Delta is the master phase step per sample, syncRatio the sync ratio (1 without sync).
+    void render(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
+                float syncRatio) noexcept;
+    // The same with the soft-sync window (4f(1 - f))^(1/4) of the master phase on every sample.
+    void renderSoft(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
+                    float syncRatio) noexcept;
+
+    // The DC correction for morph values i/128, 128 entries.
+    static void computeDcTable(const SegmentShape& shape, float* dcTable) noexcept;
+    // The band-limited impulse h(tau), 0 <= tau < 32 samples; its 32 taps sum to 1 for every offset.
+    static float impulse(float tau) noexcept;
+    // 2,048 points at 64 per sample plus a trailing 0.
+    static const float* impulseTable() noexcept;
+
+  private:
+    template <bool Soft>
+    void renderImpl(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
+                    float syncRatio) noexcept;
+    void insert(float valueStep, float slopeStep, float t) noexcept;
+};
+} // namespace Tarq

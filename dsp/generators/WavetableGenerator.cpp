@@ -1,0 +1,265 @@
+#include "dsp/generators/WavetableGenerator.h"
+
+#include "dsp/primitives/Limit.h"
+#include "dsp/primitives/MixWithGainRamp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace Tarq
+{
+namespace
+{
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
+
+constexpr float kMultipliers[5][5] = {
+    {0, 0, 0, 0, 0}, {1, -1, 0, 0, 0}, {0, 1, -1, 0, 0}, {2, -2, 1, -1, 0}, {0, 2, -2, 1, -1}};
+} // namespace
+
+WavetableGenerator::WavetableGenerator()
+{
+    for (auto& v : voices)
+        v = WavetableVoice{};
+    postFilter.init();
+    params[0] = 1.0f;
+    params[1] = 0.5f;
+    params[2] = 0.5f;
+    params[5] = 1.0f;
+    params[9] = 2.0f;
+    WavetableGenerator::init();
+}
+
+bool WavetableGenerator::init()
+{
+    IDSPModule::init();
+    WavetableRenderer::levelLookup();
+    postFilter.stereo = true;
+    return true;
+}
+
+void WavetableGenerator::setParameter(int index, float value)
+{
+    if (!wavetable) return;
+    switch (index)
+    {
+    case 7:
+        params[7] = value > 0.0f ? 1.0f : 0.0f;
+        break;
+    case 8:
+        params[8] = value >= 0.5f ? 1.0f : 0.0f;
+        break;
+    case 9:
+        params[9] = float(int(value * 3.99f) + 2);
+        break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        setPostFilterControl(index - 12, value);
+        break;
+    default:
+        if (index >= 0 && index <= 17) params[index] = value;
+        break;
+    }
+}
+
+bool WavetableGenerator::loadWavetable(const float* data, int samplesPerFrame, int frameCount_)
+{
+    std::shared_ptr<WavetablePreset> preset;
+    try
+    {
+        preset = std::make_shared<WavetablePreset>(data, samplesPerFrame, frameCount_);
+    }
+    catch (const std::invalid_argument&)
+    {
+        return false;
+    }
+    setWavetable(preset);
+    return true;
+}
+
+void WavetableGenerator::setWavetable(const std::shared_ptr<WavetablePreset>& preset)
+{
+    wavetable = preset;
+    frameCount = wavetable ? std::uint32_t(wavetable->frames.size()) : 0;
+    frameSpan = std::max(float(frameCount) - 1.0f, 1.0f);
+}
+
+void WavetableGenerator::noteOn(int voice) noexcept
+{
+    WavetableVoice& v = voices[voice];
+    v.note = 0.0f;
+    v.positionMoved = false;
+    std::fill(std::begin(v.voiceParams), std::end(v.voiceParams), 0.0f);
+    v.voiceParams[0] = 1.0f;
+    for (auto& u : v.unison)
+        u = WavetableUnison{};
+    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    v.dcFeedback = std::exp(-2.0f * 3.1415927f * 10.0f / rate);
+    v.dcInput = 1.0f - v.dcFeedback;
+    v.dcState[0] = v.dcState[1] = 0.0f;
+    v.drive.snap(limit(params[16], 0.0f, 1.0f));
+    v.scanPhase = 0.0f;
+    postFilter.noteOn(voice);
+}
+
+void WavetableGenerator::setNote(int voice, float note) noexcept
+{
+    voices[voice].note = note;
+    postFilter.setNote(voice, note);
+}
+
+void WavetableGenerator::setVoiceParameter(int index, int voice, float value) noexcept
+{
+    if (index >= 13 && index <= 16)
+        postFilter.setVoiceParameter(index - 13, voice, value);
+    else if (index >= 0 && index <= 12)
+        voices[voice].voiceParams[index] = value;
+}
+
+float WavetableGenerator::getVoiceParameter(int index, int voice)
+{
+    return index >= 0 && index <= 12 ? voices[voice].voiceParams[index] : 0.0f;
+}
+
+void WavetableGenerator::setUnisonPhases(int voice, float phase, float spread) noexcept
+{
+    if (!wavetable) return;
+    for (int u = 0; u < kMaxCopies; ++u)
+    {
+        // Random spreads can pass 1; the renderers expect a phase in [0, 1).
+        const float p = params[8] != 0.0f ? phase + spread * float(noise->nextUnit()) : phase + 0.1f * float(u);
+        const float wrapped = frac(p);
+        voices[voice].unison[u].phase = wrapped < 0.0f ? wrapped + 1.0f : wrapped;
+    }
+}
+
+float WavetableGenerator::getDisplayPosition(int voice) const noexcept
+{
+    const WavetableVoice& v = voices[voice];
+    if (params[17] == 0.0f) return limit(v.voiceParams[4], 0.0f, 1.0f);
+    return limit(WavetableRenderer::tri(std::fmod(v.voiceParams[4] * 0.5f + v.scanPhase, 1.0f)), 0.0f, 1.0f);
+}
+
+int WavetableGenerator::copyCount() const noexcept
+{
+    return params[7] != 0.0f ? std::clamp(int(params[9]), 2, kMaxCopies) : 1;
+}
+
+WavetableRenderContext WavetableGenerator::context(const WavetableVoice& v) noexcept
+{
+    const float* vp = v.voiceParams;
+    WavetableRenderContext c;
+    c.table = wavetable.get();
+    c.frameCount = frameCount;
+    c.frameSpan = frameSpan;
+    c.rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    c.position = vp[4];
+    c.scanSpeed = params[17];
+    c.scanPhase = v.scanPhase;
+    c.sync = std::min(vp[5] + params[5], 1.0f);
+    c.bend = std::min(vp[6] + params[2], 1.0f);
+    c.formant = limit(vp[7] + params[3], -1.0f, 1.0f);
+    c.remix = limit(vp[8] + params[4], 0.0f, 1.0f);
+    c.mirror = limit(vp[9] + params[6], 0.0f, 1.0f);
+    c.phaseScratch = phaseScratch;
+    return c;
+}
+
+void WavetableGenerator::tick(int voice) noexcept
+{
+    if (!wavetable || frameCount == 0) return;
+    WavetableVoice& v = voices[voice];
+    const float* vp = v.voiceParams;
+    const int count = copyCount();
+    const float detune = limit(vp[10] + params[10], -1.0f, 1.0f);
+    const float spread = limit(vp[11] + params[11], -1.0f, 1.0f);
+    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    const float tuning = 12.0f * std::log2(float(tuningHz) / 440.0f);
+    const WavetableRenderContext c = context(v);
+    for (int u = count - 1; u >= 0; --u)
+    {
+        WavetableUnison& copy = v.unison[u];
+        const float m = count > 1 ? kMultipliers[count - 1][u] : 0.0f;
+        const float note = limit(tuning + (1.0f + 0.05f * m * detune) * (v.note + vp[3]), 0.0f, 136.0f);
+        copy.noteIndex = int(note);
+        copy.level = std::int32_t(wavetable->frames[0].noteLevel[copy.noteIndex]);
+        copy.increment = 440.0f * std::exp2((note - 69.0f) / 12.0f) / rate;
+        copy.pan = limit(params[1] + m * spread, 0.0f, 1.0f);
+        if (!copy.started) WavetableRenderer::cycleRefresh(copy, c);
+    }
+}
+
+void WavetableGenerator::process(float** outputs, int numSamples, int voice) noexcept
+{
+    if (!wavetable || frameCount == 0 || buffers[2] == nullptr || numSamples <= 0) return;
+    WavetableVoice& v = voices[voice];
+    const float* vp = v.voiceParams;
+    if (params[17] != 0.0f)
+    {
+        v.scanPhase += params[17] * 2e-5f;
+        if (v.scanPhase >= 1.0f) v.scanPhase -= 1.0f;
+    }
+    const float amp = (params[0] + vp[1]) * vp[0];
+    const int count = copyCount();
+    const float d = limit(vp[12] + params[16], 0.0f, 1.0f);
+    const float coefficient = 0.0075f * rateRatio;
+    const WavetableRenderContext c = context(v);
+    const bool warp = WavetableRenderer::anyWarpActive(c);
+    float* scratch = buffers[0];
+    float* sum[2] = {buffers[1], buffers[2]};
+    const int chunk = std::min(bufferLength, WavetableRenderer::kMaxSamples);
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min(numSamples - done, chunk);
+        std::fill(sum[0], sum[0] + n, 0.0f);
+        std::fill(sum[1], sum[1] + n, 0.0f);
+        for (int u = 0; u < count; ++u)
+        {
+            WavetableUnison& copy = v.unison[u];
+            bool useWarp = warp;
+            if (!useWarp && params[17] == 0.0f)
+            {
+                if (std::fabs(vp[4] - copy.position) > 0.1f / frameSpan) v.positionMoved = true;
+                useWarp = v.positionMoved;
+            }
+            if (useWarp)
+                WavetableRenderer::renderWarp(copy, c, scratch, n);
+            else
+                WavetableRenderer::renderPlain(copy, c, scratch, n);
+            v.drive.process(scratch, n, d);
+            const float theta = limit(vp[2] + copy.pan, 0.0f, 1.0f) * 1.5707964f;
+            const float targetLeft = amp * std::cos(theta), targetRight = amp * std::sin(theta);
+            if (!copy.gainsStarted)
+            {
+                copy.gainLeft = targetLeft;
+                copy.gainRight = targetRight;
+                copy.gainsStarted = true;
+            }
+            copy.gainLeft = mixWithGainRamp(sum[0], scratch, n, copy.gainLeft, coefficient, targetLeft);
+            copy.gainRight = mixWithGainRamp(sum[1], scratch, n, copy.gainRight, coefficient, targetRight);
+        }
+        postFilter.process(sum, n, voice);
+        if (dcBlockerOn)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                float s = v.dcState[ch];
+                for (int i = 0; i < n; ++i)
+                {
+                    s = v.dcFeedback * s + v.dcInput * sum[ch][i];
+                    sum[ch][i] -= s;
+                }
+                v.dcState[ch] = s;
+            }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                outputs[ch][done + i] += sum[ch][i];
+        done += n;
+    }
+}
+} // namespace Tarq

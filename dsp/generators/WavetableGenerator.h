@@ -1,0 +1,74 @@
+#pragma once
+
+#include "dsp/generators/PostFilteredGenerator.h"
+#include "dsp/generators/GeneratorDrive.h"
+#include "dsp/generators/WavetablePreset.h"
+#include "dsp/generators/WavetableRenderer.h"
+#include "dsp/modules/IDSPModule.h"
+#include "dsp/primitives/NoiseGenerator.h"
+
+#include <memory>
+
+namespace Tarq
+{
+// The wavetable oscillator: per-note band-limited copies, frame glide or scan, phase warps, up to five
+// unison copies, drive, the post filter and a 10 Hz DC blocker.
+class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
+{
+  public:
+    static constexpr int kNumVoices = 128;
+    static constexpr int kMaxCopies = 5;
+
+    struct WavetableVoice
+    {
+        float note = 0.0f;
+        bool positionMoved = false;
+        WavetableUnison unison[kMaxCopies];
+        float dcInput = 1.0f, dcFeedback = 0.0f;
+        float dcState[2] = {};
+        GeneratorDrive drive;
+        float voiceParams[13] = {1.0f};
+        float scanPhase = 0.0f;
+    };
+
+    WavetableGenerator();
+
+    bool init() override;
+    void release() override { setWavetable({}); }
+    void setParameter(int index, float value) override;
+    void noteOn(int voice) noexcept override;
+    void setNote(int voice, float note) noexcept override;
+    void setPlaybackRatio(int, double) noexcept override {}
+    void setVoiceParameter(int index, int voice, float value) noexcept override;
+    float getVoiceParameter(int index, int voice) override;
+    void process(float** outputs, int numSamples, int voice) noexcept override;
+    void tick(int voice) noexcept override;
+
+    // Builds a new preset on the calling (loader) thread. False for frames of fewer than 2 samples: the
+    // current wavetable is kept. Allocation failures propagate.
+    bool loadWavetable(const float* data, int samplesPerFrame, int frameCount);
+    std::shared_ptr<WavetablePreset> getWavetable() const { return wavetable; }
+    void setWavetable(const std::shared_ptr<WavetablePreset>& preset);
+    std::size_t getWavetableMemorySize() const noexcept { return wavetable ? wavetable->memorySize() : 0; }
+    void setUnisonPhases(int voice, float phase, float spread) noexcept;
+    float getDisplayPosition(int voice) const noexcept;
+    void disableDcBlocker() noexcept { dcBlockerOn = false; }
+    void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }
+
+    bool dcBlockerOn = true;
+    WavetableVoice voices[kNumVoices];
+    std::shared_ptr<WavetablePreset> wavetable;
+    // 0 level, 1 pan, 2 bend, 3 formant, 4 remix, 5 sync, 6 mirror, 7 unison, 8 random phases, 9 copies,
+    // 10 detune, 11 spread, 16 drive, 17 scan speed; 12..15 live in the post filter.
+    float params[18] = {};
+    std::uint32_t frameCount = 0;
+    float frameSpan = 1.0f;
+    float phaseScratch[WavetableRenderer::kMaxSamples] = {};
+
+  private:
+    WavetableRenderContext context(const WavetableVoice& v) noexcept;
+    int copyCount() const noexcept;
+    NoiseGenerator ownNoise;
+    NoiseGenerator* noise = &ownNoise;
+};
+} // namespace Tarq

@@ -1,0 +1,255 @@
+#include "dsp/generators/WavetableRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace Tarq::WavetableRenderer
+{
+namespace
+{
+constexpr float kPhaseOne = 8388608.0f; // 2^23
+constexpr std::uint32_t kPhaseMask = (1u << 23) - 1u;
+
+LevelEntry lookupTable[65536];
+std::once_flag lookupOnce;
+
+void buildLookup()
+{
+    lookupTable[0] = {WavetablePreset::levelOffset(0), 2048.0f};
+    for (int i = 1; i < 65536; ++i)
+    {
+        const double f = i * 44100.0 / 65536.0;
+        const int n = std::clamp(int(std::trunc(12.0 * std::log2(f / 440.0) + 70.0)), 0, 136);
+        lookupTable[i] = {WavetablePreset::levelOffset(n), float(WavetablePreset::levelLength(n))};
+    }
+}
+
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
+
+// Reads copy `level` of a frame at phase x with the guard samples doing the wrap.
+inline float readLevel(const WavetableFrame& frame, std::int32_t level, float x) noexcept
+{
+    const auto& l = frame.levels[size_t(level)];
+    const float pos = x * float(l.storedLength - 3);
+    const int j = int(pos);
+    const float* s = l.data + j;
+    return interp4(s[0], s[1], s[2], s[3], pos - float(j));
+}
+
+inline float readAt(const float* samples, std::uint32_t offset, float length, float x) noexcept
+{
+    const float pos = x * length;
+    const int j = int(pos);
+    const float* s = samples + offset - 1 + j;
+    return interp4(s[0], s[1], s[2], s[3], pos - float(j));
+}
+
+// Segment of a call: up to the end of the cycle or of the call.
+inline int segmentLength(const WavetableUnison& u, int left, bool& reachesEnd) noexcept
+{
+    const int toEnd = int(std::max(0.0f, (1.0f - u.phase) / u.increment));
+    reachesEnd = left > toEnd;
+    return std::max(1, std::min(toEnd + 1, left));
+}
+
+inline void finishSegment(WavetableUnison& u, const WavetableRenderContext& c, std::uint32_t phi, std::uint32_t delta,
+                          int seg, bool reachesEnd) noexcept
+{
+    u.phase = float((phi + std::uint32_t(seg) * delta) & kPhaseMask) / kPhaseOne;
+    if (reachesEnd) cycleRefresh(u, c);
+}
+
+inline float targetPosition(const WavetableRenderContext& c) noexcept
+{
+    const float v = std::clamp(c.position, 0.0f, 1.0f);
+    return c.scanSpeed == 0.0f ? v : tri(std::fmod(v * 0.5f + c.scanPhase, 1.0f));
+}
+} // namespace
+
+const LevelEntry* levelLookup() noexcept
+{
+    std::call_once(lookupOnce, buildLookup);
+    return lookupTable;
+}
+
+float interp4(float y0, float y1, float y2, float y3, float t) noexcept
+{
+    const float z = t - 0.5f;
+    const float e1 = y2 + y1, o1 = y2 - y1, e2 = y3 + y0, o2 = y3 - y0;
+    const float c0 = 0.45868972f * e1 + 0.04131402f * e2;
+    const float c1 = 0.48068026f * o1 + 0.17577925f * o2;
+    const float c2 = -0.246185f * e1 + 0.24614027f * e2;
+    const float c3 = -0.36030924f * o1 + 0.10174986f * o2;
+    return ((c3 * z + c2) * z + c1) * z + c0;
+}
+
+float tri(float t) noexcept
+{
+    return t < 0.5f ? 2.0f * t : 2.0f - 2.0f * t;
+}
+
+float bendAmount(float b) noexcept
+{
+    return b < 0.0f ? 0.99f : 0.99f - 1.98f * b;
+}
+
+bool anyWarpActive(const WavetableRenderContext& c) noexcept
+{
+    return c.sync > 0.0f || std::fabs(bendAmount(c.bend)) > 0.001f || std::fabs(c.formant) > 0.001f ||
+           c.mirror > 0.001f || c.remix > 0.001f;
+}
+
+void cycleRefresh(WavetableUnison& u, const WavetableRenderContext& c) noexcept
+{
+    const float a = std::max(c.sync, 0.0f);
+    const int ns = std::clamp(u.noteIndex + int(63.5f * a), 0, 136);
+    u.syncLevel = c.table != nullptr && !c.table->frames.empty() ? std::int32_t(c.table->frames[0].noteLevel[ns]) : 0;
+    u.syncRatio = std::exp2(63.5f * a / 12.0f);
+    u.syncWindow = std::clamp(float(136 - ns) / 6.0f, 0.0f, 2.0f);
+    u.syncPhase = 0.0f;
+    u.position = u.cyclePosition = std::clamp(targetPosition(c), 0.0f, 1.0f);
+    u.started = true;
+}
+
+void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept
+{
+    const auto& frames = c.table->frames;
+    const bool multi = c.frameCount >= 2;
+    int done = 0;
+    while (done < n)
+    {
+        bool reachesEnd = false;
+        const int seg = segmentLength(u, n - done, reachesEnd);
+        const std::uint32_t phi = std::uint32_t(u.phase * kPhaseOne), delta = std::uint32_t(u.increment * kPhaseOne);
+        if (!multi)
+        {
+            for (int k = 0; k < seg; ++k)
+                out[done + k] =
+                    readLevel(frames[0], u.level, float((phi + std::uint32_t(k) * delta) & kPhaseMask) / kPhaseOne);
+        }
+        else
+        {
+            const float cPos = u.position * c.frameSpan;
+            const float tc = std::clamp(c.frameSpan * targetPosition(c), cPos - 1.0f, cPos + 1.0f);
+            int a = int(cPos);
+            float f = cPos - float(a);
+            if (float(a) > tc && std::fabs(f) < 1e-5f)
+            {
+                a -= 1;
+                f = 1.0f;
+            }
+            a = std::clamp(a, 0, int(c.frameCount) - 1);
+            const int b = std::min(int(c.frameCount) - 1, a + 1);
+            const float step = (std::clamp(tc, float(a), float(a + 1)) - (float(a) + f)) / (0.001f * c.rate);
+            for (int k = 0; k < seg; ++k)
+            {
+                const float x = float((phi + std::uint32_t(k) * delta) & kPhaseMask) / kPhaseOne;
+                const float wA = readLevel(frames[size_t(a)], u.level, x);
+                const float wB = readLevel(frames[size_t(b)], u.level, x);
+                out[done + k] = wA + (wB - wA) * (f + float(k) * step);
+            }
+            u.position = (float(a) + f + float(seg) * step) / c.frameSpan;
+        }
+        done += seg;
+        finishSegment(u, c, phi, delta, seg, reachesEnd);
+    }
+}
+
+void renderWarp(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept
+{
+    const LevelEntry* lookup = levelLookup();
+    const auto& frames = c.table->frames;
+    const bool multi = c.frameCount >= 2;
+    const float g = bendAmount(c.bend);
+    const float gPlus = std::clamp(g, 0.0f, 1.0f), gMinus = std::clamp(g, -1.0f, 0.0f);
+    const bool bend = std::fabs(g) > 0.001f;
+    const bool formant = std::fabs(c.formant) > 0.001f;
+    const float k5 = formant ? std::pow(5.0f, c.formant) : 1.0f;
+    const float w0 = formant ? k5 * (c.formant > 0.0f ? 0.99f : 0.99f + 0.09f * c.formant) : 1.0f;
+    const float w1 = formant ? k5 : 2.0f;
+    const bool remix = c.remix > 0.001f;
+    const std::uint32_t remixBits = std::uint32_t(int(c.remix * 127.0f)) << 16;
+    const bool mirror = c.mirror > 0.001f;
+    const float target = std::clamp(c.position, 0.0f, 1.0f);
+    const float glide = std::fabs(target - u.position) / (0.004f * c.rate);
+    float* xs = c.phaseScratch;
+
+    int done = 0;
+    while (done < n)
+    {
+        bool reachesEnd = false;
+        const int seg = segmentLength(u, n - done, reachesEnd);
+        const std::uint32_t phi = std::uint32_t(u.phase * kPhaseOne), delta = std::uint32_t(u.increment * kPhaseOne);
+        for (int k = 0; k < seg; ++k)
+        {
+            float x = float((phi + std::uint32_t(k) * delta) & kPhaseMask) / kPhaseOne;
+            if (bend)
+            {
+                const float x2 = x * x, x4 = x2 * x2, y = 1.0f - x, y2 = y * y, y4 = y2 * y2;
+                x = frac(x + gMinus * (x - x4 * x4) + gPlus * (y - y4 * y4));
+            }
+            if (formant) x = std::min(x * k5, 0.99999988f);
+            if (remix) x = float(std::uint32_t(x * kPhaseOne) ^ remixBits) / kPhaseOne;
+            if (mirror) x = frac(std::min(x, 2.0f - 2.0f * c.mirror - x) + 1.0f);
+            xs[k] = x;
+        }
+
+        float previous = u.lastPhase;
+        for (int k = 0; k < seg; ++k)
+        {
+            const float x = xs[k];
+            const float d = std::min(std::fabs(x - previous), std::fabs(x + 1.0f - previous));
+            previous = x;
+            const float folded = d < 0.5f ? d : 1.0f - d;
+            const int i = std::clamp(int(folded * 65536.0f), 0, 65535);
+            const LevelEntry& e = lookup[i];
+            const float u3 = std::clamp((x - w0) / (w1 - w0), 0.0f, 1.0f);
+            const float window = 2.0f * u3 * u3 * u3 - 3.0f * u3 * u3 + 1.0f;
+            float v;
+            if (!multi)
+                v = readAt(frames[0].samples.get(), e.offset, e.length, x);
+            else
+            {
+                if (u.position < target)
+                    u.position = std::min(target, u.position + glide);
+                else
+                    u.position = std::max(target, u.position - glide);
+                const float cPos = u.position * c.frameSpan;
+                const int a = std::clamp(int(cPos), 0, int(c.frameCount) - 1);
+                const int b = std::min(a + 1, int(c.frameCount) - 1);
+                const float vA = readAt(frames[size_t(a)].samples.get(), e.offset, e.length, x);
+                const float vB = readAt(frames[size_t(b)].samples.get(), e.offset, e.length, x);
+                v = vA + (vB - vA) * (cPos - float(a));
+            }
+            out[done + k] = v * window;
+        }
+        u.lastPhase = previous;
+
+        if (u.syncRatio != 1.0f)
+        {
+            std::uint32_t slave = std::uint32_t(u.syncPhase * kPhaseOne);
+            const std::uint32_t slaveStep = std::uint32_t(u.syncRatio * u.increment * kPhaseOne);
+            const float cPos = c.frameSpan * u.cyclePosition;
+            const int a = std::clamp(int(cPos), 0, int(c.frameCount) - 1);
+            const int b = std::min(a + 1, int(c.frameCount) - 1);
+            const float blend = cPos - float(a);
+            for (int k = 0; k < seg; ++k)
+            {
+                const float s = float(slave & kPhaseMask) / kPhaseOne;
+                float value = readLevel(frames[size_t(a)], u.syncLevel, s);
+                if (multi) value += (readLevel(frames[size_t(b)], u.syncLevel, s) - value) * blend;
+                const float x = xs[k];
+                out[done + k] = 0.75f * out[done + k] + u.syncWindow * x * (1.0f - x) * value;
+                slave += slaveStep;
+            }
+            u.syncPhase = float(slave & kPhaseMask) / kPhaseOne;
+        }
+        done += seg;
+        finishSegment(u, c, phi, delta, seg, reachesEnd);
+    }
+}
+} // namespace Tarq::WavetableRenderer

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dsp/modules/FilterParameters.h"
+#include "dsp/modules/IDSPModule.h"
+#include "dsp/primitives/Float4.h"
+
+namespace Tarq
+{
+// The economical layer filter: one-pole, two-pole and cascaded state-variable responses with per-sample
+// coefficient smoothing and an optional slew-dependent ("saturating") integrator.
+class CFilter_StateVariable : public IDSPModule
+{
+public:
+    enum Mode
+    {
+        LP6, LP12, LP24, HP6, HP12, HP24, BP6, BP12, BP24, NOTCH6, NOTCH12, NOTCH24, kNumModes
+    };
+
+    CFilter_StateVariable();
+
+    bool init() noexcept override;
+    void reset() noexcept override;
+    void setMode(int newMode) noexcept override { mode = unsigned(newMode); }
+    void setParameter(int index, float value) noexcept override { params.set(index, value); }
+    float getParameter(int index) noexcept override { return params.get(index); }
+    void setSampleRate(float rate) noexcept override;
+    void noteOn(int voice) noexcept override;
+    void setVoiceParameter(int index, int voice, float value) noexcept override
+    {
+        voices[voice].modulation.store(index, value);
+    }
+    const char* getParameterName(int index) noexcept override { return FilterParameters::name(index, "SATURATION"); }
+    void process(float** channels, int n, int voice) noexcept override;
+    void tick(int voice) noexcept override { voices[voice].modulation.tick(params); }
+
+    unsigned mode = LP24;
+    FilterParameters params;
+
+    struct SvfVoice
+    {
+        Float4 s[6];
+        float g, q;
+        bool primed;
+        TickedModulation modulation;
+    };
+
+    const SvfVoice& voiceState(int voice) const noexcept { return voices[voice]; }
+
+private:
+    SvfVoice voices[128];
+};
+} // namespace Tarq

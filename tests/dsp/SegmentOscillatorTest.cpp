@@ -1,0 +1,150 @@
+// The band-limited segment oscillator: impulse table, steady-state shapes, sync and start.
+#include "dsp/generators/SegmentOscillator.h"
+#include "support/AudioMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace Tarq;
+
+namespace
+{
+std::vector<float> renderShape(const SegmentShape& shape, float m, float delta, int n, float ratio = 1.0f,
+                               bool soft = false, float startPhase = 0.0f)
+{
+    float dc[128];
+    SegmentOscillator::computeDcTable(shape, dc);
+    SegmentOscillator osc;
+    osc.start(shape, startPhase, m);
+    std::vector<float> out(static_cast<size_t>(n));
+    for (int done = 0; done < n; done += 45)
+    {
+        const int k = std::min(45, n - done);
+        if (soft)
+            osc.renderSoft(shape, dc, out.data() + done, k, m, delta, ratio);
+        else
+            osc.render(shape, dc, out.data() + done, k, m, delta, ratio);
+    }
+    return out;
+}
+} // namespace
+
+TEST(SegmentOscillator, ImpulseTapsSumToOneAtEveryOffset)
+{
+    for (int j = 0; j <= 64; ++j)
+    {
+        const float t = float(j) / 64.0f * 0.999f;
+        double sum = 0.0;
+        for (int k = 0; k < 32; ++k)
+            sum += SegmentOscillator::impulse(float(k) + t);
+        EXPECT_NEAR(sum, 1.0, 1e-5) << t;
+    }
+    EXPECT_EQ(SegmentOscillator::impulseTable()[0], 0.0f);
+    EXPECT_EQ(SegmentOscillator::impulseTable()[2048], 0.0f);
+    // Causal and minimum-phase: the energy sits at the front.
+    double front = 0.0, total = 0.0;
+    for (int i = 0; i < 2048; ++i)
+    {
+        const double v = SegmentOscillator::impulseTable()[i];
+        total += v * v;
+        if (i < 12 * 64) front += v * v;
+    }
+    EXPECT_GT(front / total, 0.95);
+}
+
+TEST(SegmentOscillator, DcTableOfTheShapes)
+{
+    float dc[128];
+    SegmentOscillator::computeDcTable(SegmentShape::sawtooth, dc);
+    for (float v : dc)
+        EXPECT_NEAR(v, -1.0f / 16384.0f, 1e-9f);
+    SegmentOscillator::computeDcTable(SegmentShape::square, dc);
+    EXPECT_NEAR(dc[0], -1.0f / 8192.0f, 1e-9f); // j = 64 lands on the first segment's end
+}
+
+TEST(SegmentOscillator, SteadyStateSawAndSquareFollowTheLeakyIntegrator)
+{
+    // Saw: +1 step per cycle, slope -1, leak of one cycle: v(t) = -1 + 1.582 e^-t after the step at 0.582.
+    // Square: steps of -1 at 0.5 and +1 at the wrap, slope 0: v(t) = 0.6225 e^-t in the first half.
+    struct Case
+    {
+        const SegmentShape* shape;
+        float t;
+        float expected;
+    };
+    const Case cases[] = {{&SegmentShape::sawtooth, 0.1f, -1.0f + 1.582f * std::exp(-0.1f)},
+                          {&SegmentShape::sawtooth, 0.9f, -1.0f + 1.582f * std::exp(-0.9f)},
+                          {&SegmentShape::square, 0.1f, 0.6225f * std::exp(-0.1f)},
+                          {&SegmentShape::square, 0.4f, 0.6225f * std::exp(-0.4f)},
+                          {&SegmentShape::square, 0.6f, -0.6225f * std::exp(-0.1f)}};
+    const int period = 400;
+    for (const auto& c : cases)
+    {
+        const auto out = renderShape(*c.shape, 0.0f, 1.0f / period, period * 20);
+        const float* last = out.data() + period * 19;
+        EXPECT_NEAR(last[int(c.t * period)], c.expected, 0.01f) << c.t;
+        double mean = 0.0;
+        for (int i = 0; i < period; ++i)
+            mean += last[i];
+        EXPECT_NEAR(mean / period, 0.0, 5e-3);
+    }
+}
+
+TEST(SegmentOscillator, PulseWidthFollowsTheMorph)
+{
+    for (float m : {0.0f, 0.5f, 1.0f})
+    {
+        const int period = 2000;
+        const auto out = renderShape(SegmentShape::pulse, m, 1.0f / period, period * 6);
+        // The steps show as the largest rise and fall of the output within a cycle.
+        const float* last = out.data() + period * 5 - 20;
+        int rise = 0, fall = 0;
+        for (int i = 1; i < period; ++i)
+        {
+            const float d = last[i] - last[i - 1];
+            if (d > last[rise] - last[rise > 0 ? rise - 1 : 0]) rise = i;
+            if (d < last[fall] - last[fall > 0 ? fall - 1 : 0]) fall = i;
+        }
+        const float high = float((fall - rise + period) % period);
+        const float width = 0.01f + 0.98f * m;
+        EXPECT_NEAR(high / period, width, 0.005f) << m;
+    }
+}
+
+TEST(SegmentOscillator, SoftSyncIsSilentAtEveryMasterWrap)
+{
+    const int period = 441;
+    const auto out = renderShape(SegmentShape::sawtooth, 0.0f, 1.0f / period, period * 8, 2.5f, true);
+    for (int c = 2; c < 8; ++c)
+        EXPECT_NEAR(out[size_t(c * period)], 0.0f, 0.05f);
+    EXPECT_GT(TestAudio::peak(out.data() + period * 4, period), 0.2f);
+}
+
+TEST(SegmentOscillator, IntegerRatiosKeepThePitchOfTheSlaveAndFractionalOnesResetAtTheMaster)
+{
+    const float rate = 44100.0f, master = 220.5f;
+    const auto two = renderShape(SegmentShape::sawtooth, 0.0f, master / rate, 32768, 2.0f);
+    EXPECT_NEAR(TestAudio::peakFrequency(two.data(), 32768, rate), 2.0 * master, 3.0);
+    const auto hard = renderShape(SegmentShape::sawtooth, 0.0f, master / rate, 32768, 2.5f);
+    const auto amp = TestAudio::amplitudeSpectrum(hard.data(), 32768, true);
+    // A synced slave repeats at the master period: its energy sits on master harmonics.
+    const double bin = master / rate * 32768.0;
+    double onHarmonics = 0.0, total = 0.0;
+    for (size_t k = 1; k < amp.size(); ++k)
+    {
+        const double e = amp[k] * amp[k];
+        total += e;
+        const double h = double(k) / bin;
+        if (std::fabs(h - std::round(h)) * bin < 3.0) onHarmonics += e;
+    }
+    EXPECT_GT(onHarmonics / total, 0.99);
+}
+
+TEST(SegmentOscillator, NoteStartRampsInFromZero)
+{
+    const auto out = renderShape(SegmentShape::sawtooth, 0.0f, 1.0f / 4410.0f, 64, 1.0f, false, 0.3f);
+    EXPECT_NEAR(out[0], 0.0f, 0.01f);
+    EXPECT_NEAR(out[40], 0.2f, 0.02f);
+}

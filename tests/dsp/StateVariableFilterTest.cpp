@@ -1,0 +1,154 @@
+#include "dsp/modules/CFilter_StateVariable.h"
+
+#include "FilterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace FilterTest;
+using Tarq::CFilter_StateVariable;
+
+namespace
+{
+// Two-pole modes: g = c² stands for 2·sin(π·f/rate).
+double twoPoleHz(float c) { return kRate / M_PI * std::asin(0.5 * c * c); }
+float cutoffForTwoPole(double hz) { return float(std::sqrt(2.0 * std::sin(M_PI * hz / kRate))); }
+
+struct StateVariableFilter : ::testing::Test
+{
+    CFilter_StateVariable f;
+    void SetUp() override { f.setSampleRate(kRate); }
+    double gain(int mode, float c, float r, float hz, float s = 0.0f)
+    {
+        f.setParameter(2, s);
+        return gainAt(f, mode, c, r, hz);
+    }
+};
+} // namespace
+
+TEST_F(StateVariableFilter, ModesHaveTheirResponses)
+{
+    const float c = cutoffForTwoPole(1000.0);
+    using M = CFilter_StateVariable;
+    for (int mode : {M::LP12, M::LP24})
+    {
+        EXPECT_NEAR(gain(mode, c, 0, 62.5f), 0.0, 0.2);
+        EXPECT_LT(gain(mode, c, 0, 8000.0f), -30.0);
+    }
+    for (int mode : {M::HP12, M::HP24})
+    {
+        EXPECT_LT(gain(mode, c, 0, 125.0f), -30.0);
+        EXPECT_NEAR(gain(mode, c, 0, 5000.0f), 0.0, 2.0);
+    }
+    for (int mode : {M::BP12, M::BP24})
+    {
+        EXPECT_NEAR(gain(mode, c, 0, 1000.0f), 0.0, 1.0);
+        EXPECT_LT(gain(mode, c, 0, 125.0f), -15.0);
+        EXPECT_LT(gain(mode, c, 0, 8000.0f), -15.0);
+    }
+    // The notch6 response dips at the cutoff; notch12 and notch24 add the negated band state, so
+    // their response rises around the cutoff.
+    EXPECT_LT(gain(M::NOTCH6, c, 0, 1000.0f), -4.0);
+    EXPECT_GT(gain(M::NOTCH12, c, 0, 1000.0f), 4.0);
+    EXPECT_GT(gain(M::NOTCH24, c, 0, 1000.0f), 7.0);
+    EXPECT_NEAR(gain(M::NOTCH24, c, 0, 62.5f), 0.0, 0.3);
+}
+
+TEST_F(StateVariableFilter, BandCentreAndCutoffLaw)
+{
+    for (double hz : {200.0, 1000.0})
+    {
+        const float c = cutoffForTwoPole(hz);
+        SCOPED_TRACE(hz);
+        EXPECT_NEAR(extremeFrequency([&](float x) { return gain(CFilter_StateVariable::BP12, c, 0.5f, x); }, hz * 0.8,
+                                     hz * 1.25, true) / hz, 1.0, 0.03);
+    }
+    // Cutoff 1 stands for a sixth of the rate; the recurrence lands somewhat above it up there.
+    EXPECT_NEAR(twoPoleHz(1.0f), kRate / 6.0, 0.5);
+    EXPECT_NEAR(extremeFrequency([&](float x) { return gain(CFilter_StateVariable::BP12, 1.0f, 0.8f, x); }, 6000.0,
+                                 9000.0, true) / (kRate / 6.0), 1.0, 0.12);
+    // The one-pole modes: y += g·(x - y), -3 dB where cos w = 1 - g²/(2(1 - g)).
+    const float c = 0.3f;
+    const double g = c * c;
+    const double expected = std::acos(1.0 - g * g / (2.0 * (1.0 - g))) * kRate / (2.0 * M_PI);
+    EXPECT_NEAR(crossingFrequency([&](float x) { return gain(CFilter_StateVariable::LP6, c, 0, x); }, 50.0, 5000.0,
+                                  -3.0103) / expected, 1.0, 0.03);
+}
+
+TEST_F(StateVariableFilter, Slopes)
+{
+    using M = CFilter_StateVariable;
+    const float c = cutoffForTwoPole(200.0);
+    const float hc = cutoffForTwoPole(4000.0);
+    const struct
+    {
+        int mode;
+        float c, a, b;
+        double db;
+    } cases[] = {{M::LP6, 0.1f, 1600, 3200, 6},   {M::LP12, c, 1600, 3200, 12}, {M::LP24, c, 1600, 3200, 24},
+                 {M::HP12, hc, 500, 250, 12},     {M::HP24, hc, 500, 250, 24},  {M::BP12, c, 1600, 3200, 6},
+                 {M::BP24, c, 1600, 3200, 12}};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.mode);
+        EXPECT_NEAR(gain(k.mode, k.c, 0, k.a) - gain(k.mode, k.c, 0, k.b), k.db, 1.5);
+    }
+}
+
+TEST_F(StateVariableFilter, ResonancePeakGrows)
+{
+    const float c = cutoffForTwoPole(800.0);
+    double last = -100;
+    for (float r : {0.0f, 0.4f, 0.8f, 1.0f})
+    {
+        const double peak = gain(CFilter_StateVariable::LP12, c, r, 800.0f);
+        EXPECT_GT(peak, last + 2.0) << r;
+        last = peak;
+    }
+    // Full resonance is damped by 0.05 or more: no self-oscillation.
+    EXPECT_LT(last, 30.0);
+}
+
+TEST_F(StateVariableFilter, TickCombinesModulationOnce)
+{
+    f.setParameter(0, 0.5f);
+    f.noteOn(3);
+    f.setVoiceParameter(0, 3, 0.9f);
+    f.setVoiceParameter(0, 3, 0.2f); // overwrites
+    f.tick(3);
+    EXPECT_FLOAT_EQ(f.voiceState(3).modulation.effective[0], 0.7f);
+    f.tick(3); // pending modulation was consumed
+    EXPECT_FLOAT_EQ(f.voiceState(3).modulation.effective[0], 0.5f);
+    f.setVoiceParameter(1, 3, -2.0f);
+    f.tick(3);
+    EXPECT_EQ(f.voiceState(3).modulation.effective[1], 0.0f);
+    f.setSampleRate(kRate);
+    EXPECT_EQ(f.voiceState(3).modulation.effective[0], 0.0f);
+}
+
+TEST_F(StateVariableFilter, ModeOutOfRangeLeavesBuffer)
+{
+    f.setMode(12);
+    f.noteOn(0);
+    Stereo s = noise(441);
+    const auto before = s.left;
+    render(f, s);
+    EXPECT_EQ(s.left, before);
+    EXPECT_TRUE(f.voiceState(0).primed);
+}
+
+// Saturation up to 0.01 runs the linear path; above it, the integrators slow with large slews.
+TEST_F(StateVariableFilter, SaturationThreshold)
+{
+    const float c = cutoffForTwoPole(500.0);
+    const auto out = [&](float s) {
+        f.setMode(CFilter_StateVariable::LP12);
+        f.setParameter(0, c);
+        f.setParameter(2, s);
+        f.noteOn(0);
+        Stereo x = sine(3000.0f, 4410, 0.9f);
+        render(f, x);
+        return x.left;
+    };
+    EXPECT_EQ(out(0.0f), out(0.01f));
+    EXPECT_NE(out(0.01f), out(0.0101f));
+}
