@@ -21,6 +21,11 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include "framework/TolvenChunkList.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 class AsyncPresetIO;
@@ -111,7 +116,21 @@ public:
     void rebuildFxGroupModMatrix(int group);
     void updateMainLfos();
     void applyTransposeAndTuning();
+    // Busy (silent) while a sample slot loads, or a stored state was refused as corrupt or too old, or is of a
+    // newer format.
     bool isBusyLoading() const noexcept;
+
+    // The state decoder behind setChunk: refuses a blob it cannot read completely before touching the sound,
+    // so a refusal leaves the state the load started from. Returns the size, or -1 when refused.
+    Tarq::i32 decodeState(const void* data, Tarq::i32 size, bool preset);
+    // Deciphers the name block and the body of a version 3 to 5 blob in place and inflates its chunk stream;
+    // empty (and the corrupted flag set) when the size bound or the compressed stream is wrong.
+    std::vector<Tarq::u8> decodeBlobBody(std::vector<Tarq::u8>& blob, const Tarq::u32 key[4]);
+    // Runs the current state once through a bank save and load; false when no blob could be written.
+    bool reloadCurrentState();
+    // Hook of the load: the conversion it stands for comes with preset application.
+    void applyPreset(bool legacy, bool isPreset);
+    void bindHostParameters();
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
     void initPreset(bool withInitSound);
@@ -221,11 +240,6 @@ public:
     Tarq::i32 contentErrorCount = 0;
     Tarq::i32 missingExpansionCount = 0;
     Tarq::i32 sampleLoadTotal = 0;
-    // [1] corrupt state, [2] bank too old, [3] preset too old: the processor stays silent while set.
-    Tarq::u8 decodeErrors[4] = {};
-    juce::String decodeErrorText;
-    Tarq::u8 futureFormat = 0;
-    Tarq::i32 decodedStateVersion = 0;
     Tarq::f32 reportedLatency = 0.0f;
     bool sampleEditorActive = false;
     Tarq::TolvenNSKpreviewPlayer nksPreview;
@@ -284,7 +298,6 @@ public:
     bool visualisersEnabled = false;
     Tarq::LayerDSP layers[Tarq::kNumLayers];
     Tarq::FxChain fxChains[kNumFxChains];
-    Tarq::u8 restoringState = 0;
     Tarq::u8 tickStamp = 255;
     Tarq::i32 generatorRenderCount = 0;
     Tarq::u64 activeOscillatorMask = 0;
@@ -302,8 +315,24 @@ public:
     Tarq::f32 fineTune = 0.0f;
     Tarq::i8 octaveTranspose = 0;
 
+    // Chunk registry, filled once by the constructor; the rules read the live records.
+    void initChunkLists();
+    Tarq::TolvenChunkList presetChunks;
+    Tarq::TolvenChunkList bankChunks;
+    Tarq::TolvenChunkList arpChunks;
+    Tarq::TolvenChunkList tranceGateChunks;
+    // The old six-band EQ chunk name is read only from presets before 5.1.20.
+    static constexpr Tarq::u32 kHexEqRenameVersion = 0x050114;
+
+    // Status of the last decode: [0] out of memory, [1] corrupted, [2] 2.0 bank, [3] 2.0 preset.
+    std::array<std::atomic<Tarq::u8>, 4> decodeErrors{};
+    std::atomic<Tarq::u8> futureFormat{0};
+    juce::String decodeErrorText;
+    Tarq::u32 decodedStateVersion = 0;
+    Tarq::u32 savedWithVersion = 0;
+    std::atomic<bool> restoringState{false};
+
 private:
-    void bindHostParameters();
     void registerModules();
     void registerNotificationHandlers();
     void installUndoHandlers();
@@ -313,5 +342,13 @@ private:
 
     bool undoLockHeld = false;
     bool usesPreviewManager = false;
-    std::vector<Tarq::u8> stateBlob;
+
+    bool isOscillatorStored(int slot) const noexcept;
+    void clearDecodeStatus() noexcept;
+    void resetToLoadStart(bool isPreset);
+    Tarq::i32 refuseCorrupted();
+
+    // Serialises whole loads and blob writes; recursive so a nested getChunk sees the loading flag.
+    std::recursive_mutex stateMutex;
+    std::vector<Tarq::u8> chunkBuffer;
 };
