@@ -61,6 +61,7 @@ void CoopTaskQueue::dropFinishedHead()
 {
     while (!tasks.empty() && tasks.front()->phase == CoopTask::kFinished)
         tasks.pop_front();
+    taskCount = tasks.size();
 }
 
 void CoopTaskQueue::removeFinishedTasks()
@@ -95,5 +96,6 @@ void CoopTaskQueue::addTask(std::unique_ptr<CoopTask>& task, bool replaceLast)
         tasks.back() = std::move(task);
     else
         tasks.push_back(std::move(task));
+    taskCount = tasks.size();
     stepping = false;
 }

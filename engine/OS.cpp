@@ -33,8 +33,6 @@ namespace
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 36, 37, 38, 39, 40, 41};
-constexpr char kInterimMagic[16] = "OrvelInterim02";
-
 // The notification handlers belong to the process, not to the engine that registered them.
 const char kNotificationOwner = 0;
 
@@ -82,6 +80,7 @@ OS::OS(OrvelAudioProcessor& p)
     volumeExpressionPref = &preferences->midiVolumeExpression;
     presetSelectPref = &preferences->midiPresetSelect;
     initContentFolders(firstEngine);
+    initChunkLists();
     initEventPool();
     initPreset(true);
     updateFromPreset();
@@ -108,8 +107,6 @@ OS::~OS()
     unregisterInstance();
     if (engineInstanceCount == 0)
         teardownProcessWide();
-    stateBlob.clear();
-    stateBlob.shrink_to_fit();
 }
 
 void OS::registerModules()
@@ -306,6 +303,7 @@ void OS::bindHostParameters()
         bindParameter(engineParameterTable[36 + m].name, &preset.macros[m].value, kStoreFloat);
     bindParameter("pitchbend wheel", &preset.pitchBendWheel, kStoreFloat);
     bindParameter("mod wheel", &preset.modWheel, kStoreFloat);
+    processor.updateHostDisplayFunc.call();
 }
 
 void OS::rebuildControllerMap(bool save)
@@ -329,9 +327,11 @@ void OS::unassignController(i32 controller)
 {
     if (controller == i32(kControllerNone))
         return;
-    for (auto& b : instance.midiLearn.controllers)
-        if (b == controller)
-            b = u8(kControllerNone);
+    // Positions 5-7 and 43 are reserved: they hold 0 and are no controller positions.
+    auto& bytes = instance.midiLearn.controllers;
+    for (int b = 0; b <= MIDILEARN_PRESET::kModWheel; ++b)
+        if ((b <= MIDILEARN_PRESET::kNextFolder || b >= MIDILEARN_PRESET::kFirstParameter) && bytes[b] == controller)
+            bytes[b] = u8(kControllerNone);
 }
 
 bool OS::isMidiLearnEnabled() const noexcept
@@ -394,31 +394,4 @@ bool OS::anyFxChainNoteControlled() const noexcept
         if (chain.isGlitchKeyTriggered())
             return true;
     return false;
-}
-
-// Interim state blob until the chunk format exists: a magic, the whole edit buffer and the MIDI-learn record.
-i32 OS::getChunk(void** data, bool)
-{
-    stateBlob.assign(kInterimMagic, kInterimMagic + 16);
-    const auto* sound = reinterpret_cast<const u8*>(&preset);
-    stateBlob.insert(stateBlob.end(), sound, sound + sizeof(OS_PRESET));
-    const auto* learn = reinterpret_cast<const u8*>(&instance.midiLearn);
-    stateBlob.insert(stateBlob.end(), learn, learn + sizeof(MIDILEARN_PRESET));
-    *data = stateBlob.data();
-    return i32(stateBlob.size());
-}
-
-i32 OS::setChunk(const void* data, i32 size, bool)
-{
-    constexpr auto expected = i32(16 + sizeof(OS_PRESET) + sizeof(MIDILEARN_PRESET));
-    if (data == nullptr || size != expected || std::memcmp(data, kInterimMagic, 16) != 0)
-        return -1;
-    suspendAndLock();
-    const auto* bytes = static_cast<const u8*>(data) + 16;
-    std::memcpy(static_cast<void*>(&preset), bytes, sizeof(OS_PRESET));
-    std::memcpy(&instance.midiLearn, bytes + sizeof(OS_PRESET), sizeof(MIDILEARN_PRESET));
-    sanitizePreset();
-    unlockAndResume();
-    rebuildControllerMap(false);
-    return size;
 }

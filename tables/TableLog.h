@@ -11,6 +11,7 @@ class TableLog
 {
 public:
     static constexpr int kWarn = 3;
+    static constexpr int kError = 4;
 
     static void write(int level, const juce::String& message);
 

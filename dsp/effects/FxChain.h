@@ -2,6 +2,7 @@
 
 #include "dsp/modules/CModSource_LFO.h"
 #include "engine/records/EffectRecords.h"
+#include "framework/LinkLists.h"
 
 #include <juce_core/juce_core.h>
 
@@ -52,6 +53,7 @@ public:
     std::function<void()> onChange;
     FxChainContext context;
     CModSource_LFO lfos[2];
+    ModulationLinks modulationLinks;
     juce::String impulseName;
     int impulseResponseRevision = 0;
 };

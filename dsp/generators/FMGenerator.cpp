@@ -26,10 +26,10 @@ constexpr std::int16_t kHarmonics[FMGenerator::kNumWaveforms][16] = {
     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
 };
 
-constexpr float kAah[16] = {0.661f, 1, -0.122f, 0.04f, -0.071f, 0.409f, 0.055f, -0.126f,
-                            0.096f, 0.03f, 0.064f, 0.008f, 0.054f, 0.018f, 0.034f, 0};
-constexpr float kOoh[16] = {-0.451f, 1, 0.3475f, 0.488f, 0.024f, 0.012f, 0.011f, -0.031f,
-                            0.014f, 0.008f, -0.002f, -0.003f, 0.002f, 0.006f, 0.003f, 0.003f};
+constexpr float kAah[16] = {0.661f, 1,     -0.122f, 0.04f,  -0.071f, 0.409f, 0.055f, -0.126f,
+                            0.096f, 0.03f, 0.064f,  0.008f, 0.054f,  0.018f, 0.034f, 0};
+constexpr float kOoh[16] = {-0.451f, 1,      0.3475f, 0.488f,  0.024f, 0.012f, 0.011f, -0.031f,
+                            0.014f,  0.008f, -0.002f, -0.003f, 0.002f, 0.006f, 0.003f, 0.003f};
 
 std::int16_t harmonicCode(float a) noexcept
 {
@@ -37,8 +37,14 @@ std::int16_t harmonicCode(float a) noexcept
     return std::int16_t(std::trunc(std::clamp(c, -32767.0f, 32767.0f)));
 }
 
-inline float clamp01(float x) noexcept { return std::max(std::min(x, 1.0f), 0.0f); }
-inline float cube(float x) noexcept { return x * x * x; }
+inline float clamp01(float x) noexcept
+{
+    return std::max(std::min(x, 1.0f), 0.0f);
+}
+inline float cube(float x) noexcept
+{
+    return x * x * x;
+}
 } // namespace
 
 void normalizeFMHarmonics(float* amplitudes) noexcept
@@ -100,14 +106,23 @@ void FMGenerator::setParameter(int id, float value)
 {
     switch (id)
     {
-    case 0: level = clamp01(value); break;
-    case 1: pan = clamp01(value); break;
-    case 2: drive = clamp01(value); break;
-    case 3: postFilter.drive = value; break;
-    case 4: postFilter.fold = value; break;
-    case 5: postFilter.amDepth = value; break;
-    case 6: postFilter.amTuning = value; break;
-    default: break;
+    case 0:
+        level = clamp01(value);
+        break;
+    case 1:
+        pan = clamp01(value);
+        break;
+    case 2:
+        drive = clamp01(value);
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        setPostFilterControl(id - 3, value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -115,25 +130,22 @@ float FMGenerator::getParameter(int id)
 {
     switch (id)
     {
-    case 0: return level;
-    case 1: return pan;
-    case 2: return drive;
-    default: return 0.0f;
+    case 0:
+        return level;
+    case 1:
+        return pan;
+    case 2:
+        return drive;
+    default:
+        return 0.0f;
     }
-}
-
-void FMGenerator::setSampleRate(float rate)
-{
-    IDSPModule::setSampleRate(rate);
-    postFilter.IDSPModule::setSampleRate(rate);
 }
 
 void FMGenerator::setBuffers(float* base, int numSamples)
 {
-    IDSPModule::setBuffers(base, numSamples);
+    PostFilteredGenerator::setBuffers(base, numSamples);
     renderBuffer = buffers[0];
     outputBuffer = buffers[4];
-    bufferLength = base != nullptr ? numSamples : 0;
 }
 
 void FMGenerator::setPreset(const FMPreset& p) noexcept
@@ -183,14 +195,15 @@ void FMGenerator::tick(int voice) noexcept
         const bool enabled = r.Enabled != 0;
         o.outputLevel = enabled ? cube(clamp01(float(r.Level) / 127.0f + o.levelOffset)) : 0.0f;
         o.feedbackAmount = 0.9f * cube(clamp01(float(r.Feedback) / 127.0f + o.feedbackOffset));
-        auto time = [dt](float byte, float offset) { return std::max(4.0f * cube(clamp01(byte / 127.0f + offset)), dt); };
+        auto time = [dt](float byte, float offset)
+        { return std::max(4.0f * cube(clamp01(byte / 127.0f + offset)), dt); };
         const float attack = time(r.Attack, o.attackOffset), decay = time(r.Decay, o.decayOffset),
                     releaseTime = time(r.Release, o.releaseOffset);
         const float sustain = enabled ? clamp01(o.sustainBase + o.sustainOffset) : 0.0f;
         o.ratio = std::clamp(float(r.Freqratio) * 0.01f + o.ratioOffset, 0.0f, 32.0f);
         o.offset = float(r.Freqoffset) * 0.1f + o.offsetOffset;
-        const float table[11] = {gate,    dt,    2.0f,     float(r.Initial) / 127.0f, attack, float(r.Peak) / 127.0f,
-                                 decay,   sustain, releaseTime, float(r.End) / 127.0f,  FLT_MAX};
+        const float table[11] = {gate,  dt,      2.0f,        float(r.Initial) / 127.0f, attack, float(r.Peak) / 127.0f,
+                                 decay, sustain, releaseTime, float(r.End) / 127.0f,     FLT_MAX};
         std::copy(table, table + 11, o.envelope);
     }
 }
@@ -198,8 +211,7 @@ void FMGenerator::tick(int voice) noexcept
 void FMGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
     tick(voice);
-    if (renderBuffer == nullptr || outputBuffer == nullptr || numSamples <= 0)
-        return;
+    if (renderBuffer == nullptr || outputBuffer == nullptr || numSamples <= 0) return;
     FMVoice& v = voices[voice];
     const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     const float dt = 1.0f / oversampledRate;
@@ -297,11 +309,16 @@ float FMGenerator::getVoiceParameter(int index, int voice)
     const FMVoice& v = voices[voice];
     switch (index)
     {
-    case 0: return v.voiceGain;
-    case 1: return v.levelOffset;
-    case 2: return v.panOffset;
-    case 4: return v.driveOffset;
-    default: break;
+    case 0:
+        return v.voiceGain;
+    case 1:
+        return v.levelOffset;
+    case 2:
+        return v.panOffset;
+    case 4:
+        return v.driveOffset;
+    default:
+        break;
     }
     if (index >= 9 && index <= 44)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/generators/CFilter_OscPost.h"
+#include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/FMPreset.h"
 #include "dsp/generators/FMVoice.h"
 #include "dsp/modules/IDSPModule.h"
@@ -15,9 +15,9 @@ void normalizeFMHarmonics(float* amplitudes) noexcept;
 
 // The four-operator FM oscillator: eleven algorithms, optional 4x oversampling with half-band decimation,
 // drive, the post filter and a constant-power pan into the voice pair.
-class FMGenerator : public IDSPModule
+class FMGenerator : public PostFilteredGenerator<IDSPModule>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kNumWaveforms = 8;
 
@@ -27,7 +27,6 @@ public:
     void release() override {}
     void setParameter(int id, float value) override;
     float getParameter(int id) override;
-    void setSampleRate(float rate) override;
     void setBuffers(float* base, int numSamples) override;
     void noteOn(int voice) noexcept override;
     void noteOff(int voice) noexcept override;
@@ -51,17 +50,15 @@ public:
     std::int16_t magnitudes[kNumWaveforms][16] = {};
     FMVoice voices[kNumVoices];
     FMOperatorTables operators[4];
-    CFilter_OscPost postFilter;
     float* renderBuffer = nullptr;
     float* outputBuffer = nullptr;
-    int bufferLength = 0;
     int oversampling = 1;
     float oversampledRate = 44100.0f;
     float level = 1.0f;
     float pan = 0.5f;
     float drive = 0.0f;
 
-private:
+  private:
     FMPreset preset;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;

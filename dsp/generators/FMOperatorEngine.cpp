@@ -7,7 +7,10 @@ namespace Tarq::FMOperatorEngine
 {
 namespace
 {
-constexpr std::uint8_t op(int number) { return std::uint8_t(1u << (number - 1)); }
+constexpr std::uint8_t op(int number)
+{
+    return std::uint8_t(1u << (number - 1));
+}
 
 // Modulator masks of operators 1..4 and the output mask, as in the algorithm table.
 constexpr Routing kRoutings[kNumAlgorithms] = {
@@ -30,8 +33,14 @@ constexpr bool modulates(int algorithm, int k)
     return ((r.modulators[0] | r.modulators[1] | r.modulators[2] | r.modulators[3]) >> k) & 1u;
 }
 
-inline float frac(float v) noexcept { return v - std::trunc(v); }
-inline double frac(double v) noexcept { return v - std::trunc(v); }
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
+inline double frac(double v) noexcept
+{
+    return v - std::trunc(v);
+}
 
 template <int A>
 void renderAlgorithm(FMVoice& voice, const FMOperatorTables (&tables)[4], float* out, int n, float dt,
@@ -42,6 +51,19 @@ void renderAlgorithm(FMVoice& voice, const FMOperatorTables (&tables)[4], float*
     float offsets[4];
     for (int k = 0; k < 4; ++k)
         offsets[k] = std::clamp(voice.ops[k].offset, 0.0f, 1000.0f);
+    // The envelope tables hold for the whole block: take their levels and per-sample steps out once.
+    float levels[4][4], steps[4][4], cap[4], jump[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const float* env = voice.ops[k].envelope;
+        for (int seg = 0; seg < 4; ++seg)
+        {
+            levels[k][seg] = env[3 + 2 * seg];
+            steps[k][seg] = env[1] / env[4 + 2 * seg];
+        }
+        cap[k] = std::max(3.0f - 3.0f * env[0], env[2]);
+        jump[k] = 2.0f * (1.0f - env[0]);
+    }
     std::uint32_t s = noise;
     for (int i = 0; i < n; ++i)
     {
@@ -51,8 +73,14 @@ void renderAlgorithm(FMVoice& voice, const FMOperatorTables (&tables)[4], float*
         {
             FMOperatorVoice& o = voice.ops[k];
             const FMOperatorTables& t = tables[k];
-            const float e = envelopeValue(o);
+            const float pos = o.envelopePosition;
+            const int whole = int(pos);
+            const int segment = std::min(whole, 3);
+            const float from = levels[k][segment];
+            const float e = from + (levels[k][std::min(whole, 2) + 1] - from) * (pos - float(whole));
             o.envelopeValue = e;
+            const float next = std::min(cap[k], pos + steps[k][segment]);
+            o.envelopePosition = next < jump[k] ? 2.0f : next;
             const float f = o.ratio * note + offsets[k] + input[k];
             o.phase = frac(o.phase + 8.0 + double(f * dt));
             const float p = r.modulators[k] == 0
@@ -61,25 +89,19 @@ void renderAlgorithm(FMVoice& voice, const FMOperatorTables (&tables)[4], float*
             s = s * 196314165u + 907633515u;
             const float noiseValue = 2.0f * (float(s) * 2.3283064e-10f) - 1.0f;
             float w = t.noiseWeight * noiseValue;
-            if (t.sineWeight != 0.0f)
-                w += t.sineWeight * sine(p);
-            if (t.partialsWeight != 0.0f)
-                w += t.partialsWeight * partials(p, t);
+            if (t.sineWeight != 0.0f) w += t.sineWeight * sine(p);
+            if (t.partialsWeight != 0.0f) w += t.partialsWeight * partials(p, t);
             const float y = w * e;
             o.previousOutput = y;
             if (modulates(A, k))
             {
                 const float m = f * 10.0f * o.outputLevel * y;
                 for (int c = 0; c < k; ++c)
-                    if ((r.modulators[c] >> k) & 1u)
-                        input[c] += m;
+                    if ((r.modulators[c] >> k) & 1u) input[c] += m;
             }
-            if ((r.outputs >> k) & 1u)
-                sum += o.outputLevel * y;
+            if ((r.outputs >> k) & 1u) sum += o.outputLevel * y;
         }
         out[i] = sum;
-        for (auto& o : voice.ops)
-            advanceEnvelope(o);
     }
     noise = s;
 }
@@ -87,8 +109,8 @@ void renderAlgorithm(FMVoice& voice, const FMOperatorTables (&tables)[4], float*
 using RenderFunction = void (*)(FMVoice&, const FMOperatorTables (&)[4], float*, int, float, std::uint32_t&) noexcept;
 
 constexpr RenderFunction kRenderers[kNumAlgorithms] = {
-    renderAlgorithm<0>, renderAlgorithm<1>, renderAlgorithm<2>, renderAlgorithm<3>,
-    renderAlgorithm<4>, renderAlgorithm<5>, renderAlgorithm<6>, renderAlgorithm<7>,
+    renderAlgorithm<0>, renderAlgorithm<1>, renderAlgorithm<2>,  renderAlgorithm<3>,
+    renderAlgorithm<4>, renderAlgorithm<5>, renderAlgorithm<6>,  renderAlgorithm<7>,
     renderAlgorithm<8>, renderAlgorithm<9>, renderAlgorithm<10>,
 };
 } // namespace
@@ -123,7 +145,8 @@ float sine(float p) noexcept
 {
     const float z = 6.2831855f * p - 3.1415927f;
     const float t = z * z;
-    return z * (1.0f + t * (-0.16666667f + t * (0.00833333191f + t * (-0.000198409005f + t * (2.7526e-6f - 2.39e-8f * t)))));
+    return z * (1.0f +
+                t * (-0.16666667f + t * (0.00833333191f + t * (-0.000198409005f + t * (2.7526e-6f - 2.39e-8f * t)))));
 }
 
 float partials(float p, const FMOperatorTables& t) noexcept

@@ -48,18 +48,18 @@ struct GeneratorDrive
     // Both channels of a frame share the smoothed values (the sample-based generators).
     void processStereo(float* a, float* b, int n, float d) noexcept
     {
-        run(n, d, [a, b](int i, float g, float k) {
-            a[i] = g * a[i] / (k * std::fabs(a[i]) + 1.0f);
-            b[i] = g * b[i] / (k * std::fabs(b[i]) + 1.0f);
-        });
+        run(n, d,
+            [a, b](int i, float g, float k)
+            {
+                a[i] = g * a[i] / (k * std::fabs(a[i]) + 1.0f);
+                b[i] = g * b[i] / (k * std::fabs(b[i]) + 1.0f);
+            });
     }
 
-private:
-    template <typename Shape>
-    void run(int n, float d, Shape&& shape) noexcept
+  private:
+    template <typename Shape> void run(int n, float d, Shape&& shape) noexcept
     {
-        if (!isActive(d))
-            return;
+        if (!isActive(d)) return;
         setTargets(d);
         for (int i = 0; i < n; ++i)
         {

@@ -1,5 +1,6 @@
 #include "dsp/generators/Generator_VirtualAnalog.h"
 
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -14,13 +15,16 @@ namespace
 {
 constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f;
 
-inline float frac(float v) noexcept { return v - std::trunc(v); }
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
 
 inline float polySine(float x) noexcept
 {
     const float y = kTwoPi * x - kPi, y2 = y * y;
-    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (0.008333332f + y2 * (-0.000198409f + y2 * (2.7526e-6f - 2.39e-8f * y2)))));
+    return y * (1.0f +
+                y2 * (-1.0f / 6.0f + y2 * (0.008333332f + y2 * (-0.000198409f + y2 * (2.7526e-6f - 2.39e-8f * y2)))));
 }
 
 inline float polyCos(float angle) noexcept
@@ -59,6 +63,8 @@ constexpr float kMultipliers[5][5] = {
 
 Generator_VirtualAnalog::Generator_VirtualAnalog()
 {
+    // The impulse table is designed once per process; never on the audio thread at a first note.
+    SegmentOscillator::impulseTable();
     reset();
     postFilter.init();
     params[9] = params[10] = 0.0f;
@@ -100,34 +106,35 @@ void Generator_VirtualAnalog::setParameter(int index, float value)
     switch (index)
     {
     case 3:
-    case 4: params[index] = value >= 0.5f ? 1.0f : 0.0f; break;
-    case 5: params[5] = float(int(value * 3.99f) + 2); break;
+    case 4:
+        params[index] = value >= 0.5f ? 1.0f : 0.0f;
+        break;
+    case 5:
+        params[5] = float(int(value * 3.99f) + 2);
+        break;
     case 9:
-    case 10: params[index] = value * value; break;
-    case 12: postFilter.drive = value; break;
-    case 13: postFilter.fold = value; break;
-    case 14: postFilter.amDepth = value; break;
-    case 15: postFilter.amTuning = value; break;
-    case 16: params[16] = value * 0.01f; break;
-    case 17: params[17] = float(int(value * 127.0f)); break;
-    case 18: params[18] = value > 0.0f ? 1.0f : 0.0f; break;
+    case 10:
+        params[index] = value * value;
+        break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        setPostFilterControl(index - 12, value);
+        break;
+    case 16:
+        params[16] = value * 0.01f;
+        break;
+    case 17:
+        params[17] = float(int(value * 127.0f));
+        break;
+    case 18:
+        params[18] = value > 0.0f ? 1.0f : 0.0f;
+        break;
     default:
-        if (index >= 0 && index <= 11)
-            params[index] = value;
+        if (index >= 0 && index <= 11) params[index] = value;
         break;
     }
-}
-
-void Generator_VirtualAnalog::setSampleRate(float rate)
-{
-    IDSPModule::setSampleRate(rate);
-    postFilter.IDSPModule::setSampleRate(rate);
-}
-
-void Generator_VirtualAnalog::setBuffers(float* base, int length)
-{
-    IDSPModule::setBuffers(base, length);
-    bufferLength = base != nullptr ? length : 0;
 }
 
 void Generator_VirtualAnalog::setShape(const char* name) noexcept
@@ -202,8 +209,7 @@ void Generator_VirtualAnalog::setNote(int voice, float note) noexcept
 {
     VaVoice& v = voices[voice];
     const float c = note + v.voiceParams[3];
-    if (100.0 * double(c) == v.cachedCents)
-        return;
+    if (100.0 * double(c) == v.cachedCents) return;
     v.cachedCents = 100.0 * double(c);
     v.increment = float(double(rateRatio) * noteZeroIncrement * std::exp2(double(c) / 12.0) * double(incrementFactor));
     postFilter.setNote(voice, note - 12.0f);
@@ -226,8 +232,7 @@ void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float valu
 
 float Generator_VirtualAnalog::getVoiceParameter(int index, int voice)
 {
-    if (index < 0 || index > 14 || (index >= 8 && index <= 11))
-        return 0.0f;
+    if (index < 0 || index > 14 || (index >= 8 && index <= 11)) return 0.0f;
     return voices[voice].voiceParams[index];
 }
 
@@ -235,15 +240,17 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
                                                  int n) noexcept
 {
     const float* vp = v.voiceParams;
-    const float m = clampTo(params[2] + vp[4], 0.0f, 1.0f);
+    const float m = limit(params[2] + vp[4], 0.0f, 1.0f);
     const float corners = 13.5f * m * m + 2.5f;
     const float note = float(v.cachedCents * 0.01);
-    v.teeth = (0.116666675f * m * m + 0.016666668f) * clampTo(2.0f - note / 48.0f, 0.0f, 1.0f) *
-              clampTo(params[9] + vp[13] * vp[13], 0.0f, 1.0f);
-    const float rotation = 44.1f * clampTo(params[10] + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
+    v.teeth = (0.116666675f * m * m + 0.016666668f) * limit(2.0f - note / 48.0f, 0.0f, 1.0f) *
+              limit(params[9] + vp[13] * vp[13], 0.0f, 1.0f);
+    const float rotation =
+        44.1f * limit(params[10] + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
     const float cornerGain = polyCos(kPi / corners);
     const bool mono = params[11] == 0.0f;
-    auto wrapAngle = [](float p) {
+    auto wrapAngle = [](float p)
+    {
         float b = kTwoPi * p;
         return b >= kPi ? b - kTwoPi : b;
     };
@@ -254,8 +261,7 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
         const float e = frac(v.rotationPhase + x);
         const float k = frac(e * corners);
         float w = frac(v.teeth + 2.0f + (k - 0.5f) / corners);
-        if (w >= 0.5f)
-            w -= 1.0f;
+        if (w >= 0.5f) w -= 1.0f;
         const float scale = cornerGain / polyCos(kTwoPi * w);
         left[i] = polyCos(wrapAngle(x)) * scale;
         right[i] = mono ? left[i] : polyCos(wrapAngle(frac(params[11] + x))) * scale;
@@ -267,12 +273,12 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
     SegmentOscillator& c = v.copies[copy];
     if (renderer == Renderer::segments)
     {
-        const float m = clampTo(v.voiceParams[4] + params[2], 0.0f, 1.0f);
+        const float m = limit(v.voiceParams[4] + params[2], 0.0f, 1.0f);
         float ratio = 1.0f;
         const int mode = int(params[17]);
         if (params[18] != 0.0f)
         {
-            const float s = std::min(48.0f, 48.0f * clampTo(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
+            const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
             ratio = std::exp2(std::max(s, 0.0f) / 12.0f);
         }
         if (params[18] != 0.0f && mode == 1)
@@ -285,8 +291,7 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
     if (renderer == Renderer::none || !(delta > 0.0f))
     {
         std::fill(left, left + n, 0.0f);
-        if (v.stereo)
-            std::fill(right, right + n, 0.0f);
+        if (v.stereo) std::fill(right, right + n, 0.0f);
         return;
     }
     for (int done = 0; done < n;)
@@ -300,16 +305,18 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
                 l[i] = 2.0f * float(noise->nextUnit()) - 1.0f;
             break;
         case Renderer::sampleAndHold:
-            if (float(piece) * delta + c.phase >= 1.0f)
-                v.heldNoise[copy] = 2.0f * float(noise->nextUnit()) - 1.0f;
+            if (float(piece) * delta + c.phase >= 1.0f) v.heldNoise[copy] = 2.0f * float(noise->nextUnit()) - 1.0f;
             std::fill(l, l + piece, v.heldNoise[copy]);
             break;
         case Renderer::sine:
             for (int i = 0; i < piece; ++i)
                 l[i] = polySine(frac(c.phase + float(i) * delta));
             break;
-        case Renderer::polygon: renderPolygonPiece(v, c.phase, delta, l, right + done, piece); break;
-        default: break;
+        case Renderer::polygon:
+            renderPolygonPiece(v, c.phase, delta, l, right + done, piece);
+            break;
+        default:
+            break;
         }
         c.phase = frac(c.phase + float(piece) * delta);
         done += piece;
@@ -321,18 +328,17 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
     VaVoice& v = voices[voice];
     float* left = buffers[0];
     float* right = buffers[1];
-    if (left == nullptr || right == nullptr || numSamples <= 0)
-        return;
+    if (left == nullptr || right == nullptr || numSamples <= 0) return;
     const float* vp = v.voiceParams;
-    const float level = clampTo(params[0] + vp[1], 0.0f, 1.0f);
+    const float level = limit(params[0] + vp[1], 0.0f, 1.0f);
     const float amp = 2.0f * vp[0] * level * level;
-    const float basePan = clampTo(params[1] + vp[2], 0.0f, 1.0f);
+    const float basePan = limit(params[1] + vp[2], 0.0f, 1.0f);
     const int channels = v.stereo ? 2 : 1;
     const bool unison = params[3] != 0.0f;
     const int count = unison ? std::clamp(int(params[5]), 2, kMaxCopies) : 1;
-    const float detune = clampTo(vp[5] + params[6], -1.0f, 1.0f);
-    const float spread = clampTo(vp[6] + params[7], -1.0f, 1.0f);
-    const float d = clampTo(vp[7] + params[8], 0.0f, 1.0f);
+    const float detune = limit(vp[5] + params[6], -1.0f, 1.0f);
+    const float spread = limit(vp[6] + params[7], -1.0f, 1.0f);
+    const float d = limit(vp[7] + params[8], 0.0f, 1.0f);
     const float coefficient = 0.0075f * rateRatio;
     float* scratch[2] = {left, right};
 
@@ -344,11 +350,10 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
             const float m = unison ? kMultipliers[count - 1][u] : 0.0f;
             renderCopy(v, u, v.increment * (1.0f + 0.05f * m * detune), left, right, n);
             v.drive.process(left, n, d);
-            if (channels == 2)
-                v.drive.process(right, n, d);
+            if (channels == 2) v.drive.process(right, n, d);
             postFilter.process(scratch, n, voice);
             SegmentOscillator& c = v.copies[u];
-            const float theta = (unison ? clampTo(basePan + m * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
+            const float theta = (unison ? limit(basePan + m * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
             const float targetLeft = amp * std::cos(theta), targetRight = amp * std::sin(theta);
             if (!c.gainsStarted)
             {
@@ -357,8 +362,8 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
                 c.gainsStarted = true;
             }
             c.gainLeft = mixWithGainRamp(outputs[0] + done, left, n, c.gainLeft, coefficient, targetLeft);
-            c.gainRight = mixWithGainRamp(outputs[1] + done, channels == 2 ? right : left, n, c.gainRight,
-                                          coefficient, targetRight);
+            c.gainRight = mixWithGainRamp(outputs[1] + done, channels == 2 ? right : left, n, c.gainRight, coefficient,
+                                          targetRight);
         }
         done += n;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/generators/CFilter_OscPost.h"
+#include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/SegmentOscillator.h"
 #include "dsp/modules/IDSPModule.h"
@@ -10,9 +10,9 @@ namespace Tarq
 {
 // The virtual-analog oscillator: noises, a sine, six band-limited piecewise-linear shapes with hard and soft
 // sync, and a polygonal waveform, with up to five detuned and panned unison copies.
-class Generator_VirtualAnalog : public IDSPModule
+class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kMaxCopies = 5;
 
@@ -46,8 +46,6 @@ public:
     void reset() override;
     void setParameter(int index, float value) override;
     float getParameter(int index) override { return index == 8 ? params[8] : 0.0f; }
-    void setSampleRate(float rate) override;
-    void setBuffers(float* base, int length) override;
     void noteOn(int voice) noexcept override;
     void setNote(int voice, float note) noexcept override;
     void setTuning(double hz) override;
@@ -65,7 +63,6 @@ public:
     void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }
 
     VaVoice voices[kNumVoices];
-    CFilter_OscPost postFilter;
     // 0 level, 1 pan, 2 PWM, 3 unison, 4 random phases, 5 copies, 6 detune, 7 spread, 8 drive, 9 teeth, 10 rot,
     // 11 polygon phase, 16 sync pitch (semitones), 17 sync mode, 18 sync on; 12..15 live in the post filter.
     float params[19] = {};
@@ -78,10 +75,9 @@ public:
     bool hardSyncable = false;
     float dcTable[128] = {};
 
-private:
+  private:
     void renderCopy(VaVoice& v, int copy, float delta, float* left, float* right, int n) noexcept;
     void renderPolygonPiece(VaVoice& v, float phase, float delta, float* left, float* right, int n) noexcept;
-    int bufferLength = 0;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;
 };

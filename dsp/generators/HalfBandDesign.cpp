@@ -13,8 +13,7 @@ double integerPower(double x, long long n)
     double result = 1.0;
     while (n > 0)
     {
-        if (n & 1)
-            result *= x;
+        if (n & 1) result *= x;
         x *= x;
         n >>= 1;
     }
@@ -24,8 +23,7 @@ double integerPower(double x, long long n)
 
 void designHalfBand(double* coefficients, int numCoefficients, double transition)
 {
-    if (numCoefficients <= 0)
-        return;
+    if (numCoefficients <= 0) return;
     const double t = std::tan(-transition * kPi / 2.0 + kPi / 4.0);
     const double k = t * t;
     const double r = std::pow(1.0 - k * k, 0.25);
@@ -46,8 +44,7 @@ double halfBandCoefficient(int index, int order, double k, double q)
         const double sign = (j & 1) ? -1.0 : 1.0;
         const double term = sign * integerPower(q, j * (j + 1)) * std::sin(double((2 * j + 1) * c) * kPi / order);
         num += term;
-        if (std::fabs(term) <= 1e-100)
-            break;
+        if (std::fabs(term) <= 1e-100) break;
     }
     num *= std::pow(q, 0.25);
     double den = 0.0;
@@ -56,8 +53,7 @@ double halfBandCoefficient(int index, int order, double k, double q)
         const double sign = (j & 1) ? -1.0 : 1.0;
         const double term = sign * integerPower(q, j * j) * std::cos(double(2 * j * c) * kPi / order);
         den += term;
-        if (std::fabs(term) <= 1e-100)
-            break;
+        if (std::fabs(term) <= 1e-100) break;
     }
     den += 0.5;
     const double w = num / den;

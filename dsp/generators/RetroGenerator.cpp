@@ -1,6 +1,7 @@
 #include "dsp/generators/RetroGenerator.h"
 
 #include "dsp/generators/ZoneHelpers.h"
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -10,8 +11,10 @@ namespace Tarq
 {
 namespace
 {
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
-inline double fracd(double v) noexcept { return v - std::trunc(v); }
+inline double fracd(double v) noexcept
+{
+    return v - std::trunc(v);
+}
 } // namespace
 
 RetroGenerator::RetroGenerator()
@@ -33,32 +36,28 @@ bool RetroGenerator::init()
 
 void RetroGenerator::setParameter(int index, float value)
 {
+    if (ZoneHelpers::setMixParameter(index, value, volume, pan, drive))
+        return;
     switch (index)
     {
-    case 0: volume = value; break;
-    case 1: pan = value; break;
-    case 2: drive = value; break;
-    case 3: postFilter.drive = value; break;
-    case 4: postFilter.fold = value; break;
-    case 5: postFilter.amDepth = value; break;
-    case 6: postFilter.amTuning = value; break;
-    case 7: bitDepth = clampTo(value, 0.0f, 1.0f); break;
-    case 8: rate = clampTo(value, 0.0f, 1.0f); break;
-    case 9: leftOnly = value >= 0.5f; break;
-    default: break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        setPostFilterControl(index - 3, value);
+        break;
+    case 7:
+        bitDepth = limit(value, 0.0f, 1.0f);
+        break;
+    case 8:
+        rate = limit(value, 0.0f, 1.0f);
+        break;
+    case 9:
+        leftOnly = value >= 0.5f;
+        break;
+    default:
+        break;
     }
-}
-
-void RetroGenerator::setSampleRate(float r)
-{
-    IDSPModule::setSampleRate(r);
-    postFilter.IDSPModule::setSampleRate(r);
-}
-
-void RetroGenerator::setBuffers(float* base, int length)
-{
-    IDSPModule::setBuffers(base, length);
-    bufferLength = base != nullptr ? length : 0;
 }
 
 void RetroGenerator::noteOn(int voice) noexcept
@@ -67,19 +66,15 @@ void RetroGenerator::noteOn(int voice) noexcept
     v.active = 1;
     v.mixLeft = v.mixRight = 0.0f;
     v.position = 0.0;
-    v.drive.snap(clampTo(drive, 0.0f, 1.0f));
+    v.drive.snap(limit(drive, 0.0f, 1.0f));
     postFilter.noteOn(voice);
-    v.inputs[0] = 1.0f;
-    v.inputs[1] = 0.0f;
-    v.inputs[2] = 0.5f;
-    v.inputs[3] = 0.0f;
+    ZoneHelpers::resetNoteInputs(v.inputs, 0.0f);
 }
 
 void RetroGenerator::setNote(int voice, float note) noexcept
 {
     RetroVoice& v = voices[size_t(voice)];
-    if (v.zone != nullptr)
-        v.pitch = float((double(note) + v.zone->fineTune / 100.0) / 120.0 - 0.1 + std::log2(tuningRatio) / 10.0);
+    if (v.zone != nullptr) v.pitch = ZoneHelpers::octavePitch(note, *v.zone, tuningRatio);
     postFilter.setNote(voice, note - 12.0f);
 }
 
@@ -90,7 +85,7 @@ void RetroGenerator::setVoiceParameter(int index, int voice, float value) noexce
     else if (index == 0 || index == 1)
         voices[size_t(voice)].inputs[index] = value;
     else if (index >= 2 && index <= 10)
-        voices[size_t(voice)].inputs[index] = clampTo(value, -1.0f, 1.0f);
+        voices[size_t(voice)].inputs[index] = limit(value, -1.0f, 1.0f);
 }
 
 void RetroGenerator::clampPosition(RetroVoice& v) noexcept
@@ -105,8 +100,7 @@ void RetroGenerator::startVoice(const SampleZone* zone, int voice, float start, 
 {
     RetroVoice& v = voices[size_t(voice)];
     v.zone = ZoneHelpers::isPlayable(zone) ? zone : nullptr;
-    if (v.zone == nullptr)
-        return;
+    if (v.zone == nullptr) return;
     const double r = randomSource().nextUnit();
     v.position = double(ZoneHelpers::playEnd(*zone) - 1) * fracd(r * randomRange + double(start));
     // A negative start would read before the data.
@@ -116,8 +110,7 @@ void RetroGenerator::startVoice(const SampleZone* zone, int voice, float start, 
 void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
     RetroVoice& v = voices[size_t(voice)];
-    if (v.active == 0 || v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0)
-        return;
+    if (v.active == 0 || v.zone == nullptr || buffers[1] == nullptr || numSamples <= 0) return;
     const SampleZone& z = *v.zone;
     const i16* leftData = z.data[0];
     const i16* rightData = z.isStereo() && !leftOnly ? z.data[1] : z.data[0];
@@ -128,8 +121,7 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     const int hold = h < 0.0f ? 10 : std::max(1, int(10.0f - 9.0f * h));
     const double x = (double(v.pitch) + 0.1 - z.rootKey / 120.0) * 10.0;
     double increment = std::exp2(x) * double(z.sampleRate) / double(sampleRate > 0.0f ? sampleRate : 44100.0f);
-    if (!std::isfinite(increment))
-        increment = 0.0;
+    if (!std::isfinite(increment)) increment = 0.0;
     const int end = ZoneHelpers::playEnd(z);
     const bool looping = z.loops();
     const double loopLength = double(end - z.loopStart);
@@ -137,26 +129,25 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     const float shape = float(z.crossfadeShape) / 127.0f;
     const float fadeStart = float(end - z.crossfadeLength);
 
-    auto read = [&](const i16* data, int i) -> float {
-        if (!crossfade)
-            return float(i16(u16(data[i]) & mask)) / 32768.0f;
-        const float w = clampTo((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
+    auto read = [&](const i16* data, int i) -> float
+    {
+        if (!crossfade) return float(i16(u16(data[i]) & mask)) / 32768.0f;
+        const float w = limit((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
         float gA, gB;
         ZoneHelpers::crossfadeGains(w, shape, gA, gB);
         int j = i - int(loopLength);
-        if (j < 1)
-            j = 0;
+        if (j < 1) j = 0;
         const int blended = int(std::trunc(gA * float(data[i]) + gB * float(data[j])));
         return float(i16(u16(i16(std::clamp(blended, -32768, 32767))) & mask)) / 32768.0f;
     };
 
     float* scratch[2] = {buffers[0], buffers[1]};
-    const float vol = clampTo(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
-    const float p = clampTo(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
+    const float vol = limit(volume + v.inputs[1] + z.volume / 127.0f, 0.0f, 1.0f);
+    const float p = limit(pan + v.inputs[2] + z.pan / 64.0f, 0.0f, 1.0f);
     const float g = vol * vol * 2.0f * v.inputs[0];
     const float theta = p * 1.5707964f;
     const float coefficient = 0.0075f * rateRatio;
-    const float d = clampTo(v.inputs[4] + drive, 0.0f, 1.0f);
+    const float d = limit(v.inputs[4] + drive, 0.0f, 1.0f);
 
     for (int done = 0; done < numSamples;)
     {
@@ -207,8 +198,7 @@ void RetroGenerator::updateZones(bool reassign, const SampleZone* zones, int cou
 {
     for (auto& v : voices)
     {
-        if (v.active == 0 || v.zone == nullptr)
-            continue;
+        if (v.active == 0 || v.zone == nullptr) continue;
         v.zone = ZoneHelpers::reassignedZone(v.zone, reassign, zones, count);
         if (!ZoneHelpers::isPlayable(v.zone))
         {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/generators/CFilter_OscPost.h"
+#include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/SampleGeneratorBase.h"
 
@@ -10,9 +10,9 @@ namespace Tarq
 {
 // Plays a zone as early samplers did: no interpolation, each read held for 1..10 frames, 4..16 bits,
 // forward only between the loop points.
-class RetroGenerator : public SampleGeneratorBase
+class RetroGenerator : public PostFilteredGenerator<SampleGeneratorBase>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
 
     struct RetroVoice
@@ -31,8 +31,6 @@ public:
     bool init() override;
     void release() override {}
     void setParameter(int index, float value) override;
-    void setSampleRate(float rate) override;
-    void setBuffers(float* base, int length) override;
     void noteOn(int voice) noexcept override;
     void setNote(int voice, float note) noexcept override;
     bool isVoiceActive(int voice) noexcept override { return voices[size_t(voice)].active != 0; }
@@ -46,7 +44,6 @@ public:
     void startVoice(const SampleZone* zone, int voice, float start, float randomRange) noexcept;
 
     std::vector<RetroVoice> voices;
-    CFilter_OscPost postFilter;
     float volume = 1.0f;
     float pan = 0.5f;
     float drive = 0.0f;
@@ -54,8 +51,7 @@ public:
     float rate = 0.0f;
     bool leftOnly = false;
 
-private:
+  private:
     void clampPosition(RetroVoice& v) noexcept;
-    int bufferLength = 0;
 };
 } // namespace Tarq

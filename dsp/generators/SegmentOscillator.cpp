@@ -9,19 +9,25 @@
 
 namespace Tarq
 {
-const SegmentShape SegmentShape::triangle{2, {{0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f, 0.5f, 1, 1}}};
+const SegmentShape SegmentShape::triangle{2,
+                                          {{0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f, 0.5f, 1, 1}}};
 const SegmentShape SegmentShape::sawtooth{1, {{0.5f, 0.5f, -0.5f, -0.5f, 1, 1}, {}}};
 const SegmentShape SegmentShape::square{2, {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f, -0.5f, 1, 1}}};
 const SegmentShape SegmentShape::pulse{2, {{0.5f, 0.5f, 0.5f, 0.5f, 0.01f, 0.99f}, {-0.5f, -0.5f, -0.5f, -0.5f, 1, 1}}};
 const SegmentShape SegmentShape::triangleToSaw{
     2, {{0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.999f}, {-0.5f, -0.5f, 0.5f, 0.5f, 1, 1}}};
-const SegmentShape SegmentShape::sawToSquare{
-    2, {{0.5f, -0.5f, -0.5f, -0.5f, 1, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f, 1, 1}}};
+const SegmentShape SegmentShape::sawToSquare{2, {{0.5f, -0.5f, -0.5f, -0.5f, 1, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f, 1, 1}}};
 
 namespace
 {
-inline float lerp(float a, float b, float m) noexcept { return a + (b - a) * m; }
-inline float frac(float v) noexcept { return v - std::trunc(v); }
+inline float lerp(float a, float b, float m) noexcept
+{
+    return a + (b - a) * m;
+}
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
 
 // Minimum-phase band-limited impulse: a Kaiser-windowed sinc at 64x, made minimum-phase through the real
 // cepstrum, then every polyphase branch scaled so that its 32 taps sum to exactly 1.
@@ -29,7 +35,8 @@ std::vector<float> designImpulse()
 {
     constexpr int kPoints = 2048, kOver = 64, kFft = 16384;
     constexpr double kCutoff = 0.45, kBeta = 7.5, kPi = 3.141592653589793;
-    auto bessel0 = [](double x) {
+    auto bessel0 = [](double x)
+    {
         double sum = 1.0, term = 1.0;
         for (int k = 1; k < 40; ++k)
         {
@@ -106,8 +113,7 @@ float SegmentShape::endTime(int row, float m) const noexcept
 int SegmentShape::rowAt(float p, float m) const noexcept
 {
     for (int r = 0; r < numRows; ++r)
-        if (endTime(r, m) >= p)
-            return r;
+        if (endTime(r, m) >= p) return r;
     return numRows - 1;
 }
 
@@ -115,8 +121,7 @@ float SegmentShape::valueAt(float p, float m) const noexcept
 {
     const int r = rowAt(p, m);
     const float end = endTime(r, m), duration = end - startTime(r, m);
-    if (duration <= 0.0f)
-        return endValue(r, m);
+    if (duration <= 0.0f) return endValue(r, m);
     return endValue(r, m) + (startValue(r, m) - endValue(r, m)) * (end - p) / duration;
 }
 
@@ -194,8 +199,8 @@ void SegmentOscillator::start(const SegmentShape& shape, float startPhase, float
     insert(s0, 0.0f, 0.0f);
 }
 
-void SegmentOscillator::render(const SegmentShape& shape, const float* dcTable, float* out, int n, float m,
-                               float delta, float syncRatio) noexcept
+void SegmentOscillator::render(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
+                               float syncRatio) noexcept
 {
     renderImpl<false>(shape, dcTable, out, n, m, delta, syncRatio);
 }
@@ -215,8 +220,7 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         ratio = syncRatio;
         masterPhase = phase / ratio;
     }
-    if (n <= 0 || shape.numRows == 0 || !(delta > 0.0f))
-        return;
+    if (n <= 0 || shape.numRows == 0 || !(delta > 0.0f)) return;
     int row = std::clamp(int(segment), 0, shape.numRows - 1);
     float dc = dcTable[int(morph * 127.99f)];
     float deltaS = ratio * delta;
@@ -272,12 +276,12 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
                     next = std::min(row + 1, shape.numRows - 1);
                     end = std::min(1.0f, shape.endTime(next, morph));
                     const float duration = end - segmentEnd;
-                    newSlope = duration > 0.0f ? (shape.endValue(next, morph) - shape.startValue(next, morph)) / duration
-                                               : 0.0f;
+                    newSlope = duration > 0.0f
+                                   ? (shape.endValue(next, morph) - shape.startValue(next, morph)) / duration
+                                   : 0.0f;
                     valueStep = shape.startValue(next, morph) - shape.endValue(row, morph);
                     lastSegmentEnd = segmentEnd;
-                    if (next == row)
-                        end = 1.0f;
+                    if (next == row) end = 1.0f;
                 }
                 insert(valueStep, newSlope - segmentSlope, t);
                 row = next;
@@ -290,8 +294,7 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
                 masterPhase -= 1.0f;
                 ratio = syncRatio;
                 deltaS = ratio * delta;
-                if (std::fabs(ratio - std::round(ratio)) < 0.0001f || std::fabs(segmentSlope) > 10.0f)
-                    continue;
+                if (std::fabs(ratio - std::round(ratio)) < 0.0001f || std::fabs(segmentSlope) > 10.0f) continue;
                 const float target = masterPhase * ratio;
                 const float old = lastSegmentEnd >= 0.0f ? lastSegmentEnd + 0.0005f : std::max(0.0f, phase - deltaS);
                 const int newRow = shape.rowAt(target, m);

@@ -59,7 +59,7 @@ struct SegmentOscillator
     // 2,048 points at 64 per sample plus a trailing 0.
     static const float* impulseTable() noexcept;
 
-private:
+  private:
     template <bool Soft>
     void renderImpl(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
                     float syncRatio) noexcept;

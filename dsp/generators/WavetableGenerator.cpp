@@ -1,5 +1,6 @@
 #include "dsp/generators/WavetableGenerator.h"
 
+#include "dsp/primitives/Limit.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -10,8 +11,10 @@ namespace Tarq
 {
 namespace
 {
-inline float clampTo(float x, float lo, float hi) noexcept { return std::max(std::min(x, hi), lo); }
-inline float frac(float v) noexcept { return v - std::trunc(v); }
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
 
 constexpr float kMultipliers[5][5] = {
     {0, 0, 0, 0, 0}, {1, -1, 0, 0, 0}, {0, 1, -1, 0, 0}, {2, -2, 1, -1, 0}, {0, 2, -2, 1, -1}};
@@ -40,34 +43,28 @@ bool WavetableGenerator::init()
 
 void WavetableGenerator::setParameter(int index, float value)
 {
-    if (!wavetable)
-        return;
+    if (!wavetable) return;
     switch (index)
     {
-    case 7: params[7] = value > 0.0f ? 1.0f : 0.0f; break;
-    case 8: params[8] = value >= 0.5f ? 1.0f : 0.0f; break;
-    case 9: params[9] = float(int(value * 3.99f) + 2); break;
-    case 12: postFilter.drive = value; break;
-    case 13: postFilter.fold = value; break;
-    case 14: postFilter.amDepth = value; break;
-    case 15: postFilter.amTuning = value; break;
+    case 7:
+        params[7] = value > 0.0f ? 1.0f : 0.0f;
+        break;
+    case 8:
+        params[8] = value >= 0.5f ? 1.0f : 0.0f;
+        break;
+    case 9:
+        params[9] = float(int(value * 3.99f) + 2);
+        break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        setPostFilterControl(index - 12, value);
+        break;
     default:
-        if (index >= 0 && index <= 17)
-            params[index] = value;
+        if (index >= 0 && index <= 17) params[index] = value;
         break;
     }
-}
-
-void WavetableGenerator::setSampleRate(float rate)
-{
-    IDSPModule::setSampleRate(rate);
-    postFilter.IDSPModule::setSampleRate(rate);
-}
-
-void WavetableGenerator::setBuffers(float* base, int length)
-{
-    IDSPModule::setBuffers(base, length);
-    bufferLength = base != nullptr ? length : 0;
 }
 
 bool WavetableGenerator::loadWavetable(const float* data, int samplesPerFrame, int frameCount_)
@@ -105,7 +102,7 @@ void WavetableGenerator::noteOn(int voice) noexcept
     v.dcFeedback = std::exp(-2.0f * 3.1415927f * 10.0f / rate);
     v.dcInput = 1.0f - v.dcFeedback;
     v.dcState[0] = v.dcState[1] = 0.0f;
-    v.drive.snap(clampTo(params[16], 0.0f, 1.0f));
+    v.drive.snap(limit(params[16], 0.0f, 1.0f));
     v.scanPhase = 0.0f;
     postFilter.noteOn(voice);
 }
@@ -131,8 +128,7 @@ float WavetableGenerator::getVoiceParameter(int index, int voice)
 
 void WavetableGenerator::setUnisonPhases(int voice, float phase, float spread) noexcept
 {
-    if (!wavetable)
-        return;
+    if (!wavetable) return;
     for (int u = 0; u < kMaxCopies; ++u)
     {
         // Random spreads can pass 1; the renderers expect a phase in [0, 1).
@@ -145,9 +141,8 @@ void WavetableGenerator::setUnisonPhases(int voice, float phase, float spread) n
 float WavetableGenerator::getDisplayPosition(int voice) const noexcept
 {
     const WavetableVoice& v = voices[voice];
-    if (params[17] == 0.0f)
-        return clampTo(v.voiceParams[4], 0.0f, 1.0f);
-    return clampTo(WavetableRenderer::tri(std::fmod(v.voiceParams[4] * 0.5f + v.scanPhase, 1.0f)), 0.0f, 1.0f);
+    if (params[17] == 0.0f) return limit(v.voiceParams[4], 0.0f, 1.0f);
+    return limit(WavetableRenderer::tri(std::fmod(v.voiceParams[4] * 0.5f + v.scanPhase, 1.0f)), 0.0f, 1.0f);
 }
 
 int WavetableGenerator::copyCount() const noexcept
@@ -168,22 +163,21 @@ WavetableRenderContext WavetableGenerator::context(const WavetableVoice& v) noex
     c.scanPhase = v.scanPhase;
     c.sync = std::min(vp[5] + params[5], 1.0f);
     c.bend = std::min(vp[6] + params[2], 1.0f);
-    c.formant = clampTo(vp[7] + params[3], -1.0f, 1.0f);
-    c.remix = clampTo(vp[8] + params[4], 0.0f, 1.0f);
-    c.mirror = clampTo(vp[9] + params[6], 0.0f, 1.0f);
+    c.formant = limit(vp[7] + params[3], -1.0f, 1.0f);
+    c.remix = limit(vp[8] + params[4], 0.0f, 1.0f);
+    c.mirror = limit(vp[9] + params[6], 0.0f, 1.0f);
     c.phaseScratch = phaseScratch;
     return c;
 }
 
 void WavetableGenerator::tick(int voice) noexcept
 {
-    if (!wavetable || frameCount == 0)
-        return;
+    if (!wavetable || frameCount == 0) return;
     WavetableVoice& v = voices[voice];
     const float* vp = v.voiceParams;
     const int count = copyCount();
-    const float detune = clampTo(vp[10] + params[10], -1.0f, 1.0f);
-    const float spread = clampTo(vp[11] + params[11], -1.0f, 1.0f);
+    const float detune = limit(vp[10] + params[10], -1.0f, 1.0f);
+    const float spread = limit(vp[11] + params[11], -1.0f, 1.0f);
     const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     const float tuning = 12.0f * std::log2(float(tuningHz) / 440.0f);
     const WavetableRenderContext c = context(v);
@@ -191,31 +185,28 @@ void WavetableGenerator::tick(int voice) noexcept
     {
         WavetableUnison& copy = v.unison[u];
         const float m = count > 1 ? kMultipliers[count - 1][u] : 0.0f;
-        const float note = clampTo(tuning + (1.0f + 0.05f * m * detune) * (v.note + vp[3]), 0.0f, 136.0f);
+        const float note = limit(tuning + (1.0f + 0.05f * m * detune) * (v.note + vp[3]), 0.0f, 136.0f);
         copy.noteIndex = int(note);
         copy.level = std::int32_t(wavetable->frames[0].noteLevel[copy.noteIndex]);
         copy.increment = 440.0f * std::exp2((note - 69.0f) / 12.0f) / rate;
-        copy.pan = clampTo(params[1] + m * spread, 0.0f, 1.0f);
-        if (!copy.started)
-            WavetableRenderer::cycleRefresh(copy, c);
+        copy.pan = limit(params[1] + m * spread, 0.0f, 1.0f);
+        if (!copy.started) WavetableRenderer::cycleRefresh(copy, c);
     }
 }
 
 void WavetableGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
-    if (!wavetable || frameCount == 0 || buffers[2] == nullptr || numSamples <= 0)
-        return;
+    if (!wavetable || frameCount == 0 || buffers[2] == nullptr || numSamples <= 0) return;
     WavetableVoice& v = voices[voice];
     const float* vp = v.voiceParams;
     if (params[17] != 0.0f)
     {
         v.scanPhase += params[17] * 2e-5f;
-        if (v.scanPhase >= 1.0f)
-            v.scanPhase -= 1.0f;
+        if (v.scanPhase >= 1.0f) v.scanPhase -= 1.0f;
     }
     const float amp = (params[0] + vp[1]) * vp[0];
     const int count = copyCount();
-    const float d = clampTo(vp[12] + params[16], 0.0f, 1.0f);
+    const float d = limit(vp[12] + params[16], 0.0f, 1.0f);
     const float coefficient = 0.0075f * rateRatio;
     const WavetableRenderContext c = context(v);
     const bool warp = WavetableRenderer::anyWarpActive(c);
@@ -234,8 +225,7 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
             bool useWarp = warp;
             if (!useWarp && params[17] == 0.0f)
             {
-                if (std::fabs(vp[4] - copy.position) > 0.1f / frameSpan)
-                    v.positionMoved = true;
+                if (std::fabs(vp[4] - copy.position) > 0.1f / frameSpan) v.positionMoved = true;
                 useWarp = v.positionMoved;
             }
             if (useWarp)
@@ -243,7 +233,7 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
             else
                 WavetableRenderer::renderPlain(copy, c, scratch, n);
             v.drive.process(scratch, n, d);
-            const float theta = clampTo(vp[2] + copy.pan, 0.0f, 1.0f) * 1.5707964f;
+            const float theta = limit(vp[2] + copy.pan, 0.0f, 1.0f) * 1.5707964f;
             const float targetLeft = amp * std::cos(theta), targetRight = amp * std::sin(theta);
             if (!copy.gainsStarted)
             {

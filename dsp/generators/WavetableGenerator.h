@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/generators/CFilter_OscPost.h"
+#include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/WavetablePreset.h"
 #include "dsp/generators/WavetableRenderer.h"
@@ -13,9 +13,9 @@ namespace Tarq
 {
 // The wavetable oscillator: per-note band-limited copies, frame glide or scan, phase warps, up to five
 // unison copies, drive, the post filter and a 10 Hz DC blocker.
-class WavetableGenerator : public IDSPModule
+class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
 {
-public:
+  public:
     static constexpr int kNumVoices = 128;
     static constexpr int kMaxCopies = 5;
 
@@ -36,8 +36,6 @@ public:
     bool init() override;
     void release() override { setWavetable({}); }
     void setParameter(int index, float value) override;
-    void setSampleRate(float rate) override;
-    void setBuffers(float* base, int length) override;
     void noteOn(int voice) noexcept override;
     void setNote(int voice, float note) noexcept override;
     void setPlaybackRatio(int, double) noexcept override {}
@@ -59,7 +57,6 @@ public:
 
     bool dcBlockerOn = true;
     WavetableVoice voices[kNumVoices];
-    CFilter_OscPost postFilter;
     std::shared_ptr<WavetablePreset> wavetable;
     // 0 level, 1 pan, 2 bend, 3 formant, 4 remix, 5 sync, 6 mirror, 7 unison, 8 random phases, 9 copies,
     // 10 detune, 11 spread, 16 drive, 17 scan speed; 12..15 live in the post filter.
@@ -68,10 +65,9 @@ public:
     float frameSpan = 1.0f;
     float phaseScratch[WavetableRenderer::kMaxSamples] = {};
 
-private:
+  private:
     WavetableRenderContext context(const WavetableVoice& v) noexcept;
     int copyCount() const noexcept;
-    int bufferLength = 0;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;
 };

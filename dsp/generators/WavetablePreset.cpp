@@ -66,11 +66,9 @@ std::uint32_t WavetablePreset::levelOffset(int note) noexcept
 
 WavetablePreset::WavetablePreset(const float* data, int samplesPerFrame, int frameCount)
 {
-    if (frameCount < 1)
-        return;
+    if (frameCount < 1) return;
     // An odd or single-point frame has no real spectrum of its own.
-    if (samplesPerFrame < 2 || data == nullptr)
-        throw std::invalid_argument("wavetable frames need at least 2 samples");
+    if (samplesPerFrame < 2 || data == nullptr) throw std::invalid_argument("wavetable frames need at least 2 samples");
 
     const int n = samplesPerFrame;
     const int p = nextPowerOfTwo(n);

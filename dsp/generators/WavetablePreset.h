@@ -24,7 +24,7 @@ struct WavetableFrame
 // Every frame has the same layout, so readers can address any copy with levelOffset/levelLength alone.
 class WavetablePreset
 {
-public:
+  public:
     static constexpr int kNumNotes = 137;
     static constexpr int kFrameFloats = 84331;
 

@@ -25,7 +25,10 @@ void buildLookup()
     }
 }
 
-inline float frac(float v) noexcept { return v - std::trunc(v); }
+inline float frac(float v) noexcept
+{
+    return v - std::trunc(v);
+}
 
 // Reads copy `level` of a frame at phase x with the guard samples doing the wrap.
 inline float readLevel(const WavetableFrame& frame, std::int32_t level, float x) noexcept
@@ -57,8 +60,7 @@ inline void finishSegment(WavetableUnison& u, const WavetableRenderContext& c, s
                           int seg, bool reachesEnd) noexcept
 {
     u.phase = float((phi + std::uint32_t(seg) * delta) & kPhaseMask) / kPhaseOne;
-    if (reachesEnd)
-        cycleRefresh(u, c);
+    if (reachesEnd) cycleRefresh(u, c);
 }
 
 inline float targetPosition(const WavetableRenderContext& c) noexcept
@@ -126,8 +128,8 @@ void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out
         if (!multi)
         {
             for (int k = 0; k < seg; ++k)
-                out[done + k] = readLevel(frames[0], u.level,
-                                          float((phi + std::uint32_t(k) * delta) & kPhaseMask) / kPhaseOne);
+                out[done + k] =
+                    readLevel(frames[0], u.level, float((phi + std::uint32_t(k) * delta) & kPhaseMask) / kPhaseOne);
         }
         else
         {
@@ -190,12 +192,9 @@ void renderWarp(WavetableUnison& u, const WavetableRenderContext& c, float* out,
                 const float x2 = x * x, x4 = x2 * x2, y = 1.0f - x, y2 = y * y, y4 = y2 * y2;
                 x = frac(x + gMinus * (x - x4 * x4) + gPlus * (y - y4 * y4));
             }
-            if (formant)
-                x = std::min(x * k5, 0.99999988f);
-            if (remix)
-                x = float(std::uint32_t(x * kPhaseOne) ^ remixBits) / kPhaseOne;
-            if (mirror)
-                x = frac(std::min(x, 2.0f - 2.0f * c.mirror - x) + 1.0f);
+            if (formant) x = std::min(x * k5, 0.99999988f);
+            if (remix) x = float(std::uint32_t(x * kPhaseOne) ^ remixBits) / kPhaseOne;
+            if (mirror) x = frac(std::min(x, 2.0f - 2.0f * c.mirror - x) + 1.0f);
             xs[k] = x;
         }
 
@@ -242,8 +241,7 @@ void renderWarp(WavetableUnison& u, const WavetableRenderContext& c, float* out,
             {
                 const float s = float(slave & kPhaseMask) / kPhaseOne;
                 float value = readLevel(frames[size_t(a)], u.syncLevel, s);
-                if (multi)
-                    value += (readLevel(frames[size_t(b)], u.syncLevel, s) - value) * blend;
+                if (multi) value += (readLevel(frames[size_t(b)], u.syncLevel, s) - value) * blend;
                 const float x = xs[k];
                 out[done + k] = 0.75f * out[done + k] + u.syncWindow * x * (1.0f - x) * value;
                 slave += slaveStep;

@@ -36,11 +36,11 @@ struct WavetableRenderContext
     float position = 0.0f;  // voice parameter 4 (unclamped)
     float scanSpeed = 0.0f; // parameter 17
     float scanPhase = 0.0f;
-    float sync = 0.0f;      // min(V5 + P5, 1)
-    float bend = 0.5f;      // min(V6 + P2, 1)
-    float formant = 0.0f;   // clamp(V7 + P3, -1, 1)
-    float remix = 0.0f;     // clamp(V8 + P4, 0, 1)
-    float mirror = 0.0f;    // clamp(V9 + P6, 0, 1)
+    float sync = 0.0f;             // min(V5 + P5, 1)
+    float bend = 0.5f;             // min(V6 + P2, 1)
+    float formant = 0.0f;          // clamp(V7 + P3, -1, 1)
+    float remix = 0.0f;            // clamp(V8 + P4, 0, 1)
+    float mirror = 0.0f;           // clamp(V9 + P6, 0, 1)
     float* phaseScratch = nullptr; // at least kMaxSamples floats
 };
 

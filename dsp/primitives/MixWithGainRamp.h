@@ -1,30 +1,10 @@
 #pragma once
 
-#include <cmath>
-
 namespace Tarq
 {
-// Adds source x gain into destination while the gain moves toward its target by `fraction` of the
-// remaining distance per sample; returns the gain reached. Steady gains take the plain paths.
-inline float mixWithGainRamp(float* destination, const float* source, int n, float gain, float fraction,
-                             float target) noexcept
-{
-    constexpr float kSteady = 1.0f / 16384.0f;
-    if (std::fabs(target - gain) < kSteady)
-    {
-        if (std::fabs(1.0f - target) < kSteady)
-            for (int i = 0; i < n; ++i)
-                destination[i] += source[i];
-        else if (target >= kSteady)
-            for (int i = 0; i < n; ++i)
-                destination[i] += source[i] * target;
-        return target;
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        destination[i] += source[i] * gain;
-        gain += (target - gain) * fraction;
-    }
-    return gain;
-}
+// Adds source into destination with a gain moving exponentially from startGain toward targetGain
+// (g += (target - g) * coefficient per sample); returns the gain reached. When start and target are
+// within 2^-14 the target is used as a constant: plain addition near 1, nothing below 2^-14.
+float mixWithGainRamp(float* destination, const float* source, int n, float startGain, float coefficient,
+                      float targetGain) noexcept;
 } // namespace Tarq

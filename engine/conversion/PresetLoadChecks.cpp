@@ -14,12 +14,10 @@ using namespace Tarq::Conversion;
 
 namespace
 {
-constexpr int kErr = 4;
-
 // Logs "<record>.<field> is <value>" and returns false.
 bool invalid(const char* field, int value)
 {
-    TableLog::write(kErr, juce::String(field) + " is " + juce::String(value));
+    TableLog::write(TableLog::kError, juce::String(field) + " is " + juce::String(value));
     return false;
 }
 

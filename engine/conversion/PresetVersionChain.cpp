@@ -3,6 +3,7 @@
 #include "engine/conversion/ConversionHelpers.h"
 #include "engine/records/RecordSanitizer.h"
 
+#include <algorithm>
 #include <iterator>
 
 using namespace Tarq;
@@ -67,7 +68,7 @@ void mainDestinationsFromOldIndex(const ChainState& s)
 void mainImpulseWidths(const ChainState& s)
 {
     auto& impulse = s.preset.mainFxGroup().chain.impulse;
-    impulse.outWidth = static_cast<i16>(int(impulse.outWidth) * 5 / 2);
+    impulse.outWidth = static_cast<i16>(std::clamp(int(impulse.outWidth) * 5 / 2, -32768, 32767));
     impulse.inWidth = 100;
     s.raise(3400);
 }

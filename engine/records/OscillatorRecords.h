@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/generators/FMPreset.h"
+
 #include "engine/records/RecordTypes.h"
 
 #include <cstddef>
@@ -92,37 +94,8 @@ struct OSC_NAME_PRESET
 
 namespace Tarq
 {
-// One FM operator (144 bytes).
-struct FMOperatorPreset
-{
-    u8 enabled;
-    u8 waveform; // 0 sine, 1 saw, 2 square, 3 triangle, 4 aah, 5 ooh, 6 noise, 7 user
-    i8 level;
-    i8 feedback;
-    i16 freqRatio;  // 0-3200
-    i16 freqOffset; // 0-10000
-    i8 attack;
-    i8 decay;
-    i8 release;
-    i8 initial;
-    i8 peak;
-    i8 sustain;
-    i8 end;
-    i8 phase;
-    u8 userWave[128]; // the operator's user waveform, laid out by the FM generator
-};
-
 constexpr int kNumFMWaveforms = 8;
 constexpr int kNumFMAlgorithms = 11;
-
-// FM operator set of an oscillator slot; the generator copies it as a whole.
-struct FMPreset
-{
-    u8 algorithm;    // 0-10
-    u8 oversampling; // 0-1
-    u8 reserved[2];
-    FMOperatorPreset operators[4];
-};
 } // namespace Tarq
 
 struct CLOUD_PRESET
@@ -181,12 +154,13 @@ ORVEL_FIELD_AT(OSC_PRESET, amDepth, 93);
 ORVEL_FIELD_AT(OSC_PRESET, amRate, 94);
 ORVEL_RECORD_SIZE(OSC_NAME_PRESET, 128);
 ORVEL_RECORD_SIZE(Tarq::FMOperatorPreset, 144);
-ORVEL_FIELD_AT(Tarq::FMOperatorPreset, freqOffset, 6);
-ORVEL_FIELD_AT(Tarq::FMOperatorPreset, phase, 15);
-ORVEL_FIELD_AT(Tarq::FMOperatorPreset, userWave, 16);
+ORVEL_FIELD_AT(Tarq::FMOperatorPreset, Freqoffset, 6);
+ORVEL_FIELD_AT(Tarq::FMOperatorPreset, Phase, 15);
+ORVEL_FIELD_AT(Tarq::FMOperatorPreset, userHarmonicCodes, 16);
+ORVEL_FIELD_AT(Tarq::FMOperatorPreset, userHarmonics, 80);
 ORVEL_RECORD_SIZE(Tarq::FMPreset, 580);
-ORVEL_FIELD_AT(Tarq::FMPreset, operators, 4);
-ORVEL_FIELD_AT(Tarq::FMPreset, operators[3], 436);
+ORVEL_FIELD_AT(Tarq::FMPreset, op, 4);
+ORVEL_FIELD_AT(Tarq::FMPreset, op[3], 436);
 ORVEL_RECORD_SIZE(CLOUD_PRESET, 12);
 ORVEL_FIELD_AT(CLOUD_PRESET, sync, 11);
 ORVEL_RECORD_SIZE(RETRO_PRESET, 4);

@@ -24,16 +24,6 @@ void setI16(i16& field, int value) noexcept
     field = i16(value);
 }
 
-void putFloat(u8* bytes, f32 value) noexcept
-{
-    std::memcpy(bytes, &value, sizeof value);
-}
-
-void putI16(u8* bytes, i16 value) noexcept
-{
-    std::memcpy(bytes, &value, sizeof value);
-}
-
 // Leading bytes of the 31 insert-effect type blocks; the rest of each block is 0.
 const std::initializer_list<int> kInsertTypeDefaults[kNumInsertTypes] = {
     {100, 75, 63, 63, 20, 75},
@@ -81,24 +71,7 @@ void appendChainEntry(FX_CHAIN_PROP& prop, const char* name) noexcept
 
 void Tarq::setFMPresetDefaults(FMPreset& fm) noexcept
 {
-    zeroRecord(fm);
-    fm.oversampling = 1;
-    const i8 levels[4] = {127, 59, 0, 0};
-    for (int k = 0; k < 4; ++k)
-    {
-        auto& op = fm.operators[k];
-        op.enabled = 1;
-        op.level = levels[k];
-        op.freqRatio = k == 1 ? 200 : 100;
-        op.attack = 1;
-        op.decay = 16;
-        op.release = 32;
-        op.peak = 127;
-        op.sustain = 127;
-        putI16(op.userWave + 0, 32767);
-        putI16(op.userWave + 32, 32767);
-        putFloat(op.userWave + 64, 1.0f);
-    }
+    fm = FMPreset(); // the record's own defaults
 }
 
 void setOscillatorDefaults(OSC_PRESET& osc) noexcept

@@ -178,10 +178,10 @@ int sanitizePreset(OS_PRESET& preset) noexcept
         r.clamp(osc.unisonVoices, 0, 3);
         r.text(preset.oscillatorName(s).name);
         auto& fm = preset.fm[s];
-        r.clamp(fm.algorithm, 0, kNumFMAlgorithms - 1);
-        r.clamp(fm.oversampling, 0, 1);
-        for (auto& op : fm.operators)
-            r.clamp(op.waveform, 0, kNumFMWaveforms - 1);
+        r.clamp(fm.Algorithm, 0, kNumFMAlgorithms - 1);
+        r.clamp(fm.Oversampling, 0, 1);
+        for (auto& op : fm.op)
+            r.clamp(op.Waveform, 0, kNumFMWaveforms - 1);
     }
     for (auto& l : preset.layers)
         layer(r, l);

@@ -27,8 +27,7 @@ struct RealFFT::Plans
 
 RealFFT::RealFFT(int n) : size(n), plans(std::make_unique<Plans>())
 {
-    if (n < 2 || (n & (n - 1)) != 0)
-        throw std::invalid_argument("RealFFT size must be a power of two of at least 2");
+    if (n < 2 || (n & (n - 1)) != 0) throw std::invalid_argument("RealFFT size must be a power of two of at least 2");
     std::lock_guard<std::mutex> lock(plannerMutex());
     plans->real = fftwf_alloc_real(size_t(n));
     plans->spectrum = fftwf_alloc_complex(size_t(n / 2 + 1));

@@ -9,7 +9,7 @@ namespace Tarq
 // Both directions are unnormalised. Plans are made at construction (not real-time safe); perform is.
 class RealFFT
 {
-public:
+  public:
     // Throws std::invalid_argument for sizes that are not a power of two of at least 2.
     explicit RealFFT(int size);
     ~RealFFT();
@@ -21,7 +21,7 @@ public:
     void forward(const float* in, float* out) noexcept;
     void inverse(const float* in, float* out) noexcept;
 
-private:
+  private:
     struct Plans;
     int size;
     std::unique_ptr<Plans> plans;

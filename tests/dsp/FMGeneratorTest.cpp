@@ -49,8 +49,7 @@ double energyOffBin(const std::vector<double>& amp, size_t bin)
 {
     double e = 0.0;
     for (size_t k = 1; k < amp.size(); ++k)
-        if (k + 2 < bin || k > bin + 2)
-            e += amp[k] * amp[k];
+        if (k + 2 < bin || k > bin + 2) e += amp[k] * amp[k];
     return e;
 }
 } // namespace
@@ -73,8 +72,8 @@ TEST(FMGenerator, DefaultRecordPlaysAtTheNoteWithTheClosedFormSidebands)
         {
             const double a = std::cyl_bessel_j(double(k - 1), beta);
             const double jNeg = ((k + 1) % 2 ? -1.0 : 1.0) * std::cyl_bessel_j(double(k + 1), beta);
-            const auto sum = a * std::polar(1.0, -beta + (k - 1) * M_PI / 2) -
-                             jNeg * std::polar(1.0, beta + (k + 1) * M_PI / 2);
+            const auto sum =
+                a * std::polar(1.0, -beta + (k - 1) * M_PI / 2) - jNeg * std::polar(1.0, beta + (k + 1) * M_PI / 2);
             EXPECT_NEAR(amp[size_t(64 * k)], std::sqrt(0.5) * std::abs(sum), 0.01)
                 << "harmonic " << k << " oversampling " << oversampling;
         }
@@ -106,8 +105,7 @@ TEST(FMGenerator, EveryAlgorithmFollowsItsOperatorGraph)
             }
             for (int m = 0; m < 4; ++m)
             {
-                if (m == c)
-                    continue;
+                if (m == c) continue;
                 FMPreset p = silentOperators(a);
                 p.op[c].Level = 127;
                 p.op[m].Level = 64;
@@ -122,8 +120,7 @@ TEST(FMGenerator, EveryAlgorithmFollowsItsOperatorGraph)
                 const auto amp = TestAudio::amplitudeSpectrum(h.left.data() + 8192, 8192);
                 // Off the carrier's bin: the modulator's own tone (when it is an output) or the sidebands.
                 double off = energyOffBin(amp, 64);
-                if (mOutput)
-                    off -= amp[192] * amp[192];
+                if (mOutput) off -= amp[192] * amp[192];
                 if (edge)
                     EXPECT_GT(off, 1e-3) << "algorithm " << a << ": " << m + 1 << " to " << c + 1;
                 else
@@ -134,15 +131,23 @@ TEST(FMGenerator, EveryAlgorithmFollowsItsOperatorGraph)
 
 TEST(FMGenerator, FeedbackFixedFrequencyAndWaveforms)
 {
-    struct Case { int algorithm; int feedback; int ratio; int offset; int waveform; double pitch; bool harmonics; };
+    struct Case
+    {
+        int algorithm;
+        int feedback;
+        int ratio;
+        int offset;
+        int waveform;
+        double pitch;
+        bool harmonics;
+    };
     const double f = kRate * 64.0 / 8192.0;
     const Case cases[] = {
-        {0, 64, 100, 0, 0, f, false},       // operator 1 has a modulator: its feedback is unused
-        {10, 64, 100, 0, 0, f, true},       // no modulator: feedback adds harmonics
-        {5, 64, 100, 0, 0, f, true},
-        {10, 0, 0, 4410, 0, 441.0, false},  // ratio 0: fixed frequency equal to the offset
-        {10, 0, 100, 0, 1, f, true},        // saw partials
-        {10, 0, 100, 0, 2, f, true},        // square partials
+        {0, 64, 100, 0, 0, f, false}, // operator 1 has a modulator: its feedback is unused
+        {10, 64, 100, 0, 0, f, true}, // no modulator: feedback adds harmonics
+        {5, 64, 100, 0, 0, f, true},  {10, 0, 0, 4410, 0, 441.0, false}, // ratio 0: fixed frequency equal to the offset
+        {10, 0, 100, 0, 1, f, true},                                     // saw partials
+        {10, 0, 100, 0, 2, f, true},                                     // square partials
     };
     for (const auto& c : cases)
     {
@@ -166,7 +171,11 @@ TEST(FMGenerator, FeedbackFixedFrequencyAndWaveforms)
 
 TEST(FMGenerator, PanAndLevelReachTheTwoOutputs)
 {
-    struct Case { float pan; float left, right; };
+    struct Case
+    {
+        float pan;
+        float left, right;
+    };
     const Case cases[] = {{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, {0.5f, 0.70711f, 0.70711f}};
     for (const auto& c : cases)
     {
@@ -214,8 +223,7 @@ TEST(FMGenerator, HarmonicsViewSpectra)
     float bars[16];
     g.getWaveformSpectrum(2, bars, 16);
     for (int h = 1; h <= 16; ++h)
-        if (h % 2 == 0)
-            EXPECT_EQ(bars[h - 1], 0.0f) << h;
+        if (h % 2 == 0) EXPECT_EQ(bars[h - 1], 0.0f) << h;
     EXPECT_FLOAT_EQ(bars[0], 1.0f);
     EXPECT_NEAR(bars[2], 1.0f / 3.0f, 1e-5f);
     g.getWaveformSpectrum(6, bars, 16);
@@ -238,11 +246,12 @@ TEST(FMGenerator, NoteOffReleasesFromTheLevelReached)
     TestAudio::GeneratorHarness h(*g);
     g->noteOn(0);
     int calls = 0;
-    h.render(0, 44100 / 4, [&] {
-        g->setNote(0, kNote);
-        if (++calls == 200)
-            g->noteOff(0);
-    });
+    h.render(0, 44100 / 4,
+             [&]
+             {
+                 g->setNote(0, kNote);
+                 if (++calls == 200) g->noteOff(0);
+             });
     // Released at sample 8776 after 0.2 s of a 1.95 s attack: from about 0.1 of the peak down to End.
     const float reached = TestAudio::peak(h.left.data() + 8640, 128);
     EXPECT_NEAR(reached, 0.7071f * 0.1f, 0.005f);

@@ -82,11 +82,16 @@ TEST(FMOperatorEngine, EnvelopeSegmentsAndRelease)
 
 TEST(FMOperatorEngine, FeedbackOnlyWhereTheAlgorithmGivesNoModulator)
 {
-    struct Case { int algorithm; bool feedback[4]; bool output[4]; };
+    struct Case
+    {
+        int algorithm;
+        bool feedback[4];
+        bool output[4];
+    };
     const Case cases[] = {
-        {0, {0, 0, 0, 1}, {1, 0, 0, 0}}, {1, {0, 0, 1, 1}, {1, 0, 0, 0}}, {2, {0, 0, 1, 1}, {1, 0, 0, 0}},
-        {3, {0, 0, 0, 1}, {1, 0, 0, 0}}, {4, {0, 0, 0, 1}, {1, 1, 0, 0}}, {5, {1, 0, 0, 1}, {1, 1, 0, 0}},
-        {6, {0, 1, 1, 1}, {1, 0, 0, 0}}, {7, {0, 1, 0, 1}, {1, 0, 1, 0}}, {8, {0, 0, 0, 1}, {1, 1, 1, 0}},
+        {0, {0, 0, 0, 1}, {1, 0, 0, 0}}, {1, {0, 0, 1, 1}, {1, 0, 0, 0}},  {2, {0, 0, 1, 1}, {1, 0, 0, 0}},
+        {3, {0, 0, 0, 1}, {1, 0, 0, 0}}, {4, {0, 0, 0, 1}, {1, 1, 0, 0}},  {5, {1, 0, 0, 1}, {1, 1, 0, 0}},
+        {6, {0, 1, 1, 1}, {1, 0, 0, 0}}, {7, {0, 1, 0, 1}, {1, 0, 1, 0}},  {8, {0, 0, 0, 1}, {1, 1, 1, 0}},
         {9, {1, 1, 0, 1}, {1, 1, 1, 0}}, {10, {1, 1, 1, 1}, {1, 1, 1, 1}},
     };
     for (const auto& c : cases)
@@ -123,8 +128,7 @@ TEST(FMOperatorEngine, EachCarrierSoundsAtItsPitchAndOnlyModulatorsBendIt)
             ASSERT_TRUE(TestAudio::allFinite(out.data(), 8192)) << a;
             EXPECT_LT(TestAudio::peak(out.data(), 8192), 2.01f) << a;
             EXPECT_GT(TestAudio::rms(out.data(), 8192), 0.05) << a;
-            if (!modulated)
-                EXPECT_NEAR(TestAudio::peakFrequency(out.data(), 8192, rate), note, 2.0) << a;
+            if (!modulated) EXPECT_NEAR(TestAudio::peakFrequency(out.data(), 8192, rate), note, 2.0) << a;
         }
     FMVoice v;
     FMOperatorTables t[4];

@@ -12,7 +12,12 @@ using namespace Tarq;
 
 TEST(HalfBandDesign, CoefficientsOfTheKnownDesigns)
 {
-    struct Case { int n; double transition; std::vector<double> expected; };
+    struct Case
+    {
+        int n;
+        double transition;
+        std::vector<double> expected;
+    };
     const Case cases[] = {
         {2, 0.01, {0.5610987, 0.9315420}},
         {2, 0.255, {0.1364569, 0.5821480}},
@@ -26,8 +31,7 @@ TEST(HalfBandDesign, CoefficientsOfTheKnownDesigns)
         for (int i = 0; i < c.n; ++i)
         {
             EXPECT_NEAR(out[size_t(i)], c.expected[size_t(i)], 1e-6) << c.n << "/" << c.transition << " #" << i;
-            if (i > 0)
-                EXPECT_GT(out[size_t(i)], out[size_t(i - 1)]);
+            if (i > 0) EXPECT_GT(out[size_t(i)], out[size_t(i - 1)]);
         }
     }
     double untouched = 7.0;
@@ -39,7 +43,11 @@ TEST(HalfBandDecimator, PassesLowAndRejectsHighFrequencies)
 {
     double c[2];
     designHalfBand(c, 2, 0.01);
-    struct Case { double frequency; double minDb, maxDb; };
+    struct Case
+    {
+        double frequency;
+        double minDb, maxDb;
+    };
     // Frequencies relative to the input rate.
     const Case cases[] = {{0.02, -0.5, 0.5}, {0.1, -1.0, 0.5}, {0.4, -200.0, -15.0}};
     for (const auto& k : cases)

@@ -24,21 +24,31 @@ struct Retro
         g.noteOn(0);
         g.startVoice(&zone, 0, start, 0.0f);
         g.setParameter(1, 0.0f); // hard left: the left output carries the first channel at gain g
-        h.render(0, n, [&] {
-            g.setNote(0, note);
-            g.setVoiceParameter(2, 0, 0.0f);
-        });
+        h.render(0, n,
+                 [&]
+                 {
+                     g.setNote(0, note);
+                     g.setVoiceParameter(2, 0, 0.0f);
+                 });
     }
 };
 
-int ramp(int, int i) { return (i * 37) % 32000 - 16000; }
+int ramp(int, int i)
+{
+    return (i * 37) % 32000 - 16000;
+}
 } // namespace
 
 TEST(RetroGenerator, BitsAndHoldShapeTheSamples)
 {
-    struct Case { float bits, rate; Tarq::u16 mask; int hold; };
-    const Case cases[] = {{1.0f, 1.0f, 0xFFFF, 1}, {0.0f, 1.0f, 0xF000, 1}, {1.0f, 0.0f, 0xFFFF, 10},
-                          {0.5f, 0.5f, 0xFFC0, 5}};
+    struct Case
+    {
+        float bits, rate;
+        Tarq::u16 mask;
+        int hold;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 0xFFFF, 1}, {0.0f, 1.0f, 0xF000, 1}, {1.0f, 0.0f, 0xFFFF, 10}, {0.5f, 0.5f, 0xFFC0, 5}};
     TestAudio::StereoTestZone z(4000, ramp);
     for (const auto& c : cases)
     {
@@ -64,7 +74,8 @@ TEST(RetroGenerator, PitchChannelsLoopAndEnd)
     up.play(sine.zone, 16384, 72.0f);
     EXPECT_NEAR(TestAudio::zeroCrossingFrequency(up.h.left.data() + 1000, 15000, 44100.0), 882.0, 0.5);
 
-    TestAudio::StereoTestZone stereo(1000, [](int c, int i) { return c == 0 ? 1000 + i : -1000 - i; }, true);
+    TestAudio::StereoTestZone stereo(
+        1000, [](int c, int i) { return c == 0 ? 1000 + i : -1000 - i; }, true);
     for (bool leftOnly : {false, true})
     {
         Retro r;

@@ -49,8 +49,7 @@ TEST(SegmentOscillator, ImpulseTapsSumToOneAtEveryOffset)
     {
         const double v = SegmentOscillator::impulseTable()[i];
         total += v * v;
-        if (i < 12 * 64)
-            front += v * v;
+        if (i < 12 * 64) front += v * v;
     }
     EXPECT_GT(front / total, 0.95);
 }
@@ -69,7 +68,12 @@ TEST(SegmentOscillator, SteadyStateSawAndSquareFollowTheLeakyIntegrator)
 {
     // Saw: +1 step per cycle, slope -1, leak of one cycle: v(t) = -1 + 1.582 e^-t after the step at 0.582.
     // Square: steps of -1 at 0.5 and +1 at the wrap, slope 0: v(t) = 0.6225 e^-t in the first half.
-    struct Case { const SegmentShape* shape; float t; float expected; };
+    struct Case
+    {
+        const SegmentShape* shape;
+        float t;
+        float expected;
+    };
     const Case cases[] = {{&SegmentShape::sawtooth, 0.1f, -1.0f + 1.582f * std::exp(-0.1f)},
                           {&SegmentShape::sawtooth, 0.9f, -1.0f + 1.582f * std::exp(-0.9f)},
                           {&SegmentShape::square, 0.1f, 0.6225f * std::exp(-0.1f)},
@@ -100,10 +104,8 @@ TEST(SegmentOscillator, PulseWidthFollowsTheMorph)
         for (int i = 1; i < period; ++i)
         {
             const float d = last[i] - last[i - 1];
-            if (d > last[rise] - last[rise > 0 ? rise - 1 : 0])
-                rise = i;
-            if (d < last[fall] - last[fall > 0 ? fall - 1 : 0])
-                fall = i;
+            if (d > last[rise] - last[rise > 0 ? rise - 1 : 0]) rise = i;
+            if (d < last[fall] - last[fall > 0 ? fall - 1 : 0]) fall = i;
         }
         const float high = float((fall - rise + period) % period);
         const float width = 0.01f + 0.98f * m;
@@ -135,8 +137,7 @@ TEST(SegmentOscillator, IntegerRatiosKeepThePitchOfTheSlaveAndFractionalOnesRese
         const double e = amp[k] * amp[k];
         total += e;
         const double h = double(k) / bin;
-        if (std::fabs(h - std::round(h)) * bin < 3.0)
-            onHarmonics += e;
+        if (std::fabs(h - std::round(h)) * bin < 3.0) onHarmonics += e;
     }
     EXPECT_GT(onHarmonics / total, 0.99);
 }

@@ -18,9 +18,15 @@ constexpr double kRate = 44100.0;
 constexpr int kFft = 65536;
 
 // The generator sounds one octave below its note: the note for a cycle frequency f.
-float noteFor(double f) { return float(69.0 + 12.0 * std::log2(2.0 * f / 440.0)); }
+float noteFor(double f)
+{
+    return float(69.0 + 12.0 * std::log2(2.0 * f / 440.0));
+}
 // A frequency on an FFT bin near f.
-double onBin(double f) { return std::round(f * kFft / kRate) * kRate / kFft; }
+double onBin(double f)
+{
+    return std::round(f * kFft / kRate) * kRate / kFft;
+}
 
 struct Va
 {
@@ -34,11 +40,12 @@ struct Va
         g->setStartPhase(0, 0.0f, 0.0f);
         g->noteOn(0);
         const float note = noteFor(f);
-        h.render(0, n, [&] {
-            g->setNote(0, note);
-            if (perTick)
-                perTick();
-        });
+        h.render(0, n,
+                 [&]
+                 {
+                     g->setNote(0, note);
+                     if (perTick) perTick();
+                 });
     }
     const float* steady() const { return h.left.data() + h.left.size() - kFft; }
 };
@@ -75,9 +82,16 @@ TEST(VirtualAnalogGenerator, ShapeNamesPitchAndLevel)
 
 TEST(VirtualAnalogGenerator, ShapesHaveTheirHarmonicSeries)
 {
-    struct Case { const char* shape; bool even; double slopeDb; };
+    struct Case
+    {
+        const char* shape;
+        bool even;
+        double slopeDb;
+    };
     // Level of harmonic 5 against harmonic 1 (saw and square fall as 1/k, triangle as 1/k^2).
-    const Case cases[] = {{"BASIC_SAW", true, -14.0}, {"BASIC_SQR", false, -14.0}, {"BASIC_TRI", false, -28.0},
+    const Case cases[] = {{"BASIC_SAW", true, -14.0},
+                          {"BASIC_SQR", false, -14.0},
+                          {"BASIC_TRI", false, -28.0},
                           {"BASIC_SINE", false, -200.0}};
     const double f = onBin(220.0);
     for (const auto& c : cases)
@@ -100,9 +114,17 @@ TEST(VirtualAnalogGenerator, ShapesHaveTheirHarmonicSeries)
 
 TEST(VirtualAnalogGenerator, HighNotesStayBandLimited)
 {
-    struct Case { const char* shape; double f; double limitDb; };
-    const Case cases[] = {{"BASIC_SAW", 5000.0, -60.0}, {"BASIC_SQR", 5000.0, -60.0}, {"PWM_PULSE", 3000.0, -60.0},
-                          {"BASIC_SAW", 9000.0, -60.0}, {"BASIC_TRI", 5000.0, -60.0}};
+    struct Case
+    {
+        const char* shape;
+        double f;
+        double limitDb;
+    };
+    const Case cases[] = {{"BASIC_SAW", 5000.0, -60.0},
+                          {"BASIC_SQR", 5000.0, -60.0},
+                          {"PWM_PULSE", 3000.0, -60.0},
+                          {"BASIC_SAW", 9000.0, -60.0},
+                          {"BASIC_TRI", 5000.0, -60.0}};
     for (const auto& c : cases)
     {
         Va va(c.shape);
@@ -119,12 +141,19 @@ TEST(VirtualAnalogGenerator, HighNotesStayBandLimited)
 TEST(VirtualAnalogGenerator, HardAndSoftSync)
 {
     const double f = onBin(220.0);
-    struct Case { const char* shape; float semitones; int mode; double expectPeak; bool masterPeriodic; };
+    struct Case
+    {
+        const char* shape;
+        float semitones;
+        int mode;
+        double expectPeak;
+        bool masterPeriodic;
+    };
     const Case cases[] = {
-        {"BASIC_SAW", 12.0f, 0, 2.0 * f, true},      // integer ratio: in step, no reset
-        {"BASIC_SAW", 7.0f, 0, 0.0, true},           // reset at every master cycle
-        {"BASIC_SAW", 7.0f, 1, 0.0, true},           // soft: windowed to zero at the master wrap
-        {"MORPH_TRISAW", 7.0f, 0, f, true},          // not hard-syncable: plays unsynced
+        {"BASIC_SAW", 12.0f, 0, 2.0 * f, true}, // integer ratio: in step, no reset
+        {"BASIC_SAW", 7.0f, 0, 0.0, true},      // reset at every master cycle
+        {"BASIC_SAW", 7.0f, 1, 0.0, true},      // soft: windowed to zero at the master wrap
+        {"MORPH_TRISAW", 7.0f, 0, f, true},     // not hard-syncable: plays unsynced
     };
     for (const auto& c : cases)
     {
@@ -136,7 +165,8 @@ TEST(VirtualAnalogGenerator, HardAndSoftSync)
         if (c.expectPeak > 0.0)
             EXPECT_NEAR(TestAudio::peakFrequency(va.steady(), kFft, kRate), c.expectPeak, 1.0) << c.shape;
         // All energy on master harmonics.
-        EXPECT_GT(TestAudio::harmonicShare(amp, f, kFft, kRate, 3.0), 0.999) << c.shape << " " << c.semitones << " mode " << c.mode;
+        EXPECT_GT(TestAudio::harmonicShare(amp, f, kFft, kRate, 3.0), 0.999)
+            << c.shape << " " << c.semitones << " mode " << c.mode;
     }
     // Soft sync: silent at each master wrap.
     Va soft("BASIC_SAW");

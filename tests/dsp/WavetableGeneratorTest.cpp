@@ -28,7 +28,10 @@ std::vector<float> frames(int count, const std::function<float(int, float)>& f, 
 }
 
 // Frame k holds harmonic k + 1 only.
-float harmonicFrame(int frame, float x) { return std::sin(2.0f * float(M_PI) * float(frame + 1) * x); }
+float harmonicFrame(int frame, float x)
+{
+    return std::sin(2.0f * float(M_PI) * float(frame + 1) * x);
+}
 
 struct Wt
 {
@@ -47,13 +50,14 @@ struct Wt
     {
         g->noteOn(0);
         g->setUnisonPhases(0, 0.0f, 0.0f);
-        h.render(0, n, [&] {
-            g->setNote(0, note);
-            g->setVoiceParameter(4, 0, position);
-            if (perTick)
-                perTick();
-            g->tick(0);
-        });
+        h.render(0, n,
+                 [&]
+                 {
+                     g->setNote(0, note);
+                     g->setVoiceParameter(4, 0, position);
+                     if (perTick) perTick();
+                     g->tick(0);
+                 });
     }
 };
 
@@ -77,7 +81,11 @@ TEST(WavetableGenerator, PositionSelectsGlidesAndScans)
 {
     // Three frames: harmonics 1, 2 and 3.
     const double f = 440.0;
-    struct Case { float position; double expected; };
+    struct Case
+    {
+        float position;
+        double expected;
+    };
     const Case cases[] = {{0.0f, f}, {0.5f, 2 * f}, {1.0f, 3 * f}};
     for (const auto& c : cases)
     {
@@ -88,10 +96,11 @@ TEST(WavetableGenerator, PositionSelectsGlidesAndScans)
     }
     // A jump of the position glides to the new frame within about 4 ms.
     Wt jump(3);
-    jump.play(69.0f, 44100, [&, calls = 0]() mutable {
-        if (++calls == 500)
-            jump.position = 1.0f;
-    });
+    jump.play(69.0f, 44100,
+              [&, calls = 0]() mutable
+              {
+                  if (++calls == 500) jump.position = 1.0f;
+              });
     EXPECT_TRUE(jump.g->voices[0].positionMoved);
     const float* after = jump.h.left.data() + 22050 + 441 * 5;
     EXPECT_NEAR(TestAudio::peakFrequency(after, 8192, kRate), 3 * f, 6.0);
@@ -106,7 +115,11 @@ TEST(WavetableGenerator, PositionSelectsGlidesAndScans)
 
 TEST(WavetableGenerator, WarpsKeepThePitch)
 {
-    struct Case { int parameter; float value; };
+    struct Case
+    {
+        int parameter;
+        float value;
+    };
     const Case cases[] = {{2, 0.1f}, {2, 0.9f}, {3, -0.5f}, {3, 0.7f}, {4, 0.6f}, {5, 0.5f}, {6, 0.4f}, {6, 1.0f}};
     const auto saw = [](int, float x) { return 1.0f - 2.0f * x; };
     const double f = 440.0 * std::pow(2.0, -12.0 / 12.0);
@@ -131,9 +144,9 @@ TEST(WavetableGenerator, UnisonDetunesInSemitonesAndSpreadsThePan)
 {
     Wt wt(1);
     wt.g->setParameter(7, 1.0f);
-    wt.g->setParameter(9, 0.0f);   // two copies
-    wt.g->setParameter(10, 0.1f);  // note x (1 +- 0.005)
-    wt.g->setParameter(11, 0.5f);  // pans 1 and 0
+    wt.g->setParameter(9, 0.0f);  // two copies
+    wt.g->setParameter(10, 0.1f); // note x (1 +- 0.005)
+    wt.g->setParameter(11, 0.5f); // pans 1 and 0
     wt.play(69.0f, kFft + 4096);
     const double up = 440.0 * std::pow(2.0, 69.0 * 0.005 / 12.0), down = 440.0 * std::pow(2.0, -69.0 * 0.005 / 12.0);
     EXPECT_NEAR(TestAudio::peakFrequency(wt.h.right.data() + 4096, kFft, kRate), up, 1.0);
@@ -151,10 +164,12 @@ TEST(WavetableGenerator, UnisonDetunesInSemitonesAndSpreadsThePan)
         EXPECT_GE(u.phase, 0.0f);
         EXPECT_LT(u.phase, 1.0f);
     }
-    random.h.render(0, 4410, [&] {
-        random.g->setNote(0, 60.0f);
-        random.g->tick(0);
-    });
+    random.h.render(0, 4410,
+                    [&]
+                    {
+                        random.g->setNote(0, 60.0f);
+                        random.g->tick(0);
+                    });
     EXPECT_TRUE(TestAudio::allFinite(random.h.left.data(), 4410));
 }
 
@@ -164,8 +179,7 @@ TEST(WavetableGenerator, DcBlockerAndMissingOrDamagedTables)
     for (bool blocker : {true, false})
     {
         Wt wt(1, offset);
-        if (!blocker)
-            wt.g->disableDcBlocker();
+        if (!blocker) wt.g->disableDcBlocker();
         wt.play(60.0f, 44100);
         double mean = 0.0;
         for (size_t i = 22050; i < 44100; ++i)

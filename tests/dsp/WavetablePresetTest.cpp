@@ -16,14 +16,14 @@ TEST(RealFFT, PackedLayoutAndUnnormalisedRoundTrip)
     const int n = 16;
     std::vector<float> x(n), spectrum(n), back(n);
     for (int i = 0; i < n; ++i)
-        x[size_t(i)] = 0.25f + std::cos(2.0f * float(M_PI) * 3 * i / n) + 0.5f * std::sin(2.0f * float(M_PI) * 5 * i / n) +
-                       0.125f * ((i & 1) ? -1.0f : 1.0f);
+        x[size_t(i)] = 0.25f + std::cos(2.0f * float(M_PI) * 3 * i / n) +
+                       0.5f * std::sin(2.0f * float(M_PI) * 5 * i / n) + 0.125f * ((i & 1) ? -1.0f : 1.0f);
     RealFFT fft(n);
     fft.forward(x.data(), spectrum.data());
-    EXPECT_NEAR(spectrum[0], 0.25f * n, 1e-4f);         // DC
-    EXPECT_NEAR(spectrum[1], 0.125f * n, 1e-4f);        // Nyquist term
-    EXPECT_NEAR(spectrum[6], n / 2.0f, 1e-4f);          // term 3, real
-    EXPECT_NEAR(spectrum[11], -0.25f * n, 1e-4f);       // term 5, imaginary (sine)
+    EXPECT_NEAR(spectrum[0], 0.25f * n, 1e-4f);   // DC
+    EXPECT_NEAR(spectrum[1], 0.125f * n, 1e-4f);  // Nyquist term
+    EXPECT_NEAR(spectrum[6], n / 2.0f, 1e-4f);    // term 3, real
+    EXPECT_NEAR(spectrum[11], -0.25f * n, 1e-4f); // term 5, imaginary (sine)
     fft.inverse(spectrum.data(), back.data());
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR(back[size_t(i)], x[size_t(i)] * n, 1e-4f);
@@ -33,9 +33,13 @@ TEST(RealFFT, PackedLayoutAndUnnormalisedRoundTrip)
 
 TEST(WavetablePreset, LevelLengthsAndOffsetsFollowTheNoteTable)
 {
-    struct Row { int first, last; unsigned length; };
-    const Row rows[] = {{0, 28, 2048}, {29, 40, 1024}, {41, 52, 512}, {53, 64, 256}, {65, 76, 128},
-                        {77, 88, 64}, {89, 100, 32}, {101, 112, 16}, {113, 124, 8}, {125, 136, 4}};
+    struct Row
+    {
+        int first, last;
+        unsigned length;
+    };
+    const Row rows[] = {{0, 28, 2048}, {29, 40, 1024}, {41, 52, 512},  {53, 64, 256}, {65, 76, 128},
+                        {77, 88, 64},  {89, 100, 32},  {101, 112, 16}, {113, 124, 8}, {125, 136, 4}};
     for (const auto& r : rows)
         for (int n = r.first; n <= r.last; ++n)
             EXPECT_EQ(WavetablePreset::levelLength(n), r.length) << n;
@@ -89,7 +93,11 @@ TEST(WavetablePreset, CopiesKeepOnlyHarmonicsBelowHalfTheRate)
             frame[size_t(i)] += std::sin(2.0f * float(M_PI) * float((long(k) * i) % size) / size) / float(k);
     WavetablePreset preset(frame.data(), size, 1);
     const auto& f = preset.frames[0];
-    struct Case { int note; int lastKept; };
+    struct Case
+    {
+        int note;
+        int lastKept;
+    };
     const Case cases[] = {{17, 1010}, {69, 50}, {16, 1023}};
     for (const auto& c : cases)
     {
@@ -97,8 +105,7 @@ TEST(WavetablePreset, CopiesKeepOnlyHarmonicsBelowHalfTheRate)
         const int l = int(level.storedLength) - 3;
         const auto amp = TestAudio::amplitudeSpectrum(level.data + 1, l);
         EXPECT_NEAR(amp[size_t(c.lastKept)], 1.0 / c.lastKept, 1e-3 / c.lastKept) << c.note;
-        if (c.lastKept + 1 < l / 2)
-            EXPECT_LT(amp[size_t(c.lastKept + 1)], 1e-5) << c.note;
+        if (c.lastKept + 1 < l / 2) EXPECT_LT(amp[size_t(c.lastKept + 1)], 1e-5) << c.note;
     }
     // Notes 125..136: four points, DC, the fundamental and the packed term at P/2 only.
     const auto& top = f.levels[f.noteLevel[130]];

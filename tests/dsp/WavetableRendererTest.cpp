@@ -22,7 +22,10 @@ std::shared_ptr<WavetablePreset> makeTable(int frames, const std::function<float
     return std::make_shared<WavetablePreset>(data.data(), size, frames);
 }
 
-float saw(int, float x) { return 1.0f - 2.0f * x; }
+float saw(int, float x)
+{
+    return 1.0f - 2.0f * x;
+}
 
 struct Player
 {
@@ -79,10 +82,15 @@ TEST(WavetableRenderer, LevelLookupPointsAtTheNoteAboveThePitch)
 TEST(WavetableRenderer, PlainAndWarpedSawsArePitchedAndBandLimited)
 {
     auto table = makeTable(1, saw);
-    struct Case { float note; bool warp; float bend; };
+    struct Case
+    {
+        float note;
+        bool warp;
+        float bend;
+    };
     // The four-point reader of the per-note copies keeps images around -45 dB and lower.
-    const Case cases[] = {{69, false, 0.5f}, {100, false, 0.5f}, {112, false, 0.5f}, {100, true, 0.5f},
-                          {69, true, 0.2f}};
+    const Case cases[] = {
+        {69, false, 0.5f}, {100, false, 0.5f}, {112, false, 0.5f}, {100, true, 0.5f}, {69, true, 0.2f}};
     for (const auto& k : cases)
     {
         Player p(table, k.note);

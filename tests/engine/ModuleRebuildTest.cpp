@@ -72,3 +72,55 @@ TEST(ModuleRebuild, LinksAreSwappedInWhileTheAudioThreadIsOut)
     edit.join();
     EXPECT_EQ(e.layers[0].modulationLinks.count, 1);
 }
+
+TEST(ModuleRebuild, FxGroupSlotsWithUnknownNamesAreReset)
+{
+    OrvelAudioProcessor p;
+    auto& e = p.getEngine();
+    auto& slots = e.preset.fxGroups[4].modSlots;
+    setSlot(slots[0], "NoSuchSource", "NoSuchTarget", 50);
+    setSlot(slots[1], "LFO1", "whatever", 0);
+    e.rebuildFxGroupModMatrix(4);
+    EXPECT_STREQ(slots[0].source, "---");
+    EXPECT_STREQ(slots[0].destination, "---");
+    EXPECT_EQ(slots[0].depth, 0);
+    EXPECT_EQ(slots[0].enable, 1);
+    EXPECT_STREQ(slots[1].destination, "whatever") << "depth 0: left as it is";
+    EXPECT_EQ(e.fxChains[4].modulationLinks.count, 0);
+}
+
+TEST(ModuleRebuild, TempoModesAndOctave)
+{
+    OrvelAudioProcessor p;
+    auto& e = p.getEngine();
+    struct Case
+    {
+        Tarq::u8 mode;
+        double override;
+    };
+    for (const auto& c : {Case{0, -0.5}, Case{1, 0.0}, Case{2, -2.0}, Case{3, 0.0}, Case{200, 0.0}})
+    {
+        e.instance.sound.tempoMode = c.mode;
+        e.applyTransposeAndTuning();
+        EXPECT_EQ(e.tempoOverride, c.override) << int(c.mode);
+    }
+    e.instance.sound.octave = -2;
+    e.instance.sound.fineTune = 5;
+    e.applyTransposeAndTuning();
+    EXPECT_EQ(e.octaveTranspose, -24);
+    EXPECT_FLOAT_EQ(e.fineTune, 0.5f);
+}
+
+TEST(ModuleRebuild, UnassignLeavesReservedPositions)
+{
+    OrvelAudioProcessor p;
+    auto& e = p.getEngine();
+    const auto before = e.instance.midiLearn;
+    e.unassignController(130);
+    EXPECT_EQ(std::memcmp(&before, &e.instance.midiLearn, sizeof(before)), 0);
+    e.unassignController(0);
+    for (int b : {5, 6, 7, 43})
+        EXPECT_EQ(e.instance.midiLearn.controllers[b], 0) << "reserved position " << b;
+    e.unassignController(1);
+    EXPECT_EQ(e.instance.midiLearn.controllers[42], 130);
+}

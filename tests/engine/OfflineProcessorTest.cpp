@@ -37,9 +37,9 @@ TEST(OfflineProcessor, PreviewTurnsRandomPartsOff)
         {
             auto& p = os.preset;
             p.layers[0].lfos[0].shape = 6;      // chaos, enabled layer
-            p.layers[5].lfos[0].shape = 6;      // chaos, disabled layer
             p.layers[0].properties.oscMode = 1; // random oscillator
             p.layers[0].properties.probability = 40;
+            p.fxGroups[2].properties.active = p.fxGroups[3].properties.active = 1; // stored only when on
             std::strcpy(p.fxGroups[2].chain.reverb.type, "hall");
             std::strcpy(p.fxGroups[3].chain.reverb.type, "nuclear");
             p.osc[0].randomDetune = 30;
@@ -57,7 +57,6 @@ TEST(OfflineProcessor, PreviewTurnsRandomPartsOff)
     OS& os = static_cast<OrvelAudioProcessor&>(*preview).getEngine();
     const auto& p = os.preset;
     EXPECT_EQ(p.layers[0].lfos[0].shape, 0);
-    EXPECT_EQ(p.layers[5].lfos[0].shape, 6);
     EXPECT_EQ(p.layers[0].properties.oscMode, 2);
     EXPECT_EQ(p.layers[0].properties.probability, 100);
     EXPECT_STREQ(p.fxGroups[2].chain.reverb.type, "solar");

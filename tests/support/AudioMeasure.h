@@ -30,7 +30,10 @@ inline std::vector<double> amplitudeSpectrum(const float* x, int n, bool hann = 
     return amp;
 }
 
-inline double toDb(double a) { return 20.0 * std::log10(std::max(a, 1e-30)); }
+inline double toDb(double a)
+{
+    return 20.0 * std::log10(std::max(a, 1e-30));
+}
 
 // Frequency of the strongest bin above 20 Hz, refined by parabolic interpolation of the log magnitudes.
 inline double peakFrequency(const float* x, int n, double rate)
@@ -40,8 +43,7 @@ inline double peakFrequency(const float* x, int n, double rate)
     const size_t first = std::max<size_t>(1, size_t(20.0 * n / rate));
     size_t best = first;
     for (size_t k = first + 1; k + 1 < amp.size(); ++k)
-        if (amp[k] > amp[best])
-            best = k;
+        if (amp[k] > amp[best]) best = k;
     double shift = 0.0;
     if (best + 1 < amp.size())
     {
@@ -80,8 +82,7 @@ inline double aliasingDb(const std::vector<double>& amp, double f, int n, double
     for (size_t k = firstBin; k < amp.size(); ++k)
     {
         const double h = double(k) / bin;
-        if (std::fabs(h - std::round(h)) * bin > guardBins)
-            worst = std::max(worst, amp[k]);
+        if (std::fabs(h - std::round(h)) * bin > guardBins) worst = std::max(worst, amp[k]);
     }
     return toDb(worst) - toDb(amp[size_t(std::lround(bin))]);
 }
@@ -96,8 +97,7 @@ inline double harmonicShare(const std::vector<double>& amp, double f, int n, dou
     {
         const double h = double(k) / bin, e = amp[k] * amp[k];
         total += e;
-        if (std::fabs(h - std::round(h)) * bin <= guardBins)
-            on += e;
+        if (std::fabs(h - std::round(h)) * bin <= guardBins) on += e;
     }
     return total > 0.0 ? on / total : 0.0;
 }

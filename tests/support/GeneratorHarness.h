@@ -31,8 +31,7 @@ struct GeneratorHarness
             counter += 44.1;
             const int slice = std::min(int(counter), n - done);
             counter -= slice;
-            if (perTick)
-                perTick();
+            if (perTick) perTick();
             float* out[2] = {left.data() + done, right.data() + done};
             module.process(out, slice, voice);
             done += slice;

@@ -18,8 +18,7 @@ struct StereoTestZone
     StereoTestZone(int length, const std::function<int(int, int)>& value, bool stereo = false, bool loop = false,
                    int loopStart = 0, int loopEnd = -1)
     {
-        if (loopEnd < 0)
-            loopEnd = length;
+        if (loopEnd < 0) loopEnd = length;
         for (int c = 0; c < (stereo ? 2 : 1); ++c)
         {
             std::vector<Tarq::i16> laid(size_t(length + 4), 0);
