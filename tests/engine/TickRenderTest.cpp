@@ -161,3 +161,43 @@ TEST(PreviewNotes, ArpPosition)
     EXPECT_GE(t.os.getLayerArpPosition(0), 0.0f);
     EXPECT_GE(t.os.getGlobalArpPosition(), 0.0f);
 }
+
+#include "support/AllocationCounter.h"
+
+TEST(TickRender, PlayingAllocatesNothing)
+{
+    Engine t;
+    t.layer.arp.enable = 1;
+    t.layer.arp.mode = 5;
+    t.layer.arp.length = 0;
+    t.os.preset.layers[1] = t.layer;
+    t.os.preset.layers[1].arp.enable = 0;
+    t.os.updateFromPreset();
+    juce::AudioBuffer<float> b(2, 441);
+    // MIDI buffers filled beforehand: the host's side of the block is not the engine's.
+    std::vector<juce::MidiBuffer> script(60);
+    for (int i = 0; i < 16; ++i)
+        script[size_t(i)].addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * i, juce::uint8(100)), i * 20);
+    script[30].addEvent(juce::MidiMessage::pitchWheel(1, 0x3000), 5);
+    script[31].addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0);
+    for (int i = 0; i < 8; ++i)
+        script[size_t(40 + i)].addEvent(juce::MidiMessage::noteOff(1, 40 + 2 * i), 0);
+    script[50].addEvent(juce::MidiMessage::allNotesOff(1), 0);
+    t.blocks(2); // first blocks may set things up
+    {
+        AllocationCounter probe;
+        int* escaping = new int(1);
+        asm volatile("" : : "g"(escaping) : "memory"); // keeps the pair from being optimised away
+        delete escaping;
+        ASSERT_EQ(probe.count, 1) << "the counter sees allocations";
+    }
+    long allocations = 0;
+    for (auto& midi : script)
+    {
+        b.clear();
+        AllocationCounter counter;
+        t.processor->processBlock(b, midi);
+        allocations += counter.count;
+    }
+    EXPECT_EQ(allocations, 0);
+}
