@@ -166,6 +166,9 @@ public:
     void sendNoteOn(i32 note, i32 velocity, i32 deltaFrames);
     TolvenNoteEvent* allocNoteEvent() noexcept;
     i32 freeNoteEvent(TolvenNoteEvent* record) noexcept;
+    // The records in use, in start order (a freed record's place takes the last one).
+    i32 getActiveNoteEventCount() const noexcept { return activeCount; }
+    TolvenNoteEvent* getActiveNoteEvent(i32 position) const noexcept { return activeList[position]; }
 
     // Program and bank files.
     bool saveFXP(const juce::File& file);
@@ -233,6 +236,10 @@ public:
 protected:
     // Dispatches the events due before `limit` internal samples of this block.
     void dispatchEvents(i32 limit, i32 activity, i32 sliceStart) noexcept;
+    // The two halves of endBlock, for engines that mix into the host's outputs in between: resample
+    // into the host outputs (returns the host frames), then release the block and the engine lock.
+    i32 resampleOutputs(f32** hostOutputs) noexcept;
+    void releaseBlock() noexcept;
     int numOutputs() const noexcept;
 
 private:

@@ -321,7 +321,7 @@ void checkStateRoundTrip(juce::AudioPluginFormatManager& fm, const juce::PluginD
         const char* name;
         float value;
     } edits[] = {{"main filter", 1.0f}, {"delay mix", 0.5f},        {"reverb decay", 0.25f},
-                 {"output", 0.8f},      {"flt-mod envelope", 0.1f}, {"amp-mod drive", 0.9f},
+                 {"output", 0.4f},      {"flt-mod envelope", 0.1f}, {"amp-mod drive", 0.9f},
                  {"macro 2", 0.37f}};
     for (const auto& e : edits)
         if (auto* param = findParameter(a, e.name)) param->setValueNotifyingHost(e.value);

@@ -1,0 +1,599 @@
+// The control tick: preview notes, modulation amounts and the main matrix, layer modulators, pitch bend, vibrato,
+// main LFOs and the update of every voice and its oscillators.
+#include "engine/ModulationCurve.h"
+#include "engine/OS.h"
+#include "engine/VoiceDestinations.h"
+#include "dsp/primitives/Limit.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+using namespace Tarq;
+namespace VD = VoiceDestinations;
+
+namespace
+{
+float clamp01(float x) noexcept
+{
+    return std::clamp(x, 0.0f, 1.0f);
+}
+
+// A stored value moved by a preset-level modifier amount and its modulation.
+float modifiedValue(int x, int amount, float modulation, bool on) noexcept
+{
+    const float value = float(x) / 127.0f;
+    if (!on) return value;
+    const int c = std::clamp(int(modulation * 127.99f) + amount, -127, 127);
+    if (c == 0) return value;
+    const float y = float(c) / 127.0f;
+    return c < 0 ? value * (y + 1.0f) : value + y * (1.0f - value);
+}
+
+// The two modifier laws of the voice update.
+float modifierLaw(float x, int amount, float modulation, bool on, bool bipolar, float K = 127.99f) noexcept
+{
+    if (!on) return x;
+    const int c = std::clamp(int(modulation * K) + amount, -127, 127);
+    if (c == 0) return x;
+    const float y = float(c) / 127.0f;
+    if (y > 0.0f) return x + y * (1.0f - x);
+    return bipolar ? (x + 1.0f) * (1.0f + y) - 1.0f : x * (1.0f + y);
+}
+
+float track(float t, float velocity) noexcept
+{
+    return t > 0.0f ? 1.0f + t * (velocity - 1.0f) : 1.0f + t * velocity;
+}
+
+// cos and sin on 0..pi/2 by short polynomials.
+void equalPower(float theta, float& c, float& s) noexcept
+{
+    const float x2 = theta * theta;
+    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f))));
+    s = theta * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
+}
+
+LayerDSP::LfoDrive lfoDrive(const LFO_PRESET& l, float rateModulation, float depthModulation) noexcept
+{
+    LayerDSP::LfoDrive d;
+    d.storedRate = float(l.speed);
+    d.storedDepth = float(l.depth);
+    d.rateEnvelopeAmount = float(l.speedAmount);
+    d.depthEnvelopeAmount = float(l.depthAmount);
+    d.rateModulation = rateModulation;
+    d.depthModulation = depthModulation;
+    return d;
+}
+
+constexpr int kAmpDestinations[5] = {VD::layerOwn("AmpAtk"), VD::layerOwn("AmpHld"), VD::layerOwn("AmpDcy"),
+                                     VD::layerOwn("AmpSus"), VD::layerOwn("AmpRel")};
+constexpr int kFilterDestinations[2][5] = {{VD::layerOwn("FltAtk1"), VD::layerOwn("FltHld1"), VD::layerOwn("FltDcy1"),
+                                            VD::layerOwn("FltSus1"), VD::layerOwn("FltRel1")},
+                                           {VD::layerOwn("FltAtk2"), VD::layerOwn("FltHld2"), VD::layerOwn("FltDcy2"),
+                                            VD::layerOwn("FltSus2"), VD::layerOwn("FltRel2")}};
+constexpr int kLfoDepth[4] = {VD::global("lfo1Dpt"), VD::global("lfo2Dpt"), VD::global("lfo3Dpt"),
+                              VD::global("lfo4Dpt")};
+constexpr int kLfoSpeed[4] = {VD::global("lfo1Spd"), VD::global("lfo2Spd"), VD::global("lfo3Spd"),
+                              VD::global("lfo4Spd")};
+constexpr int kAmpModDestinations[4] = {VD::global("ampAtk"), VD::global("ampDcy"), VD::global("ampSus"),
+                                        VD::global("ampRel")};
+constexpr int kFilterModDestinations[4] = {VD::global("fltAtk"), VD::global("fltDcy"), VD::global("fltSus"),
+                                           VD::global("fltRel")};
+constexpr int kLayerLfoSpeed[2] = {VD::layerOwn("lfo1s"), VD::layerOwn("lfo2s")};
+constexpr int kLayerLfoDepth[2] = {VD::layerOwn("lfo1d"), VD::layerOwn("lfo2d")};
+constexpr int kMultistage[4][2] = {{VD::layerOwn("env1s"), VD::layerOwn("env1d")},
+                                   {VD::layerOwn("env2s"), VD::layerOwn("env2d")},
+                                   {VD::layerOwn("env3s"), VD::layerOwn("env3d")},
+                                   {VD::layerOwn("env4s"), VD::layerOwn("env4d")}};
+constexpr int kSteps[2][3] = {{VD::layerOwn("stp1s"), VD::layerOwn("stp1d"), VD::layerOwn("stp1c")},
+                              {VD::layerOwn("stp2s"), VD::layerOwn("stp2d"), VD::layerOwn("stp2c")}};
+constexpr int kCutoff[2] = {VD::layerOwn("Cut"), VD::layerOwn("Cut2")};
+constexpr int kResonance[2] = {VD::layerOwn("Res"), VD::layerOwn("Res2")};
+constexpr int kSaturation[2] = {VD::layerOwn("Sat1"), VD::layerOwn("Sat2")};
+constexpr int kEnvAmount[2] = {VD::layerOwn("FltEnv1"), VD::layerOwn("FltEnv2")};
+} // namespace
+
+u8 OS::evaluateMainModMatrix() noexcept
+{
+    std::atomic_ref<u8>(mainModulationReady).exchange(0);
+    for (int i = 0; i < 24; ++i)
+    {
+        const MODMATRIX_SLOT& slot = preset.modMatrix[i];
+        const int src = slot.src;
+        const bool known = (src == 1 || src == 3 || (src >= 5 && src <= 44) || src == 47 || src == 48);
+        if (!known || slot.depth == 0 || mainModDestination[i] == 0 || slot.enable == 0) continue;
+        float v = 0.0f;
+        int lfo = -1;
+        if (src == 22 || src == 23)
+            lfo = src - 22;
+        else if (src == 47 || src == 48)
+            lfo = src - 45;
+        if (lfo >= 0)
+        {
+            v = slot.bipolar != 0 ? mainModulation.mainLfos[lfo].getBipolarValue(0)
+                                  : mainModulation.mainLfos[lfo].getValue(0);
+            v *= clamp01(float(preset.userLfos[lfo].depth) / 127.0f + destinations.getAll(kLfoDepth[lfo]));
+        }
+        else
+        {
+            if (src == 1)
+                v = preset.modWheel;
+            else if (src == 3)
+                v = getParameter(44);
+            else if (src == 5)
+                v = preset.pitchBendWheel;
+            else if (src >= 6 && src <= 13)
+                v = getChannel(0).controllers[src + 10];
+            else if (src >= 14 && src <= 21)
+                v = getParameter(28 + src - 14);
+            else if (src >= 24 && src <= 27)
+                v = preset.macros[src - 24].value;
+            else
+                v = 0.0f; // envelope followers belong to the effect chains
+            if (slot.bipolar != 0) v = 2.0f * v - 1.0f;
+        }
+        if (mainModDestination[i] == VD::global("volume")) v = v * std::fabs(v);
+        const float out = applyModulationCurve(v, slot.curve) * (1.0f / 127.0f) * float(slot.depth);
+        mainModOutput[i] = out;
+        destinations.accumulate(mainModDestination[i] * 129 + 128, tickStamp, out);
+    }
+    return std::atomic_ref<u8>(mainModulationReady).exchange(1);
+}
+
+void OS::processPreviewNotes() noexcept
+{
+    // Never wait on the audio thread: a busy lock skips the preview step for this tick.
+    const bool locking = previewLockEnabled;
+    if (locking && !previewLock.tryEnter()) return;
+    auto cut = [this](auto&& selects)
+    {
+        for (int i = 0; i < activeVoiceCount(); ++i)
+        {
+            NoteVoice& v = activeVoice(i);
+            if (v.gate != 0 && v.stolen == 0 && selects(v))
+            {
+                v.gate = 0;
+                v.stolen = 1;
+                v.targetGains[0] = v.targetGains[1] = 0.0f;
+            }
+        }
+    };
+    if (previewStopCount != 0)
+    {
+        cut([](const NoteVoice&) { return true; });
+        previewStopCount = 0;
+    }
+    for (auto& slot : previewNotes)
+    {
+        if (slot.note < 0) continue;
+        const i32 t = getTunedNote(slot.note, 0);
+        const int s = int(i8(t & 0xFF)), c = int(i8((t >> 8) & 0xFF));
+        if (slot.startPending != 0)
+        {
+            const int before = slot.startDelay;
+            if (slot.startDelay != 0) --slot.startDelay;
+            if (before > 1) continue;
+            slot.startPending = 0;
+            if (startVoice(&layerTracker(slot.layer), slot.layer, s, 127, c) == nullptr)
+                slot = PreviewNoteSlot::freeSlot();
+            continue;
+        }
+        const int before = slot.remaining--;
+        if (before > 1) continue;
+        const int layer = slot.layer;
+        cut([&](const NoteVoice& v) { return v.note == i8(s) && v.cents == i8(c) && v.record->layer == layer; });
+        slot = PreviewNoteSlot::freeSlot();
+    }
+    if (locking) previewLock.exit();
+}
+
+void OS::controlTick()
+{
+    processPreviewNotes();
+    const u8 wasInProgress = tickInProgress;
+    tickInProgress = 1;
+
+    const u8 s = tickStamp;
+    tickStamp = u8(s + 1);
+    destinations.purgeAndSnapshot(u8(s - 1));
+    evaluateMainModMatrix();
+
+    const bool ampMod = (preset.ampMod.enable & ~(instance.sound.ampModFlags >> 1)) != 0;
+    const bool fltMod = (preset.filterMod.enable & ~(instance.sound.filterModFlags >> 1)) != 0;
+    ampModifierOn = ampMod;
+    filterModifierOn = fltMod;
+
+    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick.
+    for (auto& c : activityCounter)
+        if (c != 0) --c;
+
+    arpLeadLayer = -1;
+    for (int L = 0; L < kNumLayers; ++L)
+    {
+        const LAY_PRESET& lay = preset.layers[L];
+        LayerPlayState& play = layerPlay[L];
+        play.arpActive = false;
+        if (lay.properties.playable != 0)
+        {
+            const u8 feature = preset.featureMatrix[L].mute;
+            runSequencer(L, feature);
+            PatternPlayer& p = play.pattern;
+            if (const ARP_PRESET* arp = layerArp(L))
+            {
+                play.arpActive = true;
+                if (arpLeadLayer < 0) arpLeadLayer = L;
+                if (p.running == 0)
+                {
+                    p.running = 1;
+                    p.generator.reset();
+                }
+                const PORTAMENTO_PRESET* glide = layerGlide(L);
+                p.chordMode = arp->mode == 5 ? 1 : 0;
+                p.glide = glide != nullptr && glide->mode > 0 && arp->mode != 5 ? 1 : 0;
+                p.stepLength = PatternPlayer::stepTableValue(arp->speed);
+                p.strum = arp->strumDelay;
+                const double g = double(destinations.getAll(VD::tail("arpGate"))) + double(arp->gate) / 127.0;
+                p.gateLength = p.stepLength * (g <= 0.0 ? 0.01 : g <= 1.0 ? g : 1.0);
+                stepPatternPlayer(p, L, feature);
+            }
+            else if (p.running != 0)
+            {
+                p.running = 0;
+                p.generator.reset();
+                releaseLayerVoices(L);
+            }
+        }
+
+        LayerDSP& dsp = layers[L];
+        LayerDSP::LayerTick t;
+        const bool keepAttack = lay.properties.trigMode != 0;
+        t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, destinations.getAll(VD::global("drive")), ampMod);
+        auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
+                            const int(&ids)[4])
+        {
+            e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], destinations.getAll(ids[0]), on);
+            e.decay = modifiedValue(d, mods[1], destinations.getAll(ids[1]), on);
+            e.sustain = modifiedValue(su, mods[2], destinations.getAll(ids[2]), on);
+            e.release = modifiedValue(r, mods[3], destinations.getAll(ids[3]), on);
+        };
+        const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
+                                preset.ampMod.release};
+        const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
+                                preset.filterMod.release};
+        envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods,
+                 kAmpModDestinations);
+        for (int k = 0; k < 2; ++k)
+        {
+            const FILTER_PRESET& f = lay.filters[k];
+            envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods,
+                     kFilterModDestinations);
+        }
+        t.arpeggiatorPlays = play.arpActive;
+        for (int k = 0; k < 2; ++k)
+        {
+            t.lfo[k] = lfoDrive(lay.lfos[k], destinations.getAll(VD::layerId(L, kLayerLfoSpeed[k])),
+                                destinations.getAll(VD::layerId(L, kLayerLfoDepth[k])));
+        }
+        t.tempo = tempo;
+        for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
+            t.multistage[k] = reinterpret_cast<const Tarq::MULTISTAGE_ENV_PRESET*>(&lay.envelopes[k]);
+        for (int k = 0; k < LayerDSP::kNumSteps; ++k)
+            t.steps[k] = reinterpret_cast<const Tarq::STEPSEQUENCER_PRESET*>(&lay.stepLfos[k]);
+        dsp.tickLayer(t);
+    }
+    if (arpLeadLayer < 0) arpLeadLayer = 0;
+
+    // Pitch bend, smoothed towards its target.
+    const PITCHBEND_PRESET& pb = preset.pitchBend;
+    if (pb.enable == 0)
+        mainModulation.pitchBendAmount = 0.0f;
+    else
+    {
+        const float b = 2.0f * preset.pitchBendWheel - 1.0f;
+        const float range = b >= 0.0f ? float(pb.up) : -float(pb.down);
+        const float target = 12.0f * destinations.getAll(VD::global("pitch")) + b * range;
+        const float step = float(pb.speed) * 0.9f / 127.0f + 0.1f;
+        mainModulation.pitchBendAmount = mainModulation.pitchBendAmount > target
+                                             ? std::max(target, mainModulation.pitchBendAmount - step)
+                                             : std::min(target, mainModulation.pitchBendAmount + step);
+    }
+
+    // Vibrato.
+    float vibrato = 0.0f;
+    const VIBRATO_PRESET& vib = preset.vibrato;
+    if (vib.enable != 0)
+    {
+        const float wheel = preset.modWheel;
+        float q = 0.0f;
+        switch (vib.source)
+        {
+        case 0:
+            q = wheel * wheel;
+            break;
+        case 1:
+            q = getParameter(44);
+            break;
+        case 2:
+            q = clamp01(getParameter(44) + wheel * wheel);
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            q = getParameter(36 + vib.source - 3);
+            break;
+        default:
+            break;
+        }
+        mainModulation.vibratoLfo.setParameter(0, float(vib.speed) / 254.0f);
+        mainModulation.vibratoLfo.tick(0);
+        vibrato = q * 3.0f / 127.0f * mainModulation.vibratoLfo.getBipolarValue(0) * float(vib.depth);
+    }
+
+    // The four main LFOs, read by the next tick's main matrix.
+    for (int k = 0; k < 4; ++k)
+    {
+        const USER_LFO_PRESET& u = preset.userLfos[k];
+        mainModulation.mainLfos[k].setParameter(1, u.sync != 0 ? 1.0f : 0.0f);
+        float rate = u.sync != 0 ? float(u.syncSpeed) / 23.0f : float(u.speed) / 254.0f;
+        rate = clamp01(rate + destinations.getAll(kLfoSpeed[k]));
+        mainModulation.mainLfos[k].setParameter(0, rate);
+        mainModulation.mainLfos[k].tick(0);
+    }
+
+    for (auto& o : oscillators)
+    {
+        if (o.tickCounter != 0) --o.tickCounter;
+        if (o.holdTimer != 0) --o.holdTimer;
+    }
+
+    for (int i = 0; i < activeVoiceCount(); ++i)
+        updateVoice(activeVoice(i), vibrato);
+
+    // The FX groups' LFOs and modulation links run with the effect chains.
+    tickInProgress = wasInProgress;
+}
+
+void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
+{
+    VoiceRecord& r = *v.record;
+    if (r.startDelay > 0 && --r.startDelay > 0) return;
+    const int L = r.layer;
+    const int vi = v.index;
+    const LAY_PRESET& lay = preset.layers[L];
+    LayerDSP& dsp = layers[L];
+    LayerPlayState& play = layerPlay[L];
+    // Most layers are unmodulated: one region test spares every look-up of the layer block.
+    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
+    const bool globalModulated = destinations.anyInRegion(0);
+    auto l = [&](int own) noexcept { return layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f; };
+    auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
+
+    // Glide.
+    const ARP_PRESET* arp = layerArp(L);
+    const bool sequencer = arp != nullptr && arp->mode == 6;
+    const bool glideOn = preset.portamento.enable != 0 || lay.portamento.enable != 0;
+    if (!sequencer && glideOn && v.glideRate > 0.0f)
+        v.pitch = v.pitch < v.targetPitch ? std::min(v.targetPitch, v.pitch + v.glideRate)
+                                          : std::max(v.targetPitch, v.pitch - v.glideRate);
+
+    // The voice's sources, modulators and matrices.
+    LayerDSP::VoiceSources sources;
+    const float vel = float(v.velocityByte) / 127.0f, key = float(v.note) / 127.0f;
+    sources.values[0] = {vel, float(v.velocityByte) * 2.0f / 127.0f - 1.0f};
+    sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
+    sources.values[2] = {r.voiceRandom, 2.0f * r.voiceRandom - 1.0f};
+    sources.values[3] = {r.alternation, 2.0f * r.alternation - 1.0f};
+    for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
+        if (dsp.msegEnabled[k])
+            for (int j = 0; j < 2; ++j)
+                sources.multistageModulation[k][j] = l(kMultistage[k][j]);
+    for (int k = 0; k < LayerDSP::kNumSteps; ++k)
+        if (dsp.stepEnabled[k])
+            for (int j = 0; j < 3; ++j)
+                sources.stepModulation[k][j] = l(kSteps[k][j]);
+    for (int k = 0; k < 2; ++k)
+    {
+        sources.lfo[k] = lfoDrive(lay.lfos[k], l(kLayerLfoSpeed[k]), l(kLayerLfoDepth[k]));
+    }
+    dsp.tickVoiceSources(vi, sources, play.arpActive);
+    dsp.functionLinks.apply(vi);
+    dsp.modulationLinks.apply(vi, tickStamp, destinations,
+                              [](int curve, float value) noexcept { return applyModulationCurve(value, curve); });
+
+    updateOscillators(v, vibrato);
+
+    // Amplifier level and the onset spike.
+    const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
+    const float volume = clamp01(float(lay.amp.volume) / 127.0f + l(VD::layerOwn("Vol"))) *
+                         (float(u8(preset.properties.volumeBoost)) * 2.0f / 127.0f) *
+                         (1.0f - std::fabs(m(VD::global("volume"))));
+    float A = volume * volume;
+    if (r.spikeTime == FLT_MIN)
+    {
+        const float x = float(lay.amp.spike) / 127.0f;
+        const float s = ampMod ? modifierLaw(x, preset.ampMod.spike, m(VD::global("spike")) + l(VD::layerOwn("AmpSpk")),
+                                             true, false)
+                               : x;
+        r.spikeGain = s <= 0.5f ? 1.0f + 4.0f * s : 3.0f;
+        r.spikeTime = s >= 0.5f ? 1.56f * s - 0.56f : 0.22f;
+    }
+    if (r.spikeTime > 0.0f)
+    {
+        r.spikeTime -= 10.0f / controlRate;
+        A *= r.spikeGain;
+    }
+
+    const bool oneShot = lay.properties.trigMode != 0;
+    float ampMods[5];
+    for (int i = 0; i < 5; ++i)
+        ampMods[i] = l(kAmpDestinations[i]);
+    const float E = dsp.tickAmpEnvelope(vi, ampMods, oneShot);
+
+    // Pan.
+    const float lfo1 = float(lay.lfos[0].pan) / 127.0f, lfo2 = float(lay.lfos[1].pan) / 127.0f;
+    float p = float(lay.amp.pan) / 128.0f + 0.5f;
+    p = modifierLaw(p, preset.ampMod.pan, m(VD::global("pan")), ampMod, false, 255.98f);
+    p = clamp01(p + l(VD::layerOwn("Pan")));
+    p = clamp01(p + r.randomPan);
+    p = clamp01(p + r.stereoSpread);
+    p = clamp01(p + r.keyPan);
+    p = clamp01(p + lfo1 * lfo1 * dsp.lfoOutput[0].bipolarValue);
+    p = std::min(1.0f, p + lfo2 * lfo2 * dsp.lfoOutput[1].bipolarValue);
+
+    // Level.
+    const float L1 = 1.0f + float(lay.lfos[0].volume) * (dsp.lfoOutput[0].value - 1.0f) / 127.0f;
+    const float L2 = 1.0f + float(lay.lfos[1].volume) * (dsp.lfoOutput[1].value - 1.0f) / 127.0f;
+    const float G = E * A * track(float(preset.properties.velocityVolume) / 127.0f, v.velocity) *
+                    track(float(lay.amp.velocityTracking) / 127.0f, v.velocity) * L1 * L2;
+
+    // Filters.
+    for (int k = 0; k < 2; ++k)
+    {
+        const FILTER_PRESET& f = lay.filters[k];
+        if (f.enable == 0) continue;
+        const FILTER_MOD_PRESET& fm = preset.filterMod;
+        const float cBase = modifierLaw(float(f.cutoff) / 127.0f, fm.cutoff, m(VD::global("fltCut")), fltMod, false);
+        const float rBase =
+            modifierLaw(float(f.resonance) / 127.0f, fm.resonance, m(VD::global("fltRes")), fltMod, false);
+        const float vt =
+            modifierLaw(float(f.velocityTracking) / 127.0f, fm.velocity, m(VD::global("fltVel")), fltMod, true);
+        float envMods[5];
+        for (int i = 0; i < 5; ++i)
+            envMods[i] = l(kFilterDestinations[k][i]);
+        float EA = std::clamp(float(f.envAmount) / 127.0f + l(kEnvAmount[k]), -1.0f, 1.0f);
+        if (fltMod)
+        {
+            const float y = std::clamp(m(VD::global("fltEnv")) + float(fm.envelope) / 127.0f, -1.0f, 1.0f);
+            EA = y < 0.0f ? EA * (1.0f + y) : EA + y * (1.0f - EA);
+        }
+        const float cutMod = l(kCutoff[k]), resMod = l(kResonance[k]), satMod = l(kSaturation[k]);
+        const float cutVer3 = l(VD::layerOwn("cutVer3")), resVer3 = l(VD::layerOwn("resVer3"));
+        const float fltSat = m(VD::global("fltSat"));
+        const float filterRandom = r.filterRandom[k];
+        const float note = float(v.note);
+        const float velocity = v.velocity;
+        dsp.tickFilterSlot(
+            k, vi, envMods, oneShot,
+            [&](float Ek, float(&out)[3]) noexcept
+            {
+                const float c1 = clamp01(cBase + cutMod);
+                const float c2 = c1 * track(vt, velocity);
+                const float c3 = clamp01(c2 + float(f.keyTracking) / 6400.0f * (note - 64.0f));
+                const float c4 = clamp01(c3 + track(float(f.envVelocityTracking) / 127.0f, velocity) * Ek * EA);
+                const float c5 = c4 + filterRandom;
+                out[0] = clamp01(clamp01(c5) + cutVer3);
+                out[1] = clamp01(
+                    clamp01(rBase + resMod) * track(float(f.resonanceVelocityTracking) / 127.0f, velocity) + resVer3);
+                out[2] = clamp01(satMod + clamp01(fltSat + float(f.drive) / 127.0f));
+            });
+    }
+    dsp.tickDistortion(vi, l(VD::layerOwn("Drv")));
+
+    if (v.stolen == 0)
+    {
+        float c = 1.0f, s = 0.0f;
+        equalPower(p < 0.0f ? 0.0f : p * 1.5707964f, c, s);
+        v.targetGains[0] = G * c;
+        v.targetGains[1] = G * s;
+    }
+    ++v.age;
+}
+
+void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
+{
+    const VoiceRecord& r = *v.record;
+    const int L = r.layer;
+    const int vi = v.index;
+    const LAY_PRESET& lay = preset.layers[L];
+    const float B = mainModulation.pitchBendAmount;
+    const int gainByte = lay.properties.gain;
+    const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
+    const float Gl = (1.0f + h) * (1.0f + h);
+    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
+    const bool oscillatorModulated = destinations.anyInRegion(1);
+    const float layerPitch =
+        layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
+    const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
+
+    for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask; bits != 0; bits &= bits - 1)
+    {
+        const int o = __builtin_ctzll(bits);
+        ORVEL_OSCILLATOR& slot = oscillators[o];
+        if (slot.synthesis == 0 || slot.vaMain == nullptr) continue;
+        const OSC_PRESET& osc = preset.osc[o];
+        auto g = [&](int j) noexcept
+        { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };
+        auto lo = [&](int j) noexcept
+        { return layerModulated ? destinations.getVoice(VD::layerOscillatorId(L, o, j), vi) : 0.0f; };
+        auto lay4 = [&](int j, int own) noexcept
+        { return g(j) + (layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f) + lo(j); };
+        auto two = [&](int j) noexcept { return g(j) + lo(j); };
+
+        const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
+        const float kt = float(osc.keyTracking) * 0.01f;
+        const float D = lay4(VD::oscillatorOwn("Dtn"), VD::layerOwn("Dtn")) + layerPitch;
+        const float S = float(int(127.0f * g(VD::oscillatorOwn("Tr"))) + int(127.0f * layerTranspose) +
+                              int(127.0f * lo(VD::oscillatorOwn("Tr"))));
+        const float base = 60.0f + float(osc.transpose) + D + S + float(osc.detune) * 0.01f;
+        const float P = v.pitch + vibrato + B;
+        const float p = std::clamp((P - 60.0f) * kt + base + r.randomDetune[o][0], 0.0f, 127.0f);
+        const float q = osc.octaveUpOn != 0 ? std::clamp((P - 48.0f) * kt + base + r.randomDetune[o][1], 0.0f, 127.0f)
+                                            : (P - 60.0f) * kt + 60.0f;
+        const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
+
+        // The shared settings are the same for every voice: pushed once per tick and generator.
+        const bool octaveOn = osc.octaveUpOn != 0 && slot.vaOctave != nullptr;
+        if (slot.settingsStamp != tickStamp)
+        {
+            slot.settingsStamp = tickStamp;
+            auto shared = [&](Generator_VirtualAnalog& gen, float volume) noexcept
+            {
+                gen.setParameter(0, volume);
+                gen.setParameter(1, pan0);
+                gen.setParameter(8, float(osc.drive) / 127.0f);
+                gen.setParameter(12, float(osc.asymmetry) / 127.0f);
+                gen.setParameter(13, float(osc.fold) / 127.0f);
+                gen.setParameter(14, float(osc.amDepth) / 127.0f);
+                gen.setParameter(15, float(osc.amRate) / 2400.0f);
+                gen.setParameter(6, float(osc.unisonDetune) / 127.0f);
+                gen.setParameter(7, float(osc.unisonWidth) / 127.0f);
+            };
+            shared(*slot.vaMain, a * float(osc.volume) / 127.0f);
+            if (slot.vaOctave != nullptr) shared(*slot.vaOctave, a * float(osc.octaveUpVolume) / 127.0f);
+        }
+
+        // Per-voice sums, worked out once for the main and the octave instance.
+        namespace O = VoiceDestinations;
+        float voiceValues[15] = {};
+        voiceValues[1] = two(O::oscillatorOwn("Vol"));
+        voiceValues[2] = two(O::oscillatorOwn("Pan"));
+        voiceValues[4] = lay4(O::oscillatorOwn("Pwm"), O::layerOwn("Pwm"));
+        voiceValues[12] = lay4(O::oscillatorOwn("Sync"), O::layerOwn("Sync"));
+        voiceValues[13] = two(O::oscillatorOwn("PoTth"));
+        voiceValues[14] = two(O::oscillatorOwn("PoRot"));
+        voiceValues[5] = two(O::oscillatorOwn("UniDet"));
+        voiceValues[6] = two(O::oscillatorOwn("UniWdt"));
+        voiceValues[7] = lay4(O::oscillatorOwn("Drv"), O::layerOwn("Drv"));
+        voiceValues[8] = lay4(O::oscillatorOwn("Asymdrv"), O::layerOwn("Asymdrv"));
+        voiceValues[9] = lay4(O::oscillatorOwn("Fold"), O::layerOwn("Fold"));
+        voiceValues[10] = lay4(O::oscillatorOwn("AmDpt"), O::layerOwn("AmDpt"));
+        voiceValues[11] = lay4(O::oscillatorOwn("AmTun"), O::layerOwn("AmTun"));
+        auto push = [&](Generator_VirtualAnalog& gen, float pitch, float gain) noexcept
+        {
+            gen.setNote(vi, pitch);
+            voiceValues[0] = gain;
+            for (int index : {0, 1, 2, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11})
+                gen.setVoiceParameter(index, vi, voiceValues[index]);
+        };
+        push(*slot.vaMain, p, a * Gl * r.gains[o][0]);
+        if (octaveOn)
+        {
+            voiceValues[1] = two(O::oscillatorOwn("Up"));
+            push(*slot.vaOctave, q, a * Gl * r.gains[o][1]);
+        }
+        else if (slot.vaOctave != nullptr)
+            slot.vaOctave->setNote(vi, q); // silent, but its pitch follows
+    }
+}

@@ -1,0 +1,166 @@
+// The tick render: voices through their generators, layer filters and amplifier into the layers, the layers into
+// their FX groups or the outputs. The effect chains are not built yet: groups and main chain pass audio through.
+#include "engine/OS.h"
+#include "engine/VoiceDestinations.h"
+#include "dsp/primitives/MixWithGainRamp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace Tarq;
+namespace VD = VoiceDestinations;
+
+namespace
+{
+constexpr float kSmoothing = 0.0075f;
+constexpr float kSilentGain = 1.0f / 32768.0f;
+
+void clearPair(float* const* pair, int n) noexcept
+{
+    std::memset(pair[0], 0, size_t(n) * sizeof(float));
+    std::memset(pair[1], 0, size_t(n) * sizeof(float));
+}
+
+void addInto(float* dst, const float* src, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] += src[i];
+}
+} // namespace
+
+void OS::render(f32** outputs, i32 n)
+{
+    if (n <= 0 || outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr || buffers[63] == nullptr)
+        return;
+    // Framework buffers 0-31 are the layer pairs, 32-63 the FX-group input pairs; groups 0 and 1 double as the
+    // voice pair and the second filter pair until the group mix starts.
+    auto layerPair = [this](int L) noexcept { return &buffers[2 * L]; };
+    auto groupPair = [this](int g) noexcept { return &buffers[32 + 2 * g]; };
+    float** voicePair = groupPair(0);
+    float** sparePair = groupPair(1);
+    for (auto& play : layerPlay)
+        play.rendered = false;
+
+    int rendered = 0;
+    for (int i = 0; i < activeVoiceCount();)
+    {
+        NoteVoice& v = activeVoice(i);
+        VoiceRecord& r = *v.record;
+        if (r.startDelay > 0)
+        {
+            ++i;
+            continue;
+        }
+        const int L = r.layer;
+        const int vi = v.index;
+        const LAY_PRESET& lay = preset.layers[L];
+        clearPair(voicePair, n);
+        bool pending = false, any = false;
+        for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask & ~oscillatorMatrixMask; bits != 0; bits &= bits - 1)
+        {
+            const int k = __builtin_ctzll(bits);
+            if (v.age < int(preset.osc[k].startDelay))
+            {
+                pending = true;
+                continue;
+            }
+            ORVEL_OSCILLATOR& o = oscillators[k];
+            if (o.synthesis == 0) continue;
+            if (o.vaMain != nullptr && r.gains[k][0] != 0.0f)
+            {
+                o.vaMain->process(voicePair, n, vi);
+                ++rendered;
+                any = true;
+            }
+            if (o.vaOctave != nullptr && preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f)
+            {
+                o.vaOctave->process(voicePair, n, vi);
+                ++rendered;
+                any = true;
+            }
+        }
+        LayerPlayState& play = layerPlay[L];
+        LayerDSP& dsp = layers[L];
+        if (!any && !pending)
+        {
+            freeNoteEvent(v.event);
+            continue; // the last voice moved into this place
+        }
+
+        const float mix =
+            float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
+        dsp.renderVoice(voicePair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+
+        float** out = layerPair(L);
+        if (!play.rendered)
+        {
+            clearPair(out, n);
+            play.rendered = true;
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            float fraction = kSmoothing;
+            if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
+                fraction = 1.0f - float(lay.amp.declick) * 0.9925f / 127.0f;
+            v.currentGains[c] = mixWithGainRamp(out[c], voicePair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
+        }
+
+        const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
+        if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
+        {
+            freeNoteEvent(v.event);
+            continue;
+        }
+        ++i;
+    }
+    generatorRenderCount = rendered;
+
+    for (int g = 0; g < 16; ++g)
+        clearPair(groupPair(g), n);
+
+    u32 solo = preset.layerSoloMask;
+    for (int L = 0; L < kNumLayers; ++L)
+        if (preset.layers[L].properties.enable == 0) solo &= ~(u32(1) << L);
+    for (int L = 0; L < kNumLayers; ++L)
+    {
+        const LAY_PROPERTIES& props = preset.layers[L].properties;
+        LayerPlayState& play = layerPlay[L];
+        const bool soloed = (solo >> L & 1) != 0;
+        const bool mixed = (solo != 0 ? soloed : props.mute == 0) && props.enable != 0 && play.rendered;
+        if (mixed)
+        {
+            float** src = layerPair(L);
+            const int g = props.fxGroup;
+            if (g >= 0 && g < 16)
+            {
+                addInto(groupPair(g)[0], src[0], n);
+                addInto(groupPair(g)[1], src[1], n);
+            }
+            else if (g == kMainFxGroup)
+            {
+                addInto(outputs[0], src[0], n);
+                addInto(outputs[1], src[1], n);
+            }
+            // Any other group byte mixes the layer nowhere.
+        }
+        if (play.rendered)
+            for (int c = 0; c < 2; ++c)
+            {
+                float peak = 0.0f;
+                for (int i = 0; i < n; ++i)
+                    peak = std::max(peak, std::fabs(layerPair(L)[c][i]));
+                play.outputPeak[c] = std::max(play.outputPeak[c], peak);
+            }
+    }
+
+    // Without effect chains a group that is on hands its input straight on.
+    for (int g = 0; g < 16; ++g)
+    {
+        const FX_GROUP_PRESET& group = preset.fxGroups[g];
+        if (group.properties.active == 0) continue;
+        if (group.chain.prop.hold == 0 && contentErrorCount != 0) continue;
+        addInto(outputs[0], groupPair(g)[0], n);
+        addInto(outputs[1], groupPair(g)[1], n);
+    }
+}

@@ -1,0 +1,203 @@
+// The tick render's routing: layers into FX groups or the outputs, solo and mute, and the control tick's
+// preview step that never waits on the audio thread.
+#include "VoiceTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using VoiceTest::Engine;
+
+namespace
+{
+float renderPeak(Engine& t, int blocks)
+{
+    juce::AudioBuffer<float> b(2, 441);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int i = 0; i < blocks; ++i)
+    {
+        b.clear();
+        t.processor->processBlock(b, midi);
+        peak = std::max(peak, b.getMagnitude(0, 441));
+    }
+    return peak;
+}
+} // namespace
+
+TEST(TickRender, LayerRouting)
+{
+    struct Case
+    {
+        const char* name;
+        int group;
+        bool groupOn;
+        bool muted;
+        bool soloOther;
+        bool audible;
+    };
+    const Case cases[] = {
+        {"main group", 16, true, false, false, true},
+        {"a group that is on", 3, true, false, false, true},
+        {"a group that is off", 3, false, false, false, false},
+        {"muted", 16, true, true, false, false},
+        {"another layer soloed", 16, true, false, true, false},
+        {"no group", -1, true, false, false, false},
+        {"a group byte out of range mixes nowhere", 40, true, false, false, false},
+        {"a large negative group byte", -100, true, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        Engine t;
+        t.layer.properties.fxGroup = Tarq::i8(c.group);
+        if (c.group >= 0 && c.group < 16) t.os.preset.fxGroups[c.group].properties.active = c.groupOn ? 1 : 0;
+        t.layer.properties.mute = c.muted ? 1 : 0;
+        if (c.soloOther)
+        {
+            t.os.preset.layers[1].properties.enable = 1;
+            t.os.preset.layerSoloMask = 1u << 1;
+        }
+        t.noteOn(60);
+        const float peak = renderPeak(t, 5);
+        EXPECT_EQ(peak > 1e-3f, c.audible) << c.name << " peak " << peak;
+        EXPECT_EQ(t.voiceCount(), 1) << c.name << ": the voice plays whether heard or not";
+    }
+}
+
+TEST(TickRender, DeclickShapesTheOnset)
+{
+    for (int declick : {0, 127})
+    {
+        Engine t;
+        t.layer.amp.declick = Tarq::i8(declick);
+        t.noteOn(60);
+        t.ticks(1);
+        float left[44] = {}, right[44] = {};
+        float* outs[2] = {left, right};
+        t.os.render(outs, 44); // one tick
+        const NoteVoice* v = t.voiceOf(60);
+        ASSERT_NE(v, nullptr);
+        if (declick == 0)
+            EXPECT_FLOAT_EQ(v->currentGains[0], v->targetGains[0]) << "declick 0 jumps to the target";
+        else
+            EXPECT_LT(v->currentGains[0], 0.9f * v->targetGains[0]) << "declick 127 ramps";
+    }
+}
+
+TEST(PreviewNotes, StartTimeAndStop)
+{
+    Engine t;
+    t.os.playPreviewNote(255, 72, 3);
+    int queued = 0;
+    for (const auto& s : t.os.previewNotes)
+        queued += s.note >= 0 ? 1 : 0;
+    EXPECT_EQ(queued, 1) << "one playable layer, one slot";
+    t.ticks(2);
+    EXPECT_EQ(t.voiceCount(), 0);
+    t.ticks(1);
+    ASSERT_EQ(t.voiceCount(), 1) << "a delay of 3 starts in the third tick";
+    NoteVoice* v = t.voiceOf(72);
+    ASSERT_NE(v, nullptr);
+    t.ticks(189);
+    EXPECT_EQ(v->stolen, 0);
+    t.ticks(1);
+    EXPECT_EQ(v->stolen, 1) << "cut after 190 ticks";
+
+    // A stop while a preview sounds cuts every voice, the keyboard's too.
+    t.noteOn(60);
+    t.os.playPreviewNote(0, 64, 0);
+    t.ticks(1);
+    t.os.stopPreviewNotes();
+    t.ticks(1);
+    for (auto* voice : t.voices())
+        EXPECT_EQ(voice->stolen, 1);
+    for (int i = 0; i < 40; ++i)
+        t.os.addPreviewNote(0, 60, 0);
+    int used = 0;
+    for (const auto& s : t.os.previewNotes)
+        used += s.note >= 0 ? 1 : 0;
+    EXPECT_EQ(used, 32) << "notes beyond the 32 slots are dropped";
+}
+
+TEST(PreviewNotes, ABusyPreviewLockSkipsTheStepInsteadOfWaiting)
+{
+    Engine t;
+    t.os.previewLockEnabled = true;
+    t.os.playPreviewNote(0, 72, 0);
+    std::atomic<int> stage{0};
+    std::thread editor(
+        [&]
+        {
+            t.os.previewLock.enter();
+            stage = 1;
+            while (stage.load() != 2)
+                std::this_thread::yield();
+            t.os.previewLock.exit();
+            stage = 3;
+        });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    t.ticks(3); // would hang here if the tick waited
+    EXPECT_EQ(t.voiceCount(), 0);
+    stage = 2;
+    while (stage.load() != 3)
+        std::this_thread::yield();
+    editor.join();
+    t.ticks(1);
+    EXPECT_EQ(t.voiceCount(), 1);
+}
+
+TEST(PreviewNotes, ArpPosition)
+{
+    Engine t;
+    EXPECT_EQ(t.os.getLayerArpPosition(0), -1.0f) << "no held notes, window closed";
+    t.layer.arp.enable = 1;
+    t.layer.arp.mode = 0;
+    t.layer.arp.length = 0;
+    t.os.refreshVoiceSetup();
+    t.noteOn(60);
+    t.ticks(10);
+    EXPECT_GE(t.os.getLayerArpPosition(0), 0.0f);
+    EXPECT_GE(t.os.getGlobalArpPosition(), 0.0f);
+}
+
+#include "support/AllocationCounter.h"
+
+TEST(TickRender, PlayingAllocatesNothing)
+{
+    Engine t;
+    t.layer.arp.enable = 1;
+    t.layer.arp.mode = 5;
+    t.layer.arp.length = 0;
+    t.os.preset.layers[1] = t.layer;
+    t.os.preset.layers[1].arp.enable = 0;
+    t.os.updateFromPreset();
+    juce::AudioBuffer<float> b(2, 441);
+    // MIDI buffers filled beforehand: the host's side of the block is not the engine's.
+    std::vector<juce::MidiBuffer> script(60);
+    for (int i = 0; i < 16; ++i)
+        script[size_t(i)].addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * i, juce::uint8(100)), i * 20);
+    script[30].addEvent(juce::MidiMessage::pitchWheel(1, 0x3000), 5);
+    script[31].addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0);
+    for (int i = 0; i < 8; ++i)
+        script[size_t(40 + i)].addEvent(juce::MidiMessage::noteOff(1, 40 + 2 * i), 0);
+    script[50].addEvent(juce::MidiMessage::allNotesOff(1), 0);
+    t.blocks(2); // first blocks may set things up
+    {
+        AllocationCounter probe;
+        int* escaping = new int(1);
+        asm volatile("" : : "g"(escaping) : "memory"); // keeps the pair from being optimised away
+        delete escaping;
+        ASSERT_EQ(probe.count, 1) << "the counter sees allocations";
+    }
+    long allocations = 0;
+    for (auto& midi : script)
+    {
+        b.clear();
+        AllocationCounter counter;
+        t.processor->processBlock(b, midi);
+        allocations += counter.count;
+    }
+    EXPECT_EQ(allocations, 0);
+}

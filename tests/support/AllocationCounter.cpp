@@ -1,0 +1,53 @@
+// Counts the heap allocations of the calling thread while a scope asks for it, so that tests can show the
+// audio path allocates nothing. Replaces the global operator new of the test executable.
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local long* activeCounter = nullptr;
+
+void* allocate(std::size_t size)
+{
+    if (activeCounter != nullptr) ++*activeCounter;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+AllocationCounter::AllocationCounter() : previous(activeCounter)
+{
+    activeCounter = &count;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    activeCounter = previous;
+}
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
