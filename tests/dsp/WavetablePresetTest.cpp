@@ -46,8 +46,8 @@ TEST(WavetablePreset, LevelLengthsAndOffsetsFollowTheNoteTable)
     EXPECT_EQ(WavetablePreset::levelOffset(0), 1u);
     EXPECT_EQ(WavetablePreset::levelOffset(136) + WavetablePreset::levelLength(136) + 2, 84331u);
 
-    std::vector<float> frame(256, 0.0f);
-    WavetablePreset preset(frame.data(), 256, 2);
+    std::vector<float> frames(2 * 256, 0.0f);
+    WavetablePreset preset(frames.data(), 256, 2);
     ASSERT_EQ(preset.frames.size(), 2u);
     EXPECT_EQ(preset.memorySize(), 2u * 337324u);
     for (int n = 0; n < 137; ++n)
