@@ -61,12 +61,25 @@ void CoopTaskQueue::dropFinishedHead()
 {
     while (!tasks.empty() && tasks.front()->phase == CoopTask::kFinished)
         tasks.pop_front();
+    taskCount = tasks.size();
 }
 
 void CoopTaskQueue::removeFinishedTasks()
 {
     claimIdle();
     dropFinishedHead();
+    stepping = false;
+}
+
+void CoopTaskQueue::removeFinishedTasksIfIdle()
+{
+    if (state.load() != 0)
+        return;
+    bool expected = false;
+    if (!stepping.compare_exchange_strong(expected, true))
+        return;
+    if (state.load() == 0)
+        dropFinishedHead();
     stepping = false;
 }
 
@@ -83,5 +96,6 @@ void CoopTaskQueue::addTask(std::unique_ptr<CoopTask>& task, bool replaceLast)
         tasks.back() = std::move(task);
     else
         tasks.push_back(std::move(task));
+    taskCount = tasks.size();
     stepping = false;
 }

@@ -30,11 +30,14 @@ public:
 
     void addTask(std::unique_ptr<CoopTask>& task, bool replaceLast);
     void removeFinishedTasks();
+    // Does nothing unless the queue is idle right now: for the watchdog, which must never wait.
+    void removeFinishedTasksIfIdle();
     // Never waits: safe on the audio thread.
     bool runStep(std::uint32_t phase) noexcept;
     bool waitAndRunStep(std::uint32_t phase);
     std::uint32_t getState() const noexcept { return state.load(); }
-    std::size_t size() const noexcept { return tasks.size(); }
+    // Readable from any thread while the queue changes.
+    std::size_t size() const noexcept { return taskCount.load(); }
 
 private:
     // Waits until no step is due or running, then holds the queue for a change of its list.
@@ -46,4 +49,5 @@ private:
     // adding a task never touch the queue together. The audio thread only tries it.
     std::atomic<bool> stepping{false};
     std::deque<std::unique_ptr<CoopTask>> tasks;
+    std::atomic<std::size_t> taskCount{0};
 };

@@ -6,7 +6,15 @@ CoopWatchdog::CoopWatchdog(CoopTaskQueue& q) : juce::Thread("CoopWatchdog"), que
 
 CoopWatchdog::~CoopWatchdog()
 {
-    stopThread(200);
+    stop();
+}
+
+void CoopWatchdog::stop()
+{
+    // Never killed: a step it runs finishes, and the watchdog itself never waits on the queue.
+    signalThreadShouldExit();
+    notify();
+    stopThread(-1);
 }
 
 void CoopWatchdog::run()
@@ -32,7 +40,7 @@ void CoopWatchdog::run()
             // to the audio thread only this thread may run that step.
             while (queue.getState() == CoopTask::kMessageThread)
             {
-                queue.removeFinishedTasks();
+                queue.removeFinishedTasksIfIdle();
                 if (!queue.runStep(CoopTask::kMessageThread))
                     break;
             }

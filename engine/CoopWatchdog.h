@@ -15,6 +15,8 @@ public:
     ~CoopWatchdog() override;
 
     void run() override;
+    // Signals and joins; safe to call twice.
+    void stop();
 
     std::atomic<std::uint32_t> audioCounter{0};
     std::atomic<std::uint32_t> messageCounter{0};

@@ -98,10 +98,12 @@ void MidiNoteStateTracker::process(juce::MidiBuffer& midi, bool hold)
             pedal[c] = 1;
             output.addEvent(message, p);
         }
-        else if (message.isController() && message.getControllerNumber() == 64 && !hold)
+        else if (message.isController() && message.getControllerNumber() == 64)
         {
+            // Cleared under Hold too, or the channel would keep withholding note-offs once Hold is off.
             pedal[c] = 0;
-            releaseSounding(c, p);
+            if (!hold)
+                releaseSounding(c, p);
             output.addEvent(message, p);
         }
         else if (message.isController()

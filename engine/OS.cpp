@@ -1,14 +1,30 @@
 #include "engine/OS.h"
 
+#include "content/PresetPreviews.h"
+#include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
+#include "engine/MidiLearnJson.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/records/InstanceDefaults.h"
 #include "engine/records/PresetDefaults.h"
 #include "engine/records/RecordSanitizer.h"
+#include "foundation/ContentNameCaches.h"
+#include "foundation/FileChangeHandler.h"
+#include "foundation/FilenameCachePool.h"
+#include "foundation/GlobalNotifications.h"
+#include "foundation/LayerNames.h"
+#include "foundation/Preferences.h"
+#include "foundation/PresetLibrary.h"
+#include "foundation/ProcessValues.h"
+#include "foundation/SampleNameCache.h"
+#include "foundation/Settings.h"
+#include "foundation/SharedInstance.h"
+#include "foundation/platform/FileSystemWatcher.h"
 
 #include <algorithm>
-#include <iterator>
+#include <atomic>
 #include <cstring>
+#include <iterator>
 
 using namespace Tarq;
 
@@ -17,24 +33,222 @@ namespace
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 36, 37, 38, 39, 40, 41};
+// The notification handlers belong to the process, not to the engine that registered them.
+const char kNotificationOwner = 0;
+
+template <typename T>
+std::shared_ptr<T> shared()
+{
+    return SharedInstance<T>::get();
+}
 } // namespace
 
-OS::OS(OrvelAudioProcessor& p) : OSBase(&engineDescription()), processor(p)
+OS::OS(OrvelAudioProcessor& p)
+    : OSBase(&engineDescription()), expansionNames(shared<ExpansionNameCache>()), impulseNames(shared<ImpulseNameCache>()),
+      arpNames(shared<ArpNameCache>()), tgNames(shared<TgNameCache>()), oscPresetNames(shared<OSCNameCache>()),
+      fxRackNames(shared<FXRackNameCache>()), fxNames(shared<FXNameCache>()), sampleNames(shared<SampleNameCache>()),
+      mainSkins(shared<SkinNameCacheMain>()), retroSkins(shared<SkinNameCacheRetro>()),
+      preferences(shared<Preferences>()), layerNames(shared<LayerNames>()),
+      notifications(shared<GlobalNotifications>()), fileChangeHandler(shared<FileChangeHandler>()), processor(p)
 {
+    setPresetDefaults(preset);
     setInstanceDefaults(instance);
-    initChunkLists();
-    initPreset(true);
-    bindHostParameters();
-    initialise();
+    pendingNotes.reserve(128);
     watchdog.startThread(juce::Thread::Priority::background);
-    registerInstance();
+
+    const juce::ScopedLock construction(engineSetupLock());
+    const bool firstEngine = engineInstanceCount == 0;
+    if (firstEngine)
+        initLogging();
+    registerModules();
+    mainModulation.controllerState = &getChannel(0);
+    initialise();
+    bindHostParameters();
+    suspend();
+    if (firstEngine)
+    {
+        initShared();
+        if (getUserFolder() != juce::File())
+            preferences->load(getUserFolder());
+        registerNotificationHandlers();
+        fileChangeHandler->attach(nullptr);
+        fileChangeHandler->attach(watcher.get());
+    }
+    if (!processor.offline)
+        attachPreviewManager();
+    setInstanceDefaultsFromPreferences(instance, *preferences, *settings);
+    volumeExpressionPref = &preferences->midiVolumeExpression;
+    presetSelectPref = &preferences->midiPresetSelect;
+    initContentFolders(firstEngine);
+    initChunkLists();
+    initEventPool();
+    initPreset(true);
+    updateFromPreset();
+    resetEngine(false);
+    countInstance();
+    undoManager.setState(&preset, i32(sizeof(OS_PRESET)));
+    installUndoHandlers();
 }
 
 OS::~OS()
 {
-    watchdog.stopThread(200);
+    const juce::ScopedLock construction(engineSetupLock());
+    if (usesPreviewManager)
+        releasePreviewManager();
+    for (auto& chain : fxChains)
+        chain.freeWorkBuffer();
+    for (auto& slot : oscillators)
+        slot.clear();
+    watchdog.stop();
+    undoManager.onChange = nullptr;
+    undoManager.onBeforeRestore = nullptr;
+    undoManager.onAfterRestore = nullptr;
+    undoManager.getDescription = nullptr;
     unregisterInstance();
+    if (engineInstanceCount == 0)
+        teardownProcessWide();
 }
+
+void OS::registerModules()
+{
+    for (auto& layer : layers)
+    {
+        layer.applyBuildDefaults();
+        layer.registerModules(*this);
+        // The layer's pattern player binds to held-note tracker L once the pattern players exist.
+    }
+    for (int c = 0; c < kNumFxChains; ++c)
+    {
+        fxChains[c].onChange = [this, c] { bumpChangeCounter(66 + c); };
+        fxChains[c].registerModules(*this);
+    }
+    addModule(&mainModulation.vibratoLfo);
+    for (auto& lfo : mainModulation.mainLfos)
+        addModule(&lfo);
+}
+
+void OS::registerNotificationHandlers()
+{
+    notifications->addListener(GlobalNotifications::newContent, &kNotificationOwner, [] {
+        SharedInstance<FilenameCachePool>::get()->refresh();
+        SharedInstance<ExpansionNameCache>::get()->scan();
+        PresetLibrary::getInstance()->startScan(true);
+    });
+    notifications->addListener(GlobalNotifications::askIsRunning, &kNotificationOwner, [] {
+        SharedInstance<GlobalNotifications>::get()->post(GlobalNotifications::isRunningYes);
+    });
+}
+
+void OS::teardownProcessWide()
+{
+    notifications->removeListener(GlobalNotifications::newContent, &kNotificationOwner);
+    notifications->removeListener(GlobalNotifications::askIsRunning, &kNotificationOwner);
+    fileChangeHandler->attach(nullptr);
+    cachePool->stop();
+}
+
+void OS::attachPreviewManager()
+{
+    usesPreviewManager = true;
+    if (auto* previews = PresetPreviews::getInstance())
+    {
+        ++previews->userCount;
+        return;
+    }
+    auto factory = [](const juce::File& file) -> juce::AudioProcessor* {
+        auto offline = std::make_unique<OrvelAudioProcessor>(true);
+        if (!offline->getEngine().loadFXP(file))
+            return nullptr;
+        return offline.release();
+    };
+    PresetPreviews::setInstance(new PresetPreviews(factory, &OS::describePreset, &OS::describeVersion));
+}
+
+void OS::releasePreviewManager()
+{
+    auto* previews = PresetPreviews::getInstance();
+    if (previews != nullptr && --previews->userCount <= 0)
+    {
+        PresetPreviews::setInstance(nullptr);
+        delete previews;
+    }
+    usesPreviewManager = false;
+}
+
+void OS::initContentFolders(bool configureCaches)
+{
+    samplesFolder = impulsesFolder = presetsFolder = juce::File();
+    const auto library = getLibraryFolder();
+    if (library == juce::File())
+        return;
+    nksPreview.setContentFolder(library.getChildFile("NKS").getFullPathName());
+    samplesFolder = library.getChildFile("Samples");
+    impulsesFolder = library.getChildFile("Impulses");
+    presetsFolder = library.getChildFile("Presets");
+    const auto skins = library.getChildFile("Skins");
+    if (!configureCaches)
+        return;
+
+    auto configure = [this](FilenameCache& cache, const juce::File& folder, const char* extension, bool create) {
+        if (create)
+            folder.createDirectory();
+        if (extension != nullptr)
+            cache.extension = extension;
+        cache.addFolder(folder);
+        cachePool->addCache(&cache);
+    };
+    expansionNames->addFolder(samplesFolder);
+    expansionNames->scan();
+    configure(*impulseNames, impulsesFolder, ".imp", false);
+    configure(*arpNames, library.getChildFile("Arp Presets"), ".ova", true);
+    configure(*tgNames, library.getChildFile("TG Presets"), ".ovt", true);
+    configure(*fxRackNames, library.getChildFile("FX Presets"), ".ovp", true);
+    configure(*midiMapCache, library.getChildFile("MidiMap Presets"), ".midimap", true);
+    configure(*oscPresetNames, library.getChildFile("OSC Presets"), ".fm", true);
+    const auto fxPatterns = FXNameCache::makePatternList(FXNameCache::effectSlotKeys());
+    configure(*fxNames, library.getChildFile("FX Presets"), fxPatterns.toRawUTF8(), false);
+    configure(*mainSkins, skins.getChildFile("O5 Main"), ".zip;.json", false);
+    configure(*retroSkins, skins.getChildFile("O5 Retro"), ".zip;.json", false);
+    configure(*sampleNames, samplesFolder, nullptr, false);
+}
+
+void OS::installUndoHandlers()
+{
+    undoManager.onChange = [this] { processor.sendActionMessage("undo_state"); };
+    undoManager.getDescription = [this] {
+        const auto& name = currentPreset->properties.name;
+        return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    };
+    undoManager.onBeforeRestore = [this](const UndoManager::Info& info) { onUndoBeforeRestore(info); };
+    undoManager.onAfterRestore = [this](const UndoManager::Info& info) { onUndoAfterRestore(info); };
+}
+
+void OS::initialise()
+{
+    Tolven::initialise();
+    arpLeadLayer = 0;
+    const double rate = double(getHostRate() > 1.0f ? getHostRate() : 44100.0f);
+    const auto maxBlock = juce::uint32(std::ceil(rate / double(controlRate > 0.0f ? controlRate : 1000.0f)));
+    latencyDelay.prepare({rate, std::max<juce::uint32>(maxBlock, 1), 2});
+    latencyDelay.setMaximumDelayInSamples(int(float(rate) * 0.024943311f) + 1);
+    for (int k = 0; k < kNumFxChains; ++k)
+    {
+        FxChainContext context;
+        context.editBuffer = &preset;
+        context.chainPreset = &currentPreset->fxGroups[k].chain;
+        context.engine = this;
+        context.engineLock = &getEngineLock();
+        context.controlRate = controlRate;
+        context.impulsesFolder = impulsesFolder;
+        context.sampleRate = float(rate);
+        context.index = k;
+        fxChains[k].prepare(context);
+    }
+    voiceMap.reserve(128);
+    initEventPool();
+    updateFromPreset();
+}
+
 void OS::initPreset(bool withInitSound)
 {
     initPresetRecord(preset, withInitSound);
@@ -91,7 +305,7 @@ void OS::bindHostParameters()
     processor.updateHostDisplayFunc.call();
 }
 
-void OS::rebuildControllerMap(bool)
+void OS::rebuildControllerMap(bool save)
 {
     std::fill(std::begin(controllerMap), std::end(controllerMap), -1);
     controllerMap[kControllerPitchBend] = i32(findParameter("pitchbend wheel"));
@@ -101,15 +315,37 @@ void OS::rebuildControllerMap(bool)
     for (int b = MIDILEARN_PRESET::kFirstParameter; b <= MIDILEARN_PRESET::kLastParameter; ++b)
         if (learned[b] < kControllerNone)
             controllerMap[learned[b]] = kLearnedRows[b - MIDILEARN_PRESET::kFirstParameter];
+    if (save)
+    {
+        preferences->midiMap = writeMidiLearnJson(instance.midiLearn);
+        preferences->save();
+    }
 }
 
 void OS::unassignController(i32 controller)
 {
     if (controller == i32(kControllerNone))
         return;
-    for (auto& b : instance.midiLearn.controllers)
-        if (b == controller)
-            b = u8(kControllerNone);
+    // Positions 5-7 and 43 are reserved: they hold 0 and are no controller positions.
+    auto& bytes = instance.midiLearn.controllers;
+    for (int b = 0; b <= MIDILEARN_PRESET::kModWheel; ++b)
+        if ((b <= MIDILEARN_PRESET::kNextFolder || b >= MIDILEARN_PRESET::kFirstParameter) && bytes[b] == controller)
+            bytes[b] = u8(kControllerNone);
+}
+
+bool OS::isMidiLearnEnabled() const noexcept
+{
+    return preferences->midiCC;
+}
+
+u8 OS::getDefaultMidiLearnController(const u8* controllerByte) const noexcept
+{
+    const auto* first = instance.midiLearn.controllers;
+    if (controllerByte < first || controllerByte >= first + sizeof(instance.midiLearn.controllers))
+        return u8(kControllerNone);
+    MIDILEARN_PRESET defaults;
+    setMidiLearnDefaults(defaults);
+    return defaults.controllers[controllerByte - first];
 }
 
 void OS::midiActivity(i32, f32 level, f32)
@@ -126,4 +362,35 @@ void OS::resume()
 {
     resetEngine(false);
     Tolven::resume();
+}
+
+bool OS::isBusyLoading() const noexcept
+{
+    for (const auto& slot : oscillators)
+        if (slot.loadStatus.load(std::memory_order_relaxed) != 0)
+            return true;
+    return decodeErrors[1] != 0 || decodeErrors[2] != 0 || decodeErrors[3] != 0 || futureFormat != 0;
+}
+
+void OS::bumpChangeCounter(int index) noexcept
+{
+    if (index < 0 || index >= kNumChangeCounters)
+        return;
+    std::atomic_ref<u16> counter(changeCounters[index]);
+    counter.store(u16(counter.load(std::memory_order_relaxed) + 1), std::memory_order_relaxed);
+}
+
+u16 OS::getChangeCounter(int index) const noexcept
+{
+    if (index < 0 || index >= kNumChangeCounters)
+        return 0;
+    return std::atomic_ref<u16>(const_cast<u16&>(changeCounters[index])).load(std::memory_order_relaxed);
+}
+
+bool OS::anyFxChainNoteControlled() const noexcept
+{
+    for (const auto& chain : fxChains)
+        if (chain.isGlitchKeyTriggered())
+            return true;
+    return false;
 }

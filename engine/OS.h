@@ -1,11 +1,26 @@
 #pragma once
 
+#include "dsp/effects/FxChain.h"
+#include "dsp/modules/CModSource_LFO.h"
+#include "dsp/modules/LayerDSP.h"
 #include "engine/CoopTaskQueue.h"
 #include "engine/CoopWatchdog.h"
 #include "engine/EventFIFO.h"
 #include "engine/OSBase.h"
+#include "engine/OrvelOscillator.h"
 #include "engine/records/InstanceRecords.h"
 #include "engine/records/PresetRecords.h"
+#include "foundation/CriticalRegion.h"
+#include "framework/TolvenNSKpreviewPlayer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include "framework/TolvenChunkList.h"
 
 #include <array>
@@ -13,26 +28,96 @@
 #include <mutex>
 #include <vector>
 
+class AsyncPresetIO;
 class OrvelAudioProcessor;
+class ExpansionNameCache;
+class ImpulseNameCache;
+class ArpNameCache;
+class TgNameCache;
+class OSCNameCache;
+class FXRackNameCache;
+class FXNameCache;
+class SampleNameCache;
+class SkinNameCacheMain;
+class SkinNameCacheRetro;
+class Preferences;
+class LayerNames;
+class FileChangeHandler;
 
-// The engine and instrument state of one instance. It holds the whole sound by value (about a megabyte), so it
-// lives inside the heap-allocated processor and never on a stack.
+namespace Tarq
+{
+class GlobalNotifications;
+}
+
+// A note the editor previews through the control tick.
+struct PreviewNoteSlot
+{
+    Tarq::u8 start = 0;
+    Tarq::u8 layer = 255;
+    Tarq::i32 note = -1;
+    Tarq::i32 delay = 0;
+    Tarq::i32 remaining = -1;
+};
+
+// An enabled key zone of the preset: keys and its index in the zone table.
+struct EnabledKeyZone
+{
+    Tarq::i8 low;
+    Tarq::i8 high;
+    Tarq::u8 index;
+};
+
+// The engine and instrument state of one instance. It holds the whole sound and every module by value
+// (many megabytes), so it lives inside the heap-allocated processor and never on a stack.
 class OS : public Tarq::OSBase
 {
 public:
+    static constexpr int kNumChangeCounters = 99;
+    static constexpr int kChangeCounterBytes = kNumChangeCounters * 2;
+    static constexpr int kNumPreviewNotes = 32;
+    static constexpr int kNumFxChains = 17;
+
     explicit OS(OrvelAudioProcessor& processor);
     ~OS() override;
 
+    // Framework operations.
+    void initialise() override;
+    void beginBlock(Tarq::f32** outputs, Tarq::i32 frames) override;
+    void blockSkipped(Tarq::i32 frames) override;
+    void afterRender(Tarq::f32** outputs, Tarq::i32 frames) override;
+    void endBlock(Tarq::f32** outputs, Tarq::i32 frames) override;
+    void midiActivity(Tarq::i32 channel, Tarq::f32 level, Tarq::f32 halfHostRate) override;
+    bool controllersEnabled() override { return isMidiLearnEnabled(); }
+    void engineHookPointer(void* target) override { setMidiLearnTarget(static_cast<Tarq::u8*>(target)); }
+    void engineHook() override { clearMidiLearnTarget(); }
+    bool engineHookFlag() override { return isMidiLearnPending(); }
     using Tarq::Tolven::rebuildControllerMap;
     void rebuildControllerMap(bool save) override;
     void unassignController(Tarq::i32 controller) override;
-    void midiActivity(Tarq::i32 channel, Tarq::f32 level, Tarq::f32 halfHostRate) override;
     void resume() override;
     Tarq::i32 getChunk(void** data, bool preset) override;
     Tarq::i32 setChunk(const void* data, Tarq::i32 size, bool preset) override;
 
+    // MIDI learn.
+    bool isMidiLearnEnabled() const noexcept;
+    void setMidiLearnTarget(Tarq::u8* controllerByte) noexcept { midiLearnTarget = controllerByte; }
+    Tarq::u8 getDefaultMidiLearnController(const Tarq::u8* controllerByte) const noexcept;
+    void clearMidiLearnTarget() noexcept { midiLearnTarget = nullptr; }
+    bool isMidiLearnPending() const noexcept { return midiLearnTarget != nullptr; }
+
     void resetEngine(bool keep);
-    // Busy (silent) while a stored state was refused as corrupt or too old, or is of a newer format.
+    // Takes the edited records over into the modules.
+    void updateFromPreset();
+    void updateLayerFilters(int layer);
+    // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
+    void rebuildLayerModulation(int layer);
+    void updateFxGroupLfos(int group);
+    // Slots naming no source or destination are reset to "---" in the record.
+    void rebuildFxGroupModMatrix(int group);
+    void updateMainLfos();
+    void applyTransposeAndTuning();
+    // Busy (silent) while a sample slot loads, or a stored state was refused as corrupt or too old, or is of a
+    // newer format.
     bool isBusyLoading() const noexcept;
 
     // The state decoder behind setChunk: refuses a blob it cannot read completely before touching the sound,
@@ -43,15 +128,55 @@ public:
     std::vector<Tarq::u8> decodeBlobBody(std::vector<Tarq::u8>& blob, const Tarq::u32 key[4]);
     // Runs the current state once through a bank save and load; false when no blob could be written.
     bool reloadCurrentState();
-    // Hooks of the load: the conversion and refresh they stand for come with preset application.
+    // Hook of the load: the conversion it stands for comes with preset application.
     void applyPreset(bool legacy, bool isPreset);
-    void updateFromPreset();
     void bindHostParameters();
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
     void initPreset(bool withInitSound);
     // Clamps index and count fields of the edit buffer and the instance records after they came from outside.
     void sanitizePreset();
+
+    void initContentFolders(bool configureCaches);
+
+    // Sample sharing while a preset loads.
+    bool prepareOscillatorSample(int slot, const char* name);
+    void shareLoadedSamples();
+    void resetVariationCounters() noexcept;
+    void loadOscillatorSample(int slot, const char* name);
+
+    // Zone maps and names.
+    static void computeKeyZoneMap(float (&map)[128], Tarq::i32 start, Tarq::i32 fullStart, Tarq::i32 fullEnd,
+                                  Tarq::i32 end) noexcept;
+    std::vector<EnabledKeyZone> getEnabledKeyZones() const;
+    juce::String getNoteName(int note) const;
+    juce::String getNoteNamesMenuString() const;
+
+    // Notes 0..11 drive a key-triggered glitch effect instead of the voices.
+    bool anyFxChainNoteControlled() const noexcept;
+    bool isNoteInFxTriggerRange(Tarq::i32 note) const noexcept
+    {
+        return fxTriggerLowKey <= note && note <= fxTriggerHighKey;
+    }
+
+    // Change counters: the editor compares them to redraw; a counter is one 16-bit word without ordering.
+    void bumpChangeCounter(int index) noexcept;
+    Tarq::u16 getChangeCounter(int index) const noexcept;
+
+    // The undo manager's hooks.
+    void onUndoBeforeRestore(const Tarq::UndoManager::Info& info);
+    void onUndoAfterRestore(const Tarq::UndoManager::Info& info);
+
+    // For the preview renderer: (collection, display name) and the version text of a processor's sound.
+    static std::pair<juce::String, juce::String> describePreset(juce::AudioProcessor& processor);
+    static juce::String describeVersion(juce::AudioProcessor& processor);
+    static juce::String formatPresetVersion(Tarq::i32 version);
+
+    // Hold switch of the on-screen keyboard.
+    bool keyboardHold() const noexcept { return instance.sound.keyboardHold != 0; }
+
+    AsyncPresetIO* asyncPresetIO = nullptr;
+    bool batchMode = false;
 
     // Conversion steps of stored presets. Each works on the current preset, tests the version itself and
     // raises it to the version it is named after. `storedVersion` is the version as decoded, before any step.
@@ -108,18 +233,87 @@ public:
     INSTANCE_PRESET instance;
     // Every reader of preset fields goes through this.
     OS_PRESET* currentPreset = &preset;
-
-    // Hold switch of the on-screen keyboard.
-    bool keyboardHold() const noexcept { return instance.sound.keyboardHold != 0; }
-
-    CoopTaskQueue coopQueue;
-    CoopWatchdog watchdog{coopQueue};
+    juce::File samplesFolder, impulsesFolder, presetsFolder;
+    bool oscillatorInUse[Tarq::kNumOscillators] = {};
+    ORVEL_OSCILLATOR oscillators[Tarq::kNumOscillators];
+    char missingExpansionName[64] = {};
+    Tarq::i32 contentErrorCount = 0;
+    Tarq::i32 missingExpansionCount = 0;
+    Tarq::i32 sampleLoadTotal = 0;
+    Tarq::f32 reportedLatency = 0.0f;
+    bool sampleEditorActive = false;
+    Tarq::TolvenNSKpreviewPlayer nksPreview;
+    float midiActivityLevel = 0.0f;
     EventFIFO eventFifo;
 
-    float midiActivityLevel = 0.0f;
-    bool offlineRendering = false;
+    struct MainModulation
+    {
+        Tarq::f32 pitchBendAmount = 0.0f;
+        Tarq::CModSource_LFO vibratoLfo{1};
+        Tarq::CModSource_LFO mainLfos[4] = {Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1},
+                                            Tarq::CModSource_LFO{1}};
+        const Tarq::TolvenChannel* controllerState = nullptr;
+    } mainModulation;
+    Tarq::u8 mainModulationReady = 1;
+    Tarq::u8 tickInProgress = 0;
+    Tarq::u16 changeCounters[kNumChangeCounters] = {};
+    Tarq::i32 loadedPresetVersion = 0;
+    Tarq::i32 sampleLoadProgress = 0;
+    const bool* volumeExpressionPref = nullptr;
+    const bool* presetSelectPref = nullptr;
+    juce::AudioBuffer<float> tickBuffer{2, 45};
+    juce::dsp::DelayLine<float> latencyDelay;
+    Tarq::i32 activityCounter[64 + 16 * 64 + 16] = {};
+
+    std::shared_ptr<ExpansionNameCache> expansionNames;
+    std::shared_ptr<ImpulseNameCache> impulseNames;
+    std::shared_ptr<ArpNameCache> arpNames;
+    std::shared_ptr<TgNameCache> tgNames;
+    std::shared_ptr<OSCNameCache> oscPresetNames;
+    std::shared_ptr<FXRackNameCache> fxRackNames;
+    std::shared_ptr<FXNameCache> fxNames;
+    std::shared_ptr<SampleNameCache> sampleNames;
+    std::shared_ptr<SkinNameCacheMain> mainSkins;
+    std::shared_ptr<SkinNameCacheRetro> retroSkins;
+    std::shared_ptr<Preferences> preferences;
+    std::shared_ptr<LayerNames> layerNames;
+    std::shared_ptr<Tarq::GlobalNotifications> notifications;
+    std::shared_ptr<FileChangeHandler> fileChangeHandler;
 
     OrvelAudioProcessor& processor;
+    bool previewLockEnabled = false;
+    CoopTaskQueue coopQueue;
+    CoopWatchdog watchdog{coopQueue};
+    juce::CriticalSection stateLock;
+    Tarq::i32 arpLeadLayer = 0;
+    Tarq::f32 retriggerWindow = -1.0f;
+    Tarq::i32 fxTriggerLowKey = 0;
+    Tarq::i32 fxTriggerHighKey = 11;
+    Tarq::i32 cachedProductId = -1;
+    nlohmann::json cachedProductInfo;
+    Tarq::CriticalRegion previewLock;
+    PreviewNoteSlot previewNotes[kNumPreviewNotes];
+    PreviewNoteSlot previewStopQueue[kNumPreviewNotes];
+    Tarq::i32 previewStopCount = 0;
+    bool visualisersEnabled = false;
+    Tarq::LayerDSP layers[Tarq::kNumLayers];
+    Tarq::FxChain fxChains[kNumFxChains];
+    Tarq::u8 tickStamp = 255;
+    Tarq::i32 generatorRenderCount = 0;
+    Tarq::u64 activeOscillatorMask = 0;
+    std::unordered_map<Tarq::i32, Tarq::i32> voiceMap;
+    Tarq::u8* midiLearnTarget = nullptr;
+    // Notes queued for the next block start: note in the low byte, velocity in the high byte.
+    std::vector<Tarq::u16> pendingNotes;
+
+    // Reads a sample file into a runtime slot; the sample loader installs the real one.
+    std::function<bool(ORVEL_OSCILLATOR& slot, const char* name)> readSampleFile;
+    // The open editor's bindings: told which restored preset bytes changed.
+    std::function<void(const void* field)> fieldChanged;
+
+    bool offlineRendering = false;
+    Tarq::f32 fineTune = 0.0f;
+    Tarq::i8 octaveTranspose = 0;
 
     // Chunk registry, filled once by the constructor; the rules read the live records.
     void initChunkLists();
@@ -139,6 +333,16 @@ public:
     std::atomic<bool> restoringState{false};
 
 private:
+    void registerModules();
+    void registerNotificationHandlers();
+    void installUndoHandlers();
+    void attachPreviewManager();
+    void releasePreviewManager();
+    void teardownProcessWide();
+
+    bool undoLockHeld = false;
+    bool usesPreviewManager = false;
+
     bool isOscillatorStored(int slot) const noexcept;
     void clearDecodeStatus() noexcept;
     void resetToLoadStart(bool isPreset);

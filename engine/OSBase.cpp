@@ -53,6 +53,15 @@ void OSBase::registerInstance()
     registered = true;
 }
 
+void OSBase::countInstance()
+{
+    const juce::ScopedLock guard(engineSetupLock());
+    if (registered)
+        return;
+    ++engineInstanceCount;
+    registered = true;
+}
+
 void OSBase::unregisterInstance()
 {
     const juce::ScopedLock guard(engineSetupLock());

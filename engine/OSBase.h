@@ -36,6 +36,8 @@ public:
     // The engine's constructor and destructor bracket their own set-up with these.
     void registerInstance();
     void unregisterInstance();
+    // Counts this instance in when its caller ran the first-instance set-up itself (under the lock).
+    void countInstance();
 
     VersionInfo readVersionInfo() const;
     bool isUpdateCheckDue(juce::Time now = juce::Time::getCurrentTime());

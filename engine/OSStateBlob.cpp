@@ -27,10 +27,6 @@ void logError(const char* text)
 }
 } // namespace
 
-bool OS::isBusyLoading() const noexcept
-{
-    return decodeErrors[1] != 0 || decodeErrors[2] != 0 || decodeErrors[3] != 0 || futureFormat != 0;
-}
 
 i32 OS::getChunk(void** data, bool isPreset)
 {
@@ -241,8 +237,6 @@ void OS::applyPreset(bool, bool)
     sanitizePreset();
     rebuildControllerMap(false);
 }
-
-void OS::updateFromPreset() {}
 
 bool OS::reloadCurrentState()
 {

@@ -1,9 +1,12 @@
 #include "engine/OrvelAudioProcessor.h"
 
 #include "engine/EngineParameters.h"
+#include "engine/MidiLearnJson.h"
 #include "engine/Microtuning.h"
 #include "engine/StateHeaders.h"
 #include "foundation/Logging.h"
+#include "foundation/Preferences.h"
+#include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
 
 #include <algorithm>
@@ -35,10 +38,72 @@ OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     for (int i = 0; i < kMaxEventsPerBlock; ++i)
         eventList->events[i] = &midiEvents[size_t(i)];
 
+    engine.asyncPresetIO = &presetIO;
     for (int row = 0; engineParameterTable[row].name != nullptr; ++row)
         addParameter(new TolvenAutoParameter(&engine, row, engineParameterTable[row].name, true, false));
+    loadMidiLearnPreferences();
     engine.rebuildControllerMap(false);
+    const auto user = getUserFolder();
+    if (user != juce::File())
+        engine.preferences->load(user);
+    engine.nksPreview.setUserFolder(user != juce::File() ? user.getChildFile("User presets").getFullPathName()
+                                                         : juce::String());
+    loadDefaultPreset();
     startTimerHz(30);
+}
+
+void OrvelAudioProcessor::loadMidiLearnPreferences()
+{
+    readMidiLearnJson(engine.instance.midiLearn, engine.preferences->midiMap);
+}
+
+void OrvelAudioProcessor::loadDefaultPreset()
+{
+    const auto path = engine.preferences->defaultPreset;
+    if (path.isEmpty())
+        return;
+    // A path relative to the library's presets, or a whole one.
+    const auto file = juce::File::isAbsolutePath(path) ? juce::File(path)
+                      : engine.presetsFolder != juce::File() ? engine.presetsFolder.getChildFile(path)
+                                                             : juce::File();
+    if (file.existsAsFile())
+        presetIO.loadPresetNow(file.getFullPathName());
+}
+
+bool OrvelAudioProcessor::loadPresetFile(const juce::File& file)
+{
+    return engine.loadFXP(file);
+}
+
+bool OrvelAudioProcessor::loadPresetData(const juce::MemoryBlock& data)
+{
+    return engine.loadFXPData(data);
+}
+
+bool OrvelAudioProcessor::savePresetFile(const juce::File& file)
+{
+    return engine.saveFXP(file);
+}
+
+bool OrvelAudioProcessor::saveBankFile(const juce::File& file)
+{
+    return engine.saveFXPBank(file);
+}
+
+void OrvelAudioProcessor::reloadCurrentState()
+{
+    if (!engine.reloadCurrentState())
+        engine.updateFromPreset();
+}
+
+void OrvelAudioProcessor::addUndoSnapshot()
+{
+    engine.undoManager.addSnapshot(true);
+}
+
+void OrvelAudioProcessor::updateHostProgram()
+{
+    updateHostProgramFunc.call();
 }
 
 OrvelAudioProcessor::~OrvelAudioProcessor()
@@ -80,7 +145,6 @@ void OrvelAudioProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
     engine.resetEngine(false);
     engine.Tolven::resume();
     engine.offlineRendering = isNonRealtime();
-    outputMarkedClear = false;
 }
 
 void OrvelAudioProcessor::setMicrotuning(const juce::String& name, int source, const juce::StringArray& lines,
@@ -166,9 +230,8 @@ void OrvelAudioProcessor::renderPiece(juce::AudioBuffer<float>& buffer, const ju
 
     if (engine.isBusyLoading())
     {
-        if (!outputMarkedClear)
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                juce::FloatVectorOperations::clear(buffer.getWritePointer(ch, start), length);
+        // The buffer's own flag says whether it still holds our silence; another block's flag says nothing.
+        buffer.clear(start, length);
         return;
     }
     float* outputs[Tolven::kMaxOutputs] = {};
@@ -200,17 +263,27 @@ void OrvelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
         const int piece = preparedBlockSize > 0 ? preparedBlockSize : n;
         for (int start = 0; start < n; start += piece)
             renderPiece(buffer, midi, start, std::min(piece, n - start));
-        outputMarkedClear = engine.isBusyLoading();
     }
     midi.clear();
 }
 
 const juce::String OrvelAudioProcessor::getProgramName(int)
 {
-    return {};
+    if (juce::PluginHostType().isMainStage())
+        return {};
+    const auto& name = engine.currentPreset->properties.name;
+    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
 }
 
-void OrvelAudioProcessor::changeProgramName(int, const juce::String&) {}
+void OrvelAudioProcessor::changeProgramName(int, const juce::String& newName)
+{
+    // The field's last byte is left as it is.
+    auto& name = engine.currentPreset->properties.name;
+    const char* text = newName.toRawUTF8();
+    const size_t n = strnlen(text, sizeof(name) - 1);
+    std::memset(name, 0, sizeof(name) - 1);
+    std::memcpy(name, text, n);
+}
 
 void OrvelAudioProcessor::getStateInformation(juce::MemoryBlock& dest)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AsyncPresetIO.h"
 #include "engine/MidiNoteStateTracker.h"
 #include "engine/OS.h"
 #include "framework/TolvenTypes.h"
@@ -38,7 +39,10 @@ private:
 } // namespace Tarq
 
 // The host-facing processor: buses, host parameters, state, and one engine block per host block.
-class OrvelAudioProcessor : public juce::AudioProcessor, public juce::ActionBroadcaster, private juce::Timer
+class OrvelAudioProcessor : public juce::AudioProcessor,
+                            public juce::ActionBroadcaster,
+                            private AsyncPresetIO::Target,
+                            private juce::Timer
 {
 public:
     using EditorFactory = std::function<juce::AudioProcessorEditor*(OrvelAudioProcessor&)>;
@@ -76,6 +80,11 @@ public:
 
     OS& getEngine() noexcept { return engine; }
     MidiNoteStateTracker& getNoteTracker() noexcept { return noteTracker; }
+    AsyncPresetIO& getPresetIO() noexcept { return presetIO; }
+    const Tarq::TolvenEventList& getEventList() const noexcept { return *eventList; }
+
+    // The MIDI-learn record from the shared preferences' "/midi/map".
+    void loadMidiLearnPreferences();
 
     Tarq::SafeAsyncLambda updateHostDisplayFunc;
     Tarq::SafeAsyncLambda updateHostProgramFunc;
@@ -88,8 +97,19 @@ private:
     void renderPiece(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int length);
     void applyState(const void* data, int size, bool programCall);
     void timerCallback() override;
+    void loadDefaultPreset();
+
+    // What the preset I/O thread does to the engine.
+    bool loadPresetFile(const juce::File& file) override;
+    bool loadPresetData(const juce::MemoryBlock& data) override;
+    bool savePresetFile(const juce::File& file) override;
+    bool saveBankFile(const juce::File& file) override;
+    void reloadCurrentState() override;
+    void addUndoSnapshot() override;
+    void updateHostProgram() override;
 
     OS engine;
+    AsyncPresetIO presetIO{static_cast<AsyncPresetIO::Target&>(*this)};
     MidiNoteStateTracker noteTracker;
     std::unique_ptr<Tarq::TolvenMidiEvent[]> midiEvents;
     std::unique_ptr<Tarq::TolvenEventList> eventList;
@@ -97,7 +117,6 @@ private:
     juce::MemoryBlock pendingProgramState;
     juce::MemoryBlock pendingBankState;
     int preparedBlockSize = 0;
-    bool outputMarkedClear = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvelAudioProcessor)
 };

@@ -43,6 +43,22 @@ juce::File applicationDataFolder()
     return xdgFolder("XDG_CONFIG_HOME", ".config", "config");
 }
 
+juce::File machineDataFolder()
+{
+    const auto root = homeOverride();
+    if (root != juce::File())
+        return root.getChildFile("machine");
+    // Content installed for all users; the first entry of XDG_DATA_DIRS is where an installer puts it.
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    if (dirs != nullptr && *dirs != 0)
+    {
+        const auto first = juce::String::fromUTF8(dirs).upToFirstOccurrenceOf(":", false, false);
+        if (juce::File::isAbsolutePath(first))
+            return juce::File(first);
+    }
+    return juce::File("/usr/local/share");
+}
+
 juce::File cacheFolder()
 {
     return xdgFolder("XDG_CACHE_HOME", ".cache", "cache").getChildFile("Tarq");

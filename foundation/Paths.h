@@ -9,6 +9,7 @@ namespace Tarq::Paths
 juce::File homeOverride();                 // ORVEL_HOME, or a default File when unset
 juce::File sharedDocumentsFolder();        // stands for the system's common documents folder
 juce::File applicationDataFolder();        // stands for the user's application-support folder
+juce::File machineDataFolder();            // stands for the machine-wide application-support folder
 juce::File cacheFolder();
 juce::File logFolder();
 juce::File contentRootFolder();            // sharedDocumentsFolder()/Tarq/orvel

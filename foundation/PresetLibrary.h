@@ -24,6 +24,10 @@ public:
     virtual void loadUserTags() {}
     virtual void refreshTags() {}
     virtual void refreshContentProperties() {}
+    // The user's lists: bookmarks, likes, hidden presets, favourites, history and search terms.
+    virtual void loadUserLists() {}
+    // A forced scan replaces a running scanner by a new one.
+    virtual void startScan(bool /*force*/) {}
     // True when a content pack names this sample folder and its first preset folder is a known folder.
     virtual bool isKnownContentSampleFolder(const juce::String& /*sampleFolder*/) { return false; }
     virtual bool isInExpansionFolder(const juce::String& /*virtualKey*/) { return false; }

@@ -154,10 +154,21 @@ void Tolven::controlChange(i32 channel, i32 controller, f32 value)
 
 void Tolven::endBlock(f32**, i32)
 {
+    f32* host[kMaxOutputs] = {};
+    resampleOutputs(host);
+    releaseBlock();
+}
+
+i32 Tolven::resampleOutputs(f32** hostOutputs) noexcept
+{
     const int outs = numOutputs();
     for (int i = 0; i < outs; ++i)
-        if (renderBuffers[i] != nullptr)
-            resamplers[i]->processOutput();
+        hostOutputs[i] = renderBuffers[i] != nullptr ? resamplers[i]->processOutput() : nullptr;
+    return hostFrames;
+}
+
+void Tolven::releaseBlock() noexcept
+{
     fpStack.pop();
     engineLock.exit();
 }

@@ -233,6 +233,10 @@ public:
 protected:
     // Dispatches the events due before `limit` internal samples of this block.
     void dispatchEvents(i32 limit, i32 activity, i32 sliceStart) noexcept;
+    // The two halves of endBlock, for engines that mix into the host's outputs in between: resample
+    // into the host outputs (returns the host frames), then release the block and the engine lock.
+    i32 resampleOutputs(f32** hostOutputs) noexcept;
+    void releaseBlock() noexcept;
     int numOutputs() const noexcept;
 
 private:

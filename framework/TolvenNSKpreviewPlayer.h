@@ -28,6 +28,8 @@ public:
     juce::File resolvePreviewFile(const juce::String& presetKey) const;
 
     std::atomic<float> targetGain{1.0f};
+    // The gain a channel has reached; only the audio thread writes it.
+    float getCurrentGain(int channel) const noexcept { return currentGains[channel & 1]; }
 
     void run() override;
 

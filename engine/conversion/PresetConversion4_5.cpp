@@ -25,7 +25,7 @@ int clamp127(int v) noexcept
 }
 
 // Envelopes of revision 0 and 1 get the note-length table and loop model of revision 2.
-void upgradeEnvelope(MULTISTAGE_ENV_PRESET& env) noexcept
+void upgradeEnvelope(::MULTISTAGE_ENV_PRESET& env) noexcept
 {
     if (env.revision == 0)
     {

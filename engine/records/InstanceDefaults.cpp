@@ -1,5 +1,12 @@
 #include "engine/records/InstanceDefaults.h"
 
+#include "foundation/Preferences.h"
+#include "foundation/Settings.h"
+#include "foundation/TextUtilities.h"
+#include "foundation/ValueTexts.h"
+
+#include <algorithm>
+
 using namespace Tarq;
 
 void setMidiLearnDefaults(MIDILEARN_PRESET& record) noexcept
@@ -74,4 +81,24 @@ void setInstanceDefaults(INSTANCE_PRESET& instance) noexcept
     setText(import.folder, "User Samples");
     import.value88 = 50.0f;
     import.options92[3] = 8;
+}
+
+void setInstanceDefaultsFromPreferences(INSTANCE_PRESET& instance, const Preferences& preferences,
+                                        const Tarq::Settings& settings) noexcept
+{
+    setInstanceDefaults(instance);
+    Tarq::copyStringZeroed(instance.ui.mainSkin, preferences.defaultSkin, sizeof(instance.ui.mainSkin));
+    Tarq::copyStringZeroed(instance.ui.retroSkin, preferences.defaultRetroSkin, sizeof(instance.ui.retroSkin));
+    instance.sound.arpMode = preferences.arpMode;
+    instance.sound.latencyMode = preferences.pdcMode;
+    instance.librarian.textSize = settings.defaultFontSize;
+    instance.retroLibrarian.textSize = settings.defaultFontSize;
+    instance.librarian.groupsExpanded = preferences.defaultGroupExpanded;
+    instance.librarian.groupIcons = preferences.defaultGroupIcons;
+    instance.sound.previewOn = preferences.defaultPreview ? 1 : 0;
+    instance.sound.previewVolume = preferences.defaultPreviewVolume;
+    instance.ui.keyboardExpanded = preferences.keyboardExpanded ? 1 : 0;
+    instance.ui.retroContrast = u8(std::clamp(preferences.retroContrast, 0, 255));
+    if (preferences.startRetro)
+        instance.ui.startPage = Tarq::getStringHash("retro");
 }

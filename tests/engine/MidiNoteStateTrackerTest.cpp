@@ -84,3 +84,21 @@ TEST(MidiNoteStateTracker, PedalRetriggerReplayAndAllNotesOff)
     EXPECT_EQ(t.countHeldKeys(), 1);
     EXPECT_EQ(trace(b), (V{"on50@0", "cc123=0@1"}));
 }
+
+TEST(MidiNoteStateTracker, PedalUpUnderHoldStillLiftsThePedal)
+{
+    MidiNoteStateTracker t;
+    t.prepare(64);
+    auto b = events({{cc(1, 64, 127), 0}});
+    t.process(b, false);
+    b = events({{cc(1, 64, 0), 0}});
+    t.process(b, true);
+    EXPECT_EQ(trace(b), V({"cc64=0@0"})) << "passed on";
+    EXPECT_EQ(t.pedal[0], 0);
+    b = events({});
+    t.process(b, false);
+    // With Hold off and the pedal up, a released key ends at once.
+    b = events({{on(1, 60), 0}, {off(1, 60), 10}});
+    t.process(b, false);
+    EXPECT_EQ(trace(b), V({"on60@0", "off60@10"}));
+}

@@ -6,10 +6,15 @@ using namespace Tarq;
 
 namespace
 {
+// The load messages; the undo buttons' "undo_state" that every new snapshot sends is left out.
 struct Messages : juce::ActionListener
 {
     juce::StringArray received;
-    void actionListenerCallback(const juce::String& message) override { received.add(message); }
+    void actionListenerCallback(const juce::String& message) override
+    {
+        if (message != "undo_state")
+            received.add(message);
+    }
 };
 
 Bytes stateOf(juce::MemoryBlock& m)

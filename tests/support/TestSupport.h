@@ -4,7 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace Tarq::test
 {
@@ -16,6 +18,27 @@ inline juce::File scratchFolder(const juce::String& name)
     f.createDirectory();
     return f;
 }
+
+// Moves every folder under a home of its own while it lives: test processes run in parallel and share
+// ORVEL_HOME, so tests that write the content root's settings or preferences take one of these.
+class ScopedHome
+{
+public:
+    explicit ScopedHome(const juce::String& name)
+    {
+        if (const char* value = std::getenv("ORVEL_HOME"))
+            previous = value;
+        const auto home = Paths::homeOverride().getChildFile(name + "-" + juce::String(juce::Time::currentTimeMillis()));
+        home.createDirectory();
+        ::setenv("ORVEL_HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome() { ::setenv("ORVEL_HOME", previous.c_str(), 1); }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::string previous;
+};
 
 // Runs the message loop until the condition holds or the time is up; returns the condition.
 inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000)

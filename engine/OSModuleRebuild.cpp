@@ -1,0 +1,174 @@
+#include "engine/OS.h"
+
+#include "foundation/TextUtilities.h"
+#include "tables/MatrixSlotRebuild.h"
+#include "tables/ModDestinationLookup.h"
+#include "tables/NameKeys.h"
+#include "tables/SharedTables.h"
+
+#include <cstring>
+
+#include <span>
+
+using namespace Tarq;
+
+namespace
+{
+// Above 10 a fixed tempo, below -0.1 a factor on the host tempo, else the host tempo.
+constexpr f64 kTempoModes[kNumTempoModes] = {-0.5, 0.0, -2.0, 0.0};
+
+} // namespace
+
+void OS::updateLayerFilters(int k)
+{
+    if (k < 0 || k >= kNumLayers)
+        return;
+    const auto& L = currentPreset->layers[k];
+    auto& d = layers[k];
+    d.setRouting(L.filterRouting.parallel != 0, L.filters[0].enable != 0, L.filters[1].enable != 0);
+    // Only a change of filter kind takes the engine lock; modes and envelope times are plain values.
+    for (int slot = 0; slot < 2; ++slot)
+        d.setupFilter(slot, L.filters[slot].type, L.filters[slot].envDelay, L.filters[slot].envHold, this);
+}
+
+void OS::rebuildLayerModulation(int k)
+{
+    if (k < 0 || k >= kNumLayers)
+        return;
+    const auto& L = currentPreset->layers[k];
+    auto& d = layers[k];
+    bool lfoUsed[2] = {}, envUsed[LayerDSP::kNumMultistage] = {}, stepUsed[LayerDSP::kNumSteps] = {};
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto& lfo = L.lfos[j];
+        LayerDSP::LfoSettings s;
+        s.shape = lfo.shape;
+        for (int i = 0; i < 16; ++i)
+            s.userSteps[i] = i8(lfo.userShape[i]);
+        s.sync = lfo.sync;
+        s.trigger = lfo.trigger;
+        s.offset = lfo.offset;
+        s.granularity = lfo.granularity;
+        s.smooth = lfo.smoothing;
+        s.rateEnvelopeDelay = lfo.speedDelay;
+        s.rateEnvelopeAttack = lfo.speedAttack;
+        s.depthEnvelopeDelay = lfo.depthDelay;
+        s.depthEnvelopeAttack = lfo.depthAttack;
+        d.setupLfo(j, s);
+        lfoUsed[j] = lfo.volume != 0 || lfo.pan != 0;
+    }
+
+    // Built aside: the audio thread reads the layer's links while it renders.
+    FunctionLinks functionLinks;
+    ModulationLinks modulationLinks;
+    const GeneratorUse use{lfoUsed, envUsed, stepUsed};
+    IDSPModule* functions[5] = {&d.functionResult[0], &d.functionResult[1], &d.functionResult[2],
+                                &d.functionResult[3], &d.functionResult[4]};
+    rebuildFuncMatrixSlots(std::span<const FUNCMATRIX_SLOT>(L.funcMatrix), std::span<IDSPModule* const>(d.modulationSources),
+                           functionLinks, use, std::span<IDSPModule* const>(functions));
+    rebuildModMatrixSlots(k, std::span<const MODMATRIX2_SLOT>(L.modMatrix), std::span<IDSPModule* const>(d.modulationSources),
+                          modulationLinks, use);
+
+    const ScopedCriticalRegion guard(getEngineLock());
+    d.functionLinks = functionLinks;
+    d.modulationLinks = modulationLinks;
+    for (int j = 0; j < 2; ++j)
+        d.lfoEnabled[j] = lfoUsed[j];
+    for (int j = 0; j < LayerDSP::kNumMultistage; ++j)
+        d.msegEnabled[j] = envUsed[j];
+    for (int j = 0; j < LayerDSP::kNumSteps; ++j)
+        d.stepEnabled[j] = stepUsed[j];
+}
+
+void OS::updateFromPreset()
+{
+    for (int k = 0; k < kNumLayers; ++k)
+    {
+        updateLayerFilters(k);
+        rebuildLayerModulation(k);
+    }
+    for (int g = 0; g < kNumFxChains; ++g)
+    {
+        updateFxGroupLfos(g);
+        rebuildFxGroupModMatrix(g);
+    }
+    updateMainLfos();
+    applyTransposeAndTuning();
+    bumpChangeCounter(0);
+}
+
+void OS::updateFxGroupLfos(int k)
+{
+    if (k < 0 || k >= kNumFxChains)
+        return;
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto& r = currentPreset->fxGroups[k].lfos[j];
+        auto& lfo = fxChains[k].lfos[j];
+        lfo.setWaveShape(i8(r.shape), nullptr);
+        lfo.setParameterMidi(3, r.offset);
+        lfo.setParameterMidi(4, r.granular);
+        lfo.setParameterMidi(5, r.smooth);
+        lfo.setParameter(1, f32(r.sync));
+        lfo.setParameter(2, f32(r.trigger));
+    }
+    bumpChangeCounter(66 + k);
+}
+
+void OS::rebuildFxGroupModMatrix(int k)
+{
+    if (k < 0 || k >= kNumFxChains)
+        return;
+    ModulationLinks links;
+    for (auto& slot : currentPreset->fxGroups[k].modSlots)
+    {
+        const auto source = NameKeys::boundedName(slot.source, sizeof(slot.source));
+        const auto destination = NameKeys::boundedName(slot.destination, sizeof(slot.destination));
+        if (slot.enable == 0 || slot.depth == 0 || source.empty() || destination.empty() || source[0] == '-'
+            || destination[0] == '-')
+            continue;
+        const i32 lfo = sharedTables().fxGroupLfoIndexByName.find(NameKeys::nameKey(source));
+        const i32 target = findFxGroupModDestination(destination, k);
+        if (lfo < 0 || lfo > 1 || target < 0)
+        {
+            // An unknown name would stay unplayable: the slot is reset as the editor shows it.
+            copyStringZeroed(slot.source, "---", sizeof(slot.source));
+            copyStringZeroed(slot.destination, "---", sizeof(slot.destination));
+            slot.depth = 0;
+            slot.enable = 1;
+            slot.curve = 0;
+            slot.bipolar = 0;
+            continue;
+        }
+        links.add(&fxChains[k].lfos[lfo], i8(slot.curve), slot.bipolar, u32(target), f32(slot.depth) * 0.007874016f);
+    }
+    {
+        const ScopedCriticalRegion guard(getEngineLock());
+        fxChains[k].modulationLinks = links;
+    }
+    bumpChangeCounter(66 + k);
+}
+
+void OS::updateMainLfos()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& r = currentPreset->userLfos[i];
+        auto& lfo = mainModulation.mainLfos[i];
+        const int shape = i8(r.shape);
+        lfo.setWaveShape(shape >= 5 ? 6 : shape, nullptr);
+        lfo.setParameterMidi(3, r.offset);
+        lfo.setParameterMidi(5, r.smooth);
+        lfo.setParameterMidi(4, r.granular);
+        lfo.setParameter(2, r.trigger != 0 ? 1.0f : 0.0f);
+    }
+    bumpChangeCounter(1);
+}
+
+void OS::applyTransposeAndTuning()
+{
+    const auto& sound = instance.sound;
+    fineTune = f32(sound.fineTune) * 0.1f;
+    octaveTranspose = i8(u8(int(sound.octave) * 12));
+    tempoOverride = sound.tempoMode < kNumTempoModes ? kTempoModes[sound.tempoMode] : 0.0;
+}

@@ -1,0 +1,141 @@
+#include "engine/OS.h"
+
+#include "foundation/Preferences.h"
+#include "foundation/TextUtilities.h"
+
+#include <algorithm>
+
+using namespace Tarq;
+
+namespace
+{
+bool sameName(const char* a, const char* b)
+{
+    return juce::String::fromUTF8(a, int(strnlen(a, 128))).equalsIgnoreCase(juce::String::fromUTF8(b, int(strnlen(b, 128))));
+}
+} // namespace
+
+bool OS::prepareOscillatorSample(int n, const char* name)
+{
+    if (n < 0 || n >= kNumOscillators || name == nullptr)
+        return false;
+    auto& slot = oscillators[n];
+    for (int j = 0; j < n; ++j)
+    {
+        if (!oscillators[j].syntheticGenerator && sameName(currentPreset->oscNames[j].name, name))
+        {
+            // Filled from slot j once its load has finished.
+            copyStringZeroed(slot.sampleName, name, ORVEL_OSCILLATOR::kNameSize);
+            sampleLoadProgress += 2;
+            return false;
+        }
+    }
+    slot.oscillatorIndex = n;
+    if (!readSampleFile || !readSampleFile(slot, name))
+    {
+        ++contentErrorCount;
+        return false;
+    }
+    ++sampleLoadProgress;
+    return true;
+}
+
+void OS::shareLoadedSamples()
+{
+    for (int n = 1; n < kNumOscillators; ++n)
+    {
+        auto& slot = oscillators[n];
+        if (slot.syntheticGenerator)
+            continue;
+        for (int j = 0; j < n; ++j)
+        {
+            const auto& source = oscillators[j];
+            if (source.syntheticGenerator || !sameName(currentPreset->oscNames[j].name, currentPreset->oscNames[n].name))
+                continue;
+            slot.variationCount = source.variationCount;
+            slot.variationTable = source.variationTable;
+            slot.zoneCounts = source.zoneCounts;
+            slot.zones = source.zones;
+            slot.audio = source.audio;
+            slot.rebuildKeyMap(source);
+            break;
+        }
+    }
+}
+
+void OS::resetVariationCounters() noexcept
+{
+    for (auto& slot : oscillators)
+        slot.holdTimer = slot.currentVariation = slot.sampleShift = 0;
+}
+
+void OS::loadOscillatorSample(int n, const char* name)
+{
+    if (n < 0 || n >= kNumOscillators)
+        return;
+    auto& slot = oscillators[n];
+    // The render reads the slot's zones: they are replaced only while the audio thread is kept out.
+    const ScopedCriticalRegion guard(getEngineLock());
+    slot.clear();
+    copyStringZeroed(slot.sampleName, name, ORVEL_OSCILLATOR::kNameSize);
+    if (prepareOscillatorSample(n, name))
+        ++sampleLoadProgress;
+    shareLoadedSamples();
+    resetVariationCounters();
+    bumpChangeCounter(2 + n);
+}
+
+void OS::computeKeyZoneMap(float (&map)[128], i32 start, i32 fullStart, i32 fullEnd, i32 end) noexcept
+{
+    for (i32 k = 0; k < std::min(start, 128); ++k)
+        map[k] = 0.0f;
+    for (i32 k = std::max(fullStart, 0); k <= std::min(fullEnd, 127); ++k)
+        map[k] = 1.0f;
+    for (i32 k = std::max(std::min(end, 127) + 1, 0); k <= 127; ++k)
+        map[k] = 0.0f;
+    if (fullStart > start)
+    {
+        const i32 n = fullStart - start;
+        for (i32 j = 0; j < n; ++j)
+            if (start + j >= 0 && start + j <= 127)
+                map[start + j] = f32(j + 1) / f32(n + 1);
+    }
+    if (end > fullEnd)
+    {
+        const i32 m = end - fullEnd;
+        for (i32 j = 0; j < m; ++j)
+            if (end - j >= 0 && end - j <= 127)
+                map[end - j] = f32(j + 1) / f32(m + 1);
+    }
+}
+
+std::vector<EnabledKeyZone> OS::getEnabledKeyZones() const
+{
+    const auto& table = currentPreset->keyZones;
+    const int count = std::min(int(i8(table.count)), kNumKeyZones);
+    std::vector<EnabledKeyZone> zones;
+    for (int z = 0; z < count; ++z)
+        if (table.zones[z].enable != 0)
+            zones.push_back({table.zones[z].low, table.zones[z].high, u8(z)});
+    std::stable_sort(zones.begin(), zones.end(), [](const EnabledKeyZone& a, const EnabledKeyZone& b) {
+        return int(a.high) - int(a.low) > int(b.high) - int(b.low);
+    });
+    return zones;
+}
+
+juce::String OS::getNoteName(int note) const
+{
+    return juce::MidiMessage::getMidiNoteName(note, true, true, preferences->midiMiddleC);
+}
+
+juce::String OS::getNoteNamesMenuString() const
+{
+    juce::StringArray entries;
+    for (int note = 0; note < 128; ++note)
+    {
+        entries.add(getNoteName(note));
+        if (note % 12 == 11 && note != 127)
+            entries.add("^");
+    }
+    return entries.joinIntoString("|");
+}

@@ -1,0 +1,142 @@
+// Several engines in one process: set-up by the first, shared services, tear-down by the last.
+#include "content/PresetPreviews.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/ContentNameCaches.h"
+#include "foundation/FilenameCachePool.h"
+#include "foundation/GlobalNotifications.h"
+#include "foundation/Paths.h"
+#include "foundation/ProcessValues.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <memory>
+
+using namespace Tarq;
+
+namespace
+{
+// Points the settings of the content root at a fresh library folder.
+juce::File useLibrary(const char* name)
+{
+    const auto library = test::scratchFolder(name);
+    const auto root = Paths::contentRootFolder();
+    root.createDirectory();
+    root.getChildFile("settings.json")
+        .replaceWithText("{\"library_folder\": \"" + library.getFullPathName() + "\"}");
+    return library;
+}
+
+void forgetLibrary()
+{
+    Paths::contentRootFolder().getChildFile("settings.json").deleteFile();
+}
+
+int listeners(const OS& engine)
+{
+    return engine.notifications->getNumListeners(GlobalNotifications::newContent)
+           + engine.notifications->getNumListeners(GlobalNotifications::askIsRunning);
+}
+
+struct TwoStepTask : CoopTask
+{
+    std::uint32_t step(int c) override { return c == 0 ? kAudioThread : kFinished; }
+};
+} // namespace
+
+TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
+{
+    ASSERT_EQ(engineInstanceCount, 0);
+    const test::ScopedHome home("lifecycle");
+    const auto library = useLibrary("lifecycle-library");
+
+    auto first = std::make_unique<OrvelAudioProcessor>();
+    OS& a = first->getEngine();
+    EXPECT_EQ(engineInstanceCount, 1);
+    EXPECT_EQ(a.samplesFolder, library.getChildFile("Samples"));
+    EXPECT_EQ(a.impulsesFolder, library.getChildFile("Impulses"));
+    EXPECT_EQ(a.presetsFolder, library.getChildFile("Presets"));
+    for (const char* folder : {"Arp Presets", "TG Presets", "FX Presets", "MidiMap Presets", "OSC Presets"})
+        EXPECT_TRUE(library.getChildFile(folder).isDirectory()) << folder;
+    EXPECT_FALSE(library.getChildFile("Samples").exists()) << "content folders are only computed";
+    EXPECT_EQ(a.cachePool->getNumCaches(), 10) << "all but the expansion cache are rescanned by the pool";
+    EXPECT_EQ(a.fxNames->extension, "*.ovf;*.step;*.env;*.insert;*.tg;*.filter;*.eq;*.delay;*.reverb;*.impulse;"
+                                    "*.glitch;*.otter;*.boost;*.follower;*.ducker;*.vinylizer;*.bucket_delay;"
+                                    "*.vowel_filter;*.particle;*.hex_eq");
+    EXPECT_EQ(listeners(a), 2);
+    ASSERT_NE(PresetPreviews::getInstance(), nullptr);
+    EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
+    EXPECT_EQ(a.getNumModules(), 16 * 32 + 17 * 2 + 5);
+    EXPECT_TRUE(a.watchdog.isThreadRunning());
+    EXPECT_FALSE(a.undoManager.canUndo());
+    EXPECT_FALSE(a.undoManager.canRedo());
+    EXPECT_EQ(a.tickStamp, 255);
+    EXPECT_EQ(a.currentPreset, &a.preset);
+
+    forgetLibrary();
+    auto second = std::make_unique<OrvelAudioProcessor>();
+    OS& b = second->getEngine();
+    EXPECT_EQ(engineInstanceCount, 2);
+    EXPECT_EQ(b.samplesFolder, library.getChildFile("Samples")) << "the library of the process stays";
+    EXPECT_EQ(b.cachePool->getNumCaches(), 10) << "caches are configured once";
+    EXPECT_EQ(b.arpNames->getFolders().size(), 1);
+    EXPECT_EQ(listeners(b), 2) << "handlers are registered once per process";
+    EXPECT_EQ(PresetPreviews::getInstance()->userCount, 2);
+    EXPECT_EQ(a.sampleNames, b.sampleNames);
+
+    first.reset();
+    EXPECT_EQ(listeners(b), 2) << "the second-last engine leaves the handlers";
+    EXPECT_EQ(b.cachePool->getNumCaches(), 10);
+    EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
+
+    const auto notifications = b.notifications;
+    const auto pool = b.cachePool;
+    second.reset();
+    EXPECT_EQ(engineInstanceCount, 0);
+    EXPECT_EQ(notifications->getNumListeners(GlobalNotifications::newContent), 0);
+    EXPECT_EQ(notifications->getNumListeners(GlobalNotifications::askIsRunning), 0);
+    EXPECT_EQ(pool->getNumCaches(), 0);
+    EXPECT_EQ(PresetPreviews::getInstance(), nullptr);
+}
+
+TEST(EngineLifecycle, OfflineEngineSetsUpTheProcessButNotThePreviewManager)
+{
+    ASSERT_EQ(engineInstanceCount, 0);
+    const test::ScopedHome home("lifecycle-offline");
+    useLibrary("lifecycle-offline");
+    {
+        OrvelAudioProcessor offline(true);
+        EXPECT_EQ(listeners(offline.getEngine()), 2);
+        EXPECT_EQ(PresetPreviews::getInstance(), nullptr);
+        OrvelAudioProcessor online;
+        ASSERT_NE(PresetPreviews::getInstance(), nullptr);
+        EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
+    }
+    EXPECT_EQ(PresetPreviews::getInstance(), nullptr);
+    forgetLibrary();
+}
+
+TEST(EngineLifecycle, WithoutLibraryFoldersStayEmpty)
+{
+    const test::ScopedHome home("lifecycle-no-library");
+    OrvelAudioProcessor p;
+    EXPECT_EQ(p.getEngine().samplesFolder, juce::File());
+    EXPECT_EQ(p.getEngine().presetsFolder, juce::File());
+    EXPECT_EQ(p.getEngine().cachePool->getNumCaches(), 0);
+}
+
+TEST(EngineLifecycle, DestructionNeverWaitsOnAStalledTask)
+{
+    // A task whose next step is due on an audio thread that never comes: the engine still goes at once.
+    auto p = std::make_unique<OrvelAudioProcessor>();
+    std::unique_ptr<CoopTask> task = std::make_unique<TwoStepTask>();
+    p->getEngine().coopQueue.addTask(task, false);
+    p->getEngine().coopQueue.waitAndRunStep(CoopTask::kMessageThread);
+    EXPECT_EQ(p->getEngine().coopQueue.getState(), CoopTask::kAudioThread);
+    const auto start = std::chrono::steady_clock::now();
+    p.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}

@@ -1,0 +1,160 @@
+// What the engine does around an undo step, and the texts it gives the preview renderer.
+#include "engine/OrvelAudioProcessor.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+using namespace Tarq;
+
+namespace
+{
+struct Messages : juce::ActionListener
+{
+    explicit Messages(OrvelAudioProcessor& p) : processor(p) { processor.addActionListener(this); }
+    ~Messages() override { processor.removeActionListener(this); }
+    void actionListenerCallback(const juce::String& message) override { seen.add(message); }
+    bool sawUndo()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        return seen.contains("undo");
+    }
+    OrvelAudioProcessor& processor;
+    juce::StringArray seen;
+};
+
+struct UndoFixture : ::testing::Test
+{
+    UndoFixture()
+    {
+        engine.fieldChanged = [this](const void* field) { reported.insert(field); };
+        engine.readSampleFile = [this](ORVEL_OSCILLATOR&, const char* name) {
+            samplesRead.add(name);
+            return true;
+        };
+        // The editor's extra state: the change counters first.
+        engine.undoManager.getExtraState = [this] {
+            return juce::MemoryBlock(engine.changeCounters, sizeof(engine.changeCounters));
+        };
+        // A first step, so that both sides of every later step carry the editor's extra state.
+        engine.preset.properties.velocityVolume = i8(engine.preset.properties.velocityVolume + 1);
+        engine.undoManager.addSnapshot(false);
+    }
+    // Changes the edit buffer, records it, and steps back.
+    void editAndUndo(const std::function<void()>& edit, bool presetLoad = false)
+    {
+        edit();
+        engine.undoManager.addSnapshot(presetLoad);
+        ASSERT_TRUE(engine.undoManager.canUndo());
+        engine.undoManager.undo();
+    }
+
+    OrvelAudioProcessor processor;
+    OS& engine = processor.getEngine();
+    Messages messages{processor};
+    std::set<const void*> reported;
+    juce::StringArray samplesRead;
+};
+} // namespace
+
+TEST_F(UndoFixture, KnobChangeOnlyTellsTheBindings)
+{
+    const auto before = engine.preset.properties.output;
+    editAndUndo([&] { engine.preset.properties.output = 10; });
+    EXPECT_EQ(engine.preset.properties.output, before);
+    EXPECT_EQ(reported.count(&engine.preset.properties.output), 1u);
+    EXPECT_FALSE(messages.sawUndo());
+    EXPECT_EQ(engine.getEngineLock().tryEnter(), true) << "no lock is left held";
+    engine.getEngineLock().exit();
+    EXPECT_TRUE(samplesRead.isEmpty());
+}
+
+TEST_F(UndoFixture, OscillatorTypeChangeReloadsItsSample)
+{
+    std::strcpy(engine.preset.oscNames[5].name, "Pad");
+    engine.undoManager.addSnapshot(false);
+    const auto resend = processor.getNoteTracker().resendRequested.load();
+    editAndUndo([&] { engine.preset.osc[5].type = u8(engine.preset.osc[5].type + 1); });
+    EXPECT_EQ(samplesRead, juce::StringArray("Pad"));
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(messages.sawUndo());
+    EXPECT_EQ(resend, 0);
+    EXPECT_EQ(processor.getNoteTracker().resendRequested.load(), 1) << "held notes replay with the sound";
+}
+
+TEST_F(UndoFixture, ImpulseNameReloadsOtherImpulseBytesOnlyRebuild)
+{
+    auto& chain = engine.fxChains[3];
+    auto& impulse = engine.preset.fxGroups[3].chain.impulse;
+    std::strcpy(impulse.name, "Hall A");
+    engine.undoManager.addSnapshot(false);
+    editAndUndo([&] { std::strcpy(impulse.name, "Hall B"); });
+    EXPECT_EQ(chain.impulseName, "Hall A") << "the name lies past byte 128 of the record and is read again";
+    const int revision = chain.impulseResponseRevision;
+    editAndUndo([&] { impulse.preDelay = 100; });
+    EXPECT_EQ(chain.impulseResponseRevision, revision + 1);
+    EXPECT_EQ(chain.impulseName, "Hall A");
+    EXPECT_TRUE(messages.sawUndo());
+}
+
+TEST_F(UndoFixture, DifferentCountersRestoreTheTargetsCounters)
+{
+    engine.undoManager.addSnapshot(false);
+    const auto target = engine.getChangeCounter(40);
+    editAndUndo([&] {
+        engine.bumpChangeCounter(40);
+        engine.preset.properties.output = 3;
+    });
+    EXPECT_EQ(engine.getChangeCounter(40), target);
+    EXPECT_TRUE(messages.sawUndo());
+    ASSERT_TRUE(engine.getEngineLock().tryEnter()) << "the lock taken before the restore is released";
+    engine.getEngineLock().exit();
+}
+
+TEST_F(UndoFixture, PresetLoadSnapshotGoesThroughThePresetLoader)
+{
+    editAndUndo([&] { engine.preset.properties.output = 3; }, true);
+    EXPECT_TRUE(messages.sawUndo());
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST(PresetTexts, VersionTextAndPresetInfo)
+{
+    struct Case
+    {
+        Tarq::i32 version;
+        const char* text;
+    };
+    for (const auto& c : {Case{0, "0.."}, Case{1410, "1.4.1"}, Case{4080, "4.0.8"}, Case{0x050212, "5.2.18"},
+                          Case{0x040500, "4.5.0"}})
+        EXPECT_EQ(OS::formatPresetVersion(c.version), c.text) << c.version;
+
+    OrvelAudioProcessor p;
+    p.getEngine().loadedPresetVersion = 0x050208;
+    EXPECT_EQ(OS::describeVersion(p), "5.2.8,5.2.18");
+    auto& props = p.getEngine().preset.properties;
+    std::strcpy(props.collection, "User Preset");
+    std::strcpy(props.name, "PD Warm");
+    props.displayName[0] = 0;
+    EXPECT_EQ(OS::describePreset(p), std::make_pair(juce::String("User Preset"), juce::String("PD Warm")));
+    std::strcpy(props.displayName, "Warm");
+    EXPECT_EQ(OS::describePreset(p).second, "Warm");
+
+    juce::AudioProcessorGraph other;
+    EXPECT_TRUE(OS::describeVersion(other).isEmpty());
+    EXPECT_EQ(OS::describePreset(other), std::make_pair(juce::String(), juce::String()));
+}
+
+TEST(PresetTexts, ProgramNameIsTheBoundedPresetName)
+{
+    OrvelAudioProcessor p;
+    auto& name = p.getEngine().preset.properties.name;
+    std::memset(name, 'x', sizeof(name));
+    EXPECT_EQ(p.getProgramName(0).length(), 64) << "a name without a zero byte ends at the field";
+    p.changeProgramName(0, juce::String::repeatedString("y", 80));
+    EXPECT_EQ(p.getProgramName(0), juce::String::repeatedString("y", 63) + "x") << "the last byte is not written";
+    p.changeProgramName(0, "BA Deep");
+    EXPECT_EQ(p.getProgramName(0), "BA Deep");
+}
