@@ -69,7 +69,7 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(listeners(a), 2);
     ASSERT_NE(PresetPreviews::getInstance(), nullptr);
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
-    EXPECT_EQ(a.getNumModules(), 16 * 32 + 17 * 2 + 5);
+    EXPECT_EQ(a.getNumModules(), 16 * 32 + 17 * 2 + 5 + 2) << "the init saw adds its two generators";
     EXPECT_TRUE(a.watchdog.isThreadRunning());
     EXPECT_FALSE(a.undoManager.canUndo());
     EXPECT_FALSE(a.undoManager.canRedo());
