@@ -81,6 +81,13 @@ constexpr const char* kReverbTypes[] = {"room", "hall", "arena"};
 constexpr const char* kFilterTypes[] = {"lp6", "lp12", "lp24", "hp6", "hp12", "hp24",
                                         "bp6", "bp12", "bp24", "ntch6", "ntch12", "ntch24"};
 constexpr u32 kSampleSettingVersion = 0x05010D;
+
+// A folder followed by a name, and no built-in waveform: something a loader has to read.
+bool namesContent(const juce::String& name)
+{
+    const int at = name.indexOfChar('/');
+    return at >= 0 && at + 1 < name.length() && !name.startsWithIgnoreCase("OSC/");
+}
 } // namespace
 
 void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
@@ -145,9 +152,7 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
         const int slash = name.indexOfChar('/');
         if (slash >= 0 && (slash + 1 >= name.length() || name[slash + 1] == '-'))
             setText(n.name, "Rom/");
-        const auto now = text(n.name);
-        const int at = now.indexOfChar('/');
-        if (at >= 0 && at + 1 < now.length() && !now.startsWithIgnoreCase("OSC/"))
+        if (namesContent(text(n.name)))
             ++sampleLoadTotal;
     }
 
@@ -400,7 +405,8 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
             juce::ThreadPool pool(juce::SystemStats::getNumCpus(), 0, juce::Thread::Priority::low);
             ++samplePoolsCreated;
             for (int i = 0; i < kNumOscillators; ++i)
-                if (prepareOscillatorSample(i, p.oscNames[i].name) && sampleLoaders != nullptr)
+                if (namesContent(text(p.oscNames[i].name)) && oscillators[i].generatorCount() > 0
+                    && prepareOscillatorSample(i, p.oscNames[i].name) && sampleLoaders != nullptr)
                     if (auto job = sampleLoaders->createLoader(*this, i, text(p.oscNames[i].name)))
                         pool.addJob(job.release(), true);
             // Waits without spinning; a stop request of the preset thread cancels what has not finished.
