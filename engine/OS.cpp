@@ -83,6 +83,7 @@ OS::OS(OrvelAudioProcessor& p)
     initChunkLists();
     initEventPool();
     initPreset(true);
+    applyPreset(false, true);
     updateFromPreset();
     resetEngine(false);
     countInstance();
@@ -354,10 +355,6 @@ void OS::midiActivity(i32, f32 level, f32)
     midiActivityLevel = level;
 }
 
-void OS::resetEngine(bool keep)
-{
-    Tolven::resetEngine(keep ? 1 : 0);
-}
 
 void OS::resume()
 {

@@ -102,9 +102,6 @@ public:
     void clearMidiLearnTarget() noexcept { midiLearnTarget = nullptr; }
     bool isMidiLearnPending() const noexcept { return midiLearnTarget != nullptr; }
 
-    void resetEngine(bool keep);
-    // Takes the edited records over into the modules.
-    void updateFromPreset();
     void updateLayerFilters(int layer);
     // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
     void rebuildLayerModulation(int layer);
@@ -125,8 +122,6 @@ public:
     std::vector<Tarq::u8> decodeBlobBody(std::vector<Tarq::u8>& blob, const Tarq::u32 key[4]);
     // Runs the current state once through a bank save and load; false when no blob could be written.
     bool reloadCurrentState();
-    // Hook of the load: the conversion it stands for comes with preset application.
-    void applyPreset(bool legacy, bool isPreset);
     void bindHostParameters();
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
@@ -400,6 +395,66 @@ public:
     Tarq::u32 decodedStateVersion = 0;
     Tarq::u32 savedWithVersion = 0;
     std::atomic<bool> restoringState{false};
+
+
+    // ---- Preset application, refresh after edits and oscillator slots (OSPresetApply.cpp, OSRefresh.cpp,
+    // OSOscillatorSlots.cpp) ----
+    // Makes a freshly read preset consistent and playable: byte order, repairs, the version chain, the parts
+    // the keep flags hold from `previous` (a preset load only; null keeps nothing), generators and sample loads.
+    // Runs under the engine lock on the preset or message thread, never on the audio thread.
+    void applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous = nullptr);
+    // The first folder of a slot's sample name that is not factory content; empty when all are.
+    juce::String getRequiredExpansionName() const;
+
+    // Derives everything rendering reads from the preset after an edit.
+    void updateFromPreset();
+    void updateOscillatorMuteSolo();
+    void updateOscillatorSetup(int slot);
+    void updatePatternPlayers();
+    // Silences the running state; soft keeps modules, effects and controllers.
+    void resetEngine(bool soft);
+
+    void releaseOscillatorSample(int slot);
+    // The generators of the slot's kind from its preset name; the caller holds the engine lock.
+    void createOscillatorGenerators(int slot);
+    void deleteOscillatorGenerators(int slot);
+    void rebuildOscillatorGenerators(int slot);
+    // Sample names come from presets and become paths: ".." parts and absolute paths are refused.
+    static bool isSafeSampleName(const char* name) noexcept;
+
+    // The sample loaders (file decoding on the pool) implement this; without one nothing is decoded.
+    class SampleLoaderSource
+    {
+    public:
+        virtual ~SampleLoaderSource() = default;
+        // A pool job that decodes the data read for the slot and adds to the load progress.
+        virtual std::unique_ptr<juce::ThreadPoolJob> createLoader(OS& engine, int slot, const juce::String& name) = 0;
+        // Decodes one slot on the calling thread (a single slot's content change).
+        virtual void decode(OS& engine, int slot, const juce::String& name) = 0;
+    };
+    SampleLoaderSource* sampleLoaders = nullptr;
+    // Asked while the applying thread waits for its loaders; true cancels the remaining jobs.
+    std::function<bool()> sampleLoadCancelled;
+    // Counts the sample pools made (one per preset that has content to load).
+    Tarq::i32 samplePoolsCreated = 0;
+
+    // Per layer: the slots its voices start (ascending) and its key range (255, 255 without a zone).
+    struct LayerSounding
+    {
+        Tarq::i32 count = 0;
+        Tarq::u8 slots[Tarq::kNumOscillators] = {};
+    };
+    LayerSounding layerSounding[Tarq::kNumLayers];
+    Tarq::u8 layerZoneRange[Tarq::kNumLayers][2] = {};
+    // Whether an arpeggiator drives each layer, recorded by a hard reset; its voice-start alternation bit.
+    bool layerArpDriven[Tarq::kNumLayers] = {};
+    Tarq::u8 layerAlternation[Tarq::kNumLayers] = {};
+    // Semitones from the pitch wheel, set by resetEngine.
+    Tarq::f32 globalPitchOffset = 0.0f;
+    // Positions of the change signature.
+    static constexpr int kPresetCounter = 0, kMainLfoCounter = 1, kFirstOscCounter = 2, kFirstFxGroupCounter = 66,
+                         kFirstLayerCounter = 83;
+    // ---- end of preset application ----
 
 private:
     void registerModules();

@@ -80,23 +80,6 @@ void OS::rebuildLayerModulation(int k)
         d.stepEnabled[j] = stepUsed[j];
 }
 
-void OS::updateFromPreset()
-{
-    for (int k = 0; k < kNumLayers; ++k)
-    {
-        updateLayerFilters(k);
-        rebuildLayerModulation(k);
-    }
-    for (int g = 0; g < kNumFxChains; ++g)
-    {
-        updateFxGroupLfos(g);
-        rebuildFxGroupModMatrix(g);
-    }
-    updateMainLfos();
-    applyTransposeAndTuning();
-    refreshVoiceSetup();
-    bumpChangeCounter(0);
-}
 
 void OS::updateFxGroupLfos(int k)
 {

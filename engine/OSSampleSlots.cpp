@@ -17,7 +17,7 @@ bool sameName(const char* a, const char* b)
 
 bool OS::prepareOscillatorSample(int n, const char* name)
 {
-    if (n < 0 || n >= kNumOscillators || name == nullptr)
+    if (n < 0 || n >= kNumOscillators || name == nullptr || !isSafeSampleName(name))
         return false;
     auto& slot = oscillators[n];
     for (int j = 0; j < n; ++j)
@@ -69,21 +69,6 @@ void OS::resetVariationCounters() noexcept
         slot.holdTimer = slot.currentVariation = slot.sampleShift = 0;
 }
 
-void OS::loadOscillatorSample(int n, const char* name)
-{
-    if (n < 0 || n >= kNumOscillators)
-        return;
-    auto& slot = oscillators[n];
-    // The render reads the slot's zones: they are replaced only while the audio thread is kept out.
-    const ScopedCriticalRegion guard(getEngineLock());
-    slot.clear();
-    copyStringZeroed(slot.sampleName, name, ORVEL_OSCILLATOR::kNameSize);
-    if (prepareOscillatorSample(n, name))
-        ++sampleLoadProgress;
-    shareLoadedSamples();
-    resetVariationCounters();
-    bumpChangeCounter(2 + n);
-}
 
 void OS::computeKeyZoneMap(float (&map)[128], i32 start, i32 fullStart, i32 fullEnd, i32 end) noexcept
 {

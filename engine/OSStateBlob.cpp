@@ -206,6 +206,10 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
         // Released however the block is left, so the audio path never stays locked.
         const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
         initEventPool();
+        // A preset load keeps the parts of the previous sound the instance's keep flags name.
+        std::unique_ptr<OS_PRESET> previous;
+        if (isPreset)
+            previous.reset(new (std::nothrow) OS_PRESET(preset));
         resetToLoadStart(isPreset);
         if (legacy)
             savedWithVersion = decodeLegacyRecord(bytes, n, preset, isPreset ? nullptr : &instance.sound);
@@ -221,7 +225,7 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
             futureFormat = 1;
         if (savedWithVersion == 0)
             savedWithVersion = decodedStateVersion;
-        applyPreset(legacy, isPreset);
+        applyPreset(legacy, isPreset, previous.get());
         if (!isPreset)
             rebuildControllerMap(false);
         updateFromPreset();
@@ -232,11 +236,6 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
     return size;
 }
 
-void OS::applyPreset(bool, bool)
-{
-    sanitizePreset();
-    rebuildControllerMap(false);
-}
 
 bool OS::reloadCurrentState()
 {

@@ -91,7 +91,9 @@ void OS::refreshVoiceSetup()
             std::fill(std::begin(o.keyGain), std::end(o.keyGain), 1.0f);
             std::fill(std::begin(o.velocityGain), std::end(o.velocityGain), 1.0f);
         }
-        const bool wantsVa = used[k] && osc.type == kOscVirtualAnalog;
+        // A slot without content ("OSC/" alone) stays silent.
+        const bool hasContent = o.sampleName[0] != 0;
+        const bool wantsVa = used[k] && hasContent && osc.type == kOscVirtualAnalog;
         if (wantsVa && o.vaMain == nullptr)
         {
             auto main = std::make_unique<Generator_VirtualAnalog>();
@@ -111,7 +113,7 @@ void OS::refreshVoiceSetup()
             o.vaOctave->setShape(shapeOf(preset.oscNames[k]));
         }
         o.synthesis = isSynthType(osc.type) ? 1 : 0;
-        o.ready = o.synthesis != 0 && o.hasSynthGenerator() && o.loadStatus.load() == 0 ? 1 : 0;
+        o.ready = hasContent && o.synthesis != 0 && o.hasSynthGenerator() && o.loadStatus.load() == 0 ? 1 : 0;
     }
 
     for (int L = 0; L < kNumLayers; ++L)

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "dsp/generators/CGenerator_SamplePlayer.h"
+#include "dsp/generators/CloudGenerator.h"
+#include "dsp/generators/FMGenerator.h"
 #include "dsp/generators/Generator_VirtualAnalog.h"
+#include "dsp/generators/RetroGenerator.h"
 #include "dsp/generators/SampleZone.h"
+#include "dsp/generators/TimestretchingGenerator.h"
+#include "dsp/generators/WavetableGenerator.h"
 #include "framework/TolvenTypes.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -45,16 +52,39 @@ struct ORVEL_OSCILLATOR
     Tarq::i32 currentVariation = 0;
     Tarq::i32 sampleShift = 0;
 
-    // The voice path's side: the generators the slot plays through (virtual analog main and octave so far),
-    // whether the slot can sound, its key and velocity gains and its tick counter. Created on the editing
-    // thread; a copy of the slot keeps its own generators.
+    // ---- Generators of the slot's kind and its key and velocity gains (OSOscillatorSlots.cpp) ----
+    // Created and deleted only under the engine lock, so the audio thread never sees a pointer go stale.
+    // A copy of the slot keeps its own generators.
+    std::unique_ptr<Tarq::CGenerator_SamplePlayer> sampleMain, sampleOctave;
     std::unique_ptr<Tarq::Generator_VirtualAnalog> vaMain, vaOctave;
-    Tarq::u8 synthesis = 0; // the stored type is virtual analog, wavetable or FM
-    Tarq::u8 ready = 0;
+    std::unique_ptr<Tarq::WavetableGenerator> wavetableMain, wavetableOctave;
+    std::unique_ptr<Tarq::TimestretchingGenerator> timestretch;
+    std::unique_ptr<Tarq::FMGenerator> fm;
+    std::unique_ptr<Tarq::CloudGenerator> cloud;
+    std::unique_ptr<Tarq::GrainGenerator> grain;
+    std::unique_ptr<Tarq::RetroGenerator> retroMain, retroSecond;
     float keyGain[128] = {};
     float velocityGain[128] = {};
+
+    static constexpr int kNumGeneratorPositions = 12;
+    // The twelve positions in their fixed order; null where absent.
+    std::array<Tarq::IDSPModule*, kNumGeneratorPositions> generators() const noexcept
+    {
+        return {sampleMain.get(), sampleOctave.get(), vaMain.get(),    vaOctave.get(),   wavetableMain.get(),
+                wavetableOctave.get(), timestretch.get(), fm.get(),    cloud.get(),      grain.get(),
+                retroMain.get(), retroSecond.get()};
+    }
+    int generatorCount() const noexcept
+    {
+        int n = 0;
+        for (auto* g : generators())
+            n += g != nullptr ? 1 : 0;
+        return n;
+    }
+    // The voice path's side: whether the slot can sound and its tick bookkeeping.
+    Tarq::u8 synthesis = 0; // the stored type is virtual analog, wavetable or FM
+    Tarq::u8 ready = 0;
     Tarq::i32 tickCounter = 0;
     Tarq::u8 settingsStamp = 0; // tick stamp of the last push of the generators' shared settings
-
     bool hasSynthGenerator() const noexcept { return vaMain != nullptr; }
 };

@@ -1,4 +1,5 @@
 #include "engine/LegacyPresetRecord.h"
+#include "engine/records/PresetDefaults.h"
 #include "tests/engine/RecordTestSupport.h"
 #include "tests/engine/StateTestSupport.h"
 
@@ -40,8 +41,14 @@ TEST(LegacyPresetRecord, HeaderlessPresetIsConverted)
     OS& engine = processor->getEngine();
     const Bytes record = legacyRecord("PD Warm Pad", 13, 1356);
     ASSERT_EQ(engine.setChunk(record.data(), i32(record.size()), true), 1356);
-    const auto& p = engine.preset;
     EXPECT_FALSE(engine.isBusyLoading());
+    EXPECT_STREQ(engine.preset.properties.name, "PD Warm Pad") << "the old name moves on application";
+    EXPECT_EQ(engine.preset.version, kPresetVersion);
+    // The record as decoded, before the load applies it.
+    auto decoded = std::make_unique<OS_PRESET>();
+    initPresetRecord(*decoded, false);
+    EXPECT_EQ(decodeLegacyRecord(record.data(), record.size(), *decoded, nullptr), 1000u);
+    const auto& p = *decoded;
     EXPECT_STREQ(p.properties.oldName, "PD Warm Pad");
     EXPECT_STREQ(p.properties.author, "Author");
     EXPECT_EQ(p.version, 2000u);
@@ -70,9 +77,12 @@ TEST(LegacyPresetRecord, NamesFormatsAndBankSettings)
 
     const Bytes plain = legacyRecord("Warm Pad Without A Category", 14, 1356, 0);
     ASSERT_EQ(engine.setChunk(plain.data(), i32(plain.size()), true), 1356);
-    EXPECT_STREQ(engine.preset.properties.oldName, "-- Warm Pad Without A Categ");
     EXPECT_EQ(engine.savedWithVersion, 1410u) << "format 14 passes every format step";
-    EXPECT_EQ(reinterpret_cast<const u8*>(&engine.preset.layer(0).lfos[0])[16], 12) << "100 x 0.12618296";
+    auto decoded = std::make_unique<OS_PRESET>();
+    initPresetRecord(*decoded, false);
+    decodeLegacyRecord(plain.data(), plain.size(), *decoded, nullptr);
+    EXPECT_STREQ(decoded->properties.oldName, "-- Warm Pad Without A Categ");
+    EXPECT_EQ(reinterpret_cast<const u8*>(&decoded->layer(0).lfos[0])[16], 12) << "100 x 0.12618296";
 
     Bytes bank = legacyRecord("PD Bank", 19, 1772);
     bank[1356] = 0x01; // 0xB801 read as stored, 440 once swapped

@@ -301,6 +301,8 @@ TEST(NotePath, ProbabilityAndOscillatorChoice)
         t.layer.sourceOsc.oscillators[k] = 1;
     }
     t.layer.properties.oscMode = 2;
+    for (int k : {1, 2})
+        t.os.rebuildOscillatorGenerators(k);
     t.os.refreshVoiceSetup();
     ASSERT_EQ(t.os.layerPlay[0].sources.size(), 3);
     std::vector<int> chosen;

@@ -41,6 +41,11 @@ struct Engines
         // The target plays a different sound, which a refused blob must leave alone.
         target.preset.mainFxGroup().chain.reverb.mix = 11;
         target.preset.layer(0).amp.volume = 44;
+        // Layer 3 feeds group 3, which a load would otherwise switch off; the source is then a sound as a
+        // load leaves it, so the round trip compares like with like.
+        layer.properties.fxGroup = 3;
+        source.applyPreset(false, true);
+        source.updateFromPreset();
     }
 };
 

@@ -110,6 +110,7 @@ TEST(SampleSharing, OneReadPerNameAndCopiesForTheRest)
     std::strcpy(e.preset.oscNames[2].name, "Broken");
     std::strcpy(e.preset.oscNames[3].name, "Lead");
     std::strcpy(e.preset.oscNames[4].name, "Lead");
+    e.oscillators[0].syntheticGenerator = false; // the init patch's saw no longer sits in slot 0
     e.oscillators[3].syntheticGenerator = true;
     e.sampleLoadProgress = 0;
     e.contentErrorCount = 0;

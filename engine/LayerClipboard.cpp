@@ -1,0 +1,192 @@
+#include "engine/LayerClipboard.h"
+
+#include "engine/OS.h"
+#include "engine/records/OscillatorSlotQueries.h"
+#include "engine/records/PresetDefaults.h"
+
+#include <cstring>
+
+using namespace Tarq;
+
+namespace
+{
+int layerIndex(const OS& engine, const LAY_PRESET& layer) noexcept
+{
+    for (int l = 0; l < kNumLayers; ++l)
+        if (&engine.currentPreset->layers[l] == &layer)
+            return l;
+    return -1;
+}
+
+// The filter section: the routing switch (not the mix), both filters and the amplifier.
+void copyFilterSection(LAY_PRESET& to, const LAY_PRESET& from) noexcept
+{
+    to.filterRouting.parallel = from.filterRouting.parallel;
+    to.filters[0] = from.filters[0];
+    to.filters[1] = from.filters[1];
+    to.amp = from.amp;
+}
+
+// The voices stop and the audio thread stays out while a paste replaces what it plays.
+template <typename Edit>
+void withVoicesStopped(OS& engine, Edit&& edit)
+{
+    engine.suspendAndLock();
+    const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+    engine.initEventPool();
+    edit();
+}
+
+void copySettings(LAY_PRESET& to, const LAY_PRESET& from) noexcept
+{
+    to.properties = from.properties;
+    to.sourceOsc = from.sourceOsc;
+    to.portamento = from.portamento;
+    to.keyRange = from.keyRange;
+    to.lfos[0] = from.lfos[0];
+    to.lfos[1] = from.lfos[1];
+}
+} // namespace
+
+LayerClipboard& LayerClipboard::get()
+{
+    static LayerClipboard clipboard;
+    return clipboard;
+}
+
+LayerClipboard::LayerClipboard()
+{
+    clear();
+}
+
+void LayerClipboard::clear()
+{
+    layerCopied = filtersCopied = settingsCopied = arpCopied = 0;
+    std::memset(&layer, 0, sizeof(layer));
+    sourceEngine = nullptr;
+    setArpDefaults(arp);
+    setArpPatternDefaults(arpPattern);
+    setSequenceDefaults(sequence);
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        setOscillatorDefaults(osc[i]);
+        std::memset(oscNames[i].name, 0, sizeof(oscNames[i].name));
+        std::memcpy(oscNames[i].name, "OSC/", 4);
+        setFMPresetDefaults(fm[i]);
+        setCloudDefaults(cloud[i]);
+        setRetroDefaults(retro[i]);
+        setGrainDefaults(grain[i]);
+    }
+}
+
+void LayerClipboard::copyLayer(OS& engine, const LAY_PRESET& from)
+{
+    layerCopied = filtersCopied = settingsCopied = 1;
+    layer = from;
+    sourceEngine = &engine;
+    const auto& p = *engine.currentPreset;
+    std::memcpy(osc, p.osc, sizeof(osc));
+    std::memcpy(oscNames, p.oscNames, sizeof(oscNames));
+    std::memcpy(fm, p.fm, sizeof(fm));
+    std::memcpy(cloud, p.cloud, sizeof(cloud));
+    std::memcpy(retro, p.retro, sizeof(retro));
+    std::memcpy(grain, p.grain, sizeof(grain));
+}
+
+bool LayerClipboard::pasteLayer(OS& engine, LAY_PRESET& target)
+{
+    if (layerCopied == 0 || layerIndex(engine, target) < 0)
+        return false;
+    auto& p = *engine.currentPreset;
+    engine.suspendAndLock();
+    const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+    engine.initEventPool();
+
+    auto used = getUsedOscillators(p);
+    // The init patch's lone saw is no sound worth keeping.
+    if (used.size() == 1 && std::strcmp(p.oscNames[0].name, "OSC/BASIC_SAW") == 0)
+        used = {};
+    bool groupUsed[kNumFxGroups - 1] = {};
+    for (const auto& l : p.layers)
+        if (l.properties.enable != 0 && l.properties.fxGroup >= 0 && l.properties.fxGroup < kNumFxGroups - 1)
+            groupUsed[l.properties.fxGroup] = true;
+
+    target = layer;
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        if (target.sourceOsc.oscillators[i] == 0 || used.contains(i))
+            continue;
+        p.osc[i] = osc[i];
+        p.fm[i] = fm[i];
+        p.cloud[i] = cloud[i];
+        p.retro[i] = retro[i];
+        p.grain[i] = grain[i];
+        engine.loadOscillatorSample(i, oscNames[i].name);
+    }
+    const int group = target.properties.fxGroup;
+    if (group < 0 || group >= kNumFxGroups - 1 || !groupUsed[group])
+        target.properties.fxGroup = i8(kNumFxGroups - 1);
+    renumberLayerName(engine, target);
+    return true;
+}
+
+void LayerClipboard::copyFilters(const LAY_PRESET& from)
+{
+    filtersCopied = 1;
+    copyFilterSection(layer, from);
+}
+
+bool LayerClipboard::pasteFilters(OS& engine, LAY_PRESET& target)
+{
+    if (filtersCopied == 0 || layerIndex(engine, target) < 0)
+        return false;
+    withVoicesStopped(engine, [&] { copyFilterSection(target, layer); });
+    return true;
+}
+
+void LayerClipboard::copyLayerSettings(const LAY_PRESET& from)
+{
+    settingsCopied = 1;
+    copySettings(layer, from);
+}
+
+bool LayerClipboard::pasteLayerSettings(OS& engine, LAY_PRESET& target)
+{
+    if (settingsCopied == 0 || layerIndex(engine, target) < 0)
+        return false;
+    withVoicesStopped(engine, [&] {
+        copySettings(target, layer);
+        renumberLayerName(engine, target);
+    });
+    return true;
+}
+
+void LayerClipboard::copyArp(const OS_PRESET& preset, int l)
+{
+    if (l < -1 || l >= kNumLayers)
+        return;
+    arpCopied = 1;
+    arp = l < 0 ? preset.arp : preset.layers[l].arp;
+    arpPattern = l < 0 ? preset.arpPattern : preset.layers[l].arpPattern;
+    sequence = l < 0 ? preset.sequence : preset.layers[l].sequence;
+}
+
+bool LayerClipboard::pasteArp(OS& engine, OS_PRESET& preset, int l)
+{
+    if (arpCopied == 0 || l < -1 || l >= kNumLayers)
+        return false;
+    (l < 0 ? preset.arp : preset.layers[l].arp) = arp;
+    (l < 0 ? preset.arpPattern : preset.layers[l].arpPattern) = arpPattern;
+    (l < 0 ? preset.sequence : preset.layers[l].sequence) = sequence;
+    engine.updateFromPreset();
+    return true;
+}
+
+void LayerClipboard::renumberLayerName(OS& engine, LAY_PRESET& target)
+{
+    const int l = layerIndex(engine, target);
+    if (l < 0 || std::strncmp(target.properties.name, "layer", 5) != 0)
+        return;
+    std::memset(target.properties.name, 0, sizeof(target.properties.name));
+    std::snprintf(target.properties.name, sizeof(target.properties.name), "layer%d", l + 1);
+}

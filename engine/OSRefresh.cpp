@@ -1,0 +1,204 @@
+// The engine's derived state after an edit of the preset, and the reset of the running state.
+#include "engine/OS.h"
+
+#include "engine/records/OscillatorSlotQueries.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Tarq;
+
+namespace
+{
+float flag(bool condition) noexcept
+{
+    return condition ? 1.0f : 0.0f;
+}
+
+void fillUnity(float (&map)[128]) noexcept
+{
+    std::fill(std::begin(map), std::end(map), 1.0f);
+}
+} // namespace
+
+void OS::updateFromPreset()
+{
+    auto& p = *currentPreset;
+    bumpChangeCounter(kPresetCounter);
+    updateOscillatorMuteSolo();
+
+    std::fill(std::begin(oscillatorInUse), std::end(oscillatorInUse), false);
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        auto& layer = p.layers[l];
+        auto& sounding = layerSounding[l];
+        bool active = false;
+        if (layer.properties.enable != 0)
+            for (int i = 0; i < kNumOscillators && !active; ++i)
+                active = layer.sourceOsc.oscillators[i] != 0 && oscillators[i].sampleName[0] != 0;
+        layer.properties.playable = active ? 1 : 0;
+        // Plain bytes the control tick reads once; a count written last never exceeds the filled slots.
+        int count = 0;
+        if (active)
+            for (int i = 0; i < kNumOscillators; ++i)
+            {
+                if (layer.sourceOsc.oscillators[i] == 0 || oscillators[i].sampleName[0] == 0)
+                    continue;
+                oscillatorInUse[i] = true;
+                if (p.oscMatrix[i].mute == 0)
+                    sounding.slots[count++] = u8(i);
+            }
+        sounding.count = count;
+    }
+
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        updateLayerFilters(l);
+        layers[l].ampEnvelope.setParameter(2, f32(reinterpret_cast<const i8*>(&p.layers[l].amp)[8]) / 127.0f);
+        rebuildLayerModulation(l);
+        bumpChangeCounter(kFirstLayerCounter + l);
+    }
+    updatePatternPlayers();
+    for (int g = 0; g < kNumFxChains; ++g)
+    {
+        updateFxGroupLfos(g);
+        rebuildFxGroupModMatrix(g);
+    }
+    updateMainLfos();
+
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        const int zone = p.layers[l].keyZone;
+        if (zone >= 0 && zone < kNumKeyZones && p.keyZones.zones[zone].enable != 0)
+        {
+            layerZoneRange[l][0] = u8(p.keyZones.zones[zone].low);
+            layerZoneRange[l][1] = u8(p.keyZones.zones[zone].high);
+        }
+        else
+            layerZoneRange[l][0] = layerZoneRange[l][1] = 255;
+    }
+    applyTransposeAndTuning();
+    // The voice path takes the edited layers, slots and patterns over last.
+    refreshVoiceSetup();
+}
+
+void OS::updateOscillatorMuteSolo()
+{
+    const auto& p = *currentPreset;
+    bool used[kNumOscillators] = {};
+    for (const int i : getUsedOscillators(p))
+        used[i] = true;
+    u64 muteMask = ~u64(0), soloMask = 0;
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        // A solo on a slot no enabled layer plays would silence everything else for nothing.
+        if (p.osc[i].solo != 0 && used[i])
+            soloMask |= u64(1) << i;
+        else if (p.osc[i].mute != 0)
+            muteMask &= ~(u64(1) << i);
+        updateOscillatorSetup(i);
+    }
+    activeOscillatorMask = soloMask != 0 ? soloMask : muteMask;
+    bumpChangeCounter(kPresetCounter);
+}
+
+void OS::updateOscillatorSetup(int i)
+{
+    if (i < 0 || i >= kNumOscillators)
+        return;
+    const auto& o = currentPreset->osc[i];
+    const auto* b = reinterpret_cast<const i8*>(&o);
+    auto& slot = oscillators[i];
+    const double a4 = double(i16(instance.sound.tuning));
+
+    for (auto* g : {slot.sampleMain.get(), slot.sampleOctave.get()})
+        if (g != nullptr)
+        {
+            g->setParameter(2, flag(b[86] != 0));
+            g->setParameter(3, flag(b[41] == 1));
+            g->setParameter(4, f32(b[42]) * (1.0f / 3.0f));
+            g->setTuning(a4);
+            g->playMode = u8(b[2]);
+        }
+    for (auto* g : {slot.vaMain.get(), slot.vaOctave.get()})
+        if (g != nullptr)
+        {
+            g->setParameterMidi(2, b[59]);
+            g->setParameter(3, flag(b[86] != 0));
+            g->setParameter(4, flag(b[41] == 1));
+            g->setParameter(5, f32(b[42]) * (1.0f / 3.0f));
+            g->setParameterMidi(9, b[77]);
+            g->setParameterMidi(10, b[78]);
+            g->setParameterMidi(11, b[79]);
+            g->setParameterMidi(18, b[92]);
+            g->setParameterMidi(17, b[91]);
+            g->setParameter(16, f32(o.amRate));
+            g->setTuning(a4);
+        }
+    for (auto* g : {slot.wavetableMain.get(), slot.wavetableOctave.get()})
+        if (g != nullptr)
+        {
+            g->setParameter(7, flag(b[86] != 0));
+            g->setParameter(8, flag(b[41] == 1));
+            g->setParameter(9, f32(b[42]) * (1.0f / 3.0f));
+            g->setTuning(a4);
+        }
+    for (IDSPModule* g : {static_cast<IDSPModule*>(slot.timestretch.get()), static_cast<IDSPModule*>(slot.cloud.get()),
+                          static_cast<IDSPModule*>(slot.grain.get()), static_cast<IDSPModule*>(slot.retroMain.get()),
+                          static_cast<IDSPModule*>(slot.retroSecond.get())})
+        if (g != nullptr)
+            g->setTuning(a4);
+    if (slot.fm != nullptr)
+    {
+        slot.fm->setTuning(a4);
+        slot.fm->setPreset(currentPreset->fm[i]);
+    }
+
+    if (o.rangesOn == 0)
+    {
+        fillUnity(slot.keyGain);
+        fillUnity(slot.velocityGain);
+    }
+    else
+    {
+        computeKeyZoneMap(slot.keyGain, b[46] - b[45], b[46], b[47], b[48] + b[47]);
+        computeKeyZoneMap(slot.velocityGain, b[50] - b[49], b[50], b[51], b[52] + b[51]);
+    }
+    bumpChangeCounter(kFirstOscCounter + i);
+}
+
+void OS::updatePatternPlayers()
+{
+    // The players themselves belong to the voice path, which reads the arpeggiator records per tick.
+    bumpChangeCounter(kPresetCounter);
+}
+
+void OS::resetEngine(bool soft)
+{
+    Tolven::resetEngine(soft ? 1 : 0);
+    if (!soft)
+    {
+        const ScopedCriticalRegion preview(previewLock);
+        for (auto& note : previewNotes)
+            note = PreviewNoteSlot{};
+        previewStopCount = 0;
+    }
+    const auto& p = *currentPreset;
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        if (!soft)
+            layerArpDriven[l] = p.arp.enable != 0 || p.layers[l].arp.enable != 0;
+        layerAlternation[l] = 0;
+    }
+    for (auto& chain : fxChains)
+        for (auto& lfo : chain.lfos)
+            lfo.reset();
+
+    globalPitchOffset = 0.0f;
+    const auto* bend = reinterpret_cast<const i8*>(&p.pitchBend);
+    if (bend[3] != 0)
+    {
+        const f32 w = 2.0f * p.pitchBendWheel - 1.0f;
+        globalPitchOffset = w >= 0.0f ? w * f32(bend[0]) : w * f32(-bend[1]);
+    }
+}

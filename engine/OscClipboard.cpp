@@ -1,0 +1,62 @@
+#include "engine/OscClipboard.h"
+
+#include "engine/OS.h"
+#include "engine/records/PresetDefaults.h"
+
+#include <cstring>
+
+using namespace Tarq;
+
+OscClipboard& OscClipboard::get()
+{
+    static OscClipboard clipboard;
+    return clipboard;
+}
+
+OscClipboard::OscClipboard()
+{
+    clear();
+}
+
+void OscClipboard::clear()
+{
+    copied = 0;
+    setOscillatorDefaults(osc);
+    std::memset(name.name, 0, sizeof(name.name));
+    std::memcpy(name.name, "OSC/", 4);
+    setFMPresetDefaults(fm);
+    setCloudDefaults(cloud);
+    setRetroDefaults(retro);
+    setGrainDefaults(grain);
+}
+
+void OscClipboard::copyOscillator(const OS_PRESET& preset, int slot)
+{
+    if (slot < 0 || slot >= kNumOscillators)
+        return;
+    copied = 1;
+    osc = preset.osc[slot];
+    name = preset.oscNames[slot];
+    fm = preset.fm[slot];
+    cloud = preset.cloud[slot];
+    retro = preset.retro[slot];
+    grain = preset.grain[slot];
+}
+
+bool OscClipboard::pasteOscillator(OS& engine, int slot)
+{
+    if (copied == 0 || slot < 0 || slot >= kNumOscillators)
+        return false;
+    auto& p = *engine.currentPreset;
+    engine.suspendAndLock();
+    const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+    engine.initEventPool();
+    p.osc[slot] = osc;
+    p.fm[slot] = fm;
+    p.cloud[slot] = cloud;
+    p.retro[slot] = retro;
+    p.grain[slot] = grain;
+    if (std::strncmp(name.name, p.oscNames[slot].name, sizeof(name.name)) != 0)
+        engine.loadOscillatorSample(slot, name.name);
+    return true;
+}
