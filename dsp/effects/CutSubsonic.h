@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dsp/effects/IEffect.h"
+
+namespace Tarq::fx
+{
+// Fixed four-stage one-pole high-pass near 4.8 Hz, owned by the engine ("subsonic-pre", "subsonic-post").
+// It runs once it has learnt a sample rate; resets leave its states alone.
+class CutSubsonic : public IEffect
+{
+  public:
+    void setSampleRate(float rate) noexcept override;
+    void reset() noexcept override {}
+    void setParameter(int, float) noexcept override {}
+    float getParameter(int) noexcept override { return 0.0f; }
+    void process(float** channels, int numSamples) noexcept override;
+
+    float corner = 30.0f;
+    float state[8] = {};
+};
+} // namespace Tarq::fx

@@ -1,0 +1,89 @@
+#include "dsp/effects/CutSubsonic.h"
+#include "dsp/effects/Tool.h"
+
+#include "EffectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace FxTest;
+using Tarq::fx::CutSubsonic;
+using Tarq::fx::Tool;
+
+TEST(Tool, GainAndPanFactors)
+{
+    struct Case
+    {
+        float gain, pan;
+        double left, right;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0, 1.0},
+        {-1.0f, 0.0f, 0.0, 0.0},
+        {1.0f, 0.0f, 4.0, 4.0},
+        {0.0f, -1.0f, std::sqrt(2.0), 0.0},
+        {0.0f, 1.0f, 0.0, std::sqrt(2.0)},
+        {0.5f, 3.0f, 0.0, std::sqrt(2.0) * 2.25}, // both clamped to -1..1 (pan 1)
+        {-0.5f, 0.0f, 0.25, 0.25},
+    };
+    for (const auto& c : cases)
+    {
+        Tool t;
+        t.setParameter(Tool::kGain, c.gain);
+        t.setParameter(Tool::kPan, c.pan);
+        Stereo s(4410);
+        std::fill(s.left.begin(), s.left.end(), 1.0f);
+        std::fill(s.right.begin(), s.right.end(), 1.0f);
+        render(t, s);
+        EXPECT_NEAR(s.left.back(), c.left, 1e-4) << c.gain << " " << c.pan;
+        EXPECT_NEAR(s.right.back(), c.right, 1e-4) << c.gain << " " << c.pan;
+    }
+}
+
+TEST(Tool, FadesInFromSilenceAndStoresOnlyItsIndices)
+{
+    Tool t;
+    Stereo s(10);
+    std::fill(s.left.begin(), s.left.end(), 1.0f);
+    render(t, s);
+    EXPECT_NEAR(s.left[0], 0.0075f, 1e-6f);
+    t.consumeParametersChanged();
+    t.setParameter(7, 0.5f);
+    EXPECT_TRUE(t.consumeParametersChanged());
+    EXPECT_EQ(t.getParameter(7), 0.0f);
+    t.setParameter(Tool::kGain, 5.0f);
+    EXPECT_EQ(t.getParameter(Tool::kGain), 1.0f);
+    t.setSampleRate(88200.0f);
+    EXPECT_FLOAT_EQ(t.left.coefficient, 0.00375f);
+}
+
+TEST(CutSubsonic, HighPassNearFiveHertz)
+{
+    CutSubsonic cut;
+    {
+        Stereo s = FilterTest::noise(100);
+        const auto before = s.left;
+        render(cut, s);
+        EXPECT_EQ(s.left, before); // no rate yet
+    }
+    cut.setSampleRate(44100.0f);
+    EXPECT_TRUE(cut.isAllocated());
+    struct Case
+    {
+        float hz;
+        double db, tolerance;
+    };
+    for (const auto& c : {Case{1000.0f, 0.0, 0.02}, Case{100.0f, 0.0, 0.1}, Case{4.8f, -12.0, 2.0}})
+    {
+        CutSubsonic f;
+        f.setSampleRate(44100.0f);
+        EXPECT_NEAR(sineGainDb(f, c.hz, 0.1f, 44100 * 4), c.db, c.tolerance) << c.hz;
+    }
+    // DC decays to nothing; a reset keeps the states, so the next block continues smoothly.
+    Stereo dc(44100 * 2);
+    std::fill(dc.left.begin(), dc.left.end(), 1.0f);
+    render(cut, dc);
+    EXPECT_LT(std::fabs(dc.left.back()), 1e-3f);
+    const float before = cut.state[0];
+    cut.reset();
+    EXPECT_EQ(cut.state[0], before);
+}
