@@ -7,7 +7,7 @@ namespace Tarq
 // Common base of the single-response and band-stop analog filter models.
 class VFX_AnalogFilter : public FX<float>
 {
-public:
+  public:
     void setSampleRate(float rate) noexcept override;
 };
 } // namespace Tarq

@@ -6,10 +6,9 @@ namespace Tarq
 {
 // Band-stop model: a low-pass half below and a high-pass half above the cutoff run side by side on the same
 // input and are summed; the third parameter spreads the halves apart, widening the stop band.
-template <class LowHalf, class HighHalf>
-class VFX_AnalogFilterBS : public VFX_AnalogFilter
+template <class LowHalf, class HighHalf> class VFX_AnalogFilterBS : public VFX_AnalogFilter
 {
-public:
+  public:
     VFX_AnalogFilterBS() noexcept { setSampleRate(44100.0f); }
 
     void setSampleRate(float rate) noexcept override
@@ -23,8 +22,7 @@ public:
 
     void setParameter(long index, float value) noexcept override
     {
-        if (index >= 0 && index < 3)
-            params[index] = value;
+        if (index >= 0 && index < 3) params[index] = value;
         low.setParameter(index, value);
         high.setParameter(index, value);
     }
@@ -40,8 +38,7 @@ public:
             low.run(&a[0], &a[1], 1);
             high.run(&b[0], &b[1], 1);
             left[n] = b[0] + a[0];
-            if (right != nullptr)
-                right[n] = b[1] + a[1];
+            if (right != nullptr) right[n] = b[1] + a[1];
         }
     }
 

@@ -5,8 +5,7 @@
 namespace Tarq
 {
 // High-pass half of a band-stop model, placed above the cutoff by the spread; no level bend.
-template <bool Steep>
-class VFX_AnalogFilterHPa : public VFX_AnalogFilterModel<AnalogResponse::HighHalf, Steep>
+template <bool Steep> class VFX_AnalogFilterHPa : public VFX_AnalogFilterModel<AnalogResponse::HighHalf, Steep>
 {
 };
 } // namespace Tarq

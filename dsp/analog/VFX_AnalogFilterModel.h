@@ -17,10 +17,9 @@ enum class AnalogResponse
 // One single-response analog model: input gain, optional level bend of the cutoff, a 2x oversampled
 // saturating two-pole core, half-band decimation and the response's output stage. `Steep` selects the
 // 24 dB variant with its extra one-pole stages.
-template <AnalogResponse Response, bool Steep>
-class VFX_AnalogFilterModel : public VFX_AnalogFilter
+template <AnalogResponse Response, bool Steep> class VFX_AnalogFilterModel : public VFX_AnalogFilter
 {
-public:
+  public:
     VFX_AnalogFilterModel() noexcept;
 
     void process(float** buffers, long numSamples) noexcept override { run(buffers[0], buffers[1], numSamples); }
@@ -42,11 +41,10 @@ public:
     Smoother F;
     Smoother poleA[2], poleB[2]; // (1 - p, p) of the extra stages
 
-    static constexpr bool kHasBend =
-        Response == AnalogResponse::LowPass || Response == AnalogResponse::HighPass ||
-        Response == AnalogResponse::BandPass;
+    static constexpr bool kHasBend = Response == AnalogResponse::LowPass || Response == AnalogResponse::HighPass ||
+                                     Response == AnalogResponse::BandPass;
 
-private:
+  private:
     struct AllPass
     {
         Float4 v1, v2, w1, w2;

@@ -84,13 +84,8 @@ void VFX_VowelFilter::setSampleRate(float rate) noexcept
     interval = unsigned(0.001f * rate);
     countdown = 0;
     // Each smoother covers 99 % of a step in 10 ms.
-    const float coefficient = float(std::exp(-4605.17018598809 / (10.0 * double(rate))));
     for (Smoother* s : {&mix, &gain, &fader})
-    {
-        s->sampleRate = rate;
-        s->invSampleRate = invSampleRate;
-        s->coefficient = coefficient;
-    }
+        s->setRate(rate, 10.0);
     fadeStep = 20.0f * invSampleRate;
     for (Stage& s : peakingStages)
         s = Stage{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/analog/FX.h"
+#include "dsp/analog/VFX_Smoother.h"
 
 #include <cstdint>
 
@@ -9,7 +10,7 @@
 // of the vowel sequence fades the wet signal out, rebuilds the tables and fades back in.
 class VFX_VowelFilter : public FX<float>
 {
-public:
+  public:
     struct aaVowelFilter
     {
     };
@@ -59,14 +60,10 @@ public:
     float fadeGain = 1.0f, fadeTarget = 1.0f, fadeStep = 1.0f / 882.0f;
     float levelGain = 1.0f, stageMix = 1.0f, brightness = 0.0f;
 
-    struct Smoother
-    {
-        float sampleRate = 0, invSampleRate = 0, coefficient = 0, target = 0, current = 0;
-        float advance() noexcept { return current = (current - target) * coefficient + target; }
-    };
+    using Smoother = VFX_Smoother;
     Smoother mix, gain, fader;
 
-private:
+  private:
     struct Stage
     {
         CoefficientSet set{};

@@ -5,8 +5,10 @@
 
 namespace Tarq
 {
-VisualizerFifo::VisualizerFifo(int capacityInSamples)
+VisualizerFifo::VisualizerFifo(int capacityInSamples, int reservedCapacity)
 {
+    for (auto& b : buffers)
+        b.assign(size_t(std::max({capacityInSamples, reservedCapacity, 1}) + 1), 0.0f);
     setSize(capacityInSamples);
 }
 
@@ -14,8 +16,9 @@ void VisualizerFifo::setSize(int n)
 {
     capacity = std::max(1, n);
     // The abstract FIFO keeps one slot free.
-    for (auto& b : buffers)
-        b.assign(size_t(capacity + 1), 0.0f);
+    if (size_t(capacity + 1) > buffers[0].size())
+        for (auto& b : buffers)
+            b.resize(size_t(capacity + 1), 0.0f);
     fifo.setTotalSize(capacity + 1);
     fifo.reset();
     peakCount = 0;
@@ -35,13 +38,15 @@ template <typename Writer> bool VisualizerFifo::write(int n, Writer&& writer) no
 
 void VisualizerFifo::pushSamples(const float* const* channels, int n, float gain) noexcept
 {
-    const int count = mode == kStereo ? 2 : 1;
+    const bool stereo = mode == kStereo;
     write(n,
           [&](int start, int len, int offset)
           {
-              for (int c = 0; c < count; ++c)
-                  for (int i = 0; i < len; ++i)
-                      buffers[c][size_t(start + i)] = channels[c][offset + i] * gain;
+              for (int i = 0; i < len; ++i)
+              {
+                  buffers[0][size_t(start + i)] = channels[0][offset + i] * gain;
+                  buffers[1][size_t(start + i)] = stereo ? channels[1][offset + i] * gain : 0.0f;
+              }
           });
 }
 
@@ -75,15 +80,38 @@ void VisualizerFifo::pushStereoPeak(int blockLength, float left, float right) no
                   buffers[1][size_t(start)] = r;
               }
           });
+    lastPeakLeft = l;
+    lastPeakRight = r;
+    ++completedPeaks;
     peakCount = 0;
     peakLeft = peakRight = 0.0f;
 }
 
+void VisualizerFifo::pushDifference(const VisualizerFifo& input, const VisualizerFifo& output) noexcept
+{
+    const unsigned done = std::min(input.completedPeaks, output.completedPeaks);
+    if (done == differenceSeen) return;
+    differenceSeen = done;
+    const float l = output.lastPeakLeft - input.lastPeakLeft, r = output.lastPeakRight - input.lastPeakRight;
+    write(1,
+          [&](int start, int len, int)
+          {
+              if (len > 0)
+              {
+                  buffers[0][size_t(start)] = l;
+                  buffers[1][size_t(start)] = r;
+              }
+          });
+}
+
 void VisualizerFifo::fill(float value) noexcept
 {
-    for (auto& b : buffers)
-        std::fill(b.begin(), b.end(), value);
-    write(fifo.getFreeSpace(), [](int, int, int) {});
+    write(fifo.getFreeSpace(),
+          [&](int start, int len, int)
+          {
+              for (auto& b : buffers)
+                  std::fill_n(b.begin() + start, len, value);
+          });
 }
 
 int VisualizerFifo::pull(float* left, float* right, int n) noexcept

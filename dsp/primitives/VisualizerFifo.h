@@ -6,16 +6,21 @@
 
 namespace Tarq
 {
-// Audio-to-display FIFO: the audio thread pushes without blocking and drops what does not fit;
-// the editor drains it. Resizing is not real-time safe and must not overlap a push.
+// Audio-to-display FIFO: the audio thread pushes without blocking and drops what does not fit; the editor
+// drains it. Storage only grows (a shrink keeps it), so a smaller size never frees memory a writer may touch;
+// growing allocates and must not overlap a push.
 class VisualizerFifo
 {
   public:
-    static constexpr int kStereo = 3;
-    static constexpr int kFirstChannel = 0;
+    enum Mode
+    {
+        FirstChannel = 0,
+        Stereo = 3
+    };
+    static constexpr int kStereo = Stereo;
+    static constexpr int kFirstChannel = FirstChannel;
 
-    VisualizerFifo() : VisualizerFifo(4) {}
-    explicit VisualizerFifo(int capacity);
+    explicit VisualizerFifo(int capacity = 4, int reservedCapacity = 0);
     virtual ~VisualizerFifo() = default;
 
     void setSize(int capacity);
@@ -28,10 +33,13 @@ class VisualizerFifo
     // Keeps the largest magnitude over blockLength calls, then writes it as one sample.
     void pushPeak(int blockLength, float value) noexcept;
     void pushStereoPeak(int blockLength, float left, float right) noexcept;
+    // Writes output minus input for every peak both have completed since the last call.
+    void pushDifference(const VisualizerFifo& input, const VisualizerFifo& output) noexcept;
     // Writes the constant into all free space.
     void fill(float value) noexcept;
     // Editor side: reads up to n samples per channel (right may be null); returns the count read.
     int pull(float* left, float* right, int n) noexcept;
+    int read(float* left, float* right, int n) noexcept { return pull(left, right, n); }
 
     int mode = kStereo;
     float level = 0.5f;
@@ -44,5 +52,8 @@ class VisualizerFifo
     std::vector<float> buffers[2];
     int peakCount = 0;
     float peakLeft = 0.0f, peakRight = 0.0f;
+    // The last completed peak and how many were completed, for difference feeds.
+    float lastPeakLeft = 0.0f, lastPeakRight = 0.0f;
+    unsigned completedPeaks = 0, differenceSeen = 0;
 };
 } // namespace Tarq

@@ -3,7 +3,9 @@
 #include "FilterTestSupport.h"
 #include "dsp/effects/IEffect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -65,3 +67,91 @@ inline bool finiteAndBounded(Tarq::IEffect& fx, float bound, size_t n = 22050)
     return true;
 }
 } // namespace FxTest
+
+namespace EffectTest
+{
+using FilterTest::kRate;
+using FilterTest::Stereo;
+
+// Runs a stereo signal through anything with process(float**, n) in blocks of `block` samples.
+template <typename P> void run(P& p, Stereo& s, size_t block = 64)
+{
+    for (size_t pos = 0; pos < s.size(); pos += block)
+    {
+        const size_t n = std::min(block, s.size() - pos);
+        float* ch[2] = {s.left.data() + pos, s.right.data() + pos};
+        p.process(ch, int(n));
+    }
+}
+
+template <typename P> void runSilence(P& p, size_t n)
+{
+    Stereo s(n);
+    run(p, s);
+}
+
+// The impulse response of the left (or right) output to an impulse in both inputs.
+template <typename P> std::vector<float> impulseResponse(P& p, size_t n = 8192, bool right = false)
+{
+    Stereo s = FilterTest::impulse(n);
+    run(p, s);
+    return right ? s.right : s.left;
+}
+
+// Steady gain in dB of a sine in both inputs, measured on the second half of the output.
+template <typename P> double sineGainDb(P& p, float hz, bool right = false, size_t n = 16384, float amplitude = 0.25f)
+{
+    Stereo s = FilterTest::sine(hz, n, amplitude);
+    const double in = FilterTest::rms(s.left, n / 2, n);
+    run(p, s);
+    return FilterTest::toDb(FilterTest::rms(right ? s.right : s.left, n / 2, n) / in);
+}
+
+// Largest over smallest RMS of consecutive windows: how strongly the level moves over time.
+inline double levelSwingDb(const std::vector<float>& v, size_t from, size_t window)
+{
+    double lo = 1e30, hi = 0;
+    for (size_t pos = from; pos + window <= v.size(); pos += window)
+    {
+        const double r = FilterTest::rms(v, pos, pos + window);
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    return FilterTest::toDb(hi / std::max(lo, 1e-30));
+}
+
+// Finite, bounded output on full-scale noise; returns the peak (or infinity when not finite).
+template <typename P> float noisePeak(P& p, size_t n = 44100, std::uint32_t seed = 777)
+{
+    Stereo s = FilterTest::noise(n, 1.0f, seed);
+    run(p, s, 37);
+    const auto l = FilterTest::check(s.left), r = FilterTest::check(s.right);
+    if (!l.finite || !r.finite) return INFINITY;
+    return std::max(l.peak, r.peak);
+}
+
+// Frequency of the deepest dip of an impulse response between lo and hi (0.5 % grid).
+inline double notchFrequency(const std::vector<float>& ir, double lo, double hi)
+{
+    double best = lo, bestDb = 1e9;
+    for (double f = lo; f <= hi; f *= 1.005)
+    {
+        const double db = FilterTest::magnitudeDb(ir, f);
+        if (db < bestDb)
+        {
+            bestDb = db;
+            best = f;
+        }
+    }
+    return best;
+}
+
+// Delay in samples of the largest absolute sample of a response.
+inline size_t peakIndex(const std::vector<float>& v, size_t from = 0)
+{
+    size_t best = from;
+    for (size_t i = from; i < v.size(); ++i)
+        if (std::fabs(v[i]) > std::fabs(v[best])) best = i;
+    return best;
+}
+} // namespace EffectTest
