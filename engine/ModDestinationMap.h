@@ -1,0 +1,84 @@
+#pragma once
+
+#include "framework/TolvenTypes.h"
+
+#include <atomic>
+#include <memory>
+
+// Modulation amounts of one control tick, keyed by parameter id x slots per id + voice slot (slot 128: all
+// voices). A presence bit per parameter answers unmodulated look-ups with one bit test. Every table is sized at
+// construction: the audio thread inserts, sums and purges without allocating.
+class ModDestinationMap
+{
+  public:
+    static constexpr int kSnapshotSize = 1024;
+    // Entries the map holds at most: 128 voices x 14 layer links and every global and group link fit with room.
+    static constexpr int kCapacity = 8192;
+
+    struct SnapshotPair
+    {
+        Tarq::i32 key = 0;
+        Tarq::f32 amount = 0.0f;
+    };
+
+    ModDestinationMap(int idCount, int slotsPerId);
+    ~ModDestinationMap();
+    ModDestinationMap(const ModDestinationMap&) = delete;
+    ModDestinationMap& operator=(const ModDestinationMap&) = delete;
+
+    float getValue(int key) const noexcept
+    {
+        const int id = key / slotsPerId;
+        if (id < 0 || id >= idCount || (presence[size_t(id >> 6)] & (Tarq::u64(1) << (id & 63))) == 0) return 0.0f;
+        const int i = find(key);
+        return i < 0 ? 0.0f : entries[size_t(i)].amount;
+    }
+    // m(id) + m(id, voice): the all-voice amount and the voice's own.
+    float getSum(int id, int voice) const noexcept
+    {
+        return getValue(id * slotsPerId + slotsPerId - 1) + getValue(id * slotsPerId + voice);
+    }
+    float getAll(int id) const noexcept { return getValue(id * slotsPerId + slotsPerId - 1); }
+
+    // Sums within one stamp; the first write with a new stamp replaces. False when the table is full (the
+    // amount is then dropped: never an allocation on the audio thread).
+    bool accumulate(int key, Tarq::u8 stamp, float amount) noexcept;
+    // The link lists' spelling of accumulate.
+    void addValue(int key, Tarq::u8 stamp, float amount) noexcept { accumulate(key, stamp, amount); }
+
+    // Erases every entry last written with staleStamp and copies the others into the snapshot.
+    void purgeAndSnapshot(Tarq::u8 staleStamp) noexcept;
+    void clear() noexcept;
+
+    int size() const noexcept { return count; }
+    int getIdCount() const noexcept { return idCount; }
+    int getSlotsPerId() const noexcept { return slotsPerId; }
+    const SnapshotPair* getSnapshot() const noexcept { return snapshot.get(); }
+    int getSnapshotCount() const noexcept { return snapshotCount.load(std::memory_order_acquire); }
+
+  private:
+    struct Entry
+    {
+        Tarq::i32 key = 0;
+        Tarq::f32 amount = 0.0f;
+        Tarq::u8 stamp = 0;
+    };
+    static constexpr int kIndexSize = kCapacity * 2; // load at most one half
+    static constexpr Tarq::i16 kEmpty = -1;
+
+    static int hashOf(int key) noexcept { return int((Tarq::u32(key) * 2654435761u) >> 18) & (kIndexSize - 1); }
+    int find(int key) const noexcept;
+    void eraseAt(int denseIndex) noexcept;
+
+    int idCount;
+    int slotsPerId;
+    // Entries are dense (iteration order) and the open-addressing index points into them.
+    std::unique_ptr<Entry[]> entries;
+    std::unique_ptr<Tarq::i16[]> index;
+    std::unique_ptr<Tarq::u64[]> presence;
+    // Entries per parameter, so a purge clears a parameter's bit only with its last entry.
+    std::unique_ptr<Tarq::u16[]> perId;
+    std::unique_ptr<SnapshotPair[]> snapshot;
+    std::atomic<int> snapshotCount{0};
+    int count = 0;
+};
