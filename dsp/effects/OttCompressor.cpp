@@ -30,8 +30,6 @@ OttCompressor::OttCompressor()
     crossover1 = crossover2 = dry = wet = kSmoother;
     smoothers = {&bandGain[0], &bandGain[1], &bandGain[2], &amount[0], &amount[1],
                  &amount[2],   &crossover1,  &crossover2,  &dry,       &wet};
-    lower.setType(juce::dsp::LinkwitzRileyFilterType::lowpass);
-    upper.setType(juce::dsp::LinkwitzRileyFilterType::lowpass);
     // Crossover 2 first: crossover 1 is kept at or below it.
     const float defaults[kNumParams] = {0.5f,  0.5f,  -1.0f, 0.5f, 0.5f,  0.5f, 1.0f, 1.0f, 1.0f,
                                         0.07f, 0.55f, 0.25f, 0.0f, 0.25f, 0.5f, 1.0f, 1.0f, 1.0f};
@@ -40,7 +38,7 @@ OttCompressor::OttCompressor()
     // Targets of the smoothers are set per block; start them where the defaults put them.
     crossover1.target = params[kCrossover1];
     crossover2.target = params[kCrossover2];
-    prepareCrossovers();
+    tuneCrossovers();
     allocated = true;
     reset();
 }
@@ -50,29 +48,16 @@ float OttCompressor::crossoverFrequency(float control) noexcept
     return 16.351599f * fastPow2(10.0f * control);
 }
 
-void OttCompressor::prepareCrossovers() noexcept
-{
-    const juce::dsp::ProcessSpec spec{double(sampleRate), juce::uint32(std::max<std::uint32_t>(1, blockSize)), 2};
-    lower.prepare(spec);
-    upper.prepare(spec);
-    tuneCrossovers();
-}
-
 void OttCompressor::tuneCrossovers() noexcept
 {
-    // The filters need a corner below Nyquist at every engine rate.
-    const float top = 0.45f * sampleRate;
     const float a = crossover1.current, b = crossover2.current;
-    lower.setCutoffFrequency(std::min(top, crossoverFrequency(std::min(a, b))));
-    upper.setCutoffFrequency(std::min(top, crossoverFrequency(std::max(a, b))));
+    crossovers.setCorners(crossoverFrequency(std::min(a, b)), crossoverFrequency(std::max(a, b)));
 }
 
 void OttCompressor::reset() noexcept
 {
     IEffect::reset();
-    lower.reset();
-    upper.reset();
-    tuneCrossovers();
+    crossovers.reset();
     for (auto& g : gains)
         g[0] = g[1] = 1.0f;
 }
@@ -80,13 +65,13 @@ void OttCompressor::reset() noexcept
 void OttCompressor::setBlockSize(std::uint32_t frames) noexcept
 {
     blockSize = frames;
-    prepareCrossovers();
+    crossovers.prepare(sampleRate, blockSize);
 }
 
 void OttCompressor::setSampleRate(float rate) noexcept
 {
     IEffect::setSampleRate(rate);
-    prepareCrossovers();
+    crossovers.prepare(sampleRate, blockSize);
 }
 
 void OttCompressor::setParameter(int index, float v) noexcept
@@ -158,9 +143,8 @@ void OttCompressor::process(float** channels, int n) noexcept
         const float d = step(dry), w = step(wet);
         for (int ch = 0; ch < 2; ++ch)
         {
-            float band[3], rest;
-            lower.processSample(ch, channels[ch][i], band[0], rest);
-            upper.processSample(ch, rest, band[1], band[2]);
+            float band[3];
+            crossovers.split(ch, channels[ch][i], band[0], band[1], band[2]);
             float sum = 0.0f;
             for (int b = 0; b < 3; ++b)
             {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "dsp/effects/CrossoverPair.h"
 #include "dsp/effects/IEffect.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 namespace Tarq::fx
 {
@@ -56,9 +55,8 @@ class OttCompressor : public IEffect
     bool freshData = false;
 
   private:
-    void prepareCrossovers() noexcept;
     void tuneCrossovers() noexcept;
 
-    juce::dsp::LinkwitzRileyFilter<float> lower, upper;
+    CrossoverPair crossovers;
 };
 } // namespace Tarq::fx

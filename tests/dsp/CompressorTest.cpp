@@ -11,14 +11,6 @@ using Tarq::fx::OttCompressor;
 
 namespace
 {
-Stereo constant(size_t n, float level)
-{
-    Stereo s(n);
-    std::fill(s.left.begin(), s.left.end(), level);
-    std::fill(s.right.begin(), s.right.end(), level);
-    return s;
-}
-
 float coefficient(float v)
 {
     return std::pow(0.01f, 1.0f / ((1.499f * v * v * v + 0.001f) * 44100.0f));

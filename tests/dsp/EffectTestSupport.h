@@ -26,6 +26,15 @@ inline void render(Tarq::IEffect& fx, Stereo& s, int block = 44, const std::func
     }
 }
 
+// A constant level on both channels.
+inline Stereo constant(size_t n, float level)
+{
+    Stereo s(n);
+    std::fill(s.left.begin(), s.left.end(), level);
+    std::fill(s.right.begin(), s.right.end(), level);
+    return s;
+}
+
 inline double rms(const std::vector<float>& v, size_t from, size_t to)
 {
     double sum = 0.0;

@@ -30,9 +30,7 @@ TEST(Tool, GainAndPanFactors)
         Tool t;
         t.setParameter(Tool::kGain, c.gain);
         t.setParameter(Tool::kPan, c.pan);
-        Stereo s(4410);
-        std::fill(s.left.begin(), s.left.end(), 1.0f);
-        std::fill(s.right.begin(), s.right.end(), 1.0f);
+        Stereo s = constant(4410, 1.0f);
         render(t, s);
         EXPECT_NEAR(s.left.back(), c.left, 1e-4) << c.gain << " " << c.pan;
         EXPECT_NEAR(s.right.back(), c.right, 1e-4) << c.gain << " " << c.pan;

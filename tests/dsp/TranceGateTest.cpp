@@ -41,9 +41,7 @@ void ticks(TranceGate& g, double seconds, float speed = 0.0f)
 // Renders one second of constant 1.0 and returns the left and right output at the end.
 std::pair<float, float> settledGain(TranceGate& g, size_t n = 4410)
 {
-    Stereo s(n);
-    std::fill(s.left.begin(), s.left.end(), 1.0f);
-    std::fill(s.right.begin(), s.right.end(), 1.0f);
+    Stereo s = constant(n, 1.0f);
     render(g, s);
     return {s.left.back(), s.right.back()};
 }
