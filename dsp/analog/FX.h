@@ -5,10 +5,9 @@
 
 // Base of the analog effect models: a stereo in-place processor with a flat list of normalised parameters.
 // A different interface from Tarq::FX<T>, the base of the analog filter models.
-template <typename T>
-class FX
+template <typename T> class FX
 {
-public:
+  public:
     FX() noexcept
     {
         std::fill(std::begin(params), std::end(params), T(-1));
@@ -34,6 +33,18 @@ public:
     virtual void clearBuffers() noexcept {}
 
     static constexpr int kMaxParameters = 36;
+
+  protected:
+    // The comparing models' storing rule: false (nothing to do) when the value equals the stored one.
+    bool storeIfChanged(long index, T value) noexcept
+    {
+        if (index < 0 || index >= kMaxParameters) return true;
+        if (params[index] == value) return false;
+        params[index] = value;
+        return true;
+    }
+
+  public:
     float sampleRate = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
     T params[kMaxParameters];

@@ -4,10 +4,9 @@ namespace Tarq
 {
 // Base of the analog filter models: stereo in-place processing with three normalised parameters
 // (cutoff, resonance, drive/bend). Not to be confused with the global FX<T> of the analog effect models.
-template <typename T>
-class FX
+template <typename T> class FX
 {
-public:
+  public:
     virtual ~FX() = default;
     virtual void setSampleRate(float rate) noexcept = 0;
     virtual void process(T** buffers, long numSamples) noexcept = 0;

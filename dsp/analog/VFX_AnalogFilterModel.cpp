@@ -9,23 +9,29 @@ namespace
 {
 using AR = AnalogResponse;
 
-constexpr bool isHalf(AR r) { return r == AR::LowHalf || r == AR::HighHalf; }
-constexpr bool isHighPass(AR r) { return r == AR::HighPass || r == AR::HighHalf; }
-constexpr bool isLowPass(AR r) { return r == AR::LowPass || r == AR::LowHalf; }
+constexpr bool isHalf(AR r)
+{
+    return r == AR::LowHalf || r == AR::HighHalf;
+}
+constexpr bool isHighPass(AR r)
+{
+    return r == AR::HighPass || r == AR::HighHalf;
+}
+constexpr bool isLowPass(AR r)
+{
+    return r == AR::LowPass || r == AR::LowHalf;
+}
 
 constexpr float inputGainOf(AR r, bool steep)
 {
-    if (r == AR::BandPass)
-        return 0.28061551f;
+    if (r == AR::BandPass) return 0.28061551f;
     return isHighPass(r) && steep ? 0.39685026f : 0.44544935f;
 }
 
 constexpr float outputGainOf(AR r, bool steep)
 {
-    if (isLowPass(r))
-        return 2.0973661f;
-    if (isHighPass(r))
-        return steep ? 4.7084274f : 4.1947322f;
+    if (isLowPass(r)) return 2.0973661f;
+    if (isHighPass(r)) return steep ? 4.7084274f : 4.1947322f;
     return steep ? 6.284997f : 3.3293612f;
 }
 
@@ -36,8 +42,7 @@ inline Float4 shape(Float4 v) noexcept
     return v * (v2 + 27.0f) / (9.0f * v2 + 27.0f);
 }
 
-template <class Smoother>
-void setPole(Smoother (&pair)[2], float hz, float invRate) noexcept
+template <class Smoother> void setPole(Smoother (&pair)[2], float hz, float invRate) noexcept
 {
     const float p = Sleef_expf_u10(-6.2831855f * hz * invRate);
     pair[0].target = 1.0f - p;
@@ -51,8 +56,7 @@ inline float maxLane(Float4 v) noexcept
 }
 } // namespace
 
-template <AnalogResponse Response, bool Steep>
-VFX_AnalogFilterModel<Response, Steep>::VFX_AnalogFilterModel() noexcept
+template <AnalogResponse Response, bool Steep> VFX_AnalogFilterModel<Response, Steep>::VFX_AnalogFilterModel() noexcept
 {
     sampleRate = 44100.0f;
     invSampleRate = 1.0f / 44100.0f;
@@ -68,8 +72,7 @@ Float4 VFX_AnalogFilterModel<Response, Steep>::saturate(Float4 v) const noexcept
         return shape(v);
 }
 
-template <AnalogResponse Response, bool Steep>
-void VFX_AnalogFilterModel<Response, Steep>::clearState() noexcept
+template <AnalogResponse Response, bool Steep> void VFX_AnalogFilterModel<Response, Steep>::clearState() noexcept
 {
     for (auto& s : sections)
         s = AllPass{};
@@ -101,8 +104,7 @@ void VFX_AnalogFilterModel<Response, Steep>::recompute(float cutoff) noexcept
     F.target = Ft;
     const float t = f > 7000.0f ? (f - 7000.0f) * 6.644518e-05f : 0.0f;
     float b = 1.5216f - 0.65885299f * t * t;
-    if constexpr (Response != AR::LowPass)
-        b = std::min(b, 1.21728f);
+    if constexpr (Response != AR::LowPass) b = std::min(b, 1.21728f);
     k = r == 0.0f ? 0.0f : Sleef_powf_u10(b * r, 0.2f) * 1.00068f;
     fb = (2.0f - Ft) * k;
 
@@ -117,8 +119,7 @@ void VFX_AnalogFilterModel<Response, Steep>::recompute(float cutoff) noexcept
     else if constexpr (isHighPass(Response))
     {
         float stage = 0.1f * f;
-        if constexpr (Steep)
-            stage = Response == AR::HighHalf && r < 0.1f ? f * (0.1f + 2.0f * r) : 0.3f * f;
+        if constexpr (Steep) stage = Response == AR::HighHalf && r < 0.1f ? f * (0.1f + 2.0f * r) : 0.3f * f;
         setPole(poleA, stage, invSampleRate);
     }
     else if constexpr (Steep && Response == AR::BandPass)
@@ -131,28 +132,24 @@ void VFX_AnalogFilterModel<Response, Steep>::recompute(float cutoff) noexcept
 template <AnalogResponse Response, bool Steep>
 void VFX_AnalogFilterModel<Response, Steep>::setParameter(long index, float value) noexcept
 {
-    if (index >= 0 && index < 3)
-        params[index] = value;
+    if (index >= 0 && index < 3) params[index] = value;
     switch (index)
     {
     case 0:
         cutoffHz = std::max(0.0f, std::min(22050.0f, 22050.0f * value));
         c = value;
-        if (c == previousC)
-            return;
+        if (c == previousC) return;
         previousC = c;
         break;
     case 1:
         r = std::min(std::max(value, 0.0f), 1.0f);
-        if (r == previousR)
-            return;
+        if (r == previousR) return;
         previousR = r;
         break;
     case 2:
         d = std::min(std::max(value, 0.0f), 1.0f);
         bend = d * 0.5f;
-        if (d == previousD)
-            return;
+        if (d == previousD) return;
         previousD = d;
         break;
     case -1:
@@ -177,11 +174,11 @@ void VFX_AnalogFilterModel<Response, Steep>::setParameter(long index, float valu
         firstProcess = true;
         break;
     }
-    default: return;
+    default:
+        return;
     }
     // While the level bend is active, process derives the coefficients every sample instead.
-    if (!kHasBend || d <= 0.001f)
-        recompute(c);
+    if (!kHasBend || d <= 0.001f) recompute(c);
 }
 
 template <AnalogResponse Response, bool Steep>
@@ -199,8 +196,7 @@ void VFX_AnalogFilterModel<Response, Steep>::run(float* left, float* right, long
                 sm.current = sm.target;
         firstProcess = false;
     }
-    if (left == nullptr)
-        return;
+    if (left == nullptr) return;
 
     constexpr bool bandCore = Response == AR::BandPass;
     for (long n = 0; n < numSamples; ++n)
@@ -267,8 +263,7 @@ void VFX_AnalogFilterModel<Response, Steep>::run(float* left, float* right, long
             out = outputGain * (h2 - z[3]);
         }
         left[n] = out[0];
-        if (right != nullptr)
-            right[n] = out[1];
+        if (right != nullptr) right[n] = out[1];
     }
 }
 

@@ -17,7 +17,7 @@ constexpr float kFormants[7][5][3] = {
     {{320, 1.86f, 20}, {700, 1.65f, 32}, {2705, 1.8f, 40}, {3800, 4.43f, 30}, {4950, 8.25f, 20}}};
 
 // Per vowel: the two low-pass frequencies and the level in dB.
-constexpr float kVowelShape[7][3] = {{640, 4512.5f, -7}, {800, 800, -10}, {800, 800, -5}, {351, 4512.5f, 1.5f},
+constexpr float kVowelShape[7][3] = {{640, 4512.5f, -7}, {800, 800, -10}, {800, 800, -5},   {351, 4512.5f, 1.5f},
                                      {268, 4512.5f, 0},  {445, 445, -2},  {320, 320, -0.0f}};
 
 constexpr float kDefaults[9] = {1.0f / 3.0f, 0.5f, 2.0f / 3.0f, 0.833333373f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f};
@@ -30,7 +30,10 @@ float fromBits(std::int32_t bits) noexcept
 }
 
 // 2^x and log2 by the exponent bits, as the tables were voiced with them.
-float bitsExp(float scaled) noexcept { return fromBits(std::int32_t(scaled + 1064872512.0f)); }
+float bitsExp(float scaled) noexcept
+{
+    return fromBits(std::int32_t(scaled + 1064872512.0f));
+}
 
 // Morph weight of vowel A: about u^0.5 for a rising frequency, u^2 for a falling one.
 float curve(float fA, float fB, float u) noexcept
@@ -42,7 +45,10 @@ float curve(float fA, float fB, float u) noexcept
     return (fA - fB) * bitsExp(K * L) + fB;
 }
 
-int row(std::int64_t vowel) noexcept { return int(std::max<std::int64_t>(0, std::min<std::int64_t>(6, vowel))); }
+int row(std::int64_t vowel) noexcept
+{
+    return int(std::max<std::int64_t>(0, std::min<std::int64_t>(6, vowel)));
+}
 } // namespace
 
 VFX_VowelFilter::VFX_VowelFilter(TableBlock* peakingTables, TableBlock* lowPassTables)
@@ -91,8 +97,7 @@ void VFX_VowelFilter::setSampleRate(float rate) noexcept
         s = Stage{};
     for (Stage& s : lowPassStages)
         s = Stage{};
-    if (!sharedTables)
-        buildTables();
+    if (!sharedTables) buildTables();
     setParameter(-1, 0.0f);
     lastFader = fader.current;
     state = Reset;
@@ -106,8 +111,7 @@ void VFX_VowelFilter::setParameter(long index, float value) noexcept
         value = std::max(0.0f, std::min(1.0f, value));
         const float previous = params[index];
         params[index] = value;
-        if (previous == value)
-            return;
+        if (previous == value) return;
     }
     switch (index)
     {
@@ -132,11 +136,20 @@ void VFX_VowelFilter::setParameter(long index, float value) noexcept
         }
         break;
     }
-    case 5: fader.target = value; break;
-    case 6: mix.target = value; break;
-    case 7: gain.target = fromBits(std::int32_t(value * 16646209.0f + 1050307072.0f)); break;
-    case 8: brightness = value; break;
-    default: break;
+    case 5:
+        fader.target = value;
+        break;
+    case 6:
+        mix.target = value;
+        break;
+    case 7:
+        gain.target = fromBits(std::int32_t(value * 16646209.0f + 1050307072.0f));
+        break;
+    case 8:
+        brightness = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -205,8 +218,7 @@ void VFX_VowelFilter::Stage::designPeaking(float hz, float q, float gainDb, floa
 
 void VFX_VowelFilter::Stage::designLowPass(float hz, float invRate) noexcept
 {
-    if (!dirty && std::fabs(hz - frequency) < 1e-5f)
-        return;
+    if (!dirty && std::fabs(hz - frequency) < 1e-5f) return;
     frequency = hz;
     Q = 0.5f;
     const float w0 = hz * 6.2831855f * invRate;
@@ -243,8 +255,7 @@ void VFX_VowelFilter::buildTables() noexcept
             lastVowelIndex = i;
             break;
         }
-    if (sharedTables)
-        return;
+    if (sharedTables) return;
     for (int i = 0; i < 128; ++i)
     {
         int a, b;
@@ -275,7 +286,8 @@ void VFX_VowelFilter::update() noexcept
     int a, b;
     float t;
     vowelPair(fd, a, b, t);
-    const auto lookup = [fd](const TableBlock& block, CoefficientSet& out) noexcept {
+    const auto lookup = [fd](const TableBlock& block, CoefficientSet& out) noexcept
+    {
         const float x = std::max(0.0f, std::min(127.0f, (fd - block.low) * 127.0f / (block.high - block.low)));
         const int e = std::min(127, int(std::floor(x)));
         const float w = x - float(e);
@@ -295,8 +307,7 @@ void VFX_VowelFilter::update() noexcept
 
 void VFX_VowelFilter::process(float** channels, long numSamples) noexcept
 {
-    if (channels == nullptr || channels[0] == nullptr)
-        return;
+    if (channels == nullptr || channels[0] == nullptr) return;
     float* left = channels[0];
     float* right = channels[1];
     for (long n = 0; n < numSamples; ++n)
@@ -339,7 +350,6 @@ void VFX_VowelFilter::process(float** channels, long numSamples) noexcept
             peakingStages[k].run(active[k], l, r);
         const float m = mix.current, g = gain.current * levelGain;
         left[n] = g * ((1.0f - m * m) * dryL + m * fadeGain * l);
-        if (right != nullptr)
-            right[n] = g * ((1.0f - m * m) * dryR + m * fadeGain * r);
+        if (right != nullptr) right[n] = g * ((1.0f - m * m) * dryR + m * fadeGain * r);
     }
 }

@@ -100,10 +100,10 @@ TEST_F(AnalogModule, Slopes)
         int mode;
         double corner, a, b, db, tolerance;
     } cases[] = {
-        {0, 200, 1600, 3200, 12, 1.5},  {1, 200, 1600, 3200, 24, 2.5}, // low-pass
-        {2, 8000, 200, 100, 12, 1.5},   {3, 8000, 400, 200, 18, 2.5},  // high-pass, far below the stages
-        {4, 200, 3200, 6400, 6, 1.0},   {5, 200, 3200, 6400, 18, 2.5}, // band-pass, upper skirt
-        {4, 8000, 200, 100, 6, 1.0},    {5, 8000, 200, 100, 18, 2.5},  // band-pass, lower skirt
+        {0, 200, 1600, 3200, 12, 1.5}, {1, 200, 1600, 3200, 24, 2.5}, // low-pass
+        {2, 8000, 200, 100, 12, 1.5},  {3, 8000, 400, 200, 18, 2.5},  // high-pass, far below the stages
+        {4, 200, 3200, 6400, 6, 1.0},  {5, 200, 3200, 6400, 18, 2.5}, // band-pass, upper skirt
+        {4, 8000, 200, 100, 6, 1.0},   {5, 8000, 200, 100, 18, 2.5},  // band-pass, lower skirt
     };
     for (const auto& k : cases)
     {
@@ -193,7 +193,8 @@ TEST_F(AnalogModule, OffsetsMapOntoModelParameters)
     f.setParameter(0, 0.0f);
     f.noteOn(0);
     Stereo s(44);
-    const auto cutoffSeen = [&](float offset) {
+    const auto cutoffSeen = [&](float offset)
+    {
         f.setVoiceParameter(0, 0, offset);
         render(f, s);
         return f.model(0)->getParameter(0);
@@ -222,19 +223,20 @@ TEST_F(AnalogModule, ModeChangesWhileRendering)
 {
     std::atomic<bool> done{false};
     std::atomic<bool> finite{true};
-    std::thread audio([&] {
-        Stereo s = noise(44 * 128, 0.5f);
-        while (!done.load())
-            for (int v = 0; v < 128; ++v)
-            {
-                float* ch[2] = {s.left.data() + 44 * v, s.right.data() + 44 * v};
-                f.setVoiceParameter(0, v, 0.5f);
-                f.process(ch, 44, v);
-                if (!std::isfinite(ch[0][43]))
-                    finite = false;
-                ch[0][43] = ch[1][43] = 0.1f;
-            }
-    });
+    std::thread audio(
+        [&]
+        {
+            Stereo s = noise(44 * 128, 0.5f);
+            while (!done.load())
+                for (int v = 0; v < 128; ++v)
+                {
+                    float* ch[2] = {s.left.data() + 44 * v, s.right.data() + 44 * v};
+                    f.setVoiceParameter(0, v, 0.5f);
+                    f.process(ch, 44, v);
+                    if (!std::isfinite(ch[0][43])) finite = false;
+                    ch[0][43] = ch[1][43] = 0.1f;
+                }
+        });
     for (int i = 0; i < 200; ++i)
         f.setMode(i % 9);
     done = true;
