@@ -1,7 +1,12 @@
 #include "dsp/effects/FxChain.h"
 
+#include "dsp/effects/Delay.h"
+#include "dsp/effects/Ducker.h"
 #include "dsp/effects/EffectFactory.h"
+#include "dsp/effects/Follower.h"
+#include "dsp/effects/Glitch.h"
 #include "dsp/effects/MultiBandEQ.h"
+#include "dsp/effects/ReverbWrapper.h"
 #include "dsp/effects/TranceGate.h"
 #include "engine/ModDestinationMap.h"
 #include "engine/records/InstanceRecords.h"
@@ -93,6 +98,11 @@ FxChain::FxChain()
         effects[id] = fx::EffectFactory::makeChainEffect(id);
     tranceGate = dynamic_cast<TranceGate*>(effects[FXId::kTranceGate].get());
     hexEq = dynamic_cast<fx::MultiBandEQ*>(effects[FXId::kHexEq].get());
+    delay = dynamic_cast<fx::Delay*>(effects[FXId::kDelay].get());
+    reverb = dynamic_cast<fx::ReverbWrapper*>(effects[FXId::kReverb].get());
+    glitch = dynamic_cast<fx::Glitch*>(effects[FXId::kGlitch].get());
+    follower = dynamic_cast<fx::Follower*>(effects[FXId::kFollower].get());
+    ducker = dynamic_cast<fx::Ducker*>(effects[FXId::kDucker].get());
     for (auto& t : taps)
     {
         t.input = std::make_unique<VisualizerFifo>();
@@ -128,6 +138,8 @@ void FxChain::prepare(const FxChainSetup& s)
 {
     setup = s;
     releaseImpulse();
+    // The reverb builds and frees its engines inside the engine lock.
+    if (reverb != nullptr) reverb->setLock(&engineLock());
     if (tranceGate != nullptr && setup.chainPreset != nullptr)
         tranceGate->setPreset(&setup.chainPreset->tranceGate, setup.controlRate);
 
@@ -468,12 +480,15 @@ float FxChain::modulation(const ModDestinationMap& map, int k) const noexcept
 
 void FxChain::tick(float tempo, const ModDestinationMap& map) noexcept
 {
-    if (tranceGate == nullptr) return;
-    tranceGate->tempo = tempo;
-    float m[5];
-    for (int i = 0; i < 5; ++i)
-        m[i] = map.getValue(kGateDestinations[i] * 129 + 128);
-    tranceGate->tick(m[0], m[1], m[2], m[3], m[4]);
+    if (tranceGate != nullptr)
+    {
+        tranceGate->tempo = tempo;
+        float m[5];
+        for (int i = 0; i < 5; ++i)
+            m[i] = map.getValue(kGateDestinations[i] * 129 + 128);
+        tranceGate->tick(m[0], m[1], m[2], m[3], m[4]);
+    }
+    if (ducker != nullptr) ducker->advance(setup.controlRate);
 }
 
 namespace
@@ -720,7 +735,13 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
         g->setParameter(3, float(signedByte(rec, 4)) / 15.0f);
         push(g, rec, 4, 5, 31);
         push(g, rec, 5, 6, 30);
-        g->setParameter(6, float(c.glitch.smooth));
+        // The look-ahead ring holds 64 values.
+        g->setParameter(6, float(std::clamp<int>(c.glitch.smooth, 1, 64)));
+        if (glitch != nullptr)
+        {
+            glitch->setKeyTrigger(c.glitch.midiTrigger != 0);
+            glitch->selectedPattern = std::clamp<int>(c.glitch.wholeSetting, 0, fx::Glitch::kPatterns - 1);
+        }
     }
 
     if (hexEq != nullptr && c.hexEq.enable != 0)
@@ -981,6 +1002,12 @@ void FxChain::applyDelayPreset()
 {
     if (setup.chainPreset == nullptr) return;
     IEffect* d = effects[FXId::kDelay].get();
+    if (delay != nullptr)
+    {
+        char mode[sizeof setup.chainPreset->delay.mode + 1] = {};
+        std::memcpy(mode, setup.chainPreset->delay.mode, sizeof setup.chainPreset->delay.mode);
+        delay->setParameterByName(3, mode);
+    }
     d->setParameter(4, float(setup.chainPreset->delay.time) * kByte);
     syncAllocation(d, setup.chainPreset->delay.enable);
     changed();
@@ -1000,6 +1027,12 @@ void FxChain::applyReverbPreset()
 {
     if (setup.chainPreset == nullptr) return;
     IEffect* r = effects[FXId::kReverb].get();
+    if (reverb != nullptr)
+    {
+        char type[sizeof setup.chainPreset->reverb.type + 1] = {};
+        std::memcpy(type, setup.chainPreset->reverb.type, sizeof setup.chainPreset->reverb.type);
+        reverb->setType(type);
+    }
     r->setParameter(3, float(setup.chainPreset->reverb.preDelay) * 0.001f);
     syncAllocation(r, setup.chainPreset->reverb.enable);
     changed();
@@ -1040,13 +1073,35 @@ void FxChain::applyGlitchPreset()
     applyOnByte(FXId::kGlitch);
 }
 
+FxChain::FollowerDelay FxChain::followerDelayFor(bool on, float rate, float tempo, int noteIndex) noexcept
+{
+    // Whole notes; straight, triplet and dotted lengths, the first of each group none.
+    constexpr float kLengths[24] = {0.0f, 1.0f / 64,  1.0f / 32, 1.0f / 16, 1.0f / 8,  1.0f / 4, 1.0f / 2, 1.0f,
+                                    0.0f, 1.0f / 96,  1.0f / 48, 1.0f / 24, 1.0f / 12, 1.0f / 6, 1.0f / 3, 2.0f / 3,
+                                    0.0f, 3.0f / 128, 3.0f / 64, 3.0f / 32, 3.0f / 16, 3.0f / 8, 3.0f / 4, 3.0f / 2};
+    if (!on || !(rate > 0.0f) || !(tempo > 0.0f)) return {};
+    // 239.99998 is the largest float below 240: a whole note is one sample short of 4 beats.
+    const float n = std::trunc(rate * 239.99998f / tempo);
+    const float length = noteIndex >= 0 && noteIndex < 24 ? kLengths[noteIndex] : 0.0f;
+    return {int(2.0f * n), int(std::trunc(n * length))};
+}
+
 void FxChain::applyFollowerPreset()
 {
     if (setup.chainPreset == nullptr) return;
     IEffect* f = effects[FXId::kFollower].get();
     const ENV_FOLLOWER_PRESET& rec = setup.chainPreset->envFollower;
+    const float tempo = setup.engine != nullptr ? setup.engine->tempo : 120.0f;
+    // The follower runs at the chain's render rate, which differs from the host's while the engine resamples.
+    const float rate = setup.sampleRate;
+    const FollowerDelay d = followerDelayFor(rec.enable != 0, rate, tempo, rec.delay);
     {
         const ScopedCriticalRegion lock(engineLock());
+        if (follower != nullptr)
+        {
+            follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::kFirstChannel;
+            follower->setDelayLine(d.maximum, d.delay);
+        }
         // The follower processes only while this flag is set.
         f->allocated = rec.enable != 0;
     }

@@ -27,8 +27,13 @@ struct TolvenTimeBlock;
 
 namespace fx
 {
+class Delay;
+class Ducker;
+class Follower;
+class Glitch;
 class MultiBandEQ;
-}
+class ReverbWrapper;
+} // namespace fx
 
 // What the engine hands a chain when it prepares it.
 struct FxChainSetup
@@ -138,6 +143,13 @@ class FxChain
     void buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate);
     void releaseImpulse() noexcept;
 
+    // Delay line of the envelope follower for a note-length index (0 to 23; other values give no delay).
+    struct FollowerDelay
+    {
+        int maximum = 16, delay = 0;
+    };
+    static FollowerDelay followerDelayFor(bool on, float sampleRate, float tempo, int noteIndex) noexcept;
+
     void resetEffects() noexcept;
     void onFirstNoteOn() noexcept;
     void onAllNotesOff() noexcept;
@@ -191,6 +203,11 @@ class FxChain
     CFilter_Butterworth filter;
     TranceGate* tranceGate = nullptr;
     fx::MultiBandEQ* hexEq = nullptr;
+    fx::Delay* delay = nullptr;
+    fx::ReverbWrapper* reverb = nullptr;
+    fx::Glitch* glitch = nullptr;
+    fx::Follower* follower = nullptr;
+    fx::Ducker* ducker = nullptr;
 
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> latencyDelay;
     int compensationSamples = 0;

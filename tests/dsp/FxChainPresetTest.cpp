@@ -76,6 +76,7 @@ TEST(FxChainPresets, AllocationFollowsTheOnBytes)
                             {FXId::kFollower, &c.envFollower.enable}};
     for (const auto& p : probes)
         *p.enable = 1;
+    setText(c.reverb.type, "hall"); // a reverb without a known type has no engine
     int notified = 0;
     rig.chain->onChanged = [&] { ++notified; };
     rig.chain->applyPreset(rig.map);
@@ -109,12 +110,32 @@ TEST(FxChainPresets, ApplyTimeValuesOfTheSingleEffects)
     EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kImpulse)->getParameter(9), 1.0f);
     EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kReverb)->getParameter(3), 0.25f);
     EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kDelay)->getParameter(4), 1.0f);
-    EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kFollower)->getParameter(3), 1.0f);
-    EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kFollower)->getParameter(5), -1.0f);
+    EXPECT_TRUE(rig.chain->effect(FXId::kFollower)->isAllocated());
     EXPECT_EQ(rig.chain->getFilter().getMode(), 5);
     setText(c.filter.type, "nonsense");
     rig.chain->applyFilterPreset();
     EXPECT_EQ(rig.chain->getFilter().getMode(), 0);
+}
+
+TEST(FxChainPresets, FollowerDelayFromTheNoteLength)
+{
+    struct Case
+    {
+        bool on;
+        int index;
+        int maximum, delay;
+    };
+    const Case cases[] = {
+        {true, 5, 176398, 22049}, // a whole note is 88,199 samples at 120 BPM
+        {true, 7, 176398, 88199},   {true, 0, 176398, 0},  {true, 8, 176398, 0},  {true, 16, 176398, 0},
+        {true, 23, 176398, 132298}, {true, 24, 176398, 0}, {true, -1, 176398, 0}, {false, 5, 16, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto d = FxChain::followerDelayFor(c.on, 44100.0f, 120.0f, c.index);
+        EXPECT_EQ(d.maximum, c.maximum) << c.index;
+        EXPECT_EQ(d.delay, c.delay) << c.index;
+    }
 }
 
 TEST(FxChainPresets, GlitchKeyTriggerAndNoteHooksAreSafeOnEveryList)

@@ -142,24 +142,44 @@ TEST(FxChainProcess, TailsHoldTheChainOpenThenItTurnsSilent)
     EXPECT_NEAR(double(silentAt - quietFrom) * 44.0, double(tail), 88.0);
 }
 
-TEST(FxChainProcess, BandSplitAroundADistortionRecombinesFlat)
+TEST(FxChainProcess, BandSplitLeavesTheOuterBandsAroundADistortion)
 {
-    // With the distortion slot's band split on, the three bands pass around it and add up to the input level.
-    for (auto [low, high] : {std::pair{0, 127}, std::pair{20, 100}})
+    // A fully wet, hard-driven distortion between crossovers near 48.7 Hz and 3.84 kHz: tones well outside
+    // pass at their level (the crossovers sum flat), a tone inside is changed.
+    struct Case
+    {
+        float hz;
+        bool split;
+        bool unchanged;
+    };
+    const Case cases[] = {{20.0f, true, true},
+                          {14000.0f, true, true},
+                          {1000.0f, true, false},
+                          {20.0f, false, false},
+                          {14000.0f, false, false}};
+    for (const auto& c : cases)
     {
         Rig rig;
         auto& slot = rig.preset->inserts[0];
         slot.prop = {1, 5};
-        rig.preset->prop.fxProps[0] = {1, i8(low), i8(high), 0};
+        auto& v = slot.types[5].values;
+        v[0] = 0;   // dry
+        v[1] = 127; // wet
+        v[2] = 64;  // band
+        v[3] = 127; // drive
+        v[4] = 127; // gain
+        rig.preset->prop.fxProps[0] = {u8(c.split ? 1 : 0), 20, 100, 0};
         rig.names({"insert1"});
         rig.chain->applyPreset(rig.map);
-        for (float hz : {100.0f, 1000.0f, 8000.0f})
-        {
-            Stereo s = FilterTest::sine(hz, 22050, 0.25f);
-            const double before = rms(s.left, 11025, 22050);
-            rig.run(s);
-            EXPECT_NEAR(rms(s.left, 11025, 22050) / before, 1.0, 0.02) << hz << " " << low;
-        }
+        rig.chain->updateModulation(rig.map);
+        Stereo s = FilterTest::sine(c.hz, 44100, 0.25f);
+        const double before = rms(s.left, 22050, 44100);
+        rig.run(s);
+        const double gain = rms(s.left, 22050, 44100) / before;
+        if (c.unchanged)
+            EXPECT_NEAR(gain, 1.0, 0.1) << c.hz;
+        else
+            EXPECT_GT(std::fabs(gain - 1.0), 0.1) << c.hz << " split " << c.split;
     }
 }
 

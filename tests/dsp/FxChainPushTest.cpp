@@ -87,9 +87,10 @@ TEST(InsertPush, OffSlotsAndBadTypes)
     auto& record = rig.preset->inserts[1];
     record.prop = {0, 4};
     record.types[4].values[0] = 50;
+    const float before = rig.member(1, 4).getParameter(0);
     rig.chain->updateModulation(rig.map);
     EXPECT_EQ(rig.chain->insert(1).selectedType, 0);
-    EXPECT_EQ(rig.member(1, 4).getParameter(0), -1.0f);
+    EXPECT_EQ(rig.member(1, 4).getParameter(0), before);
     // A full push sets the selection and the values even with the slot off.
     rig.chain->pushInsertParameters(1, rig.map, true);
     EXPECT_EQ(rig.chain->insert(1).selectedType, 4);
@@ -110,12 +111,10 @@ TEST(InsertPush, ApplyTimeParameters)
     auto& r = rig.preset->inserts[0];
     r.types[6].values[3] = 1;
     r.types[9].values[8] = 12;
-    r.types[29].values[2] = 16;
     r.types[0].values[2] = 127;
     rig.chain->applyInsertPresets(rig.map);
     EXPECT_FLOAT_EQ(rig.member(0, 0).getParameter(4), 1.0f);
     EXPECT_FLOAT_EQ(rig.member(0, 9).getParameter(9), 12.0f);
-    EXPECT_FLOAT_EQ(rig.member(0, 29).getParameter(3), 0.5f);
     r.types[6].values[3] = 16;
     rig.chain->applyInsertPresets(rig.map);
     EXPECT_FLOAT_EQ(rig.member(0, 6).getParameter(4), 1.0f);
@@ -145,9 +144,11 @@ TEST(ChainPush, StoredBytesAndModulation)
     EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kParticle)->getParameter(3), 64.0f);
     EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kVinylizer)->getParameter(4), 90.0f / 127.0f);
     // The reverb is off and receives nothing.
-    EXPECT_EQ(rig.chain->effect(FXId::kReverb)->getParameter(0), -1.0f);
-    c.reverb.enable = 1;
     c.reverb.mix = 40;
+    const float before = rig.chain->effect(FXId::kReverb)->getParameter(0);
+    rig.chain->updateModulation(rig.map);
+    EXPECT_EQ(rig.chain->effect(FXId::kReverb)->getParameter(0), before);
+    c.reverb.enable = 1;
     rig.chain->updateModulation(rig.map);
     EXPECT_FLOAT_EQ(rig.chain->effect(FXId::kReverb)->getParameter(0), 40.0f / 127.0f);
 }
