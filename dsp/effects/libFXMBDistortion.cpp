@@ -18,6 +18,7 @@ void libFXMBDistortion::Shaper::setDrive(float p) noexcept
 
 libFXMBDistortion::libFXMBDistortion()
 {
+    lowAlign.setType(juce::dsp::LinkwitzRileyFilterType::allpass);
     setSampleRate(sampleRate);
 }
 
@@ -31,13 +32,14 @@ void libFXMBDistortion::setSampleRate(float rate) noexcept
 {
     sampleRateForFilters = rate;
     const juce::dsp::ProcessSpec spec{double(rate), juce::uint32(std::max<std::uint32_t>(1, blockSize)), 2};
-    for (auto* f : {&lowSplit, &highSplit})
+    for (auto* f : {&lowSplit, &highSplit, &lowAlign})
     {
         f->prepare(spec);
         f->reset();
     }
     applyCorner(lowSplit, lowCrossover);
     applyCorner(highSplit, highCrossover);
+    applyCorner(lowAlign, highCrossover);
 }
 
 void libFXMBDistortion::clearTripleSolo() noexcept
@@ -110,11 +112,13 @@ void libFXMBDistortion::reset() noexcept
 {
     lowSplit.reset();
     highSplit.reset();
+    lowAlign.reset();
     mix = mixTarget;
     lowCrossover = lowCrossoverTarget;
     highCrossover = highCrossoverTarget;
     applyCorner(lowSplit, lowCrossover);
     applyCorner(highSplit, highCrossover);
+    applyCorner(lowAlign, highCrossover);
     std::copy(gainTarget, gainTarget + 3, gain);
 }
 
@@ -129,7 +133,10 @@ void libFXMBDistortion::process(float** inputs, float** outputs, int n) noexcept
             applyCorner(lowSplit, lowCrossover);
         glide(highCrossover, highCrossoverTarget);
         if ((highCrossover - highCrossoverTarget) * (highCrossover - highCrossoverTarget) > 0.5f)
+        {
             applyCorner(highSplit, highCrossover);
+            applyCorner(lowAlign, highCrossover);
+        }
         glide(mix, mixTarget);
         for (int b = 0; b < 3; ++b)
             glide(gain[b], gainTarget[b]);
@@ -137,6 +144,7 @@ void libFXMBDistortion::process(float** inputs, float** outputs, int n) noexcept
         {
             float band[3], rest;
             lowSplit.processSample(ch, inputs[ch][i], band[0], rest);
+            band[0] = lowAlign.processSample(ch, band[0]);
             highSplit.processSample(ch, rest, band[1], band[2]);
             const float dry = band[0] + band[1] + band[2];
             float wet = 0.0f;

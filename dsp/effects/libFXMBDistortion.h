@@ -55,6 +55,8 @@ class libFXMBDistortion : public CFXBase
     void applyCorner(juce::dsp::LinkwitzRileyFilter<float>& f, float hz) noexcept;
 
     juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit;
+    // The low band passes the upper crossover's all-pass, so that the three bands sum to an all-pass.
+    juce::dsp::LinkwitzRileyFilter<float> lowAlign;
     // The rate the filters were prepared for; the base rate field is left as it was.
     float sampleRateForFilters = 44100.0f;
 };

@@ -148,6 +148,14 @@ TEST(LibFXMBDistortion, NeutralBandsEqualTheAllPassSum)
     for (size_t i = 0; i < a.size(); ++i)
         ASSERT_NEAR(a.left[i], b.left[i], 1e-4f) << i;
     EXPECT_NEAR(toDb(rms(a.left, 4410, 8820) / (0.3 / std::sqrt(2.0))), 0.0, 0.05);
+    // Between and around the crossovers too: the low band is phase-aligned with the upper split.
+    for (float hz : {100.0f, 200.0f, 800.0f, 3000.0f, 8000.0f})
+    {
+        auto allPass = bands(0.0f, 0.0f);
+        Stereo x = FilterTest::sine(hz, 8820, 0.3f);
+        run(allPass, x);
+        EXPECT_NEAR(toDb(rms(x.left, 4410, 8820) / (0.3 / std::sqrt(2.0))), 0.0, 0.05) << hz;
+    }
     // Muting the mid band removes 1 kHz from the wet sum only.
     neutral.setParameter(libFX::libFXMBDistortion::kMuteLow + 1, 1.0f);
     Stereo c = FilterTest::sine(1000.0f, 8820, 0.3f);

@@ -1,0 +1,81 @@
+#include "dsp/effects/Vinylizer.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Tarq::fx
+{
+Vinylizer::Vinylizer(std::uint32_t& randomState) : simulator(randomState)
+{
+    std::fill(std::begin(params), std::end(params), -1.0f);
+}
+
+void Vinylizer::allocate()
+{
+    std::fill(std::begin(params), std::end(params), -1.0f);
+    wobbleL = std::make_unique<float[]>(DSP::FX::CVibrato::kBufferSize);
+    wobbleR = std::make_unique<float[]>(DSP::FX::CVibrato::kBufferSize);
+    simulator.vibrato.bufferL = wobbleL.get();
+    simulator.vibrato.bufferR = wobbleR.get();
+    allocated = true;
+}
+
+void Vinylizer::release()
+{
+    allocated = false;
+    simulator.vibrato.bufferL = simulator.vibrato.bufferR = nullptr;
+    wobbleL.reset();
+    wobbleR.reset();
+}
+
+void Vinylizer::reset() noexcept
+{
+    IEffect::reset();
+    if (wobbleL != nullptr)
+    {
+        std::fill_n(wobbleL.get(), DSP::FX::CVibrato::kBufferSize, 0.0f);
+        std::fill_n(wobbleR.get(), DSP::FX::CVibrato::kBufferSize, 0.0f);
+    }
+}
+
+void Vinylizer::setSampleRate(float rate) noexcept
+{
+    IEffect::setSampleRate(rate);
+    simulator.setSampleRate(rate);
+}
+
+void Vinylizer::setParameter(int index, float value) noexcept
+{
+    if (index < 0 || index >= kNumParams || params[index] == value) return;
+    params[index] = value;
+    simulator.setParameter(index, value);
+    parametersChanged = true;
+}
+
+float Vinylizer::getParameter(int index) noexcept
+{
+    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+}
+
+void Vinylizer::process(float** channels, int numSamples) noexcept
+{
+    if (allocated && numSamples > 0) simulator.process(channels, channels, numSamples);
+}
+
+void Vinylizer::setNoise(int slot, const std::int8_t* left, const std::int8_t* right, std::int64_t frames) noexcept
+{
+    if (slot < 0 || slot >= kNoiseSlots || frames <= 0 || left == nullptr || right == nullptr) return;
+    // The loop positions are 32-bit.
+    frames = std::min<std::int64_t>(frames, std::numeric_limits<std::int32_t>::max());
+    Registration& r = noises[slot];
+    r.channels[0] = left;
+    r.channels[1] = right;
+    r.sample.channels = 2;
+    r.sample.rate = 44100.0f;
+    r.sample.frames = frames;
+    r.sample.data = r.channels;
+    r.sample.loopStart = 0;
+    r.sample.loopEnd = std::int32_t(frames);
+    simulator.setNoiseSlot(slot, &r.sample);
+}
+} // namespace Tarq::fx
