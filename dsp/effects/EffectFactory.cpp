@@ -42,6 +42,7 @@
 #include "dsp/effects/Tool.h"
 #include "dsp/effects/TranceGate.h"
 #include "dsp/effects/Tube.h"
+#include "dsp/effects/Vinylizer.h"
 #include "dsp/effects/WideMono.h"
 
 namespace Tarq::fx
@@ -62,6 +63,12 @@ std::unique_ptr<IEffect> none()
 std::unique_ptr<IEffect> passThrough()
 {
     return std::make_unique<PassThroughEffect>();
+}
+std::unique_ptr<IEffect> vinylizer()
+{
+    // Each thread that builds engines draws the vinylizers' noise seeds from its own state.
+    thread_local std::uint32_t randomState = 0x12345678u;
+    return std::make_unique<Vinylizer>(randomState);
 }
 std::unique_ptr<IEffect> sixBandEq()
 {
@@ -101,7 +108,7 @@ constexpr Maker kChainMakers[FXId::kCount] = {
     make<LMH_Equalizer>, // 16 boost
     make<Follower>,      // 17 follower
     make<Ducker>,        // 18 ducker
-    passThrough,         // 19 vinylizer
+    vinylizer,           // 19 vinylizer
     passThrough,         // 20 bucket delay
     make<VowelFilter>,   // 21 vowel filter
     passThrough,         // 22 particle

@@ -7,6 +7,7 @@
 #include "dsp/effects/Glitch.h"
 #include "dsp/effects/MultiBandEQ.h"
 #include "dsp/effects/ReverbWrapper.h"
+#include "dsp/effects/Vinylizer.h"
 #include "dsp/effects/TranceGate.h"
 #include "engine/ModDestinationMap.h"
 #include "engine/records/InstanceRecords.h"
@@ -103,6 +104,7 @@ FxChain::FxChain()
     glitch = dynamic_cast<fx::Glitch*>(effects[FXId::kGlitch].get());
     follower = dynamic_cast<fx::Follower*>(effects[FXId::kFollower].get());
     ducker = dynamic_cast<fx::Ducker*>(effects[FXId::kDucker].get());
+    vinylizer = dynamic_cast<fx::Vinylizer*>(effects[FXId::kVinylizer].get());
     for (auto& t : taps)
     {
         t.input = std::make_unique<VisualizerFifo>();
@@ -915,6 +917,8 @@ void FxChain::applyInsertPresets(const ModDestinationMap& map)
     {
         const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
         InsertFx& insert = inserts[k];
+        // The per-tick push writes the same selection and members on the audio thread.
+        const ScopedCriticalRegion lock(engineLock());
         auto set = [&](int type, int param, float value) { insert.effectForType(type)->setParameter(param, value); };
         auto b = [&](int type, int byte) { return record.types[type].values[byte]; };
         // What the per-tick push does not carry, for every type whichever is selected.
@@ -1015,6 +1019,22 @@ void FxChain::applyDelayPreset()
 
 void FxChain::applyVinylizerPreset()
 {
+    if (setup.chainPreset == nullptr) return;
+    // Index order of the recorded noises; the crackles are stored 4, 2, 3, 1.
+    static const char* const kNoises[12] = {"Hum50Hz",         "Hum60Hz",         "LowRumble1",      "LowRumble2",
+                                            "CracklesNoise4",  "CracklesNoise2",  "CracklesNoise3",  "CracklesNoise1",
+                                            "ScratchesNoise1", "ScratchesNoise2", "ScratchesNoise3", "ScratchesNoise4"};
+    if (setup.chainPreset->vinylizer.enable != 0 && vinylizer != nullptr && setup.assets != nullptr)
+        for (int i = 0; i < 12; ++i)
+        {
+            const juce::String base = juce::String("Vinylizer/") + kNoises[i];
+            const AssetBytes left = setup.assets(base + "L.s8x"), right = setup.assets(base + "R.s8x");
+            if (left.data == nullptr || right.data == nullptr || left.size == 0 || right.size == 0) continue;
+            // Playback reads as many frames from each channel: a shorter right file limits the loop.
+            vinylizer->setNoise(i, static_cast<const std::int8_t*>(left.data),
+                                static_cast<const std::int8_t*>(right.data),
+                                std::int64_t(std::min(left.size, right.size)));
+        }
     applyOnByte(FXId::kVinylizer);
 }
 

@@ -33,7 +33,16 @@ class Follower;
 class Glitch;
 class MultiBandEQ;
 class ReverbWrapper;
+class Vinylizer;
 } // namespace fx
+
+// Bytes of a stored asset, owned by the asset store for the life of the process.
+struct AssetBytes
+{
+    const void* data = nullptr;
+    std::size_t size = 0;
+};
+using AssetLookup = AssetBytes (*)(const juce::String& name);
 
 // What the engine hands a chain when it prepares it.
 struct FxChainSetup
@@ -49,6 +58,8 @@ struct FxChainSetup
     juce::File impulseFolder;
     float sampleRate = 44100.0f;
     int index = 0;
+    // Where the vinylizer's recorded noises come from ("Vinylizer/" + name + "L.s8x"); null: none.
+    AssetLookup assets = nullptr;
 };
 
 // Visualiser feed of one slot: input peaks, output peaks, output minus input. Mode 0 off, 1 all three,
@@ -208,6 +219,7 @@ class FxChain
     fx::Glitch* glitch = nullptr;
     fx::Follower* follower = nullptr;
     fx::Ducker* ducker = nullptr;
+    fx::Vinylizer* vinylizer = nullptr;
 
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> latencyDelay;
     int compensationSamples = 0;

@@ -1,6 +1,7 @@
 // Effect presets: a slot saved as a single-effect stream, loaded into another slot and applied; the apply
 // operations' allocation rules; note hooks and queries.
 #include "FxChainRig.h"
+#include "dsp/effects/Vinylizer.h"
 #include "engine/FxPresetChunkNames.h"
 #include "framework/TolvenChunkList.h"
 
@@ -151,4 +152,50 @@ TEST(FxChainPresets, GlitchKeyTriggerAndNoteHooksAreSafeOnEveryList)
     rig.chain->onAllNotesOff();
     rig.chain->resetEffects();
     SUCCEED();
+}
+
+namespace
+{
+std::vector<std::int8_t> fakeLeft(100, 1), fakeRight(60, 2);
+int lookups = 0;
+AssetBytes fakeAssets(const juce::String& name)
+{
+    ++lookups;
+    if (name == "Vinylizer/Hum60HzL.s8x") return {fakeLeft.data(), fakeLeft.size()};
+    if (name == "Vinylizer/Hum60HzR.s8x") return {fakeRight.data(), fakeRight.size()};
+    if (name.startsWith("Vinylizer/CracklesNoise4")) return {fakeLeft.data(), fakeLeft.size()};
+    return {};
+}
+} // namespace
+
+TEST(FxChainPresets, VinylizerNoisesAreRegisteredWhenItIsOn)
+{
+    auto preset = std::make_unique<FX_CHAIN_PRESET>();
+    zeroRecord(*preset);
+    FxChain chain;
+    FxChainSetup s;
+    s.chainPreset = preset.get();
+    s.assets = fakeAssets;
+    chain.prepare(s);
+    lookups = 0;
+    chain.applyVinylizerPreset();
+    EXPECT_EQ(lookups, 0); // off: nothing is fetched
+    EXPECT_FALSE(chain.effect(FXId::kVinylizer)->isAllocated());
+
+    preset->vinylizer.enable = 1;
+    chain.applyVinylizerPreset();
+    EXPECT_EQ(lookups, 24);
+    EXPECT_TRUE(chain.effect(FXId::kVinylizer)->isAllocated());
+    auto* v = dynamic_cast<fx::Vinylizer*>(chain.effect(FXId::kVinylizer));
+    ASSERT_NE(v, nullptr);
+    // The shorter right file limits the loop; a crackle stored as 4 lands at index 4; missing ones stay empty.
+    ASSERT_NE(v->simulator.slots[1].sample, nullptr);
+    EXPECT_EQ(v->simulator.slots[1].sample->frames, 60);
+    ASSERT_NE(v->simulator.slots[4].sample, nullptr);
+    EXPECT_EQ(v->simulator.slots[4].sample->frames, 100);
+    EXPECT_TRUE(v->simulator.slots[0].sample == nullptr || v->simulator.slots[0].sample->frames == 0);
+
+    preset->vinylizer.enable = 0;
+    chain.applyVinylizerPreset();
+    EXPECT_FALSE(chain.effect(FXId::kVinylizer)->isAllocated());
 }
