@@ -307,7 +307,8 @@ bool FxChain::isBypassed() const noexcept
 
 void FxChain::snapBandSplit(FXSlot& slot, const FX_CHAIN_FX_PROP& group) noexcept
 {
-    if (!slot.splitPrepared) return;
+    // Only the insert slots can split.
+    if (!slot.splitPrepared || FXId::insertSlot(slot.id) < 0) return;
     slot.lowSplitSmoother.target = slot.lowSplitSmoother.current = float(group.lowSplit) * kByte;
     slot.highSplitSmoother.target = slot.highSplitSmoother.current = float(group.highSplit) * kByte;
     const float nyquistGuard = 0.49f * (setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f);
