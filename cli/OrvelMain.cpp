@@ -1,5 +1,6 @@
 // The command-line host: runs the engine without a music host.
 #include "cli/RenderCommand.h"
+#include "cli/StateCommands.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,15 +15,51 @@ int main(int argc, char* argv[])
 
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h")
     {
-        std::cout << Tarq::Cli::renderUsage();
+        std::cout << Tarq::Cli::renderUsage() << Tarq::Cli::stateUsage();
         return args.isEmpty() ? 2 : 0;
     }
-    if (args[0] != "render")
+    const juce::String command = args[0];
+    args.remove(0);
+    if (command == "info")
     {
-        std::cerr << "unknown command: " << args[0] << "\n" << Tarq::Cli::renderUsage();
+        if (args.size() != 1)
+        {
+            std::cerr << Tarq::Cli::stateUsage();
+            return 2;
+        }
+        juce::String json;
+        const auto result = Tarq::Cli::describeFile(juce::File::getCurrentWorkingDirectory().getChildFile(args[0]), json);
+        if (result.failed())
+        {
+            std::cerr << "orvel: " << result.getErrorMessage() << "\n";
+            return 1;
+        }
+        std::cout << json << "\n";
+        return 0;
+    }
+    if (command == "init")
+    {
+        Tarq::Cli::InitOptions options;
+        auto parsed = Tarq::Cli::parseInitArguments(args, options);
+        if (parsed.failed())
+        {
+            std::cerr << "orvel: " << parsed.getErrorMessage() << "\n" << Tarq::Cli::stateUsage();
+            return 2;
+        }
+        const auto result = Tarq::Cli::runInit(options);
+        if (result.failed())
+        {
+            std::cerr << "orvel: " << result.getErrorMessage() << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << options.out.getFullPathName() << "\n";
+        return 0;
+    }
+    if (command != "render")
+    {
+        std::cerr << "unknown command: " << command << "\n" << Tarq::Cli::renderUsage() << Tarq::Cli::stateUsage();
         return 2;
     }
-    args.remove(0);
     Tarq::Cli::RenderOptions options;
     auto parsed = Tarq::Cli::parseRenderArguments(args, options);
     if (parsed.failed())

@@ -1,6 +1,7 @@
 #include "engine/OS.h"
 
 #include "engine/EngineParameters.h"
+#include "engine/OrvelAudioProcessor.h"
 #include "engine/records/InstanceDefaults.h"
 #include "engine/records/PresetDefaults.h"
 #include "engine/records/RecordSanitizer.h"
@@ -16,12 +17,12 @@ namespace
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 36, 37, 38, 39, 40, 41};
-constexpr char kInterimMagic[16] = "OrvelInterim02";
 } // namespace
 
 OS::OS(OrvelAudioProcessor& p) : OSBase(&engineDescription()), processor(p)
 {
     setInstanceDefaults(instance);
+    initChunkLists();
     initPreset(true);
     bindHostParameters();
     initialise();
@@ -87,6 +88,7 @@ void OS::bindHostParameters()
         bindParameter(engineParameterTable[36 + m].name, &preset.macros[m].value, kStoreFloat);
     bindParameter("pitchbend wheel", &preset.pitchBendWheel, kStoreFloat);
     bindParameter("mod wheel", &preset.modWheel, kStoreFloat);
+    processor.updateHostDisplayFunc.call();
 }
 
 void OS::rebuildControllerMap(bool)
@@ -124,36 +126,4 @@ void OS::resume()
 {
     resetEngine(false);
     Tolven::resume();
-}
-
-bool OS::isBusyLoading() const noexcept
-{
-    return false;
-}
-
-// Interim state blob until the chunk format exists: a magic, the whole edit buffer and the MIDI-learn record.
-i32 OS::getChunk(void** data, bool)
-{
-    stateBlob.assign(kInterimMagic, kInterimMagic + 16);
-    const auto* sound = reinterpret_cast<const u8*>(&preset);
-    stateBlob.insert(stateBlob.end(), sound, sound + sizeof(OS_PRESET));
-    const auto* learn = reinterpret_cast<const u8*>(&instance.midiLearn);
-    stateBlob.insert(stateBlob.end(), learn, learn + sizeof(MIDILEARN_PRESET));
-    *data = stateBlob.data();
-    return i32(stateBlob.size());
-}
-
-i32 OS::setChunk(const void* data, i32 size, bool)
-{
-    constexpr auto expected = i32(16 + sizeof(OS_PRESET) + sizeof(MIDILEARN_PRESET));
-    if (data == nullptr || size != expected || std::memcmp(data, kInterimMagic, 16) != 0)
-        return -1;
-    suspendAndLock();
-    const auto* bytes = static_cast<const u8*>(data) + 16;
-    std::memcpy(static_cast<void*>(&preset), bytes, sizeof(OS_PRESET));
-    std::memcpy(&instance.midiLearn, bytes + sizeof(OS_PRESET), sizeof(MIDILEARN_PRESET));
-    sanitizePreset();
-    unlockAndResume();
-    rebuildControllerMap(false);
-    return size;
 }

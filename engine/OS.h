@@ -6,7 +6,11 @@
 #include "engine/OSBase.h"
 #include "engine/records/InstanceRecords.h"
 #include "engine/records/PresetRecords.h"
+#include "framework/TolvenChunkList.h"
 
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 class OrvelAudioProcessor;
@@ -28,7 +32,21 @@ public:
     Tarq::i32 setChunk(const void* data, Tarq::i32 size, bool preset) override;
 
     void resetEngine(bool keep);
+    // Busy (silent) while a stored state was refused as corrupt or too old, or is of a newer format.
     bool isBusyLoading() const noexcept;
+
+    // The state decoder behind setChunk: refuses a blob it cannot read completely before touching the sound,
+    // so a refusal leaves the state the load started from. Returns the size, or -1 when refused.
+    Tarq::i32 decodeState(const void* data, Tarq::i32 size, bool preset);
+    // Deciphers the name block and the body of a version 3 to 5 blob in place and inflates its chunk stream;
+    // empty (and the corrupted flag set) when the size bound or the compressed stream is wrong.
+    std::vector<Tarq::u8> decodeBlobBody(std::vector<Tarq::u8>& blob, const Tarq::u32 key[4]);
+    // Runs the current state once through a bank save and load; false when no blob could be written.
+    bool reloadCurrentState();
+    // Hooks of the load: the conversion and refresh they stand for come with preset application.
+    void applyPreset(bool legacy, bool isPreset);
+    void updateFromPreset();
+    void bindHostParameters();
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
     void initPreset(bool withInitSound);
@@ -103,7 +121,30 @@ public:
 
     OrvelAudioProcessor& processor;
 
+    // Chunk registry, filled once by the constructor; the rules read the live records.
+    void initChunkLists();
+    Tarq::TolvenChunkList presetChunks;
+    Tarq::TolvenChunkList bankChunks;
+    Tarq::TolvenChunkList arpChunks;
+    Tarq::TolvenChunkList tranceGateChunks;
+    // The old six-band EQ chunk name is read only from presets before 5.1.20.
+    static constexpr Tarq::u32 kHexEqRenameVersion = 0x050114;
+
+    // Status of the last decode: [0] out of memory, [1] corrupted, [2] 2.0 bank, [3] 2.0 preset.
+    std::array<std::atomic<Tarq::u8>, 4> decodeErrors{};
+    std::atomic<Tarq::u8> futureFormat{0};
+    juce::String decodeErrorText;
+    Tarq::u32 decodedStateVersion = 0;
+    Tarq::u32 savedWithVersion = 0;
+    std::atomic<bool> restoringState{false};
+
 private:
-    void bindHostParameters();
-    std::vector<Tarq::u8> stateBlob;
+    bool isOscillatorStored(int slot) const noexcept;
+    void clearDecodeStatus() noexcept;
+    void resetToLoadStart(bool isPreset);
+    Tarq::i32 refuseCorrupted();
+
+    // Serialises whole loads and blob writes; recursive so a nested getChunk sees the loading flag.
+    std::recursive_mutex stateMutex;
+    std::vector<Tarq::u8> chunkBuffer;
 };

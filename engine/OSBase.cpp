@@ -14,8 +14,8 @@
 
 namespace Tarq
 {
-OSBase::OSBase(const TolvenDescription* description)
-    : Tolven(description),
+OSBase::OSBase(const TolvenDescription* plugInDescription)
+    : Tolven(plugInDescription),
       watcher(SharedInstance<FileSystemWatcher>::get()),
       settings(SharedInstance<Settings>::get()),
       config(SharedInstance<Config>::get()),

@@ -2,6 +2,7 @@
 
 #include "engine/EngineParameters.h"
 #include "engine/Microtuning.h"
+#include "engine/StateHeaders.h"
 #include "foundation/Logging.h"
 #include "framework/TolvenAutoParameter.h"
 
@@ -237,6 +238,8 @@ void OrvelAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& d
         dest.append(data, size_t(size));
 }
 
+// The blob stays pending until it has been applied, so one that cannot be applied goes back to the host
+// unchanged on its next save instead of the state the engine happens to hold.
 void OrvelAudioProcessor::applyState(const void* data, int size, bool programCall)
 {
     auto& keep = programCall ? pendingProgramState : pendingBankState;
@@ -245,12 +248,28 @@ void OrvelAudioProcessor::applyState(const void* data, int size, bool programCal
     if (size < 1 || data == nullptr)
         return;
     keep.append(data, size_t(size));
-    if (engine.setChunk(data, size, programCall) != -1)
+
+    const auto* bytes = static_cast<const u8*>(data);
+    const auto n = size_t(size);
+    if (StateHeaders::isOtherProductFile(bytes, n))
+    {
+        Logging::logMessage("State of a newer format kept for the host, not loaded", LogLevel::error);
+        engine.futureFormat = 1;
+        return;
+    }
+    const bool isPreset = StateHeaders::isPresetHeader(bytes, n);
+    const bool isBank = StateHeaders::isBankHeader(bytes, n);
+    if (!isPreset && !isBank)
+        return;
+    const bool loaded = engine.setChunk(data, size, isPreset) != -1;
+    if (loaded)
     {
         pendingProgramState.reset();
         pendingBankState.reset();
-        sendActionMessage(programCall ? "presetLoaded" : "bankLoaded");
+        sendActionMessage(isBank ? "bankLoaded" : "presetLoaded");
     }
+    if (loaded || !programCall)
+        engine.undoManager.addSnapshot(true);
 }
 
 void OrvelAudioProcessor::setStateInformation(const void* data, int size)

@@ -589,12 +589,12 @@ void Tolven::unlockAndResume()
     engineLock.exit();
 }
 
-void Tolven::setTuningTable(const f32* table)
+void Tolven::setTuningTable(const f32* pitches)
 {
     ScopedCriticalRegion scoped(engineLock);
     resetAllChannels();
     for (int i = 0; i < 128; ++i)
-        tuning[i] = table != nullptr ? table[i] : f32(i);
+        tuning[i] = pitches != nullptr ? pitches[i] : f32(i);
 }
 
 i32 Tolven::getTunedNote(i32 note, i32 cents) const noexcept
@@ -878,12 +878,14 @@ u32 getBig(const u8* p)
 }
 } // namespace
 
+// The file is written beside the target and renamed over it only when every byte is on disk, so a failed save
+// never leaves a damaged or empty preset where the user's file was.
 bool Tolven::writeFxp(const juce::File& file, bool bank)
 {
-    if (!file.existsAsFile() && !file.create().wasOk())
-        return false;
     void* data = nullptr;
-    const i32 size = std::max(0, getChunk(&data, !bank));
+    const i32 size = getChunk(&data, !bank);
+    if (data == nullptr || size <= 0)
+        return false;
     const size_t headerSize = bank ? 160 : 60;
     std::vector<u8> header(headerSize, 0);
     std::memcpy(header.data(), "CcnK", 4);
@@ -893,11 +895,22 @@ bool Tolven::writeFxp(const juce::File& file, bool bank)
     putBig(&header[16], description->pluginCode);
     putBig(&header[20], description->version);
     putBig(&header[headerSize - 4], u32(size));
-    juce::MemoryBlock content(header.data(), header.size());
-    if (data != nullptr && size > 0)
-        content.append(data, size_t(size));
-    file.replaceWithData(content.getData(), content.getSize());
-    return true;
+
+    if (file.isDirectory() || !file.getParentDirectory().createDirectory().wasOk())
+        return false;
+    const juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    const juce::File& scratch = temporary.getFile();
+    {
+        juce::FileOutputStream out(scratch);
+        if (!out.openedOk() || !out.write(header.data(), header.size()) || !out.write(data, size_t(size)))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    if (scratch.getSize() != juce::int64(headerSize) + size)
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 bool Tolven::saveFXP(const juce::File& file)

@@ -4,8 +4,8 @@
 
 namespace Tarq
 {
-TolvenAutoParameter::TolvenAutoParameter(Tolven* f, i32 i, const char* name, bool isAutomatable, bool isMeta)
-    : juce::AudioProcessorParameterWithID(juce::ParameterID(juce::String(i), 1), juce::String::fromUTF8(name)),
+TolvenAutoParameter::TolvenAutoParameter(Tolven* f, i32 i, const char* parameterName, bool isAutomatable, bool isMeta)
+    : juce::AudioProcessorParameterWithID(juce::ParameterID(juce::String(i), 1), juce::String::fromUTF8(parameterName)),
       framework(f), index(i), automatable(isAutomatable ? 1 : 0), meta(isMeta ? 1 : 0)
 {
     framework->setParameterObject(index, this);

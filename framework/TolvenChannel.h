@@ -2,6 +2,8 @@
 
 #include "framework/TolvenTypes.h"
 
+#include <cstddef>
+
 namespace Tarq
 {
 struct NoteKey
@@ -75,7 +77,7 @@ private:
         return -1;
     }
 
-    Item items[Capacity];
+    Item items[static_cast<std::size_t>(Capacity)];
     int count = 0;
 };
 

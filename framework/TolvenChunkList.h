@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace Tarq
@@ -33,6 +34,28 @@ public:
     // The name is formatted into 32 bytes (at most 31 characters) and cut to its first 12.
     void addChunk(AcceptRule accept, SaveRule save, void* record, u32 size, const char* nameFormat, ...)
         ORVEL_PRINTF_FORMAT(6, 7);
+
+    // Typed forms: pointer and size come from the record's type; rules not given always say yes.
+    template <typename Record, typename... Args>
+        requires(!std::is_invocable_v<Record&>)
+    void addChunk(Record& record, const char* nameFormat, Args... args)
+    {
+        addChunk(alwaysAccept, alwaysSave, &record, u32(sizeof(Record)), nameFormat, args...);
+    }
+    template <typename Record, typename... Args>
+    void addChunk(SaveRule save, Record& record, const char* nameFormat, Args... args)
+    {
+        addChunk(alwaysAccept, std::move(save), &record, u32(sizeof(Record)), nameFormat, args...);
+    }
+    template <typename Record, typename... Args>
+    void addChunk(AcceptRule accept, SaveRule save, Record& record, const char* nameFormat, Args... args)
+    {
+        addChunk(std::move(accept), std::move(save), &record, u32(sizeof(Record)), nameFormat, args...);
+    }
+
+    static bool alwaysAccept(const u8*, u32) noexcept { return true; }
+    static bool alwaysSave() noexcept { return true; }
+    static bool neverSave() noexcept { return false; }
 
     // Bytes that write produces now.
     u32 getSize() const;

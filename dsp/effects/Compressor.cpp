@@ -16,7 +16,7 @@ Compressor::Compressor()
     for (auto& c : channel)
         for (auto* s : {&c.makeup, &c.amount, &c.lowCut, &c.highCut})
             smoothers.push_back(s);
-    gainDisplay.mode = outputDisplay.mode = VisualizerFifo::kFirstChannel;
+    gainDisplay.mode = outputDisplay.mode = VisualizerFifo::FirstChannel;
     const float defaults[kNumParams] = {0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f, 0.0f, 1.0f};
     for (int i = 0; i < kNumParams; ++i)
         if (i != kMix) setParameter(i, defaults[i]);

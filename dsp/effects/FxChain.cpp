@@ -110,7 +110,7 @@ FxChain::FxChain()
         t.input = std::make_unique<VisualizerFifo>();
         t.output = std::make_unique<VisualizerFifo>();
         t.difference = std::make_unique<VisualizerFifo>();
-        t.input->mode = t.output->mode = t.difference->mode = VisualizerFifo::kFirstChannel;
+        t.input->mode = t.output->mode = t.difference->mode = VisualizerFifo::FirstChannel;
     }
     for (auto& l : lfos)
         l.init();
@@ -1120,7 +1120,7 @@ void FxChain::applyFollowerPreset()
         const ScopedCriticalRegion lock(engineLock());
         if (follower != nullptr)
         {
-            follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::kFirstChannel;
+            follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::FirstChannel;
             follower->setDelayLine(d.maximum, d.delay);
         }
         // The follower processes only while this flag is set.

@@ -27,8 +27,8 @@ Limiter::Limiter() : ringLeft(kRingFrames, 0.0f), ringRight(kRingFrames, 0.0f)
 {
     std::fill(std::begin(params), std::end(params), -1.0f);
     smoothers = {&inputGain, &makeup, &thresholdSmoother, &outputGain};
-    gainReduction.mode = VisualizerFifo::kFirstChannel;
-    outputPeak.mode = VisualizerFifo::kFirstChannel;
+    gainReduction.mode = VisualizerFifo::FirstChannel;
+    outputPeak.mode = VisualizerFifo::FirstChannel;
     // No host runs at 0 Hz, so the first real rate always counts as a change.
     sampleRate = 0.0f;
     setParameter(kGain, 0.5f);

@@ -13,28 +13,24 @@ Vinylizer::Vinylizer(std::uint32_t& randomState) : simulator(randomState)
 void Vinylizer::allocate()
 {
     std::fill(std::begin(params), std::end(params), -1.0f);
-    wobbleL = std::make_unique<float[]>(DSP::FX::CVibrato::kBufferSize);
-    wobbleR = std::make_unique<float[]>(DSP::FX::CVibrato::kBufferSize);
-    simulator.vibrato.bufferL = wobbleL.get();
-    simulator.vibrato.bufferR = wobbleR.get();
+    simulator.vibrato.allocateBuffers();
     allocated = true;
 }
 
 void Vinylizer::release()
 {
     allocated = false;
-    simulator.vibrato.bufferL = simulator.vibrato.bufferR = nullptr;
-    wobbleL.reset();
-    wobbleR.reset();
+    simulator.vibrato.freeBuffers();
 }
 
 void Vinylizer::reset() noexcept
 {
     IEffect::reset();
-    if (wobbleL != nullptr)
+    auto& v = simulator.vibrato;
+    if (v.bufferL != nullptr && v.bufferR != nullptr)
     {
-        std::fill_n(wobbleL.get(), DSP::FX::CVibrato::kBufferSize, 0.0f);
-        std::fill_n(wobbleR.get(), DSP::FX::CVibrato::kBufferSize, 0.0f);
+        std::fill_n(v.bufferL.get(), DSP::FX::CVibrato::kLength, 0.0f);
+        std::fill_n(v.bufferR.get(), DSP::FX::CVibrato::kLength, 0.0f);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace Tarq::fx
 {
 // The chain's vinylizer: a thin wrapper around the vinyl simulator, which owns no buffers of its
-// own beyond the wobble's two delay lines allocated here.
+// own beyond the wobble's two delay lines, allocated here.
 class Vinylizer : public IEffect
 {
   public:
@@ -41,6 +41,5 @@ class Vinylizer : public IEffect
         libFX::NoiseSample sample;
     };
     Registration noises[kNoiseSlots];
-    std::unique_ptr<float[]> wobbleL, wobbleR;
 };
 } // namespace Tarq::fx

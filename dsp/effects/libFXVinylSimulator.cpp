@@ -245,14 +245,7 @@ void libFXVinylSimulator::reset() noexcept
     lowerLimit = lowerTarget;
     upperLimit = upperTarget;
     lowerMarked = upperMarked = true;
-    if (vibrato.bufferL != nullptr)
-    {
-        std::fill_n(vibrato.bufferL, DSP::FX::CVibrato::kBufferSize, 0.0f);
-        std::fill_n(vibrato.bufferR, DSP::FX::CVibrato::kBufferSize, 0.0f);
-    }
-    vibrato.writeIndex = 1;
-    vibrato.x = 0.0f;
-    vibrato.y = 1.0f;
+    vibrato.reset();
 }
 
 void libFXVinylSimulator::setBlockSize(std::uint32_t samples) noexcept
@@ -316,7 +309,7 @@ void libFXVinylSimulator::processSlice(float** inputs, float** outputs, int n) n
 
     // Engine wobble on the dry copy, following the smoothed mix.
     const float engineTarget = params[kEngine] * mix;
-    if (engineTarget >= kQuiet && vibrato.bufferL != nullptr)
+    if (engineTarget >= kQuiet && vibrato.bufferL != nullptr && vibrato.bufferR != nullptr)
     {
         const int speed = std::clamp(int(2.0f * params[kEngineSpeed] + 0.02f), 0, 2);
         vibrato.rate = kEngineSpeeds[speed];

@@ -2,10 +2,10 @@
 
 #include "dsp/effects/CBiquad.h"
 #include "dsp/effects/CFXBase.h"
-#include "dsp/effects/CVibrato.h"
 #include "dsp/effects/libFXBitcrusher.h"
 #include "dsp/effects/libFXDistortion.h"
 #include "dsp/effects/libFXMBDistortion.h"
+#include "dsp/primitives/CVibrato.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "dsp/primitives/DspMath.h"
+
 #include <cmath>
 #include <limits>
 
 namespace Tarq
 {
-// Single-precision power with the library's exact special cases (0^y, x^0, 1^y, infinities).
-inline float powFloat(float x, float y) noexcept
-{
-    return std::pow(x, y);
-}
-
 // Single-precision tangent; the callers stay inside 0..pi/2.
 inline float tanFloat(float x) noexcept
 {

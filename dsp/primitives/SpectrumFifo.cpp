@@ -15,11 +15,11 @@ SpectrumFifo::SpectrumFifo(int capacity)
 void SpectrumFifo::computeSpectrum(float* magnitudes)
 {
     float left[256], right[256];
-    for (int got; (got = pull(left, right, 256)) > 0;)
+    for (int got; (got = read(left, right, 256)) > 0;)
     {
         std::move(history.begin() + got, history.end(), history.begin());
         for (int i = 0; i < got; ++i)
-            history[size_t(kWindow - got + i)] = mode == kStereo ? 0.5f * (left[i] + right[i]) : left[i];
+            history[size_t(kWindow - got + i)] = mode == Stereo ? 0.5f * (left[i] + right[i]) : left[i];
     }
     for (int i = 0; i < kWindow; ++i)
         scratch[size_t(i)] = history[size_t(i)] * window[size_t(i)];

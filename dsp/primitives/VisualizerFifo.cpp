@@ -5,129 +5,109 @@
 
 namespace Tarq
 {
-VisualizerFifo::VisualizerFifo(int capacityInSamples, int reservedCapacity)
+VisualizerFifo::VisualizerFifo(int initialCapacity, int reservedCapacity)
 {
-    for (auto& b : buffers)
-        b.assign(size_t(std::max({capacityInSamples, reservedCapacity, 1}) + 1), 0.0f);
-    setSize(capacityInSamples);
+    for (auto& c : channel)
+        c.resize(size_t(std::max({initialCapacity, reservedCapacity, 1}) + 1));
+    setSize(initialCapacity);
 }
 
-void VisualizerFifo::setSize(int n)
+void VisualizerFifo::setSize(int newCapacity)
 {
-    capacity = std::max(1, n);
-    // The abstract FIFO keeps one slot free.
-    if (size_t(capacity + 1) > buffers[0].size())
-        for (auto& b : buffers)
-            b.resize(size_t(capacity + 1), 0.0f);
-    fifo.setTotalSize(capacity + 1);
-    fifo.reset();
+    newCapacity = std::max(newCapacity, 1);
+    if (size_t(newCapacity + 1) > channel[0].size())
+        for (auto& c : channel)
+            c.resize(size_t(newCapacity + 1));
+    capacity = newCapacity;
+    fifo.setTotalSize(newCapacity + 1); // one slot tells full from empty
+    peakLeft = peakRight = 0;
     peakCount = 0;
-    peakLeft = peakRight = 0.0f;
 }
 
-template <typename Writer> bool VisualizerFifo::write(int n, Writer&& writer) noexcept
+void VisualizerFifo::write(float left, float right) noexcept
 {
-    if (n <= 0 || fifo.getFreeSpace() < n) return false;
-    int s1, n1, s2, n2;
-    fifo.prepareToWrite(n, s1, n1, s2, n2);
-    writer(s1, n1, 0);
-    writer(s2, n2, n1);
-    fifo.finishedWrite(n1 + n2);
-    return true;
+    const auto scope = fifo.write(1);
+    const int index = scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2;
+    channel[0][size_t(index)] = left;
+    channel[1][size_t(index)] = mode == Stereo ? right : 0.0f;
 }
 
-void VisualizerFifo::pushSamples(const float* const* channels, int n, float gain) noexcept
+void VisualizerFifo::pushSamples(const float* const* buffers, int n, float gain) noexcept
 {
-    const bool stereo = mode == kStereo;
-    write(n,
-          [&](int start, int len, int offset)
-          {
-              for (int i = 0; i < len; ++i)
-              {
-                  buffers[0][size_t(start + i)] = channels[0][offset + i] * gain;
-                  buffers[1][size_t(start + i)] = stereo ? channels[1][offset + i] * gain : 0.0f;
-              }
-          });
+    if (n <= 0 || fifo.getFreeSpace() < n) return;
+    const auto scope = fifo.write(n);
+    const float* right = mode == Stereo ? buffers[1] : nullptr;
+    auto copy = [&](int start, int count, int from)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            channel[0][size_t(start + i)] = buffers[0][from + i] * gain;
+            channel[1][size_t(start + i)] = right != nullptr ? right[from + i] * gain : 0.0f;
+        }
+    };
+    copy(scope.startIndex1, scope.blockSize1, 0);
+    copy(scope.startIndex2, scope.blockSize2, scope.blockSize1);
 }
 
 void VisualizerFifo::pushSilence(int n) noexcept
 {
-    write(n,
-          [&](int start, int len, int)
-          {
-              for (auto& b : buffers)
-                  std::fill_n(b.begin() + start, len, 0.0f);
-          });
+    if (n <= 0 || fifo.getFreeSpace() < n) return;
+    const auto scope = fifo.write(n);
+    for (auto& c : channel)
+    {
+        std::fill_n(c.begin() + scope.startIndex1, scope.blockSize1, 0.0f);
+        std::fill_n(c.begin() + scope.startIndex2, scope.blockSize2, 0.0f);
+    }
 }
 
-void VisualizerFifo::pushPeak(int blockLength, float value) noexcept
+void VisualizerFifo::pushPeak(int decimation, float value) noexcept
 {
-    pushStereoPeak(blockLength, value, value);
+    pushStereoPeak(decimation, value, value);
 }
 
-void VisualizerFifo::pushStereoPeak(int blockLength, float left, float right) noexcept
+void VisualizerFifo::pushStereoPeak(int decimation, float left, float right) noexcept
 {
-    peakLeft = std::max(peakLeft, std::fabs(left));
-    peakRight = std::max(peakRight, std::fabs(right));
-    if (++peakCount < std::max(1, blockLength)) return;
-    const float l = peakLeft, r = peakRight;
-    write(1,
-          [&](int start, int len, int)
-          {
-              if (len > 0)
-              {
-                  buffers[0][size_t(start)] = l;
-                  buffers[1][size_t(start)] = r;
-              }
-          });
-    lastPeakLeft = l;
-    lastPeakRight = r;
+    if (std::fabs(left) > std::fabs(peakLeft)) peakLeft = left;
+    if (std::fabs(right) > std::fabs(peakRight)) peakRight = right;
+    if (++peakCount < decimation || fifo.getFreeSpace() < 1) return;
+    write(peakLeft, peakRight);
+    lastPeakLeft = std::fabs(peakLeft);
+    lastPeakRight = std::fabs(peakRight);
     ++completedPeaks;
+    peakLeft = peakRight = 0;
     peakCount = 0;
-    peakLeft = peakRight = 0.0f;
 }
 
 void VisualizerFifo::pushDifference(const VisualizerFifo& input, const VisualizerFifo& output) noexcept
 {
     const unsigned done = std::min(input.completedPeaks, output.completedPeaks);
-    if (done == differenceSeen) return;
+    if (done == differenceSeen || fifo.getFreeSpace() < 1) return;
     differenceSeen = done;
-    const float l = output.lastPeakLeft - input.lastPeakLeft, r = output.lastPeakRight - input.lastPeakRight;
-    write(1,
-          [&](int start, int len, int)
-          {
-              if (len > 0)
-              {
-                  buffers[0][size_t(start)] = l;
-                  buffers[1][size_t(start)] = r;
-              }
-          });
+    write(output.lastPeakLeft - input.lastPeakLeft, output.lastPeakRight - input.lastPeakRight);
 }
 
 void VisualizerFifo::fill(float value) noexcept
 {
-    write(fifo.getFreeSpace(),
-          [&](int start, int len, int)
-          {
-              for (auto& b : buffers)
-                  std::fill_n(b.begin() + start, len, value);
-          });
+    const int n = fifo.getFreeSpace();
+    for (int i = 0; i < n; ++i)
+        write(value, value);
 }
 
-int VisualizerFifo::pull(float* left, float* right, int n) noexcept
+int VisualizerFifo::read(float* left, float* right, int n) noexcept
 {
     n = std::min(n, fifo.getNumReady());
     if (n <= 0) return 0;
-    int s1, n1, s2, n2;
-    fifo.prepareToRead(n, s1, n1, s2, n2);
-    std::copy_n(buffers[0].begin() + s1, n1, left);
-    std::copy_n(buffers[0].begin() + s2, n2, left + n1);
-    if (right != nullptr)
+    const auto scope = fifo.read(n);
+    auto copy = [&](int start, int count, int to)
     {
-        std::copy_n(buffers[1].begin() + s1, n1, right);
-        std::copy_n(buffers[1].begin() + s2, n2, right + n1);
-    }
-    fifo.finishedRead(n1 + n2);
-    return n1 + n2;
+        for (int i = 0; i < count; ++i)
+        {
+            left[to + i] = channel[0][size_t(start + i)];
+            if (right != nullptr) right[to + i] = channel[1][size_t(start + i)];
+        }
+    };
+    copy(scope.startIndex1, scope.blockSize1, 0);
+    copy(scope.startIndex2, scope.blockSize2, scope.blockSize1);
+    return n;
 }
 } // namespace Tarq

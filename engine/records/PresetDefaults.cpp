@@ -24,16 +24,6 @@ void setI16(i16& field, int value) noexcept
     field = i16(value);
 }
 
-void putFloat(u8* bytes, f32 value) noexcept
-{
-    std::memcpy(bytes, &value, sizeof value);
-}
-
-void putI16(u8* bytes, i16 value) noexcept
-{
-    std::memcpy(bytes, &value, sizeof value);
-}
-
 // Leading bytes of the 31 insert-effect type blocks; the rest of each block is 0.
 const std::initializer_list<int> kInsertTypeDefaults[kNumInsertTypes] = {
     {100, 75, 63, 63, 20, 75},

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,15 +19,41 @@ namespace
 constexpr char kMagic[4] = {'T', 'Q', 'N', '1'};
 constexpr const char* kSuffix = ".sock";
 
-bool fillAddress(const std::string& path, sockaddr_un& address)
+// The address of a socket file. sun_path holds 108 bytes: a longer path is reached through a descriptor of
+// its folder, so deep folders (ORVEL_HOME in a build tree) still work.
+class SocketAddress
 {
-    std::memset(&address, 0, sizeof(address));
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
+public:
+    SocketAddress(const std::string& folder, const std::string& name)
+    {
+        const auto full = folder + "/" + name;
+        if (full.size() < sizeof(sockaddr_un::sun_path))
+            path = full;
+        else if ((folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) >= 0)
+            path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
+    }
+    ~SocketAddress()
+    {
+        if (folderFd >= 0)
+            ::close(folderFd);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool fill(sockaddr_un& address) const
+    {
+        std::memset(&address, 0, sizeof(address));
+        address.sun_family = AF_UNIX;
+        if (path.empty() || path.size() >= sizeof(address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        return true;
+    }
+
+private:
+    std::string path;
+    int folderFd = -1;
+};
 
 // The folder must be ours and private: anyone who can write there could inject messages.
 bool preparePrivateFolder(const juce::File& folder)
@@ -59,12 +87,13 @@ public:
         folderOk = preparePrivateFolder(folder);
         if (!folderOk)
             return;
-        ownPath = folder.getChildFile(juce::String(::getpid()) + "-" + juce::String::toHexString(juce::Random().nextInt())
-                                      + kSuffix)
-                      .getFullPathName()
-                      .toStdString();
+        const auto ownName = (juce::String(::getpid()) + "-" + juce::String::toHexString(juce::Random().nextInt())
+                              + kSuffix)
+                                 .toStdString();
+        ownPath = folder.getChildFile(ownName).getFullPathName().toStdString();
+        const SocketAddress own(folder.getFullPathName().toStdString(), ownName);
         sockaddr_un address {};
-        if (!fillAddress(ownPath, address))
+        if (!own.fill(address))
             return;
         socketFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (socketFd < 0)
@@ -116,11 +145,20 @@ public:
                     || name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) != 0)
                     continue;
                 const auto path = folderPath + "/" + name;
+                const SocketAddress target(folderPath, name);
                 sockaddr_un address {};
-                if (!fillAddress(path, address))
+                if (!target.fill(address))
                     continue;
-                const auto sent = ::sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
-                                           reinterpret_cast<sockaddr*>(&address), sizeof(address));
+                // A receiver whose queue is full gets a few short retries before this message is given up.
+                ssize_t sent = -1;
+                for (int attempt = 0; attempt < 20; ++attempt)
+                {
+                    sent = ::sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+                                    reinterpret_cast<sockaddr*>(&address), sizeof(address));
+                    if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS))
+                        break;
+                    ::usleep(1000);
+                }
                 if (sent == ssize_t(datagram.size()))
                     reached = true;
                 else if (errno == ECONNREFUSED)

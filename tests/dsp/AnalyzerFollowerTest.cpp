@@ -1,7 +1,7 @@
 #include "dsp/effects/Analyzer.h"
 #include "dsp/effects/Follower.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(Follower, DelayAndFeedBlocks)
     EXPECT_EQ(f.inputFifo.getNumReady(), 2);
     EXPECT_EQ(f.envelopeFifo.getNumReady(), 2);
     float values[2];
-    f.inputFifo.pull(values, nullptr, 2);
+    f.inputFifo.read(values, nullptr, 2);
     EXPECT_FLOAT_EQ(values[0], 1.0f);
     Stereo more(2048);
     std::fill(more.left.begin(), more.left.end(), 1.0f);

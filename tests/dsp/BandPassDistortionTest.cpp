@@ -1,6 +1,6 @@
 #include "dsp/effects/Distortion.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

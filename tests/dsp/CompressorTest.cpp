@@ -1,7 +1,7 @@
 #include "dsp/effects/Compressor.h"
 #include "dsp/effects/OttCompressor.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(Compressor, RatioZeroAndEmptyBandPassTheInput)
         if (c.highCut <= c.lowCut)
         {
             float g[8];
-            ASSERT_GT(comp.gainDisplay.pull(g, nullptr, 8), 0);
+            ASSERT_GT(comp.gainDisplay.read(g, nullptr, 8), 0);
             EXPECT_EQ(g[0], 1.0f);
         }
     }

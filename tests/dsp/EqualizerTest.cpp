@@ -1,7 +1,7 @@
 #include "dsp/effects/Equalizer.h"
 #include "dsp/effects/MultiBandEQ.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

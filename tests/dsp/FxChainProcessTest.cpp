@@ -281,7 +281,7 @@ TEST(FxChainProcess, MeteringAndTapsSeeTheBlock)
     EXPECT_NEAR(rig.chain->slotPeaks[0].left, 0.5f, 0.01f);
     EXPECT_NEAR(rig.chain->slotPeaks[1].right, 0.5f, 0.01f);
     float peaks[16];
-    EXPECT_EQ(rig.chain->taps[2].input->pull(peaks, nullptr, 16), 2048 / 512);
+    EXPECT_EQ(rig.chain->taps[2].input->read(peaks, nullptr, 16), 2048 / 512);
     EXPECT_NEAR(peaks[0], 0.5f, 0.01f);
     EXPECT_EQ(rig.chain->taps[2].output->getNumReady(), 2048 / 512);
     EXPECT_EQ(rig.chain->taps[2].difference->getNumReady(), 2048 / 512);

@@ -2,7 +2,7 @@
 #include "dsp/effects/libFXDistortion.h"
 #include "dsp/effects/libFXMBDistortion.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

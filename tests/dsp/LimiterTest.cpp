@@ -1,6 +1,6 @@
 #include "dsp/effects/Limiter.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +152,8 @@ TEST(Limiter, DisplaysFedOnlyWhileShown)
     l.reset();
     EXPECT_EQ(l.gainReduction.getNumReady(), 4410); // filled with 1.0 by the reset
     float drain[4410];
-    l.gainReduction.pull(drain, nullptr, 4410);
-    l.outputPeak.pull(drain, nullptr, 4410);
+    l.gainReduction.read(drain, nullptr, 4410);
+    l.outputPeak.read(drain, nullptr, 4410);
     Stereo s = FilterTest::sine(220.0f, 1024, 1.0f);
     render(l, s);
     EXPECT_EQ(l.gainReduction.getNumReady(), 0);

@@ -1,7 +1,7 @@
 #include "dsp/effects/Degrader.h"
 #include "dsp/effects/Noise.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

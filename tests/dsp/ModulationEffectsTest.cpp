@@ -1,7 +1,7 @@
 #include "dsp/effects/FreqShifter.h"
 #include "dsp/effects/StereoEnhancer.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "dsp/effects/Puncher.h"
 #include "dsp/effects/WideMono.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +58,12 @@ TEST(Puncher, IntensityChangeFadesThroughDry)
     EXPECT_EQ(p.fadeTarget, -1.0f);
     size_t switched = 0, restored = 0;
     Stereo s(44100);
-    render(p, s, 44,
-           [&](size_t pos)
-           {
-               if (switched == 0 && p.count == 32) switched = pos;
-               if (restored == 0 && switched != 0 && p.mix == 1.0f) restored = pos;
-           });
+    renderEach(p, s, 44,
+               [&](size_t pos)
+               {
+                   if (switched == 0 && p.count == 32) switched = pos;
+                   if (restored == 0 && switched != 0 && p.mix == 1.0f) restored = pos;
+               });
     EXPECT_NEAR(double(switched), 4410.0, 100.0);
     EXPECT_NEAR(double(restored), 8820.0, 100.0);
     // Right after construction or reset a change only stores the target.

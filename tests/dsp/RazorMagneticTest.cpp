@@ -1,7 +1,7 @@
 #include "dsp/effects/Magnetic.h"
 #include "dsp/effects/Razor.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "dsp/effects/KesmoDistWrapper.h"
 #include "dsp/effects/Tube.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

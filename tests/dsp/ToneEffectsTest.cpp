@@ -1,7 +1,7 @@
 #include "dsp/effects/LMH_Equalizer.h"
 #include "dsp/effects/Talkbox.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

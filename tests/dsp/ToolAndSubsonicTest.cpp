@@ -1,7 +1,7 @@
 #include "dsp/effects/CutSubsonic.h"
 #include "dsp/effects/Tool.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "dsp/effects/TranceGate.h"
 #include "engine/records/EffectRecords.h"
 
-#include "EffectTestSupport.h"
+#include "FxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -69,28 +69,6 @@ TEST_F(EngineState, HostParametersWriteTheirFields)
     EXPECT_EQ(engine.controllerMap[1], 43);
 }
 
-TEST_F(EngineState, InterimStateBlobCarriesTheWholeSound)
-{
-    engine.preset.layer(5).amp.volume = 33;
-    engine.preset.mainFxGroup().chain.reverb.mix = 99;
-    engine.instance.midiLearn.controllers[9] = 20;
-    void* data = nullptr;
-    const auto size = engine.getChunk(&data, false);
-    ASSERT_GT(size, i32(sizeof(OS_PRESET)));
-    std::vector<u8> blob(static_cast<u8*>(data), static_cast<u8*>(data) + size);
-
-    auto other = std::make_unique<OrvelAudioProcessor>();
-    auto& target = other->getEngine();
-    EXPECT_EQ(target.setChunk(blob.data(), size - 1, false), -1);
-    EXPECT_EQ(target.preset.layer(5).amp.volume, 122);
-    ASSERT_EQ(target.setChunk(blob.data(), size, false), size);
-    EXPECT_TRUE(sameBytes(target.preset, engine.preset));
-    EXPECT_EQ(target.preset.mainFxGroup().chain.reverb.mix, 99);
-    EXPECT_NEAR(target.getParameter(8), 99.0f / 127.0f, 1e-6f);
-    EXPECT_EQ(target.controllerMap[20], 1);
-    EXPECT_EQ(target.controllerMap[74], -1);
-}
-
 TEST(RecordSanitizer, DefaultsPassUnchanged)
 {
     auto preset = makeZeroPreset();

@@ -82,8 +82,9 @@ const ExpectedParameter expectedParameters[] = {
     {"macro 4", 0.0f, 0, true},
     {"flt-mod velocity", 0.5f, 254, true},
     {"amp-mod drive", 0.5f, 254, true},
-    {"pitchbend wheel", 0.5f, 0, true},
-    {"mod wheel", 0.0f, 0, true},
+    // Controller positions: the instrument's state does not keep them.
+    {"pitchbend wheel", 0.5f, 0, false},
+    {"mod wheel", 0.0f, 0, false},
     {"aftertouch", 0.0f, 0, false},
 };
 constexpr int kNumParameters = int(std::size(expectedParameters));
@@ -218,16 +219,14 @@ void checkParameters(juce::AudioPluginInstance& p, Checker& c)
 // fixed MIDI script at absolute frame positions. Output is checked for NaN/Inf and level.
 void renderRun(juce::AudioPluginInstance& p, double rate, int maxBlock, const std::vector<int>& sizes, Checker& c)
 {
-    // The MIDI script below must move these away from where the host leaves them.
+    // The MIDI script below must move these away from where the host leaves them. The host reads values back
+    // only through the state, which keeps no wheel positions, so the wheels are checked in-process instead.
     const struct
     {
         const char* name;
         float before;
         float after;
-    } moved[] = {{"mod wheel", 0.3f, 1.0f},
-                 {"main cutoff", 0.5f, 0.0f},
-                 {"pitchbend wheel", 0.8f, 0.5f},
-                 {"aftertouch", 0.2f, 1.0f}};
+    } moved[] = {{"main cutoff", 0.5f, 0.0f}, {"aftertouch", 0.2f, 1.0f}};
     for (const auto& m : moved)
         if (auto* param = findParameter(p, m.name)) param->setValueNotifyingHost(m.before);
     pumpMessages();
@@ -323,7 +322,7 @@ void checkStateRoundTrip(juce::AudioPluginFormatManager& fm, const juce::PluginD
         float value;
     } edits[] = {{"main filter", 1.0f}, {"delay mix", 0.5f},        {"reverb decay", 0.25f},
                  {"output", 0.8f},      {"flt-mod envelope", 0.1f}, {"amp-mod drive", 0.9f},
-                 {"macro 2", 0.37f},    {"mod wheel", 0.66f},       {"pitchbend wheel", 0.2f}};
+                 {"macro 2", 0.37f}};
     for (const auto& e : edits)
         if (auto* param = findParameter(a, e.name)) param->setValueNotifyingHost(e.value);
     readValuesFromPlugin(a);

@@ -1,0 +1,135 @@
+#include "cli/StateCommands.h"
+
+#include "engine/OrvelAudioProcessor.h"
+#include "engine/StateHeaders.h"
+#include "foundation/TextUtilities.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <memory>
+
+namespace Tarq::Cli
+{
+namespace
+{
+namespace H = StateHeaders;
+
+juce::String componentKind(const u8* d, size_t n)
+{
+    if (H::isArp40Header(d, n) || H::isArp3012Header(d, n) || H::isArp30Header(d, n) || H::isArp23Header(d, n)
+        || H::isArp2Header(d, n))
+        return "arpeggiator preset";
+    if (H::isTranceGate23Header(d, n) || H::isTranceGate2Header(d, n))
+        return "trance-gate preset";
+    if (H::isEffect2Header(d, n) || H::isEffect23Header(d, n) || H::isEffect40Header(d, n) || H::isEffect50Header(d, n))
+        return "effect preset";
+    if (H::isEffectRack40Header(d, n) || H::isEffectRack50Header(d, n))
+        return "effect-rack preset";
+    if (H::isOscillator50Header(d, n))
+        return "oscillator preset";
+    return {};
+}
+
+std::string versionText(u32 v)
+{
+    return std::to_string((v >> 16) & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
+}
+} // namespace
+
+juce::String stateUsage()
+{
+    return "usage: orvel info FILE\n"
+           "       orvel init --out FILE.fxp [--bank] [--name NAME]\n";
+}
+
+juce::Result describeFile(const juce::File& file, juce::String& json)
+{
+    juce::MemoryBlock data;
+    if (!file.existsAsFile() || !file.loadFileAsData(data))
+        return juce::Result::fail("cannot read " + file.getFullPathName());
+    const auto* bytes = static_cast<const u8*>(data.getData());
+    const size_t n = data.getSize();
+
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& engine = processor->getEngine();
+    juce::String kind = "unknown";
+    if (n >= 24 && std::memcmp(bytes, "CcnK", 4) == 0)
+    {
+        const bool program = std::memcmp(bytes + 8, "FPCh", 4) == 0;
+        const bool bankForm = std::memcmp(bytes + 8, "FBCh", 4) == 0;
+        if ((program || bankForm) && std::memcmp(bytes + 16, "ORVE", 4) == 0)
+        {
+            kind = program ? "preset" : "bank";
+            // A wrapper whose chunk runs past the file's end never reaches the engine.
+            if (!engine.loadFXPData(data) && !engine.isBusyLoading())
+                engine.decodeErrors[1] = 1;
+        }
+    }
+    else if (H::isPresetHeader(bytes, n) || H::isBankHeader(bytes, n))
+    {
+        const bool preset = H::isPresetHeader(bytes, n);
+        kind = preset ? "preset" : "bank";
+        engine.setChunk(bytes, i32(std::min<size_t>(n, 0x7fffffff)), preset);
+    }
+    else if (const auto component = componentKind(bytes, n); component.isNotEmpty())
+        kind = component;
+    else if (H::isOtherProductFile(bytes, n))
+        engine.futureFormat = 1;
+
+    nlohmann::ordered_json out;
+    out["kind"] = kind.toStdString();
+    out["name"] = std::string(engine.preset.properties.name,
+                              strnlen(engine.preset.properties.name, sizeof(engine.preset.properties.name)));
+    out["version"] = versionText(engine.decodedStateVersion);
+    auto status = nlohmann::json::array();
+    const char* flagNames[4] = {"out of memory", "corrupted", "2.0 bank", "2.0 preset"};
+    for (size_t f = 0; f < 4; ++f)
+        if (engine.decodeErrors[f] != 0)
+            status.push_back(flagNames[f]);
+    if (engine.futureFormat != 0)
+        status.push_back("newer format");
+    out["status"] = status;
+    auto parameters = nlohmann::ordered_json::object();
+    for (auto* p : processor->getParameters())
+        parameters[p->getName(64).toStdString()] = p->getText(p->getValue(), 64).toStdString();
+    out["parameters"] = parameters;
+    json = juce::String::fromUTF8(out.dump().c_str());
+    return juce::Result::ok();
+}
+
+juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        if (a == "--bank")
+        {
+            o.bank = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return juce::Result::fail("missing value after " + a);
+        const auto value = args[++i];
+        if (a == "--out")
+            o.out = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        else if (a == "--name")
+            o.name = value;
+        else
+            return juce::Result::fail("unknown option " + a);
+    }
+    if (o.out == juce::File())
+        return juce::Result::fail("--out is required");
+    return juce::Result::ok();
+}
+
+juce::Result runInit(const InitOptions& o)
+{
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& engine = processor->getEngine();
+    if (o.name.isNotEmpty())
+        copyStringZeroed(engine.preset.properties.name, o.name.toRawUTF8(), i32(sizeof(engine.preset.properties.name)));
+    const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);
+    return saved ? juce::Result::ok() : juce::Result::fail("cannot write " + o.out.getFullPathName());
+}
+} // namespace Tarq::Cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Tarq::Cli
+{
+struct InitOptions
+{
+    juce::File out;
+    bool bank = false;
+    juce::String name;
+};
+
+// "orvel info FILE": the file's kind, preset name, stored version, status flags and host parameter texts as one
+// JSON object. Fails only when the file cannot be read.
+juce::Result describeFile(const juce::File& file, juce::String& json);
+
+// "orvel init --out FILE.fxp [--bank] [--name NAME]": the default sound as a program (or bank) file.
+juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& options);
+juce::Result runInit(const InitOptions& options);
+
+juce::String stateUsage();
+} // namespace Tarq::Cli

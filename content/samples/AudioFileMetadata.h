@@ -1,0 +1,20 @@
+#pragma once
+
+#include "content/samples/SourceZone.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace Tarq
+{
+// Channels, rate, length, loop and root key of a WAV file from its sampler chunk ("MidiUnityNote",
+// "NumSampleLoops", "Loop0Start", "Loop0End"). Returns -1 and counts an error for files that are neither
+// mono nor stereo; the zone is then unchanged.
+int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors);
+
+// The same for an AIFF file, whose loop runs from the first to the second marker.
+int readAiffInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors);
+
+// An all-zero zone filled by the reader that fits the file's format; other formats and unreadable files
+// leave it all zero.
+SourceZone readAudioFileInfo(const juce::File& file);
+} // namespace Tarq

@@ -1,0 +1,133 @@
+#include "content/samples/LoopPointDetector.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace Tarq
+{
+namespace
+{
+constexpr int kFrame = 1024;
+constexpr int kHalf = kFrame / 2;
+
+struct Cycle
+{
+    float level;
+    int end;
+};
+
+float peakOf(const juce::AudioBuffer<float>& b)
+{
+    float peak = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        peak = std::max(peak, b.getMagnitude(c, 0, b.getNumSamples()));
+    return peak;
+}
+} // namespace
+
+std::pair<i32, i32> findLoopPoints(const juce::AudioBuffer<float>& view, float attack)
+{
+    const int n = view.getNumSamples();
+    const int channels = view.getNumChannels();
+    const int minLoop = std::min(n / 5, 44100);
+    if (view.hasBeenCleared() || channels == 0 || n <= 0) return {-1, -1};
+    const float peak = peakOf(view);
+    if (peak < 0.001f) return {-1, -1};
+
+    juce::AudioBuffer<float> x(channels, n);
+    for (int c = 0; c < channels; ++c)
+        x.copyFrom(c, 0, view.getReadPointer(c), n, 1.0f / peak);
+
+    const float* x0 = x.getReadPointer(0);
+    std::vector<Cycle> cycles;
+    auto addCycle = [&](int start, int end)
+    {
+        double level = 0.0;
+        if (end > start)
+            for (int c = 0; c < channels; ++c)
+            {
+                const float* p = x.getReadPointer(c);
+                double sum = 0.0;
+                for (int i = start; i < end; ++i)
+                    sum += double(p[i]) * double(p[i]);
+                level += std::sqrt(sum / double(end - start));
+            }
+        cycles.push_back({float(level / channels), end});
+    };
+    int start = 0;
+    for (int i = 0; i + 1 < n; ++i)
+        if (x0[i] <= 0.0f && x0[i + 1] > 0.0f)
+        {
+            addCycle(start, i);
+            start = i;
+        }
+    addCycle(start, std::max(n - 1, start));
+
+    std::stable_sort(cycles.begin(), cycles.end(), [](const Cycle& a, const Cycle& b) { return a.level < b.level; });
+    const float median = cycles[cycles.size() / 2].level;
+    cycles.erase(std::remove_if(cycles.begin(), cycles.end(), [&](const Cycle& c) { return c.level < 0.5f * median; }),
+                 cycles.end());
+
+    std::set<std::pair<int, int>> pairs;
+    for (std::size_t a = 0; a < cycles.size(); ++a)
+        for (std::size_t b = a; b < std::min(cycles.size(), a + 4); ++b)
+        {
+            const int lo = std::min(cycles[a].end, cycles[b].end), hi = std::max(cycles[a].end, cycles[b].end);
+            if (lo >= kHalf && hi - lo >= minLoop && hi <= n - kHalf && float(lo) >= float(n) * attack)
+                pairs.insert({lo, hi});
+        }
+    if (pairs.empty()) return {0, n};
+
+    float window[kFrame];
+    juce::dsp::WindowingFunction<float>::fillWindowingTables(window, kFrame, juce::dsp::WindowingFunction<float>::hann,
+                                                             true);
+    std::map<float, std::pair<int, int>> table1, table2;
+    std::vector<float> frameA(kFrame), frameB(kFrame);
+    for (const auto& [lo, hi] : pairs)
+    {
+        float d = 0.0f;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* p = x.getReadPointer(c);
+            for (int k = 0; k < kFrame; ++k)
+            {
+                frameA[std::size_t(k)] = p[lo - kHalf + k] * window[k];
+                frameB[std::size_t(k)] = p[hi - kHalf + k] * window[k];
+            }
+            for (int k = 0; k < kHalf; ++k)
+            {
+                const float before = frameB[std::size_t(kHalf - k)] - frameA[std::size_t(kHalf - k)];
+                const float after = frameB[std::size_t(kHalf + k)] - frameA[std::size_t(kHalf + k)];
+                d += before * before + after * after;
+            }
+        }
+        const float score1 = d * (1.0f + float(hi) * 2.2675738e-06f);
+        const float score2 = d * (1.0f + std::pow(float(hi) * 2.2675737e-05f, 7.0f));
+        table1[score1] = {lo, hi};
+        table2[score2] = {lo, hi};
+    }
+
+    const int limit = table1.begin()->second.second;
+    std::erase_if(table1, [&](const auto& e) { return e.second.second > limit; });
+    std::erase_if(table2, [&](const auto& e) { return e.second.second > limit; });
+    if (table2.empty()) return table1.begin()->second;
+
+    std::size_t r = table1.size();
+    std::size_t position = 0;
+    for (const auto& e : table1)
+    {
+        if (e.second == table2.begin()->second)
+        {
+            r = position;
+            break;
+        }
+        ++position;
+    }
+    return std::next(table1.begin(), std::ptrdiff_t(r / 2))->second;
+}
+} // namespace Tarq

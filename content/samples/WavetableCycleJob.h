@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/TolvenTypes.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <complex>
+#include <vector>
+
+namespace Tarq
+{
+// Prepares a recording of equal-length single cycles for a wavetable: one channel, the wanted number of
+// cycles (new ones blended from their neighbours in the frequency domain), normalised, edges smoothed.
+struct WavetableCycleJob
+{
+    const juce::AudioBuffer<float>* source = nullptr;
+    i32 cycleLength = 0;
+    i32 inputCycles = 0;
+    i32 outputCycles = 0;
+    u8 stereoToMono = 0;  // 0 left, 1 right, 2 mix
+    u8 smoothing = 0;     // 0 none, 1 zero, 2 bend
+    u8 normalization = 0; // 0 none, 1 global, 2 single cycle
+    juce::AudioBuffer<float> output;
+};
+
+void processWavetableCycles(WavetableCycleJob& job);
+
+// One cycle between a (fraction 0) and b (fraction 1), mixed spectrum by spectrum.
+void blendCycles(float fraction, const float* a, int lengthA, const float* b, int lengthB, float* destination,
+                 int lengthDestination);
+
+// The exact discrete Fourier transform of any length and its inverse, in place.
+void fft(std::vector<std::complex<float>>& values);
+void ifft(std::vector<std::complex<float>>& values);
+} // namespace Tarq

@@ -1,0 +1,255 @@
+// Writing and reading the engine's state blob (host state, preset and bank files).
+#include "engine/OS.h"
+
+#include "engine/LegacyPresetRecord.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "engine/StateBlob.h"
+#include "engine/StateHeaders.h"
+#include "engine/records/InstanceDefaults.h"
+#include "engine/records/PresetDefaults.h"
+#include "foundation/Logging.h"
+
+#include <cstring>
+#include <new>
+
+using namespace Tarq;
+using StateHeaders::BlobVersion;
+
+namespace
+{
+constexpr auto kCorruptedText = "Error decoding preset, corrupted data";
+constexpr auto kFutureText = "Error decoding preset, future preset format";
+constexpr u32 kNewestReadableVersion = kPresetVersion;
+
+void logError(const char* text)
+{
+    Logging::logMessage(juce::String(text), LogLevel::error);
+}
+} // namespace
+
+bool OS::isBusyLoading() const noexcept
+{
+    return decodeErrors[1] != 0 || decodeErrors[2] != 0 || decodeErrors[3] != 0 || futureFormat != 0;
+}
+
+i32 OS::getChunk(void** data, bool isPreset)
+{
+    const std::lock_guard lock(stateMutex);
+    if (restoringState || data == nullptr)
+        return 0;
+    chunkBuffer.clear();
+    chunkBuffer.shrink_to_fit();
+    decodeErrors[0] = 0;
+    try
+    {
+        // The sizing and the writing ask the save rules apart; an edit between them that makes the stream longer
+        // would leave it unwritten, so that case is tried again rather than stored empty.
+        for (int attempt = 0; attempt < 3 && chunkBuffer.empty(); ++attempt)
+        {
+            const u32 presetSize = presetChunks.getSize();
+            const u32 bankSize = isPreset ? 0 : bankChunks.getSize();
+            std::vector<u8> plain(size_t(presetSize) + bankSize + TolvenChunkList::kHeaderSize, 0);
+            const u32 written = presetChunks.write(plain);
+            if (written == 0 && presetSize != 0)
+                continue;
+            if (!isPreset && bankChunks.write(std::span<u8>(plain).subspan(written)) == 0 && bankSize != 0)
+                continue;
+            chunkBuffer = StateBlob::encode(plain, preset.properties.name, isPreset);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        chunkBuffer.clear();
+    }
+    if (chunkBuffer.empty())
+    {
+        *data = nullptr;
+        return 0;
+    }
+    *data = chunkBuffer.data();
+    return i32(chunkBuffer.size());
+}
+
+i32 OS::setChunk(const void* data, i32 size, bool isPreset)
+{
+    const std::lock_guard lock(stateMutex);
+    restoringState = true;
+    chunkBuffer.clear();
+    chunkBuffer.shrink_to_fit();
+    i32 result = -1;
+    try
+    {
+        result = decodeState(data, size, isPreset);
+    }
+    catch (const std::bad_alloc&)
+    {
+        decodeErrors[0] = 1;
+        logError("Error decoding preset, out of memory");
+        result = -1;
+    }
+    restoringState = false;
+    return result;
+}
+
+void OS::clearDecodeStatus() noexcept
+{
+    for (auto& flag : decodeErrors)
+        flag = 0;
+    futureFormat = 0;
+    decodeErrorText = {};
+    decodedStateVersion = 0;
+    savedWithVersion = 0;
+}
+
+i32 OS::refuseCorrupted()
+{
+    logError(kCorruptedText);
+    decodeErrors[1] = 1;
+    return -1;
+}
+
+std::vector<u8> OS::decodeBlobBody(std::vector<u8>& blob, const u32 key[4])
+{
+    std::vector<u8> stream;
+    const u32 maxSize = presetChunks.getMaxSize() + bankChunks.getMaxSize() + TolvenChunkList::kHeaderSize;
+    if (StateBlob::decodeBody(blob, key, maxSize, stream) != StateBlob::BodyResult::ok)
+    {
+        decodeErrors[1] = 1;
+        stream.clear();
+    }
+    return stream;
+}
+
+void OS::resetToLoadStart(bool isPreset)
+{
+    if (!isPreset)
+    {
+        setInstanceDefaults(instance);
+        zeroRecord(instance.microtuning);
+        setMidiLearnDefaults(instance.midiLearn);
+    }
+    else
+    {
+        // A sound keeps the instance, except the views that point into the previous sound.
+        auto* arpSeq = reinterpret_cast<u8*>(&instance.arpSeqUi);
+        std::memset(arpSeq + 8, 0, 136);
+        std::memset(arpSeq + 280, 0, 136);
+        std::memset(reinterpret_cast<u8*>(&instance.routingUi) + 16, 0, 160);
+    }
+    initPresetRecord(preset, false);
+}
+
+// Everything that can fail is checked before the sound is touched: a refused blob leaves the engine as the load
+// found it (and getChunk working), and the caller keeps the blob.
+i32 OS::decodeState(const void* data, i32 size, bool isPreset)
+{
+    clearDecodeStatus();
+    const auto* bytes = static_cast<const u8*>(data);
+    const size_t n = data != nullptr && size > 0 ? size_t(size) : 0;
+
+    std::vector<u8> stream;
+    bool legacy = false;
+    bool version2x = false;
+    const BlobVersion version = StateHeaders::matchBlobMagic(bytes, n, isPreset);
+    switch (version)
+    {
+    case BlobVersion::v5:
+    case BlobVersion::v45:
+    case BlobVersion::v4:
+    case BlobVersion::v35:
+    case BlobVersion::v3:
+    {
+        std::vector<u8> blob(bytes, bytes + n);
+        stream = decodeBlobBody(blob, StateBlob::nameBlockKey(version));
+        if (stream.empty())
+            return refuseCorrupted();
+        break;
+    }
+    case BlobVersion::v23:
+    case BlobVersion::v24:
+    case BlobVersion::v25:
+    case BlobVersion::v27:
+    {
+        std::vector<u8> blob(bytes, bytes + n);
+        if (!StateBlob::unscrambleVersion2Body(blob))
+            return refuseCorrupted();
+        stream.assign(blob.begin() + StateBlob::kBodyOffset, blob.end());
+        version2x = true;
+        break;
+    }
+    case BlobVersion::v2:
+    {
+        std::vector<u8> block(bytes + StateHeaders::kHeaderSize, bytes + n);
+        StateBlob::descrambleVersion2Block(block);
+        logError("Error decoding preset, mcfact failed");
+        logError(isPreset ? "Preset is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!"
+                          : "Bank is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!");
+        decodeErrors[isPreset ? 3 : 2] = 1;
+        decodeErrorText = isPreset ? "Preset is in 2.0.0 - 2.2.1 MCFACT format and cannot be loaded"
+                                   : "Bank is in 2.0.0 - 2.2.1 MCFACT format and cannot be loaded";
+        return -1;
+    }
+    case BlobVersion::none:
+        if (StateHeaders::startsWithProductWord(bytes, n))
+        {
+            // A newer format, or a blob of the other kind: the current sound stays, the engine stays silent.
+            logError(kFutureText);
+            futureFormat = 1;
+            return -1;
+        }
+        legacy = isPreset ? StateHeaders::isPresetHeader(bytes, n) : StateHeaders::isBankHeader(bytes, n);
+        if (!legacy)
+            return refuseCorrupted();
+        break;
+    }
+    if (!legacy && !TolvenChunkList::isValidStream(stream, true))
+        return refuseCorrupted();
+
+    {
+        suspendAndLock();
+        // Released however the block is left, so the audio path never stays locked.
+        const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
+        initEventPool();
+        resetToLoadStart(isPreset);
+        if (legacy)
+            savedWithVersion = decodeLegacyRecord(bytes, n, preset, isPreset ? nullptr : &instance.sound);
+        else
+        {
+            presetChunks.read(stream);
+            if (!isPreset)
+                bankChunks.read(stream);
+            if (!version2x)
+                decodedStateVersion = preset.version;
+        }
+        if (decodedStateVersion > kNewestReadableVersion)
+            futureFormat = 1;
+        if (savedWithVersion == 0)
+            savedWithVersion = decodedStateVersion;
+        applyPreset(legacy, isPreset);
+        if (!isPreset)
+            rebuildControllerMap(false);
+        updateFromPreset();
+    }
+    resetEngine(false);
+    bindHostParameters();
+    processor.updateHostProgramFunc.call();
+    return size;
+}
+
+void OS::applyPreset(bool, bool)
+{
+    sanitizePreset();
+    rebuildControllerMap(false);
+}
+
+void OS::updateFromPreset() {}
+
+bool OS::reloadCurrentState()
+{
+    void* data = nullptr;
+    const i32 size = getChunk(&data, false);
+    if (size <= 0 || data == nullptr)
+        return false;
+    const std::vector<u8> copy(static_cast<const u8*>(data), static_cast<const u8*>(data) + size);
+    return setChunk(copy.data(), i32(copy.size()), false) == i32(copy.size());
+}
