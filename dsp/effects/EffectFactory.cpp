@@ -32,6 +32,7 @@
 #include "dsp/effects/MultiBandEQ.h"
 #include "dsp/effects/Noise.h"
 #include "dsp/effects/OttCompressor.h"
+#include "dsp/effects/Particle.h"
 #include "dsp/effects/PassThroughEffect.h"
 #include "dsp/effects/Phaser.h"
 #include "dsp/effects/Puncher.h"
@@ -111,7 +112,7 @@ constexpr Maker kChainMakers[FXId::kCount] = {
     vinylizer,           // 19 vinylizer
     passThrough,         // 20 bucket delay
     make<VowelFilter>,   // 21 vowel filter
-    passThrough,         // 22 particle
+    make<Particle>,      // 22 particle
     sixBandEq,           // 23 hex eq
 };
 
