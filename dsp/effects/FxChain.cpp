@@ -153,19 +153,9 @@ void FxChain::prepare(const FxChainSetup& s)
         slot.effectForType(3)->setParameter(3, 1.0f);
     }
     // Registered once: the engine's list would otherwise grow with every initialise.
-    if (setup.engine != nullptr && registeredWith != setup.engine)
-    {
-        registeredWith = setup.engine;
-        for (auto& slot : inserts)
-            for (int type = 0; type < InsertFx::kNumTypes; ++type)
-                setup.engine->addEffect(slot.effectForType(type));
-        setup.engine->addModule(&filter);
-        for (int id : {FXId::kEq1, FXId::kEq2, FXId::kEq3, FXId::kEq4, FXId::kHexEq, FXId::kBoost, FXId::kDelay,
-                       FXId::kReverb, FXId::kImpulse, FXId::kGlitch, FXId::kOtter, FXId::kDucker, FXId::kVinylizer,
-                       FXId::kBucketDelay, FXId::kVowelFilter, FXId::kParticle})
-            setup.engine->addEffect(effects[id].get());
-    }
-    else if (setup.engine == nullptr)
+    if (setup.engine != nullptr)
+        registerModules(*setup.engine);
+    else
     {
         // Without an engine the chain hands the rate on itself (tests, offline tools).
         for (auto& slot : inserts)
@@ -194,6 +184,20 @@ void FxChain::prepare(const FxChainSetup& s)
         latencyDelay.prepare({rate, juce::uint32(std::max(1.0, std::ceil(rate / double(ticks)))), 2});
         latencyDelay.setDelay(float(std::min(compensationSamples, compensationCapacity)));
     }
+}
+
+void FxChain::registerModules(Tolven& engine)
+{
+    if (registeredWith == &engine) return;
+    registeredWith = &engine;
+    for (auto& slot : inserts)
+        for (int type = 0; type < InsertFx::kNumTypes; ++type)
+            engine.addEffect(slot.effectForType(type));
+    engine.addModule(&filter);
+    for (int id : {FXId::kEq1, FXId::kEq2, FXId::kEq3, FXId::kEq4, FXId::kHexEq, FXId::kBoost, FXId::kDelay,
+                   FXId::kReverb, FXId::kImpulse, FXId::kGlitch, FXId::kOtter, FXId::kDucker, FXId::kVinylizer,
+                   FXId::kBucketDelay, FXId::kVowelFilter, FXId::kParticle})
+        engine.addEffect(effects[id].get());
 }
 
 void FxChain::prepareSplit(FXSlot& slot)

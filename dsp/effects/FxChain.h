@@ -116,6 +116,8 @@ class FxChain
     // Engine initialise: takes the set-up, registers the effects with the engine the first time, builds the
     // default slot list, and sizes the taps and the compensation delay.
     void prepare(const FxChainSetup& setup);
+    // Hands the member effects and the filter to the engine, once per engine; prepare does it when not done.
+    void registerModules(Tolven& engine);
 
     // Slot list from the chain preset's names (under the engine lock).
     void rebuildRouting();

@@ -136,6 +136,7 @@ TEST(FxChainRouting, PrepareRegistersTheEffectsOnce)
     EXPECT_EQ(engine.getNumEffects(), 5 * 31 + 16);
     EXPECT_EQ(engine.getNumModules(), 1);
     chain.prepare(s);
+    chain.registerModules(engine);
     EXPECT_EQ(engine.getNumEffects(), 5 * 31 + 16);
     EXPECT_EQ(engine.getNumModules(), 1);
 }
