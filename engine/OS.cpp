@@ -96,8 +96,6 @@ OS::~OS()
     const juce::ScopedLock construction(engineSetupLock());
     if (usesPreviewManager)
         releasePreviewManager();
-    for (auto& chain : fxChains)
-        chain.freeWorkBuffer();
     for (auto& slot : oscillators)
         slot.clear();
     watchdog.stop();
@@ -120,7 +118,7 @@ void OS::registerModules()
     }
     for (int c = 0; c < kNumFxChains; ++c)
     {
-        fxChains[c].onChange = [this, c] { bumpChangeCounter(66 + c); };
+        fxChains[c].onChanged = [this, c] { bumpChangeCounter(66 + c); };
         fxChains[c].registerModules(*this);
     }
     addModule(&mainModulation.vibratoLfo);
@@ -235,16 +233,17 @@ void OS::initialise()
     latencyDelay.setMaximumDelayInSamples(int(float(rate) * 0.024943311f) + 1);
     for (int k = 0; k < kNumFxChains; ++k)
     {
-        FxChainContext context;
-        context.editBuffer = &preset;
-        context.chainPreset = &currentPreset->fxGroups[k].chain;
-        context.engine = this;
-        context.engineLock = &getEngineLock();
-        context.controlRate = controlRate;
-        context.impulsesFolder = impulsesFolder;
-        context.sampleRate = float(rate);
-        context.index = k;
-        fxChains[k].prepare(context);
+        FxChainSetup setup;
+        setup.instanceSound = &instance.sound;
+        setup.groupProperties = &currentPreset->fxGroups[k].properties;
+        setup.chainPreset = &currentPreset->fxGroups[k].chain;
+        setup.engine = this;
+        setup.timeInfo = &getTimeBlock();
+        setup.controlRate = controlRate;
+        setup.impulseFolder = impulsesFolder;
+        setup.sampleRate = float(rate);
+        setup.index = k;
+        fxChains[k].prepare(setup);
     }
     voiceMap.reserve(128);
     initEventPool();

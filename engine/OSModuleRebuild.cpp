@@ -128,7 +128,7 @@ void OS::rebuildFxGroupModMatrix(int k)
     }
     {
         const ScopedCriticalRegion guard(getEngineLock());
-        fxChains[k].modulationLinks = links;
+        fxChains[k].modLinks = links;
     }
     bumpChangeCounter(66 + k);
 }

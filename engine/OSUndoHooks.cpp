@@ -74,7 +74,7 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
             }
             else if (overlaps(ranges, base, base + std::int64_t(sizeof(IMPULSE_PRESET))))
             {
-                fxChains[g].buildImpulseResponse();
+                fxChains[g].buildImpulseResponse(currentPreset->fxGroups[g].chain.impulse, getInternalRate());
                 reloaded = true;
             }
         }

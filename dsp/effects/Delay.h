@@ -39,7 +39,7 @@ public:
     explicit Delay(bool shortCapacity = true);
     ~Delay() override;
 
-    bool isAllocated() override { return allocated && allocationRequested; }
+    bool isAllocated() noexcept override { return allocated && allocationRequested; }
     bool needsLockToAllocate() override { return true; }
     void allocate() override;
     void release() override;

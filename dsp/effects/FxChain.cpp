@@ -1,33 +1,1197 @@
 #include "dsp/effects/FxChain.h"
 
+#include "dsp/effects/Delay.h"
+#include "dsp/effects/Ducker.h"
+#include "dsp/effects/EffectFactory.h"
+#include "dsp/effects/Follower.h"
+#include "dsp/effects/Glitch.h"
+#include "dsp/effects/MultiBandEQ.h"
+#include "dsp/effects/ReverbWrapper.h"
+#include "dsp/effects/Vinylizer.h"
+#include "dsp/effects/TranceGate.h"
+#include "engine/ModDestinationMap.h"
+#include "engine/records/InstanceRecords.h"
 #include "framework/Tolven.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace Tarq
 {
-void FxChain::prepare(const FxChainContext& c)
+namespace
 {
-    context = c;
+constexpr float kByte = 1.0f / 127.0f;
+// Default order: the hex eq follows eq4.
+constexpr int kDefaultOrder[FXId::kCount] = {0,  1,  2,  3,  4,  5,  6,  7,  23, 8,  9,  10,
+                                             11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+// Destinations of the trance gate shared by every chain: speed, shuffle, width, mix, contour.
+constexpr int kGateDestinations[5] = {98092, 98091, 98090, 98088, 98089};
+
+float unit(float x) noexcept
+{
+    return std::clamp(x, 0.0f, 1.0f);
 }
 
-void FxChain::registerModules(Tolven& framework)
+float byteValue(const void* record, int offset) noexcept
 {
+    return float(static_cast<const i8*>(record)[offset]) * kByte;
+}
+
+i8 signedByte(const void* record, int offset) noexcept
+{
+    return static_cast<const i8*>(record)[offset];
+}
+
+float word(const void* record, int offset) noexcept
+{
+    i16 v;
+    std::memcpy(&v, static_cast<const u8*>(record) + offset, sizeof v);
+    return float(v);
+}
+
+float maxPeak(const float* x, int n) noexcept
+{
+    float p = 0.0f;
+    for (int i = 0; i < n; ++i)
+        p = std::max(p, std::fabs(x[i]));
+    return p;
+}
+
+void raisePeak(StereoPeak& peak, float** channels, int n) noexcept
+{
+    peak.left = std::max(std::max(peak.left, 0.0f), maxPeak(channels[0], n));
+    peak.right = std::max(std::max(peak.right, 0.0f), maxPeak(channels[1], n));
+}
+
+float crossover(float position) noexcept
+{
+    return 10.0f * position < -150.0f ? 0.0f : 16.351599f * std::exp2(10.0f * position);
+}
+
+// Moves an equaliser frequency by the modulation, 0.1 per octave, limited to the audible band.
+float shiftOctaves(float hz, float amount) noexcept
+{
+    return std::clamp(hz * std::exp2(10.0f * amount), 20.0f, 18000.0f);
+}
+
+// The tap group of a slot kind: reverb, delay, then the five inserts.
+int tapIndex(int id) noexcept
+{
+    switch (id)
+    {
+    case FXId::kReverb:
+        return 0;
+    case FXId::kDelay:
+        return 1;
+    default:
+    {
+        const int slot = FXId::insertSlot(id);
+        return slot >= 0 ? 2 + slot : -1;
+    }
+    }
+}
+} // namespace
+
+FxChain::FxChain()
+{
+    for (int id = 0; id < FXId::kCount; ++id)
+        effects[id] = fx::EffectFactory::makeChainEffect(id);
+    tranceGate = dynamic_cast<TranceGate*>(effects[FXId::kTranceGate].get());
+    hexEq = dynamic_cast<fx::MultiBandEQ*>(effects[FXId::kHexEq].get());
+    delay = dynamic_cast<fx::Delay*>(effects[FXId::kDelay].get());
+    reverb = dynamic_cast<fx::ReverbWrapper*>(effects[FXId::kReverb].get());
+    glitch = dynamic_cast<fx::Glitch*>(effects[FXId::kGlitch].get());
+    follower = dynamic_cast<fx::Follower*>(effects[FXId::kFollower].get());
+    ducker = dynamic_cast<fx::Ducker*>(effects[FXId::kDucker].get());
+    vinylizer = dynamic_cast<fx::Vinylizer*>(effects[FXId::kVinylizer].get());
+    for (auto& t : taps)
+    {
+        t.input = std::make_unique<VisualizerFifo>();
+        t.output = std::make_unique<VisualizerFifo>();
+        t.difference = std::make_unique<VisualizerFifo>();
+        t.input->mode = t.output->mode = t.difference->mode = VisualizerFifo::FirstChannel;
+    }
+    for (auto& l : lfos)
+        l.init();
+}
+
+FxChain::~FxChain()
+{
+    releaseImpulse();
+}
+
+CriticalRegion& FxChain::engineLock() noexcept
+{
+    return setup.engine != nullptr ? setup.engine->getEngineLock() : ownLock;
+}
+
+IEffect* FxChain::effect(int fxId) noexcept
+{
+    const int slot = FXId::insertSlot(fxId);
+    if (slot >= 0) return &inserts[slot];
+    return fxId >= 0 && fxId < FXId::kCount ? effects[fxId].get() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Preparation and routing
+
+void FxChain::prepare(const FxChainSetup& s)
+{
+    setup = s;
+    releaseImpulse();
+    // The reverb builds and frees its engines inside the engine lock.
+    if (reverb != nullptr) reverb->setLock(&engineLock());
+    if (tranceGate != nullptr && setup.chainPreset != nullptr)
+        tranceGate->setPreset(&setup.chainPreset->tranceGate, setup.controlRate);
+
+    // The chorus, flanger and ensemble share one class and differ by their mode.
+    for (auto& slot : inserts)
+    {
+        slot.effectForType(0)->setParameter(3, 0.0f);
+        slot.effectForType(1)->setParameter(3, 2.0f);
+        slot.effectForType(3)->setParameter(3, 1.0f);
+    }
+    // Registered once: the engine's list would otherwise grow with every initialise.
+    if (setup.engine != nullptr)
+        registerModules(*setup.engine);
+    else
+    {
+        // Without an engine the chain hands the rate on itself (tests, offline tools).
+        for (auto& slot : inserts)
+            slot.setSampleRate(setup.sampleRate);
+        filter.setSampleRate(setup.sampleRate);
+        for (auto& fx : effects)
+            if (fx != nullptr) fx->setSampleRate(setup.sampleRate);
+    }
+
+    {
+        const ScopedCriticalRegion lock(engineLock());
+        buildDefaultSlots();
+        for (auto& p : slotPeaks)
+            p = {};
+        for (auto& t : taps)
+        {
+            t.mode = 0;
+            t.input->setSize(4);
+            t.output->setSize(4);
+            t.difference->setSize(4);
+        }
+        const double rate = setup.sampleRate > 0.0f ? double(setup.sampleRate) : 44100.0;
+        const float ticks = setup.controlRate > 0.0f ? setup.controlRate : 1000.0f;
+        compensationCapacity = int(float(rate) * kMaxCompensationSeconds) + 1;
+        latencyDelay.setMaximumDelayInSamples(compensationCapacity);
+        latencyDelay.prepare({rate, juce::uint32(std::max(1.0, std::ceil(rate / double(ticks)))), 2});
+        latencyDelay.setDelay(float(std::min(compensationSamples, compensationCapacity)));
+    }
+}
+
+void FxChain::registerModules(Tolven& engine)
+{
+    if (registeredWith == &engine) return;
+    registeredWith = &engine;
     for (auto& lfo : lfos)
-        framework.addModule(&lfo);
+        engine.addModule(&lfo);
+    for (auto& slot : inserts)
+        for (int type = 0; type < InsertFx::kNumTypes; ++type)
+            engine.addEffect(slot.effectForType(type));
+    engine.addModule(&filter);
+    for (int id : {FXId::kEq1, FXId::kEq2, FXId::kEq3, FXId::kEq4, FXId::kHexEq, FXId::kBoost, FXId::kDelay,
+                   FXId::kReverb, FXId::kImpulse, FXId::kGlitch, FXId::kOtter, FXId::kDucker, FXId::kVinylizer,
+                   FXId::kBucketDelay, FXId::kVowelFilter, FXId::kParticle})
+        engine.addEffect(effects[id].get());
 }
 
-void FxChain::loadImpulse(const IMPULSE_PRESET& record, const juce::File&, float)
+void FxChain::prepareSplit(FXSlot& slot)
+{
+    const juce::dsp::ProcessSpec spec{setup.sampleRate > 0.0f ? double(setup.sampleRate) : 44100.0, kSideLength, 2};
+    for (auto* f : {&slot.lowSplit, &slot.highSplit})
+    {
+        f->prepare(spec);
+        f->setCutoffFrequency(1000.0f);
+    }
+    slot.lowSplit.setType(juce::dsp::LinkwitzRileyFilterType::lowpass);
+    slot.highSplit.setType(juce::dsp::LinkwitzRileyFilterType::lowpass);
+    slot.splitPrepared = true;
+}
+
+void FxChain::bindSlot(FXSlot& slot, int id)
+{
+    slot.id = id;
+    slot.module = id == FXId::kFilter ? &filter : nullptr;
+    slot.effect = id == FXId::kFilter ? nullptr : effect(id);
+    slot.enable = setup.chainPreset != nullptr ? FXId::enableByte(*setup.chainPreset, id) : nullptr;
+    slot.instanceSwitch = nullptr;
+    if (setup.instanceSound != nullptr)
+    {
+        const u8* bytes = reinterpret_cast<const u8*>(setup.instanceSound);
+        if (id == FXId::kFilter) slot.instanceSwitch = bytes + 16;
+        if (id == FXId::kDelay) slot.instanceSwitch = bytes + 17;
+        if (id == FXId::kReverb) slot.instanceSwitch = bytes + 18;
+    }
+    const int tap = tapIndex(id);
+    slot.taps = tap >= 0 ? &taps[tap] : nullptr;
+    slot.lowSplitSmoother = slot.highSplitSmoother = EffectSmoother{0.001f, 1.0f, 0.001f, 0.0f, 0.0f};
+    prepareSplit(slot);
+}
+
+void FxChain::buildDefaultSlots()
+{
+    slotCount = 0;
+    for (int id : kDefaultOrder)
+    {
+        bindSlot(pool[id], id);
+        slots[slotCount++] = &pool[id];
+    }
+}
+
+int FxChain::activeSlotCount() const noexcept
+{
+    const int stored = setup.chainPreset != nullptr ? int(setup.chainPreset->prop.count) : 0;
+    return std::clamp(stored, 0, slotCount);
+}
+
+void FxChain::rebuildRouting()
+{
+    if (setup.chainPreset == nullptr) return;
+    const ScopedCriticalRegion lock(engineLock());
+    FXSlot* scratch[kMaxSlots];
+    int scratchCount = 0;
+    // Empty entries are not carried over: they are made afresh for the names that need them.
+    for (int i = 0; i < slotCount; ++i)
+        if (!slots[i]->isEmpty()) scratch[scratchCount++] = slots[i];
+    int emptyUsed = 0;
+    slotCount = 0;
+    const auto& prop = setup.chainPreset->prop;
+    // A damaged count (above the 32 stored names) is limited to them.
+    const int count = std::clamp(int(prop.count), 0, kMaxChainEntries);
+    for (int i = 0; i < count; ++i)
+    {
+        const int id = FXId::fromName(prop.entries[i], kChainEntryLength);
+        int found = -1;
+        for (int k = scratchCount - 1; k >= 0 && id >= 0; --k)
+            if (scratch[k]->id == id)
+            {
+                found = k;
+                break;
+            }
+        if (found >= 0)
+        {
+            slots[slotCount++] = scratch[found];
+            std::copy(scratch + found + 1, scratch + scratchCount, scratch + found);
+            --scratchCount;
+        }
+        else
+        {
+            FXSlot& e = emptyPool[emptyUsed++];
+            e.id = 0;
+            e.effect = nullptr;
+            e.module = nullptr;
+            e.enable = e.instanceSwitch = nullptr;
+            e.taps = nullptr;
+            e.lowSplitSmoother = e.highSplitSmoother = EffectSmoother{0.001f, 1.0f, 0.001f, 0.0f, 0.0f};
+            slots[slotCount++] = &e;
+        }
+    }
+    for (int k = 0; k < scratchCount; ++k)
+        slots[slotCount++] = scratch[k];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Block processing
+
+bool FxChain::slotIsOn(const FXSlot& slot) const noexcept
+{
+    if (slot.enable != nullptr && *slot.enable == 0) return false;
+    return slot.instanceSwitch == nullptr || (*slot.instanceSwitch & 2) == 0;
+}
+
+bool FxChain::isBypassed() const noexcept
+{
+    return setup.chainPreset != nullptr && setup.chainPreset->prop.hold != 0;
+}
+
+void FxChain::snapBandSplit(FXSlot& slot, const FX_CHAIN_FX_PROP& group) noexcept
+{
+    // Only the insert slots can split.
+    if (!slot.splitPrepared || FXId::insertSlot(slot.id) < 0) return;
+    slot.lowSplitSmoother.target = slot.lowSplitSmoother.current = float(group.lowSplit) * kByte;
+    slot.highSplitSmoother.target = slot.highSplitSmoother.current = float(group.highSplit) * kByte;
+    const float nyquistGuard = 0.49f * (setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f);
+    for (auto [s, f] :
+         {std::pair{&slot.lowSplitSmoother, &slot.lowSplit}, std::pair{&slot.highSplitSmoother, &slot.highSplit}})
+    {
+        const float hz = std::clamp(crossover(s->current), 1.0f, nyquistGuard);
+        if (std::fabs(hz - f->getCutoffFrequency()) > 0.001f) f->setCutoffFrequency(hz);
+    }
+}
+
+void FxChain::processBandSplit(FXSlot& slot, const FX_CHAIN_FX_PROP& group, float** channels, int n) noexcept
+{
+    slot.lowSplitSmoother.target = float(group.lowSplit) * kByte;
+    slot.highSplitSmoother.target = float(group.highSplit) * kByte;
+    const float nyquistGuard = 0.49f * (setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f);
+    // The side buffers hold 64 samples: longer blocks run in pieces.
+    for (int start = 0; start < n; start += kSideLength)
+    {
+        const int len = std::min(kSideLength, n - start);
+        float* piece[2] = {channels[0] + start, channels[1] + start};
+        for (int k = 0; k < len; ++k)
+        {
+            for (auto [s, f] : {std::pair{&slot.lowSplitSmoother, &slot.lowSplit},
+                                std::pair{&slot.highSplitSmoother, &slot.highSplit}})
+            {
+                s->current += (s->target - s->current) * s->coefficient;
+                const float hz = std::clamp(crossover(s->current), 1.0f, nyquistGuard);
+                if (std::fabs(hz - f->getCutoffFrequency()) > 0.001f) f->setCutoffFrequency(hz);
+            }
+            for (int c = 0; c < 2; ++c)
+            {
+                float low, rest, mid, high;
+                slot.lowSplit.processSample(c, piece[c][k], low, rest);
+                slot.highSplit.processSample(c, rest, mid, high);
+                piece[c][k] = mid;
+                side[c][k] = low + high;
+            }
+        }
+        slot.effect->process(piece, len);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < len; ++k)
+                piece[c][k] += side[c][k];
+    }
+}
+
+void FxChain::process(float** channels, int n, bool callerChecksSilence, float tempo) noexcept
+{
+    if (channels == nullptr || channels[0] == nullptr || channels[1] == nullptr || n <= 0) return;
+    if (!callerChecksSilence) silence.process(channels, n);
+    const bool silent = silence.isSilent();
+    if (metering) raisePeak(slotPeaks[0], channels, n);
+    const int peakLength = int((setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f) * 0.011609977f);
+    static const FX_CHAIN_FX_PROP kNoSplit{};
+
+    for (int k = 0; k < slotCount; ++k)
+    {
+        if (k >= activeSlotCount()) break;
+        FXSlot& slot = *slots[k];
+        if (slot.isEmpty()) continue;
+        const FX_CHAIN_FX_PROP& group = setup.chainPreset != nullptr && slot.id >= 0 && slot.id < kMaxChainEntries
+                                            ? setup.chainPreset->prop.fxProps[slot.id]
+                                            : kNoSplit;
+        FxSlotTaps* tap = slot.taps;
+        if (tap != nullptr && tap->mode == 1)
+            for (int i = 0; i < n; ++i)
+                tap->input->pushStereoPeak(peakLength, channels[0][i], channels[1][i]);
+
+        if (silent || !slotIsOn(slot))
+        {
+            if (slot.effect != nullptr)
+            {
+                slot.effect->setTempo(tempo);
+                slot.effect->skip(n);
+            }
+            else
+                slot.module->trigger(n, 0);
+            snapBandSplit(slot, group);
+        }
+        else if (slot.effect != nullptr)
+        {
+            const int insertSlot = FXId::insertSlot(slot.id);
+            const bool split = insertSlot >= 0 && group.split != 0 &&
+                               inserts[insertSlot].selectedType == InsertFx::kDistortion && slot.splitPrepared;
+            slot.effect->setTempo(tempo);
+            if (split)
+                processBandSplit(slot, group, channels, n);
+            else
+            {
+                snapBandSplit(slot, group);
+                slot.effect->process(channels, n);
+            }
+            silence.addTail(slot.effect->getTailSamples());
+        }
+        else
+        {
+            snapBandSplit(slot, group);
+            slot.module->process(channels, n, 0);
+        }
+
+        if (metering) raisePeak(slotPeaks[k + 1], channels, n);
+        if (tap != nullptr && (tap->mode == 1 || tap->mode == 2))
+        {
+            for (int i = 0; i < n; ++i)
+                tap->output->pushStereoPeak(peakLength, channels[0][i], channels[1][i]);
+            if (tap->mode == 1) tap->difference->pushDifference(*tap->input, *tap->output);
+        }
+    }
+    if (!callerChecksSilence) silence.processWithTail(channels, n);
+}
+
+void FxChain::processLatencyDelay(float** channels, int n) noexcept
+{
+    if (compensationSamples <= 0 || channels == nullptr) return;
+    for (int c = 0; c < 2; ++c)
+    {
+        float* x = channels[c];
+        if (x == nullptr) continue;
+        for (int i = 0; i < n; ++i)
+        {
+            latencyDelay.pushSample(c, x[i]);
+            x[i] = latencyDelay.popSample(c);
+        }
+    }
+}
+
+float FxChain::getLatency() noexcept
+{
+    float total = 0.0f;
+    const int count = activeSlotCount();
+    for (int k = 0; k < count; ++k)
+        if (slots[k]->effect != nullptr && slotIsOn(*slots[k])) total += slots[k]->effect->getLatency();
+    return total;
+}
+
+void FxChain::setLatencyCompensation(float seconds)
+{
+    const float rate = setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f;
+    const float samples = std::nearbyint(seconds * rate); // ties to even
+    const ScopedCriticalRegion lock(engineLock());
+    compensationSamples = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
+    latencyDelay.setDelay(float(compensationSamples));
+}
+
+void updateLatencyCompensation(FxChain* chains, int numChains, int mode)
+{
+    if (chains == nullptr || numChains <= 0) return;
+    const int groups = numChains - 1;
+    auto own = [](FxChain& c) { return c.isBypassed() ? 0.0f : c.getLatency(); };
+    if (mode == 1)
+    {
+        float largest = 0.0f;
+        for (int i = 0; i < groups; ++i)
+            largest = std::max(largest, own(chains[i]));
+        for (int i = 0; i < groups; ++i)
+            chains[i].setLatencyCompensation(largest - own(chains[i]));
+        chains[groups].setLatencyCompensation(chains[groups].isBypassed() ? chains[groups].getLatency() : 0.0f);
+    }
+    else
+        for (int i = 0; i < numChains; ++i)
+            chains[i].setLatencyCompensation(mode == 2 ? FxChain::kMaxCompensationSeconds - own(chains[i]) : 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Per-tick pushes
+
+float FxChain::modulation(const ModDestinationMap& map, int k) const noexcept
+{
+    const int d = kFxDestinationBase + kDestinationsPerGroup * setup.index + k;
+    return map.getValue(d * 129 + 128);
+}
+
+void FxChain::tick(float tempo, const ModDestinationMap& map) noexcept
+{
+    if (tranceGate != nullptr)
+    {
+        tranceGate->tempo = tempo;
+        float m[5];
+        for (int i = 0; i < 5; ++i)
+            m[i] = map.getValue(kGateDestinations[i] * 129 + 128);
+        tranceGate->tick(m[0], m[1], m[2], m[3], m[4]);
+    }
+    if (ducker != nullptr) ducker->advance(setup.controlRate);
+}
+
+namespace
+{
+enum class Map : u8
+{
+    Unit,
+    Signed,
+    Centred,
+    Plain,
+    Count,
+    Inverted
+};
+
+struct InsertRow
+{
+    u8 byte;
+    u8 param;
+    Map map;
+    i16 destination; // offset in the slot's destination block, -1 for none
+};
+
+constexpr Map U = Map::Unit, S = Map::Signed, C = Map::Centred, P = Map::Plain, N = Map::Count, I = Map::Inverted;
+
+// Rows in push order: block byte, parameter, mapping, modulation destination.
+constexpr InsertRow kRows0[] = {{0, 0, U, 0}, {1, 1, U, 1}, {3, 5, U, 2}, {4, 6, U, 3}, {5, 8, U, 4}};
+constexpr InsertRow kRows1[] = {{0, 0, U, 5}, {1, 1, U, 6}, {3, 5, U, 7}, {4, 6, U, 8}, {5, 7, U, 9}};
+constexpr InsertRow kRows2[] = {{0, 0, U, 10}, {1, 1, U, 11}, {2, 3, U, 12}, {3, 4, U, 13}, {4, 5, U, 14}};
+constexpr InsertRow kRows3[] = {{0, 0, U, 15}, {1, 1, U, 16}, {3, 5, U, 17}, {4, 6, U, 18}, {5, 8, U, 19}};
+constexpr InsertRow kRows4[] = {{0, 0, U, 20}, {1, 1, U, 21}, {2, 3, U, 22},
+                                {3, 4, U, 23}, {4, 5, U, 24}, {5, 6, U, 25}};
+constexpr InsertRow kRows5[] = {{0, 0, U, 26}, {1, 1, U, 27}, {2, 3, U, 28}, {3, 4, U, 29}, {4, 5, U, 30}};
+constexpr InsertRow kRows6[] = {{0, 0, U, 31}, {1, 1, U, 32}, {2, 3, U, 33}, {4, 5, U, 34},
+                                {7, 8, C, 35}, {5, 6, U, 36}, {6, 7, U, 37}};
+constexpr InsertRow kRows7[] = {{2, 3, C, 38}, {3, 4, C, 39}};
+constexpr InsertRow kRows8[] = {{2, 3, U, 40}, {3, 4, U, 41}, {4, 5, U, 42}, {5, 6, U, 43}};
+constexpr InsertRow kRows9[] = {{2, 3, U, 44}, {5, 6, U, 45}, {6, 7, U, 46}, {7, 8, U, 47}, {9, 10, U, 48}};
+constexpr InsertRow kRows10[] = {{6, 7, U, 49}, {5, 6, U, 50}};
+constexpr InsertRow kRows11[] = {{0, 0, U, 51}, {1, 1, U, 52}, {4, 5, U, 53}, {2, 3, U, 54}, {3, 4, U, 55}};
+constexpr InsertRow kRows13[] = {{0, 0, U, 56}, {1, 1, U, 57}, {4, 5, P, -1}, {2, 3, U, 58},
+                                 {3, 4, U, 61}, {5, 6, U, 59}, {6, 7, U, 60}};
+constexpr InsertRow kRows14[] = {{2, 3, U, 69}, {7, 8, U, 70}, {3, 4, U, 71},
+                                 {4, 5, P, -1}, {5, 6, P, -1}, {6, 7, U, 72}};
+constexpr InsertRow kRows15[] = {{0, 0, U, 73}, {1, 1, U, 74}, {2, 3, P, -1},
+                                 {3, 4, U, 76}, {4, 5, U, 75}, {5, 6, U, 77}};
+// Parameter 5 twice: first plain, then with its modulation.
+constexpr InsertRow kRows16[] = {{2, 3, N, -1}, {3, 4, U, 66}, {4, 5, P, -1}, {5, 6, U, 67}, {4, 5, U, 68},
+                                 {6, 7, U, 62}, {7, 8, U, 63}, {8, 9, U, 64}, {9, 10, U, 65}};
+constexpr InsertRow kRows17[] = {{2, 3, S, 78}, {3, 4, S, 79}, {4, 5, U, 80}, {5, 6, U, 81}};
+constexpr InsertRow kRows18[] = {{0, 0, U, 82}, {1, 1, U, 83}, {2, 3, U, 84},
+                                 {3, 4, U, 85}, {4, 5, U, 86}, {5, 6, U, 87}};
+constexpr InsertRow kRows19[] = {{0, 0, U, 88}, {1, 1, U, 89}, {2, 3, U, 90}, {3, 4, U, 91}, {4, 5, U, 92}};
+constexpr InsertRow kRows20[] = {
+    {5, 3, C, 93},    {7, 5, U, 94},   {4, 2, U, 95},    {2, 0, U, -1},    {9, 7, U, 96},   {6, 4, U, -1},
+    {8, 6, U, -1},    {14, 12, U, 99}, {15, 13, U, 100}, {16, 14, U, 97},  {10, 8, U, 98},  {11, 9, U, 101},
+    {12, 10, U, 102}, {3, 1, U, 103},  {13, 11, C, 104}, {17, 15, C, 105}, {18, 16, U, 106}};
+constexpr InsertRow kRows21[] = {{2, 0, U, 146},  {3, 1, I, -1},   {4, 2, U, 147},  {5, 3, U, 148},
+                                 {6, 4, U, 150},  {7, 5, U, 151},  {8, 6, U, 152},  {9, 7, U, 153},
+                                 {10, 8, U, 154}, {11, 9, U, 149}, {12, 10, C, 155}};
+constexpr InsertRow kRows22[] = {{2, 0, U, -1},    {3, 1, U, -1},    {4, 2, U, -1},    {5, 3, U, -1},
+                                 {6, 4, U, -1},    {7, 5, U, -1},    {8, 6, U, -1},    {9, 7, U, -1},
+                                 {10, 8, U, -1},   {11, 9, U, -1},   {12, 10, U, -1},  {13, 11, U, -1},
+                                 {14, 12, S, 112}, {15, 13, U, 114}, {16, 14, U, 115}, {17, 15, U, -1},
+                                 {18, 16, C, 116}, {19, 17, U, 113}, {20, 18, U, 117}, {21, 19, U, 118}};
+constexpr InsertRow kRows23[] = {{2, 0, U, 119}, {3, 1, U, 119}, {4, 2, U, 120}, {5, 3, U, 120},  {6, 4, U, 121},
+                                 {7, 5, U, 121}, {8, 6, U, -1},  {9, 7, U, 123}, {10, 8, U, 124}, {11, 9, U, 122}};
+constexpr InsertRow kRows24[] = {{2, 0, U, 125}, {3, 1, U, 125},  {4, 2, U, 125},   {5, 3, U, 126},
+                                 {6, 4, U, 126}, {7, 5, U, 127},  {8, 6, U, 127},   {9, 7, U, 127},
+                                 {10, 8, U, -1}, {11, 9, U, 129}, {12, 10, U, 130}, {13, 11, U, 128}};
+constexpr InsertRow kRows25[] = {{2, 0, U, 131}, {3, 1, U, -1}, {4, 2, S, 133}, {5, 3, U, 134},  {6, 4, U, 135},
+                                 {7, 5, U, -1},  {8, 6, U, -1}, {9, 7, U, 132}, {10, 8, U, 137}, {11, 9, U, 136}};
+// Parameter 8 (byte 10) is not pushed.
+constexpr InsertRow kRows26[] = {{2, 0, U, -1},  {3, 1, U, 140},   {4, 2, U, 141},   {5, 3, U, -1},
+                                 {6, 4, C, 138}, {7, 5, C, 142},   {8, 6, U, -1},    {9, 7, U, 143},
+                                 {11, 9, U, -1}, {12, 10, U, 144}, {13, 11, U, 145}, {14, 12, U, 139}};
+constexpr InsertRow kRows27[] = {{2, 0, C, 110}, {3, 1, U, 107}, {4, 2, U, 108}, {5, 3, U, -1},  {6, 4, U, -1},
+                                 {7, 5, U, -1},  {8, 6, U, -1},  {9, 7, U, 109}, {10, 8, C, 111}};
+constexpr InsertRow kRows28[] = {{2, 3, S, 156}, {3, 4, S, 157}};
+
+struct RowSpan
+{
+    const InsertRow* rows;
+    int count;
+};
+template <size_t K> constexpr RowSpan span(const InsertRow (&rows)[K])
+{
+    return {rows, int(K)};
+}
+constexpr RowSpan kInsertRows[InsertFx::kNumTypes] = {
+    span(kRows0),  span(kRows1),  span(kRows2),  span(kRows3),  span(kRows4),  span(kRows5),  span(kRows6),
+    span(kRows7),  span(kRows8),  span(kRows9),  span(kRows10), span(kRows11), {nullptr, 0},  span(kRows13),
+    span(kRows14), span(kRows15), span(kRows16), span(kRows17), span(kRows18), span(kRows19), span(kRows20),
+    span(kRows21), span(kRows22), span(kRows23), span(kRows24), span(kRows25), span(kRows26), span(kRows27),
+    span(kRows28), {nullptr, 0},  {nullptr, 0}};
+
+float mapped(Map map, i8 b, float m) noexcept
+{
+    const float v = float(b) * kByte;
+    switch (map)
+    {
+    case Map::Unit:
+        return std::max(0.0f, std::min(1.0f, v + m));
+    case Map::Signed:
+        return std::max(-1.0f, std::min(1.0f, v + m));
+    case Map::Centred:
+    {
+        const float x = std::min(1.0f, v + m);
+        return x < -1.0f ? 0.0f : 0.5f * x + 0.5f;
+    }
+    case Map::Plain:
+        return v;
+    case Map::Count:
+        return float(b);
+    case Map::Inverted:
+    {
+        const float x = std::min(1.0f, v);
+        return x < 0.0f ? 1.0f : 1.0f - x;
+    }
+    }
+    return v;
+}
+} // namespace
+
+void FxChain::pushInsertParameters(int slot, const ModDestinationMap& map, bool full) noexcept
+{
+    if (setup.chainPreset == nullptr || slot < 0 || slot >= kNumInsertSlots) return;
+    const INSERT_FX_SLOT& record = setup.chainPreset->inserts[slot];
+    if (record.prop.enable == 0 && !full) return;
+    const int type = static_cast<i8>(record.prop.type);
+    InsertFx& insert = inserts[slot];
+    insert.select(type);
+    if (insert.selectedEffect == nullptr) return;
+    const auto& block = record.types[type].values;
+    const int base = kInsertDestinationBase + kDestinationsPerGroup * setup.index + kDestinationsPerInsert * slot;
+    const RowSpan rows = kInsertRows[type];
+    for (int r = 0; r < rows.count; ++r)
+    {
+        const InsertRow& row = rows.rows[r];
+        const float m = row.destination >= 0 ? map.getValue((base + row.destination) * 129 + 128) : 0.0f;
+        insert.selectedEffect->setParameter(row.param, mapped(row.map, block[row.byte], m));
+    }
+}
+
+void FxChain::updateModulation(const ModDestinationMap& map) noexcept
+{
+    if (setup.chainPreset == nullptr) return;
+    for (int slot = 0; slot < kNumInsertSlots; ++slot)
+        pushInsertParameters(slot, map, false);
+
+    FX_CHAIN_PRESET& c = *setup.chainPreset;
+    auto m = [&](int k) { return modulation(map, k); };
+    // The usual row: the stored byte over 127 plus its modulation, limited to 0..1.
+    auto push = [&](IEffect* fx, const void* record, int param, int byte, int k)
+    { fx->setParameter(param, unit(byteValue(record, byte) + (k >= 0 ? m(k) : 0.0f))); };
+
+    for (int n = 0; n < 4; ++n)
+    {
+        const EQ_BAND& band = c.eqBands[n];
+        IEffect* eq = effects[FXId::kEq1 + n].get();
+        if (band.enable == 0 || eq == nullptr) continue;
+        const int k = 48 + 4 * n;
+        float f = word(&band, 2);
+        const float legacy = m(k), shift = m(k + 1);
+        if (std::fabs(legacy) >= 0.00001f)
+        {
+            const float x = std::min(legacy * legacy + f / 22050.0f, 18000.0f / 22050.0f);
+            f = x < 20.0f / 22050.0f ? 20.0f : 22050.0f * x;
+        }
+        if (std::fabs(shift) >= 0.00001f) f = shiftOctaves(f, shift);
+        eq->setParameter(0, float(band.type));
+        eq->setParameter(1, f / 22050.0f);
+        eq->setParameter(3, unit(m(k + 2) + 0.5f + word(&band, 4) / 480.0f));
+        eq->setParameter(2, std::clamp(word(&band, 6) * kByte + m(k + 3), 0.0f, 8.0f));
+    }
+
+    if (c.filter.enable != 0)
+    {
+        filter.setParameter(0, unit(byteValue(&c.filter, 2) + m(4)));
+        filter.setParameter(1, unit(byteValue(&c.filter, 3) + m(5)));
+    }
+
+    if (IEffect* d = effects[FXId::kDelay].get(); c.delay.enable != 0 && d != nullptr)
+    {
+        d->setSync(c.delay.sync);
+        push(d, &c.delay, 2, 2, 6);
+        push(d, &c.delay, 7, 4, 8);
+        push(d, &c.delay, 10, 7, 7);
+        push(d, &c.delay, 9, 6, 9);
+        push(d, &c.delay, 8, 5, 10);
+    }
+
+    if (IEffect* r = effects[FXId::kReverb].get(); c.reverb.enable != 0 && r != nullptr)
+    {
+        const void* rec = &c.reverb;
+        push(r, rec, 0, 2, 11);
+        push(r, rec, 2, 3, 13);
+        push(r, rec, 5, 7, 12);
+        push(r, rec, 6, 5, 14);
+        push(r, rec, 7, 6, 15);
+        push(r, rec, 4, 26, 16);
+        r->setParameter(8, byteValue(rec, 27));
+        r->setParameter(9, signedByte(rec, 28) != 0 ? 1.0f : 0.0f);
+        push(r, rec, 10, 29, 17);
+        r->setParameter(11, std::clamp(std::trunc(24.0f * m(18)) + float(signedByte(rec, 30)), -12.0f, 12.0f));
+        r->setParameter(12, float(signedByte(rec, 31)));
+    }
+
+    if (IEffect* imp = effects[FXId::kImpulse].get(); c.impulse.enable != 0 && imp != nullptr)
+    {
+        const u8* rec = reinterpret_cast<const u8*>(&c.impulse) + 32; // the sub-preset starts at its on byte
+        push(imp, rec, 0, 1, 19);
+        push(imp, rec, 1, 2, 20);
+        push(imp, rec, 4, 7, 22);
+        push(imp, rec, 5, 6, 23);
+        imp->setParameter(6, std::clamp((word(rec, 8) + 240.0f) / 480.0f + m(24), 0.25f, 0.75f));
+        imp->setParameter(7, unit((word(rec, 10) + 240.0f) / 480.0f + m(25)));
+        imp->setParameter(8, unit(word(rec, 48) * 0.005f + m(21)));
+        imp->setParameter(10, unit(word(rec, 54) * 0.01f + m(26)));
+        imp->setParameter(9, unit((word(rec, 50) + 240.0f) / 480.0f + m(27)));
+    }
+
+    if (IEffect* o = effects[FXId::kOtter].get(); c.otter.enable != 0 && o != nullptr)
+    {
+        const void* rec = &c.otter;
+        push(o, rec, 0, 1, 32);
+        push(o, rec, 1, 2, 33);
+        o->setParameter(6, unit(byteValue(rec, 13) + m(34) + m(35)));
+        o->setParameter(7, unit(byteValue(rec, 4) + m(34) + m(36)));
+        o->setParameter(8, unit(byteValue(rec, 14) + m(34) + m(37)));
+        o->setParameter(3, unit(byteValue(rec, 11) + m(38) + m(39)));
+        o->setParameter(4, unit(byteValue(rec, 3) + m(38) + m(40)));
+        o->setParameter(5, unit(byteValue(rec, 12) + m(38) + m(41)));
+        for (int p = 9; p <= 14; ++p)
+            push(o, rec, p, p - 4, 42 + (p - 9));
+        for (int p = 15; p <= 17; ++p)
+            o->setParameter(p, signedByte(rec, p) != 0 ? 1.0f : 0.0f);
+    }
+
+    if (IEffect* g = effects[FXId::kGlitch].get(); c.glitch.enable != 0 && g != nullptr)
+    {
+        const void* rec = &c.glitch;
+        push(g, rec, 0, 1, 28);
+        push(g, rec, 1, 2, 29);
+        g->setParameter(3, float(signedByte(rec, 4)) / 15.0f);
+        push(g, rec, 4, 5, 31);
+        push(g, rec, 5, 6, 30);
+        // The look-ahead ring holds 64 values.
+        g->setParameter(6, float(std::clamp<int>(c.glitch.smooth, 1, 64)));
+        if (glitch != nullptr)
+        {
+            glitch->setKeyTrigger(c.glitch.midiTrigger != 0);
+            glitch->selectedPattern = std::clamp<int>(c.glitch.wholeSetting, 0, fx::Glitch::kPatterns - 1);
+        }
+    }
+
+    if (hexEq != nullptr && c.hexEq.enable != 0)
+    {
+        const int bands = std::min(hexEq->numBands(), 6);
+        for (int j = 0; j < bands; ++j)
+        {
+            const EQ_BAND& band = c.hexEq.bands[j];
+            const int k = 65 + 3 * j;
+            float f = word(&band, 2);
+            if (std::fabs(m(k)) >= 0.00001f) f = shiftOctaves(f, m(k));
+            hexEq->setParameter(5 * j, band.enable != 0 ? 1.0f : 0.0f);
+            hexEq->setParameter(5 * j + 1, float(band.type));
+            hexEq->setParameter(5 * j + 2, f / 22050.0f);
+            hexEq->setParameter(5 * j + 4, unit(m(k + 1) + 0.5f + word(&band, 4) / 480.0f));
+            hexEq->setParameter(5 * j + 3, std::clamp(word(&band, 6) * kByte + m(k + 2), 0.0f, 8.0f));
+        }
+        hexEq->setParameter(5 * bands, std::clamp(24.0f * m(64) + 0.2f * float(c.hexEq.outputGain), -24.0f, 24.0f));
+    }
+
+    if (IEffect* b = effects[FXId::kBoost].get(); c.bandBoost.enable != 0 && b != nullptr)
+    {
+        b->setParameter(0, float(c.bandBoost.freq) * kByte);
+        b->setParameter(1, float(c.bandBoost.low) * kByte);
+        b->setParameter(2, float(c.bandBoost.mid) * kByte);
+        b->setParameter(3, float(c.bandBoost.high) * kByte);
+    }
+
+    if (IEffect* f = effects[FXId::kFollower].get(); c.envFollower.enable != 0 && f != nullptr)
+        for (int p = 3; p <= 5; ++p)
+            f->setParameter(p, byteValue(&c.envFollower, p - 2));
+
+    if (IEffect* d = effects[FXId::kDucker].get(); c.ducker.enable != 0 && d != nullptr)
+    {
+        push(d, &c.ducker, 0, 1, 83);
+        d->setParameter(2, std::clamp(byteValue(&c.ducker, 3) + m(84), -1.0f, 1.0f));
+        push(d, &c.ducker, 1, 2, 85);
+    }
+
+    if (IEffect* v = effects[FXId::kVinylizer].get(); c.vinylizer.enable != 0 && v != nullptr)
+    {
+        // Destination of each parameter; the type selections (4, 7, 10, 16, 22) take none.
+        constexpr i8 kVinylDestinations[23] = {86, 87, 88, 89, -1, 90, 91,  -1,  92,  93,  -1, 94,
+                                               95, 96, 97, 98, -1, 99, 100, 101, 102, 103, -1};
+        for (int p = 0; p < 23; ++p)
+            push(v, &c.vinylizer, p, p + 1, kVinylDestinations[p]);
+    }
+
+    if (IEffect* bbd = effects[FXId::kBucketDelay].get(); c.bbd.enable != 0 && bbd != nullptr)
+    {
+        bbd->setSync(c.bbd.sync);
+        const void* rec = &c.bbd;
+        push(bbd, rec, 2, 1, 104);
+        push(bbd, rec, 3, 2, 105);
+        push(bbd, rec, 4, 3, 108);
+        push(bbd, rec, 5, 4, 109);
+        push(bbd, rec, 6, 5, 110);
+        push(bbd, rec, 7, 6, 111);
+        push(bbd, rec, 8, 9, 107);
+        push(bbd, rec, 9, 8, 106);
+    }
+
+    if (IEffect* vow = effects[FXId::kVowelFilter].get(); c.vowelFilter.enable != 0 && vow != nullptr)
+    {
+        const void* rec = &c.vowelFilter;
+        for (int p = 0; p < 5; ++p)
+            push(vow, rec, p, p + 1, -1);
+        push(vow, rec, 5, 6, 113);
+        push(vow, rec, 6, 8, 112);
+        push(vow, rec, 7, 7, 114);
+        push(vow, rec, 8, 9, 115);
+    }
+
+    if (IEffect* p = effects[FXId::kParticle].get(); c.particle.enable != 0 && p != nullptr)
+    {
+        const void* rec = &c.particle;
+        push(p, rec, 2, 1, 116);
+        p->setParameter(3, std::clamp(64.0f * m(117) + float(c.particle.density), 1.0f, 64.0f));
+        push(p, rec, 4, 3, 118);
+        push(p, rec, 7, 5, 120);
+        push(p, rec, 5, 13, 128);
+        push(p, rec, 6, 14, 129);
+        push(p, rec, 8, 12, 127);
+        push(p, rec, 9, 4, 119);
+        push(p, rec, 10, 8, 123);
+        push(p, rec, 11, 9, 124);
+        p->setParameter(12, std::clamp(4.0f * m(121) + float(c.particle.lowRange), -2.0f, 2.0f));
+        p->setParameter(13, std::clamp(4.0f * m(122) + float(c.particle.highRange), -2.0f, 2.0f));
+        push(p, rec, 14, 10, 125);
+        push(p, rec, 15, 11, 126);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Effect presets
+
+void FxChain::syncAllocation(IEffect* fx, u8 onByte)
+{
+    if (fx == nullptr) return;
+    const bool wanted = onByte != 0;
+    if (wanted == fx->isAllocated()) return;
+    const ScopedCriticalRegion lock(engineLock());
+    if (wanted)
+        fx->allocate();
+    else
+        fx->release();
+}
+
+void FxChain::applyOnByte(int fxId)
+{
+    if (setup.chainPreset == nullptr) return;
+    syncAllocation(effects[fxId].get(), *FXId::enableByte(*setup.chainPreset, fxId));
+    changed();
+}
+
+bool FxChain::tapsOpen() const noexcept
+{
+    return taps[0].input != nullptr && taps[0].input->getCapacity() >= 5;
+}
+
+void FxChain::openTaps()
+{
+    // Growing the FIFOs allocates: never while a block pushes into them.
+    const ScopedCriticalRegion lock(engineLock());
+    for (auto& t : taps)
+        for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
+            f->setSize(4410);
+}
+
+void FxChain::closeTaps()
+{
+    const ScopedCriticalRegion lock(engineLock());
+    for (auto& t : taps)
+    {
+        t.mode = 0;
+        for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
+            f->setSize(4);
+    }
+}
+
+void FxChain::applyPreset(const ModDestinationMap& map)
+{
+    if (setup.chainPreset == nullptr) return;
+    const bool wanted =
+        setup.chainPreset->prop.count > 0 && setup.groupProperties != nullptr && setup.groupProperties->active != 0;
+    if (wanted && !tapsOpen())
+        openTaps();
+    else if (!wanted && tapsOpen())
+        closeTaps();
+
+    applyInsertPresets(map);
+    applyEqPresets();
+    filter.setMode(CFilter_Butterworth::modeFromName(setup.chainPreset->filter.type));
+    changed();
+    applyDelayPreset();
+    applyVinylizerPreset();
+    syncAllocation(effects[FXId::kParticle].get(), setup.chainPreset->particle.enable);
+    changed();
+    applyReverbPreset();
+    applyImpulsePreset();
+    changed();
+    syncAllocation(effects[FXId::kGlitch].get(), setup.chainPreset->glitch.enable);
+    changed();
+    applyFollowerPreset();
+}
+
+void FxChain::applyInsertPresets(const ModDestinationMap& map)
+{
+    if (setup.chainPreset == nullptr) return;
+    for (int k = 0; k < kNumInsertSlots; ++k)
+    {
+        const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
+        InsertFx& insert = inserts[k];
+        // The per-tick push writes the same selection and members on the audio thread.
+        const ScopedCriticalRegion lock(engineLock());
+        auto set = [&](int type, int param, float value) { insert.effectForType(type)->setParameter(param, value); };
+        auto b = [&](int type, int byte) { return record.types[type].values[byte]; };
+        // What the per-tick push does not carry, for every type whichever is selected.
+        for (int type : {0, 1, 3})
+            set(type, 4, float(b(type, 2)) * kByte);
+        set(6, 4, float(b(6, 3) - 1) / 15.0f);
+        set(6, 9, float(b(6, 8)) * kByte);
+        set(7, 5, float(b(7, 4)) * kByte);
+        set(7, 6, float(b(7, 5)) * kByte);
+        set(9, 4, float(b(9, 3)) * kByte);
+        set(9, 5, float(b(9, 4)) * kByte);
+        set(9, 9, float(b(9, 8)));
+        for (int p = 3; p <= 5; ++p)
+            set(10, p, float(b(10, p - 1)) * kByte);
+        set(10, 8, float(b(10, 7)) * kByte);
+        set(10, 9, float(b(10, 8)) * kByte);
+        for (int p = 3; p <= 8; ++p)
+            set(12, p, float(b(12, p - 1)) * kByte);
+        set(29, 3, float(b(29, 2)) / 32.0f);
+        set(29, 4, float(b(29, 3)) * kByte);
+
+        pushInsertParameters(k, map, true);
+        applyInsertAllocation(k);
+    }
+    changed();
+}
+
+void FxChain::applyInsertAllocation(int slot)
+{
+    if (setup.chainPreset == nullptr || slot < 0 || slot >= kNumInsertSlots) return;
+    const INSERT_FX_PROP& prop = setup.chainPreset->inserts[slot].prop;
+    const bool enabled = prop.enable != 0;
+    const int selected = static_cast<i8>(prop.type);
+    InsertFx& insert = inserts[slot];
+    for (int type = 0; type < InsertFx::kNumTypes; ++type)
+    {
+        IEffect* member = insert.effectForType(type);
+        const bool locking = member->needsLockToAllocate();
+        if (type == selected)
+        {
+            if (locking)
+            {
+                if (enabled != member->isAllocated())
+                {
+                    const ScopedCriticalRegion lock(engineLock());
+                    if (enabled)
+                        member->allocate();
+                    else
+                        member->release();
+                }
+            }
+            else if (enabled)
+                member->allocate();
+        }
+        else if (locking)
+        {
+            if (member->isAllocated())
+            {
+                const ScopedCriticalRegion lock(engineLock());
+                member->release();
+            }
+        }
+        else
+            member->release();
+    }
+}
+
+void FxChain::applyEqPresets()
+{
+    if (setup.chainPreset == nullptr) return;
+    for (int n = 0; n < 4; ++n)
+        syncAllocation(effects[FXId::kEq1 + n].get(), setup.chainPreset->eqBands[n].enable);
+    syncAllocation(effects[FXId::kHexEq].get(), setup.chainPreset->hexEq.enable);
+    changed();
+}
+
+void FxChain::applyFilterPreset()
+{
+    if (setup.chainPreset == nullptr) return;
+    filter.setMode(CFilter_Butterworth::modeFromName(setup.chainPreset->filter.type));
+    changed();
+}
+
+void FxChain::applyDelayPreset()
+{
+    if (setup.chainPreset == nullptr) return;
+    IEffect* d = effects[FXId::kDelay].get();
+    if (delay != nullptr)
+    {
+        char mode[sizeof setup.chainPreset->delay.mode + 1] = {};
+        std::memcpy(mode, setup.chainPreset->delay.mode, sizeof setup.chainPreset->delay.mode);
+        delay->setParameterByName(3, mode);
+    }
+    d->setParameter(4, float(setup.chainPreset->delay.time) * kByte);
+    syncAllocation(d, setup.chainPreset->delay.enable);
+    changed();
+}
+
+void FxChain::applyVinylizerPreset()
+{
+    if (setup.chainPreset == nullptr) return;
+    // Index order of the recorded noises; the crackles are stored 4, 2, 3, 1.
+    static const char* const kNoises[12] = {"Hum50Hz",         "Hum60Hz",         "LowRumble1",      "LowRumble2",
+                                            "CracklesNoise4",  "CracklesNoise2",  "CracklesNoise3",  "CracklesNoise1",
+                                            "ScratchesNoise1", "ScratchesNoise2", "ScratchesNoise3", "ScratchesNoise4"};
+    if (setup.chainPreset->vinylizer.enable != 0 && vinylizer != nullptr && setup.assets != nullptr)
+        for (int i = 0; i < 12; ++i)
+        {
+            const juce::String base = juce::String("Vinylizer/") + kNoises[i];
+            const AssetBytes left = setup.assets(base + "L.s8x"), right = setup.assets(base + "R.s8x");
+            if (left.data == nullptr || right.data == nullptr || left.size == 0 || right.size == 0) continue;
+            // Playback reads as many frames from each channel: a shorter right file limits the loop.
+            vinylizer->setNoise(i, static_cast<const std::int8_t*>(left.data),
+                                static_cast<const std::int8_t*>(right.data),
+                                std::int64_t(std::min(left.size, right.size)));
+        }
+    applyOnByte(FXId::kVinylizer);
+}
+
+void FxChain::applyParticlePreset()
+{
+    applyOnByte(FXId::kParticle);
+}
+
+void FxChain::applyReverbPreset()
+{
+    if (setup.chainPreset == nullptr) return;
+    IEffect* r = effects[FXId::kReverb].get();
+    if (reverb != nullptr)
+    {
+        char type[sizeof setup.chainPreset->reverb.type + 1] = {};
+        std::memcpy(type, setup.chainPreset->reverb.type, sizeof setup.chainPreset->reverb.type);
+        reverb->setType(type);
+    }
+    r->setParameter(3, float(setup.chainPreset->reverb.preDelay) * 0.001f);
+    syncAllocation(r, setup.chainPreset->reverb.enable);
+    changed();
+}
+
+void FxChain::applyImpulsePreset()
+{
+    if (setup.chainPreset == nullptr) return;
+    IEffect* imp = effects[FXId::kImpulse].get();
+    imp->setParameter(3, float(setup.chainPreset->impulse.preDelay) * 0.001f);
+    imp->setParameter(9, (float(setup.chainPreset->impulse.gain) + 240.0f) / 480.0f);
+    applyImpulseEnable();
+}
+
+void FxChain::applyImpulseEnable()
+{
+    if (setup.chainPreset == nullptr) return;
+    IEffect* imp = effects[FXId::kImpulse].get();
+    // Compared as a truth value: an on byte other than 1 would otherwise rebuild the response on every apply.
+    const bool on = setup.chainPreset->impulse.enable != 0;
+    if (on == imp->isAllocated()) return;
+    const ScopedCriticalRegion lock(engineLock());
+    if (on)
+    {
+        imp->allocate();
+        loadImpulse(setup.chainPreset->impulse, setup.impulseFolder, setup.sampleRate);
+    }
+    else
+    {
+        releaseImpulse();
+        imp->release();
+    }
+    changed();
+}
+
+void FxChain::applyGlitchPreset()
+{
+    applyOnByte(FXId::kGlitch);
+}
+
+FxChain::FollowerDelay FxChain::followerDelayFor(bool on, float rate, float tempo, int noteIndex) noexcept
+{
+    // Whole notes; straight, triplet and dotted lengths, the first of each group none.
+    constexpr float kLengths[24] = {0.0f, 1.0f / 64,  1.0f / 32, 1.0f / 16, 1.0f / 8,  1.0f / 4, 1.0f / 2, 1.0f,
+                                    0.0f, 1.0f / 96,  1.0f / 48, 1.0f / 24, 1.0f / 12, 1.0f / 6, 1.0f / 3, 2.0f / 3,
+                                    0.0f, 3.0f / 128, 3.0f / 64, 3.0f / 32, 3.0f / 16, 3.0f / 8, 3.0f / 4, 3.0f / 2};
+    if (!on || !(rate > 0.0f) || !(tempo > 0.0f)) return {};
+    // 239.99998 is the largest float below 240: a whole note is one sample short of 4 beats.
+    const float n = std::trunc(rate * 239.99998f / tempo);
+    const float length = noteIndex >= 0 && noteIndex < 24 ? kLengths[noteIndex] : 0.0f;
+    return {int(2.0f * n), int(std::trunc(n * length))};
+}
+
+void FxChain::applyFollowerPreset()
+{
+    if (setup.chainPreset == nullptr) return;
+    IEffect* f = effects[FXId::kFollower].get();
+    const ENV_FOLLOWER_PRESET& rec = setup.chainPreset->envFollower;
+    const float tempo = setup.engine != nullptr ? setup.engine->tempo : 120.0f;
+    // The follower runs at the chain's render rate, which differs from the host's while the engine resamples.
+    const float rate = setup.sampleRate;
+    const FollowerDelay d = followerDelayFor(rec.enable != 0, rate, tempo, rec.delay);
+    {
+        const ScopedCriticalRegion lock(engineLock());
+        if (follower != nullptr)
+        {
+            follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::FirstChannel;
+            follower->setDelayLine(d.maximum, d.delay);
+        }
+        // The follower processes only while this flag is set.
+        f->allocated = rec.enable != 0;
+    }
+    for (int p = 3; p <= 5; ++p)
+        f->setParameter(p, byteValue(&rec, p - 2));
+    changed();
+}
+
+// The convolution itself is not built yet: loading records what was asked for.
+void FxChain::loadImpulse(const IMPULSE_PRESET& record, const juce::File&, float sampleRate)
 {
     impulseName = juce::String::fromUTF8(record.name, int(strnlen(record.name, sizeof(record.name))));
-    buildImpulseResponse();
+    buildImpulseResponse(record, sampleRate);
 }
 
-void FxChain::buildImpulseResponse()
+void FxChain::buildImpulseResponse(const IMPULSE_PRESET&, float)
 {
     ++impulseResponseRevision;
 }
 
+void FxChain::releaseImpulse() noexcept {}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reset and note hooks
+
+void FxChain::resetEffects() noexcept
+{
+    const int count = activeSlotCount();
+    for (int k = 0; k < count; ++k)
+    {
+        if (slots[k]->effect != nullptr)
+            slots[k]->effect->reset();
+        else if (slots[k]->module != nullptr)
+            slots[k]->module->postReset();
+    }
+}
+
+void FxChain::onFirstNoteOn() noexcept
+{
+    for (int k = 0; k < slotCount; ++k)
+        if (slots[k]->effect != nullptr) slots[k]->effect->onFirstNoteOn();
+}
+
+void FxChain::onAllNotesOff() noexcept
+{
+    for (int k = 0; k < slotCount; ++k)
+        if (slots[k]->effect != nullptr) slots[k]->effect->onAllNotesOff();
+}
+
+void FxChain::noteOn(int note, int velocity) noexcept
+{
+    for (int k = 0; k < slotCount; ++k)
+        if (slots[k]->effect != nullptr) slots[k]->effect->noteOn(note, velocity);
+}
+
+void FxChain::noteOff(int note) noexcept
+{
+    for (int k = 0; k < slotCount; ++k)
+        if (slots[k]->effect != nullptr) slots[k]->effect->noteOff(note);
+}
+
 bool FxChain::isGlitchKeyTriggered() const noexcept
 {
-    return context.chainPreset != nullptr && context.chainPreset->glitch.midiTrigger != 0;
+    return setup.chainPreset != nullptr && setup.chainPreset->glitch.midiTrigger != 0;
 }
 } // namespace Tarq

@@ -1,60 +1,251 @@
 #pragma once
 
+#include "dsp/effects/FXId.h"
+#include "dsp/effects/IEffect.h"
+#include "dsp/effects/InsertFx.h"
+#include "dsp/modules/CFilter_Butterworth.h"
 #include "dsp/modules/CModSource_LFO.h"
+#include "dsp/primitives/VisualizerFifo.h"
 #include "engine/records/EffectRecords.h"
+#include "foundation/CriticalRegion.h"
 #include "framework/LinkLists.h"
+#include "framework/SilenceDetector.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <functional>
+#include <memory>
+
+class ModDestinationMap;
+class TranceGate;
+struct INSTANCE_SOUND_PRESET;
 
 namespace Tarq
 {
-class CriticalRegion;
 class Tolven;
+struct TolvenTimeBlock;
 
-// What a chain needs from its engine when it is prepared.
-struct FxChainContext
+namespace fx
 {
-    const void* editBuffer = nullptr;
+class Delay;
+class Ducker;
+class Follower;
+class Glitch;
+class MultiBandEQ;
+class ReverbWrapper;
+class Vinylizer;
+} // namespace fx
+
+// Bytes of a stored asset, owned by the asset store for the life of the process.
+struct AssetBytes
+{
+    const void* data = nullptr;
+    std::size_t size = 0;
+};
+using AssetLookup = AssetBytes (*)(const juce::String& name);
+
+// What the engine hands a chain when it prepares it.
+struct FxChainSetup
+{
+    // Bytes 16, 17 and 18 switch the filter, the delay and the reverb off for the whole instance (bit 1).
+    const INSTANCE_SOUND_PRESET* instanceSound = nullptr;
+    // The group's power byte decides whether the visualiser taps are open.
+    const FX_GROUP_PROPERTIES* groupProperties = nullptr;
     FX_CHAIN_PRESET* chainPreset = nullptr;
     Tolven* engine = nullptr;
-    CriticalRegion* engineLock = nullptr;
+    const TolvenTimeBlock* timeInfo = nullptr;
     float controlRate = 1000.0f;
-    juce::File impulsesFolder;
+    juce::File impulseFolder;
     float sampleRate = 44100.0f;
     int index = 0;
+    // Where the vinylizer's recorded noises come from ("Vinylizer/" + name + "L.s8x"); null: none.
+    AssetLookup assets = nullptr;
 };
 
-// One effect chain (an FX group's or the main chain). Until the effects exist it carries the chain's
-// set-up and notification points and passes audio through untouched.
+// Visualiser feed of one slot: input peaks, output peaks, output minus input. Mode 0 off, 1 all three,
+// 2 output only; the effect panels set it.
+struct FxSlotTaps
+{
+    std::unique_ptr<VisualizerFifo> input, output, difference;
+    int mode = 0;
+};
+
+struct StereoPeak
+{
+    float left = 0.0f, right = 0.0f;
+};
+
+// One entry of a chain's ordered slot list.
+struct FXSlot
+{
+    int id = 0;
+    IEffect* effect = nullptr;
+    IDSPModule* module = nullptr;
+    const u8* enable = nullptr;         // the on byte of the id's record; null: always on
+    const u8* instanceSwitch = nullptr; // bit 1 switches the slot off for the whole instance
+    EffectSmoother lowSplitSmoother{0.001f, 1.0f, 0.001f, 0.0f, 0.0f};
+    EffectSmoother highSplitSmoother{0.001f, 1.0f, 0.001f, 0.0f, 0.0f};
+    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit;
+    bool splitPrepared = false;
+    FxSlotTaps* taps = nullptr;
+
+    bool isEmpty() const noexcept { return effect == nullptr && module == nullptr; }
+};
+
+// The effect rack of one FX group, or of the main chain. It owns one instance of every effect it can run, built
+// with it; the group's chain list decides which of them run and in which order. Processing never allocates:
+// buffers change only in the apply operations, under the engine lock.
 class FxChain
 {
-public:
-    FxChain() = default;
+  public:
+    static constexpr int kNumTaps = 7;
+    static constexpr int kSideLength = 64;
+    // Every kind once, plus an empty entry for each list name that is unknown or repeated.
+    static constexpr int kMaxSlots = FXId::kCount + kMaxChainEntries;
+    static constexpr float kMaxCompensationSeconds = 0.02494331f;
+    static constexpr int kFxDestinationBase = 82445;
+    static constexpr int kInsertDestinationBase = 82575;
+    static constexpr int kDestinationsPerGroup = 920;
+    static constexpr int kDestinationsPerInsert = 158;
+
+    FxChain();
+    ~FxChain();
     FxChain(const FxChain&) = delete;
     FxChain& operator=(const FxChain&) = delete;
 
-    void prepare(const FxChainContext& context);
-    void registerModules(Tolven& framework);
-    void freeWorkBuffer() noexcept {}
+    // Engine initialise: takes the set-up, registers the effects with the engine the first time, builds the
+    // default slot list, and sizes the taps and the compensation delay.
+    void prepare(const FxChainSetup& setup);
+    // Hands the member effects and the filter to the engine, once per engine; prepare does it when not done.
+    void registerModules(Tolven& engine);
 
-    // Reads the impulse named in the record; a name that cannot be loaded leaves the chain without one.
+    // Slot list from the chain preset's names (under the engine lock).
+    void rebuildRouting();
+
+    // Audio thread, once per control tick.
+    void tick(float tempo, const ModDestinationMap& modulation) noexcept;
+    void updateModulation(const ModDestinationMap& modulation) noexcept;
+    void pushInsertParameters(int slot, const ModDestinationMap& modulation, bool full) noexcept;
+    // One block of at most one control tick, in place. With callerChecksSilence the caller runs both silence
+    // stages itself.
+    void process(float** channels, int numSamples, bool callerChecksSilence, float tempo) noexcept;
+    void processLatencyDelay(float** channels, int numSamples) noexcept;
+
+    float getLatency() noexcept;
+    bool isBypassed() const noexcept;
+    void setLatencyCompensation(float seconds);
+    int getLatencyCompensationSamples() const noexcept { return compensationSamples; }
+
+    // Effect presets: each reads the chain preset as it is now (write the record first).
+    void applyPreset(const ModDestinationMap& modulation);
+    void applyInsertPresets(const ModDestinationMap& modulation);
+    void applyInsertAllocation(int slot);
+    void applyEqPresets();
+    void applyFilterPreset();
+    void applyDelayPreset();
+    void applyVinylizerPreset();
+    void applyParticlePreset();
+    void applyReverbPreset();
+    void applyImpulsePreset();
+    void applyImpulseEnable();
+    void applyGlitchPreset();
+    void applyFollowerPreset();
+
+    // Impulse of the convolution slot.
     void loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate);
-    void buildImpulseResponse();
-
-    bool isGlitchKeyTriggered() const noexcept;
-    void notifyChanged() const
-    {
-        if (onChange)
-            onChange();
-    }
-
-    std::function<void()> onChange;
-    FxChainContext context;
-    CModSource_LFO lfos[2];
-    ModulationLinks modulationLinks;
+    void buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate);
+    // The impulse the chain was last asked to load, and how often its response was built (undo reads these).
     juce::String impulseName;
     int impulseResponseRevision = 0;
+    void releaseImpulse() noexcept;
+
+    // Delay line of the envelope follower for a note-length index (0 to 23; other values give no delay).
+    struct FollowerDelay
+    {
+        int maximum = 16, delay = 0;
+    };
+    static FollowerDelay followerDelayFor(bool on, float sampleRate, float tempo, int noteIndex) noexcept;
+
+    void resetEffects() noexcept;
+    void onFirstNoteOn() noexcept;
+    void onAllNotesOff() noexcept;
+    void noteOn(int note, int velocity) noexcept;
+    void noteOff(int note) noexcept;
+    bool isGlitchKeyTriggered() const noexcept;
+
+    void openTaps();
+    void closeTaps();
+    bool tapsOpen() const noexcept;
+
+    // The member effect of a slot kind (the insert slot for an insert id), null for the filter.
+    IEffect* effect(int fxId) noexcept;
+    InsertFx& insert(int slot) noexcept { return inserts[slot]; }
+    CFilter_Butterworth& getFilter() noexcept { return filter; }
+    int getNumSlots() const noexcept { return slotCount; }
+    const FXSlot& getSlot(int position) const noexcept { return *slots[position]; }
+    // Slots that take part: the stored count, never more than the list holds and never below 0.
+    int activeSlotCount() const noexcept;
+    const FxChainSetup& getSetup() const noexcept { return setup; }
+
+    SilenceDetector silence;
+    StereoPeak slotPeaks[kMaxSlots + 1];
+    FxSlotTaps taps[kNumTaps];
+    bool metering = false;
+    std::function<void()> onChanged;
+
+    ModulationLinks modLinks;
+    CModSource_LFO lfos[2]{CModSource_LFO(1), CModSource_LFO(1)};
+    ParamBuffer1 lfoOutputs[2];
+    IDSPModule* modSources[2] = {&lfoOutputs[0], &lfoOutputs[1]};
+
+  private:
+    void buildDefaultSlots();
+    void bindSlot(FXSlot& slot, int id);
+    void prepareSplit(FXSlot& slot);
+    void snapBandSplit(FXSlot& slot, const FX_CHAIN_FX_PROP& group) noexcept;
+    void processBandSplit(FXSlot& slot, const FX_CHAIN_FX_PROP& group, float** channels, int n) noexcept;
+    bool slotIsOn(const FXSlot& slot) const noexcept;
+    void syncAllocation(IEffect* fx, u8 onByte);
+    void applyOnByte(int fxId);
+    void changed() const
+    {
+        if (onChanged) onChanged();
+    }
+    CriticalRegion& engineLock() noexcept;
+    float modulation(const ModDestinationMap& map, int k) const noexcept;
+
+    std::unique_ptr<IEffect> effects[FXId::kCount]; // null for the inserts and the filter
+    InsertFx inserts[kNumInsertSlots];
+    CFilter_Butterworth filter;
+    TranceGate* tranceGate = nullptr;
+    fx::MultiBandEQ* hexEq = nullptr;
+    fx::Delay* delay = nullptr;
+    fx::ReverbWrapper* reverb = nullptr;
+    fx::Glitch* glitch = nullptr;
+    fx::Follower* follower = nullptr;
+    fx::Ducker* ducker = nullptr;
+    fx::Vinylizer* vinylizer = nullptr;
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> latencyDelay;
+    int compensationSamples = 0;
+    int compensationCapacity = 0;
+
+    // Slots live in a fixed pool; the ordered list only holds pointers, so a rebuild moves no filter state.
+    FXSlot pool[FXId::kCount];
+    FXSlot emptyPool[kMaxChainEntries];
+    FXSlot* slots[kMaxSlots] = {};
+    int slotCount = 0;
+
+    float sideLeft[kSideLength] = {}, sideRight[kSideLength] = {};
+    float* side[2] = {sideLeft, sideRight};
+
+    FxChainSetup setup;
+    Tolven* registeredWith = nullptr;
+    CriticalRegion ownLock;
 };
+
+// Sets every chain's compensation delay from the chains' latencies: mode 0 off, 1 automatic (groups aligned to
+// the slowest group, main chain 0), 2 fixed (every chain padded to the largest compensation). The last chain is
+// the main chain.
+void updateLatencyCompensation(FxChain* chains, int numChains, int mode);
 } // namespace Tarq

@@ -8,14 +8,14 @@ void IEffect::setSmoothers(const std::vector<EffectSmoother*>& list)
         smoothers = list;
 }
 
-bool IEffect::consumeParametersChanged()
+bool IEffect::consumeParametersChanged() noexcept
 {
     const bool changed = parametersChanged;
     parametersChanged = false;
     return changed;
 }
 
-void IEffect::reset()
+void IEffect::reset() noexcept
 {
     for (auto* s : smoothers)
         s->current = s->target;

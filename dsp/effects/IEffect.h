@@ -18,6 +18,7 @@ struct EffectSmoother
 };
 
 // The interface of every effect: allocated while switched on, parameters 0..1 by index, stereo in place.
+// What the audio thread calls is noexcept; allocate, release and the rate and block-size changes may allocate.
 class IEffect
 {
 public:
@@ -25,28 +26,28 @@ public:
     virtual ~IEffect() = default;
 
     virtual void setSmoothers(const std::vector<EffectSmoother*>& list);
-    virtual bool isAllocated() { return allocated; }
-    virtual bool consumeParametersChanged();
+    virtual bool isAllocated() noexcept { return allocated; }
+    virtual bool consumeParametersChanged() noexcept;
     virtual bool needsLockToAllocate() { return false; }
     virtual void allocate() {}
     virtual void release() {}
-    virtual void reset();
-    virtual float getLatency() { return 0.0f; }
-    virtual std::int32_t getTailSamples() { return 44; }
-    virtual void setSync(std::uint8_t mode) { sync = mode; }
-    virtual void setTempo(float bpm) { tempo = bpm; }
+    virtual void reset() noexcept;
+    virtual float getLatency() noexcept { return 0.0f; }
+    virtual std::int32_t getTailSamples() noexcept { return 44; }
+    virtual void setSync(std::uint8_t mode) noexcept { sync = mode; }
+    virtual void setTempo(float bpm) noexcept { tempo = bpm; }
     virtual void setBlockSize(std::uint32_t frames) { blockSize = frames; }
-    virtual void setParameterMidi(int index, int value) { setParameter(index, float(value) * (1.0f / 127.0f)); }
+    virtual void setParameterMidi(int index, int value) noexcept { setParameter(index, float(value) * (1.0f / 127.0f)); }
     virtual void setSampleRate(float rate);
-    virtual float getSampleRate() { return sampleRate; }
-    virtual void skip(int) {}
-    virtual void onFirstNoteOn() {}
-    virtual void onAllNotesOff() {}
-    virtual void noteOn(int, int) {}
-    virtual void noteOff(int) {}
-    virtual void setParameter(int index, float value) = 0;
-    virtual float getParameter(int index) = 0;
-    virtual void process(float** channels, int numSamples) = 0;
+    virtual float getSampleRate() noexcept { return sampleRate; }
+    virtual void skip(int) noexcept {}
+    virtual void onFirstNoteOn() noexcept {}
+    virtual void onAllNotesOff() noexcept {}
+    virtual void noteOn(int, int) noexcept {}
+    virtual void noteOff(int) noexcept {}
+    virtual void setParameter(int index, float value) noexcept = 0;
+    virtual float getParameter(int index) noexcept = 0;
+    virtual void process(float** channels, int numSamples) noexcept = 0;
     virtual juce::String getParameterText(int index, float value);
 
     std::vector<EffectSmoother*> smoothers;

@@ -42,7 +42,7 @@ public:
     void setType(const char* name);
     void pushAllParameters() noexcept;
 
-    bool isAllocated() override { return roomEngine != nullptr || fdnEngine != nullptr; }
+    bool isAllocated() noexcept override { return roomEngine != nullptr || fdnEngine != nullptr; }
     bool needsLockToAllocate() override { return true; }
     void allocate() override;
     void release() override;

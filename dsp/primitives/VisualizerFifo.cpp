@@ -71,8 +71,19 @@ void VisualizerFifo::pushStereoPeak(int decimation, float left, float right) noe
     if (std::fabs(right) > std::fabs(peakRight)) peakRight = right;
     if (++peakCount < decimation || fifo.getFreeSpace() < 1) return;
     write(peakLeft, peakRight);
+    lastPeakLeft = std::fabs(peakLeft);
+    lastPeakRight = std::fabs(peakRight);
+    ++completedPeaks;
     peakLeft = peakRight = 0;
     peakCount = 0;
+}
+
+void VisualizerFifo::pushDifference(const VisualizerFifo& input, const VisualizerFifo& output) noexcept
+{
+    const unsigned done = std::min(input.completedPeaks, output.completedPeaks);
+    if (done == differenceSeen || fifo.getFreeSpace() < 1) return;
+    differenceSeen = done;
+    write(output.lastPeakLeft - input.lastPeakLeft, output.lastPeakRight - input.lastPeakRight);
 }
 
 void VisualizerFifo::fill(float value) noexcept

@@ -28,6 +28,8 @@ class VisualizerFifo
     // Keeps the largest magnitude of `decimation` calls and then writes it as one sample.
     void pushPeak(int decimation, float value) noexcept;
     void pushStereoPeak(int decimation, float left, float right) noexcept;
+    // Writes output minus input magnitude for the peaks both have completed since the last call.
+    void pushDifference(const VisualizerFifo& input, const VisualizerFifo& output) noexcept;
     // Writes the value into all free space.
     void fill(float value) noexcept;
 
@@ -46,5 +48,8 @@ class VisualizerFifo
     std::vector<float> channel[2];
     float peakLeft = 0, peakRight = 0;
     int peakCount = 0;
+    // The last completed peak and how many were completed, for difference feeds.
+    float lastPeakLeft = 0, lastPeakRight = 0;
+    unsigned completedPeaks = 0, differenceSeen = 0;
 };
 } // namespace Tarq

@@ -69,9 +69,9 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(listeners(a), 2);
     ASSERT_NE(PresetPreviews::getInstance(), nullptr);
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
-    // Layer bundles with their step sources, FX chains, preset-level LFOs, and the default sound's
-    // virtual-analog oscillator (main and octave instance).
-    EXPECT_EQ(a.getNumModules(), 16 * (32 + 2) + 17 * 2 + 5 + 2);
+    // Layer bundles with their step sources, FX chains (two LFOs and the chain filter), preset-level LFOs,
+    // and the default sound's virtual-analog oscillator (main and octave instance).
+    EXPECT_EQ(a.getNumModules(), 16 * (32 + 2) + 17 * 3 + 5 + 2);
     EXPECT_TRUE(a.watchdog.isThreadRunning());
     EXPECT_FALSE(a.undoManager.canUndo());
     EXPECT_FALSE(a.undoManager.canRedo());

@@ -86,7 +86,7 @@ TEST(ModuleRebuild, FxGroupSlotsWithUnknownNamesAreReset)
     EXPECT_EQ(slots[0].depth, 0);
     EXPECT_EQ(slots[0].enable, 1);
     EXPECT_STREQ(slots[1].destination, "whatever") << "depth 0: left as it is";
-    EXPECT_EQ(e.fxChains[4].modulationLinks.count, 0);
+    EXPECT_EQ(e.fxChains[4].modLinks.count, 0);
 }
 
 TEST(ModuleRebuild, TempoModesAndOctave)

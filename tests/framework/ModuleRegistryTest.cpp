@@ -42,9 +42,9 @@ public:
         ++blockCalls;
         IEffect::setBlockSize(frames);
     }
-    void setParameter(int, float) override {}
-    float getParameter(int) override { return 0.0f; }
-    void process(float**, int) override {}
+    void setParameter(int, float) noexcept override {}
+    float getParameter(int) noexcept override { return 0.0f; }
+    void process(float**, int) noexcept override {}
     int rateCalls = 0, blockCalls = 0;
 };
 
