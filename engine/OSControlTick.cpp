@@ -351,7 +351,10 @@ void OS::controlTick()
     for (int i = 0; i < activeVoiceCount(); ++i)
         updateVoice(activeVoice(i), vibrato);
 
-    // The FX groups' LFOs and modulation links run with the effect chains.
+    // The effect chains of the groups that are on take their modulated parameters once per tick.
+    for (int g = 0; g < kNumFxChains; ++g)
+        if (preset.fxGroups[g].properties.active != 0)
+            fxChains[g].tick(tempo, fxDestinations);
     tickInProgress = wasInProgress;
 }
 

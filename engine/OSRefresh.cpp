@@ -63,6 +63,8 @@ void OS::updateFromPreset()
     {
         updateFxGroupLfos(g);
         rebuildFxGroupModMatrix(g);
+        fxChains[g].rebuildRouting();
+        fxChains[g].applyPreset(fxDestinations);
     }
     updateMainLfos();
 

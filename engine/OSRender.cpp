@@ -1,5 +1,5 @@
 // The tick render: voices through their generators, layer filters and amplifier into the layers, the layers into
-// their FX groups or the outputs. The effect chains are not built yet: groups and main chain pass audio through.
+// their FX groups or the outputs; the groups' effect chains, then the main chain.
 #include "engine/OS.h"
 #include "engine/VoiceDestinations.h"
 #include "dsp/primitives/MixWithGainRamp.h"
@@ -154,13 +154,16 @@ void OS::render(f32** outputs, i32 n)
             }
     }
 
-    // Without effect chains a group that is on hands its input straight on.
+    // A group that is on runs its effect chain and feeds the main chain, which runs over the whole mix.
     for (int g = 0; g < 16; ++g)
     {
         const FX_GROUP_PRESET& group = preset.fxGroups[g];
         if (group.properties.active == 0) continue;
         if (group.chain.prop.hold == 0 && contentErrorCount != 0) continue;
+        fxChains[g].process(groupPair(g), n, false, tempo);
         addInto(outputs[0], groupPair(g)[0], n);
         addInto(outputs[1], groupPair(g)[1], n);
     }
+    if (preset.fxGroups[kMainFxGroup].properties.active != 0)
+        fxChains[kMainFxGroup].process(outputs, n, false, tempo);
 }

@@ -1,6 +1,8 @@
 // The default sound as `orvel render` plays it: a filtered sawtooth chord, in tune, clean, decaying, repeatable
 // and alike at the common sample rates.
 #include "cli/RenderCommand.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/Paths.h"
 #include "support/AudioMeasure.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +15,30 @@ namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 
-juce::AudioBuffer<float> renderChord(double rate, std::vector<int> notes = {60, 64, 67})
+// The default sound with its effects switched off: the instrument itself, for measuring pitch and release.
+juce::File dryDefaultSound()
+{
+    const auto file = Tarq::Paths::cacheFolder().getChildFile("render-tests/dry-default.fxp");
+    if (!file.existsAsFile())
+    {
+        file.getParentDirectory().createDirectory();
+        auto processor = std::make_unique<OrvelAudioProcessor>();
+        auto& engine = processor->getEngine();
+        for (auto& group : engine.preset.fxGroups)
+            group.properties.active = 0;
+        EXPECT_TRUE(engine.saveFXP(file));
+    }
+    return file;
+}
+
+juce::AudioBuffer<float> renderChord(double rate, bool dry = true, std::vector<int> notes = {60, 64, 67})
 {
     RenderOptions o;
     o.notes = std::move(notes);
     o.seconds = 2.0;
     o.rate = rate;
+    if (dry)
+        o.preset = dryDefaultSound();
     juce::AudioBuffer<float> out;
     EXPECT_TRUE(renderToBuffer(o, out).wasOk());
     return out;
@@ -154,4 +174,23 @@ TEST(DefaultSoundRender, IsDeterministicAndAlikeAcrossSampleRates)
         EXPECT_NEAR(TestAudio::rms(x + int(0.25 * rate), int(rate)) / reference, 1.0, 0.05) << rate;
         expectChordInTune(x + int(0.25 * rate), int(1.5 * rate), rate, rate > 50000.0 ? "at 96 kHz" : "at 48 kHz");
     }
+}
+
+TEST(DefaultSoundRender, WithItsEffectsStaysCleanAndItsTailFades)
+{
+    const double rate = 44100.0;
+    const auto wet = renderChord(rate, false), dry = renderChord(rate, true);
+    const int n = wet.getNumSamples();
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_TRUE(TestAudio::allFinite(wet.getReadPointer(ch), n));
+        EXPECT_LT(TestAudio::peak(wet.getReadPointer(ch), n), 1.0f);
+    }
+    const float* left = wet.getReadPointer(0);
+    const double held = TestAudio::rms(left + int(0.5 * rate), int(rate));
+    EXPECT_GT(held, 0.05);
+    // The delay and reverb carry the sound past the release, then let it go.
+    const double afterRelease = TestAudio::rms(left + int(2.3 * rate), int(0.2 * rate));
+    EXPECT_GT(afterRelease, TestAudio::rms(dry.getReadPointer(0) + int(2.3 * rate), int(0.2 * rate)));
+    EXPECT_LT(TestAudio::rms(left + int(2.8 * rate), int(0.2 * rate)), 0.5 * held);
 }
