@@ -51,3 +51,23 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+
+// The non-throwing forms too, so that every new and delete of the executable pairs with the same allocator.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (activeCounter != nullptr) ++*activeCounter;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (activeCounter != nullptr) ++*activeCounter;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
