@@ -1,6 +1,7 @@
 // The tick render's routing: layers into FX groups or the outputs, solo and mute, and the control tick's
 // preview step that never waits on the audio thread.
 #include "VoiceTestEngine.h"
+#include "support/AudioMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,96 @@ float renderPeak(Engine& t, int blocks)
     }
     return peak;
 }
+// Renders whole blocks of a held note and returns the left channel after the onset.
+std::vector<float> renderNote(Engine& t, int note, int samples)
+{
+    t.noteOn(note);
+    juce::AudioBuffer<float> b(2, 441);
+    juce::MidiBuffer midi;
+    std::vector<float> left;
+    while (int(left.size()) < 4410 + samples)
+    {
+        b.clear();
+        t.processor->processBlock(b, midi);
+        left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
+    }
+    return std::vector<float>(left.begin() + 4410, left.begin() + 4410 + samples);
+}
+
+// Oscillator 0 turned into a slot of another kind, its generators made the way a preset load makes them.
+void makeSlot(Engine& t, Tarq::u8 kind, const char* name)
+{
+    t.os.preset.osc[0].type = kind;
+    std::snprintf(t.os.preset.oscNames[0].name, sizeof(t.os.preset.oscNames[0].name), "%s", name);
+    t.os.rebuildOscillatorGenerators(0);
+}
+
+double frequencyOf(int note)
+{
+    return 440.0 * std::exp2((note - 69) / 12.0);
+}
 } // namespace
+
+TEST(TickRender, SynthesisedSlotKindsPlayAtTheNotesPitch)
+{
+    struct Case
+    {
+        const char* name;
+        Tarq::u8 kind;
+        int note;
+        bool octaveOnly; // the main instance at volume 0, the "1Up" instance on
+    };
+    const Case cases[] = {
+        {"FM", kOscFM, 57, false},
+        {"FM", kOscFM, 69, false},
+        {"wavetable", kOscWavetable, 64, false},
+        {"wavetable", kOscWavetable, 76, false},
+        {"wavetable octave instance", kOscWavetable, 64, true},
+    };
+    for (const auto& c : cases)
+    {
+        Engine t;
+        if (c.octaveOnly)
+        {
+            t.os.preset.osc[0].volume = 0;
+            t.os.preset.osc[0].octaveUpOn = 1;
+            t.os.preset.osc[0].octaveUpVolume = 127;
+        }
+        if (c.kind == kOscFM)
+        {
+            // A carrier with a modulator at the same ratio: every partial is a harmonic of the note.
+            Tarq::FMPreset fm;
+            fm.op[1].Freqratio = 100;
+            t.os.preset.fm[0] = fm;
+            makeSlot(t, c.kind, "FM/");
+        }
+        else
+        {
+            makeSlot(t, c.kind, "WT/Harmonics");
+            // One frame: the fundamental and a weaker third harmonic.
+            std::vector<float> frame(2048);
+            for (int i = 0; i < 2048; ++i)
+            {
+                const float x = 2.0f * float(M_PI) * float(i) / 2048.0f;
+                frame[size_t(i)] = std::sin(x) + 0.3f * std::sin(3.0f * x);
+            }
+            ASSERT_NE(t.os.oscillators[0].wavetableMain, nullptr) << c.name;
+            for (auto* g : {t.os.oscillators[0].wavetableMain.get(), t.os.oscillators[0].wavetableOctave.get()})
+                ASSERT_TRUE(g->loadWavetable(frame.data(), 2048, 1));
+            t.os.updateFromPreset();
+        }
+        ASSERT_EQ(t.os.oscillators[0].vaMain, nullptr) << c.name << ": the slot holds its own kind only";
+        ASSERT_EQ(t.os.oscillators[0].ready, 1) << c.name;
+        ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1) << c.name;
+
+        const auto x = renderNote(t, c.note, 8192);
+        ASSERT_EQ(t.voiceCount(), 1) << c.name;
+        EXPECT_TRUE(TestAudio::allFinite(x.data(), int(x.size()))) << c.name;
+        EXPECT_GT(TestAudio::peak(x.data(), int(x.size())), 0.01f) << c.name << " note " << c.note;
+        const double f = TestAudio::peakFrequency(x.data(), int(x.size()), 44100.0);
+        EXPECT_NEAR(f / frequencyOf(c.note + (c.octaveOnly ? 12 : 0)), 1.0, 0.01) << c.name << " note " << c.note << " sounds at " << f;
+    }
+}
 
 TEST(TickRender, LayerRouting)
 {
