@@ -49,6 +49,31 @@ void makeSlot(Engine& t, Tarq::u8 kind, const char* name)
     t.os.rebuildOscillatorGenerators(0);
 }
 
+// An FM slot whose partials are all harmonics of the note, or a wavetable slot of one frame holding the
+// fundamental and a weaker third harmonic.
+void makeSynthSlot(Engine& t, Tarq::u8 kind)
+{
+    if (kind == kOscFM)
+    {
+        Tarq::FMPreset fm;
+        fm.op[1].Freqratio = 100;
+        t.os.preset.fm[0] = fm;
+        makeSlot(t, kind, "FM/");
+        return;
+    }
+    makeSlot(t, kind, "WT/Harmonics");
+    std::vector<float> frame(2048);
+    for (int i = 0; i < 2048; ++i)
+    {
+        const float x = 2.0f * float(M_PI) * float(i) / 2048.0f;
+        frame[size_t(i)] = std::sin(x) + 0.3f * std::sin(3.0f * x);
+    }
+    ASSERT_NE(t.os.oscillators[0].wavetableMain, nullptr);
+    for (auto* g : {t.os.oscillators[0].wavetableMain.get(), t.os.oscillators[0].wavetableOctave.get()})
+        ASSERT_TRUE(g->loadWavetable(frame.data(), 2048, 1));
+    t.os.updateFromPreset();
+}
+
 double frequencyOf(int note)
 {
     return 440.0 * std::exp2((note - 69) / 12.0);
@@ -80,29 +105,7 @@ TEST(TickRender, SynthesisedSlotKindsPlayAtTheNotesPitch)
             t.os.preset.osc[0].octaveUpOn = 1;
             t.os.preset.osc[0].octaveUpVolume = 127;
         }
-        if (c.kind == kOscFM)
-        {
-            // A carrier with a modulator at the same ratio: every partial is a harmonic of the note.
-            Tarq::FMPreset fm;
-            fm.op[1].Freqratio = 100;
-            t.os.preset.fm[0] = fm;
-            makeSlot(t, c.kind, "FM/");
-        }
-        else
-        {
-            makeSlot(t, c.kind, "WT/Harmonics");
-            // One frame: the fundamental and a weaker third harmonic.
-            std::vector<float> frame(2048);
-            for (int i = 0; i < 2048; ++i)
-            {
-                const float x = 2.0f * float(M_PI) * float(i) / 2048.0f;
-                frame[size_t(i)] = std::sin(x) + 0.3f * std::sin(3.0f * x);
-            }
-            ASSERT_NE(t.os.oscillators[0].wavetableMain, nullptr) << c.name;
-            for (auto* g : {t.os.oscillators[0].wavetableMain.get(), t.os.oscillators[0].wavetableOctave.get()})
-                ASSERT_TRUE(g->loadWavetable(frame.data(), 2048, 1));
-            t.os.updateFromPreset();
-        }
+        makeSynthSlot(t, c.kind);
         ASSERT_EQ(t.os.oscillators[0].vaMain, nullptr) << c.name << ": the slot holds its own kind only";
         ASSERT_EQ(t.os.oscillators[0].ready, 1) << c.name;
         ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1) << c.name;
@@ -112,7 +115,8 @@ TEST(TickRender, SynthesisedSlotKindsPlayAtTheNotesPitch)
         EXPECT_TRUE(TestAudio::allFinite(x.data(), int(x.size()))) << c.name;
         EXPECT_GT(TestAudio::peak(x.data(), int(x.size())), 0.01f) << c.name << " note " << c.note;
         const double f = TestAudio::peakFrequency(x.data(), int(x.size()), 44100.0);
-        EXPECT_NEAR(f / frequencyOf(c.note + (c.octaveOnly ? 12 : 0)), 1.0, 0.01) << c.name << " note " << c.note << " sounds at " << f;
+        EXPECT_NEAR(f / frequencyOf(c.note + (c.octaveOnly ? 12 : 0)), 1.0, 0.01)
+            << c.name << " note " << c.note << " sounds at " << f;
     }
 }
 
@@ -256,38 +260,43 @@ TEST(PreviewNotes, ArpPosition)
 
 TEST(TickRender, PlayingAllocatesNothing)
 {
-    Engine t;
-    t.layer.arp.enable = 1;
-    t.layer.arp.mode = 5;
-    t.layer.arp.length = 0;
-    t.os.preset.layers[1] = t.layer;
-    t.os.preset.layers[1].arp.enable = 0;
-    t.os.updateFromPreset();
-    juce::AudioBuffer<float> b(2, 441);
-    // MIDI buffers filled beforehand: the host's side of the block is not the engine's.
-    std::vector<juce::MidiBuffer> script(60);
-    for (int i = 0; i < 16; ++i)
-        script[size_t(i)].addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * i, juce::uint8(100)), i * 20);
-    script[30].addEvent(juce::MidiMessage::pitchWheel(1, 0x3000), 5);
-    script[31].addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0);
-    for (int i = 0; i < 8; ++i)
-        script[size_t(40 + i)].addEvent(juce::MidiMessage::noteOff(1, 40 + 2 * i), 0);
-    script[50].addEvent(juce::MidiMessage::allNotesOff(1), 0);
-    t.blocks(2); // first blocks may set things up
+    for (Tarq::u8 kind : {Tarq::u8(kOscVirtualAnalog), Tarq::u8(kOscFM), Tarq::u8(kOscWavetable)})
     {
-        AllocationCounter probe;
-        int* escaping = new int(1);
-        asm volatile("" : : "g"(escaping) : "memory"); // keeps the pair from being optimised away
-        delete escaping;
-        ASSERT_EQ(probe.count, 1) << "the counter sees allocations";
+        Engine t;
+        if (kind != kOscVirtualAnalog) makeSynthSlot(t, kind);
+        t.os.preset.osc[0].octaveUpOn = 1;
+        t.layer.arp.enable = 1;
+        t.layer.arp.mode = 5;
+        t.layer.arp.length = 0;
+        t.os.preset.layers[1] = t.layer;
+        t.os.preset.layers[1].arp.enable = 0;
+        t.os.updateFromPreset();
+        juce::AudioBuffer<float> b(2, 441);
+        // MIDI buffers filled beforehand: the host's side of the block is not the engine's.
+        std::vector<juce::MidiBuffer> script(60);
+        for (int i = 0; i < 16; ++i)
+            script[size_t(i)].addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * i, juce::uint8(100)), i * 20);
+        script[30].addEvent(juce::MidiMessage::pitchWheel(1, 0x3000), 5);
+        script[31].addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0);
+        for (int i = 0; i < 8; ++i)
+            script[size_t(40 + i)].addEvent(juce::MidiMessage::noteOff(1, 40 + 2 * i), 0);
+        script[50].addEvent(juce::MidiMessage::allNotesOff(1), 0);
+        t.blocks(2); // first blocks may set things up
+        {
+            AllocationCounter probe;
+            int* escaping = new int(1);
+            asm volatile("" : : "g"(escaping) : "memory"); // keeps the pair from being optimised away
+            delete escaping;
+            ASSERT_EQ(probe.count, 1) << "the counter sees allocations";
+        }
+        long allocations = 0;
+        for (auto& midi : script)
+        {
+            b.clear();
+            AllocationCounter counter;
+            t.processor->processBlock(b, midi);
+            allocations += counter.count;
+        }
+        EXPECT_EQ(allocations, 0) << "slot kind " << int(kind);
     }
-    long allocations = 0;
-    for (auto& midi : script)
-    {
-        b.clear();
-        AllocationCounter counter;
-        t.processor->processBlock(b, midi);
-        allocations += counter.count;
-    }
-    EXPECT_EQ(allocations, 0);
 }
