@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <span>
 
 using namespace Tarq;
 namespace VD = VoiceDestinations;
@@ -524,7 +525,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     {
         const int o = __builtin_ctzll(bits);
         ORVEL_OSCILLATOR& slot = oscillators[o];
-        if (slot.synthesis == 0 || slot.vaMain == nullptr) continue;
+        if (slot.synthesis == 0 || !slot.hasSynthGenerator()) continue;
         const OSC_PRESET& osc = preset.osc[o];
         auto g = [&](int j) noexcept
         { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };
@@ -547,56 +548,129 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
 
         // The shared settings are the same for every voice: pushed once per tick and generator.
-        const bool octaveOn = osc.octaveUpOn != 0 && slot.vaOctave != nullptr;
+        const bool octaveOn = osc.octaveUpOn != 0;
+        const float vol = a * float(osc.volume) / 127.0f, volOct = a * float(osc.octaveUpVolume) / 127.0f;
+        const float drv = float(osc.drive) / 127.0f, asym = float(osc.asymmetry) / 127.0f;
+        const float fold = float(osc.fold) / 127.0f, amd = float(osc.amDepth) / 127.0f;
+        const float amt = float(osc.amRate) / 2400.0f;
+        const float uDet = float(osc.unisonDetune) / 127.0f, uWid = float(osc.unisonWidth) / 127.0f;
         if (slot.settingsStamp != tickStamp)
         {
             slot.settingsStamp = tickStamp;
-            auto shared = [&](Generator_VirtualAnalog& gen, float volume) noexcept
+            struct Setting
             {
-                gen.setParameter(0, volume);
-                gen.setParameter(1, pan0);
-                gen.setParameter(8, float(osc.drive) / 127.0f);
-                gen.setParameter(12, float(osc.asymmetry) / 127.0f);
-                gen.setParameter(13, float(osc.fold) / 127.0f);
-                gen.setParameter(14, float(osc.amDepth) / 127.0f);
-                gen.setParameter(15, float(osc.amRate) / 2400.0f);
-                gen.setParameter(6, float(osc.unisonDetune) / 127.0f);
-                gen.setParameter(7, float(osc.unisonWidth) / 127.0f);
+                int index;
+                float value;
             };
-            shared(*slot.vaMain, a * float(osc.volume) / 127.0f);
-            if (slot.vaOctave != nullptr) shared(*slot.vaOctave, a * float(osc.octaveUpVolume) / 127.0f);
+            auto apply = [](IDSPModule* gen, std::span<const Setting> settings, float volume) noexcept
+            {
+                if (gen == nullptr) return;
+                gen->setParameter(0, volume);
+                for (const Setting& setting : settings)
+                    gen->setParameter(setting.index, setting.value);
+            };
+            const Setting va[] = {{1, pan0}, {8, drv},  {12, asym}, {13, fold}, {14, amd},
+                                  {15, amt}, {6, uDet}, {7, uWid}};
+            apply(slot.vaMain.get(), va, vol);
+            apply(slot.vaOctave.get(), va, volOct);
+            const Setting wt[] = {{1, pan0},
+                                  {4, float(osc.remix) / 127.0f},
+                                  {6, float(osc.mirror) / 127.0f},
+                                  {5, float(osc.wavetableSync) / 127.0f},
+                                  {2, float(osc.wavetableBend) / 127.0f + 0.5f},
+                                  {3, float(osc.formant) / 127.0f},
+                                  {12, asym},
+                                  {13, fold},
+                                  {14, amd},
+                                  {15, amt},
+                                  {16, drv},
+                                  {10, uDet},
+                                  {11, uWid}};
+            apply(slot.wavetableMain.get(), wt, vol);
+            apply(slot.wavetableOctave.get(), wt, volOct);
+            const Setting fm[] = {{1, pan0}, {2, drv}, {3, asym}, {4, fold}, {5, amd}, {6, amt}};
+            apply(slot.fm.get(), fm, vol);
         }
 
-        // Per-voice sums, worked out once for the main and the octave instance.
+        // Per-voice sums, worked out once for every generator of the slot.
         namespace O = VoiceDestinations;
-        float voiceValues[15] = {};
-        voiceValues[1] = two(O::oscillatorOwn("Vol"));
-        voiceValues[2] = two(O::oscillatorOwn("Pan"));
-        voiceValues[4] = lay4(O::oscillatorOwn("Pwm"), O::layerOwn("Pwm"));
-        voiceValues[12] = lay4(O::oscillatorOwn("Sync"), O::layerOwn("Sync"));
-        voiceValues[13] = two(O::oscillatorOwn("PoTth"));
-        voiceValues[14] = two(O::oscillatorOwn("PoRot"));
-        voiceValues[5] = two(O::oscillatorOwn("UniDet"));
-        voiceValues[6] = two(O::oscillatorOwn("UniWdt"));
-        voiceValues[7] = lay4(O::oscillatorOwn("Drv"), O::layerOwn("Drv"));
-        voiceValues[8] = lay4(O::oscillatorOwn("Asymdrv"), O::layerOwn("Asymdrv"));
-        voiceValues[9] = lay4(O::oscillatorOwn("Fold"), O::layerOwn("Fold"));
-        voiceValues[10] = lay4(O::oscillatorOwn("AmDpt"), O::layerOwn("AmDpt"));
-        voiceValues[11] = lay4(O::oscillatorOwn("AmTun"), O::layerOwn("AmTun"));
-        auto push = [&](Generator_VirtualAnalog& gen, float pitch, float gain) noexcept
+        const float mVol = two(O::oscillatorOwn("Vol")), mUp = two(O::oscillatorOwn("Up"));
+        const float mPan = two(O::oscillatorOwn("Pan"));
+        const float mUniDet = two(O::oscillatorOwn("UniDet")), mUniWdt = two(O::oscillatorOwn("UniWdt"));
+        // Drive, asymmetry, fold, AM depth and AM tune: five consecutive voice parameters in every generator.
+        const float post[5] = {lay4(O::oscillatorOwn("Drv"), O::layerOwn("Drv")),
+                               lay4(O::oscillatorOwn("Asymdrv"), O::layerOwn("Asymdrv")),
+                               lay4(O::oscillatorOwn("Fold"), O::layerOwn("Fold")),
+                               lay4(O::oscillatorOwn("AmDpt"), O::layerOwn("AmDpt")),
+                               lay4(O::oscillatorOwn("AmTun"), O::layerOwn("AmTun"))};
+        const float gMain = a * Gl * r.gains[o][0], gOct = a * Gl * r.gains[o][1];
+
+        // Main and octave instance: pitch and sums; the octave instance only follows the pitch while it is off.
+        auto pushPair = [&](auto* main, auto* octave, float* values, const auto& indices, bool ticks) noexcept
         {
-            gen.setNote(vi, pitch);
-            voiceValues[0] = gain;
-            for (int index : {0, 1, 2, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11})
-                gen.setVoiceParameter(index, vi, voiceValues[index]);
+            auto push = [&](auto& gen, float pitch, float gain) noexcept
+            {
+                gen.setNote(vi, pitch);
+                values[0] = gain;
+                for (int index : indices)
+                    gen.setVoiceParameter(index, vi, values[index]);
+                if (ticks) gen.tick(vi);
+            };
+            if (main != nullptr) push(*main, p, gMain);
+            if (octave != nullptr && octaveOn)
+            {
+                values[1] = mUp;
+                push(*octave, q, gOct);
+            }
+            else if (octave != nullptr)
+                octave->setNote(vi, q); // silent, but its pitch follows
         };
-        push(*slot.vaMain, p, a * Gl * r.gains[o][0]);
-        if (octaveOn)
+
+        if (slot.vaMain != nullptr || slot.vaOctave != nullptr)
         {
-            voiceValues[1] = two(O::oscillatorOwn("Up"));
-            push(*slot.vaOctave, q, a * Gl * r.gains[o][1]);
+            float values[15] = {};
+            values[1] = mVol;
+            values[2] = mPan;
+            values[4] = lay4(O::oscillatorOwn("Pwm"), O::layerOwn("Pwm"));
+            values[12] = lay4(O::oscillatorOwn("Sync"), O::layerOwn("Sync"));
+            values[13] = two(O::oscillatorOwn("PoTth"));
+            values[14] = two(O::oscillatorOwn("PoRot"));
+            values[5] = mUniDet;
+            values[6] = mUniWdt;
+            std::copy(std::begin(post), std::end(post), values + 7);
+            static constexpr int indices[] = {0, 1, 2, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11};
+            pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, indices, false);
         }
-        else if (slot.vaOctave != nullptr)
-            slot.vaOctave->setNote(vi, q); // silent, but its pitch follows
+
+        if (slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr)
+        {
+            float values[17] = {};
+            values[1] = mVol;
+            values[2] = mPan;
+            values[4] = float(osc.wavetablePosition) / 127.0f + lay4(O::oscillatorOwn("WtPos"), O::layerOwn("WtPos"));
+            values[5] = lay4(O::oscillatorOwn("WtSync"), O::layerOwn("WtSync"));
+            values[6] = lay4(O::oscillatorOwn("WtBend"), O::layerOwn("WtBend"));
+            values[7] = lay4(O::oscillatorOwn("WtFmnt"), O::layerOwn("WtFmt"));
+            values[8] = lay4(O::oscillatorOwn("WtRmx"), O::layerOwn("WtRmx"));
+            values[9] = lay4(O::oscillatorOwn("WtMirr"), O::layerOwn("WtMirr"));
+            values[10] = mUniDet;
+            values[11] = mUniWdt;
+            std::copy(std::begin(post), std::end(post), values + 12);
+            static constexpr int indices[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+            pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, indices, true);
+        }
+
+        if (FMGenerator* fm = slot.fm.get())
+        {
+            fm->setNote(vi, p);
+            float values[9] = {gMain, mVol, mPan};
+            std::copy(std::begin(post), std::end(post), values + 4);
+            for (int index = 0; index < 9; ++index)
+                if (index != 3) fm->setVoiceParameter(index, vi, values[index]);
+            // The four operators' nine elements each; the layer's entries pair by position.
+            constexpr int firstOwn = O::oscillatorOwn("Fm1Lev"), firstLayer = O::layerOwn("Fm1Lev");
+            for (int e = 0; e < 36; ++e)
+                fm->setVoiceParameter(9 + e, vi, lay4(firstOwn + e, firstLayer + e));
+        }
     }
 }

@@ -362,13 +362,27 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         default:
             break;
         }
-        o.vaMain->setStartPhase(vi, start1, range);
-        o.vaMain->noteOn(vi);
+        if (o.vaMain != nullptr)
+        {
+            o.vaMain->setStartPhase(vi, start1, range);
+            o.vaMain->noteOn(vi);
+        }
         if (o.vaOctave != nullptr)
         {
             o.vaOctave->setStartPhase(vi, start2, range);
             o.vaOctave->noteOn(vi);
         }
+        if (o.wavetableMain != nullptr)
+        {
+            o.wavetableMain->noteOn(vi);
+            o.wavetableMain->setUnisonPhases(vi, start1, range);
+        }
+        if (o.wavetableOctave != nullptr)
+        {
+            o.wavetableOctave->noteOn(vi);
+            o.wavetableOctave->setUnisonPhases(vi, start2, range);
+        }
+        if (o.fm != nullptr) o.fm->noteOn(vi);
     }
 
     // 13. The layer's filters, envelopes, distortion and modulators.

@@ -67,18 +67,21 @@ void OS::render(f32** outputs, i32 n)
             }
             ORVEL_OSCILLATOR& o = oscillators[k];
             if (o.synthesis == 0) continue;
-            if (o.vaMain != nullptr && r.gains[k][0] != 0.0f)
+            // Main instances sound with the main gain, octave instances only with the "1Up" card on.
+            const bool octave = preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f;
+            auto sound = [&](IDSPModule* g, bool on) noexcept
             {
-                o.vaMain->process(voicePair, n, vi);
+                if (g == nullptr || !on) return;
+                g->process(voicePair, n, vi);
                 ++rendered;
                 any = true;
-            }
-            if (o.vaOctave != nullptr && preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f)
-            {
-                o.vaOctave->process(voicePair, n, vi);
-                ++rendered;
-                any = true;
-            }
+            };
+            const bool main = r.gains[k][0] != 0.0f;
+            sound(o.vaMain.get(), main);
+            sound(o.vaOctave.get(), octave);
+            sound(o.wavetableMain.get(), main);
+            sound(o.wavetableOctave.get(), octave);
+            sound(o.fm.get(), main);
         }
         LayerPlayState& play = layerPlay[L];
         LayerDSP& dsp = layers[L];

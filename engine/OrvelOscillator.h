@@ -86,5 +86,5 @@ struct ORVEL_OSCILLATOR
     Tarq::u8 ready = 0;
     Tarq::i32 tickCounter = 0;
     Tarq::u8 settingsStamp = 0; // tick stamp of the last push of the generators' shared settings
-    bool hasSynthGenerator() const noexcept { return vaMain != nullptr; }
+    bool hasSynthGenerator() const noexcept { return vaMain != nullptr || wavetableMain != nullptr || fm != nullptr; }
 };

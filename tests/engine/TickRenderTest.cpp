@@ -1,6 +1,7 @@
 // The tick render's routing: layers into FX groups or the outputs, solo and mute, and the control tick's
 // preview step that never waits on the audio thread.
 #include "VoiceTestEngine.h"
+#include "support/AudioMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,100 @@ float renderPeak(Engine& t, int blocks)
     }
     return peak;
 }
+// Renders whole blocks of a held note and returns the left channel after the onset.
+std::vector<float> renderNote(Engine& t, int note, int samples)
+{
+    t.noteOn(note);
+    juce::AudioBuffer<float> b(2, 441);
+    juce::MidiBuffer midi;
+    std::vector<float> left;
+    while (int(left.size()) < 4410 + samples)
+    {
+        b.clear();
+        t.processor->processBlock(b, midi);
+        left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
+    }
+    return std::vector<float>(left.begin() + 4410, left.begin() + 4410 + samples);
+}
+
+// Oscillator 0 turned into a slot of another kind, its generators made the way a preset load makes them.
+void makeSlot(Engine& t, Tarq::u8 kind, const char* name)
+{
+    t.os.preset.osc[0].type = kind;
+    std::snprintf(t.os.preset.oscNames[0].name, sizeof(t.os.preset.oscNames[0].name), "%s", name);
+    t.os.rebuildOscillatorGenerators(0);
+}
+
+// An FM slot whose partials are all harmonics of the note, or a wavetable slot of one frame holding the
+// fundamental and a weaker third harmonic.
+void makeSynthSlot(Engine& t, Tarq::u8 kind)
+{
+    if (kind == kOscFM)
+    {
+        Tarq::FMPreset fm;
+        fm.op[1].Freqratio = 100;
+        t.os.preset.fm[0] = fm;
+        makeSlot(t, kind, "FM/");
+        return;
+    }
+    makeSlot(t, kind, "WT/Harmonics");
+    std::vector<float> frame(2048);
+    for (int i = 0; i < 2048; ++i)
+    {
+        const float x = 2.0f * float(M_PI) * float(i) / 2048.0f;
+        frame[size_t(i)] = std::sin(x) + 0.3f * std::sin(3.0f * x);
+    }
+    ASSERT_NE(t.os.oscillators[0].wavetableMain, nullptr);
+    for (auto* g : {t.os.oscillators[0].wavetableMain.get(), t.os.oscillators[0].wavetableOctave.get()})
+        ASSERT_TRUE(g->loadWavetable(frame.data(), 2048, 1));
+    t.os.updateFromPreset();
+}
+
+double frequencyOf(int note)
+{
+    return 440.0 * std::exp2((note - 69) / 12.0);
+}
 } // namespace
+
+TEST(TickRender, SynthesisedSlotKindsPlayAtTheNotesPitch)
+{
+    struct Case
+    {
+        const char* name;
+        Tarq::u8 kind;
+        int note;
+        bool octaveOnly; // the main instance at volume 0, the "1Up" instance on
+    };
+    const Case cases[] = {
+        {"FM", kOscFM, 57, false},
+        {"FM", kOscFM, 69, false},
+        {"wavetable", kOscWavetable, 64, false},
+        {"wavetable", kOscWavetable, 76, false},
+        {"wavetable octave instance", kOscWavetable, 64, true},
+    };
+    for (const auto& c : cases)
+    {
+        Engine t;
+        if (c.octaveOnly)
+        {
+            t.os.preset.osc[0].volume = 0;
+            t.os.preset.osc[0].octaveUpOn = 1;
+            t.os.preset.osc[0].octaveUpVolume = 127;
+        }
+        makeSynthSlot(t, c.kind);
+        ASSERT_EQ(t.os.oscillators[0].vaMain, nullptr) << c.name << ": the slot holds its own kind only";
+        ASSERT_EQ(t.os.oscillators[0].ready, 1) << c.name;
+        ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1) << c.name;
+
+        const auto x = renderNote(t, c.note, 8192);
+        ASSERT_EQ(t.voiceCount(), 1) << c.name;
+        EXPECT_TRUE(TestAudio::allFinite(x.data(), int(x.size()))) << c.name;
+        EXPECT_GT(TestAudio::peak(x.data(), int(x.size())), 0.01f) << c.name << " note " << c.note;
+        const double f = TestAudio::peakFrequency(x.data(), int(x.size()), 44100.0);
+        EXPECT_NEAR(f / frequencyOf(c.note + (c.octaveOnly ? 12 : 0)), 1.0, 0.01)
+            << c.name << " note " << c.note << " sounds at " << f;
+    }
+}
 
 TEST(TickRender, LayerRouting)
 {
@@ -166,38 +260,43 @@ TEST(PreviewNotes, ArpPosition)
 
 TEST(TickRender, PlayingAllocatesNothing)
 {
-    Engine t;
-    t.layer.arp.enable = 1;
-    t.layer.arp.mode = 5;
-    t.layer.arp.length = 0;
-    t.os.preset.layers[1] = t.layer;
-    t.os.preset.layers[1].arp.enable = 0;
-    t.os.updateFromPreset();
-    juce::AudioBuffer<float> b(2, 441);
-    // MIDI buffers filled beforehand: the host's side of the block is not the engine's.
-    std::vector<juce::MidiBuffer> script(60);
-    for (int i = 0; i < 16; ++i)
-        script[size_t(i)].addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * i, juce::uint8(100)), i * 20);
-    script[30].addEvent(juce::MidiMessage::pitchWheel(1, 0x3000), 5);
-    script[31].addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0);
-    for (int i = 0; i < 8; ++i)
-        script[size_t(40 + i)].addEvent(juce::MidiMessage::noteOff(1, 40 + 2 * i), 0);
-    script[50].addEvent(juce::MidiMessage::allNotesOff(1), 0);
-    t.blocks(2); // first blocks may set things up
+    for (Tarq::u8 kind : {Tarq::u8(kOscVirtualAnalog), Tarq::u8(kOscFM), Tarq::u8(kOscWavetable)})
     {
-        AllocationCounter probe;
-        int* escaping = new int(1);
-        asm volatile("" : : "g"(escaping) : "memory"); // keeps the pair from being optimised away
-        delete escaping;
-        ASSERT_EQ(probe.count, 1) << "the counter sees allocations";
+        Engine t;
+        if (kind != kOscVirtualAnalog) makeSynthSlot(t, kind);
+        t.os.preset.osc[0].octaveUpOn = 1;
+        t.layer.arp.enable = 1;
+        t.layer.arp.mode = 5;
+        t.layer.arp.length = 0;
+        t.os.preset.layers[1] = t.layer;
+        t.os.preset.layers[1].arp.enable = 0;
+        t.os.updateFromPreset();
+        juce::AudioBuffer<float> b(2, 441);
+        // MIDI buffers filled beforehand: the host's side of the block is not the engine's.
+        std::vector<juce::MidiBuffer> script(60);
+        for (int i = 0; i < 16; ++i)
+            script[size_t(i)].addEvent(juce::MidiMessage::noteOn(1, 40 + 2 * i, juce::uint8(100)), i * 20);
+        script[30].addEvent(juce::MidiMessage::pitchWheel(1, 0x3000), 5);
+        script[31].addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0);
+        for (int i = 0; i < 8; ++i)
+            script[size_t(40 + i)].addEvent(juce::MidiMessage::noteOff(1, 40 + 2 * i), 0);
+        script[50].addEvent(juce::MidiMessage::allNotesOff(1), 0);
+        t.blocks(2); // first blocks may set things up
+        {
+            AllocationCounter probe;
+            int* escaping = new int(1);
+            asm volatile("" : : "g"(escaping) : "memory"); // keeps the pair from being optimised away
+            delete escaping;
+            ASSERT_EQ(probe.count, 1) << "the counter sees allocations";
+        }
+        long allocations = 0;
+        for (auto& midi : script)
+        {
+            b.clear();
+            AllocationCounter counter;
+            t.processor->processBlock(b, midi);
+            allocations += counter.count;
+        }
+        EXPECT_EQ(allocations, 0) << "slot kind " << int(kind);
     }
-    long allocations = 0;
-    for (auto& midi : script)
-    {
-        b.clear();
-        AllocationCounter counter;
-        t.processor->processBlock(b, midi);
-        allocations += counter.count;
-    }
-    EXPECT_EQ(allocations, 0);
 }
