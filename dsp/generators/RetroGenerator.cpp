@@ -196,17 +196,6 @@ std::vector<i32> RetroGenerator::getPlayPositions(int voice)
 
 void RetroGenerator::updateZones(bool reassign, const SampleZone* zones, int count)
 {
-    for (auto& v : voices)
-    {
-        if (v.active == 0 || v.zone == nullptr) continue;
-        v.zone = ZoneHelpers::reassignedZone(v.zone, reassign, zones, count);
-        if (!ZoneHelpers::isPlayable(v.zone))
-        {
-            v.zone = nullptr;
-            v.active = 0;
-            continue;
-        }
-        clampPosition(v);
-    }
+    ZoneHelpers::updatePlayingVoiceZones(voices, reassign, zones, count, [this](auto& v) { clampPosition(v); });
 }
 } // namespace Tarq

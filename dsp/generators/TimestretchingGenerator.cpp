@@ -342,17 +342,6 @@ void TimestretchingGenerator::clampReadPosition(StretchVoice& v) noexcept
 
 void TimestretchingGenerator::updateZones(bool reassign, const SampleZone* zones, int count)
 {
-    for (auto& v : voices)
-    {
-        if (v.active == 0 || v.zone == nullptr) continue;
-        v.zone = ZoneHelpers::reassignedZone(v.zone, reassign, zones, count);
-        if (!ZoneHelpers::isPlayable(v.zone))
-        {
-            v.zone = nullptr;
-            v.active = 0;
-            continue;
-        }
-        clampReadPosition(v);
-    }
+    ZoneHelpers::updatePlayingVoiceZones(voices, reassign, zones, count, [this](auto& v) { clampReadPosition(v); });
 }
 } // namespace Tarq

@@ -43,6 +43,26 @@ inline bool isPlayable(const SampleZone* z) noexcept
     return z != nullptr && z->length > 0 && z->data[0] != nullptr;
 }
 
+// After the zones changed: each playing voice moves to its reassigned zone, or stops when that zone cannot be
+// read; keepInside then brings the voice's position into its new zone.
+template <typename Voices, typename KeepInside>
+void updatePlayingVoiceZones(Voices& voices, bool reassign, const SampleZone* zones, int count,
+                             KeepInside&& keepInside) noexcept
+{
+    for (auto& v : voices)
+    {
+        if (v.active == 0 || v.zone == nullptr) continue;
+        v.zone = reassignedZone(v.zone, reassign, zones, count);
+        if (!isPlayable(v.zone))
+        {
+            v.zone = nullptr;
+            v.active = 0;
+            continue;
+        }
+        keepInside(v);
+    }
+}
+
 // The end of playback: the loop end when it lies inside the data, else the length.
 inline int playEnd(const SampleZone& z) noexcept
 {
