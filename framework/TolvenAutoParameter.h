@@ -28,6 +28,7 @@ public:
     bool isMetaParameter() const override { return meta != 0; }
 
     i32 getIndex() const noexcept { return index; }
+    Tolven* getFramework() const noexcept { return framework; }
     // Sends the change message of a value set off the message thread (called by a message-thread timer).
     void flushPendingChange();
 

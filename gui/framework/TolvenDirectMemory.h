@@ -1,0 +1,106 @@
+#pragma once
+
+#include "framework/TolvenTypes.h"
+#include "gui/framework/TolvenWidgetBases.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace Tarq
+{
+class TolvenAutoParameter;
+
+// Binds widgets straight to fields of the engine records: no copies of settings live in the editor.
+// Message thread only.
+class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, public juce::ComponentListener
+{
+  public:
+    enum : u32
+    {
+        typeFloat = 0x10000,
+        typeInt8 = 0x20000,
+        typeUInt8 = 0x30000,
+        typeInt16 = 0x40000,
+        typeInt32 = 0x50000,
+        typeBool = 0x60000,
+        typeText = 0x70000,
+        typeCustom = 0x80000,
+        typeNormalised = 0x90000,
+        typeDouble = 0xA0000,
+        typeStdString = 0xB0000,
+    };
+
+    struct Binding
+    {
+        void* field = nullptr;
+        u32 kind = 0;
+        u32 flags = 0;
+        u32 count = 0;
+    };
+
+    struct Callback
+    {
+        void* owner = nullptr;
+        std::function<void()> function;
+        u32 type = 0;
+        bool runOnRefresh = false;
+    };
+
+    struct RangeCallback
+    {
+        void* owner = nullptr;
+        std::function<void()> function;
+        void* start = nullptr;
+        i32 length = 0;
+        bool runOnRefresh = false;
+    };
+
+    TolvenDirectMemory() = default;
+    ~TolvenDirectMemory() override;
+
+    void bind(juce::Component* component, void* field, u32 type);
+    void unbind(juce::Component* component);
+    void updateComponent(juce::Component* component);
+    void storeComponentValue(juce::Component* component);
+    void componentChanged(juce::Component* component) override;
+    void sliderDragStarted(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
+    void addAutoParameter(TolvenAutoParameter* parameter);
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    void addCallback(const std::function<void()>& fn, void* owner, void* field, u32 type, bool runOnRefresh);
+    void removeCallbacks(void* owner, void* field);
+    void removeAllCallbacks(void* owner);
+    void addPreChangeCallback(const std::function<void()>& fn, void* owner, void* field, u32 type, bool runOnRefresh);
+    void removePreChangeCallbacks(void* owner, void* field);
+    void addCallbackObject(const std::function<void()>& fn, void* owner, void* start, i32 length, bool runOnRefresh);
+    void removeCallbackObject(void* owner, void* start);
+    void removeOwner(void* owner);
+
+    void fieldChanged(void* field);
+    void updateAll();
+
+    const Binding* getBinding(juce::Component* component) const;
+
+    std::function<void(const void*)> onFieldEdited;
+
+  private:
+    using CallbackTable = std::unordered_map<void*, std::vector<Callback>>;
+
+    void listenTo(juce::Component* component, bool add);
+    void refreshWidgetsOf(void* field, juce::Component* except);
+    void runCallbacks(const CallbackTable& table, void* field);
+    void runRangeCallbacks(void* field);
+    TolvenAutoParameter* parameterOf(juce::Component* component) const;
+
+    std::unordered_map<juce::Component*, Binding> bindings;
+    std::unordered_map<void*, std::vector<juce::Component*>> widgetsOfField;
+    std::unordered_map<void*, TolvenAutoParameter*> parameterOfField;
+    CallbackTable changeCallbacks;
+    CallbackTable preChangeCallbacks;
+    std::vector<RangeCallback> rangeCallbacks;
+};
+} // namespace Tarq
