@@ -57,7 +57,7 @@ TEST(EmbeddedResources, EveryBuiltInScaleTunes)
         EXPECT_FLOAT_EQ(table[60], 60.0f) << BinaryData::originalFilenames[i];
         ++scales;
     }
-    EXPECT_GE(scales, 19);
+    EXPECT_EQ(scales, 28);
 
     int size = 0;
     const char* just = BinaryData::getNamedResource("Just_Intonation_scl", size);
@@ -67,4 +67,39 @@ TEST(EmbeddedResources, EveryBuiltInScaleTunes)
     ASSERT_TRUE(buildMicrotuningTable(lines, 60, table));
     EXPECT_NEAR(table[64] - 60.0f, 3.8631f, 1e-3f) << "a pure major third, 386.3 cents";
     EXPECT_NEAR(table[72] - 60.0f, 12.0f, 1e-4f);
+}
+
+TEST(EmbeddedResources, BuiltInScalesHaveTheirPitchCountsAndPeriods)
+{
+    struct Case
+    {
+        const char* resource;
+        int pitches;
+        const char* period;
+    } cases[] = {
+        {"Bulgarian_Bagpipe_scl", 9, "1193.00000"},  {"Chopi_Xylophone_scl", 14, "5020/1269"},
+        {"Indian_Raga_Bhairavi_scl", 8, "2/1"},      {"Indian_Raga_Kafi_scl", 12, "2/1"},
+        {"Indian_Shrutis_scl", 22, "2/1"},           {"Indonesian_Pelog_scl", 12, "1215.00000"},
+        {"Indonesian_Slendro_scl", 12, "1208.00000"}, {"Japanese_Hirajoshi_scl", 12, "2/1"},
+        {"Macedonian_Bagpipe_scl", 11, "1412.00000"}, {"Maqam_Saba_scl", 12, "2/1"},
+        {"Scottish_Bagpipe_scl", 7, "2/1"},          {"Thai_Ranat_scl", 7, "1200.00000"},
+        {"Zimbabwe_Mbira_scl", 36, "3629.00000"},
+    };
+    for (const auto& c : cases)
+    {
+        int size = 0;
+        const char* data = BinaryData::getNamedResource(c.resource, size);
+        ASSERT_NE(data, nullptr) << c.resource;
+        juce::StringArray lines;
+        lines.addLines(juce::String::fromUTF8(data, size));
+        lines.removeEmptyStrings();
+        juce::StringArray values;
+        for (const auto& line : lines)
+            if (!line.startsWith("!"))
+                values.add(line.trim());
+        ASSERT_GE(values.size(), 2) << c.resource;
+        EXPECT_EQ(values[1].getIntValue(), c.pitches) << c.resource;
+        EXPECT_EQ(values.size() - 2, c.pitches) << c.resource;
+        EXPECT_EQ(values[values.size() - 1], c.period) << c.resource;
+    }
 }
