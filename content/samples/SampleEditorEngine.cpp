@@ -1,0 +1,247 @@
+#include "content/samples/SampleEditorEngine.h"
+
+#include "dsp/primitives/AudioFormatRegistration.h"
+#include "foundation/Paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tarq
+{
+SampleEditorEngine::SampleEditorEngine(NoteNameFunction noteNameFunction)
+    : noteName(std::move(noteNameFunction)), records(std::make_unique<UserSampleRecords>())
+{
+    records->setDefaults();
+    registerAudioFormats(formats);
+    loadContentList();
+}
+
+SampleEditorEngine::~SampleEditorEngine()
+{
+    audition.stop();
+}
+
+void SampleEditorEngine::setFile(const juce::File& file)
+{
+    if (file == sampleFile) return;
+    sampleFile = file;
+    listeners.call([this](Listener& l) { l.fileChanged(*this); });
+}
+
+void SampleEditorEngine::clear()
+{
+    sampleFile = juce::File();
+    records->setDefaults();
+    clearSources();
+    sourceInfo.clear();
+}
+
+juce::String SampleEditorEngine::getSampleName() const
+{
+    if (!hasFile()) return {};
+    return sampleFile.getParentDirectory().getParentDirectory().getFileName() + "/" +
+           sampleFile.getFileNameWithoutExtension();
+}
+
+void SampleEditorEngine::addListener(Listener* listener)
+{
+    if (listener != nullptr) listeners.add(listener);
+}
+
+void SampleEditorEngine::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+UserSampleFile::Status SampleEditorEngine::load(bool preloadSources)
+{
+    const auto status = UserSampleFile::read(sampleFile, *records);
+    if (status != UserSampleFile::Status::ok) return status;
+    clearSources();
+    if (preloadSources)
+        for (auto& v : records->variations)
+            for (auto& z : v.zones)
+                if (z.sourceName[0] != 0) getSourceBuffer(z.getSourceName());
+    return status;
+}
+
+bool SampleEditorEngine::save()
+{
+    if (!hasFile()) return false;
+    return UserSampleFile::write(sampleFile, *records);
+}
+
+void SampleEditorEngine::clearSources()
+{
+    // The player may be reading one of these buffers on the audio thread.
+    audition.stop();
+    sources.clear();
+}
+
+juce::File SampleEditorEngine::resolveSource(const juce::String& name) const
+{
+    if (!hasFile() || name.isEmpty()) return {};
+    const auto folder = sampleFile.getParentDirectory();
+    // Source names come from files: they must stay inside the sample's own folder.
+    if (juce::File::isAbsolutePath(name) || name.startsWithChar('~')) return {};
+    const auto file = folder.getChildFile(name);
+    if (!file.isAChildOf(folder)) return {};
+    return file;
+}
+
+juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name)
+{
+    if (!hasFile() || name.isEmpty()) return nullptr;
+    if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
+    const auto file = resolveSource(name);
+    if (file == juce::File()) return nullptr;
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr) return nullptr;
+    constexpr juce::int64 kMaxFrames = 1 << 28;
+    if (reader->numChannels < 1 || reader->lengthInSamples > kMaxFrames) return nullptr;
+
+    auto buffer = std::make_unique<juce::AudioBuffer<float>>(int(reader->numChannels), int(reader->lengthInSamples));
+    buffer->clear();
+    reader->read(buffer.get(), 0, int(reader->lengthInSamples), 0, true, true);
+
+    bool normalize = records->import.normalize != 0;
+    for (const auto& v : records->variations)
+        for (const auto& z : v.zones)
+            if (z.sourceName[0] != 0 && z.getSourceName() == name) normalize = z.normalize != 0;
+    if (normalize && !buffer->hasBeenCleared() && buffer->getNumChannels() > 0)
+    {
+        float peak = 0.0f;
+        for (int c = 0; c < buffer->getNumChannels(); ++c)
+        {
+            const auto range = buffer->findMinMax(c, 0, buffer->getNumSamples());
+            peak = std::max({peak, std::abs(range.getStart()), std::abs(range.getEnd())});
+        }
+        if (peak >= 0.001f) buffer->applyGain(1.0f / peak);
+    }
+    sourceInfo[name] = {i32(reader->sampleRate), i32(reader->bitsPerSample), i32(reader->numChannels)};
+    auto* raw = buffer.get();
+    sources[name] = std::move(buffer);
+    return raw;
+}
+
+SampleEditorEngine::SourceInfo SampleEditorEngine::getSourceInfo(const juce::String& name) const
+{
+    const auto it = sourceInfo.find(name);
+    return it != sourceInfo.end() ? it->second : SourceInfo{};
+}
+
+juce::Array<juce::File> SampleEditorEngine::getSourceFiles() const
+{
+    juce::Array<juce::File> files;
+    const auto folder = sampleFile.getParentDirectory();
+    if (!hasFile() || !folder.isDirectory()) return files;
+    files = folder.findChildFiles(juce::File::findFiles, false, formats.getWildcardForAllFormats(),
+                                  juce::File::FollowSymlinks::yes);
+    std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
+    });
+    return files;
+}
+
+void SampleEditorEngine::setLiveOscillator(OS* engine, int layer, int slot)
+{
+    liveEngine = engine;
+    liveLayer = engine != nullptr ? layer : -1;
+    liveSlot = engine != nullptr ? slot : -1;
+}
+
+std::vector<SampleEditorEngine::PlayPosition> SampleEditorEngine::getLivePlayPositions() const
+{
+    // The generators do not yet report their voices' zones and positions; nothing is shown.
+    return {};
+}
+
+std::vector<u32> SampleEditorEngine::getPlayPositions(const juce::String& sourceName) const
+{
+    std::vector<u32> positions;
+    const auto it = sources.find(sourceName);
+    if (it != sources.end() && audition.isPlayingSource(it->second.get()))
+        if (const auto p = audition.getPosition(); p >= 0) positions.push_back(u32(p));
+    for (const auto& live : getLivePlayPositions())
+    {
+        const auto& zone = records->variations[live.variation % 16].zones[live.zone % 192];
+        if (zone.getSourceName() == sourceName) positions.push_back(live.position + u32(zone.start));
+    }
+    return positions;
+}
+
+juce::String SampleEditorEngine::getPlayingZoneName() const
+{
+    const auto live = getLivePlayPositions();
+    if (live.empty()) return {};
+    return records->variations[live[0].variation % 16].zones[live[0].zone % 192].getSourceName();
+}
+
+std::pair<i32, i32> SampleEditorEngine::getPlayingZone() const
+{
+    const auto live = getLivePlayPositions();
+    if (live.empty()) return {-1, -1};
+    return {i32(live[0].variation), i32(live[0].zone)};
+}
+
+void SampleEditorEngine::auditionZone(const SAMPLE_PRESET& zone)
+{
+    const auto name = zone.getSourceName();
+    auto* buffer = getSourceBuffer(name);
+    if (buffer == nullptr) return;
+    const auto start = u32(std::max(0, zone.start));
+    const auto length = u32(std::max(0, zone.end - zone.start));
+    audition.play(buffer, start, length, getSourceInfo(name).sampleRate);
+}
+
+bool SampleEditorEngine::isAuditioning(const SAMPLE_PRESET& zone)
+{
+    auto* buffer = getSourceBuffer(zone.getSourceName());
+    return buffer != nullptr && audition.isPlaying(buffer, u32(std::max(0, zone.start)),
+                                                   u32(std::max(0, zone.end - zone.start)));
+}
+
+void SampleEditorEngine::stopAudition()
+{
+    audition.stop();
+}
+
+void SampleEditorEngine::renderAudition(float* const* outputs, int numChannels, int frames) noexcept
+{
+    audition.render(outputs, numChannels, frames);
+}
+
+void SampleEditorEngine::setPlaybackRate(double rate) noexcept
+{
+    audition.setOutputRate(int(rate));
+}
+
+juce::File SampleEditorEngine::getContentDataFolder()
+{
+    return Paths::contentRootFolder();
+}
+
+void SampleEditorEngine::loadContentList()
+{
+    const auto file = getContentDataFolder().getChildFile("content_properties.json");
+    if (!file.existsAsFile()) return;
+    juce::var parsed;
+    if (juce::JSON::parse(file.loadFileAsString(), parsed).failed() || !parsed.isArray()) return;
+    for (const auto& element : *parsed.getArray())
+    {
+        const auto text = [&](const char* key) {
+            return element.isObject() && element.hasProperty(key) ? element[key].toString() : juce::String();
+        };
+        contentList.add({text("name"), text("preset_folders"), text("sample_folder")});
+    }
+    std::sort(contentList.begin(), contentList.end(),
+              [](const auto& a, const auto& b) { return a.name.compare(b.name) < 0; });
+}
+
+juce::String SampleEditorEngine::getContentNameForSampleFolder(const juce::String& folder) const
+{
+    for (const auto& entry : contentList)
+        if (entry.sampleFolder == folder) return entry.name;
+    return folder;
+}
+} // namespace Tarq

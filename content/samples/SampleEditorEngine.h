@@ -1,0 +1,169 @@
+#pragma once
+
+#include "content/samples/UserSampleFile.h"
+#include "content/samples/UserSampleRecords.h"
+#include "content/samples/ZoneAuditionPlayer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class OS;
+
+namespace Tarq
+{
+// The document model of one user sample: its records (stored as a ".sample" file), the decoded source audio
+// its zones cut from, an audition player and the zone operations of the sample editor and the import flows.
+// Used by one thread at a time; only the audition player is shared with the audio thread.
+class SampleEditorEngine
+{
+  public:
+    using NoteNameFunction = std::function<juce::String(int)>;
+    // Takes a progress value from 0 to 1; returning true stops an import.
+    using ProgressFunction = std::function<bool(float)>;
+
+    struct SourceInfo
+    {
+        i32 sampleRate = 0;
+        i32 bitsPerSample = 0;
+        i32 numChannels = 0;
+    };
+
+    struct ContentListEntry
+    {
+        juce::String name;
+        juce::String presetFolders;
+        juce::String sampleFolder;
+    };
+
+    struct PlayPosition
+    {
+        u32 variation = 0;
+        u32 zone = 0;
+        u32 position = 0;
+    };
+
+    struct ZoneCheck
+    {
+        bool duplicateRoots = false;
+        u32 duplicates = 0;
+        bool tooManyZones = false;
+    };
+
+    struct RenderResult
+    {
+        bool ok = false;
+        juce::String name;  // "folder/base name" on success
+        juce::String error; // why the render failed
+    };
+
+    class Listener
+    {
+      public:
+        virtual ~Listener() = default;
+        virtual void fileChanged(SampleEditorEngine& engine) = 0;
+    };
+
+    static constexpr u32 kAllVariations = 0xFFFFFFFF;
+
+    explicit SampleEditorEngine(NoteNameFunction noteName);
+    ~SampleEditorEngine();
+    SampleEditorEngine(const SampleEditorEngine&) = delete;
+    SampleEditorEngine& operator=(const SampleEditorEngine&) = delete;
+
+    // Records, edited in place.
+    UserSampleRecords& getRecords() noexcept { return *records; }
+    const UserSampleRecords& getRecords() const noexcept { return *records; }
+    PROP_PRESET& getProps() noexcept { return records->props; }
+    IMPORT_PRESET& getImport() noexcept { return records->import; }
+    MIDIEXPORT_PRESET& getMidiExport() noexcept { return records->midiExport; }
+    WAVETABLE_PRESET& getWavetable() noexcept { return records->wavetable; }
+    UserSampleRecords::Variation& getVariation(int v) noexcept { return records->variations[v]; }
+    SAMPLE_PRESET& getZone(int v, int z) noexcept { return records->variations[v].zones[z]; }
+
+    // File and listeners.
+    void setFile(const juce::File& file);
+    // Stores the file without telling the listeners (the import flows name a new document this way).
+    void setFileQuietly(const juce::File& file) { sampleFile = file; }
+    const juce::File& getFile() const noexcept { return sampleFile; }
+    bool hasFile() const noexcept { return sampleFile != juce::File(); }
+    void clear();
+    // "library folder/sample", from the two folders that hold the ".sample" file; empty without a file.
+    juce::String getSampleName() const;
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    // The ".sample" file; a missing, foreign or damaged one leaves the defaults.
+    UserSampleFile::Status load(bool preloadSources);
+    bool save();
+
+    // Source audio: decoded once and kept until load, clear or destruction. Names that leave the ".sample"
+    // file's folder are refused.
+    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name);
+    SourceInfo getSourceInfo(const juce::String& name) const;
+    juce::Array<juce::File> getSourceFiles() const;
+    juce::File resolveSource(const juce::String& name) const;
+    juce::AudioFormatManager& getFormatManager() noexcept { return formats; }
+
+    // Live playback and audition.
+    void setLiveOscillator(OS* engine, int layer, int slot);
+    std::vector<PlayPosition> getLivePlayPositions() const;
+    std::vector<u32> getPlayPositions(const juce::String& sourceName) const;
+    juce::String getPlayingZoneName() const;
+    std::pair<i32, i32> getPlayingZone() const;
+    void auditionZone(const SAMPLE_PRESET& zone);
+    bool isAuditioning(const SAMPLE_PRESET& zone);
+    void stopAudition();
+    void renderAudition(float* const* outputs, int numChannels, int frames) noexcept;
+    void setPlaybackRate(double rate) noexcept;
+
+    // Content folders.
+    static juce::File getContentDataFolder();
+    juce::String getContentNameForSampleFolder(const juce::String& folder) const;
+    const juce::Array<ContentListEntry>& getContentList() const noexcept { return contentList; }
+
+    // Zone editing.
+    void addZone(const juce::String& sourceName, i32 start, i32 end);
+    void addWavetableSource(const juce::File& audioFile, const std::function<void(float)>& progress = {});
+    int chooseRootKey(std::optional<int> detected) const;
+    static void updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
+    void updateKeyRanges(int variation);
+    void removeZone(int variation, int zone);
+    i32 getMaxLoopCrossfade(const SAMPLE_PRESET& zone) const;
+    ZoneCheck checkZones(u32 variation) const;
+    bool exportMidi(const juce::File& file) const;
+
+    // Audio-file import: empty on success (and after a cancel), else the failure text.
+    juce::String importAudioFile(const juce::File& file, int rootKey, const ProgressFunction& progress);
+    std::vector<int> collectUsedRootKeys() const;
+
+    // Rendering into a sample container beside its library.
+    RenderResult renderSample();
+    static void applyLoopCrossfade(i16* samples, i32 loopStart, i32 length, i32 crossfadeLength, float curve) noexcept;
+    static i16 toSample16(float value) noexcept;
+
+  private:
+    RenderResult renderMultisample(const juce::File& target, const juce::String& folderName, const juce::String& base);
+    RenderResult renderWavetable(const juce::File& target, const juce::String& folderName, const juce::String& base);
+    void clearSources();
+    void loadContentList();
+    void fillNewZone(SAMPLE_PRESET& zone, const juce::String& sourceName) const;
+
+    NoteNameFunction noteName;
+    std::unique_ptr<UserSampleRecords> records;
+    juce::File sampleFile;
+    juce::AudioFormatManager formats;
+    OS* liveEngine = nullptr;
+    int liveLayer = -1;
+    int liveSlot = -1;
+    std::map<juce::String, std::unique_ptr<juce::AudioBuffer<float>>> sources;
+    std::map<juce::String, SourceInfo> sourceInfo;
+    ZoneAuditionPlayer audition;
+    juce::Array<ContentListEntry> contentList;
+    juce::ListenerList<Listener> listeners;
+};
+} // namespace Tarq

@@ -1,0 +1,172 @@
+#include "content/samples/SampleEditorEngine.h"
+
+#include "content/samples/AudioFileImport.h"
+#include "content/samples/AudioFileMetadata.h"
+#include "content/samples/BeatSlicer.h"
+#include "content/samples/LoopPointDetector.h"
+#include "content/samples/NoteSlicer.h"
+#include "content/samples/RootNoteDetector.h"
+#include "framework/TransientDetector.h"
+
+#include <algorithm>
+
+namespace Tarq
+{
+namespace
+{
+std::vector<u32> findBeatOnsets(const OnsetChannels& channels, int rate, float sensitivity)
+{
+    TransientDetector detector;
+    detector.analyse(channels, rate);
+    return detector.findOnsets(channels, rate, sensitivity);
+}
+
+int totalZones(const UserSampleRecords& r)
+{
+    int total = 0;
+    for (int v = 0; v < std::min<int>(r.props.variationCount, UserSampleRecords::kMaxVariations); ++v)
+        total += r.variations[v].prop.zoneCount;
+    return total;
+}
+} // namespace
+
+std::vector<int> SampleEditorEngine::collectUsedRootKeys() const
+{
+    std::vector<int> keys;
+    const auto& v = records->variations[records->props.currentVariation];
+    for (int z = 0; z < v.prop.zoneCount; ++z)
+        if (v.zones[z].enabled != 0) keys.push_back(v.zones[z].rootKey);
+    return keys;
+}
+
+juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int rootKey, const ProgressFunction& progress)
+{
+    if (progress) progress(0.0f);
+    if (!hasFile())
+        sampleFile = file.getParentDirectory().getChildFile(file.getFileNameWithoutExtension() + ".sample");
+    const auto sourceName = file.getRelativePathFrom(sampleFile.getParentDirectory());
+    auto* source = getSourceBuffer(sourceName);
+    if (source == nullptr) return "Unable to import file. File format not supported.";
+    const int rate = getSourceInfo(sourceName).sampleRate;
+    if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
+        return "Unable to import file. File fappears corrupt.";
+
+    auto& r = *records;
+    auto& im = r.import;
+    // A count below one (never stored by the dialog) would divide by zero.
+    const int count = std::max<int>(1, im.count);
+    if (rootKey == -1 && im.detectRoot != 0) rootKey = AudioFileImport::rootKeyFromFile(file, formats);
+
+    std::vector<SampleSlice> slices;
+    if (im.sliceMode == 0 || rootKey >= 0)
+        slices.push_back({0, u32(source->getNumSamples())});
+    else if (im.sliceMode == 2)
+        slices = sliceByBeats(*source, rate, im.beatSensitivity * 0.01f, findBeatOnsets);
+    else if (im.sliceMode == 1)
+        slices = sliceByNotes(*source, rate, progress, im.startSensitivity * 0.01f, im.endSensitivity * 0.01f);
+
+    if (r.props.currentVariation >= r.props.variationCount) r.props.variationCount = u8(r.props.currentVariation + 1);
+    const bool placed = im.variations != 0 && (im.variationMode == 1 || im.variationMode == 2);
+    const std::size_t n = slices.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (progress && progress(float(i) / float(n))) break;
+        if (placed)
+        {
+            const int total = totalZones(r);
+            const int target = std::min(15, im.variationMode == 1 ? total / count : total % count);
+            if (target != r.props.currentVariation)
+            {
+                updateKeyRanges(r.props.currentVariation);
+                r.props.currentVariation = u8(target);
+                r.props.variationCount = u8(std::max(target + 1, int(r.props.variationCount)));
+            }
+        }
+        const auto used = collectUsedRootKeys();
+        const auto [sliceStart, sliceEnd] = slices[i];
+        juce::AudioBuffer<float> view(source->getArrayOfWritePointers(), source->getNumChannels(), int(sliceStart),
+                                      int(sliceEnd - sliceStart));
+
+        int key = -1;
+        std::optional<int> detected;
+        if (rootKey >= 0)
+            key = rootKey;
+        else if (im.detectRoot != 0 && (detected = detectRootNote(view, rate)).has_value())
+            key = *detected >= -1 ? *detected : chooseRootKey(std::nullopt);
+        else if (placed)
+        {
+            const int total = totalZones(r);
+            key = im.firstRoot + (im.rootStep + 1) * (im.variationMode == 1 ? total % count : total / count);
+            if (key <= -2) key = chooseRootKey(std::nullopt);
+        }
+        else
+        {
+            AudioFileImport::KeySet set;
+            for (int k : used)
+                if (k >= 0 && k < 128) set.set(std::size_t(k));
+            key = AudioFileImport::nextFreeRootKey(set, im.firstRoot, im.rootStep);
+        }
+
+        const bool keyUsed = std::find(used.begin(), used.end(), key) != used.end();
+        if (keyUsed && im.variations != 0 && im.variationMode == 0 && r.props.variationCount <= 15)
+        {
+            updateKeyRanges(r.props.currentVariation);
+            r.props.currentVariation = r.props.variationCount;
+            ++r.props.variationCount;
+        }
+        auto& var = r.variations[r.props.currentVariation];
+        if (var.prop.zoneCount >= UserSampleRecords::kMaxZones) break;
+
+        auto& zone = var.zones[var.prop.zoneCount];
+        fillNewZone(zone, sourceName);
+        zone.sampleRate = rate;
+        zone.start = zone.loopStart = i32(sliceStart);
+        zone.end = i32(sliceEnd);
+        zone.rootKey = key;
+        zone.normalize = im.normalize;
+        auto label = noteName(key);
+        if (im.sliceMode == 0) label = file.getFileNameWithoutExtension() + " " + label;
+        zone.setDisplayName(label);
+
+        bool looped = false;
+        if (im.loopMode == 2 && im.sliceMode == 0)
+        {
+            const auto info = readAudioFileInfo(file);
+            if ((info.flags & SourceZone::kLoop) != 0)
+            {
+                zone.loopStart = i32(info.loopStart);
+                zone.end = i32(info.length);
+                looped = true;
+            }
+        }
+        else if (im.loopMode == 1)
+        {
+            auto loop = im.sliceMode == 0 ? AudioFileImport::readLoopFromMetadata(file) : AudioFileImport::kNoLoop;
+            if (loop == AudioFileImport::kNoLoop) loop = findLoopPoints(view, im.loopAttack * 0.01f);
+            if (loop == AudioFileImport::kNoLoop) loop = {0, i32(sliceEnd - sliceStart)};
+            if (loop.first != -1 && loop.second != -1)
+            {
+                zone.loopStart = zone.start + loop.first;
+                zone.end = zone.start + loop.second;
+                looped = true;
+            }
+        }
+        // Metadata may name points beyond the audio: keep the zone inside its source.
+        zone.end = juce::jlimit(zone.start + 1, source->getNumSamples(), zone.end);
+        zone.loopStart = juce::jlimit(zone.start, zone.end - 1, zone.loopStart);
+        if (looped)
+        {
+            zone.loopOn = 1;
+            if (im.crossfade != 0)
+            {
+                zone.crossfadeOn = 1;
+                zone.crossfadeLength = i32(AudioFileImport::loopCrossfadeLength(
+                    u32(zone.start), u32(zone.loopStart), u32(zone.end), u32(rate), im.crossfadePercent));
+            }
+        }
+        ++var.prop.zoneCount;
+    }
+    updateKeyRanges(r.props.currentVariation);
+    return {};
+}
+} // namespace Tarq

@@ -1,0 +1,239 @@
+#include "content/samples/SampleEditorEngine.h"
+
+#include "content/samples/AudioFileMetadata.h"
+#include "content/samples/LoopPointDetector.h"
+#include "content/samples/RootNoteDetector.h"
+#include "content/samples/WavetableFrameLength.h"
+
+#include <algorithm>
+#include <bitset>
+
+namespace Tarq
+{
+namespace
+{
+// A view of frames start .. end - 1 of every channel, without copying.
+juce::AudioBuffer<float> viewOf(juce::AudioBuffer<float>& source, int start, int end)
+{
+    start = juce::jlimit(0, source.getNumSamples(), start);
+    end = juce::jlimit(start, source.getNumSamples(), end);
+    return juce::AudioBuffer<float>(source.getArrayOfWritePointers(), source.getNumChannels(), start, end - start);
+}
+
+// Raises the variation count to hold the current variation; false when that variation is full.
+bool makeRoomInCurrentVariation(UserSampleRecords& r)
+{
+    const int v = r.props.currentVariation;
+    if (v >= r.props.variationCount) r.props.variationCount = u8(v + 1);
+    return r.variations[v].prop.zoneCount < UserSampleRecords::kMaxZones;
+}
+} // namespace
+
+void SampleEditorEngine::fillNewZone(SAMPLE_PRESET& zone, const juce::String& sourceName) const
+{
+    UserSampleRecords::setEmptyZone(zone);
+    zone.setSourceName(sourceName);
+    zone.sampleRate = getSourceInfo(sourceName).sampleRate;
+}
+
+void SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 end)
+{
+    auto* source = getSourceBuffer(sourceName);
+    if (source == nullptr) return;
+    auto& r = *records;
+    if (!makeRoomInCurrentVariation(r)) return;
+    const int v = r.props.currentVariation;
+    auto& zone = r.variations[v].zones[r.variations[v].prop.zoneCount];
+    fillNewZone(zone, sourceName);
+    zone.start = start;
+    zone.end = end;
+    zone.loopStart = (start + end) / 2;
+    const auto view = viewOf(*source, start, end);
+    zone.rootKey = chooseRootKey(detectRootNote(view, zone.sampleRate));
+    zone.normalize = r.import.normalize;
+    zone.setDisplayName(sourceName + " " + noteName(zone.rootKey));
+    if (r.import.loopMode == 1)
+    {
+        auto [lo, hi] = findLoopPoints(view, r.import.loopAttack * 0.01f);
+        if (lo == -1 && hi == -1)
+        {
+            lo = 0;
+            hi = end - start;
+        }
+        if (lo != -1 && hi != -1)
+        {
+            zone.loopStart = start + lo;
+            zone.end = start + hi;
+            zone.loopOn = 1;
+        }
+    }
+    ++r.variations[v].prop.zoneCount;
+    updateKeyRanges(v);
+}
+
+void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const std::function<void(float)>& progress)
+{
+    if (progress) progress(0.0f);
+    if (!hasFile())
+        sampleFile = audioFile.getParentDirectory().getChildFile(audioFile.getFileNameWithoutExtension() + ".sample");
+    const auto sourceName = audioFile.getRelativePathFrom(sampleFile.getParentDirectory());
+    auto* source = getSourceBuffer(sourceName);
+    if (source == nullptr) return;
+    auto& r = *records;
+    if (!makeRoomInCurrentVariation(r)) return;
+    const int v = r.props.currentVariation;
+    auto& zone = r.variations[v].zones[r.variations[v].prop.zoneCount];
+    fillNewZone(zone, sourceName);
+    zone.loopOn = 1;
+    zone.start = 0;
+    zone.end = source->getNumSamples();
+    zone.loopStart = -1;
+    zone.rootKey = 0;
+    zone.setDisplayName(audioFile.getFileNameWithoutExtension());
+
+    const auto file = resolveSource(sourceName);
+    if (const int cycle = readWavetableFrameLength(file); cycle > 0) zone.loopStart = zone.end - cycle;
+    if (zone.loopStart == -1)
+    {
+        const auto info = readAudioFileInfo(file);
+        if ((info.flags & SourceZone::kLoop) != 0) zone.loopStart = i32(info.loopStart);
+    }
+    // The last 1024 frames form the cycle when the file says nothing; a loop start outside the zone is not
+    // a cycle either.
+    if (zone.loopStart < 0 || zone.loopStart >= zone.end) zone.loopStart = std::max(zone.end, 1024) - 1024;
+    ++r.variations[v].prop.zoneCount;
+    updateKeyRanges(v);
+    if (progress) progress(1.0f);
+}
+
+int SampleEditorEngine::chooseRootKey(std::optional<int> detected) const
+{
+    if (detected.has_value()) return *detected;
+    const auto& variation = records->variations[records->props.currentVariation];
+    std::bitset<256> used;
+    for (int z = 0; z < variation.prop.zoneCount; ++z)
+        if (const int key = variation.zones[z].rootKey; key >= 0 && key < 256) used.set(std::size_t(key));
+    if (variation.prop.zoneCount == 0) return 126;
+    for (int k = 126; k >= 0; --k)
+        if (!used.test(std::size_t(k))) return k;
+    return 0;
+}
+
+void SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones)
+{
+    const int count = std::min<int>(variation.zoneCount, UserSampleRecords::kMaxZones);
+    const auto sortKey = [](const SAMPLE_PRESET& z) { return z.enabled != 0 ? z.rootKey : 128; };
+    std::sort(zones, zones + count,
+              [&](const SAMPLE_PRESET& a, const SAMPLE_PRESET& b) { return sortKey(a) < sortKey(b); });
+    for (int z = 0; z < count; ++z)
+    {
+        zones[z].lowKey = 0;
+        zones[z].highKey = 127;
+    }
+    if (count < 2) return;
+    std::vector<SAMPLE_PRESET*> enabled;
+    for (int z = 0; z < count; ++z)
+        if (zones[z].enabled != 0) enabled.push_back(&zones[z]);
+    for (std::size_t i = 0; i + 1 < enabled.size(); ++i)
+    {
+        const int root = enabled[i]->rootKey, next = enabled[i + 1]->rootKey;
+        enabled[i]->highKey = u8(root + (next - root - 1) / 2);
+    }
+    for (std::size_t i = 1; i < enabled.size(); ++i)
+        enabled[i]->lowKey = u8(enabled[i - 1]->highKey + 1);
+}
+
+void SampleEditorEngine::updateKeyRanges(int variation)
+{
+    auto& v = records->variations[juce::jlimit(0, UserSampleRecords::kMaxVariations - 1, variation)];
+    updateKeyRanges(v.prop, v.zones);
+}
+
+void SampleEditorEngine::removeZone(int variation, int zone)
+{
+    if (variation < 0 || variation >= UserSampleRecords::kMaxVariations) return;
+    auto& r = *records;
+    auto& v = r.variations[variation];
+    const int c = v.prop.zoneCount;
+    if (zone < 0 || zone >= c) return;
+    if (c >= 2) v.zones[zone] = v.zones[c - 1];
+    UserSampleRecords::setEmptyZone(v.zones[c - 1]);
+    v.prop.zoneCount = u16(c - 1);
+    if (c == 1)
+    {
+        r.props.secondZone = 0;
+        if (variation > 0 && r.props.variationCount == variation + 1) r.props.variationCount = u8(variation);
+    }
+    else if (r.props.currentZone >= c - 1)
+    {
+        r.props.currentZone = u16(c - 2);
+        r.props.secondZone = 0xFFFF;
+    }
+    updateKeyRanges(variation);
+}
+
+i32 SampleEditorEngine::getMaxLoopCrossfade(const SAMPLE_PRESET& zone) const
+{
+    const i32 rate = getSourceInfo(zone.getSourceName()).sampleRate;
+    return std::min({2 * rate, zone.loopStart - zone.start, zone.loopStart, zone.end - zone.loopStart});
+}
+
+SampleEditorEngine::ZoneCheck SampleEditorEngine::checkZones(u32 variation) const
+{
+    ZoneCheck check;
+    for (u32 v = 0; v < u32(UserSampleRecords::kMaxVariations); ++v)
+    {
+        if (variation != kAllVariations && v != variation) continue;
+        const auto& var = records->variations[v];
+        std::bitset<256> seen;
+        for (int z = 0; z < var.prop.zoneCount; ++z)
+        {
+            const auto& zone = var.zones[z];
+            if (zone.enabled == 0) continue;
+            const auto key = std::size_t(zone.rootKey & 0xFF);
+            if (seen.test(key))
+            {
+                ++check.duplicates;
+                check.duplicateRoots = true;
+            }
+            seen.set(key);
+        }
+        if (var.prop.zoneCount > UserSampleRecords::kMaxRenderedZones) check.tooManyZones = true;
+    }
+    return check;
+}
+
+bool SampleEditorEngine::exportMidi(const juce::File& file) const
+{
+    const auto& m = records->midiExport;
+    constexpr int kTicks = 96;
+    juce::MidiMessageSequence track;
+    track.addEvent(juce::MidiMessage::textMetaEvent(3, file.getFileNameWithoutExtension()), 0);
+    i64 t = 0;
+    // A stored step of 0 would never reach the last key.
+    const i64 step = std::max<i64>(1, m.keyStep);
+    for (i64 key = m.firstKey; key <= m.lastKey; key += step)
+    {
+        if (key < 0) continue;
+        track.addEvent(juce::MidiMessage::noteOn(1, int(key), juce::uint8(m.velocity)), double(kTicks * t));
+        track.addEvent(juce::MidiMessage::noteOff(1, int(key), juce::uint8(0)), double(kTicks * (t + m.noteLength)));
+        t += m.noteLength + m.gap;
+    }
+    track.addEvent(juce::MidiMessage::endOfTrack(), double(kTicks * t));
+    track.updateMatchedPairs();
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote(kTicks);
+    midi.addTrack(track);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out(file, 16384);
+    if (out.openedOk())
+    {
+        out.setPosition(0);
+        out.truncate();
+        midi.writeTo(out, 1);
+    }
+    return true;
+}
+} // namespace Tarq

@@ -1,0 +1,276 @@
+#include "content/samples/UserSampleLibrary.h"
+
+#include "content/samples/SampleEditorEngine.h"
+#include "foundation/Paths.h"
+#include "foundation/ProcessValues.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstring>
+
+namespace Tarq::OSHelpers::Samples
+{
+namespace
+{
+juce::File childOf(const juce::File& folder, const juce::String& name)
+{
+    return folder.getChildFile(name).getChildFile(name + ".sample");
+}
+
+// The first entry of the content list that matches: by pack name, or by sample folder.
+juce::String lookUpContent(const juce::String& text, bool byName)
+{
+    const auto file = SampleEditorEngine::getContentDataFolder().getChildFile("content_properties.json");
+    juce::var parsed;
+    if (!file.existsAsFile() || juce::JSON::parse(file.loadFileAsString(), parsed).failed() || !parsed.isArray())
+        return text;
+    for (const auto& pack : *parsed.getArray())
+    {
+        if (!pack.isObject() || !pack.hasProperty("name") || !pack.hasProperty("sample_folder")) continue;
+        const auto name = pack["name"].toString(), folder = pack["sample_folder"].toString();
+        if (byName && name.equalsIgnoreCase(text)) return folder;
+        if (!byName && folder.equalsIgnoreCase(text)) return name;
+    }
+    return text;
+}
+} // namespace
+
+juce::File getContentRoot()
+{
+    const auto user = Tarq::getUserFolder();
+    return user != juce::File() ? user : Paths::contentRootFolder();
+}
+
+juce::File getLibraryFolder()
+{
+    if (const auto library = Tarq::getLibraryFolder(); library != juce::File()) return library;
+    juce::var settings;
+    const auto file = SampleEditorEngine::getContentDataFolder().getChildFile("settings.json");
+    if (file.existsAsFile() && juce::JSON::parse(file.loadFileAsString(), settings).wasOk() && settings.isObject())
+    {
+        const auto text = settings["library_folder"].toString();
+        if (juce::File::isAbsolutePath(text)) return juce::File(text);
+    }
+    return {};
+}
+
+bool isSafeFolderName(const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\") &&
+           !name.startsWithChar('~') && !name.containsChar(':') && !name.containsChar(0);
+}
+
+juce::String getCommonPrefix(const juce::StringArray& texts)
+{
+    if (texts.isEmpty()) return {};
+    juce::String prefix = texts[0];
+    for (int i = 1; i < texts.size() && prefix.isNotEmpty(); ++i)
+    {
+        int n = 0;
+        const auto& t = texts[i];
+        while (n < prefix.length() && n < t.length() && prefix[n] == t[n])
+            ++n;
+        prefix = prefix.substring(0, n);
+    }
+    return prefix;
+}
+
+juce::File getCommonParentDirectory(const juce::Array<juce::File>& files)
+{
+    if (files.isEmpty()) return {};
+    auto folder = files[0].getParentDirectory();
+    for (int i = 1; i < files.size(); ++i)
+        while (!files[i].isAChildOf(folder))
+        {
+            const auto up = folder.getParentDirectory();
+            if (up == folder || folder.isRoot()) return {};
+            folder = up;
+        }
+    return folder;
+}
+
+juce::String makeSampleName(const juce::Array<juce::File>& files)
+{
+    if (files.size() == 1) return files[0].getFileNameWithoutExtension();
+    juce::StringArray names;
+    for (const auto& f : files)
+        names.add(f.getFileNameWithoutExtension());
+    const auto p = juce::File::createLegalFileName(getCommonPrefix(names).trim());
+    if (p.length() > 2) return p;
+    const auto d = getCommonParentDirectory(files);
+    if (d.isDirectory() && !d.isRoot())
+        if (const auto q = juce::File::createLegalFileName(d.getFileNameWithoutExtension()); q.isNotEmpty()) return q;
+    const auto r = juce::File::createLegalFileName(
+        (files.isEmpty() ? juce::File() : files[0]).getParentDirectory().getFileNameWithoutExtension());
+    return r.isNotEmpty() ? r : juce::String("Sample");
+}
+
+juce::File getSampleFolder(const juce::String& library)
+{
+    if (library.equalsIgnoreCase(kUserSamples)) return getContentRoot().getChildFile(kUserSamples);
+    const auto libraryFolder = getLibraryFolder();
+    if (!isSafeFolderName(library) || libraryFolder == juce::File()) return {};
+    return libraryFolder.getChildFile("Samples").getChildFile(library);
+}
+
+juce::String getSampleFolderFromContentName(const juce::String& contentName)
+{
+    return lookUpContent(contentName, true);
+}
+
+juce::String getContentNameFromSampleFolder(const juce::String& sampleFolder)
+{
+    return lookUpContent(sampleFolder, false);
+}
+
+juce::Result createUserSample(SampleEditorEngine& engine, juce::String& name)
+{
+    const juce::String destination(engine.getImport().destination);
+    const auto folder = getSampleFolder(getSampleFolderFromContentName(destination));
+    if (folder == juce::File() || !isSafeFolderName(name))
+        return juce::Result::fail("Can not create directory " + folder.getChildFile(name).getFullPathName() + ".");
+    const auto base = name;
+    auto file = childOf(folder, name);
+    for (int n = 1; file.existsAsFile(); ++n)
+    {
+        name = base + " " + juce::String(n);
+        file = childOf(folder, name);
+    }
+    const auto dir = folder.getChildFile(name);
+    dir.createDirectory();
+    if (!dir.isDirectory()) return juce::Result::fail("Can not create directory " + dir.getFullPathName() + ".");
+
+    IMPORT_PRESET options;
+    std::memcpy(&options, &engine.getImport(), sizeof options);
+    engine.clear();
+    std::memcpy(&engine.getImport(), &options, sizeof options);
+    engine.setFile(file);
+    engine.save();
+    if (!file.existsAsFile()) return juce::Result::fail("Can not create file " + file.getFullPathName() + ".");
+    return juce::Result::ok();
+}
+
+juce::File getUserSampleFile(const juce::String& sampleName)
+{
+    const auto library = sampleName.upToFirstOccurrenceOf("/", false, false);
+    const auto sample = sampleName.fromLastOccurrenceOf("/", false, false);
+    if (!isSafeFolderName(sample)) return {};
+    const auto folder = getSampleFolder(library);
+    return folder == juce::File() ? juce::File() : childOf(folder, sample);
+}
+
+std::pair<juce::String, juce::String> splitUserSampleFile(const juce::File& sampleFile)
+{
+    return {sampleFile.getParentDirectory().getParentDirectory().getFileName(),
+            sampleFile.getFileNameWithoutExtension()};
+}
+
+bool userSampleExists(const juce::String& sampleName)
+{
+    const auto library = sampleName.upToFirstOccurrenceOf("/", false, false);
+    const auto sample = sampleName.fromLastOccurrenceOf("/", false, false);
+    if (library.isEmpty() || sample.isEmpty()) return false;
+    const auto file = getUserSampleFile(sampleName);
+    return file != juce::File() && file.existsAsFile();
+}
+
+bool moveUserSample(const juce::String& oldName, juce::String& newName,
+                    const std::function<void(const juce::String&, const juce::String&)>& onMoved)
+{
+    const auto split = [](const juce::String& s) {
+        return std::pair{s.upToFirstOccurrenceOf("/", false, false), s.fromFirstOccurrenceOf("/", false, false)};
+    };
+    const auto [lo, so] = split(oldName);
+    auto [ln, sn] = split(newName);
+    if (!isSafeFolderName(so) || !isSafeFolderName(sn)) return false;
+    const auto from = getSampleFolder(lo), to = getSampleFolder(ln);
+    if (from == juce::File() || to == juce::File() || !from.getChildFile(so).isDirectory()) return false;
+    const auto base = sn;
+    for (int n = 1; childOf(to, sn).existsAsFile(); ++n)
+        sn = base + " " + juce::String(n);
+    newName = ln + "/" + sn;
+    to.createDirectory();
+    if (!from.getChildFile(so).copyDirectoryTo(to.getChildFile(sn))) return false;
+    from.getChildFile(so).deleteRecursively();
+    if (!so.equalsIgnoreCase(sn))
+        to.getChildFile(sn).getChildFile(so + ".sample").moveFileTo(to.getChildFile(sn).getChildFile(sn + ".sample"));
+    if (onMoved) onMoved(oldName, newName);
+    return true;
+}
+
+juce::Array<juce::File> expandDroppedFiles(juce::AudioFormatManager& formats, const juce::StringArray& paths)
+{
+    juce::StringArray found;
+    for (const auto& path : paths)
+    {
+        const juce::File f(path);
+        if (f.existsAsFile())
+            found.add(f.getFullPathName());
+        else if (f.isDirectory())
+            for (const auto& child :
+                 f.findChildFiles(juce::File::findFiles, true, "*.*", juce::File::FollowSymlinks::no))
+                if (formats.findFormatForFileExtension(child.getFileExtension()) != nullptr)
+                    found.add(child.getFullPathName());
+    }
+    found.sortNatural();
+    juce::Array<juce::File> files;
+    for (const auto& p : found)
+        files.add(juce::File(p));
+    return files;
+}
+
+bool convertImageToWav(const juce::File& imageFile, const juce::File& wav)
+{
+    const auto image = juce::ImageFileFormat::loadFrom(imageFile);
+    if (!image.isValid()) return false;
+    const int w = image.getWidth(), h = image.getHeight();
+    juce::AudioBuffer<float> buffer(1, w * h);
+    int i = 0;
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            const float luminance = 0.3f * c.getFloatRed() + 0.59f * c.getFloatGreen() + 0.11f * c.getFloatBlue();
+            buffer.setSample(0, i++, 2.0f * luminance - 1.0f);
+        }
+    wav.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream>(wav, 32768);
+    if (!stream->openedOk()) return false;
+    juce::StringPairArray metadata;
+    metadata.set("NumSampleLoops", "1");
+    metadata.set("Loop0Start", juce::String(w * h - w));
+    metadata.set("Loop0End", juce::String(w * h - 1));
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(stream.get(), 44100.0, 1, 16, metadata, 0));
+    if (writer == nullptr) return false;
+    stream.release();
+    writer->writeFromAudioSampleBuffer(buffer, 0, w * h);
+    return true;
+}
+
+void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, const juce::File& source,
+                     const std::function<void(bool, const juce::String&)>& done)
+{
+    engine.clear();
+    if (rememberedOptions != nullptr) std::memcpy(&engine.getImport(), rememberedOptions, sizeof(IMPORT_PRESET));
+    engine.getImport().destination[sizeof(engine.getImport().destination) - 1] = 0;
+    const auto base = "&" + source.getFileNameWithoutExtension();
+    auto root = getContentRoot().getChildFile(kUserSamples);
+    const juce::String destination(engine.getImport().destination);
+    if (!destination.equalsIgnoreCase(kUserSamples))
+        if (const auto candidate = getSampleFolder(getSampleFolderFromContentName(destination));
+            candidate != juce::File() && candidate.isDirectory())
+            root = candidate;
+    auto name = base;
+    for (int n = 1; childOf(root, name).existsAsFile(); ++n)
+        name = base + " " + juce::String(n);
+    const auto file = childOf(root, name);
+    file.getParentDirectory().createDirectory();
+    engine.setFile(file);
+    const auto target = file.getParentDirectory().getChildFile(source.getFileName());
+    if (target != source) source.copyFileTo(target);
+    engine.addWavetableSource(target);
+    engine.save();
+    if (done) done(true, engine.getSampleName());
+}
+} // namespace Tarq::OSHelpers::Samples

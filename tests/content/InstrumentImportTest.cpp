@@ -1,0 +1,312 @@
+#include "UserSampleTestSupport.h"
+#include "content/samples/InstrumentImport.h"
+#include "content/samples/Sf2Instrument.h"
+#include "content/samples/SfzInstrument.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+using namespace Tarq::test;
+namespace Samples = Tarq::OSHelpers::Samples;
+
+namespace
+{
+struct FakeTarget : InstrumentImportTarget
+{
+    FakeTarget() { UserSampleRecords::setDefaults(remembered); }
+    void resetSound() override { ++resets; }
+    bool isLayerEnabled(int layer) override { return enabled[layer]; }
+    void createLayer(int layer, const LayerAmp& a, bool release) override
+    {
+        enabled[layer] = true;
+        amp[layer] = a;
+        releaseTrigger[layer] = release;
+    }
+    void clearLayerSolo(int) override {}
+    int findFreeOscillator() override { return placed.size() < 64 ? int(placed.size()) : -1; }
+    void placeSample(int slot, int layer, const juce::String& name, u8 kl, u8 kh, u8 vl, u8 vh) override
+    {
+        placed.push_back({slot, layer, name, kl, kh, vl, vh});
+    }
+    void finish() override { ++finished; }
+    IMPORT_PRESET& getRememberedOptions() override { return remembered; }
+    juce::String getNoteName(int key) override { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); }
+
+    struct Placed
+    {
+        int slot, layer;
+        juce::String name;
+        u8 keyLow, keyHigh, velLow, velHigh;
+    };
+    int resets = 0, finished = 0;
+    bool enabled[2] = {};
+    bool releaseTrigger[2] = {};
+    LayerAmp amp[2];
+    std::vector<Placed> placed;
+    IMPORT_PRESET remembered;
+};
+
+void writeWav(const juce::File& file, int frames = 3000)
+{
+    juce::WavAudioFormat format;
+    file.getParentDirectory().createDirectory();
+    writeAudioFile(file, format, 1, frames, 44100, {});
+}
+
+// A sound font with one preset of one instrument whose zones each play one of the samples.
+struct FontZone
+{
+    u8 lokey, hikey;
+    u8 root;
+    u16 sample;
+    bool loop;
+};
+
+juce::MemoryBlock makeSoundFont(const std::vector<std::vector<i16>>& sampleData, const std::vector<FontZone>& zones)
+{
+    juce::MemoryOutputStream smpl, phdr, pbag, pgen, inst, ibag, igen, shdr, imod, pmod;
+    const auto name = [](juce::MemoryOutputStream& out, const char* text) {
+        char n[20] = {};
+        std::strncpy(n, text, 19);
+        out.write(n, 20);
+    };
+    std::vector<std::pair<u32, u32>> ranges;
+    for (const auto& data : sampleData)
+    {
+        const auto start = u32(smpl.getDataSize() / 2);
+        for (auto s : data)
+            smpl.writeShort(s);
+        ranges.push_back({start, start + u32(data.size())});
+        for (int i = 0; i < 46; ++i)
+            smpl.writeShort(0); // the format's gap between samples
+    }
+    name(phdr, "Grand");
+    phdr.writeShort(0), phdr.writeShort(0), phdr.writeShort(0), phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
+    name(phdr, "EOP");
+    phdr.writeShort(0), phdr.writeShort(0), phdr.writeShort(1), phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
+    pbag.writeShort(0), pbag.writeShort(0), pbag.writeShort(1), pbag.writeShort(0);
+    pgen.writeShort(41), pgen.writeShort(0), pgen.writeShort(0), pgen.writeShort(0);
+    name(inst, "Piano");
+    inst.writeShort(0);
+    name(inst, "EOI");
+    inst.writeShort(short(zones.size()));
+    int gens = 0;
+    for (const auto& z : zones)
+    {
+        ibag.writeShort(short(gens)), ibag.writeShort(0);
+        igen.writeShort(43), igen.writeShort(short(z.lokey | (z.hikey << 8)));
+        igen.writeShort(58), igen.writeShort(z.root);
+        igen.writeShort(54), igen.writeShort(z.loop ? 1 : 0);
+        igen.writeShort(53), igen.writeShort(short(z.sample));
+        gens += 4;
+    }
+    ibag.writeShort(short(gens)), ibag.writeShort(0);
+    igen.writeShort(0), igen.writeShort(0);
+    for (std::size_t s = 0; s <= ranges.size(); ++s)
+    {
+        name(shdr, s < ranges.size() ? "S" : "EOS");
+        const auto r = s < ranges.size() ? ranges[s] : std::pair<u32, u32>{0, 0};
+        shdr.writeInt(int(r.first)), shdr.writeInt(int(r.second));
+        shdr.writeInt(int(r.first + 100)), shdr.writeInt(int(r.second - 100));
+        shdr.writeInt(22050);
+        shdr.writeByte(60), shdr.writeByte(0), shdr.writeShort(0), shdr.writeShort(1);
+    }
+    for (auto* m : {&imod, &pmod})
+        for (int i = 0; i < 10; ++i)
+            m->writeByte(0);
+
+    const auto chunk = [](juce::MemoryOutputStream& out, const char* id, const juce::MemoryOutputStream& body) {
+        out.write(id, 4);
+        out.writeInt(int(body.getDataSize()));
+        out.write(body.getData(), body.getDataSize());
+    };
+    const auto list = [&](const char* type, std::vector<std::pair<const char*, juce::MemoryOutputStream*>> items) {
+        juce::MemoryOutputStream body;
+        body.write(type, 4);
+        for (auto& [id, data] : items)
+            chunk(body, id, *data);
+        return body.getMemoryBlock();
+    };
+    juce::MemoryOutputStream ifil;
+    ifil.writeShort(2), ifil.writeShort(1);
+    const auto info = list("INFO", {{"ifil", &ifil}});
+    const auto sdta = list("sdta", {{"smpl", &smpl}});
+    const auto pdta = list("pdta", {{"phdr", &phdr}, {"pbag", &pbag}, {"pmod", &pmod}, {"pgen", &pgen},
+                                    {"inst", &inst}, {"ibag", &ibag}, {"imod", &imod}, {"igen", &igen},
+                                    {"shdr", &shdr}});
+    juce::MemoryOutputStream riffBody;
+    riffBody.write("sfbk", 4);
+    for (const auto* l : {&info, &sdta, &pdta})
+    {
+        riffBody.write("LIST", 4);
+        riffBody.writeInt(int(l->getSize()));
+        riffBody.write(l->getData(), l->getSize());
+    }
+    juce::MemoryOutputStream file;
+    chunk(file, "RIFF", riffBody);
+    return file.getMemoryBlock();
+}
+} // namespace
+
+TEST(InstrumentImport, SfzRegionsInheritFromTheirGroupsAndReportUnknownOpcodes)
+{
+    SfzInstrument sfz{juce::File()};
+    sfz.parse("// comment\n<control> default_path=Samples\\\n<group> lovel=10 hivel=90 ampeg_release=1.5\n"
+              "<region> sample=Grand C4.wav key=c4 /* inline */ <region> sample=b.wav lokey=61 hikey=70 "
+              "pitch_keycenter=65 trigger=release seq_position=3 loop_mode=loop_continuous loop_start=10 "
+              "loop_end=900 frobnicate=1\n");
+    ASSERT_EQ(2, sfz.getNumRegions());
+    const auto* a = sfz.regionAt(0);
+    EXPECT_EQ("Grand C4", a->sample->name);
+    EXPECT_EQ("Samples", a->sample->file.getParentDirectory().getFileName());
+    EXPECT_EQ(60, a->lokey);
+    EXPECT_EQ(60, a->hikey);
+    EXPECT_EQ(10, a->lovel);
+    EXPECT_EQ(1.5f, a->ampegRelease);
+    const auto* b = sfz.regionAt(1);
+    EXPECT_TRUE(b->isRelease());
+    EXPECT_EQ(3, b->seqPosition);
+    EXPECT_EQ(65, b->pitchKeycenter);
+    EXPECT_EQ(InstrumentRegion::LoopMode::loopContinuous, b->loopMode);
+    EXPECT_EQ(900, b->loopEnd);
+    EXPECT_TRUE(sfz.getErrors().contains("frobnicate"));
+}
+
+TEST(InstrumentImport, RegionsMergeWhenTheirKeysTouchAndTheirKindMatches)
+{
+    const auto region = [](u8 lo, u8 hi, u8 lovel, bool release) {
+        InstrumentRegion r;
+        r.lokey = lo, r.hikey = hi, r.lovel = lovel;
+        r.trigger = release ? InstrumentRegion::Trigger::release : InstrumentRegion::Trigger::attack;
+        return r;
+    };
+    InstrumentRegion rs[] = {region(48, 59, 0, false), region(36, 47, 0, false), region(36, 47, 64, false),
+                             region(48, 59, 0, true), region(80, 90, 0, false)};
+    const auto zones = InstrumentImport::groupRegions({&rs[0], &rs[1], &rs[2], &rs[3], &rs[4]});
+    ASSERT_EQ(4u, zones.size());
+    EXPECT_EQ(juce::Rectangle<int>(36, 0, 24, 128), zones[0].area);
+    EXPECT_EQ(2u, zones[0].regions.size());
+    EXPECT_EQ(64, zones[1].area.getY());
+    EXPECT_TRUE(zones[2].isRelease);
+    EXPECT_EQ(80, zones[3].area.getX());
+
+    EXPECT_EQ(127, InstrumentImport::timeKnob(15.0f));
+    EXPECT_EQ(127, InstrumentImport::timeKnob(100.0f));
+    EXPECT_EQ(0, InstrumentImport::timeKnob(0.0f));
+    EXPECT_EQ(64, InstrumentImport::timeKnob(1.875f));
+}
+
+TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
+{
+    ScopedHome home("sfz-import");
+    const auto src = scratchFolder("sfz-src");
+    writeWav(src.getChildFile("c.wav"));
+    writeWav(src.getChildFile("d.wav"));
+    const auto sfz = src.getChildFile("Piano.sfz");
+    sfz.replaceWithText("<region> sample=c.wav lokey=36 hikey=47 pitch_keycenter=40 ampeg_sustain=50\n"
+                        "<region> sample=d.wav lokey=48 hikey=59 pitch_keycenter=50 end=1999\n"
+                        "<region> sample=c.wav lokey=36 hikey=59 lovel=64 pitch_keycenter=45\n"
+                        "<region> sample=d.wav lokey=36 hikey=59 trigger=release pitch_keycenter=47\n"
+                        "<region> sample=missing.wav key=70\n");
+    FakeTarget target;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
+    EXPECT_EQ(1, target.resets);
+    EXPECT_EQ(1, target.finished);
+    ASSERT_EQ(3u, target.placed.size());
+    EXPECT_EQ("User Samples/Piano", target.placed[0].name);
+    EXPECT_EQ(36, target.placed[0].keyLow);
+    EXPECT_EQ(59, target.placed[0].keyHigh);
+    EXPECT_EQ("User Samples/Piano 1", target.placed[1].name);
+    EXPECT_EQ(1, std::count_if(target.placed.begin(), target.placed.end(), [](auto& p) { return p.layer == 1; }));
+    EXPECT_TRUE(target.releaseTrigger[1]);
+    EXPECT_EQ(63, target.amp[0].sustain);
+
+    auto first = makeEngine();
+    first->setFile(Samples::getUserSampleFile("User Samples/Piano"));
+    first->load(false);
+    ASSERT_EQ(2, first->getVariation(0).prop.zoneCount);
+    const auto& d = first->getZone(0, 1);
+    EXPECT_EQ(50, d.rootKey);
+    EXPECT_EQ(1998, d.end);
+
+    FakeTarget again;
+    ASSERT_TRUE(InstrumentImport::importInstrument(again, sfz, "User Samples", 0));
+    EXPECT_EQ("User Samples/Piano 3", again.placed[0].name);
+}
+
+TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped)
+{
+    ScopedHome home("sfz-variations");
+    const auto src = scratchFolder("sfz-var");
+    writeWav(src.getChildFile("a.wav"));
+    juce::String text;
+    for (int i = 0; i < 17; ++i)
+        text << "<region> sample=a.wav lokey=60 hikey=60 pitch_keycenter=60\n";
+    text << "<region> sample=a.wav lokey=60 hikey=60 pitch_keycenter=61 seq_position=17\n";
+    text << "<region> sample=a.wav lokey=60 hikey=60 pitch_keycenter=62 seq_position=0\n";
+    const auto sfz = src.getChildFile("Choir.sfz");
+    sfz.replaceWithText(text);
+    FakeTarget target;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
+    auto engine = makeEngine();
+    engine->setFile(Samples::getUserSampleFile(target.placed.at(0).name));
+    engine->load(false);
+    EXPECT_EQ(16, engine->getProps().variationCount);
+    for (int v = 0; v < 16; ++v)
+        EXPECT_EQ(1, engine->getVariation(v).prop.zoneCount) << v;
+}
+
+// Reading comes first: a broken instrument must not cost the user the current sound.
+TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
+{
+    ScopedHome home("sfz-damaged");
+    const auto src = scratchFolder("sfz-damaged");
+    src.getChildFile("Empty.sfz").replaceWithText("// nothing here\n");
+    src.getChildFile("Gone.sfz").replaceWithText("<region> sample=gone.wav\n");
+    auto font = makeSoundFont({std::vector<i16>(2000, 1000)}, {{0, 127, 60, 0, false}});
+    src.getChildFile("Cut.sf2").replaceWithData(font.getData(), font.getSize() / 3);
+    src.getChildFile("Noise.SF2").replaceWithText("RIFF....junk");
+    for (const char* name : {"Empty.sfz", "Gone.sfz", "Cut.sf2", "Noise.SF2", "Missing.sfz"})
+    {
+        FakeTarget target;
+        EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile(name), "User Samples", 0)) << name;
+        EXPECT_EQ(0, target.resets) << name;
+    }
+}
+
+TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
+{
+    ScopedHome home("sf2-import");
+    const auto src = scratchFolder("sf2-src");
+    std::vector<i16> low(3000), high(5000);
+    for (std::size_t i = 0; i < low.size(); ++i)
+        low[i] = i16(i);
+    for (std::size_t i = 0; i < high.size(); ++i)
+        high[i] = i16(-1 - int(i));
+    const auto font = makeSoundFont({low, high}, {{0, 63, 61, 0, true}, {64, 127, 61, 1, false}});
+    const auto file = src.getChildFile("Grand.SF2");
+    file.replaceWithData(font.getData(), font.getSize());
+    EXPECT_EQ(juce::StringArray{"Grand"}, InstrumentImport::listInstruments(file));
+
+    FakeTarget target;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0));
+    ASSERT_EQ(1u, target.placed.size());
+    const auto folder = Samples::getUserSampleFile(target.placed[0].name).getParentDirectory();
+    const auto lengthOf = [](const juce::File& wav) {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::FileInputStream(wav), true));
+        return reader != nullptr ? int(reader->lengthInSamples) : -1;
+    };
+    EXPECT_EQ(3000, lengthOf(folder.getChildFile("C#4.wav")));
+    EXPECT_EQ(5000, lengthOf(folder.getChildFile("C#4_2.wav")));
+
+    auto engine = makeEngine();
+    engine->setFile(Samples::getUserSampleFile(target.placed[0].name));
+    engine->load(false);
+    ASSERT_EQ(2, engine->getProps().variationCount);
+    const auto& looped = engine->getZone(0, 0);
+    EXPECT_EQ(1, looped.loopOn);
+    EXPECT_EQ(100, looped.loopStart);
+    EXPECT_EQ(2899, looped.end);
+    EXPECT_EQ(4999, engine->getZone(1, 0).end);
+}

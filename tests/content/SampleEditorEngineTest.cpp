@@ -1,0 +1,211 @@
+#include "UserSampleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+using namespace Tarq::test;
+
+namespace
+{
+struct CountingListener : SampleEditorEngine::Listener
+{
+    void fileChanged(SampleEditorEngine& e) override
+    {
+        ++calls;
+        seen = e.getFile();
+    }
+    int calls = 0;
+    juce::File seen;
+};
+} // namespace
+
+TEST(SampleEditorEngine, SetFileTellsListenersOnceAfterStoringAndNamesTheSample)
+{
+    auto engine = makeEngine();
+    CountingListener listener;
+    engine->addListener(&listener);
+    engine->addListener(nullptr);
+    const auto file = Paths::cacheFolder().getChildFile("Keys/Bass/Bass.sample");
+    engine->setFile(file);
+    engine->setFile(file);
+    EXPECT_EQ(1, listener.calls);
+    EXPECT_EQ(file, listener.seen);
+    EXPECT_EQ("Keys/Bass", engine->getSampleName());
+    engine->clear();
+    EXPECT_FALSE(engine->hasFile());
+    EXPECT_EQ("", engine->getSampleName());
+    engine->removeListener(&listener);
+}
+
+TEST(SampleEditorEngine, SourcesNormaliseByTheLastZoneAndStayInsideTheFolder)
+{
+    UserSampleFixture f("Norm");
+    const auto name = f.wav.getFileName();
+    auto* plain = f.engine->getSourceBuffer(name);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_NEAR(0.5f, plain->getMagnitude(0, plain->getNumSamples()), 0.01f);
+    EXPECT_EQ(44100, f.engine->getSourceInfo(name).sampleRate);
+    EXPECT_EQ(0, f.engine->getSourceInfo("never.wav").sampleRate);
+
+    f.engine->clear();
+    f.engine->setFile(f.folder.getChildFile("Norm.sample"));
+    f.engine->getZone(0, 0).setSourceName(name);
+    f.engine->getZone(0, 0).normalize = 0;
+    f.engine->getZone(3, 5).setSourceName(name);
+    f.engine->getZone(3, 5).normalize = 1;
+    auto* normalised = f.engine->getSourceBuffer(name);
+    ASSERT_NE(nullptr, normalised);
+    EXPECT_NEAR(1.0f, normalised->getMagnitude(0, normalised->getNumSamples()), 0.001f);
+
+    // A copy outside the folder must not be reachable through a stored name.
+    f.wav.copyFileTo(f.folder.getParentDirectory().getChildFile("outside.wav"));
+    for (const char* bad : {"../outside.wav", "../Norm/../outside.wav", "/etc/passwd", "~/outside.wav"})
+        EXPECT_EQ(nullptr, f.engine->getSourceBuffer(bad)) << bad;
+    EXPECT_EQ(1, f.engine->getSourceFiles().size());
+}
+
+TEST(SampleEditorEngine, KeyRangesSplitBetweenEnabledRoots)
+{
+    struct Case
+    {
+        std::vector<int> roots;
+        std::vector<bool> enabled;
+        std::vector<std::pair<int, int>> ranges; // in root order after sorting
+    };
+    const Case cases[] = {
+        {{72, 48, 60, 30}, {true, true, true, false}, {{0, 53}, {54, 65}, {66, 127}, {0, 127}}},
+        {{60, 64}, {true, true}, {{0, 61}, {62, 127}}},
+        {{60, 65}, {true, true}, {{0, 62}, {63, 127}}},
+        {{60, 60}, {true, true}, {{0, 60}, {61, 127}}},
+        {{40}, {false}, {{0, 127}}},
+    };
+    for (const auto& c : cases)
+    {
+        VARIATION_PROP_PRESET prop{};
+        SAMPLE_PRESET zones[8];
+        for (std::size_t i = 0; i < c.roots.size(); ++i)
+        {
+            UserSampleRecords::setEmptyZone(zones[i]);
+            zones[i].rootKey = c.roots[i];
+            zones[i].enabled = c.enabled[i] ? 1 : 0;
+            zones[i].lowKey = 50;
+            zones[i].highKey = 51;
+        }
+        prop.zoneCount = u16(c.roots.size());
+        SampleEditorEngine::updateKeyRanges(prop, zones);
+        for (std::size_t i = 0; i < c.ranges.size(); ++i)
+        {
+            EXPECT_EQ(c.ranges[i].first, zones[i].lowKey) << i;
+            EXPECT_EQ(c.ranges[i].second, zones[i].highKey) << i;
+        }
+    }
+}
+
+TEST(SampleEditorEngine, RootChoiceRemovalCrossfadeLimitAndZoneCheck)
+{
+    UserSampleFixture f("Edit");
+    EXPECT_EQ(126, f.engine->chooseRootKey(std::nullopt));
+    EXPECT_EQ(-1, f.engine->chooseRootKey(-1));
+    f.addZone(0, 126);
+    f.addZone(0, 125);
+    EXPECT_EQ(124, f.engine->chooseRootKey(std::nullopt));
+
+    f.addZone(0, 60);
+    f.engine->updateKeyRanges(0);
+    // Zones sorted 60, 125, 126: removing the first moves the last into its place, then re-sorts.
+    f.engine->removeZone(0, 0);
+    ASSERT_EQ(2, f.engine->getVariation(0).prop.zoneCount);
+    EXPECT_EQ(125, f.engine->getZone(0, 0).rootKey);
+    EXPECT_EQ(126, f.engine->getZone(0, 1).rootKey);
+
+    f.engine->getProps().variationCount = 3;
+    f.addZone(2, 50);
+    f.engine->removeZone(2, 0);
+    EXPECT_EQ(2, f.engine->getProps().variationCount);
+    f.engine->removeZone(2, 0); // nothing there: nothing happens
+
+    SAMPLE_PRESET z = f.engine->getZone(0, 0);
+    z.start = 0;
+    z.loopStart = 100000;
+    z.end = 300000;
+    EXPECT_EQ(88200, f.engine->getMaxLoopCrossfade(z));
+    z.loopStart = 1000;
+    EXPECT_EQ(1000, f.engine->getMaxLoopCrossfade(z));
+
+    for (int i = 0; i < 3; ++i)
+        f.addZone(4, 60);
+    f.addZone(4, 60).enabled = 0;
+    const auto check = f.engine->checkZones(4);
+    EXPECT_TRUE(check.duplicateRoots);
+    EXPECT_EQ(2u, check.duplicates);
+    EXPECT_FALSE(check.tooManyZones);
+    f.engine->getVariation(5).prop.zoneCount = 129;
+    EXPECT_TRUE(f.engine->checkZones(SampleEditorEngine::kAllVariations).tooManyZones);
+}
+
+TEST(SampleEditorEngine, MidiExportPlaysEveryStepAndEndsForAnyStep)
+{
+    UserSampleFixture f("Midi");
+    struct Case
+    {
+        i8 first, last;
+        u8 step;
+        int notes, lastKey;
+        double lastOn, end;
+    };
+    const Case cases[] = {
+        {36, 96, 6, 11, 96, 7680, 8448},
+        {36, 127, 12, 8, 120, 5376, 6144},
+        {120, 127, 0, 8, 127, 5376, 6144}, // a stored step of 0 is taken as 1
+    };
+    for (const auto& c : cases)
+    {
+        auto& m = f.engine->getMidiExport();
+        m = {c.first, c.last, 4, 4, c.step, 64};
+        const auto file = f.folder.getChildFile("out/export.mid");
+        ASSERT_TRUE(f.engine->exportMidi(file));
+        juce::FileInputStream in(file);
+        juce::MidiFile midi;
+        ASSERT_TRUE(midi.readFrom(in));
+        ASSERT_EQ(1, midi.getNumTracks());
+        const auto* track = midi.getTrack(0);
+        int notes = 0, lastKey = -1;
+        double lastOn = -1, end = -1;
+        for (const auto* e : *track)
+        {
+            if (e->message.isNoteOn())
+            {
+                ++notes;
+                lastKey = e->message.getNoteNumber();
+                lastOn = e->message.getTimeStamp();
+            }
+            if (e->message.isEndOfTrackMetaEvent()) end = e->message.getTimeStamp();
+        }
+        EXPECT_EQ(c.notes, notes);
+        EXPECT_EQ(c.lastKey, lastKey);
+        EXPECT_EQ(c.lastOn, lastOn);
+        EXPECT_EQ(c.end, end);
+    }
+}
+
+TEST(SampleEditorEngine, AddZoneAndWavetableSourceFillTheNextRecord)
+{
+    UserSampleFixture f("Zones", 2, 8192);
+    f.engine->getImport().loopMode = 0;
+    f.engine->addZone(f.wav.getFileName(), 100, 4100);
+    f.engine->addZone("missing.wav", 0, 100);
+    ASSERT_EQ(1, f.engine->getVariation(0).prop.zoneCount);
+    const auto& z = f.engine->getZone(0, 0);
+    EXPECT_EQ(100, z.start);
+    EXPECT_EQ(4100, z.end);
+    EXPECT_EQ(2100, z.loopStart);
+    EXPECT_EQ(0, z.loopOn);
+    EXPECT_TRUE(juce::String(z.displayName).startsWith("Zones.wav "));
+
+    auto wt = makeEngine();
+    wt->addWavetableSource(f.wav);
+    ASSERT_EQ(1, wt->getVariation(0).prop.zoneCount);
+    EXPECT_EQ(f.folder.getChildFile("Zones.sample"), wt->getFile());
+    EXPECT_EQ(8192 - 1024, wt->getZone(0, 0).loopStart);
+    EXPECT_EQ(1, wt->getZone(0, 0).loopOn);
+}

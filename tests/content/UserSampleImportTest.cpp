@@ -1,0 +1,121 @@
+#include "UserSampleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+using namespace Tarq::test;
+
+namespace
+{
+juce::File writeWav(const juce::File& folder, const juce::String& name, int frames = 8000,
+                    const juce::StringPairArray& metadata = {})
+{
+    juce::WavAudioFormat format;
+    const auto file = folder.getChildFile(name + ".wav");
+    writeAudioFile(file, format, 1, frames, 44100, metadata);
+    return file;
+}
+} // namespace
+
+TEST(UserSampleImport, RootKeysFromNamesAndTheCaller)
+{
+    ScopedHome home("import-roots");
+    const auto folder = scratchFolder("import-roots");
+    struct Case
+    {
+        const char* file;
+        int given;
+        int expected;
+    };
+    const Case cases[] = {{"Piano_C#3", -1, 49}, {"Pad Ab2 (soft)", -1, 44}, {"Hall", 48, 48}};
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine();
+        engine->getImport().sliceMode = 1; // a given or named key switches slicing off
+        const auto file = writeWav(folder, c.file);
+        ASSERT_EQ("", engine->importAudioFile(file, c.given, {}));
+        ASSERT_EQ(1, engine->getVariation(0).prop.zoneCount) << c.file;
+        EXPECT_EQ(c.expected, engine->getZone(0, 0).rootKey) << c.file;
+        EXPECT_EQ(folder.getChildFile(juce::String(c.file) + ".sample"), engine->getFile());
+    }
+    auto engine = makeEngine();
+    const auto text = folder.getChildFile("notes.txt");
+    text.replaceWithText("not audio");
+    EXPECT_EQ("Unable to import file. File format not supported.", engine->importAudioFile(text, -1, {}));
+}
+
+TEST(UserSampleImport, VariationPlacementSpreadsFilesAndKeys)
+{
+    ScopedHome home("import-placement");
+    const auto folder = scratchFolder("import-placement");
+    struct Case
+    {
+        u8 mode;
+        std::vector<int> variations, keys;
+    };
+    const Case cases[] = {
+        {2, {0, 1, 2, 3, 0, 1, 2, 3}, {36, 36, 36, 36, 37, 37, 37, 37}},
+        {1, {0, 0, 0, 1, 1, 1, 2, 2}, {36, 37, 38, 36, 37, 38, 36, 37}},
+    };
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine();
+        auto& im = engine->getImport();
+        im.variations = 1;
+        im.variationMode = c.mode;
+        im.count = i8(c.mode == 2 ? 4 : 3);
+        im.detectRoot = 0;
+        im.firstRoot = 36;
+        im.loopMode = 0;
+        engine->setFileQuietly(folder.getChildFile("Set.sample"));
+        std::vector<int> seen(16, 0);
+        for (int i = 0; i < 8; ++i)
+        {
+            ASSERT_EQ("", engine->importAudioFile(writeWav(folder, "f" + juce::String(i), 2000), -1, {}));
+            const int v = engine->getProps().currentVariation;
+            EXPECT_EQ(c.variations[std::size_t(i)], v) << i;
+            const auto& zone = engine->getZone(v, seen[std::size_t(v)]++);
+            EXPECT_EQ(c.keys[std::size_t(i)], zone.rootKey) << i;
+        }
+    }
+
+    // A count of 0 in stored settings must not divide by zero.
+    auto engine = makeEngine();
+    engine->getImport().variations = 1;
+    engine->getImport().variationMode = 1;
+    engine->getImport().count = 0;
+    engine->getImport().detectRoot = 0;
+    EXPECT_EQ("", engine->importAudioFile(writeWav(folder, "zero", 2000), -1, {}));
+}
+
+TEST(UserSampleImport, MetadataLoopGetsItsCrossfadeAndStaysInsideTheSource)
+{
+    ScopedHome home("import-loop");
+    const auto folder = scratchFolder("import-loop");
+    juce::StringPairArray loop;
+    loop.set("NumSampleLoops", "1");
+    loop.set("Loop0Start", "1000");
+    loop.set("Loop0End", "1999");
+    loop.set("Loop0Type", "0");
+    auto engine = makeEngine();
+    engine->getImport().detectRoot = 0;
+    ASSERT_EQ("", engine->importAudioFile(writeWav(folder, "Looped", 4000, loop), -1, {}));
+    const auto& z = engine->getZone(0, 0);
+    EXPECT_EQ(1, z.loopOn);
+    EXPECT_EQ(1000, z.loopStart);
+    EXPECT_EQ(2000, z.end);
+    EXPECT_EQ(50, z.crossfadeLength);
+
+    // A loop named past the end of the audio is brought back inside it.
+    loop.set("Loop0Start", "100");
+    loop.set("Loop0End", "900000");
+    auto far = makeEngine();
+    far->getImport().detectRoot = 0;
+    ASSERT_EQ("", far->importAudioFile(writeWav(folder, "Far", 4000, loop), -1, {}));
+    EXPECT_EQ(4000, far->getZone(0, 0).end);
+
+    // A cancel before the first slice adds nothing.
+    auto cancelled = makeEngine();
+    EXPECT_EQ("", cancelled->importAudioFile(writeWav(folder, "Stop", 4000), -1, [](float) { return true; }));
+    EXPECT_EQ(0, cancelled->getVariation(0).prop.zoneCount);
+}

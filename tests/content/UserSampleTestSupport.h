@@ -1,0 +1,56 @@
+#pragma once
+
+#include "AudioFileTestSupport.h"
+#include "content/samples/SampleEditorEngine.h"
+#include "content/samples/UserSampleLibrary.h"
+#include "support/TestSupport.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Tarq::test
+{
+inline std::unique_ptr<SampleEditorEngine> makeEngine()
+{
+    return std::make_unique<SampleEditorEngine>(
+        [](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
+}
+
+// A sample document Name/Name.sample in the user's "User Samples" with a sine WAV beside it.
+struct UserSampleFixture
+{
+    explicit UserSampleFixture(const juce::String& name, int channels = 1, int frames = 44100, double rate = 44100.0,
+                               const juce::StringPairArray& metadata = {})
+        : home(name), engine(makeEngine())
+    {
+        folder = OSHelpers::Samples::getSampleFolder("User Samples").getChildFile(name);
+        folder.createDirectory();
+        wav = folder.getChildFile(name + ".wav");
+        juce::WavAudioFormat format;
+        writeAudioFile(wav, format, channels, frames, rate, metadata,
+                       [](int c, int i) { return (c == 0 ? 0.5f : -0.25f) * float(std::sin(i * 0.0627)); });
+        engine->setFile(folder.getChildFile(name + ".sample"));
+    }
+
+    // Adds a zone over the whole WAV with the given root, enabled.
+    SAMPLE_PRESET& addZone(int variation, int root, int start = 0, int end = -1)
+    {
+        auto& v = engine->getVariation(variation);
+        auto& z = v.zones[v.prop.zoneCount++];
+        z.setSourceName(wav.getFileName());
+        engine->getSourceBuffer(wav.getFileName());
+        z.sampleRate = engine->getSourceInfo(wav.getFileName()).sampleRate;
+        z.start = start;
+        z.end = end < 0 ? engine->getSourceBuffer(wav.getFileName())->getNumSamples() : end;
+        z.loopStart = z.start;
+        z.rootKey = root;
+        auto& props = engine->getProps();
+        props.variationCount = u8(std::max<int>(props.variationCount, variation + 1));
+        return z;
+    }
+
+    ScopedHome home;
+    std::unique_ptr<SampleEditorEngine> engine;
+    juce::File folder, wav;
+};
+} // namespace Tarq::test
