@@ -1,9 +1,10 @@
 # Debian's JUCE is "+ds": its bundled codecs are stripped, so the system libraries are linked.
+# libcurl is the OpenSSL flavour (installed with JUCE in one apt call so the GnuTLS one is not pulled in).
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(ORVEL_SYS REQUIRED IMPORTED_TARGET
-    zlib flac vorbis vorbisenc vorbisfile ogg sleef samplerate libxxhash fftw3f)
+    zlib flac vorbis vorbisenc vorbisfile ogg sleef samplerate libxxhash fftw3f libcurl)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 

@@ -69,6 +69,11 @@ juce::File logFolder()
     return xdgFolder("XDG_STATE_HOME", ".local/state", "state").getChildFile("Tarq").getChildFile("Logs");
 }
 
+juce::File diagnosticReportsFolder()
+{
+    return xdgFolder("XDG_STATE_HOME", ".local/state", "state").getChildFile("DiagnosticReports");
+}
+
 juce::File contentRootFolder()
 {
     return sharedDocumentsFolder().getChildFile("Tarq").getChildFile("orvel");

@@ -14,4 +14,5 @@ juce::File cacheFolder();
 juce::File logFolder();
 juce::File contentRootFolder();            // sharedDocumentsFolder()/Tarq/orvel
 juce::File runtimeFolder();                // per-user folder for sockets: XDG_RUNTIME_DIR/Tarq
+juce::File diagnosticReportsFolder();      // stands for the system's crash-report folder
 } // namespace Tarq::Paths
