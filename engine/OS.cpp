@@ -124,6 +124,8 @@ void OS::registerModules()
     addModule(&mainModulation.vibratoLfo);
     for (auto& lfo : mainModulation.mainLfos)
         addModule(&lfo);
+    addEffect(&subsonicPre, "subsonic-pre");
+    addEffect(&subsonicPost, "subsonic-post");
     registerVoiceModules();
 }
 

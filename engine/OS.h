@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/CutSubsonic.h"
 #include "dsp/effects/FxChain.h"
 #include "dsp/modules/CModSource_LFO.h"
 #include "dsp/modules/LayerDSP.h"
@@ -362,6 +363,8 @@ public:
     bool visualisersEnabled = false;
     Tarq::LayerDSP layers[Tarq::kNumLayers];
     Tarq::FxChain fxChains[kNumFxChains];
+    // The render runs subsonicPre over the mix before the main chain; subsonicPost takes only the engine's calls.
+    Tarq::fx::CutSubsonic subsonicPre, subsonicPost;
     Tarq::u8 tickStamp = 255;
     Tarq::i32 generatorRenderCount = 0;
     Tarq::u64 activeOscillatorMask = 0;

@@ -167,6 +167,7 @@ void OS::render(f32** outputs, i32 n)
         addInto(outputs[0], groupPair(g)[0], n);
         addInto(outputs[1], groupPair(g)[1], n);
     }
+    subsonicPre.process(outputs, n);
     if (preset.fxGroups[kMainFxGroup].properties.active != 0)
         fxChains[kMainFxGroup].process(outputs, n, false, tempo);
 }

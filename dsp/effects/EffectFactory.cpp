@@ -12,6 +12,7 @@
 #include "dsp/effects/AAAnalogFXWrapper.h"
 #include "dsp/effects/AAPhaser.h"
 #include "dsp/effects/Analyzer.h"
+#include "dsp/effects/BucketDelay.h"
 #include "dsp/effects/Chorus.h"
 #include "dsp/effects/Compressor.h"
 #include "dsp/effects/Degrader.h"
@@ -25,6 +26,7 @@
 #include "dsp/effects/Fuzzer.h"
 #include "dsp/effects/Gate.h"
 #include "dsp/effects/Glitch.h"
+#include "dsp/effects/Impulse.h"
 #include "dsp/effects/KesmoDistWrapper.h"
 #include "dsp/effects/LMH_Equalizer.h"
 #include "dsp/effects/Limiter.h"
@@ -33,7 +35,6 @@
 #include "dsp/effects/Noise.h"
 #include "dsp/effects/OttCompressor.h"
 #include "dsp/effects/Particle.h"
-#include "dsp/effects/PassThroughEffect.h"
 #include "dsp/effects/Phaser.h"
 #include "dsp/effects/Puncher.h"
 #include "dsp/effects/Razor.h"
@@ -60,11 +61,6 @@ std::unique_ptr<IEffect> none()
 {
     return {};
 }
-// Not built yet: audio passes unchanged, parameters are kept.
-std::unique_ptr<IEffect> passThrough()
-{
-    return std::make_unique<PassThroughEffect>();
-}
 std::unique_ptr<IEffect> vinylizer()
 {
     // Each thread that builds engines draws the vinylizers' noise seeds from its own state.
@@ -88,7 +84,7 @@ using AnalogPhaser2 = Analog<VFX_Phaser<float>, VFX_Phaser<float>::aaPhaser>;
 using AnalogCompressor =
     Analog<VFX_AnalogPeakCompressor<float>, VFX_AnalogPeakCompressor<float>::aaAnalogPeakCompressor>;
 
-// Every slot kind and insert type in one place; passThrough marks what is still to come.
+// Every slot kind and insert type in one place; none marks the kinds the chain runs without a member effect.
 constexpr Maker kChainMakers[FXId::kCount] = {
     none,                // 0 insert1 (InsertFx)
     none,                // 1 insert2 (InsertFx)
@@ -100,7 +96,7 @@ constexpr Maker kChainMakers[FXId::kCount] = {
     make<Equalizer>,     // 7 eq4
     make<Delay>,         // 8 delay (5 s capacity)
     make<ReverbWrapper>, // 9 reverb
-    passThrough,         // 10 impulse
+    make<Impulse>,       // 10 impulse
     none,                // 11 insert3 (InsertFx)
     none,                // 12 insert4 (InsertFx)
     none,                // 13 insert5 (InsertFx)
@@ -110,7 +106,7 @@ constexpr Maker kChainMakers[FXId::kCount] = {
     make<Follower>,      // 17 follower
     make<Ducker>,        // 18 ducker
     vinylizer,           // 19 vinylizer
-    passThrough,         // 20 bucket delay
+    make<BucketDelay>,   // 20 bucket delay
     make<VowelFilter>,   // 21 vowel filter
     make<Particle>,      // 22 particle
     sixBandEq,           // 23 hex eq
@@ -165,12 +161,12 @@ std::unique_ptr<IEffect> makeInsertEffect(int type)
 
 bool isChainEffectBuilt(int fxId) noexcept
 {
-    return fxId >= 0 && fxId < FXId::kCount && kChainMakers[fxId] != passThrough && kChainMakers[fxId] != none;
+    return fxId >= 0 && fxId < FXId::kCount && kChainMakers[fxId] != none;
 }
 
 bool isInsertEffectBuilt(int type) noexcept
 {
-    return type >= 0 && type < 31 && kInsertMakers[type] != passThrough;
+    return type >= 0 && type < 31;
 }
 } // namespace EffectFactory
 } // namespace Tarq::fx

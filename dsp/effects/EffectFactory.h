@@ -6,8 +6,7 @@
 
 namespace Tarq::fx
 {
-// Builds the effect behind a chain slot kind (FXId) or an insert type (0 to 30). A kind whose effect does not
-// exist yet gets a pass-through effect; the table in the source file says which.
+// Builds the effect behind a chain slot kind (FXId) or an insert type (0 to 30).
 namespace EffectFactory
 {
 // Null for the filter slot (a module) and the insert slots (the chain's InsertFx) and outside 0 to 23.

@@ -2,6 +2,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/IEffect.h"
+#include "dsp/effects/ImpulseData.h"
 #include "dsp/effects/InsertFx.h"
 #include "dsp/modules/CFilter_Butterworth.h"
 #include "dsp/modules/CModSource_LFO.h"
@@ -31,6 +32,7 @@ class Delay;
 class Ducker;
 class Follower;
 class Glitch;
+class Impulse;
 class MultiBandEQ;
 class ReverbWrapper;
 class Vinylizer;
@@ -151,9 +153,12 @@ class FxChain
     void applyGlitchPreset();
     void applyFollowerPreset();
 
-    // Impulse of the convolution slot.
+    // Impulse of the convolution slot: a factory ".imp" file in the folder, else a user sample named
+    // folder + "/" + sample. Off the audio thread.
     void loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate);
+    void loadUserImpulse(const IMPULSE_PRESET& record, float sampleRate);
     void buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate);
+    ImpulseData impulseData;
     // The impulse the chain was last asked to load, and how often its response was built (undo reads these).
     juce::String impulseName;
     int impulseResponseRevision = 0;
@@ -222,6 +227,7 @@ class FxChain
     fx::Delay* delay = nullptr;
     fx::ReverbWrapper* reverb = nullptr;
     fx::Glitch* glitch = nullptr;
+    fx::Impulse* impulse = nullptr;
     fx::Follower* follower = nullptr;
     fx::Ducker* ducker = nullptr;
     fx::Vinylizer* vinylizer = nullptr;

@@ -1,4 +1,5 @@
 #include "dsp/effects/Analyzer.h"
+#include "dsp/effects/BucketDelay.h"
 #include "dsp/effects/Compressor.h"
 #include "dsp/effects/CutSubsonic.h"
 #include "dsp/effects/Degrader.h"
@@ -9,6 +10,7 @@
 #include "dsp/effects/Fuzzer.h"
 #include "dsp/effects/Gate.h"
 #include "dsp/effects/Glitch.h"
+#include "dsp/effects/Impulse.h"
 #include "dsp/effects/KesmoDistWrapper.h"
 #include "dsp/effects/LMH_Equalizer.h"
 #include "dsp/effects/Limiter.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -39,6 +42,19 @@ using namespace Tarq::fx;
 namespace
 {
 std::uint32_t vinylRandom = 0x2468ace0u;
+
+// A convolution reverb with a decaying noise impulse in place (its impulse survives the later allocate).
+std::unique_ptr<Tarq::IEffect> impulseWithResponse()
+{
+    auto fx = std::make_unique<Impulse>();
+    fx->setSampleRate(kRate);
+    fx->allocate();
+    auto h = FilterTest::noise(6000, 1.0f, 21).left;
+    for (size_t i = 0; i < h.size(); ++i)
+        h[i] *= std::exp(-float(i) / 1500.0f);
+    fx->setImpulse(h.data(), h.data(), int(h.size()));
+    return fx;
+}
 
 struct Entry
 {
@@ -81,6 +97,9 @@ TEST(EffectExtremes, FullScaleNoiseAtEveryParameterExtreme)
         {"vinylizer", [] { return std::make_unique<Vinylizer>(vinylRandom); }, 23, 20.0f},
         {"particle", [] { return std::make_unique<Particle>(); }, 16, 8.0f},
         {"puncher", [] { return std::make_unique<Puncher>(); }, 5, 4.0f},
+        // +24 dB of gain and of both EQ bands on a 6,000-sample noise impulse.
+        {"impulse", impulseWithResponse, 11, 1e5f},
+        {"bucket delay", [] { return std::make_unique<BucketDelay>(); }, 10, 20.0f},
     };
     for (const auto& e : effects)
         for (float v : {0.0f, 1.0f})

@@ -300,3 +300,24 @@ TEST(TickRender, PlayingAllocatesNothing)
         EXPECT_EQ(allocations, 0) << "slot kind " << int(kind);
     }
 }
+
+// The engine's two subsonic filters get its rate through the effect list; only "subsonic-pre" hears the mix,
+// ahead of the main chain.
+TEST(TickRender, SubsonicPreFilterRunsOnTheMix)
+{
+    Engine t;
+    EXPECT_TRUE(t.os.subsonicPre.isAllocated());
+    EXPECT_TRUE(t.os.subsonicPost.isAllocated());
+    EXPECT_EQ(t.os.subsonicPre.getSampleRate(), t.os.getInternalRate());
+    makeSynthSlot(t, kOscWavetable);
+    const auto x = renderNote(t, 60, 4096);
+    ASSERT_GT(TestAudio::peak(x.data(), int(x.size())), 0.01f);
+    float pre = 0.0f, post = 0.0f;
+    for (int k = 0; k < 8; ++k)
+    {
+        pre = std::max(pre, std::fabs(t.os.subsonicPre.state[k]));
+        post = std::max(post, std::fabs(t.os.subsonicPost.state[k]));
+    }
+    EXPECT_GT(pre, 0.0f);
+    EXPECT_EQ(post, 0.0f);
+}
