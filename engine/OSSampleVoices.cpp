@@ -187,11 +187,10 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
     const float shared[5] = {float(osc.drive) / 127.0f, float(osc.asymmetry) / 127.0f, float(osc.fold) / 127.0f,
                              float(osc.amDepth) / 127.0f, float(osc.amRate) / 2400.0f};
-    const float voicePost[5] = {M4(VD::oscillatorOwn("Drv"), VD::layerOwn("Drv")),
-                                M4(VD::oscillatorOwn("Asymdrv"), VD::layerOwn("Asymdrv")),
-                                M4(VD::oscillatorOwn("Fold"), VD::layerOwn("Fold")),
-                                M4(VD::oscillatorOwn("AmDpt"), VD::layerOwn("AmDpt")),
-                                M4(VD::oscillatorOwn("AmTun"), VD::layerOwn("AmTun"))};
+    const float voicePost[5] = {
+        M4(VD::oscillatorOwn("Drv"), VD::layerOwn("Drv")), M4(VD::oscillatorOwn("Asymdrv"), VD::layerOwn("Asymdrv")),
+        M4(VD::oscillatorOwn("Fold"), VD::layerOwn("Fold")), M4(VD::oscillatorOwn("AmDpt"), VD::layerOwn("AmDpt")),
+        M4(VD::oscillatorOwn("AmTun"), VD::layerOwn("AmTun"))};
     const float mVol = M2(VD::oscillatorOwn("Vol")), mPan = M2(VD::oscillatorOwn("Pan"));
     const bool push = slot.settingsStamp != tickStamp;
     slot.settingsStamp = tickStamp;
@@ -213,8 +212,8 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
             g.setVoiceParameter(4 + i, vi, voicePost[i]);
     };
 
-    auto player = [&](CGenerator_SamplePlayer* g, float pitch, bool settings, float volume, float gain,
-                      float volumeSum) noexcept
+    auto player =
+        [&](CGenerator_SamplePlayer* g, float pitch, bool settings, float volume, float gain, float volumeSum) noexcept
     {
         if (g == nullptr) return;
         if (tempoCard)
@@ -224,14 +223,29 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         if (!settings) return;
         if (push)
         {
-            const float values[] = {volume, pan0, shared[0], shared[1], shared[2], shared[3], shared[4],
-                                    float(osc.unisonDetune) / 127.0f, float(osc.unisonWidth) / 127.0f};
+            const float values[] = {volume,
+                                    pan0,
+                                    shared[0],
+                                    shared[1],
+                                    shared[2],
+                                    shared[3],
+                                    shared[4],
+                                    float(osc.unisonDetune) / 127.0f,
+                                    float(osc.unisonWidth) / 127.0f};
             static constexpr int indices[] = {0, 1, 7, 8, 9, 10, 11, 5, 6};
             for (size_t i = 0; i < std::size(indices); ++i)
                 g->setParameter(indices[i], values[i]);
         }
-        const float sums[] = {gain, volumeSum, mPan, M2(VD::oscillatorOwn("UniDet")), M2(VD::oscillatorOwn("UniWdt")),
-                              voicePost[0], voicePost[1], voicePost[2], voicePost[3], voicePost[4]};
+        const float sums[] = {gain,
+                              volumeSum,
+                              mPan,
+                              M2(VD::oscillatorOwn("UniDet")),
+                              M2(VD::oscillatorOwn("UniWdt")),
+                              voicePost[0],
+                              voicePost[1],
+                              voicePost[2],
+                              voicePost[3],
+                              voicePost[4]};
         static constexpr int indices[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
         for (size_t i = 0; i < std::size(indices); ++i)
             g->setVoiceParameter(indices[i], vi, sums[i]);
@@ -246,14 +260,17 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         g->setNote(vi, p);
         if (push)
         {
-            const float values[] = {vol, pan0, shared[0], float(osc.timestretchFactor), float(osc.timestretchOrder),
-                                    shared[1], shared[2], shared[3], shared[4]};
+            const float values[] = {
+                vol,       pan0,      shared[0], float(osc.timestretchFactor), float(osc.timestretchOrder), shared[1],
+                shared[2], shared[3], shared[4]};
             for (int i = 0; i < 9; ++i)
                 g->setParameter(i, values[i]);
         }
-        const float sums[] = {gMain, mVol, mPan, 0.0f,
+        const float sums[] = {gMain,        mVol,
+                              mPan,         0.0f,
                               voicePost[0], 36.0f * M4(VD::oscillatorOwn("TsFact"), VD::layerOwn("TsFact")),
-                              voicePost[1], voicePost[2], voicePost[3], voicePost[4]};
+                              voicePost[1], voicePost[2],
+                              voicePost[3], voicePost[4]};
         for (int i = 0; i < 10; ++i)
             if (i != 3) g->setVoiceParameter(i, vi, sums[i]);
     }
@@ -276,7 +293,7 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         if (push)
         {
             g->setParameter(7, float(c.density));
-            const i8 bytes[] = {c.grainLength,       c.grainShape,      c.pitchVariation,    c.octaveVariationChance,
+            const i8 bytes[] = {c.grainLength,      c.grainShape,      c.pitchVariation,    c.octaveVariationChance,
                                 c.balanceVariation, c.volumeVariation, c.positionVariation, c.reverseChance};
             for (int i = 0; i < 8; ++i)
                 g->setParameter(8 + i, float(bytes[i]) / 127.0f);

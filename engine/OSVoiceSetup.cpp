@@ -113,15 +113,10 @@ void OS::refreshVoiceSetup()
             o.vaOctave->setShape(shapeOf(preset.oscNames[k]));
         }
         o.synthesis = isSynthType(osc.type) ? 1 : 0;
-        // Sample-based slots also need loaded zones; their random starts draw from the engine's generator.
+        // Sample-based slots also need loaded zones.
         const bool playable = o.synthesis != 0 ? o.hasSynthGenerator()
                                                : o.hasSampleGenerator() && o.zoneCountOf(0) > 0 && !o.keyMap.empty();
         o.ready = hasContent && playable && o.loadStatus.load() == 0 ? 1 : 0;
-        for (auto* g : {static_cast<SampleGeneratorBase*>(o.sampleMain.get()), static_cast<SampleGeneratorBase*>(o.sampleOctave.get()),
-                        static_cast<SampleGeneratorBase*>(o.timestretch.get()), static_cast<SampleGeneratorBase*>(o.cloud.get()),
-                        static_cast<SampleGeneratorBase*>(o.grain.get()), static_cast<SampleGeneratorBase*>(o.retroMain.get()),
-                        static_cast<SampleGeneratorBase*>(o.retroSecond.get())})
-            if (g != nullptr) g->setNoiseGenerator(&random);
     }
 
     for (int L = 0; L < kNumLayers; ++L)

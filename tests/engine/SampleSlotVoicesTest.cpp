@@ -80,32 +80,22 @@ double semitones(double hz, int n)
     return hz * std::exp2(n / 12.0);
 }
 
-// The left channel of a held note after its first 0.1 s.
-std::vector<float> renderHeld(Engine& t, int note, int velocity, int samples)
-{
-    t.noteOn(note, velocity);
-    juce::AudioBuffer<float> b(2, 441);
-    juce::MidiBuffer midi;
-    std::vector<float> left;
-    while (int(left.size()) < 4410 + samples)
-    {
-        b.clear();
-        t.processor->processBlock(b, midi);
-        left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
-    }
-    return {left.begin() + 4410, left.begin() + 4410 + samples};
-}
-
 const char* kindName(u8 kind)
 {
     switch (kind)
     {
-    case kOscSample: return "sample player";
-    case kOscTimestretch: return "time-stretch";
-    case kOscRetro: return "retro";
-    case kOscCloud: return "cloud";
-    case kOscGrain: return "grain";
-    default: return "?";
+    case kOscSample:
+        return "sample player";
+    case kOscTimestretch:
+        return "time-stretch";
+    case kOscRetro:
+        return "retro";
+    case kOscCloud:
+        return "cloud";
+    case kOscGrain:
+        return "grain";
+    default:
+        return "?";
     }
 }
 
@@ -138,7 +128,7 @@ TEST(SampleSlotVoices, EveryKindPlaysItsZoneAtTheNotesPitch)
         SampleSlot slot(t, c.kind, c.zones);
         ASSERT_EQ(t.os.oscillators[0].ready, 1);
         ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1);
-        const auto x = renderHeld(t, c.note, 100, 8192);
+        const auto x = t.heldNote(c.note, 100, 8192);
         ASSERT_EQ(t.voiceCount(), 1);
         EXPECT_TRUE(TestAudio::allFinite(x.data(), int(x.size())));
         EXPECT_GT(TestAudio::peak(x.data(), int(x.size())), 0.01f);
@@ -159,12 +149,13 @@ TEST(SampleSlotVoices, ZoneChoiceFollowsVariationShiftOctaveAndTempo)
     };
     auto variationMode = [](int mode) { return [mode](OS& os) { os.preset.osc[0].variation = i8(mode); }; };
     const Case cases[] = {
-        {"zone shift +1 plays the next zone", kSplit,
-         [](OS& os) { os.preset.osc[0].variationShiftValue = 1; }, 60, 100, semitones(kHighHz, -12)},
-        {"zone shift -1 stays on the first zone", kSplit,
-         [](OS& os) { os.preset.osc[0].variationShiftValue = -1; }, 60, 100, kLowHz},
+        {"zone shift +1 plays the next zone", kSplit, [](OS& os) { os.preset.osc[0].variationShiftValue = 1; }, 60, 100,
+         semitones(kHighHz, -12)},
+        {"zone shift -1 stays on the first zone", kSplit, [](OS& os) { os.preset.osc[0].variationShiftValue = -1; }, 60,
+         100, kLowHz},
         {"octave instance plays the zone 12 keys up an octave higher", kSplit,
-         [](OS& os) {
+         [](OS& os)
+         {
              os.preset.osc[0].volume = 0;
              os.preset.osc[0].octaveUpOn = 1;
              os.preset.osc[0].octaveUpVolume = 127;
@@ -174,16 +165,22 @@ TEST(SampleSlotVoices, ZoneChoiceFollowsVariationShiftOctaveAndTempo)
         {"variation by velocity, loud", kTwoVariations, variationMode(4), 60, 127, kHighHz},
         {"falling variation by velocity, loud", kTwoVariations, variationMode(7), 60, 127, kLowHz},
         {"fixed first variation", kTwoVariations, variationMode(2), 60, 127, kLowHz},
-        {"an empty variation is passed over", {{0, 0, 127, 60, 98}, {2, 0, 127, 60, 70}}, variationMode(4), 60, 70,
+        {"an empty variation is passed over",
+         {{0, 0, 127, 60, 98}, {2, 0, 127, 60, 70}},
+         variationMode(4),
+         60,
+         70,
          kHighHz},
         {"tempo card: a 60 BPM sample at 120 BPM plays twice as fast at any key", kOneZone,
-         [](OS& os) {
+         [](OS& os)
+         {
              os.preset.osc[0].pitchOn = 1;
              os.preset.osc[0].bpm = 60;
          },
          50, 100, 2.0 * kLowHz},
         {"tempo card with a sample tempo of 0 follows the note", kOneZone,
-         [](OS& os) {
+         [](OS& os)
+         {
              os.preset.osc[0].pitchOn = 1;
              os.preset.osc[0].bpm = 0;
          },
@@ -194,7 +191,7 @@ TEST(SampleSlotVoices, ZoneChoiceFollowsVariationShiftOctaveAndTempo)
         SCOPED_TRACE(c.name);
         Engine t;
         SampleSlot slot(t, kOscSample, c.zones, c.edit);
-        const auto x = renderHeld(t, c.note, c.velocity, 8192);
+        const auto x = t.heldNote(c.note, c.velocity, 8192);
         ASSERT_EQ(t.voiceCount(), 1);
         ASSERT_TRUE(TestAudio::allFinite(x.data(), int(x.size())));
         ASSERT_GT(TestAudio::peak(x.data(), int(x.size())), 0.01f);
@@ -267,26 +264,26 @@ TEST(SampleSlotVoices, KeyAndVelocityRangesAndMissingZonesStartNothing)
     };
     const std::vector<ZoneSpec> lowKeysOnly = {{0, 0, 63, 60, 98}};
     const Case cases[] = {
-        {"inside the ranges", kOneZone, 60, 100, true},
-        {"velocity below the range", kOneZone, 60, 40, false},
-        {"key above the range", kOneZone, 90, 100, false},
-        {"no zone for the key", lowKeysOnly, 70, 100, false},
+        {"inside the ranges", kOneZone, 60, 100, true},    {"velocity below the range", kOneZone, 60, 40, false},
+        {"key above the range", kOneZone, 90, 100, false}, {"no zone for the key", lowKeysOnly, 70, 100, false},
         {"zone for the key", lowKeysOnly, 50, 100, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         Engine t;
-        SampleSlot slot(t, kOscSample, c.zones, [](OS& os) {
-            OSC_PRESET& o = os.preset.osc[0];
-            o.rangesOn = 1;
-            o.keyLow = 0;
-            o.keyHigh = 80;
-            o.velocityLow = 64;
-            o.velocityHigh = 127;
-            o.keyFadeIn = o.keyFadeOut = o.velocityFadeIn = o.velocityFadeOut = 0;
-        });
-        const auto x = renderHeld(t, c.note, c.velocity, 2048);
+        SampleSlot slot(t, kOscSample, c.zones,
+                        [](OS& os)
+                        {
+                            OSC_PRESET& o = os.preset.osc[0];
+                            o.rangesOn = 1;
+                            o.keyLow = 0;
+                            o.keyHigh = 80;
+                            o.velocityLow = 64;
+                            o.velocityHigh = 127;
+                            o.keyFadeIn = o.keyFadeOut = o.velocityFadeIn = o.velocityFadeOut = 0;
+                        });
+        const auto x = t.heldNote(c.note, c.velocity, 2048);
         EXPECT_EQ(t.voiceCount(), c.sounds ? 1 : 0);
         EXPECT_EQ(TestAudio::peak(x.data(), int(x.size())) > 0.01f, c.sounds);
     }
@@ -298,7 +295,8 @@ TEST(SampleSlotVoices, TimeStretchersComeBackWhenVoicesEndOrThePoolIsReset)
     SampleSlot slot(t, kOscTimestretch, kOneZone);
     TimestretchingGenerator& ts = *t.os.oscillators[0].timestretch;
     ASSERT_EQ(int(ts.engines.size()), TimestretchingGenerator::kNumEngines);
-    auto inUse = [&ts] {
+    auto inUse = [&ts]
+    {
         int n = 0;
         for (const auto& e : ts.engines)
             n += e.inUse ? 1 : 0;
@@ -324,7 +322,7 @@ TEST(SampleSlotVoices, TimeStretchersComeBackWhenVoicesEndOrThePoolIsReset)
     t.os.releaseLayerVoices(0);
     for (int i = 0; i < 8; ++i)
         t.noteOff(48 + i);
-    const auto x = renderHeld(t, 60, 100, 4096);
+    const auto x = t.heldNote(60, 100, 4096);
     ASSERT_EQ(t.voiceCount(), 1);
     EXPECT_GT(TestAudio::peak(x.data(), int(x.size())), 0.01f) << "a note after the reset sounds";
 }
@@ -351,30 +349,22 @@ TEST(SampleSlotVoices, PlayingAllocatesNothing)
     {
         SCOPED_TRACE(kindName(kind));
         Engine t;
-        SampleSlot slot(t, kind, kSplit, [](OS& os) {
-            os.preset.osc[0].octaveUpOn = 1;
-            os.preset.osc[0].variation = 0;
-            os.preset.osc[0].variationShiftMode = 1;
-            os.preset.osc[0].variationShiftValue = 1;
-        });
-        juce::AudioBuffer<float> b(2, 441);
+        SampleSlot slot(t, kind, kSplit,
+                        [](OS& os)
+                        {
+                            os.preset.osc[0].octaveUpOn = 1;
+                            os.preset.osc[0].variation = 0;
+                            os.preset.osc[0].variationShiftMode = 1;
+                            os.preset.osc[0].variationShiftValue = 1;
+                        });
         std::vector<juce::MidiBuffer> script(40);
         for (int i = 0; i < 12; ++i)
             script[size_t(i)].addEvent(juce::MidiMessage::noteOn(1, 40 + 3 * i, juce::uint8(60 + 5 * i)), i * 30);
         for (int i = 0; i < 12; ++i)
             script[size_t(20 + i)].addEvent(juce::MidiMessage::noteOff(1, 40 + 3 * i), 0);
         t.blocks(2);
-        long allocations = 0;
         int most = 0;
-        for (auto& midi : script)
-        {
-            b.clear();
-            AllocationCounter counter;
-            t.processor->processBlock(b, midi);
-            allocations += counter.count;
-            most = std::max(most, int(t.os.generatorRenderCount));
-        }
-        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(t.allocationsWhilePlaying(script, [&] { most = std::max(most, int(t.os.generatorRenderCount)); }), 0);
         EXPECT_GE(most, 8) << "the notes were heard";
     }
 }
