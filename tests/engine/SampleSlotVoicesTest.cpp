@@ -253,6 +253,38 @@ TEST(SampleSlotVoices, CyclingVariationModesStayInRange)
     EXPECT_EQ(o.sampleMain->getVoiceZone(v->index), o.zoneAt(2, 0));
 }
 
+TEST(SampleSlotVoices, ZoneShiftModesStayInsideTheVariation)
+{
+    // Three zones side by side; key 60 lies in the middle one.
+    const std::vector<ZoneSpec> three = {{0, 0, 40, 30, 98}, {0, 41, 80, 60, 70}, {0, 81, 127, 90, 49}};
+    auto zonesPlayed = [&](int mode, int amount, int notes)
+    {
+        Engine t;
+        SampleSlot slot(t, kOscSample, three, [&](OS& os) {
+            os.preset.osc[0].variationShiftMode = i8(mode);
+            os.preset.osc[0].variationShiftValue = i8(amount);
+        });
+        const ORVEL_OSCILLATOR& o = t.os.oscillators[0];
+        std::vector<int> played;
+        for (int i = 0; i < notes; ++i)
+        {
+            NoteVoice* v = t.os.startVoice(&t.os.layerTracker(0), 0, 60, 100, 0);
+            played.push_back(v != nullptr ? o.zoneIndexOf(0, o.sampleMain->getVoiceZone(v->index)) : -2);
+        }
+        return played;
+    };
+    EXPECT_EQ(zonesPlayed(2, 1, 5), (std::vector<int>{0, 1, 2, 0, 1})) << "the counter runs from -1 to +1";
+    EXPECT_EQ(zonesPlayed(2, 3, 4), (std::vector<int>{0, 0, 0, 1})) << "shifts past the ends are clamped";
+    EXPECT_EQ(zonesPlayed(0, 5, 1), (std::vector<int>{2}));
+    const auto random = zonesPlayed(1, 1, 40);
+    for (size_t i = 0; i < random.size(); ++i)
+    {
+        ASSERT_GE(random[i], 0);
+        ASSERT_LE(random[i], 2);
+        if (i > 0) EXPECT_NE(random[i], random[i - 1]) << "a random shift never repeats the last one";
+    }
+}
+
 TEST(SampleSlotVoices, KeyAndVelocityRangesAndMissingZonesStartNothing)
 {
     struct Case
