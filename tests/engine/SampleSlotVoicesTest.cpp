@@ -21,7 +21,7 @@ namespace
 constexpr int kLength = 4410;
 constexpr double kLowHz = 44100.0 / 98.0, kHighHz = 44100.0 / 70.0;
 
-struct ZoneSpec
+struct ZoneLayout
 {
     int variation;
     int lowKey, highKey, rootKey;
@@ -33,7 +33,7 @@ struct SampleSlot
 {
     std::vector<std::unique_ptr<StereoTestZone>> audio;
 
-    SampleSlot(Engine& t, u8 kind, const std::vector<ZoneSpec>& specs, const std::function<void(OS&)>& edit = {})
+    SampleSlot(Engine& t, u8 kind, const std::vector<ZoneLayout>& layouts, const std::function<void(OS&)>& edit = {})
     {
         OS& os = t.os;
         os.preset.osc[0].type = kind;
@@ -49,10 +49,10 @@ struct SampleSlot
         os.rebuildOscillatorGenerators(0);
         ORVEL_OSCILLATOR& slot = os.oscillators[0];
         int variations = 0;
-        for (const auto& s : specs)
+        for (const auto& s : layouts)
             variations = std::max(variations, s.variation + 1);
         slot.setVariationCount(variations);
-        for (const auto& s : specs)
+        for (const auto& s : layouts)
         {
             audio.push_back(std::make_unique<StereoTestZone>(kLength, TestAudio::sineFrames(s.period), false, true));
             SampleZone z = audio.back()->zone;
@@ -69,11 +69,11 @@ struct SampleSlot
     }
 };
 
-const std::vector<ZoneSpec> kOneZone = {{0, 0, 127, 60, 98}};
+const std::vector<ZoneLayout> kOneZone = {{0, 0, 127, 60, 98}};
 // Keys up to 63 play the 450 Hz zone at root 60, keys from 64 the 630 Hz zone at root 72.
-const std::vector<ZoneSpec> kSplit = {{0, 0, 63, 60, 98}, {0, 64, 127, 72, 70}};
+const std::vector<ZoneLayout> kSplit = {{0, 0, 63, 60, 98}, {0, 64, 127, 72, 70}};
 // Two variations of one zone each: 450 Hz and 630 Hz, both at root 60.
-const std::vector<ZoneSpec> kTwoVariations = {{0, 0, 127, 60, 98}, {1, 0, 127, 60, 70}};
+const std::vector<ZoneLayout> kTwoVariations = {{0, 0, 127, 60, 98}, {1, 0, 127, 60, 70}};
 
 double semitones(double hz, int n)
 {
@@ -107,7 +107,7 @@ TEST(SampleSlotVoices, EveryKindPlaysItsZoneAtTheNotesPitch)
     struct Case
     {
         u8 kind;
-        const std::vector<ZoneSpec>& zones;
+        const std::vector<ZoneLayout>& zones;
         int note;
         double hz;
         double tolerance;
@@ -142,7 +142,7 @@ TEST(SampleSlotVoices, ZoneChoiceFollowsVariationShiftOctaveAndTempo)
     struct Case
     {
         const char* name;
-        const std::vector<ZoneSpec>& zones;
+        const std::vector<ZoneLayout>& zones;
         std::function<void(OS&)> edit;
         int note, velocity;
         double hz;
@@ -203,7 +203,7 @@ TEST(SampleSlotVoices, ZoneChoiceFollowsVariationShiftOctaveAndTempo)
 TEST(SampleSlotVoices, VelocityModesNeverPickPastTheLastVariation)
 {
     // Three variations; the voice's zone tells which one was picked.
-    const std::vector<ZoneSpec> three = {{0, 0, 127, 60, 98}, {1, 0, 127, 60, 70}, {2, 0, 127, 60, 49}};
+    const std::vector<ZoneLayout> three = {{0, 0, 127, 60, 98}, {1, 0, 127, 60, 70}, {2, 0, 127, 60, 49}};
     struct Case
     {
         int mode, velocity, variation;
@@ -224,7 +224,7 @@ TEST(SampleSlotVoices, VelocityModesNeverPickPastTheLastVariation)
 
 TEST(SampleSlotVoices, CyclingVariationModesStayInRange)
 {
-    const std::vector<ZoneSpec> three = {{0, 0, 127, 60, 98}, {1, 0, 127, 60, 70}, {2, 0, 127, 60, 49}};
+    const std::vector<ZoneLayout> three = {{0, 0, 127, 60, 98}, {1, 0, 127, 60, 70}, {2, 0, 127, 60, 49}};
     struct Case
     {
         int mode;
@@ -256,14 +256,16 @@ TEST(SampleSlotVoices, CyclingVariationModesStayInRange)
 TEST(SampleSlotVoices, ZoneShiftModesStayInsideTheVariation)
 {
     // Three zones side by side; key 60 lies in the middle one.
-    const std::vector<ZoneSpec> three = {{0, 0, 40, 30, 98}, {0, 41, 80, 60, 70}, {0, 81, 127, 90, 49}};
+    const std::vector<ZoneLayout> three = {{0, 0, 40, 30, 98}, {0, 41, 80, 60, 70}, {0, 81, 127, 90, 49}};
     auto zonesPlayed = [&](int mode, int amount, int notes)
     {
         Engine t;
-        SampleSlot slot(t, kOscSample, three, [&](OS& os) {
-            os.preset.osc[0].variationShiftMode = i8(mode);
-            os.preset.osc[0].variationShiftValue = i8(amount);
-        });
+        SampleSlot slot(t, kOscSample, three,
+                        [&](OS& os)
+                        {
+                            os.preset.osc[0].variationShiftMode = i8(mode);
+                            os.preset.osc[0].variationShiftValue = i8(amount);
+                        });
         const ORVEL_OSCILLATOR& o = t.os.oscillators[0];
         std::vector<int> played;
         for (int i = 0; i < notes; ++i)
@@ -290,11 +292,11 @@ TEST(SampleSlotVoices, KeyAndVelocityRangesAndMissingZonesStartNothing)
     struct Case
     {
         const char* name;
-        const std::vector<ZoneSpec>& zones;
+        const std::vector<ZoneLayout>& zones;
         int note, velocity;
         bool sounds;
     };
-    const std::vector<ZoneSpec> lowKeysOnly = {{0, 0, 63, 60, 98}};
+    const std::vector<ZoneLayout> lowKeysOnly = {{0, 0, 63, 60, 98}};
     const Case cases[] = {
         {"inside the ranges", kOneZone, 60, 100, true},    {"velocity below the range", kOneZone, 60, 40, false},
         {"key above the range", kOneZone, 90, 100, false}, {"no zone for the key", lowKeysOnly, 70, 100, false},
