@@ -271,6 +271,16 @@ public:
     void processPreviewNotes() noexcept;
     void updateVoice(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
+    // Sample-based slots (OSSampleVoices.cpp): the zone index of a note, the variation and zones a voice starts
+    // on, the generators' settings per tick and their render; the render returns the generators it ran.
+    int sampleZoneIndex(int oscillator, int layer, int voice, int note) noexcept;
+    void startSampleGenerators(ORVEL_OSCILLATOR& slot, int oscillator, NoteVoice& voice, int zoneIndex, float start1,
+                               float start2, float range) noexcept;
+    void updateSampleOscillator(NoteVoice& voice, int oscillator, float vibrato) noexcept;
+    int renderSampleOscillator(ORVEL_OSCILLATOR& slot, int oscillator, const NoteVoice& voice, float** pair,
+                               int frames) noexcept;
+    // The voice index is free again in every slot's time-stretcher.
+    void releaseTimestretchVoice(int voice) noexcept;
 
     // Arpeggiator of a layer (preset level first), or null; its glide record, or null.
     const ARP_PRESET* layerArp(int layer) const noexcept;

@@ -525,7 +525,12 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     {
         const int o = __builtin_ctzll(bits);
         ORVEL_OSCILLATOR& slot = oscillators[o];
-        if (slot.synthesis == 0 || !slot.hasSynthGenerator()) continue;
+        if (slot.synthesis == 0)
+        {
+            updateSampleOscillator(v, o, vibrato);
+            continue;
+        }
+        if (!slot.hasSynthGenerator()) continue;
         const OSC_PRESET& osc = preset.osc[o];
         auto g = [&](int j) noexcept
         { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };

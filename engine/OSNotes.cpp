@@ -76,6 +76,9 @@ void OS::initEventPool()
         voiceStates[i].record = &voiceRecords[i];
     }
     generatorRenderCount = 0;
+    // The cleared pool ends every voice without the render seeing it: free their time-stretchers too.
+    for (int i = 0; i < kNoteEventPoolSize; ++i)
+        releaseTimestretchVoice(i);
 }
 
 bool OS::passesLayerProbability(int layer) noexcept
@@ -271,8 +274,9 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
     for (int k = 0; k < kNumOscillators && !any; ++k)
     {
         const ORVEL_OSCILLATOR& o = oscillators[k];
-        any = mayPlay(k) && o.ready != 0 && o.velocityGain[velocity] * o.keyGain[keyIndex] > 0.0f && o.synthesis != 0 &&
-              o.hasSynthGenerator() && zoneIndex(k) >= 0;
+        const bool sounds = o.synthesis != 0 ? o.hasSynthGenerator()
+                                             : o.hasSampleGenerator() && o.zoneForKey(0, zoneIndex(k)) != nullptr;
+        any = mayPlay(k) && o.ready != 0 && o.velocityGain[velocity] * o.keyGain[keyIndex] > 0.0f && sounds;
     }
     if (!any) return nullptr;
 
@@ -326,7 +330,10 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         r.gains[k][0] = r.gains[k][1] = 0.0f;
         if (!mayPlay(k)) continue;
         ORVEL_OSCILLATOR& o = oscillators[k];
-        if (o.synthesis == 0 || !o.hasSynthGenerator()) continue; // sample-based slots need sample zones
+        // Sample-based slots need a zone for the note in their first variation.
+        const bool sampled = o.synthesis == 0 && o.hasSampleGenerator();
+        const int zone = sampled ? sampleZoneIndex(k, L, vi, note) : 0;
+        if (sampled ? o.zoneForKey(0, zone) == nullptr : o.synthesis == 0 || !o.hasSynthGenerator()) continue;
         const OSC_PRESET& osc = preset.osc[k];
         const float vg = o.velocityGain[velocity];
         const float main = vg * o.keyGain[keyIndex];
@@ -383,6 +390,7 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
             o.wavetableOctave->setUnisonPhases(vi, start2, range);
         }
         if (o.fm != nullptr) o.fm->noteOn(vi);
+        if (sampled) startSampleGenerators(o, k, v, zone, start1, start2, range);
     }
 
     // 13. The layer's filters, envelopes, distortion and modulators.
@@ -477,6 +485,9 @@ void OS::releaseVoice(NoteVoice& v) noexcept
     dsp.filterEnvelope[0].noteOff(vi);
     dsp.filterEnvelope[1].noteOff(vi);
     dsp.ampEnvelope.noteOff(vi);
+    // FM operators run their own release stages.
+    for (u64 bits = v.record->oscillatorMask; bits != 0; bits &= bits - 1)
+        if (FMGenerator* fm = oscillators[__builtin_ctzll(bits)].fm.get()) fm->noteOff(vi);
     for (auto& m : dsp.multistageEnvelope)
         m.noteOff(vi);
 }

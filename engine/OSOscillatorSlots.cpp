@@ -154,6 +154,16 @@ void OS::createOscillatorGenerators(int n)
             break;
         }
     }
+    // Random starts and grains draw from the engine's generator, so renders repeat.
+    for (SampleGeneratorBase* g : {static_cast<SampleGeneratorBase*>(slot.sampleMain.get()),
+                                   static_cast<SampleGeneratorBase*>(slot.sampleOctave.get()),
+                                   static_cast<SampleGeneratorBase*>(slot.timestretch.get()),
+                                   static_cast<SampleGeneratorBase*>(slot.cloud.get()),
+                                   static_cast<SampleGeneratorBase*>(slot.grain.get()),
+                                   static_cast<SampleGeneratorBase*>(slot.retroMain.get()),
+                                   static_cast<SampleGeneratorBase*>(slot.retroSecond.get())})
+        if (g != nullptr)
+            g->setNoiseGenerator(&random);
     if (!ok)
     {
         Logging::logMessage("Out of memory: \"" + name + "\"", LogLevel::error);

@@ -66,7 +66,13 @@ void OS::render(f32** outputs, i32 n)
                 continue;
             }
             ORVEL_OSCILLATOR& o = oscillators[k];
-            if (o.synthesis == 0) continue;
+            if (o.synthesis == 0)
+            {
+                const int count = renderSampleOscillator(o, k, v, voicePair, n);
+                rendered += count;
+                any = any || count > 0;
+                continue;
+            }
             // Main instances sound with the main gain, octave instances only with the "1Up" card on.
             const bool octave = preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f;
             auto sound = [&](IDSPModule* g, bool on) noexcept
@@ -87,6 +93,7 @@ void OS::render(f32** outputs, i32 n)
         LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
+            releaseTimestretchVoice(vi);
             freeNoteEvent(v.event);
             continue; // the last voice moved into this place
         }
@@ -112,6 +119,7 @@ void OS::render(f32** outputs, i32 n)
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
         if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
         {
+            releaseTimestretchVoice(vi);
             freeNoteEvent(v.event);
             continue;
         }

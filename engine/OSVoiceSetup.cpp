@@ -113,7 +113,10 @@ void OS::refreshVoiceSetup()
             o.vaOctave->setShape(shapeOf(preset.oscNames[k]));
         }
         o.synthesis = isSynthType(osc.type) ? 1 : 0;
-        o.ready = hasContent && o.synthesis != 0 && o.hasSynthGenerator() && o.loadStatus.load() == 0 ? 1 : 0;
+        // Sample-based slots also need loaded zones.
+        const bool playable = o.synthesis != 0 ? o.hasSynthGenerator()
+                                               : o.hasSampleGenerator() && o.zoneCountOf(0) > 0 && !o.keyMap.empty();
+        o.ready = hasContent && playable && o.loadStatus.load() == 0 ? 1 : 0;
     }
 
     for (int L = 0; L < kNumLayers; ++L)

@@ -68,6 +68,30 @@ const SampleZone* ORVEL_OSCILLATOR::zoneForKey(int variation, int key) const noe
     return keyMap[i];
 }
 
+int ORVEL_OSCILLATOR::zoneCountOf(int variation) const noexcept
+{
+    if (variation < 0 || variation >= variationCount || size_t(variation) >= zoneCounts.size() ||
+        zones.size() < size_t(variation + 1) * kZonesPerVariation)
+        return 0;
+    return std::clamp(zoneCounts[size_t(variation)], 0, kZonesPerVariation);
+}
+
+const SampleZone* ORVEL_OSCILLATOR::zoneAt(int variation, int index) const noexcept
+{
+    if (index < 0 || index >= zoneCountOf(variation))
+        return nullptr;
+    return &zones[size_t(variation * kZonesPerVariation + index)];
+}
+
+int ORVEL_OSCILLATOR::zoneIndexOf(int variation, const SampleZone* zone) const noexcept
+{
+    const int count = zoneCountOf(variation);
+    if (zone == nullptr || count == 0)
+        return -1;
+    const SampleZone* first = &zones[size_t(variation * kZonesPerVariation)];
+    return zone >= first && zone < first + count ? int(zone - first) : -1;
+}
+
 void ORVEL_OSCILLATOR::clear()
 {
     *this = ORVEL_OSCILLATOR();

@@ -29,6 +29,11 @@ struct ORVEL_OSCILLATOR
     // Rebuilds the key map from this slot's own zones, sized like `sizeFrom`'s key map.
     void rebuildKeyMap(const ORVEL_OSCILLATOR& sizeFrom);
     const Tarq::SampleZone* zoneForKey(int variation, int key) const noexcept;
+    // Zones of one variation as far as the tables hold them (0 for a variation outside them).
+    int zoneCountOf(int variation) const noexcept;
+    // The zone at a position inside its variation, or null; and the position of a zone of that variation.
+    const Tarq::SampleZone* zoneAt(int variation, int index) const noexcept;
+    int zoneIndexOf(int variation, const Tarq::SampleZone* zone) const noexcept;
     // Sets the zone lists for `count` variations, with room for 128 zones each.
     void setVariationCount(int count);
     void clear();
@@ -87,4 +92,9 @@ struct ORVEL_OSCILLATOR
     Tarq::i32 tickCounter = 0;
     Tarq::u8 settingsStamp = 0; // tick stamp of the last push of the generators' shared settings
     bool hasSynthGenerator() const noexcept { return vaMain != nullptr || wavetableMain != nullptr || fm != nullptr; }
+    bool hasSampleGenerator() const noexcept
+    {
+        return sampleMain != nullptr || timestretch != nullptr || cloud != nullptr || grain != nullptr ||
+               retroMain != nullptr;
+    }
 };

@@ -169,6 +169,8 @@ void CGenerator_SamplePlayer::setPlaybackRatio(int voice, double ratio) noexcept
 {
     SampleVoice& v = voices[voice];
     if (v.zone == nullptr) return;
+    // A tempo of 0 on either side would give an infinite or frozen speed: play at the sample's own speed.
+    if (!std::isfinite(ratio) || ratio <= 0.0) ratio = 1.0;
     const double rate = sampleRate > 0.0f ? double(sampleRate) : 44100.0;
     v.increment = double(v.zone->sampleRate) / rate * ratio;
     postFilter.setNote(voice, 60.0f);

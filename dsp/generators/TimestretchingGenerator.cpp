@@ -120,6 +120,8 @@ void TimestretchingGenerator::setVoiceParameter(int index, int voice, float valu
 void TimestretchingGenerator::startVoice(const SampleZone* zone, int voice, float start, float randomRange) noexcept
 {
     StretchVoice& v = voices[size_t(voice)];
+    // A voice restarted without its end being reported must not keep a second instance.
+    releaseVoice(voice);
     v.zone = ZoneHelpers::isPlayable(zone) ? zone : nullptr;
     v.active = v.zone != nullptr ? 1 : 0;
     v.primed = false;

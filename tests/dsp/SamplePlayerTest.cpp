@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,12 @@ TEST(SamplePlayer, PitchAndCaching)
     EXPECT_NEAR(rig.player.voices[0].increment, 1.0, 1e-6);
     rig.player.setPlaybackRatio(0, 1.5);
     EXPECT_NEAR(rig.player.voices[0].increment, 0.75, 1e-9);
+    // A tempo of 0 on either side: the sample's own speed, never an endless or frozen one.
+    for (double ratio : {std::numeric_limits<double>::infinity(), 0.0, -2.0, std::nan("")})
+    {
+        rig.player.setPlaybackRatio(0, ratio);
+        EXPECT_NEAR(rig.player.voices[0].increment, 0.5, 1e-9) << ratio;
+    }
     EXPECT_EQ(rig.player.postFilter.voices[0].note, 60.0f);
 }
 

@@ -149,6 +149,13 @@ TEST(TimestretchingGenerator, EightEnginesDamagedTemposAndStarts)
     s.g.releaseVoice(3);
     s.h.render(8, 2000, [&] { s.g.setNote(8, 60.0f); });
     EXPECT_EQ(TestAudio::peak(s.h.left.data(), 2000), 0.0f); // the ninth voice never got an engine
+    // A voice started again without being released keeps one engine, not two.
+    for (int again = 0; again < 3; ++again)
+        s.g.startVoice(&z.zone, 0, 0.0f, 0.0f);
+    int held = 0;
+    for (const auto& e : s.g.engines)
+        held += e.inUse ? 1 : 0;
+    EXPECT_EQ(held, 7) << "voices 0-2 and 4-7";
 
     for (double tempoRatio : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")})
         for (float start : {-2.5f, 0.3f, 7.0f})

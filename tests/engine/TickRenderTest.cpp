@@ -25,20 +25,9 @@ float renderPeak(Engine& t, int blocks)
     }
     return peak;
 }
-// Renders whole blocks of a held note and returns the left channel after the onset.
 std::vector<float> renderNote(Engine& t, int note, int samples)
 {
-    t.noteOn(note);
-    juce::AudioBuffer<float> b(2, 441);
-    juce::MidiBuffer midi;
-    std::vector<float> left;
-    while (int(left.size()) < 4410 + samples)
-    {
-        b.clear();
-        t.processor->processBlock(b, midi);
-        left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
-    }
-    return std::vector<float>(left.begin() + 4410, left.begin() + 4410 + samples);
+    return t.heldNote(note, 100, samples);
 }
 
 // Oscillator 0 turned into a slot of another kind, its generators made the way a preset load makes them.
@@ -271,7 +260,6 @@ TEST(TickRender, PlayingAllocatesNothing)
         t.os.preset.layers[1] = t.layer;
         t.os.preset.layers[1].arp.enable = 0;
         t.os.updateFromPreset();
-        juce::AudioBuffer<float> b(2, 441);
         // MIDI buffers filled beforehand: the host's side of the block is not the engine's.
         std::vector<juce::MidiBuffer> script(60);
         for (int i = 0; i < 16; ++i)
@@ -289,15 +277,7 @@ TEST(TickRender, PlayingAllocatesNothing)
             delete escaping;
             ASSERT_EQ(probe.count, 1) << "the counter sees allocations";
         }
-        long allocations = 0;
-        for (auto& midi : script)
-        {
-            b.clear();
-            AllocationCounter counter;
-            t.processor->processBlock(b, midi);
-            allocations += counter.count;
-        }
-        EXPECT_EQ(allocations, 0) << "slot kind " << int(kind);
+        EXPECT_EQ(t.allocationsWhilePlaying(script), 0) << "slot kind " << int(kind);
     }
 }
 

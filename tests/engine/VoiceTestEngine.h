@@ -3,6 +3,9 @@
 #include "dsp/modules/IDSPModule.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
+#include "support/AllocationCounter.h"
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -85,6 +88,36 @@ struct Engine
             b.clear();
             processor->processBlock(b, midi);
         }
+    }
+    // The left channel of a held note, rendered in whole blocks, after its first 0.1 s.
+    std::vector<float> heldNote(int note, int velocity, int samples)
+    {
+        noteOn(note, velocity);
+        juce::AudioBuffer<float> b(2, 441);
+        juce::MidiBuffer midi;
+        std::vector<float> left;
+        while (int(left.size()) < 4410 + samples)
+        {
+            b.clear();
+            processor->processBlock(b, midi);
+            left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
+        }
+        return std::vector<float>(left.begin() + 4410, left.begin() + 4410 + samples);
+    }
+    // Plays one block per MIDI buffer and counts the allocations made inside the blocks.
+    long allocationsWhilePlaying(std::vector<juce::MidiBuffer>& script, const std::function<void()>& afterBlock = {})
+    {
+        juce::AudioBuffer<float> b(2, 441);
+        long allocations = 0;
+        for (auto& midi : script)
+        {
+            b.clear();
+            AllocationCounter counter;
+            processor->processBlock(b, midi);
+            allocations += counter.count;
+            if (afterBlock) afterBlock();
+        }
+        return allocations;
     }
     int voiceCount() const { return os.activeVoiceCount(); }
     std::vector<NoteVoice*> voices()

@@ -1,0 +1,362 @@
+// Sample-based oscillator slots in voices: the variation and zones a voice starts on, the settings of the sample
+// player, time-stretching, cloud, retro and grain generators each tick, and their render.
+#include "engine/OS.h"
+#include "engine/VoiceDestinations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace Tarq;
+namespace VD = VoiceDestinations;
+
+namespace
+{
+int draw15(NoiseGenerator& r) noexcept
+{
+    return int(r.next() >> 17);
+}
+
+// A random value in 0..n-1 other than `last` (a draw equal to it takes the next one).
+int otherThan(NoiseGenerator& r, int n, int last) noexcept
+{
+    const int x = draw15(r) % n;
+    return x == last ? (x + 1) % n : x;
+}
+
+// Variations picked by velocity: velocity 0 in the falling mode would otherwise ask for variation n.
+int byVelocity(int n, float share) noexcept
+{
+    return std::clamp(int(float(n) * share), 0, n - 1);
+}
+} // namespace
+
+int OS::sampleZoneIndex(int k, int L, int vi, int note) noexcept
+{
+    constexpr int tr = VD::oscillatorOwn("Tr");
+    const int layerTr = VD::layerId(L, VD::layerOwn("Tr"));
+    const int z = note + preset.osc[k].transpose + int(127.0f * destinations.getAll(VD::globalOscillatorId(k, tr))) +
+                  int(127.0f * destinations.getVoice(VD::layerOscillatorId(L, k, tr), vi)) +
+                  int(127.0f * (destinations.getVoice(layerTr, vi) + destinations.getAll(layerTr)));
+    return std::clamp(z, 0, 127);
+}
+
+void OS::startSampleGenerators(ORVEL_OSCILLATOR& o, int k, NoteVoice& v, int z, float start1, float start2,
+                               float range) noexcept
+{
+    const OSC_PRESET& osc = preset.osc[k];
+    const int vi = v.index;
+    const int L = v.record->layer;
+
+    // Variation: the slot's stored position p persists across notes.
+    const int n = std::max(0, std::min(o.variationCount, int(o.zoneCounts.size())));
+    int r = 0;
+    if (n >= 2)
+    {
+        const int p = std::abs(o.currentVariation) % n;
+        const float velocity = float(v.velocityByte) / 128.0f;
+        switch (osc.variation)
+        {
+        case 0:
+            r = o.holdTimer == 0 ? otherThan(random, n, p) : (p + 1) % n;
+            o.holdTimer = 250;
+            break;
+        case 1:
+            r = p;
+            break;
+        case 3:
+            if (layerArp(L) != nullptr) r = std::abs(layerPlay[L].pattern.generator.step) % n;
+            break;
+        case 4:
+            r = byVelocity(n, velocity);
+            break;
+        case 5:
+            r = otherThan(random, n, p);
+            break;
+        case 6:
+            r = (p == 0 ? n : p) - 1;
+            break;
+        case 7:
+            r = byVelocity(n, 1.0f - velocity);
+            break;
+        default:
+            break;
+        }
+        o.currentVariation = osc.variation == 1 ? (p + 1) % n : r;
+        for (int tries = 0; tries < n && o.zoneCountOf(r) == 0; ++tries)
+            r = (r + 1) % n;
+    }
+
+    // Zones of the note and of the octave instance, then the zone shift.
+    const SampleZone* main = o.zoneForKey(r, o.timestretch != nullptr ? std::clamp(int(v.note), 0, 127) : z);
+    const SampleZone* octave = o.zoneForKey(r, std::min(z, 115) + 12);
+    int shift = 0;
+    if (main != nullptr)
+    {
+        const int a = osc.variationShiftValue, width = 2 * std::abs(a) + 1;
+        if (a != 0 && osc.variationShiftMode == 0)
+            shift = a;
+        else if (a != 0 && osc.variationShiftMode == 1)
+        {
+            o.sampleShift = otherThan(random, width, o.sampleShift);
+            shift = o.sampleShift - std::abs(a);
+        }
+        else if (a != 0 && osc.variationShiftMode == 2)
+        {
+            const int counter = std::abs(o.sampleShift) % width;
+            shift = counter - std::abs(a);
+            o.sampleShift = (counter + 1) % width;
+        }
+        constexpr int sft = VD::oscillatorOwn("Sft");
+        shift += int(127.0f * (destinations.getAll(VD::globalOscillatorId(k, sft)) +
+                               destinations.getVoice(VD::layerOscillatorId(L, k, sft), vi)));
+    }
+    auto shifted = [&](const SampleZone* zone, int variation) noexcept
+    {
+        const int at = o.zoneIndexOf(variation, zone);
+        if (shift == 0 || at < 0) return zone;
+        return o.zoneAt(variation, std::clamp(at + shift, 0, o.zoneCountOf(variation) - 1));
+    };
+    main = shifted(main, r);
+    octave = shifted(octave, r);
+
+    auto begin = [vi, range](auto* g, const SampleZone* zone, float start) noexcept
+    {
+        if (g == nullptr) return;
+        g->noteOn(vi);
+        g->startVoice(zone, vi, start, range);
+    };
+    begin(o.sampleMain.get(), main, start1);
+    begin(o.sampleOctave.get(), octave, start2);
+    begin(o.timestretch.get(), main, start1);
+    begin(o.cloud.get(), main, start1);
+    const SampleZone* retro = main;
+    if (preset.retro[k].single != 0 && main != nullptr)
+    {
+        const int count = o.zoneCountOf(0);
+        retro = count > 0 ? o.zoneAt(0, std::clamp((count - 1) / 2 + shift, 0, count - 1)) : nullptr;
+    }
+    begin(o.retroMain.get(), retro, start1);
+    begin(o.retroSecond.get(), retro, start1);
+    begin(o.grain.get(), main, start1);
+}
+
+void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
+{
+    ORVEL_OSCILLATOR& slot = oscillators[o];
+    if (!slot.hasSampleGenerator()) return;
+    const VoiceRecord& r = *v.record;
+    const int L = r.layer;
+    const int vi = v.index;
+    const OSC_PRESET& osc = preset.osc[o];
+    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
+    const bool oscillatorModulated = destinations.anyInRegion(1);
+
+    // Sums of one oscillator parameter: all-voice, the layer's own entry, and the layer's entry for this slot.
+    auto global = [&](int j) noexcept
+    { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };
+    auto layerSlot = [&](int j) noexcept
+    { return layerModulated ? destinations.getVoice(VD::layerOscillatorId(L, o, j), vi) : 0.0f; };
+    auto layerOwn = [&](int own) noexcept
+    { return layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f; };
+    auto M2 = [&](int j) noexcept { return global(j) + layerSlot(j); };
+    auto M4 = [&](int j, int own) noexcept { return global(j) + layerOwn(own) + layerSlot(j); };
+
+    const int gainByte = preset.layers[L].properties.gain;
+    const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
+    const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
+    const float kt = float(osc.keyTracking) * 0.01f;
+    const float detune = M4(VD::oscillatorOwn("Dtn"), VD::layerOwn("Dtn")) + 48.0f * layerOwn(VD::layerOwn("Ptch"));
+    const int steps = int(127.0f * global(VD::oscillatorOwn("Tr"))) + int(127.0f * layerOwn(VD::layerOwn("Tr"))) +
+                      int(127.0f * layerSlot(VD::oscillatorOwn("Tr")));
+    const float played = v.pitch + vibrato + mainModulation.pitchBendAmount;
+    const float offset = 60.0f + float(osc.transpose) + detune + float(steps) + float(osc.detune) * 0.01f;
+    const float p = std::clamp((played - 60.0f) * kt + offset + r.randomDetune[o][0], 0.0f, 127.0f);
+    const bool octaveOn = osc.octaveUpOn != 0;
+    const float q = octaveOn ? std::clamp((played - 48.0f) * kt + offset + r.randomDetune[o][1], 0.0f, 127.0f)
+                             : (played - 60.0f) * kt + 60.0f;
+    const float gMain = a * (1.0f + h) * (1.0f + h) * r.gains[o][0];
+    const float gOct = a * (1.0f + h) * (1.0f + h) * r.gains[o][1];
+    // A sample tempo of 0 would give an endless speed: the pitch card then follows the note.
+    const bool tempoCard = osc.pitchOn != 0 && osc.bpm > 0;
+    const double cardRatio = tempoCard ? double(tempo) / double(osc.bpm) : 1.0;
+
+    // Shared settings: drive, asymmetry, fold, AM depth and AM tune follow volume and pan in every kind but the
+    // sample player, which keeps its own order.
+    const float vol = a * float(osc.volume) / 127.0f, volOct = a * float(osc.octaveUpVolume) / 127.0f;
+    const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
+    const float shared[5] = {float(osc.drive) / 127.0f, float(osc.asymmetry) / 127.0f, float(osc.fold) / 127.0f,
+                             float(osc.amDepth) / 127.0f, float(osc.amRate) / 2400.0f};
+    const float voicePost[5] = {
+        M4(VD::oscillatorOwn("Drv"), VD::layerOwn("Drv")), M4(VD::oscillatorOwn("Asymdrv"), VD::layerOwn("Asymdrv")),
+        M4(VD::oscillatorOwn("Fold"), VD::layerOwn("Fold")), M4(VD::oscillatorOwn("AmDpt"), VD::layerOwn("AmDpt")),
+        M4(VD::oscillatorOwn("AmTun"), VD::layerOwn("AmTun"))};
+    const float mVol = M2(VD::oscillatorOwn("Vol")), mPan = M2(VD::oscillatorOwn("Pan"));
+    const bool push = slot.settingsStamp != tickStamp;
+    slot.settingsStamp = tickStamp;
+
+    // Volume, pan and the five post settings at 2..6, the per-voice sums at 0..2 and 4..8.
+    auto common = [&](IDSPModule& g, float volume, float gain, float volumeSum) noexcept
+    {
+        if (push)
+        {
+            g.setParameter(0, volume);
+            g.setParameter(1, pan0);
+            for (int i = 0; i < 5; ++i)
+                g.setParameter(2 + i, shared[i]);
+        }
+        g.setVoiceParameter(0, vi, gain);
+        g.setVoiceParameter(1, vi, volumeSum);
+        g.setVoiceParameter(2, vi, mPan);
+        for (int i = 0; i < 5; ++i)
+            g.setVoiceParameter(4 + i, vi, voicePost[i]);
+    };
+
+    auto player =
+        [&](CGenerator_SamplePlayer* g, float pitch, bool settings, float volume, float gain, float volumeSum) noexcept
+    {
+        if (g == nullptr) return;
+        if (tempoCard)
+            g->setPlaybackRatio(vi, cardRatio);
+        else
+            g->setNote(vi, pitch);
+        if (!settings) return;
+        if (push)
+        {
+            const float values[] = {volume,
+                                    pan0,
+                                    shared[0],
+                                    shared[1],
+                                    shared[2],
+                                    shared[3],
+                                    shared[4],
+                                    float(osc.unisonDetune) / 127.0f,
+                                    float(osc.unisonWidth) / 127.0f};
+            static constexpr int indices[] = {0, 1, 7, 8, 9, 10, 11, 5, 6};
+            for (size_t i = 0; i < std::size(indices); ++i)
+                g->setParameter(indices[i], values[i]);
+        }
+        const float sums[] = {gain,
+                              volumeSum,
+                              mPan,
+                              M2(VD::oscillatorOwn("UniDet")),
+                              M2(VD::oscillatorOwn("UniWdt")),
+                              voicePost[0],
+                              voicePost[1],
+                              voicePost[2],
+                              voicePost[3],
+                              voicePost[4]};
+        static constexpr int indices[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
+        for (size_t i = 0; i < std::size(indices); ++i)
+            g->setVoiceParameter(indices[i], vi, sums[i]);
+    };
+    player(slot.sampleMain.get(), p, true, vol, gMain, mVol);
+    player(slot.sampleOctave.get(), q, octaveOn, volOct, gOct, M2(VD::oscillatorOwn("Up")));
+
+    if (TimestretchingGenerator* g = slot.timestretch.get())
+    {
+        g->octaveFold = osc.oneOctave != 0;
+        g->setPlaybackRatio(vi, double(osc.bpm) / double(tempo));
+        g->setNote(vi, p);
+        if (push)
+        {
+            const float values[] = {
+                vol,       pan0,      shared[0], float(osc.timestretchFactor), float(osc.timestretchOrder), shared[1],
+                shared[2], shared[3], shared[4]};
+            for (int i = 0; i < 9; ++i)
+                g->setParameter(i, values[i]);
+        }
+        const float sums[] = {gMain,        mVol,
+                              mPan,         0.0f,
+                              voicePost[0], 36.0f * M4(VD::oscillatorOwn("TsFact"), VD::layerOwn("TsFact")),
+                              voicePost[1], voicePost[2],
+                              voicePost[3], voicePost[4]};
+        for (int i = 0; i < 10; ++i)
+            if (i != 3) g->setVoiceParameter(i, vi, sums[i]);
+    }
+
+    auto cloudLike = [&](CloudGenerator* g, const auto& record) noexcept
+    {
+        if (g == nullptr) return;
+        g->setNote(vi, p);
+        common(*g, vol, gMain, mVol);
+        if (push)
+        {
+            g->setParameter(16, float(record.autoSpeed) * 0.001f);
+            g->setParameter(17, float(record.sync));
+        }
+    };
+    if (CloudGenerator* g = slot.cloud.get())
+    {
+        const CLOUD_PRESET& c = preset.cloud[o];
+        cloudLike(g, c);
+        if (push)
+        {
+            g->setParameter(7, float(c.density));
+            const i8 bytes[] = {c.grainLength,      c.grainShape,      c.pitchVariation,    c.octaveVariationChance,
+                                c.balanceVariation, c.volumeVariation, c.positionVariation, c.reverseChance};
+            for (int i = 0; i < 8; ++i)
+                g->setParameter(8 + i, float(bytes[i]) / 127.0f);
+        }
+        // Voice inputs 9..19 in the order of the cloud's destinations; speed sits at 17.
+        static constexpr int indices[] = {9, 10, 17, 11, 12, 13, 14, 15, 16, 18, 19};
+        constexpr int first = VD::oscillatorOwn("CldDens"), firstLayer = VD::layerOwn("CldDens");
+        for (int i = 0; i < 11; ++i)
+            g->setVoiceParameter(indices[i], vi, M4(first + i, firstLayer + i));
+    }
+    if (GrainGenerator* g = slot.grain.get())
+    {
+        cloudLike(g, preset.grain[o]);
+        g->setVoiceParameter(18, vi, M4(VD::oscillatorOwn("GrnOffs"), VD::layerOwn("GrnOffs")));
+    }
+
+    const RETRO_PRESET& retro = preset.retro[o];
+    const float bits = M4(VD::oscillatorOwn("RetBits"), VD::layerOwn("RetBits"));
+    const float rate = M4(VD::oscillatorOwn("RetRate"), VD::layerOwn("RetRate"));
+    auto retroOne = [&](RetroGenerator* g, float pitch, float volume, float gain, float volumeSum) noexcept
+    {
+        if (g == nullptr) return;
+        g->setNote(vi, pitch);
+        common(*g, volume, gain, volumeSum);
+        if (push)
+        {
+            g->setParameter(7, (float(retro.bits) - 4.0f) / 12.0f);
+            g->setParameter(8, float(retro.rate) * (1.0f / 9.0f));
+            g->setParameter(9, retro.mono != 0 ? 1.0f : 0.0f);
+        }
+        g->setVoiceParameter(9, vi, bits);
+        g->setVoiceParameter(10, vi, rate);
+    };
+    retroOne(slot.retroMain.get(), p, vol, gMain, mVol);
+    retroOne(slot.retroSecond.get(), q, volOct, gOct, M2(VD::oscillatorOwn("Up")));
+}
+
+int OS::renderSampleOscillator(ORVEL_OSCILLATOR& o, int k, const NoteVoice& v, float** pair, int n) noexcept
+{
+    const VoiceRecord& r = *v.record;
+    const int vi = v.index;
+    const bool main = r.gains[k][0] != 0.0f;
+    const bool octave = preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f;
+    int count = 0;
+    auto sound = [&](IDSPModule* g, bool on) noexcept
+    {
+        if (g == nullptr || !on || !g->isVoiceActive(vi)) return;
+        g->process(pair, n, vi);
+        ++count;
+    };
+    sound(o.sampleMain.get(), main);
+    sound(o.sampleOctave.get(), octave);
+    sound(o.timestretch.get(), main);
+    sound(o.cloud.get(), main);
+    sound(o.retroMain.get(), main);
+    sound(o.retroSecond.get(), octave);
+    sound(o.grain.get(), main);
+    return count;
+}
+
+void OS::releaseTimestretchVoice(int voice) noexcept
+{
+    if (voice < 0 || voice >= TimestretchingGenerator::kNumVoices) return;
+    for (auto& slot : oscillators)
+        if (slot.timestretch != nullptr) slot.timestretch->releaseVoice(voice);
+}
