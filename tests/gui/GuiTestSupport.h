@@ -33,3 +33,24 @@ inline juce::Image paintToImage(juce::Component& c)
 inline const juce::Rectangle<int> oddSizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 200}, {0, 0, 200, 3},
                                                 {0, 0, 37, 41}, {0, 0, 2000, 1500}};
 } // namespace GuiTest
+
+namespace GuiTest
+{
+// A window on the (virtual) desktop whose content uses the given look-and-feel.
+struct Window
+{
+    explicit Window(juce::LookAndFeel* lf = nullptr, int w = 400, int h = 300)
+    {
+        content.setLookAndFeel(lf);
+        content.setBounds(0, 0, w, h);
+        content.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        content.setVisible(true);
+    }
+    ~Window()
+    {
+        content.removeFromDesktop();
+        content.setLookAndFeel(nullptr);
+    }
+    juce::Component content;
+};
+} // namespace GuiTest
