@@ -130,6 +130,31 @@ void writeText(void* field, u32 kind, u32 count, const juce::String& text)
 }
 } // namespace
 
+double TolvenDirectMemory::readField(const void* field, u32 type)
+{
+    const u32 kind = kindOf(type);
+    if (field == nullptr)
+        return 0.0;
+    if (kind == 9)
+    {
+        const float f = *static_cast<const float*>(field);
+        return std::isfinite(f) ? f : 0.0;
+    }
+    const double v = isNumericKind(kind) ? readNumber(field, kind) : 0.0;
+    return std::isfinite(v) ? v : 0.0;
+}
+
+void TolvenDirectMemory::writeField(void* field, u32 type, double value)
+{
+    const u32 kind = kindOf(type);
+    if (field == nullptr || !std::isfinite(value))
+        return;
+    if (kind == 9)
+        *static_cast<float*>(field) = static_cast<float>(value);
+    else if (isNumericKind(kind))
+        writeNumber(field, kind, value);
+}
+
 TolvenDirectMemory::~TolvenDirectMemory()
 {
     // Parameters outlive the editor: they must not call back into a destroyed registry.

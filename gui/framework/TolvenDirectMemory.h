@@ -31,7 +31,16 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
         typeNormalised = 0x90000,
         typeDouble = 0xA0000,
         typeStdString = 0xB0000,
+        // Short names the widget toolkit uses for the codes it binds.
+        floatField = typeFloat,
+        signedByte = typeInt8,
+        byteField = typeUInt8,
+        onOffByte = typeBool,
+        nameField = 0x70010,
+        blockField = 0x80014,
+        floatField2 = typeNormalised,
     };
+    using type = u32;
 
     struct Binding
     {
@@ -84,6 +93,21 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     void updateAll();
 
     const Binding* getBinding(juce::Component* component) const;
+
+    // Reference forms for widgets that bind themselves.
+    void bind(juce::Component& component, void* field, u32 type) { bind(&component, field, type); }
+    void unbind(juce::Component& component) { unbind(&component); }
+    void storeComponentValue(juce::Component& component) { storeComponentValue(&component); }
+    bool isBound(const juce::Component& component) const
+    {
+        return bindings.count(const_cast<juce::Component*>(&component)) != 0;
+    }
+    void fieldChanged(const void* field) { fieldChanged(const_cast<void*>(field)); }
+    void removeCallbacks(void* owner, const void* field) { removeCallbacks(owner, const_cast<void*>(field)); }
+
+    // A numeric field's content by its storage code (0 for kinds that hold no number, or a non-finite float).
+    static double readField(const void* field, u32 type);
+    static void writeField(void* field, u32 type, double value);
 
     std::function<void(const void*)> onFieldEdited;
 

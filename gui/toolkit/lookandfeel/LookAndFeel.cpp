@@ -1,0 +1,367 @@
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
+
+#include "gui/toolkit/controls/IOSToggle.h"
+#include "gui/toolkit/drawing/StackBlur.h"
+
+#include <BinaryData.h>
+
+namespace Tarq
+{
+const char* const LookAndFeel::fontRoleNames[numFonts] = {
+    "normal",          "footer",         "headerCategorySelector", "headerPresetName", "categoryCloud",
+    "mainNav",         "tags",           "modifierTimeline",       "popupMenu",        "fxTypeDropDown",
+    "fxDropDown",      "fxText",         "folders",                "layerNumbers",     "sliderText",
+    "card",            "retroHeader",    "retroBrowser",           "retroPresetName",  "retroInfoLarge",
+    "retroInfoSmall",  "retroInfoFat",   "instanceHeader1",        "instanceHeader2",  "instanceLabels"};
+
+const char* const LookAndFeel::cornerRoleNames[numCornerSizes] = {
+    "", "", "", "headerGroups", "headerGroupButton", "page", "group", "widget", "powerButton", "fxVis", "meters",
+    "arpNote", "dialBack"};
+
+LookAndFeel::LookAndFeel()
+{
+    cornerSizes.fill(0.0f);
+    cornerSizes[1] = 5.0f;
+    cornerSizes[2] = 100.0f;
+    // Fitted text is cut or wrapped, never squeezed sideways.
+    juce::Font::setDefaultMinimumHorizontalScaleFactor(1.0f);
+    addDefaultTypefaces();
+    for (auto& f : fonts)
+        f = getFont(500, 12.0f);
+
+    const juce::Colour dark(0xff212a30), whitesmoke(0xfff5f5f5), cornflower(0xff6495ed), alice(0xfff0f8ff);
+    const juce::Colour editorText(0xff94aac2), editorBack(0xff29333f);
+    const std::pair<int, juce::Colour> defaults[] = {
+        {0x1005700, dark},
+        {0x1000b00, dark},
+        {0x1000d00, dark},
+        {0x1000c00, juce::Colours::black},
+        {0x1000a00, whitesmoke},
+        {0x1000e00, whitesmoke},
+        {0x1000100, whitesmoke.withAlpha(0.5f)},
+        {0x1000101, whitesmoke.withAlpha(0.75f)},
+        {0x1000102, dark},
+        {0x1000103, dark},
+        {0x1000201, editorText},
+        {0x1000200, editorBack},
+        {0x1000202, editorText},
+        {0x1000203, editorBack},
+        {0x1000205, editorText.withMultipliedAlpha(0.1f)},
+        {0x1000206, editorText.withMultipliedAlpha(0.5f)},
+        {0x2130000, cornflower},
+        {0x2130001, juce::Colours::transparentBlack},
+        {0x2130002, juce::Colours::transparentBlack},
+        {0x1000281, whitesmoke},
+        {0x1000300, juce::Colours::black},
+        {0x1000400, juce::Colours::white.interpolatedWith(juce::Colours::black, 0.8f)},
+        {0x1000401, juce::Colours::white.interpolatedWith(juce::Colours::black, 0.5f)},
+        {0x1000af0, dark},
+        {0x1000af1, juce::Colours::black},
+        {0x1001b00, dark},
+        {0x1001c00, whitesmoke},
+        {0x1001c10, juce::Colours::black.withAlpha(0.1f)},
+        {0x1000700, dark},
+        {0x1000600, alice},
+        {0x1000900, dark.interpolatedWith(alice, 0.2f)},
+        {0x1000800, alice},
+        {0x3000300, whitesmoke.withAlpha(0.5f)},
+        {0x3000301, whitesmoke},
+        {0x3000302, juce::Colours::transparentBlack},
+        {0x3000303, juce::Colours::transparentBlack},
+        {0x3000304, whitesmoke.withAlpha(0.5f)},
+        {0x3000305, whitesmoke},
+        {0x3000306, juce::Colours::transparentBlack},
+        {0x3000307, juce::Colours::transparentBlack},
+        {0x2000300, juce::Colours::black.withAlpha(0.8f)},
+        {0x2000301, juce::Colours::transparentBlack},
+        {0x2000302, juce::Colours::transparentBlack},
+        {0x1004500, dark},
+        {0x1004502, cornflower},
+        {0x1004503, juce::Colours::white},
+        {0x1004504, dark},
+        {0x1004505, cornflower},
+    };
+    for (auto& [id, colour] : defaults)
+        setColour(id, colour);
+}
+
+LookAndFeel::~LookAndFeel() = default;
+
+juce::Font LookAndFeel::createFont(int weight, float height)
+{
+    const auto& m = fontMetrics[weight];
+    auto it = fontsByWeight.find(weight);
+    juce::Font f = it != fontsByWeight.end() ? it->second : juce::Font();
+    // An unregistered weight has plain metrics; keep the height usable either way.
+    const float h = juce::jmax(0.0f, height * (m.heightScale > 0.0f ? m.heightScale : 1.0f));
+    return f.withHeight(h).withHorizontalScale(m.horizontalScale > 0.0f ? m.horizontalScale : 1.0f)
+        .withExtraKerningFactor(m.kerning);
+}
+
+juce::Font LookAndFeel::getFont(int index) const
+{
+    return fonts[size_t(juce::jlimit(0, numFonts - 1, index))];
+}
+
+void LookAndFeel::setFont(int index, int weight, float size, float kerning, float hstretch)
+{
+    if (index < 0 || index >= numFonts) return;
+    auto f = getFont(weight, size);
+    fonts[size_t(index)] =
+        f.withHorizontalScale(f.getHorizontalScale() * hstretch).withExtraKerningFactor(f.getExtraKerningFactor() + kerning);
+}
+
+void LookAndFeel::setFontMetrics(int weight, float heightScale, float horizontalScale, float kerning)
+{
+    fontMetrics[weight] = {heightScale, horizontalScale, kerning};
+}
+
+void LookAndFeel::addTypeface(int weight, const void* data, size_t size)
+{
+    if (data == nullptr || size == 0) return;
+    auto tf = juce::Typeface::createSystemTypefaceFor(data, size);
+    if (tf == nullptr) return;
+    typefaces[weight] = tf;
+    fontsByWeight[weight] = juce::Font(tf);
+}
+
+void LookAndFeel::addDefaultTypefaces()
+{
+    const std::pair<int, const char*> files[] = {{300, "fonts/Inter-Light.ttf"},
+                                                 {400, "fonts/Inter-Regular.ttf"},
+                                                 {500, "fonts/Inter-Medium.ttf"},
+                                                 {600, "fonts/Inter-SemiBold.ttf"},
+                                                 {700, "fonts/Inter-Bold.ttf"}};
+    for (auto& [weight, path] : files)
+    {
+        // Resource names drop the folder, "-" and turn "." into "_".
+        auto resource = juce::String(path).fromLastOccurrenceOf("/", false, false).removeCharacters("-").replace(".", "_");
+        int size = 0;
+        if (const char* data = BinaryData::getNamedResource(resource.toRawUTF8(), size); data != nullptr && size > 0)
+            addTypeface(weight, data, size_t(size));
+        setFontMetrics(weight, 1.20315f, 1.0f, -0.02f);
+    }
+}
+
+juce::Typeface::Ptr LookAndFeel::getTypefaceForWeight(int weight) const
+{
+    if (auto it = typefaces.find(weight); it != typefaces.end()) return it->second;
+    if (auto it = typefaces.find(400); it != typefaces.end()) return it->second;
+    return nullptr;
+}
+
+juce::Typeface::Ptr LookAndFeel::getTypefaceForFont(const juce::Font& font)
+{
+    const auto& name = font.getTypefaceName();
+    if (name == "<Regular>" || name == "<Sans-Serif>")
+        if (auto tf = getTypefaceForWeight(font.getTypefaceStyle().contains("Bold") ? 700 : 400)) return tf;
+    return juce::LookAndFeel_V4::getTypefaceForFont(font);
+}
+
+void LookAndFeel::drawCachedShadow(juce::Graphics& g, juce::Rectangle<int> area, juce::Point<int> offset, int b,
+                                   float cornerSize, juce::Colour colour)
+{
+    b = juce::jlimit(0, 254, b);
+    const int W = juce::jmax(0, area.getWidth() + 2 * b), H = juce::jmax(0, area.getHeight() + 2 * b);
+    if (W <= 2 && H <= 2) return;
+    const auto key = juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) + "b" + juce::String(b) +
+                     "r" + juce::String(cornerSize) + "c" + colour.toString();
+    auto it = shadowCache.find(key);
+    if (it == shadowCache.end())
+    {
+        juce::Image mask(juce::Image::SingleChannel, juce::jmax(1, W), juce::jmax(1, H), true);
+        {
+            juce::Graphics mg(mask);
+            mg.setColour(juce::Colours::white);
+            mg.fillRoundedRectangle(juce::Rectangle<float>(float(b), float(b), float(area.getWidth()),
+                                                           float(area.getHeight())),
+                                    cornerSize);
+        }
+        if (b >= 2) applyStackBlur(mask, b);
+        it = shadowCache.emplace(key, mask).first;
+    }
+    g.setColour(colour);
+    g.drawImageAt(it->second, area.getX() - b + offset.x, area.getY() - b + offset.y, true);
+}
+
+void LookAndFeel::drawModalBackground(juce::Graphics& g, Modal& modal, float corner)
+{
+    auto b = modal.getLocalBounds().toFloat();
+    g.setColour(modal.backgroundColour);
+    g.fillRoundedRectangle(b, corner);
+    juce::Path header;
+    header.addRoundedRectangle(0.0f, 0.0f, b.getWidth(), juce::jmin(100.0f, b.getHeight()), corner, corner, true,
+                               true, false, false);
+    g.setColour(modal.headerColour);
+    g.fillPath(header);
+    const auto titleColour = modal.headerColour.contrasting(0.66f);
+    const auto font = getPopupMenuFont().withHeight(35.0f);
+    const auto title = modal.getName();
+    juce::GlyphArrangement ga;
+    ga.addLineOfText(font, title, 0.0f, 0.0f);
+    const float tw = ga.getBoundingBox(0, -1, true).getWidth();
+    const float x0 = b.getX() - 18.0f + (b.getWidth() - tw) / 2.0f;
+    g.setColour(titleColour);
+    g.fillEllipse(x0, 37.0f, 26.0f, 26.0f); // the maker's mark
+    g.setFont(font);
+    g.drawText(title, juce::Rectangle<float>(x0 + 36.0f, b.getY(), b.getWidth(), 100.0f),
+               juce::Justification::centredLeft, false);
+    g.setColour(modal.outlineColour);
+    g.drawRoundedRectangle(b, corner, 1.0f);
+}
+
+void LookAndFeel::drawModalButton(juce::Graphics& g, juce::Button& button, bool highlighted, bool,
+                                  const juce::String& iconName)
+{
+    auto* modal = button.findParentComponentOfClass<Modal>();
+    const bool isDefault = button.getProperties().getWithDefault("defaultButton", false);
+    const bool enabled = button.isEnabled();
+    const float corner = modal != nullptr ? modal->wrapper.cornerSize : 6.0f;
+    const auto back = modal != nullptr ? modal->backgroundColour : juce::Colour(0xff202730);
+    auto fill = enabled && isDefault ? juce::Colour(0xfffc8152) : back.brighter(enabled ? 0.2f : 0.1f);
+    if (enabled && highlighted) fill = fill.contrasting(0.1f);
+    const auto bounds = button.getLocalBounds().toFloat();
+    g.setColour(fill);
+    g.fillRoundedRectangle(bounds, corner);
+    if (button.hasKeyboardFocus(false))
+    {
+        g.setColour(fill.contrasting(0.5f));
+        g.drawRoundedRectangle(bounds.reduced(1.0f), corner, 2.0f);
+    }
+    const auto font = getFont(500, 12.0f);
+    g.setFont(font);
+    const float h = bounds.getHeight();
+    const float iw = iconName.isNotEmpty() ? h / 2.0f : 0.0f;
+    const float tw = float(font.getStringWidth(button.getButtonText()));
+    g.setColour(juce::Colour(0xff121214).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
+    const float x0 = (bounds.getWidth() - (tw + iw)) / 2.0f;
+    g.drawText(button.getButtonText(), juce::Rectangle<float>(x0, 0.0f, juce::jmax(0.0f, tw + iw), h),
+               juce::Justification::centredRight, false);
+}
+
+void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+{
+    auto* sw = dynamic_cast<IOSToggle*>(&button);
+    if (sw == nullptr)
+    {
+        juce::LookAndFeel_V4::drawToggleButton(g, button, highlighted, down);
+        return;
+    }
+    auto r = button.getLocalBounds().toFloat().reduced(1.0f);
+    if (r.isEmpty()) return;
+    const float h = r.getHeight();
+    const float radius = h / 2.0f;
+    const auto on = button.findColour(juce::ToggleButton::tickColourId);
+    const auto off = button.findColour(0x2000300);
+    g.setColour(off.interpolatedWith(on, juce::jlimit(0.0f, 1.0f, sw->knobPosition)));
+    g.fillRoundedRectangle(r, radius);
+    const auto outline = button.findColour(button.getToggleState() ? 0x2000301 : 0x2000302);
+    if (!outline.isTransparent())
+    {
+        g.setColour(outline);
+        g.drawRoundedRectangle(r, radius, 1.0f);
+    }
+    const float travel = juce::jmax(0.0f, r.getWidth() - h);
+    g.setColour(juce::Colours::white);
+    g.fillEllipse(r.getX() + travel * sw->knobPosition + 2.0f, r.getY() + 2.0f, juce::jmax(0.0f, h - 4.0f),
+                  juce::jmax(0.0f, h - 4.0f));
+}
+
+void drawRoundedRectangle(juce::Graphics& g, juce::Colour colour, int mask, juce::Rectangle<float> area,
+                          float corner, float t)
+{
+    if (t < 0.01f || colour.isTransparent()) return;
+    g.setColour(colour);
+    if (corner < 0.1f || mask == 0)
+    {
+        g.drawRect(area, t);
+        return;
+    }
+    const float w = area.getWidth(), h = area.getHeight();
+    if (mask == 15 && juce::approximatelyEqual(corner, w / 2.0f) && juce::approximatelyEqual(corner, h / 2.0f))
+    {
+        g.drawEllipse(area.reduced(t / 2.0f), t);
+        return;
+    }
+    juce::Path p;
+    p.addRoundedRectangle(area.getX() + t / 2.0f, area.getY() + t / 2.0f, juce::jmax(0.0f, w - t),
+                          juce::jmax(0.0f, h - t), corner, corner, (mask & 1) != 0, (mask & 2) != 0, (mask & 8) != 0,
+                          (mask & 4) != 0);
+    g.strokePath(p, juce::PathStrokeType(t));
+}
+
+static float lineWidth(const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement ga;
+    ga.addLineOfText(font, text, 0.0f, 0.0f);
+    return ga.getBoundingBox(0, -1, true).getWidth();
+}
+
+juce::StringArray wrapTextLines(const juce::Font& font, const juce::String& text, float width)
+{
+    juce::StringArray lines;
+    juce::String current;
+    for (auto it = text.getCharPointer(); !it.isEmpty();)
+    {
+        const auto c = it.getAndAdvance();
+        if (current.isNotEmpty() && lineWidth(font, current + juce::String::charToString(c)) >= width)
+        {
+            const int cut = juce::jmax(current.lastIndexOfChar(' '), current.lastIndexOfChar('-'));
+            if (cut < 0)
+            {
+                lines.add(current.trim());
+                current.clear();
+            }
+            else
+            {
+                lines.add(current.substring(0, cut + 1).trim());
+                current = current.substring(cut + 1);
+            }
+        }
+        current += juce::String::charToString(c);
+    }
+    lines.add(current);
+    return lines;
+}
+
+void drawWrappedText(juce::Graphics& g, const juce::String& text, juce::Justification j, juce::Rectangle<float> area,
+                     float lineSpacing)
+{
+    const auto font = g.getCurrentFont();
+    if (lineWidth(font, text) < area.getWidth())
+    {
+        g.drawText(text, area, j, false);
+        return;
+    }
+    const auto lines = wrapTextLines(font, text, area.getWidth());
+    const float L = font.getAscent() * lineSpacing;
+    const float total = float(lines.size()) * L;
+    if (j.testFlags(juce::Justification::top)) area.setHeight(juce::jmin(area.getHeight(), total));
+    else if (j.testFlags(juce::Justification::bottom))
+    {
+        const float hh = juce::jmin(area.getHeight(), total);
+        area = area.withTop(area.getBottom() - hh);
+    }
+    else if (j.testFlags(juce::Justification::verticallyCentred))
+        area = area.withSizeKeepingCentre(area.getWidth(), total);
+    float top = area.getY(), remaining = area.getHeight();
+    const auto lineJust = juce::Justification(j.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred);
+    for (auto& line : lines)
+    {
+        const float lh = juce::jmax(0.0f, juce::jmin(L, remaining));
+        g.drawText(line, juce::Rectangle<float>(area.getX(), top, area.getWidth(), lh), lineJust, false);
+        top += L;
+        remaining -= L;
+    }
+}
+
+juce::Colour withPerceivedBrightness(juce::Colour c, float target)
+{
+    return c.withBrightness((c.getBrightness() - c.getPerceivedBrightness()) * 0.33f + target);
+}
+
+juce::Colour greyedColour(juce::Colour c)
+{
+    return juce::Colour::fromHSV(c.getHue(), 0.0f, c.getBrightness() * 0.375f, c.getFloatAlpha());
+}
+} // namespace Tarq

@@ -1,0 +1,39 @@
+// Widget test runner: JUCE's GUI set-up for the whole run, ORVEL_HOME always under a scratch folder.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace
+{
+// A bare virtual display has no window manager, so the atoms JUCE only looks up are missing and setting
+// window properties fails. Create them before JUCE connects.
+void createWindowManagerAtoms()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE_SKIP_TASKBAR"})
+        XInternAtom(display, name, False);
+    XSync(display, False);
+    // Kept open: the server forgets its atoms when its last client leaves.
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("ORVEL_HOME") == nullptr)
+    {
+        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile("orvel-gui-tests-" + juce::String(juce::Time::currentTimeMillis()));
+        home.createDirectory();
+        ::setenv("ORVEL_HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    testing::InitGoogleTest(&argc, argv);
+    createWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI gui;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace GuiTest
+{
+// Runs the message loop until the condition holds or the time is up; true when it held.
+inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 1000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + juce::uint32(timeoutMs);
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+inline void pump(int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+// Paints a component into an image of its own size (at least 1 x 1).
+inline juce::Image paintToImage(juce::Component& c)
+{
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, c.getWidth()), juce::jmax(1, c.getHeight()), true);
+    juce::Graphics g(image);
+    c.paintEntireComponent(g, false);
+    return image;
+}
+
+// The sizes every widget must paint at without failing.
+inline const juce::Rectangle<int> oddSizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 200}, {0, 0, 200, 3},
+                                                {0, 0, 37, 41}, {0, 0, 2000, 1500}};
+} // namespace GuiTest
+
+namespace GuiTest
+{
+// A window on the (virtual) desktop whose content uses the given look-and-feel.
+struct Window
+{
+    explicit Window(juce::LookAndFeel* lf = nullptr, int w = 400, int h = 300)
+    {
+        content.setLookAndFeel(lf);
+        content.setBounds(0, 0, w, h);
+        content.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        content.setVisible(true);
+    }
+    ~Window()
+    {
+        content.removeFromDesktop();
+        content.setLookAndFeel(nullptr);
+    }
+    juce::Component content;
+};
+} // namespace GuiTest
