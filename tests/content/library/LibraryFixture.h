@@ -55,7 +55,7 @@ protected:
                 copyStringZeroed(engine.preset.oscNames[used[0]].name, sample.toRawUTF8(), 128);
         }
         if (impulse.isNotEmpty())
-            copyStringZeroed(engine.preset.fxGroups[0].chain.impulse.name, impulse.toRawUTF8(), 128);
+            copyStringZeroed(engine.preset.fxGroups[kNumFxGroups - 1].chain.impulse.name, impulse.toRawUTF8(), 128);
         EXPECT_TRUE(engine.saveFXP(file)) << file.getFullPathName();
         return file;
     }
@@ -69,7 +69,7 @@ protected:
             return {};
         const auto used = getUsedOscillators(engine.preset);
         const auto sample = used.empty() ? juce::String() : juce::String(engine.preset.oscNames[used[0]].name);
-        return {sample, juce::String(engine.preset.fxGroups[0].chain.impulse.name)};
+        return {sample, juce::String(engine.preset.fxGroups[kNumFxGroups - 1].chain.impulse.name)};
     }
 
     static juce::String readCollection(const juce::File& file)
