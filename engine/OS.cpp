@@ -5,6 +5,7 @@
 #include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
 #include "engine/MidiLearnJson.h"
+#include "engine/OfflineProcessor.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/records/InstanceDefaults.h"
 #include "engine/records/PresetDefaults.h"
@@ -159,13 +160,8 @@ void OS::attachPreviewManager()
         ++previews->userCount;
         return;
     }
-    auto factory = [](const juce::File& file) -> juce::AudioProcessor* {
-        auto offline = std::make_unique<OrvelAudioProcessor>(true);
-        if (!offline->getEngine().loadFXP(file))
-            return nullptr;
-        return offline.release();
-    };
-    PresetPreviews::setInstance(new PresetPreviews(factory, &OS::describePreset, &OS::describeVersion));
+    // Previews render through the offline factory, which seeds every random sequence the same way.
+    PresetPreviews::setInstance(new PresetPreviews(&createOfflineProcessor, &OS::describePreset, &OS::describeVersion));
 }
 
 void OS::releasePreviewManager()

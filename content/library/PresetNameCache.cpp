@@ -3,6 +3,7 @@
 #include "content/library/ListFiles.h"
 #include "content/library/PresetScanner.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
 
 namespace Tarq
@@ -44,6 +45,8 @@ void PresetNameCache::setProduct(const juce::String& lowerCaseName, const juce::
 {
     family = lowerCaseName;
     familyCode = code;
+    // The engine base has read the settings by now; the content service's host is one of them.
+    setContentServiceHost(SharedInstance<Settings>::get()->getText("/content_service_host", kDefaultContentServiceHost));
 }
 
 void PresetNameCache::setDownloader(std::shared_ptr<ContentDownloader> newDownloader)

@@ -1,3 +1,4 @@
+#include "content/library/ContentList.h"
 #include "content/library/ListFiles.h"
 #include "content/library/UserTagsFile.h"
 #include "tests/content/library/LibraryFixture.h"
@@ -196,4 +197,18 @@ TEST_F(LibraryContentProperties, DevelopersGetTheirFoldersButNoneOutsideTheLibra
     EXPECT_TRUE(presets().getChildFile("Work").isDirectory());
     EXPECT_FALSE(home.getChildFile("Escape").exists());
     EXPECT_EQ(db->getDevelopmentFolders().count("Work"), 1u);
+}
+
+TEST_F(LibraryContentProperties, TheSampleEditorListsPacksByName)
+{
+    load(R"([{"name": "b", "preset_folders": "X,Y", "sample_folder": "S"}, 5, {"name": "B"}, {"name": "a"}])");
+    const auto list = loadContentList(db->getContentPropertiesFile());
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].name, "");
+    EXPECT_EQ(list[1].name, "B");
+    EXPECT_EQ(list[2].name, "a");
+    EXPECT_EQ(list[3].presetFolders, "X,Y");
+    EXPECT_EQ(list[3].sampleFolder, "S");
+    load("{ broken");
+    EXPECT_TRUE(loadContentList(db->getContentPropertiesFile()).isEmpty());
 }
