@@ -122,6 +122,41 @@ TEST_F(LibraryExpansions, ExportThenImportInstallsACopyUnderAFreeName)
     EXPECT_EQ(runImport(archive).expansion, "MyExp(3)");
 }
 
+TEST_F(LibraryExpansions, ContentPackSamplesAreRequiredNotCopied)
+{
+    auto db = PresetNameCache::getInstance();
+    const auto properties = db->getContentPropertiesFile();
+    properties.getParentDirectory().createDirectory();
+    properties.replaceWithText(R"([{"id": 9, "name": "Deep Pack", "sample_folder": "DeepS", "preset_folders": "EX Deep"}])");
+    db->parseContentProperties();
+    const auto folder = presets().getChildFile("Mix");
+    writePreset(folder.getChildFile("A.fxp"), "DeepS/Bass", "DeepS/Room");
+    writePreset(folder.getChildFile("B.fxp"), "Stray/Thing");
+    writePreset(folder.getChildFile("C.fxp"), "deeps/Other");
+    library.getChildFile("Samples/Stray/Thing").createDirectory();
+    library.getChildFile("Samples/Stray/Thing/t.ovs").replaceWithText("t");
+    library.getChildFile("Samples/DeepS/Room").createDirectory();
+    library.getChildFile("Samples/DeepS/Room/r.wav").replaceWithText("r");
+
+    const auto archive = home.getChildFile("Mix.ovx");
+    EXPECT_EQ(exportExpansion({"Mix", "Me", ""}, archive, [](float) {}), juce::StringArray{"Deep Pack"});
+    const auto entries = entriesOf(archive);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Samples/Thing/t.ovs"), entries.end())
+        << "a sample of no known pack travels with the expansion";
+    EXPECT_EQ(std::find(entries.begin(), entries.end(), "Samples/Room/r.wav"), entries.end())
+        << "an impulse of a pack is neither copied nor required";
+
+    // Installed as "User Samples": presets among the user presets, samples among the user samples.
+    const auto userArchive = writeArchive(home.getChildFile("user.ovx"),
+                                          {{"info.json", R"({"expansion": "User Samples"})"}, {"Samples/Kit/k.ovs", "k"}});
+    const auto result = runImport(userArchive);
+    EXPECT_TRUE(result.result.wasOk());
+    EXPECT_TRUE(content.getChildFile("User Samples/Kit/k.ovs").existsAsFile());
+    EXPECT_TRUE(userPresets().getChildFile("info.json").existsAsFile());
+    properties.deleteFile();
+    db->parseContentProperties();
+}
+
 TEST_F(LibraryExpansions, RefusesArchivesAndEntriesThatDoNotFit)
 {
     struct Case
@@ -138,7 +173,9 @@ TEST_F(LibraryExpansions, RefusesArchivesAndEntriesThatDoNotFit)
         const auto result = runImport(archive);
         EXPECT_EQ(result.result.wasOk(), c.accepted) << c.version;
         if (!c.accepted)
+        {
             EXPECT_EQ(result.result.getErrorMessage(), "This expansion requires Orvel " + juce::String(c.version) + " or later.");
+        }
     }
 
     EXPECT_EQ(runImport(writeArchive(home.getChildFile("one.ovx"), {{"info.json", "{\"expansion\": \"X\"}"}}))

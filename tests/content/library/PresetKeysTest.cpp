@@ -47,7 +47,9 @@ TEST(LibraryPresetKeys, KeysComeApartAsTheLibrarianExpects)
         EXPECT_EQ(getPresetNameFromKey(c.key), c.name) << c.key;
         EXPECT_EQ(getPresetFolderKey(c.key), c.folderKey) << c.key;
         if (!juce::String(c.key).startsWith("his/"))
+        {
             EXPECT_EQ(getPresetFolderName(c.key), c.folderName) << c.key;
+        }
     }
     const auto user = resolvePresetPath({"fav/List/User presets/Warm", 0});
     EXPECT_EQ(user.path, "usr/User presets/Warm");
