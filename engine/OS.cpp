@@ -1,9 +1,11 @@
 #include "engine/OS.h"
 
-#include "content/PresetPreviews.h"
+#include "content/library/PresetNameCache.h"
+#include "content/library/PresetPreviews.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
 #include "engine/MidiLearnJson.h"
+#include "engine/OfflineProcessor.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/records/InstanceDefaults.h"
 #include "engine/records/PresetDefaults.h"
@@ -30,6 +32,9 @@ using namespace Tarq;
 
 namespace
 {
+// Every engine of the process reads presets through the one shared database.
+const bool presetDatabaseInstalled = (PresetNameCache::install(), true);
+
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 36, 37, 38, 39, 40, 41};
@@ -157,13 +162,8 @@ void OS::attachPreviewManager()
         ++previews->userCount;
         return;
     }
-    auto factory = [](const juce::File& file) -> juce::AudioProcessor* {
-        auto offline = std::make_unique<OrvelAudioProcessor>(true);
-        if (!offline->getEngine().loadFXP(file))
-            return nullptr;
-        return offline.release();
-    };
-    PresetPreviews::setInstance(new PresetPreviews(factory, &OS::describePreset, &OS::describeVersion));
+    // Previews render through the offline factory, which seeds every random sequence the same way.
+    PresetPreviews::setInstance(new PresetPreviews(&createOfflineProcessor, &OS::describePreset, &OS::describeVersion));
 }
 
 void OS::releasePreviewManager()

@@ -1,5 +1,5 @@
 // Several engines in one process: set-up by the first, shared services, tear-down by the last.
-#include "content/PresetPreviews.h"
+#include "content/library/PresetPreviews.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/FilenameCachePool.h"
