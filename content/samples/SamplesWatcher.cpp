@@ -1,5 +1,6 @@
 #include "content/samples/SamplesWatcher.h"
 
+#include "content/samples/UserSampleCompiler.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
 #include "foundation/Logging.h"
@@ -11,6 +12,10 @@ SamplesWatcher::SamplesWatcher()
     : pool(1, 0, juce::Thread::Priority::low)
 {
     registerAudioFormats(formatManager);
+    compiler = [](const juce::String& folder, const std::atomic<bool>& stop) {
+        return UserSampleCompiler(OSHelpers::Samples::getLibraryFolder()).compileUserSamples(folder, stop);
+    };
+    isPackFolder = OSHelpers::Samples::isContentSampleFolder;
 }
 
 SamplesWatcher::~SamplesWatcher()
