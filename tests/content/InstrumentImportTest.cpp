@@ -310,3 +310,44 @@ TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
     EXPECT_EQ(2899, looped.end);
     EXPECT_EQ(4999, engine->getZone(1, 0).end);
 }
+
+#include "content/samples/OSInstrumentTarget.h"
+#include "engine/OrvelAudioProcessor.h"
+
+// The engine as the target: a fresh sound of layers and sample oscillators with the zones' ranges.
+TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
+{
+    ScopedHome home("sfz-engine");
+    const auto src = scratchFolder("sfz-engine");
+    writeWav(src.getChildFile("a.wav"));
+    const auto sfz = src.getChildFile("Harp.sfz");
+    sfz.replaceWithText("<region> sample=a.wav lokey=40 hikey=50 lovel=1 hivel=100 pitch_keycenter=45 pan=50\n"
+                        "<region> sample=a.wav lokey=40 hikey=50 trigger=release pitch_keycenter=45\n");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& os = processor->getEngine();
+    OSInstrumentTarget target(os);
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
+    const auto& preset = *os.currentPreset;
+    EXPECT_EQ(1, preset.layer(0).properties.enable);
+    EXPECT_STREQ("layer1", preset.layer(0).properties.name);
+    EXPECT_EQ(32, preset.layer(0).amp.pan);
+    EXPECT_STREQ("layer2", preset.layer(1).properties.name);
+    EXPECT_EQ(1, preset.layer(1).properties.trigMode);
+    EXPECT_EQ(1, preset.layer(0).sourceOsc.oscillators[0] + preset.layer(0).sourceOsc.oscillators[1]);
+    int found = 0;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto& osc = preset.osc[slot];
+        EXPECT_EQ(kOscSample, osc.type);
+        EXPECT_EQ(1, osc.rangesOn);
+        EXPECT_EQ(40, osc.keyLow);
+        EXPECT_EQ(50, osc.keyHigh);
+        found += juce::String(preset.oscNames[slot].name).startsWith("User Samples/Harp") ? 1 : 0;
+    }
+    EXPECT_EQ(2, found);
+
+    // A broken instrument leaves this sound alone.
+    src.getChildFile("Broken.sfz").replaceWithText("<region>");
+    EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile("Broken.sfz"), "User Samples", 0));
+    EXPECT_STREQ("layer1", os.currentPreset->layer(0).properties.name);
+}
