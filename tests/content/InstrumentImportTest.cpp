@@ -198,7 +198,7 @@ TEST(InstrumentImport, RegionsMergeWhenTheirKeysTouchAndTheirKindMatches)
 
 TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
 {
-    ScopedHome home("sfz-import");
+    UserSampleHome home("sfz-import");
     const auto src = scratchFolder("sfz-src");
     writeWav(src.getChildFile("c.wav"));
     writeWav(src.getChildFile("d.wav"));
@@ -236,7 +236,7 @@ TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
 
 TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped)
 {
-    ScopedHome home("sfz-variations");
+    UserSampleHome home("sfz-variations");
     const auto src = scratchFolder("sfz-var");
     writeWav(src.getChildFile("a.wav"));
     juce::String text;
@@ -259,7 +259,7 @@ TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped
 // Reading comes first: a broken instrument must not cost the user the current sound.
 TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
 {
-    ScopedHome home("sfz-damaged");
+    UserSampleHome home("sfz-damaged");
     const auto src = scratchFolder("sfz-damaged");
     src.getChildFile("Empty.sfz").replaceWithText("// nothing here\n");
     src.getChildFile("Gone.sfz").replaceWithText("<region> sample=gone.wav\n");
@@ -276,7 +276,7 @@ TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
 
 TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
 {
-    ScopedHome home("sf2-import");
+    UserSampleHome home("sf2-import");
     const auto src = scratchFolder("sf2-src");
     std::vector<i16> low(3000), high(5000);
     for (std::size_t i = 0; i < low.size(); ++i)
@@ -317,7 +317,7 @@ TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
 // The engine as the target: a fresh sound of layers and sample oscillators with the zones' ranges.
 TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
 {
-    ScopedHome home("sfz-engine");
+    UserSampleHome home("sfz-engine");
     const auto src = scratchFolder("sfz-engine");
     writeWav(src.getChildFile("a.wav"));
     const auto sfz = src.getChildFile("Harp.sfz");

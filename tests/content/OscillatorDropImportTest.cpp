@@ -62,7 +62,7 @@ TEST(OscillatorDropImport, SampleImportsTurnTheOscillatorIntoASampleOscillator)
 
 TEST(OscillatorDropImport, WavetableDialogKeepsMovesOrUndoes)
 {
-    ScopedHome home("drop-wavetable");
+    UserSampleHome home("drop-wavetable");
     const auto src = scratchFolder("drop-src");
     juce::WavAudioFormat format;
     writeAudioFile(src.getChildFile("Saw.wav"), format, 1, 4096, 44100, {});

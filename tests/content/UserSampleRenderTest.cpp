@@ -126,7 +126,7 @@ TEST(UserSampleRender, ConversionAndLoopCrossfade)
 TEST(UserSampleRender, WavetableRendersItsCyclesAndRefusesAZoneWithoutOne)
 {
     {
-        ScopedHome home("wt");
+        UserSampleHome home("wt");
         auto engine = makeEngine();
         const auto folder = OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Saw");
         folder.createDirectory();

@@ -3,6 +3,7 @@
 #include "AudioFileTestSupport.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/ProcessValues.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -10,6 +11,22 @@
 
 namespace Tarq::test
 {
+// A home of its own without a chosen user folder: an engine made by an earlier test leaves the process-wide
+// user folder set, and the user's samples would land there.
+class UserSampleHome
+{
+  public:
+    explicit UserSampleHome(const juce::String& name) : home(name), previous(getUserFolder())
+    {
+        setUserFolder(juce::File());
+    }
+    ~UserSampleHome() { setUserFolder(previous); }
+
+  private:
+    ScopedHome home;
+    juce::File previous;
+};
+
 inline std::unique_ptr<SampleEditorEngine> makeEngine()
 {
     return std::make_unique<SampleEditorEngine>(
@@ -49,7 +66,7 @@ struct UserSampleFixture
         return z;
     }
 
-    ScopedHome home;
+    UserSampleHome home;
     std::unique_ptr<SampleEditorEngine> engine;
     juce::File folder, wav;
 };
