@@ -1,5 +1,6 @@
 #include "content/samples/SamplesWatcher.h"
 #include "LogCapture.h"
+#include "foundation/TextUtilities.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,27 @@ TEST(SamplesWatcher, OneEngineLeavingKeepsTheOthersWatched)
     root.getChildFile("Keys/Pad/Pad.sample").replaceWithText("x");
     EXPECT_TRUE(pumpUntil([&] { return b.messages.contains("ovsFolderChanged"); }));
     watcher.removeEngine(&b);
+}
+
+#include "content/samples/OSSamplesWatcherClient.h"
+#include "engine/OrvelAudioProcessor.h"
+
+// Two instances share the watcher; closing one leaves the other's oscillators reloading.
+TEST(SamplesWatcher, EnginesJoinAndLeaveTheSharedWatcher)
+{
+    const ScopedHome home("watch-engines");
+    auto first = std::make_unique<OrvelAudioProcessor>();
+    auto second = std::make_unique<OrvelAudioProcessor>();
+    auto a = std::make_unique<OSSamplesWatcherClient>(first->getEngine(), false);
+    OSSamplesWatcherClient b(second->getEngine(), false);
+    copyStringZeroed(second->getEngine().currentPreset->oscNames[5].name, "Keys/Bass", 128);
+    EXPECT_EQ("Keys/Bass", b.getSlotSampleName(5));
+    a.reset();
+    first.reset();
+    auto shared = SamplesWatcher::getShared();
+    shared->fileChanged(scratchFolder("watch-engines").getChildFile("Keys/Bass/Bass.sample"),
+                        FileSystemWatcher::fileUpdated);
+    LogCapture log;
+    shared->timerCallback();
+    EXPECT_EQ(1, log.count("Sample changed on disk: Keys/Bass"));
 }
