@@ -1,4 +1,4 @@
-#include "AudioFileTestSupport.h"
+#include "UserSampleTestSupport.h"
 #include "LogCapture.h"
 #include "content/samples/OvsContainerReader.h"
 #include "content/samples/UserSampleCompiler.h"
@@ -16,17 +16,6 @@ void wav(const juce::File& file, int frames = 2000, int channels = 1)
     juce::WavAudioFormat format;
     file.getParentDirectory().createDirectory();
     writeAudioFile(file, format, channels, frames, 44100, {});
-}
-
-OvsReadResult readContainer(const juce::File& file, const juce::String& name)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    bytes.append("\0", 1);
-    OvsReadOptions options;
-    options.contentVersion = 0x05020C;
-    options.sampleName = name;
-    return OvsContainerReader::read(static_cast<const u8*>(bytes.getData()), bytes.getSize() - 1, options);
 }
 } // namespace
 
@@ -75,13 +64,13 @@ TEST(UserSampleCompiler, PackFoldersBecomeContainersOnceUntilTheyChange)
     EXPECT_EQ(3, compiler.compileUserSamples("Keys", stop));
     EXPECT_EQ(1, log.count("Wavetable sample names must start with"));
     const auto out = library.getChildFile("Samples/Keys");
-    const auto piano = readContainer(out.getChildFile("Piano.ovs"), "Keys/Piano");
+    const auto piano = readContainerFile(out.getChildFile("Piano.ovs"), "Keys/Piano", 0x05020C);
     ASSERT_TRUE(piano.ok());
     ASSERT_EQ(2u, piano.container.variations[0].records.size());
     EXPECT_EQ(72, piano.container.variations[0].records[0].rootKey);
     EXPECT_TRUE(piano.container.variations[0].records[0].isStereo());
     EXPECT_EQ(73, piano.container.variations[0].records[0].highKey);
-    const auto pads = readContainer(out.getChildFile("+Pads.ovs"), "Keys/+Pads");
+    const auto pads = readContainerFile(out.getChildFile("+Pads.ovs"), "Keys/+Pads", 0x05020C);
     ASSERT_TRUE(pads.ok());
     ASSERT_EQ(2u, pads.container.variations.size());
     EXPECT_EQ("Hard_C3", pads.container.variations[0].records[0].getName());

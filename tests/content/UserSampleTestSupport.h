@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFileTestSupport.h"
+#include "content/samples/OvsContainerReader.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "foundation/ProcessValues.h"
@@ -11,6 +12,18 @@
 
 namespace Tarq::test
 {
+// Reads a container file as the sample loader does (one zero byte after the end of the file).
+inline OvsReadResult readContainerFile(const juce::File& file, const juce::String& name, u32 version = 0x050212)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    bytes.append("\0", 1);
+    OvsReadOptions options;
+    options.contentVersion = version;
+    options.sampleName = name;
+    return OvsContainerReader::read(static_cast<const u8*>(bytes.getData()), bytes.getSize() - 1, options);
+}
+
 // A home of its own without a chosen user folder: an engine made by an earlier test leaves the process-wide
 // user folder set, and the user's samples would land there.
 class UserSampleHome
