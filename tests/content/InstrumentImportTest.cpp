@@ -256,6 +256,36 @@ TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped
         EXPECT_EQ(1, engine->getVariation(v).prop.zoneCount) << v;
 }
 
+TEST(InstrumentImport, TheDialogChoosesDestinationAndInstrumentOrCancels)
+{
+    UserSampleHome home("sfz-dialog");
+    const auto src = scratchFolder("sfz-dialog");
+    writeWav(src.getChildFile("a.wav"));
+    const auto sfz = src.getChildFile("Bells.sfz");
+    sfz.replaceWithText("<region> sample=a.wav\n");
+    struct Dialog : InstrumentDialogHost
+    {
+        void showInstrumentDialog(SampleEditorEngine& engine, const juce::File&, const juce::StringArray& list,
+                                  std::function<void(bool, int)> done) override
+        {
+            instruments = list;
+            std::strcpy(engine.getImport().destination, "User Samples");
+            done(accept, 0);
+        }
+        bool accept = false;
+        juce::StringArray instruments;
+    };
+    auto dialog = std::make_shared<Dialog>();
+    auto target = std::make_shared<FakeTarget>();
+    InstrumentImport::importSFZ(dialog, target, sfz);
+    EXPECT_EQ(juce::StringArray{"Default"}, dialog->instruments);
+    EXPECT_EQ(0, target->resets);
+    dialog->accept = true;
+    InstrumentImport::importSFZ(dialog, target, sfz);
+    ASSERT_EQ(1u, target->placed.size());
+    EXPECT_EQ("User Samples/Bells", target->placed[0].name);
+}
+
 // Reading comes first: a broken instrument must not cost the user the current sound.
 TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
 {
