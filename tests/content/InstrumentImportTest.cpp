@@ -2,6 +2,7 @@
 #include "content/samples/InstrumentImport.h"
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
+#include "support/GuardedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -380,4 +381,38 @@ TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
     src.getChildFile("Broken.sfz").replaceWithText("<region>");
     EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile("Broken.sfz"), "User Samples", 0));
     EXPECT_STREQ("layer1", os.currentPreset->layer(0).properties.name);
+}
+
+// Instrument files come from anywhere: damaged copies of a good one are read without reading outside them.
+TEST(InstrumentImport, DamagedCopiesAreReadSafely)
+{
+    const auto font = makeSoundFont({std::vector<i16>(500, 7), std::vector<i16>(300, -7)},
+                                    {{0, 63, 61, 0, true}, {64, 127, 62, 1, false}});
+    juce::Random random(1234);
+    for (int round = 0; round < 400; ++round)
+    {
+        juce::MemoryBlock damaged(font);
+        auto* bytes = static_cast<u8*>(damaged.getData());
+        for (int k = 0; k < 1 + round % 8; ++k)
+            bytes[random.nextInt(int(damaged.getSize()))] = u8(random.nextInt(256));
+        if (round % 5 == 0) damaged.setSize(std::size_t(random.nextInt(int(damaged.getSize()))));
+        Sf2Instrument sf2{juce::File()};
+        const orvel::test::GuardedMemory guarded(damaged.getData(), damaged.getSize());
+        if (sf2.loadRegionsFrom(guarded.data, damaged.getSize()))
+            for (int i = 0; i < sf2.getNumRegions(); ++i)
+            {
+                const auto* r = sf2.regionAt(i);
+                EXPECT_LE(r->sample->start, r->offset);
+                EXPECT_LE(r->end, r->sample->end);
+                EXPECT_LE(r->loopEnd, r->sample->end);
+            }
+
+        juce::String text = "<group> lovel=3 <region> sample=a b.wav key=c#4 loop_mode=loop_sustain <region>";
+        auto chars = text.toStdString();
+        chars[std::size_t(random.nextInt(int(chars.size())))] = char(random.nextInt(128));
+        SfzInstrument sfz{juce::File()};
+        sfz.parse(juce::String(chars.substr(0, std::size_t(random.nextInt(int(chars.size()) + 1)))));
+        for (int i = 0; i < sfz.getNumRegions(); ++i)
+            EXPECT_LE(sfz.regionAt(i)->lokey, 127);
+    }
 }
