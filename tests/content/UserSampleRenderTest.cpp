@@ -68,6 +68,12 @@ TEST(UserSampleRender, BrokenZonesFailWithoutLeavingAContainer)
              z.loopStart = 6000;
          }},
         {"missing source", [](auto& f) { f.addZone(0, 60).setSourceName("gone.wav"); }},
+        {"used variation without enabled zones",
+         [](auto& f) {
+             f.addZone(0, 60, 0, 2000);
+             f.addZone(1, 60, 0, 2000).enabled = 0;
+         }},
+        {"no zones at all", [](auto&) {}},
         {"129 zones",
          [](auto& f) {
              for (int i = 0; i < 129; ++i)
