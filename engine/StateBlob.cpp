@@ -33,27 +33,6 @@ void writeU32(u8* p, u32 v) noexcept
     std::memcpy(p, &stored, 4);
 }
 
-// XXTEA over little-endian words stored at p.
-void cipherWords(u8* p, size_t count, const u32 key[4], bool encipher)
-{
-    if (count < 2)
-        return;
-    std::vector<u32> words(count);
-    for (size_t i = 0; i < count; ++i)
-        words[i] = readU32(p + 4 * i);
-    if (encipher)
-        xxteaEncrypt(words.data(), u32(count), key);
-    else
-        xxteaDecrypt(words.data(), u32(count), key);
-    for (size_t i = 0; i < count; ++i)
-        writeU32(p + 4 * i, words[i]);
-}
-
-void keyFromNameBlock(const u8* nameBlock, u32 key[4]) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        key[i] = readU32(nameBlock + 4 * i);
-}
 } // namespace
 
 const u32* nameBlockKey(BlobVersion version) noexcept
@@ -95,9 +74,9 @@ std::vector<u8> encode(std::span<const u8> plainStream, const char* name, bool p
     writeU32(blob.data() + kBodyOffset, u32(plainStream.size()));
 
     u32 bodyKey[4];
-    keyFromNameBlock(blob.data() + kNameBlockOffset, bodyKey);
-    cipherWords(blob.data() + kBodyOffset, words, bodyKey, true);
-    cipherWords(blob.data() + kNameBlockOffset, kNameBlockSize / 4, kKeyV5, true);
+    xxteaKeyFromBytes(blob.data() + kNameBlockOffset, bodyKey);
+    xxteaCipherBytes(blob.data() + kBodyOffset, words, bodyKey, true);
+    xxteaCipherBytes(blob.data() + kNameBlockOffset, kNameBlockSize / 4, kKeyV5, true);
     return blob;
 }
 
@@ -106,10 +85,10 @@ BodyResult decodeBody(std::span<u8> blob, const u32 key[4], u32 maxStreamSize, s
     stream.clear();
     if (blob.size() < kMinimumBlobSize)
         return BodyResult::tooShort;
-    cipherWords(blob.data() + kNameBlockOffset, kNameBlockSize / 4, key, false);
+    xxteaCipherBytes(blob.data() + kNameBlockOffset, kNameBlockSize / 4, key, false);
     u32 bodyKey[4];
-    keyFromNameBlock(blob.data() + kNameBlockOffset, bodyKey);
-    cipherWords(blob.data() + kBodyOffset, (blob.size() - kBodyOffset) / 4, bodyKey, false);
+    xxteaKeyFromBytes(blob.data() + kNameBlockOffset, bodyKey);
+    xxteaCipherBytes(blob.data() + kBodyOffset, (blob.size() - kBodyOffset) / 4, bodyKey, false);
 
     // The stated size bounds the output, so a hostile stream cannot inflate beyond what the lists can hold.
     const u32 size = readU32(blob.data() + kBodyOffset);

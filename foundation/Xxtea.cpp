@@ -1,5 +1,10 @@
 #include "foundation/Xxtea.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cstring>
+#include <vector>
+
 namespace Tarq
 {
 namespace
@@ -58,5 +63,28 @@ void xxteaDecrypt(std::uint32_t* v, std::uint32_t n, const std::uint32_t key[4])
         y = v[0] -= mix(y, z, sum, p, e, key);
         sum -= kDelta;
     }
+}
+
+void xxteaCipherBytes(std::uint8_t* bytes, std::size_t count, const std::uint32_t key[4], bool encipher)
+{
+    if (count < 2) return;
+    std::vector<std::uint32_t> words(count);
+    for (std::size_t i = 0; i < count; ++i)
+        words[i] = juce::ByteOrder::littleEndianInt(bytes + 4 * i);
+    if (encipher)
+        xxteaEncrypt(words.data(), std::uint32_t(count), key);
+    else
+        xxteaDecrypt(words.data(), std::uint32_t(count), key);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uint32_t stored = juce::ByteOrder::swapIfBigEndian(words[i]);
+        std::memcpy(bytes + 4 * i, &stored, 4);
+    }
+}
+
+void xxteaKeyFromBytes(const std::uint8_t* bytes, std::uint32_t key[4]) noexcept
+{
+    for (int i = 0; i < 4; ++i)
+        key[i] = juce::ByteOrder::littleEndianInt(bytes + 4 * i);
 }
 } // namespace Tarq

@@ -278,4 +278,17 @@ bool importInstrument(InstrumentImportTarget& target, const juce::File& file, co
     target.finish();
     return true;
 }
+
+void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<InstrumentImportTarget> target,
+               const juce::File& file)
+{
+    auto engine =
+        std::make_shared<SampleEditorEngine>([target](int key) { return target->getNoteName(key); });
+    std::memcpy(&engine->getImport(), &target->getRememberedOptions(), sizeof(IMPORT_PRESET));
+    host->showInstrumentDialog(*engine, file, listInstruments(file), [engine, target, file](bool accepted, int index) {
+        if (!accepted) return;
+        engine->getImport().destination[sizeof(engine->getImport().destination) - 1] = 0;
+        importInstrument(*target, file, juce::String(engine->getImport().destination), index);
+    });
+}
 } // namespace Tarq::InstrumentImport

@@ -42,6 +42,17 @@ class InstrumentImportTarget
     virtual juce::String getNoteName(int key) = 0;
 };
 
+// The import dialog: lists the instruments, lets the user choose the destination (the engine's import options)
+// and calls back with whether Import was pressed and the chosen instrument.
+class InstrumentDialogHost
+{
+  public:
+    virtual ~InstrumentDialogHost() = default;
+    virtual void showInstrumentDialog(SampleEditorEngine& engine, const juce::File& file,
+                                      const juce::StringArray& instruments,
+                                      std::function<void(bool accepted, int instrument)> done) = 0;
+};
+
 // Turns an SFZ instrument or an SF2 preset into a new sound: regions grouped into key and velocity zones,
 // each zone a user sample on an oscillator of its own, note-on regions in layer 1, release regions in layer 2.
 namespace InstrumentImport
@@ -68,6 +79,10 @@ i8 timeKnob(float seconds);
 // regions leaves the current sound as it was and returns false.
 bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
                       int instrument);
+
+// The dialog first; the conversion runs in its completion, which keeps the dialog's engine alive.
+void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<InstrumentImportTarget> target,
+               const juce::File& file);
 
 // Adds one region's audio to a user sample; false when the region is skipped.
 bool addRegionToSample(InstrumentRegion& region, SampleEditorEngine& sample);

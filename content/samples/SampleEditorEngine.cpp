@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Tarq
 {
@@ -100,7 +101,16 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     constexpr juce::int64 kMaxFrames = 1 << 28;
     if (reader->numChannels < 1 || reader->lengthInSamples > kMaxFrames) return nullptr;
 
-    auto buffer = std::make_unique<juce::AudioBuffer<float>>(int(reader->numChannels), int(reader->lengthInSamples));
+    std::unique_ptr<juce::AudioBuffer<float>> buffer;
+    try
+    {
+        buffer = std::make_unique<juce::AudioBuffer<float>>(int(reader->numChannels), int(reader->lengthInSamples));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A source too large for memory is treated like one that cannot be read.
+        return nullptr;
+    }
     buffer->clear();
     reader->read(buffer.get(), 0, int(reader->lengthInSamples), 0, true, true);
 

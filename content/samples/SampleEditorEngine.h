@@ -152,6 +152,8 @@ class SampleEditorEngine
     void clearSources();
     void loadContentList();
     void fillNewZone(SAMPLE_PRESET& zone, const juce::String& sourceName) const;
+    // Decodes the source and fills the next free record of the current variation; null when either fails.
+    SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source);
 
     NoteNameFunction noteName;
     std::unique_ptr<UserSampleRecords> records;

@@ -136,6 +136,15 @@ SampleEditorEngine::RenderResult SampleEditorEngine::renderMultisample(const juc
 {
     const auto check = checkZones(kAllVariations);
     if (check.tooManyZones) return fail("A variation has more zones than a container holds.");
+    const int used = records->props.variationCount;
+    if (used < 1 || used > UserSampleRecords::kMaxVariations) return fail("The sample has no variations.");
+    // Readers refuse a variation without zones: a container with one would never load.
+    for (int v = 0; v < used; ++v)
+    {
+        const auto& var = records->variations[v];
+        if (std::none_of(var.zones, var.zones + var.prop.zoneCount, [](const auto& z) { return z.enabled != 0; }))
+            return fail("Variation " + juce::String(v + 1) + " has no enabled zone.");
+    }
     const OvsNameMask mask(base);
     juce::MemoryOutputStream out;
     appendMagic(out, OvsFormat::kMagic52);

@@ -20,12 +20,20 @@ juce::AudioBuffer<float> viewOf(juce::AudioBuffer<float>& source, int start, int
     return juce::AudioBuffer<float>(source.getArrayOfWritePointers(), source.getNumChannels(), start, end - start);
 }
 
-// Raises the variation count to hold the current variation; false when that variation is full.
-bool makeRoomInCurrentVariation(UserSampleRecords& r)
+// Raises the variation count to hold the current variation; the next free record there, null when full.
+SAMPLE_PRESET* nextZoneOfCurrentVariation(UserSampleRecords& r)
 {
     const int v = r.props.currentVariation;
     if (v >= r.props.variationCount) r.props.variationCount = u8(v + 1);
-    return r.variations[v].prop.zoneCount < UserSampleRecords::kMaxZones;
+    auto& var = r.variations[v];
+    return var.prop.zoneCount < UserSampleRecords::kMaxZones ? &var.zones[var.prop.zoneCount] : nullptr;
+}
+
+// Counts the filled record in and lays the keys out again.
+void commitZone(SampleEditorEngine& engine, UserSampleRecords& r)
+{
+    ++r.variations[r.props.currentVariation].prop.zoneCount;
+    engine.updateKeyRanges(r.props.currentVariation);
 }
 } // namespace
 
@@ -36,15 +44,22 @@ void SampleEditorEngine::fillNewZone(SAMPLE_PRESET& zone, const juce::String& so
     zone.sampleRate = getSourceInfo(sourceName).sampleRate;
 }
 
+SAMPLE_PRESET* SampleEditorEngine::startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source)
+{
+    source = getSourceBuffer(sourceName);
+    if (source == nullptr) return nullptr;
+    auto* zone = nextZoneOfCurrentVariation(*records);
+    if (zone != nullptr) fillNewZone(*zone, sourceName);
+    return zone;
+}
+
 void SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 end)
 {
-    auto* source = getSourceBuffer(sourceName);
-    if (source == nullptr) return;
+    juce::AudioBuffer<float>* source = nullptr;
+    auto* next = startZone(sourceName, source);
+    if (next == nullptr) return;
     auto& r = *records;
-    if (!makeRoomInCurrentVariation(r)) return;
-    const int v = r.props.currentVariation;
-    auto& zone = r.variations[v].zones[r.variations[v].prop.zoneCount];
-    fillNewZone(zone, sourceName);
+    auto& zone = *next;
     zone.start = start;
     zone.end = end;
     zone.loopStart = (start + end) / 2;
@@ -67,8 +82,7 @@ void SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 
             zone.loopOn = 1;
         }
     }
-    ++r.variations[v].prop.zoneCount;
-    updateKeyRanges(v);
+    commitZone(*this, r);
 }
 
 void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const std::function<void(float)>& progress)
@@ -77,13 +91,11 @@ void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const s
     if (!hasFile())
         sampleFile = audioFile.getParentDirectory().getChildFile(audioFile.getFileNameWithoutExtension() + ".sample");
     const auto sourceName = audioFile.getRelativePathFrom(sampleFile.getParentDirectory());
-    auto* source = getSourceBuffer(sourceName);
-    if (source == nullptr) return;
+    juce::AudioBuffer<float>* source = nullptr;
+    auto* next = startZone(sourceName, source);
+    if (next == nullptr) return;
     auto& r = *records;
-    if (!makeRoomInCurrentVariation(r)) return;
-    const int v = r.props.currentVariation;
-    auto& zone = r.variations[v].zones[r.variations[v].prop.zoneCount];
-    fillNewZone(zone, sourceName);
+    auto& zone = *next;
     zone.loopOn = 1;
     zone.start = 0;
     zone.end = source->getNumSamples();
@@ -101,8 +113,7 @@ void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const s
     // The last 1024 frames form the cycle when the file says nothing; a loop start outside the zone is not
     // a cycle either.
     if (zone.loopStart < 0 || zone.loopStart >= zone.end) zone.loopStart = std::max(zone.end, 1024) - 1024;
-    ++r.variations[v].prop.zoneCount;
-    updateKeyRanges(v);
+    commitZone(*this, r);
     if (progress) progress(1.0f);
 }
 

@@ -117,8 +117,14 @@ InstrumentRegion* Sf2Instrument::regionAt(int index) noexcept
 bool Sf2Instrument::loadRegions()
 {
     juce::MemoryBlock data;
-    if (!file.loadFileAsData(data)) return false;
-    if (!parse(data))
+    return file.loadFileAsData(data) && loadRegionsFrom(data.getData(), data.getSize());
+}
+
+bool Sf2Instrument::loadRegionsFrom(const void* data, std::size_t size)
+{
+    presets.clear();
+    samples.clear();
+    if (!parse(static_cast<const u8*>(data), size))
     {
         presets.clear();
         samples.clear();
@@ -127,9 +133,9 @@ bool Sf2Instrument::loadRegions()
     return true;
 }
 
-bool Sf2Instrument::parse(const juce::MemoryBlock& block)
+bool Sf2Instrument::parse(const u8* data, std::size_t size)
 {
-    const Reader r{static_cast<const u8*>(block.getData()), block.getSize()};
+    const Reader r{data, size};
     if (r.size < 12 || std::memcmp(r.data, "RIFF", 4) != 0 || std::memcmp(r.data + 8, "sfbk", 4) != 0)
     {
         errors.add("Not a SoundFont 2 file");

@@ -17,6 +17,8 @@ class Sf2Instrument
     explicit Sf2Instrument(const juce::File& file);
 
     bool loadRegions();
+    // The same from bytes already in memory.
+    bool loadRegionsFrom(const void* data, std::size_t size);
     int getNumSubsounds() const noexcept { return int(presets.size()); }
     juce::String getSubsoundName(int index) const;
     // Selects the preset whose regions are listed.
@@ -34,7 +36,7 @@ class Sf2Instrument
         std::vector<InstrumentRegion> regions;
     };
 
-    bool parse(const juce::MemoryBlock& data);
+    bool parse(const u8* data, std::size_t size);
 
     juce::File file;
     std::deque<InstrumentSample> samples;

@@ -1,5 +1,6 @@
 #include "content/samples/UserSampleFile.h"
 
+#include "engine/StateBlob.h"
 #include "foundation/Logging.h"
 #include "foundation/Xxtea.h"
 
@@ -19,37 +20,6 @@ constexpr std::size_t kBodyOffset = 48;
 
 // Hides the name block from casual reading; every build must share it to read other builds' files.
 constexpr u32 kProgramKey[4] = {0x72735553, 0x6C706D61, 0x564F5F65, 0x2B7E1516};
-
-u32 readU32(const u8* p) noexcept
-{
-    return juce::ByteOrder::littleEndianInt(p);
-}
-
-void writeU32(u8* p, u32 v) noexcept
-{
-    const u32 stored = juce::ByteOrder::swapIfBigEndian(v);
-    std::memcpy(p, &stored, 4);
-}
-
-void cipherWords(u8* p, std::size_t count, const u32 key[4], bool encipher)
-{
-    if (count < 2) return;
-    std::vector<u32> words(count);
-    for (std::size_t i = 0; i < count; ++i)
-        words[i] = readU32(p + 4 * i);
-    if (encipher)
-        xxteaEncrypt(words.data(), u32(count), key);
-    else
-        xxteaDecrypt(words.data(), u32(count), key);
-    for (std::size_t i = 0; i < count; ++i)
-        writeU32(p + 4 * i, words[i]);
-}
-
-void keyFromNameBlock(const u8* block, u32 key[4]) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        key[i] = readU32(block + 4 * i);
-}
 
 bool magicEquals(const u8* bytes, const char* magic) noexcept
 {
@@ -83,12 +53,13 @@ std::vector<u8> UserSampleFile::encode(const UserSampleRecords& records, const j
 
     std::memcpy(out.data(), records.props.variationCount >= 2 ? kMagicMulti : kMagicSingle, 15);
     name.copyToUTF8(reinterpret_cast<char*>(out.data() + kNameBlockOffset), kNameBlockSize);
-    writeU32(out.data() + kBodyOffset, u32(stream.size()));
+    const u32 storedLength = juce::ByteOrder::swapIfBigEndian(u32(stream.size()));
+    std::memcpy(out.data() + kBodyOffset, &storedLength, 4);
 
     u32 bodyKey[4];
-    keyFromNameBlock(out.data() + kNameBlockOffset, bodyKey);
-    cipherWords(out.data() + kBodyOffset, words, bodyKey, true);
-    cipherWords(out.data() + kNameBlockOffset, kNameBlockSize / 4, kProgramKey, true);
+    xxteaKeyFromBytes(out.data() + kNameBlockOffset, bodyKey);
+    xxteaCipherBytes(out.data() + kBodyOffset, words, bodyKey, true);
+    xxteaCipherBytes(out.data() + kNameBlockOffset, kNameBlockSize / 4, kProgramKey, true);
     return out;
 }
 
@@ -97,28 +68,11 @@ UserSampleFile::Status UserSampleFile::decode(std::vector<u8>& bytes, UserSample
     records.setDefaults();
     if (!hasKnownMagic(bytes.data(), bytes.size())) return Status::unknownFormat;
     // The length word and at least one more body word: XXTEA needs two.
-    if (bytes.size() < kBodyOffset + 8) return Status::damaged;
-
-    cipherWords(bytes.data() + kNameBlockOffset, kNameBlockSize / 4, kProgramKey, false);
-    u32 bodyKey[4];
-    keyFromNameBlock(bytes.data() + kNameBlockOffset, bodyKey);
-    cipherWords(bytes.data() + kBodyOffset, (bytes.size() - kBodyOffset) / 4, bodyKey, false);
-
-    const u32 length = readU32(bytes.data() + kBodyOffset);
-    if (length == 0 || length > kMaxStreamSize) return Status::damaged;
-    std::vector<u8> stream(length, 0);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) throw std::bad_alloc();
-    zs.next_in = bytes.data() + kHeaderSize;
-    zs.avail_in = uInt(bytes.size() - kHeaderSize);
-    zs.next_out = stream.data();
-    zs.avail_out = uInt(length);
-    const int result = inflate(&zs, Z_FINISH);
-    const uLong produced = zs.total_out;
-    inflateEnd(&zs);
-    // Exactly the stated length and the end of the compressed stream; anything else is damage, and half a
-    // stream would silently drop the zones after the damage.
-    if (result != Z_STREAM_END || produced != length) return Status::damaged;
+    // Same body as the state blob: exactly the stated length and the end of the compressed stream, or
+    // nothing; half a stream would silently drop the zones after the damage.
+    std::vector<u8> stream;
+    if (StateBlob::decodeBody(bytes, kProgramKey, kMaxStreamSize, stream) != StateBlob::BodyResult::ok)
+        return Status::damaged;
     if (!TolvenChunkList::isValidStream(stream)) return Status::damaged;
 
     TolvenChunkList chunks;

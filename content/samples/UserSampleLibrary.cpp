@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstring>
+#include <optional>
 
 namespace Tarq::OSHelpers::Samples
 {
@@ -17,13 +18,14 @@ juce::File childOf(const juce::File& folder, const juce::String& name)
     return folder.getChildFile(name).getChildFile(name + ".sample");
 }
 
-// The first entry of the content list that matches: by pack name, or by sample folder.
-juce::String lookUpContent(const juce::String& text, bool byName)
+// The first pack of the content properties that matches: by pack name (giving its sample folder), or by
+// sample folder (giving its name).
+std::optional<juce::String> lookUpContent(const juce::String& text, bool byName)
 {
     const auto file = SampleEditorEngine::getContentDataFolder().getChildFile("content_properties.json");
     juce::var parsed;
     if (!file.existsAsFile() || juce::JSON::parse(file.loadFileAsString(), parsed).failed() || !parsed.isArray())
-        return text;
+        return std::nullopt;
     for (const auto& pack : *parsed.getArray())
     {
         if (!pack.isObject() || !pack.hasProperty("name") || !pack.hasProperty("sample_folder")) continue;
@@ -31,7 +33,7 @@ juce::String lookUpContent(const juce::String& text, bool byName)
         if (byName && name.equalsIgnoreCase(text)) return folder;
         if (!byName && folder.equalsIgnoreCase(text)) return name;
     }
-    return text;
+    return std::nullopt;
 }
 } // namespace
 
@@ -115,12 +117,17 @@ juce::File getSampleFolder(const juce::String& library)
 
 juce::String getSampleFolderFromContentName(const juce::String& contentName)
 {
-    return lookUpContent(contentName, true);
+    return lookUpContent(contentName, true).value_or(contentName);
 }
 
 juce::String getContentNameFromSampleFolder(const juce::String& sampleFolder)
 {
-    return lookUpContent(sampleFolder, false);
+    return lookUpContent(sampleFolder, false).value_or(sampleFolder);
+}
+
+bool isContentSampleFolder(const juce::String& sampleFolder)
+{
+    return lookUpContent(sampleFolder, false).has_value();
 }
 
 juce::Result createUserSample(SampleEditorEngine& engine, juce::String& name)

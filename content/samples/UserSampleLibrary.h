@@ -32,6 +32,8 @@ juce::String makeSampleName(const juce::Array<juce::File>& files);
 juce::File getSampleFolder(const juce::String& library);
 juce::String getSampleFolderFromContentName(const juce::String& contentName);
 juce::String getContentNameFromSampleFolder(const juce::String& sampleFolder);
+// Whether a content pack of the content properties has this sample folder (letter case ignored).
+bool isContentSampleFolder(const juce::String& sampleFolder);
 
 // Makes the folder and the empty document of a new sample in the engine's destination; the name is numbered
 // (" 1", " 2" ...) when taken and holds the name used afterwards.

@@ -70,17 +70,7 @@ void setInstanceDefaults(INSTANCE_PRESET& instance) noexcept
     const u8 noteMap[12] = {0, 0, 2, 2, 4, 5, 5, 7, 7, 9, 9, 11};
     std::memcpy(scale.noteMap, noteMap, sizeof noteMap);
 
-    auto& import = instance.import;
-    import.options[0] = 1;
-    import.options[3] = 1;
-    import.options[4] = 1;
-    import.options[5] = 21;
-    import.value8 = 5;
-    import.value12 = 30.0f;
-    import.value20 = 100.0f;
-    setText(import.folder, "User Samples");
-    import.value88 = 50.0f;
-    import.options92[3] = 8;
+    UserSampleRecords::setDefaults(instance.import);
 }
 
 void setInstanceDefaultsFromPreferences(INSTANCE_PRESET& instance, const Preferences& preferences,

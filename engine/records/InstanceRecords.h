@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/samples/UserSampleRecords.h"
 #include "engine/records/RecordTypes.h"
 
 #include <cstddef>
@@ -110,17 +111,8 @@ struct SCALE_PRESET
     Tarq::u8 noteMap[12];
 };
 
-struct IMPORT_PRESET
-{
-    Tarq::u8 options[8];
-    Tarq::u32 value8;
-    Tarq::f32 value12;
-    Tarq::u8 unused16[4];
-    Tarq::f32 value20;
-    char folder[64];
-    Tarq::f32 value88;
-    Tarq::u8 options92[4];
-};
+// The remembered options of the last confirmed import: the user-sample model's import record.
+using IMPORT_PRESET = Tarq::IMPORT_PRESET;
 
 // Instance records: stored only with the instance state, never with a sound.
 struct INSTANCE_PRESET
@@ -167,9 +159,9 @@ ORVEL_FIELD_AT(MICROTUNING_PRESET, notes, 132);
 ORVEL_RECORD_SIZE(MIDILEARN_PRESET, 44);
 ORVEL_RECORD_SIZE(SCALE_PRESET, 16);
 ORVEL_RECORD_SIZE(IMPORT_PRESET, 96);
-ORVEL_FIELD_AT(IMPORT_PRESET, value12, 12);
-ORVEL_FIELD_AT(IMPORT_PRESET, folder, 24);
-ORVEL_FIELD_AT(IMPORT_PRESET, value88, 88);
+ORVEL_FIELD_AT(IMPORT_PRESET, loopAttack, 12);
+ORVEL_FIELD_AT(IMPORT_PRESET, destination, 24);
+ORVEL_FIELD_AT(IMPORT_PRESET, beatSensitivity, 88);
 
 ORVEL_RECORD_SIZE(INSTANCE_PRESET, 18848);
 ORVEL_FIELD_AT(INSTANCE_PRESET, arpSeqUi, 152);

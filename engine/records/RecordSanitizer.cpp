@@ -216,7 +216,7 @@ int sanitizeInstance(INSTANCE_PRESET& instance) noexcept
     r.text(instance.librarian.text1);
     r.text(instance.retroLibrarian.text1);
     r.clamp(instance.sound.tempoMode, 0, kNumTempoModes - 1);
-    r.text(instance.import.folder);
+    r.text(instance.import.destination);
     for (auto& c : instance.midiLearn.controllers)
         r.clamp(c, 0, int(kControllerNone));
     r.text(instance.microtuning.name);

@@ -2,6 +2,7 @@
 #include "content/samples/InstrumentImport.h"
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
+#include "support/GuardedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST(InstrumentImport, RegionsMergeWhenTheirKeysTouchAndTheirKindMatches)
 
 TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
 {
-    ScopedHome home("sfz-import");
+    UserSampleHome home("sfz-import");
     const auto src = scratchFolder("sfz-src");
     writeWav(src.getChildFile("c.wav"));
     writeWav(src.getChildFile("d.wav"));
@@ -236,7 +237,7 @@ TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
 
 TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped)
 {
-    ScopedHome home("sfz-variations");
+    UserSampleHome home("sfz-variations");
     const auto src = scratchFolder("sfz-var");
     writeWav(src.getChildFile("a.wav"));
     juce::String text;
@@ -256,10 +257,40 @@ TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped
         EXPECT_EQ(1, engine->getVariation(v).prop.zoneCount) << v;
 }
 
+TEST(InstrumentImport, TheDialogChoosesDestinationAndInstrumentOrCancels)
+{
+    UserSampleHome home("sfz-dialog");
+    const auto src = scratchFolder("sfz-dialog");
+    writeWav(src.getChildFile("a.wav"));
+    const auto sfz = src.getChildFile("Bells.sfz");
+    sfz.replaceWithText("<region> sample=a.wav\n");
+    struct Dialog : InstrumentDialogHost
+    {
+        void showInstrumentDialog(SampleEditorEngine& engine, const juce::File&, const juce::StringArray& list,
+                                  std::function<void(bool, int)> done) override
+        {
+            instruments = list;
+            std::strcpy(engine.getImport().destination, "User Samples");
+            done(accept, 0);
+        }
+        bool accept = false;
+        juce::StringArray instruments;
+    };
+    auto dialog = std::make_shared<Dialog>();
+    auto target = std::make_shared<FakeTarget>();
+    InstrumentImport::importSFZ(dialog, target, sfz);
+    EXPECT_EQ(juce::StringArray{"Default"}, dialog->instruments);
+    EXPECT_EQ(0, target->resets);
+    dialog->accept = true;
+    InstrumentImport::importSFZ(dialog, target, sfz);
+    ASSERT_EQ(1u, target->placed.size());
+    EXPECT_EQ("User Samples/Bells", target->placed[0].name);
+}
+
 // Reading comes first: a broken instrument must not cost the user the current sound.
 TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
 {
-    ScopedHome home("sfz-damaged");
+    UserSampleHome home("sfz-damaged");
     const auto src = scratchFolder("sfz-damaged");
     src.getChildFile("Empty.sfz").replaceWithText("// nothing here\n");
     src.getChildFile("Gone.sfz").replaceWithText("<region> sample=gone.wav\n");
@@ -276,7 +307,7 @@ TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
 
 TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
 {
-    ScopedHome home("sf2-import");
+    UserSampleHome home("sf2-import");
     const auto src = scratchFolder("sf2-src");
     std::vector<i16> low(3000), high(5000);
     for (std::size_t i = 0; i < low.size(); ++i)
@@ -309,4 +340,79 @@ TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
     EXPECT_EQ(100, looped.loopStart);
     EXPECT_EQ(2899, looped.end);
     EXPECT_EQ(4999, engine->getZone(1, 0).end);
+}
+
+#include "content/samples/OSInstrumentTarget.h"
+#include "engine/OrvelAudioProcessor.h"
+
+// The engine as the target: a fresh sound of layers and sample oscillators with the zones' ranges.
+TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
+{
+    UserSampleHome home("sfz-engine");
+    const auto src = scratchFolder("sfz-engine");
+    writeWav(src.getChildFile("a.wav"));
+    const auto sfz = src.getChildFile("Harp.sfz");
+    sfz.replaceWithText("<region> sample=a.wav lokey=40 hikey=50 lovel=1 hivel=100 pitch_keycenter=45 pan=50\n"
+                        "<region> sample=a.wav lokey=40 hikey=50 trigger=release pitch_keycenter=45\n");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& os = processor->getEngine();
+    OSInstrumentTarget target(os);
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
+    const auto& preset = *os.currentPreset;
+    EXPECT_EQ(1, preset.layer(0).properties.enable);
+    EXPECT_STREQ("layer1", preset.layer(0).properties.name);
+    EXPECT_EQ(32, preset.layer(0).amp.pan);
+    EXPECT_STREQ("layer2", preset.layer(1).properties.name);
+    EXPECT_EQ(1, preset.layer(1).properties.trigMode);
+    EXPECT_EQ(1, preset.layer(0).sourceOsc.oscillators[0] + preset.layer(0).sourceOsc.oscillators[1]);
+    int found = 0;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto& osc = preset.osc[slot];
+        EXPECT_EQ(kOscSample, osc.type);
+        EXPECT_EQ(1, osc.rangesOn);
+        EXPECT_EQ(40, osc.keyLow);
+        EXPECT_EQ(50, osc.keyHigh);
+        found += juce::String(preset.oscNames[slot].name).startsWith("User Samples/Harp") ? 1 : 0;
+    }
+    EXPECT_EQ(2, found);
+
+    // A broken instrument leaves this sound alone.
+    src.getChildFile("Broken.sfz").replaceWithText("<region>");
+    EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile("Broken.sfz"), "User Samples", 0));
+    EXPECT_STREQ("layer1", os.currentPreset->layer(0).properties.name);
+}
+
+// Instrument files come from anywhere: damaged copies of a good one are read without reading outside them.
+TEST(InstrumentImport, DamagedCopiesAreReadSafely)
+{
+    const auto font = makeSoundFont({std::vector<i16>(500, 7), std::vector<i16>(300, -7)},
+                                    {{0, 63, 61, 0, true}, {64, 127, 62, 1, false}});
+    juce::Random random(1234);
+    for (int round = 0; round < 400; ++round)
+    {
+        juce::MemoryBlock damaged(font);
+        auto* bytes = static_cast<u8*>(damaged.getData());
+        for (int k = 0; k < 1 + round % 8; ++k)
+            bytes[random.nextInt(int(damaged.getSize()))] = u8(random.nextInt(256));
+        if (round % 5 == 0) damaged.setSize(std::size_t(random.nextInt(int(damaged.getSize()))));
+        Sf2Instrument sf2{juce::File()};
+        const orvel::test::GuardedMemory guarded(damaged.getData(), damaged.getSize());
+        if (sf2.loadRegionsFrom(guarded.data, damaged.getSize()))
+            for (int i = 0; i < sf2.getNumRegions(); ++i)
+            {
+                const auto* r = sf2.regionAt(i);
+                EXPECT_LE(r->sample->start, r->offset);
+                EXPECT_LE(r->end, r->sample->end);
+                EXPECT_LE(r->loopEnd, r->sample->end);
+            }
+
+        juce::String text = "<group> lovel=3 <region> sample=a b.wav key=c#4 loop_mode=loop_sustain <region>";
+        auto chars = text.toStdString();
+        chars[std::size_t(random.nextInt(int(chars.size())))] = char(random.nextInt(128));
+        SfzInstrument sfz{juce::File()};
+        sfz.parse(juce::String(chars.substr(0, std::size_t(random.nextInt(int(chars.size()) + 1)))));
+        for (int i = 0; i < sfz.getNumRegions(); ++i)
+            EXPECT_LE(sfz.regionAt(i)->lokey, 127);
+    }
 }

@@ -117,3 +117,26 @@ TEST(UserSampleFile, StoredCountsAreClampedIntoRange)
     EXPECT_EQ(192, back->variations[15].prop.zoneCount);
     EXPECT_EQ(191, back->props.currentZone);
 }
+
+TEST(UserSampleFile, RandomDamageNeverYieldsAPartialSound)
+{
+    auto r = makeRecords();
+    r->props.variationCount = 1;
+    r->variations[0].prop.zoneCount = 3;
+    const auto good = UserSampleFile::encode(*r, "Fuzz");
+    juce::Random random(77);
+    for (int round = 0; round < 300; ++round)
+    {
+        auto bytes = good;
+        const int at = 16 + random.nextInt(int(bytes.size()) - 16);
+        bytes[std::size_t(at)] ^= u8(1 + random.nextInt(255));
+        if (round % 4 == 0) bytes.resize(std::size_t(random.nextInt(int(bytes.size()))));
+        auto back = makeRecords();
+        const auto status = UserSampleFile::decode(bytes, *back);
+        // Damage inside the name block may still decipher to the same key; anything taken is taken whole.
+        if (status == UserSampleFile::Status::ok)
+            EXPECT_EQ(3, back->variations[0].prop.zoneCount);
+        else
+            EXPECT_EQ(0, back->variations[0].prop.zoneCount);
+    }
+}

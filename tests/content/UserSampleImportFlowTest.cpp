@@ -53,7 +53,7 @@ struct FakeImpulseHost : ImpulseImportHost
 
 TEST(UserSampleImportFlow, NewSampleGetsItsFolderAndCopiesAndFolderChangesOpenVariations)
 {
-    ScopedHome home("flow-new");
+    UserSampleHome home("flow-new");
     const auto src = scratchFolder("flow-src");
     auto engine = makeEngine();
     const auto outcome =
@@ -77,7 +77,7 @@ TEST(UserSampleImportFlow, NewSampleGetsItsFolderAndCopiesAndFolderChangesOpenVa
 
 TEST(UserSampleImportFlow, FailedImportsOfANewSampleLeaveNothing)
 {
-    ScopedHome home("flow-fail");
+    UserSampleHome home("flow-fail");
     auto engine = makeEngine();
     const auto empty = UserSampleImport::importOnThisThread(*engine, {}, -1, false, {});
     EXPECT_EQ("Unknown Error", empty.result.getErrorMessage());
@@ -93,7 +93,7 @@ TEST(UserSampleImportFlow, FailedImportsOfANewSampleLeaveNothing)
 
 TEST(UserSampleImportFlow, SilentImportKeepsTheUsersOptions)
 {
-    ScopedHome home("flow-silent");
+    UserSampleHome home("flow-silent");
     const auto src = scratchFolder("flow-silent-src");
     auto engine = makeEngine();
     engine->getImport().loopMode = 2;
@@ -110,7 +110,7 @@ TEST(UserSampleImportFlow, SilentImportKeepsTheUsersOptions)
 
 TEST(UserSampleImportFlow, DialogConfirmsRemembersAndCancelReportsCancelled)
 {
-    ScopedHome home("flow-async");
+    UserSampleHome home("flow-async");
     const auto src = scratchFolder("flow-async-src");
     auto host = std::make_shared<FakeHost>();
     auto engine = std::shared_ptr<SampleEditorEngine>(makeEngine());
@@ -144,7 +144,7 @@ TEST(UserSampleImportFlow, DialogConfirmsRemembersAndCancelReportsCancelled)
 
 TEST(UserSampleImportFlow, ImpulsesAreMadeKeptOrDropped)
 {
-    ScopedHome home("flow-impulse");
+    UserSampleHome home("flow-impulse");
     const auto src = scratchFolder("flow-impulse-src");
     const auto hall = writeWav(src, "Hall");
     auto engine = makeEngine();

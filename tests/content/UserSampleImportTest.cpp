@@ -19,7 +19,7 @@ juce::File writeWav(const juce::File& folder, const juce::String& name, int fram
 
 TEST(UserSampleImport, RootKeysFromNamesAndTheCaller)
 {
-    ScopedHome home("import-roots");
+    UserSampleHome home("import-roots");
     const auto folder = scratchFolder("import-roots");
     struct Case
     {
@@ -46,7 +46,7 @@ TEST(UserSampleImport, RootKeysFromNamesAndTheCaller)
 
 TEST(UserSampleImport, VariationPlacementSpreadsFilesAndKeys)
 {
-    ScopedHome home("import-placement");
+    UserSampleHome home("import-placement");
     const auto folder = scratchFolder("import-placement");
     struct Case
     {
@@ -90,7 +90,7 @@ TEST(UserSampleImport, VariationPlacementSpreadsFilesAndKeys)
 
 TEST(UserSampleImport, MetadataLoopGetsItsCrossfadeAndStaysInsideTheSource)
 {
-    ScopedHome home("import-loop");
+    UserSampleHome home("import-loop");
     const auto folder = scratchFolder("import-loop");
     juce::StringPairArray loop;
     loop.set("NumSampleLoops", "1");

@@ -21,7 +21,7 @@ TEST(UserSampleLibrary, SampleNamesFromFiles)
 
 TEST(UserSampleLibrary, NamesMapToFilesAndNeverLeaveTheLibraries)
 {
-    ScopedHome home("library-map");
+    UserSampleHome home("library-map");
     const auto user = Samples::getContentRoot().getChildFile("User Samples");
     EXPECT_EQ(user.getChildFile("Kick/Kick.sample"), Samples::getUserSampleFile("User Samples/Kick"));
     EXPECT_EQ(user, Samples::getSampleFolder("user samples"));
@@ -43,7 +43,7 @@ TEST(UserSampleLibrary, NamesMapToFilesAndNeverLeaveTheLibraries)
 
 TEST(UserSampleLibrary, NewSamplesAreNumberedAndDroppedFoldersExpand)
 {
-    ScopedHome home("library-create");
+    UserSampleHome home("library-create");
     auto engine = makeEngine();
     for (const char* expected : {"Bass", "Bass 1", "Bass 2"})
     {
@@ -75,7 +75,7 @@ TEST(UserSampleLibrary, NewSamplesAreNumberedAndDroppedFoldersExpand)
 
 TEST(UserSampleLibrary, ImagesBecomeWavetableSamples)
 {
-    ScopedHome home("library-image");
+    UserSampleHome home("library-image");
     const auto folder = scratchFolder("image");
     juce::Image image(juce::Image::RGB, 256, 64, true);
     image.setPixelAt(0, 63, juce::Colours::white); // bottom row comes first

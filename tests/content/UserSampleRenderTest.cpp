@@ -6,20 +6,6 @@
 using namespace Tarq;
 using namespace Tarq::test;
 
-namespace
-{
-OvsReadResult readBack(const juce::File& file, const juce::String& name)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    bytes.append("\0", 1);
-    OvsReadOptions options;
-    options.contentVersion = 0x050212;
-    options.sampleName = name;
-    return OvsContainerReader::read(static_cast<const u8*>(bytes.getData()), bytes.getSize() - 1, options);
-}
-} // namespace
-
 TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
 {
     UserSampleFixture f("Piano", 2, 20000);
@@ -35,7 +21,7 @@ TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ("User Samples/Piano", result.name);
     const auto target = f.folder.getParentDirectory().getChildFile("Piano.ovs");
-    const auto read = readBack(target, result.name);
+    const auto read = readContainerFile(target, result.name);
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(1u, read.container.variations.size());
     const auto& v = read.container.variations[0];
@@ -59,7 +45,7 @@ TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
     const auto two = f.engine->renderSample();
     ASSERT_TRUE(two.ok) << two.error;
     EXPECT_EQ("User Samples/+Piano", two.name);
-    const auto back = readBack(f.folder.getParentDirectory().getChildFile("+Piano.ovs"), two.name);
+    const auto back = readContainerFile(f.folder.getParentDirectory().getChildFile("+Piano.ovs"), two.name);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(2u, back.container.variations.size());
 }
@@ -82,6 +68,12 @@ TEST(UserSampleRender, BrokenZonesFailWithoutLeavingAContainer)
              z.loopStart = 6000;
          }},
         {"missing source", [](auto& f) { f.addZone(0, 60).setSourceName("gone.wav"); }},
+        {"used variation without enabled zones",
+         [](auto& f) {
+             f.addZone(0, 60, 0, 2000);
+             f.addZone(1, 60, 0, 2000).enabled = 0;
+         }},
+        {"no zones at all", [](auto&) {}},
         {"129 zones",
          [](auto& f) {
              for (int i = 0; i < 129; ++i)
@@ -126,7 +118,7 @@ TEST(UserSampleRender, ConversionAndLoopCrossfade)
 TEST(UserSampleRender, WavetableRendersItsCyclesAndRefusesAZoneWithoutOne)
 {
     {
-        ScopedHome home("wt");
+        UserSampleHome home("wt");
         auto engine = makeEngine();
         const auto folder = OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Saw");
         folder.createDirectory();

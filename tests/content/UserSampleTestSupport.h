@@ -1,8 +1,10 @@
 #pragma once
 
 #include "AudioFileTestSupport.h"
+#include "content/samples/OvsContainerReader.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/ProcessValues.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -10,6 +12,34 @@
 
 namespace Tarq::test
 {
+// Reads a container file as the sample loader does (one zero byte after the end of the file).
+inline OvsReadResult readContainerFile(const juce::File& file, const juce::String& name, u32 version = 0x050212)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    bytes.append("\0", 1);
+    OvsReadOptions options;
+    options.contentVersion = version;
+    options.sampleName = name;
+    return OvsContainerReader::read(static_cast<const u8*>(bytes.getData()), bytes.getSize() - 1, options);
+}
+
+// A home of its own without a chosen user folder: an engine made by an earlier test leaves the process-wide
+// user folder set, and the user's samples would land there.
+class UserSampleHome
+{
+  public:
+    explicit UserSampleHome(const juce::String& name) : home(name), previous(getUserFolder())
+    {
+        setUserFolder(juce::File());
+    }
+    ~UserSampleHome() { setUserFolder(previous); }
+
+  private:
+    ScopedHome home;
+    juce::File previous;
+};
+
 inline std::unique_ptr<SampleEditorEngine> makeEngine()
 {
     return std::make_unique<SampleEditorEngine>(
@@ -49,7 +79,7 @@ struct UserSampleFixture
         return z;
     }
 
-    ScopedHome home;
+    UserSampleHome home;
     std::unique_ptr<SampleEditorEngine> engine;
     juce::File folder, wav;
 };

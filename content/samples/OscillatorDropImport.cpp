@@ -1,0 +1,78 @@
+#include "content/samples/OscillatorDropImport.h"
+
+#include "content/samples/UserSampleLibrary.h"
+
+#include <cstring>
+
+namespace Tarq::OscillatorDropImport
+{
+namespace
+{
+constexpr u8 kSample = 1, kTimestretch = 2, kWavetable = 3, kRetro = 4, kCloud = 5, kGrain = 7;
+constexpr u8 kVariationRoundRobin = 1, kVariationVelocity = 4;
+} // namespace
+
+bool playsSampleZones(u8 type) noexcept
+{
+    return type == kSample || type == kTimestretch || type == kRetro || type == kCloud || type == kGrain;
+}
+
+UserSampleImport::Completion makeSampleCompletion(std::shared_ptr<OscillatorDropHost> host,
+                                                  std::shared_ptr<SampleEditorEngine> engine)
+{
+    return [host, engine](const juce::Result& result, const juce::String& name) {
+        if (result.failed())
+        {
+            if (result.getErrorMessage() != "Cancelled") host->showImportFailed(result.getErrorMessage());
+            return;
+        }
+        if (!playsSampleZones(host->getOscillatorType())) host->setOscillatorType(kSample);
+        const u8 variations = engine->getImport().variations;
+        if (variations == 1) host->setVariationMode(kVariationRoundRobin);
+        if (variations == 2) host->setVariationMode(kVariationVelocity);
+        host->loadSample(name);
+        engine->clear();
+    };
+}
+
+std::function<void(bool, const juce::String&)> makeWavetableCompletion(std::shared_ptr<OscillatorDropHost> host,
+                                                                       std::shared_ptr<SampleEditorEngine> engine,
+                                                                       const juce::File& audio)
+{
+    return [host, engine, audio](bool ok, const juce::String& name) {
+        if (!ok) return;
+        if (host->getOscillatorType() != kWavetable) host->setOscillatorType(kWavetable);
+        const auto previous = host->getOscillatorSampleName();
+        host->loadSample(name);
+        host->showWavetableDialog(*engine, audio, [host, engine, name, previous](bool accepted) {
+            finishWavetable(*host, *engine, name, previous, accepted);
+        });
+    };
+}
+
+void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const juce::String& newName,
+                     const juce::String& previousName, bool accepted)
+{
+    if (accepted)
+    {
+        auto& options = engine.getImport();
+        options.confirmed = 1;
+        std::memcpy(&host.getRememberedOptions(), &options, sizeof options);
+        const auto folder = OSHelpers::Samples::getSampleFolderFromContentName(juce::String(options.destination));
+        const auto current = engine.getFile().getParentDirectory().getParentDirectory().getFileName();
+        if (folder != current)
+        {
+            juce::String target = folder + "/" + newName.fromFirstOccurrenceOf("/", false, false);
+            OSHelpers::Samples::moveUserSample(newName, target, [&host](const auto& from, const auto& to) {
+                host.samplesMoved(from, to);
+            });
+        }
+    }
+    else
+    {
+        host.loadSample(previousName);
+        if (engine.getFile().existsAsFile()) engine.getFile().getParentDirectory().deleteRecursively();
+    }
+    engine.clear();
+}
+} // namespace Tarq::OscillatorDropImport

@@ -1,0 +1,94 @@
+#include "UserSampleTestSupport.h"
+#include "content/samples/OscillatorDropImport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+using namespace Tarq::test;
+namespace Samples = Tarq::OSHelpers::Samples;
+
+namespace
+{
+struct FakeOscillator : OscillatorDropHost
+{
+    FakeOscillator() { UserSampleRecords::setDefaults(remembered); }
+    u8 getOscillatorType() override { return type; }
+    void setOscillatorType(u8 t) override { type = t; }
+    void setVariationMode(u8 m) override { variationMode = m; }
+    juce::String getOscillatorSampleName() override { return sample; }
+    void loadSample(const juce::String& name) override { sample = name; }
+    void showImportFailed(const juce::String& text) override { failures.add(text); }
+    void showWavetableDialog(SampleEditorEngine&, const juce::File&, std::function<void(bool)> a) override
+    {
+        answer = std::move(a);
+    }
+    IMPORT_PRESET& getRememberedOptions() override { return remembered; }
+    void samplesMoved(const juce::String& from, const juce::String& to) override { moved = from + ">" + to; }
+
+    u8 type = 6, variationMode = 0;
+    juce::String sample = "Factory/Old", moved;
+    juce::StringArray failures;
+    std::function<void(bool)> answer;
+    IMPORT_PRESET remembered;
+};
+} // namespace
+
+TEST(OscillatorDropImport, SampleImportsTurnTheOscillatorIntoASampleOscillator)
+{
+    struct Case
+    {
+        u8 type, variations, expectedType, expectedMode;
+    };
+    const Case cases[] = {{6, 0, 1, 0}, {3, 1, 1, 1}, {7, 2, 7, 4}};
+    for (const auto& c : cases)
+    {
+        auto host = std::make_shared<FakeOscillator>();
+        host->type = c.type;
+        auto engine = std::shared_ptr<SampleEditorEngine>(makeEngine());
+        engine->getImport().variations = c.variations;
+        OscillatorDropImport::makeSampleCompletion(host, engine)(juce::Result::ok(), "User Samples/Kick");
+        EXPECT_EQ(c.expectedType, host->type);
+        EXPECT_EQ(c.expectedMode, host->variationMode);
+        EXPECT_EQ("User Samples/Kick", host->sample);
+    }
+    auto host = std::make_shared<FakeOscillator>();
+    auto engine = std::shared_ptr<SampleEditorEngine>(makeEngine());
+    const auto completion = OscillatorDropImport::makeSampleCompletion(host, engine);
+    completion(juce::Result::fail("Cancelled"), {});
+    completion(juce::Result::fail("Unable to import file. File format not supported."), {});
+    EXPECT_EQ(juce::StringArray{"Unable to import file. File format not supported."}, host->failures);
+    EXPECT_EQ(6, host->type);
+}
+
+TEST(OscillatorDropImport, WavetableDialogKeepsMovesOrUndoes)
+{
+    UserSampleHome home("drop-wavetable");
+    const auto src = scratchFolder("drop-src");
+    juce::WavAudioFormat format;
+    writeAudioFile(src.getChildFile("Saw.wav"), format, 1, 4096, 44100, {});
+
+    for (bool accept : {false, true})
+    {
+        auto host = std::make_shared<FakeOscillator>();
+        auto engine = std::shared_ptr<SampleEditorEngine>(makeEngine());
+        Samples::importWavetable(*engine, &host->remembered, src.getChildFile("Saw.wav"),
+                                 OscillatorDropImport::makeWavetableCompletion(host, engine, src.getChildFile("Saw.wav")));
+        EXPECT_EQ(3, host->type);
+        EXPECT_EQ("User Samples/&Saw", host->sample);
+        ASSERT_NE(nullptr, host->answer);
+        const auto folder = engine->getFile().getParentDirectory();
+        host->answer(accept);
+        if (accept)
+        {
+            EXPECT_EQ(1, host->remembered.confirmed);
+            EXPECT_TRUE(folder.isDirectory());
+            EXPECT_EQ("User Samples/&Saw", host->sample);
+        }
+        else
+        {
+            EXPECT_EQ("Factory/Old", host->sample);
+            EXPECT_FALSE(folder.exists());
+        }
+        EXPECT_FALSE(engine->hasFile());
+    }
+}
