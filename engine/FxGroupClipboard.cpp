@@ -1,6 +1,7 @@
 #include "engine/FxGroupClipboard.h"
 
 #include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
 
 #include <cstring>
 
@@ -44,5 +45,6 @@ bool FxGroupClipboard::pasteFxGroup(OS& engine, FX_GROUP_PRESET& target)
     if (juce::String(target.chain.impulse.name, strnlen(target.chain.impulse.name, 128)) != impulseBefore)
         engine.fxChains[index].loadImpulse(target.chain.impulse, engine.impulsesFolder, engine.getInternalRate());
     engine.updateFromPreset();
+    OSHelpers::FX::updateGlitchPatterns(engine);
     return true;
 }

@@ -1,5 +1,6 @@
 // Making a freshly read preset consistent with the current program and playable.
 #include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
 
 #include "engine/records/OscillatorSlotQueries.h"
 #include "engine/records/PresetDefaults.h"
@@ -429,6 +430,7 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
     p.properties.version = p.version;
     sanitizePreset();
     rebuildControllerMap(false);
+    OSHelpers::FX::updateGlitchPatterns(*this);
 }
 
 juce::String OS::getRequiredExpansionName() const

@@ -144,7 +144,8 @@ void BucketDelay::process(float** io, int n) noexcept
     if (!allocated || n <= 0) return;
     const float clock = float(kStages) / delaySeconds;
     const float period = 1.0f / clock;
-    const float cutoff = std::clamp(clock * 0.5f, 30.0f, 12000.0f);
+    // Held below the audio band's edge too, for the filters' sake at low host rates.
+    const float cutoff = std::min(std::clamp(clock * 0.5f, 30.0f, 12000.0f), 0.45f * sampleRate);
     for (auto* f : {&antiAlias, &reconstruction1, &reconstruction2})
         f->setCutoffFrequency(cutoff);
     const float cHi = poleCoefficient(cutoffHz(params[kHighCut]), period);

@@ -4,6 +4,7 @@
 #include "dsp/effects/ImpulseResponseBuilder.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
+#include "support/AllocationCounter.h"
 
 #include "FxChainRig.h"
 
@@ -177,4 +178,49 @@ TEST(ImpulseLoading, UserSampleIsConvertedToTheChainRate)
     EXPECT_FALSE(rig.chain->impulseData.isLoaded());
     setLibraryFolder(previous);
     library.deleteRecursively();
+}
+
+// The convolution reverb and the bucket delay on in a chain: per-tick pushes and blocks allocate nothing, and the
+// reverb is heard.
+TEST(ImpulseLoading, ChainBlocksWithTheNewEffectsAllocateNothing)
+{
+    const auto folder = freshFolder("impulse-chain-test");
+    std::vector<i16> tail(20000);
+    for (size_t i = 0; i < tail.size(); ++i)
+        tail[i] = i16(20000.0 * std::exp(-double(i) / 3000.0) * std::sin(double(i) * 0.37));
+    const auto file = ImpulseFile::write("Tail", 44100, tail.data(), tail.data(), int(tail.size()));
+    ASSERT_TRUE(folder.getChildFile("Tail.imp").replaceWithData(file.getData(), file.getSize()));
+
+    Rig rig(0, 44100.0f);
+    auto& c = *rig.preset;
+    c.impulse.enable = 1;
+    c.impulse.wet = 127;
+    c.impulse.highCut = 127;
+    setText(c.impulse.name, "Tail");
+    c.bbd = {1, 64, 40, 50, 20, 30, 60, 0, 0, 127};
+    rig.names({"impulse", "bucket delay"});
+    rig.chain->effect(FXId::kImpulse)->allocate();
+    rig.chain->loadImpulse(c.impulse, folder, 44100.0f);
+    ASSERT_TRUE(dynamic_cast<fx::Impulse*>(rig.chain->effect(FXId::kImpulse))->hasImpulse());
+
+    FilterTest::Stereo s = FilterTest::noise(44100, 0.5f);
+    const auto dry = s.left;
+    long allocations = 0;
+    for (size_t pos = 0; pos < s.size(); pos += 44)
+    {
+        AllocationCounter counter;
+        rig.chain->updateModulation(rig.map);
+        float* ch[2] = {s.left.data() + pos, s.right.data() + pos};
+        rig.chain->process(ch, int(std::min<size_t>(44, s.size() - pos)), false, 120.0f);
+        allocations += counter.count;
+    }
+    EXPECT_EQ(allocations, 0);
+    double diff = 0.0;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        ASSERT_TRUE(std::isfinite(s.left[i]));
+        diff += std::fabs(double(s.left[i] - dry[i]));
+    }
+    EXPECT_GT(diff / double(s.size()), 0.01);
+    folder.deleteRecursively();
 }

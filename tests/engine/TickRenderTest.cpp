@@ -1,9 +1,15 @@
 // The tick render's routing: layers into FX groups or the outputs, solo and mute, and the control tick's
 // preview step that never waits on the audio thread.
+#include "dsp/effects/FXId.h"
+#include "dsp/effects/Glitch.h"
+#include "dsp/primitives/ShapePointRenderer.h"
+#include "engine/OSHelpersFX.h"
 #include "VoiceTestEngine.h"
 #include "support/AudioMeasure.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <atomic>
 #include <thread>
@@ -300,4 +306,23 @@ TEST(TickRender, SubsonicPreFilterRunsOnTheMix)
     }
     EXPECT_GT(pre, 0.0f);
     EXPECT_EQ(post, 0.0f);
+}
+
+// Applying a preset renders every group's drawn glitch patterns into its glitch tables.
+TEST(TickRender, GlitchTablesComeFromThePresetPatterns)
+{
+    Engine t;
+    auto& pattern = t.os.currentPreset->fxGroups[3].chain.glitch.patterns[5];
+    const Tarq::ShapePoint ramp[2] = {{0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    std::memcpy(pattern.steps, ramp, sizeof ramp);
+    pattern.settings[0] = 2;
+    pattern.settings[1] = 0;
+    OSHelpers::FX::updateGlitchPatterns(t.os);
+    auto* glitch = dynamic_cast<Tarq::fx::Glitch*>(t.os.fxChains[3].effect(Tarq::FXId::kGlitch));
+    ASSERT_NE(glitch, nullptr);
+    const float* table = glitch->pattern(5);
+    for (int j : {0, 1024, 2048, 4095})
+        EXPECT_NEAR(table[1 + j], float(j) / 4096.0f, 1e-5f) << j;
+    EXPECT_EQ(table[0], table[4096]);
+    EXPECT_EQ(table[4097], table[1]);
 }
