@@ -9,6 +9,7 @@
 #include "foundation/ProcessValues.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
+#include "net/CrashUploads.h"
 #include "foundation/VersionNumbers.h"
 #include "foundation/platform/FileSystemWatcher.h"
 
@@ -27,6 +28,8 @@ OSBase::OSBase(const TolvenDescription* plugInDescription)
 
 OSBase::~OSBase()
 {
+    // Closing any instance ends a crash upload pass.
+    CrashUploads::endReporter();
     unregisterInstance();
     const juce::ScopedLock guard(engineSetupLock());
     if (engineInstanceCount == 0)

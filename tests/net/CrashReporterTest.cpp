@@ -1,4 +1,6 @@
+#include "foundation/Settings.h"
 #include "net/CrashReporter.h"
+#include "net/CrashUploads.h"
 #include "net/MultipartForm.h"
 #include "foundation/Paths.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -208,6 +210,52 @@ TEST_F(CrashReporterUploadTest, StopEndsAnUploadInFlight)
     EXPECT_FALSE(called);
     EXPECT_EQ(server.requestCount(), 1);
     gate.open();
+}
+} // namespace
+} // namespace Tarq
+
+namespace Tarq
+{
+namespace
+{
+TEST(CrashUploadsTest, DailyCheckMakesOneReporterAndStoresTheNewestUpload)
+{
+    test::ScopedHome home("crash-uploads");
+    auto reports = Paths::diagnosticReportsFolder().getChildFile("Sub");
+    reports.createDirectory();
+    auto report = reports.getChildFile("Host.crash");
+    report.replaceWithText("PlugIn Identifier: com.tarq.orvel\nPlugIn Version: 5.2.18\n");
+    report.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(1));
+
+    LoopbackHttpServer server([](const HttpRequest&) {
+        HttpResponse r;
+        r.body = "{\"status\":\"success\"}";
+        return r;
+    });
+    auto settings = std::make_shared<Settings>();
+    settings->load(test::scratchFolder("crash-uploads-settings"));
+    const auto now = juce::Time::getCurrentTime();
+    CrashUploads::Request request{settings, server.url("/crash/"), false, 42, 1};
+
+    for (const auto& [url, announced] : {std::pair{juce::String(), false}, std::pair{server.url("/crash/"), true}})
+    {
+        auto refused = request;
+        refused.uploadUrl = url;
+        refused.updateAnnounced = announced;
+        EXPECT_FALSE(CrashUploads::runDailyCheck(refused, now));
+    }
+    ASSERT_TRUE(CrashUploads::runDailyCheck(request, now));
+    ASSERT_NE(CrashUploads::getReporter(), nullptr);
+    EXPECT_TRUE(CrashUploads::getReporter()->getReportFolders().size() >= 2);
+    EXPECT_EQ(settings->crashUploaderLastRun, now.toMilliseconds());
+    ASSERT_TRUE(test::pumpUntil([&] { return settings->lastCrashUpload != 0; }));
+    EXPECT_EQ(settings->lastCrashUpload / 1000, report.getLastModificationTime().toMilliseconds() / 1000);
+    EXPECT_EQ(server.requestCount(), 1);
+
+    CrashUploads::endReporter();
+    EXPECT_FALSE(CrashUploads::runDailyCheck(request, now + juce::RelativeTime::hours(23)));
+    EXPECT_TRUE(CrashUploads::runDailyCheck(request, now + juce::RelativeTime::hours(25)));
+    CrashUploads::endReporter();
 }
 } // namespace
 } // namespace Tarq
