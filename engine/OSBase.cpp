@@ -9,9 +9,9 @@
 #include "foundation/ProcessValues.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
-#include "net/CrashUploads.h"
 #include "foundation/VersionNumbers.h"
 #include "foundation/platform/FileSystemWatcher.h"
+#include "net/CrashUploads.h"
 
 namespace Tarq
 {
