@@ -351,3 +351,91 @@ TEST(LatencyCompensationTest, ChainsLineUpAndBypassKeepsTheTotal)
 }
 } // namespace
 } // namespace Tarq
+
+#include "engine/presets/ArpPresets.h"
+
+namespace Tarq
+{
+namespace
+{
+TEST(ArpPresetsTest, GenerationsLoadIntoAnyLevelAndDamagedFilesChangeNothing)
+{
+    test::ScopedHome home("arp-presets");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    auto& engine = processor->getEngine();
+    auto& p = engine.preset;
+
+    auto& source = p.layers[3];
+    std::strcpy(source.arp.name, "Source");
+    source.arp.speed = 7;
+    reinterpret_cast<u8*>(&source.arpPattern.steps[5])[4] = 99;
+    source.sequence.eventCount = 3;
+    const auto file = ArpPresets::encode(p, 3);
+    EXPECT_EQ(file.getSize() % 4, 0u);
+
+    for (const int level : {10, -1})
+    {
+        ASSERT_TRUE(ArpPresets::decode(engine, level, file).ok) << level;
+        const auto& arp = level < 0 ? p.arp : p.layers[level].arp;
+        const auto& pattern = level < 0 ? p.arpPattern : p.layers[level].arpPattern;
+        const auto& sequence = level < 0 ? p.sequence : p.layers[level].sequence;
+        EXPECT_EQ(arp.speed, 7) << level;
+        EXPECT_EQ(reinterpret_cast<const u8*>(&pattern.steps[5])[4], 99) << level;
+        EXPECT_EQ(sequence.eventCount, 3) << level;
+    }
+
+    // A 2.3 file: the old combined chunk under the 5.0 effect triple.
+    TolvenChunkList legacy;
+    std::vector<u8> combined(1712, 0);
+    legacy.addChunk(TolvenChunkList::alwaysAccept, TolvenChunkList::alwaysSave, combined.data(), 1712,
+                    "PRESET_ARP");
+    auto v23 = ComponentPresetIO::buildFile("ORVEL5.0 FXPrese", legacy);
+    std::memcpy(v23.getData(), "ORVEL2.3 ArpPres", 16);
+
+    auto& target = p.layers[6];
+    target.arp.speed = 5;
+    auto oversized = file;
+    static_cast<u8*>(oversized.getData())[19] = 0xFF;
+    const juce::MemoryBlock cases[] = {damaged(file, 40), oversized, juce::MemoryBlock(file.getData(), 18),
+                                       juce::MemoryBlock(v23.getData(), 40), damaged(v23, 3)};
+    const auto before = target;
+    for (const auto& bad : cases)
+    {
+        EXPECT_EQ(ArpPresets::decode(engine, 6, bad).messageKey, "arp_unknown_format");
+        EXPECT_TRUE(sameBytes(&target, &before, sizeof(before)));
+    }
+    EXPECT_TRUE(ArpPresets::decode(engine, 6, v23).ok);
+}
+
+TEST(ArpPresetsTest, BareRecordSetsStepsFromItsFlags)
+{
+    test::ScopedHome home("arp-bare");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    auto& engine = processor->getEngine();
+    u8 bare[44] = {};
+    bare[0] = 1;
+    bare[5] = 0xFE; // -2 widened
+    bare[8] = 0x93;
+    bare[9] = 0x13;
+    bare[24] = 50;
+    bare[25] = 60;
+    bare[40] = 9;
+    auto& layer = engine.preset.layers[0];
+    auto* step1 = reinterpret_cast<u8*>(&layer.arpPattern.steps[1]);
+    step1[0] = 4;
+    ASSERT_TRUE(ArpPresets::decode(engine, 0, juce::MemoryBlock(bare, 44)).ok);
+    const auto* arp = reinterpret_cast<const u8*>(&layer.arp);
+    EXPECT_EQ(arp[40], 2);
+    EXPECT_EQ(arp[38], 9);
+    EXPECT_EQ(arp[32], 1);
+    EXPECT_EQ(arp[42], 0xFE);
+    EXPECT_EQ(arp[43], 0xFF);
+    const auto* step0 = reinterpret_cast<const u8*>(&layer.arpPattern.steps[0]);
+    EXPECT_EQ(step0[0] | step0[1] << 8, 32);
+    EXPECT_EQ(i8(step0[2]), -1);
+    EXPECT_EQ(step0[4], 50);
+    EXPECT_EQ(step1[0], 4);
+    EXPECT_EQ(step1[4], 60);
+}
+} // namespace
+} // namespace Tarq
