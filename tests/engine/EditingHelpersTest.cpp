@@ -86,3 +86,59 @@ TEST(EditingHelpersTest, MeterPositionsAndFall)
 }
 } // namespace
 } // namespace Tarq
+
+#include "engine/LayerHelpers.h"
+
+namespace Tarq
+{
+namespace
+{
+std::vector<int> toVector(const auto& list)
+{
+    std::vector<int> v;
+    for (int i = 0; i < list.size(); ++i)
+        v.push_back(list[i]);
+    return v;
+}
+
+TEST(EditingHelpersTest, LayerTitlesOrdersMuteAndSolo)
+{
+    auto preset = std::make_unique<OS_PRESET>();
+    std::memset(preset.get(), 0, sizeof(OS_PRESET));
+    auto& p = *preset;
+    const auto sep = juce::String::fromUTF8("\u200A\u2022\u200A");
+    std::strcpy(p.layers[2].properties.name, "layer3");
+    std::strcpy(p.layers[4].properties.name, "layer3");
+    EXPECT_EQ(LayerHelpers::getLayerTitle(p, 2), "3" + sep + "Layer");
+    EXPECT_EQ(LayerHelpers::getLayerTitle(p, 4), "5" + sep + "layer3");
+
+    EXPECT_EQ(toVector(LayerHelpers::getLayersInOrderWithGlobal(p)), std::vector<int>{0});
+    for (const int l : {1, 5, 7, 9})
+        p.layers[l].properties.enable = 1;
+    p.layers[1].keyZone = 10;
+    p.layers[5].keyZone = -1; // counts as 9
+    p.layers[7].keyZone = 2;
+    p.layers[9].keyZone = 2;
+    p.layers[7].sourceOsc.oscillators[40] = 1;
+    p.layers[9].sourceOsc.oscillators[3] = 1;
+    EXPECT_EQ(toVector(LayerHelpers::getLayersInOrder(p)), (std::vector<int>{7, 9, 5, 1}));
+    EXPECT_EQ(toVector(LayerHelpers::getLayersByKeyOrder(p)), (std::vector<int>{9, 7, 5, 1}));
+    EXPECT_EQ(toVector(LayerHelpers::getLayersInOrderWithGlobal(p)), (std::vector<int>{0, 8, 10, 6, 2}));
+    EXPECT_EQ(LayerHelpers::getUnusedLayers(p).size(), 12);
+
+    p.layerSoloMask = 0x30000u;
+    LayerHelpers::setSoloed(p, 2, true);
+    LayerHelpers::setSoloed(p, 4, true);
+    LayerHelpers::setSoloedExclusive(p, 4, false);
+    EXPECT_EQ(p.layerSoloMask, 0x30000u);
+    LayerHelpers::setSoloedExclusive(p, 6, true);
+    EXPECT_TRUE(LayerHelpers::isSoloed(p, 6));
+    EXPECT_EQ(p.layerSoloMask, 0x30040u);
+    for (int l = 0; l < 16; ++l)
+        LayerHelpers::setMuted(p, l, 1);
+    LayerHelpers::setMutedExclusive(p, 3, 1);
+    for (int l = 0; l < 16; ++l)
+        EXPECT_EQ(LayerHelpers::isMuted(p, l), l == 3) << l;
+}
+} // namespace
+} // namespace Tarq
