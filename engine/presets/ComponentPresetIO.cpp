@@ -81,6 +81,23 @@ bool isUsableName(const juce::String& name)
     return name.isNotEmpty() && juce::File::createLegalFileName(name) == name;
 }
 
+SavePlan planSave(const juce::String& name, const juce::String& extension)
+{
+    SavePlan plan;
+    if (!isUsableName(name))
+    {
+        plan.messageKey = "plb_rename_error";
+        return plan;
+    }
+    plan.file = userPresetsFolder().getChildFile(name + "." + extension);
+    if (plan.file.exists())
+    {
+        plan.asksOverwrite = true;
+        plan.messageKey = "prs_overwrite";
+    }
+    return plan;
+}
+
 juce::File userPresetsFolder()
 {
     const auto user = getUserFolder();

@@ -41,6 +41,16 @@ std::optional<juce::MemoryBlock> unscrambledStream(const juce::MemoryBlock& file
 
 // A user file name must be non-empty and already be its legal file-name form.
 bool isUsableName(const juce::String& name);
+
+// What "save as" with a name does: refuse it (messageKey "plb_rename_error"), ask before overwriting an
+// existing file ("prs_overwrite"), or write at once.
+struct SavePlan
+{
+    juce::File file;
+    juce::String messageKey;
+    bool asksOverwrite = false;
+};
+SavePlan planSave(const juce::String& name, const juce::String& extension);
 // The "User presets" folder of the user content folder (the content root while none is set).
 juce::File userPresetsFolder();
 } // namespace Tarq::ComponentPresetIO

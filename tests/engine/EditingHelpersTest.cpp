@@ -142,3 +142,31 @@ TEST(EditingHelpersTest, LayerTitlesOrdersMuteAndSolo)
 }
 } // namespace
 } // namespace Tarq
+
+#include "engine/OscillatorHelpers.h"
+
+namespace Tarq
+{
+namespace
+{
+TEST(EditingHelpersTest, ReleasedSlotsAndFmLayouts)
+{
+    auto preset = std::make_unique<OS_PRESET>();
+    std::memset(preset.get(), 0xEE, sizeof(OS_PRESET));
+    OscillatorHelpers::setReleasedSlotRecord(*preset, 5);
+    const auto* osc = reinterpret_cast<const u8*>(&preset->osc[5]);
+    EXPECT_EQ(osc[84], 0);
+    EXPECT_EQ(osc[82], 0x80);
+    EXPECT_EQ(osc[43], 0x0c);
+    EXPECT_EQ(osc[0], 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&preset->oscNames[5]), "OSC/");
+
+    EXPECT_TRUE(OscillatorHelpers::getFMAlgorithmLayout(11).empty());
+    const auto layout = OscillatorHelpers::getFMAlgorithmLayout(8);
+    ASSERT_EQ(layout.size(), 4u);
+    EXPECT_STREQ(layout[0].feeds, "CBA");
+    EXPECT_EQ(layout[3].x, 0.5f);
+    EXPECT_STREQ(layout[3].feeds, "");
+}
+} // namespace
+} // namespace Tarq

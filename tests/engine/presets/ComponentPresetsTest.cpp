@@ -287,6 +287,15 @@ TEST(ComponentPresetsTest, FilesAreWrittenAsideAndReadWithinBounds)
     EXPECT_FALSE(ComponentPresetIO::readBounded(big).has_value());
     EXPECT_FALSE(ComponentPresetIO::readBounded(folder.getChildFile("missing.ovp")).has_value());
     EXPECT_TRUE(ComponentPresetIO::isUsableName("Warm Pad"));
+    test::ScopedHome home("component-save-plan");
+    EXPECT_EQ(ComponentPresetIO::planSave("a:b", "ovp").messageKey, "plb_rename_error");
+    auto plan = ComponentPresetIO::planSave("Rack", "ovp");
+    EXPECT_TRUE(plan.messageKey.isEmpty());
+    EXPECT_EQ(plan.file.getFileName(), "Rack.ovp");
+    ASSERT_TRUE(ComponentPresetIO::writeAside(plan.file, "x", 1));
+    plan = ComponentPresetIO::planSave("Rack", "ovp");
+    EXPECT_TRUE(plan.asksOverwrite);
+    EXPECT_EQ(plan.messageKey, "prs_overwrite");
     for (const auto* bad : {"", "a/b", "c:d"})
         EXPECT_FALSE(ComponentPresetIO::isUsableName(bad)) << bad;
 }
