@@ -448,3 +448,23 @@ TEST(ArpPresetsTest, BareRecordSetsStepsFromItsFlags)
 }
 } // namespace
 } // namespace Tarq
+
+namespace Tarq
+{
+namespace
+{
+TEST(LatencyCompensationTest, PrepareReportsTheFixedModeToTheHost)
+{
+    test::ScopedHome home("latency-prepare");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    processor->getEngine().instance.sound.latencyMode = 2;
+    processor->setRateAndBufferSizeDetails(48000.0, 256);
+    processor->prepareToPlay(48000.0, 256);
+    EXPECT_EQ(processor->getLatencySamples(), 2395);
+    processor->getEngine().instance.sound.latencyMode = 0;
+    LatencyCompensation::update(processor->getEngine(), *processor, false);
+    EXPECT_EQ(processor->getLatencySamples(), 0);
+    processor->releaseResources();
+}
+} // namespace
+} // namespace Tarq
