@@ -11,8 +11,7 @@ Plan compute(const std::array<float, kChains>& latency, const std::array<bool, k
 {
     Plan plan;
     constexpr int main = kChains - 1;
-    if (mode == 0)
-        return plan;
+    if (mode == 0) return plan;
     if (mode == 1)
     {
         float largest = 0.0f;
@@ -54,8 +53,7 @@ void update(OS& engine, juce::AudioProcessor& processor, bool force)
             engine.fxChains[c].setLatencyCompensation(plan.compensation[size_t(c)]);
         engine.latencyDelay.setDelay(float(plan.directSamples));
     }
-    if (!force && juce::approximatelyEqual(plan.total, engine.reportedLatency))
-        return;
+    if (!force && juce::approximatelyEqual(plan.total, engine.reportedLatency)) return;
     engine.reportedLatency = plan.total;
     processor.setLatencySamples(juce::roundToInt(double(plan.total) * rate));
 }

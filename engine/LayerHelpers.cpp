@@ -16,13 +16,11 @@ int keyZonePart(const LAY_PRESET& layer) noexcept
 int firstSource(const LAY_PRESET& layer) noexcept
 {
     for (int k = 0; k < kNumOscillators; ++k)
-        if (layer.sourceOsc.oscillators[k] != 0)
-            return k;
+        if (layer.sourceOsc.oscillators[k] != 0) return k;
     return 64;
 }
 
-template <int Capacity>
-Tarq::IndexList<Capacity> sortedLowBytes(std::vector<int> keys)
+template <int Capacity> Tarq::IndexList<Capacity> sortedLowBytes(std::vector<int> keys)
 {
     std::sort(keys.begin(), keys.end());
     Tarq::IndexList<Capacity> list;
@@ -37,11 +35,9 @@ std::vector<int> enabledKeys(const OS_PRESET& preset, bool withOscillator, int i
     for (int l = 0; l < kNumLayers; ++l)
     {
         const auto& layer = preset.layers[l];
-        if (layer.properties.enable == 0)
-            continue;
+        if (layer.properties.enable == 0) continue;
         int key = keyZonePart(layer) << 16 | (l + indexOffset);
-        if (withOscillator)
-            key |= firstSource(layer) << 8;
+        if (withOscillator) key |= firstSource(layer) << 8;
         keys.push_back(key);
     }
     return keys;
@@ -64,8 +60,7 @@ LayerList getUnusedLayers(const OS_PRESET& preset)
 {
     LayerList list;
     for (int l = 0; l < kNumLayers; ++l)
-        if (preset.layers[l].properties.enable == 0)
-            list.add(l);
+        if (preset.layers[l].properties.enable == 0) list.add(l);
     return list;
 }
 
@@ -116,7 +111,6 @@ void setMutedExclusive(OS_PRESET& preset, int layer, u8 value)
 void setSoloedExclusive(OS_PRESET& preset, int layer, bool on)
 {
     preset.layerSoloMask &= ~0xFFFFu;
-    if (on)
-        preset.layerSoloMask |= 1u << (layer % 32);
+    if (on) preset.layerSoloMask |= 1u << (layer % 32);
 }
 } // namespace Tarq::LayerHelpers

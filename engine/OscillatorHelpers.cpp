@@ -12,8 +12,8 @@ void setReleasedSlotRecord(OS_PRESET& preset, int slot) noexcept
     auto* osc = reinterpret_cast<u8*>(&preset.osc[slot]);
     std::memset(osc, 0, sizeof(OSC_PRESET));
     static constexpr std::pair<int, u8> kBytes[] = {{35, 0x64}, {40, 0x64}, {41, 0x01}, {43, 0x0c},
-                                                   {44, 0x64}, {47, 0x7f}, {50, 0x01}, {51, 0x7f},
-                                                   {57, 0x64}, {66, 0x64}, {82, 0x80}, {92, 0x01}};
+                                                    {44, 0x64}, {47, 0x7f}, {50, 0x01}, {51, 0x7f},
+                                                    {57, 0x64}, {66, 0x64}, {82, 0x80}, {92, 0x01}};
     for (const auto& [offset, value] : kBytes)
         osc[offset] = value;
     auto& name = preset.oscNames[slot];
@@ -46,8 +46,7 @@ std::vector<FMOperatorPlacement> getFMAlgorithmLayout(int algorithm)
         {{2.5f, 1, "C"}, {2.5f, 2, ""}, {1.5f, 2, ""}, {0.5f, 2, ""}},
         {{3, 1.5f, ""}, {2, 1.5f, ""}, {1, 1.5f, ""}, {0, 1.5f, ""}},
     };
-    if (algorithm < 0 || algorithm > 10)
-        return {};
+    if (algorithm < 0 || algorithm > 10) return {};
     return {std::begin(kLayouts[algorithm]), std::end(kLayouts[algorithm])};
 }
 } // namespace Tarq::OscillatorHelpers

@@ -20,8 +20,7 @@ bool CrashUploads::runDailyCheck(const Request& request, juce::Time now)
     auto& settings = request.settings;
     if (settings == nullptr || request.updateAnnounced || slot() != nullptr || request.uploadUrl.isEmpty())
         return false;
-    if (now.toMilliseconds() - settings->crashUploaderLastRun < juce::int64(24) * 3600 * 1000)
-        return false;
+    if (now.toMilliseconds() - settings->crashUploaderLastRun < juce::int64(24) * 3600 * 1000) return false;
     settings->crashUploaderLastRun = now.toMilliseconds();
     settings->save();
 
@@ -30,12 +29,13 @@ bool CrashUploads::runDailyCheck(const Request& request, juce::Time now)
     reporter.configure("Orvel", "5.2.18", "com.tarq.orvel", request.userId, request.uploadUrl);
     const juce::Time since(settings->lastCrashUpload);
     if (reporter.hasNewReports(since))
-        reporter.start(request.startDelayMs, since, [settings](bool success, juce::Time newest) {
-            if (!success)
-                return;
-            settings->lastCrashUpload = newest.toMilliseconds();
-            settings->save();
-        });
+        reporter.start(request.startDelayMs, since,
+                       [settings](bool success, juce::Time newest)
+                       {
+                           if (!success) return;
+                           settings->lastCrashUpload = newest.toMilliseconds();
+                           settings->save();
+                       });
     return true;
 }
 

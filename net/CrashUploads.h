@@ -12,11 +12,11 @@ class Settings;
 // The daily crash check and the process-wide slot of its reporter.
 class CrashUploads
 {
-public:
+  public:
     struct Request
     {
         std::shared_ptr<Settings> settings;
-        juce::String uploadUrl;     // from the configuration; empty means no upload
+        juce::String uploadUrl; // from the configuration; empty means no upload
         bool updateAnnounced = false;
         int userId = 0;
         int startDelayMs = 30000;

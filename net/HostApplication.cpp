@@ -19,21 +19,36 @@ struct Rule
 };
 
 constexpr Rule kRules[] = {
-    {Test::pathContains, "Final Cut Pro", 7},         {Test::pathContains, "Ableton Live", 1},
-    {Test::nameContains, "Adobe Premiere", 5},        {Test::nameContains, "GarageBand", 8},
-    {Test::nameContains, "Logic", 9},                 {Test::nameContains, "MainStage", 10},
-    {Test::nameContains, "Pro Tools", 13},            {Test::nameStartsWith, "Sibelius", 14},
-    {Test::nameStartsWith, "SoundBridge", 38},        {Test::nameContains, "Nuendo", 41},
-    {Test::nameContains, "Cubase", 39},               {Test::nameContains, "Wavelab", 42},
-    {Test::nameContains, "Maschine", 32},             {Test::nameContains, "Komplete Kontrol", 31},
-    {Test::nameContains, "WaveBurner", 11},           {Test::pathContains, "Digital Performer", 30},
-    {Test::nameContains, "reaper", 34},               {Test::nameContains, "Reason", 35},
-    {Test::pathContains, "Studio One", 46},           {Test::nameStartsWith, "Waveform", 47},
-    {Test::nameContains, "Tracktion", 47},            {Test::nameContains, "Renoise", 36},
-    {Test::nameContains, "Resolve", 19},              {Test::nameStartsWith, "Bitwig", 15},
-    {Test::nameContains, "OsxFL", 21},                {Test::nameContains, "pluginval", 33},
-    {Test::nameContains, "AudioPluginHost", 23},      {Test::nameContains, "Vienna Ensemble Pro", 49},
-    {Test::nameStartsWith, "Plogue Bidule", 44},      {Test::nameStartsWith, "GigPerformer", 20},
+    {Test::pathContains, "Final Cut Pro", 7},
+    {Test::pathContains, "Ableton Live", 1},
+    {Test::nameContains, "Adobe Premiere", 5},
+    {Test::nameContains, "GarageBand", 8},
+    {Test::nameContains, "Logic", 9},
+    {Test::nameContains, "MainStage", 10},
+    {Test::nameContains, "Pro Tools", 13},
+    {Test::nameStartsWith, "Sibelius", 14},
+    {Test::nameStartsWith, "SoundBridge", 38},
+    {Test::nameContains, "Nuendo", 41},
+    {Test::nameContains, "Cubase", 39},
+    {Test::nameContains, "Wavelab", 42},
+    {Test::nameContains, "Maschine", 32},
+    {Test::nameContains, "Komplete Kontrol", 31},
+    {Test::nameContains, "WaveBurner", 11},
+    {Test::pathContains, "Digital Performer", 30},
+    {Test::nameContains, "reaper", 34},
+    {Test::nameContains, "Reason", 35},
+    {Test::pathContains, "Studio One", 46},
+    {Test::nameStartsWith, "Waveform", 47},
+    {Test::nameContains, "Tracktion", 47},
+    {Test::nameContains, "Renoise", 36},
+    {Test::nameContains, "Resolve", 19},
+    {Test::nameStartsWith, "Bitwig", 15},
+    {Test::nameContains, "OsxFL", 21},
+    {Test::nameContains, "pluginval", 33},
+    {Test::nameContains, "AudioPluginHost", 23},
+    {Test::nameContains, "Vienna Ensemble Pro", 49},
+    {Test::nameStartsWith, "Plogue Bidule", 44},
+    {Test::nameStartsWith, "GigPerformer", 20},
 };
 
 constexpr const char* kNames[] = {
@@ -104,8 +119,7 @@ int detectHostApplication(const juce::File& exe)
         const bool match = rule.test == Test::pathContains   ? path.containsIgnoreCase(rule.text)
                            : rule.test == Test::nameContains ? name.containsIgnoreCase(rule.text)
                                                              : name.startsWithIgnoreCase(rule.text);
-        if (match)
-            return rule.code;
+        if (match) return rule.code;
     }
     return 0;
 }
@@ -117,8 +131,7 @@ int detectHostApplication()
 
 juce::String getHostApplicationName(int code, const juce::File& exe)
 {
-    if (code >= 1 && code < int(std::size(kNames)))
-        return kNames[code];
+    if (code >= 1 && code < int(std::size(kNames))) return kNames[code];
     return exe.getFileNameWithoutExtension();
 }
 
@@ -127,7 +140,8 @@ juce::String getHostApplicationName(int code)
     return getHostApplicationName(code, hostExecutable());
 }
 
-juce::String getHostVersionString(const juce::File& exe, const std::function<juce::String(const juce::File&)>& versionOf,
+juce::String getHostVersionString(const juce::File& exe,
+                                  const std::function<juce::String(const juce::File&)>& versionOf,
                                   const std::function<bool(const juce::File&)>& isBundle)
 {
     auto f = exe;
@@ -135,8 +149,7 @@ juce::String getHostVersionString(const juce::File& exe, const std::function<juc
     for (;;)
     {
         const auto parent = f.getParentDirectory();
-        if (parent == f)
-            break;
+        if (parent == f) break;
         if (isBundle(f))
         {
             version = versionOf(f);

@@ -25,10 +25,10 @@ juce::String majorOf(const juce::String& version)
 }
 } // namespace
 
-StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPollState& state,
-                                            bool& outOfDateReported)
+StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPollState& state, bool& outOfDateReported)
 {
-    auto decide = [&]() -> std::optional<StatusNotification> {
+    auto decide = [&]() -> std::optional<StatusNotification>
+    {
         if (!state.folderAccessReported && in.folderAccessOk && !in.folderAccessOk())
         {
             state.folderAccessReported = true;
@@ -36,8 +36,7 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
         }
         if (in.updateReminderDue && in.updateReminderDue())
             return make("update_available", {{"version", in.announcedVersion}, {"host", in.hostName}}, 1);
-        if (in.libraryMissing)
-            return make("no_lib", {}, 1);
+        if (in.libraryMissing) return make("no_lib", {}, 1);
         if (!in.busyLoading)
         {
             if (!outOfDateReported && in.pluginOutOfDate && in.pluginOutOfDate())
@@ -53,8 +52,7 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
         for (int i = 0; i < StatusPollInputs::kSlots; ++i)
         {
             const int status = in.loadStatus[size_t(i)];
-            if (status >= 2 && status <= 6)
-                ++counts[size_t(status)];
+            if (status >= 2 && status <= 6) ++counts[size_t(status)];
             const auto& path = in.samplePaths[size_t(i)];
             if (path.isNotEmpty())
             {
@@ -83,15 +81,13 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
             }
             return with("hw_encrypted");
         }
-        if (in.corrupted)
-            return with("corrupted");
+        if (in.corrupted) return with("corrupted");
         if (in.futureFormat)
         {
-            if (juce::int32(in.requiredVersion) <= 0)
-                return with("future_format");
+            if (juce::int32(in.requiredVersion) <= 0) return with("future_format");
             const auto v = in.requiredVersion;
-            const juce::String ver = juce::String((v >> 16) & 0xFF) + "." + juce::String((v >> 8) & 0xFF) + "."
-                                     + juce::String(v & 0xFF);
+            const juce::String ver =
+                juce::String((v >> 16) & 0xFF) + "." + juce::String((v >> 8) & 0xFF) + "." + juce::String(v & 0xFF);
             const juce::String cur = kThisVersion;
             if (majorOf(ver) == majorOf(cur))
             {
@@ -104,24 +100,18 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
             values["mostRecent"] = majorOf(ver);
             return with("future_format_ver_maj");
         }
-        if (counts[2] > 0)
-            return with("update_needed");
-        if (counts[3] > 0)
-            return with("out_of_memory");
+        if (counts[2] > 0) return with("update_needed");
+        if (counts[3] > 0) return with("out_of_memory");
         if (counts[4] > 0)
         {
-            if (!unknownPack)
-                return with("missing_expansion");
+            if (!unknownPack) return with("missing_expansion");
             return with(exp == "User Samples" ? "missing_usersample" : "unknown_expansion");
         }
-        if (counts[5] > 0)
-            return with(exp.isNotEmpty() ? "file_missing_exp" : "file_missing");
-        if (counts[6] > 0)
-            return with("file_corrupt");
+        if (counts[5] > 0) return with(exp.isNotEmpty() ? "file_missing_exp" : "file_missing");
+        if (counts[6] > 0) return with("file_corrupt");
         return std::nullopt;
     };
-    if (auto decided = decide())
-        state.pending = std::move(*decided);
+    if (auto decided = decide()) state.pending = std::move(*decided);
     return state.pending;
 }
 
@@ -147,7 +137,8 @@ StatusNotification pollStatusNotification(OrvelAudioProcessor& processor)
     {
         const auto& slot = engine.oscillators[i];
         in.loadStatus[size_t(i)] = slot.loadStatus.load();
-        in.samplePaths[size_t(i)] = juce::String::fromUTF8(slot.sampleName, int(strnlen(slot.sampleName, sizeof(slot.sampleName))));
+        in.samplePaths[size_t(i)] =
+            juce::String::fromUTF8(slot.sampleName, int(strnlen(slot.sampleName, sizeof(slot.sampleName))));
     }
     in.oldFormat = engine.decodeErrors[2] != 0 || engine.decodeErrors[3] != 0;
     in.corrupted = engine.decodeErrors[1] != 0;
@@ -156,12 +147,10 @@ StatusNotification pollStatusNotification(OrvelAudioProcessor& processor)
     // The name field starts with the two-letter category and a blank.
     const auto& nameField = engine.preset.properties.name;
     auto name = juce::String::fromUTF8(nameField, int(strnlen(nameField, sizeof(nameField))));
-    if (name.length() > 3 && name[2] == ' ')
-        name = name.substring(3);
+    if (name.length() > 3 && name[2] == ' ') name = name.substring(3);
     in.presetName = name;
-    in.packNameForSampleFolder = [library = engine.presetNameCache](const juce::String& folder) {
-        return library != nullptr ? library->getContentPackNameForSampleFolder(folder) : juce::String();
-    };
+    in.packNameForSampleFolder = [library = engine.presetNameCache](const juce::String& folder)
+    { return library != nullptr ? library->getContentPackNameForSampleFolder(folder) : juce::String(); };
     return decideStatusNotification(in, processor.getStatusPollState(), processOutOfDateReported);
 }
 } // namespace Tarq

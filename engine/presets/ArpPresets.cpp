@@ -20,8 +20,7 @@ struct LevelNames
 
 LevelNames namesOf(int level)
 {
-    if (level < 0)
-        return {"PRST_ARP_PAR", "PRST_ARP_PAT", "PRESET_SEQ", "PRESET_ARP"};
+    if (level < 0) return {"PRST_ARP_PAR", "PRST_ARP_PAT", "PRESET_SEQ", "PRESET_ARP"};
     const auto hex = juce::String::toHexString(level).toUpperCase();
     return {"LAY" + hex + "_ARP_PAR", "LAY" + hex + "_ARP_PAT", "LAY" + hex + "_SEQ", "LAY" + hex + "_ARP"};
 }
@@ -35,8 +34,7 @@ struct Target
 
 Target targetOf(OS_PRESET& p, int level)
 {
-    if (level < 0)
-        return {p.arp, p.arpPattern, p.sequence};
+    if (level < 0) return {p.arp, p.arpPattern, p.sequence};
     auto& layer = p.layers[level];
     return {layer.arp, layer.arpPattern, layer.sequence};
 }
@@ -49,8 +47,7 @@ u32 load32(const u8* p) noexcept
 // Gives the record at `offset` a new 12-byte name; false when it does not lie inside the stream.
 bool renameRecordAt(juce::MemoryBlock& stream, size_t offset, const juce::String& name)
 {
-    if (offset + 16 > stream.getSize())
-        return false;
+    if (offset + 16 > stream.getSize()) return false;
     auto* record = static_cast<u8*>(stream.getData()) + offset;
     std::memset(record, 0, 12);
     std::memcpy(record, name.toRawUTF8(), size_t(std::min(12, int(name.getNumBytesAsUTF8()))));
@@ -59,8 +56,7 @@ bool renameRecordAt(juce::MemoryBlock& stream, size_t offset, const juce::String
 
 size_t recordSpan(const juce::MemoryBlock& stream, size_t offset)
 {
-    if (offset + 16 > stream.getSize())
-        return 0;
+    if (offset + 16 > stream.getSize()) return 0;
     const auto size = load32(static_cast<const u8*>(stream.getData()) + offset + 12);
     return 16 + size_t(TolvenChunkList::paddedSize(size));
 }
@@ -68,18 +64,15 @@ size_t recordSpan(const juce::MemoryBlock& stream, size_t offset)
 // Bytes 16-19 give the inflated length; the body from byte 20 is word-scrambled zlib data.
 std::optional<juce::MemoryBlock> inflateBody(const juce::MemoryBlock& data, const char* header)
 {
-    if (data.getSize() <= 20)
-        return std::nullopt;
+    if (data.getSize() <= 20) return std::nullopt;
     const u32 length = load32(static_cast<const u8*>(data.getData()) + 16);
-    if (length == 0 || length > kMaxStreamSize)
-        return std::nullopt;
+    if (length == 0 || length > kMaxStreamSize) return std::nullopt;
     juce::MemoryBlock copy(data);
     applyWordKeystream(header, copy);
     juce::MemoryInputStream packed(static_cast<const u8*>(copy.getData()) + 20, copy.getSize() - 20, false);
     juce::GZIPDecompressorInputStream inflater(&packed, false, juce::GZIPDecompressorInputStream::zlibFormat);
     juce::MemoryBlock stream(length, true);
-    if (inflater.read(stream.getData(), int(length)) != int(length))
-        return std::nullopt;
+    if (inflater.read(stream.getData(), int(length)) != int(length)) return std::nullopt;
     return stream;
 }
 
@@ -92,8 +85,7 @@ bool isSound(const juce::MemoryBlock& stream)
 // A stream with the chunk keystream of the given triple header, from byte 16.
 std::optional<juce::MemoryBlock> chunkStream(const juce::MemoryBlock& data, const char* tripleHeader)
 {
-    if (data.getSize() <= 16)
-        return std::nullopt;
+    if (data.getSize() <= 16) return std::nullopt;
     juce::MemoryBlock stream(static_cast<const u8*>(data.getData()) + 16, data.getSize() - 16);
     char padded[16] = {};
     std::memcpy(padded, tripleHeader, strnlen(tripleHeader, 16));
@@ -104,8 +96,7 @@ std::optional<juce::MemoryBlock> chunkStream(const juce::MemoryBlock& data, cons
 
 bool readIntoEngine(OS& engine, const juce::MemoryBlock& stream)
 {
-    if (!isSound(stream))
-        return false;
+    if (!isSound(stream)) return false;
     return engine.arpChunks.read({static_cast<const u8*>(stream.getData()), stream.getSize()}) > 0;
 }
 
@@ -153,8 +144,7 @@ void applyWordKeystream(const char* header16, juce::MemoryBlock& file)
     for (int i = 0; i < 16; ++i)
     {
         u32 ch = u8(header16[i]);
-        if (ch >= 'a' && ch <= 'z')
-            ch -= 'a' - 'A';
+        if (ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
         acc += ch | ch << 9 | ch << 18 | ch << 27;
     }
     auto* bytes = static_cast<u8*>(file.getData());
@@ -198,8 +188,7 @@ juce::MemoryBlock encode(OS_PRESET& preset, int level)
 
 bool write(OS_PRESET& preset, int level, const juce::File& file)
 {
-    if (level < -1 || level >= kNumLayers)
-        return false;
+    if (level < -1 || level >= kNumLayers) return false;
     const auto block = encode(preset, level);
     return writeAside(file, block.getData(), block.getSize());
 }
@@ -207,8 +196,7 @@ bool write(OS_PRESET& preset, int level, const juce::File& file)
 LoadResult decode(OS& engine, int level, const juce::MemoryBlock& data)
 {
     const auto refused = LoadResult::failure("arp_unknown_format");
-    if (level < -1 || level >= kNumLayers)
-        return refused;
+    if (level < -1 || level >= kNumLayers) return refused;
     const auto* bytes = static_cast<const u8*>(data.getData());
     const auto size = data.getSize();
     const auto names = namesOf(level);
@@ -220,15 +208,13 @@ LoadResult decode(OS& engine, int level, const juce::MemoryBlock& data)
         char header[16];
         std::memcpy(header, bytes, 16);
         auto stream = inflateBody(data, header);
-        if (!stream.has_value())
-            return refused;
+        if (!stream.has_value()) return refused;
         size_t offset = 0;
         if (current)
         {
             for (const auto* name : {&names.settings, &names.pattern, &names.sequence})
             {
-                if (!renameRecordAt(*stream, offset, *name))
-                    break;
+                if (!renameRecordAt(*stream, offset, *name)) break;
                 offset += recordSpan(*stream, offset);
             }
         }
@@ -242,41 +228,32 @@ LoadResult decode(OS& engine, int level, const juce::MemoryBlock& data)
     {
         const bool v30 = StateHeaders::isArp30Header(bytes, size);
         auto stream = chunkStream(data, v30 ? "ORVEL3.0 ArpPres" : "ORVEL5.0 FXPrese");
-        if (!stream.has_value() || !renameRecordAt(*stream, 0, names.combined))
-            return refused;
-        if (v30)
-            renameRecordAt(*stream, recordSpan(*stream, 0), names.sequence);
+        if (!stream.has_value() || !renameRecordAt(*stream, 0, names.combined)) return refused;
+        if (v30) renameRecordAt(*stream, recordSpan(*stream, 0), names.sequence);
         // Older generations clear the settings first; only a stream that will be read may cost them.
-        if (!isSound(*stream))
-            return refused;
-        if (!v30)
-            clearForOldGenerations(target);
+        if (!isSound(*stream)) return refused;
+        if (!v30) clearForOldGenerations(target);
         return readIntoEngine(engine, *stream) ? LoadResult::success() : refused;
     }
     if (StateHeaders::isArp2Header(bytes, size))
     {
         constexpr size_t kStreamAt = 272;
-        if (size <= kStreamAt)
-            return refused;
+        if (size <= kStreamAt) return refused;
         juce::MemoryBlock copy(data);
-        if (!descrambleBlock(static_cast<u8*>(copy.getData()) + 16, u32(size - 16)))
-            return refused;
+        if (!descrambleBlock(static_cast<u8*>(copy.getData()) + 16, u32(size - 16))) return refused;
         juce::MemoryBlock stream(static_cast<const u8*>(copy.getData()) + kStreamAt, size - kStreamAt);
-        if (!renameRecordAt(stream, 0, names.combined) || !isSound(stream))
-            return refused;
+        if (!renameRecordAt(stream, 0, names.combined) || !isSound(stream)) return refused;
         clearForOldGenerations(target);
         return readIntoEngine(engine, stream) ? LoadResult::success() : refused;
     }
-    if (StateHeaders::isHeaderlessArp(size))
-        return decodeRaw(target, bytes) ? LoadResult::success() : refused;
+    if (StateHeaders::isHeaderlessArp(size)) return decodeRaw(target, bytes) ? LoadResult::success() : refused;
     return refused;
 }
 
 LoadResult load(OS& engine, int level, const juce::File& file)
 {
     const auto data = readBounded(file);
-    if (!data.has_value())
-        return LoadResult::failure("arp_load_error");
+    if (!data.has_value()) return LoadResult::failure("arp_load_error");
     engine.suspendAndLock();
     auto result = decode(engine, level, *data);
     if (result.ok)

@@ -9,29 +9,23 @@ namespace Tarq::ComponentPresetIO
 {
 std::optional<juce::MemoryBlock> readBounded(const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return std::nullopt;
+    if (!file.existsAsFile()) return std::nullopt;
     const auto size = file.getSize();
-    if (size <= 0 || size > kMaxFileSize)
-        return std::nullopt;
+    if (size <= 0 || size > kMaxFileSize) return std::nullopt;
     juce::MemoryBlock data;
-    if (!file.loadFileAsData(data) || juce::int64(data.getSize()) != size)
-        return std::nullopt;
+    if (!file.loadFileAsData(data) || juce::int64(data.getSize()) != size) return std::nullopt;
     return data;
 }
 
 bool writeAside(const juce::File& file, const void* data, size_t size)
 {
-    if (!file.getParentDirectory().createDirectory().wasOk())
-        return false;
+    if (!file.getParentDirectory().createDirectory().wasOk()) return false;
     juce::TemporaryFile temp(file, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out(temp.getFile());
-        if (!out.openedOk() || !out.write(data, size))
-            return false;
+        if (!out.openedOk() || !out.write(data, size)) return false;
         out.flush();
-        if (out.getStatus().failed())
-            return false;
+        if (out.getStatus().failed()) return false;
     }
     return temp.overwriteTargetFileWithTemporary();
 }
@@ -45,8 +39,7 @@ juce::MemoryBlock buildFile(const char* header, const TolvenChunkList& list,
     std::memcpy(bytes, header, strnlen(header, kHeaderSize));
     const std::span<u8> stream(bytes + kHeaderSize, streamSize);
     list.write(stream);
-    if (rename)
-        TolvenChunkList::renameChunks(stream, rename);
+    if (rename) TolvenChunkList::renameChunks(stream, rename);
     char padded[kHeaderSize] = {};
     std::memcpy(padded, header, strnlen(header, kHeaderSize));
     ComponentPresetKeystream::apply(stream, ComponentPresetKeystream::deriveTriple(padded));
@@ -63,16 +56,14 @@ bool hasHeader(const juce::MemoryBlock& data, const char* header)
 std::optional<juce::MemoryBlock> unscrambledStream(const juce::MemoryBlock& file, const char* writerHeader,
                                                    size_t streamStart)
 {
-    if (file.getSize() <= streamStart)
-        return std::nullopt;
+    if (file.getSize() <= streamStart) return std::nullopt;
     juce::MemoryBlock stream(static_cast<const u8*>(file.getData()) + streamStart, file.getSize() - streamStart);
     char padded[kHeaderSize] = {};
     std::memcpy(padded, writerHeader, strnlen(writerHeader, kHeaderSize));
     const std::span<u8> bytes(static_cast<u8*>(stream.getData()), stream.getSize());
     ComponentPresetKeystream::apply(bytes, ComponentPresetKeystream::deriveTriple(padded));
     // Every writer ends the stream with a zero record; a stream without one was cut short.
-    if (!TolvenChunkList::isValidStream(bytes, true))
-        return std::nullopt;
+    if (!TolvenChunkList::isValidStream(bytes, true)) return std::nullopt;
     return stream;
 }
 

@@ -29,8 +29,7 @@ Triple deriveTriple(const char* header16) noexcept
     for (int i = 0; i < 16; ++i)
     {
         u32 ch = u8(header16[i]);
-        if (ch >= 'a' && ch <= 'z')
-            ch -= 'a' - 'A';
+        if (ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
         const u32 spread = ch | ch << 7 | ch << 15 | ch << 23;
         a += spread;
         b += spread;
@@ -54,16 +53,14 @@ void apply(std::span<u8> stream, const Triple& triple) noexcept
     while (end - p >= 16)
     {
         u8* record = stream.data() + p;
-        if (load(record) == 0)
-            return;
+        if (load(record) == 0) return;
         xorWord(record, s);
         xorWord(record + 4, s ^ kMask);
         xorWord(record + 8, ~s);
         const u64 size = load(record + 12);
         const u64 blocks = (size + 15) / 16;
         p += 16;
-        if (blocks > (end - p) / 16)
-            return;
+        if (blocks > (end - p) / 16) return;
         for (u64 k = 0; k < blocks; ++k, p += 16)
         {
             s = s * triple.multiplier + triple.addend;

@@ -18,12 +18,9 @@ using namespace ComponentPresetIO;
 // Ids 0, 1, 11, 12, 13 are the insert slots 0..4; ids 4..7 the EQ bands 0..3.
 int renameIndexOf(int fxId) noexcept
 {
-    if (fxId == 0 || fxId == 1)
-        return fxId;
-    if (fxId >= 11 && fxId <= 13)
-        return fxId - 9;
-    if (fxId >= 4 && fxId <= 7)
-        return fxId - 4;
+    if (fxId == 0 || fxId == 1) return fxId;
+    if (fxId >= 11 && fxId <= 13) return fxId - 9;
+    if (fxId >= 4 && fxId <= 7) return fxId - 4;
     return -1;
 }
 
@@ -36,20 +33,18 @@ bool isInsertId(int fxId) noexcept
 juce::String withoutIndex(const juce::String& name)
 {
     for (char d = '0'; d <= '4'; ++d)
-        if (name.contains(juce::String("FX") + d))
-            return name.replace(juce::String("FX") + d, "FX");
+        if (name.contains(juce::String("FX") + d)) return name.replace(juce::String("FX") + d, "FX");
     for (char d = '0'; d <= '3'; ++d)
-        if (name.contains(juce::String("EQ") + d))
-            return name.replace(juce::String("EQ") + d, "EQ");
+        if (name.contains(juce::String("EQ") + d)) return name.replace(juce::String("EQ") + d, "EQ");
     return {};
 }
 
 TolvenChunkList::RenameFunction withIndex(int index)
 {
-    return [index](const juce::String& name) -> juce::String {
+    return [index](const juce::String& name) -> juce::String
+    {
         for (const char* prefix : {"PRESET_FX", "OUTPUT_EQ"})
-            if (name.startsWith(prefix))
-                return prefix + juce::String(index) + name.substring(int(strlen(prefix)));
+            if (name.startsWith(prefix)) return prefix + juce::String(index) + name.substring(int(strlen(prefix)));
         return {};
     };
 }
@@ -69,12 +64,10 @@ std::optional<Decoded> decodeEffectFile(const juce::MemoryBlock& data, LoadResul
     if (StateHeaders::isEffect2Header(bytes, size))
     {
         constexpr size_t kStreamAt = 272;
-        if (size <= kStreamAt || size - kHeaderSize > 0xFFFFFFFFu)
-            return std::nullopt;
+        if (size <= kStreamAt || size - kHeaderSize > 0xFFFFFFFFu) return std::nullopt;
         juce::MemoryBlock copy(data);
         auto* body = static_cast<u8*>(copy.getData()) + kHeaderSize;
-        if (!descrambleBlock(body, u32(size - kHeaderSize)))
-            return std::nullopt;
+        if (!descrambleBlock(body, u32(size - kHeaderSize))) return std::nullopt;
         juce::MemoryBlock stream(static_cast<const u8*>(copy.getData()) + kStreamAt, size - kStreamAt);
         if (!TolvenChunkList::isValidStream({static_cast<const u8*>(stream.getData()), stream.getSize()}, true))
             return std::nullopt;
@@ -89,11 +82,9 @@ std::optional<Decoded> decodeEffectFile(const juce::MemoryBlock& data, LoadResul
         triple = "ORVEL4.0 FXPrese", version = 40;
     else if (StateHeaders::isEffect50Header(bytes, size))
         triple = kEffectHeader, version = 50;
-    if (triple == nullptr)
-        return std::nullopt;
+    if (triple == nullptr) return std::nullopt;
     auto stream = unscrambledStream(data, triple);
-    if (!stream.has_value())
-        return std::nullopt;
+    if (!stream.has_value()) return std::nullopt;
     return Decoded{std::move(*stream), version};
 }
 
@@ -131,20 +122,17 @@ LoadResult decodeEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::Stri
 {
     LoadResult failure;
     auto decoded = decodeEffectFile(data, failure);
-    if (!decoded.has_value())
-        return failure;
+    if (!decoded.has_value()) return failure;
     auto& stream = decoded->stream;
     const std::span<u8> bytes(static_cast<u8*>(stream.getData()), stream.getSize());
-    if (const int index = renameIndexOf(fxId); index >= 0)
-        TolvenChunkList::renameChunks(bytes, withIndex(index));
+    if (const int index = renameIndexOf(fxId); index >= 0) TolvenChunkList::renameChunks(bytes, withIndex(index));
     TolvenChunkList list;
     FxPresetChunkLists::addSingleEffectChunks(group, list, fxId, fileName);
     // Read into a copy first: a file that holds nothing for this effect is refused untouched.
     auto scratch = std::make_unique<FX_GROUP_PRESET>(group);
     TolvenChunkList scratchList;
     FxPresetChunkLists::addSingleEffectChunks(*scratch, scratchList, fxId, fileName);
-    if (scratchList.read(bytes) == 0 && !streamIsEmpty(stream))
-        return LoadResult::failure("fx_unknown_format");
+    if (scratchList.read(bytes) == 0 && !streamIsEmpty(stream)) return LoadResult::failure("fx_unknown_format");
     list.read(bytes);
     convertEffectPresetVersion(decoded->version, fxId, group);
     return LoadResult::success();
@@ -153,10 +141,8 @@ LoadResult decodeEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::Stri
 LoadResult loadEffectPreset(OS& engine, int groupIndex, int fxId, const juce::File& file)
 {
     const auto data = readBounded(file);
-    if (!data.has_value())
-        return LoadResult::failure("fx_load_error");
-    if (groupIndex < 0 || groupIndex >= kNumFxGroups)
-        return LoadResult::failure("fx_load_error");
+    if (!data.has_value()) return LoadResult::failure("fx_load_error");
+    if (groupIndex < 0 || groupIndex >= kNumFxGroups) return LoadResult::failure("fx_load_error");
     auto& group = engine.preset.fxGroup(groupIndex);
     engine.suspendAndLock();
     const auto previousImpulse = impulseName(group.chain.impulse);
@@ -194,12 +180,10 @@ LoadResult decodeRackPreset(FX_GROUP_PRESET& group, const juce::String& fileName
         triple = "ORVEL4.0 FXRackP", version = 40;
     else if (StateHeaders::isEffectRack50Header(bytes, data.getSize()))
         triple = kRackHeader, version = 50;
-    if (triple == nullptr)
-        return LoadResult::failure("fx_unknown_format");
+    if (triple == nullptr) return LoadResult::failure("fx_unknown_format");
     // A damaged stream must not cost the user the group: nothing is reset unless the file can be read.
     auto stream = unscrambledStream(data, triple);
-    if (!stream.has_value() || streamIsEmpty(*stream))
-        return LoadResult::failure("fx_unknown_format");
+    if (!stream.has_value() || streamIsEmpty(*stream)) return LoadResult::failure("fx_unknown_format");
     auto fresh = std::make_unique<FX_GROUP_PRESET>(group);
     resetFxGroupForRack(*fresh);
     TolvenChunkList list;
@@ -219,8 +203,7 @@ LoadResult decodeRackPreset(FX_GROUP_PRESET& group, const juce::String& fileName
 LoadResult loadRackPreset(OS& engine, int groupIndex, const juce::File& file)
 {
     const auto data = readBounded(file);
-    if (!data.has_value() || groupIndex < 0 || groupIndex >= kNumFxGroups)
-        return LoadResult::failure("fx_load_error");
+    if (!data.has_value() || groupIndex < 0 || groupIndex >= kNumFxGroups) return LoadResult::failure("fx_load_error");
     engine.suspendAndLock();
     engine.resetEngine(true);
     const auto result = decodeRackPreset(engine.preset.fxGroup(groupIndex), file.getFileNameWithoutExtension(), *data);
@@ -241,8 +224,7 @@ void convertEffectPresetVersion(int versionCode, int fxId, FX_GROUP_PRESET& grou
     {
         static constexpr u8 kTimes[18] = {0, 8, 15, 22, 29, 36, 43, 50, 57, 64, 71, 78, 85, 92, 99, 106, 113, 121};
         auto& time = bytesOf(chain.delay)[3];
-        if (i8(time) >= 0 && time <= 17)
-            time = kTimes[time];
+        if (i8(time) >= 0 && time <= 17) time = kTimes[time];
     }
     else if (isInsertId(fxId) && old)
     {

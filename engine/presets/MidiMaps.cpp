@@ -38,8 +38,7 @@ bool read(MIDILEARN_PRESET& record, const juce::String& text)
 bool load(OS& engine, const juce::File& file)
 {
     const auto data = ComponentPresetIO::readBounded(file);
-    if (!data.has_value() || !read(engine.instance.midiLearn, data->toString()))
-        return false;
+    if (!data.has_value() || !read(engine.instance.midiLearn, data->toString())) return false;
     engine.rebuildControllerMap(true);
     return true;
 }
@@ -52,8 +51,7 @@ void reset(OS& engine)
 
 juce::File fileForName(const juce::String& name)
 {
-    if (!ComponentPresetIO::isUsableName(name))
-        return {};
+    if (!ComponentPresetIO::isUsableName(name)) return {};
     return ComponentPresetIO::userPresetsFolder().getChildFile(name + ".midimap");
 }
 } // namespace Tarq::MidiMaps

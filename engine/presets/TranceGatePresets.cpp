@@ -12,7 +12,8 @@ using namespace ComponentPresetIO;
 
 juce::String chunkNameFor(int group)
 {
-    return group == kMainFxGroup ? juce::String("PRESET_TG") : "FXG" + juce::String::toHexString(group).toUpperCase() + "_TG";
+    return group == kMainFxGroup ? juce::String("PRESET_TG")
+                                 : "FXG" + juce::String::toHexString(group).toUpperCase() + "_TG";
 }
 
 juce::MemoryBlock encode(TG_PRESET& gate, int group)
@@ -37,8 +38,7 @@ LoadResult decode(TG_PRESET& gate, int group, const juce::String& fileName, cons
     if (StateHeaders::isTranceGate23Header(bytes, size))
     {
         auto stream = unscrambledStream(data, kHeader);
-        if (!stream.has_value() || stream->getSize() < 16)
-            return LoadResult::failure("tg_unknown_format");
+        if (!stream.has_value() || stream->getSize() < 16) return LoadResult::failure("tg_unknown_format");
         // The stored chunk takes the target's name, so a preset of any group loads into any other.
         auto* head = static_cast<u8*>(stream->getData());
         std::memset(head, 0, 12);
@@ -74,14 +74,12 @@ LoadResult decode(TG_PRESET& gate, int group, const juce::String& fileName, cons
 LoadResult load(OS& engine, int group, const juce::File& file)
 {
     const auto data = readBounded(file);
-    if (!data.has_value() || group < 0 || group >= kNumFxGroups)
-        return LoadResult::failure("tg_load_error");
+    if (!data.has_value() || group < 0 || group >= kNumFxGroups) return LoadResult::failure("tg_load_error");
     engine.suspendAndLock();
     engine.resetEngine(true);
-    const auto result = decode(engine.preset.fxGroup(group).chain.tranceGate, group,
-                               file.getFileNameWithoutExtension(), *data);
-    if (result.ok)
-        engine.updateFromPreset();
+    const auto result =
+        decode(engine.preset.fxGroup(group).chain.tranceGate, group, file.getFileNameWithoutExtension(), *data);
+    if (result.ok) engine.updateFromPreset();
     engine.unlockAndResume();
     return result;
 }

@@ -1,4 +1,6 @@
 #include "engine/EffectMixInfo.h"
+#include "engine/LayerHelpers.h"
+#include "engine/OscillatorHelpers.h"
 #include "engine/UiTexts.h"
 #include "engine/records/PresetDefaults.h"
 
@@ -50,9 +52,9 @@ TEST(EditingHelpersTest, EffectMixInfoNamesTheMixParameters)
 
 TEST(EditingHelpersTest, CaptionsAndMemoryTexts)
 {
-    for (const auto& [name, caption] : {std::pair{"Resonance", "Res"}, std::pair{"resonance", "resonance"},
-                                        std::pair{"Sync", "Sync"}, std::pair{"Gainout", "oGnt"},
-                                        std::pair{"Out-Gain", "oGn"}, std::pair{"Grainlength", "G len"}})
+    for (const auto& [name, caption] :
+         {std::pair{"Resonance", "Res"}, std::pair{"resonance", "resonance"}, std::pair{"Sync", "Sync"},
+          std::pair{"Gainout", "oGnt"}, std::pair{"Out-Gain", "oGn"}, std::pair{"Grainlength", "G len"}})
         EXPECT_EQ(UiTexts::getShortLabel(name), caption) << name;
 
     struct Case
@@ -84,15 +86,6 @@ TEST(EditingHelpersTest, MeterPositionsAndFall)
     EXPECT_EQ(pair.first, 0.5f);
     EXPECT_EQ(pair.second, 0.25f);
 }
-} // namespace
-} // namespace Tarq
-
-#include "engine/LayerHelpers.h"
-
-namespace Tarq
-{
-namespace
-{
 std::vector<int> toVector(const auto& list)
 {
     std::vector<int> v;
@@ -140,15 +133,6 @@ TEST(EditingHelpersTest, LayerTitlesOrdersMuteAndSolo)
     for (int l = 0; l < 16; ++l)
         EXPECT_EQ(LayerHelpers::isMuted(p, l), l == 3) << l;
 }
-} // namespace
-} // namespace Tarq
-
-#include "engine/OscillatorHelpers.h"
-
-namespace Tarq
-{
-namespace
-{
 TEST(EditingHelpersTest, ReleasedSlotsAndFmLayouts)
 {
     auto preset = std::make_unique<OS_PRESET>();

@@ -21,9 +21,8 @@ StatusPollInputs cleanInputs()
     in.updateReminderDue = [] { return false; };
     in.pluginOutOfDate = [] { return false; };
     in.presetName = "Glass Pad";
-    in.packNameForSampleFolder = [](const juce::String& folder) {
-        return folder == "XP Strings" ? juce::String("Strings Pack") : juce::String();
-    };
+    in.packNameForSampleFolder = [](const juce::String& folder)
+    { return folder == "XP Strings" ? juce::String("Strings Pack") : juce::String(); };
     return in;
 }
 
@@ -53,35 +52,40 @@ TEST(StatusPollTest, PresetLoadProblemsPickTheirMessage)
     };
     const Case cases[] = {
         {"known pack missing",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.loadStatus[3] = 4;
              in.samplePaths[3] = "XP Strings/Violin/Long";
          },
          "missing_expansion",
          {{"exp", "Strings Pack"}, {"smp", "Violin/Long"}, {"name", "Glass Pad"}}},
         {"user sample missing",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.loadStatus[3] = 4;
              in.samplePaths[3] = "User Samples/My Kick";
          },
          "missing_usersample",
          {{"exp", "User Samples"}, {"smp", "My Kick"}}},
         {"third-party pack missing",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.loadStatus[0] = 4;
              in.samplePaths[0] = "Other/S";
          },
          "unknown_expansion",
          {{"exp", "Other"}}},
         {"minor future version",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.futureFormat = true;
              in.requiredVersion = 0x050300;
          },
          "future_format_ver_min",
          {{"ver", "5.3.0"}, {"cur", "5.2.18"}}},
         {"major future version",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.futureFormat = true;
              in.requiredVersion = 0x060000;
          },
@@ -89,7 +93,8 @@ TEST(StatusPollTest, PresetLoadProblemsPickTheirMessage)
          {{"ver", "6.0.0"}, {"majorVer", "5"}, {"mostRecent", "6"}}},
         {"future without version", [](auto& in) { in.futureFormat = true; }, "future_format", {}},
         {"update needed wins over corrupt file",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.loadStatus[1] = 6;
              in.loadStatus[2] = 2;
          },
@@ -98,7 +103,8 @@ TEST(StatusPollTest, PresetLoadProblemsPickTheirMessage)
         {"out of memory", [](auto& in) { in.loadStatus[5] = 3; }, "out_of_memory", {}},
         {"file missing without pack", [](auto& in) { in.loadStatus[5] = 5; }, "file_missing", {}},
         {"file missing in pack",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.loadStatus[5] = 5;
              in.samplePaths[9] = "XP Strings/x";
          },
@@ -107,7 +113,8 @@ TEST(StatusPollTest, PresetLoadProblemsPickTheirMessage)
         {"file corrupt", [](auto& in) { in.loadStatus[63] = 6; }, "file_corrupt", {}},
         {"old format", [](auto& in) { in.oldFormat = true; }, "hw_encrypted", {}},
         {"old format with server text",
-         [](auto& in) {
+         [](auto& in)
+         {
              in.oldFormat = true;
              in.serverMessage = "Convert it first";
          },
@@ -194,7 +201,9 @@ TEST(StatusPollTest, FolderAccessRestoresOwnerRightsOnly)
     chmod(inner.getFullPathName().toRawUTF8(), 0500);
     chmod(folder.getFullPathName().toRawUTF8(), 0500);
     EXPECT_TRUE(checkUserFolderAccess(folder));
-    struct stat info{};
+    struct stat info
+    {
+    };
     stat(folder.getFullPathName().toRawUTF8(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     stat(inner.getFullPathName().toRawUTF8(), &info);
@@ -211,14 +220,13 @@ TEST(HostApplicationTest, ExecutablesNameTheirHost)
         int code;
         const char* name;
     };
-    for (const auto& c : {Case{"/Applications/Ableton Live 11 Suite.app/Contents/MacOS/Live", 1, "Ableton Live"},
-                          Case{"/Applications/Logic Pro X.app/Contents/MacOS/Logic Pro X", 9, "Apple Logic"},
-                          Case{"/Applications/MainStage 3.app/Contents/MacOS/MainStage 3", 10, "Apple MainStage"},
-                          Case{"/usr/bin/Tracktion", 47, "Tracktion Waveform"},
-                          Case{"/opt/Waveform 12", 47, "Tracktion Waveform"},
-                          Case{"/usr/bin/REAPER", 34, "Reaper"},
-                          Case{"/opt/Studio One 6/bin/studioone", 46, "PreSonus Studio One"},
-                          Case{"/usr/local/bin/myhost.bin", 0, "myhost"}})
+    for (const auto& c :
+         {Case{"/Applications/Ableton Live 11 Suite.app/Contents/MacOS/Live", 1, "Ableton Live"},
+          Case{"/Applications/Logic Pro X.app/Contents/MacOS/Logic Pro X", 9, "Apple Logic"},
+          Case{"/Applications/MainStage 3.app/Contents/MacOS/MainStage 3", 10, "Apple MainStage"},
+          Case{"/usr/bin/Tracktion", 47, "Tracktion Waveform"}, Case{"/opt/Waveform 12", 47, "Tracktion Waveform"},
+          Case{"/usr/bin/REAPER", 34, "Reaper"}, Case{"/opt/Studio One 6/bin/studioone", 46, "PreSonus Studio One"},
+          Case{"/usr/local/bin/myhost.bin", 0, "myhost"}})
     {
         const juce::File exe(c.path);
         EXPECT_EQ(detectHostApplication(exe), c.code) << c.path;
@@ -232,9 +240,8 @@ TEST(HostApplicationTest, ExecutablesNameTheirHost)
 TEST(HostApplicationTest, VersionComesFromTheEnclosingBundle)
 {
     const juce::File exe("/Applications/Host.app/Contents/MacOS/Host");
-    const auto versionOf = [](const juce::File& f) {
-        return f.getFileName() == "Host.app" ? juce::String("11.3.4") : juce::String("9.9");
-    };
+    const auto versionOf = [](const juce::File& f)
+    { return f.getFileName() == "Host.app" ? juce::String("11.3.4") : juce::String("9.9"); };
     const auto isBundle = [](const juce::File& f) { return f.hasFileExtension("app"); };
     EXPECT_EQ(getHostVersionString(exe, versionOf, isBundle), "11.3.4");
     EXPECT_EQ(getHostVersionString(juce::File("/usr/bin/host"), versionOf, isBundle), "9.9");

@@ -1,5 +1,6 @@
 #include "engine/LatencyCompensation.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/presets/ArpPresets.h"
 #include "engine/presets/ComponentPresetIO.h"
 #include "engine/presets/ComponentPresetKeystream.h"
 #include "engine/presets/EffectPresets.h"
@@ -78,8 +79,8 @@ TEST(ComponentPresetsTest, InsertAndEqPresetsMoveBetweenSlots)
     std::strcpy(from.name, "My chorus");
     const auto file = EffectPresets::encodeEffectPreset(*source, 1, "ch Wide");
     EXPECT_EQ(file.getSize(), EffectPresets::encodeEffectPreset(*source, 1, "ch Wide").getSize());
-    EXPECT_TRUE(sameBytes(file.getData(), EffectPresets::encodeEffectPreset(*source, 1, "ch Wide").getData(),
-                          file.getSize()));
+    EXPECT_TRUE(
+        sameBytes(file.getData(), EffectPresets::encodeEffectPreset(*source, 1, "ch Wide").getData(), file.getSize()));
 
     auto target = makeGroup();
     const auto flangerBefore = target->chain.inserts[4].types[1];
@@ -358,15 +359,6 @@ TEST(LatencyCompensationTest, ChainsLineUpAndBypassKeepsTheTotal)
     EXPECT_EQ(LatencyCompensation::compute(latency, {}, 0, 48000.0).total, 0.0f);
     EXPECT_FALSE(LatencyCompensation::compute(latency, {}, 7, 48000.0).setsDelays);
 }
-} // namespace
-} // namespace Tarq
-
-#include "engine/presets/ArpPresets.h"
-
-namespace Tarq
-{
-namespace
-{
 TEST(ArpPresetsTest, GenerationsLoadIntoAnyLevelAndDamagedFilesChangeNothing)
 {
     test::ScopedHome home("arp-presets");
@@ -396,8 +388,7 @@ TEST(ArpPresetsTest, GenerationsLoadIntoAnyLevelAndDamagedFilesChangeNothing)
     // A 2.3 file: the old combined chunk under the 5.0 effect triple.
     TolvenChunkList legacy;
     std::vector<u8> combined(1712, 0);
-    legacy.addChunk(TolvenChunkList::alwaysAccept, TolvenChunkList::alwaysSave, combined.data(), 1712,
-                    "PRESET_ARP");
+    legacy.addChunk(TolvenChunkList::alwaysAccept, TolvenChunkList::alwaysSave, combined.data(), 1712, "PRESET_ARP");
     auto v23 = ComponentPresetIO::buildFile("ORVEL5.0 FXPrese", legacy);
     std::memcpy(v23.getData(), "ORVEL2.3 ArpPres", 16);
 
@@ -446,13 +437,6 @@ TEST(ArpPresetsTest, BareRecordSetsStepsFromItsFlags)
     EXPECT_EQ(step1[0], 4);
     EXPECT_EQ(step1[4], 60);
 }
-} // namespace
-} // namespace Tarq
-
-namespace Tarq
-{
-namespace
-{
 TEST(LatencyCompensationTest, PrepareReportsTheFixedModeToTheHost)
 {
     test::ScopedHome home("latency-prepare");
