@@ -1,5 +1,6 @@
 #include "engine/EffectMixInfo.h"
 #include "engine/LayerHelpers.h"
+#include "engine/ModulationQueries.h"
 #include "engine/OscillatorHelpers.h"
 #include "engine/UiTexts.h"
 #include "engine/records/PresetDefaults.h"
@@ -151,6 +152,38 @@ TEST(EditingHelpersTest, ReleasedSlotsAndFmLayouts)
     EXPECT_STREQ(layout[0].feeds, "CBA");
     EXPECT_EQ(layout[3].x, 0.5f);
     EXPECT_STREQ(layout[3].feeds, "");
+}
+
+TEST(EditingHelpersTest, ModulationQueriesAndEnvelopeTimes)
+{
+    auto preset = std::make_unique<OS_PRESET>();
+    std::memset(preset.get(), 0, sizeof(OS_PRESET));
+    auto& p = *preset;
+    EXPECT_FALSE(ModulationQueries::isModDestinationUsed(p, "amp"));
+    EXPECT_TRUE(ModulationQueries::isModDestinationUsed(p, ""));
+    std::strcpy(p.layers[3].funcMatrix[0].inputB, "ampSus");
+    EXPECT_FALSE(ModulationQueries::isModDestinationUsed(p, "amp"));
+    std::strcpy(p.layers[3].modMatrix[13].destination, "ampSus");
+    EXPECT_TRUE(ModulationQueries::isModDestinationUsed(p, "AMP"));
+    EXPECT_FALSE(ModulationQueries::isMainModDestinationUsed(p, "amp"));
+    std::strcpy(p.fxGroups[16].modSlots[7].destination, "dlyMix");
+    EXPECT_TRUE(ModulationQueries::isFXGroupModDestinationUsed(p, 16, "dlymix"));
+    EXPECT_FALSE(ModulationQueries::isFXGroupModDestinationUsed(p, 15, "dlymix"));
+    p.modMatrix[4].src = 22;
+    EXPECT_TRUE(ModulationQueries::isMainModSourceUsed(p, 22));
+    EXPECT_FALSE(ModulationQueries::isMainModSourceUsed(p, 23));
+
+    for (const auto& [name, id] : {std::pair{"M2", 25}, std::pair{"f7", 34}, std::pair{"Macro2", 0},
+                                   std::pair{"LFO3", 47}, std::pair{"fm:main", 44}, std::pair{"nothing", 0}})
+        EXPECT_EQ(ModulationQueries::getModSourceId(name), id) << name;
+
+    for (const auto& [value, text] : {std::pair{127.0, "15.0 s"}, std::pair{50.0, "915 ms"}, std::pair{51.0, "971 ms"},
+                                      std::pair{52.0, "1.0 s"}, std::pair{0.0, "0 ms"}})
+        EXPECT_EQ(ModulationQueries::envelopeTimeToText(value), text) << value;
+    for (const auto& [text, value] :
+         {std::pair{"15", 127.0}, std::pair{"100", 127.0}, std::pair{"1", 51.0}, std::pair{"-1", 0.0}})
+        EXPECT_EQ(ModulationQueries::envelopeTimeFromText(text), value) << text;
+    EXPECT_EQ(ModulationQueries::envelopeTimeToValue(1.0f), 51);
 }
 } // namespace
 } // namespace Tarq
