@@ -11,6 +11,7 @@
 #include "foundation/SharedInstance.h"
 #include "foundation/VersionNumbers.h"
 #include "foundation/platform/FileSystemWatcher.h"
+#include "net/CrashUploads.h"
 
 namespace Tarq
 {
@@ -27,6 +28,8 @@ OSBase::OSBase(const TolvenDescription* plugInDescription)
 
 OSBase::~OSBase()
 {
+    // Closing any instance ends a crash upload pass.
+    CrashUploads::endReporter();
     unregisterInstance();
     const juce::ScopedLock guard(engineSetupLock());
     if (engineInstanceCount == 0)

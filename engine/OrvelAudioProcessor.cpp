@@ -1,6 +1,7 @@
 #include "engine/OrvelAudioProcessor.h"
 
 #include "engine/EngineParameters.h"
+#include "engine/LatencyCompensation.h"
 #include "engine/MidiLearnJson.h"
 #include "engine/Microtuning.h"
 #include "engine/StateHeaders.h"
@@ -145,6 +146,8 @@ void OrvelAudioProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
     engine.resetEngine(false);
     engine.Tolven::resume();
     engine.offlineRendering = isNonRealtime();
+    // The host gets the latency again after every change of rate or block size.
+    Tarq::LatencyCompensation::update(engine, *this, true);
 }
 
 void OrvelAudioProcessor::setMicrotuning(const juce::String& name, int source, const juce::StringArray& lines,

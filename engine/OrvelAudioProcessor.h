@@ -4,6 +4,7 @@
 #include "engine/MidiNoteStateTracker.h"
 #include "engine/OS.h"
 #include "framework/TolvenTypes.h"
+#include "net/StatusPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -83,6 +84,9 @@ public:
     AsyncPresetIO& getPresetIO() noexcept { return presetIO; }
     const Tarq::TolvenEventList& getEventList() const noexcept { return *eventList; }
 
+    // The status poll's pending notification and whether this instance reported the shared folder.
+    Tarq::StatusPollState& getStatusPollState() noexcept { return statusPollState; }
+
     // The MIDI-learn record from the shared preferences' "/midi/map".
     void loadMidiLearnPreferences();
 
@@ -117,6 +121,7 @@ private:
     juce::MemoryBlock pendingProgramState;
     juce::MemoryBlock pendingBankState;
     int preparedBlockSize = 0;
+    Tarq::StatusPollState statusPollState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvelAudioProcessor)
 };

@@ -30,6 +30,8 @@ public:
     virtual void startScan(bool /*force*/) {}
     // True when a content pack names this sample folder and its first preset folder is a known folder.
     virtual bool isKnownContentSampleFolder(const juce::String& /*sampleFolder*/) { return false; }
+    // The name of the content pack whose sample folder this is; empty when no pack has it.
+    virtual juce::String getContentPackNameForSampleFolder(const juce::String& /*sampleFolder*/) { return {}; }
     virtual bool isInExpansionFolder(const juce::String& /*virtualKey*/) { return false; }
     // The name of the content library of a preset, or an empty text.
     virtual juce::String findContentLibraryName(const juce::String& /*expansion*/, const juce::String& /*preset*/,

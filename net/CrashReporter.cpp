@@ -24,8 +24,7 @@ void CrashReporter::stop()
         // An upload must not go on after its stop: abort the transfer and refuse the next one.
         std::lock_guard<std::mutex> lock(uploadMutex);
         stopping = true;
-        if (currentUpload != nullptr)
-            currentUpload->cancel();
+        if (currentUpload != nullptr) currentUpload->cancel();
     }
     if (!waitForThreadToExit(5000))
     {
@@ -35,8 +34,8 @@ void CrashReporter::stop()
     }
 }
 
-void CrashReporter::configure(const juce::String& name, const juce::String& versionText,
-                              const juce::String& bundleId, int user, const juce::String& url)
+void CrashReporter::configure(const juce::String& name, const juce::String& versionText, const juce::String& bundleId,
+                              int user, const juce::String& url)
 {
     pluginName = name;
     version = versionText;
@@ -64,8 +63,7 @@ bool CrashReporter::isRelevantTextReport(const juce::StringArray& lines, const j
     {
         if (line.contains("PlugIn Identifier:"))
         {
-            if (!line.contains(bundleId))
-                return false;
+            if (!line.contains(bundleId)) return false;
         }
         else if (line.contains("PlugIn Version:"))
         {
@@ -105,21 +103,16 @@ bool CrashReporter::isRelevantJsonReport(const juce::StringArray& lines, const j
                                          const juce::String& versionText)
 {
     juce::StringArray body(lines);
-    if (!body.isEmpty())
-        body.remove(0);
+    if (!body.isEmpty()) body.remove(0);
     const auto parsed = nlohmann::json::parse(body.joinIntoString("\n").toStdString(), nullptr, false, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return false;
+    if (parsed.is_discarded() || !parsed.is_object()) return false;
     const auto images = parsed.find("usedImages");
-    if (images == parsed.end() || !images->is_array())
-        return false;
+    if (images == parsed.end() || !images->is_array()) return false;
     for (const auto& image : *images)
     {
-        if (!image.is_object())
-            continue;
+        if (!image.is_object()) continue;
         const auto id = image.find("CFBundleIdentifier");
-        if (id == image.end() || !id->is_string() || juce::String(id->get<std::string>()) != bundleId)
-            continue;
+        if (id == image.end() || !id->is_string() || juce::String(id->get<std::string>()) != bundleId) continue;
         const auto v = image.find("CFBundleShortVersionString");
         return v != image.end() && v->is_string() && juce::String(v->get<std::string>()) == versionText;
     }
@@ -147,16 +140,14 @@ juce::Array<juce::File> CrashReporter::findReports() const
     juce::Array<juce::File> found;
     for (const auto& folder : reportFolders)
         for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.crash;*.ips", juce::File::findFiles))
-            if (isRelevant(entry.getFile()))
-                found.add(entry.getFile());
+            if (isRelevant(entry.getFile())) found.add(entry.getFile());
     return found;
 }
 
 bool CrashReporter::hasNewReports(juce::Time after) const
 {
     for (const auto& report : findReports())
-        if (report.getLastModificationTime() > after)
-            return true;
+        if (report.getLastModificationTime() > after) return true;
     return false;
 }
 
@@ -183,11 +174,9 @@ void CrashReporter::run()
     bool success = true;
     for (const auto& report : findReports())
     {
-        if (threadShouldExit())
-            break;
+        if (threadShouldExit()) break;
         const auto modified = report.getLastModificationTime();
-        if (modified <= since)
-            continue;
+        if (modified <= since) continue;
         if (!upload(report))
         {
             success = false;
@@ -195,18 +184,17 @@ void CrashReporter::run()
         }
         newest = std::max(newest, modified);
     }
-    if (threadShouldExit())
-        return;
-    juce::MessageManager::callAsync([callback = completion, success, newest] {
-        if (callback)
-            callback(success, newest);
-    });
+    if (threadShouldExit()) return;
+    juce::MessageManager::callAsync(
+        [callback = completion, success, newest]
+        {
+            if (callback) callback(success, newest);
+        });
 }
 
 bool CrashReporter::upload(const juce::File& report)
 {
-    if (userId == 0)
-        return false;
+    if (userId == 0) return false;
     Logging::logMessage("Uploading crash log: " + report.getFullPathName(), LogLevel::info);
 
     const auto tempFolder = Paths::cacheFolder().getChildFile("tmp");
@@ -253,8 +241,7 @@ bool CrashReporter::upload(const juce::File& report)
     stream.setTimeoutMs(5000);
     {
         std::lock_guard<std::mutex> lock(uploadMutex);
-        if (stopping)
-            return false;
+        if (stopping) return false;
         currentUpload = &stream;
     }
     const bool connected = stream.connect(nullptr);
@@ -264,8 +251,7 @@ bool CrashReporter::upload(const juce::File& report)
         currentUpload = nullptr;
     }
     const auto parsed = nlohmann::json::parse(answer.toStdString(), nullptr, false, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return false;
+    if (parsed.is_discarded() || !parsed.is_object()) return false;
     const auto status = parsed.find("status");
     return status != parsed.end() && status->is_string() && status->get<std::string>() == "success";
 }

@@ -14,7 +14,7 @@ class CurlInputStream;
 // service, one pass on a thread of its own after a start delay; the outcome arrives on the message thread.
 class CrashReporter : public juce::Thread, private juce::Timer
 {
-public:
+  public:
     using Completion = std::function<void(bool success, juce::Time newest)>;
 
     CrashReporter();
@@ -40,7 +40,7 @@ public:
 
     const juce::String& getProduct() const noexcept { return product; }
 
-private:
+  private:
     void run() override;
     void timerCallback() override;
     bool upload(const juce::File& report);

@@ -28,8 +28,7 @@ juce::String hostOf(const juce::URL& url)
 {
     // getDomain keeps a port; the host is the part before it (IPv6 literals keep their brackets).
     auto domain = url.getDomain();
-    if (domain.startsWith("["))
-        return domain.upToFirstOccurrenceOf("]", true, false);
+    if (domain.startsWith("[")) return domain.upToFirstOccurrenceOf("]", true, false);
     return domain.upToFirstOccurrenceOf(":", false, false);
 }
 
@@ -40,11 +39,9 @@ juce::String urlEncodedParameters(const juce::URL& url)
     const auto& values = url.getParameterValues();
     for (int i = 0; i < names.size(); ++i)
     {
-        if (i > 0)
-            body << '&';
+        if (i > 0) body << '&';
         body << juce::URL::addEscapeChars(names[i], true);
-        if (values[i].isNotEmpty())
-            body << '=' << juce::URL::addEscapeChars(values[i], true);
+        if (values[i].isNotEmpty()) body << '=' << juce::URL::addEscapeChars(values[i], true);
     }
     return body;
 }
@@ -52,13 +49,10 @@ juce::String urlEncodedParameters(const juce::URL& url)
 
 void appendHeaderLines(juce::String& headers, const juce::String& extra)
 {
-    if (extra.isEmpty())
-        return;
-    if (headers.isNotEmpty() && !headers.endsWithChar('\n'))
-        headers << "\r\n";
+    if (extra.isEmpty()) return;
+    if (headers.isNotEmpty() && !headers.endsWithChar('\n')) headers << "\r\n";
     headers << extra;
-    if (headers.isNotEmpty() && !headers.endsWithChar('\n'))
-        headers << "\r\n";
+    if (headers.isNotEmpty() && !headers.endsWithChar('\n')) headers << "\r\n";
 }
 
 struct CurlInputStream::Transfer
@@ -99,8 +93,7 @@ struct CurlInputStream::Transfer
         const juce::ScopedLock sl(cleanupLock);
         if (easy != nullptr)
         {
-            if (multi != nullptr)
-                curl_multi_remove_handle(multi, easy);
+            if (multi != nullptr) curl_multi_remove_handle(multi, easy);
             curl_slist_free_all(headerList);
             headerList = nullptr;
             curl_easy_cleanup(easy);
@@ -122,8 +115,7 @@ struct CurlInputStream::Transfer
     static size_t writeCallback(char* data, size_t size, size_t count, void* user)
     {
         auto& t = *static_cast<Transfer*>(user);
-        if (t.aborted())
-            return 0;
+        if (t.aborted()) return 0;
         const size_t n = size * count;
         const size_t skipped = std::min(n, t.skipBytes);
         t.skipBytes -= skipped;
@@ -134,12 +126,11 @@ struct CurlInputStream::Transfer
     static size_t readCallback(char* data, size_t size, size_t count, void* user)
     {
         auto& t = *static_cast<Transfer*>(user);
-        if (t.aborted() || t.postBuffer == nullptr)
-            return 0;
-        const size_t available = t.postBuffer->getSize() > t.postPosition ? t.postBuffer->getSize() - t.postPosition : 0;
+        if (t.aborted() || t.postBuffer == nullptr) return 0;
+        const size_t available =
+            t.postBuffer->getSize() > t.postPosition ? t.postBuffer->getSize() - t.postPosition : 0;
         const size_t n = std::min(size * count, available);
-        if (n > 0)
-            std::memcpy(data, static_cast<const char*>(t.postBuffer->getData()) + t.postPosition, n);
+        if (n > 0) std::memcpy(data, static_cast<const char*>(t.postBuffer->getData()) + t.postPosition, n);
         t.postPosition += n;
         return n;
     }
@@ -159,8 +150,7 @@ struct CurlInputStream::Transfer
     static size_t headerCallback(char* data, size_t size, size_t count, void* user)
     {
         auto& t = *static_cast<Transfer*>(user);
-        if (t.aborted())
-            return 0;
+        if (t.aborted()) return 0;
         const size_t n = size * count;
         const juce::String line(juce::CharPointer_UTF8(data), juce::CharPointer_UTF8(data + n));
         // A new status line (after a redirect or an interim answer) starts the headers afresh.
@@ -191,11 +181,9 @@ struct CurlInputStream::Transfer
     bool setUp()
     {
         const juce::ScopedLock sl(cleanupLock);
-        if (easy == nullptr)
-            return false;
+        if (easy == nullptr) return false;
         const auto address = url.toString(!isPost);
-        if (!requestHeaders.endsWithChar('\n'))
-            requestHeaders << "\r\n";
+        if (!requestHeaders.endsWithChar('\n')) requestHeaders << "\r\n";
         if (isPost)
         {
             buildBody();
@@ -206,9 +194,9 @@ struct CurlInputStream::Transfer
         const char* protocols = plainHttpToLoopback.load() ? "http,https" : "https";
 
         CURLcode rc = CURLE_OK;
-        auto set = [&](CURLoption option, auto value) {
-            if (rc == CURLE_OK)
-                rc = curl_easy_setopt(easy, option, value);
+        auto set = [&](CURLoption option, auto value)
+        {
+            if (rc == CURLE_OK) rc = curl_easy_setopt(easy, option, value);
         };
         set(CURLOPT_URL, address.toRawUTF8());
         set(CURLOPT_WRITEDATA, this);
@@ -234,8 +222,7 @@ struct CurlInputStream::Transfer
             set(CURLOPT_POST, 1L);
             set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postData.getSize()));
         }
-        if (httpRequestCmd != (isPost ? "POST" : "GET"))
-            set(CURLOPT_CUSTOMREQUEST, httpRequestCmd.toRawUTF8());
+        if (httpRequestCmd != (isPost ? "POST" : "GET")) set(CURLOPT_CUSTOMREQUEST, httpRequestCmd.toRawUTF8());
         set(CURLOPT_HEADERDATA, this);
         set(CURLOPT_HEADERFUNCTION, &Transfer::headerCallback);
         if (timeOutMs >= 0)
@@ -254,8 +241,7 @@ struct CurlInputStream::Transfer
 
     void step()
     {
-        if (lastStepError != 0)
-            return;
+        if (lastStepError != 0) return;
         long waitMs = 0;
         fd_set readSet, writeSet, exceptSet;
         FD_ZERO(&readSet);
@@ -270,13 +256,10 @@ struct CurlInputStream::Transfer
                 return;
             }
             lastStepError = int(curl_multi_timeout(multi, &waitMs));
-            if (lastStepError != 0)
-                return;
-            if (waitMs < 0)
-                waitMs = 5000;
+            if (lastStepError != 0) return;
+            if (waitMs < 0) waitMs = 5000;
             lastStepError = int(curl_multi_fdset(multi, &readSet, &writeSet, &exceptSet, &maxFd));
-            if (lastStepError != 0)
-                return;
+            if (lastStepError != 0) return;
         }
         // Waiting happens outside the lock so that cancel can get in; the wait is capped for the same reason.
         if (maxFd == -1)
@@ -303,24 +286,20 @@ struct CurlInputStream::Transfer
         CURLMcode mc;
         while ((mc = curl_multi_perform(multi, &running)) == CURLM_CALL_MULTI_PERFORM)
             lastError = int(mc);
-        if (mc != CURLM_OK)
-            lastError = int(mc);
+        if (mc != CURLM_OK) lastError = int(mc);
         lastStepError = int(mc);
-        if (mc != CURLM_OK || running != 0)
-            return;
+        if (mc != CURLM_OK || running != 0) return;
         int queued = 0;
         while (auto* msg = curl_multi_info_read(multi, &queued))
         {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
             {
                 lastStepError = int(msg->data.result);
-                if (lastStepError != 0)
-                    lastError = lastStepError;
+                if (lastStepError != 0) lastError = lastStepError;
                 break;
             }
         }
-        if (easy != nullptr)
-            finished = true;
+        if (easy != nullptr) finished = true;
     }
 
     void parseResponseHeaders(juce::StringPairArray& pairs) const
@@ -328,13 +307,11 @@ struct CurlInputStream::Transfer
         pairs.setIgnoresCase(true);
         for (const auto& line : juce::StringArray::fromLines(responseHeaders))
         {
-            if (line.isEmpty() || !line.contains(": "))
-                continue;
+            if (line.isEmpty() || !line.contains(": ")) continue;
             const auto key = line.upToFirstOccurrenceOf(": ", false, false);
             auto value = line.fromFirstOccurrenceOf(": ", false, false);
             const auto previous = pairs.getValue(key, {});
-            if (previous.isNotEmpty())
-                value = previous + "," + value;
+            if (previous.isNotEmpty()) value = previous + "," + value;
             pairs.set(key, value);
         }
     }
@@ -348,8 +325,7 @@ void CurlInputStream::allowPlainHttpToLoopbackForTesting(bool allow) noexcept
 bool CurlInputStream::isAllowedAddress(const juce::URL& url)
 {
     const auto scheme = url.getScheme();
-    if (scheme.equalsIgnoreCase("https"))
-        return true;
+    if (scheme.equalsIgnoreCase("https")) return true;
     return scheme.equalsIgnoreCase("http") && plainHttpToLoopback.load() && isLoopbackHost(hostOf(url));
 }
 
@@ -362,10 +338,8 @@ CurlInputStream::CurlInputStream(const juce::URL& url, bool usePost) : state(std
     t.manager = CurlManager::getInstance();
     {
         std::lock_guard<std::mutex> lock(t.manager->mutex);
-        if (t.manager->initialised)
-            t.multi = curl_multi_init();
-        if (t.multi != nullptr)
-            t.easy = curl_easy_init();
+        if (t.manager->initialised) t.multi = curl_multi_init();
+        if (t.multi != nullptr) t.easy = curl_easy_init();
         if (t.easy != nullptr && curl_multi_add_handle(t.multi, t.easy) != CURLM_OK)
         {
             curl_easy_cleanup(t.easy);
@@ -424,8 +398,7 @@ void CurlInputStream::cancel()
 bool CurlInputStream::connect(Listener* listener)
 {
     auto& t = *state;
-    if (connectCalled)
-        return isAlive();
+    if (connectCalled) return isAlive();
     connectCalled = true;
 
     if (!isAllowedAddress(t.url))
@@ -436,8 +409,7 @@ bool CurlInputStream::connect(Listener* listener)
     }
     {
         const juce::ScopedLock sl(t.cleanupLock);
-        if (t.easy == nullptr)
-            return false;
+        if (t.easy == nullptr) return false;
         if (!t.setUp())
         {
             t.cleanup();
@@ -447,8 +419,7 @@ bool CurlInputStream::connect(Listener* listener)
         {
             for (const auto& line : juce::StringArray::fromLines(t.requestHeaders))
             {
-                if (line.isEmpty())
-                    continue;
+                if (line.isEmpty()) continue;
                 auto* appended = curl_slist_append(t.headerList, line.toRawUTF8());
                 if (appended == nullptr)
                 {
@@ -467,26 +438,23 @@ bool CurlInputStream::connect(Listener* listener)
         }
     }
     t.listener = listener;
-    if (t.isPost)
-        t.postBuffer = &t.postData;
+    if (t.isPost) t.postBuffer = &t.postData;
 
     std::optional<size_t> lastReported;
     while (!t.finished)
     {
-        if (t.curlBuffer.getSize() > 0)
-            break;
+        if (t.curlBuffer.getSize() > 0) break;
         {
             const juce::ScopedLock sl(t.cleanupLock);
             // A failed step never finishes the transfer; waiting on would spin for ever.
-            if (t.aborted())
-                return false;
+            if (t.aborted()) return false;
         }
         t.step();
         if (t.isPost && (!lastReported.has_value() || *lastReported != t.postPosition))
         {
             lastReported = t.postPosition;
-            const bool goOn = t.listener == nullptr
-                                  || t.listener->uploadProgress(*this, int(t.postPosition), int(t.postData.getSize()));
+            const bool goOn = t.listener == nullptr ||
+                              t.listener->uploadProgress(*this, int(t.postPosition), int(t.postData.getSize()));
             if (!goOn)
             {
                 t.cleanup();
@@ -496,8 +464,7 @@ bool CurlInputStream::connect(Listener* listener)
     }
 
     const juce::ScopedLock sl(t.cleanupLock);
-    if (t.easy == nullptr)
-        return false;
+    if (t.easy == nullptr) return false;
     long code = 0;
     if (const auto rc = curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code); rc == CURLE_OK)
         t.statusCode = int(code);
@@ -519,8 +486,7 @@ bool CurlInputStream::connect(Listener* listener)
 
 void CurlInputStream::ensureConnected()
 {
-    if (!connectCalled)
-        connect(nullptr);
+    if (!connectCalled) connect(nullptr);
 }
 
 int CurlInputStream::getStatusCode()
@@ -542,8 +508,7 @@ juce::String CurlInputStream::getLastErrorText()
     auto& t = *state;
     juce::String text(juce::CharPointer_UTF8(t.errorBuffer));
     std::fill(std::begin(t.errorBuffer), std::end(t.errorBuffer), '\0');
-    if (t.lastError > 0)
-        text << " [" << t.lastError << "]";
+    if (t.lastError > 0) text << " [" << t.lastError << "]";
     return text;
 }
 
@@ -572,8 +537,7 @@ int CurlInputStream::readOrSkip(char* destination, int count)
             {
                 const juce::ScopedLock sl(t.cleanupLock);
                 // A failed step ends the transfer as surely as its completion.
-                if (t.finished || t.aborted())
-                    return done;
+                if (t.finished || t.aborted()) return done;
             }
             t.skipBytes = skipping ? size_t(count - done) : 0;
             t.step();
@@ -584,12 +548,10 @@ int CurlInputStream::readOrSkip(char* destination, int count)
                 t.streamPos += discarded;
                 t.skipBytes = 0;
             }
-            if (t.curlBuffer.getSize() == 0)
-                continue;
+            if (t.curlBuffer.getSize() == 0) continue;
         }
         const int n = int(std::min(size_t(count - done), t.curlBuffer.getSize()));
-        if (!skipping)
-            std::memcpy(destination + done, t.curlBuffer.getData(), size_t(n));
+        if (!skipping) std::memcpy(destination + done, t.curlBuffer.getData(), size_t(n));
         t.curlBuffer.removeSection(0, size_t(n));
         done += n;
         t.streamPos += n;
@@ -599,8 +561,7 @@ int CurlInputStream::readOrSkip(char* destination, int count)
 
 int CurlInputStream::read(void* destBuffer, int maxBytesToRead)
 {
-    if (maxBytesToRead < 1 || destBuffer == nullptr)
-        return 0;
+    if (maxBytesToRead < 1 || destBuffer == nullptr) return 0;
     ensureConnected();
     return readOrSkip(static_cast<char*>(destBuffer), maxBytesToRead);
 }
@@ -613,10 +574,8 @@ juce::int64 CurlInputStream::getPosition()
 bool CurlInputStream::setPosition(juce::int64 newPosition)
 {
     const auto pos = state->streamPos;
-    if (newPosition < pos)
-        return false;
-    if (newPosition == pos)
-        return true;
+    if (newPosition < pos) return false;
+    if (newPosition == pos) return true;
     ensureConnected();
     const auto wanted = int(std::min<juce::int64>(newPosition - pos, std::numeric_limits<int>::max()));
     return readOrSkip(nullptr, wanted) == wanted && state->streamPos == newPosition;
@@ -626,11 +585,11 @@ namespace
 {
 class ProgressCallbackCaller : public CurlInputStream::Listener
 {
-public:
+  public:
     ProgressCallbackCaller(ProgressCallback f, void* c) : function(f), context(c) {}
     bool uploadProgress(CurlInputStream&, int sent, int total) override { return function(context, sent, total); }
 
-private:
+  private:
     ProgressCallback function;
     void* context;
 };
@@ -642,36 +601,28 @@ std::unique_ptr<juce::InputStream> createInputStream(const juce::URL& url, bool 
                                                      int* statusCode, int numRedirectsToFollow,
                                                      const juce::String& requestCommand)
 {
-    if (url.isLocalFile())
-        return url.getLocalFile().createInputStream();
+    if (url.isLocalFile()) return url.getLocalFile().createInputStream();
     auto stream = std::make_unique<CurlInputStream>(url, usePost);
     std::unique_ptr<ProgressCallbackCaller> caller;
-    if (progress != nullptr)
-        caller = std::make_unique<ProgressCallbackCaller>(progress, progressContext);
-    if (extraHeaders.isNotEmpty())
-        stream->addRequestHeaders(extraHeaders);
-    if (timeoutMs != 0)
-        stream->setTimeoutMs(timeoutMs);
-    if (requestCommand.isNotEmpty())
-        stream->setRequestCommand(requestCommand);
+    if (progress != nullptr) caller = std::make_unique<ProgressCallbackCaller>(progress, progressContext);
+    if (extraHeaders.isNotEmpty()) stream->addRequestHeaders(extraHeaders);
+    if (timeoutMs != 0) stream->setTimeoutMs(timeoutMs);
+    if (requestCommand.isNotEmpty()) stream->setRequestCommand(requestCommand);
     stream->setNumRedirectsToFollow(numRedirectsToFollow);
     const bool connected = stream->connect(caller.get());
-    if (statusCode != nullptr)
-        *statusCode = stream->getStatusCode();
+    if (statusCode != nullptr) *statusCode = stream->getStatusCode();
     if (responseHeaders != nullptr)
     {
         responseHeaders->clear();
         responseHeaders->addArray(stream->getResponseHeaders());
     }
-    if (!connected || !stream->isAlive())
-        return nullptr;
+    if (!connected || !stream->isAlive()) return nullptr;
     return stream;
 }
 
 juce::String readUrlAsText(const juce::URL& url, bool usePost)
 {
-    if (url.isLocalFile())
-        return url.getLocalFile().loadFileAsString();
+    if (url.isLocalFile()) return url.getLocalFile().loadFileAsString();
     auto stream = createInputStream(url, usePost, nullptr, nullptr, {}, 0, nullptr, nullptr, 5, {});
     return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
 }

@@ -12,10 +12,10 @@ class CurlManager;
 // transfer itself; another thread may cancel it at any time.
 class CurlInputStream : public juce::InputStream
 {
-public:
+  public:
     class Listener
     {
-    public:
+      public:
         virtual ~Listener() = default;
         // Return false to abort the upload.
         virtual bool uploadProgress(CurlInputStream& stream, int bytesSent, int totalBytes) = 0;
@@ -56,7 +56,7 @@ public:
 
     struct Transfer;
 
-private:
+  private:
     void ensureConnected();
     int readOrSkip(char* destination, int count);
 

@@ -29,8 +29,7 @@ CurlManager::CurlManager()
 CurlManager::~CurlManager()
 {
     std::scoped_lock lock(globalMutex(), mutex);
-    if (initialised)
-        curl_global_cleanup();
+    if (initialised) curl_global_cleanup();
     --liveManagers;
 }
 

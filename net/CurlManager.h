@@ -10,7 +10,7 @@ namespace Tarq
 // transfer that still holds handles.
 class CurlManager
 {
-public:
+  public:
     CurlManager();
     ~CurlManager();
     CurlManager(const CurlManager&) = delete;

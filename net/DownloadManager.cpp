@@ -13,7 +13,7 @@ namespace Tarq
 {
 class DownloadManager::Download : public juce::Thread
 {
-public:
+  public:
     explicit Download(DownloadManager& m) : juce::Thread("DownloadManager::Download"), manager(m)
     {
         // Here, not in the initialiser list: the weak-reference master is the last member.
@@ -41,45 +41,39 @@ public:
         signalThreadShouldExit();
         std::lock_guard<std::mutex> lock(streamMutex);
         cancelled = true;
-        if (stream != nullptr)
-            stream->cancel();
+        if (stream != nullptr) stream->cancel();
     }
 
     void run() override
     {
         for (int r = manager.retryCount; r != -1;)
         {
-            if (threadShouldExit())
-                break;
+            if (threadShouldExit()) break;
             ++result.attemptCount;
             result.ok = attemptDownload();
-            if (result.ok)
-                break;
-            if (manager.retryDelaySeconds > 0.0)
-                wait(juce::roundToInt(manager.retryDelaySeconds * 1000.0));
-            if (r == 0)
-                break;
+            if (result.ok) break;
+            if (manager.retryDelaySeconds > 0.0) wait(juce::roundToInt(manager.retryDelaySeconds * 1000.0));
+            if (r == 0) break;
             --r;
         }
-        if (threadShouldExit())
-            return;
-        juce::MessageManager::callAsync([weak = self]() mutable {
-            auto* d = weak.get();
-            if (d == nullptr)
-                return;
-            auto& m = d->manager;
-            const auto size = juce::int64(d->result.data.getSize());
-            const auto url = d->result.url;
-            m.listeners.call([&](DownloadManager::Listener& l) { l.downloadProgress(url, size, size, 0); });
-            if (d->completion)
+        if (threadShouldExit()) return;
+        juce::MessageManager::callAsync(
+            [weak = self]() mutable
             {
-                auto callback = d->completion;
-                callback(d->result);
-            }
-            // The completion may have deleted the manager and with it this download.
-            if ((d = weak.get()) != nullptr)
-                d->manager.downloadFinished(d);
-        });
+                auto* d = weak.get();
+                if (d == nullptr) return;
+                auto& m = d->manager;
+                const auto size = juce::int64(d->result.data.getSize());
+                const auto url = d->result.url;
+                m.listeners.call([&](DownloadManager::Listener& l) { l.downloadProgress(url, size, size, 0); });
+                if (d->completion)
+                {
+                    auto callback = d->completion;
+                    callback(d->result);
+                }
+                // The completion may have deleted the manager and with it this download.
+                if ((d = weak.get()) != nullptr) d->manager.downloadFinished(d);
+            });
     }
 
     DownloadManager& manager;
@@ -89,7 +83,7 @@ public:
     juce::String extraHeaders;
     bool started = false;
 
-private:
+  private:
     bool attemptDownload()
     {
         const bool isPost = result.url.getPostData().isNotEmpty();
@@ -99,8 +93,7 @@ private:
             next->setTimeoutMs(manager.connectTimeoutMs);
             std::lock_guard<std::mutex> lock(streamMutex);
             // A cancel that came while this transfer was being made must still stop it.
-            if (cancelled)
-                return false;
+            if (cancelled) return false;
             stream = std::move(next);
         }
         if (!stream->connect(nullptr))
@@ -118,15 +111,13 @@ private:
         const juce::int64 total = length >= 0 ? length : std::numeric_limits<juce::int64>::max();
         juce::int64 downloaded = 0;
         bool ok = false;
-        const auto complete = [&] {
-            return result.httpStatus == 200 && (length >= 0 ? downloaded == length : stream->isExhausted());
-        };
+        const auto complete = [&]
+        { return result.httpStatus == 200 && (length >= 0 ? downloaded == length : stream->isExhausted()); };
         buffer.resize(kBufferSize);
         const int chunk = std::min(manager.readChunkSize, kBufferSize);
         for (;;)
         {
-            if (stream->isExhausted() || threadShouldExit() || downloaded >= total)
-                break;
+            if (stream->isExhausted() || threadShouldExit() || downloaded >= total) break;
             const int wanted = int(std::min<juce::int64>(total - downloaded, chunk));
             const int count = stream->read(buffer.data(), wanted);
             if (count < 0 || (count == 0 && !stream->isExhausted()))
@@ -144,16 +135,14 @@ private:
             ok = complete();
             updateProgress(downloaded, total, false);
         }
-        if (!ok && result.httpStatus != 204)
-            noteFailure();
+        if (!ok && result.httpStatus != 204) noteFailure();
         updateProgress(downloaded, total, true);
         return ok;
     }
 
     void noteFailure()
     {
-        if (result.errorText.isEmpty())
-            result.errorText = stream->getLastErrorText();
+        if (result.errorText.isEmpty()) result.errorText = stream->getLastErrorText();
         // An HTTP error is no transport error; without this the log line would say nothing.
         if (result.errorText.isEmpty() && result.httpStatus > 0)
             result.errorText = result.httpStatus == 200 ? juce::String("incomplete body")
@@ -161,33 +150,32 @@ private:
         // A transfer aborted by its own deletion is no failure worth a line.
         if (!threadShouldExit())
             Logging::logMessage("Failed to download: " + loggableAddress(result.url) + " " + result.errorText,
-                            LogLevel::error);
+                                LogLevel::error);
     }
 
     void updateProgress(juce::int64 downloaded, juce::int64 total, bool force)
     {
-        if (!progress)
-            return;
+        if (!progress) return;
         const auto now = juce::Time::getMillisecondCounter();
-        if (!force && now < lastReportTime + juce::uint32(manager.progressIntervalMs))
-            return;
+        if (!force && now < lastReportTime + juce::uint32(manager.progressIntervalMs)) return;
         const auto delta = downloaded - lastReportBytes;
         lastReportBytes = downloaded;
         lastReportTime = now;
-        if (delta <= 0)
-            return;
-        juce::MessageManager::callAsync([weak = self, downloaded, total, delta]() mutable {
-            auto* d = weak.get();
-            if (d == nullptr)
-                return;
-            const auto url = d->result.url;
-            d->manager.listeners.call([&](DownloadManager::Listener& l) { l.downloadProgress(url, downloaded, total, delta); });
-            if ((d = weak.get()) != nullptr && d->progress)
+        if (delta <= 0) return;
+        juce::MessageManager::callAsync(
+            [weak = self, downloaded, total, delta]() mutable
             {
-                auto callback = d->progress;
-                callback(downloaded, total, delta);
-            }
-        });
+                auto* d = weak.get();
+                if (d == nullptr) return;
+                const auto url = d->result.url;
+                d->manager.listeners.call([&](DownloadManager::Listener& l)
+                                          { l.downloadProgress(url, downloaded, total, delta); });
+                if ((d = weak.get()) != nullptr && d->progress)
+                {
+                    auto callback = d->progress;
+                    callback(downloaded, total, delta);
+                }
+            });
     }
 
     static constexpr int kBufferSize = 128000;
@@ -222,13 +210,12 @@ int DownloadManager::startAsyncDownload(const juce::String& address, const juce:
                                         const juce::String& extraHeaders)
 {
     juce::URL url(address);
-    if (postData.isNotEmpty())
-        url = url.withPOSTData(postData);
+    if (postData.isNotEmpty()) url = url.withPOSTData(postData);
     return startAsyncDownload(url, std::move(completion), std::move(progress), extraHeaders);
 }
 
-int DownloadManager::startAsyncDownload(const juce::URL& url, CompletionCallback completion,
-                                        ProgressCallback progress, const juce::String& extraHeaders)
+int DownloadManager::startAsyncDownload(const juce::URL& url, CompletionCallback completion, ProgressCallback progress,
+                                        const juce::String& extraHeaders)
 {
     auto* d = new Download(*this);
     d->result.url = url;
@@ -243,8 +230,7 @@ int DownloadManager::startAsyncDownload(const juce::URL& url, CompletionCallback
 
 void DownloadManager::addListener(Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add(listener);
+    if (listener != nullptr) listeners.add(listener);
 }
 
 void DownloadManager::removeListener(Listener* listener)
@@ -256,10 +242,8 @@ void DownloadManager::startPending()
 {
     for (auto* d : downloads)
     {
-        if (running >= maxConcurrent)
-            return;
-        if (d->started)
-            continue;
+        if (running >= maxConcurrent) return;
+        if (d->started) continue;
         d->started = true;
         ++running;
         d->startThread(threadPriority);
@@ -271,7 +255,6 @@ void DownloadManager::downloadFinished(Download* download)
     --running;
     downloads.removeObject(download, true);
     startPending();
-    if (downloads.isEmpty())
-        listeners.call([](Listener& l) { l.allDownloadsFinished(); });
+    if (downloads.isEmpty()) listeners.call([](Listener& l) { l.allDownloadsFinished(); });
 }
 } // namespace Tarq

@@ -14,7 +14,7 @@ class CurlManager;
 // completions to the message thread. All calls are made on the message thread.
 class DownloadManager
 {
-public:
+  public:
     struct DownloadResult
     {
         juce::URL url;
@@ -32,7 +32,7 @@ public:
 
     class Listener
     {
-    public:
+      public:
         virtual ~Listener() = default;
         virtual void allDownloadsFinished() {}
         virtual void downloadProgress(const juce::URL&, juce::int64 /*downloaded*/, juce::int64 /*total*/,
@@ -69,7 +69,7 @@ public:
     int getNumRunning() const noexcept { return running; }
     int getNumDownloads() const noexcept { return downloads.size(); }
 
-private:
+  private:
     friend class Download;
     void startPending();
     void downloadFinished(Download* download);

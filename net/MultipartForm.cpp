@@ -34,19 +34,20 @@ juce::MemoryBlock MultipartForm::build(juce::String& contentType) const
 {
     juce::Random random;
     juce::String boundary;
-    const auto occursIn = [&](const juce::String& b) {
+    const auto occursIn = [&](const juce::String& b)
+    {
         for (const auto& p : parts)
-            if (p.data.getSize() >= size_t(b.length())
-                && std::search(static_cast<const char*>(p.data.getData()),
-                               static_cast<const char*>(p.data.getData()) + p.data.getSize(), b.toRawUTF8(),
-                               b.toRawUTF8() + b.length())
-                       != static_cast<const char*>(p.data.getData()) + p.data.getSize())
+            if (p.data.getSize() >= size_t(b.length()) &&
+                std::search(static_cast<const char*>(p.data.getData()),
+                            static_cast<const char*>(p.data.getData()) + p.data.getSize(), b.toRawUTF8(),
+                            b.toRawUTF8() + b.length()) !=
+                    static_cast<const char*>(p.data.getData()) + p.data.getSize())
                 return true;
         return false;
     };
     do
-        boundary = "----OrvelForm" + juce::String::toHexString(random.nextInt64())
-                   + juce::String::toHexString(random.nextInt64());
+        boundary = "----OrvelForm" + juce::String::toHexString(random.nextInt64()) +
+                   juce::String::toHexString(random.nextInt64());
     while (occursIn(boundary));
 
     juce::MemoryOutputStream out;
@@ -54,11 +55,9 @@ juce::MemoryBlock MultipartForm::build(juce::String& contentType) const
     {
         out << "--" << boundary << "\r\n";
         out << "Content-Disposition: form-data; name=" << quoted(p.name);
-        if (p.isFile)
-            out << "; filename=" << quoted(p.fileName);
+        if (p.isFile) out << "; filename=" << quoted(p.fileName);
         out << "\r\n";
-        if (p.isFile && p.contentType.isNotEmpty())
-            out << "Content-Type: " << p.contentType << "\r\n";
+        if (p.isFile && p.contentType.isNotEmpty()) out << "Content-Type: " << p.contentType << "\r\n";
         out << "\r\n";
         out.write(p.data.getData(), p.data.getSize());
         out << "\r\n";

@@ -8,7 +8,7 @@ namespace Tarq
 // to test: text fields and file parts in the order added.
 class MultipartForm
 {
-public:
+  public:
     void addField(const juce::String& name, const juce::String& value);
     void addFile(const juce::String& name, const juce::String& fileName, const juce::String& contentType,
                  const juce::MemoryBlock& data);
@@ -16,7 +16,7 @@ public:
     // Builds the body with a boundary that occurs nowhere in the parts; contentType gets the header value.
     juce::MemoryBlock build(juce::String& contentType) const;
 
-private:
+  private:
     struct Part
     {
         juce::String name, fileName, contentType;

@@ -1,4 +1,6 @@
+#include "foundation/Settings.h"
 #include "net/CrashReporter.h"
+#include "net/CrashUploads.h"
 #include "net/MultipartForm.h"
 #include "foundation/Paths.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -11,6 +13,7 @@ namespace Tarq
 namespace
 {
 using test::Gate;
+using test::heldAnswer;
 using test::HttpRequest;
 using test::HttpResponse;
 using test::LoopbackHttpServer;
@@ -87,15 +90,16 @@ TEST(CrashReporterTest, MultipartBodyHoldsFieldsAndFileWithAnUnusedBoundary)
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
     const auto boundary = type.fromFirstOccurrenceOf("boundary=", false, false);
     const auto text = body.toString();
-    EXPECT_EQ(text, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"product\"\r\n\r\norvel\r\n--" + boundary
-                        + "\r\nContent-Disposition: form-data; name=\"files\"; filename=\"ab.zip\"\r\n"
-                          "Content-Type: application/zip\r\n\r\n----OrvelForm\r\n--"
-                        + boundary + "--\r\n");
+    EXPECT_EQ(text, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"product\"\r\n\r\norvel\r\n--" +
+                        boundary +
+                        "\r\nContent-Disposition: form-data; name=\"files\"; filename=\"ab.zip\"\r\n"
+                        "Content-Type: application/zip\r\n\r\n----OrvelForm\r\n--" +
+                        boundary + "--\r\n");
 }
 
 class CrashReporterUploadTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         folder = test::scratchFolder("crash-reports");
@@ -129,13 +133,15 @@ TEST_F(CrashReporterUploadTest, PassStopsAtTheFirstRefusedUpload)
 {
     std::vector<HttpRequest> requests;
     std::mutex mutex;
-    LoopbackHttpServer server([&](const HttpRequest& req) {
-        std::lock_guard<std::mutex> lock(mutex);
-        requests.push_back(req);
-        HttpResponse r;
-        r.body = requests.size() == 1 ? "{\"status\": \"success\"}" : "{\"status\": \"error\"}";
-        return r;
-    });
+    LoopbackHttpServer server(
+        [&](const HttpRequest& req)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requests.push_back(req);
+            HttpResponse r;
+            r.body = requests.size() == 1 ? "{\"status\": \"success\"}" : "{\"status\": \"error\"}";
+            return r;
+        });
     auto reporter = makeReporter(server, 42);
     EXPECT_EQ(reporter->getProduct(), "orvel");
     EXPECT_EQ(reporter->findReports().size(), 2);
@@ -189,13 +195,8 @@ TEST_F(CrashReporterUploadTest, WithoutUserIdNothingIsSent)
 TEST_F(CrashReporterUploadTest, StopEndsAnUploadInFlight)
 {
     Gate gate;
-    LoopbackHttpServer server([&](const HttpRequest&) {
-        HttpResponse r;
-        r.body = "{\"status\": \"success\"}";
-        r.holdBeforeHeaders = true;
-        r.hold = [&] { gate.waitOpen(server.stop); };
-        return r;
-    });
+    LoopbackHttpServer server([&](const HttpRequest&)
+                              { return heldAnswer("{\"status\": \"success\"}", gate, server); });
     auto reporter = makeReporter(server, 7);
     bool called = false;
     reporter->start(1, juce::Time(), [&](bool, juce::Time) { called = true; });
@@ -208,6 +209,54 @@ TEST_F(CrashReporterUploadTest, StopEndsAnUploadInFlight)
     EXPECT_FALSE(called);
     EXPECT_EQ(server.requestCount(), 1);
     gate.open();
+}
+} // namespace
+} // namespace Tarq
+
+namespace Tarq
+{
+namespace
+{
+TEST(CrashUploadsTest, DailyCheckMakesOneReporterAndStoresTheNewestUpload)
+{
+    test::ScopedHome home("crash-uploads");
+    auto reports = Paths::diagnosticReportsFolder().getChildFile("Sub");
+    reports.createDirectory();
+    auto report = reports.getChildFile("Host.crash");
+    report.replaceWithText("PlugIn Identifier: com.tarq.orvel\nPlugIn Version: 5.2.18\n");
+    report.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(1));
+
+    LoopbackHttpServer server(
+        [](const HttpRequest&)
+        {
+            HttpResponse r;
+            r.body = "{\"status\":\"success\"}";
+            return r;
+        });
+    auto settings = std::make_shared<Settings>();
+    settings->load(test::scratchFolder("crash-uploads-settings"));
+    const auto now = juce::Time::getCurrentTime();
+    CrashUploads::Request request{settings, server.url("/crash/"), false, 42, 1};
+
+    for (const auto& [url, announced] : {std::pair{juce::String(), false}, std::pair{server.url("/crash/"), true}})
+    {
+        auto refused = request;
+        refused.uploadUrl = url;
+        refused.updateAnnounced = announced;
+        EXPECT_FALSE(CrashUploads::runDailyCheck(refused, now));
+    }
+    ASSERT_TRUE(CrashUploads::runDailyCheck(request, now));
+    ASSERT_NE(CrashUploads::getReporter(), nullptr);
+    EXPECT_TRUE(CrashUploads::getReporter()->getReportFolders().size() >= 2);
+    EXPECT_EQ(settings->crashUploaderLastRun, now.toMilliseconds());
+    ASSERT_TRUE(test::pumpUntil([&] { return settings->lastCrashUpload != 0; }));
+    EXPECT_EQ(settings->lastCrashUpload / 1000, report.getLastModificationTime().toMilliseconds() / 1000);
+    EXPECT_EQ(server.requestCount(), 1);
+
+    CrashUploads::endReporter();
+    EXPECT_FALSE(CrashUploads::runDailyCheck(request, now + juce::RelativeTime::hours(23)));
+    EXPECT_TRUE(CrashUploads::runDailyCheck(request, now + juce::RelativeTime::hours(25)));
+    CrashUploads::endReporter();
 }
 } // namespace
 } // namespace Tarq

@@ -34,19 +34,21 @@ std::string readAll(juce::InputStream& s)
 
 TEST(CurlInputStreamTest, GetReadsBodyStatusAndHeadersOfTheLastResponse)
 {
-    LoopbackHttpServer server([](const HttpRequest& req) {
-        if (req.path.rfind("/moved?q=1%202", 0) == 0)
+    LoopbackHttpServer server(
+        [](const HttpRequest& req)
         {
-            HttpResponse r;
-            r.status = 302;
-            r.reason = "Found";
-            r.headers = {"Location: /final", "X-First: yes"};
+            if (req.path.rfind("/moved?q=1%202", 0) == 0)
+            {
+                HttpResponse r;
+                r.status = 302;
+                r.reason = "Found";
+                r.headers = {"Location: /final", "X-First: yes"};
+                return r;
+            }
+            auto r = textAnswer("hello " + req.path);
+            r.headers = {"X-Twice: a", "X-Twice: b"};
             return r;
-        }
-        auto r = textAnswer("hello " + req.path);
-        r.headers = {"X-Twice: a", "X-Twice: b"};
-        return r;
-    });
+        });
     CurlInputStream stream(juce::URL(server.url("/moved")).withParameter("q", "1 2"), false);
     ASSERT_TRUE(stream.connect(nullptr));
     EXPECT_EQ(stream.getStatusCode(), 200);
@@ -62,11 +64,14 @@ TEST(CurlInputStreamTest, GetReadsBodyStatusAndHeadersOfTheLastResponse)
 TEST(CurlInputStreamTest, PostSendsParametersDataAndHeadersBuiltHere)
 {
     std::promise<HttpRequest> seen;
-    LoopbackHttpServer server([&](const HttpRequest& req) {
-        seen.set_value(req);
-        return textAnswer("{}");
-    });
-    const auto url = juce::URL(server.url("/version/")).withParameter("family", "Orvel").withParameter("version", "5.2.18");
+    LoopbackHttpServer server(
+        [&](const HttpRequest& req)
+        {
+            seen.set_value(req);
+            return textAnswer("{}");
+        });
+    const auto url =
+        juce::URL(server.url("/version/")).withParameter("family", "Orvel").withParameter("version", "5.2.18");
     CurlInputStream stream(url, true);
     stream.addRequestHeaders("X-One: 1");
     stream.addRequestHeaders("X-Two: 2\r\n");
@@ -90,12 +95,14 @@ TEST(CurlInputStreamTest, EncodedBodyReadsDecodedWithUnknownLength)
         juce::GZIPCompressorOutputStream z(packed, 9);
         z.write(plain.data(), plain.size());
     }
-    LoopbackHttpServer server([&](const HttpRequest&) {
-        HttpResponse r;
-        r.headers = {"Content-Encoding: deflate"};
-        r.body.assign(static_cast<const char*>(packed.getData()), packed.getDataSize());
-        return r;
-    });
+    LoopbackHttpServer server(
+        [&](const HttpRequest&)
+        {
+            HttpResponse r;
+            r.headers = {"Content-Encoding: deflate"};
+            r.body.assign(static_cast<const char*>(packed.getData()), packed.getDataSize());
+            return r;
+        });
     CurlInputStream stream(juce::URL(server.url("/z")), false);
     EXPECT_EQ(stream.getTotalLength(), -1);
     EXPECT_EQ(readAll(stream), plain);
@@ -159,11 +166,13 @@ TEST(CurlInputStreamTest, RefusedUploadProgressEndsTheRequest)
 
 TEST(CurlInputStreamTest, ErrorTextIsHandedOutOnce)
 {
-    LoopbackHttpServer server([](const HttpRequest&) {
-        HttpResponse r;
-        r.dropConnection = true;
-        return r;
-    });
+    LoopbackHttpServer server(
+        [](const HttpRequest&)
+        {
+            HttpResponse r;
+            r.dropConnection = true;
+            return r;
+        });
     CurlInputStream stream(juce::URL(server.url("/")), false);
     stream.connect(nullptr);
     EXPECT_FALSE(stream.isAlive());
@@ -189,11 +198,13 @@ TEST(CurlInputStreamTest, LocalFileUrlNeedsNoNetwork)
 
 TEST(CurlInputStreamTest, CreateInputStreamGivesNullWithoutAnswer)
 {
-    LoopbackHttpServer server([](const HttpRequest&) {
-        HttpResponse r;
-        r.dropConnection = true;
-        return r;
-    });
+    LoopbackHttpServer server(
+        [](const HttpRequest&)
+        {
+            HttpResponse r;
+            r.dropConnection = true;
+            return r;
+        });
     int status = 7;
     juce::StringPairArray headers;
     headers.set("old", "1");
@@ -221,12 +232,14 @@ TEST(CurlInputStreamTest, StreamKeepsLibcurlInitialisedWhileItLives)
 TEST(CurlInputStreamTest, CancelFromAnotherThreadEndsAWaitingConnect)
 {
     Gate gate;
-    LoopbackHttpServer server([&](const HttpRequest&) {
-        HttpResponse r = textAnswer("late");
-        r.holdBeforeHeaders = true;
-        r.hold = [&] { gate.waitOpen(server.stop); };
-        return r;
-    });
+    LoopbackHttpServer server(
+        [&](const HttpRequest&)
+        {
+            HttpResponse r = textAnswer("late");
+            r.holdBeforeHeaders = true;
+            r.hold = [&] { gate.waitOpen(server.stop); };
+            return r;
+        });
     CurlInputStream stream(juce::URL(server.url("/")), false);
     auto connected = std::async(std::launch::async, [&] { return stream.connect(nullptr); });
     juce::Thread::sleep(200);
@@ -245,7 +258,9 @@ void noSignalAction(int) {}
 
 TEST(CurlInputStreamTest, FailedStepEndsConnectAndRead)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = noSignalAction;
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, nullptr);
@@ -253,23 +268,26 @@ TEST(CurlInputStreamTest, FailedStepEndsConnectAndRead)
     for (const bool holdBeforeHeaders : {true, false})
     {
         Gate gate;
-        LoopbackHttpServer server([&](const HttpRequest&) {
-            HttpResponse r = textAnswer("body");
-            r.holdBeforeHeaders = holdBeforeHeaders;
-            r.holdAfterBodyBytes = 2;
-            r.hold = [&] { gate.waitOpen(server.stop); };
-            return r;
-        });
+        LoopbackHttpServer server(
+            [&](const HttpRequest&)
+            {
+                HttpResponse r = textAnswer("body");
+                r.holdBeforeHeaders = holdBeforeHeaders;
+                r.holdAfterBodyBytes = 2;
+                r.hold = [&] { gate.waitOpen(server.stop); };
+                return r;
+            });
         CurlInputStream stream(juce::URL(server.url("/")), false);
         std::atomic<bool> done{false};
         bool connected = false;
         std::string body;
-        std::thread reader([&] {
-            connected = stream.connect(nullptr);
-            if (connected)
-                body = readAll(stream);
-            done = true;
-        });
+        std::thread reader(
+            [&]
+            {
+                connected = stream.connect(nullptr);
+                if (connected) body = readAll(stream);
+                done = true;
+            });
         const auto end = juce::Time::getMillisecondCounter() + 3000;
         while (!done && juce::Time::getMillisecondCounter() < end)
         {

@@ -12,6 +12,7 @@ namespace Tarq
 namespace
 {
 using test::Gate;
+using test::heldAnswer;
 using test::HttpRequest;
 using test::HttpResponse;
 using test::LoopbackHttpServer;
@@ -46,26 +47,27 @@ TEST(DownloadManagerTest, ResultsFollowStatusLengthAndBody)
         {"/no-content", 204, -2, -1, "", false, 0, false},
         {"/empty", 200, -1, -1, "", false, 0, true},
     };
-    LoopbackHttpServer server([&](const HttpRequest& req) {
-        for (const auto& c : cases)
-            if (req.path == c.path)
-            {
-                HttpResponse r;
-                r.status = c.status;
-                r.body = c.body != nullptr ? c.body : std::string(1000, 'd');
-                r.declaredLength = c.declared;
-                r.sendBytes = c.send;
-                return r;
-            }
-        return HttpResponse{};
-    });
+    LoopbackHttpServer server(
+        [&](const HttpRequest& req)
+        {
+            for (const auto& c : cases)
+                if (req.path == c.path)
+                {
+                    HttpResponse r;
+                    r.status = c.status;
+                    r.body = c.body != nullptr ? c.body : std::string(1000, 'd');
+                    r.declaredLength = c.declared;
+                    r.sendBytes = c.send;
+                    return r;
+                }
+            return HttpResponse{};
+        });
     DownloadManager manager(30000, 1000);
     std::map<std::string, Result> results;
     std::vector<int> ids;
     for (const auto& c : cases)
-        ids.push_back(manager.startAsyncDownload(server.url(c.path), {}, [&, path = std::string(c.path)](Result r) {
-            results[path] = std::move(r);
-        }));
+        ids.push_back(manager.startAsyncDownload(
+            server.url(c.path), {}, [&, path = std::string(c.path)](Result r) { results[path] = std::move(r); }));
     ASSERT_TRUE(test::pumpUntil([&] { return results.size() == std::size(cases); }));
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], int(i) + 1);
@@ -76,8 +78,7 @@ TEST(DownloadManagerTest, ResultsFollowStatusLengthAndBody)
         EXPECT_EQ(r.httpStatus, c.status) << c.path;
         EXPECT_EQ(r.data.getSize(), c.dataSize) << c.path;
         EXPECT_EQ(r.attemptCount, 1) << c.path;
-        EXPECT_EQ(countLogLines(juce::String("Failed to download: ") + server.url(c.path)), c.logged ? 1 : 0)
-            << c.path;
+        EXPECT_EQ(countLogLines(juce::String("Failed to download: ") + server.url(c.path)), c.logged ? 1 : 0) << c.path;
     }
     EXPECT_EQ(manager.getNumDownloads(), 0);
 }
@@ -86,20 +87,22 @@ TEST(DownloadManagerTest, PostDataAndHeadersReachTheServerAndRetriesCount)
 {
     std::atomic<int> calls{0};
     std::string seenBody, seenHeader, seenMethod;
-    LoopbackHttpServer server([&](const HttpRequest& req) {
-        seenBody = req.body;
-        seenHeader = req.header("x-product");
-        seenMethod = req.method;
-        HttpResponse r;
-        r.status = ++calls < 3 ? 500 : 200;
-        r.body = "tags";
-        return r;
-    });
+    LoopbackHttpServer server(
+        [&](const HttpRequest& req)
+        {
+            seenBody = req.body;
+            seenHeader = req.header("x-product");
+            seenMethod = req.method;
+            HttpResponse r;
+            r.status = ++calls < 3 ? 500 : 200;
+            r.body = "tags";
+            return r;
+        });
     DownloadManager manager(30000, 1000);
     manager.setRetries(4, 0.0);
     std::optional<Result> result;
-    manager.startAsyncDownload(server.url("/tags/"), "product=orvel", [&](Result r) { result = std::move(r); }, {},
-                               "X-Product: orvel");
+    manager.startAsyncDownload(
+        server.url("/tags/"), "product=orvel", [&](Result r) { result = std::move(r); }, {}, "X-Product: orvel");
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result->ok);
     EXPECT_EQ(result->attemptCount, 3);
@@ -112,20 +115,13 @@ TEST(DownloadManagerTest, PostDataAndHeadersReachTheServerAndRetriesCount)
 TEST(DownloadManagerTest, QueueStartsAtMostTheLimitAndReportsToListeners)
 {
     Gate gate;
-    LoopbackHttpServer server([&](const HttpRequest&) {
-        HttpResponse r;
-        r.body = "x";
-        r.holdBeforeHeaders = true;
-        r.hold = [&] { gate.waitOpen(server.stop); };
-        return r;
-    });
+    LoopbackHttpServer server([&](const HttpRequest&) { return heldAnswer("x", gate, server); });
     struct Counter : DownloadManager::Listener
     {
         void allDownloadsFinished() override { ++finished; }
         void downloadProgress(const juce::URL&, juce::int64 d, juce::int64 t, juce::int64 delta) override
         {
-            if (d == 1 && t == 1 && delta == 0)
-                ++completionReports;
+            if (d == 1 && t == 1 && delta == 0) ++completionReports;
         }
         int finished = 0, completionReports = 0;
     } counter;
@@ -149,13 +145,15 @@ TEST(DownloadManagerTest, ProgressArrivesOnTheMessageThreadUntilTheBodyIsIn)
 {
     Gate gate;
     const std::string body(300000, 'b');
-    LoopbackHttpServer server([&](const HttpRequest&) {
-        HttpResponse r;
-        r.body = body;
-        r.holdAfterBodyBytes = 200000;
-        r.hold = [&] { gate.waitOpen(server.stop); };
-        return r;
-    });
+    LoopbackHttpServer server(
+        [&](const HttpRequest&)
+        {
+            HttpResponse r;
+            r.body = body;
+            r.holdAfterBodyBytes = 200000;
+            r.hold = [&] { gate.waitOpen(server.stop); };
+            return r;
+        });
     DownloadManager manager(30000, 1000);
     manager.setProgressInterval(0);
     juce::int64 summed = 0, lastTotal = 0;
@@ -163,7 +161,8 @@ TEST(DownloadManagerTest, ProgressArrivesOnTheMessageThreadUntilTheBodyIsIn)
     std::optional<Result> result;
     manager.startAsyncDownload(
         server.url("/big"), {}, [&](Result r) { result = std::move(r); },
-        [&](juce::int64, juce::int64 total, juce::int64 delta) {
+        [&](juce::int64, juce::int64 total, juce::int64 delta)
+        {
             onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
             summed += delta;
             lastTotal = total;
@@ -184,21 +183,14 @@ TEST(DownloadManagerTest, ProgressArrivesOnTheMessageThreadUntilTheBodyIsIn)
 TEST(DownloadManagerTest, DestructionCancelsRunningAndStartingTransfers)
 {
     Gate gate;
-    LoopbackHttpServer server([&](const HttpRequest&) {
-        HttpResponse r;
-        r.body = "never";
-        r.holdBeforeHeaders = true;
-        r.hold = [&] { gate.waitOpen(server.stop); };
-        return r;
-    });
+    LoopbackHttpServer server([&](const HttpRequest&) { return heldAnswer("never", gate, server); });
     int completions = 0;
     for (int round = 0; round < 20; ++round)
     {
         auto manager = std::make_unique<DownloadManager>(30000, round == 0 ? 1 : 10000);
         for (int i = 0; i < 3; ++i)
             manager->startAsyncDownload(server.url("/hold"), {}, [&](Result) { ++completions; });
-        if (round == 0)
-            juce::Thread::sleep(200);
+        if (round == 0) juce::Thread::sleep(200);
         const auto start = juce::Time::getMillisecondCounter();
         manager.reset();
         EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1500u) << "round " << round;

@@ -55,7 +55,7 @@ struct HttpResponse
 
 class LoopbackHttpServer
 {
-public:
+  public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     explicit LoopbackHttpServer(Handler h) : handler(std::move(h))
@@ -91,27 +91,22 @@ public:
         CurlInputStream::allowPlainHttpToLoopbackForTesting(false);
     }
 
-    juce::String url(const juce::String& path) const
-    {
-        return "http://127.0.0.1:" + juce::String(port) + path;
-    }
+    juce::String url(const juce::String& path) const { return "http://127.0.0.1:" + juce::String(port) + path; }
 
     int requestCount() const { return requests.load(); }
     int openConnections() const { return open.load(); }
 
     std::atomic<bool> stop{false};
 
-private:
+  private:
     void acceptLoop()
     {
         while (!stop)
         {
             pollfd p{listenFd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
+            if (::poll(&p, 1, 20) <= 0) continue;
             const int fd = ::accept(listenFd, nullptr, nullptr);
-            if (fd < 0)
-                continue;
+            if (fd < 0) continue;
             std::lock_guard<std::mutex> lock(mutex);
             connectionThreads.emplace_back([this, fd] { serve(fd); });
         }
@@ -124,14 +119,11 @@ private:
         {
             pollfd p{fd, POLLIN, 0};
             const int r = ::poll(&p, 1, 20);
-            if (r == 0)
-                continue;
-            if (r < 0)
-                return false;
+            if (r == 0) continue;
+            if (r < 0) return false;
             char buf[4096];
             const auto n = ::recv(fd, buf, sizeof(buf), 0);
-            if (n <= 0)
-                return false;
+            if (n <= 0) return false;
             into.append(buf, size_t(n));
             return true;
         }
@@ -143,8 +135,7 @@ private:
         while (size > 0)
         {
             const auto n = ::send(fd, data, size, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
+            if (n <= 0) return;
             data += n;
             size -= size_t(n);
         }
@@ -156,8 +147,7 @@ private:
         std::string raw;
         size_t headerEnd = std::string::npos;
         while ((headerEnd = raw.find("\r\n\r\n")) == std::string::npos)
-            if (!readSome(fd, raw))
-                break;
+            if (!readSome(fd, raw)) break;
         if (headerEnd != std::string::npos)
         {
             HttpRequest req;
@@ -185,10 +175,8 @@ private:
 
     void respond(int fd, const HttpResponse& r)
     {
-        if (r.dropConnection)
-            return;
-        if (r.hold && r.holdBeforeHeaders)
-            r.hold();
+        if (r.dropConnection) return;
+        if (r.hold && r.holdBeforeHeaders) r.hold();
         std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + r.reason + "\r\n";
         for (const auto& h : r.headers)
             head += h + "\r\n";
@@ -201,8 +189,7 @@ private:
         const size_t n = r.sendBytes < 0 ? r.body.size() : std::min(r.body.size(), size_t(r.sendBytes));
         const size_t first = r.hold && !r.holdBeforeHeaders ? std::min(n, r.holdAfterBodyBytes) : 0;
         sendAll(fd, r.body.data(), first);
-        if (r.hold && !r.holdBeforeHeaders)
-            r.hold();
+        if (r.hold && !r.holdBeforeHeaders) r.hold();
         sendAll(fd, r.body.data() + first, n - first);
     }
 
@@ -219,11 +206,8 @@ private:
 // A gate the handler waits at until the test opens it (or the server stops).
 class Gate
 {
-public:
-    void open()
-    {
-        opened = true;
-    }
+  public:
+    void open() { opened = true; }
     void waitOpen(const std::atomic<bool>& stop) const
     {
         while (!opened && !stop)
@@ -231,7 +215,17 @@ public:
     }
     std::atomic<int> waiting{0};
 
-private:
+  private:
     std::atomic<bool> opened{false};
 };
+
+// An answer held before its headers until the gate opens or the server stops.
+inline HttpResponse heldAnswer(std::string body, Gate& gate, LoopbackHttpServer& server)
+{
+    HttpResponse r;
+    r.body = std::move(body);
+    r.holdBeforeHeaders = true;
+    r.hold = [&gate, &server] { gate.waitOpen(server.stop); };
+    return r;
+}
 } // namespace Tarq::test

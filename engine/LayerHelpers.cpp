@@ -1,0 +1,116 @@
+#include "engine/LayerHelpers.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Tarq::LayerHelpers
+{
+namespace
+{
+int keyZonePart(const LAY_PRESET& layer) noexcept
+{
+    // The stored 255 (-1, no zone) sorts as 9.
+    return u8(layer.keyZone) == 255 ? 9 : int(layer.keyZone);
+}
+
+int firstSource(const LAY_PRESET& layer) noexcept
+{
+    for (int k = 0; k < kNumOscillators; ++k)
+        if (layer.sourceOsc.oscillators[k] != 0) return k;
+    return 64;
+}
+
+template <int Capacity> Tarq::IndexList<Capacity> sortedLowBytes(std::vector<int> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    Tarq::IndexList<Capacity> list;
+    for (const int key : keys)
+        list.add(key & 0xFF);
+    return list;
+}
+
+std::vector<int> enabledKeys(const OS_PRESET& preset, bool withOscillator, int indexOffset)
+{
+    std::vector<int> keys;
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        const auto& layer = preset.layers[l];
+        if (layer.properties.enable == 0) continue;
+        int key = keyZonePart(layer) << 16 | (l + indexOffset);
+        if (withOscillator) key |= firstSource(layer) << 8;
+        keys.push_back(key);
+    }
+    return keys;
+}
+} // namespace
+
+juce::String makeNumberedLabel(int number, const juce::String& text)
+{
+    return juce::String(number) + juce::String::fromUTF8("\u200A\u2022\u200A") + text;
+}
+
+juce::String getLayerTitle(const OS_PRESET& preset, int layer)
+{
+    const auto& field = preset.layers[layer].properties.name;
+    const auto name = juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+    return makeNumberedLabel(layer + 1, name == "layer" + juce::String(layer + 1) ? juce::String("Layer") : name);
+}
+
+LayerList getUnusedLayers(const OS_PRESET& preset)
+{
+    LayerList list;
+    for (int l = 0; l < kNumLayers; ++l)
+        if (preset.layers[l].properties.enable == 0) list.add(l);
+    return list;
+}
+
+LayerList getLayersInOrder(const OS_PRESET& preset)
+{
+    return sortedLowBytes<kNumLayers>(enabledKeys(preset, false, 0));
+}
+
+LayerList getLayersByKeyOrder(const OS_PRESET& preset)
+{
+    return sortedLowBytes<kNumLayers>(enabledKeys(preset, true, 0));
+}
+
+Tarq::IndexList<Tarq::kNumLayers + 1> getLayersInOrderWithGlobal(const OS_PRESET& preset)
+{
+    auto keys = enabledKeys(preset, false, 1);
+    keys.push_back(0);
+    return sortedLowBytes<kNumLayers + 1>(std::move(keys));
+}
+
+bool isMuted(const OS_PRESET& preset, int layer)
+{
+    return preset.layers[layer].properties.mute != 0;
+}
+
+bool isSoloed(const OS_PRESET& preset, int layer)
+{
+    return (preset.layerSoloMask >> (layer % 32) & 1u) != 0;
+}
+
+void setMuted(OS_PRESET& preset, int layer, u8 value)
+{
+    preset.layers[layer].properties.mute = value;
+}
+
+void setSoloed(OS_PRESET& preset, int layer, bool on)
+{
+    const u32 bit = 1u << (layer % 32);
+    preset.layerSoloMask = on ? (preset.layerSoloMask | bit) : (preset.layerSoloMask & ~bit);
+}
+
+void setMutedExclusive(OS_PRESET& preset, int layer, u8 value)
+{
+    for (int l = 0; l < kNumLayers; ++l)
+        preset.layers[l].properties.mute = l == layer ? value : 0;
+}
+
+void setSoloedExclusive(OS_PRESET& preset, int layer, bool on)
+{
+    preset.layerSoloMask &= ~0xFFFFu;
+    if (on) preset.layerSoloMask |= 1u << (layer % 32);
+}
+} // namespace Tarq::LayerHelpers

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/records/OscillatorSlotQueries.h"
+
+#include <juce_core/juce_core.h>
+
+// Layer titles, the orders in which pages list layers, and mute and solo. They edit the preset in place;
+// the editor reports the changed fields to its widgets.
+namespace Tarq::LayerHelpers
+{
+// Number, hair space, bullet, hair space, text.
+juce::String makeNumberedLabel(int number, const juce::String& text);
+// "Layer" while the layer keeps its own default name ("layer" and its number).
+juce::String getLayerTitle(const OS_PRESET& preset, int layer);
+
+LayerList getUnusedLayers(const OS_PRESET& preset);
+// Enabled layers by key zone (an unset zone counts as 9), then index.
+LayerList getLayersInOrder(const OS_PRESET& preset);
+// Enabled layers by key zone, then first source oscillator (64 when none), then index.
+LayerList getLayersByKeyOrder(const OS_PRESET& preset);
+// 0 for the preset level, then layer + 1 for each enabled layer, sorted alike.
+Tarq::IndexList<Tarq::kNumLayers + 1> getLayersInOrderWithGlobal(const OS_PRESET& preset);
+
+bool isMuted(const OS_PRESET& preset, int layer);
+bool isSoloed(const OS_PRESET& preset, int layer);
+void setMuted(OS_PRESET& preset, int layer, Tarq::u8 value);
+void setSoloed(OS_PRESET& preset, int layer, bool on);
+// Mutes (or unmutes) this layer and unmutes the 15 others.
+void setMutedExclusive(OS_PRESET& preset, int layer, Tarq::u8 value);
+// On: only this layer soloed; off: no layer soloed. Bits 16..31 are kept either way.
+void setSoloedExclusive(OS_PRESET& preset, int layer, bool on);
+} // namespace Tarq::LayerHelpers

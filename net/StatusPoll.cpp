@@ -1,0 +1,156 @@
+#include "net/StatusPoll.h"
+
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/FolderAccess.h"
+#include "foundation/Paths.h"
+#include "foundation/PresetLibrary.h"
+#include "foundation/ProcessValues.h"
+#include "net/HostApplication.h"
+
+namespace Tarq
+{
+namespace
+{
+constexpr const char* kThisVersion = "5.2.18";
+bool processOutOfDateReported = false;
+
+StatusNotification make(const juce::String& key, std::unordered_map<juce::String, juce::String> values, int kind)
+{
+    return {key, std::move(values), kind};
+}
+
+juce::String majorOf(const juce::String& version)
+{
+    return version.upToFirstOccurrenceOf(".", false, false);
+}
+} // namespace
+
+StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPollState& state, bool& outOfDateReported)
+{
+    auto decide = [&]() -> std::optional<StatusNotification>
+    {
+        if (!state.folderAccessReported && in.folderAccessOk && !in.folderAccessOk())
+        {
+            state.folderAccessReported = true;
+            return make("user_folder_access", {{"file", in.sharedFolder.getFullPathName()}}, 1);
+        }
+        if (in.updateReminderDue && in.updateReminderDue())
+            return make("update_available", {{"version", in.announcedVersion}, {"host", in.hostName}}, 1);
+        if (in.libraryMissing) return make("no_lib", {}, 1);
+        if (!in.busyLoading)
+        {
+            if (!outOfDateReported && in.pluginOutOfDate && in.pluginOutOfDate())
+            {
+                outOfDateReported = true;
+                return make("plugin_out_of_date", {}, 2);
+            }
+            return StatusNotification{};
+        }
+
+        std::array<int, 7> counts{};
+        juce::String exp, smp;
+        for (int i = 0; i < StatusPollInputs::kSlots; ++i)
+        {
+            const int status = in.loadStatus[size_t(i)];
+            if (status >= 2 && status <= 6) ++counts[size_t(status)];
+            const auto& path = in.samplePaths[size_t(i)];
+            if (path.isNotEmpty())
+            {
+                exp = path.upToFirstOccurrenceOf("/", false, false);
+                smp = path.fromFirstOccurrenceOf("/", false, false);
+            }
+        }
+        bool unknownPack = false;
+        if (exp.isNotEmpty())
+        {
+            const auto pack = in.packNameForSampleFolder ? in.packNameForSampleFolder(exp) : juce::String();
+            if (pack.isNotEmpty())
+                exp = pack;
+            else
+                unknownPack = true;
+        }
+        std::unordered_map<juce::String, juce::String> values{{"name", in.presetName}, {"exp", exp}, {"smp", smp}};
+        const auto with = [&](const char* key) { return make(key, values, 1); };
+
+        if (in.oldFormat)
+        {
+            if (in.serverMessage.isNotEmpty())
+            {
+                values["server_message"] = in.serverMessage;
+                return with("hw_encrypted_server");
+            }
+            return with("hw_encrypted");
+        }
+        if (in.corrupted) return with("corrupted");
+        if (in.futureFormat)
+        {
+            if (juce::int32(in.requiredVersion) <= 0) return with("future_format");
+            const auto v = in.requiredVersion;
+            const juce::String ver =
+                juce::String((v >> 16) & 0xFF) + "." + juce::String((v >> 8) & 0xFF) + "." + juce::String(v & 0xFF);
+            const juce::String cur = kThisVersion;
+            if (majorOf(ver) == majorOf(cur))
+            {
+                values["ver"] = ver;
+                values["cur"] = cur;
+                return with("future_format_ver_min");
+            }
+            values["ver"] = ver;
+            values["majorVer"] = majorOf(cur);
+            values["mostRecent"] = majorOf(ver);
+            return with("future_format_ver_maj");
+        }
+        if (counts[2] > 0) return with("update_needed");
+        if (counts[3] > 0) return with("out_of_memory");
+        if (counts[4] > 0)
+        {
+            if (!unknownPack) return with("missing_expansion");
+            return with(exp == "User Samples" ? "missing_usersample" : "unknown_expansion");
+        }
+        if (counts[5] > 0) return with(exp.isNotEmpty() ? "file_missing_exp" : "file_missing");
+        if (counts[6] > 0) return with("file_corrupt");
+        return std::nullopt;
+    };
+    if (auto decided = decide()) state.pending = std::move(*decided);
+    return state.pending;
+}
+
+void resetStatusPollProcessFlags()
+{
+    processOutOfDateReported = false;
+}
+
+StatusNotification pollStatusNotification(OrvelAudioProcessor& processor)
+{
+    auto& engine = processor.getEngine();
+    StatusPollInputs in;
+    in.sharedFolder = Paths::sharedDocumentsFolder().getChildFile("Tarq");
+    in.folderAccessOk = [folder = in.sharedFolder] { return checkUserFolderAccess(folder); };
+    in.updateReminderDue = [&engine] { return engine.isUpdateCheckDue(); };
+    const auto info = engine.readVersionInfo();
+    in.announcedVersion = info.valid ? juce::String(info.version) : juce::String();
+    in.hostName = getHostApplicationName(detectHostApplication()).replace(" Bridge", "", true);
+    in.libraryMissing = getLibraryFolder() == juce::File();
+    in.busyLoading = engine.isBusyLoading();
+    in.pluginOutOfDate = [&engine] { return engine.isNewerVersionInstalled(); };
+    for (int i = 0; i < StatusPollInputs::kSlots; ++i)
+    {
+        const auto& slot = engine.oscillators[i];
+        in.loadStatus[size_t(i)] = slot.loadStatus.load();
+        in.samplePaths[size_t(i)] =
+            juce::String::fromUTF8(slot.sampleName, int(strnlen(slot.sampleName, sizeof(slot.sampleName))));
+    }
+    in.oldFormat = engine.decodeErrors[2] != 0 || engine.decodeErrors[3] != 0;
+    in.corrupted = engine.decodeErrors[1] != 0;
+    in.futureFormat = engine.futureFormat != 0;
+    in.requiredVersion = engine.decodedStateVersion;
+    // The name field starts with the two-letter category and a blank.
+    const auto& nameField = engine.preset.properties.name;
+    auto name = juce::String::fromUTF8(nameField, int(strnlen(nameField, sizeof(nameField))));
+    if (name.length() > 3 && name[2] == ' ') name = name.substring(3);
+    in.presetName = name;
+    in.packNameForSampleFolder = [library = engine.presetNameCache](const juce::String& folder)
+    { return library != nullptr ? library->getContentPackNameForSampleFolder(folder) : juce::String(); };
+    return decideStatusNotification(in, processor.getStatusPollState(), processOutOfDateReported);
+}
+} // namespace Tarq
