@@ -82,17 +82,6 @@ Result run(const Setup& s, int blocks)
     return r;
 }
 
-Result fastest(const Setup& s, int blocks, int runs)
-{
-    Result best = run(s, blocks);
-    for (int i = 1; i < runs; ++i)
-    {
-        const Result r = run(s, blocks);
-        best.allocations = std::max(best.allocations, r.allocations);
-        if (r.cpuSeconds < best.cpuSeconds) best.cpuSeconds = r.cpuSeconds;
-    }
-    return best;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,9 +123,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Rounds over all cases, so that a passing load on the machine spreads over the cases instead of hitting one.
     Result results[std::size(cases)];
-    for (size_t i = 0; i < std::size(cases); ++i)
-        results[i] = fastest(cases[i].setup, blocks, runs);
+    for (int round = 0; round < runs; ++round)
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const Result r = run(cases[i].setup, blocks);
+            Result& best = results[i];
+            if (round == 0 || r.cpuSeconds < best.cpuSeconds) best.cpuSeconds = r.cpuSeconds;
+            best.voices = r.voices;
+            best.allocations = std::max(best.allocations, r.allocations);
+        }
     const Result &idle = results[0], &one = results[1], &dry = results[5];
     auto nsPerSample = [&](double cpuSeconds) { return cpuSeconds * 1e9 / samples; };
     // Cost per voice and output sample between `r` and one voice: the slope, free of fixed costs.
