@@ -42,6 +42,40 @@ void OS::render(f32** outputs, i32 n)
     for (auto& play : layerPlay)
         play.rendered = false;
 
+    // A voice that cannot end in this slice waits in the parked pair for the next voice of its layer, so that
+    // the two share the filter pass. The amplifier envelope's stage and the stolen flag do not change here.
+    float** parkedPair = groupPair(2);
+    NoteVoice* parked = nullptr;
+    float parkedMix = 0.0f;
+    auto mixVoice = [&](NoteVoice& v, float** pair) noexcept
+    {
+        const int L = v.record->layer;
+        LayerPlayState& play = layerPlay[L];
+        float** out = layerPair(L);
+        if (!play.rendered)
+        {
+            clearPair(out, n);
+            play.rendered = true;
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            float fraction = kSmoothing;
+            if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
+                fraction = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
+            v.currentGains[c] = mixWithGainRamp(out[c], pair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
+        }
+    };
+    auto renderParked = [&]() noexcept
+    {
+        if (parked == nullptr) return;
+        const int L = parked->record->layer;
+        const LAY_PRESET& lay = preset.layers[L];
+        layers[L].renderVoice(parkedPair, sparePair, n, parked->index, parkedMix, lay.filters[0].enable != 0,
+                              lay.filters[1].enable != 0);
+        mixVoice(*parked, parkedPair);
+        parked = nullptr;
+    };
+
     int rendered = 0;
     for (int i = 0; i < activeVoiceCount();)
     {
@@ -83,7 +117,6 @@ void OS::render(f32** outputs, i32 n)
             sound(o.wavetableOctave.get(), octave);
             sound(o.fm.get(), main);
         }
-        LayerPlayState& play = layerPlay[L];
         LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
@@ -93,23 +126,30 @@ void OS::render(f32** outputs, i32 n)
 
         const float mix =
             float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
-        dsp.renderVoice(voicePair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
-
-        float** out = layerPair(L);
-        if (!play.rendered)
-        {
-            clearPair(out, n);
-            play.rendered = true;
-        }
-        for (int c = 0; c < 2; ++c)
-        {
-            float fraction = kSmoothing;
-            if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
-                fraction = 1.0f - float(lay.amp.declick) * 0.9925f / 127.0f;
-            v.currentGains[c] = mixWithGainRamp(out[c], voicePair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
-        }
-
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
+        if (parked != nullptr && parked->record->layer == L)
+        {
+            // The parked voice came first and mixes first: the layer's sum is the same as one by one.
+            dsp.renderTwoVoices(parkedPair, parked->index, parkedMix, voicePair, vi, mix, sparePair, n,
+                                lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+            mixVoice(*parked, parkedPair);
+            parked = nullptr;
+        }
+        else
+        {
+            renderParked();
+            if (!finished && i + 1 < activeVoiceCount())
+            {
+                parked = &v;
+                parkedMix = mix;
+                std::swap(parkedPair, voicePair);
+                ++i;
+                continue;
+            }
+            dsp.renderVoice(voicePair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+        }
+        mixVoice(v, voicePair);
+
         if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
         {
             freeNoteEvent(v.event);
@@ -117,6 +157,7 @@ void OS::render(f32** outputs, i32 n)
         }
         ++i;
     }
+    renderParked();
     generatorRenderCount = rendered;
 
     for (int g = 0; g < 16; ++g)
