@@ -168,6 +168,8 @@ TEST_F(StateVariableFilter, TwoVoicesInOnePassMatchOneByOne)
             {
                 x->setSampleRate(kRate);
                 x->setMode(mode);
+                x->setParameter(0, 0.0f); // the voices' own cutoffs and resonances below
+                x->setParameter(1, 0.0f);
                 x->setParameter(2, saturation);
             }
             float in[4][kN], one[4][kN], two[4][kN];
