@@ -42,11 +42,20 @@ void OS::render(f32** outputs, i32 n)
     for (auto& play : layerPlay)
         play.rendered = false;
 
-    // A voice that cannot end in this slice waits in the parked pair for the next voice of its layer, so that
-    // the two share the filter pass. The amplifier envelope's stage and the stolen flag do not change here.
-    float** parkedPair = groupPair(2);
-    NoteVoice* parked = nullptr;
-    float parkedMix = 0.0f;
+    // A voice that cannot end in this slice waits in a parked pair for the next voice of its layer, so that the
+    // two share the filter pass. The amplifier envelope's stage and the stolen flag do not change here. The
+    // FX-group pairs from 2 on are free until the group mix starts.
+    struct Parked
+    {
+        NoteVoice* voice = nullptr;
+        float** pair = nullptr;
+        float mix = 0.0f;
+    };
+    Parked parked[kNumLayers];
+    float** freePairs[14];
+    int freePairCount = 0;
+    for (int g = 15; g >= 2; --g)
+        freePairs[freePairCount++] = groupPair(g);
     auto mixVoice = [&](NoteVoice& v, float** pair) noexcept
     {
         const int L = v.record->layer;
@@ -65,15 +74,16 @@ void OS::render(f32** outputs, i32 n)
             v.currentGains[c] = mixWithGainRamp(out[c], pair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
         }
     };
-    auto renderParked = [&]() noexcept
+    auto renderParked = [&](Parked& p) noexcept
     {
-        if (parked == nullptr) return;
-        const int L = parked->record->layer;
+        if (p.voice == nullptr) return;
+        const int L = p.voice->record->layer;
         const LAY_PRESET& lay = preset.layers[L];
-        layers[L].renderVoice(parkedPair, sparePair, n, parked->index, parkedMix, lay.filters[0].enable != 0,
+        layers[L].renderVoice(p.pair, sparePair, n, p.voice->index, p.mix, lay.filters[0].enable != 0,
                               lay.filters[1].enable != 0);
-        mixVoice(*parked, parkedPair);
-        parked = nullptr;
+        mixVoice(*p.voice, p.pair);
+        freePairs[freePairCount++] = p.pair;
+        p = Parked{};
     };
 
     int rendered = 0;
@@ -127,27 +137,25 @@ void OS::render(f32** outputs, i32 n)
         const float mix =
             float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
-        if (parked != nullptr && parked->record->layer == L)
+        Parked& waiting = parked[L];
+        if (waiting.voice != nullptr)
         {
             // The parked voice came first and mixes first: the layer's sum is the same as one by one.
-            dsp.renderTwoVoices(parkedPair, parked->index, parkedMix, voicePair, vi, mix, sparePair, n,
+            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, voicePair, vi, mix, sparePair, n,
                                 lay.filters[0].enable != 0, lay.filters[1].enable != 0);
-            mixVoice(*parked, parkedPair);
-            parked = nullptr;
+            mixVoice(*waiting.voice, waiting.pair);
+            freePairs[freePairCount++] = waiting.pair;
+            waiting = Parked{};
+        }
+        else if (!finished && freePairCount > 0 && i + 1 < activeVoiceCount())
+        {
+            waiting = Parked{&v, voicePair, mix};
+            voicePair = freePairs[--freePairCount];
+            ++i;
+            continue;
         }
         else
-        {
-            renderParked();
-            if (!finished && i + 1 < activeVoiceCount())
-            {
-                parked = &v;
-                parkedMix = mix;
-                std::swap(parkedPair, voicePair);
-                ++i;
-                continue;
-            }
             dsp.renderVoice(voicePair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
-        }
         mixVoice(v, voicePair);
 
         if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
@@ -157,7 +165,8 @@ void OS::render(f32** outputs, i32 n)
         }
         ++i;
     }
-    renderParked();
+    for (Parked& p : parked)
+        renderParked(p);
     generatorRenderCount = rendered;
 
     for (int g = 0; g < 16; ++g)
