@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Tarq;
 namespace VD = VoiceDestinations;
@@ -26,6 +29,27 @@ void addInto(float* dst, const float* src, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         dst[i] += src[i];
+}
+
+// The largest magnitude, NaN passed over as std::max(peak, x) does; four lanes at a time, as the order of a
+// maximum does not matter.
+float absolutePeak(const float* x, int n) noexcept
+{
+    float peak = 0.0f;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+        lanes = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), lanes); // NaN keeps the second operand
+    alignas(16) float held[4];
+    _mm_store_ps(held, lanes);
+    for (float h : held)
+        peak = std::max(peak, h);
+#endif
+    for (; i < n; ++i)
+        peak = std::max(peak, std::fabs(x[i]));
+    return peak;
 }
 } // namespace
 
@@ -200,9 +224,7 @@ void OS::render(f32** outputs, i32 n)
         if (play.rendered)
             for (int c = 0; c < 2; ++c)
             {
-                float peak = 0.0f;
-                for (int i = 0; i < n; ++i)
-                    peak = std::max(peak, std::fabs(layerPair(L)[c][i]));
+                const float peak = absolutePeak(layerPair(L)[c], n);
                 play.outputPeak[c] = std::max(play.outputPeak[c], peak);
             }
     }
