@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Tarq;
 namespace VD = VoiceDestinations;
@@ -27,6 +30,27 @@ void addInto(float* dst, const float* src, int n) noexcept
     for (int i = 0; i < n; ++i)
         dst[i] += src[i];
 }
+
+// The largest magnitude, NaN passed over as std::max(peak, x) does; four lanes at a time, as the order of a
+// maximum does not matter.
+float absolutePeak(const float* x, int n) noexcept
+{
+    float peak = 0.0f;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+        lanes = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(x + i), magnitude), lanes); // NaN keeps the second operand
+    alignas(16) float held[4];
+    _mm_store_ps(held, lanes);
+    for (float h : held)
+        peak = std::max(peak, h);
+#endif
+    for (; i < n; ++i)
+        peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
 } // namespace
 
 void OS::render(f32** outputs, i32 n)
@@ -41,6 +65,50 @@ void OS::render(f32** outputs, i32 n)
     float** sparePair = groupPair(1);
     for (auto& play : layerPlay)
         play.rendered = false;
+
+    // A voice that cannot end in this slice waits in a parked pair for the next voice of its layer, so that the
+    // two share the filter pass. The amplifier envelope's stage and the stolen flag do not change here. The
+    // FX-group pairs from 2 on are free until the group mix starts.
+    struct Parked
+    {
+        NoteVoice* voice = nullptr;
+        float** pair = nullptr;
+        float mix = 0.0f;
+    };
+    Parked parked[kNumLayers];
+    float** freePairs[14];
+    int freePairCount = 0;
+    for (int g = 15; g >= 2; --g)
+        freePairs[freePairCount++] = groupPair(g);
+    auto mixVoice = [&](NoteVoice& v, float** pair) noexcept
+    {
+        const int L = v.record->layer;
+        LayerPlayState& play = layerPlay[L];
+        float** out = layerPair(L);
+        if (!play.rendered)
+        {
+            clearPair(out, n);
+            play.rendered = true;
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            float fraction = kSmoothing;
+            if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
+                fraction = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
+            v.currentGains[c] = mixWithGainRamp(out[c], pair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
+        }
+    };
+    auto renderParked = [&](Parked& p) noexcept
+    {
+        if (p.voice == nullptr) return;
+        const int L = p.voice->record->layer;
+        const LAY_PRESET& lay = preset.layers[L];
+        layers[L].renderVoice(p.pair, sparePair, n, p.voice->index, p.mix, lay.filters[0].enable != 0,
+                              lay.filters[1].enable != 0);
+        mixVoice(*p.voice, p.pair);
+        freePairs[freePairCount++] = p.pair;
+        p = Parked{};
+    };
 
     int rendered = 0;
     for (int i = 0; i < activeVoiceCount();)
@@ -89,7 +157,6 @@ void OS::render(f32** outputs, i32 n)
             sound(o.wavetableOctave.get(), octave);
             sound(o.fm.get(), main);
         }
-        LayerPlayState& play = layerPlay[L];
         LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
@@ -100,23 +167,28 @@ void OS::render(f32** outputs, i32 n)
 
         const float mix =
             float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
-        dsp.renderVoice(voicePair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
-
-        float** out = layerPair(L);
-        if (!play.rendered)
-        {
-            clearPair(out, n);
-            play.rendered = true;
-        }
-        for (int c = 0; c < 2; ++c)
-        {
-            float fraction = kSmoothing;
-            if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
-                fraction = 1.0f - float(lay.amp.declick) * 0.9925f / 127.0f;
-            v.currentGains[c] = mixWithGainRamp(out[c], voicePair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
-        }
-
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
+        Parked& waiting = parked[L];
+        if (waiting.voice != nullptr)
+        {
+            // The parked voice came first and mixes first: the layer's sum is the same as one by one.
+            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, voicePair, vi, mix, sparePair, n,
+                                lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+            mixVoice(*waiting.voice, waiting.pair);
+            freePairs[freePairCount++] = waiting.pair;
+            waiting = Parked{};
+        }
+        else if (!finished && freePairCount > 0 && i + 1 < activeVoiceCount())
+        {
+            waiting = Parked{&v, voicePair, mix};
+            voicePair = freePairs[--freePairCount];
+            ++i;
+            continue;
+        }
+        else
+            dsp.renderVoice(voicePair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+        mixVoice(v, voicePair);
+
         if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
         {
             releaseTimestretchVoice(vi);
@@ -125,6 +197,8 @@ void OS::render(f32** outputs, i32 n)
         }
         ++i;
     }
+    for (Parked& p : parked)
+        renderParked(p);
     generatorRenderCount = rendered;
 
     for (int g = 0; g < 16; ++g)
@@ -158,9 +232,7 @@ void OS::render(f32** outputs, i32 n)
         if (play.rendered)
             for (int c = 0; c < 2; ++c)
             {
-                float peak = 0.0f;
-                for (int i = 0; i < n; ++i)
-                    peak = std::max(peak, std::fabs(layerPair(L)[c][i]));
+                const float peak = absolutePeak(layerPair(L)[c], n);
                 play.outputPeak[c] = std::max(play.outputPeak[c], peak);
             }
     }

@@ -279,7 +279,7 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
         if (params[18] != 0.0f)
         {
             const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
-            ratio = std::exp2(std::max(s, 0.0f) / 12.0f);
+            ratio = s > 0.0f ? std::exp2(s / 12.0f) : 1.0f; // exp2(0) is exactly 1
         }
         if (params[18] != 0.0f && mode == 1)
             c.renderSoft(*segments, dcTable, left, n, m, delta, ratio);
@@ -354,7 +354,13 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
             postFilter.process(scratch, n, voice);
             SegmentOscillator& c = v.copies[u];
             const float theta = (unison ? limit(basePan + m * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
-            const float targetLeft = amp * std::cos(theta), targetRight = amp * std::sin(theta);
+            if (theta != v.panAngle[u])
+            {
+                v.panAngle[u] = theta;
+                v.panCos[u] = std::cos(theta);
+                v.panSin[u] = std::sin(theta);
+            }
+            const float targetLeft = amp * v.panCos[u], targetRight = amp * v.panSin[u];
             if (!c.gainsStarted)
             {
                 c.gainLeft = targetLeft;

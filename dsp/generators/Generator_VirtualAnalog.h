@@ -30,6 +30,9 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
     {
         SegmentOscillator copies[kMaxCopies];
         float heldNoise[kMaxCopies] = {};
+        // Each copy's pan angle and its cosine and sine, worked out again only when the angle moves.
+        float panAngle[kMaxCopies] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+        float panCos[kMaxCopies] = {}, panSin[kMaxCopies] = {};
         double cachedCents = 0.0;
         float increment = 0.0f;
         float startPhase = 0.0f, phaseSpread = 0.0f;

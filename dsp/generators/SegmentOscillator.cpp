@@ -230,23 +230,32 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         const int km = std::max(1, int(std::ceil((1.0f - masterPhase) / delta)));
         const int kw = std::max(1, int(std::ceil((segmentEnd - phase) / deltaS)));
         const int stretch = std::min({km, kw, n - written});
+        // The state lives in locals here: the output could alias the members, which would keep them in memory.
+        float slopeNow = slope, valueNow = value, master = masterPhase, own = phase;
+        unsigned index = ringIndex;
+        float* const o = out + written;
         for (int i = 0; i < stretch; ++i)
         {
-            float* r = ring[ringIndex];
-            slope += r[1];
-            value = value + r[0] + (slope - value) * deltaS;
-            float y = value + dc;
+            float* r = ring[index];
+            slopeNow += r[1];
+            valueNow = valueNow + r[0] + (slopeNow - valueNow) * deltaS;
+            float y = valueNow + dc;
             if constexpr (Soft)
             {
-                const float f = frac(masterPhase);
+                const float f = frac(master);
                 y *= std::sqrt(std::sqrt(4.0f * f * (1.0f - f)));
             }
-            out[written + i] = y;
+            o[i] = y;
             r[0] = r[1] = 0.0f;
-            ringIndex = std::uint8_t((ringIndex + 1) & (kRing - 1));
-            masterPhase += delta;
-            phase += deltaS;
+            index = (index + 1) & (kRing - 1);
+            master += delta;
+            own += deltaS;
         }
+        slope = slopeNow;
+        value = valueNow;
+        masterPhase = master;
+        phase = own;
+        ringIndex = std::uint8_t(index);
         written += stretch;
 
         // Events of this step, earliest first; zero-length segments pass at once.

@@ -22,19 +22,59 @@ struct Slew
     }
 };
 
-template <int Mode, bool Saturating>
-void runSvf(CFilter_StateVariable::SvfVoice& v, float* left, float* right, int n, float gt, float qt, float sigma,
-            float k) noexcept
+// Where the samples come from and go: one voice in lanes 0 and 1 (with or without a right channel), or two
+// voices with the second in lanes 2 and 3. Every lane runs the same operations, so a voice sounds the same
+// alone or paired, and the pair costs about what one voice does: the recursion's latency bounds the loop.
+struct OneVoice
+{
+    float *left, *right;
+    Float4 load(int i) const noexcept { return stereo4(left[i], right[i]); }
+    void store(int i, Float4 y) const noexcept
+    {
+        left[i] = y[0];
+        right[i] = y[1];
+    }
+};
+
+struct OneVoiceLeft
+{
+    float* left;
+    Float4 load(int i) const noexcept { return stereo4(left[i], 0.0f); }
+    void store(int i, Float4 y) const noexcept { left[i] = y[0]; }
+};
+
+struct TwoVoices
+{
+    float *leftA, *rightA, *leftB, *rightB;
+    Float4 load(int i) const noexcept { return Float4{leftA[i], rightA[i], leftB[i], rightB[i]}; }
+    void store(int i, Float4 y) const noexcept
+    {
+        leftA[i] = y[0];
+        rightA[i] = y[1];
+        leftB[i] = y[2];
+        rightB[i] = y[3];
+    }
+};
+
+// The state of the pass: six integrators and the smoothed coefficients, one value per lane.
+struct SvfLanes
+{
+    Float4 s[6];
+    Float4 g, q;
+};
+
+template <int Mode, bool Saturating, class IO>
+void runSvf(SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt, Float4 sigma, float k) noexcept
 {
     using M = CFilter_StateVariable;
     constexpr bool onePole = Mode == M::LP6 || Mode == M::HP6 || Mode == M::BP6 || Mode == M::NOTCH6;
-    const Slew<Saturating> F{splat4(1.0f - sigma), splat4(sigma)};
-    Float4 s0 = v.s[0], s1 = v.s[1], s2 = v.s[2], s3 = v.s[3], s4 = v.s[4], s5 = v.s[5];
-    float g = v.g, q = v.q;
+    const Slew<Saturating> F{1.0f - sigma, sigma};
+    Float4 s0 = state.s[0], s1 = state.s[1], s2 = state.s[2], s3 = state.s[3], s4 = state.s[4], s5 = state.s[5];
+    Float4 g = state.g, q = state.q;
 
     for (int i = 0; i < n; ++i)
     {
-        const Float4 x = stereo4(left[i], right != nullptr ? right[i] : 0.0f);
+        const Float4 x = io.load(i);
         Float4 y;
         if constexpr (onePole)
         {
@@ -85,43 +125,57 @@ void runSvf(CFilter_StateVariable::SvfVoice& v, float* left, float* right, int n
             default: y = x - stageB(x - b, 1.0f); break;
             }
         }
-        left[i] = y[0];
-        if (right != nullptr)
-            right[i] = y[1];
+        io.store(i, y);
         g += (gt - g) * k;
         if constexpr (!onePole)
             q += (qt - q) * k;
     }
-    v.s[0] = s0;
-    v.s[1] = s1;
-    v.s[2] = s2;
-    v.s[3] = s3;
-    v.s[4] = s4;
-    v.s[5] = s5;
-    v.g = g;
-    v.q = q;
+    state.s[0] = s0;
+    state.s[1] = s1;
+    state.s[2] = s2;
+    state.s[3] = s3;
+    state.s[4] = s4;
+    state.s[5] = s5;
+    state.g = g;
+    state.q = q;
 }
 
-template <bool Saturating>
-void dispatch(unsigned mode, CFilter_StateVariable::SvfVoice& v, float* l, float* r, int n, float gt, float qt,
-              float sigma, float k) noexcept
+template <bool Saturating, class IO>
+void dispatch(unsigned mode, SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt, Float4 sigma,
+              float k) noexcept
 {
     using M = CFilter_StateVariable;
     switch (mode)
     {
-    case M::LP6: runSvf<M::LP6, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::LP12: runSvf<M::LP12, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::LP24: runSvf<M::LP24, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::HP6: runSvf<M::HP6, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::HP12: runSvf<M::HP12, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::HP24: runSvf<M::HP24, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::BP6: runSvf<M::BP6, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::BP12: runSvf<M::BP12, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::BP24: runSvf<M::BP24, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::NOTCH6: runSvf<M::NOTCH6, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    case M::NOTCH12: runSvf<M::NOTCH12, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
-    default: runSvf<M::NOTCH24, Saturating>(v, l, r, n, gt, qt, sigma, k); break;
+    case M::LP6: runSvf<M::LP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP12: runSvf<M::LP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP24: runSvf<M::LP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP6: runSvf<M::HP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP12: runSvf<M::HP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP24: runSvf<M::HP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP6: runSvf<M::BP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP12: runSvf<M::BP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP24: runSvf<M::BP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::NOTCH6: runSvf<M::NOTCH6, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::NOTCH12: runSvf<M::NOTCH12, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    default: runSvf<M::NOTCH24, Saturating>(state, io, n, gt, qt, sigma, k); break;
     }
+}
+
+template <class IO>
+void dispatch(bool saturating, unsigned mode, SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt,
+              Float4 sigma, float k) noexcept
+{
+    if (saturating)
+        dispatch<true>(mode, state, io, n, gt, qt, sigma, k);
+    else
+        dispatch<false>(mode, state, io, n, gt, qt, sigma, k);
+}
+
+// A voice's state is in lanes 0 and 1; its lanes 2 and 3 stay 0, as its input there is 0.
+Float4 joinHalves(Float4 a, Float4 b) noexcept
+{
+    return Float4{a[0], a[1], b[0], b[1]};
 }
 } // namespace
 
@@ -157,28 +211,76 @@ void CFilter_StateVariable::noteOn(int voice) noexcept
     std::memset(static_cast<void*>(&voices[voice]), 0, sizeof(SvfVoice));
 }
 
+bool CFilter_StateVariable::prepare(SvfVoice& v, Targets& t) noexcept
+{
+    const float c = v.modulation.effective[0], r = v.modulation.effective[1], s = v.modulation.effective[2];
+    const float product = c * c * rateRatio;
+    t.gt = (product < 0.0f ? 0.0f : std::min(1.0f, product)) + 1e-12f;
+    t.qt = 1.05f - (0.8f + 0.2f * c) * r;
+    if (!v.primed)
+    {
+        v.g = t.gt;
+        v.q = t.qt;
+        v.primed = true;
+    }
+    t.sigma = (1.0f - 2.0f * std::min(0.5f, t.gt)) * s;
+    t.saturating = s > 0.01f;
+    return mode < kNumModes;
+}
+
 void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
 {
     auto& v = voices[voice];
-    const float c = v.modulation.effective[0], r = v.modulation.effective[1], s = v.modulation.effective[2];
-    const float product = c * c * rateRatio;
-    const float gt = (product < 0.0f ? 0.0f : std::min(1.0f, product)) + 1e-12f;
-    const float qt = 1.05f - (0.8f + 0.2f * c) * r;
-    if (!v.primed)
-    {
-        v.g = gt;
-        v.q = qt;
-        v.primed = true;
-    }
-    if (mode >= kNumModes)
+    Targets t;
+    if (!prepare(v, t))
         return;
-    const float sigma = (1.0f - 2.0f * std::min(0.5f, gt)) * s;
     const float k = 0.01f * rateRatio;
     if (n <= 0 || channels == nullptr || channels[0] == nullptr)
         return;
-    if (s > 0.01f)
-        dispatch<true>(mode, v, channels[0], channels[1], n, gt, qt, sigma, k);
+    SvfLanes state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
+    const Float4 gt = splat4(t.gt), qt = splat4(t.qt), sigma = splat4(t.sigma);
+    if (channels[1] != nullptr)
+        dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k);
     else
-        dispatch<false>(mode, v, channels[0], channels[1], n, gt, qt, sigma, k);
+        dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k);
+    for (int j = 0; j < 6; ++j)
+        v.s[j] = state.s[j];
+    v.g = state.g[0];
+    v.q = state.q[0];
+}
+
+void CFilter_StateVariable::processTwo(float** a, int voiceA, float** b, int voiceB, int n) noexcept
+{
+    auto& va = voices[voiceA];
+    auto& vb = voices[voiceB];
+    Targets ta, tb;
+    const bool runs = prepare(va, ta);
+    prepare(vb, tb);
+    const bool stereo = a != nullptr && b != nullptr && a[0] != nullptr && a[1] != nullptr && b[0] != nullptr &&
+                        b[1] != nullptr;
+    if (!runs || n <= 0 || !stereo || ta.saturating != tb.saturating || voiceA == voiceB)
+    {
+        // Primed above already; priming again changes nothing.
+        process(a, n, voiceA);
+        process(b, n, voiceB);
+        return;
+    }
+    SvfLanes state;
+    for (int j = 0; j < 6; ++j)
+        state.s[j] = joinHalves(va.s[j], vb.s[j]);
+    state.g = Float4{va.g, va.g, vb.g, vb.g};
+    state.q = Float4{va.q, va.q, vb.q, vb.q};
+    const Float4 gt{ta.gt, ta.gt, tb.gt, tb.gt}, qt{ta.qt, ta.qt, tb.qt, tb.qt};
+    const Float4 sigma{ta.sigma, ta.sigma, tb.sigma, tb.sigma};
+    dispatch(ta.saturating, mode, state, TwoVoices{a[0], a[1], b[0], b[1]}, n, gt, qt, sigma, 0.01f * rateRatio);
+    for (int j = 0; j < 6; ++j)
+    {
+        va.s[j] = Float4{state.s[j][0], state.s[j][1], 0.0f, 0.0f};
+        vb.s[j] = Float4{state.s[j][2], state.s[j][3], 0.0f, 0.0f};
+    }
+    va.g = state.g[0];
+    va.q = state.q[0];
+    vb.g = state.g[2];
+    vb.q = state.q[2];
 }
 } // namespace Tarq

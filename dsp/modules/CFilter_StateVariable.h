@@ -31,6 +31,7 @@ public:
     }
     const char* getParameterName(int index) noexcept override { return FilterParameters::name(index, "SATURATION"); }
     void process(float** channels, int n, int voice) noexcept override;
+    void processTwo(float** a, int voiceA, float** b, int voiceB, int n) noexcept override;
     void tick(int voice) noexcept override { voices[voice].modulation.tick(params); }
 
     unsigned mode = LP24;
@@ -47,6 +48,14 @@ public:
     const SvfVoice& voiceState(int voice) const noexcept { return voices[voice]; }
 
 private:
+    // Smoothing targets of a voice for this slice; false when its mode renders nothing.
+    struct Targets
+    {
+        float gt, qt, sigma;
+        bool saturating;
+    };
+    bool prepare(SvfVoice& v, Targets& t) noexcept;
+
     SvfVoice voices[128];
 };
 } // namespace Tarq

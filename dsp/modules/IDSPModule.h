@@ -42,6 +42,12 @@ public:
     virtual const char* getParameterName(int) { return nullptr; }
     virtual int findParameter(const char* name);
     virtual void process(float**, int, int) {}
+    // Two voices of the same module over the same slice; a module may run both in one pass.
+    virtual void processTwo(float** a, int voiceA, float** b, int voiceB, int n)
+    {
+        process(a, n, voiceA);
+        process(b, n, voiceB);
+    }
     virtual void trigger(int, int) {}
     virtual void tick(int) {}
     virtual float getValue(int) { return 0.0f; }

@@ -302,4 +302,21 @@ void LayerDSP::renderVoice(float** voicePair, float** sparePair, int n, int voic
     }
     distortion->process(voicePair, n, voice);
 }
+
+void LayerDSP::renderTwoVoices(float** pairA, int voiceA, float mixA, float** pairB, int voiceB, float mixB,
+                               float** sparePair, int n, bool filter1On, bool filter2On) noexcept
+{
+    if (n <= 0) return;
+    if (parallelRouting)
+    {
+        // The branch gains glide across the voices in order: one voice after the other.
+        renderVoice(pairA, sparePair, n, voiceA, mixA, filter1On, filter2On);
+        renderVoice(pairB, sparePair, n, voiceB, mixB, filter1On, filter2On);
+        return;
+    }
+    if (filter1On) currentFilter[0]->processTwo(pairA, voiceA, pairB, voiceB, n);
+    if (filter2On) currentFilter[1]->processTwo(pairA, voiceA, pairB, voiceB, n);
+    distortion->process(pairA, n, voiceA);
+    distortion->process(pairB, n, voiceB);
+}
 } // namespace Tarq

@@ -141,6 +141,9 @@ class LayerDSP
     // sparePair (two buffers of n floats) holds the second branch in parallel routing.
     void renderVoice(float** voicePair, float** sparePair, int n, int voice, float mix, bool filter1On,
                      bool filter2On) noexcept;
+    // The same for two voices of the layer, each in its own pair; the filters may run both in one pass.
+    void renderTwoVoices(float** pairA, int voiceA, float mixA, float** pairB, int voiceB, float mixB,
+                         float** sparePair, int n, bool filter1On, bool filter2On) noexcept;
 
     std::unique_ptr<IDSPModule> filters[2][kNumLayerFilterKinds];
     int currentKind[2] = {-1, -1};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace FilterTest;
 using Tarq::CFilter_StateVariable;
 
@@ -151,4 +153,52 @@ TEST_F(StateVariableFilter, SaturationThreshold)
     };
     EXPECT_EQ(out(0.0f), out(0.01f));
     EXPECT_NE(out(0.01f), out(0.0101f));
+}
+
+// Two voices in one pass sound exactly as each alone, in every mode, gliding coefficients and saturation included.
+TEST_F(StateVariableFilter, TwoVoicesInOnePassMatchOneByOne)
+{
+    constexpr int kN = 300;
+    for (int mode = 0; mode < CFilter_StateVariable::kNumModes; ++mode)
+        for (float saturation : {0.0f, 0.7f})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " saturation " << saturation);
+            CFilter_StateVariable single, paired;
+            for (CFilter_StateVariable* x : {&single, &paired})
+            {
+                x->setSampleRate(kRate);
+                x->setMode(mode);
+                x->setParameter(0, 0.0f); // the voices' own cutoffs and resonances below
+                x->setParameter(1, 0.0f);
+                x->setParameter(2, saturation);
+            }
+            float in[4][kN], one[4][kN], two[4][kN];
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i < kN; ++i)
+                    in[c][i] = std::sin(0.05f * float(i * (c + 1))) + (i % 37 == 0 ? 0.8f : 0.0f);
+            std::memcpy(one, in, sizeof(in));
+            std::memcpy(two, in, sizeof(in));
+            // Both slices: the first primes the coefficients, the second glides them towards new targets.
+            for (int slice = 0; slice < 2; ++slice)
+            {
+                for (CFilter_StateVariable* x : {&single, &paired})
+                {
+                    x->setVoiceParameter(0, 3, 0.3f + 0.4f * float(slice));
+                    x->setVoiceParameter(1, 3, 0.6f);
+                    x->setVoiceParameter(0, 9, 0.8f - 0.5f * float(slice));
+                    x->setVoiceParameter(1, 9, 0.2f);
+                    x->tick(3);
+                    x->tick(9);
+                }
+                const int at = slice * kN / 2, n = kN / 2;
+                float* a1[2] = {one[0] + at, one[1] + at};
+                float* b1[2] = {one[2] + at, one[3] + at};
+                single.process(a1, n, 3);
+                single.process(b1, n, 9);
+                float* a2[2] = {two[0] + at, two[1] + at};
+                float* b2[2] = {two[2] + at, two[3] + at};
+                paired.processTwo(a2, 3, b2, 9, n);
+            }
+            EXPECT_EQ(0, std::memcmp(one, two, sizeof(one)));
+        }
 }
