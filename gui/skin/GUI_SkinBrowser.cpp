@@ -1,6 +1,7 @@
 #include "gui/skin/GUI_SkinBrowser.h"
 
 #include "gui/skin/PanelFrame.h"
+#include "gui/skin/SkinImage.h"
 #include "gui/toolkit/drawing/StackBlur.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
@@ -54,7 +55,8 @@ void GUI_SkinBrowser::Tile::loadThumbnail()
 {
     const auto file = browser.host.getSkinThumbnailFile(skinName);
     if (!file.existsAsFile()) return;
-    const auto picture = juce::ImageFileFormat::loadFrom(file);
+    SkinImage thumbnail{SkinImage::Source(file)};
+    const auto picture = thumbnail.getImage();
     if (!picture.isValid()) return;
     juce::Image canvas(juce::Image::ARGB, picture.getWidth() + 20, picture.getHeight() + 20, true);
     {

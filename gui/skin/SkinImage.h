@@ -29,7 +29,12 @@ class SkinImage
     juce::Image image;
     float opacity = 1.0f;
 
-    // Pictures above this are refused, so a hostile skin can't make us read gigabytes.
+    // Pictures above these are refused, so a hostile skin can't make us read or allocate gigabytes.
     static constexpr juce::int64 kMaxFileSize = 64LL << 20;
+    static constexpr int kMaxDimension = 8192;
+
+    // False for PNG, JPEG or GIF data whose header declares a side above kMaxDimension, or a header
+    // cut short; other data is left to the decoders, which refuse what they can't read.
+    static bool hasAcceptableDimensions(const void* data, size_t size);
 };
 } // namespace Tarq

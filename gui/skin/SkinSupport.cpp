@@ -95,9 +95,7 @@ void SkinSupport::loadSkin(const juce::String& name)
     skinName = name;
     applyDefaults(*lf);
     applyBaseColours(*lf);
-    applyColourList(*lf, definitions.contains(json::json_pointer("/colors/derived"))
-                              ? definitions.at(json::json_pointer("/colors/derived"))
-                              : json());
+    applyDerivedColours(*lf);
 
     // Only an archive skin keeps an archive open, so no later picture comes from an earlier skin.
     skinArchive.reset();
@@ -118,9 +116,7 @@ void SkinSupport::loadSkin(const juce::String& name)
         }
     }
 
-    applyColourList(*lf, definitions.contains(json::json_pointer("/colors/copy"))
-                              ? definitions.at(json::json_pointer("/colors/copy"))
-                              : json());
+    applyCopyColours(*lf);
     for (size_t i = 0; i < 3; ++i)
     {
         const auto& r = typefaceRecords[i];

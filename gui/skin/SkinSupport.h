@@ -63,6 +63,7 @@ class SkinSupport : public juce::Component, public FileSystemWatcher::Listener
     void applyColourList(juce::LookAndFeel& lf, const nlohmann::json& list);
     void applyBaseColours(juce::LookAndFeel& lf);
     void applyDerivedColours(juce::LookAndFeel& lf);
+    void applyCopyColours(juce::LookAndFeel& lf);
     void applySkinColour(int colourId, const std::string& key, const std::string& componentId);
     void applyDialColours(const std::string& componentId, const std::string& suffix);
     void loadGradientList(const nlohmann::json& document, const std::string& pointer, int list);

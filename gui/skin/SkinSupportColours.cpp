@@ -225,6 +225,11 @@ void SkinSupport::applyDerivedColours(juce::LookAndFeel& lf)
     applyColourList(lf, atPointer(definitions, "/colors/derived"));
 }
 
+void SkinSupport::applyCopyColours(juce::LookAndFeel& lf)
+{
+    applyColourList(lf, atPointer(definitions, "/colors/copy"));
+}
+
 void SkinSupport::applySkinColour(int colourId, const std::string& key, const std::string& componentId)
 {
     const json::json_pointer ptr("/colors/" + key);

@@ -126,7 +126,24 @@ TEST(SkinSupport, HostileNamesAndFilesAreRefused)
     EXPECT_EQ(s.accent(), 0xfffc8152u);
     EXPECT_TRUE(errors.joinIntoString("|").contains("skin document too large"));
 
-    // A long comment in a skin file is no danger.
+    // Pictures whose headers declare a huge size are not decoded; real ones are.
+    auto png = pictureBytes(false);
+    static_cast<juce::uint8*>(png.getData())[17] = 0x7f; // width far above any screen
+    auto bad = s.familyFolder().getChildFile("Wide");
+    bad.createDirectory();
+    bad.getChildFile("background.png").replaceWithData(png.getData(), png.getSize());
+    s.skin->loadSkin("Wide");
+    EXPECT_FALSE(s.skin->getBackground().getImage().isValid());
+    EXPECT_FALSE(Tarq::SkinImage::hasAcceptableDimensions(png.getData(), 20));
+    const auto jpg = pictureBytes(true);
+    EXPECT_TRUE(Tarq::SkinImage::hasAcceptableDimensions(jpg.getData(), jpg.getSize()));
+
+    // Deep nesting and a long comment in a skin file are no danger.
+    std::string deep = "{\"colors\": {\"accent\": \"#aaaaaa\"}, \"x\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    s.familyFolder().getChildFile("Deep.json").replaceWithData(deep.data(), deep.size());
+    s.skin->loadSkin("Deep.json");
+    EXPECT_EQ(s.accent(), 0xffaaaaaau);
+
     std::string commented = "/*" + std::string(3u << 20, '*') + "*/{\"colors\": {\"accent\": \"#999999\"}}";
     s.familyFolder().getChildFile("Long.json").replaceWithData(commented.data(), commented.size());
     s.skin->loadSkin("Long.json");
