@@ -53,6 +53,11 @@ bool GUI_OrvelLookAndFeel::isKeyboardFocusEnabled()
 
 juce::Font GUI_OrvelLookAndFeel::getPopupMenuFont() { return getFont(8); }
 
+juce::Font GUI_OrvelLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    return getDefaultFont(juce::jmin(0.6f * float(buttonHeight), 16.0f));
+}
+
 void GUI_OrvelLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
                                          bool vertical, int thumbStart, int thumbSize, bool isMouseOver, bool isMouseDown)
 {

@@ -18,6 +18,9 @@ class GUI_OrvelLookAndFeel : public Tarq::GUI_LookAndFeel
     bool isKeyboardFocusEnabled() override;
 
     juce::Font getPopupMenuFont() override;
+    // Default-weight fonts: buttons at 0.6 x their height (at most 16), slider pop-ups at 12.
+    juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+    juce::Font getSliderPopupFont(juce::Slider&) override { return getDefaultFont(12.0f); }
     void drawScrollbar(juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     void drawTableHeaderBackground(juce::Graphics&, juce::TableHeaderComponent&) override;

@@ -77,6 +77,9 @@ TEST(SkinLookAndFeel, OptionsFollowThePreferences)
     prefs.accessibleKeyboard = true;
     EXPECT_TRUE(lf.isKeyboardFocusEnabled());
     EXPECT_EQ(lf.findColour(juce::PopupMenu::highlightedTextColourId).getARGB(), 0xffacbdd5u);
+    juce::TextButton button;
+    EXPECT_FLOAT_EQ(lf.getTextButtonFont(button, 20).getHeight(), lf.getDefaultFont(12.0f).getHeight());
+    EXPECT_FLOAT_EQ(lf.getTextButtonFont(button, 40).getHeight(), lf.getDefaultFont(16.0f).getHeight());
 
     // A scroll bar whose thumb fills it draws only its hover track.
     juce::ScrollBar bar(true);
