@@ -226,3 +226,32 @@ TEST(SkinText, TrailingCommasGoOnlyBeforeABracketOnALaterLine)
     for (auto [in, out] : cases)
         EXPECT_EQ(Tarq::removeTrailingCommas(in), out) << in;
 }
+
+TEST(SkinColours, RetroDefinitionsLoad)
+{
+    struct RetroSkin : Tarq::SkinSupport
+    {
+        RetroSkin() : SkinSupport("O5 Retro", 1693, 960) {}
+        void showActivity(int) override {}
+        juce::File getContentFolder() override { return Tarq::Paths::contentRootFolder(); }
+        int getMaxSkinNameLength() override { return 64; }
+        juce::String getScreenshotName() override { return {}; }
+    };
+    GUI_RetroLookAndFeel lf;
+    RetroSkin skin;
+    skin.setLookAndFeel(&lf);
+    const auto errors = errorsDuring([&] {
+        skin.loadDefinitions("retro-skin-definitions.json");
+        skin.applyDefaults(lf);
+        skin.applyBaseColours(lf);
+        skin.applyDerivedColours(lf);
+        skin.loadSkin("---");
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.joinIntoString("|");
+    EXPECT_FLOAT_EQ(lf.cornerSizes[Tarq::LookAndFeel::cornerDialBack], 0.0f);
+    EXPECT_FLOAT_EQ(lf.getDialStyle("retro").lightAngleMin, -5.0f);
+    EXPECT_FLOAT_EQ(lf.getDialStyle("retro").lightAngleMax, -5.0f);
+    EXPECT_EQ(lf.findColour(skin.getColourIds().at("browserSelected")).getARGB(), 0xff13365du);
+    EXPECT_EQ(lf.findColour(juce::TextEditor::highlightColourId).getARGB(), 0xff13365du);
+    skin.setLookAndFeel(nullptr);
+}
