@@ -5,13 +5,13 @@
 namespace Tarq
 {
 SkinnedComponent::SkinnedComponent(const juce::String& name, std::vector<int> ids, int role)
-    : juce::Component(name), colourIds(std::move(ids)), fontRole(juce::uint8(role))
+    : juce::Component(name), colourSlots(std::move(ids)), fontRole(juce::uint8(role))
 {
 }
 
 juce::Colour SkinnedComponent::findSkinColour(int index, bool inherit) const
 {
-    const int id = index >= 0 && size_t(index) < colourIds.size() ? colourIds[size_t(index)] : index;
+    const int id = index >= 0 && size_t(index) < colourSlots.size() ? colourSlots[size_t(index)] : index;
     return findColour(id, inherit);
 }
 

@@ -13,7 +13,7 @@ class SkinnedComponent : public juce::Component
 {
   public:
     SkinnedComponent() = default;
-    SkinnedComponent(const juce::String& name, std::vector<int> colourIds, int fontRole);
+    SkinnedComponent(const juce::String& name, std::vector<int> colourSlots, int fontRole);
 
     juce::Colour findSkinColour(int index, bool inherit = true) const;
     juce::Font getSkinFont(int role) const;
@@ -23,7 +23,8 @@ class SkinnedComponent : public juce::Component
 
     virtual void skinChanged() {}
 
-    std::vector<int> colourIds;
+    // Slot i stands for colour id colourSlots[i]; other values given to findSkinColour are ids.
+    std::vector<int> colourSlots;
     juce::uint8 fontRole = 0;
     std::function<void()> onSkinChanged;
 };
