@@ -19,9 +19,12 @@ class SpectrumFifo : public VisualizerFifo
     // Editor side: drains new samples into the analysis window and writes kBins magnitudes of the
     // channel mix (Hann window, normalised so a full-scale sine reads 1).
     void computeSpectrum(float* magnitudes);
+    // Editor side: when 2048 samples are queued, writes kBins levels in dB of the oldest 2048
+    // (Blackman-Harris window), consumes `advance` of them and returns true; otherwise false.
+    bool getSpectrum(float* decibels, int advance);
 
   private:
     RealFFT fft{kWindow};
-    std::vector<float> history, scratch, window;
+    std::vector<float> history, scratch, window, frame;
 };
 } // namespace Tarq

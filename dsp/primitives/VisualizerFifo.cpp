@@ -36,13 +36,22 @@ void VisualizerFifo::pushSamples(const float* const* buffers, int n, float gain)
 {
     if (n <= 0 || fifo.getFreeSpace() < n) return;
     const auto scope = fifo.write(n);
-    const float* right = mode == Stereo ? buffers[1] : nullptr;
+    const float* right = mode == Stereo || mode == Sum || mode == Right ? buffers[1] : nullptr;
     auto copy = [&](int start, int count, int from)
     {
         for (int i = 0; i < count; ++i)
         {
-            channel[0][size_t(start + i)] = buffers[0][from + i] * gain;
-            channel[1][size_t(start + i)] = right != nullptr ? right[from + i] * gain : 0.0f;
+            const float l = buffers[0][from + i];
+            const float r = right != nullptr ? right[from + i] : 0.0f;
+            auto& a = channel[0][size_t(start + i)];
+            auto& b = channel[1][size_t(start + i)];
+            switch (mode)
+            {
+            case Right: a = r * gain, b = 0.0f; break;
+            case Sum: a = (l + r) * 0.7f * gain, b = 0.0f; break;
+            case Stereo: a = l * gain, b = r * gain; break;
+            default: a = l * gain, b = 0.0f; break;
+            }
         }
     };
     copy(scope.startIndex1, scope.blockSize1, 0);
@@ -109,5 +118,119 @@ int VisualizerFifo::read(float* left, float* right, int n) noexcept
     copy(scope.startIndex1, scope.blockSize1, 0);
     copy(scope.startIndex2, scope.blockSize2, scope.blockSize1);
     return n;
+}
+
+float VisualizerFifo::blend(float left, float right, float k, float a) noexcept
+{
+    const float l = 0.7f * left, r = 0.7f * right;
+    const float mid = l + r, side = l - r;
+    blendLevel = std::fabs(side) < std::fabs(mid) ? blendLevel * k + a : blendLevel * k;
+    return blendLevel * mid + (1.0f - blendLevel) * side;
+}
+
+int VisualizerFifo::copyOut(float* destination, int n, bool consume) noexcept
+{
+    n = std::min(n, fifo.getNumReady());
+    if (n <= 0) return 0;
+    int start1, size1, start2, size2;
+    fifo.prepareToRead(n, start1, size1, start2, size2);
+    auto copy = [&](int start, int count, int to)
+    {
+        if (mode != Stereo)
+        {
+            std::copy_n(channel[0].begin() + start, count, destination + to);
+            return;
+        }
+        // Groups of four update the level once, from their first pair; the rest per sample.
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const size_t s = size_t(start + i);
+            blend(channel[0][s], channel[1][s], 0.960596f, 0.039404f);
+            const float level = blendLevel;
+            for (int j = 0; j < 4; ++j)
+            {
+                const float l = 0.7f * channel[0][s + size_t(j)], r = 0.7f * channel[1][s + size_t(j)];
+                destination[to + i + j] = level * (l + r) + (1.0f - level) * (l - r);
+            }
+        }
+        for (; i < count; ++i)
+            destination[to + i] = blend(channel[0][size_t(start + i)], channel[1][size_t(start + i)], 0.99f, 0.01f);
+    };
+    copy(start1, size1, 0);
+    copy(start2, size2, size1);
+    if (consume) fifo.finishedRead(size1 + size2);
+    return size1 + size2;
+}
+
+void VisualizerFifo::drop(int n) noexcept
+{
+    n = std::min(n, fifo.getNumReady());
+    if (n > 0) fifo.finishedRead(n);
+}
+
+int VisualizerFifo::pop(float* destination, int n) noexcept { return copyOut(destination, n, true); }
+
+int VisualizerFifo::peek(float* destination, int n) noexcept { return copyOut(destination, n, false); }
+
+int VisualizerFifo::popStereo(float* const* destinations, int n) noexcept
+{
+    n = std::min(n, fifo.getNumReady());
+    if (n <= 0) return 0;
+    const auto scope = fifo.read(n);
+    auto copy = [&](int start, int count, int to)
+    {
+        std::copy_n(channel[0].begin() + start, count, destinations[0] + to);
+        if (mode == Stereo) std::copy_n(channel[1].begin() + start, count, destinations[1] + to);
+    };
+    copy(scope.startIndex1, scope.blockSize1, 0);
+    copy(scope.startIndex2, scope.blockSize2, scope.blockSize1);
+    return n;
+}
+
+float VisualizerFifo::readPeak() noexcept
+{
+    const int n = fifo.getNumReady();
+    if (n <= 0)
+    {
+        lastPeak = 0.0f;
+        return 0.0f;
+    }
+    const auto scope = fifo.read(n);
+    float peak = 0.0f;
+    auto scan = [&](int start, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            peak = std::max(peak, std::fabs(channel[0][size_t(start + i)]));
+            if (mode == Stereo) peak = std::max(peak, std::fabs(channel[1][size_t(start + i)]));
+        }
+    };
+    scan(scope.startIndex1, scope.blockSize1);
+    scan(scope.startIndex2, scope.blockSize2);
+    lastPeak = peak;
+    return peak;
+}
+
+std::pair<float, float> VisualizerFifo::readMidSide() noexcept
+{
+    const int n = fifo.getNumReady();
+    if (n > 0)
+    {
+        const auto scope = fifo.read(n);
+        auto scan = [&](int start, int count)
+        {
+            if (mode != Stereo) return;
+            for (int i = 0; i < count; ++i)
+            {
+                const float l = channel[0][size_t(start + i)], r = channel[1][size_t(start + i)];
+                midLevel += (std::fabs(0.5f * (l + r)) - midLevel) * 0.1f;
+                sideLevel += (std::fabs(0.5f * (l - r)) - sideLevel) * 0.1f;
+            }
+        };
+        scan(scope.startIndex1, scope.blockSize1);
+        scan(scope.startIndex2, scope.blockSize2);
+    }
+    return {midLevel, sideLevel};
 }
 } // namespace Tarq

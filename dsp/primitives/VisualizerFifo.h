@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
 #include <vector>
 
 namespace Tarq
@@ -14,6 +15,9 @@ class VisualizerFifo
     enum Mode
     {
         FirstChannel = 0,
+        Left = 0,
+        Right = 1,
+        Sum = 2,
         Stereo = 3
     };
 
@@ -34,6 +38,21 @@ class VisualizerFifo
     void fill(float value) noexcept;
 
     int getNumReady() const noexcept { return fifo.getNumReady(); }
+    int getFreeSpace() const noexcept { return fifo.getFreeSpace(); }
+
+    // Consumer side for the displays; none of them allocates or locks.
+    // Up to n samples of one channel; a stereo queue is blended into one (see blend()).
+    int pop(float* destination, int n) noexcept;
+    // Up to n samples into destinations[0] (and [1] for a stereo queue).
+    int popStereo(float* const* destinations, int n) noexcept;
+    // Largest magnitude of everything queued, which it consumes; 0 when empty.
+    float readPeak() noexcept;
+    // Smoothed mid and side levels of everything queued, which it consumes.
+    std::pair<float, float> readMidSide() noexcept;
+    // Like pop, but leaves the samples queued.
+    int peek(float* destination, int n) noexcept;
+    // Consumes up to n samples unread.
+    void drop(int n) noexcept;
     // Reader side: up to n samples into left (and right when given); returns how many.
     int read(float* left, float* right, int n) noexcept;
 
@@ -42,6 +61,10 @@ class VisualizerFifo
 
   private:
     void write(float left, float right) noexcept;
+    int copyOut(float* destination, int n, bool consume) noexcept;
+    // A stereo pair read as one channel follows whichever of mid or side dominates, so anti-phase
+    // material doesn't cancel to a flat line.
+    float blend(float left, float right, float k, float a) noexcept;
 
     int capacity = 0;
     juce::AbstractFifo fifo{2};
@@ -51,5 +74,7 @@ class VisualizerFifo
     // The last completed peak and how many were completed, for difference feeds.
     float lastPeakLeft = 0, lastPeakRight = 0;
     unsigned completedPeaks = 0, differenceSeen = 0;
+    // Consumer-owned state.
+    float blendLevel = 0.5f, lastPeak = 0.0f, midLevel = 0.0f, sideLevel = 0.0f;
 };
 } // namespace Tarq

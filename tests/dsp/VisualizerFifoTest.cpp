@@ -1,0 +1,124 @@
+#include "dsp/primitives/SpectrumFifo.h"
+#include "dsp/primitives/VisualizerFifo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using Tarq::SpectrumFifo;
+using Tarq::VisualizerFifo;
+
+TEST(VisualizerFifoConsumer, ModesPopAndFullQueuesDropWholeBlocks)
+{
+    VisualizerFifo q(4410);
+    q.mode = VisualizerFifo::Sum;
+    const float ones[4] = {1, 1, 1, 1};
+    const float* in[2] = {ones, ones};
+    q.pushSamples(in, 4, 1.0f);
+    float out[8] = {};
+    ASSERT_EQ(q.pop(out, 8), 4);
+    EXPECT_NEAR(out[0], 1.4f, 1e-6f);
+    EXPECT_EQ(q.pop(out, 8), 0);
+
+    q.mode = VisualizerFifo::Left;
+    std::vector<float> block(512, 0.25f);
+    const float* b[2] = {block.data(), block.data()};
+    q.fill(0.0f);
+    EXPECT_EQ(q.getNumReady(), 4410); // the shared queue holds its whole capacity
+    q.drop(400);
+    q.pushSamples(b, 512, 1.0f); // only 400 free: nothing is written
+    EXPECT_EQ(q.getNumReady(), 4010);
+}
+
+TEST(VisualizerFifoConsumer, PeaksMidSideAndStereoBlend)
+{
+    VisualizerFifo q(64);
+    const float l[2] = {0.2f, 0.1f}, r[2] = {-0.9f, 0.0f};
+    const float* in[2] = {l, r};
+    q.pushSamples(in, 2, 1.0f);
+    EXPECT_FLOAT_EQ(q.readPeak(), 0.9f);
+    EXPECT_FLOAT_EQ(q.readPeak(), 0.0f);
+
+    // Pure side material: the blend leans towards side, so the line doesn't cancel out.
+    std::vector<float> left(40, 1.0f), right(40, -1.0f), out(40);
+    const float* side[2] = {left.data(), right.data()};
+    for (int i = 0; i < 20; ++i)
+    {
+        q.pushSamples(side, 40, 1.0f);
+        q.pop(out.data(), 40);
+    }
+    EXPECT_NEAR(out.back(), 1.4f, 0.05f);
+
+    q.pushSamples(side, 40, 1.0f);
+    const auto [mid, sideLevel] = q.readMidSide();
+    EXPECT_NEAR(mid, 0.0f, 1e-6f);
+    EXPECT_GT(sideLevel, 0.9f);
+}
+
+TEST(VisualizerFifoConsumer, SpectrumNeedsAFullWindowAndFindsASine)
+{
+    SpectrumFifo q(4410);
+    q.mode = VisualizerFifo::Left;
+    std::vector<float> sine(4000);
+    const int bin = 64;
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = std::sin(2.0 * M_PI * bin * double(i) / SpectrumFifo::kWindow);
+    const float* in[2] = {sine.data(), sine.data()};
+    std::vector<float> db(SpectrumFifo::kBins);
+    q.pushSamples(in, 2047, 1.0f);
+    EXPECT_FALSE(q.getSpectrum(db.data(), 735));
+    q.drop(2047);
+    q.pushSamples(in, 4000, 1.0f);
+    ASSERT_TRUE(q.getSpectrum(db.data(), 735));
+    EXPECT_EQ(q.getNumReady(), 3265);
+    EXPECT_NEAR(db[bin], -6.0f, 0.5f);
+    EXPECT_LT(db[bin + 20], -60.0f);
+    for (float v : db)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
+// One audio thread writes numbered blocks while the display thread drains: every sample that arrives
+// belongs to a whole block, in order, with both channels from the same write.
+TEST(VisualizerFifoConsumer, ConcurrentWriterNeitherLosesNorTearsBlocks)
+{
+    VisualizerFifo q(4410);
+    constexpr int blockSize = 64, blocks = 20000;
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            float l[blockSize], r[blockSize];
+            const float* in[2] = {l, r};
+            for (int b = 0; b < blocks; ++b)
+            {
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    l[i] = float(b * blockSize + i);
+                    r[i] = -l[i];
+                }
+                while (q.getFreeSpace() < blockSize)
+                    std::this_thread::yield();
+                q.pushSamples(in, blockSize, 1.0f);
+            }
+            done = true;
+        });
+    float left[300], right[300];
+    float* out[2] = {left, right};
+    float expected = 0.0f;
+    bool ok = true;
+    while (ok && (!done || q.getNumReady() > 0))
+    {
+        const int n = q.popStereo(out, 300);
+        for (int i = 0; i < n && ok; ++i)
+        {
+            ok = left[i] == expected && right[i] == -left[i];
+            expected += 1.0f;
+        }
+    }
+    audio.join();
+    EXPECT_TRUE(ok) << "at sample " << expected;
+    EXPECT_EQ(expected, float(blockSize * blocks));
+}
