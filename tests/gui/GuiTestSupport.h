@@ -54,3 +54,15 @@ struct Window
     juce::Component content;
 };
 } // namespace GuiTest
+
+namespace GuiTest
+{
+// A synthetic mouse event at a position of the component (left button unless other modifiers are given).
+inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                int clicks = 1, bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &c, &c, now, p, now, clicks, dragged);
+}
+} // namespace GuiTest
