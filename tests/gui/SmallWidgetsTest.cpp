@@ -1,0 +1,55 @@
+#include "tests/gui/GuiTestSupport.h"
+
+#include "gui/toolkit/dialogs/LambdaComponent.h"
+#include "gui/toolkit/dialogs/Spinner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct WheelCatcher : juce::Component
+{
+    int wheels = 0;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+};
+} // namespace
+
+TEST(LambdaComponent, EmptyCallablesSwallowGesturesAndKeepKeyDefaults)
+{
+    WheelCatcher parent;
+    Tarq::LambdaComponent c("icon");
+    parent.addAndMakeVisible(c);
+    const juce::MouseWheelDetails wheel{0.0f, 1.0f, false, false, false};
+    c.mouseWheelMove(GuiTest::mouseAt(c, {1, 1}), wheel);
+    EXPECT_EQ(parent.wheels, 0);
+    EXPECT_FALSE(c.keyPressed(juce::KeyPress('a')));
+    int painted = 0;
+    c.onPaint = [&](juce::Graphics&) { ++painted; };
+    c.onKeyPressed = [](const juce::KeyPress& k) { return k.getKeyCode() == 'x'; };
+    c.setBounds(0, 0, 10, 10);
+    GuiTest::paintToImage(c);
+    EXPECT_EQ(painted, 1);
+    EXPECT_TRUE(c.keyPressed(juce::KeyPress('x')));
+    EXPECT_FALSE(c.keyPressed(juce::KeyPress('y')));
+}
+
+TEST(Spinner, ArcGrowsAndShrinksAndAnimatesOnlyWhileVisible)
+{
+    EXPECT_FLOAT_EQ(Tarq::Spinner::arcFor(45.0f).getLength(), 22.5f);
+    EXPECT_FLOAT_EQ(Tarq::Spinner::arcFor(90.0f).getEnd(), 112.5f);
+    EXPECT_FLOAT_EQ(Tarq::Spinner::arcFor(180.0f).getLength(), 337.5f);
+    EXPECT_NEAR(Tarq::Spinner::arcFor(359.0f).getLength(), 22.5f + 1.75f * 1.0f, 0.01f);
+    Tarq::Spinner spinner;
+    EXPECT_FALSE(spinner.isAnimating());
+    spinner.setVisible(true);
+    EXPECT_TRUE(spinner.isAnimating());
+    spinner.setVisible(false);
+    EXPECT_FALSE(spinner.isAnimating());
+    for (const auto& r : GuiTest::oddSizes)
+    {
+        spinner.setBounds(r);
+        GuiTest::paintToImage(spinner);
+    }
+    spinner.setBounds(0, 0, 100, 10); // no taller than its stroke: the bar
+    GuiTest::paintToImage(spinner);
+}
