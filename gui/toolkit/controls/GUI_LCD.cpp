@@ -1,6 +1,7 @@
 #include "gui/toolkit/controls/GUI_LCD.h"
 
 #include "gui/toolkit/controls/Disabler.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 namespace Tarq
@@ -54,11 +55,7 @@ void GUI_LCD_Button::paintButton(juce::Graphics& g, bool, bool)
                juce::Justification::centredLeft, false);
     const float a = juce::jmax(0.0f, b.getWidth() - 20), s = juce::jmin(14.0f, a);
     const auto centre = juce::Point<float>(b.getX() + 10 + a - s / 2, b.getCentreY());
-    juce::Path chevron;
-    chevron.startNewSubPath(centre.x - 4, centre.y - 1.5f);
-    chevron.lineTo(centre.x, centre.y + 2.5f);
-    chevron.lineTo(centre.x + 4, centre.y - 1.5f);
-    g.strokePath(chevron, juce::PathStrokeType(1.5f));
+    g.fillPath(getIconImage(Icons::chevronDown, 0, juce::Rectangle<float>(12, 12).withCentre(centre), 0.0f));
 }
 
 void GUI_LCD_Button::enablementChanged()
