@@ -66,8 +66,8 @@ TEST_F(DialFixture, EscapeLeavesTheValueAlone)
     ASSERT_NE(editor, nullptr);
     editor->setText("99", false);
     editor->escapePressed(); // also gives focus away, whose notification must not commit
-    GuiTest::pump(100);
-    EXPECT_EQ(dial->background.getEditor(), nullptr);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return dial->background.getEditor() == nullptr; }));
+    GuiTest::pump(50);
     EXPECT_DOUBLE_EQ(dial->getValue(), 20.0);
 }
 
