@@ -53,3 +53,28 @@ TEST(Spinner, ArcGrowsAndShrinksAndAnimatesOnlyWhileVisible)
     spinner.setBounds(0, 0, 100, 10); // no taller than its stroke: the bar
     GuiTest::paintToImage(spinner);
 }
+
+#include "gui/toolkit/lookandfeel/ComponentBoundsConstrainer.h"
+
+TEST(EditorConstrainer, ConstrainsLikeTheFrameworkAndRecordsTheDesignSize)
+{
+    Tarq::ComponentBoundsConstrainer ours;
+    juce::ComponentBoundsConstrainer theirs;
+    EXPECT_EQ(ours.getBaseWidth(), 100);
+    for (auto* c : std::initializer_list<juce::ComponentBoundsConstrainer*>{&ours, &theirs})
+    {
+        c->setSizeLimits(400, 300, 1600, 1200);
+        c->setFixedAspectRatio(4.0 / 3.0);
+    }
+    const juce::Rectangle<int> previous(0, 0, 800, 600), limits(0, 0, 3000, 3000);
+    for (auto request : {juce::Rectangle<int>(0, 0, 100, 100), juce::Rectangle<int>(0, 0, 5000, 900), juce::Rectangle<int>(0, 0, 1000, 750)})
+        for (int edges = 0; edges < 16; ++edges)
+        {
+            auto a = request, b = request;
+            ours.checkBounds(a, previous, limits, edges & 1, edges & 2, edges & 4, edges & 8);
+            ours.setBaseSize(1024, 768);
+            theirs.checkBounds(b, previous, limits, edges & 1, edges & 2, edges & 4, edges & 8);
+            EXPECT_EQ(a, b);
+        }
+    EXPECT_EQ(ours.getBaseHeight(), 768);
+}
