@@ -58,6 +58,9 @@ TEST(LCDWidgets, GroupOwnsWhatItCreatesAndEverythingPaints)
     EXPECT_EQ(editor->getName(), "VolumeL");
     EXPECT_EQ(editor->findColour(juce::TextEditor::textColourId), juce::Colours::white);
     auto* button = group.addButton("Mode");
+    auto* number = group.addNumberSlider("Root", 0, 127);
+    EXPECT_EQ(number->getName(), "RootL");
+    EXPECT_EQ(number->getMaximum(), 127.0);
     Tarq::GUI_LevelMeter meter;
     Tarq::GUI_DecibelBar bar;
     bar.vertical = true;

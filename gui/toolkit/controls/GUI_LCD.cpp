@@ -71,6 +71,8 @@ GUI_LCD_Group::GUI_LCD_Group(const juce::String& name, int backgroundId)
 
 GUI_LCD_Group::~GUI_LCD_Group()
 {
+    while (!numberSliders.isEmpty())
+        numberSliders.removeLast();
     while (!textFields.isEmpty())
         textFields.removeLast();
     while (!buttons.isEmpty())
@@ -110,6 +112,17 @@ TextEditorEx* GUI_LCD_Group::addTextEditor(const juce::String& name, juce::Compo
     (parent != nullptr ? parent : this)->addAndMakeVisible(editor);
     skinChanged();
     return editor;
+}
+
+GUI_NumberSlider* GUI_LCD_Group::addNumberSlider(const juce::String& name, int minimum, int maximum,
+                                                 juce::Component* parent)
+{
+    auto* slider = numberSliders.add(new GUI_NumberSlider(name + "L"));
+    slider->setRange(double(minimum), double(juce::jmax(minimum, maximum)), 1.0);
+    slider->cornerSizeIndex = -3;
+    (parent != nullptr ? parent : this)->addAndMakeVisible(slider);
+    skinChanged();
+    return slider;
 }
 
 void GUI_LCD_Group::paint(juce::Graphics& g)

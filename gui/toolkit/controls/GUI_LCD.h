@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/skin/SkinnedComponent.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/text/TextEditorEx.h"
 
 namespace Tarq
@@ -43,6 +44,7 @@ class GUI_LCD_Group : public SkinnedComponent
     GUI_LCD_Label* addNamedLabel(const juce::String& name, const juce::String& text, juce::Component* parent = nullptr);
     GUI_LCD_Button* addButton(const juce::String& text, juce::Component* parent = nullptr);
     TextEditorEx* addTextEditor(const juce::String& name, juce::Component* parent = nullptr);
+    GUI_NumberSlider* addNumberSlider(const juce::String& name, int minimum, int maximum, juce::Component* parent = nullptr);
 
     void paint(juce::Graphics&) override;
     void skinChanged() override;
@@ -54,5 +56,6 @@ class GUI_LCD_Group : public SkinnedComponent
     juce::OwnedArray<GUI_LCD_Label> labels;
     juce::OwnedArray<GUI_LCD_Button> buttons;
     juce::OwnedArray<TextEditorEx> textFields;
+    juce::OwnedArray<GUI_NumberSlider> numberSliders;
 };
 } // namespace Tarq
