@@ -78,3 +78,36 @@ TEST(EditorConstrainer, ConstrainsLikeTheFrameworkAndRecordsTheDesignSize)
         }
     EXPECT_EQ(ours.getBaseHeight(), 768);
 }
+
+#include "gui/toolkit/controls/GUI_Button.h"
+
+TEST(Buttons, OutlineRadiusMarkerPositionAndHeaderText)
+{
+    Tarq::GUI_OutlineButton outline("Sync");
+    outline.setBounds(0, 0, 60, 20);
+    EXPECT_FLOAT_EQ(outline.getCornerRadius(), 10.0f);
+    outline.cornerRadius = -4.0f;
+    EXPECT_FLOAT_EQ(outline.getCornerRadius(), 4.0f);
+    Tarq::GUI_PlaybackPositionMarker marker;
+    marker.setSize(2, 50);
+    marker.setPosition(100);
+    EXPECT_EQ(marker.getPosition(), juce::Point<int>(96, 0));
+    Tarq::GUI_SectionHeader header("filter settings");
+    EXPECT_EQ(header.getShownText(), "Filter Settings");
+    header.upperCase = true;
+    EXPECT_EQ(header.getShownText(), "FILTER SETTINGS");
+    int clicks = 0;
+    header.onClick = [&](const juce::MouseEvent&) { ++clicks; };
+    header.mouseUp(GuiTest::mouseAt(header, {1, 1}, juce::ModifierKeys(), 1, false));
+    header.mouseUp(GuiTest::mouseAt(header, {1, 1}, juce::ModifierKeys(), 1, true));
+    EXPECT_EQ(clicks, 1);
+    Tarq::GUI_Button plain("OK");
+    for (const auto& r : GuiTest::oddSizes)
+        for (bool enabled : {true, false})
+            for (juce::Component* c : std::initializer_list<juce::Component*>{&outline, &marker, &header, &plain})
+            {
+                c->setBounds(r);
+                c->setEnabled(enabled);
+                GuiTest::paintToImage(*c);
+            }
+}
