@@ -111,3 +111,43 @@ TEST(Buttons, OutlineRadiusMarkerPositionAndHeaderText)
                 GuiTest::paintToImage(*c);
             }
 }
+
+#include "gui/toolkit/drawing/BufferRenderer.h"
+
+TEST(BufferRenderer, ColumnsHoldTheBandAndAnUnplacedRendererNeverDividesByZero)
+{
+    juce::AudioBuffer<float> audio(2, 1000);
+    for (int i = 0; i < 1000; ++i)
+    {
+        audio.setSample(0, i, i % 10 == 0 ? 0.8f : -0.2f);
+        audio.setSample(1, i, std::numeric_limits<float>::quiet_NaN());
+    }
+    Tarq::BufferRenderer unplaced;
+    unplaced.setBuffer(audio);
+    EXPECT_TRUE(std::isfinite(unplaced.getSamplesPerPixel()));
+    Tarq::BufferRenderer empty;
+    empty.setBuffer(juce::AudioBuffer<float>(1, 0));
+    EXPECT_TRUE(std::isfinite(empty.getSamplesPerPixel()));
+
+    Tarq::BufferRenderer view;
+    view.setBounds(0, 0, 100, 50);
+    view.setBuffer(audio);
+    EXPECT_FLOAT_EQ(view.getSamplesPerPixel(), 10.0f);
+    const auto* left = view.getChannel(0);
+    ASSERT_EQ(left->numPoints, 100);
+    EXPECT_FLOAT_EQ(left->maxs[3], 0.8f);
+    EXPECT_FLOAT_EQ(left->mins[3], -0.2f);
+    const auto* right = view.getChannel(1); // unreadable samples draw as a thin centre line
+    EXPECT_NEAR(right->maxs[0] - right->mins[0], 0.1f, 1e-6f);
+    view.setPosition(500);
+    view.setPositionMarkers({100, 900});
+    view.setGrainMarkers({{300.5f, 0.5f, 0.0f}, {std::nanf(""), 1.0f, 2.0f}});
+    for (const auto& r : GuiTest::oddSizes)
+    {
+        view.setBounds(r);
+        view.setBuffer(audio);
+        GuiTest::paintToImage(view);
+    }
+    view.clear();
+    GuiTest::paintToImage(view);
+}
