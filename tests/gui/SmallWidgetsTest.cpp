@@ -151,3 +151,39 @@ TEST(BufferRenderer, ColumnsHoldTheBandAndAnUnplacedRendererNeverDividesByZero)
     view.clear();
     GuiTest::paintToImage(view);
 }
+
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
+#include "gui/toolkit/text/TextEditorEx.h"
+
+TEST(FrameworkControls, DrawInTheToolkitLookAtOddSizes)
+{
+    Tarq::GUI_LookAndFeel lf;
+    juce::Component parent;
+    parent.setLookAndFeel(&lf);
+    juce::TextButton button("Apply");
+    juce::ToggleButton toggle("Enable");
+    juce::ComboBox combo;
+    combo.addItemList({"one", "two"}, 1);
+    combo.setSelectedId(1);
+    juce::TextEditor editor;
+    editor.setText("text");
+    Tarq::TextEditorEx bare;
+    bare.noOutline = true;
+    juce::ScrollBar bar(true);
+    bar.setRangeLimits(0, 100);
+    bar.setCurrentRange(10, 20);
+    juce::Label label("l", "Label");
+    std::initializer_list<juce::Component*> all{&button, &toggle, &combo, &editor, &bare, &bar, &label};
+    for (auto* c : all)
+        parent.addAndMakeVisible(c);
+    for (const auto& r : GuiTest::oddSizes)
+        for (bool enabled : {true, false})
+            for (auto* c : all)
+            {
+                c->setBounds(r);
+                c->setEnabled(enabled);
+                GuiTest::paintToImage(*c);
+            }
+    EXPECT_FLOAT_EQ(lf.getComboBoxFont(combo).getHeight(), lf.getDefaultFont(12.5f).getHeight());
+    parent.setLookAndFeel(nullptr);
+}
