@@ -187,3 +187,62 @@ TEST(FrameworkControls, DrawInTheToolkitLookAtOddSizes)
     EXPECT_FLOAT_EQ(lf.getComboBoxFont(combo).getHeight(), lf.getDefaultFont(12.5f).getHeight());
     parent.setLookAndFeel(nullptr);
 }
+
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
+
+TEST(RadioSelectors, StepsFollowTheLabelsAndASingleLabelDividesNothing)
+{
+    GUI_RadioSelector five({"a", "b", "c", "d", "e"}, 0);
+    EXPECT_EQ(five.getMaximum(), 4.0);
+    EXPECT_EQ(five.getInterval(), 1.0);
+    GUI_VowelSelector vowels("vowel");
+    EXPECT_NEAR(vowels.getInterval(), 127.0 / 6.0, 1e-9);
+    vowels.setValue(127.0);
+    EXPECT_EQ(vowels.getChosenIndex(), 6);
+    vowels.setBounds(0, 0, 40, 140);
+    EXPECT_NEAR(vowels.proportionOfLengthToValue(1.0), 0.0, 1e-9); // the top is the first vowel
+    GUI_RadioSelector one({"only"}, 1);
+    EXPECT_EQ(one.getChosenIndex(), 0);
+    EXPECT_TRUE(std::isfinite(one.valueToProportionOfLength(0.0)));
+    GUI_RadioSelector none(juce::StringArray{}, 0);
+    for (const auto& r : GuiTest::oddSizes)
+        for (juce::Component* c : std::initializer_list<juce::Component*>{&five, &vowels, &one, &none})
+        {
+            c->setBounds(r);
+            GuiTest::paintToImage(*c);
+        }
+}
+
+TEST(ValuePicker, FisheyeCellsAndOneChangePerItem)
+{
+    GUI_ValuePicker picker;
+    picker.setBounds(0, 0, 300, 20);
+    picker.setItems("only");
+    ASSERT_EQ(picker.computeCells().size(), 1);
+    EXPECT_FLOAT_EQ(picker.computeCells()[0].getWidth(), 40.0f);
+    juce::StringArray many;
+    for (int i = 0; i < 60; ++i)
+        many.add(juce::String(i));
+    picker.setItems(many.joinIntoString("|"));
+    int changes = 0;
+    picker.onChange = [&] { ++changes; };
+    const auto cells = picker.computeCells();
+    ASSERT_EQ(cells.size(), 60);
+    EXPECT_FLOAT_EQ(cells[0].getWidth(), 40.0f);
+    EXPECT_LT(cells[59].getWidth(), 5.0f);
+    for (float x = 0; x < 300; x += 3)
+        picker.mouseDrag(GuiTest::mouseAt(picker, {x, 10}));
+    EXPECT_GT(changes, 0);
+    EXPECT_LE(changes, 60);
+    picker.setValue(picker.getValue(), true);
+    const int before = changes;
+    picker.setValue(picker.getValue() + 1, false);
+    EXPECT_EQ(changes, before);
+    picker.setRange(10, 2); // inverted: no cells, nothing breaks
+    EXPECT_TRUE(picker.computeCells().isEmpty());
+    for (const auto& r : GuiTest::oddSizes)
+    {
+        picker.setBounds(r);
+        GuiTest::paintToImage(picker);
+    }
+}
