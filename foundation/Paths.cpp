@@ -79,6 +79,14 @@ juce::File contentRootFolder()
     return sharedDocumentsFolder().getChildFile("Tarq").getChildFile("orvel");
 }
 
+juce::File desktopFolder()
+{
+    const auto root = homeOverride();
+    if (root != juce::File())
+        return root.getChildFile("desktop");
+    return juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
+}
+
 juce::File runtimeFolder()
 {
     const auto root = homeOverride();

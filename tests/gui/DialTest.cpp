@@ -30,6 +30,7 @@ struct DialFixture : ::testing::Test
     Tarq::TextEditorEx* openEntry()
     {
         dial->background.openEditor();
+        GuiTest::pump(20); // the field settles before anyone can type into it
         return dial->background.getEditor();
     }
 };
@@ -49,8 +50,10 @@ TEST_F(DialFixture, ReturnCommitsTypedValueAndClosesTheFieldSafely)
     auto* editor = openEntry();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getText(), "10");
-    editor->setText("1000", false); // above the maximum: the maximum is set
-    editor->returnPressed();        // the field closes itself from inside its own callback
+    for (auto ch : {'1', '0', '0', '0'}) // above the maximum: the maximum is set
+        editor->keyPressed(juce::KeyPress(ch, {}, ch));
+    EXPECT_EQ(editor->getText(), "1000");
+    editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); // the field closes from its own callback
     ASSERT_TRUE(GuiTest::runUntil([&] { return dial->getValue() == 127.0; }));
     GuiTest::pump(50);
     EXPECT_EQ(dial->background.getEditor(), nullptr);
@@ -63,8 +66,8 @@ TEST_F(DialFixture, EscapeLeavesTheValueAlone)
     ASSERT_NE(editor, nullptr);
     editor->setText("99", false);
     editor->escapePressed(); // also gives focus away, whose notification must not commit
-    GuiTest::pump(100);
-    EXPECT_EQ(dial->background.getEditor(), nullptr);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return dial->background.getEditor() == nullptr; }));
+    GuiTest::pump(50);
     EXPECT_DOUBLE_EQ(dial->getValue(), 20.0);
 }
 

@@ -201,3 +201,25 @@ TEST(AudioDisplays, PaintAtOddSizesInEveryMode)
                 GuiTest::paintToImage(*c);
         }
 }
+
+#include "gui/toolkit/visualisation/GUI_Spectrogram.h"
+
+TEST(Spectrogram, PaletteIndexAndColumnsWrapWithoutDividingByZero)
+{
+    EXPECT_EQ(Tarq::GUI_Spectrogram::paletteIndex(-12.0f), 255);
+    EXPECT_EQ(Tarq::GUI_Spectrogram::paletteIndex(-36.0f), 127);
+    EXPECT_EQ(Tarq::GUI_Spectrogram::paletteIndex(-60.0f), 0);
+    EXPECT_EQ(Tarq::GUI_Spectrogram::paletteIndex(std::nanf("")), 0);
+    Tarq::GUI_Spectrogram view(0x200000f);
+    view.skinChanged();
+    EXPECT_EQ(view.getPaletteEntry(255), 0xffffffffu);
+    std::vector<float> frame(1024, -20.0f);
+    for (const auto& r : GuiTest::oddSizes)
+    {
+        view.setBounds(r);
+        for (int i = 0; i < 5; ++i)
+            view.setSpectrum(frame.data());
+        GuiTest::paintToImage(view);
+    }
+    EXPECT_LT(view.getWriteColumn(), 2000 + 2);
+}

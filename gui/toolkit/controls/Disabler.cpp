@@ -1,6 +1,7 @@
 #include "gui/toolkit/controls/Disabler.h"
 
 #include "gui/toolkit/controls/SliderEx.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 namespace Tarq
@@ -52,13 +53,14 @@ void Disabler::enablementChanged()
     else setAlpha(getDimAlpha(*this) * dimFactor);
     setInterceptsMouseClicks(false, enabled);
 
-    std::vector<juce::Component::SafePointer<juce::Component>> disablers, sliders;
+    std::vector<juce::Component::SafePointer<juce::Component>> disablers, widgets;
     collect<Disabler>(*this, disablers);
-    collect<SliderEx>(*this, sliders);
+    collect<SliderEx>(*this, widgets);
+    collect<PathButton>(*this, widgets);
     for (auto& d : disablers)
         if (d != nullptr) static_cast<Disabler*>(d.getComponent())->Disabler::enablementChanged();
-    for (auto& s : sliders)
-        if (s != nullptr) updateDisabledAlpha(*s);
+    for (auto& w : widgets)
+        if (w != nullptr) updateDisabledAlpha(*w);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Disabler::createAccessibilityHandler()

@@ -28,8 +28,6 @@ GUI_DialBackground::~GUI_DialBackground()
 {
     dial.removeComponentListener(this);
     cancelPendingUpdate();
-    editor.reset();
-    retired.reset();
 }
 
 void GUI_DialBackground::setValueText(const juce::String& text)
@@ -180,7 +178,7 @@ void GUI_DialBackground::paint(juce::Graphics& g)
                                                      juce::PathStrokeType::rounded));
         }
     }
-    if (editor == nullptr && (valueText.isNotEmpty() || label.isNotEmpty()) && style.labelSize > 0.1f)
+    if (!entry.isOpen() && (valueText.isNotEmpty() || label.isNotEmpty()) && style.labelSize > 0.1f)
     {
         const auto c = findColour(GUI_LookAndFeel::labelColour, true);
         if (!c.isTransparent())
@@ -212,13 +210,12 @@ void GUI_DialBackground::paint(juce::Graphics& g)
 
 void GUI_DialBackground::mouseUp(const juce::MouseEvent& e)
 {
-    if (isEnabled() && e.getNumberOfClicks() == 2 && editor == nullptr) triggerAsyncUpdate();
+    if (isEnabled() && e.getNumberOfClicks() == 2 && !entry.isOpen()) triggerAsyncUpdate();
 }
 
 void GUI_DialBackground::handleAsyncUpdate()
 {
-    retired.reset();
-    if (editor != nullptr) return;
+    if (entry.isOpen()) return;
     auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel());
     const float labelSize = lf != nullptr ? styleFor(*lf, dial).labelSize : 17.5f;
     juce::Component* parent = this;
@@ -228,7 +225,7 @@ void GUI_DialBackground::handleAsyncUpdate()
             parent = p;
             break;
         }
-    editor = std::make_unique<TextEditorEx>(juce::String(), 0);
+    auto* editor = &entry.open();
     editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     editor->getProperties().set("borderWidth", 0.0);
     editor->clearFocusOnlyWhileEditing();
@@ -245,7 +242,7 @@ void GUI_DialBackground::handleAsyncUpdate()
     editor->onReturnKey = [this] { closeEditor(true); };
     editor->onEscapeKey = [this] { closeEditor(false); };
     editor->onFocusLost = [this] { closeEditor(true); };
-    parent->addAndMakeVisible(editor.get(), -1);
+    parent->addAndMakeVisible(editor, -1);
     editor->grabKeyboardFocus();
     editor->selectAll();
     repaint();
@@ -253,18 +250,9 @@ void GUI_DialBackground::handleAsyncUpdate()
 
 void GUI_DialBackground::closeEditor(bool commit)
 {
-    if (editor == nullptr) return;
-    // The field may be running one of its own callbacks: take it out of use now, delete it later.
-    retired = std::move(editor);
-    retired->onReturnKey = nullptr;
-    retired->onEscapeKey = nullptr;
-    retired->onFocusLost = nullptr;
-    const auto text = retired->getText();
-    retired->setVisible(false);
-    if (auto* p = retired->getParentComponent()) p->removeChildComponent(retired.get());
+    if (!entry.isOpen()) return;
+    const auto text = entry.close();
     if (commit) dial.setValue(dial.getValueFromText(text), juce::sendNotificationAsync);
     repaint();
-    juce::Component::SafePointer<GUI_DialBackground> self(this);
-    juce::MessageManager::callAsync([self] { if (self != nullptr && self->editor == nullptr) self->retired.reset(); });
 }
 } // namespace Tarq

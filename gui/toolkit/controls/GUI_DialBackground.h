@@ -1,9 +1,8 @@
 #pragma once
 
 #include "gui/skin/SkinnedComponent.h"
-#include "gui/toolkit/text/TextEditorEx.h"
+#include "gui/toolkit/text/ValueEntry.h"
 
-#include <memory>
 
 namespace Tarq
 {
@@ -20,7 +19,7 @@ class GUI_DialBackground : public SkinnedComponent, private juce::ComponentListe
     void setValueText(const juce::String& text);
     const juce::String& getValueText() const { return valueText; }
     const juce::String& getLabel() const { return label; }
-    TextEditorEx* getEditor() const { return editor.get(); }
+    TextEditorEx* getEditor() const { return entry.get(); }
     void openEditor() { handleAsyncUpdate(); }
     void closeEditor(bool commit);
     juce::Rectangle<float> getCaptionRect() const { return captionRect; }
@@ -47,9 +46,7 @@ class GUI_DialBackground : public SkinnedComponent, private juce::ComponentListe
     juce::Rectangle<int> ringRect;
     juce::String valueText, label;
     juce::Rectangle<float> captionRect, shadowRect;
-    std::unique_ptr<TextEditorEx> editor;
-    // A closed field is kept until its own callbacks have returned.
-    std::unique_ptr<TextEditorEx> retired;
+    ValueEntry entry;
     juce::Slider& dial;
 };
 } // namespace Tarq

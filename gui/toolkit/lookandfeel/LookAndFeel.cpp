@@ -1,7 +1,9 @@
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include "gui/toolkit/controls/IOSToggle.h"
+#include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/StackBlur.h"
+#include "gui/toolkit/text/TextEditorEx.h"
 
 #include <BinaryData.h>
 
@@ -239,32 +241,183 @@ void LookAndFeel::drawModalButton(juce::Graphics& g, juce::Button& button, bool 
                juce::Justification::centredRight, false);
 }
 
-void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
+    const bool enabled = button.isEnabled();
+    auto grey = [&](juce::Colour c) { return enabled ? c : greyedColour(c); };
     auto* sw = dynamic_cast<IOSToggle*>(&button);
-    if (sw == nullptr)
+    const float p = juce::jlimit(0.0f, 1.0f, sw != nullptr ? sw->knobPosition : (button.getToggleState() ? 1.0f : 0.0f));
+    const float W = float(button.getWidth()), H = float(button.getHeight());
+    const float T = juce::jmax(0.0f, 1.66f * H);
+    const auto on = grey(button.findColour(juce::ToggleButton::tickColourId)), off = grey(button.findColour(0x2000300));
+    g.setColour(off.interpolatedWith(on, p * p));
+    g.fillRoundedRectangle(0.0f, 0.0f, T, H, H / 2.0f);
+    const float kx = (T - H) * p;
+    g.setColour(grey(juce::Colour(0xffd3d3d3).interpolatedWith(juce::Colours::white, p)));
+    g.fillEllipse(kx + 3, 3, juce::jmax(0.0f, H - 6), juce::jmax(0.0f, H - 6));
+    const auto ring = grey(grey(button.findColour(0x2000302)).interpolatedWith(grey(button.findColour(0x2000301)), p * p));
+    if (!ring.isTransparent())
     {
-        juce::LookAndFeel_V4::drawToggleButton(g, button, highlighted, down);
+        g.setColour(ring);
+        g.drawEllipse(kx + 2, 2, juce::jmax(0.0f, H - 4), juce::jmax(0.0f, H - 4), 2.0f);
+    }
+    if (button.getButtonText().isEmpty()) return;
+    g.setColour(grey(button.findColour(juce::ToggleButton::textColourId)));
+    g.setFont(getDefaultFont(juce::jmax(13.0f, H * 0.8f)));
+    const int tx = juce::roundToInt(T) + 10;
+    const int tw = int(W) - tx - 2;
+    g.drawFittedText(button.getButtonText(), tx, 0, tw < 3 ? 0 : tw, int(H), juce::Justification::centredLeft, 10);
+}
+
+void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                                       bool highlighted, bool down)
+{
+    const float corner = float(button.getProperties().getWithDefault("radius", 2.0));
+    auto c = background.withMultipliedSaturation(button.hasKeyboardFocus(true) ? 1.3f : 0.9f)
+                 .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f);
+    if (highlighted || down) c = c.contrasting(down ? 0.2f : 0.05f);
+    g.setColour(c);
+    g.fillRoundedRectangle(button.getLocalBounds().toFloat(), corner);
+}
+
+juce::Font LookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    return getDefaultFont(juce::jmin(float(buttonHeight) * 0.6f, 16.0f));
+}
+
+juce::Font LookAndFeel::getComboBoxFont(juce::ComboBox& box)
+{
+    return getDefaultFont(juce::jmin(float(box.getHeight()) * 0.85f, 12.5f));
+}
+
+void LookAndFeel::drawPopupMenuColumnSeparatorWithOptions(juce::Graphics& g, const juce::Rectangle<int>& b,
+                                                          const juce::PopupMenu::Options&)
+{
+    g.setColour(findColour(juce::PopupMenu::backgroundColourId).interpolatedWith(findColour(juce::PopupMenu::highlightedTextColourId), 0.1f));
+    g.fillRect(float(b.getX()) + float(b.getWidth()) / 2 - 0.75f, float(b.getY()), 1.5f, float(b.getHeight()));
+}
+
+void LookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
+{
+    const auto back = findColour(juce::PopupMenu::backgroundColourId);
+    g.setColour(back);
+    g.fillRoundedRectangle(0.0f, 0.0f, float(width), float(height), 5.0f);
+    g.setColour(back.interpolatedWith(findColour(juce::PopupMenu::textColourId), 0.1f));
+    g.drawRoundedRectangle(0.5f, 0.5f, juce::jmax(0.0f, float(width) - 1), juce::jmax(0.0f, float(height) - 1), 5.0f, 1.0f);
+}
+
+void LookAndFeel::drawPopupMenuSectionHeader(juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& name)
+{
+    const float h = float(juce::jmax(0, area.getHeight()));
+    g.setColour(findColour(juce::PopupMenu::highlightedTextColourId));
+    g.setFont(getFont(700, h * 0.6f));
+    g.drawText(name, juce::Rectangle<float>(float(area.getX()) + 5, float(area.getY()), float(juce::jmax(0, area.getWidth() - 10)), h),
+               juce::Justification::centredLeft, true);
+}
+
+namespace
+{
+const juce::Path& comboArrow()
+{
+    static const juce::Path arrow = []
+    {
+        juce::Path p;
+        p.startNewSubPath(441.9f, 167.3f);
+        p.lineTo(422.1f, 147.5f);
+        p.cubicTo(417.4f, 142.8f, 409.8f, 142.8f, 405.1f, 147.5f);
+        p.lineTo(224.0f, 328.2f);
+        p.lineTo(42.9f, 147.5f);
+        p.cubicTo(38.2f, 142.8f, 30.6f, 142.8f, 25.9f, 147.5f);
+        p.lineTo(6.1f, 167.3f);
+        p.cubicTo(1.4f, 172.0f, 1.4f, 179.6f, 6.1f, 184.3f);
+        p.lineTo(215.5f, 393.7f);
+        p.cubicTo(220.2f, 398.4f, 227.8f, 398.4f, 232.5f, 393.7f);
+        p.lineTo(441.9f, 184.3f);
+        p.cubicTo(446.6f, 179.6f, 446.6f, 172.0f, 441.9f, 167.3f);
+        p.closeSubPath();
+        return p;
+    }();
+    return arrow;
+}
+} // namespace
+
+void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+{
+    const bool enabled = box.isEnabled();
+    auto tone = [&](int id)
+    {
+        auto c = box.findColour(id, true);
+        if (!enabled) c = greyedColour(c);
+        if (enabled && box.isMouseOver(true)) c = c.darker(0.2f);
+        return c;
+    };
+    const float corner = float(box.getProperties().getWithDefault("radius", 3.0));
+    fillRoundedRectangle(g, tone(juce::ComboBox::backgroundColourId), 15, tone(juce::ComboBox::outlineColourId),
+                         juce::Rectangle<float>(0, 0, float(width), float(height)), corner, 1.0f);
+    if (!bool(box.getProperties().getWithDefault("drawArrow", true))) return;
+    const float a = getComboBoxFont(box).getAscent();
+    g.setColour(tone(juce::ComboBox::arrowColourId));
+    g.fillPath(comboArrow(), juce::AffineTransform::scale(a / 512.0f).translated(float(width) - 1.66f * a, (float(height) - a) / 2));
+}
+
+void LookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    const auto font = getComboBoxFont(box);
+    auto b = box.getLocalBounds();
+    if (bool(box.getProperties().getWithDefault("drawArrow", true)))
+        b.setWidth(juce::jmax(0, b.getWidth() - juce::roundToInt(1.66f * font.getAscent())));
+    label.setBounds(b);
+    label.setFont(font);
+}
+
+void LookAndFeel::fillTextEditorBackground(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    auto* ex = dynamic_cast<TextEditorEx*>(&editor);
+    if (ex != nullptr && ex->noOutline) return;
+    const auto area = juce::Rectangle<float>(0, 0, float(width), float(height));
+    const auto back = editor.findColour(juce::TextEditor::backgroundColourId);
+    if (ex != nullptr) fillRoundedRectangle(g, back, ex->roundedCorners, juce::Colours::transparentBlack, area, ex->cornerSize, 1.0f);
+    else
+    {
+        g.setColour(back);
+        g.fillRoundedRectangle(area, 5.0f);
+    }
+    if (dynamic_cast<juce::AlertWindow*>(editor.getParentComponent()) != nullptr)
+    {
+        g.setColour(editor.findColour(juce::TextEditor::outlineColourId));
+        g.fillRect(0, height - 1, width, 1);
+    }
+}
+
+void LookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    auto* ex = dynamic_cast<TextEditorEx*>(&editor);
+    if ((ex != nullptr && ex->noOutline) || dynamic_cast<juce::AlertWindow*>(editor.getParentComponent()) != nullptr ||
+        !editor.isEnabled())
         return;
-    }
-    auto r = button.getLocalBounds().toFloat().reduced(1.0f);
-    if (r.isEmpty()) return;
-    const float h = r.getHeight();
-    const float radius = h / 2.0f;
-    const auto on = button.findColour(juce::ToggleButton::tickColourId);
-    const auto off = button.findColour(0x2000300);
-    g.setColour(off.interpolatedWith(on, juce::jlimit(0.0f, 1.0f, sw->knobPosition)));
-    g.fillRoundedRectangle(r, radius);
-    const auto outline = button.findColour(button.getToggleState() ? 0x2000301 : 0x2000302);
-    if (!outline.isTransparent())
+    const float bw = float(editor.getProperties().getWithDefault("borderWidth", 1.0));
+    if (bw <= 0.0f) return;
+    const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
+    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId, false));
+    g.drawRoundedRectangle(bw / 2, bw / 2, juce::jmax(0.0f, float(width) - bw), juce::jmax(0.0f, float(height) - bw), 5.0f, bw);
+}
+
+void LookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
+                                bool vertical, int thumbStart, int thumbSize, bool over, bool down)
+{
+    const float inset = float(bar.getProperties().getWithDefault("inset", over || down ? 2.0 : 4.0));
+    const auto track = bar.findColour(juce::ScrollBar::backgroundColourId, true);
+    if (!track.isTransparent() && (over || down))
     {
-        g.setColour(outline);
-        g.drawRoundedRectangle(r, radius, 1.0f);
+        g.setColour(track);
+        g.fillRoundedRectangle(float(x), float(y), float(width), float(height), float(vertical ? width : height) / 2);
     }
-    const float travel = juce::jmax(0.0f, r.getWidth() - h);
-    g.setColour(juce::Colours::white);
-    g.fillEllipse(r.getX() + travel * sw->knobPosition + 2.0f, r.getY() + 2.0f, juce::jmax(0.0f, h - 4.0f),
-                  juce::jmax(0.0f, h - 4.0f));
+    const auto r = vertical ? juce::Rectangle<int>(x, thumbStart, width, thumbSize) : juce::Rectangle<int>(thumbStart, y, thumbSize, height);
+    if (r == bar.getLocalBounds()) return;
+    const auto trackColour = bar.findColour(juce::ScrollBar::trackColourId, true);
+    g.setColour(down ? trackColour : bar.findColour(juce::ScrollBar::thumbColourId, true).interpolatedWith(trackColour, over ? 0.5f : 0.0f));
+    const float w = juce::jmax(0.0f, float(r.getWidth()) - 2 * inset), h = juce::jmax(0.0f, float(r.getHeight()) - 2 * inset);
+    g.fillRoundedRectangle(float(r.getX()) + inset, float(r.getY()) + inset, w, h, (vertical ? w : h) / 2);
 }
 
 void drawRoundedRectangle(juce::Graphics& g, juce::Colour colour, int mask, juce::Rectangle<float> area,

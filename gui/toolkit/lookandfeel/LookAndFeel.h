@@ -65,8 +65,31 @@ class LookAndFeel : public juce::LookAndFeel_V4, public Modal::LookAndFeelMethod
     void drawModalButton(juce::Graphics&, juce::Button&, bool highlighted, bool down,
                          const juce::String& iconName) override;
 
-    // Sliding switches draw from their knob position.
+    // The framework's own widgets in the toolkit's look.
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted,
+                              bool down) override;
+    juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+    juce::Font getComboBoxFont(juce::ComboBox&) override;
+    juce::Font getPopupMenuFont() override { return getFont(500, 14.0f); }
+    juce::Font getSliderPopupFont(juce::Slider&) override { return getDefaultFont(12.0f); }
+    int getSliderPopupPlacement(juce::Slider&) override { return juce::BubbleComponent::below; }
+    int getMenuWindowFlags() override { return 0; }
+    bool shouldPopupMenuScaleWithTargetComponent(const juce::PopupMenu::Options&) override { return false; }
+    int getPopupMenuBorderSizeWithOptions(const juce::PopupMenu::Options&) override { return 10; }
+    int getPopupMenuColumnSeparatorWidthWithOptions(const juce::PopupMenu::Options&) override { return 4; }
+    void drawPopupMenuColumnSeparatorWithOptions(juce::Graphics&, const juce::Rectangle<int>&,
+                                                 const juce::PopupMenu::Options&) override;
+    void drawPopupMenuBackground(juce::Graphics&, int width, int height) override;
+    void drawPopupMenuSectionHeader(juce::Graphics&, const juce::Rectangle<int>&, const juce::String&) override;
+    void drawResizableFrame(juce::Graphics&, int, int, const juce::BorderSize<int>&) override {}
+    void drawComboBox(juce::Graphics&, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
+                      int buttonH, juce::ComboBox&) override;
+    void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
+    void fillTextEditorBackground(juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline(juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawScrollbar(juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool vertical,
+                       int thumbStart, int thumbSize, bool over, bool down) override;
 
     std::function<bool()> keyboardFocusCallback;
     std::array<float, numCornerSizes> cornerSizes{};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Tarq
+{
+// A flat rounded button with centred text.
+class GUI_Button : public juce::Button
+{
+  public:
+    explicit GUI_Button(const juce::String& text);
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void paintButton(juce::Graphics&, bool, bool) override;
+
+    int textColourId = 0x2000004;
+    int backgroundColourId = 0x2000006;
+    float cornerSize = 0.0f;
+    int cornerMask = 15;
+
+  protected:
+    juce::Font font(float height, int weight);
+};
+
+// A pill-shaped toggle with an outline, filled while on.
+class GUI_OutlineButton : public GUI_Button
+{
+  public:
+    explicit GUI_OutlineButton(const juce::String& text);
+    void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+    float getCornerRadius() const { return cornerRadius >= 0.0f ? cornerRadius * float(getHeight()) : -cornerRadius; }
+
+    float cornerRadius = 0.5f;
+    bool invert = false;
+};
+
+// A thin marker at a playback position.
+class GUI_PlaybackPositionMarker : public juce::Component
+{
+  public:
+    GUI_PlaybackPositionMarker();
+    // The marker ends 2 pixels left of x.
+    void setPosition(int x) { setTopLeftPosition(x - getWidth() - 2, 0); }
+    void paint(juce::Graphics&) override;
+};
+
+// The clickable title of a section.
+class GUI_SectionHeader : public juce::Component
+{
+  public:
+    explicit GUI_SectionHeader(const juce::String& name);
+    void mouseUp(const juce::MouseEvent&) override;
+    void paint(juce::Graphics&) override;
+    juce::String getShownText() const;
+
+    std::function<void(const juce::MouseEvent&)> onClick;
+    juce::String title;
+    bool upperCase = false;
+    bool titleCase = true;
+    float fontSize = 15.0f;
+    int fontWeight = 500;
+};
+} // namespace Tarq
