@@ -157,6 +157,12 @@ void TolvenDirectMemory::writeField(void* field, u32 type, double value)
 
 TolvenDirectMemory::~TolvenDirectMemory()
 {
+    // Widgets may outlive the registry: they must not call back into it.
+    for (auto& [component, binding] : bindings)
+    {
+        listenTo(component, false);
+        component->removeComponentListener(this);
+    }
     // Parameters outlive the editor: they must not call back into a destroyed registry.
     for (auto& [field, parameter] : parameterOfField)
         if (parameter != nullptr) parameter->removeChangeListener(this);
@@ -193,17 +199,30 @@ void TolvenDirectMemory::bind(juce::Component* component, void* field, u32 type)
     if (std::find(list.begin(), list.end(), component) == list.end()) list.push_back(component);
     updateComponent(component);
     listenTo(component, true);
+    component->addComponentListener(this);
 }
 
 void TolvenDirectMemory::unbind(juce::Component* component)
 {
     if (component == nullptr) return;
     listenTo(component, false);
+    component->removeComponentListener(this);
+    forget(component);
+}
+
+void TolvenDirectMemory::forget(juce::Component* component)
+{
     const auto it = bindings.find(component);
     if (it == bindings.end()) return;
     auto& list = widgetsOfField[it->second.field];
     list.erase(std::remove(list.begin(), list.end(), component), list.end());
     bindings.erase(it);
+}
+
+void TolvenDirectMemory::componentBeingDeleted(juce::Component& component)
+{
+    // The widget's own listener lists are gone by now: only the registry's records are dropped.
+    forget(&component);
 }
 
 void TolvenDirectMemory::listenTo(juce::Component* c, bool add)

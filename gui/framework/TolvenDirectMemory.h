@@ -79,6 +79,8 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     void sliderDragEnded(juce::Slider* slider) override;
     void addAutoParameter(TolvenAutoParameter* parameter);
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    // A widget deleted while still bound must not be shown again later.
+    void componentBeingDeleted(juce::Component& component) override;
 
     void addCallback(const std::function<void()>& fn, void* owner, void* field, u32 type, bool runOnRefresh);
     void removeCallbacks(void* owner, void* field);
@@ -115,6 +117,7 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     using CallbackTable = std::unordered_map<void*, std::vector<Callback>>;
 
     void listenTo(juce::Component* component, bool add);
+    void forget(juce::Component* component);
     void refreshWidgetsOf(void* field, juce::Component* except);
     void runCallbacks(const CallbackTable& table, void* field);
     void runRangeCallbacks(void* field);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,4 +251,18 @@ TEST(TolvenDirectMemory, HostParameterLinks)
     }
     // The registry is gone: a later broadcast must not reach it.
     p.sendSynchronousChangeMessage();
+}
+
+TEST(TolvenDirectMemory, DeletedWidgetsAreForgotten)
+{
+    DM dm;
+    i8 field = 1;
+    auto slider = std::make_unique<juce::Slider>();
+    slider->setRange(0, 127);
+    dm.bind(slider.get(), &field, DM::typeInt8);
+    slider.reset();
+    field = 5;
+    dm.fieldChanged(&field); // must not reach the deleted slider
+    dm.updateAll();
+    SUCCEED();
 }
