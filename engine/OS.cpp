@@ -1,6 +1,7 @@
 #include "engine/OS.h"
 
 #include "content/PresetPreviews.h"
+#include "content/samples/SampleLoader.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
 #include "engine/MidiLearnJson.h"
@@ -54,6 +55,7 @@ OS::OS(OrvelAudioProcessor& p)
     setPresetDefaults(preset);
     setInstanceDefaults(instance);
     pendingNotes.reserve(128);
+    SampleLoader::install(*this);
     watchdog.startThread(juce::Thread::Priority::background);
 
     const juce::ScopedLock construction(engineSetupLock());
