@@ -462,6 +462,8 @@ public:
     bool loadSample_decodeOVS(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
     bool loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
     bool loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
+    // An uncompiled folder of audio files; "/+" in the name makes each subfolder a variation.
+    bool loadSample_decodeWavFolder(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
     // Empties zones, counts, key map and audio of the slot; the generators stay.
     static void freeSampleZones(ORVEL_OSCILLATOR& slot);
     // "OSC" followed by the installed sample content folders.

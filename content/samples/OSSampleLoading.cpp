@@ -4,7 +4,6 @@
 #include "content/samples/OvsContainerReader.h"
 #include "content/samples/SampleSlotAudio.h"
 #include "content/samples/UserSampleNames.h"
-#include "content/samples/AudioFileImport.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Logging.h"
 #include "foundation/Preferences.h"
@@ -186,11 +185,7 @@ void OS::decodeSampleSlot(int n, const juce::String& name, const StopTest& shoul
                 slot.loadStatus = kLoadMissing;
         }
         else if (read.file.isDirectory())
-        {
-            // Uncompiled folders need the compiler's source collection, which is not built here.
-            Logging::logMessage("Can't load uncompiled sample folder " + quoted(name), LogLevel::error);
-            slot.loadStatus = kLoadMissing;
-        }
+            loadSample_decodeWavFolder(slot, name, shouldStop);
         else
             loadSample_decodeOVS(slot, name, shouldStop);
     }
@@ -375,63 +370,4 @@ bool OS::loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
         slot.loadStatus = kLoadOutOfMemory;
         return false;
     }
-}
-
-bool OS::loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop)
-{
-    auto& read = sampleReads[juce::jlimit(0, kNumOscillators - 1, int(slot.oscillatorIndex))];
-    const juce::ScopeGuard release{[&read] { read.bytes.reset(); }};
-    // Uncompiled sources are for content developers only.
-    if (!read.rawSource || !contentDeveloper)
-        return false;
-    read.memoryUsed = 0;
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(read.file));
-    if (reader == nullptr)
-    {
-        logError("Can't create reader: Can't load ", name);
-        slot.loadStatus = kLoadMissing;
-        return false;
-    }
-    if (shouldStop && shouldStop())
-    {
-        logError("Loading stopped: ", name);
-        return false;
-    }
-    const auto length = reader->lengthInSamples;
-    if (length < 1 || length > (i64(1) << 26))
-    {
-        logError("Corrupt: Can't load ", name);
-        slot.loadStatus = kLoadCorrupt;
-        return false;
-    }
-    juce::AudioBuffer<float> samples(1, int(length));
-    if (!reader->read(&samples, 0, int(length), 0, true, false))
-    {
-        logError("Corrupt: Can't load ", name);
-        slot.loadStatus = kLoadCorrupt;
-        return false;
-    }
-    const auto loop = AudioFileImport::readLoopFromMetadata(read.file);
-    if (loop == AudioFileImport::kNoLoop)
-    {
-        logError("No loop point: Can't load ", name);
-        return false;
-    }
-    const int frameLength = int(length) - loop.first;
-    if (frameLength < 1 || slot.wavetableMain == nullptr)
-    {
-        slot.loadStatus = kLoadCorrupt;
-        return false;
-    }
-    if (!slot.wavetableMain->loadWavetable(samples.getReadPointer(0), frameLength, int(length) / frameLength))
-    {
-        slot.loadStatus = kLoadCorrupt;
-        return false;
-    }
-    read.memoryUsed += i64(slot.wavetableMain->getWavetableMemorySize());
-    if (slot.wavetableOctave != nullptr)
-        slot.wavetableOctave->setWavetable(slot.wavetableMain->getWavetable());
-    return true;
 }

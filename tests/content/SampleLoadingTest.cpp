@@ -126,7 +126,9 @@ TEST(SampleLoading, ContainerFromTheLibraryFillsTheSlotAndNamesakesShareIt)
             ASSERT_EQ(zone.data[0][i], source.left[i]) << i;
         EXPECT_EQ(zone.isStereo(), !source.right.empty());
         if (zone.isStereo())
+        {
             EXPECT_EQ(zone.data[1][17], source.right[17]);
+        }
     }
     const auto& looped = slot.zones[0];
     EXPECT_TRUE(looped.loops());
@@ -202,12 +204,16 @@ TEST(SampleLoading, MissingDamagedAndTruncatedFilesFailClearlyAndSilently)
         const auto& slot = player.e.oscillators[3];
         EXPECT_EQ(slot.loadStatus.load(), c.status);
         if (c.log != nullptr)
+        {
             EXPECT_EQ(log.count(c.log), 1);
+        }
         EXPECT_EQ(slot.zoneForKey(0, 60), nullptr) << "nothing of a broken file stays in use";
         EXPECT_TRUE(player.e.isBusyLoading());
         EXPECT_EQ(player.playAndMeasure(), 0.0f) << "a failed slot keeps the instrument silent";
         if (c.status == OS::kLoadMissing)
+        {
             EXPECT_EQ(player.e.sampleReads[3].missingName, c.name);
+        }
     }
 }
 
@@ -321,4 +327,85 @@ TEST(SampleLoading, RenderingWhileTheLoaderRunsAllocatesNothing)
     EXPECT_EQ(peak, 0.0f) << "silent while the slot loads";
     EXPECT_EQ(e.oscillators[3].zoneCounts[0], 8);
     EXPECT_EQ(e.oscillators[3].loadStatus.load(), 0);
+}
+
+#include "tests/content/AudioFileTestSupport.h"
+
+namespace
+{
+juce::StringPairArray wavMetadata(int unity, int loopStart, int loopEnd)
+{
+    juce::StringPairArray m;
+    m.set("MidiUnityNote", juce::String(unity));
+    if (loopStart >= 0)
+    {
+        m.set("NumSampleLoops", "1");
+        m.set("Loop0Start", juce::String(loopStart));
+        m.set("Loop0End", juce::String(loopEnd));
+        m.set("Loop0Type", "0");
+    }
+    return m;
+}
+} // namespace
+
+TEST(SampleLoading, ContentDevelopersPlayUncompiledFoldersAndWavetables)
+{
+    Library library;
+    juce::WavAudioFormat wav;
+    const auto sources = library.pack.getChildFile("wav");
+    const auto strings = sources.getChildFile("Strings");
+    ASSERT_TRUE(strings.getChildFile("low").createDirectory());
+    ASSERT_TRUE(test::writeAudioFile(strings.getChildFile("Str 60.wav"), wav, 2, 1000, 44100.0, wavMetadata(60, 200, 999)));
+    ASSERT_TRUE(test::writeAudioFile(strings.getChildFile("low").getChildFile("Str 48.wav"), wav, 1, 800, 44100.0,
+                                     wavMetadata(48, -1, -1), [](int, int) { return 0.25f; }));
+    const auto layers = sources.getChildFile("+Layers");
+    for (const char* variation : {"Soft", "Hard"})
+    {
+        ASSERT_TRUE(layers.getChildFile(variation).createDirectory());
+        ASSERT_TRUE(test::writeAudioFile(layers.getChildFile(variation).getChildFile("Hit.wav"), wav, 1, 500, 44100.0,
+                                         wavMetadata(64, -1, -1)));
+    }
+    ASSERT_TRUE(test::writeAudioFile(sources.getChildFile("&Saw.wav"), wav, 1, 4 * 128, 44100.0,
+                                     wavMetadata(60, 3 * 128, 4 * 128 - 1),
+                                     [](int, int i) { return float(i % 128) / 128.0f - 0.5f; }));
+    ASSERT_TRUE(test::writeAudioFile(sources.getChildFile("&Flat.wav"), wav, 1, 512, 44100.0, wavMetadata(60, -1, -1)));
+
+    Player player;
+    auto& e = player.e;
+    player.useSample(3, 1, kOscSample, "Pack/Strings");
+    player.useSample(4, 2, kOscSample, "Pack/+Layers");
+    player.useSample(5, 3, kOscWavetable, "Pack/&Saw");
+    player.reload();
+    EXPECT_EQ(e.oscillators[3].loadStatus.load(), OS::kLoadMissing) << "sources are for content developers only";
+
+    e.contentDeveloper = true;
+    const test::LogCapture log;
+    player.reload();
+    const auto& folder = e.oscillators[3];
+    ASSERT_EQ(folder.loadStatus.load(), 0);
+    ASSERT_EQ(folder.zoneCounts[0], 2) << "the files of subfolders belong to the same variation";
+    EXPECT_EQ(folder.zones[0].rootKey, 48);
+    EXPECT_EQ(folder.zoneForKey(0, 53), &folder.zones[0]) << "the keyboard is split between the roots";
+    EXPECT_EQ(folder.zoneForKey(0, 54), &folder.zones[1]);
+    EXPECT_EQ(folder.zones[0].data[0][10], 8192) << "0.25 keeps its upper 16 bits";
+    EXPECT_TRUE(folder.zones[1].isStereo());
+    EXPECT_TRUE(folder.zones[1].loops());
+    EXPECT_EQ(folder.zones[1].loopStart, 200);
+    EXPECT_EQ(folder.zones[1].data[0][1000], folder.zones[1].data[0][200]) << "guards after the end repeat the loop";
+
+    const auto& variations = e.oscillators[4];
+    ASSERT_EQ(variations.variationCount, 2) << "one variation per subfolder";
+    EXPECT_EQ(variations.zoneCounts[1], 1);
+    EXPECT_NE(variations.zoneForKey(1, 10), nullptr);
+
+    const auto& table = e.oscillators[5];
+    EXPECT_EQ(table.loadStatus.load(), 0);
+    ASSERT_NE(table.wavetableMain->getWavetable(), nullptr);
+    EXPECT_EQ(table.wavetableOctave->getWavetable(), table.wavetableMain->getWavetable());
+
+    // A wavetable source without a loop says where its cycles are nowhere.
+    player.useSample(5, 3, kOscWavetable, "Pack/&Flat");
+    player.reload();
+    EXPECT_EQ(log.count("No loop point: Can't load \"Pack/&Flat\""), 1);
+    e.contentDeveloper = false;
 }
