@@ -51,12 +51,12 @@ SampleUpdateTask::SampleUpdateTask(OS& e, int n) : engine(e), oscillator(n)
 {
 }
 
-std::uint32_t SampleUpdateTask::step(int counter)
+std::uint32_t SampleUpdateTask::step(int stepCounter)
 {
     if (oscillator < 0 || oscillator >= kNumOscillators)
         return kFinished;
     auto& slot = engine.oscillators[oscillator];
-    switch (counter)
+    switch (stepCounter)
     {
     case 0:
         newSlot = slot;

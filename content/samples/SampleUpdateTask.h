@@ -15,7 +15,7 @@ class SampleUpdateTask : public CoopTask
 public:
     SampleUpdateTask(OS& engine, int oscillator);
 
-    std::uint32_t step(int counter) override;
+    std::uint32_t step(int stepCounter) override;
 
     OS& engine;
     int oscillator;

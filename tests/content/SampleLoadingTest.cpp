@@ -143,6 +143,18 @@ TEST(SampleLoading, ContainerFromTheLibraryFillsTheSlotAndNamesakesShareIt)
     ASSERT_EQ(shared.variationCount, 1);
     EXPECT_EQ(shared.zoneForKey(0, 100), &shared.zones[1]) << "its own key map over its own zones";
     EXPECT_EQ(shared.zones[1].data[0], slot.zones[1].data[0]);
+
+    // One oscillator's sample changed on its own: read and decoded on the calling thread.
+    e.preset.osc[6].type = kOscSample;
+    e.loadOscillatorSample(6, "Pack/Piano");
+    EXPECT_EQ(e.oscillators[6].loadStatus.load(), 0);
+    EXPECT_EQ(e.oscillators[6].audio, slot.audio) << "a loaded namesake is shared";
+    e.releaseOscillatorSample(3);
+    e.releaseOscillatorSample(5);
+    e.preset.osc[7].type = kOscSample;
+    e.loadOscillatorSample(7, "Pack/Piano");
+    ASSERT_EQ(e.oscillators[7].variationCount, 1);
+    EXPECT_EQ(e.oscillators[7].zoneForKey(0, 30)->data[0][5], zones[0].left[5]);
 }
 
 TEST(SampleLoading, WavetableSlotGetsItsFrames)
