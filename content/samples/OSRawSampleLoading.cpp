@@ -4,6 +4,7 @@
 
 #include "content/samples/AudioFileImport.h"
 #include "content/samples/OvsContainerReader.h"
+#include "content/samples/SampleLoadSupport.h"
 #include "content/samples/SampleSlotAudio.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
@@ -12,16 +13,12 @@
 #include <new>
 
 using namespace Tarq;
+using SampleLoad::logError;
 
 namespace
 {
 constexpr int kMaxSourceZones = 128;
 constexpr i64 kMaxSourceFrames = 0xD00000;
-
-void logError(const char* message, const juce::String& name)
-{
-    Logging::logMessage(message + ("\"" + name + "\""), LogLevel::error);
-}
 
 // One audio file as 16-bit samples: integer sources keep their upper 16 bits, floats are clamped.
 struct Source
@@ -188,10 +185,7 @@ bool OS::loadSample_decodeWavFolder(ORVEL_OSCILLATOR& slot, const juce::String& 
     }
     catch (const std::bad_alloc&)
     {
-        freeSampleZones(slot);
-        logError("Out of memory: Can't load ", name);
-        slot.loadStatus = kLoadOutOfMemory;
-        return false;
+        return SampleLoad::failOutOfMemory(slot, name);
     }
     read.file = juce::File();
     read.bytes.reset();
@@ -241,18 +235,6 @@ bool OS::loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
         return false;
     }
     const int frameLength = int(length) - loop.first;
-    if (frameLength < 1 || slot.wavetableMain == nullptr)
-    {
-        slot.loadStatus = kLoadCorrupt;
-        return false;
-    }
-    if (!slot.wavetableMain->loadWavetable(samples.getReadPointer(0), frameLength, int(length) / frameLength))
-    {
-        slot.loadStatus = kLoadCorrupt;
-        return false;
-    }
-    read.memoryUsed += i64(slot.wavetableMain->getWavetableMemorySize());
-    if (slot.wavetableOctave != nullptr)
-        slot.wavetableOctave->setWavetable(slot.wavetableMain->getWavetable());
-    return true;
+    return SampleLoad::installWavetable(slot, read, samples.getReadPointer(0), frameLength,
+                                        frameLength > 0 ? int(length) / frameLength : 0);
 }

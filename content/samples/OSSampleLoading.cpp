@@ -2,6 +2,7 @@
 #include "engine/OS.h"
 
 #include "content/samples/OvsContainerReader.h"
+#include "content/samples/SampleLoadSupport.h"
 #include "content/samples/SampleSlotAudio.h"
 #include "content/samples/UserSampleNames.h"
 #include "foundation/ContentNameCaches.h"
@@ -14,6 +15,7 @@
 #include <new>
 
 using namespace Tarq;
+using SampleLoad::logError;
 
 namespace
 {
@@ -23,11 +25,6 @@ constexpr u32 kContentVersion = 0x050212;
 juce::String quoted(const juce::String& name)
 {
     return "\"" + name + "\"";
-}
-
-void logError(const char* message, const juce::String& name)
-{
-    Logging::logMessage(message + quoted(name), LogLevel::error);
 }
 
 juce::String presetName(const OS& engine)
@@ -279,10 +276,7 @@ bool OS::loadSample_decodeOVS(ORVEL_OSCILLATOR& slot, const juce::String& name, 
     }
     catch (const std::bad_alloc&)
     {
-        freeSampleZones(slot);
-        logError("Out of memory: Can't load ", name);
-        slot.loadStatus = kLoadOutOfMemory;
-        return false;
+        return SampleLoad::failOutOfMemory(slot, name);
     }
     if (result.status == OvsReadStatus::stopped)
     {
@@ -336,15 +330,8 @@ bool OS::loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
             std::vector<float> frames(result.samples.size());
             for (std::size_t i = 0; i < frames.size(); ++i)
                 frames[i] = float(result.samples[i]) / 32768.0f;
-            if (!slot.wavetableMain->loadWavetable(frames.data(), int(result.frameLength), int(result.frameCount)))
-            {
-                slot.loadStatus = kLoadCorrupt;
-                return false;
-            }
-            read.memoryUsed += i64(slot.wavetableMain->getWavetableMemorySize());
-            if (slot.wavetableOctave != nullptr)
-                slot.wavetableOctave->setWavetable(slot.wavetableMain->getWavetable());
-            return true;
+            return SampleLoad::installWavetable(slot, read, frames.data(), int(result.frameLength),
+                                                int(result.frameCount));
         }
         // Without a wavetable generator (the extraction tools) the cycles become one plain zone.
         auto audio = std::make_shared<SampleSlotAudio>();
@@ -366,8 +353,6 @@ bool OS::loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
     }
     catch (const std::bad_alloc&)
     {
-        logError("Out of memory: Can't load ", name);
-        slot.loadStatus = kLoadOutOfMemory;
-        return false;
+        return SampleLoad::failOutOfMemory(slot, name);
     }
 }
