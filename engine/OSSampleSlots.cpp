@@ -4,6 +4,7 @@
 #include "foundation/TextUtilities.h"
 
 #include <algorithm>
+#include <atomic>
 
 using namespace Tarq;
 
@@ -27,7 +28,8 @@ bool OS::prepareOscillatorSample(int n, const char* name)
         {
             // Filled from slot j once its load has finished.
             copyStringZeroed(slot.sampleName, name, ORVEL_OSCILLATOR::kNameSize);
-            sampleLoadProgress += 2;
+            // Loader jobs of earlier slots count on the same counter meanwhile.
+            std::atomic_ref<i32>(sampleLoadProgress).fetch_add(2);
             return false;
         }
     }
@@ -39,7 +41,7 @@ bool OS::prepareOscillatorSample(int n, const char* name)
         ++contentErrorCount;
         return false;
     }
-    ++sampleLoadProgress;
+    std::atomic_ref<i32>(sampleLoadProgress).fetch_add(1);
     return true;
 }
 

@@ -138,7 +138,7 @@ bool OS::loadSample_decodeWavFolder(ORVEL_OSCILLATOR& slot, const juce::String& 
     if (!any)
         return false;
 
-    copyStringZeroed(slot.sampleName, name.toRawUTF8(), ORVEL_OSCILLATOR::kNameSize);
+    SampleLoad::setSlotName(slot, name);
     read.memoryUsed = 0;
     try
     {

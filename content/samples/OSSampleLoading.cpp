@@ -11,6 +11,7 @@
 #include "foundation/SampleNameCache.h"
 #include "foundation/TextUtilities.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -156,7 +157,15 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
         return false;
     }
     juce::FileInputStream in(container);
-    if (!in.openedOk() || in.read(read.bytes.getData(), int(size)) != int(size))
+    bool complete = in.openedOk();
+    // Read in pieces: a stream read takes an int count.
+    for (i64 at = 0; complete && at < size;)
+    {
+        const int piece = int(std::min<i64>(size - at, i64(1) << 30));
+        complete = in.read(static_cast<char*>(read.bytes.getData()) + at, piece) == piece;
+        at += piece;
+    }
+    if (!complete)
     {
         read.bytes.reset();
         return missing(true);
@@ -214,7 +223,7 @@ bool OS::loadSample_decodeOVS(ORVEL_OSCILLATOR& slot, const juce::String& name, 
         slot.loadStatus = kLoadMissing;
         return false;
     }
-    copyStringZeroed(slot.sampleName, name.toRawUTF8(), ORVEL_OSCILLATOR::kNameSize);
+    SampleLoad::setSlotName(slot, name);
     read.memoryUsed = 0;
 
     OvsReadOptions options;

@@ -2,6 +2,9 @@
 
 #include "engine/OS.h"
 #include "foundation/Logging.h"
+#include "foundation/TextUtilities.h"
+
+#include <cstring>
 
 // Pieces every sample-slot loading route shares: its messages and how it gives up or hands over frames.
 namespace Tarq::SampleLoad
@@ -10,6 +13,13 @@ namespace Tarq::SampleLoad
 inline void logError(const char* message, const juce::String& name)
 {
     Logging::logMessage(message + ("\"" + name + "\""), LogLevel::error);
+}
+
+// The applying thread compares the names of earlier slots while their jobs run: written only on change.
+inline void setSlotName(ORVEL_OSCILLATOR& slot, const juce::String& name)
+{
+    if (std::strncmp(slot.sampleName, name.toRawUTF8(), ORVEL_OSCILLATOR::kNameSize) != 0)
+        copyStringZeroed(slot.sampleName, name.toRawUTF8(), ORVEL_OSCILLATOR::kNameSize);
 }
 
 inline bool failOutOfMemory(ORVEL_OSCILLATOR& slot, const juce::String& name)

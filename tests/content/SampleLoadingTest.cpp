@@ -421,3 +421,44 @@ TEST(SampleLoading, ContentDevelopersPlayUncompiledFoldersAndWavetables)
     EXPECT_EQ(log.count("No loop point: Can't load \"Pack/&Flat\""), 1);
     e.contentDeveloper = false;
 }
+
+#include "content/samples/UserSampleNames.h"
+
+namespace
+{
+// Stands in for the user-sample model, which parses ".sample" files.
+struct UserFiles : OS::UserSampleSource
+{
+    bool loadUserSample(OS&, ORVEL_OSCILLATOR& slot, const juce::File& file, const OS::StopTest&) override
+    {
+        loaded.add(file.getFileName());
+        slot.loadStatus = 0;
+        return true;
+    }
+    bool loadUserWavetable(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
+    int rebuildSlot(OS&, int, ORVEL_OSCILLATOR&) override { return 0; }
+    juce::StringArray loaded;
+};
+} // namespace
+
+TEST(SampleLoading, UserSamplesGoToTheUserSampleModel)
+{
+    Library library;
+    Player player;
+    auto& e = player.e;
+    const auto file = OSHelpers::Samples::getUserSampleFile("User Samples/Kick");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText("{}"));
+    EXPECT_EQ(file.getParentDirectory().getParentDirectory().getFileName(), "User Samples");
+    player.useSample(3, 1, kOscSample, "user samples/Kick");
+    player.reload();
+    EXPECT_EQ(e.oscillators[3].loadStatus.load(), OS::kLoadMissing) << "no model to read it with";
+
+    UserFiles model;
+    e.userSamples = &model;
+    player.reload();
+    e.userSamples = nullptr;
+    EXPECT_EQ(model.loaded, juce::StringArray("Kick.sample"));
+    EXPECT_EQ(e.oscillators[3].loadStatus.load(), 0);
+    EXPECT_FALSE(OSHelpers::Samples::userSampleExists("/Kick"));
+}
