@@ -39,6 +39,13 @@ bool isInside(const juce::File& file, const juce::File& folder)
     return folder != juce::File() && file.isAChildOf(folder);
 }
 
+// Nothing here reads ".sample" files without the user-sample model.
+void missingUserSampleModel(ORVEL_OSCILLATOR& slot, const juce::String& name)
+{
+    logError("Missing: Can't load ", name);
+    slot.loadStatus = OS::kLoadMissing;
+}
+
 // Zone-playing generators of the slot, in the slot's order of kinds.
 bool playsZones(const ORVEL_OSCILLATOR& slot)
 {
@@ -188,7 +195,7 @@ void OS::decodeSampleSlot(int n, const juce::String& name, const StopTest& shoul
             if (userSamples != nullptr)
                 userSamples->loadUserSample(*this, slot, read.file, shouldStop);
             else
-                slot.loadStatus = kLoadMissing;
+                missingUserSampleModel(slot, name);
         }
         else if (read.file.isDirectory())
             loadSample_decodeWavFolder(slot, name, shouldStop);
@@ -202,7 +209,7 @@ void OS::decodeSampleSlot(int n, const juce::String& name, const StopTest& shoul
             if (userSamples != nullptr)
                 userSamples->loadUserWavetable(*this, slot, read.file, shouldStop);
             else
-                slot.loadStatus = kLoadMissing;
+                missingUserSampleModel(slot, name);
         }
         else if (read.file.existsAsFile())
             loadSample_decodeWavWavetable(slot, name, shouldStop);

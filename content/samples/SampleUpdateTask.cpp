@@ -3,6 +3,7 @@
 #include "engine/OS.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 using namespace Tarq;
@@ -59,11 +60,15 @@ std::uint32_t SampleUpdateTask::step(int stepCounter)
     switch (stepCounter)
     {
     case 0:
+        std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
         newSlot = slot;
         result = engine.userSamples != nullptr ? engine.userSamples->rebuildSlot(engine, oscillator, newSlot) : 0;
         return kAudioThread;
     case 1:
     {
+        // A preset load in between gave the slot another sample: the rebuild is stale and is only freed.
+        if (std::strncmp(slot.sampleName, rebuiltFrom, sizeof(rebuiltFrom)) != 0)
+            return kMessageThread;
         for (const auto& s : engine.oscillators)
             setFastPath(s, true);
         // Swapped, not copied: the audio thread neither allocates nor frees, and the old zones and audio

@@ -24,6 +24,9 @@ public:
     // is never the audio thread.
     ORVEL_OSCILLATOR newSlot;
     ORVEL_OSCILLATOR oldSlot;
+
+private:
+    char rebuiltFrom[ORVEL_OSCILLATOR::kNameSize] = {}; // the slot's sample when the rebuild started
 };
 
 namespace OSHelpers

@@ -132,6 +132,16 @@ TEST(SampleUpdate, SharedAudioStaysAndADroppedTaskStillFreesItsOld)
     EXPECT_TRUE(oldAudio.expired()) << "a dropped task frees the audio it swapped out";
     EXPECT_FALSE(built.expired()) << "the slot plays the rebuilt audio";
 
+    // A preset load between the rebuild and the swap gave the slot another sample.
+    {
+        SampleUpdateTask task(u.e, 4);
+        task.step(0);
+        std::strcpy(slot.sampleName, "Other/Sample");
+        const auto* zones = slot.zones.data();
+        task.step(1);
+        EXPECT_EQ(slot.zones.data(), zones) << "a stale rebuild is not swapped in";
+    }
+
     // Nothing to follow: no zone-playing or wavetable generator, or no oscillator at all.
     const auto calls = u.rebuilder.calls;
     OSHelpers::Samples::updateSampleSlot(u.e, -1);
