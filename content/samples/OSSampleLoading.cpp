@@ -46,7 +46,7 @@ void missingUserSampleModel(ORVEL_OSCILLATOR& slot, const juce::String& name)
     slot.loadStatus = OS::kLoadMissing;
 }
 
-// Zone-playing generators of the slot, in the slot's order of kinds.
+// Whether the slot has a generator that plays zones.
 bool playsZones(const ORVEL_OSCILLATOR& slot)
 {
     return slot.sampleMain != nullptr || slot.timestretch != nullptr || slot.cloud != nullptr || slot.grain != nullptr
