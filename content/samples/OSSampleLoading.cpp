@@ -165,12 +165,12 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
     }
     juce::FileInputStream in(container);
     bool complete = in.openedOk();
-    // Read in pieces: a stream read takes an int count.
+    // Read a gigabyte at a time: a stream read takes an int count.
     for (i64 at = 0; complete && at < size;)
     {
-        const int piece = int(std::min<i64>(size - at, i64(1) << 30));
-        complete = in.read(static_cast<char*>(read.bytes.getData()) + at, piece) == piece;
-        at += piece;
+        const int count = int(std::min<i64>(size - at, i64(1) << 30));
+        complete = in.read(static_cast<char*>(read.bytes.getData()) + at, count) == count;
+        at += count;
     }
     if (!complete)
     {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-// Pieces every sample-slot loading route shares: its messages and how it gives up or hands over frames.
+// What every sample-slot loading route shares: its messages and how it gives up or hands over frames.
 namespace Tarq::SampleLoad
 {
 // The loading messages end with the stored name in double quotes.
