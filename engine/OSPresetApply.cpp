@@ -414,7 +414,8 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
             // Waits without spinning; a stop request of the preset thread cancels what has not finished.
             while (pool.getNumJobs() > 0)
             {
-                if ((applying != nullptr && applying->threadShouldExit()) || (sampleLoadCancelled && sampleLoadCancelled()))
+                const bool stop = applying != nullptr && applying->threadShouldExit();
+                if (stop || (sampleLoadCancelled && sampleLoadCancelled()))
                 {
                     pool.removeAllJobs(true, -1);
                     break;

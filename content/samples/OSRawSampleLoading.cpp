@@ -36,18 +36,18 @@ struct Source
 bool readSource(juce::AudioFormatManager& formats, const juce::File& file, Source& out)
 {
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->lengthInSamples < 1
-        || reader->lengthInSamples > kMaxSourceFrames || reader->sampleRate < 1.0)
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->lengthInSamples < 1 ||
+        reader->lengthInSamples > kMaxSourceFrames || reader->sampleRate < 1.0)
         return false;
     out.channels = int(reader->numChannels);
     out.length = reader->lengthInSamples;
     out.rate = u32(reader->sampleRate);
     std::vector<int> left(size_t(out.length)), right(out.channels == 2 ? size_t(out.length) : 0);
     int* destinations[2] = {left.data(), out.channels == 2 ? right.data() : nullptr};
-    if (!reader->read(destinations, out.channels, 0, int(out.length), false))
-        return false;
+    if (!reader->read(destinations, out.channels, 0, int(out.length), false)) return false;
     out.samples.resize(size_t(out.length) * size_t(out.channels));
-    auto convert = [&](const std::vector<int>& from, i16* to) {
+    auto convert = [&](const std::vector<int>& from, i16* to)
+    {
         for (size_t i = 0; i < from.size(); ++i)
         {
             if (reader->usesFloatingPointData)
@@ -61,11 +61,9 @@ bool readSource(juce::AudioFormatManager& formats, const juce::File& file, Sourc
         }
     };
     convert(left, out.samples.data());
-    if (out.channels == 2)
-        convert(right, out.samples.data() + out.length);
+    if (out.channels == 2) convert(right, out.samples.data() + out.length);
     const int root = AudioFileImport::rootKeyFromFile(file, formats);
-    if (root >= 0 && root <= 127)
-        out.root = root;
+    if (root >= 0 && root <= 127) out.root = root;
     const auto loop = AudioFileImport::readLoopFromMetadata(file);
     if (loop != AudioFileImport::kNoLoop && loop.first >= 0 && loop.first < out.length)
     {
@@ -86,8 +84,7 @@ std::vector<Source> collectSources(juce::AudioFormatManager& formats, const juce
     std::vector<Source> sources;
     for (const auto& file : files)
     {
-        if (int(sources.size()) == kMaxSourceZones)
-            break;
+        if (int(sources.size()) == kMaxSourceZones) break;
         Source source;
         if (readSource(formats, file, source))
             sources.push_back(std::move(source));
@@ -98,9 +95,10 @@ std::vector<Source> collectSources(juce::AudioFormatManager& formats, const juce
     for (size_t z = 0; z < sources.size(); ++z)
     {
         sources[z].lowKey = z == 0 ? 0 : u8(sources[z - 1].highKey + 1);
-        sources[z].highKey = z + 1 == sources.size()
-                                 ? 127
-                                 : u8(std::clamp(sources[z].root + (sources[z + 1].root - sources[z].root - 1) / 2, 0, 127));
+        sources[z].highKey =
+            z + 1 == sources.size()
+                ? 127
+                : u8(std::clamp(sources[z].root + (sources[z + 1].root - sources[z].root - 1) / 2, 0, 127));
     }
     return sources;
 }
@@ -109,16 +107,14 @@ std::vector<Source> collectSources(juce::AudioFormatManager& formats, const juce
 bool OS::loadSample_decodeWavFolder(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop)
 {
     auto& read = sampleReads[juce::jlimit(0, kNumOscillators - 1, int(slot.oscillatorIndex))];
-    if (!read.rawSource || !contentDeveloper)
-        return false;
+    if (!read.rawSource || !contentDeveloper) return false;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     juce::Array<juce::File> folders;
     if (name.contains("/+"))
     {
         for (const auto& entry : juce::RangedDirectoryIterator(read.file, false, "*", juce::File::findDirectories))
-            if (!entry.getFile().getFileName().startsWithChar('.'))
-                folders.add(entry.getFile());
+            if (!entry.getFile().getFileName().startsWithChar('.')) folders.add(entry.getFile());
     }
     else
         folders.add(read.file);
@@ -135,8 +131,7 @@ bool OS::loadSample_decodeWavFolder(ORVEL_OSCILLATOR& slot, const juce::String& 
         variations.push_back(collectSources(formats, folder));
         any = any || !variations.back().empty();
     }
-    if (!any)
-        return false;
+    if (!any) return false;
 
     SampleLoad::setSlotName(slot, name);
     read.memoryUsed = 0;
@@ -197,8 +192,7 @@ bool OS::loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
     auto& read = sampleReads[juce::jlimit(0, kNumOscillators - 1, int(slot.oscillatorIndex))];
     const juce::ScopeGuard release{[&read] { read.bytes.reset(); }};
     // Uncompiled sources are for content developers only.
-    if (!read.rawSource || !contentDeveloper)
-        return false;
+    if (!read.rawSource || !contentDeveloper) return false;
     read.memoryUsed = 0;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();

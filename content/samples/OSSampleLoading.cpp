@@ -49,8 +49,8 @@ void missingUserSampleModel(ORVEL_OSCILLATOR& slot, const juce::String& name)
 // Whether the slot has a generator that plays zones.
 bool playsZones(const ORVEL_OSCILLATOR& slot)
 {
-    return slot.sampleMain != nullptr || slot.timestretch != nullptr || slot.cloud != nullptr || slot.grain != nullptr
-           || slot.retroMain != nullptr;
+    return slot.sampleMain != nullptr || slot.timestretch != nullptr || slot.cloud != nullptr ||
+           slot.grain != nullptr || slot.retroMain != nullptr;
 }
 } // namespace
 
@@ -76,9 +76,9 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
     const int n = juce::jlimit(0, kNumOscillators - 1, int(slot.oscillatorIndex));
     auto& read = sampleReads[n];
     read = SampleRead();
-    auto missing = [&](bool log) {
-        if (log)
-            logError("Missing: Can't load ", name);
+    auto missing = [&](bool log)
+    {
+        if (log) logError("Missing: Can't load ", name);
         slot.loadStatus = kLoadMissing;
         read.missingName = name;
         return false;
@@ -86,39 +86,33 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
     // Names come from presets: nothing may lead out of the content folders.
     if (!isSafeSampleName(name.toRawUTF8()))
     {
-        Logging::logMessage("Refused sample name " + quoted(name) + ": it leaves the content folders",
-                            LogLevel::error);
+        Logging::logMessage("Refused sample name " + quoted(name) + ": it leaves the content folders", LogLevel::error);
         return missing(false);
     }
 
     if (OSHelpers::Samples::userSampleExists(name))
     {
         const auto file = OSHelpers::Samples::getUserSampleFile(name);
-        if (!file.existsAsFile())
-            return missing(false);
+        if (!file.existsAsFile()) return missing(false);
         read.file = file;
         slot.loadStatus = 0;
         return true;
     }
 
     const int slash = name.indexOfChar('/');
-    if (slash <= 0 || samplesFolder == juce::File())
-        return missing(true);
+    if (slash <= 0 || samplesFolder == juce::File()) return missing(true);
     const auto folderPart = name.substring(0, slash);
     const auto samplePart = name.substring(slash + 1);
     juce::String folder;
     for (const auto& installed : expansionNames->getFiles())
-        if (installed.equalsIgnoreCase(folderPart))
-            folder = installed;
+        if (installed.equalsIgnoreCase(folderPart)) folder = installed;
     if (folder.isEmpty())
     {
         // Installed after the folder list was made.
         for (const auto& entry : juce::RangedDirectoryIterator(samplesFolder, false, "*", juce::File::findDirectories))
-            if (entry.getFile().getFileName().equalsIgnoreCase(folderPart))
-                folder = entry.getFile().getFileName();
+            if (entry.getFile().getFileName().equalsIgnoreCase(folderPart)) folder = entry.getFile().getFileName();
     }
-    if (folder.isEmpty())
-        return missing(true);
+    if (folder.isEmpty()) return missing(true);
     const auto rewritten = folder + "/" + samplePart;
 
     if (developer)
@@ -145,12 +139,11 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
     const auto stored = sampleNames->resolveFileCase(samplesFolder, folder, container);
     if (stored.getFullPathName() != container.getFullPathName())
     {
-        Logging::logMessage("Sample name is stored with wrong case: " + presetName(*this) + " " + name,
-                            LogLevel::warn);
+        Logging::logMessage("Sample name is stored with wrong case: " + presetName(*this) + " " + name, LogLevel::warn);
         container = stored;
     }
-    if (!isInside(container, samplesFolder) || !container.existsAsFile()
-        || container.getSize() < i64(OvsFormat::kMinimumFileSize))
+    if (!isInside(container, samplesFolder) || !container.existsAsFile() ||
+        container.getSize() < i64(OvsFormat::kMinimumFileSize))
         return missing(true);
     const auto size = container.getSize();
     try
@@ -183,8 +176,7 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
 
 void OS::decodeSampleSlot(int n, const juce::String& name, const StopTest& shouldStop)
 {
-    if (n < 0 || n >= kNumOscillators)
-        return;
+    if (n < 0 || n >= kNumOscillators) return;
     auto& slot = oscillators[n];
     auto& read = sampleReads[n];
     const bool userFile = read.file.hasFileExtension(".sample");
@@ -278,10 +270,12 @@ bool OS::loadSample_decodeOVS(ORVEL_OSCILLATOR& slot, const juce::String& name, 
         for (std::size_t v = 0; v < variations.size(); ++v)
         {
             const auto& variation = variations[v];
-            const std::size_t count = std::min<std::size_t>(variation.records.size(), ORVEL_OSCILLATOR::kZonesPerVariation);
+            const std::size_t count =
+                std::min<std::size_t>(variation.records.size(), ORVEL_OSCILLATOR::kZonesPerVariation);
             slot.zoneCounts[v] = i32(count);
             for (std::size_t z = 0; z < count; ++z)
-                slot.zones[v * ORVEL_OSCILLATOR::kZonesPerVariation + z] = OvsContainerReader::makeSampleZone(variation, z);
+                slot.zones[v * ORVEL_OSCILLATOR::kZonesPerVariation + z] =
+                    OvsContainerReader::makeSampleZone(variation, z);
             read.memoryUsed += i64(variation.audio.size() * sizeof(i16));
         }
         // Moving the vectors keeps the addresses the zones point at.
@@ -327,8 +321,7 @@ bool OS::loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
     }
     if (result.status != OvsReadStatus::ok)
     {
-        if (result.status == OvsReadStatus::blockOutsideFile)
-            logError("Corrupt: Can't load ", name);
+        if (result.status == OvsReadStatus::blockOutsideFile) logError("Corrupt: Can't load ", name);
         slot.loadStatus = result.status == OvsReadStatus::tooShort ? kLoadMissing : kLoadCorrupt;
         return false;
     }
@@ -337,8 +330,7 @@ bool OS::loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
         logError("Loading stopped: ", name);
         return false;
     }
-    if (result.samples.empty())
-        return true;
+    if (result.samples.empty()) return true;
     try
     {
         if (slot.wavetableMain != nullptr)

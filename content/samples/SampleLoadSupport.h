@@ -34,14 +34,14 @@ inline bool failOutOfMemory(ORVEL_OSCILLATOR& slot, const juce::String& name)
 inline bool installWavetable(ORVEL_OSCILLATOR& slot, OS::SampleRead& read, const float* data, int frameLength,
                              int frameCount)
 {
-    if (slot.wavetableMain == nullptr || frameLength < 1 || !slot.wavetableMain->loadWavetable(data, frameLength, frameCount))
+    if (slot.wavetableMain == nullptr || frameLength < 1 ||
+        !slot.wavetableMain->loadWavetable(data, frameLength, frameCount))
     {
         slot.loadStatus = OS::kLoadCorrupt;
         return false;
     }
     read.memoryUsed += i64(slot.wavetableMain->getWavetableMemorySize());
-    if (slot.wavetableOctave != nullptr)
-        slot.wavetableOctave->setWavetable(slot.wavetableMain->getWavetable());
+    if (slot.wavetableOctave != nullptr) slot.wavetableOctave->setWavetable(slot.wavetableMain->getWavetable());
     return true;
 }
 } // namespace Tarq::SampleLoad

@@ -4,7 +4,7 @@ namespace
 {
 class Loaders final : public OS::SampleLoaderSource
 {
-public:
+  public:
     std::unique_ptr<juce::ThreadPoolJob> createLoader(OS& engine, int slot, const juce::String& name) override
     {
         return std::make_unique<SampleLoader>(engine, slot, name);
@@ -42,7 +42,8 @@ OS::SampleLoaderSource& SampleLoader::source()
 void SampleLoader::install(OS& engine)
 {
     engine.sampleLoaders = &source();
-    engine.readSampleFile = [&engine](ORVEL_OSCILLATOR& slot, const char* name) {
+    engine.readSampleFile = [&engine](ORVEL_OSCILLATOR& slot, const char* name)
+    {
         const auto text = juce::String::fromUTF8(name, int(strnlen(name, ORVEL_OSCILLATOR::kNameSize)));
         return engine.loadSample_readFile(slot, text, engine.contentDeveloper);
     };

@@ -7,7 +7,7 @@
 // One slot's decoding job on the preset's sample pool: decodes what the applying thread read for the slot.
 class SampleLoader : public juce::ThreadPoolJob
 {
-public:
+  public:
     SampleLoader(OS& engine, int oscillator, const juce::String& storedName);
 
     JobStatus runJob() override;
@@ -17,7 +17,7 @@ public:
     // Makes the engine read and decode its sample slots with these loaders.
     static void install(OS& engine);
 
-private:
+  private:
     OS& engine;
     int oscillator;
     juce::String name;

@@ -26,16 +26,11 @@ void swapSampleData(ORVEL_OSCILLATOR& a, ORVEL_OSCILLATOR& b) noexcept
 // The slot's first kind of zone-playing generator with its second instance, where the kind has one.
 std::pair<SampleGeneratorBase*, SampleGeneratorBase*> zoneGenerators(const ORVEL_OSCILLATOR& slot) noexcept
 {
-    if (slot.sampleMain != nullptr)
-        return {slot.sampleMain.get(), slot.sampleOctave.get()};
-    if (slot.timestretch != nullptr)
-        return {slot.timestretch.get(), nullptr};
-    if (slot.cloud != nullptr)
-        return {slot.cloud.get(), nullptr};
-    if (slot.grain != nullptr)
-        return {slot.grain.get(), nullptr};
-    if (slot.retroMain != nullptr)
-        return {slot.retroMain.get(), slot.retroSecond.get()};
+    if (slot.sampleMain != nullptr) return {slot.sampleMain.get(), slot.sampleOctave.get()};
+    if (slot.timestretch != nullptr) return {slot.timestretch.get(), nullptr};
+    if (slot.cloud != nullptr) return {slot.cloud.get(), nullptr};
+    if (slot.grain != nullptr) return {slot.grain.get(), nullptr};
+    if (slot.retroMain != nullptr) return {slot.retroMain.get(), slot.retroSecond.get()};
     return {nullptr, nullptr};
 }
 
@@ -43,19 +38,15 @@ void setFastPath(const ORVEL_OSCILLATOR& slot, bool on) noexcept
 {
     const auto [first, second] = zoneGenerators(slot);
     for (auto* g : {first, second})
-        if (g != nullptr)
-            g->fixedZones = on;
+        if (g != nullptr) g->fixedZones = on;
 }
 } // namespace
 
-SampleUpdateTask::SampleUpdateTask(OS& e, int n) : engine(e), oscillator(n)
-{
-}
+SampleUpdateTask::SampleUpdateTask(OS& e, int n) : engine(e), oscillator(n) {}
 
 std::uint32_t SampleUpdateTask::step(int stepCounter)
 {
-    if (oscillator < 0 || oscillator >= kNumOscillators)
-        return kFinished;
+    if (oscillator < 0 || oscillator >= kNumOscillators) return kFinished;
     auto& slot = engine.oscillators[oscillator];
     switch (stepCounter)
     {
@@ -67,8 +58,7 @@ std::uint32_t SampleUpdateTask::step(int stepCounter)
     case 1:
     {
         // A preset load in between gave the slot another sample: the rebuild is stale and is only freed.
-        if (std::strncmp(slot.sampleName, rebuiltFrom, sizeof(rebuiltFrom)) != 0)
-            return kMessageThread;
+        if (std::strncmp(slot.sampleName, rebuiltFrom, sizeof(rebuiltFrom)) != 0) return kMessageThread;
         for (const auto& s : engine.oscillators)
             setFastPath(s, true);
         // Swapped, not copied: the audio thread neither allocates nor frees, and the old zones and audio
@@ -109,11 +99,9 @@ namespace Samples
 {
 void updateSampleSlot(OS& engine, int oscillator)
 {
-    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators)
-        return;
+    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
     const auto& slot = engine.oscillators[oscillator];
-    if (zoneGenerators(slot).first == nullptr && slot.wavetableMain == nullptr)
-        return;
+    if (zoneGenerators(slot).first == nullptr && slot.wavetableMain == nullptr) return;
     queueCoopTask(engine, std::make_unique<SampleUpdateTask>(engine, oscillator), true);
 }
 } // namespace Samples

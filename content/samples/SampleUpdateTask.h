@@ -12,7 +12,7 @@ class OS;
 // released on the message thread afterwards.
 class SampleUpdateTask : public CoopTask
 {
-public:
+  public:
     SampleUpdateTask(OS& engine, int oscillator);
 
     std::uint32_t step(int stepCounter) override;
@@ -25,7 +25,7 @@ public:
     ORVEL_OSCILLATOR newSlot;
     ORVEL_OSCILLATOR oldSlot;
 
-private:
+  private:
     char rebuiltFrom[ORVEL_OSCILLATOR::kNameSize] = {}; // the slot's sample when the rebuild started
 };
 

@@ -25,8 +25,7 @@ juce::File getSampleFolder(const juce::String& library)
     if (library.equalsIgnoreCase("User Samples"))
     {
         auto root = Tarq::getUserFolder();
-        if (root == juce::File())
-            root = Tarq::Paths::contentRootFolder();
+        if (root == juce::File()) root = Tarq::Paths::contentRootFolder();
         return root.getChildFile("User Samples");
     }
     const auto factory = Tarq::getLibraryFolder();
@@ -42,8 +41,7 @@ juce::File getUserSampleFile(const juce::String& sampleName)
 
 bool userSampleExists(const juce::String& sampleName)
 {
-    if (libraryPart(sampleName).isEmpty() || samplePart(sampleName).isEmpty())
-        return false;
+    if (libraryPart(sampleName).isEmpty() || samplePart(sampleName).isEmpty()) return false;
     const auto file = getUserSampleFile(sampleName);
     return file != juce::File() && file.existsAsFile();
 }

@@ -20,8 +20,7 @@ namespace
 {
 constexpr u32 kVersion = 0x050212;
 
-template <size_t N>
-void setText(char (&field)[N], const char* value)
+template <size_t N> void setText(char (&field)[N], const char* value)
 {
     copyStringZeroed(field, value, i32(N));
 }
@@ -38,7 +37,8 @@ struct Library
         pack.createDirectory();
         const auto root = Paths::contentRootFolder();
         root.createDirectory();
-        root.getChildFile("settings.json").replaceWithText("{\"library_folder\": \"" + folder.getFullPathName() + "\"}");
+        root.getChildFile("settings.json")
+            .replaceWithText("{\"library_folder\": \"" + folder.getFullPathName() + "\"}");
     }
 
     std::vector<u8> write(const juce::String& name, const std::vector<u8>& bytes) const
@@ -163,7 +163,8 @@ TEST(SampleLoading, WavetableSlotGetsItsFrames)
     constexpr u32 frame = 256, frames = 4;
     auto zone = test::makeTestZone(frame * frames, false, 60, 0, 127, frame * (frames - 1));
     zone.record.flags = OvsZoneRecord::kLoop | OvsZoneRecord::kWavetable;
-    library.write("&Glass", OvsContainerWriter::writeWavetable(kVersion, "Pack/&Glass", {zone.record, zone.left.data()}));
+    library.write("&Glass",
+                  OvsContainerWriter::writeWavetable(kVersion, "Pack/&Glass", {zone.record, zone.left.data()}));
     Player player;
     player.useSample(3, 1, kOscWavetable, "Pack/&Glass");
     player.reload();
@@ -182,7 +183,8 @@ TEST(SampleLoading, MissingDamagedAndTruncatedFilesFailClearlyAndSilently)
     Library library;
     // Records are masked with the sample's name: each file is written for its own.
     const auto good = [](const char* name) {
-        return OvsContainerWriter::writeContainer(kVersion, juce::String("Pack/") + name, {test::writerZones(twoZones())});
+        return OvsContainerWriter::writeContainer(kVersion, juce::String("Pack/") + name,
+                                                  {test::writerZones(twoZones())});
     };
     library.write("Short", std::vector<u8>(31, 7));
     const auto cut = good("Cut");
@@ -201,12 +203,12 @@ TEST(SampleLoading, MissingDamagedAndTruncatedFilesFailClearlyAndSilently)
         i32 status;
         const char* log;
     };
-    for (const auto& c : {Case{"Pack/Nothing", OS::kLoadMissing, "Missing: Can't load \"Pack/Nothing\""},
-                          Case{"Elsewhere/Piano", OS::kLoadMissing, "Missing: Can't load \"Elsewhere/Piano\""},
-                          Case{"Pack/Short", OS::kLoadMissing, "Missing: Can't load \"Pack/Short\""},
-                          Case{"Pack/Cut", OS::kLoadCorrupt, "Corrupt: Can't load \"Pack/Cut\""},
-                          Case{"Pack/Damaged", OS::kLoadCorrupt, nullptr},
-                          Case{"Pack/Large", OS::kLoadCorrupt, nullptr}})
+    for (const auto& c :
+         {Case{"Pack/Nothing", OS::kLoadMissing, "Missing: Can't load \"Pack/Nothing\""},
+          Case{"Elsewhere/Piano", OS::kLoadMissing, "Missing: Can't load \"Elsewhere/Piano\""},
+          Case{"Pack/Short", OS::kLoadMissing, "Missing: Can't load \"Pack/Short\""},
+          Case{"Pack/Cut", OS::kLoadCorrupt, "Corrupt: Can't load \"Pack/Cut\""},
+          Case{"Pack/Damaged", OS::kLoadCorrupt, nullptr}, Case{"Pack/Large", OS::kLoadCorrupt, nullptr}})
     {
         SCOPED_TRACE(c.name);
         Player player;
@@ -289,7 +291,8 @@ TEST(SampleLoading, RenderingWhileTheLoaderRunsAllocatesNothing)
     Player player;
     auto& e = player.e;
     player.useSample(3, 1, kOscSample, "Pack/Big");
-    const auto blob = [&] {
+    const auto blob = [&]
+    {
         void* data = nullptr;
         const i32 size = e.getChunk(&data, false);
         return std::vector<u8>(static_cast<const u8*>(data), static_cast<const u8*>(data) + size);
@@ -303,16 +306,19 @@ TEST(SampleLoading, RenderingWhileTheLoaderRunsAllocatesNothing)
     // The applying thread holds on inside its wait for the jobs until enough blocks were rendered.
     std::atomic<int> rendered{0};
     std::atomic<bool> waiting{false}, done{false};
-    e.sampleLoadCancelled = [&] {
+    e.sampleLoadCancelled = [&]
+    {
         waiting = true;
         while (rendered.load() < 20)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     };
-    std::thread loader([&] {
-        e.setChunk(blob.data(), i32(blob.size()), false);
-        done = true;
-    });
+    std::thread loader(
+        [&]
+        {
+            e.setChunk(blob.data(), i32(blob.size()), false);
+            done = true;
+        });
     long allocations = 0;
     float peak = 0.0f;
     int blocksWhileLoading = 0;
@@ -367,7 +373,8 @@ TEST(SampleLoading, ContentDevelopersPlayUncompiledFoldersAndWavetables)
     const auto sources = library.pack.getChildFile("wav");
     const auto strings = sources.getChildFile("Strings");
     ASSERT_TRUE(strings.getChildFile("low").createDirectory());
-    ASSERT_TRUE(test::writeAudioFile(strings.getChildFile("Str 60.wav"), wav, 2, 1000, 44100.0, wavMetadata(60, 200, 999)));
+    ASSERT_TRUE(
+        test::writeAudioFile(strings.getChildFile("Str 60.wav"), wav, 2, 1000, 44100.0, wavMetadata(60, 200, 999)));
     ASSERT_TRUE(test::writeAudioFile(strings.getChildFile("low").getChildFile("Str 48.wav"), wav, 1, 800, 44100.0,
                                      wavMetadata(48, -1, -1), [](int, int) { return 0.25f; }));
     const auto layers = sources.getChildFile("+Layers");

@@ -83,11 +83,13 @@ TEST(SampleUpdate, SwapOnTheAudioThreadAllocatesAndFreesNothingThenTheOldAudioGo
     EXPECT_EQ(slot.zoneCounts[0], 2) << "the audio thread still plays the old slot";
 
     long allocations = -1;
-    std::thread audio([&] {
-        AllocationCounter counter;
-        u.e.coopQueue.runStep(CoopTask::kAudioThread);
-        allocations = counter.count;
-    });
+    std::thread audio(
+        [&]
+        {
+            AllocationCounter counter;
+            u.e.coopQueue.runStep(CoopTask::kAudioThread);
+            allocations = counter.count;
+        });
     audio.join();
     EXPECT_EQ(allocations, 0);
     ASSERT_EQ(slot.zoneCounts[0], 3);
