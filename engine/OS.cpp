@@ -2,6 +2,7 @@
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
+#include "content/samples/SampleLoader.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
 #include "engine/MidiLearnJson.h"
@@ -59,6 +60,7 @@ OS::OS(OrvelAudioProcessor& p)
     setPresetDefaults(preset);
     setInstanceDefaults(instance);
     pendingNotes.reserve(128);
+    SampleLoader::install(*this);
     watchdog.startThread(juce::Thread::Priority::background);
 
     const juce::ScopedLock construction(engineSetupLock());

@@ -451,6 +451,53 @@ public:
     // Counts the sample pools made (one per preset that has content to load).
     Tarq::i32 samplePoolsCreated = 0;
 
+    // ---- Sample loading (content/samples/OSSampleLoading.cpp) ----
+    // Load statuses of a slot besides 0 (ok).
+    static constexpr Tarq::i32 kLoadOutOfMemory = 3, kLoadMissing = 5, kLoadCorrupt = 6;
+    // What the applying thread read for one slot, for its loader job: a file, or a container's bytes
+    // followed by one zero byte.
+    struct SampleRead
+    {
+        juce::File file;
+        juce::MemoryBlock bytes;
+        bool rawSource = false;
+        Tarq::i64 memoryUsed = 0;
+        juce::String missingName;
+    };
+    SampleRead sampleReads[Tarq::kNumOscillators];
+    // The current user may load the uncompiled sources of content folders.
+    bool contentDeveloper = false;
+    using StopTest = std::function<bool()>;
+    // Resolves a stored sample name to a file and reads it for the slot (slot.oscillatorIndex set).
+    bool loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, bool developer);
+    // The loader job's work: decodes what was read for the slot by the kind of its generators.
+    void decodeSampleSlot(int slot, const juce::String& name, const StopTest& shouldStop);
+    bool loadSample_decodeOVS(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
+    bool loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
+    bool loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
+    // An uncompiled folder of audio files; "/+" in the name makes each subfolder a variation.
+    bool loadSample_decodeWavFolder(ORVEL_OSCILLATOR& slot, const juce::String& name, const StopTest& shouldStop);
+    // Empties zones, counts, key map and audio of the slot; the generators stay.
+    static void freeSampleZones(ORVEL_OSCILLATOR& slot);
+    // "OSC" followed by the installed sample content folders.
+    juce::StringArray getSampleFolderList() const;
+
+    // What the user-sample model provides: it parses ".sample" files and rebuilds slots from its edits.
+    class UserSampleSource
+    {
+    public:
+        virtual ~UserSampleSource() = default;
+        // Fill the slot from the file; false with the slot's status set (or left for a stop) on failure.
+        virtual bool loadUserSample(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file,
+                                    const StopTest& shouldStop) = 0;
+        virtual bool loadUserWavetable(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file,
+                                       const StopTest& shouldStop) = 0;
+        // Message thread: builds `destination` (a copy of the slot) from the sample editor's model.
+        // 0 nothing built, 1 built, 2 error (status set), 3 a variation without zones.
+        virtual int rebuildSlot(OS& engine, int oscillator, ORVEL_OSCILLATOR& destination) = 0;
+    };
+    UserSampleSource* userSamples = nullptr;
+
     // Per layer: the slots its voices start (ascending) and its key range (255, 255 without a zone).
     struct LayerSounding
     {

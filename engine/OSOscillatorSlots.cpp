@@ -188,6 +188,7 @@ void OS::releaseOscillatorSample(int n)
         slot.audio.reset();
     slot.clear();
     slot.oscillatorIndex = n;
+    sampleReads[n] = SampleRead();
 }
 
 void OS::rebuildOscillatorGenerators(int n)

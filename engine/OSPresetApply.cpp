@@ -403,7 +403,9 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
     {
         if (sampleLoadTotal > 0)
         {
+            // JUCE names the pool's threads "Pool"; each job names its thread "LoadNewSamples".
             juce::ThreadPool pool(juce::SystemStats::getNumCpus(), 0, juce::Thread::Priority::low);
+            auto* applying = juce::Thread::getCurrentThread();
             ++samplePoolsCreated;
             for (int i = 0; i < kNumOscillators; ++i)
                 if (namesContent(text(p.oscNames[i].name)) && oscillators[i].generatorCount() > 0
@@ -413,7 +415,8 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
             // Waits without spinning; a stop request of the preset thread cancels what has not finished.
             while (pool.getNumJobs() > 0)
             {
-                if (sampleLoadCancelled && sampleLoadCancelled())
+                const bool stop = applying != nullptr && applying->threadShouldExit();
+                if (stop || (sampleLoadCancelled && sampleLoadCancelled()))
                 {
                     pool.removeAllJobs(true, -1);
                     break;

@@ -4,6 +4,7 @@
 #include "foundation/TextUtilities.h"
 
 #include <algorithm>
+#include <atomic>
 
 using namespace Tarq;
 
@@ -20,23 +21,27 @@ bool OS::prepareOscillatorSample(int n, const char* name)
     if (n < 0 || n >= kNumOscillators || name == nullptr || !isSafeSampleName(name))
         return false;
     auto& slot = oscillators[n];
+    // Only a slot that holds the name now can lend its data: a released slot has no name.
     for (int j = 0; j < n; ++j)
     {
-        if (!oscillators[j].syntheticGenerator && sameName(currentPreset->oscNames[j].name, name))
+        if (!oscillators[j].syntheticGenerator && sameName(oscillators[j].sampleName, name))
         {
             // Filled from slot j once its load has finished.
             copyStringZeroed(slot.sampleName, name, ORVEL_OSCILLATOR::kNameSize);
-            sampleLoadProgress += 2;
+            // Loader jobs of earlier slots count on the same counter meanwhile.
+            std::atomic_ref<i32>(sampleLoadProgress).fetch_add(2);
             return false;
         }
     }
     slot.oscillatorIndex = n;
+    if (!slot.syntheticGenerator)
+        copyStringZeroed(slot.sampleName, name, ORVEL_OSCILLATOR::kNameSize);
     if (!readSampleFile || !readSampleFile(slot, name))
     {
         ++contentErrorCount;
         return false;
     }
-    ++sampleLoadProgress;
+    std::atomic_ref<i32>(sampleLoadProgress).fetch_add(1);
     return true;
 }
 
@@ -45,12 +50,12 @@ void OS::shareLoadedSamples()
     for (int n = 1; n < kNumOscillators; ++n)
     {
         auto& slot = oscillators[n];
-        if (slot.syntheticGenerator)
+        if (slot.syntheticGenerator || slot.sampleName[0] == 0)
             continue;
         for (int j = 0; j < n; ++j)
         {
             const auto& source = oscillators[j];
-            if (source.syntheticGenerator || !sameName(currentPreset->oscNames[j].name, currentPreset->oscNames[n].name))
+            if (source.syntheticGenerator || !sameName(source.sampleName, slot.sampleName))
                 continue;
             slot.variationCount = source.variationCount;
             slot.variationTable = source.variationTable;

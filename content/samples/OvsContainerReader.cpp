@@ -65,11 +65,7 @@ bool plausibleBlock(std::size_t length, std::size_t samples, bool blockCodec) no
 
 void fillGuards(i16* x, i64 length, const OvsZoneRecord& r) noexcept
 {
-    const bool loops = r.loops() && i64(r.loopStart) + 2 <= length;
-    x[-2] = loops ? x[length - 2] : x[0];
-    x[-1] = loops ? x[length - 1] : x[0];
-    x[length] = loops ? x[r.loopStart] : x[length - 1];
-    x[length + 1] = loops ? x[r.loopStart + 1] : x[length - 1];
+    OvsContainerReader::fillGuardSamples(x, length, r.loops(), i64(r.loopStart));
 }
 
 struct Cursor
@@ -296,6 +292,15 @@ OvsWavetableResult OvsContainerReader::readWavetable(const u8* data, std::size_t
     }
     result.status = OvsReadStatus::ok;
     return result;
+}
+
+void OvsContainerReader::fillGuardSamples(i16* x, i64 length, bool loops, i64 loopStart) noexcept
+{
+    loops = loops && loopStart + 2 <= length;
+    x[-2] = loops ? x[length - 2] : x[0];
+    x[-1] = loops ? x[length - 1] : x[0];
+    x[length] = loops ? x[loopStart] : x[length - 1];
+    x[length + 1] = loops ? x[loopStart + 1] : x[length - 1];
 }
 
 SampleZone OvsContainerReader::makeSampleZone(const OvsVariation& variation, std::size_t zone)

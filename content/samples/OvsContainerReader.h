@@ -88,6 +88,10 @@ class OvsContainerReader
     static OvsReadResult read(const u8* data, std::size_t size, const OvsReadOptions& options);
     static OvsWavetableResult readWavetable(const u8* data, std::size_t size, const OvsReadOptions& options);
 
+    // The two samples before frame 0 and after the last frame: the loop's end and start when the zone
+    // loops, else the first and the last sample repeated. length must be at least 1.
+    static void fillGuardSamples(i16* firstSample, i64 length, bool loops, i64 loopStart) noexcept;
+
     // The loaded zone of one decoded zone; a loop shorter than 2 samples is dropped and logged.
     static SampleZone makeSampleZone(const OvsVariation& variation, std::size_t zone);
 };

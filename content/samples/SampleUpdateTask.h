@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/CoopTaskQueue.h"
+#include "engine/OrvelOscillator.h"
+
+#include <memory>
+
+class OS;
+
+// Brings an oscillator's slot up to date with an edited user sample while the engine plays: the copy is
+// rebuilt on the message thread, swapped in on the audio thread between two blocks, and the old audio is
+// released on the message thread afterwards.
+class SampleUpdateTask : public CoopTask
+{
+  public:
+    SampleUpdateTask(OS& engine, int oscillator);
+
+    std::uint32_t step(int stepCounter) override;
+
+    OS& engine;
+    int oscillator;
+    int result = 0; // what the rebuild returned: 0 nothing built, 1 built, 2 error, 3 a variation without zones
+    // Owned by the task until it ends; a task the queue drops frees what it holds where it is deleted, which
+    // is never the audio thread.
+    ORVEL_OSCILLATOR newSlot;
+    ORVEL_OSCILLATOR oldSlot;
+
+  private:
+    char rebuiltFrom[ORVEL_OSCILLATOR::kNameSize] = {}; // the slot's sample when the rebuild started
+};
+
+namespace OSHelpers
+{
+// Queues a cooperative task and runs its first message-thread step on the calling thread.
+void queueCoopTask(OS& engine, std::unique_ptr<CoopTask> task, bool replaceLast);
+
+namespace Samples
+{
+// Follows an edit of the user sample the oscillator plays; an index outside 0..63 does nothing.
+void updateSampleSlot(OS& engine, int oscillator);
+} // namespace Samples
+} // namespace OSHelpers

@@ -1,0 +1,153 @@
+// Following edits of a user sample: the slot's data is swapped in on the audio thread, freed elsewhere.
+#include "content/samples/SampleSlotAudio.h"
+#include "content/samples/SampleUpdateTask.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+using namespace Tarq;
+
+namespace
+{
+// Fills a slot with one zone per key range over audio of its own.
+void giveZones(ORVEL_OSCILLATOR& slot, std::initializer_list<std::pair<int, int>> ranges, i16 value)
+{
+    auto audio = std::make_shared<SampleSlotAudio>();
+    slot.setVariationCount(1);
+    int z = 0;
+    for (const auto& [low, high] : ranges)
+    {
+        auto& block = audio->blocks.emplace_back(104, value);
+        auto& zone = slot.zones[size_t(z)];
+        zone.index = z;
+        zone.length = 100;
+        zone.rootKey = i8((low + high) / 2);
+        zone.lowKey = u8(low);
+        zone.highKey = u8(high);
+        zone.data[0] = block.data() + 2;
+        ++z;
+    }
+    slot.zoneCounts[0] = z;
+    slot.audio = std::move(audio);
+    slot.rebuildKeyMap(slot);
+}
+
+// Stands in for the user-sample model: rebuilds the copy with three zones.
+struct Rebuilder : OS::UserSampleSource
+{
+    bool loadUserSample(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
+    bool loadUserWavetable(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
+    int rebuildSlot(OS&, int, ORVEL_OSCILLATOR& destination) override
+    {
+        ++calls;
+        giveZones(destination, {{0, 40}, {41, 80}, {81, 127}}, 9);
+        return 1;
+    }
+    int calls = 0;
+};
+
+struct Updating
+{
+    std::unique_ptr<OrvelAudioProcessor> processor = std::make_unique<OrvelAudioProcessor>();
+    OS& e = processor->getEngine();
+    Rebuilder rebuilder;
+
+    Updating()
+    {
+        // The steps are run by hand here; the watchdog would step in after half a second.
+        e.watchdog.stop();
+        e.userSamples = &rebuilder;
+        e.preset.osc[4].type = kOscSample;
+        std::strcpy(e.preset.oscNames[4].name, "User Samples/Pad");
+        e.createOscillatorGenerators(4);
+        giveZones(e.oscillators[4], {{0, 63}, {64, 127}}, 5);
+    }
+    ~Updating() { e.userSamples = nullptr; }
+};
+} // namespace
+
+TEST(SampleUpdate, SwapOnTheAudioThreadAllocatesAndFreesNothingThenTheOldAudioGoes)
+{
+    Updating u;
+    auto& slot = u.e.oscillators[4];
+    ASSERT_NE(slot.sampleMain, nullptr);
+    std::weak_ptr<const void> oldAudio = slot.audio;
+    const auto* oldZones = slot.zones.data();
+
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    EXPECT_EQ(u.rebuilder.calls, 1) << "the rebuild ran on the calling thread";
+    EXPECT_EQ(slot.zoneCounts[0], 2) << "the audio thread still plays the old slot";
+
+    long allocations = -1;
+    std::thread audio(
+        [&]
+        {
+            AllocationCounter counter;
+            u.e.coopQueue.runStep(CoopTask::kAudioThread);
+            allocations = counter.count;
+        });
+    audio.join();
+    EXPECT_EQ(allocations, 0);
+    ASSERT_EQ(slot.zoneCounts[0], 3);
+    EXPECT_EQ(slot.zoneForKey(0, 100), &slot.zones[2]) << "the key map came along with its zones";
+    EXPECT_EQ(slot.zoneForKey(0, 100)->data[0][0], 9);
+    EXPECT_FALSE(slot.sampleMain->fixedZones) << "the updated slot's generators leave their direct paths";
+    EXPECT_FALSE(oldAudio.expired()) << "nothing is freed on the audio thread";
+
+    u.e.coopQueue.waitAndRunStep(CoopTask::kMessageThread);
+    EXPECT_TRUE(oldAudio.expired()) << "the message thread lets the old audio go";
+    EXPECT_EQ(u.e.coopQueue.getState(), 0u);
+    EXPECT_NE(slot.zones.data(), oldZones);
+}
+
+TEST(SampleUpdate, SharedAudioStaysAndADroppedTaskStillFreesItsOld)
+{
+    Updating u;
+    auto& slot = u.e.oscillators[4];
+    auto& other = u.e.oscillators[9];
+    other = slot; // another slot plays the same sample
+    std::weak_ptr<const void> oldAudio = slot.audio;
+    {
+        SampleUpdateTask task(u.e, 4);
+        EXPECT_EQ(task.step(0), CoopTask::kAudioThread);
+        EXPECT_EQ(task.step(1), CoopTask::kMessageThread);
+        EXPECT_EQ(task.step(2), CoopTask::kFinished);
+        EXPECT_FALSE(oldAudio.expired()) << "slot 9 still plays it";
+        EXPECT_EQ(other.zoneForKey(0, 10)->data[0][0], 5);
+    }
+    other = ORVEL_OSCILLATOR();
+    EXPECT_TRUE(oldAudio.expired());
+
+    oldAudio = slot.audio;
+    std::weak_ptr<const void> built;
+    {
+        auto task = std::make_unique<SampleUpdateTask>(u.e, 4);
+        task->step(0);
+        built = task->newSlot.audio;
+        task->step(1);
+        EXPECT_FALSE(oldAudio.expired());
+    } // dropped before its last step
+    EXPECT_TRUE(oldAudio.expired()) << "a dropped task frees the audio it swapped out";
+    EXPECT_FALSE(built.expired()) << "the slot plays the rebuilt audio";
+
+    // A preset load between the rebuild and the swap gave the slot another sample.
+    {
+        SampleUpdateTask task(u.e, 4);
+        task.step(0);
+        std::strcpy(slot.sampleName, "Other/Sample");
+        const auto* zones = slot.zones.data();
+        task.step(1);
+        EXPECT_EQ(slot.zones.data(), zones) << "a stale rebuild is not swapped in";
+    }
+
+    // Nothing to follow: no zone-playing or wavetable generator, or no oscillator at all.
+    const auto calls = u.rebuilder.calls;
+    OSHelpers::Samples::updateSampleSlot(u.e, -1);
+    OSHelpers::Samples::updateSampleSlot(u.e, 30);
+    EXPECT_EQ(u.rebuilder.calls, calls);
+    EXPECT_EQ(u.e.coopQueue.size(), 0u);
+}
