@@ -15,4 +15,5 @@ juce::File logFolder();
 juce::File contentRootFolder();            // sharedDocumentsFolder()/Tarq/orvel
 juce::File runtimeFolder();                // per-user folder for sockets: XDG_RUNTIME_DIR/Tarq
 juce::File diagnosticReportsFolder();      // stands for the system's crash-report folder
+juce::File desktopFolder();                // where the content tools put their reports
 } // namespace Tarq::Paths
