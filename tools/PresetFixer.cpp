@@ -117,6 +117,31 @@ bool anyEffectOn(FX_CHAIN_PRESET& chain)
             return true;
     return false;
 }
+
+struct DryInfo
+{
+    bool dryOnly = false;
+    const char* names[2] = {};
+};
+
+// Whether an effect's settings pass only its dry signal, and the short names of the parameters that decide
+// it. Insert slots are not judged here: their parameters differ per insert type.
+DryInfo drySignalInfo(const FX_CHAIN_PRESET& c, int id)
+{
+    switch (id)
+    {
+    case FXId::kDelay: return {c.delay.mix == 0, {"dlyMix"}};
+    case FXId::kReverb: return {c.reverb.mix == 0, {"revMix"}};
+    case FXId::kImpulse: return {c.impulse.dry == 127 && c.impulse.wet == 0, {"impDry", "impWet"}};
+    case FXId::kGlitch: return {c.glitch.dry == 127 && c.glitch.wet == 0, {"glitchDry", "glitchWet"}};
+    case FXId::kOtter: return {c.otter.dry == 127 && c.otter.wet == 0, {"otterDry", "otterWet"}};
+    case FXId::kDucker: return {c.ducker.depth == 0, {"duckerDepth"}};
+    case FXId::kBucketDelay: return {c.bbd.mix == 0, {"bbdMix"}};
+    case FXId::kVowelFilter: return {c.vowelFilter.mix == 0, {"vowMix"}};
+    case FXId::kParticle: return {c.particle.mix == 0, {"prtMix"}};
+    default: return {};
+    }
+}
 } // namespace
 
 Preset_Processor::ProcessResult fixExpansionPreset(const juce::File&, OS_PRESET& p, ExpansionRunContext& context)
@@ -129,6 +154,40 @@ Preset_Processor::ProcessResult fixExpansionPreset(const juce::File&, OS_PRESET&
     // 1. Author.
     if (o.overwriteAuthor && o.author.isNotEmpty())
         copyStringZeroed(p.properties.author, o.author.toRawUTF8(), 15);
+
+    // 2. Effects that pass only their dry signal.
+    for (int g = 0; g < kNumFxGroups; ++g)
+    {
+        auto& group = p.fxGroups[g];
+        const auto prefix = g == kMainFxGroup ? juce::String("xM") : "x" + juce::String(g + 1);
+        for (int e = 0; e < group.chain.prop.count && e < kMaxChainEntries; ++e)
+        {
+            const int id = chainId(group.chain.prop, e);
+            auto* on = FXId::enableByte(group.chain, id);
+            const auto info = drySignalInfo(group.chain, id);
+            if (on == nullptr || *on == 0 || !info.dryOnly)
+                continue;
+            bool modulated = false;
+            for (const char* name : info.names)
+                if (name != nullptr)
+                {
+                    for (const auto& slot : group.modSlots)
+                        modulated = modulated || text(slot.destination).equalsIgnoreCase(name);
+                    modulated = modulated || usedInMainMatrix(p, prefix + name);
+                }
+            if (modulated)
+                continue;
+            const auto slotName = juce::String::fromUTF8(group.chain.prop.entries[e],
+                                                         int(strnlen(group.chain.prop.entries[e], kChainEntryLength)));
+            if (fix)
+            {
+                *on = 0;
+                log(groupName(g) + " has '" + slotName + "' with DRY SIGNAL ONLY and will be removed!", LogLevel::info);
+            }
+            else
+                log(groupName(g) + " has '" + slotName + "' with dry signal only!", LogLevel::warn);
+        }
+    }
 
     // 3. Followers that feed nothing.
     for (int g = 0; g < kNumFxGroups; ++g)

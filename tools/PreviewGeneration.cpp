@@ -45,7 +45,8 @@ void runGeneratePreviews(OS& engine, const juce::StringArray& expansions, const 
                 previews.createDirectory();
                 renderer->renderPresetPreview(preset, preview, {});
             }
-            onExpansionProgress(float(k + 1) / float(presets.size()));
+            if (onExpansionProgress)
+                onExpansionProgress(float(k + 1) / float(presets.size()));
         }
         postProgress(onTotalProgress, juce::jmin(0.999f, float(i + 1) / float(expansions.size())));
     }

@@ -68,7 +68,8 @@ void runGenerateOvsStats(const juce::StringArray& expansions, const ProgressFunc
         const auto files = listContainers(xp);
         if (files.isEmpty())
             continue;
-        onExpansionProgress(0.0f);
+        if (onExpansionProgress)
+            onExpansionProgress(0.0f);
         const float step = 1.0f / float(files.size());
         int k = 0;
         for (const auto& file : files)
@@ -87,7 +88,8 @@ void runGenerateOvsStats(const juce::StringArray& expansions, const ProgressFunc
                         lines.add(zoneLine(xp, stem, wavetable, container.variationCount(),
                                            int(variation.records.size()), record));
             ++k;
-            onExpansionProgress(float(k) * step);
+            if (onExpansionProgress)
+                onExpansionProgress(float(k) * step);
         }
     }
     const auto report = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv");

@@ -2,6 +2,7 @@
 #include "tests/content/library/LibraryFixture.h"
 #include "tools/ExpansionErrorCheck.h"
 #include "tools/ExpansionProcessing.h"
+#include "tools/PresetFixer.h"
 #include "tools/SampleRehoming.h"
 #include "tools/XpStats.h"
 
@@ -253,4 +254,31 @@ TEST_F(PresetTools, ErrorCheckRenderMeasuresTheTestNotes)
     // The default sound is neither clipping nor too loud.
     EXPECT_EQ(log.count("Preset clipping"), 0);
     EXPECT_EQ(log.count("Very loud preset!"), 0);
+}
+
+TEST_F(PresetTools, DrySignalOnlyEffectsAreReportedUnlessTheirMixIsModulated)
+{
+    auto& p = engine().preset;
+    auto& delay = p.fxGroups[2].chain.delay;
+    delay.enable = 1;
+    delay.mix = 0;
+    Preset_ProcessorOptions options;
+    options.simulate = true;
+    ExpansionRunContext context(engine(), options);
+    copyStringZeroed(p.modMatrix[0].destination, "x3dlyMix", 16);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(Tools::fixExpansionPreset({}, p, context), Preset_Processor::ProcessResult::Unchanged);
+        EXPECT_EQ(log.count("'delay' with dry signal only!"), 0);
+    }
+    copyStringZeroed(p.modMatrix[0].destination, "---", 16);
+    {
+        test::LogCapture log;
+        Tools::fixExpansionPreset({}, p, context);
+        EXPECT_EQ(log.count("' has 'delay' with dry signal only!"), 1);
+        EXPECT_EQ(delay.enable, 1);
+    }
+    context.options.optimize = true;
+    Tools::fixExpansionPreset({}, p, context);
+    EXPECT_EQ(delay.enable, 0);
 }
