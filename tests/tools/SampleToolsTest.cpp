@@ -192,3 +192,18 @@ TEST_F(SampleTools, UserImpulseBecomesFactoryImpulseOnceAndNamesStayInTheirFolde
     EXPECT_FALSE(Tools::userImpulseToFactory("User Samples/#Hall"));
     EXPECT_EQ(target.getLastModificationTime(), written);
 }
+
+TEST_F(SampleTools, LaunchedToolsReportOnTheMessageThreadAndFinish)
+{
+    writeContainer("Pack", "Keys", {test::makeTestZone(100, false, 60, 0, 127)});
+    auto processor = std::make_unique<OrvelAudioProcessor>(true);
+    std::vector<float> total;
+    std::atomic<int> expansionCalls{0};
+    Tools::batchGenerateOvsStats(processor->getEngine(), {"Pack"}, [&total](float v) { total.push_back(v); },
+                                 [&expansionCalls](float) { ++expansionCalls; });
+    for (int i = 0; i < 200 && (total.empty() || total.back() != 1.0f); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(total, (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(expansionCalls.load(), 2);
+    EXPECT_TRUE(Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv").loadFileAsString().contains("Pack,Keys,"));
+}
