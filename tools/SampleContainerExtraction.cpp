@@ -35,10 +35,10 @@ int convertContainer(const char* folderName, const char* out, const juce::String
     const auto stemUtf8 = stemText.toStdString();
     const char* stem = stemUtf8.c_str();
     const bool wavetable = stemText.startsWithChar('&');
-    if (wavetable)
-        makeDirectoryFormatted("%s", out);
-    else
-        makeDirectoryFormatted("%s%s", out, stem);
+    // Folders are formatted with the same bound as the files: a cut path is never created.
+    char folder[1024];
+    if (wavetable ? formatPath(folder, "%s", out) : formatPath(folder, "%s%s", out, stem))
+        makeDirectoryFormatted("%s", folder);
 
     ToolSampleContainer container;
     if (container.load(juce::String::fromUTF8(folderName), stemText) != ToolSampleContainer::Result::ok)
@@ -53,8 +53,8 @@ int convertContainer(const char* folderName, const char* out, const juce::String
     for (int v = 0; v < variations; ++v)
     {
         const auto& zones = container.variations[std::size_t(v)].zones;
-        if (variations >= 2)
-            makeDirectoriesFormatted("%s%s/%02d", out, stem, v + 1);
+        if (variations >= 2 && formatPath(folder, "%s%s/%02d", out, stem, v + 1))
+            makeDirectoriesFormatted("%s", folder);
         for (std::size_t z = 0; z < zones.size(); ++z)
         {
             const int key = zones[z].rootKey;

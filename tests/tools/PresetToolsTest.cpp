@@ -282,3 +282,33 @@ TEST_F(PresetTools, DrySignalOnlyEffectsAreReportedUnlessTheirMixIsModulated)
     Tools::fixExpansionPreset({}, p, context);
     EXPECT_EQ(delay.enable, 0);
 }
+
+TEST_F(PresetTools, ErrorCheckFlagsRootKeysBelowMinusOneAndModifiersOffTheirDefaults)
+{
+    auto& p = engine().preset;
+    copyStringZeroed(p.properties.name, "Lead", 64);
+    auto& slot = engine().oscillators[5];
+    for (const int key : {-1, -2, -128})
+    {
+        SampleZone zone;
+        zone.rootKey = i8(key);
+        slot.zones.push_back(zone);
+    }
+    const std::vector<std::pair<std::array<u8, 9>, bool>> modifiers{
+        {{1, 0, 0, 0, 0, 0, 0, 0, 0}, false}, {{7, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, true}, {{1, 0, 0, 0, 0, 0, 0, 0, 3}, true}};
+    for (const auto& [bytes, reported] : modifiers)
+    {
+        std::memcpy(&p.ampMod, bytes.data(), 9);
+        const u8 defaults[9] = {1};
+        std::memcpy(&p.filterMod, defaults, 9);
+        test::LogCapture log;
+        Tools::checkExpansionPreset(engine(), "Exp", false, juce::File("/x/Lead.fxp"), p);
+        EXPECT_EQ(log.count("has an AMP MOD that is not left to default!"), reported ? 1 : 0);
+        EXPECT_EQ(log.count("has an FILTER MOD"), 0);
+        EXPECT_EQ(log.count("with rootKey == -2  in osc 6"), 1);
+        EXPECT_EQ(log.count("with rootKey == -128  in osc 6"), 1);
+        EXPECT_EQ(log.count("with rootKey == -1 "), 0);
+    }
+    slot.zones.clear();
+}

@@ -117,8 +117,10 @@ TEST_F(SampleTools, ExtractionNamesZonesByNoteAndSkipsUpToDateContainers)
     writeContainer("Pack", "Multi", {test::makeTestZone(100, false, 60, 0, 127)}, 3);
     std::vector<float> expansion;
     const auto record = [&expansion](float v) { expansion.push_back(v); };
-    Tools::runExtractOVS({"Pack", "../Pack", "Missing"}, [](float) {}, record);
+    std::vector<float> total;
+    Tools::runExtractOVS({"Pack", "../Pack", "Missing"}, [&total](float v) { total.push_back(v); }, record);
     drainMessages();
+    EXPECT_EQ(total, (std::vector<float>{0.0f, 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f}));
     const auto out = samples("Pack").getChildFile("wav_out");
     EXPECT_TRUE(out.getChildFile("Bass/Bass - 001 - C0.wav").existsAsFile());
     EXPECT_TRUE(out.getChildFile("Bass/Bass - 002 - C1.wav").existsAsFile());
