@@ -312,3 +312,23 @@ TEST_F(PresetTools, ErrorCheckFlagsRootKeysBelowMinusOneAndModifiersOffTheirDefa
     }
     slot.zones.clear();
 }
+
+TEST_F(PresetTools, RehomedNamesMayUseAllButTheLastByteOfTheirField)
+{
+    const auto stem = juce::String::repeatedString("s", 121);
+    const auto samples = engine().samplesFolder;
+    samples.getChildFile("Other").createDirectory();
+    samples.getChildFile("Other/" + stem + ".ovs").replaceWithText("x");
+    for (const auto& [folder, accepted] : {std::pair{juce::String("MyExp/"), true}, {juce::String("MyExp7/"), false}})
+    {
+        samples.getChildFile(folder).createDirectory();
+        ExpansionRunContext context(engine(), {});
+        context.expansionSampleFolder = folder;
+        context.knownSampleFolders = {"OSC/", folder};
+        auto& p = engine().preset;
+        copyStringZeroed(p.oscNames[0].name, ("Other/" + stem).toRawUTF8(), 128);
+        test::LogCapture log;
+        EXPECT_EQ(Tools::rehomeSampleReferences(p, context), accepted) << folder;
+        EXPECT_EQ(log.count(" by 1 bytes"), accepted ? 0 : 1);
+    }
+}

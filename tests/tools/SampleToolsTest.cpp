@@ -209,3 +209,22 @@ TEST_F(SampleTools, LaunchedToolsReportOnTheMessageThreadAndFinish)
     EXPECT_EQ(expansionCalls.load(), 2);
     EXPECT_TRUE(Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv").loadFileAsString().contains("Pack,Keys,"));
 }
+
+TEST_F(SampleTools, WavetableContainersGiveOneLoopedMonoFileAndWavetableLines)
+{
+    auto zone = test::makeTestZone(2048, false, 60, 0, 127, 0);
+    zone.record.flags = OvsZoneRecord::kWavetable;
+    const auto bytes = OvsContainerWriter::writeWavetable(0x050212, "Pack/&Table", {zone.record, zone.left.data(), nullptr});
+    samples("Pack").createDirectory();
+    ASSERT_TRUE(samples("Pack").getChildFile("&Table.ovs").replaceWithData(bytes.data(), bytes.size()));
+    Tools::runExtractOVS({"Pack"}, {}, {});
+    juce::MemoryBlock wav;
+    ASSERT_TRUE(samples("Pack").getChildFile("wav_out/&Table.wav").loadFileAsData(wav));
+    EXPECT_EQ(le32(wav, 22) & 0xFFFF, 1u); // mono
+    EXPECT_EQ(le32(wav, 72), 1u);          // one loop
+    Tools::runGenerateOvsStats({"Pack"}, {}, {});
+    drainMessages();
+    const auto csv = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv").loadFileAsString();
+    EXPECT_TRUE(csv.contains("\nPack,&Table,")) << csv;
+    EXPECT_TRUE(csv.contains(",wavetable,1,1,1,60,")) << csv;
+}
