@@ -66,6 +66,15 @@ void FilenameCache::clear()
     secondFolderCount = 0;
 }
 
+bool FilenameCache::addFile(const juce::String& entry)
+{
+    const std::lock_guard<std::mutex> guard(listLock);
+    if (files.contains(entry))
+        return false;
+    files.add(entry);
+    return true;
+}
+
 juce::StringArray FilenameCache::getFiles() const
 {
     std::lock_guard<std::mutex> guard(listLock);

@@ -25,6 +25,8 @@ public:
     void clear();
 
     juce::StringArray getFiles() const;
+    // Adds one entry under the list lock unless the same text is listed; true when it was added.
+    bool addFile(const juce::String& entry);
     int getSecondFolderCount() const;
     juce::Array<juce::File> getFolders() const;
 

@@ -1,0 +1,230 @@
+#include "content/samples/ImpulseFile.h"
+#include "foundation/ContentNameCaches.h"
+#include "foundation/Paths.h"
+#include "tests/content/LogCapture.h"
+#include "tests/content/OvsContainerTestSupport.h"
+#include "tests/content/UserSampleTestSupport.h"
+#include "tests/content/library/LibraryFixture.h"
+#include "tools/FactoryImpulse.h"
+#include "tools/SampleContainerExtraction.h"
+#include "tools/SampleContainerStats.h"
+#include "tools/ZoneWavWriter.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+
+namespace
+{
+u32 le32(const juce::MemoryBlock& b, std::size_t at)
+{
+    const auto* p = static_cast<const u8*>(b.getData()) + at;
+    return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
+}
+
+void drainMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+}
+
+class SampleTools : public test::LibraryFixture
+{
+protected:
+    juce::File samples(const juce::String& folder) const { return library.getChildFile("Samples").getChildFile(folder); }
+
+    void writeContainer(const juce::String& folder, const juce::String& stem, const std::vector<test::TestZone>& zones,
+                        int variations = 1)
+    {
+        std::vector<OvsContainerWriter::Variation> all(std::size_t(variations), test::writerZones(zones));
+        const auto bytes = OvsContainerWriter::writeContainer(0x050212, folder + "/" + stem, all);
+        samples(folder).createDirectory();
+        ASSERT_TRUE(samples(folder).getChildFile(stem + ".ovs").replaceWithData(bytes.data(), bytes.size()));
+    }
+};
+} // namespace
+
+TEST(ContentToolNames, EveryRootKeyNamesANoteAndLongPathsAreRefused)
+{
+    const std::vector<std::tuple<int, const char*, int>> cases{
+        {60, "C", 2}, {61, "C#", 2}, {0, "C", -3}, {127, "G", 7}, {36, "C", 0}, {-1, "B", -4}, {-12, "C", -4},
+        {-13, "B", -5}, {-128, "E", -14}};
+    for (const auto& [key, note, octave] : cases)
+    {
+        EXPECT_STREQ(Tools::keyNoteName(key), note) << key;
+        EXPECT_EQ(Tools::keyOctave(key), octave) << key;
+    }
+    char path[1024];
+    const std::string name(1100, 'x');
+    EXPECT_FALSE(Tools::formatPath(path, "%s/a.wav", name.c_str()));
+    EXPECT_EQ(path[0], 0);
+    EXPECT_TRUE(Tools::formatPath(path, "%s\\b.wav", "dir"));
+    EXPECT_STREQ(path, "dir/b.wav");
+}
+
+TEST_F(SampleTools, WavWriterWritesHeaderSamplerChunkAndLoop)
+{
+    const std::vector<i16> left{1, 2, 3, 4}, right{-1, -2, -3, -4};
+    SampleZone zone;
+    zone.sampleRate = 44100;
+    zone.length = 4;
+    zone.loopStart = 1;
+    zone.rootKey = -1;
+    zone.flags = SampleZone::kLoop | SampleZone::kStereo;
+    zone.data[0] = left.data();
+    zone.data[1] = right.data();
+    const auto file = home.getChildFile("zone.wav");
+    file.replaceWithText(juce::String::repeatedString("old", 1000));
+    const auto folder = home.getFullPathName().replaceCharacter('/', '\\');
+    ASSERT_TRUE(Tools::writeZoneWavFormatted("%s\\%s.wav", &zone, folder.toRawUTF8(), "zone"));
+    juce::MemoryBlock b;
+    ASSERT_TRUE(file.loadFileAsData(b));
+    ASSERT_EQ(b.getSize(), 112u + 16u);
+    EXPECT_EQ(le32(b, 4), 104u + 16u);
+    EXPECT_EQ(le32(b, 24), 44100u);
+    EXPECT_EQ(le32(b, 28), 176400u);
+    EXPECT_EQ(le32(b, 40), 60u);
+    EXPECT_EQ(le32(b, 52), 22675u);
+    EXPECT_EQ(le32(b, 56), 0xFFFFFFFFu);
+    EXPECT_EQ(le32(b, 72), 1u);
+    EXPECT_EQ(le32(b, 88), 1u);  // loop start
+    EXPECT_EQ(le32(b, 92), 3u);  // last frame
+    EXPECT_EQ(le32(b, 108), 16u);
+    const auto* samplesOut = reinterpret_cast<const i16*>(static_cast<const u8*>(b.getData()) + 112);
+    EXPECT_EQ(samplesOut[0], 1);
+    EXPECT_EQ(samplesOut[1], -1);
+
+    // Zero frames, mono, rate 0: a defined file; no samples at all: nothing written.
+    SampleZone empty;
+    empty.sampleRate = 0;
+    empty.length = 0;
+    empty.data[0] = left.data();
+    ASSERT_TRUE(Tools::writeZoneWavFormatted("%s/empty.wav", &empty, home.getFullPathName().toRawUTF8()));
+    b.reset();
+    ASSERT_TRUE(home.getChildFile("empty.wav").loadFileAsData(b));
+    EXPECT_EQ(le32(b, 4), 80u);
+    EXPECT_EQ(le32(b, 52), 0u);
+    empty.data[0] = nullptr;
+    EXPECT_FALSE(Tools::writeZoneWavFormatted("%s/none.wav", &empty, home.getFullPathName().toRawUTF8()));
+    EXPECT_FALSE(home.getChildFile("none.wav").exists());
+    const std::string longName(1100, 'n');
+    EXPECT_FALSE(Tools::writeZoneWavFormatted("%s/%s.wav", &zone, home.getFullPathName().toRawUTF8(), longName.c_str()));
+}
+
+TEST_F(SampleTools, ExtractionNamesZonesByNoteAndSkipsUpToDateContainers)
+{
+    writeContainer("Pack", "Bass", {test::makeTestZone(300, false, 36, 0, 40), test::makeTestZone(300, true, 48, 41, 60),
+                                    test::makeTestZone(200, false, -1, 61, 127)});
+    writeContainer("Pack", "Multi", {test::makeTestZone(100, false, 60, 0, 127)}, 3);
+    std::vector<float> expansion;
+    const auto record = [&expansion](float v) { expansion.push_back(v); };
+    std::vector<float> total;
+    Tools::runExtractOVS({"Pack", "../Pack", "Missing"}, [&total](float v) { total.push_back(v); }, record);
+    drainMessages();
+    EXPECT_EQ(total, (std::vector<float>{0.0f, 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f}));
+    const auto out = samples("Pack").getChildFile("wav_out");
+    EXPECT_TRUE(out.getChildFile("Bass/Bass - 001 - C0.wav").existsAsFile());
+    EXPECT_TRUE(out.getChildFile("Bass/Bass - 002 - C1.wav").existsAsFile());
+    EXPECT_TRUE(out.getChildFile("Bass/Bass - 003 - B-4.wav").existsAsFile());
+    for (const char* v : {"01", "02", "03"})
+        EXPECT_TRUE(out.getChildFile("Multi").getChildFile(v).getChildFile("Multi - 001 - C2.wav").existsAsFile()) << v;
+    EXPECT_EQ(expansion, (std::vector<float>{0.0f, 0.5f, 1.0f})); // the unsafe and the missing names get nothing
+
+    // Output newer than the containers: nothing to do; a touched container converts again.
+    expansion.clear();
+    const auto later = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(10);
+    out.getChildFile("Bass").setLastModificationTime(later);
+    out.getChildFile("Multi").setLastModificationTime(later);
+    Tools::runExtractOVS({"Pack"}, [](float) {}, record);
+    EXPECT_EQ(expansion, (std::vector<float>{1.0f}));
+    samples("Pack").getChildFile("Bass.ovs").setLastModificationTime(later + juce::RelativeTime::seconds(1));
+    expansion.clear();
+    Tools::runExtractOVS({"Pack"}, [](float) {}, record);
+    EXPECT_EQ(expansion, (std::vector<float>{0.0f, 1.0f}));
+    drainMessages();
+}
+
+TEST_F(SampleTools, OvsStatsListEveryZoneAndReportCorruptContainers)
+{
+    auto looped = test::makeTestZone(300, false, 60, 0, 127, 100);
+    looped.record.loopEnd = 50;
+    writeContainer("Pack", "Keys", {looped, test::makeTestZone(200, true, 72, 0, 127)});
+    samples("Pack").getChildFile("Broken.ovs").replaceWithText(juce::String::repeatedString("x", 64));
+    test::LogCapture log;
+    std::vector<float> expansion;
+    Tools::runGenerateOvsStats({"Pack", "../Pack"}, [](float) {}, [&expansion](float v) { expansion.push_back(v); });
+    drainMessages();
+    const auto lines = juce::StringArray::fromLines(Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv").loadFileAsString());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("xp,ovs,name,type,"));
+    EXPECT_EQ(lines[1], "Pack,Keys,zone 60,sample,1,2,1,60,0,127,300,looped,100,50,-50,0,127");
+    EXPECT_EQ(lines[2], "Pack,Keys,zone 72,sample,1,2,2,72,0,127,200,oneshot,0,0,0,0,127");
+    EXPECT_EQ(log.count("Can't load \"Pack/Broken.ovs\""), 1);
+    EXPECT_EQ(expansion.size(), 3u);
+}
+
+TEST_F(SampleTools, UserImpulseBecomesFactoryImpulseOnceAndNamesStayInTheirFolders)
+{
+    test::UserSampleFixture fixture("#Hall", 2, 2000);
+    auto& zone = fixture.addZone(0, 60, 100, 1100);
+    zone.normalize = 1;
+    ASSERT_TRUE(fixture.engine->save());
+    const auto target = library.getChildFile("Impulses/Hall.imp");
+    target.getParentDirectory().createDirectory();
+    // A half-written container of an earlier attempt never blocks a new one.
+    target.getSiblingFile("Hall.imp.partial").replaceWithText("half");
+
+    EXPECT_FALSE(Tools::userImpulseToFactory("User Samples/#../Hall"));
+    EXPECT_FALSE(Tools::userImpulseToFactory("../User Samples/#Hall"));
+    ASSERT_TRUE(Tools::userImpulseToFactory("User Samples/#Hall"));
+    EXPECT_FALSE(target.getSiblingFile("Hall.imp.partial").exists());
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(target.loadFileAsData(bytes));
+    ImpulseData data;
+    ASSERT_EQ(ImpulseFile::read(bytes.getData(), bytes.getSize(), "Hall", data), ImpulseFile::Status::loaded);
+    EXPECT_EQ(data.frames, 1000);
+    EXPECT_TRUE(data.isStereo());
+    int peak = 0;
+    for (int i = 0; i < data.frames; ++i)
+        peak = std::max({peak, std::abs(int(data.left[i])), std::abs(int(data.right[i]))});
+    EXPECT_EQ(peak, 32767);
+    data.release();
+    EXPECT_TRUE(Tools::getImpulseNameCache()->getFiles().contains(target.getFullPathName()));
+
+    const auto written = target.getLastModificationTime();
+    EXPECT_FALSE(Tools::userImpulseToFactory("User Samples/#Hall"));
+    EXPECT_EQ(target.getLastModificationTime(), written);
+}
+
+TEST_F(SampleTools, LaunchedToolsReportOnTheMessageThreadAndFinish)
+{
+    writeContainer("Pack", "Keys", {test::makeTestZone(100, false, 60, 0, 127)});
+    auto processor = std::make_unique<OrvelAudioProcessor>(true);
+    std::vector<float> total;
+    std::atomic<int> expansionCalls{0};
+    Tools::batchGenerateOvsStats(processor->getEngine(), {"Pack"}, [&total](float v) { total.push_back(v); },
+                                 [&expansionCalls](float) { ++expansionCalls; });
+    for (int i = 0; i < 200 && (total.empty() || total.back() != 1.0f); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(total, (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(expansionCalls.load(), 2);
+    EXPECT_TRUE(Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv").loadFileAsString().contains("Pack,Keys,"));
+}
+
+TEST_F(SampleTools, WavetableContainersGiveOneLoopedMonoFileAndWavetableLines)
+{
+    auto zone = test::makeTestZone(2048, false, 60, 0, 127, 0);
+    zone.record.flags = OvsZoneRecord::kWavetable;
+    const auto bytes = OvsContainerWriter::writeWavetable(0x050212, "Pack/&Table", {zone.record, zone.left.data(), nullptr});
+    samples("Pack").createDirectory();
+    ASSERT_TRUE(samples("Pack").getChildFile("&Table.ovs").replaceWithData(bytes.data(), bytes.size()));
+    Tools::runExtractOVS({"Pack"}, {}, {});
+    juce::MemoryBlock wav;
+    ASSERT_TRUE(samples("Pack").getChildFile("wav_out/&Table.wav").loadFileAsData(wav));
+    EXPECT_EQ(le32(wav, 22) & 0xFFFF, 1u); // mono
+    EXPECT_EQ(le32(wav, 72), 1u);          // one loop
+    Tools::runGenerateOvsStats({"Pack"}, {}, {});
+    drainMessages();
+    const auto csv = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv").loadFileAsString();
+    EXPECT_TRUE(csv.contains("\nPack,&Table,")) << csv;
+    EXPECT_TRUE(csv.contains(",wavetable,1,1,1,60,")) << csv;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tools/PresetProcessor.h"
+
+// Options of one "Batch Process" run of an expansion.
+struct Preset_ProcessorOptions
+{
+    bool overwriteAuthor = false;
+    juce::String author;
+    bool optimize = false;
+    bool detectUnusedSamples = false;
+    bool simulate = false;
+    // The folder prefix of the one older factory expansion whose samples count as factory content.
+    juce::String legacySampleFolder = "ROMOld/";
+};
+
+// The state of one run, shared by the prepare, fix and finish steps.
+struct ExpansionRunContext
+{
+    ExpansionRunContext(OS& engineToUse, Preset_ProcessorOptions o) : engine(engineToUse), options(std::move(o)) {}
+
+    OS& engine;
+    Preset_ProcessorOptions options;
+    juce::String expansionSampleFolder; // "<sample folder>/", or empty for an unknown product
+    juce::StringArray knownSampleFolders;
+    int skippedPresets = 0;
+    juce::StringArray usedSamples; // names without folder, no repeats regardless of case
+
+    juce::File sampleFolder() const;
+};
+
+namespace Tarq::Tools
+{
+// Walks one expansion's presets through the fixer and moves unused sample containers aside. Starts a
+// low-priority thread and returns at once.
+void batchProcessExpansion(OS& engine, const juce::String& name, Preset_ProcessorOptions options,
+                           ProgressFunction progress);
+void runProcessExpansion(OS& engine, const juce::String& name, const Preset_ProcessorOptions& options,
+                         const ProgressFunction& progress);
+
+// The steps of the run, for the walk and for tests.
+bool prepareExpansionRun(ExpansionRunContext& context);
+void moveUnusedSamples(ExpansionRunContext& context);
+} // namespace Tarq::Tools
