@@ -57,6 +57,8 @@ OS::OS(OrvelAudioProcessor& p)
       preferences(shared<Preferences>()), layerNames(shared<LayerNames>()),
       notifications(shared<GlobalNotifications>()), fileChangeHandler(shared<FileChangeHandler>()), processor(p)
 {
+    // The edit buffer is a plain member: fields the defaults leave alone must not start as leftover memory.
+    zeroRecord(preset);
     setPresetDefaults(preset);
     setInstanceDefaults(instance);
     pendingNotes.reserve(128);

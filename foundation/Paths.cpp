@@ -96,11 +96,4 @@ juce::File runtimeFolder()
     // Without a runtime folder the user's cache folder is private enough.
     return fromXdg != juce::File() ? fromXdg.getChildFile("Tarq") : cacheFolder().getChildFile("runtime");
 }
-juce::File desktopFolder()
-{
-    const auto root = homeOverride();
-    if (root != juce::File())
-        return root.getChildFile("desktop");
-    return juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
-}
 } // namespace Tarq::Paths

@@ -13,8 +13,7 @@ juce::File machineDataFolder();            // stands for the machine-wide applic
 juce::File cacheFolder();
 juce::File logFolder();
 juce::File contentRootFolder();            // sharedDocumentsFolder()/Tarq/orvel
-juce::File desktopFolder();                // where files saved "to the desktop" go
+juce::File desktopFolder();                // where files saved "to the desktop" go, and tool reports
 juce::File runtimeFolder();                // per-user folder for sockets: XDG_RUNTIME_DIR/Tarq
 juce::File diagnosticReportsFolder();      // stands for the system's crash-report folder
-juce::File desktopFolder();                // where the content tools put their reports
 } // namespace Tarq::Paths
