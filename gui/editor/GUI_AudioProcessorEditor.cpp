@@ -1,0 +1,191 @@
+#include "gui/editor/GUI_AudioProcessorEditor.h"
+
+#include "framework/Tolven.h"
+
+namespace Tarq
+{
+GUI_AudioProcessorEditor::GUI_AudioProcessorEditor(juce::AudioProcessor& p, Tolven* engine)
+    : juce::AudioProcessorEditor(p), tolven(engine)
+{
+    spinner.setSize(90, 90);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+GUI_AudioProcessorEditor::~GUI_AudioProcessorEditor()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (messageDialog.isOpen()) messageDialog.close();
+}
+
+void GUI_AudioProcessorEditor::setSkinSupport(EditorSkinHost* host)
+{
+    skinSupport = host;
+    midiLearnHighlighter.setRoot(host);
+}
+
+juce::StringArray GUI_AudioProcessorEditor::splitButtons(const juce::String& buttons)
+{
+    juce::StringArray labels;
+    if (buttons.isNotEmpty()) labels.addTokens(buttons, "|", "");
+    return labels;
+}
+
+juce::String GUI_AudioProcessorEditor::fillPlaceholders(juce::String text, const PlaceholderMap& values, int maxPasses)
+{
+    // A value such as "{name}" for the key name would otherwise be replaced forever, and "{name}{name}" would
+    // double the text on every pass; both the passes and the growth are bounded.
+    constexpr int maxLength = 1 << 16;
+    for (int pass = 0; pass < maxPasses; ++pass)
+    {
+        const auto before = text;
+        for (const auto& [key, value] : values)
+            text = text.replace("{" + key + "}", value);
+        text = text.replace("{plugin}", "Orvel");
+        if (text == before || text.length() > maxLength) break;
+    }
+    return text;
+}
+
+void GUI_AudioProcessorEditor::showDialog(const juce::String& title, const juce::String& body,
+                                          const juce::String& buttons, std::function<void(int)> callback, bool skip,
+                                          const PlaceholderMap& values)
+{
+    juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(this);
+    juce::MessageManager::callAsync(
+        [safe, title, body, labels = splitButtons(buttons), callback = std::move(callback), skip, values]
+        {
+            // The editor may have closed since the call was posted: drop the dialog.
+            auto* editor = safe.getComponent();
+            if (editor == nullptr) return;
+            if (skip)
+            {
+                if (callback) callback(labels.size() - 1);
+                return;
+            }
+            editor->presentDialog(title, fillPlaceholders(body, values), labels, callback);
+        });
+}
+
+void GUI_AudioProcessorEditor::presentDialog(const juce::String& title, const juce::String& body,
+                                             const juce::StringArray& labels, std::function<void(int)> callback)
+{
+    if (messageDialog.isOpen()) messageDialog.close();
+    messageDialog.clearItems();
+    messageDialog.removeChildComponent(&spinner);
+    if (labels.isEmpty()) messageDialog.addItem(&spinner, true);
+    juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(this);
+    messageDialog.setContent(title, body, labels,
+                             [safe, callback](int index)
+                             {
+                                 // Copies first: the callback may open another dialog, which replaces
+                                 // this handler while it runs.
+                                 auto editor = safe;
+                                 auto run = callback;
+                                 if (editor == nullptr) return;
+                                 editor->messageDialog.close();
+                                 if (run) run(index);
+                             });
+    juce::Component* parent = skinSupport != nullptr ? static_cast<juce::Component*>(skinSupport) : this;
+    messageDialog.show(*parent);
+}
+
+void GUI_AudioProcessorEditor::showMessage(const juce::String& id, const juce::String& buttons,
+                                           std::function<void(int)> callback, bool skip, const PlaceholderMap& values)
+{
+    showDialog(juce::translate(id + "_h"), juce::translate(id + "_b"), juce::translate(buttons), std::move(callback),
+               skip, values);
+}
+
+void GUI_AudioProcessorEditor::remember(const juce::String& id, const juce::String& title, const juce::String& body,
+                                        const juce::String& buttons, const PlaceholderMap& values)
+{
+    if (skinSupport != nullptr) skinSupport->setAvatarState(2);
+    lastError = {id, title, body, buttons, values};
+}
+
+void GUI_AudioProcessorEditor::showErrorDialog(const juce::String& title, const juce::String& body,
+                                               const juce::String& buttons, std::function<void(int)> callback,
+                                               bool skip, const PlaceholderMap& values)
+{
+    remember({}, title, body, buttons, values);
+    showDialog(title, body, buttons, std::move(callback), skip, values);
+}
+
+void GUI_AudioProcessorEditor::showErrorMessage(const juce::String& id, const juce::String& buttons,
+                                                std::function<void(int)> callback, bool skip,
+                                                const PlaceholderMap& values)
+{
+    remember(id, {}, {}, buttons, values);
+    showMessage(id, buttons, std::move(callback), skip, values);
+}
+
+void GUI_AudioProcessorEditor::showLastError()
+{
+    const auto e = lastError;
+    if (e.id.isNotEmpty())
+        showErrorMessage(e.id, e.buttons, nullptr, false, e.values);
+    else if (e.title.isNotEmpty())
+        showErrorDialog(e.title, e.body, e.buttons, nullptr, false, e.values);
+}
+
+void GUI_AudioProcessorEditor::clearLastError()
+{
+    if (lastError.id.isNotEmpty() && messageDialog.isOpen()) messageDialog.close();
+    lastError = {};
+}
+
+juce::Point<int> GUI_AudioProcessorEditor::sizeForScale(float s) const
+{
+    if (!(s > 0.0f)) s = 1.0f;
+    const int w = skinSupport != nullptr ? skinSupport->getBaseWidth() : getWidth();
+    const int h = skinSupport != nullptr ? skinSupport->getBaseHeight() : getHeight();
+    return {juce::roundToInt(float(w) * s), juce::roundToInt(s * float(h - getHeightReduction()))};
+}
+
+void GUI_AudioProcessorEditor::resizeToScale(float s)
+{
+    const auto size = sizeForScale(s);
+    setSize(size.x, size.y);
+}
+
+void GUI_AudioProcessorEditor::setUserScale(float s)
+{
+    resizeToScale(s);
+    const float now = skinSupport != nullptr ? skinSupport->getScale() : (s > 0.0f ? s : 1.0f);
+    storeScaleSetting(now / hostScaleFactor(hostCode));
+}
+
+float GUI_AudioProcessorEditor::hostScaleFactor(int code)
+{
+    switch (code)
+    {
+        case 9:
+        case 39:
+        case 40: return 0.9f;
+        case 21:
+        case 22: return 0.85f;
+        default: return 1.0f;
+    }
+}
+
+float GUI_AudioProcessorEditor::applyHostScaleFactor(float s) const
+{
+    return s * hostScaleFactor(hostCode);
+}
+
+void GUI_AudioProcessorEditor::resized()
+{
+    juce::AudioProcessorEditor::resized();
+}
+
+void GUI_AudioProcessorEditor::broughtToFront()
+{
+    if (auto* c = lastFocused.get(); c != nullptr && (c->isShowing() || c->isOnDesktop()))
+        c->grabKeyboardFocus();
+}
+
+void GUI_AudioProcessorEditor::globalFocusChanged(juce::Component* focused)
+{
+    if (focused != nullptr && (focused == this || isParentOf(focused))) lastFocused = focused;
+}
+} // namespace Tarq
