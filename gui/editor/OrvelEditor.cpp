@@ -14,7 +14,9 @@
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/MessageTable.h"
+#include "gui/editor/MidiLearnMenu.h"
 #include "gui/editor/UndoInfoBlock.h"
+#include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
 #include <cstring>
@@ -52,6 +54,8 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     setSkinSupport(&skinHost);
     commandTargets.insert(commandTargets.begin(), {this, this});
     installMessageTables();
+    GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
+    { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
     tooltipWindow.setOpaque(false);
 
     registerAllCommandsForTarget(this);
