@@ -173,6 +173,59 @@ float GUI_AudioProcessorEditor::applyHostScaleFactor(float s) const
     return s * hostScaleFactor(hostCode);
 }
 
+juce::Rectangle<int> GUI_AudioProcessorEditor::getUsableScreenArea() const
+{
+    const auto bounds = getScreenBounds();
+    if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0) return {};
+    const int margin = hostCode == 21 ? 50 : 20;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (!display.totalArea.isEmpty() && display.totalArea.intersects(bounds))
+        {
+            const auto u = display.userArea;
+            return {u.getX(), u.getY() + margin, juce::jmax(0, u.getWidth()), juce::jmax(0, u.getHeight() - 2 * margin)};
+        }
+    return {};
+}
+
+float GUI_AudioProcessorEditor::fitScale(juce::Rectangle<int> usable, int w, int h, float current)
+{
+    if (w <= 0 || h <= 0) return current;
+    const float fitW = float(usable.getWidth()) * 0.95f / float(w);
+    const float fitH = float(usable.getHeight()) * 0.95f / float(h);
+    if (current < fitW && current < fitH) return current;
+    return std::floor(juce::jmin(fitW, fitH) * 20.0f) * 0.05f;
+}
+
+void GUI_AudioProcessorEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    auto* peer = getPeer();
+    if (peer == nullptr || peer->getBounds().isEmpty() || skinSupport == nullptr || fitted) return;
+    const auto usable = getUsableScreenArea();
+    if (usable.getWidth() < 1 || usable.getHeight() < 1) return;
+    fitted = true;
+    const int w = skinSupport->getBaseWidth(), h = skinSupport->getBaseHeight() - getHeightReduction();
+    const float current = skinSupport->getScale();
+    const float s = fitScale(usable, w, h, current);
+    if (s == current) return;
+    juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(this);
+    juce::MessageManager::callAsync(
+        [safe, w, h, s]
+        {
+            if (safe != nullptr) safe->setSize(juce::roundToInt(float(w) * s), juce::roundToInt(float(h) * s));
+        });
+}
+
+void GUI_AudioProcessorEditor::keepWithinScreen(int growth)
+{
+    if (skinSupport == nullptr) return;
+    if (getScreenBounds().getBottom() < getUsableScreenArea().getBottom()) return;
+    const int h = skinSupport->getBaseHeight();
+    float s = float(h - growth) * skinSupport->getScale() / float(h);
+    if (!(s > 0.0f)) s = 1.0f;
+    resizeToScale(s);
+}
+
 void GUI_AudioProcessorEditor::resized()
 {
     juce::AudioProcessorEditor::resized();

@@ -64,6 +64,14 @@ public:
     static float hostScaleFactor(int hostCode);
     float applyHostScaleFactor(float scale) const;
 
+    // The screen rectangle the window may use: the display under it less a margin at top and bottom.
+    juce::Rectangle<int> getUsableScreenArea() const;
+    // The scale at which a W x H skin fits 95 % of the usable area, in 5 % steps; the current scale when it fits.
+    static float fitScale(juce::Rectangle<int> usable, int width, int height, float current);
+    // Lowers the scale so that a window about to grow by `growth` skin pixels stays on screen.
+    void keepWithinScreen(int growth);
+
+    void parentHierarchyChanged() override;
     void resized() override;
     void broughtToFront() override;
     void globalFocusChanged(juce::Component* focused) override;
@@ -100,5 +108,6 @@ private:
     LastError lastError;
     EditorSkinHost* skinSupport = nullptr;
     juce::WeakReference<juce::Component> lastFocused;
+    bool fitted = false;
 };
 } // namespace Tarq

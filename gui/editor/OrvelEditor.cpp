@@ -6,6 +6,7 @@
 #include "foundation/Config.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Logging.h"
+#include "foundation/PresetLibrary.h"
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "framework/TolvenAutoParameter.h"
@@ -13,6 +14,7 @@
 #include "gui/editor/EditorColours.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/EditorText.h"
+#include "gui/editor/GUI_FocusRect.h"
 #include "gui/editor/MessageTable.h"
 #include "gui/editor/MidiLearnMenu.h"
 #include "gui/editor/UndoInfoBlock.h"
@@ -82,6 +84,10 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     for (auto* parameter : p.getParameters())
         if (auto* automatable = dynamic_cast<TolvenAutoParameter*>(parameter))
             directMemory.addAutoParameter(automatable);
+
+    // The preset database starts with the first editor of the process.
+    static std::atomic<bool> databaseStarted{false};
+    if (engine->presetNameCache != nullptr && !databaseStarted.exchange(true)) engine->presetNameCache->startScan(false);
 
     engine->editorOpen = 1;
 
@@ -391,7 +397,7 @@ bool OrvelEditor::isEligible(const std::pair<juce::ApplicationCommandTarget*, ju
     auto* c = entry.second;
     if (c == nullptr || !c->isShowing() || !c->isEnabled()) return false;
     for (auto* p = c->getParentComponent(); p != nullptr; p = p->getParentComponent())
-        if (p->getProperties().contains("focusRect")) return p->hasKeyboardFocus(true);
+        if (dynamic_cast<GUI_FocusRect*>(p) != nullptr) return p->hasKeyboardFocus(true);
     return false;
 }
 

@@ -256,3 +256,42 @@ TEST_F(EditorFixture, SkinNamesAreStoredWithoutCuttingACharacter)
     EXPECT_EQ(e.getCurrentSkinName(), juce::String::repeatedString("a", 62));
     EXPECT_TRUE(e.getCurrentSkinName().toUTF8().sizeInBytes() <= 64);
 }
+
+#include "gui/editor/GUI_FocusRect.h"
+
+TEST_F(EditorFixture, CommandsReachTheFocusedPatternEditorOnly)
+{
+    auto& e = openEditor();
+    EXPECT_EQ(e.getNextCommandTarget(), nullptr);
+
+    struct Target : juce::ApplicationCommandTarget
+    {
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+        void getAllCommands(juce::Array<juce::CommandID>&) override {}
+        void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
+        bool perform(const InvocationInfo&) override { return true; }
+    } first, second;
+    GUI_FocusRect frameA, frameB;
+    juce::Component areaA, areaB, loose;
+    e.getSkinHost().addAndMakeVisible(frameA);
+    e.getSkinHost().addAndMakeVisible(frameB);
+    e.getSkinHost().addAndMakeVisible(loose);
+    frameA.addAndMakeVisible(areaA);
+    frameB.addAndMakeVisible(areaB);
+    e.addCommandTarget(&first, &areaA);
+    e.addCommandTarget(&second, &areaB);
+    e.addCommandTarget(&second, &loose); // no focus frame above: never eligible
+
+    GuiTest::Window window(nullptr, 10, 10); // a desktop window so focus can be taken
+    window.content.addAndMakeVisible(e);
+    frameB.grabKeyboardFocus();
+    if (!frameB.hasKeyboardFocus(true)) GTEST_SKIP() << "no keyboard focus on this display";
+    EXPECT_EQ(e.getNextCommandTarget(), &second);
+    EXPECT_EQ(e.findNextCommandTarget(&second), nullptr);
+    EXPECT_EQ(e.findNextCommandTarget(&first), &second);
+    frameA.grabKeyboardFocus();
+    EXPECT_EQ(e.findNextCommandTarget(&second), &first); // wraps past the end
+    e.removeCommandTarget(&first);
+    EXPECT_EQ(e.getNextCommandTarget(), nullptr);
+    window.content.removeChildComponent(&e);
+}

@@ -275,3 +275,12 @@ TEST(EditorUserAvatar, PulseRates)
     // State 2 pulses five times faster than state 1.
     EXPECT_NEAR(Tarq::GUI_UserAvatar::pulseAlpha(2, 100.0f), Tarq::GUI_UserAvatar::pulseAlpha(1, 500.0f), 1e-6);
 }
+
+TEST(EditorScaling, FitOnFirstAppearanceAndHostFactors)
+{
+    EXPECT_FLOAT_EQ(GUI_AudioProcessorEditor::fitScale({0, 0, 1200, 900}, 1466, 1112, 1.0f), 0.75f);
+    EXPECT_FLOAT_EQ(GUI_AudioProcessorEditor::fitScale({0, 0, 4000, 3000}, 1466, 1112, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(GUI_AudioProcessorEditor::hostScaleFactor(9), 0.9f);
+    EXPECT_FLOAT_EQ(GUI_AudioProcessorEditor::hostScaleFactor(21), 0.85f);
+    EXPECT_FLOAT_EQ(GUI_AudioProcessorEditor::hostScaleFactor(41), 1.0f);
+}
