@@ -9,6 +9,8 @@ GUI_AudioProcessorEditor::GUI_AudioProcessorEditor(juce::AudioProcessor& p, Tolv
 {
     spinner.setSize(90, 90);
     juce::Desktop::getInstance().addFocusChangeListener(this);
+    // The resize corner's events reach the editor through its children.
+    addMouseListener(this, true);
 }
 
 GUI_AudioProcessorEditor::~GUI_AudioProcessorEditor()
@@ -226,9 +228,71 @@ void GUI_AudioProcessorEditor::keepWithinScreen(int growth)
     resizeToScale(s);
 }
 
+juce::String GUI_AudioProcessorEditor::zoomText(float scale)
+{
+    return "zoom: " + juce::String(juce::roundToInt(scale * 100.0f)) + "%";
+}
+
+void GUI_AudioProcessorEditor::updateZoomBubble()
+{
+    if (zoomBubble == nullptr || skinSupport == nullptr) return;
+    zoomBubble->setText(zoomText(skinSupport->getScale()), juce::dontSendNotification);
+    const int w = skinSupport->getBaseWidth(), h = skinSupport->getBaseHeight() - getHeightReduction();
+    zoomBubble->setBounds(w - 30 - 130, h - 30 - 40, 130, 30);
+}
+
+void GUI_AudioProcessorEditor::mouseEnter(const juce::MouseEvent& e)
+{
+    if (!isResizeCorner(e) || skinSupport == nullptr) return;
+    zoomBubble = std::make_unique<juce::Label>("zoom");
+    zoomBubble->setJustificationType(juce::Justification::centred);
+    zoomBubble->setColour(juce::Label::backgroundColourId, juce::Colours::black.withAlpha(0.7f));
+    skinSupport->addAndMakeVisible(*zoomBubble);
+    zoomBubble->toFront(false);
+    updateZoomBubble();
+    scaleAtHover = skinSupport->getScale();
+}
+
+void GUI_AudioProcessorEditor::mouseExit(const juce::MouseEvent& e)
+{
+    if (!isResizeCorner(e)) return;
+    zoomBubble.reset();
+    if (skinSupport != nullptr && skinSupport->getScale() != scaleAtHover)
+        storeScaleSetting(skinSupport->getScale() / hostScaleFactor(hostCode));
+}
+
+void GUI_AudioProcessorEditor::mouseDrag(const juce::MouseEvent& e)
+{
+    if (!isResizeCorner(e)) return;
+    // Shift snaps the size to 5 % steps of the design size.
+    if (e.mods.isShiftDown() && skinSupport != nullptr)
+    {
+        const float s = juce::jlimit(0.2f, 2.0f, std::round(float(getWidth()) / float(skinSupport->getBaseWidth()) * 20.0f) / 20.0f);
+        const auto size = sizeForScale(s);
+        if (size.x != getWidth()) setSize(size.x, size.y);
+    }
+}
+
+void GUI_AudioProcessorEditor::showValueBubble(juce::Rectangle<int> area, const juce::String& text)
+{
+    if (skinSupport == nullptr) return;
+    if (valueBubble == nullptr)
+    {
+        valueBubble = std::make_unique<juce::Label>("value");
+        valueBubble->setJustificationType(juce::Justification::centred);
+        valueBubble->setInterceptsMouseClicks(false, false);
+        skinSupport->addAndMakeVisible(*valueBubble);
+    }
+    valueBubble->toFront(false);
+    valueBubble->setText(text, juce::dontSendNotification);
+    const auto target = skinSupport->getLocalArea(this, area);
+    valueBubble->setBounds(target.getCentreX() - 50, target.getY() - 15 - 24, 100, 24);
+}
+
 void GUI_AudioProcessorEditor::resized()
 {
     juce::AudioProcessorEditor::resized();
+    updateZoomBubble();
 }
 
 void GUI_AudioProcessorEditor::broughtToFront()

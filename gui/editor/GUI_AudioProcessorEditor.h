@@ -71,6 +71,15 @@ public:
     // Lowers the scale so that a window about to grow by `growth` skin pixels stays on screen.
     void keepWithinScreen(int growth);
 
+    // The zoom readout while the pointer is on the resize corner.
+    static juce::String zoomText(float scale);
+    juce::Label* getZoomBubble() const { return zoomBubble.get(); }
+    void showValueBubble(juce::Rectangle<int> area, const juce::String& text);
+    void hideValueBubble() { valueBubble.reset(); }
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+
     void parentHierarchyChanged() override;
     void resized() override;
     void broughtToFront() override;
@@ -109,5 +118,12 @@ private:
     EditorSkinHost* skinSupport = nullptr;
     juce::WeakReference<juce::Component> lastFocused;
     bool fitted = false;
+    float scaleAtHover = 1.0f;
+    std::unique_ptr<juce::Label> zoomBubble, valueBubble;
+    void updateZoomBubble();
+    bool isResizeCorner(const juce::MouseEvent& e) const
+    {
+        return resizableCorner != nullptr && e.eventComponent == resizableCorner.get();
+    }
 };
 } // namespace Tarq

@@ -319,7 +319,13 @@ void OrvelEditor::undoFinished()
 
 void OrvelEditor::checkNotifications()
 {
-    // No status poll is wired in yet: nothing is ever pending.
+    const auto pending = statusPoll ? statusPoll(processor) : Notification{};
+    if (pending.kind != 0)
+    {
+        // Shown later when another overlay is open now; the next check asks again.
+        if (!Modal::isModalShowing()) showErrorMessage(pending.key, "button_ok", nullptr, false, pending.values);
+        return;
+    }
     if (auto* host = getSkinSupport()) host->setAvatarState(0);
     clearLastError();
     if (Modal::isModalShowing()) return;

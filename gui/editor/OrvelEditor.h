@@ -39,6 +39,15 @@ public:
     void storeScaleSetting(float scale) override;
 
     void actionListenerCallback(const juce::String& message) override;
+    // A pending notification of the status poll: kind 0 = nothing pending.
+    struct Notification
+    {
+        int kind = 0;
+        juce::String key;
+        Tarq::PlaceholderMap values;
+    };
+    // The network layer's status poll; empty until the network services are wired in.
+    std::function<Notification(OrvelAudioProcessor&)> statusPoll;
     void checkNotifications();
     void refreshAfterUndo();
 

@@ -295,3 +295,22 @@ TEST_F(EditorFixture, CommandsReachTheFocusedPatternEditorOnly)
     EXPECT_EQ(e.getNextCommandTarget(), nullptr);
     window.content.removeChildComponent(&e);
 }
+
+TEST_F(EditorFixture, PendingNotificationsShowAsErrorsElseTheAlertClears)
+{
+    auto& e = openEditor();
+    GuiTest::pump(30);
+    e.statusPoll = [](OrvelAudioProcessor&) { return OrvelEditor::Notification{1, "future_format", {{"name", "Pad"}}}; };
+    e.checkNotifications();
+    EXPECT_EQ(e.getSkinHost().getAvatarState(), 2);
+    EXPECT_TRUE(e.hasLastError());
+    GuiTest::runUntil([&] { return e.getMessageDialog().isOpen(); }, 500);
+    EXPECT_TRUE(e.getMessageDialog().getDescription().contains("*Pad*"));
+
+    e.statusPoll = nullptr;
+    e.checkNotifications();
+    EXPECT_EQ(e.getSkinHost().getAvatarState(), 0);
+    EXPECT_FALSE(e.hasLastError());
+    EXPECT_FALSE(e.getMessageDialog().isOpen());
+    EXPECT_EQ(Tarq::GUI_AudioProcessorEditor::zoomText(0.754f), "zoom: 75%");
+}
