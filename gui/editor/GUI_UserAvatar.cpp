@@ -1,6 +1,7 @@
 #include "gui/editor/GUI_UserAvatar.h"
 
 #include "gui/editor/GUI_AudioProcessorEditor.h"
+#include "gui/toolkit/dialogs/ModalDialog.h"
 
 namespace Tarq
 {
@@ -103,10 +104,42 @@ juce::PopupMenu GUI_UserAvatar::buildMenu()
     menu.addItem("Show user manual", [] {
         juce::URL("https://www.tarq.example/orvel/manual/5").launchInDefaultBrowser();
     });
+    menu.addItem("Show version history", [this] { showVersionHistory(); });
     menu.addItem("Show last error", state != 0, false, [safe] {
         if (safe != nullptr) safe->showLastError();
     });
     return menu;
+}
+
+void GUI_UserAvatar::showVersionHistory()
+{
+    const auto url = juce::URL(juce::String(accountServer) + "/version/")
+                         .withParameter("family", "orvel")
+                         .withParameter("version", "5.2.18");
+    const auto text = downloadText ? downloadText(url) : juce::String();
+    auto* host = editor.getSkinSupport();
+    if (host == nullptr) return;
+    std::shared_ptr<ModalDialog> dialog;
+    if (text.isNotEmpty())
+    {
+        dialog = std::make_shared<ModalDialog>("Version History", "", juce::StringArray{"OK"});
+        auto* viewer = new juce::TextEditor();
+        viewer->setMultiLine(true);
+        viewer->setReadOnly(true);
+        viewer->setText(text, false);
+        viewer->setSize(host->getWidth() / 2, juce::jmax(100, host->getHeight() - 500));
+        dialog->setBorder(30, 30);
+        dialog->clearItems();
+        dialog->addItem(viewer, false);
+        dialog->addSpacer(5);
+    }
+    else
+    {
+        dialog = std::make_shared<ModalDialog>("Error", "Can not connect to *" + juce::String(webSite) + "*.",
+                                               juce::StringArray{"OK"});
+    }
+    // The result callback keeps the dialog alive until it is closed.
+    dialog->show(*host, [dialog](int) {});
 }
 
 void GUI_UserAvatar::createMenu()

@@ -22,6 +22,11 @@ public:
     // The user menu as it would open now.
     juce::PopupMenu buildMenu();
     void createMenu();
+    void showVersionHistory();
+    // The network layer's blocking text download (POST); empty text when the request fails.
+    static inline std::function<juce::String(const juce::URL&)> downloadText;
+    static constexpr const char* accountServer = "https://account.tarq.example";
+    static constexpr const char* webSite = "www.tarq.example";
     // The ring's alpha in states 1 and 2 after some milliseconds of animation.
     static float pulseAlpha(int state, float elapsedMs);
 

@@ -314,3 +314,29 @@ TEST_F(EditorFixture, PendingNotificationsShowAsErrorsElseTheAlertClears)
     EXPECT_FALSE(e.getMessageDialog().isOpen());
     EXPECT_EQ(Tarq::GUI_AudioProcessorEditor::zoomText(0.754f), "zoom: 75%");
 }
+
+#include "gui/editor/GUI_UserAvatar.h"
+
+TEST_F(EditorFixture, UserMenuEntriesFollowTheEditorState)
+{
+    auto& e = openEditor();
+    Tarq::GUI_UserAvatar avatar(e);
+    const auto entries = [&]
+    {
+        std::map<juce::String, bool> enabled;
+        const auto built = avatar.buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(built); it.next();)
+            enabled[it.getItem().text] = it.getItem().isEnabled;
+        return enabled;
+    };
+    auto menu = entries();
+    EXPECT_TRUE(menu.count("Set size"));
+    EXPECT_FALSE(menu["Show last error"]);
+    avatar.setState(2);
+    EXPECT_TRUE(entries()["Show last error"]);
+    avatar.setState(0);
+
+    e.setUserScale(0.5f);
+    EXPECT_EQ(e.getWidth(), 733);
+    EXPECT_FLOAT_EQ(processor->getEngine().settings->defaultScale, 0.5f);
+}

@@ -68,7 +68,8 @@ TEST_F(BarFixture, NameMenuAndRename)
     EXPECT_EQ(names[13], "^");
     EXPECT_EQ(names[names.size() - 1], "Vocal");
     EXPECT_TRUE(names.contains("Hi-Hats"));
-    juce::PopupMenu::MenuItemIterator it(button.buildNameMenu(2));
+    const auto nameMenu = button.buildNameMenu(2);
+    juce::PopupMenu::MenuItemIterator it(nameMenu);
     ASSERT_TRUE(it.next());
     EXPECT_TRUE(it.getItem().isTicked);
 
