@@ -211,6 +211,8 @@ TEST_F(EditorFixture, DialogsReplaceEachOtherAndSkipGoesToTheLastButton)
                   [&](int i)
                   {
                       results.add(10 + i);
+                      // Replaces the handler that is running right now.
+                      e.getMessageDialog().setContent("x", "y", {"OK"}, nullptr);
                       e.showMessage("future_format", "button_ok", [&](int j) { results.add(20 + j); });
                   },
                   false, {{"name", "Lead"}, {"folder", "User"}});
