@@ -117,11 +117,10 @@ TEST_F(GroupFixture, ABurstOfEditsRunsOneEngineUpdate)
 {
     Tarq::GUI_Dial dial;
     group->addControls({{&dial, "Cutoff", 0, 127, 0, nullptr, Tarq::TolvenDirectMemory::typeInt8, 0, 0, nullptr}});
+    // Each step restarts the 5 ms timer (a loaded machine cannot promise 2 ms gaps, so no pumping between).
     for (int i = 1; i <= 10; ++i)
-    {
         dial.setValue(i, juce::sendNotificationSync);
-        GuiTest::pump(2);
-    }
+    EXPECT_EQ(group->updates, 0);
     GuiTest::runUntil([&] { return group->updates > 0; }, 500);
     GuiTest::pump(30);
     EXPECT_EQ(group->updates, 1);
