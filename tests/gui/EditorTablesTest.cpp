@@ -37,7 +37,7 @@ TEST(EditorPlaceholders, FillTable)
         {"{name}", {{"name", "<{name}>"}}, "<<<<<<<<{name}>>>>>>>>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GUI_AudioProcessorEditor::fillPlaceholders(c.text, c.values), juce::String(c.text).isEmpty() ? "" : c.expected)
+        EXPECT_EQ(GUI_AudioProcessorEditor::fillPlaceholders(c.text, c.values), c.expected)
             << c.text;
     // Doubling values stop growing as well.
     const auto grown = GUI_AudioProcessorEditor::fillPlaceholders("{n}", {{"n", "{n}{n}"}});
