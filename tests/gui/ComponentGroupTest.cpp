@@ -172,3 +172,38 @@ TEST_F(GroupFixture, MicrotuningMenuFollowsTheTuning)
     tuning.onScaleFileChosen({});
     EXPECT_EQ(box.getSelectedId(), GUI_InstanceTuning::noTuningId);
 }
+
+#include "foundation/Preferences.h"
+#include "gui/editor/EditorCommands.h"
+#include "gui/editor/GUI_InstanceReactions.h"
+
+TEST_F(GroupFixture, InstanceOptionsAreSavedAndTakeEffect)
+{
+    auto& prefs = *processor->getEngine().preferences;
+    juce::Component presetSelect, volumeExpression;
+    GUI_InstanceReactions reactions(*editor, {&presetSelect, &volumeExpression});
+
+    prefs.midiCC = false;
+    editor->directMemory.fieldChanged(&prefs.midiCC);
+    EXPECT_FALSE(presetSelect.isEnabled());
+    EXPECT_FALSE(volumeExpression.isEnabled());
+    prefs.midiCC = true;
+    editor->directMemory.fieldChanged(&prefs.midiCC);
+    EXPECT_TRUE(presetSelect.isEnabled());
+    EXPECT_EQ(reactions.getSaveCount(), 2);
+
+    // "Full Keyboard mode" rebuilds the key mappings at once.
+    prefs.keyHookMode = std::uint8_t(-1);
+    editor->directMemory.fieldChanged(&prefs.keyHookMode);
+    EXPECT_TRUE(editor->getKeyMappings()->getKeyPressesAssignedToCommand(Tarq::EditorCommands::undo).isEmpty());
+    prefs.keyHookMode = 1;
+    editor->directMemory.fieldChanged(&prefs.keyHookMode);
+    EXPECT_EQ(editor->getKeyMappings()->getKeyPressesAssignedToCommand(Tarq::EditorCommands::undo).size(), 1);
+
+    int recomputed = 0;
+    reactions.updateLatencyCompensation = [&] { ++recomputed; };
+    processor->getEngine().instance.sound.latencyMode = 2;
+    reactions.latencyModeChanged();
+    EXPECT_EQ(prefs.pdcMode, 2);
+    EXPECT_EQ(recomputed, 1);
+}
