@@ -1,0 +1,58 @@
+#include "gui/pages/librarian/GUI_LibResults.h"
+
+#include "gui/pages/librarian/GUI_Librarian.h"
+
+GUI_LibResults::GUI_LibResults(GUI_Librarian& owner) : librarian(owner)
+{
+    setName("presets");
+    setModel(this);
+}
+
+int GUI_LibResults::getNumRows()
+{
+    return librarian.getResults().size();
+}
+
+juce::String GUI_LibResults::getPresetDisplayName(const juce::String& key)
+{
+    return LibrarianSearch::nameOf(key).substring(3);
+}
+
+void GUI_LibResults::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    const auto& results = librarian.getResults();
+    if (!juce::isPositiveAndBelow(row, results.size()))
+        return;
+    const auto& key = results.getReference(row).path;
+    if (key.startsWith(Tarq::PresetKeys::separator))
+    {
+        paintRowText(key.substring(7), g, 4, width - 8, height, false, true, false, -1, 0, 0x2000008);
+        return;
+    }
+    paintRowBackground(g, width, height, selected, row == hoveredRow);
+    paintRowText(getPresetDisplayName(key), g, 4, width - 8, height, selected, false, row == hoveredRow, -1, 0,
+                 0x2000004);
+}
+
+bool GUI_LibResults::isRowSelectable(int row)
+{
+    const auto& results = librarian.getResults();
+    return juce::isPositiveAndBelow(row, results.size())
+           && !results.getReference(row).path.startsWith(Tarq::PresetKeys::separator);
+}
+
+void GUI_LibResults::selectedRowsChanged(int)
+{
+    librarian.resultSelectionChanged();
+}
+
+void GUI_LibResults::listBoxItemDoubleClicked(int row, const juce::MouseEvent& e)
+{
+    GUI_Listbox::listBoxItemDoubleClicked(row, e);
+    librarian.loadResultRow(row);
+}
+
+void GUI_LibResults::returnKeyPressed(int row)
+{
+    librarian.loadResultRow(row);
+}

@@ -1,0 +1,424 @@
+// The librarian page: search, filters, ordering, folder rows and the file operations it carries out.
+#include "gui/pages/librarian/GUI_Librarian.h"
+#include "tests/content/library/LibraryFixture.h"
+#include "foundation/ValueTexts.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+
+namespace
+{
+juce::StringArray keysOf(const juce::Array<PresetEntry>& rows)
+{
+    juce::StringArray out;
+    for (const auto& row : rows)
+        out.add(row.path);
+    return out;
+}
+
+juce::Array<PresetEntry> rowsOf(std::initializer_list<const char*> keys)
+{
+    juce::Array<PresetEntry> rows;
+    for (const char* key : keys)
+        rows.add({key, makeKeySearchMask(key)});
+    return rows;
+}
+} // namespace
+
+class Librarian : public test::LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        db = std::make_unique<PresetNameCache>();
+        db->setPresetsFolder(presets());
+        db->loadUserLists();
+    }
+    void TearDown() override
+    {
+        librarian.reset();
+        db.reset();
+        LibraryFixture::TearDown();
+    }
+
+    // A preset row in the database and, for file operations, an (empty) file behind it.
+    void add(const juce::String& folder, const juce::String& name, bool withFile = false)
+    {
+        db->addLibraryPreset(folder, name);
+        if (withFile)
+        {
+            presets().getChildFile(folder).createDirectory();
+            presets().getChildFile(folder).getChildFile(name + ".fxp").replaceWithText("preset " + name);
+        }
+    }
+
+    void addLibrary()
+    {
+        add("Pads", "PD Warm Pad 2");
+        add("Pads", "PD Warm Pad 10");
+        add("Pads", "BA Bass Lead");
+        add("Bass", "BA Sub");
+        add("Bass", "BA Lead Bass");
+        add("XP Strings", "ST Soft");
+        db->addUserPreset("LD Mine");
+    }
+
+    GUI_Librarian& make(GUI_LibrarianSettings settings = {})
+    {
+        settings.onLoadPreset = [this](const juce::File& f) { loaded.add(f.getFileNameWithoutExtension()); };
+        settings.onViewChanged = [this] { ++viewChanges; };
+        librarian = std::make_unique<GUI_Librarian>(std::move(settings), *db);
+        librarian->setBounds(0, 0, 400, 600);
+        librarian->actionListenerCallback("presetsScanned");
+        librarian->build();
+        return *librarian;
+    }
+
+    juce::String names() const { return nameList().joinIntoString(", "); }
+    juce::StringArray nameList() const
+    {
+        juce::StringArray out;
+        for (const auto& row : librarian->getResults())
+            out.add(row.path.startsWith(PresetKeys::separator) ? "|" + row.path.substring(4)
+                                                                : row.path.fromLastOccurrenceOf("/", false, false));
+        return out;
+    }
+
+    void search(const juce::String& text)
+    {
+        librarian->setSearchText(text);
+        librarian->applySearch();
+    }
+
+    std::unique_ptr<PresetNameCache> db;
+    std::unique_ptr<GUI_Librarian> librarian;
+    juce::StringArray loaded;
+    int viewChanges = 0;
+};
+
+TEST(LibrarianWords, SplitsFolderAndNameWords)
+{
+    struct Case
+    {
+        const char* text;
+        juce::StringArray slash, plain;
+    } cases[] = {
+        {"", {}, {}},
+        {"Bass  LEAD", {}, {"bass", "lead"}},
+        {"*pad* /drums", {"drums"}, {"pad"}},
+        {"/ //x/ y*", {"x"}, {"y"}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto words = LibrarianSearch::getSearchWords(c.text);
+        EXPECT_EQ(words.slashWords, c.slash) << c.text;
+        EXPECT_EQ(words.plainWords, c.plain) << c.text;
+    }
+}
+
+TEST(LibrarianWords, HistoryLabelsFollowTheCalendar)
+{
+    auto at = [](int y, int m, int d) { return juce::Time(y, m, d, 12, 0); };
+    struct Case
+    {
+        juce::Time now, used;
+        const char* label;
+    } cases[] = {
+        {at(2026, 5, 10), at(2026, 5, 10), "Today"},      {at(2026, 5, 10), at(2026, 5, 9), "Yesterday"},
+        {at(2026, 5, 10), at(2026, 5, 2), "This month"},  {at(2026, 5, 10), at(2026, 4, 20), "Last month"},
+        {at(2026, 5, 10), at(2026, 1, 3), "This year"},   {at(2026, 0, 1), at(2025, 11, 31), "Last year"},
+        {at(2026, 0, 1), at(2023, 11, 31), "Years ago"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LibrarianSearch::historyLabel(c.now, c.used), c.label) << c.used.toString(true, false);
+}
+
+TEST(LibrarianWords, BookmarkDuplicatesGoEvenAtTheTop)
+{
+    auto rows = rowsOf({"dir/Pads/PD A", "fav/Mine/Pads/PD A", "fav/Other/Pads/PD A", "dir/Pads/PD B",
+                        "dir/Bass/PD B", "fav/Mine/Pads/PD C"});
+    LibrarianSearch::removeDuplicateBookmarks(rows);
+    // Two plain presets of the same name in different folders are no bookmark duplicates.
+    EXPECT_EQ(keysOf(rows),
+              juce::StringArray({"dir/Pads/PD A", "dir/Pads/PD B", "dir/Bass/PD B", "fav/Mine/Pads/PD C"}));
+}
+
+TEST(LibrarianWords, RenamedKeysKeepTheirFolderAndCategory)
+{
+    struct Case
+    {
+        const char *oldKey, *typed, *expected;
+    } cases[] = {
+        {"dir/Pads/PD Warm", "Cold", "dir/Pads/PD Cold"},
+        {"dir/Pads/PD Warm", "  Cold  ", "dir/Pads/PD Cold"},
+        {"dir/Pads/PD Warm", "BA Cold", "dir/Pads/PD BA Cold"},
+        {"dir/Pads/-- Warm", "BA Cold", "dir/Pads/BA Cold"},
+        {"dir/Pads/PD Warm", "", ""},
+        {"dir/Pads/PD Warm", "   ", ""},
+        {"dir/Pads/PD Warm", "../Escape", ""},
+        {"dir/Pads/PD Warm", "a:b", ""},
+        {"dir/Pads/PD Warm", "..", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LibrarianSearch::composeRenamedKey(c.oldKey, c.typed), c.expected) << c.typed;
+}
+
+TEST_F(Librarian, SearchAndSortCases)
+{
+    addLibrary();
+    db->toggleLike("Pads/PD Warm Pad 10");
+    struct Case
+    {
+        const char* text;
+        int column;
+        bool forwards;
+        juce::StringArray expected;
+    } cases[] = {
+        {"", 4, true, {"BA Bass Lead", "BA Lead Bass", "LD Mine", "ST Soft", "BA Sub", "PD Warm Pad 2", "PD Warm Pad 10"}},
+        {"", 4, false, {"PD Warm Pad 10", "PD Warm Pad 2", "BA Sub", "ST Soft", "LD Mine", "BA Lead Bass", "BA Bass Lead"}},
+        {"BASS LEAD", 4, true, {"BA Bass Lead"}},
+        {"*warm*", 4, true, {"PD Warm Pad 2", "PD Warm Pad 10"}},
+        // The category code is not part of the searched name.
+        {"ba", 4, true, {"BA Bass Lead", "BA Lead Bass"}},
+        {"pad", 1, true, {"PD Warm Pad 2", "PD Warm Pad 10"}},
+        {"pad", 1, false, {"PD Warm Pad 10", "PD Warm Pad 2"}},
+        {"", 3, true, {"|BA Bass", "BA Bass Lead", "BA Lead Bass", "BA Sub", "|LD Lead", "LD Mine", "|PD Pads",
+                       "PD Warm Pad 2", "PD Warm Pad 10", "|ST Strings", "ST Soft"}},
+        // Folder then name, "XP " dropped: Bass, Pads, Strings, User presets.
+        {"", 2, true, {"BA Lead Bass", "BA Sub", "BA Bass Lead", "PD Warm Pad 2", "PD Warm Pad 10", "ST Soft", "LD Mine"}},
+        {"nothing", 4, true, {}},
+    };
+    auto& lib = make();
+    for (const auto& c : cases)
+    {
+        lib.getSettings().sortColumnId = c.column;
+        lib.getSettings().sortForwards = c.forwards;
+        lib.setSearchText(c.text);
+        lib.applySearch();
+        lib.actionListenerCallback("sortOrder_changed");
+        EXPECT_EQ(names(), c.expected.joinIntoString(", "))
+            << "'" << c.text << "' column " << c.column << (c.forwards ? " forwards" : " backwards");
+    }
+}
+
+TEST_F(Librarian, FiltersNarrowTheResults)
+{
+    addLibrary();
+    db->toggleLike("Bass/BA Sub");
+    db->setHidden("Pads/PD Warm Pad 2", true);
+    auto& lib = make();
+    const int bass = lib.indexOfFolder("dir/Bass");
+    ASSERT_GE(bass, 0);
+
+    lib.setSelectedFolderRows({bass});
+    EXPECT_EQ(names(), "BA Lead Bass, BA Sub");
+    lib.setFilter(GUI_Librarian::likedOnly, 0);
+    EXPECT_EQ(names(), "BA Sub");
+    lib.setFilter(GUI_Librarian::notLiked, 0);
+    EXPECT_EQ(names(), "BA Lead Bass");
+    lib.setFilter(0, 0);
+
+    // A category without presets in the selected folder is disabled there and ignored rather than emptying the
+    // list; it filters again once the folder selection allows it.
+    lib.setSelectedFolderRows({});
+    lib.clickCategory(17); // PD
+    EXPECT_EQ(names(), "PD Warm Pad 10");
+    lib.setSelectedFolderRows({bass});
+    EXPECT_FALSE(lib.isCategoryEnabled(17));
+    EXPECT_EQ(names(), "BA Lead Bass, BA Sub");
+    lib.setSelectedFolderRows({});
+    EXPECT_EQ(names(), "PD Warm Pad 10");
+
+    // The hidden preset shows only with the hidden button on.
+    lib.clickCategory(17);
+    lib.setFilter(0, 1);
+    EXPECT_EQ(names(), "PD Warm Pad 2");
+}
+
+TEST_F(Librarian, BookmarkOfTheFirstResultIsListedOnce)
+{
+    add("Pads", "AR Alpha");
+    add("Pads", "PD Beta");
+    db->addFolder("fav/Mine");
+    auto& lib = make();
+    lib.addBookmark("Mine/Pads/AR Alpha");
+    lib.getSettings().sortColumnId = 4;
+    lib.forceSearch = true;
+    lib.findResults();
+    EXPECT_EQ(nameList().size(), 2) << names();
+    EXPECT_EQ(lib.getResultCount(), 3);
+    EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("fav/Mine")].count, 1);
+}
+
+TEST_F(Librarian, ResetClearsTheStoredFiltersToo)
+{
+    addLibrary();
+    auto& lib = make();
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Bass")});
+    lib.clickCategory(3); // BA
+    lib.setFilter(1u << 0, 0);
+    search("lead");
+    EXPECT_GT(viewChanges, 0);
+
+    lib.resetFilters();
+    // A folder list that changes afterwards restores from the stored selection: it must be empty now.
+    add("Keys", "PN Grand");
+    lib.refreshContent();
+    EXPECT_TRUE(lib.getSelectedFolderRows().isEmpty());
+    EXPECT_TRUE(lib.getCategorySelection().isEmpty());
+    EXPECT_EQ(lib.getFilterMask(), 0u);
+    EXPECT_EQ(lib.getSearchText(), "");
+    EXPECT_EQ(juce::String(lib.getSettings().searchText), "");
+    EXPECT_EQ(nameList().size(), 8);
+}
+
+TEST_F(Librarian, SelectionStaysInsideAShrinkingList)
+{
+    addLibrary();
+    auto& lib = make();
+    lib.selectResultRow(lib.getResults().size() - 1);
+    ASSERT_EQ(lib.getSelectedResultRow(), 6);
+
+    search("soft");
+    ASSERT_EQ(names(), "ST Soft");
+    EXPECT_TRUE(juce::isPositiveAndBelow(lib.getSelectedResultRow(), 1) || lib.getSelectedResultRow() == -1);
+    lib.loadPresetByOffset(1);
+    EXPECT_EQ(loaded, juce::StringArray({"ST Soft"}));
+    EXPECT_EQ(lib.getSelectedPresetId(), getStringHash("dir/XP Strings/ST Soft"));
+
+    lib.presetRemoved({"dir/XP Strings/ST Soft", 0});
+    EXPECT_TRUE(lib.getResults().isEmpty());
+    EXPECT_EQ(lib.getSelectedResultRow(), -1);
+    EXPECT_EQ(lib.getSelectedPresetId(), 0u);
+    lib.loadPresetByOffset(-1);
+    lib.loadRandomPreset();
+    EXPECT_EQ(loaded.size(), 1);
+}
+
+TEST_F(Librarian, OffsetNavigationWrapsAndSkipsSeparators)
+{
+    addLibrary();
+    GUI_LibrarianSettings settings;
+    settings.sortColumnId = 3;
+    auto& lib = make(settings);
+    // |BA, BA Bass Lead, BA Lead Bass, BA Sub, |LD, LD Mine, |PD, ...
+    lib.selectResultRow(3);
+    lib.loadPresetByOffset(1);
+    EXPECT_EQ(lib.getSelectedResultRow(), 5);
+    lib.selectResultRow(1);
+    lib.loadPresetByOffset(-1);
+    EXPECT_EQ(lib.getSelectedResultRow(), lib.getResults().size() - 1);
+    lib.loadPresetByOffset(1);
+    EXPECT_EQ(lib.getSelectedResultRow(), 1);
+    EXPECT_EQ(loaded, juce::StringArray({"LD Mine", "ST Soft", "BA Bass Lead"}));
+}
+
+TEST_F(Librarian, FolderRowsAreGroupedAndFiltered)
+{
+    addLibrary();
+    db->addFolder("his/History");
+    db->addFolder("fav/Mine");
+    db->addFavoriteFolder("dir/Bass");
+    add("Pad 10", "PD X");
+    add("pad 2", "PD Y");
+    auto& lib = make();
+    juce::StringArray keys, groups;
+    for (const auto& row : lib.getFolderRows())
+    {
+        keys.add(row.key);
+        groups.add(row.group);
+    }
+    EXPECT_EQ(keys, juce::StringArray({"usr/User presets", "his/History", "fav/Mine", "dir/Bass", "dir/pad 2",
+                                       "dir/Pad 10", "dir/Pads", "dir/XP Strings"}));
+    EXPECT_EQ(groups[3], "Favorites");
+    EXPECT_EQ(groups[4], "Folders");
+
+    search("/pad");
+    keys.clear();
+    for (const auto& row : lib.getFolderRows())
+        keys.add(row.key);
+    EXPECT_EQ(keys, juce::StringArray({"dir/pad 2", "dir/Pad 10", "dir/Pads"}));
+    EXPECT_EQ(names(), "BA Bass Lead, PD Warm Pad 2, PD Warm Pad 10, PD X, PD Y");
+}
+
+TEST_F(Librarian, PresetRenameNeverReplacesAnotherFile)
+{
+    add("Pads", "PD Warm", true);
+    add("Pads", "PD Cold", true);
+    auto& lib = make();
+    const auto warm = presets().getChildFile("Pads/PD Warm.fxp"), cold = presets().getChildFile("Pads/PD Cold.fxp");
+
+    EXPECT_FALSE(lib.renamePreset("dir/Pads/PD Warm", "dir/Pads/PD Cold"));
+    EXPECT_EQ(warm.loadFileAsString(), "preset PD Warm");
+    EXPECT_EQ(cold.loadFileAsString(), "preset PD Cold");
+
+    for (const char* bad : {"dir/Pads/", "dir/Pads/PD ", "dir/Pads/PD   ", "dir/Other/PD Warm", "dir/Pads/PD a:b"})
+        EXPECT_FALSE(lib.renamePreset("dir/Pads/PD Warm", bad)) << bad;
+    EXPECT_TRUE(warm.existsAsFile());
+
+    ASSERT_TRUE(lib.renamePreset("dir/Pads/PD Warm", "dir/Pads/PD Hot"));
+    EXPECT_FALSE(warm.exists());
+    EXPECT_EQ(presets().getChildFile("Pads/PD Hot.fxp").loadFileAsString(), "preset PD Warm");
+    EXPECT_GE(lib.indexOfResult({"dir/Pads/PD Hot", 0}), 0);
+    EXPECT_EQ(lib.getSelectedResultRow(), lib.indexOfResult({"dir/Pads/PD Hot", 0}));
+}
+
+TEST_F(Librarian, FolderNamesStayInsidePresets)
+{
+    add("Pads", "PD Warm", true);
+    add("Bass", "BA Sub", true);
+    auto& lib = make();
+    const auto outside = presets().getParentDirectory();
+
+    for (const char* key : {"dir/../Escape", "dir/a/../../Escape", "dir/", "dir/..", "dir//abs"})
+        EXPECT_EQ(lib.createFolder(key), -1) << key;
+    EXPECT_FALSE(outside.getChildFile("Escape").exists());
+
+    EXPECT_EQ(lib.renameFolder("dir/Pads", "dir/../Pads"), -1);
+    EXPECT_TRUE(presets().getChildFile("Pads").isDirectory());
+    EXPECT_FALSE(outside.getChildFile("Pads").exists());
+
+    // A directory of that name that the database does not list is not merged into.
+    presets().getChildFile("Soft").createDirectory();
+    EXPECT_EQ(lib.renameFolder("dir/Pads", "dir/Soft"), -1);
+    EXPECT_TRUE(presets().getChildFile("Pads/PD Warm.fxp").existsAsFile());
+
+    db->addFolder("dir/..");
+    EXPECT_FALSE(lib.removeFolderAndFiles("dir/.."));
+    EXPECT_TRUE(presets().isDirectory());
+
+    const int row = lib.createFolder("dir/New folder");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(presets().getChildFile("New folder").isDirectory());
+    EXPECT_EQ(lib.getSelectedFolderRows(), juce::Array<int>({row}));
+}
+
+TEST_F(Librarian, FolderRenameMovesPresetsAndSamples)
+{
+    add("Pads", "PD Warm", true);
+    getLibraryFolder().getChildFile("Samples/Pads").createDirectory();
+    auto& lib = make();
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Pads")});
+    EXPECT_GE(lib.renameFolder("dir/Pads", "dir/Soft Pads"), 0);
+    EXPECT_TRUE(presets().getChildFile("Soft Pads/PD Warm.fxp").existsAsFile());
+    EXPECT_TRUE(getLibraryFolder().getChildFile("Samples/Soft Pads").isDirectory());
+    ASSERT_EQ(lib.getSelectedFolderRows().size(), 1);
+    EXPECT_EQ(lib.getFolderRows()[lib.getSelectedFolderRows()[0]].key, "dir/Soft Pads");
+    EXPECT_EQ(lib.renameFolder("dir/Missing", "dir/Other"), -1);
+}
+
+TEST_F(Librarian, DeletingAFolderRemovesItsFilesAndSelectsANeighbour)
+{
+    add("Bass", "BA Sub", true);
+    add("Pads", "PD Warm", true);
+    add("Pads", "PD Cold", true);
+    auto& lib = make();
+    ASSERT_TRUE(lib.removeFolderAndFiles("dir/Pads"));
+    EXPECT_FALSE(presets().getChildFile("Pads").exists());
+    EXPECT_TRUE(presets().getChildFile("Bass/BA Sub.fxp").existsAsFile());
+    EXPECT_EQ(lib.indexOfFolder("dir/Pads"), -1);
+    EXPECT_EQ(names(), "BA Sub");
+}
