@@ -422,3 +422,47 @@ TEST_F(Librarian, DeletingAFolderRemovesItsFilesAndSelectsANeighbour)
     EXPECT_EQ(lib.indexOfFolder("dir/Pads"), -1);
     EXPECT_EQ(names(), "BA Sub");
 }
+
+TEST_F(Librarian, HistoryListsTheNewestFirstUnderDayCaptions)
+{
+    addLibrary();
+    db->addFolder("his/History");
+    db->addToHistory("Bass/BA Sub");
+    juce::Thread::sleep(5);
+    db->addToHistory("Pads/PD Warm Pad 2");
+    db->loadHistory();
+    auto& lib = make();
+    lib.setSelectedFolderRows({lib.indexOfFolder("his/History")});
+    EXPECT_EQ(names(), "|---Today, PD Warm Pad 2, BA Sub");
+    EXPECT_EQ(lib.getResultCount(), 2);
+    EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("his/History")].count, 2);
+    // The separator is never a target of stepping.
+    lib.selectResultRow(2);
+    lib.loadPresetByOffset(1);
+    EXPECT_EQ(lib.getSelectedResultRow(), 1);
+}
+
+TEST_F(Librarian, TypingRunsOneDebouncedSearchAndStoresAtMost63Bytes)
+{
+    addLibrary();
+    auto& lib = make();
+    lib.setSearchText("s");
+    lib.setSearchText("so");
+    lib.setSearchText("sof");
+    EXPECT_EQ(names().contains("PD Warm Pad 2"), true);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return names() == "ST Soft"; }, 2000));
+    EXPECT_EQ(juce::String(lib.getSettings().searchText), "sof");
+
+    // A selection-less store keeps the stored preset id.
+    lib.getSettings().selectedPresetId = 42;
+    lib.getResultTable().deselectAllRows();
+    lib.storeState();
+    EXPECT_EQ(lib.getSettings().selectedPresetId, 42u);
+
+    const auto longText = juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 40);
+    lib.setSearchText(longText);
+    lib.applySearch();
+    const juce::String stored = juce::String::fromUTF8(lib.getSettings().searchText);
+    EXPECT_EQ(std::strlen(lib.getSettings().searchText), 62u);
+    EXPECT_TRUE(longText.startsWith(stored));
+}

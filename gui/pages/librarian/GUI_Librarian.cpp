@@ -915,8 +915,10 @@ void GUI_Librarian::presetAdded(const PresetPath& path)
 
 void GUI_Librarian::presetRemoved(const PresetPath& path)
 {
+    // Only a row that is a file of its own may take its file along; a bookmark or history row never does.
+    const bool ownFile = path.path.startsWith(PresetKeys::library) || path.path.startsWith(PresetKeys::user);
     const auto file = getUnderlyingPresetPath(path.path);
-    if (file.existsAsFile() && !file.deleteFile())
+    if (ownFile && file.existsAsFile() && !file.deleteFile())
         return;
     const auto rest = path.path.substring(4);
     const auto top = path.path.substring(0, 4) + rest.upToFirstOccurrenceOf("/", false, false);
