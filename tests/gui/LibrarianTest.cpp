@@ -77,6 +77,12 @@ protected:
         return *librarian;
     }
 
+    static void click(juce::Button& b)
+    {
+        b.triggerClick();
+        GuiTest::pump(10);
+    }
+
     juce::String names() const { return nameList().joinIntoString(", "); }
     juce::StringArray nameList() const
     {
@@ -465,4 +471,80 @@ TEST_F(Librarian, TypingRunsOneDebouncedSearchAndStoresAtMost63Bytes)
     const juce::String stored = juce::String::fromUTF8(lib.getSettings().searchText);
     EXPECT_EQ(std::strlen(lib.getSettings().searchText), 62u);
     EXPECT_TRUE(longText.startsWith(stored));
+}
+
+TEST_F(Librarian, TagChipsAndCategoryButtonsDriveTheFilters)
+{
+    addLibrary();
+    db->toggleLike("Bass/BA Sub");
+    auto& lib = make();
+    auto& tags = lib.getTagBar();
+
+    click(tags.getLike());
+    EXPECT_EQ(lib.getFilterMask(), GUI_Librarian::likedOnly);
+    EXPECT_EQ(names(), "BA Sub");
+    click(tags.getLike());
+    EXPECT_EQ(lib.getFilterMask(), GUI_Librarian::notLiked);
+    click(tags.getLike());
+    EXPECT_EQ(lib.getFilterMask(), 0u);
+
+    // A character chip clears the others; the stored mask sets the chips back.
+    click(tags.getTag(5));
+    click(tags.getTag(2));
+    EXPECT_EQ(tags.getFilterMask(), 1u << 2);
+    tags.setFilterMask((1u << 1) | (1u << 20) | (1u << 31));
+    EXPECT_EQ(tags.getTag(1).getTagState(), 1);
+    EXPECT_EQ(tags.getTag(4).getTagState(), 2);
+    EXPECT_EQ(tags.getLike().getTagState(), 2);
+
+    click(tags.getHidden());
+    EXPECT_EQ(lib.getHiddenState(), 1);
+    click(tags.getHidden());
+    EXPECT_EQ(lib.getHiddenState(), 0);
+    lib.resetFilters();
+    EXPECT_EQ(tags.getFilterMask(), 0u);
+
+    // Category buttons: a plain click on the only selected one deselects it; disabled ones show it.
+    auto& panel = lib.getCategoryPanel();
+    panel.getButton(3)->onClick();
+    EXPECT_TRUE(panel.getButton(3)->getToggleState());
+    EXPECT_EQ(names(), "BA Bass Lead, BA Lead Bass, BA Sub");
+    panel.getButton(3)->onClick();
+    EXPECT_FALSE(panel.getButton(3)->getToggleState());
+    EXPECT_FALSE(panel.getButton(4)->isEnabled()); // no BL presets
+    EXPECT_TRUE(panel.getButton(17)->isEnabled());
+}
+
+TEST_F(Librarian, CategoryShiftClicksSelectARangeOfEnabledButtons)
+{
+    for (const char* name : {"-- A", "AR B", "AT C", "BA D", "BR E", "CH F", "CL G", "DL H"})
+        add("Pads", name);
+    auto& lib = make();
+    lib.clickCategory(5);
+    lib.clickCategory(2, juce::ModifierKeys::shiftModifier);
+    // No "BL" preset: button 4 is disabled and keeps its state inside the range.
+    EXPECT_FALSE(lib.isCategoryEnabled(4));
+    EXPECT_EQ(lib.getCategorySelection().size(), 3);
+    EXPECT_TRUE(lib.getCategorySelection().contains(2) && lib.getCategorySelection().contains(5));
+    lib.clickCategory(7, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(lib.getCategorySelection().size(), 3);
+    EXPECT_TRUE(lib.getCategorySelection().contains(5) && lib.getCategorySelection().contains(7));
+    lib.clickCategory(1, juce::ModifierKeys::commandModifier);
+    EXPECT_EQ(lib.getCategorySelection().size(), 4);
+}
+
+TEST_F(Librarian, PanelsLayOutAndPaintAtAnySize)
+{
+    addLibrary();
+    auto& lib = make();
+    auto& panel = lib.getCategoryPanel();
+    panel.setSize(20, 200);
+    EXPECT_EQ(panel.getButton(0)->getY(), 31);
+    panel.setSize(2000, 200);
+    EXPECT_EQ(panel.getButton(0)->getY(), 0);
+    for (const auto& r : GuiTest::oddSizes)
+    {
+        lib.setBounds(r);
+        GuiTest::paintToImage(lib);
+    }
 }

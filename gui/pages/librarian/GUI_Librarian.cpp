@@ -73,6 +73,8 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
     categoryEnabled.fill(true);
 
     addAndMakeVisible(searchField);
+    addAndMakeVisible(tagBar);
+    addAndMakeVisible(categoryPanel);
     addAndMakeVisible(resultTable);
 
     findResults();
@@ -93,7 +95,16 @@ void GUI_Librarian::resized()
 {
     auto area = getLocalBounds();
     searchField.setBounds(area.removeFromTop(28));
+    tagBar.setBounds(area.removeFromTop(26).reduced(0, 2));
+    categoryPanel.setBounds(area.removeFromTop(juce::jmin(area.getHeight() / 3, 132)).reduced(0, 4));
     resultTable.setBounds(area);
+}
+
+void GUI_Librarian::syncChildren()
+{
+    tagBar.setFilterMask(filterMask);
+    tagBar.setHiddenState(hiddenState == 1 ? 1 : 0);
+    categoryPanel.updateButtons();
 }
 
 //==================================================================================================
@@ -326,6 +337,7 @@ void GUI_Librarian::refreshCategories()
             if (c.entry == categoryList()[i])
                 categoryEnabled[size_t(i)] = c.count >= 1;
     restoreCategorySelection(settings.categoryCodes, 128);
+    syncChildren();
 }
 
 void GUI_Librarian::clickCategory(int index, juce::ModifierKeys mods)
@@ -354,6 +366,7 @@ void GUI_Librarian::clickCategory(int index, juce::ModifierKeys mods)
         categoryOn[size_t(index)] = next;
         categoryAnchor = index;
     }
+    syncChildren();
     if (built)
     {
         // The stored codes are what refreshCategories restores, so they follow every click.
@@ -398,6 +411,7 @@ void GUI_Librarian::setFilter(std::uint32_t mask, int hiddenButtonState)
     const bool hiddenChanged = (hiddenButtonState == 1) != (hiddenState == 1);
     filterMask = mask;
     hiddenState = juce::jlimit(0, 2, hiddenButtonState);
+    syncChildren();
     if (hiddenChanged)
     {
         refreshFolders();
@@ -928,6 +942,7 @@ void GUI_Librarian::presetRemoved(const PresetPath& path)
     refreshCategories();
     for (int i = 0; i < numCategories; ++i)
         categoryOn[size_t(i)] = noted.contains(i);
+    syncChildren();
 
     const int i = results.indexOf(path);
     if (i < 0)

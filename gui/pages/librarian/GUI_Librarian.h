@@ -2,7 +2,9 @@
 
 #include "content/library/PresetNameCache.h"
 #include "gui/pages/librarian/FolderRow.h"
+#include "gui/pages/librarian/GUI_LibCategories.h"
 #include "gui/pages/librarian/GUI_LibResults.h"
+#include "gui/pages/librarian/GUI_LibTags.h"
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
 #include "gui/pages/librarian/GUI_LibrarianSettings.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
@@ -81,6 +83,8 @@ public:
     void loadResultRow(int row);
     void resultSelectionChanged();
     GUI_LibResults& getResultTable() { return resultTable; }
+    GUI_LibTags& getTagBar() { return tagBar; }
+    GUI_LibCategories& getCategoryPanel() { return categoryPanel; }
     int indexOfResult(const Tarq::PresetPath& path) const;
 
     // Library operations asked for by the folder grid and the result table.
@@ -120,6 +124,8 @@ private:
     void insertSeparators(const juce::Array<std::int64_t>* historyTimes);
     void takeWords();
     bool isSeparatorRow(int row) const;
+    // The tag bar and the category panel show the state kept here.
+    void syncChildren();
 
     GUI_LibrarianSettings settings;
     Tarq::PresetNameCache& db;
@@ -127,6 +133,8 @@ private:
 
     juce::TextEditor searchField;
     GUI_LibResults resultTable{*this};
+    GUI_LibTags tagBar{*this};
+    GUI_LibCategories categoryPanel{*this};
 
     juce::Array<FolderRow> folderRows;
     juce::Array<int> selectedFolders;
