@@ -548,3 +548,26 @@ TEST_F(Librarian, PanelsLayOutAndPaintAtAnySize)
         GuiTest::paintToImage(lib);
     }
 }
+
+TEST_F(Librarian, FolderGridShowsAndReportsTheSelection)
+{
+    addLibrary();
+    auto& lib = make();
+    auto& grid = lib.getFolderGrid();
+    EXPECT_EQ(grid.getSelectedItems().size(), 1);
+    EXPECT_TRUE(grid.isItemSelected(0));
+
+    const int bass = lib.indexOfFolder("dir/Bass");
+    grid.selectItem(bass + 1);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().size() == 1; }));
+    EXPECT_EQ(names(), "BA Lead Bass, BA Sub");
+
+    lib.selectFolderByOffset(1);
+    EXPECT_TRUE(grid.isItemSelected(bass + 2));
+    EXPECT_FALSE(grid.isItemSelected(bass + 1));
+    EXPECT_EQ(loaded.size(), 1);
+
+    grid.selectItem(0);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().isEmpty(); }));
+    EXPECT_EQ(lib.getResults().size(), 7);
+}

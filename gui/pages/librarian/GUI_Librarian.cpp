@@ -75,6 +75,7 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
     addAndMakeVisible(searchField);
     addAndMakeVisible(tagBar);
     addAndMakeVisible(categoryPanel);
+    addAndMakeVisible(folderGrid);
     addAndMakeVisible(resultTable);
 
     findResults();
@@ -94,6 +95,7 @@ GUI_Librarian::~GUI_Librarian()
 void GUI_Librarian::resized()
 {
     auto area = getLocalBounds();
+    folderGrid.setBounds(area.removeFromLeft(area.getWidth() / 3));
     searchField.setBounds(area.removeFromTop(28));
     tagBar.setBounds(area.removeFromTop(26).reduced(0, 2));
     categoryPanel.setBounds(area.removeFromTop(juce::jmin(area.getHeight() / 3, 132)).reduced(0, 4));
@@ -105,6 +107,7 @@ void GUI_Librarian::syncChildren()
     tagBar.setFilterMask(filterMask);
     tagBar.setHiddenState(hiddenState == 1 ? 1 : 0);
     categoryPanel.updateButtons();
+    folderGrid.showRows(folderRows, selectedFolders);
 }
 
 //==================================================================================================
@@ -239,6 +242,7 @@ void GUI_Librarian::refreshFolders()
     // Row indices of the old list mean nothing in the new one.
     selectedFolders.clear();
     restoreFolderSelection(settings.folderIds, 1024);
+    folderGrid.showRows(folderRows, selectedFolders);
 }
 
 int GUI_Librarian::indexOfFolder(const juce::String& key) const
@@ -255,6 +259,7 @@ void GUI_Librarian::setSelectedFolderRows(const juce::Array<int>& rows, bool not
     for (int row : rows)
         if (juce::isPositiveAndBelow(row, folderRows.size()))
             selectedFolders.addIfNotAlreadyThere(row);
+    folderGrid.showRows(folderRows, selectedFolders);
     if (notify && built)
     {
         refreshCategories();

@@ -3,6 +3,7 @@
 #include "content/library/PresetNameCache.h"
 #include "gui/pages/librarian/FolderRow.h"
 #include "gui/pages/librarian/GUI_LibCategories.h"
+#include "gui/pages/librarian/GUI_LibFolders.h"
 #include "gui/pages/librarian/GUI_LibResults.h"
 #include "gui/pages/librarian/GUI_LibTags.h"
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
@@ -85,6 +86,7 @@ public:
     GUI_LibResults& getResultTable() { return resultTable; }
     GUI_LibTags& getTagBar() { return tagBar; }
     GUI_LibCategories& getCategoryPanel() { return categoryPanel; }
+    GUI_LibFolders& getFolderGrid() { return folderGrid; }
     int indexOfResult(const Tarq::PresetPath& path) const;
 
     // Library operations asked for by the folder grid and the result table.
@@ -109,6 +111,7 @@ public:
     void resized() override;
 
     GUI_LibrarianSettings& getSettings() { return settings; }
+    const Tarq::PresetNameCache& getDatabase() const { return db; }
     bool isBuilt() const { return built; }
     bool forceSearch = false;
     // The key of preference "/ui/defaultPreset", selected after the first scan; the page frame sets it.
@@ -135,6 +138,7 @@ private:
     GUI_LibResults resultTable{*this};
     GUI_LibTags tagBar{*this};
     GUI_LibCategories categoryPanel{*this};
+    GUI_LibFolders folderGrid{*this};
 
     juce::Array<FolderRow> folderRows;
     juce::Array<int> selectedFolders;
