@@ -571,3 +571,23 @@ TEST_F(Librarian, FolderGridShowsAndReportsTheSelection)
     ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().isEmpty(); }));
     EXPECT_EQ(lib.getResults().size(), 7);
 }
+
+TEST_F(Librarian, TableRenameRefusesIllegalNamesAndKeepsTheCategory)
+{
+    add("Pads", "PD Warm", true);
+    auto& lib = make();
+    auto& table = lib.getResultTable();
+    juce::StringArray refused;
+    table.onNameRefused = [&](const juce::String& title, const juce::String&) { refused.add(title); };
+    table.startRename(0);
+    EXPECT_TRUE(table.isRenaming());
+    EXPECT_FALSE(table.commitRename(0, "Warm: Hot"));
+    EXPECT_EQ(refused, juce::StringArray({"Rename Preset"}));
+    EXPECT_FALSE(table.commitRename(0, "   "));
+    EXPECT_TRUE(presets().getChildFile("Pads/PD Warm.fxp").existsAsFile());
+
+    EXPECT_TRUE(table.commitRename(0, " Hot "));
+    EXPECT_TRUE(presets().getChildFile("Pads/PD Hot.fxp").existsAsFile());
+    EXPECT_EQ(names(), "PD Hot");
+    EXPECT_EQ(lib.getSelectedResultRow(), 0);
+}

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 
 // One listed folder of the librarian's folder grid.
@@ -17,6 +18,12 @@ struct FolderRow
         return key == other.key && count == other.count && group == other.group;
     }
 };
+
+inline bool sameRows(const juce::Array<FolderRow>& a, const juce::Array<FolderRow>& b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](const FolderRow& x, const FolderRow& y) { return x.sameAs(y); });
+}
 
 // One category of the category panel with the number of presets counted for it.
 struct CategoryCount

@@ -17,10 +17,7 @@ GUI_LibFolders::~GUI_LibFolders()
 void GUI_LibFolders::showRows(const juce::Array<FolderRow>& newRows, const juce::Array<int>& selectedRows)
 {
     const juce::ScopedValueSetter<bool> quiet(showing, true);
-    const bool same = newRows.size() == rows.size()
-                      && std::equal(newRows.begin(), newRows.end(), rows.begin(),
-                                    [](const FolderRow& a, const FolderRow& b) { return a.sameAs(b); });
-    if (!same)
+    if (!sameRows(newRows, rows))
     {
         rows = newRows;
         updateContent();

@@ -56,3 +56,65 @@ void GUI_LibResults::returnKeyPressed(int row)
 {
     librarian.loadResultRow(row);
 }
+
+void GUI_LibResults::startRename(int row)
+{
+    const auto& results = librarian.getResults();
+    if (!isRowSelectable(row))
+        return;
+    renamingRow = row;
+    renameEditor = std::make_unique<juce::TextEditor>("rename");
+    renameEditor->setInputRestrictions(0);
+    renameEditor->setText(getPresetDisplayName(results.getReference(row).path), juce::dontSendNotification);
+    renameEditor->onReturnKey = [this] {
+        const int row = renamingRow;
+        if (commitRename(row, renameEditor->getText()))
+            endRename();
+    };
+    renameEditor->onEscapeKey = [this] { endRename(); };
+    renameEditor->onFocusLost = [this] { juce::MessageManager::callAsync([safe = juce::Component::SafePointer(this)] {
+                                             if (safe != nullptr)
+                                                 safe->endRename();
+                                         }); };
+    addAndMakeVisible(*renameEditor);
+    resized();
+    if (isShowing())
+        renameEditor->grabKeyboardFocus();
+}
+
+bool GUI_LibResults::commitRename(int row, const juce::String& typed)
+{
+    const auto& results = librarian.getResults();
+    if (!juce::isPositiveAndBelow(row, results.size()))
+        return false;
+    const auto text = typed.trim();
+    const auto oldKey = results.getReference(row).path;
+    const auto newKey = LibrarianSearch::composeRenamedKey(oldKey, text);
+    if (newKey.isEmpty())
+    {
+        if (renameEditor != nullptr)
+            renameEditor->setText(text, juce::dontSendNotification);
+        if (onNameRefused && text.isNotEmpty())
+            onNameRefused("Rename Preset", "Preset names can not contain any of the following characters:\n\n"
+                                           "\" , ; : < > * ^ | ? \\ /");
+        return false;
+    }
+    return newKey == oldKey || librarian.renamePreset(oldKey, newKey);
+}
+
+void GUI_LibResults::endRename()
+{
+    renameEditor.reset();
+    renamingRow = -1;
+    repaint();
+}
+
+void GUI_LibResults::resized()
+{
+    GUI_Listbox::resized();
+    if (renameEditor != nullptr)
+    {
+        const auto rowArea = getRowPosition(renamingRow, true);
+        renameEditor->setBounds(rowArea.translated(2, -2).withHeight(rowArea.getHeight() + 4));
+    }
+}

@@ -18,9 +18,23 @@ public:
     void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;
     void returnKeyPressed(int row) override;
 
+    // Inline rename of a row's name: the editor covers the row until it commits or loses focus.
+    void startRename(int row);
+    // Renames the row to the typed text; a refused name keeps the editor and reports the rule.
+    bool commitRename(int row, const juce::String& typed);
+    bool isRenaming() const { return renameEditor != nullptr; }
+    // Shows "Rename Preset" and its text; the page frame routes it to the editor's message dialog.
+    std::function<void(const juce::String& title, const juce::String& body)> onNameRefused;
+
+    void resized() override;
+
     // The preset name shown in the name column: the part after the last "/" without its category code.
     static juce::String getPresetDisplayName(const juce::String& key);
 
 private:
+    void endRename();
+
     GUI_Librarian& librarian;
+    std::unique_ptr<juce::TextEditor> renameEditor;
+    int renamingRow = -1;
 };

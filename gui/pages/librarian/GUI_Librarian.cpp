@@ -233,10 +233,7 @@ void GUI_Librarian::applySearch()
 void GUI_Librarian::refreshFolders()
 {
     auto rows = buildFolderRows(db, searchField.getText(), hiddenState == 1);
-    const bool same = rows.size() == folderRows.size()
-                      && std::equal(rows.begin(), rows.end(), folderRows.begin(),
-                                    [](const FolderRow& a, const FolderRow& b) { return a.sameAs(b); });
-    if (same)
+    if (sameRows(rows, folderRows))
         return;
     folderRows = std::move(rows);
     // Row indices of the old list mean nothing in the new one.
