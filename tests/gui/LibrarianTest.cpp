@@ -1,5 +1,5 @@
 // The librarian page: search, filters, ordering, folder rows and the file operations it carries out.
-#include "gui/pages/librarian/GUI_Librarian.h"
+#include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "tests/content/library/LibraryFixture.h"
 #include "foundation/ValueTexts.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -590,4 +590,22 @@ TEST_F(Librarian, TableRenameRefusesIllegalNamesAndKeepsTheCategory)
     EXPECT_TRUE(presets().getChildFile("Pads/PD Hot.fxp").existsAsFile());
     EXPECT_EQ(names(), "PD Hot");
     EXPECT_EQ(lib.getSelectedResultRow(), 0);
+}
+
+TEST_F(Librarian, FramePlacesThePageFromItsLayout)
+{
+    addLibrary();
+    GUI_LibrarianFrame frame({}, *db);
+    frame.setSize(1400, 833);
+    auto& lib = frame.getLibrarian();
+    EXPECT_EQ(lib.getBounds(), juce::Rectangle<int>(8, 0, 994, 833));
+    EXPECT_EQ(lib.getFolderGrid().getBounds(), juce::Rectangle<int>(0, 7, 316, 819));
+    EXPECT_EQ(lib.getCategoryPanel().getBounds(), juce::Rectangle<int>(332, 70, 636, 122));
+    EXPECT_EQ(lib.getTagBar().getBounds(), juce::Rectangle<int>(332, 208, 461, 25));
+    EXPECT_EQ(lib.getResultTable().getBottom(), 833);
+    EXPECT_EQ(frame.getOverview().getX(), 1008);
+    EXPECT_EQ(frame.getOverview().getRight(), 1400);
+    frame.refresh(true);
+    EXPECT_TRUE(lib.isBuilt());
+    GuiTest::paintToImage(frame);
 }

@@ -57,7 +57,7 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
         editor->addActionListener(this);
     resultTable.setRowHeight(juce::jmax(1, int(settings.resultRowHeight)));
 
-    searchField.setName("preset search");
+    searchField.setName("search");
     searchField.setInputRestrictions(128);
     searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
     searchField.onTextChange = [this] {
@@ -94,6 +94,8 @@ GUI_Librarian::~GUI_Librarian()
 
 void GUI_Librarian::resized()
 {
+    if (placedByLayout)
+        return;
     auto area = getLocalBounds();
     folderGrid.setBounds(area.removeFromLeft(area.getWidth() / 3));
     searchField.setBounds(area.removeFromTop(28));

@@ -110,6 +110,9 @@ public:
     void actionListenerCallback(const juce::String& message) override;
     void resized() override;
 
+    // Inside the page frame the layout file places the children; alone the librarian places them itself.
+    void setPlacedByLayout(bool b) { placedByLayout = b; }
+
     GUI_LibrarianSettings& getSettings() { return settings; }
     const Tarq::PresetNameCache& getDatabase() const { return db; }
     bool isBuilt() const { return built; }
@@ -153,6 +156,7 @@ private:
     SearchWords words;
     std::uint64_t lastSignature = 0;
     bool lastShowHidden = false;
+    bool placedByLayout = false;
     bool built = false, suppressStore = false, scanned = false, defaultPresetTried = false;
 
     JUCE_DECLARE_NON_COPYABLE(GUI_Librarian)
