@@ -1,5 +1,6 @@
 // The librarian page: search, filters, ordering, folder rows and the file operations it carries out.
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
+#include "gui/pages/librarian/GUI_PresetListbox.h"
 #include "tests/content/library/LibraryFixture.h"
 #include "foundation/ValueTexts.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -608,4 +609,50 @@ TEST_F(Librarian, FramePlacesThePageFromItsLayout)
     frame.refresh(true);
     EXPECT_TRUE(lib.isBuilt());
     GuiTest::paintToImage(frame);
+}
+
+TEST_F(Librarian, ComponentPresetListRenamesAndDeletesOnlySafely)
+{
+    const auto factory = presets().getChildFile("Arp"), user = userPresets().getChildFile("Arp");
+    factory.createDirectory();
+    user.createDirectory();
+    factory.getChildFile("Factory.ova").replaceWithText("factory");
+    for (const char* name : {"Mine", "Other"})
+        user.getChildFile(juce::String(name) + ".ova").replaceWithText(name);
+    FilenameCache cache;
+    cache.extension = ".ova";
+    cache.addFolder(factory);
+    cache.addFolder(user);
+    cache.scan();
+    GUI_PresetListbox list(cache);
+    juce::StringArray messages;
+    list.onMessage = [&](const juce::String& key) { messages.add(key); };
+    auto rowOf = [&](const juce::String& name) {
+        for (int i = 0; i < list.getNumRows(); ++i)
+            if (list.getNameForRow(i) == name)
+                return i;
+        return -1;
+    };
+    ASSERT_EQ(list.getNumRows(), 3);
+    EXPECT_FALSE(list.isUserFile(rowOf("Factory")));
+    EXPECT_TRUE(list.isUserFile(rowOf("Mine")));
+
+    for (const char* bad : {"Other", "  ", "a/b", "a:b", ".."})
+        EXPECT_FALSE(list.commitRename(rowOf("Mine"), bad)) << bad;
+    EXPECT_EQ(messages.size(), 5);
+    EXPECT_EQ(user.getChildFile("Other.ova").loadFileAsString(), "Other");
+    EXPECT_EQ(user.getChildFile("Mine.ova").loadFileAsString(), "Mine");
+
+    EXPECT_TRUE(list.commitRename(rowOf("Mine"), " Mine "));
+    EXPECT_TRUE(list.commitRename(rowOf("Mine"), "Renamed"));
+    EXPECT_EQ(user.getChildFile("Renamed.ova").loadFileAsString(), "Mine");
+    EXPECT_GE(rowOf("Renamed"), 0);
+
+    // Without a dialog a delete runs only when confirmation is switched off.
+    list.deletePreset(rowOf("Renamed"));
+    EXPECT_TRUE(user.getChildFile("Renamed.ova").existsAsFile());
+    list.confirmFileOps = false;
+    list.deletePreset(rowOf("Renamed"));
+    EXPECT_FALSE(user.getChildFile("Renamed.ova").exists());
+    EXPECT_EQ(list.getNumRows(), 2);
 }
