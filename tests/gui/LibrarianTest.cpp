@@ -1,6 +1,6 @@
 // The librarian page: search, filters, ordering, folder rows and the file operations it carries out.
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
-#include "gui/pages/librarian/GUI_PresetListbox.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "tests/content/library/LibraryFixture.h"
 #include "foundation/ValueTexts.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -321,6 +321,9 @@ TEST_F(Librarian, OffsetNavigationWrapsAndSkipsSeparators)
     lib.loadPresetByOffset(1);
     EXPECT_EQ(lib.getSelectedResultRow(), 1);
     EXPECT_EQ(loaded, juce::StringArray({"LD Mine", "ST Soft", "BA Bass Lead"}));
+    lib.selectResultRow(2);
+    lib.getResultTable().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(loaded[3], "BA Lead Bass");
 }
 
 TEST_F(Librarian, FolderRowsAreGroupedAndFiltered)
@@ -655,4 +658,49 @@ TEST_F(Librarian, ComponentPresetListRenamesAndDeletesOnlySafely)
     list.deletePreset(rowOf("Renamed"));
     EXPECT_FALSE(user.getChildFile("Renamed.ova").exists());
     EXPECT_EQ(list.getNumRows(), 2);
+}
+
+TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)
+{
+    const auto user = userPresets().getChildFile("Fx");
+    user.createDirectory();
+    for (const char* name : {"Echo", "Wide"})
+        user.getChildFile(juce::String(name) + ".ovf").replaceWithText(name);
+    FilenameCache cache;
+    cache.name = "fx";
+    cache.extension = ".ovf";
+    cache.addFolder(presets().getChildFile("Fx"));
+    cache.addFolder(user);
+    cache.scan();
+
+    GuiTest::Window window(nullptr, 800, 800);
+    juce::TextButton anchor("presets");
+    window.content.addAndMakeVisible(anchor);
+    anchor.setBounds(400, 300, 60, 20);
+    GUI_PresetListboxFrame popup(cache, "FX Presets", 400, &window.content);
+    int closed = 0;
+    juce::StringArray saved, loadedFiles;
+    popup.onClose = [&] { ++closed; };
+    popup.onSave = [&](const juce::String& n) { saved.add(n); };
+    popup.onLoad = [&](const juce::File& f) { loadedFiles.add(f.getFileName()); };
+
+    popup.showAt(anchor, true, false);
+    // The panel's bottom edge sits on the anchor's top, right edges aligned.
+    EXPECT_EQ(popup.getBottom() - GUI_PresetListboxFrame::margin, 300);
+    EXPECT_EQ(popup.getRight() - GUI_PresetListboxFrame::margin, 460);
+    EXPECT_FALSE(popup.hitTest(5, 5));
+    EXPECT_TRUE(popup.hitTest(popup.getWidth() / 2, popup.getHeight() / 2));
+
+    popup.selectPreset("Wide");
+    EXPECT_EQ(popup.list.getSelectedRow(), 1);
+    EXPECT_EQ(popup.getNameField().getText(), "Wide");
+    popup.listboxActivated(popup.list, 0);
+    popup.listboxActivated(popup.list, 7);
+    EXPECT_EQ(loadedFiles, juce::StringArray({"Echo.ovf"}));
+    popup.getSaveButton().onClick();
+    EXPECT_EQ(saved, juce::StringArray({"Echo"}));
+    popup.getCloseButton().onClick();
+    popup.triggerAsyncUpdate();
+    GuiTest::pump();
+    EXPECT_EQ(closed, 2);
 }

@@ -6,6 +6,7 @@ GUI_LibResults::GUI_LibResults(GUI_Librarian& owner) : librarian(owner)
 {
     setName("presets");
     setModel(this);
+    addListener(this);
 }
 
 int GUI_LibResults::getNumRows()
@@ -46,15 +47,20 @@ void GUI_LibResults::selectedRowsChanged(int)
     librarian.resultSelectionChanged();
 }
 
-void GUI_LibResults::listBoxItemDoubleClicked(int row, const juce::MouseEvent& e)
+void GUI_LibResults::listboxActivated(Tarq::GUI_Listbox&, int row)
 {
-    GUI_Listbox::listBoxItemDoubleClicked(row, e);
     librarian.loadResultRow(row);
 }
 
-void GUI_LibResults::returnKeyPressed(int row)
+bool GUI_LibResults::keyPressed(const juce::KeyPress& key)
 {
-    librarian.loadResultRow(row);
+    // The base list leaves Return to its parent; here it loads the selected row.
+    if (key.getKeyCode() == juce::KeyPress::returnKey && getSelectedRow() >= 0)
+    {
+        librarian.loadResultRow(getSelectedRow());
+        return true;
+    }
+    return GUI_Listbox::keyPressed(key);
 }
 
 void GUI_LibResults::startRename(int row)

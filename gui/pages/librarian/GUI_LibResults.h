@@ -6,7 +6,7 @@
 class GUI_Librarian;
 
 // The result list of the librarian: one row per found preset, separator rows as group captions.
-class GUI_LibResults : public Tarq::GUI_Listbox
+class GUI_LibResults : public Tarq::GUI_Listbox, private Tarq::GUI_ListboxListener
 {
 public:
     explicit GUI_LibResults(GUI_Librarian& owner);
@@ -15,8 +15,9 @@ public:
     void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
     bool isRowSelectable(int row) override;
     void selectedRowsChanged(int lastRowSelected) override;
-    void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;
-    void returnKeyPressed(int row) override;
+    // A double click or Return on a row loads it.
+    void listboxActivated(Tarq::GUI_Listbox&, int row) override;
+    bool keyPressed(const juce::KeyPress&) override;
 
     // Inline rename of a row's name: the editor covers the row until it commits or loses focus.
     void startRename(int row);
