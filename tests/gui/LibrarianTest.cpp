@@ -704,3 +704,17 @@ TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)
     GuiTest::pump();
     EXPECT_EQ(closed, 2);
 }
+
+TEST_F(Librarian, APresetAddedInTheBackgroundJoinsWithoutTakingTheSelection)
+{
+    addLibrary();
+    auto& lib = make();
+    lib.selectResultRow(1);
+    const auto before = lib.getSelectedPresetId();
+    db->addLibraryPreset("Bass", "BA Added");
+    lib.presetAdded({"dir/Bass/BA Added", 0});
+    EXPECT_GE(lib.indexOfResult({"dir/Bass/BA Added", 0}), 0);
+    EXPECT_EQ(lib.getSelectedPresetId(), before);
+    EXPECT_TRUE(lib.getSelectedFolderRows().isEmpty());
+    EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("dir/Bass")].count, 3);
+}

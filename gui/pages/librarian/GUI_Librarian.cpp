@@ -927,8 +927,18 @@ void GUI_Librarian::presetAdded(const PresetPath& path)
         return;
     folderRows.getReference(row).count++;
     refreshFolders();
+    // A preset saved in this window is shown at once; one that arrives while the user works elsewhere only
+    // joins the lists.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool focusHere = focused != nullptr && focused->getTopLevelComponent() == getTopLevelComponent();
+    if (focusHere)
+        if (const int folder = indexOfFolder(getPresetFolderKey(path.path)); folder >= 0)
+            setSelectedFolderRows({folder}, false);
     forceSearch = true;
     findResults();
+    if (focusHere)
+        if (const int index = indexOfResult(path); index >= 0)
+            selectResultRow(index);
 }
 
 void GUI_Librarian::presetRemoved(const PresetPath& path)
