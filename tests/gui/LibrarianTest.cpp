@@ -718,3 +718,36 @@ TEST_F(Librarian, APresetAddedInTheBackgroundJoinsWithoutTakingTheSelection)
     EXPECT_TRUE(lib.getSelectedFolderRows().isEmpty());
     EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("dir/Bass")].count, 3);
 }
+
+TEST_F(Librarian, PreviewControlsFollowThePreviewFlag)
+{
+    addLibrary();
+    GUI_LibrarianSettings settings;
+    settings.previewVolume = 90;
+    int settingsChanged = 0, volumeChanged = 0;
+    settings.onSettingsChanged = [&] { ++settingsChanged; };
+    settings.onSetDefaultPreviewVolume = [&] { ++volumeChanged; };
+    auto& lib = make(settings);
+    EXPECT_FALSE(lib.getPreviewVolume().isEnabled());
+    EXPECT_EQ(lib.getPreviewVolume().getValue(), 90.0);
+
+    lib.getPreviewButton().onClick();
+    EXPECT_TRUE(lib.getSettings().previewEnabled);
+    EXPECT_TRUE(lib.getPreviewButton().getToggleState());
+    EXPECT_TRUE(lib.getPreviewVolume().isEnabled());
+    EXPECT_EQ(settingsChanged, 1);
+    lib.getPreviewVolume().setValue(30.0, juce::sendNotificationSync);
+    EXPECT_EQ(lib.getSettings().previewVolume, 30);
+    EXPECT_EQ(volumeChanged, 1);
+
+    lib.setPreviewEnabled(false);
+    EXPECT_FALSE(lib.getPreviewVolume().isEnabled());
+    EXPECT_EQ(lib.getPreviewVolume().getValue(), 30.0);
+    EXPECT_EQ(settingsChanged, 1);
+
+    lib.setSingleClickPresetLoad(true);
+    EXPECT_FALSE(lib.getPreviewButton().isVisible());
+    lib.getResultTable().listBoxItemClicked(0, GuiTest::mouseAt(lib.getResultTable(), {5, 5}));
+    EXPECT_EQ(loaded, juce::StringArray({"BA Bass Lead"}));
+    EXPECT_EQ(lib.getCountLabel().getText(), "7");
+}

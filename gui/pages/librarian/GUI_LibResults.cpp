@@ -124,3 +124,10 @@ void GUI_LibResults::resized()
         renameEditor->setBounds(rowArea.translated(2, -2).withHeight(rowArea.getHeight() + 4));
     }
 }
+
+void GUI_LibResults::listBoxItemClicked(int row, const juce::MouseEvent& e)
+{
+    GUI_Listbox::listBoxItemClicked(row, e);
+    if (librarian.isSingleClickPresetLoad() && !e.mods.isPopupMenu())
+        librarian.loadResultRow(row);
+}

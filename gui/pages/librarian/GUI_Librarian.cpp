@@ -72,6 +72,39 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
     hiddenState = settings.showHidden ? 1 : 0;
     categoryEnabled.fill(true);
 
+    resetButton.setName("reset");
+    resetButton.setTitle("filter reset");
+    resetButton.setTooltip("reset filters");
+    resetButton.onClick = [this] { resetFilters(); };
+    previewButton.setName("preview enable");
+    previewButton.setTitle("preview enable");
+    previewButton.setTooltip("preview enable");
+    previewButton.setToggleState(settings.previewEnabled, juce::dontSendNotification);
+    previewButton.onClick = [this] {
+        setPreviewEnabled(!settings.previewEnabled);
+        settings.onSettingsChanged();
+    };
+    previewVolume.setName("preview volume");
+    previewVolume.setTitle("preview volume");
+    previewVolume.setRange(0.0, 127.0, 1.0);
+    previewVolume.setDoubleClickReturnValue(true, 64.0);
+    previewVolume.setPopupDisplayEnabled(true, true, this, -1);
+    previewVolume.textFromValueFunction = [](double v) { return "preview " + juce::String(int(v)); };
+    previewVolume.setValue(settings.previewVolume, juce::dontSendNotification);
+    previewVolume.setEnabled(settings.previewEnabled);
+    previewVolume.onValueChange = [this] {
+        settings.previewVolume = std::int8_t(int(previewVolume.getValue()));
+        settings.onSetDefaultPreviewVolume();
+    };
+    for (auto* label : {&selectionCaption, &resultCaption, &countLabel})
+    {
+        label->setAccessible(false);
+        addAndMakeVisible(label);
+    }
+    countLabel.setJustificationType(juce::Justification::centredRight);
+    addAndMakeVisible(resetButton);
+    addAndMakeVisible(previewButton);
+    addAndMakeVisible(previewVolume);
     addAndMakeVisible(searchField);
     addAndMakeVisible(tagBar);
     addAndMakeVisible(categoryPanel);
@@ -98,7 +131,12 @@ void GUI_Librarian::resized()
         return;
     auto area = getLocalBounds();
     folderGrid.setBounds(area.removeFromLeft(area.getWidth() / 3));
-    searchField.setBounds(area.removeFromTop(28));
+    auto top = area.removeFromTop(28);
+    resetButton.setBounds(top.removeFromRight(60).reduced(2));
+    countLabel.setBounds(top.removeFromRight(44));
+    previewVolume.setBounds(top.removeFromRight(28));
+    previewButton.setBounds(top.removeFromRight(80));
+    searchField.setBounds(top);
     tagBar.setBounds(area.removeFromTop(26).reduced(0, 2));
     categoryPanel.setBounds(area.removeFromTop(juce::jmin(area.getHeight() / 3, 132)).reduced(0, 4));
     resultTable.setBounds(area);
@@ -191,6 +229,16 @@ void GUI_Librarian::resetFilters()
 void GUI_Librarian::setPreviewEnabled(bool on)
 {
     settings.previewEnabled = on;
+    previewButton.setToggleState(on, juce::dontSendNotification);
+    previewVolume.setEnabled(on);
+    previewVolume.setValue(settings.previewVolume, juce::dontSendNotification);
+}
+
+void GUI_Librarian::setSingleClickPresetLoad(bool on)
+{
+    singleClickLoad = on;
+    previewButton.setVisible(!on);
+    previewVolume.setVisible(!on);
 }
 
 void GUI_Librarian::takeWords()
@@ -570,6 +618,7 @@ void GUI_Librarian::findResults()
         insertSeparators(&times);
     }
     resultCount = before;
+    countLabel.setText(juce::String(resultCount), juce::dontSendNotification);
 
     removeDuplicateBookmarks(results);
     resultTable.updateContent();

@@ -110,6 +110,14 @@ public:
     void actionListenerCallback(const juce::String& message) override;
     void resized() override;
 
+    // Preference "/ui/singleClickPresetLoad": with it on, rows load on a click and the preview controls hide.
+    void setSingleClickPresetLoad(bool on);
+    bool isSingleClickPresetLoad() const { return singleClickLoad; }
+    juce::Button& getPreviewButton() { return previewButton; }
+    juce::Slider& getPreviewVolume() { return previewVolume; }
+    juce::Button& getResetButton() { return resetButton; }
+    juce::Label& getCountLabel() { return countLabel; }
+
     // Inside the page frame the layout file places the children; alone the librarian places them itself.
     void setPlacedByLayout(bool b) { placedByLayout = b; }
 
@@ -142,6 +150,11 @@ private:
     GUI_LibTags tagBar{*this};
     GUI_LibCategories categoryPanel{*this};
     GUI_LibFolders folderGrid{*this};
+    juce::TextButton resetButton{"RESET"};
+    juce::ToggleButton previewButton{"Preview"};
+    juce::Slider previewVolume{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
+    juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"}, countLabel{"count"};
+    bool singleClickLoad = false;
 
     juce::Array<FolderRow> folderRows;
     juce::Array<int> selectedFolders;
