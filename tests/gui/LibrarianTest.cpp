@@ -751,3 +751,49 @@ TEST_F(Librarian, PreviewControlsFollowThePreviewFlag)
     EXPECT_EQ(loaded, juce::StringArray({"BA Bass Lead"}));
     EXPECT_EQ(lib.getCountLabel().getText(), "7");
 }
+
+TEST_F(Librarian, FolderMenuOperations)
+{
+    add("Pads", "PD Warm", true);
+    db->addFolder("fav/Mine");
+    auto& lib = make();
+    auto& grid = lib.getFolderGrid();
+    EXPECT_GT(grid.buildMenu(lib.indexOfFolder("dir/Pads")).getNumItems(), 3);
+
+    const int first = grid.newFolder();
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(grid.isRenaming());
+    EXPECT_TRUE(presets().getChildFile("New folder").isDirectory());
+    ASSERT_GE(grid.newFolder(), 0);
+    EXPECT_TRUE(presets().getChildFile("New folder 2").isDirectory());
+
+    // The typed name loses the reserved characters and stays one folder inside "Presets".
+    EXPECT_TRUE(grid.commitRename(lib.indexOfFolder("dir/New folder"), "../Keys"));
+    EXPECT_TRUE(presets().getChildFile("..Keys").isDirectory());
+    EXPECT_FALSE(presets().getParentDirectory().getChildFile("Keys").exists());
+    EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "///"));
+    EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "New folder 2"));
+
+    // An empty folder goes at once; one with presets only through the dialog.
+    grid.deleteFolder(lib.indexOfFolder("dir/New folder 2"));
+    EXPECT_FALSE(presets().getChildFile("New folder 2").exists());
+    grid.deleteFolder(lib.indexOfFolder("dir/Pads"));
+    EXPECT_TRUE(presets().getChildFile("Pads/PD Warm.fxp").existsAsFile());
+    juce::StringArray asked;
+    grid.showDialog = [&](const juce::String& title, const juce::String& body, const juce::String&,
+                          std::function<void(int)> done) {
+        asked.add(title + ": " + body);
+        done(0);
+    };
+    grid.deleteFolder(lib.indexOfFolder("dir/Pads"));
+    EXPECT_EQ(asked, juce::StringArray({"Delete folder: Are you sure you want to delete the folder *Pads* containing 1 presets?"}));
+    EXPECT_TRUE(presets().getChildFile("Pads").isDirectory());
+    grid.showDialog = [](const juce::String&, const juce::String&, const juce::String&,
+                         std::function<void(int)> done) { done(1); };
+    grid.deleteFolder(lib.indexOfFolder("dir/Pads"));
+    EXPECT_FALSE(presets().getChildFile("Pads").exists());
+    EXPECT_EQ(lib.indexOfFolder("dir/Pads"), -1);
+
+    grid.toggleFavorite(lib.indexOfFolder("dir/..Keys"));
+    EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("dir/..Keys")].group, "Favorites");
+}

@@ -18,6 +18,22 @@ public:
 
     static constexpr int itemHeight = 26;
 
+    // Folder operations of the item menus.
+    juce::PopupMenu buildMenu(int row);
+    juce::String makeUniqueKey(const juce::String& base) const;
+    int newFolder();
+    int newBookmarkList();
+    void startRename(int row);
+    bool commitRename(int row, const juce::String& typed);
+    bool isRenaming() const { return renameEditor != nullptr; }
+    void deleteFolder(int row);
+    void toggleFavorite(int row);
+    void clearHistory();
+
+    // The editor's message dialog: title, body, buttons ("Cancel | Delete"), answer with the pressed index.
+    std::function<void(const juce::String&, const juce::String&, const juce::String&, std::function<void(int)>)>
+        showDialog;
+
 private:
     class FolderItem : public juce::Component
     {
@@ -33,8 +49,12 @@ private:
     juce::String getItemTitle(int item) override;
     void selectedItemsChanged(int) override;
     void handleAsyncUpdate() override;
+    void itemClicked(int item, const juce::MouseEvent&) override;
+    void endRename();
 
     GUI_Librarian& librarian;
     juce::Array<FolderRow> rows;
     bool showing = false;
+    std::unique_ptr<juce::TextEditor> renameEditor;
+    int renamingRow = -1;
 };

@@ -966,6 +966,24 @@ bool GUI_Librarian::removeFolderAndFiles(const juce::String& key)
     return false;
 }
 
+void GUI_Librarian::toggleFavoriteFolder(const juce::String& key)
+{
+    if (db.isFavoriteFolder(key))
+        db.removeFavoriteFolder(key);
+    else
+        db.addFavoriteFolder(key);
+    favoritesChanged();
+}
+
+void GUI_Librarian::clearHistory()
+{
+    db.clearHistory();
+    refreshFolders();
+    refreshCategories();
+    forceSearch = true;
+    findResults();
+}
+
 //==================================================================================================
 // Database notifications
 

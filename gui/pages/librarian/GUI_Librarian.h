@@ -97,6 +97,8 @@ public:
     void addBookmark(const juce::String& listAndKey);
     int createFolder(const juce::String& key);
     bool removeFolderAndFiles(const juce::String& key);
+    void toggleFavoriteFolder(const juce::String& key);
+    void clearHistory();
 
     // Tarq::PresetNameCache::Listener
     void presetAdded(const Tarq::PresetPath& path) override;
@@ -122,6 +124,7 @@ public:
     void setPlacedByLayout(bool b) { placedByLayout = b; }
 
     GUI_LibrarianSettings& getSettings() { return settings; }
+    Tarq::PresetNameCache& getDatabase() { return db; }
     const Tarq::PresetNameCache& getDatabase() const { return db; }
     bool isBuilt() const { return built; }
     bool forceSearch = false;
