@@ -797,3 +797,41 @@ TEST_F(Librarian, FolderMenuOperations)
     grid.toggleFavorite(lib.indexOfFolder("dir/..Keys"));
     EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("dir/..Keys")].group, "Favorites");
 }
+
+TEST_F(Librarian, PresetMenuHidesBookmarksAndDeletes)
+{
+    add("Pads", "PD Warm", true);
+    add("Pads", "PD Cold", true);
+    db->addFolder("fav/Mine");
+    bool confirm = true;
+    GUI_LibrarianSettings settings;
+    settings.confirmFileOps = &confirm;
+    auto& lib = make(settings);
+    auto& table = lib.getResultTable();
+    ASSERT_EQ(names(), "PD Cold, PD Warm");
+    EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 4); // rename, delete, hide, bookmarks
+
+    lib.addBookmark("Mine/Pads/PD Warm");
+    EXPECT_TRUE(db->isBookmarked("Mine/Pads/PD Warm"));
+    lib.setSelectedFolderRows({lib.indexOfFolder("fav/Mine")});
+    ASSERT_EQ(names(), "PD Warm");
+    lib.removeFromBookmarks("Mine/Pads/PD Warm");
+    EXPECT_FALSE(db->isBookmarked("Mine/Pads/PD Warm"));
+    EXPECT_TRUE(lib.getResults().isEmpty());
+    EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("fav/Mine")].count, 0);
+    lib.setSelectedFolderRows({});
+
+    // Deleting asks first; with confirmation off it deletes the file at once.
+    juce::StringArray asked;
+    table.showMessage = [&](const juce::String& key, const juce::StringPairArray& values, std::function<void(int)> done) {
+        asked.add(key + " " + values["{name}"] + " " + values["{folder}"]);
+        done(0);
+    };
+    table.deletePreset(0);
+    EXPECT_EQ(asked, juce::StringArray({"lib_delete PD Cold Pads"}));
+    EXPECT_TRUE(presets().getChildFile("Pads/PD Cold.fxp").existsAsFile());
+    confirm = false;
+    table.deletePreset(0);
+    EXPECT_FALSE(presets().getChildFile("Pads/PD Cold.fxp").exists());
+    EXPECT_TRUE(presets().getChildFile("Pads/PD Warm.fxp").existsAsFile());
+}

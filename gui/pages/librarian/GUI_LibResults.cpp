@@ -2,6 +2,8 @@
 
 #include "gui/pages/librarian/GUI_Librarian.h"
 
+#include "content/library/PresetPreviews.h"
+
 GUI_LibResults::GUI_LibResults(GUI_Librarian& owner) : librarian(owner)
 {
     setName("presets");
@@ -128,6 +130,73 @@ void GUI_LibResults::resized()
 void GUI_LibResults::listBoxItemClicked(int row, const juce::MouseEvent& e)
 {
     GUI_Listbox::listBoxItemClicked(row, e);
-    if (librarian.isSingleClickPresetLoad() && !e.mods.isPopupMenu())
+    if (!isRowSelectable(row))
+        return;
+    if (e.mods.isPopupMenu())
+        buildPresetMenu(row).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(getComponentForRowNumber(row)));
+    else if (librarian.isSingleClickPresetLoad())
         librarian.loadResultRow(row);
+}
+
+juce::PopupMenu GUI_LibResults::buildPresetMenu(int row)
+{
+    juce::PopupMenu menu;
+    if (!isRowSelectable(row))
+        return menu;
+    const auto key = librarian.getResults().getReference(row).path;
+    const auto name = getPresetNameFromKey(key);
+    auto& db = librarian.getDatabase();
+    menu.addItem(juce::translate("menu_rename"), [this, row] { startRename(row); });
+    menu.addItem(juce::translate("menu_delete_elip"), [this, row] { deletePreset(row); });
+    menu.addSeparator();
+    const bool hidden = db.isHidden(name);
+    menu.addItem(hidden ? "Unhide" : "Hide", [this, name, hidden] {
+        keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        librarian.getDatabase().setHidden(name, !hidden);
+        librarian.hiddenChanged();
+    });
+    if (!key.startsWith(Tarq::PresetKeys::bookmark))
+    {
+        menu.addSeparator();
+        juce::PopupMenu lists;
+        const auto resolved = resolvePresetPath({key, 0}).path.substring(4);
+        for (const auto& folder : librarian.getFolderRows())
+            if (folder.key.startsWith(Tarq::PresetKeys::bookmark))
+            {
+                const auto entry = folder.key.substring(4) + "/" + resolved;
+                lists.addItem(folder.key.substring(4), !db.isBookmarked(entry), false,
+                              [this, entry] { librarian.addBookmark(entry); });
+            }
+        menu.addSubMenu("Add to bookmarks", lists);
+    }
+    else
+    {
+        const auto list = key.substring(4).upToFirstOccurrenceOf("/", false, false);
+        menu.addItem("Remove from bookmarks [ " + list + " ]",
+                     [this, entry = key.substring(4)] { librarian.removeFromBookmarks(entry); });
+    }
+    return menu;
+}
+
+void GUI_LibResults::deletePreset(int row)
+{
+    if (!isRowSelectable(row))
+        return;
+    const auto resolved = resolvePresetPath(librarian.getResults().getReference(row));
+    auto done = [resolved](int button) {
+        if (button != 1)
+            return;
+        if (getUnderlyingPresetPath(resolved.path).deleteFile())
+            if (auto* previews = Tarq::PresetPreviews::getInstance())
+                previews->deletePreview(resolved);
+    };
+    const auto* confirm = librarian.getSettings().confirmFileOps;
+    if (confirm != nullptr && !*confirm)
+        return done(1);
+    if (!showMessage)
+        return;
+    juce::StringPairArray values;
+    values.set("{name}", LibrarianSearch::nameOf(resolved.path));
+    values.set("{folder}", getPresetFolderName(resolved.path));
+    showMessage("lib_delete", values, done);
 }

@@ -28,6 +28,13 @@ public:
     // Shows "Rename Preset" and its text; the page frame routes it to the editor's message dialog.
     std::function<void(const juce::String& title, const juce::String& body)> onNameRefused;
 
+    // The row menu: rename, delete, hide, bookmarks, folder.
+    juce::PopupMenu buildPresetMenu(int row);
+    void deletePreset(int row);
+    // The editor's message dialog by table key ("lib_delete") with placeholders; answers the pressed button.
+    std::function<void(const juce::String& key, const juce::StringPairArray& values, std::function<void(int)>)>
+        showMessage;
+
     void resized() override;
 
     // The preset name shown in the name column: the part after the last "/" without its category code.

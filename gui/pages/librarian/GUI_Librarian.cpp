@@ -706,9 +706,11 @@ void GUI_Librarian::loadResultRow(int row)
         return;
     const auto key = results.getReference(row).path;
     settings.onPreviewStop();
-    db.addToHistory(getPresetNameFromKey(resolvePresetPath(results.getReference(row)).path));
+    // Loading from the history view moves nothing in the history.
+    if (!key.startsWith(PresetKeys::history))
+        db.addToHistory(getPresetNameFromKey(key));
     if (searchField.getText().isNotEmpty())
-        db.addSearchTerm(searchField.getText());
+        db.addSearchTerm(searchField.getText().trim());
     settings.onLoadPreset(getUnderlyingPresetPath(key));
 }
 
@@ -914,6 +916,21 @@ void GUI_Librarian::addBookmark(const juce::String& listAndKey)
     const auto listKey = PresetKeys::bookmark + listAndKey.upToFirstOccurrenceOf("/", false, false);
     if (const int row = indexOfFolder(listKey); row >= 0)
         folderRows.getReference(row).count++;
+    folderGrid.showRows(folderRows, selectedFolders);
+}
+
+void GUI_Librarian::removeFromBookmarks(const juce::String& listAndKey)
+{
+    db.removeBookmark(listAndKey);
+    const auto listKey = PresetKeys::bookmark + listAndKey.upToFirstOccurrenceOf("/", false, false);
+    if (const int row = indexOfFolder(listKey); row >= 0)
+        folderRows.getReference(row).count--;
+    folderGrid.showRows(folderRows, selectedFolders);
+    const int i = results.indexOf({PresetKeys::bookmark + listAndKey, 0});
+    if (i >= 0)
+        results.remove(i);
+    resultTable.updateContent();
+    selectResultRow(i > 1 ? i - 1 : 0);
 }
 
 int GUI_Librarian::createFolder(const juce::String& key)

@@ -95,6 +95,7 @@ public:
     void folderRemoved(const juce::String& key, int offset);
     bool renamePreset(const juce::String& oldKey, const juce::String& newKey);
     void addBookmark(const juce::String& listAndKey);
+    void removeFromBookmarks(const juce::String& listAndKey);
     int createFolder(const juce::String& key);
     bool removeFolderAndFiles(const juce::String& key);
     void toggleFavoriteFolder(const juce::String& key);
