@@ -835,3 +835,26 @@ TEST_F(Librarian, PresetMenuHidesBookmarksAndDeletes)
     EXPECT_FALSE(presets().getChildFile("Pads/PD Cold.fxp").exists());
     EXPECT_TRUE(presets().getChildFile("Pads/PD Warm.fxp").existsAsFile());
 }
+
+TEST_F(Librarian, DefaultPresetIsSelectedOnTheFirstScanOnly)
+{
+    addLibrary();
+    librarian = std::make_unique<GUI_Librarian>(GUI_LibrarianSettings{}, *db);
+    librarian->defaultPresetKey = "dir/Bass/BA Sub";
+    librarian->actionListenerCallback("presetsScanned");
+    EXPECT_EQ(librarian->getSelectedPresetId(), getStringHash("dir/Bass/BA Sub"));
+    librarian->selectResultRow(0);
+    librarian->actionListenerCallback("presetsScanned");
+    EXPECT_EQ(librarian->getSelectedResultRow(), 0);
+
+    // The popup paints at any size too.
+    FilenameCache cache;
+    GUI_PresetListboxFrame popup(cache, "FX Presets", 400);
+    juce::Component parent;
+    parent.setSize(300, 300);
+    for (const auto& r : GuiTest::oddSizes)
+    {
+        popup.showInArea(parent, r);
+        GuiTest::paintToImage(popup);
+    }
+}
