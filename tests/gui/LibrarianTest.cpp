@@ -858,3 +858,24 @@ TEST_F(Librarian, DefaultPresetIsSelectedOnTheFirstScanOnly)
         GuiTest::paintToImage(popup);
     }
 }
+
+TEST_F(Librarian, RestoreAfterAStateChangeReselectsTheStoredView)
+{
+    addLibrary();
+    auto& lib = make();
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Pads")});
+    lib.clickCategory(17);
+    lib.selectResultRow(1);
+    const auto stored = lib.getSettings();
+    EXPECT_EQ(names(), "PD Warm Pad 2, PD Warm Pad 10");
+
+    // The host restores another state: a fresh record, then build and restore.
+    lib.resetFilters();
+    lib.getSettings() = stored;
+    lib.build();
+    lib.restoreState();
+    EXPECT_EQ(names(), "PD Warm Pad 2, PD Warm Pad 10");
+    EXPECT_EQ(lib.getSelectedResultRow(), 1);
+    EXPECT_TRUE(lib.getFolderGrid().isItemSelected(lib.indexOfFolder("dir/Pads") + 1));
+    EXPECT_TRUE(lib.getCategoryPanel().getButton(17)->getToggleState());
+}

@@ -325,6 +325,7 @@ void GUI_Librarian::restoreFolderSelection(const std::uint64_t* ids, int max)
                 selectedFolders.addIfNotAlreadyThere(row);
                 break;
             }
+    folderGrid.showRows(folderRows, selectedFolders);
 }
 
 void GUI_Librarian::storeFolderSelection(std::uint64_t* ids, int capacity) const
