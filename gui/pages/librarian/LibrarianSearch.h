@@ -29,7 +29,7 @@ namespace LibrarianSearch
 {
 SearchWords getSearchWords(const juce::String& text);
 
-// The folder words of the folder filter: pieces that start with "/" and are not "/" alone, without the "/".
+// The folder words of the folder filter: tokens that start with "/" and are not "/" alone, without the "/".
 juce::StringArray getFolderWords(const juce::String& text);
 
 // Stable within a run; 0 for the empty text so that a search without inputs has signature 0.
