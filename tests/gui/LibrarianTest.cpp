@@ -879,3 +879,20 @@ TEST_F(Librarian, RestoreAfterAStateChangeReselectsTheStoredView)
     EXPECT_TRUE(lib.getFolderGrid().isItemSelected(lib.indexOfFolder("dir/Pads") + 1));
     EXPECT_TRUE(lib.getCategoryPanel().getButton(17)->getToggleState());
 }
+
+TEST_F(Librarian, ScrollPositionsAreStoredAndComeBack)
+{
+    for (int i = 0; i < 60; ++i)
+        add("Pads", "PD Pad " + juce::String(i));
+    db->addUserPreset("LD Mine");
+    auto& lib = make();
+    auto& table = lib.getResultTable();
+    ASSERT_GT(lib.getResults().size() * table.getRowHeight(), table.getHeight());
+    table.getViewport()->setViewPosition(0, 200);
+    EXPECT_EQ(lib.getSettings().resultViewPosition, 200);
+
+    table.getViewport()->setViewPosition(0, 0);
+    lib.getSettings().resultViewPosition = 120;
+    lib.refreshContent();
+    EXPECT_EQ(table.getViewport()->getViewPositionY(), 120);
+}

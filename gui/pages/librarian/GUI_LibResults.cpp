@@ -200,3 +200,10 @@ void GUI_LibResults::deletePreset(int row)
     values.set("{folder}", getPresetFolderName(resolved.path));
     showMessage("lib_delete", values, done);
 }
+
+void GUI_LibResults::listWasScrolled()
+{
+    GUI_Listbox::listWasScrolled();
+    if (librarian.isBuilt())
+        librarian.getSettings().resultViewPosition = getViewport()->getViewPositionY();
+}

@@ -19,6 +19,7 @@ public:
     void listboxActivated(Tarq::GUI_Listbox&, int row) override;
     bool keyPressed(const juce::KeyPress&) override;
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+    void listWasScrolled() override;
 
     // Inline rename of a row's name: the editor covers the row until it commits or loses focus.
     void startRename(int row);

@@ -183,6 +183,26 @@ void GUI_Librarian::refreshContent()
     refreshCategories();
     forceSearch = true;
     findResults();
+
+    // Stored scroll positions come back; without one the selection is scrolled into view and remembered.
+    auto& folderView = folderGrid.getViewport();
+    if (settings.folderViewPosition < 0)
+    {
+        if (!selectedFolders.isEmpty())
+            folderGrid.scrollToEnsureItemIsVisible(selectedFolders.getFirst() + 1);
+        settings.folderViewPosition = folderView.getViewPositionY();
+    }
+    auto* resultView = resultTable.getViewport();
+    if (settings.resultViewPosition < 0)
+    {
+        if (const int row = getSelectedResultRow(); row >= 0)
+            resultTable.scrollToEnsureRowIsOnscreen(row);
+        settings.resultViewPosition = resultView->getViewPositionY();
+    }
+    if (folderView.getViewPositionY() != settings.folderViewPosition)
+        folderView.setViewPosition(folderView.getViewPositionX(), settings.folderViewPosition);
+    if (resultView->getViewPositionY() != settings.resultViewPosition)
+        resultView->setViewPosition(resultView->getViewPositionX(), settings.resultViewPosition);
     takeWords();
 }
 
