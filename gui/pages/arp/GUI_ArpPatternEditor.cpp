@@ -255,7 +255,9 @@ void GUI_ArpPatternEditor::sharedDrag(const juce::MouseEvent& e)
             model.resize(snapshot, edited, d);
             break;
         }
-        default: break;
+        case Idle:
+        case Erase:
+        case NewNotePending: break;
     }
 }
 
