@@ -1,6 +1,7 @@
 // One arpeggiator target on the page: the editor follows the mode, imports switch to the sequencer, loads
 // refresh both editors.
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/Paths.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/GUI_ArpeggiatorInstance.h"
 
@@ -42,7 +43,7 @@ TEST(GUI_ArpeggiatorInstance, ModeImportAndRecordChanges)
     std::strcpy(lay.properties.name, "Arp 1");
     EXPECT_EQ(page.dragOutFile().getFileName(), "Lead Night Arp 1.mid");
 
-    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("inst", ".mid");
+    const auto file = Paths::cacheFolder().getNonexistentChildFile("inst", ".mid");
     ASSERT_TRUE(page.exportMidiFile(file));
     ASSERT_TRUE(page.importMidiFile(file));
     EXPECT_TRUE(page.isSequencerShown());

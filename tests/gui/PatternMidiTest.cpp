@@ -1,4 +1,5 @@
 // Pattern MIDI files: what export writes, what import makes of files built here, and hostile files.
+#include "foundation/Paths.h"
 #include "gui/pages/arp/PatternMidi.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ juce::MidiFile makeFile(const std::vector<std::tuple<double, juce::MidiMessage>>
 
 juce::MidiFile throughFile(const juce::MidiFile& f)
 {
-    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pm", ".mid");
+    const auto file = Paths::cacheFolder().getNonexistentChildFile("pm", ".mid");
     EXPECT_TRUE(PatternMidi::writeMidiFile(f, file));
     auto read = PatternMidi::readMidiFile(file);
     file.deleteFile();
@@ -154,7 +155,7 @@ TEST(PatternMidi, ImportConversion)
 
 TEST(PatternMidi, HostileFilesAreBounded)
 {
-    const auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pmh", "");
+    const auto dir = Paths::cacheFolder().getNonexistentChildFile("pmh", "");
     ASSERT_TRUE(dir.createDirectory());
 
     // Far more notes than a sequence holds, all on one key without note-offs: read and cut at 1024 quickly.
@@ -194,7 +195,7 @@ TEST(PatternMidi, HostileFilesAreBounded)
 
 TEST(PatternMidi, ExportReplacesWholeFilesAndNamesDragOuts)
 {
-    const auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pme", "");
+    const auto dir = Paths::cacheFolder().getNonexistentChildFile("pme", "");
     const auto file = dir.getChildFile("out.mid");
     ASSERT_TRUE(dir.createDirectory());
     juce::MemoryBlock junk(100000, true);

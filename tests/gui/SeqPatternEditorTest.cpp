@@ -1,5 +1,6 @@
 // The note-sequencer grid under the mouse and the page's MIDI entry points.
 #include "GuiTestSupport.h"
+#include "foundation/Paths.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 
@@ -59,7 +60,7 @@ TEST(GUI_SeqPatternEditor, DrawMoveAndErase)
 TEST(GUI_SeqPatternEditor, DroppedAndImportedFilesSwitchToTheSequencer)
 {
     Seq s;
-    const auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("seqx", "");
+    const auto dir = Paths::cacheFolder().getNonexistentChildFile("seqx", "");
     ASSERT_TRUE(dir.createDirectory());
 
     // Arpeggiator mode exports the steps; the file then comes back as a sequence.
