@@ -81,6 +81,12 @@ void UndoManager::setState(void* newMemory, std::int32_t size)
         listHistory();
 }
 
+void UndoManager::setExtraStateSource(std::function<juce::MemoryBlock()> source)
+{
+    const juce::ScopedLock guard(lock);
+    getExtraState = std::move(source);
+}
+
 void UndoManager::addSnapshot(bool isPresetLoad)
 {
     const juce::ScopedLock guard(lock);

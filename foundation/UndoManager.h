@@ -46,6 +46,8 @@ public:
     juce::MemoryBlock getCurrentEntryExtra() const;
     int getNumEntries() const;
     int getPosition() const;
+    // Swaps the extra-state source under the history lock: snapshots also run on the preset thread.
+    void setExtraStateSource(std::function<juce::MemoryBlock()> source);
 
     static juce::MemoryBlock computeDelta(const juce::MemoryBlock& previous, const juce::MemoryBlock& next);
     static juce::MemoryBlock decompressDelta(const juce::MemoryBlock& delta);

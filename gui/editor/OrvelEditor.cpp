@@ -1,25 +1,501 @@
 #include "gui/editor/OrvelEditor.h"
 
+#include "engine/AsyncPresetIO.h"
+#include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/Config.h"
+#include "foundation/ContentNameCaches.h"
+#include "foundation/Logging.h"
+#include "foundation/PresetLibrary.h"
+#include "foundation/Preferences.h"
+#include "foundation/Settings.h"
+#include "framework/TolvenAutoParameter.h"
+#include "gui/editor/CrashReportCheck.h"
+#include "gui/editor/EditorColours.h"
+#include "gui/editor/EditorCommands.h"
+#include "gui/editor/EditorText.h"
+#include "gui/editor/GUI_FocusRect.h"
+#include "gui/editor/MessageTable.h"
+#include "gui/editor/MidiLearnMenu.h"
+#include "gui/editor/UndoInfoBlock.h"
+#include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/keyboard/LayerPalette.h"
 
-OrvelEditor::OrvelEditor(OrvelAudioProcessor& p) : juce::AudioProcessorEditor(p), processor(p)
+#include <cstring>
+
+using namespace Tarq;
+
+namespace
 {
-    processor.getEngine().editorOpen = 1;
-    setSize(1000, 640);
+constexpr u32 textField64 = 0x70040;
+constexpr u32 byteField = 0x30000;
+
+void logStartOnce(OS& engine)
+{
+    static std::atomic<bool> logged{false};
+    if (logged.exchange(true)) return;
+    Logging::logMessage(juce::String("Orvel 5.2.18 (curl)"), LogLevel::info);
+    Logging::logMessage(juce::Time::getCurrentTime().toString(true, false), LogLevel::info);
+    Logging::logMessage("Computer Name: " + juce::SystemStats::getComputerName(), LogLevel::info);
+    Logging::logMessage("Content path: " + engine.presetsFolder.getFullPathName(), LogLevel::info);
+    Logging::logMessage("Host: " + juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFullPathName(),
+                        LogLevel::info);
+}
+} // namespace
+
+void OrvelEditor::EventListener::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    // The librarian performs the preset and folder steps; until it exists they are only drained.
+    while (editor.engine->eventFifo.pop() != 0) {}
+}
+
+OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
+    : GUI_AudioProcessorEditor(p, &p.getEngine()), processor(p), engine(&p.getEngine())
+{
+    setOpaque(true);
+    setSkinSupport(&skinHost);
+    commandTargets.insert(commandTargets.begin(), {this, this});
+    installMessageTables();
+    GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
+    { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
+    tooltipWindow.setOpaque(false);
+
+    registerAllCommandsForTarget(this);
+    setFirstCommandTarget(this);
+    setUpKeyMappings();
+    addKeyListener(getKeyMappings());
+
+    addActionListener(this);
+    processor.addActionListener(this);
+    processor.getPresetIO().addActionListener(this);
+    // Events queued while no editor was open are dropped.
+    while (engine->eventFifo.pop() != 0) {}
+    engine->eventFifo.addChangeListener(&eventListener);
+
+    logStartOnce(*engine);
+
+    skinHost.addChildComponent(front);
+    skinHost.addChildComponent(back);
+    front.setBounds(0, 0, designWidth, designHeight);
+    back.setBounds(0, 0, designWidth, designHeight - keyboardHeight);
+    back.onClose = [this] { closeBackPanel(); };
+    back.wrapperName = juce::AudioProcessor::getWrapperTypeDescription(p.wrapperType);
+
+    for (auto* parameter : p.getParameters())
+        if (auto* automatable = dynamic_cast<TolvenAutoParameter*>(parameter))
+            directMemory.addAutoParameter(automatable);
+
+    // The preset database starts with the first editor of the process.
+    static std::atomic<bool> databaseStarted{false};
+    if (engine->presetNameCache != nullptr && !databaseStarted.exchange(true)) engine->presetNameCache->startScan(false);
+
+    engine->editorOpen = 1;
+
+    auto& ui = engine->instance.ui;
+    float scale = ui.value128;
+    if (scale == -1.0f) scale = applyHostScaleFactor(engine->settings != nullptr ? engine->settings->defaultScale : -1.0f);
+
+    heightReduction = [this]
+    {
+        applySizeConstraints();
+        return isKeyboardShown() ? 0 : keyboardHeight;
+    };
+    applySizeConstraints();
+    setConstrainer(&constrainer);
+    setResizable(false, true);
+    resizeToScale(scale);
+
+    addAndMakeVisible(skinHost);
+    skinHost.loadSkin(EditorText::readField(ui.mainSkin, sizeof(ui.mainSkin)));
+    directMemory.addCallback(
+        [this]
+        {
+            const auto name = EditorText::readField(engine->instance.ui.mainSkin, sizeof(engine->instance.ui.mainSkin));
+            if (name != skinHost.getSkinName()) skinHost.loadSkin(name);
+        },
+        this, ui.mainSkin, textField64, true);
+
+    refreshAfterUndo();
+    front.refreshLibrarianSettings();
+
+    // Undo hooks: edits of the watched preset schedule a snapshot; each entry carries the editor's view.
+    directMemory.onFieldEdited = [this](const void* field)
+    {
+        if (engine->undoManager.contains(field)) scheduleUndoSnapshot(false);
+    };
+    engine->fieldChanged = [this](const void* field) { directMemory.fieldChanged(field); };
+    undoSnapshotTimer.onTimer = [this]
+    {
+        if (isUserEditing()) return; // fires again after the same interval
+        takeUndoSnapshotNow();
+    };
+    auto* io = &processor.getPresetIO();
+    auto* counters = engine->changeCounters;
+    engine->undoManager.setExtraStateSource(
+        [this, io, counters] { return UndoInfoBlock::make(counters, selectedPresetId.load(), io->getPresetPath()); });
+
+    // The engine only flags a learnt controller from the audio thread; the message thread turns it into
+    // the usual message.
+    midiLearnPoll.onTimer = [this]
+    {
+        if (engine->midiLearnDone.exchange(0) != 0) sendActionMessage("clearMidiLearn");
+    };
+    midiLearnPoll.startTimerHz(20);
+
+    back.setVisible(false);
+    front.setVisible(true);
+    if (auto* c = getLastFocusedComponent(); c != nullptr && c->isShowing()) c->grabKeyboardFocus();
+
+    sendActionMessage("setInitialFocus");
+    checkNotifications();
+    directMemory.addCallback([this] { keyboardChanged(); }, this, &ui.keyboardExpanded, byteField, false);
 }
 
 OrvelEditor::~OrvelEditor()
 {
-    processor.getEngine().editorOpen = 0;
+    engine->undoManager.setExtraStateSource(nullptr);
+    setConstrainer(nullptr);
+    engine->editorOpen = 0;
+    engine->fieldChanged = nullptr;
+    midiLearnPoll.stopTimer();
+    engine->eventFifo.removeChangeListener(&eventListener);
+    processor.getPresetIO().removeActionListener(this);
+    processor.removeActionListener(this);
+    removeActionListener(this);
+    directMemory.removeOwner(this);
+    directMemory.onFieldEdited = nullptr;
+    heightReduction = nullptr;
+    undoSnapshotTimer.stopTimer();
+    if (getMessageDialog().isOpen()) getMessageDialog().close();
 }
 
 void OrvelEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff16181d));
-    g.setColour(juce::Colours::white);
-    g.setFont(28.0f);
-    g.drawText("Orvel", getLocalBounds().removeFromTop(80), juce::Justification::centred);
-    g.setFont(14.0f);
-    g.drawText(juce::String("Version ") + processor.getEngine().getVersionText(),
-               getLocalBounds().removeFromTop(120).removeFromBottom(40), juce::Justification::centred);
+    g.fillAll(juce::Colour(0xFF000000));
+}
+
+bool OrvelEditor::isKeyboardShown() const
+{
+    return engine->instance.ui.keyboardExpanded != 0;
+}
+
+void OrvelEditor::applySizeConstraints()
+{
+    const bool saved = constraintGuard;
+    constraintGuard = true;
+    const int h = isKeyboardShown() ? designHeight : designHeight - keyboardHeight;
+    constrainer.setSizeLimits(designWidth / 4, h / 4, designWidth * 2, h * 2);
+    constrainer.setFixedAspectRatio(double(designWidth) / double(h));
+    constraintGuard = saved;
+}
+
+void OrvelEditor::resized()
+{
+    if (constraintGuard) return;
+    const int h = isKeyboardShown() ? designHeight : designHeight - keyboardHeight;
+    const float s = juce::jmin(float(getHeight()) / float(h), float(getWidth()) / float(designWidth));
+    if (s > 0.0f && s != skinHost.getScale())
+    {
+        skinHost.setScale(s);
+        engine->instance.ui.value128 = s;
+    }
+    skinHost.setBounds(0, 0, designWidth, h);
+    skinHost.setTransform(juce::AffineTransform::scale(skinHost.getScale()));
+    GUI_AudioProcessorEditor::resized();
+}
+
+void OrvelEditor::keyboardChanged()
+{
+    resizeToScale(skinHost.getScale());
+    front.layoutKeyboard();
+}
+
+juce::StringArray OrvelEditor::getSkinNames()
+{
+    if (front.getCurrentPageId() == 6)
+        return engine->retroSkins != nullptr ? engine->retroSkins->getFiles() : juce::StringArray();
+    return engine->mainSkins != nullptr ? engine->mainSkins->getFiles() : juce::StringArray();
+}
+
+juce::String OrvelEditor::getCurrentSkinName()
+{
+    const auto& ui = engine->instance.ui;
+    return front.getCurrentPageId() == 6 ? EditorText::readField(ui.retroSkin, sizeof(ui.retroSkin))
+                                         : EditorText::readField(ui.mainSkin, sizeof(ui.mainSkin));
+}
+
+void OrvelEditor::selectSkin(const juce::String& name)
+{
+    auto& ui = engine->instance.ui;
+    const bool retro = front.getCurrentPageId() == 6;
+    EditorText::copyUtf8Bounded(retro ? ui.retroSkin : ui.mainSkin, sizeof(ui.mainSkin), name);
+    if (auto& prefs = engine->preferences)
+    {
+        EditorText::copyUtf8Bounded(retro ? prefs->defaultRetroSkin : prefs->defaultSkin, Preferences::kSkinNameSize,
+                                    name);
+        prefs->save();
+    }
+    if (!retro) skinHost.loadSkin(EditorText::readField(ui.mainSkin, sizeof(ui.mainSkin)));
+}
+
+bool OrvelEditor::confirmsFileOperations()
+{
+    return engine->preferences == nullptr || engine->preferences->confirmFileOps;
+}
+
+void OrvelEditor::storeScaleSetting(float scale)
+{
+    if (auto& settings = engine->settings)
+    {
+        settings->defaultScale = scale;
+        settings->save();
+    }
+}
+
+// ---- action messages ----
+
+void OrvelEditor::actionListenerCallback(const juce::String& message)
+{
+    if (message == "bankLoaded" || message == "presetLoaded")
+        postLoadRefresh(message == "bankLoaded");
+    else if (message == "hideProgress")
+        front.hideLoadingOverlay();
+    else if (message == "undoFinished")
+        undoFinished();
+    else if (message == "clearMidiLearn")
+    {
+        auto& highlighter = getMidiLearnHighlighter();
+        highlighter.highlight(highlighter.getTarget(), MidiLearnHighlighter::learned);
+    }
+    else if (message == "setInitialFocus")
+    {
+    }
+    else if (message == "undo")
+        refreshAfterUndo();
+    else if (message == "undo_state")
+        front.updateUndoState(engine->undoManager.canUndo(), engine->undoManager.canRedo());
+}
+
+void OrvelEditor::reapplyStoredScale()
+{
+    const float stored = engine->instance.ui.value128;
+    const float current = float(getWidth()) / float(designWidth);
+    if (current != 0.0f && stored != -1.0f && current != stored) resizeToScale(stored);
+}
+
+void OrvelEditor::refreshAfterUndo()
+{
+    reapplyStoredScale();
+    directMemory.updateAll();
+    front.updateAll();
+}
+
+void OrvelEditor::postLoadRefresh(bool bank)
+{
+    reapplyStoredScale();
+    directMemory.updateAll();
+    front.updateAll();
+    checkNotifications();
+    if (bank)
+    {
+        front.refreshLibrarianSettings();
+        front.layoutKeyboard();
+    }
+}
+
+void OrvelEditor::undoFinished()
+{
+    engine->undoManager.setBlocked(false);
+    undoSnapshotTimer.stopTimer();
+    const auto info = UndoInfoBlock::read(engine->undoManager.getCurrentEntryExtra());
+    if (!info)
+    {
+        processor.getPresetIO().setPresetPath({});
+        return;
+    }
+    processor.getPresetIO().setPresetPath(info->presetPath);
+    setSelectedPresetId(info->presetId);
+}
+
+void OrvelEditor::checkNotifications()
+{
+    const auto pending = statusPoll ? statusPoll(processor) : Notification{};
+    if (pending.kind != 0)
+    {
+        // Shown later when another overlay is open now; the next check asks again.
+        if (!Modal::isModalShowing()) showErrorMessage(pending.key, "button_ok", nullptr, false, pending.values);
+        return;
+    }
+    if (auto* host = getSkinSupport()) host->setAvatarState(0);
+    clearLastError();
+    if (Modal::isModalShowing()) return;
+    const auto url = engine->config != nullptr ? engine->config->crashUrl : juce::String();
+    CrashReportCheck::run(engine->settings, engine->readVersionInfo().valid, url);
+}
+
+// ---- undo ----
+
+bool OrvelEditor::isUserEditing()
+{
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()) return true;
+    return dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+}
+
+void OrvelEditor::scheduleUndoSnapshot(bool longDelay)
+{
+    undoSnapshotTimer.startTimer(longDelay ? 250 : 50);
+}
+
+void OrvelEditor::takeUndoSnapshotNow()
+{
+    undoSnapshotTimer.stopTimer();
+    engine->undoManager.addSnapshot(false);
+}
+
+// ---- colours ----
+
+std::pair<juce::Colour, juce::Colour> OrvelEditor::getLayerColours(int layer, bool shaded, bool inverted, float intensity)
+{
+    layer = juce::jlimit(0, kNumLayers - 1, layer);
+    const auto base = skinHost.getSkinColour("containerFG");
+    const auto muted = skinHost.getSkinColour("textMuted");
+    const auto& preset = *engine->currentPreset;
+    const auto palette = layerColourForIndexByte(juce::uint8(preset.layers[layer].keyZone));
+    const bool off = preset.featureMatrix[layer].mute != 0;
+    return EditorColours::compose(base, muted, palette, off, shaded, inverted, intensity);
+}
+
+std::pair<juce::Colour, juce::Colour> OrvelEditor::getOscillatorColours(int oscillator, bool shaded, bool inverted,
+                                                                         float intensity)
+{
+    oscillator = juce::jlimit(0, kNumOscillators - 1, oscillator);
+    const auto base = skinHost.getSkinColour("containerFG");
+    const auto muted = skinHost.getSkinColour("textMuted");
+    const auto& preset = *engine->currentPreset;
+    const int type = preset.osc[oscillator].type;
+    const auto palette = skinHost.getSkinColour(EditorColours::oscillatorColourName(type));
+    const auto& name = preset.oscNames[oscillator].name;
+    const bool greyed = EditorColours::oscillatorNeedsSample(type)
+                        && !EditorColours::isValidSampleReference(name, sizeof(name));
+    return EditorColours::compose(base, muted, palette, greyed, shaded, inverted, intensity);
+}
+
+// ---- keyboard commands ----
+
+void OrvelEditor::setUpKeyMappings()
+{
+    const int mode = engine->preferences != nullptr ? int(juce::int8(engine->preferences->keyHookMode)) : 1;
+    EditorCommands::setUpKeyMappings(*this, mode);
+}
+
+void OrvelEditor::addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component)
+{
+    commandTargets.emplace_back(target, component);
+}
+
+void OrvelEditor::removeCommandTarget(juce::ApplicationCommandTarget* target)
+{
+    std::erase_if(commandTargets, [target](const auto& entry) { return entry.first == target; });
+}
+
+bool OrvelEditor::isEligible(const std::pair<juce::ApplicationCommandTarget*, juce::Component*>& entry) const
+{
+    auto* c = entry.second;
+    if (c == nullptr || !c->isShowing() || !c->isEnabled()) return false;
+    for (auto* p = c->getParentComponent(); p != nullptr; p = p->getParentComponent())
+        if (dynamic_cast<GUI_FocusRect*>(p) != nullptr) return p->hasKeyboardFocus(true);
+    return false;
+}
+
+juce::ApplicationCommandTarget* OrvelEditor::getNextCommandTarget()
+{
+    for (size_t i = 1; i < commandTargets.size(); ++i)
+        if (isEligible(commandTargets[i])) return commandTargets[i].first;
+    return nullptr;
+}
+
+juce::ApplicationCommandTarget* OrvelEditor::findNextCommandTarget(juce::ApplicationCommandTarget* target)
+{
+    const auto n = commandTargets.size();
+    size_t start = n;
+    for (size_t i = 0; i < n; ++i)
+        if (commandTargets[i].first == target)
+        {
+            start = i;
+            break;
+        }
+    if (start == n) return nullptr;
+    for (size_t step = 1; step < n; ++step)
+    {
+        const auto& entry = commandTargets[(start + step) % n];
+        if (isEligible(entry)) return entry.first;
+    }
+    return nullptr;
+}
+
+void OrvelEditor::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    commands.add(EditorCommands::undo);
+    commands.add(EditorCommands::redo);
+}
+
+void OrvelEditor::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    EditorCommands::fillInfo(id, info);
+}
+
+bool OrvelEditor::perform(const InvocationInfo& info)
+{
+    if (info.commandID == EditorCommands::redo)
+    {
+        engine->undoManager.redo();
+        return true;
+    }
+    if (info.commandID == EditorCommands::undo)
+    {
+        engine->undoManager.undo();
+        return true;
+    }
+    return false;
+}
+
+// ---- back panel ----
+
+void OrvelEditor::showBackPanel()
+{
+    setComponentToRefocus(juce::Component::getCurrentlyFocusedComponent());
+    front.setVisible(false);
+    back.setVisible(true);
+    auto& shown = engine->instance.ui.keyboardExpanded;
+    if (shown != 0)
+    {
+        shown = 0;
+        directMemory.fieldChanged(&shown);
+    }
+}
+
+void OrvelEditor::closeBackPanel()
+{
+    back.setVisible(false);
+    front.setVisible(true);
+    if (auto* c = getLastFocusedComponent(); c != nullptr && c->isShowing()) c->grabKeyboardFocus();
+}
+
+juce::Component* OrvelEditor::getComponentUnderMouse()
+{
+    const auto position = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt();
+    std::function<juce::Component*(juce::Component&)> deepest = [&](juce::Component& parent) -> juce::Component*
+    {
+        for (int i = parent.getNumChildComponents(); --i >= 0;)
+        {
+            auto* child = parent.getChildComponent(i);
+            if (!child->isVisible() || !child->getScreenBounds().contains(position)) continue;
+            if (!child->hitTest(child->getLocalPoint(nullptr, position).x, child->getLocalPoint(nullptr, position).y))
+                continue;
+            auto* inner = deepest(*child);
+            return inner != nullptr ? inner : child;
+        }
+        return nullptr;
+    };
+    return deepest(*this);
 }

@@ -1,19 +1,117 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/editor/GUI_AudioProcessorEditor.h"
+#include "gui/editor/LambdaTimer.h"
+#include "gui/editor/PluginEditor_Back.h"
+#include "gui/editor/PluginEditor_Front.h"
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class OrvelAudioProcessor;
+class OS;
 
-// The main editor window. The skinned pages grow inside it; for now it shows the product and version.
-class OrvelEditor : public juce::AudioProcessorEditor
+// The plug-in's window: front and back panel in a skin host at a fixed design size, scaled as a whole;
+// receives the engine's action messages, turns edits into undo steps and routes keyboard commands.
+class OrvelEditor : public Tarq::GUI_AudioProcessorEditor,
+                    public juce::ApplicationCommandManager,
+                    public juce::ApplicationCommandTarget,
+                    public juce::ActionBroadcaster,
+                    public juce::ActionListener
 {
 public:
+    static constexpr int designWidth = 1466;
+    static constexpr int designHeight = 1112;
+    static constexpr int keyboardHeight = 170;
+
     explicit OrvelEditor(OrvelAudioProcessor& processor);
     ~OrvelEditor() override;
 
-    void paint(juce::Graphics& g) override;
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+    juce::StringArray getSkinNames() override;
+    juce::String getCurrentSkinName() override;
+    void selectSkin(const juce::String& name) override;
+    bool confirmsFileOperations() override;
+    void storeScaleSetting(float scale) override;
+
+    void actionListenerCallback(const juce::String& message) override;
+    // A pending notification of the status poll: kind 0 = nothing pending.
+    struct Notification
+    {
+        int kind = 0;
+        juce::String key;
+        Tarq::PlaceholderMap values;
+    };
+    // The network layer's status poll; empty until the network services are wired in.
+    std::function<Notification(OrvelAudioProcessor&)> statusPoll;
+    void checkNotifications();
+    void refreshAfterUndo();
+
+    // Undo snapshots: 250 ms after the last change with the long delay, else 50 ms.
+    void scheduleUndoSnapshot(bool longDelay);
+    bool isUndoSnapshotPending() const { return undoSnapshotTimer.isTimerRunning(); }
+    void takeUndoSnapshotNow();
+    // The librarian reports the selected preset; undo entries carry it.
+    void setSelectedPresetId(std::uint64_t id) { selectedPresetId.store(id); }
+    std::uint64_t getSelectedPresetId() const { return selectedPresetId.load(); }
+
+    std::pair<juce::Colour, juce::Colour> getLayerColours(int layer, bool shaded, bool inverted, float intensity);
+    std::pair<juce::Colour, juce::Colour> getOscillatorColours(int oscillator, bool shaded, bool inverted,
+                                                               float intensity);
+
+    void setUpKeyMappings();
+    void addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component);
+    void removeCommandTarget(juce::ApplicationCommandTarget* target);
+    juce::ApplicationCommandTarget* findNextCommandTarget(juce::ApplicationCommandTarget* target);
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override;
+    bool perform(const InvocationInfo& info) override;
+
+    void showBackPanel();
+    void closeBackPanel();
+    bool isBackPanelShowing() const { return back.isVisible(); }
+    bool isKeyboardShown() const;
+    juce::Component* getComponentUnderMouse();
+    // Applies the size limits for the current keyboard state.
+    void applySizeConstraints();
+
+    OrvelAudioProcessor& processor;
+    OS* engine;
+
+    Tarq::EditorSkinHost& getSkinHost() { return skinHost; }
+    PluginEditor_Front& getFront() { return front; }
+    PluginEditor_Back& getBack() { return back; }
 
 private:
-    OrvelAudioProcessor& processor;
+    class EventListener : public juce::ChangeListener
+    {
+    public:
+        explicit EventListener(OrvelEditor& e) : editor(e) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override;
+        OrvelEditor& editor;
+    };
+
+    void postLoadRefresh(bool bank);
+    void undoFinished();
+    void reapplyStoredScale();
+    void keyboardChanged();
+    bool isEligible(const std::pair<juce::ApplicationCommandTarget*, juce::Component*>& entry) const;
+    static bool isUserEditing();
+
+    std::vector<std::pair<juce::ApplicationCommandTarget*, juce::Component*>> commandTargets;
+    Tarq::EditorSkinHost skinHost{designWidth, designHeight};
+    juce::TooltipWindow tooltipWindow{this, 700};
+    PluginEditor_Front front{*this};
+    PluginEditor_Back back;
+    EventListener eventListener{*this};
+    Tarq::LambdaTimer undoSnapshotTimer;
+    Tarq::LambdaTimer midiLearnPoll;
+    std::atomic<std::uint64_t> selectedPresetId{0};
+    bool constraintGuard = false;
 };

@@ -143,6 +143,20 @@ void readValuesFromPlugin(juce::AudioPluginInstance& p)
     pumpMessages();
 }
 
+// The editor opens twice and closes cleanly.
+void checkEditor(juce::AudioPluginInstance& p, Checker& c)
+{
+    if (!c.check(p.hasEditor(), "has no editor")) return;
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(p.createEditorIfNeeded());
+        if (!c.check(editor != nullptr, "editor not created")) return;
+        c.check(editor->getWidth() > 0 && editor->getHeight() > 0, "editor has no size");
+        pumpMessages();
+        p.editorBeingDeleted(editor.get());
+    }
+}
+
 void checkDescription(const juce::PluginDescription& d, Checker& c)
 {
     c.check(d.name == "Orvel", "plug-in name is \"" + d.name + "\"");
@@ -389,6 +403,7 @@ int main(int argc, char* argv[])
                 checkParameters(*instance, c);
                 checkRendering(*instance, c);
                 checkStateRoundTrip(fm, *types[0], *instance, c);
+                checkEditor(*instance, c);
                 instance->releaseResources();
             }
         }

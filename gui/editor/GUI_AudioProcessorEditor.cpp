@@ -1,0 +1,308 @@
+#include "gui/editor/GUI_AudioProcessorEditor.h"
+
+#include "framework/Tolven.h"
+
+namespace Tarq
+{
+GUI_AudioProcessorEditor::GUI_AudioProcessorEditor(juce::AudioProcessor& p, Tolven* engine)
+    : juce::AudioProcessorEditor(p), tolven(engine)
+{
+    spinner.setSize(90, 90);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+    // The resize corner's events reach the editor through its children.
+    addMouseListener(this, true);
+}
+
+GUI_AudioProcessorEditor::~GUI_AudioProcessorEditor()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (messageDialog.isOpen()) messageDialog.close();
+}
+
+void GUI_AudioProcessorEditor::setSkinSupport(EditorSkinHost* host)
+{
+    skinSupport = host;
+    midiLearnHighlighter.setRoot(host);
+}
+
+juce::StringArray GUI_AudioProcessorEditor::splitButtons(const juce::String& buttons)
+{
+    juce::StringArray labels;
+    if (buttons.isNotEmpty()) labels.addTokens(buttons, "|", "");
+    return labels;
+}
+
+juce::String GUI_AudioProcessorEditor::fillPlaceholders(juce::String text, const PlaceholderMap& values, int maxPasses)
+{
+    // A value such as "{name}" for the key name would otherwise be replaced forever, and "{name}{name}" would
+    // double the text on every pass; both the passes and the growth are bounded.
+    constexpr int maxLength = 1 << 16;
+    for (int pass = 0; pass < maxPasses; ++pass)
+    {
+        const auto before = text;
+        for (const auto& [key, value] : values)
+            text = text.replace("{" + key + "}", value);
+        text = text.replace("{plugin}", "Orvel");
+        if (text == before || text.length() > maxLength) break;
+    }
+    return text;
+}
+
+void GUI_AudioProcessorEditor::showDialog(const juce::String& title, const juce::String& body,
+                                          const juce::String& buttons, std::function<void(int)> callback, bool skip,
+                                          const PlaceholderMap& values)
+{
+    juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(this);
+    juce::MessageManager::callAsync(
+        [safe, title, body, labels = splitButtons(buttons), callback = std::move(callback), skip, values]
+        {
+            // The editor may have closed since the call was posted: drop the dialog.
+            auto* editor = safe.getComponent();
+            if (editor == nullptr) return;
+            if (skip)
+            {
+                if (callback) callback(labels.size() - 1);
+                return;
+            }
+            editor->presentDialog(title, fillPlaceholders(body, values), labels, callback);
+        });
+}
+
+void GUI_AudioProcessorEditor::presentDialog(const juce::String& title, const juce::String& body,
+                                             const juce::StringArray& labels, std::function<void(int)> callback)
+{
+    if (messageDialog.isOpen()) messageDialog.close();
+    messageDialog.clearItems();
+    messageDialog.removeChildComponent(&spinner);
+    if (labels.isEmpty()) messageDialog.addItem(&spinner, true);
+    juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(this);
+    messageDialog.setContent(title, body, labels,
+                             [safe, callback](int index)
+                             {
+                                 // Copies first: the callback may open another dialog, which replaces
+                                 // this handler while it runs.
+                                 auto editor = safe;
+                                 auto run = callback;
+                                 if (editor == nullptr) return;
+                                 editor->messageDialog.close();
+                                 if (run) run(index);
+                             });
+    juce::Component* parent = skinSupport != nullptr ? static_cast<juce::Component*>(skinSupport) : this;
+    messageDialog.show(*parent);
+}
+
+void GUI_AudioProcessorEditor::showMessage(const juce::String& id, const juce::String& buttons,
+                                           std::function<void(int)> callback, bool skip, const PlaceholderMap& values)
+{
+    showDialog(juce::translate(id + "_h"), juce::translate(id + "_b"), juce::translate(buttons), std::move(callback),
+               skip, values);
+}
+
+void GUI_AudioProcessorEditor::remember(const juce::String& id, const juce::String& title, const juce::String& body,
+                                        const juce::String& buttons, const PlaceholderMap& values)
+{
+    if (skinSupport != nullptr) skinSupport->setAvatarState(2);
+    lastError = {id, title, body, buttons, values};
+}
+
+void GUI_AudioProcessorEditor::showErrorDialog(const juce::String& title, const juce::String& body,
+                                               const juce::String& buttons, std::function<void(int)> callback,
+                                               bool skip, const PlaceholderMap& values)
+{
+    remember({}, title, body, buttons, values);
+    showDialog(title, body, buttons, std::move(callback), skip, values);
+}
+
+void GUI_AudioProcessorEditor::showErrorMessage(const juce::String& id, const juce::String& buttons,
+                                                std::function<void(int)> callback, bool skip,
+                                                const PlaceholderMap& values)
+{
+    remember(id, {}, {}, buttons, values);
+    showMessage(id, buttons, std::move(callback), skip, values);
+}
+
+void GUI_AudioProcessorEditor::showLastError()
+{
+    const auto e = lastError;
+    if (e.id.isNotEmpty())
+        showErrorMessage(e.id, e.buttons, nullptr, false, e.values);
+    else if (e.title.isNotEmpty())
+        showErrorDialog(e.title, e.body, e.buttons, nullptr, false, e.values);
+}
+
+void GUI_AudioProcessorEditor::clearLastError()
+{
+    if (lastError.id.isNotEmpty() && messageDialog.isOpen()) messageDialog.close();
+    lastError = {};
+}
+
+juce::Point<int> GUI_AudioProcessorEditor::sizeForScale(float s) const
+{
+    if (!(s > 0.0f)) s = 1.0f;
+    const int w = skinSupport != nullptr ? skinSupport->getBaseWidth() : getWidth();
+    const int h = skinSupport != nullptr ? skinSupport->getBaseHeight() : getHeight();
+    return {juce::roundToInt(float(w) * s), juce::roundToInt(s * float(h - getHeightReduction()))};
+}
+
+void GUI_AudioProcessorEditor::resizeToScale(float s)
+{
+    const auto size = sizeForScale(s);
+    setSize(size.x, size.y);
+}
+
+void GUI_AudioProcessorEditor::setUserScale(float s)
+{
+    resizeToScale(s);
+    const float now = skinSupport != nullptr ? skinSupport->getScale() : (s > 0.0f ? s : 1.0f);
+    storeScaleSetting(now / hostScaleFactor(hostCode));
+}
+
+float GUI_AudioProcessorEditor::hostScaleFactor(int code)
+{
+    switch (code)
+    {
+        case 9:
+        case 39:
+        case 40: return 0.9f;
+        case 21:
+        case 22: return 0.85f;
+        default: return 1.0f;
+    }
+}
+
+float GUI_AudioProcessorEditor::applyHostScaleFactor(float s) const
+{
+    return s * hostScaleFactor(hostCode);
+}
+
+juce::Rectangle<int> GUI_AudioProcessorEditor::getUsableScreenArea() const
+{
+    const auto bounds = getScreenBounds();
+    if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0) return {};
+    const int margin = hostCode == 21 ? 50 : 20;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (!display.totalArea.isEmpty() && display.totalArea.intersects(bounds))
+        {
+            const auto u = display.userArea;
+            return {u.getX(), u.getY() + margin, juce::jmax(0, u.getWidth()), juce::jmax(0, u.getHeight() - 2 * margin)};
+        }
+    return {};
+}
+
+float GUI_AudioProcessorEditor::fitScale(juce::Rectangle<int> usable, int w, int h, float current)
+{
+    if (w <= 0 || h <= 0) return current;
+    const float fitW = float(usable.getWidth()) * 0.95f / float(w);
+    const float fitH = float(usable.getHeight()) * 0.95f / float(h);
+    if (current < fitW && current < fitH) return current;
+    return std::floor(juce::jmin(fitW, fitH) * 20.0f) * 0.05f;
+}
+
+void GUI_AudioProcessorEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    auto* peer = getPeer();
+    if (peer == nullptr || peer->getBounds().isEmpty() || skinSupport == nullptr || fitted) return;
+    const auto usable = getUsableScreenArea();
+    if (usable.getWidth() < 1 || usable.getHeight() < 1) return;
+    fitted = true;
+    const int w = skinSupport->getBaseWidth(), h = skinSupport->getBaseHeight() - getHeightReduction();
+    const float current = skinSupport->getScale();
+    const float s = fitScale(usable, w, h, current);
+    if (s == current) return;
+    juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(this);
+    juce::MessageManager::callAsync(
+        [safe, w, h, s]
+        {
+            if (safe != nullptr) safe->setSize(juce::roundToInt(float(w) * s), juce::roundToInt(float(h) * s));
+        });
+}
+
+void GUI_AudioProcessorEditor::keepWithinScreen(int growth)
+{
+    if (skinSupport == nullptr) return;
+    if (getScreenBounds().getBottom() < getUsableScreenArea().getBottom()) return;
+    const int h = skinSupport->getBaseHeight();
+    float s = float(h - growth) * skinSupport->getScale() / float(h);
+    if (!(s > 0.0f)) s = 1.0f;
+    resizeToScale(s);
+}
+
+juce::String GUI_AudioProcessorEditor::zoomText(float scale)
+{
+    return "zoom: " + juce::String(juce::roundToInt(scale * 100.0f)) + "%";
+}
+
+void GUI_AudioProcessorEditor::updateZoomBubble()
+{
+    if (zoomBubble == nullptr || skinSupport == nullptr) return;
+    zoomBubble->setText(zoomText(skinSupport->getScale()), juce::dontSendNotification);
+    const int w = skinSupport->getBaseWidth(), h = skinSupport->getBaseHeight() - getHeightReduction();
+    zoomBubble->setBounds(w - 30 - 130, h - 30 - 40, 130, 30);
+}
+
+void GUI_AudioProcessorEditor::mouseEnter(const juce::MouseEvent& e)
+{
+    if (!isResizeCorner(e) || skinSupport == nullptr) return;
+    zoomBubble = std::make_unique<juce::Label>("zoom");
+    zoomBubble->setJustificationType(juce::Justification::centred);
+    zoomBubble->setColour(juce::Label::backgroundColourId, juce::Colours::black.withAlpha(0.7f));
+    skinSupport->addAndMakeVisible(*zoomBubble);
+    zoomBubble->toFront(false);
+    updateZoomBubble();
+    scaleAtHover = skinSupport->getScale();
+}
+
+void GUI_AudioProcessorEditor::mouseExit(const juce::MouseEvent& e)
+{
+    if (!isResizeCorner(e)) return;
+    zoomBubble.reset();
+    if (skinSupport != nullptr && skinSupport->getScale() != scaleAtHover)
+        storeScaleSetting(skinSupport->getScale() / hostScaleFactor(hostCode));
+}
+
+void GUI_AudioProcessorEditor::mouseDrag(const juce::MouseEvent& e)
+{
+    if (!isResizeCorner(e)) return;
+    // Shift snaps the size to 5 % steps of the design size.
+    if (e.mods.isShiftDown() && skinSupport != nullptr)
+    {
+        const float s = juce::jlimit(0.2f, 2.0f, std::round(float(getWidth()) / float(skinSupport->getBaseWidth()) * 20.0f) / 20.0f);
+        const auto size = sizeForScale(s);
+        if (size.x != getWidth()) setSize(size.x, size.y);
+    }
+}
+
+void GUI_AudioProcessorEditor::showValueBubble(juce::Rectangle<int> area, const juce::String& text)
+{
+    if (skinSupport == nullptr) return;
+    if (valueBubble == nullptr)
+    {
+        valueBubble = std::make_unique<juce::Label>("value");
+        valueBubble->setJustificationType(juce::Justification::centred);
+        valueBubble->setInterceptsMouseClicks(false, false);
+        skinSupport->addAndMakeVisible(*valueBubble);
+    }
+    valueBubble->toFront(false);
+    valueBubble->setText(text, juce::dontSendNotification);
+    const auto target = skinSupport->getLocalArea(this, area);
+    valueBubble->setBounds(target.getCentreX() - 50, target.getY() - 15 - 24, 100, 24);
+}
+
+void GUI_AudioProcessorEditor::resized()
+{
+    juce::AudioProcessorEditor::resized();
+    updateZoomBubble();
+}
+
+void GUI_AudioProcessorEditor::broughtToFront()
+{
+    if (auto* c = lastFocused.get(); c != nullptr && (c->isShowing() || c->isOnDesktop()))
+        c->grabKeyboardFocus();
+}
+
+void GUI_AudioProcessorEditor::globalFocusChanged(juce::Component* focused)
+{
+    if (focused != nullptr && (focused == this || isParentOf(focused))) lastFocused = focused;
+}
+} // namespace Tarq

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class OrvelAudioProcessor;
+
+// The "Microtuning" drop-down of the instance page: no tuning, the built-in scales, or a scale file.
+class GUI_InstanceTuning
+{
+public:
+    struct BuiltInScale
+    {
+        juce::String name;
+        juce::StringArray lines;
+    };
+
+    static constexpr int noTuningId = 999999;
+    static constexpr int customId = 999998;
+
+    GUI_InstanceTuning(juce::ComboBox& menu, OrvelAudioProcessor& processor);
+    ~GUI_InstanceTuning() { *alive = false; }
+
+    // The plug-in's ".scl" resources, in natural name order ignoring case.
+    static const std::vector<BuiltInScale>& getBuiltInScales();
+
+    void refreshTuning();
+    void onMicrotuningChanged();
+    void onScaleFileChosen(const juce::File& file);
+
+private:
+    juce::ComboBox& menu;
+    OrvelAudioProcessor& processor;
+    std::shared_ptr<juce::FileChooser> chooser;
+    // The chooser's result may arrive after the page closed.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,149 @@
+#include "gui/editor/GUI_UserAvatar.h"
+
+#include "gui/editor/GUI_AudioProcessorEditor.h"
+#include "gui/toolkit/dialogs/ModalDialog.h"
+
+namespace Tarq
+{
+GUI_UserAvatar::GUI_UserAvatar(GUI_AudioProcessorEditor& e) : juce::Button("user menu"), editor(e)
+{
+    setTitle("user menu");
+    onClick = [this] { createMenu(); };
+}
+
+GUI_UserAvatar::~GUI_UserAvatar()
+{
+    stopTimer();
+}
+
+void GUI_UserAvatar::setState(int s)
+{
+    state = s;
+    if (state != 0)
+    {
+        lastTick = juce::Time::getMillisecondCounterHiRes();
+        startTimer(60);
+    }
+    else
+    {
+        stopTimer();
+    }
+    repaint();
+}
+
+void GUI_UserAvatar::setAvatarFolder(const juce::File& folder)
+{
+    avatarFile = folder == juce::File() ? juce::File() : folder.getChildFile("avatar.png");
+    reloadImage();
+}
+
+void GUI_UserAvatar::reloadImage()
+{
+    image = avatarFile.existsAsFile() ? juce::ImageFileFormat::loadFrom(avatarFile) : juce::Image();
+    repaint();
+}
+
+float GUI_UserAvatar::pulseAlpha(int s, float ms)
+{
+    const float rate = s == 2 ? 0.005f : 0.001f;
+    return std::abs(std::sin(rate * ms));
+}
+
+void GUI_UserAvatar::timerCallback()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    elapsed += float(now - lastTick);
+    lastTick = now;
+    repaint();
+}
+
+void GUI_UserAvatar::paintButton(juce::Graphics& g, bool highlighted, bool)
+{
+    auto ring = findColour(0x2000076, true);
+    if (state == 1) ring = juce::Colour(0xFFFFA500).withAlpha(pulseAlpha(1, elapsed));
+    if (state == 2) ring = juce::Colour(0xFFFF0000).withAlpha(pulseAlpha(2, elapsed));
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(ring);
+    g.drawEllipse(bounds.reduced(juce::jmin(1.0f, bounds.getWidth() / 2)), 2.0f);
+    const auto inner = bounds.reduced(juce::jmin(5.0f, bounds.getWidth() / 2));
+    juce::Path clip;
+    clip.addEllipse(inner);
+    g.reduceClipRegion(clip);
+    if (image.isValid())
+    {
+        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        g.drawImage(image, inner, juce::RectanglePlacement::centred);
+        if (highlighted) g.fillAll(juce::Colours::white.withAlpha(0.1f));
+        return;
+    }
+    const float alpha = highlighted ? 0.5f : 0.33f;
+    g.fillAll(juce::Colours::black.withAlpha(alpha));
+    g.setColour(juce::Colours::white.withAlpha(alpha));
+    g.fillEllipse(inner.withSizeKeepingCentre(inner.getWidth() * 0.4f, inner.getHeight() * 0.4f).translated(0, -inner.getHeight() * 0.12f));
+    g.fillEllipse(inner.withSizeKeepingCentre(inner.getWidth() * 0.8f, inner.getHeight() * 0.6f).translated(0, inner.getHeight() * 0.42f));
+}
+
+juce::PopupMenu GUI_UserAvatar::buildMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader("Interface");
+    juce::PopupMenu sizes;
+    const std::pair<const char*, float> steps[] = {
+        {"Small (50%)", 0.5f}, {"Medium (75%)", 0.75f}, {"Large (100%)", 1.0f}, {"Extra Large (150%)", 1.5f}, {"Double (200%)", 2.0f}};
+    juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(&editor);
+    for (const auto& [text, scale] : steps)
+        sizes.addItem(text, [safe, s = scale] {
+            if (safe != nullptr) safe->setUserScale(s);
+        });
+    menu.addSubMenu("Set size", sizes);
+    menu.addItem("Skin browser...", !editor.getSkinNames().isEmpty(), false, [] {});
+    menu.addItem("", false, false, nullptr);
+    if (editor.fillEngineMenuItems) editor.fillEngineMenuItems(menu);
+    menu.addItem("", false, false, nullptr);
+    menu.addSectionHeader("Info");
+    menu.addItem("Show user manual", [] {
+        juce::URL("https://www.tarq.example/orvel/manual/5").launchInDefaultBrowser();
+    });
+    menu.addItem("Show version history", [this] { showVersionHistory(); });
+    menu.addItem("Show last error", state != 0, false, [safe] {
+        if (safe != nullptr) safe->showLastError();
+    });
+    return menu;
+}
+
+void GUI_UserAvatar::showVersionHistory()
+{
+    const auto url = juce::URL(juce::String(accountServer) + "/version/")
+                         .withParameter("family", "orvel")
+                         .withParameter("version", "5.2.18");
+    const auto text = downloadText ? downloadText(url) : juce::String();
+    auto* host = editor.getSkinSupport();
+    if (host == nullptr) return;
+    std::shared_ptr<ModalDialog> dialog;
+    if (text.isNotEmpty())
+    {
+        dialog = std::make_shared<ModalDialog>("Version History", "", juce::StringArray{"OK"});
+        auto* viewer = new juce::TextEditor();
+        viewer->setMultiLine(true);
+        viewer->setReadOnly(true);
+        viewer->setText(text, false);
+        viewer->setSize(host->getWidth() / 2, juce::jmax(100, host->getHeight() - 500));
+        dialog->setBorder(30, 30);
+        dialog->clearItems();
+        dialog->addItem(viewer, false);
+        dialog->addSpacer(5);
+    }
+    else
+    {
+        dialog = std::make_shared<ModalDialog>("Error", "Can not connect to *" + juce::String(webSite) + "*.",
+                                               juce::StringArray{"OK"});
+    }
+    // The result callback keeps the dialog alive until it is closed.
+    dialog->show(*host, [dialog](int) {});
+}
+
+void GUI_UserAvatar::createMenu()
+{
+    buildMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+}
+} // namespace Tarq

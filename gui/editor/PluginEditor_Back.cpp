@@ -1,0 +1,6 @@
+#include "gui/editor/PluginEditor_Back.h"
+
+PluginEditor_Back::PluginEditor_Back()
+    : Tarq::GUI_Backside(1466, 942, "5.2.18", 2008, juce::StringArray{"The Orvel team"})
+{
+}

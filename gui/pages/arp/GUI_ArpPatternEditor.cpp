@@ -1,0 +1,287 @@
+#include "gui/pages/arp/GUI_ArpPatternEditor.h"
+
+namespace Tarq
+{
+GUI_ArpPatternEditor::GUI_ArpPatternEditor(ARP_PRESET& s, ARP_PATTERN_PRESET& p, PatternSelection& sel)
+    : settings(s), pattern(p), selection(sel), model(p, sel)
+{
+    setOpaque(true);
+    setSize(100, 458);
+    selection.addListener([this] { repaint(); });
+    refresh();
+}
+
+void GUI_ArpPatternEditor::setStepWidth(float w)
+{
+    stepWidth = juce::jmax(0.5f, w);
+    repaint();
+}
+
+void GUI_ArpPatternEditor::refresh()
+{
+    model.setLength(settings.length);
+    repaint();
+}
+
+int GUI_ArpPatternEditor::noteTop(int pitch) const
+{
+    return int(float(getHeight() - kNoteHeight) * float(44 - pitch) * 0.0125f);
+}
+
+int GUI_ArpPatternEditor::pitchAt(float y) const
+{
+    const int span = juce::jmax(1, getHeight() - kNoteHeight);
+    const int q = 44 - int((y - float(kNoteHeight)) * 80.0f / float(span));
+    const int octave = int(std::floor(float(q) / 12.0f)) * 12;
+    return juce::jlimit(ArpStepModel::kMinPitch, ArpStepModel::kMaxPitch, octave);
+}
+
+juce::Rectangle<int> GUI_ArpPatternEditor::hitRect(int step) const
+{
+    const auto& s = pattern.steps[step];
+    const int x0 = stepX(float(step)), x1 = int(stepWidth * (float(step) + float(s.length) / 32.0f) - 1.0f);
+    return {x0, noteTop(ArpStepModel::pitchOf(s)), x1 - x0, kNoteHeight};
+}
+
+int GUI_ArpPatternEditor::noteAt(juce::Point<float> p) const
+{
+    for (int i = 0; i < model.getLength(); ++i)
+        if (pattern.steps[i].length != 0 && hitRect(i).toFloat().contains(p)) return i;
+    return -1;
+}
+
+int GUI_ArpPatternEditor::effectiveTool(const juce::MouseEvent& e) const
+{
+    return e.mods.isCommandDown() ? Lasso : tool;
+}
+
+void GUI_ArpPatternEditor::paint(juce::Graphics& g)
+{
+    const int h = getHeight(), span = h - kNoteHeight;
+    g.fillAll(juce::Colour(0xFF151A20));
+    for (int k = 0; k < 7; k += 2)
+    {
+        const int y0 = int(float(span) * float(12 * k - 4) * 0.0125f + kNoteHeight);
+        const int y1 = int(float(span) * float(12 * k + 8) * 0.0125f + kNoteHeight);
+        g.setColour(juce::Colour(0xFF191F26));
+        g.fillRect(juce::Rectangle<int>(0, y0, getWidth(), y1 - y0).expanded(1));
+    }
+    g.setColour(juce::Colour(0xFF2A323C));
+    for (int i = 0; i <= model.getLength(); ++i) g.fillRect(stepX(float(i)), 0, 1, h);
+    for (int i = 0; i < model.getLength(); ++i)
+    {
+        if (pattern.steps[i].length == 0) continue;
+        const auto r = hitRect(i).withTrimmedTop(1);
+        const float v = float(pattern.steps[i].velocity) / 127.0f;
+        g.setColour((selection.isSelected(i) ? juce::Colour(0xFFFFC040) : juce::Colour(0xFF40A0FF))
+                        .withMultipliedBrightness(0.5f + 0.5f * v));
+        g.fillRect(r);
+    }
+    if (!lasso.isEmpty())
+    {
+        g.setColour(juce::Colours::white.withAlpha(0.2f));
+        g.fillRect(lasso);
+        g.setColour(juce::Colours::white.withAlpha(0.6f));
+        g.drawRect(lasso);
+    }
+}
+
+void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
+{
+    model.setLength(settings.length);
+    snapshot = pattern;
+    pressSelection = selection.getSelectedIndices();
+    pressPos = e.position;
+    mode = Idle;
+    edited = -1;
+    const bool popup = e.mods.isPopupMenu();
+    const int hit = noteAt(e.position);
+    const int t = effectiveTool(e);
+
+    auto grab = [&]
+    {
+        if (!selection.isSelected(hit))
+        {
+            if (e.mods.isShiftDown()) selection.select(hit);
+            else selection.clear();
+        }
+        edited = hit;
+        const auto r = hitRect(hit);
+        mode = e.position.x >= float(r.getRight() - juce::jmin(r.getWidth(), 10)) ? Resize : MovePending;
+    };
+
+    if (t == Eraser)
+    {
+        if (hit >= 0 && selection.isSelected(hit))
+        {
+            model.deleteSteps(selection.getSelectedIndices());
+            selection.clear();
+            pressSelection.clear();
+        }
+        mode = Erase;
+        eraseAt(e.position);
+    }
+    else if (popup)
+    {
+        mode = Erase;
+        eraseAt(e.position);
+    }
+    else if (hit >= 0)
+        grab();
+    else if (t == Pencil)
+    {
+        const int c = int(e.position.x / stepWidth);
+        if (c >= 0 && c < model.getLength())
+        {
+            const int q = pitchAt(e.position.y);
+            const int covering = model.coveringNote(c);
+            selection.clear();
+            if (covering >= 0)
+            {
+                edited = covering;
+                model.transpose(snapshot, covering, q - ArpStepModel::pitchOf(snapshot.steps[covering]));
+            }
+            else
+            {
+                edited = c;
+                model.setStepNote(c, q);
+            }
+            selection.select(edited);
+            snapshot = pattern;
+            mode = NewNotePending;
+        }
+    }
+    else if (t == Paint)
+    {
+        painted.clear();
+        mode = NewNotePending;
+        paintCell(e);
+        selection.clear();
+    }
+    else
+    {
+        if (!e.mods.isShiftDown() && !e.mods.isCommandDown())
+        {
+            selection.clear();
+            pressSelection.clear();
+        }
+        mode = LassoMode;
+        sharedDrag(e);
+    }
+    repaint();
+}
+
+void GUI_ArpPatternEditor::eraseAt(juce::Point<float> p)
+{
+    const int hit = noteAt(p);
+    if (hit >= 0) model.deleteSteps({hit});
+}
+
+void GUI_ArpPatternEditor::paintCell(const juce::MouseEvent& e)
+{
+    const int c = int(e.position.x / stepWidth);
+    if (c < 0 || c >= model.getLength()) return;
+    const int q = pitchAt(e.mods.isShiftDown() ? e.position.y : pressPos.y);
+    const int covering = model.coveringNote(c);
+    const int target = covering >= 0 ? covering : c;
+    if (!painted.insert(target).second) return;
+    if (covering >= 0)
+    {
+        pattern.steps[covering].velocity = 127;
+        model.transpose(pattern, covering, q - ArpStepModel::pitchOf(pattern.steps[covering]));
+    }
+    else
+        model.setStepNote(c, q);
+}
+
+void GUI_ArpPatternEditor::mouseDrag(const juce::MouseEvent& e)
+{
+    const int t = effectiveTool(e);
+    if (mode == Erase)
+        eraseAt(e.position);
+    else if (mode == NewNotePending && t == Paint)
+        paintCell(e);
+    else if (mode == NewNotePending)
+    {
+        if (e.position.getDistanceFrom(pressPos) >= 4.0f)
+        {
+            mode = MovePending;
+            sharedDrag(e);
+        }
+    }
+    else if (t != Eraser)
+        sharedDrag(e);
+    repaint();
+}
+
+void GUI_ArpPatternEditor::sharedDrag(const juce::MouseEvent& e)
+{
+    const int dxSteps = int(e.position.x / stepWidth) - int(pressPos.x / stepWidth);
+    const float row = juce::jmax(0.001f, rowHeight());
+    const int dyRows = int((e.position.y - pressPos.y) / row);
+    switch (mode)
+    {
+        case LassoMode:
+        {
+            lasso = juce::Rectangle<float>(pressPos, e.position).toNearestInt();
+            juce::Array<int> next(pressSelection);
+            for (int i = 0; i < model.getLength(); ++i)
+                if (pattern.steps[i].length != 0 && lasso.getWidth() >= 1 && lasso.getHeight() >= 1
+                    && hitRect(i).intersects(lasso))
+                    next.addIfNotAlreadyThere(i);
+            selection.setSelection(next);
+            break;
+        }
+        case MovePending:
+            moveList = model.editTargets(edited);
+            if (dxSteps != 0) mode = MoveTime;
+            else if (dyRows != 0) mode = MovePitch;
+            if (mode != MovePending) sharedDrag(e);
+            break;
+        case MoveTime:
+            // From the press every time, so dragging back restores the pattern exactly.
+            selection.setSelection(moveList);
+            pattern = snapshot;
+            model.moveSelection(-1, dxSteps);
+            break;
+        case MovePitch:
+            selection.setSelection(moveList);
+            model.transpose(snapshot, -1, -dyRows);
+            break;
+        case Resize:
+        {
+            int d = int((e.position.x - pressPos.x) * 32.0f / stepWidth);
+            if (!e.mods.isShiftDown()) d = d / 8 * 8;
+            model.resize(snapshot, edited, d);
+            break;
+        }
+        case Idle:
+        case Erase:
+        case NewNotePending: break;
+    }
+}
+
+void GUI_ArpPatternEditor::clickSelect(const juce::MouseEvent& e)
+{
+    if (!e.mods.isShiftDown() && !e.mods.isCommandDown()) selection.clear();
+    const int hit = noteAt(e.position);
+    if (hit >= 0) selection.select(hit);
+}
+
+void GUI_ArpPatternEditor::mouseUp(const juce::MouseEvent& e)
+{
+    const bool click = !e.mouseWasDraggedSinceMouseDown();
+    const int t = effectiveTool(e);
+    if (click && !e.mods.isPopupMenu())
+    {
+        if (t == Pencil && mode != NewNotePending) clickSelect(e);
+        else if (t == Paint && painted.empty()) clickSelect(e);
+        else if (t == Lasso && selection.getNumSelected() != 1) clickSelect(e);
+    }
+    mode = Idle;
+    lasso = {};
+    pressSelection.clear();
+    if (click && e.mods.isRightButtonDown() && noteAt(e.position) < 0) selection.clear();
+    repaint();
+}
+} // namespace Tarq

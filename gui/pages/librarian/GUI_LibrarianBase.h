@@ -1,0 +1,24 @@
+#pragma once
+
+#include "gui/skin/SkinnedComponent.h"
+
+#include <cstdint>
+
+namespace Tarq
+{
+// What the editor shell asks of whichever librarian is on screen.
+class GUI_LibrarianBase : public SkinnedComponent
+{
+public:
+    ~GUI_LibrarianBase() override = default;
+
+    virtual void updateResults() = 0;
+    virtual void loadRandomPreset() = 0;
+    virtual void loadPresetByOffset(int offset) = 0;
+    virtual void selectFolderByOffset(int offset) = 0;
+    virtual std::uint64_t getSelectedPresetId() = 0;
+    virtual void selectPresetById(std::uint64_t id) = 0;
+    virtual void focusResults() = 0;
+    virtual void selectFolder(const juce::String& key) = 0;
+};
+} // namespace Tarq

@@ -1,0 +1,167 @@
+#include "gui/pages/librarian/GUI_PresetListbox.h"
+
+#include "content/library/PresetPath.h"
+#include "foundation/FileUtilities.h"
+#include "foundation/ProcessValues.h"
+
+namespace Tarq
+{
+GUI_PresetListbox::GUI_PresetListbox(FilenameCache& c, int maxLength) : cache(c), maxRenameLength(maxLength)
+{
+    setName("presets");
+    setModel(this);
+    onRenamed = [this](const juce::String&, const juce::String&) { rescan(); };
+    onDeleted = [this](const juce::String&) { rescan(); };
+    refresh();
+}
+
+void GUI_PresetListbox::rescan()
+{
+    cache.scan();
+    refresh();
+}
+
+GUI_PresetListbox::~GUI_PresetListbox() = default;
+
+void GUI_PresetListbox::refresh()
+{
+    files = cache.getFiles();
+    updateContent();
+    repaint();
+}
+
+juce::File GUI_PresetListbox::getFile(int row) const
+{
+    return juce::isPositiveAndBelow(row, files.size()) ? juce::File(files[row]) : juce::File();
+}
+
+bool GUI_PresetListbox::isUserFile(int row) const
+{
+    const auto userPresets = getUserFolder().getChildFile("User presets");
+    return getUserFolder().isDirectory() && getFile(row).isAChildOf(userPresets);
+}
+
+juce::String GUI_PresetListbox::getNameForRow(int row)
+{
+    return getFile(row).getFileNameWithoutExtension();
+}
+
+juce::String GUI_PresetListbox::getDisplayName(int row) const
+{
+    const auto name = getFile(row).getFileNameWithoutExtension();
+    return toDisplayName ? toDisplayName(name) : name;
+}
+
+void GUI_PresetListbox::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (!juce::isPositiveAndBelow(row, files.size()))
+        return;
+    const int w = width - getScrollBarOutline();
+    paintRowBackground(g, w, height, selected, row == hoveredRow);
+    const auto text = findColour(0x2000004, true).withMultipliedAlpha(selected ? 1.0f : 0.5f);
+    g.setColour(text);
+    const auto icon = juce::Rectangle<float>(float(height) / 2 - 7, float(height) / 2 - 7, 14, 14);
+    if (isUserFile(row))
+        g.fillEllipse(icon.reduced(2));
+    else
+        g.drawRoundedRectangle(icon.reduced(2), 2.0f, 1.5f);
+    const int x = height;
+    paintRowText(getDisplayName(row), g, x, w - x, height, selected, false, row == hoveredRow, -1, 0, 0x2000004);
+}
+
+void GUI_PresetListbox::listBoxItemClicked(int row, const juce::MouseEvent& e)
+{
+    GUI_Listbox::listBoxItemClicked(row, e);
+    if (!juce::isPositiveAndBelow(row, files.size()) || !e.mods.isPopupMenu() || !isUserFile(row))
+        return;
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.addItem(juce::translate("menu_rename"), [this, row] { renamePreset(row); });
+    menu.addItem(juce::translate("menu_delete_elip"), [this, row] { deletePreset(row); });
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(getComponentForRowNumber(row)));
+}
+
+void GUI_PresetListbox::renamePreset(int row)
+{
+    if (!juce::isPositiveAndBelow(row, files.size()))
+        return;
+    const auto r = getRowPosition(row, true);
+    renameField = std::make_unique<juce::TextEditor>("rename");
+    renameField->setInputRestrictions(maxRenameLength);
+    renameField->setText(getDisplayName(row), juce::dontSendNotification);
+    renameField->setBounds(r.getX() + r.getHeight() - 1, r.getY() - 3, juce::jmax(0, r.getWidth() - r.getHeight()),
+                           r.getHeight() + 4);
+    renameField->onFocusLost = [this] {
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<GUI_PresetListbox>(this)] {
+            if (safe != nullptr)
+            {
+                safe->renameField.reset();
+                safe->grabKeyboardFocus();
+            }
+        });
+    };
+    const auto path = files[row];
+    renameField->onReturnKey = [this, path] {
+        const int current = files.indexOf(path);
+        if (renameField != nullptr && commitRename(current, renameField->getText()))
+            renameField.reset();
+    };
+    addAndMakeVisible(*renameField);
+    if (isShowing())
+        renameField->grabKeyboardFocus();
+}
+
+bool GUI_PresetListbox::commitRename(int row, const juce::String& typed)
+{
+    const auto file = getFile(row);
+    if (file == juce::File())
+        return false;
+    const auto text = typed.trim();
+    const auto legal = juce::File::createLegalFileName(text).trim();
+    auto refuse = [this, &text] {
+        if (renameField != nullptr)
+            renameField->setText(text, juce::dontSendNotification);
+        if (onMessage)
+            onMessage("plb_rename_error");
+        return false;
+    };
+    if (text.isEmpty() || text != legal || text == "." || text == "..")
+        return refuse();
+    const auto name = toFileName ? toFileName(legal) : legal;
+    const auto target = file.getSiblingFile(name + file.getFileExtension());
+    if (target == file)
+        return true;
+    // std::rename replaces an existing file: another preset of that name would be lost.
+    if (target.exists() || !isFolderName(name))
+        return refuse();
+    if (!renameFile(file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()))
+        return false;
+    if (onRenamed)
+        onRenamed(file.getFileName(), target.getFileName());
+    deselectAllRows();
+    repaintRows();
+    return true;
+}
+
+void GUI_PresetListbox::deletePreset(int row)
+{
+    const auto file = getFile(row);
+    if (file == juce::File())
+        return;
+    auto done = [safe = juce::Component::SafePointer<GUI_PresetListbox>(this), file](int button) {
+        if (button != 1 || !file.deleteFile())
+            return;
+        if (safe == nullptr)
+            return;
+        if (safe->onDeleted)
+            safe->onDeleted(file.getFileName());
+        safe->deselectAllRows();
+        safe->refresh();
+        safe->repaintRows();
+    };
+    if (!confirmFileOps)
+        done(1);
+    else if (askToDelete)
+        askToDelete(file.getFileNameWithoutExtension(), done);
+}
+} // namespace Tarq

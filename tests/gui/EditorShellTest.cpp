@@ -1,0 +1,344 @@
+// The editor window with a real processor: opening and closing, scaling, action messages, undo, dialogs.
+#include "GuiTestSupport.h"
+
+#include "engine/AsyncPresetIO.h"
+#include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/Settings.h"
+#include "gui/editor/EditorCommands.h"
+#include "gui/editor/OrvelEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+struct EditorFixture : testing::Test
+{
+    void SetUp() override
+    {
+        OrvelAudioProcessor::setEditorFactory([](OrvelAudioProcessor& p) { return new OrvelEditor(p); });
+        processor = std::make_unique<OrvelAudioProcessor>();
+        processor->prepareToPlay(48000.0, 256);
+        ui().keyboardExpanded = 1;
+        ui().value128 = 1.0f;
+        // Opening editors must not start the process's crash reporter here.
+        if (auto& settings = processor->getEngine().settings) settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
+    }
+    void TearDown() override
+    {
+        closeEditor();
+        processor.reset();
+        OrvelAudioProcessor::setEditorFactory(nullptr);
+    }
+    INSTANCE_UI_PRESET& ui() { return processor->getEngine().instance.ui; }
+    OrvelEditor& openEditor()
+    {
+        editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+        return *editor;
+    }
+    void closeEditor()
+    {
+        if (editor != nullptr) processor->editorBeingDeleted(editor.get());
+        editor.reset();
+    }
+    std::unique_ptr<OrvelAudioProcessor> processor;
+    std::unique_ptr<OrvelEditor> editor;
+};
+} // namespace
+
+TEST_F(EditorFixture, OpensAndClosesTwiceWhileTheProcessorRenders)
+{
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                processor->processBlock(buffer, midi);
+                ++blocks;
+            }
+        });
+    for (int round = 0; round < 2; ++round)
+    {
+        auto& e = openEditor();
+        EXPECT_EQ(processor->getEngine().editorOpen, 1);
+        e.sendActionMessage("presetLoaded");
+        GuiTest::pump(50);
+        EXPECT_GE(e.getFront().getUpdateCount(), 2);
+        closeEditor();
+        EXPECT_EQ(processor->getEngine().editorOpen, 0);
+        GuiTest::pump(20);
+    }
+    const int before = blocks;
+    GuiTest::runUntil([&] { return blocks > before + 2; });
+    running = false;
+    audio.join();
+    EXPECT_GT(blocks.load(), before);
+}
+
+TEST_F(EditorFixture, WindowSizeFollowsScaleAndKeyboard)
+{
+    ui().value128 = 0.5f;
+    auto& e = openEditor();
+    EXPECT_EQ(e.getWidth(), 733);
+    EXPECT_EQ(e.getHeight(), 556);
+    EXPECT_EQ(e.constrainer.getMinimumWidth(), 366);
+    EXPECT_EQ(e.constrainer.getMaximumHeight(), 2224);
+
+    e.setSize(1466, 1112);
+    EXPECT_FLOAT_EQ(ui().value128, 1.0f);
+    e.setSize(733, 556);
+    EXPECT_FLOAT_EQ(ui().value128, 0.5f);
+
+    e.resizeToScale(1.5f);
+    const int tall = e.getHeight();
+    ui().keyboardExpanded = 0;
+    e.directMemory.fieldChanged(&ui().keyboardExpanded);
+    EXPECT_EQ(tall - e.getHeight(), 255);
+    EXPECT_EQ(e.constrainer.getMinimumHeight(), 235);
+    EXPECT_EQ(e.getHeightReduction(), 170);
+
+    // The back panel hides the keyboard; closing it leaves it hidden.
+    ui().keyboardExpanded = 1;
+    e.directMemory.fieldChanged(&ui().keyboardExpanded);
+    e.showBackPanel();
+    EXPECT_TRUE(e.isBackPanelShowing());
+    EXPECT_EQ(ui().keyboardExpanded, 0);
+    EXPECT_EQ(e.getHeight(), juce::roundToInt(1.5f * 942));
+    e.closeBackPanel();
+    EXPECT_FALSE(e.isBackPanelShowing());
+    EXPECT_EQ(ui().keyboardExpanded, 0);
+}
+
+TEST_F(EditorFixture, ActionMessages)
+{
+    auto& e = openEditor();
+    GuiTest::pump(30);
+    const int updates = e.getFront().getUpdateCount();
+    e.actionListenerCallback("someOtherMessage");
+    EXPECT_EQ(e.getFront().getUpdateCount(), updates);
+    e.actionListenerCallback("undo");
+    EXPECT_EQ(e.getFront().getUpdateCount(), updates + 1);
+
+    // A loaded bank may resize the window to its stored scale.
+    ui().value128 = 0.5f;
+    e.actionListenerCallback("bankLoaded");
+    EXPECT_EQ(e.getWidth(), 733);
+
+    e.actionListenerCallback("undo_state");
+    EXPECT_FALSE(e.getFront().undoEnabled);
+    EXPECT_FALSE(e.getFront().redoEnabled);
+
+    // An entry taken while no editor was open has no view information: the preset path is cleared.
+    processor->getPresetIO().setPresetPath("/x/Lead.fxp");
+    e.actionListenerCallback("undoFinished");
+    EXPECT_TRUE(processor->getPresetIO().getPresetPath().isEmpty());
+
+    // A learnt controller ends the learning pulse with one green pulse.
+    juce::Component target;
+    target.setBounds(100, 100, 40, 40);
+    e.getSkinHost().addAndMakeVisible(target);
+    auto& highlighter = e.getMidiLearnHighlighter();
+    highlighter.highlight(&target, Tarq::MidiLearnHighlighter::learning);
+    processor->getEngine().midiLearnDone.store(1);
+    GuiTest::runUntil([&] { return highlighter.getMode() == Tarq::MidiLearnHighlighter::learned; }, 500);
+    EXPECT_EQ(highlighter.getMode(), Tarq::MidiLearnHighlighter::learned);
+    highlighter.highlight(nullptr, 0);
+}
+
+TEST_F(EditorFixture, EditsBecomeOneUndoEntryThatUndoRestores)
+{
+    auto& e = openEditor();
+    auto& engine = processor->getEngine();
+    e.takeUndoSnapshotNow();
+    const int entries = engine.undoManager.getNumEntries();
+    processor->getPresetIO().setPresetPath("/presets/Bass.fxp");
+    e.setSelectedPresetId(0x1122334455667788ull);
+
+    auto& field = engine.currentPreset->layers[0].keyZone;
+    const auto original = field;
+    for (int i = 0; i < 5; ++i)
+    {
+        field = Tarq::i8(original + i + 1);
+        e.directMemory.fieldChanged(&field);
+    }
+    EXPECT_TRUE(e.isUndoSnapshotPending());
+    GuiTest::runUntil([&] { return !e.isUndoSnapshotPending(); }, 1000);
+    EXPECT_EQ(engine.undoManager.getNumEntries(), entries + 1);
+
+    // Outside the watched preset no entry is scheduled.
+    e.directMemory.fieldChanged(&engine.instance.ui.retroContrast);
+    EXPECT_FALSE(e.isUndoSnapshotPending());
+
+    juce::ApplicationCommandTarget::InvocationInfo undo(Tarq::EditorCommands::undo);
+    EXPECT_TRUE(e.perform(undo));
+    EXPECT_EQ(field, original);
+    juce::ApplicationCommandTarget::InvocationInfo redo(Tarq::EditorCommands::redo);
+    EXPECT_TRUE(e.perform(redo));
+    EXPECT_EQ(field, Tarq::i8(original + 5));
+    juce::ApplicationCommandTarget::InvocationInfo other(juce::CommandID(1035893169u));
+    EXPECT_FALSE(e.perform(other));
+}
+
+TEST_F(EditorFixture, DialogsPostedForAClosedEditorAreDropped)
+{
+    int calls = 0;
+    openEditor().showMessage("lib_delete", "button_ok", [&](int) { ++calls; }, true);
+    closeEditor();
+    GuiTest::pump(50);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(EditorFixture, DialogsReplaceEachOtherAndSkipGoesToTheLastButton)
+{
+    auto& e = openEditor();
+    juce::Array<int> results;
+    e.showDialog("t", "b", "Cancel | Delete", [&](int i) { results.add(i); }, true);
+    e.showDialog("t", "b", "", [&](int i) { results.add(100 + i); }, true);
+    GuiTest::pump(30);
+    EXPECT_EQ(results, juce::Array<int>({1, 99}));
+
+    results.clear();
+    e.showMessage("lib_delete", "Cancel|Delete", [&](int i) { results.add(i); }, false, {{"name", "Lead"}});
+    // The second replaces the first; its callback opens yet another dialog while it runs.
+    e.showMessage("lib_delete", "Cancel|Delete",
+                  [&](int i)
+                  {
+                      results.add(10 + i);
+                      // Replaces the handler that is running right now.
+                      e.getMessageDialog().setContent("x", "y", {"OK"}, nullptr);
+                      e.showMessage("future_format", "button_ok", [&](int j) { results.add(20 + j); });
+                  },
+                  false, {{"name", "Lead"}, {"folder", "User"}});
+    GuiTest::pump(30);
+    auto& dialog = e.getMessageDialog();
+    ASSERT_TRUE(dialog.isOpen());
+    EXPECT_EQ(dialog.getNumButtons(), 2);
+    EXPECT_TRUE(dialog.getDescription().contains("*Lead* from *User*"));
+    dialog.getButton(1).triggerClick();
+    GuiTest::runUntil([&] { return results.size() == 1 && dialog.isOpen(); }, 500);
+    EXPECT_EQ(results, juce::Array<int>({11}));
+    ASSERT_TRUE(dialog.isOpen());
+    EXPECT_TRUE(dialog.getDescription().contains("future version of Orvel"));
+    dialog.getButton(0).triggerClick();
+    GuiTest::runUntil([&] { return results.size() == 2; }, 500);
+    EXPECT_EQ(results, juce::Array<int>({11, 20}));
+}
+
+TEST_F(EditorFixture, LastErrorIsShownAgainUntilCleared)
+{
+    auto& e = openEditor();
+    e.showErrorMessage("future_format", "button_ok", nullptr, false, {{"name", "X"}});
+    EXPECT_EQ(e.getSkinHost().getAvatarState(), 2);
+    GuiTest::pump(30);
+    e.getMessageDialog().close();
+    e.showLastError();
+    GuiTest::pump(30);
+    EXPECT_TRUE(e.getMessageDialog().isOpen());
+    e.clearLastError();
+    EXPECT_FALSE(e.getMessageDialog().isOpen());
+    EXPECT_FALSE(e.hasLastError());
+}
+
+TEST_F(EditorFixture, SkinNamesAreStoredWithoutCuttingACharacter)
+{
+    auto& e = openEditor();
+    // 61 letters and a two-byte character exactly fill 64 bytes with the NUL; one letter more must drop it.
+    const auto fits = juce::String::repeatedString("a", 61) + juce::String::charToString(0xE9);
+    e.selectSkin(fits);
+    EXPECT_EQ(e.getCurrentSkinName(), fits);
+    EXPECT_EQ(e.getSkinHost().getSkinName(), fits);
+    e.selectSkin("a" + fits);
+    EXPECT_EQ(e.getCurrentSkinName(), juce::String::repeatedString("a", 62));
+    EXPECT_TRUE(e.getCurrentSkinName().toUTF8().sizeInBytes() <= 64);
+}
+
+#include "gui/editor/GUI_FocusRect.h"
+
+TEST_F(EditorFixture, CommandsReachTheFocusedPatternEditorOnly)
+{
+    auto& e = openEditor();
+    EXPECT_EQ(e.getNextCommandTarget(), nullptr);
+
+    struct Target : juce::ApplicationCommandTarget
+    {
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+        void getAllCommands(juce::Array<juce::CommandID>&) override {}
+        void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
+        bool perform(const InvocationInfo&) override { return true; }
+    } first, second;
+    GUI_FocusRect frameA, frameB;
+    juce::Component areaA, areaB, loose;
+    e.getSkinHost().addAndMakeVisible(frameA);
+    e.getSkinHost().addAndMakeVisible(frameB);
+    e.getSkinHost().addAndMakeVisible(loose);
+    frameA.addAndMakeVisible(areaA);
+    frameB.addAndMakeVisible(areaB);
+    e.addCommandTarget(&first, &areaA);
+    e.addCommandTarget(&second, &areaB);
+    e.addCommandTarget(&second, &loose); // no focus frame above: never eligible
+
+    GuiTest::Window window(nullptr, 10, 10); // a desktop window so focus can be taken
+    window.content.addAndMakeVisible(e);
+    frameB.grabKeyboardFocus();
+    if (!frameB.hasKeyboardFocus(true)) GTEST_SKIP() << "no keyboard focus on this display";
+    EXPECT_EQ(e.getNextCommandTarget(), &second);
+    EXPECT_EQ(e.findNextCommandTarget(&second), nullptr);
+    EXPECT_EQ(e.findNextCommandTarget(&first), &second);
+    frameA.grabKeyboardFocus();
+    EXPECT_EQ(e.findNextCommandTarget(&second), &first); // wraps past the end
+    e.removeCommandTarget(&first);
+    EXPECT_EQ(e.getNextCommandTarget(), nullptr);
+    window.content.removeChildComponent(&e);
+}
+
+TEST_F(EditorFixture, PendingNotificationsShowAsErrorsElseTheAlertClears)
+{
+    auto& e = openEditor();
+    GuiTest::pump(30);
+    e.statusPoll = [](OrvelAudioProcessor&) { return OrvelEditor::Notification{1, "future_format", {{"name", "Pad"}}}; };
+    e.checkNotifications();
+    EXPECT_EQ(e.getSkinHost().getAvatarState(), 2);
+    EXPECT_TRUE(e.hasLastError());
+    GuiTest::runUntil([&] { return e.getMessageDialog().isOpen(); }, 500);
+    EXPECT_TRUE(e.getMessageDialog().getDescription().contains("*Pad*"));
+
+    e.statusPoll = nullptr;
+    e.checkNotifications();
+    EXPECT_EQ(e.getSkinHost().getAvatarState(), 0);
+    EXPECT_FALSE(e.hasLastError());
+    EXPECT_FALSE(e.getMessageDialog().isOpen());
+    EXPECT_EQ(Tarq::GUI_AudioProcessorEditor::zoomText(0.754f), "zoom: 75%");
+}
+
+#include "gui/editor/GUI_UserAvatar.h"
+
+TEST_F(EditorFixture, UserMenuEntriesFollowTheEditorState)
+{
+    auto& e = openEditor();
+    Tarq::GUI_UserAvatar avatar(e);
+    const auto entries = [&]
+    {
+        std::map<juce::String, bool> enabled;
+        const auto built = avatar.buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(built); it.next();)
+            enabled[it.getItem().text] = it.getItem().isEnabled;
+        return enabled;
+    };
+    auto menu = entries();
+    EXPECT_TRUE(menu.count("Set size"));
+    EXPECT_FALSE(menu["Show last error"]);
+    avatar.setState(2);
+    EXPECT_TRUE(entries()["Show last error"]);
+    avatar.setState(0);
+
+    e.setUserScale(0.5f);
+    EXPECT_EQ(e.getWidth(), 733);
+    EXPECT_FLOAT_EQ(processor->getEngine().settings->defaultScale, 0.5f);
+}

@@ -1,0 +1,93 @@
+// The note-sequencer grid under the mouse and the page's MIDI entry points.
+#include "GuiTestSupport.h"
+#include "foundation/Paths.h"
+#include "gui/pages/arp/ArpMidiExchange.h"
+#include "gui/pages/arp/GUI_SeqPatternEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+using GuiTest::mouseAt;
+using SequenceCodec::SeqNote;
+
+namespace
+{
+struct Seq
+{
+    ARP_PRESET settings{};
+    ARP_PATTERN_PRESET pattern{};
+    SEQUENCE_PRESET record{};
+    PatternSelection selection;
+    std::unique_ptr<NoteSequenceModel> model;
+    std::unique_ptr<GUI_SeqPatternEditor> grid;
+
+    Seq()
+    {
+        settings.length = 16;
+        settings.speed = 2;
+        SequenceCodec::clearRecord(record);
+        model = std::make_unique<NoteSequenceModel>(settings, record, selection);
+        grid = std::make_unique<GUI_SeqPatternEditor>(*model, selection);
+        grid->setBounds(0, 0, 320, 1280);
+        grid->setStepWidth(20.0f);
+    }
+};
+} // namespace
+
+TEST(GUI_SeqPatternEditor, DrawMoveAndErase)
+{
+    Seq s;
+    auto& g = *s.grid;
+    const juce::Point<float> cell{45.0f, 195.0f}; // step 2, row of key 60
+    g.mouseDown(mouseAt(g, cell));
+    g.mouseUp(mouseAt(g, cell, {}));
+    EXPECT_EQ(s.model->getNotes(), (std::vector<SeqNote>{{64, 32, 60, 127}}));
+    EXPECT_EQ(s.record.eventCount, 1);
+
+    g.mouseDown(mouseAt(g, cell));
+    g.mouseDrag(mouseAt(g, cell.translated(41.0f, -20.0f), juce::ModifierKeys::leftButtonModifier, 1, true));
+    g.mouseUp(mouseAt(g, cell.translated(41.0f, -20.0f), {}, 1, true));
+    EXPECT_EQ(s.model->getNotes(), (std::vector<SeqNote>{{128, 32, 62, 127}}));
+
+    const juce::Point<float> moved{85.0f, 175.0f};
+    g.mouseDown(mouseAt(g, moved, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    g.mouseUp(mouseAt(g, moved, {}));
+    EXPECT_TRUE(s.model->getNotes().empty());
+    EXPECT_EQ(s.record.eventCount, 0);
+    GuiTest::paintToImage(g);
+}
+
+TEST(GUI_SeqPatternEditor, DroppedAndImportedFilesSwitchToTheSequencer)
+{
+    Seq s;
+    const auto dir = Paths::cacheFolder().getNonexistentChildFile("seqx", "");
+    ASSERT_TRUE(dir.createDirectory());
+
+    // Arpeggiator mode exports the steps; the file then comes back as a sequence.
+    s.pattern.steps[1] = {32, 0, 5, 80, 0};
+    const auto file = dir.getChildFile("Steps.mid");
+    ASSERT_TRUE(ArpMidiExchange::exportMidiFile(s.settings, s.pattern, s.record, file));
+
+    int modeChanges = 0;
+    s.grid->onMidiFileDropped = [&](const juce::File& f)
+    { ArpMidiExchange::importMidiFile(f, s.settings, *s.model, [&](const void*) { ++modeChanges; }); };
+    EXPECT_FALSE(s.grid->isInterestedInFileDrag({dir.getChildFile("a.wav").getFullPathName()}));
+    s.selection.select(0);
+    s.grid->filesDropped({file.getFullPathName()}, 0, 0);
+    EXPECT_EQ(s.settings.mode, 6);
+    EXPECT_EQ(modeChanges, 1);
+    EXPECT_EQ(s.model->getNotes(), (std::vector<SeqNote>{{32, 32, 5, 80}}));
+    EXPECT_EQ(s.selection.getNumSelected(), 0);
+
+    // Sequencer mode exports the sequence; an unreadable file changes nothing.
+    const auto seqFile = dir.getChildFile("Seq.mid");
+    ASSERT_TRUE(ArpMidiExchange::exportMidiFile(s.settings, s.pattern, s.record, seqFile));
+    s.settings.mode = 0;
+    const auto bad = dir.getChildFile("bad.mid");
+    bad.replaceWithText("MThd but not really");
+    EXPECT_FALSE(ArpMidiExchange::importMidiFile(bad, s.settings, *s.model, {}));
+    EXPECT_EQ(s.settings.mode, 0);
+    EXPECT_TRUE(ArpMidiExchange::importMidiFile(seqFile, s.settings, *s.model, {}));
+    EXPECT_EQ(s.model->getNotes(), (std::vector<SeqNote>{{32, 32, 5, 80}}));
+    dir.deleteRecursively();
+}
