@@ -208,3 +208,44 @@ TEST_F(EnvelopeFixture, PaintsAtOddSizesWithFinitePaths)
             ASSERT_TRUE(std::isfinite(s.getStartX()) && std::isfinite(s.getEndY()));
     }
 }
+
+#include "gui/pages/layer/EnvelopeModify.h"
+#include "gui/pages/layer/GUI_ModEnvelopeView.h"
+
+TEST_F(EnvelopeFixture, ModifyMenuWorksOnThePointsInUseOnly)
+{
+    load({{0, 0, 0}, {0.3f, 1, 5}, {0.8f, 0.25f, -2}});
+    record.points[9] = 0.9f; // a stale slot after the count
+    record.xGrid = 4;
+    namespace M = Tarq::EnvelopeModify;
+    M::invertX(record);
+    EXPECT_EQ(points(), (std::vector<GUI_Envelope::Point>{{1.0f - 0.8f, 0.25f, 0}, {1.0f - 0.3f, 1, 2}, {1, 0, -5}}));
+    EXPECT_EQ(record.points[9], 0.0f);
+    M::invertY(record);
+    M::quantize(record);
+    EXPECT_EQ(points(), (std::vector<GUI_Envelope::Point>{{0.25f, 0.75f, 0}, {0.75f, 0, 2}, {1, 1, -5}}));
+    M::doubleTime(record);
+    EXPECT_EQ(points()[1].x, 1.0f);
+    M::half(record);
+    EXPECT_EQ(points()[0].x, 0.25f);
+
+    record.pointCount = 255; // damaged: the loops stop at the record's 128 points
+    for (auto op : {M::half, M::doubleTime, M::quantize, M::invertX, M::invertY})
+        op(record);
+    SUCCEED();
+}
+
+TEST_F(EnvelopeFixture, BoundViewReloadsWhenItsRecordIsAnnounced)
+{
+    load({{0, 0, 0}, {1, 1, 0}});
+    Tarq::GUI_ModEnvelopeView bound(record, host);
+    bound.setBounds(0, 0, 220, 120);
+    EXPECT_EQ(bound.getCurrentPoints().size(), 2u);
+    delegate.setPoints({{0, 0, 0}, {0.5f, 1, 0}, {1, 0, 0}});
+    host.registry.fieldChanged(&record);
+    EXPECT_EQ(bound.getCurrentPoints().size(), 3u);
+    record.pointCount = 200;
+    host.registry.updateAll();
+    EXPECT_EQ(bound.getCurrentPoints().size(), 128u);
+    GuiTest::paintToImage(bound);
+}

@@ -71,6 +71,11 @@ class GUI_Envelope : public juce::Component
     static float valueAt(const std::vector<Point>& points, float x) noexcept;
 
     void setHost(LayerPageHost* host) { valueBubbleHost = host; }
+    void setDelegate(Delegate* d)
+    {
+        delegate = d;
+        refresh();
+    }
     void refresh();
     void setGrid(int xDivisions, int yDivisions);
     void setSnapToGrid(bool on) { snapToGrid = on; }
