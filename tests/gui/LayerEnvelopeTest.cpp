@@ -190,6 +190,20 @@ TEST_F(EnvelopeFixture, PencilFillsOneCellAndKeepsTheRest)
     view->mouseDown(event(at(0.6f, 1.0f)));
     const std::vector<GUI_Envelope::Point> tri{{0, 0, 0}, {0.5f, 0, 0}, {0.625f, 1, 0}, {0.75f, 0, 0}, {1, 0, 0}};
     EXPECT_EQ(points(), tri);
+
+    // A stroke that would not fit in the point limit changes nothing; a loop start of -1 stays -1.
+    load({{0, 0, 0}, {1, 0, 0}}, -1, 1, 4);
+    view->setGrid(4, 1);
+    view->setPencil(true, GUI_Envelope::pencilStep);
+    view->mouseDown(event(at(0.6f, 1.0f)));
+    EXPECT_EQ(points().size(), 2u);
+    load({{0, 0, 0}, {1, 0, 0}}, -1, 1);
+    view->setGrid(4, 1);
+    view->setPencil(true, GUI_Envelope::pencilStep);
+    view->mouseDown(event(at(0.6f, 1.0f)));
+    EXPECT_EQ(points().size(), 6u);
+    EXPECT_EQ(record.loopStart, -1);
+    EXPECT_EQ(record.loopEnd, 5);
 }
 
 TEST_F(EnvelopeFixture, PaintsAtOddSizesWithFinitePaths)

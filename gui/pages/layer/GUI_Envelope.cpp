@@ -545,8 +545,10 @@ void GUI_Envelope::applyPencil(const juce::MouseEvent& e)
     const float yR = levelNear(right, true).value_or(levelAcross(right + kSameX));
 
     const int n = int(points.size());
-    const auto loopStartX = points[size_t(juce::jlimit(0, n - 1, delegate->getLoopStart()))].x;
-    const auto loopEndX = points[size_t(juce::jlimit(0, n - 1, delegate->getLoopEnd()))].x;
+    const int loopStart = delegate->getLoopStart(), loopEnd = delegate->getLoopEnd();
+    const auto loopStartX = points[size_t(juce::jlimit(0, n - 1, loopStart))].x;
+    const auto loopEndX = points[size_t(juce::jlimit(0, n - 1, loopEnd))].x;
+    const auto before = points;
 
     std::erase_if(points, [&](const Point& p) { return p.x >= left - 1e-5f && p.x <= right + 1e-5f; });
     const float y = juce::jlimit(0.0f, 1.0f, 1.0f - (snapY(e.position.y, false) - margin) / h);
@@ -576,9 +578,13 @@ void GUI_Envelope::applyPencil(const juce::MouseEvent& e)
         if (std::abs(points[size_t(i)].x - points[size_t(i - 1)].x) < 1e-5f
             && std::abs(points[size_t(i)].y - points[size_t(i - 1)].y) < 1e-5f)
             points.erase(points.begin() + i);
-    if (int(points.size()) > maxPoints) points.resize(size_t(maxPoints));
+    if (int(points.size()) > maxPoints)
+    {
+        points = before; // the stroke would not fit: the envelope stays as it was
+        return;
+    }
     commitStructuralEdit();
-    for (int i = 0; i < int(points.size()); ++i)
+    for (int i = 0; i < int(points.size()) && loopStart >= 0; ++i)
         if (std::abs(points[size_t(i)].x - loopStartX) <= kSameX)
         {
             delegate->setLoopStart(i);
