@@ -1,3 +1,4 @@
+#include "tests/gui/GuiTestSupport.h"
 #include "gui/pages/layer/KeyZoneEditing.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,39 @@ TEST(KeyZoneEditing, RemovingMovesLayersAndEdgesNeverInvert)
     EXPECT_EQ(z.high, 127);
     Zones::setEdge(z, -4, true);
     EXPECT_EQ(z.low, 0);
+}
+
+#include "gui/framework/TolvenDirectMemory.h"
+#include "gui/pages/layer/GUI_ZoneSelector.h"
+
+TEST(KeyZoneEditing, NoteMenusGreyOutInvertingNotesAndChoicesAreAnnounced)
+{
+    KEYZONE_ZONE zone{1, 30, 64};
+    const auto menu = Tarq::GUI_ZoneSelector::buildMenu(zone, true, [](int n) { return "n" + juce::String(n); });
+    int items = 0, enabled = 0, ticked = -1, breaks = 0;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.shouldBreakAfter) ++breaks;
+        if (item.itemID == 0) continue;
+        ++items;
+        enabled += item.isEnabled ? 1 : 0;
+        if (item.isTicked) ticked = item.itemID - 1;
+    }
+    EXPECT_EQ(items, 128);
+    EXPECT_EQ(enabled, 65); // 0..64
+    EXPECT_EQ(ticked, 30);
+    EXPECT_EQ(breaks, 10);
+
+    Tarq::TolvenDirectMemory registry;
+    int announced = 0;
+    registry.addCallback([&] { ++announced; }, &announced, &zone.high, Tarq::TolvenDirectMemory::typeInt8, false);
+    Tarq::GUI_ZoneSelector high("hi", zone, false, registry, {});
+    high.choose(11); // note 10 would invert the zone
+    EXPECT_EQ(zone.high, 30);
+    EXPECT_EQ(announced, 1);
+    high.choose(0);
+    high.choose(500);
+    EXPECT_EQ(announced, 1);
+    GuiTest::paintToImage(high);
 }
