@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace Tarq
+{
+class TolvenDirectMemory;
+
+// What the layer page's views need of the editor shell and the engine. The shell implements it; tests use a
+// small stand-in. Message thread only.
+class LayerPageHost
+{
+  public:
+    // Where a playing voice is in a DAHDSR envelope: stage 0 attack, 1 decay, 2 sustain, 3 or more release;
+    // phase 0..1 within the stage; level is |left| + |right| of the voice.
+    struct VoiceStage
+    {
+        float stage = 0.0f;
+        float phase = 0.0f;
+        float level = 0.0f;
+    };
+
+    virtual ~LayerPageHost() = default;
+
+    virtual TolvenDirectMemory& getRegistry() = 0;
+    // The engine takes the edited preset over.
+    virtual void updateFromPreset() = 0;
+    // An undo step after a quiet time (the longer one for envelope point lists).
+    virtual void scheduleUndoSnapshot(bool pointList) = 0;
+    // A dialog from the message table (title id + "_h", body id + "_b"), placeholders filled from values.
+    virtual void showMessage(const juce::String& id, const juce::StringPairArray& values) = 0;
+    virtual void showValueBubble(const juce::String& text, juce::Rectangle<int> screenArea) = 0;
+    virtual void hideValueBubble() = 0;
+    // Playing voices of a layer in its amplifier envelope (filter < 0) or a filter's envelope; a disabled
+    // filter gives none. The engine's voice list is read without a lock and never blocks the audio thread.
+    virtual std::vector<VoiceStage> getVoiceStages(int layer, int filter) = 0;
+    virtual bool animationsLimited() const = 0;
+};
+} // namespace Tarq
