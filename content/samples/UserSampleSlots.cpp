@@ -29,6 +29,15 @@ OS::SampleRead& readOf(OS& engine, const ORVEL_OSCILLATOR& slot)
     return engine.sampleReads[juce::jlimit(0, kNumOscillators - 1, int(slot.oscillatorIndex))];
 }
 
+// The slot takes the model's name; what it holds is counted afresh.
+OS::SampleRead& startSlot(OS& engine, ORVEL_OSCILLATOR& slot, const juce::String& name)
+{
+    SampleLoad::setSlotName(slot, name);
+    auto& read = readOf(engine, slot);
+    read.memoryUsed = 0;
+    return read;
+}
+
 bool failCorrupt(ORVEL_OSCILLATOR& slot)
 {
     slot.loadStatus = OS::kLoadCorrupt;
@@ -165,22 +174,25 @@ Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& record
 }
 
 // Reads the ".sample" file into a short-lived model; a missing or unreadable file fails the slot.
-template <typename Fill>
-bool loadFromFile(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file, SampleEditorEngine::NoteNameFunction names,
-                  Fill&& fill)
+bool loadFromFile(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file, const OS::StopTest& shouldStop,
+                  bool wavetable)
 {
+    const int middleC = engine.preferences->midiMiddleC;
+    SampleEditorEngine::NoteNameFunction names = [&engine](int key) { return engine.getNoteName(key); };
+    if (wavetable) names = [middleC](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, middleC); };
     SampleEditorEngine model(std::move(names));
     model.setFile(file);
     const auto status = model.load(false);
     if (status != UserSampleFile::Status::ok)
     {
-        logError(status == UserSampleFile::Status::missing ? "Missing: Can't load " : "Corrupt: Can't load ",
-                 model.getSampleName());
-        slot.loadStatus = status == UserSampleFile::Status::missing ? OS::kLoadMissing : OS::kLoadCorrupt;
+        const bool missing = status == UserSampleFile::Status::missing;
+        logError(missing ? "Missing: Can't load " : "Corrupt: Can't load ", model.getSampleName());
+        slot.loadStatus = missing ? OS::kLoadMissing : OS::kLoadCorrupt;
         readOf(engine, slot).bytes.reset();
         return false;
     }
-    return fill(model);
+    return wavetable ? UserSampleSlots::loadUserWavetableIntoSlot(engine, model, shouldStop, slot)
+                     : UserSampleSlots::loadUserSampleIntoSlot(engine, model, shouldStop, slot);
 }
 
 UserSampleSlots& shared()
@@ -208,19 +220,13 @@ i16 UserSampleSlots::toSample16(float value) noexcept
 bool UserSampleSlots::loadUserSample(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file,
                                      const OS::StopTest& shouldStop)
 {
-    return loadFromFile(engine, slot, file, [&engine](int key) { return engine.getNoteName(key); },
-                        [&](SampleEditorEngine& model)
-                        { return loadUserSampleIntoSlot(engine, model, shouldStop, slot); });
+    return loadFromFile(engine, slot, file, shouldStop, false);
 }
 
 bool UserSampleSlots::loadUserWavetable(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file,
                                         const OS::StopTest& shouldStop)
 {
-    const int middleC = engine.preferences->midiMiddleC;
-    return loadFromFile(engine, slot, file,
-                        [middleC](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, middleC); },
-                        [&](SampleEditorEngine& model)
-                        { return loadUserWavetableIntoSlot(engine, model, shouldStop, slot); });
+    return loadFromFile(engine, slot, file, shouldStop, true);
 }
 
 int UserSampleSlots::rebuildSlot(OS& engine, int oscillator, ORVEL_OSCILLATOR& destination)
@@ -233,10 +239,8 @@ bool UserSampleSlots::loadUserSampleIntoSlot(OS& engine, SampleEditorEngine& mod
                                              ORVEL_OSCILLATOR& slot)
 {
     const auto name = model.getSampleName();
-    auto& read = readOf(engine, slot);
+    auto& read = startSlot(engine, slot, name);
     const juce::ScopeGuard release{[&read] { read.bytes.reset(); }};
-    SampleLoad::setSlotName(slot, name);
-    read.memoryUsed = 0;
     try
     {
         std::vector<OvsVariation> variations;
@@ -255,35 +259,21 @@ bool UserSampleSlots::loadUserWavetableIntoSlot(OS& engine, SampleEditorEngine& 
                                                 ORVEL_OSCILLATOR& slot)
 {
     const auto name = model.getSampleName();
-    auto& read = readOf(engine, slot);
+    auto& read = startSlot(engine, slot, name);
     const juce::ScopeGuard release{[&read] { read.bytes.reset(); }};
-    SampleLoad::setSlotName(slot, name);
-    read.memoryUsed = 0;
     auto& records = model.getRecords();
     if (records.props.variationCount < 1 || records.variations[0].prop.zoneCount < 1) return failCorrupt(slot);
     auto& zone = records.variations[0].zones[0];
     const auto* source = model.getSourceBuffer(zone.getSourceName());
     if (source == nullptr || !insideSource(zone, *source)) return failCorrupt(slot);
-    const auto& wt = records.wavetable;
-    const i32 span = zone.end - zone.loopStart;
-    const i32 cycle = wt.cycleLength >= 1 ? wt.cycleLength : span;
-    const i32 quotient = span > 0 ? (zone.end - zone.start) / span : 0;
-    const i32 inputCycles = wt.inputCycles >= 1 ? wt.inputCycles : quotient;
-    const i32 outputCycles = wt.outputCycles >= 1 ? wt.outputCycles : quotient;
+    WavetableCycleJob job;
     // Without a cycle there is nothing to divide the zone into.
-    if (cycle < 1 || inputCycles < 1 || outputCycles < 1) return failCorrupt(slot);
+    if (!setUpWavetableJob(job, *source, zone, records.wavetable)) return failCorrupt(slot);
     try
     {
-        WavetableCycleJob job;
-        job.source = source;
-        job.cycleLength = cycle;
-        job.inputCycles = inputCycles;
-        job.outputCycles = outputCycles;
-        job.stereoToMono = wt.stereoToMono;
-        job.smoothing = wt.smoothing;
-        job.normalization = wt.normalization;
         processWavetableCycles(job);
-        zone.end = outputCycles * cycle;
+        const i32 cycle = job.cycleLength;
+        zone.end = job.outputCycles * cycle;
         zone.loopStart = zone.end - cycle;
         if (stopped(shouldStop))
         {
