@@ -94,9 +94,9 @@ OvsZoneRecord zoneRecord(const SAMPLE_PRESET& zone, bool stereo)
 enum class Built
 {
     ok,
-    failed,   // status set
-    stopped,  // status unchanged
-    noZones   // a variation without zones (the rebuild stops there)
+    failed,  // status set
+    stopped, // status unchanged
+    noZones  // a variation without zones (the rebuild stops there)
 };
 
 Built corrupt(ORVEL_OSCILLATOR& slot)
@@ -282,8 +282,7 @@ bool UserSampleSlots::loadUserWavetableIntoSlot(OS& engine, SampleEditorEngine& 
         }
         const i32 frameLength = zone.end - zone.loopStart;
         const i32 frames = zone.end - zone.start;
-        if (zone.start < 0 || frames < frameLength || zone.end > job.output.getNumSamples())
-            return failCorrupt(slot);
+        if (zone.start < 0 || frames < frameLength || zone.end > job.output.getNumSamples()) return failCorrupt(slot);
         return SampleLoad::installWavetable(slot, read, job.output.getReadPointer(0, zone.start), frameLength,
                                             frames / frameLength);
     }

@@ -13,8 +13,12 @@ using namespace Tarq;
 
 TEST(UserSampleSlots, SourceValuesBecomeSixteenBitSamples)
 {
-    const std::pair<float, i16> cases[] = {{1.0f, 32767},     {-1.0f, -32768}, {1.5f, 32767},
-                                           {-1.5f, -32768},   {0.5f, 16384},   {0.0f, 0},
+    const std::pair<float, i16> cases[] = {{1.0f, 32767},
+                                           {-1.0f, -32768},
+                                           {1.5f, 32767},
+                                           {-1.5f, -32768},
+                                           {0.5f, 16384},
+                                           {0.0f, 0},
                                            {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(UserSampleSlots::toSample16(value), expected) << value;
@@ -60,8 +64,8 @@ TEST(UserSampleSlots, ZonesTheSourcesCannotFillAreRefusedAsCorrupt)
     OS& e = processor->getEngine();
     auto& zone = f.addZone(0, 60);
     const std::function<void(SAMPLE_PRESET&)> damages[] = {
-        [](SAMPLE_PRESET& z) { z.end += 1; },     // one frame past the source
-        [](SAMPLE_PRESET& z) { z.start = -10; },  // before it
+        [](SAMPLE_PRESET& z) { z.end += 1; },      // one frame past the source
+        [](SAMPLE_PRESET& z) { z.start = -10; },   // before it
         [](SAMPLE_PRESET& z) { z.end = z.start; }, // no frames
         [](SAMPLE_PRESET& z) { z.setSourceName("gone.wav"); },
     };

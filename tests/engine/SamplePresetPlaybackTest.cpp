@@ -43,7 +43,8 @@ struct Instrument
     {
         library.getChildFile("Samples").getChildFile("Pack").createDirectory();
         Paths::contentRootFolder().createDirectory();
-        Paths::contentRootFolder().getChildFile("settings.json")
+        Paths::contentRootFolder()
+            .getChildFile("settings.json")
             .replaceWithText("{\"library_folder\": \"" + library.getFullPathName() + "\"}");
         processor = std::make_unique<OrvelAudioProcessor>();
         processor->setRateAndBufferSizeDetails(kRate, kBlock);
@@ -104,7 +105,8 @@ struct Instrument
             }
             for (int c = 0; c < 2; ++c)
                 p.finite = p.finite && TestAudio::allFinite(buffer.getReadPointer(c), kBlock);
-            if (b >= 10 && b < 50) p.held.insert(p.held.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+            if (b >= 10 && b < 50)
+                p.held.insert(p.held.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
             p.tailPeak = buffer.getMagnitude(0, kBlock);
         }
         return p;
