@@ -2,7 +2,10 @@
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
+#include "content/samples/OSSamplesWatcherClient.h"
+#include "content/samples/SampleEditorEngine.h"
 #include "content/samples/SampleLoader.h"
+#include "content/samples/UserSampleSlots.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
 #include "engine/MidiLearnJson.h"
@@ -63,6 +66,7 @@ OS::OS(OrvelAudioProcessor& p)
     setInstanceDefaults(instance);
     pendingNotes.reserve(128);
     SampleLoader::install(*this);
+    UserSampleSlots::install(*this);
     watchdog.startThread(juce::Thread::Priority::background);
 
     const juce::ScopedLock construction(engineSetupLock());
@@ -98,11 +102,16 @@ OS::OS(OrvelAudioProcessor& p)
     countInstance();
     undoManager.setState(&preset, i32(sizeof(OS_PRESET)));
     installUndoHandlers();
+    // Offline engines render on worker threads and take no part in the message thread's watching.
+    if (!processor.offline)
+        samplesWatcherClient = std::make_unique<OSSamplesWatcherClient>(*this, contentDeveloper);
 }
 
 OS::~OS()
 {
     const juce::ScopedLock construction(engineSetupLock());
+    samplesWatcherClient.reset();
+    sampleEditor.reset();
     if (usesPreviewManager)
         releasePreviewManager();
     for (auto& slot : oscillators)
@@ -115,6 +124,19 @@ OS::~OS()
     unregisterInstance();
     if (engineInstanceCount == 0)
         teardownProcessWide();
+}
+
+SampleEditorEngine& OS::getSampleEditor()
+{
+    if (sampleEditor == nullptr)
+    {
+        auto model = std::make_unique<SampleEditorEngine>([this](int key) { return getNoteName(key); });
+        model->setPlaybackRate(double(getInternalRate()));
+        // Published under the engine lock: the audio thread reads the pointer while it renders.
+        const ScopedCriticalRegion locked(getEngineLock());
+        sampleEditor = std::move(model);
+    }
+    return *sampleEditor;
 }
 
 void OS::registerModules()

@@ -55,6 +55,8 @@ class FileChangeHandler;
 namespace Tarq
 {
 class GlobalNotifications;
+class OSSamplesWatcherClient;
+class SampleEditorEngine;
 }
 
 // An enabled key zone of the preset: keys and its index in the zone table.
@@ -235,6 +237,10 @@ public:
     Tarq::i32 sampleLoadTotal = 0;
     Tarq::f32 reportedLatency = 0.0f;
     bool sampleEditorActive = false;
+    // The sample editor's model, made on first use and kept until the engine goes; while it exists and
+    // sampleEditorActive is set, render mixes in its zone audition.
+    std::unique_ptr<Tarq::SampleEditorEngine> sampleEditor;
+    Tarq::SampleEditorEngine& getSampleEditor();
     Tarq::TolvenNSKpreviewPlayer nksPreview;
     float midiActivityLevel = 0.0f;
     EventFIFO eventFifo;
@@ -497,6 +503,8 @@ public:
         virtual int rebuildSlot(OS& engine, int oscillator, ORVEL_OSCILLATOR& destination) = 0;
     };
     UserSampleSource* userSamples = nullptr;
+    // Reloads the slots whose user samples change on disk, for as long as the engine lives (not offline).
+    std::unique_ptr<Tarq::OSSamplesWatcherClient> samplesWatcherClient;
 
     // Per layer: the slots its voices start (ascending) and its key range (255, 255 without a zone).
     struct LayerSounding

@@ -1,6 +1,7 @@
 // The tick render: voices through their generators, layer filters and amplifier into the layers, the layers into
 // their FX groups or the outputs; the groups' effect chains, then the main chain.
 #include "engine/OS.h"
+#include "content/samples/SampleEditorEngine.h"
 #include "engine/VoiceDestinations.h"
 #include "dsp/primitives/MixWithGainRamp.h"
 
@@ -57,6 +58,8 @@ void OS::render(f32** outputs, i32 n)
 {
     if (n <= 0 || outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr || buffers[63] == nullptr)
         return;
+    if (sampleEditorActive && sampleEditor != nullptr)
+        sampleEditor->renderAudition(outputs, 2, n);
     // Framework buffers 0-31 are the layer pairs, 32-63 the FX-group input pairs; groups 0 and 1 double as the
     // voice pair and the second filter pair until the group mix starts.
     auto layerPair = [this](int L) noexcept { return &buffers[2 * L]; };

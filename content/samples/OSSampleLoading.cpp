@@ -261,28 +261,9 @@ bool OS::loadSample_decodeOVS(ORVEL_OSCILLATOR& slot, const juce::String& name, 
         return false;
     }
 
-    auto& variations = result.container.variations;
     try
     {
-        auto audio = std::make_shared<SampleSlotAudio>();
-        audio->blocks.reserve(variations.size());
-        slot.setVariationCount(int(variations.size()));
-        for (std::size_t v = 0; v < variations.size(); ++v)
-        {
-            const auto& variation = variations[v];
-            const std::size_t count =
-                std::min<std::size_t>(variation.records.size(), ORVEL_OSCILLATOR::kZonesPerVariation);
-            slot.zoneCounts[v] = i32(count);
-            for (std::size_t z = 0; z < count; ++z)
-                slot.zones[v * ORVEL_OSCILLATOR::kZonesPerVariation + z] =
-                    OvsContainerReader::makeSampleZone(variation, z);
-            read.memoryUsed += i64(variation.audio.size() * sizeof(i16));
-        }
-        // Moving the vectors keeps the addresses the zones point at.
-        for (auto& variation : variations)
-            audio->blocks.push_back(std::move(variation.audio));
-        slot.audio = std::move(audio);
-        slot.rebuildKeyMap(slot);
+        SampleLoad::installVariations(slot, result.container.variations, read);
     }
     catch (const std::bad_alloc&)
     {

@@ -221,25 +221,10 @@ SampleEditorEngine::RenderResult SampleEditorEngine::renderWavetable(const juce:
     auto* source = getSourceBuffer(zone.getSourceName());
     if (source == nullptr || records->variations[0].prop.zoneCount == 0) return fail("The wavetable has no source.");
     if (const auto why = checkZoneBounds(zone, *source); why.isNotEmpty()) return fail(why);
-    const auto& wt = records->wavetable;
-    const i32 span = zone.end - zone.loopStart;
-    const i32 cycle = wt.cycleLength >= 1 ? wt.cycleLength : span;
-    // Without a cycle there is nothing to divide the zone into.
-    if (cycle < 1 || span < 1) return fail("The wavetable zone has no cycle.");
-    const i32 quotient = (zone.end - zone.start) / span;
-    const i32 inputCycles = wt.inputCycles >= 1 ? wt.inputCycles : quotient;
-    const i32 outputCycles = wt.outputCycles >= 1 ? wt.outputCycles : quotient;
-    if (inputCycles < 1 || outputCycles < 1) return fail("The wavetable zone has no cycle.");
-
     WavetableCycleJob job;
-    job.source = source;
-    job.cycleLength = cycle;
-    job.inputCycles = inputCycles;
-    job.outputCycles = outputCycles;
-    job.stereoToMono = wt.stereoToMono;
-    job.smoothing = wt.smoothing;
-    job.normalization = wt.normalization;
+    if (!setUpWavetableJob(job, *source, zone, records->wavetable)) return fail("The wavetable zone has no cycle.");
     processWavetableCycles(job);
+    const i32 cycle = job.cycleLength, outputCycles = job.outputCycles;
     if (job.output.getNumSamples() < outputCycles * cycle) return fail("The wavetable could not be processed.");
     // The processed audio replaces the source in place; the audition must not read it meanwhile.
     audition.stop();

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "content/samples/OvsContainerReader.h"
+#include "content/samples/SampleSlotAudio.h"
 #include "engine/OS.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 // What every sample-slot loading route shares: its messages and how it gives up or hands over frames.
 namespace Tarq::SampleLoad
@@ -28,6 +33,28 @@ inline bool failOutOfMemory(ORVEL_OSCILLATOR& slot, const juce::String& name)
     logError("Out of memory: Can't load ", name);
     slot.loadStatus = OS::kLoadOutOfMemory;
     return false;
+}
+
+// Hands decoded variations to the slot: zones, zone counts and key map, and the audio they point into, moved
+// so that the zones' addresses stay. Throws std::bad_alloc.
+inline void installVariations(ORVEL_OSCILLATOR& slot, std::vector<OvsVariation>& variations, OS::SampleRead& read)
+{
+    auto audio = std::make_shared<SampleSlotAudio>();
+    audio->blocks.reserve(variations.size());
+    slot.setVariationCount(int(variations.size()));
+    for (std::size_t v = 0; v < variations.size(); ++v)
+    {
+        const auto& variation = variations[v];
+        const std::size_t count = std::min<std::size_t>(variation.records.size(), ORVEL_OSCILLATOR::kZonesPerVariation);
+        slot.zoneCounts[v] = i32(count);
+        for (std::size_t z = 0; z < count; ++z)
+            slot.zones[v * ORVEL_OSCILLATOR::kZonesPerVariation + z] = OvsContainerReader::makeSampleZone(variation, z);
+        read.memoryUsed += i64(variation.audio.size() * sizeof(i16));
+    }
+    for (auto& variation : variations)
+        audio->blocks.push_back(std::move(variation.audio));
+    slot.audio = std::move(audio);
+    slot.rebuildKeyMap(slot);
 }
 
 // Gives the frames to the slot's wavetable generator and shares its table with the second one.

@@ -1,5 +1,7 @@
 #include "content/samples/WavetableCycleJob.h"
 
+#include "content/samples/UserSampleRecords.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,6 +139,23 @@ void blendCycles(float f, const float* a, int lengthA, const float* b, int lengt
     ifft(A);
     for (int k = 0; k < std::min(n, lengthDestination); ++k)
         destination[k] = A[std::size_t(k)].real();
+}
+
+bool setUpWavetableJob(WavetableCycleJob& job, const juce::AudioBuffer<float>& source, const SAMPLE_PRESET& zone,
+                       const WAVETABLE_PRESET& settings)
+{
+    const i32 span = zone.end - zone.loopStart;
+    const i32 cycle = settings.cycleLength >= 1 ? settings.cycleLength : span;
+    if (cycle < 1 || span < 1) return false;
+    const i32 quotient = (zone.end - zone.start) / span;
+    job.source = &source;
+    job.cycleLength = cycle;
+    job.inputCycles = settings.inputCycles >= 1 ? settings.inputCycles : quotient;
+    job.outputCycles = settings.outputCycles >= 1 ? settings.outputCycles : quotient;
+    job.stereoToMono = settings.stereoToMono;
+    job.smoothing = settings.smoothing;
+    job.normalization = settings.normalization;
+    return job.inputCycles >= 1 && job.outputCycles >= 1;
 }
 
 void processWavetableCycles(WavetableCycleJob& job)

@@ -23,6 +23,14 @@ struct WavetableCycleJob
     juce::AudioBuffer<float> output;
 };
 
+struct SAMPLE_PRESET;
+struct WAVETABLE_PRESET;
+
+// Sets the job up for a wavetable sample's zone: cycle length and counts from the settings, or from the zone's
+// loop (its last cycle) where they are unset. False when the zone holds no cycle.
+bool setUpWavetableJob(WavetableCycleJob& job, const juce::AudioBuffer<float>& source, const SAMPLE_PRESET& zone,
+                       const WAVETABLE_PRESET& settings);
+
 void processWavetableCycles(WavetableCycleJob& job);
 
 // One cycle between a (fraction 0) and b (fraction 1), mixed spectrum by spectrum.

@@ -459,12 +459,17 @@ TEST(SampleLoading, UserSamplesGoToTheUserSampleModel)
     EXPECT_EQ(file.getParentDirectory().getParentDirectory().getFileName(), "User Samples");
     player.useSample(3, 1, kOscSample, "user samples/Kick");
     player.reload();
+    EXPECT_EQ(e.oscillators[3].loadStatus.load(), OS::kLoadCorrupt) << "the engine's own model refuses a foreign file";
+
+    auto* installed = e.userSamples;
+    e.userSamples = nullptr;
+    player.reload();
     EXPECT_EQ(e.oscillators[3].loadStatus.load(), OS::kLoadMissing) << "no model to read it with";
 
     UserFiles model;
     e.userSamples = &model;
     player.reload();
-    e.userSamples = nullptr;
+    e.userSamples = installed;
     EXPECT_EQ(model.loaded, juce::StringArray("Kick.sample"));
     EXPECT_EQ(e.oscillators[3].loadStatus.load(), 0);
     EXPECT_FALSE(OSHelpers::Samples::userSampleExists("/Kick"));

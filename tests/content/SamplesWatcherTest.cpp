@@ -106,11 +106,12 @@ TEST(SamplesWatcher, EnginesJoinAndLeaveTheSharedWatcher)
     const ScopedHome home("watch-engines");
     auto first = std::make_unique<OrvelAudioProcessor>();
     auto second = std::make_unique<OrvelAudioProcessor>();
-    auto a = std::make_unique<OSSamplesWatcherClient>(first->getEngine(), false);
-    OSSamplesWatcherClient b(second->getEngine(), false);
+    // Every engine joins by itself when it is made.
+    ASSERT_NE(first->getEngine().samplesWatcherClient, nullptr);
+    ASSERT_NE(second->getEngine().samplesWatcherClient, nullptr);
+    auto& b = *second->getEngine().samplesWatcherClient;
     copyStringZeroed(second->getEngine().currentPreset->oscNames[5].name, "Keys/Bass", 128);
     EXPECT_EQ("Keys/Bass", b.getSlotSampleName(5));
-    a.reset();
     first.reset();
     auto shared = SamplesWatcher::getShared();
     shared->fileChanged(scratchFolder("watch-engines").getChildFile("Keys/Bass/Bass.sample"),

@@ -1,0 +1,89 @@
+// Oscillator slots filled from user samples: zones cut from the model's sources, and refusals of records
+// that do not fit them.
+#include "UserSampleTestSupport.h"
+
+#include "content/samples/UserSampleSlots.h"
+#include "engine/OrvelAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace Tarq;
+
+TEST(UserSampleSlots, SourceValuesBecomeSixteenBitSamples)
+{
+    const std::pair<float, i16> cases[] = {{1.0f, 32767},
+                                           {-1.0f, -32768},
+                                           {1.5f, 32767},
+                                           {-1.5f, -32768},
+                                           {0.5f, 16384},
+                                           {0.0f, 0},
+                                           {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(UserSampleSlots::toSample16(value), expected) << value;
+}
+
+TEST(UserSampleSlots, VariationsFillTheSlotAndAVariationWithoutZonesIsSkipped)
+{
+    test::UserSampleFixture f("SlotFill");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& e = processor->getEngine();
+    // Variation 0 stays empty; variation 1 has a looping zone and a disabled one.
+    auto& zone = f.addZone(1, 60, 100, 20100);
+    zone.loopOn = 1;
+    zone.loopStart = 10100;
+    f.addZone(1, 72).enabled = 0;
+
+    ORVEL_OSCILLATOR slot;
+    ASSERT_TRUE(UserSampleSlots::loadUserSampleIntoSlot(e, *f.engine, {}, slot));
+    EXPECT_EQ(slot.loadStatus.load(), 0);
+    EXPECT_STREQ(slot.sampleName, "User Samples/SlotFill");
+    ASSERT_EQ(slot.variationCount, 2);
+    EXPECT_EQ(slot.zoneCounts[0], 0);
+    ASSERT_EQ(slot.zoneCounts[1], 1) << "disabled zones are not loaded";
+    const auto& loaded = slot.zones[ORVEL_OSCILLATOR::kZonesPerVariation];
+    EXPECT_EQ(loaded.length, 20000);
+    EXPECT_EQ(loaded.loopStart, 10000) << "counted from the zone's start";
+    EXPECT_TRUE(loaded.loops());
+    EXPECT_EQ(slot.zoneForKey(1, 100), &loaded);
+    const auto* source = f.engine->getSourceBuffer(f.wav.getFileName());
+    for (int i : {0, 5000, 19999})
+        EXPECT_EQ(loaded.data[0][i], UserSampleSlots::toSample16(source->getSample(0, 100 + i))) << i;
+    EXPECT_EQ(loaded.data[0][20000], loaded.data[0][10000]) << "the guard after the end repeats the loop start";
+
+    // The live rebuild stops at the empty variation.
+    ORVEL_OSCILLATOR copy = slot;
+    EXPECT_EQ(UserSampleSlots::rebuildSlotFromUserSample(e, *f.engine, f.engine->getRecords(), copy), 3);
+}
+
+TEST(UserSampleSlots, ZonesTheSourcesCannotFillAreRefusedAsCorrupt)
+{
+    test::UserSampleFixture f("SlotRefuse");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& e = processor->getEngine();
+    auto& zone = f.addZone(0, 60);
+    const std::function<void(SAMPLE_PRESET&)> damages[] = {
+        [](SAMPLE_PRESET& z) { z.end += 1; },      // one frame past the source
+        [](SAMPLE_PRESET& z) { z.start = -10; },   // before it
+        [](SAMPLE_PRESET& z) { z.end = z.start; }, // no frames
+        [](SAMPLE_PRESET& z) { z.setSourceName("gone.wav"); },
+    };
+    const auto kept = zone;
+    for (size_t d = 0; d < std::size(damages); ++d)
+    {
+        SCOPED_TRACE(d);
+        zone = kept;
+        damages[d](zone);
+        ORVEL_OSCILLATOR slot;
+        EXPECT_FALSE(UserSampleSlots::loadUserSampleIntoSlot(e, *f.engine, {}, slot));
+        EXPECT_EQ(slot.loadStatus.load(), OS::kLoadCorrupt);
+        ORVEL_OSCILLATOR copy;
+        EXPECT_EQ(UserSampleSlots::rebuildSlotFromUserSample(e, *f.engine, f.engine->getRecords(), copy), 2);
+        EXPECT_EQ(copy.loadStatus.load(), OS::kLoadCorrupt);
+    }
+    f.engine->getProps().variationCount = 0;
+    ORVEL_OSCILLATOR slot;
+    EXPECT_FALSE(UserSampleSlots::loadUserSampleIntoSlot(e, *f.engine, {}, slot));
+    EXPECT_EQ(slot.loadStatus.load(), OS::kLoadCorrupt) << "a sample without variations";
+}

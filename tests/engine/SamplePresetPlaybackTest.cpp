@@ -1,0 +1,252 @@
+// Presets whose sample slots name a container and user samples, loaded as a host loads them and played
+// through the processor: the notes sound at their pitch, stay finite, end in silence and allocate nothing.
+#include "content/samples/OvsContainerWriter.h"
+#include "content/samples/SampleEditorEngine.h"
+#include "content/samples/SampleUpdateTask.h"
+#include "content/samples/UserSampleNames.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/Paths.h"
+#include "foundation/TextUtilities.h"
+#include "support/AllocationCounter.h"
+#include "support/AudioMeasure.h"
+#include "support/TestSupport.h"
+#include "tests/content/AudioFileTestSupport.h"
+#include "tests/content/OvsContainerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Tarq;
+
+namespace
+{
+constexpr double kRate = 44100.0;
+constexpr int kBlock = 441;
+// Looping sines with whole periods in their loops: 98 frames is 450 Hz, 70 frames 630 Hz.
+constexpr int kContainerPeriod = 98, kUserPeriod = 70;
+
+double sine(int period, int i)
+{
+    return std::sin(2.0 * juce::MathConstants<double>::pi * double(i) / double(period));
+}
+
+// A home whose library has one sample folder "Pack", and a processor prepared on it.
+struct Instrument
+{
+    test::ScopedHome home{"sample-preset-playback"};
+    juce::File library = test::scratchFolder("sample-preset-library");
+    std::unique_ptr<OrvelAudioProcessor> processor;
+    OS* engine = nullptr;
+
+    Instrument()
+    {
+        library.getChildFile("Samples").getChildFile("Pack").createDirectory();
+        Paths::contentRootFolder().createDirectory();
+        Paths::contentRootFolder()
+            .getChildFile("settings.json")
+            .replaceWithText("{\"library_folder\": \"" + library.getFullPathName() + "\"}");
+        processor = std::make_unique<OrvelAudioProcessor>();
+        processor->setRateAndBufferSizeDetails(kRate, kBlock);
+        processor->prepareToPlay(kRate, kBlock);
+        engine = &processor->getEngine();
+    }
+
+    // Layer 0 plays only oscillator 0, of the given type and sample, with a plain envelope; the state then
+    // goes out and comes back as a host's project load does.
+    void loadPreset(u8 type, const char* sampleName)
+    {
+        auto& e = *engine;
+        e.initPreset(false);
+        auto& layer = e.preset.layers[0];
+        layer.properties.enable = 1;
+        layer.sourceOsc.oscillators[0] = 1;
+        layer.amp.attack = 0;
+        layer.amp.sustain = 127;
+        layer.amp.release = 10;
+        layer.arp.enable = 0;
+        e.preset.arp.enable = 0;
+        e.preset.osc[0].type = type;
+        copyStringZeroed(e.preset.oscNames[0].name, sampleName, i32(sizeof(e.preset.oscNames[0].name)));
+        ASSERT_TRUE(e.reloadCurrentState());
+    }
+
+    void render(int blocks)
+    {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+            processor->processBlock(buffer, midi);
+    }
+
+    struct Played
+    {
+        std::vector<float> held; // the left channel after the first 0.1 s
+        float tailPeak = 1.0f;   // the last block after the release
+        long allocations = 0;
+        bool finite = true;
+    };
+
+    // Holds the note for half a second, releases it and renders until two seconds later.
+    Played play(int note)
+    {
+        Played p;
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        for (int b = 0; b < 300; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), 0);
+            if (b == 50) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+            buffer.clear();
+            {
+                AllocationCounter counter;
+                processor->processBlock(buffer, midi);
+                p.allocations += counter.count;
+            }
+            for (int c = 0; c < 2; ++c)
+                p.finite = p.finite && TestAudio::allFinite(buffer.getReadPointer(c), kBlock);
+            if (b >= 10 && b < 50)
+                p.held.insert(p.held.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+            p.tailPeak = buffer.getMagnitude(0, kBlock);
+        }
+        return p;
+    }
+
+    void expectPitch(int note, double hz, const char* what)
+    {
+        SCOPED_TRACE(what);
+        const auto p = play(note);
+        EXPECT_TRUE(p.finite);
+        EXPECT_EQ(p.allocations, 0);
+        ASSERT_GT(TestAudio::peak(p.held.data(), int(p.held.size())), 0.01f);
+        ASSERT_GE(p.held.size(), 16384u);
+        const double f = TestAudio::peakFrequency(p.held.data(), 16384, kRate);
+        EXPECT_NEAR(f / hz, 1.0, 0.01) << "sounds at " << f << " Hz, wanted " << hz;
+        EXPECT_LT(p.tailPeak, 1.0e-4f) << "silence after the release";
+        EXPECT_EQ(engine->activeVoiceCount(), 0);
+    }
+};
+
+// A user sample "User Samples/<name>" made by the model: one looping zone over a sine WAV beside it.
+juce::File makeUserSample(const juce::String& name, int period, int frames, int loopStart)
+{
+    const auto file = OSHelpers::Samples::getUserSampleFile("User Samples/" + name);
+    file.getParentDirectory().createDirectory();
+    const auto wav = file.getSiblingFile(name + ".wav");
+    juce::WavAudioFormat format;
+    EXPECT_TRUE(test::writeAudioFile(wav, format, 1, frames, kRate, {},
+                                     [period](int, int i) { return float(0.5 * sine(period, i)); }));
+    SampleEditorEngine model([](int key) { return juce::String(key); });
+    model.setFile(file);
+    auto& zone = model.getZone(0, 0);
+    zone.setSourceName(wav.getFileName());
+    zone.setDisplayName(name);
+    zone.sampleRate = int(kRate);
+    zone.start = 0;
+    zone.end = frames;
+    zone.loopStart = loopStart;
+    zone.loopOn = 1;
+    zone.rootKey = 60;
+    model.getVariation(0).prop.zoneCount = 1;
+    model.getProps().variationCount = 1;
+    EXPECT_TRUE(model.save());
+    return file;
+}
+} // namespace
+
+TEST(SamplePresetPlayback, ContainerSamplePlaysAtTheNotesPitch)
+{
+    Instrument instrument;
+    auto zone = test::makeTestZone(98 * 60, false, 60, 0, 127, 98 * 10, 2.0 * juce::MathConstants<double>::pi / 98.0);
+    const auto bytes = OvsContainerWriter::writeContainer(0x050212, "Pack/Sine", {test::writerZones({zone})});
+    const auto file = instrument.library.getChildFile("Samples/Pack/Sine.ovs");
+    ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+
+    instrument.loadPreset(kOscSample, "Pack/Sine");
+    const auto& slot = instrument.engine->oscillators[0];
+    ASSERT_EQ(slot.loadStatus.load(), 0);
+    ASSERT_EQ(slot.zoneCounts[0], 1);
+    instrument.expectPitch(60, kRate / kContainerPeriod, "root key");
+    instrument.expectPitch(67, kRate / kContainerPeriod * std::exp2(7.0 / 12.0), "a fifth up");
+}
+
+TEST(SamplePresetPlayback, UserSamplePlaysAndFollowsAnEditLive)
+{
+    Instrument instrument;
+    auto& e = *instrument.engine;
+    const auto file = makeUserSample("Tone", kUserPeriod, 70 * 600, 70 * 100);
+    instrument.loadPreset(kOscSample, "User Samples/Tone");
+    const auto& slot = e.oscillators[0];
+    ASSERT_EQ(slot.loadStatus.load(), 0);
+    EXPECT_STREQ(slot.sampleName, "User Samples/Tone");
+    ASSERT_EQ(slot.zoneCounts[0], 1);
+    EXPECT_TRUE(slot.zones[0].loops());
+    instrument.expectPitch(60, kRate / kUserPeriod, "root key");
+    instrument.expectPitch(72, 2.0 * kRate / kUserPeriod, "an octave up");
+
+    // The sample editor lowers the root an octave; the playing slot follows without a preset load.
+    e.watchdog.stop(); // the steps are run here
+    auto& model = e.getSampleEditor();
+    model.setFile(file);
+    ASSERT_EQ(model.load(false), UserSampleFile::Status::ok);
+    model.getZone(0, 0).rootKey = 48;
+    OSHelpers::Samples::updateSampleSlot(e, 0);
+    instrument.render(1); // the audio thread swaps the slot in before its block
+    e.coopQueue.waitAndRunStep(CoopTask::kMessageThread);
+    EXPECT_EQ(e.coopQueue.getState(), 0u);
+    EXPECT_EQ(slot.zones[0].rootKey, 48);
+    instrument.expectPitch(60, 2.0 * kRate / kUserPeriod, "after the edit");
+}
+
+TEST(SamplePresetPlayback, UserWavetableLoadsItsCyclesAndPlays)
+{
+    Instrument instrument;
+    auto& e = *instrument.engine;
+    // Eight cycles of 256 frames; the zone's loop is the last cycle.
+    makeUserSample("&Wave", 256, 8 * 256, 7 * 256);
+    instrument.loadPreset(kOscWavetable, "User Samples/&Wave");
+    const auto& slot = e.oscillators[0];
+    ASSERT_EQ(slot.loadStatus.load(), 0);
+    ASSERT_NE(slot.wavetableMain, nullptr);
+    EXPECT_NE(slot.wavetableMain->getWavetable(), nullptr);
+    instrument.expectPitch(69, 440.0, "A above middle C");
+}
+
+TEST(SamplePresetPlayback, SampleEditorAuditionIsMixedIntoTheOutput)
+{
+    Instrument instrument;
+    auto& e = *instrument.engine;
+    const auto file = makeUserSample("Listen", kUserPeriod, 70 * 600, 70 * 100);
+    instrument.loadPreset(kOscSample, "User Samples/Listen");
+    auto& model = e.getSampleEditor();
+    model.setFile(file);
+    ASSERT_EQ(model.load(true), UserSampleFile::Status::ok);
+    model.auditionZone(model.getZone(0, 0));
+    ASSERT_TRUE(model.isAuditioning(model.getZone(0, 0)));
+
+    auto count = [&](bool active)
+    {
+        e.sampleEditorActive = active;
+        std::vector<float> left;
+        long allocations = 0;
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 40; ++b)
+        {
+            buffer.clear();
+            AllocationCounter counter;
+            instrument.processor->processBlock(buffer, midi);
+            allocations += counter.count;
+            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+        }
+        EXPECT_EQ(allocations, 0);
+        return left;
+    };
+    EXPECT_EQ(TestAudio::peak(count(false).data(), 40 * kBlock), 0.0f) << "only while the editor is active";
+    const auto heard = count(true);
+    ASSERT_GT(TestAudio::peak(heard.data(), int(heard.size())), 0.01f);
+    const double f = TestAudio::peakFrequency(heard.data() + 1024, 16384, kRate);
+    EXPECT_NEAR(f / (kRate / kUserPeriod), 1.0, 0.01) << "sounds at " << f << " Hz";
+    model.stopAudition();
+    e.sampleEditorActive = false;
+}
