@@ -56,6 +56,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     setSkinSupport(&skinHost);
     commandTargets.insert(commandTargets.begin(), {this, this});
     installMessageTables();
+    mainLookAndFeel.setPreferences(engine->preferences.get());
+    setLookAndFeel(&mainLookAndFeel);
+    tooltipWindow.setLookAndFeel(&mainLookAndFeel);
     GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
     { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
     tooltipWindow.setOpaque(false);
@@ -105,6 +108,8 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     setResizable(false, true);
     resizeToScale(scale);
 
+    // Skin files edited on disk reload the skin in force.
+    skinHost.setWatcher(engine->watcher.get());
     addAndMakeVisible(skinHost);
     skinHost.loadSkin(EditorText::readField(ui.mainSkin, sizeof(ui.mainSkin)));
     directMemory.addCallback(
@@ -154,11 +159,15 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
 OrvelEditor::~OrvelEditor()
 {
     engine->undoManager.setExtraStateSource(nullptr);
+    getMessageDialog().setLookAndFeel(nullptr);
+    tooltipWindow.setLookAndFeel(nullptr);
+    setLookAndFeel(nullptr);
     setConstrainer(nullptr);
     engine->editorOpen = 0;
     engine->fieldChanged = nullptr;
     midiLearnPoll.stopTimer();
     engine->eventFifo.removeChangeListener(&eventListener);
+    skinHost.setWatcher(nullptr);
     processor.getPresetIO().removeActionListener(this);
     processor.removeActionListener(this);
     removeActionListener(this);
@@ -326,7 +335,7 @@ void OrvelEditor::checkNotifications()
         if (!Modal::isModalShowing()) showErrorMessage(pending.key, "button_ok", nullptr, false, pending.values);
         return;
     }
-    if (auto* host = getSkinSupport()) host->setAvatarState(0);
+    showActivity(0);
     clearLastError();
     if (Modal::isModalShowing()) return;
     const auto url = engine->config != nullptr ? engine->config->crashUrl : juce::String();
@@ -354,11 +363,19 @@ void OrvelEditor::takeUndoSnapshotNow()
 
 // ---- colours ----
 
+juce::Colour OrvelEditor::getSkinColour(const juce::String& name)
+{
+    const auto& ids = skinHost.getColourIds();
+    if (const auto it = ids.find(name); it != ids.end() && mainLookAndFeel.isColourSpecified(it->second))
+        return mainLookAndFeel.findColour(it->second);
+    return juce::Colours::grey;
+}
+
 std::pair<juce::Colour, juce::Colour> OrvelEditor::getLayerColours(int layer, bool shaded, bool inverted, float intensity)
 {
     layer = juce::jlimit(0, kNumLayers - 1, layer);
-    const auto base = skinHost.getSkinColour("containerFG");
-    const auto muted = skinHost.getSkinColour("textMuted");
+    const auto base = getSkinColour("containerFG");
+    const auto muted = getSkinColour("textMuted");
     const auto& preset = *engine->currentPreset;
     const auto palette = layerColourForIndexByte(juce::uint8(preset.layers[layer].keyZone));
     const bool off = preset.featureMatrix[layer].mute != 0;
@@ -369,11 +386,11 @@ std::pair<juce::Colour, juce::Colour> OrvelEditor::getOscillatorColours(int osci
                                                                          float intensity)
 {
     oscillator = juce::jlimit(0, kNumOscillators - 1, oscillator);
-    const auto base = skinHost.getSkinColour("containerFG");
-    const auto muted = skinHost.getSkinColour("textMuted");
+    const auto base = getSkinColour("containerFG");
+    const auto muted = getSkinColour("textMuted");
     const auto& preset = *engine->currentPreset;
     const int type = preset.osc[oscillator].type;
-    const auto palette = skinHost.getSkinColour(EditorColours::oscillatorColourName(type));
+    const auto palette = getSkinColour(EditorColours::oscillatorColourName(type));
     const auto& name = preset.oscNames[oscillator].name;
     const bool greyed = EditorColours::oscillatorNeedsSample(type)
                         && !EditorColours::isValidSampleReference(name, sizeof(name));
