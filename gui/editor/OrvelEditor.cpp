@@ -20,6 +20,7 @@
 #include "gui/editor/UndoInfoBlock.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "net/StatusPoll.h"
 
 #include <cstring>
 
@@ -47,6 +48,16 @@ void OrvelEditor::EventListener::changeListenerCallback(juce::ChangeBroadcaster*
 {
     // The librarian performs the preset and folder steps; until it exists they are only drained.
     while (editor.engine->eventFifo.pop() != 0) {}
+}
+
+OrvelEditor::StatusPoll& OrvelEditor::defaultStatusPoll()
+{
+    static StatusPoll poll = [](OrvelAudioProcessor& p)
+    {
+        auto n = pollStatusNotification(p);
+        return Notification{n.kind, n.key, PlaceholderMap(n.values.begin(), n.values.end())};
+    };
+    return poll;
 }
 
 OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
@@ -152,6 +163,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     if (auto* c = getLastFocusedComponent(); c != nullptr && c->isShowing()) c->grabKeyboardFocus();
 
     sendActionMessage("setInitialFocus");
+    statusPoll = defaultStatusPoll();
     checkNotifications();
     directMemory.addCallback([this] { keyboardChanged(); }, this, &ui.keyboardExpanded, byteField, false);
 }

@@ -59,8 +59,10 @@ public:
         juce::String key;
         Tarq::PlaceholderMap values;
     };
-    // The network layer's status poll; empty until the network services are wired in.
-    std::function<Notification(OrvelAudioProcessor&)> statusPoll;
+    using StatusPoll = std::function<Notification(OrvelAudioProcessor&)>;
+    // What each new editor polls; the network layer's status poll unless replaced (widget tests do).
+    static StatusPoll& defaultStatusPoll();
+    StatusPoll statusPoll;
     void checkNotifications();
     void refreshAfterUndo();
 

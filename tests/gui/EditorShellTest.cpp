@@ -350,6 +350,16 @@ TEST_F(EditorFixture, PendingNotificationsShowAsErrorsElseTheAlertClears)
     EXPECT_EQ(Tarq::GUI_AudioProcessorEditor::zoomText(0.754f), "zoom: 75%");
 }
 
+TEST_F(EditorFixture, ANewEditorPollsWithTheDefaultStatusPoll)
+{
+    OrvelEditor::defaultStatusPoll() = [](OrvelAudioProcessor&)
+    { return OrvelEditor::Notification{1, "future_format", {{"name", "Pad"}}}; };
+    auto& e = openEditor();
+    OrvelEditor::defaultStatusPoll() = nullptr;
+    EXPECT_TRUE(e.hasLastError());
+    EXPECT_EQ(e.getAvatarState(), 2);
+}
+
 #include "gui/editor/GUI_UserAvatar.h"
 
 TEST_F(EditorFixture, UserMenuEntriesFollowTheEditorState)
