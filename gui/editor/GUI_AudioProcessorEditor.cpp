@@ -1,6 +1,7 @@
 #include "gui/editor/GUI_AudioProcessorEditor.h"
 
 #include "framework/Tolven.h"
+#include "gui/skin/SkinSupport.h"
 
 namespace Tarq
 {
@@ -19,7 +20,7 @@ GUI_AudioProcessorEditor::~GUI_AudioProcessorEditor()
     if (messageDialog.isOpen()) messageDialog.close();
 }
 
-void GUI_AudioProcessorEditor::setSkinSupport(EditorSkinHost* host)
+void GUI_AudioProcessorEditor::setSkinSupport(SkinSupport* host)
 {
     skinSupport = host;
     midiLearnHighlighter.setRoot(host);
@@ -101,7 +102,7 @@ void GUI_AudioProcessorEditor::showMessage(const juce::String& id, const juce::S
 void GUI_AudioProcessorEditor::remember(const juce::String& id, const juce::String& title, const juce::String& body,
                                         const juce::String& buttons, const PlaceholderMap& values)
 {
-    if (skinSupport != nullptr) skinSupport->setAvatarState(2);
+    if (skinSupport != nullptr) skinSupport->showActivity(2);
     lastError = {id, title, body, buttons, values};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/editor/EditorSkinHost.h"
 #include "gui/editor/MidiLearnHighlighter.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
@@ -13,6 +12,7 @@
 namespace Tarq
 {
 class Tolven;
+class SkinSupport;
 
 using PlaceholderMap = std::map<juce::String, juce::String>;
 
@@ -30,8 +30,8 @@ public:
     virtual void selectSkin(const juce::String& name) = 0;
     virtual bool confirmsFileOperations() = 0;
 
-    void setSkinSupport(EditorSkinHost* host);
-    EditorSkinHost* getSkinSupport() const { return skinSupport; }
+    void setSkinSupport(SkinSupport* host);
+    SkinSupport* getSkinSupport() const { return skinSupport; }
 
     // Dialogs are posted, never queued: a newer one replaces an open one and the replaced callback never
     // runs. Buttons are labels separated by "|"; the callback gets the pressed index. With skip set no
@@ -115,7 +115,7 @@ private:
     ModalDialog messageDialog;
     juce::Component spinner;
     LastError lastError;
-    EditorSkinHost* skinSupport = nullptr;
+    SkinSupport* skinSupport = nullptr;
     juce::WeakReference<juce::Component> lastFocused;
     bool fitted = false;
     float scaleAtHover = 1.0f;

@@ -1,6 +1,7 @@
 #include "gui/editor/GUI_UserAvatar.h"
 
 #include "gui/editor/GUI_AudioProcessorEditor.h"
+#include "gui/skin/SkinSupport.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
 
 namespace Tarq

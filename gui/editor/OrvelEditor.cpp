@@ -20,6 +20,7 @@
 #include "gui/editor/UndoInfoBlock.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "net/StatusPoll.h"
 
 #include <cstring>
 
@@ -49,6 +50,16 @@ void OrvelEditor::EventListener::changeListenerCallback(juce::ChangeBroadcaster*
     while (editor.engine->eventFifo.pop() != 0) {}
 }
 
+OrvelEditor::StatusPoll& OrvelEditor::defaultStatusPoll()
+{
+    static StatusPoll poll = [](OrvelAudioProcessor& p)
+    {
+        auto n = pollStatusNotification(p);
+        return Notification{n.kind, n.key, PlaceholderMap(n.values.begin(), n.values.end())};
+    };
+    return poll;
+}
+
 OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     : GUI_AudioProcessorEditor(p, &p.getEngine()), processor(p), engine(&p.getEngine())
 {
@@ -56,6 +67,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     setSkinSupport(&skinHost);
     commandTargets.insert(commandTargets.begin(), {this, this});
     installMessageTables();
+    mainLookAndFeel.setPreferences(engine->preferences.get());
+    setLookAndFeel(&mainLookAndFeel);
+    tooltipWindow.setLookAndFeel(&mainLookAndFeel);
     GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
     { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
     tooltipWindow.setOpaque(false);
@@ -105,6 +119,8 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     setResizable(false, true);
     resizeToScale(scale);
 
+    // Skin files edited on disk reload the skin in force.
+    skinHost.setWatcher(engine->watcher.get());
     addAndMakeVisible(skinHost);
     skinHost.loadSkin(EditorText::readField(ui.mainSkin, sizeof(ui.mainSkin)));
     directMemory.addCallback(
@@ -147,6 +163,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     if (auto* c = getLastFocusedComponent(); c != nullptr && c->isShowing()) c->grabKeyboardFocus();
 
     sendActionMessage("setInitialFocus");
+    statusPoll = defaultStatusPoll();
     checkNotifications();
     directMemory.addCallback([this] { keyboardChanged(); }, this, &ui.keyboardExpanded, byteField, false);
 }
@@ -154,11 +171,15 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
 OrvelEditor::~OrvelEditor()
 {
     engine->undoManager.setExtraStateSource(nullptr);
+    getMessageDialog().setLookAndFeel(nullptr);
+    tooltipWindow.setLookAndFeel(nullptr);
+    setLookAndFeel(nullptr);
     setConstrainer(nullptr);
     engine->editorOpen = 0;
     engine->fieldChanged = nullptr;
     midiLearnPoll.stopTimer();
     engine->eventFifo.removeChangeListener(&eventListener);
+    skinHost.setWatcher(nullptr);
     processor.getPresetIO().removeActionListener(this);
     processor.removeActionListener(this);
     removeActionListener(this);
@@ -326,7 +347,7 @@ void OrvelEditor::checkNotifications()
         if (!Modal::isModalShowing()) showErrorMessage(pending.key, "button_ok", nullptr, false, pending.values);
         return;
     }
-    if (auto* host = getSkinSupport()) host->setAvatarState(0);
+    showActivity(0);
     clearLastError();
     if (Modal::isModalShowing()) return;
     const auto url = engine->config != nullptr ? engine->config->crashUrl : juce::String();
@@ -354,11 +375,19 @@ void OrvelEditor::takeUndoSnapshotNow()
 
 // ---- colours ----
 
+juce::Colour OrvelEditor::getSkinColour(const juce::String& name)
+{
+    const auto& ids = skinHost.getColourIds();
+    if (const auto it = ids.find(name); it != ids.end() && mainLookAndFeel.isColourSpecified(it->second))
+        return mainLookAndFeel.findColour(it->second);
+    return juce::Colours::grey;
+}
+
 std::pair<juce::Colour, juce::Colour> OrvelEditor::getLayerColours(int layer, bool shaded, bool inverted, float intensity)
 {
     layer = juce::jlimit(0, kNumLayers - 1, layer);
-    const auto base = skinHost.getSkinColour("containerFG");
-    const auto muted = skinHost.getSkinColour("textMuted");
+    const auto base = getSkinColour("containerFG");
+    const auto muted = getSkinColour("textMuted");
     const auto& preset = *engine->currentPreset;
     const auto palette = layerColourForIndexByte(juce::uint8(preset.layers[layer].keyZone));
     const bool off = preset.featureMatrix[layer].mute != 0;
@@ -369,11 +398,11 @@ std::pair<juce::Colour, juce::Colour> OrvelEditor::getOscillatorColours(int osci
                                                                          float intensity)
 {
     oscillator = juce::jlimit(0, kNumOscillators - 1, oscillator);
-    const auto base = skinHost.getSkinColour("containerFG");
-    const auto muted = skinHost.getSkinColour("textMuted");
+    const auto base = getSkinColour("containerFG");
+    const auto muted = getSkinColour("textMuted");
     const auto& preset = *engine->currentPreset;
     const int type = preset.osc[oscillator].type;
-    const auto palette = skinHost.getSkinColour(EditorColours::oscillatorColourName(type));
+    const auto palette = getSkinColour(EditorColours::oscillatorColourName(type));
     const auto& name = preset.oscNames[oscillator].name;
     const bool greyed = EditorColours::oscillatorNeedsSample(type)
                         && !EditorColours::isValidSampleReference(name, sizeof(name));

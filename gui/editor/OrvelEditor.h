@@ -4,6 +4,8 @@
 #include "gui/editor/LambdaTimer.h"
 #include "gui/editor/PluginEditor_Back.h"
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/skin/GUI_OrvelLookAndFeel.h"
+#include "gui/skin/OrvelSkinSupport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,7 +21,8 @@ class OrvelEditor : public Tarq::GUI_AudioProcessorEditor,
                     public juce::ApplicationCommandManager,
                     public juce::ApplicationCommandTarget,
                     public juce::ActionBroadcaster,
-                    public juce::ActionListener
+                    public juce::ActionListener,
+                    public OrvelSkinSupport::Host
 {
 public:
     static constexpr int designWidth = 1466;
@@ -38,6 +41,16 @@ public:
     bool confirmsFileOperations() override;
     void storeScaleSetting(float scale) override;
 
+    // The skin support's view of the editor: activity drives the header's avatar (0 normal, 1 attention,
+    // 2 alert).
+    void showActivity(int value) override { avatarState = value; }
+    juce::String getScreenshotName() override { return screenshotName; }
+    // Part of screenshot file names; the page that is showing sets it.
+    juce::String screenshotName{"front"};
+    int getAvatarState() const { return avatarState; }
+    // A colour of the skin in force by its skin name; grey for a name no skin knows.
+    juce::Colour getSkinColour(const juce::String& name);
+
     void actionListenerCallback(const juce::String& message) override;
     // A pending notification of the status poll: kind 0 = nothing pending.
     struct Notification
@@ -46,8 +59,10 @@ public:
         juce::String key;
         Tarq::PlaceholderMap values;
     };
-    // The network layer's status poll; empty until the network services are wired in.
-    std::function<Notification(OrvelAudioProcessor&)> statusPoll;
+    using StatusPoll = std::function<Notification(OrvelAudioProcessor&)>;
+    // What each new editor polls; the network layer's status poll unless replaced (widget tests do).
+    static StatusPoll& defaultStatusPoll();
+    StatusPoll statusPoll;
     void checkNotifications();
     void refreshAfterUndo();
 
@@ -84,7 +99,8 @@ public:
     OrvelAudioProcessor& processor;
     OS* engine;
 
-    Tarq::EditorSkinHost& getSkinHost() { return skinHost; }
+    OrvelSkinSupport& getSkinHost() { return skinHost; }
+    GUI_OrvelLookAndFeel& getMainLookAndFeel() { return mainLookAndFeel; }
     PluginEditor_Front& getFront() { return front; }
     PluginEditor_Back& getBack() { return back; }
 
@@ -105,7 +121,10 @@ private:
     static bool isUserEditing();
 
     std::vector<std::pair<juce::ApplicationCommandTarget*, juce::Component*>> commandTargets;
-    Tarq::EditorSkinHost skinHost{designWidth, designHeight};
+    GUI_OrvelLookAndFeel mainLookAndFeel;
+    GUI_RetroLookAndFeel retroLookAndFeel;
+    // Loads the built-in definitions into the main look-and-feel as it is constructed.
+    OrvelSkinSupport skinHost{*this, mainLookAndFeel};
     juce::TooltipWindow tooltipWindow{this, 700};
     PluginEditor_Front front{*this};
     PluginEditor_Back back;
@@ -114,4 +133,5 @@ private:
     Tarq::LambdaTimer midiLearnPoll;
     std::atomic<std::uint64_t> selectedPresetId{0};
     bool constraintGuard = false;
+    int avatarState = 0;
 };

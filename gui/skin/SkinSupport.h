@@ -77,6 +77,9 @@ class SkinSupport : public juce::Component, public FileSystemWatcher::Listener
 
     void setScale(float newScale);
     float getScale() const { return scale; }
+    // The design size the front-end is laid out at.
+    int getBaseWidth() const { return defaultWidth; }
+    int getBaseHeight() const { return defaultHeight; }
 
     void clearBackgroundPanels() { backgroundPanels.clear(); }
     void addBackgroundPanel(int key, juce::Component* component, juce::Rectangle<int> area, int colourId,

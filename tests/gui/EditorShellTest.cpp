@@ -4,6 +4,8 @@
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/Paths.h"
+#include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/OrvelEditor.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -235,7 +238,7 @@ TEST_F(EditorFixture, LastErrorIsShownAgainUntilCleared)
 {
     auto& e = openEditor();
     e.showErrorMessage("future_format", "button_ok", nullptr, false, {{"name", "X"}});
-    EXPECT_EQ(e.getSkinHost().getAvatarState(), 2);
+    EXPECT_EQ(e.getAvatarState(), 2);
     GuiTest::pump(30);
     e.getMessageDialog().close();
     e.showLastError();
@@ -257,6 +260,36 @@ TEST_F(EditorFixture, SkinNamesAreStoredWithoutCuttingACharacter)
     e.selectSkin("a" + fits);
     EXPECT_EQ(e.getCurrentSkinName(), juce::String::repeatedString("a", 62));
     EXPECT_TRUE(e.getCurrentSkinName().toUTF8().sizeInBytes() <= 64);
+}
+
+TEST_F(EditorFixture, OpensWithTheSkinOfTheInstanceRecordAndSwitchesOnSelection)
+{
+    const auto family = Tarq::Paths::contentRootFolder().getChildFile("Skins").getChildFile(OrvelSkinSupport::familyName);
+    ASSERT_TRUE(family.createDirectory());
+    family.getChildFile("Dusk.json").replaceWithText(R"({"colors": {"containerFG": "#123456"}})");
+    family.getChildFile("Dawn.json").replaceWithText(R"({"colors": {"containerFG": "#654321"}})");
+    std::strcpy(ui().mainSkin, "Dusk.json");
+
+    auto& e = openEditor();
+    // The skin support is the editor's child and draws with the editor's look-and-feel.
+    EXPECT_EQ(e.getSkinSupport(), &e.getSkinHost());
+    EXPECT_EQ(e.getSkinHost().getParentComponent(), &e);
+    EXPECT_EQ(&e.getSkinHost().getLookAndFeel(), &e.getMainLookAndFeel());
+    EXPECT_EQ(e.getSkinHost().getSkinName(), "Dusk.json");
+    EXPECT_EQ(e.getSkinColour("containerFG").getARGB(), 0xff123456u);
+
+    e.selectSkin("Dawn.json");
+    EXPECT_EQ(e.getSkinHost().getSkinName(), "Dawn.json");
+    EXPECT_EQ(e.getSkinColour("containerFG").getARGB(), 0xff654321u);
+    EXPECT_STREQ(ui().mainSkin, "Dawn.json");
+    if (auto& prefs = processor->getEngine().preferences) EXPECT_STREQ(prefs->defaultSkin, "Dawn.json");
+
+    // A reopened editor starts from the definitions again, then the stored skin.
+    closeEditor();
+    auto& again = openEditor();
+    EXPECT_EQ(again.getSkinHost().getSkinName(), "Dawn.json");
+    EXPECT_EQ(again.getSkinColour("containerFG").getARGB(), 0xff654321u);
+    family.deleteRecursively();
 }
 
 #include "gui/editor/GUI_FocusRect.h"
@@ -304,17 +337,27 @@ TEST_F(EditorFixture, PendingNotificationsShowAsErrorsElseTheAlertClears)
     GuiTest::pump(30);
     e.statusPoll = [](OrvelAudioProcessor&) { return OrvelEditor::Notification{1, "future_format", {{"name", "Pad"}}}; };
     e.checkNotifications();
-    EXPECT_EQ(e.getSkinHost().getAvatarState(), 2);
+    EXPECT_EQ(e.getAvatarState(), 2);
     EXPECT_TRUE(e.hasLastError());
     GuiTest::runUntil([&] { return e.getMessageDialog().isOpen(); }, 500);
     EXPECT_TRUE(e.getMessageDialog().getDescription().contains("*Pad*"));
 
     e.statusPoll = nullptr;
     e.checkNotifications();
-    EXPECT_EQ(e.getSkinHost().getAvatarState(), 0);
+    EXPECT_EQ(e.getAvatarState(), 0);
     EXPECT_FALSE(e.hasLastError());
     EXPECT_FALSE(e.getMessageDialog().isOpen());
     EXPECT_EQ(Tarq::GUI_AudioProcessorEditor::zoomText(0.754f), "zoom: 75%");
+}
+
+TEST_F(EditorFixture, ANewEditorPollsWithTheDefaultStatusPoll)
+{
+    OrvelEditor::defaultStatusPoll() = [](OrvelAudioProcessor&)
+    { return OrvelEditor::Notification{1, "future_format", {{"name", "Pad"}}}; };
+    auto& e = openEditor();
+    OrvelEditor::defaultStatusPoll() = nullptr;
+    EXPECT_TRUE(e.hasLastError());
+    EXPECT_EQ(e.getAvatarState(), 2);
 }
 
 #include "gui/editor/GUI_UserAvatar.h"

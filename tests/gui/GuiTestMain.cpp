@@ -1,4 +1,6 @@
 // Widget test runner: JUCE's GUI set-up for the whole run, ORVEL_HOME always under a scratch folder.
+#include "gui/editor/OrvelEditor.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
         home.createDirectory();
         ::setenv("ORVEL_HOME", home.getFullPathName().toRawUTF8(), 1);
     }
+    // Editors here poll only what a test gives them, not this machine's installation.
+    OrvelEditor::defaultStatusPoll() = nullptr;
     testing::InitGoogleTest(&argc, argv);
     createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI gui;
