@@ -57,3 +57,23 @@ juce::String composeFolderRename(const juce::String& keptKey, const juce::String
     return newKey == keptKey ? juce::String() : newKey;
 }
 } // namespace retro::RetroPresetEdits
+
+namespace retro::RetroPresetEdits
+{
+juce::String refusedNameText()
+{
+    return "Preset names can not contain any of the following characters:\n\n\" , ; : < > * ^ | ? \\ /";
+}
+
+DeleteNames deleteNames(const Tarq::PresetPath& row)
+{
+    const auto resolved = resolvePresetPath(row).path;
+    return {nameOf(resolved), getPresetFolderName(resolved)};
+}
+
+juce::String toggledDefaultPreset(const juce::String& current, const Tarq::PresetPath& row)
+{
+    const auto resolved = resolvePresetPath(row).path;
+    return current == resolved ? juce::String() : resolved;
+}
+} // namespace retro::RetroPresetEdits

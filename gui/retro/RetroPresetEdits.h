@@ -39,3 +39,18 @@ bool deletePresetFile(const juce::String& key);
 juce::String composeFolderRename(const juce::String& keptKey, const juce::String& typed);
 } // namespace RetroPresetEdits
 } // namespace retro
+
+namespace retro::RetroPresetEdits
+{
+// The dialog text of a refused preset name.
+juce::String refusedNameText();
+// The placeholders of the delete confirmation: the preset's own name and folder, bookmark and history rows
+// resolved first.
+struct DeleteNames
+{
+    juce::String name, folder;
+};
+DeleteNames deleteNames(const Tarq::PresetPath& row);
+// The "/ui/defaultPreset" value after "Load as default preset" on a row: cleared when it was that row.
+juce::String toggledDefaultPreset(const juce::String& current, const Tarq::PresetPath& row);
+} // namespace retro::RetroPresetEdits

@@ -59,7 +59,7 @@ TEST(RetroLibrarianSettings, ViewTravelsToItsBytesOnlyAndSortButtonFlipsAndNotif
     EXPECT_EQ(list, 4242);
     EXPECT_EQ(bytes[1], 0xEE);
     EXPECT_EQ(bytes[8519], 0xDD);
-    for (std::size_t i : {0, 65, 66, 67, 8540, 8541, 8542, 8543})
+    for (std::size_t i : {0u, 65u, 66u, 67u, 8540u, 8541u, 8542u, 8543u})
         EXPECT_EQ(bytes[i], before[i]) << i;
 
     juce::StringArray calls;
@@ -195,4 +195,18 @@ TEST_F(RetroPresetFiles, RenameNeverOverwritesOrLeavesItsFolder)
     EXPECT_TRUE(RetroPresetEdits::deletePresetFile("dir/A/BA Never"));
     EXPECT_FALSE(RetroPresetEdits::deletePresetFile("dir/../Presets/A/BA Rain"));
     EXPECT_TRUE(rain.existsAsFile());
+}
+
+TEST(RetroPresetEdits, DeleteNamesDefaultPresetAndRefusalText)
+{
+    for (const char* key : {"fav/Live/Pads/BA Glass", "his/E2026-01-01T10:00:00/Pads/BA Glass", "dir/Pads/BA Glass"})
+    {
+        const auto names = RetroPresetEdits::deleteNames({key, 0});
+        EXPECT_EQ(names.name, "BA Glass") << key;
+        EXPECT_EQ(names.folder, "Pads") << key;
+    }
+    EXPECT_EQ(RetroPresetEdits::toggledDefaultPreset("dir/Pads/BA Glass", {"fav/Live/Pads/BA Glass", 0}), "");
+    EXPECT_EQ(RetroPresetEdits::toggledDefaultPreset("dir/Other", {"fav/Live/Pads/BA Glass", 0}),
+              "dir/Pads/BA Glass");
+    EXPECT_TRUE(RetroPresetEdits::refusedNameText().endsWith("? \\ /"));
 }
