@@ -210,3 +210,36 @@ TEST(RetroPresetEdits, DeleteNamesDefaultPresetAndRefusalText)
               "dir/Pads/BA Glass");
     EXPECT_TRUE(RetroPresetEdits::refusedNameText().endsWith("? \\ /"));
 }
+
+#include "gui/retro/RetroFolderActions.h"
+
+class RetroFolderActionsTest : public Tarq::test::LibraryFixture
+{
+};
+
+TEST_F(RetroFolderActionsTest, FavouritesTakeEverySelectedFolderAndHistoryClearsOnlyOnConfirm)
+{
+    Tarq::PresetNameCache db;
+    db.setPresetsFolder(presets());
+    db.loadUserLists();
+    juce::Array<RetroFolderRow> rows;
+    for (const char* key : {"dir/A", "dir/B", "dir/C"})
+        rows.add({{key, 0}, 1});
+    juce::SparseSet<int> selected;
+    selected.addRange({0, 3});
+    selected.addRange({7, 8});
+    int rebuilds = 0;
+    RetroFolderActions::setFavourites(db, rows, selected, true, [&] { ++rebuilds; });
+    EXPECT_EQ(db.getFavoriteFolders(), juce::StringArray({"dir/A", "dir/B", "dir/C"}));
+    EXPECT_EQ(rebuilds, 1);
+    selected.clear();
+    selected.addRange({1, 2});
+    RetroFolderActions::setFavourites(db, rows, selected, false, [&] { ++rebuilds; });
+    EXPECT_EQ(db.getFavoriteFolders(), juce::StringArray({"dir/A", "dir/C"}));
+
+    db.addToHistory("A/BA One");
+    RetroFolderActions::answerClearHistory(db, 0);
+    EXPECT_EQ(db.getHistory().size(), 1);
+    RetroFolderActions::answerClearHistory(db, 1);
+    EXPECT_TRUE(db.getHistory().isEmpty());
+}
