@@ -1,6 +1,10 @@
 #include "gui/retro/RetroPresetEdits.h"
 
 #include "gui/pages/librarian/LibrarianSearch.h"
+#include "gui/retro/RetroFolderActions.h"
+#include "gui/retro/RetroResultRows.h"
+
+#include <algorithm>
 
 namespace retro::RetroPresetEdits
 {
@@ -75,5 +79,21 @@ juce::String toggledDefaultPreset(const juce::String& current, const Tarq::Prese
 {
     const auto resolved = resolvePresetPath(row).path;
     return current == resolved ? juce::String() : resolved;
+}
+} // namespace retro::RetroPresetEdits
+
+namespace retro::RetroPresetEdits
+{
+int deletePresetAndRow(juce::Array<Tarq::PresetPath>& rows, juce::Array<RetroFolderRow>& folders,
+                       const Tarq::PresetPath& entry)
+{
+    if (!deletePresetFile(entry.path))
+        return -1;
+    const auto folderKey = entry.path.substring(0, 4)
+                           + entry.path.substring(4).upToFirstOccurrenceOf("/", false, false);
+    for (auto& folder : folders)
+        if (folder.entry.path == folderKey && folder.count > 0)
+            --folder.count;
+    return std::max(0, RetroResultRows::removePresetRow(rows, entry));
 }
 } // namespace retro::RetroPresetEdits

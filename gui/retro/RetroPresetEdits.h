@@ -54,3 +54,16 @@ DeleteNames deleteNames(const Tarq::PresetPath& row);
 // The "/ui/defaultPreset" value after "Load as default preset" on a row: cleared when it was that row.
 juce::String toggledDefaultPreset(const juce::String& current, const Tarq::PresetPath& row);
 } // namespace retro::RetroPresetEdits
+
+namespace retro
+{
+struct RetroFolderRow;
+namespace RetroPresetEdits
+{
+// Deletes the preset's file, lowers its folder row's count and drops its result row (by key, so a list rebuilt
+// since the menu opened loses the right row). The row to select after, or -1 when the file stays and nothing
+// changed.
+int deletePresetAndRow(juce::Array<Tarq::PresetPath>& rows, juce::Array<RetroFolderRow>& folders,
+                       const Tarq::PresetPath& entry);
+} // namespace RetroPresetEdits
+} // namespace retro

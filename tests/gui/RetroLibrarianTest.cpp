@@ -1,5 +1,6 @@
 // The retro librarian's settings record, result orders, row edits and preset and folder renames.
 #include "gui/retro/GUI_Retro_LibrarianSettings.h"
+#include "gui/retro/RetroFolderActions.h"
 #include "gui/retro/RetroPresetEdits.h"
 #include "gui/retro/RetroResultRows.h"
 #include "gui/retro/RetroSortOrders.h"
@@ -211,8 +212,6 @@ TEST(RetroPresetEdits, DeleteNamesDefaultPresetAndRefusalText)
     EXPECT_TRUE(RetroPresetEdits::refusedNameText().endsWith("? \\ /"));
 }
 
-#include "gui/retro/RetroFolderActions.h"
-
 class RetroFolderActionsTest : public Tarq::test::LibraryFixture
 {
 };
@@ -242,4 +241,20 @@ TEST_F(RetroFolderActionsTest, FavouritesTakeEverySelectedFolderAndHistoryClears
     EXPECT_EQ(db.getHistory().size(), 1);
     RetroFolderActions::answerClearHistory(db, 1);
     EXPECT_TRUE(db.getHistory().isEmpty());
+}
+
+TEST_F(RetroPresetFiles, DeleteTakesTheFileItsFolderCountAndItsRow)
+{
+    const auto two = preset("A/LD Two", "two");
+    auto rows = rowsOf({"sep/BA Bass", "dir/A/BA One", "sep/LD Lead", "dir/A/LD Two"});
+    juce::Array<RetroFolderRow> folders;
+    folders.add({{"dir/A", 0}, 2});
+    folders.add({{"dir/B", 0}, 5});
+    // The list was rebuilt with the row elsewhere: the key, not the old row number, decides.
+    rows.move(3, 0);
+    EXPECT_EQ(RetroPresetEdits::deletePresetAndRow(rows, folders, {"dir/A/LD Two", 0}), 0);
+    EXPECT_FALSE(two.exists());
+    EXPECT_EQ(keysOf(rows), juce::StringArray({"sep/BA Bass", "dir/A/BA One", "sep/LD Lead"}));
+    EXPECT_EQ(folders[0].count, 1);
+    EXPECT_EQ(folders[1].count, 5);
 }
