@@ -190,6 +190,16 @@ juce::String acceptedName(const juce::String& typed)
     return text;
 }
 
+bool hasCategoryPrefix(const juce::String& name)
+{
+    if (name.length() < 3 || name[2] != ' ')
+        return false;
+    for (const auto& entry : sharedTables().presetCategories)
+        if (entry.startsWith(name.substring(0, 2)) && entry.substring(0, 2) != "--")
+            return true;
+    return false;
+}
+
 juce::String composeRenamedKey(const juce::String& oldKey, const juce::String& typed)
 {
     const auto text = acceptedName(typed);
@@ -197,14 +207,7 @@ juce::String composeRenamedKey(const juce::String& oldKey, const juce::String& t
         return {};
     const auto folder = oldKey.upToLastOccurrenceOf("/", true, false);
     const auto oldName = nameOf(oldKey);
-    auto startsWithCode = [](const juce::String& name) {
-        if (name.length() < 3 || name[2] != ' ')
-            return false;
-        for (const auto& entry : sharedTables().presetCategories)
-            if (entry.startsWith(name.substring(0, 2)) && entry.substring(0, 2) != "--")
-                return true;
-        return false;
-    };
+    const auto startsWithCode = hasCategoryPrefix;
     const bool oldWithoutCategory = oldName.startsWith("-- ") || !startsWithCode(oldName);
     if (oldWithoutCategory && startsWithCode(text))
         return folder + text;
