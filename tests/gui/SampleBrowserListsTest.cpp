@@ -1,5 +1,6 @@
 #include "gui/pages/osc/SampleBrowserLists.h"
 #include "gui/pages/osc/SampleInfoText.h"
+#include "gui/pages/osc/SampleZoneBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,24 @@ TEST(SampleInfoText, SelectorLabel)
     EXPECT_EQ(Info::selectorLabel("packA", false, display), "Alpha Pack / ---");
     EXPECT_TRUE(Info::isSampleBased(7));
     EXPECT_FALSE(Info::isSampleBased(3));
+}
+
+TEST(SampleZoneBuffer, ChannelsFollowTheDataPresent)
+{
+    const Tarq::i16 left[] = {0, 16384, -32768}, right[] = {1, 2, 3};
+    Tarq::SampleZone zone;
+    zone.length = 3;
+    EXPECT_EQ(Tarq::SampleZoneBuffer::fromZone(zone).getNumChannels(), 0) << "no data, no buffer";
+
+    zone.data[0] = left;
+    zone.flags = Tarq::SampleZone::kStereo; // flag set, second channel missing
+    auto mono = Tarq::SampleZoneBuffer::fromZone(zone);
+    ASSERT_EQ(mono.getNumChannels(), 1);
+    EXPECT_FLOAT_EQ(mono.getSample(0, 1), 0.5f);
+    EXPECT_FLOAT_EQ(mono.getSample(0, 2), -1.0f);
+
+    zone.data[1] = right;
+    auto stereo = Tarq::SampleZoneBuffer::fromZone(zone);
+    ASSERT_EQ(stereo.getNumChannels(), 2);
+    EXPECT_FLOAT_EQ(stereo.getSample(1, 2), 3.0f / 32768.0f);
 }
