@@ -2,8 +2,13 @@
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/osc/SampleZoneBuffer.h"
 
+#include "content/samples/UserSampleLibrary.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/SampleNameCache.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -164,4 +169,29 @@ TEST(SampleZoneBuffer, ChannelsFollowTheDataPresent)
     auto stereo = Tarq::SampleZoneBuffer::fromZone(zone);
     ASSERT_EQ(stereo.getNumChannels(), 2);
     EXPECT_FLOAT_EQ(stereo.getSample(1, 2), 3.0f / 32768.0f);
+}
+
+TEST(SampleBrowserListsEngine, UserSamplesOfTheContentTreeAreListedOnce)
+{
+    const auto userFolder = Tarq::OSHelpers::Samples::getSampleFolder("User Samples");
+    ASSERT_TRUE(userFolder.getChildFile("My Loop").createDirectory());
+    ASSERT_TRUE(userFolder.getChildFile("My Loop/My Loop.sample").replaceWithText("x"));
+
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    auto& engine = processor->getEngine();
+    ASSERT_NE(engine.sampleNames, nullptr);
+    // The cache's first folder holds the packs, its second the user's samples; the engine adds neither
+    // without a library.
+    if (engine.sampleNames->getFolders().isEmpty())
+        engine.sampleNames->addFolder(userFolder.getSiblingFile("Library Samples"));
+    if (engine.sampleNames->getFolders().size() < 2) engine.sampleNames->addFolder(userFolder);
+    engine.sampleNames->scan();
+
+    SampleBrowserLists lists(SampleBrowserLists::fromEngine(engine), SampleBrowserLists::Kind::oscillator);
+    const auto rows = lists.buildExpansionRows();
+    EXPECT_EQ(rows.indexOf("User Samples"), 2);
+    EXPECT_EQ(rows.indexOf("User Samples", false, 3), -1);
+    const auto entries = lists.buildEntries({"All Samples"});
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), juce::String("User Samples/My Loop")), 1);
+    EXPECT_EQ(lists.pathForEntry("User Samples/My Loop"), "User Samples/My Loop");
 }

@@ -1,5 +1,10 @@
 #include "gui/pages/osc/SampleBrowserLists.h"
 
+#include "content/samples/UserSampleLibrary.h"
+#include "engine/OS.h"
+#include "foundation/Preferences.h"
+#include "foundation/SampleNameCache.h"
+
 #include <algorithm>
 
 namespace Tarq
@@ -29,6 +34,20 @@ SampleBrowserLists::Search SampleBrowserLists::Search::parse(const juce::String&
 }
 
 SampleBrowserLists::SampleBrowserLists(Sources s, Kind k) : sources(std::move(s)), kind(k) {}
+
+SampleBrowserLists::Sources SampleBrowserLists::fromEngine(const OS& engine)
+{
+    Sources s;
+    const auto* os = &engine;
+    auto cache = engine.sampleNames;
+    s.folders = [os] { return os->getSampleFolderList(); };
+    s.samples = [cache](const juce::String& f) { return cache ? cache->getSamples(f) : juce::StringArray(); };
+    s.displayName = [](const juce::String& f) { return OSHelpers::Samples::getContentNameFromSampleFolder(f); };
+    s.folderName = [](const juce::String& n) { return OSHelpers::Samples::getSampleFolderFromContentName(n); };
+    s.isFavouriteSample = [cache](const juce::String& e) { return cache && cache->isFavoriteSample(e); };
+    if (engine.preferences) s.favouritePacks = engine.preferences->favoriteEditorExpansions;
+    return s;
+}
 
 juce::String SampleBrowserLists::folderPart(const juce::String& path)
 {

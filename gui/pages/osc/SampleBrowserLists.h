@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class OS;
+
 namespace Tarq
 {
 // The row and entry lists behind the sample and impulse browsers, kept apart from the popup so that the
@@ -40,6 +42,8 @@ class SampleBrowserLists
     static constexpr const char* kSeparator = "---";
 
     SampleBrowserLists(Sources sources, Kind kind);
+    // The engine's folder list, its sample cache and favourites, and the installed content's names.
+    static Sources fromEngine(const OS& engine);
 
     juce::StringArray buildExpansionRows() const;
     static juce::StringArray filterExpansions(const juce::StringArray& rows, const juce::String& searchText);
