@@ -109,6 +109,10 @@ TEST_F(ListsFixture, EntriesAndStoredPathsMapBothWays)
     SampleBrowserLists lists(sources(), SampleBrowserLists::Kind::oscillator);
     EXPECT_EQ(lists.pathForEntry("Alpha Pack/Bell"), "packA/Bell");
     EXPECT_EQ(lists.entryForPath("packA/Bell"), "Alpha Pack/Bell");
+    SampleBrowserLists impulses(sources(), SampleBrowserLists::Kind::impulse);
+    EXPECT_EQ(impulses.pathForEntry("Rom/#Hall"), "#Hall");
+    EXPECT_EQ(impulses.pathForEntry("Alpha Pack/#Plate"), "packA/#Plate");
+    EXPECT_EQ(impulses.pathForEntry("User Samples/#Room"), "User Samples/#Room");
     EXPECT_EQ(lists.pathForEntry("User Samples/My Loop"), "User Samples/My Loop");
 }
 

@@ -166,7 +166,12 @@ juce::StringArray SampleBrowserLists::filterSamples(const juce::StringArray& ent
 
 juce::String SampleBrowserLists::pathForEntry(const juce::String& entry) const
 {
-    return sources.folderName(folderPart(entry)) + "/" + namePart(entry);
+    if (kind != Kind::impulse) return sources.folderName(folderPart(entry)) + "/" + namePart(entry);
+    // Factory impulses are stored by their bare name.
+    const bool hasFolder = entry.containsChar('/');
+    const auto folder = hasFolder ? sources.folderName(folderPart(entry)) : juce::String(kFactoryFolder);
+    const auto name = hasFolder ? namePart(entry) : entry;
+    return folder == kFactoryFolder ? name : folder + "/" + name;
 }
 
 juce::String SampleBrowserLists::entryForPath(const juce::String& path) const
