@@ -110,6 +110,12 @@ bool AsyncPresetIO::isBusy() const
     return busy;
 }
 
+bool AsyncPresetIO::isLoading() const
+{
+    std::lock_guard<std::mutex> guard(stateLock);
+    return busy && command == load;
+}
+
 void AsyncPresetIO::run()
 {
     while (!threadShouldExit())

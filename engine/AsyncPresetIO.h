@@ -54,6 +54,8 @@ public:
     void setPresetPath(const juce::String& path);
     juce::String getRelativePresetPath() const;
     bool isBusy() const;
+    // A preset or bank load is queued or running.
+    bool isLoading() const;
 
     // "User presets" of the user folder: saves there get a preview beside them.
     static juce::File userPresetFolder();

@@ -24,7 +24,8 @@ struct INSTANCE_UI_ARP_SEQ_PRESET
 {
     Tarq::u8 settings[8];
     Tarq::f32 arpValues[17];
-    Tarq::u8 unused76[204];
+    Tarq::u32 currentLayer; // the editor's layer: 0 = Main, 1..16 = layers 0..15
+    Tarq::u8 unused80[200];
     Tarq::f32 seqValues[17];
     Tarq::u8 unused348[204];
 };
@@ -137,6 +138,7 @@ ORVEL_FIELD_AT(INSTANCE_UI_PRESET, value128, 128);
 ORVEL_FIELD_AT(INSTANCE_UI_PRESET, startPage, 136);
 ORVEL_FIELD_AT(INSTANCE_UI_PRESET, retroContrast, 147);
 ORVEL_RECORD_SIZE(INSTANCE_UI_ARP_SEQ_PRESET, 552);
+ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, currentLayer, 76);
 ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, seqValues, 280);
 ORVEL_RECORD_SIZE(INSTANCE_UI_ROUTING_PRESET, 212);
 ORVEL_FIELD_AT(INSTANCE_UI_ROUTING_PRESET, zoom, 12);

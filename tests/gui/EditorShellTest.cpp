@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
+#include "foundation/ValueTexts.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/OrvelEditor.h"
 
@@ -384,4 +385,103 @@ TEST_F(EditorFixture, UserMenuEntriesFollowTheEditorState)
     e.setUserScale(0.5f);
     EXPECT_EQ(e.getWidth(), 733);
     EXPECT_FLOAT_EQ(processor->getEngine().settings->defaultScale, 0.5f);
+}
+
+TEST_F(EditorFixture, FrontPanelMakesPagesOnFirstShowAndRemembersTheCurrentOne)
+{
+    auto& front = openEditor().getFront();
+    int made = 0;
+    front.pageFactory = [&](int id)
+    {
+        ++made;
+        return new juce::Component(PluginEditor_Front::getPageName(id));
+    };
+    EXPECT_EQ(front.getCurrentPageId(), 0);
+    EXPECT_EQ(front.getPageContainer().getBounds().getWidth(), OrvelEditor::designWidth);
+    EXPECT_EQ(front.getPageContainer().getHeight(), 833);
+    EXPECT_EQ(front.getLoadingOverlay().getBounds(), front.getPageContainer().getBounds());
+    for (int id = 1; id < PluginEditor_Front::numPages; ++id)
+        EXPECT_FALSE(front.isPageCreated(id)) << id;
+
+    front.showPage(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(ui().startPage, Tarq::getStringHash("routing"));
+    EXPECT_EQ(front.getPageContainer().getCurrentPage(), front.getPage(1));
+    auto* routing = front.getPage(1);
+    front.showPage(0);
+    front.showPage(1);
+    front.showPage(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(front.getPage(1), routing);
+    EXPECT_TRUE(front.getPage(1)->isVisible());
+    EXPECT_FALSE(front.getPage(0)->isVisible());
+
+    // Only the current page is refreshed; the librarian once, when it is next shown.
+    const int librarianBefore = front.getRefreshCount(0), routingBefore = front.getRefreshCount(1);
+    front.updateAll();
+    EXPECT_EQ(front.getRefreshCount(1), routingBefore + 1);
+    EXPECT_EQ(front.getRefreshCount(0), librarianBefore);
+    front.showPage(0);
+    front.showPage(0);
+    EXPECT_EQ(front.getRefreshCount(0), librarianBefore + 1);
+
+    front.showPage(7);
+    front.showPage(-1);
+    EXPECT_EQ(front.getCurrentPageId(), 0);
+
+    front.setCurrentLayer(-1);
+    EXPECT_EQ(processor->getEngine().instance.arpSeqUi.currentLayer, 0u);
+    front.setCurrentLayer(3);
+    front.setCurrentLayer(16);
+    EXPECT_EQ(processor->getEngine().instance.arpSeqUi.currentLayer, 4u);
+
+    // The page travels with the instance: a new editor opens on it after its first refresh.
+    front.showPage(1);
+    closeEditor();
+    auto& again = openEditor().getFront();
+    again.updateAll();
+    EXPECT_EQ(again.getCurrentPageId(), 1);
+    EXPECT_EQ(again.getPageContainer().getCurrentIndex(), 1);
+    ui().startPage = 12345;
+    EXPECT_EQ(again.getCurrentPageId(), 0);
+}
+
+TEST_F(EditorFixture, FrontPanelTickNeverWaitsForTheStateLock)
+{
+    auto& front = openEditor().getFront();
+    EXPECT_TRUE(front.tick());
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder(
+        [&]
+        {
+            const juce::ScopedLock lock(processor->getEngine().stateLock);
+            held = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    while (!held)
+        std::this_thread::yield();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE(front.tick());
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    release = true;
+    holder.join();
+    EXPECT_TRUE(front.tick());
+}
+
+TEST_F(EditorFixture, LoadingOverlayShowsASnapshotAndLetsClicksThrough)
+{
+    auto& overlay = openEditor().getFront().getLoadingOverlay();
+    bool self = true, children = true;
+    overlay.getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self);
+    EXPECT_FALSE(children);
+    EXPECT_TRUE(overlay.isAlwaysOnTop());
+    EXPECT_FALSE(overlay.isOpaque());
+    overlay.show();
+    EXPECT_TRUE(overlay.isShowingSnapshot());
+    EXPECT_TRUE(overlay.isOpaque());
+    overlay.hide();
+    EXPECT_FALSE(overlay.isShowingSnapshot());
+    EXPECT_FALSE(overlay.isOpaque());
 }
