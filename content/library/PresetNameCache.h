@@ -214,6 +214,7 @@ private:
     juce::HashMap<juce::String, juce::String> downloadedTags{101};
     juce::HashMap<juce::String, juce::String> userTags{101};
     juce::HashMap<juce::String, bool> likes{101};
+    void setHiddenIn(juce::HashMap<juce::String, bool>& table, const juce::String& key, bool hidden);
     juce::HashMap<juce::String, bool> hiddenPresets{101};
     juce::HashMap<juce::String, bool> hiddenFolders{101};
     juce::Array<HistoryEntry> history;

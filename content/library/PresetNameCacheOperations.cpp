@@ -328,28 +328,26 @@ bool PresetNameCache::isLiked(const juce::String& relativePath) const
     return likes.contains(relativePath);
 }
 
-void PresetNameCache::setHidden(const juce::String& relativePath, bool hidden)
+void PresetNameCache::setHiddenIn(juce::HashMap<juce::String, bool>& table, const juce::String& key, bool hidden)
 {
     {
         const juce::ScopedLock guard(tablesLock);
         if (hidden)
-            hiddenPresets.set(relativePath, true);
+            table.set(key, true);
         else
-            hiddenPresets.remove(relativePath);
+            table.remove(key);
     }
     saveHidden();
 }
 
+void PresetNameCache::setHidden(const juce::String& relativePath, bool hidden)
+{
+    setHiddenIn(hiddenPresets, relativePath, hidden);
+}
+
 void PresetNameCache::setFolderHidden(const juce::String& folderKey, bool hidden)
 {
-    {
-        const juce::ScopedLock guard(tablesLock);
-        if (hidden)
-            hiddenFolders.set(folderKey, true);
-        else
-            hiddenFolders.remove(folderKey);
-    }
-    saveHidden();
+    setHiddenIn(hiddenFolders, folderKey, hidden);
 }
 
 bool PresetNameCache::isHidden(const juce::String& relativePath) const
