@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything (Release, all cores, ccache). BUILD_DIR picks the folder (default: build).
+# Configures and builds everything (Release, all cores, ccache). BUILD_DIR picks the folder (default: build),
+# JOBS the number of parallel compiles (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${BUILD_DIR:-build}"
@@ -10,4 +11,4 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
-cmake --build "$BUILD" -j "$(nproc)"
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}"
