@@ -15,8 +15,8 @@
 #include "content/samples/ImpulseFile.h"
 #include "dsp/primitives/ImpulseResampler.h"
 #include "foundation/ProcessValues.h"
-#include "engine/ModDestinationMap.h"
-#include "engine/records/InstanceRecords.h"
+#include "tables/ModDestinationMap.h"
+#include "state/records/InstanceRecords.h"
 #include "framework/Tolven.h"
 
 #include <algorithm>

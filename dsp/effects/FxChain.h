@@ -1,13 +1,13 @@
 #pragma once
 
 #include "dsp/effects/FXId.h"
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 #include "dsp/effects/ImpulseData.h"
 #include "dsp/effects/InsertFx.h"
 #include "dsp/modules/CFilter_Butterworth.h"
 #include "dsp/modules/CModSource_LFO.h"
 #include "dsp/primitives/VisualizerFifo.h"
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 #include "foundation/CriticalRegion.h"
 #include "framework/LinkLists.h"
 #include "framework/SilenceDetector.h"

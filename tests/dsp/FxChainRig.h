@@ -2,8 +2,8 @@
 
 #include "FilterTestSupport.h"
 #include "dsp/effects/FxChain.h"
-#include "engine/ModDestinationMap.h"
-#include "engine/records/InstanceRecords.h"
+#include "tables/ModDestinationMap.h"
+#include "state/records/InstanceRecords.h"
 
 #include <cmath>
 #include <cstring>
