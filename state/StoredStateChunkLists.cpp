@@ -1,6 +1,6 @@
 // The chunk registry: every stored record of the sound and of the instance, under its stored name, with the
 // rules that decide whether it is written and whether a stored chunk is taken over.
-#include "engine/OS.h"
+#include "state/StoredState.h"
 
 #include "state/FxPresetChunkNames.h"
 #include "state/LegacyPresetRecord.h"
@@ -57,7 +57,7 @@ Chunks::AcceptRule convertArp(ARP_PRESET& arp, ARP_PATTERN_PRESET& pattern)
 }
 } // namespace
 
-bool OS::isOscillatorStored(int slot) const noexcept
+bool StoredState::isOscillatorStored(int slot) const noexcept
 {
     const auto& p = *currentPreset;
     if (!getUsedOscillators(p).contains(slot))
@@ -72,7 +72,7 @@ bool OS::isOscillatorStored(int slot) const noexcept
     return static_cast<const char*>(slash) + 1 < name + length;
 }
 
-void OS::initChunkLists()
+void StoredState::initChunkLists()
 {
     jassert(presetChunks.getNumChunks() == 0 && bankChunks.getNumChunks() == 0);
     auto& p = preset;

@@ -1,5 +1,5 @@
 // Conversion steps of the 4.0 modulation model: fixed LFO amounts become layer matrix slots.
-#include "engine/OS.h"
+#include "state/StoredState.h"
 #include "state/conversion/ConversionHelpers.h"
 #include "state/records/PresetDefaults.h"
 
@@ -30,7 +30,7 @@ i8& legacyAmount(LFO_PRESET& lfo, int byte) noexcept
 }
 } // namespace
 
-void OS::convertToVersion4000(bool singlePreset)
+void StoredState::convertToVersion4000(bool singlePreset)
 {
     auto& p = *currentPreset;
     if (versionOf(p) > 3999)
@@ -104,7 +104,7 @@ void OS::convertToVersion4000(bool singlePreset)
     p.version = 4000;
 }
 
-void OS::convertToVersion4080(i32 storedVersion)
+void StoredState::convertToVersion4080(i32 storedVersion)
 {
     auto& p = *currentPreset;
     if (storedVersion >= 4000 && storedVersion <= 4079)

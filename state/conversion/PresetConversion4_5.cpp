@@ -1,5 +1,5 @@
 // Conversion steps of the 4.5 layout: effects move from the layers into FX groups, and the 4.5.x cleanups.
-#include "engine/OS.h"
+#include "state/StoredState.h"
 #include "state/conversion/ConversionHelpers.h"
 #include "state/conversion/ModSourceNames.h"
 #include "state/records/PresetDefaults.h"
@@ -377,7 +377,7 @@ void dropDoubledMainEffects(OS_PRESET& p)
 }
 } // namespace
 
-void OS::convertToVersion4_5_0(i32 storedVersion)
+void StoredState::convertToVersion4_5_0(i32 storedVersion)
 {
     auto& p = *currentPreset;
 
@@ -471,7 +471,7 @@ void OS::convertToVersion4_5_0(i32 storedVersion)
     p.version = static_cast<u32>(kVersion4_5_0);
 }
 
-void OS::convertToVersion4_5_4()
+void StoredState::convertToVersion4_5_4()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(4, 5, 3))
@@ -493,7 +493,7 @@ void OS::convertToVersion4_5_4()
     p.version = static_cast<u32>(version(4, 5, 4));
 }
 
-void OS::convertToVersion4_5_5()
+void StoredState::convertToVersion4_5_5()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(4, 5, 4))

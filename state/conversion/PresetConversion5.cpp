@@ -1,5 +1,5 @@
 // Conversion steps of the 5.x releases: plain sources with bipolar flags, renamed destinations, rescaled values.
-#include "engine/OS.h"
+#include "state/StoredState.h"
 #include "state/conversion/ConversionHelpers.h"
 #include "state/conversion/ModSourceNames.h"
 #include "state/records/OscillatorSlotQueries.h"
@@ -98,7 +98,7 @@ std::string capitalisedWord(const std::string& word)
 }
 } // namespace
 
-void OS::convertToVersion5_0_0()
+void StoredState::convertToVersion5_0_0()
 {
     auto& p = *currentPreset;
     if (versionOf(p) >= version(5, 0, 0))
@@ -265,7 +265,7 @@ void OS::convertToVersion5_0_0()
     p.version = static_cast<u32>(version(5, 0, 0));
 }
 
-void OS::convertToVersion5_0_2()
+void StoredState::convertToVersion5_0_2()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 0, 1))
@@ -284,7 +284,7 @@ void OS::convertToVersion5_0_2()
     p.version = static_cast<u32>(version(5, 0, 2));
 }
 
-void OS::convertToVersion5_0_4()
+void StoredState::convertToVersion5_0_4()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 0, 3))
@@ -300,7 +300,7 @@ void OS::convertToVersion5_0_4()
     p.version = static_cast<u32>(version(5, 0, 4));
 }
 
-void OS::convertToVersion5_0_6()
+void StoredState::convertToVersion5_0_6()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 0, 5))
@@ -319,7 +319,7 @@ void OS::convertToVersion5_0_6()
     p.version = static_cast<u32>(version(5, 0, 6));
 }
 
-void OS::convertToVersion5_0_12()
+void StoredState::convertToVersion5_0_12()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 0, 11))
@@ -340,7 +340,7 @@ void OS::convertToVersion5_0_12()
     p.version = static_cast<u32>(version(5, 0, 12));
 }
 
-void OS::capitaliseMacroNames()
+void StoredState::capitaliseMacroNames()
 {
     for (auto& macro : currentPreset->macros)
     {
@@ -362,7 +362,7 @@ void OS::capitaliseMacroNames()
     }
 }
 
-void OS::convertToVersion5_0_25()
+void StoredState::convertToVersion5_0_25()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 0, 24))
@@ -409,7 +409,7 @@ void OS::convertToVersion5_0_25()
     p.version = static_cast<u32>(version(5, 0, 25));
 }
 
-void OS::convertToVersion5_1_12()
+void StoredState::convertToVersion5_1_12()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 1, 11))
@@ -427,7 +427,7 @@ void OS::convertToVersion5_1_12()
     p.version = static_cast<u32>(version(5, 1, 12));
 }
 
-void OS::convertToVersion5_1_13(bool singlePreset)
+void StoredState::convertToVersion5_1_13(bool singlePreset)
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 1, 12))
@@ -453,7 +453,7 @@ void OS::convertToVersion5_1_13(bool singlePreset)
     p.version = static_cast<u32>(version(5, 1, 13));
 }
 
-void OS::convertToVersion5_1_19()
+void StoredState::convertToVersion5_1_19()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > version(5, 1, 18))

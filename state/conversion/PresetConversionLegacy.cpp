@@ -1,5 +1,5 @@
 // Conversion steps of presets stored before version 3450.
-#include "engine/OS.h"
+#include "state/StoredState.h"
 #include "state/conversion/ConversionHelpers.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ void forEachInsertSlot(OS_PRESET& preset, Fn&& fn)
 }
 } // namespace
 
-void OS::convertOscillatorNames()
+void StoredState::convertOscillatorNames()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > 3999)
@@ -42,7 +42,7 @@ void OS::convertOscillatorNames()
     }
 }
 
-void OS::convertToVersion2000()
+void StoredState::convertToVersion2000()
 {
     auto& p = *currentPreset;
     if (versionOf(p) >= 2000)
@@ -61,7 +61,7 @@ void OS::convertToVersion2000()
     p.version = 2000;
 }
 
-void OS::convertToVersion2200()
+void StoredState::convertToVersion2200()
 {
     auto& p = *currentPreset;
     if (versionOf(p) >= 2200)
@@ -73,7 +73,7 @@ void OS::convertToVersion2200()
     p.version = 2200;
 }
 
-void OS::convertToVersion3000()
+void StoredState::convertToVersion3000()
 {
     auto& p = *currentPreset;
     if (versionOf(p) > 2999)
@@ -96,7 +96,7 @@ void OS::convertToVersion3000()
     {
         impulse.envelopeOn = 1;
         if (impulse.enable != 0 && mainImpulseRebuilder != nullptr)
-            mainImpulseRebuilder->buildImpulseResponse(impulse, getTimeBlock().sampleRate);
+            mainImpulseRebuilder->buildImpulseResponse(impulse, getConversionSampleRate());
     }
 
     forEachInsertSlot(p, [](INSERT_FX_SLOT& slot) { slot.types[kEnsembleType].values[5] = 0; });
@@ -146,7 +146,7 @@ void OS::convertToVersion3000()
     p.version = 3000;
 }
 
-void OS::convertToVersion3310()
+void StoredState::convertToVersion3310()
 {
     auto& p = *currentPreset;
     if (versionOf(p) >= 3310)
@@ -169,7 +169,7 @@ void OS::convertToVersion3310()
     p.version = 3310;
 }
 
-void OS::convertToVersion3450(i32 storedVersion)
+void StoredState::convertToVersion3450(i32 storedVersion)
 {
     auto& p = *currentPreset;
     if (storedVersion >= 3260 && storedVersion <= 3440)

@@ -1,10 +1,8 @@
 #include "state/conversion/PresetLoadChecks.h"
 
-#include "engine/OS.h"
+#include "state/StoredState.h"
 #include "state/conversion/ConversionHelpers.h"
 #include "state/records/PresetDefaults.h"
-#include "tables/ModDestinationLookup.h"
-#include "tables/SharedTables.h"
 #include "tables/TableLog.h"
 
 #include <type_traits>
@@ -92,7 +90,7 @@ void checkPattern(Record& record, int maxLength, Check check, Reset reset)
 }
 } // namespace
 
-void OS::repairPatternSettings()
+void StoredState::repairPatternSettings()
 {
     auto& p = *currentPreset;
     const auto arpCheck = [](const ARP_PRESET& a) { return isValidArpeggiator(a); };
@@ -104,27 +102,4 @@ void OS::repairPatternSettings()
         checkPattern(
             group.chain.tranceGate, 32, [](const TG_PRESET& g) { return isValidTrancegate(g); },
             [](TG_PRESET& g) { setTranceGateDefaults(g); });
-}
-
-void OS::resolveMainModDestinations()
-{
-    for (int i = 0; i < 24; ++i)
-    {
-        mainModDestination[i] = 0;
-        mainModOutput[i] = 0.0f;
-    }
-    const auto& sourceNames = sharedTables().modSourceNames;
-    for (int i = 0; i < 24; ++i)
-    {
-        const auto& slot = currentPreset->modMatrix[i];
-        const auto destination = text(slot.destination);
-        if (destination == "---")
-            continue;
-        mainModDestination[i] = findModDestinationIndex(destination);
-        if (mainModDestination[i] != 0)
-            continue;
-        const auto source = sourceNames.find(slot.src);
-        const juce::String sourceName = source != sourceNames.end() ? source->second : juce::String(int(slot.src));
-        TableLog::write(TableLog::kWarn, "mod dest not found for source: " + sourceName);
-    }
 }

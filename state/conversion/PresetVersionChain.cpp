@@ -1,5 +1,5 @@
 // The chain that raises a stored preset to the current version, one release at a time.
-#include "engine/OS.h"
+#include "state/StoredState.h"
 #include "state/conversion/ConversionHelpers.h"
 #include "state/records/RecordSanitizer.h"
 
@@ -45,7 +45,7 @@ constexpr i8 kDelayTimeBase[18] = {0, 8, 15, 22, 29, 36, 43, 50, 57, 64, 71, 78,
 
 struct ChainState
 {
-    OS& engine;
+    StoredState& engine;
     OS_PRESET& preset;
     bool singlePreset;
     i32 storedVersion;
@@ -217,7 +217,7 @@ const Step kChain[] = {
 #undef ORVEL_STEP
 } // namespace
 
-void OS::runVersionChain(bool singlePreset, i32 storedVersion, std::vector<const char*>* trace)
+void StoredState::runVersionChain(bool singlePreset, i32 storedVersion, std::vector<const char*>* trace)
 {
     auto& p = *currentPreset;
     const ChainState state{*this, p, singlePreset, storedVersion};
