@@ -1,8 +1,8 @@
 #include "state/presets/ArpPresets.h"
 
 #include "state/BlockDescrambler.h"
-#include "engine/OS.h"
 #include "state/StateHeaders.h"
+#include "state/StoredState.h"
 #include "state/records/PresetDefaults.h"
 
 #include <cstring>
@@ -94,7 +94,7 @@ std::optional<juce::MemoryBlock> chunkStream(const juce::MemoryBlock& data, cons
     return stream;
 }
 
-bool readIntoEngine(OS& engine, const juce::MemoryBlock& stream)
+bool readIntoEngine(StoredState& engine, const juce::MemoryBlock& stream)
 {
     if (!isSound(stream)) return false;
     return engine.arpChunks.read({static_cast<const u8*>(stream.getData()), stream.getSize()}) > 0;
@@ -193,7 +193,7 @@ bool write(OS_PRESET& preset, int level, const juce::File& file)
     return writeAside(file, block.getData(), block.getSize());
 }
 
-LoadResult decode(OS& engine, int level, const juce::MemoryBlock& data)
+LoadResult decode(StoredState& engine, int level, const juce::MemoryBlock& data)
 {
     const auto refused = LoadResult::failure("arp_unknown_format");
     if (level < -1 || level >= kNumLayers) return refused;
@@ -250,20 +250,4 @@ LoadResult decode(OS& engine, int level, const juce::MemoryBlock& data)
     return refused;
 }
 
-LoadResult load(OS& engine, int level, const juce::File& file)
-{
-    const auto data = readBounded(file);
-    if (!data.has_value()) return LoadResult::failure("arp_load_error");
-    engine.suspendAndLock();
-    auto result = decode(engine, level, *data);
-    if (result.ok)
-    {
-        auto& name = targetOf(engine.preset, level).arp.name;
-        std::memset(name, 0, sizeof(name));
-        file.getFileNameWithoutExtension().copyToUTF8(name, sizeof(name));
-        engine.updateFromPreset();
-    }
-    engine.unlockAndResume();
-    return result;
-}
 } // namespace Tarq::ArpPresets

@@ -3,7 +3,10 @@
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/PresetRecords.h"
 
-class OS;
+namespace Tarq
+{
+class StoredState;
+}
 
 // Arpeggiator presets (".ova"): settings, step pattern and sequencer pattern of one layer (0..15) or of the
 // preset level (-1). Six generations are read; the current one is written.
@@ -24,7 +27,5 @@ bool write(OS_PRESET& preset, int level, const juce::File& file);
 // Picks the decoder by the header and reads into the engine's current preset through its arpeggiator chunk
 // list; the caller holds the engine lock. A file that cannot be read completely changes nothing and is
 // refused with "arp_unknown_format".
-LoadResult decode(OS& engine, int level, const juce::MemoryBlock& data);
-// Locks, decodes, names the settings after the file and lets the engine take the preset over.
-LoadResult load(OS& engine, int level, const juce::File& file);
+LoadResult decode(StoredState& engine, int level, const juce::MemoryBlock& data);
 } // namespace Tarq::ArpPresets

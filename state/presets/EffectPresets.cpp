@@ -2,7 +2,6 @@
 
 #include "state/BlockDescrambler.h"
 #include "state/FxPresetChunkLists.h"
-#include "engine/OS.h"
 #include "state/StateHeaders.h"
 #include "state/records/PresetDefaults.h"
 
@@ -93,16 +92,16 @@ bool streamIsEmpty(const juce::MemoryBlock& stream)
     return stream.getSize() == 0 || static_cast<const u8*>(stream.getData())[0] == 0;
 }
 
-juce::String impulseName(const IMPULSE_PRESET& impulse)
-{
-    return juce::String::fromUTF8(impulse.name, int(strnlen(impulse.name, sizeof(impulse.name))));
-}
-
 u8* bytesOf(auto& record) noexcept
 {
     return reinterpret_cast<u8*>(&record);
 }
 } // namespace
+
+juce::String impulseName(const IMPULSE_PRESET& impulse)
+{
+    return juce::String::fromUTF8(impulse.name, int(strnlen(impulse.name, sizeof(impulse.name))));
+}
 
 juce::MemoryBlock encodeEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::String& fileName)
 {
@@ -136,26 +135,6 @@ LoadResult decodeEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::Stri
     list.read(bytes);
     convertEffectPresetVersion(decoded->version, fxId, group);
     return LoadResult::success();
-}
-
-LoadResult loadEffectPreset(OS& engine, int groupIndex, int fxId, const juce::File& file)
-{
-    const auto data = readBounded(file);
-    if (!data.has_value()) return LoadResult::failure("fx_load_error");
-    if (groupIndex < 0 || groupIndex >= kNumFxGroups) return LoadResult::failure("fx_load_error");
-    auto& group = engine.preset.fxGroup(groupIndex);
-    engine.suspendAndLock();
-    const auto previousImpulse = impulseName(group.chain.impulse);
-    const auto result = decodeEffectPreset(group, fxId, file.getFileNameWithoutExtension(), *data);
-    if (result.ok)
-    {
-        if (impulseName(group.chain.impulse) != previousImpulse)
-            engine.fxChains[groupIndex].loadImpulse(group.chain.impulse, engine.impulsesFolder,
-                                                    engine.getInternalRate());
-        engine.updateFromPreset();
-    }
-    engine.unlockAndResume();
-    return result;
 }
 
 juce::MemoryBlock encodeRackPreset(FX_GROUP_PRESET& group)
@@ -198,22 +177,6 @@ LoadResult decodeRackPreset(FX_GROUP_PRESET& group, const juce::String& fileName
     fileName.copyToUTF8(name, sizeof(fresh->chain.prop.unused0));
     group = *fresh;
     return LoadResult::success();
-}
-
-LoadResult loadRackPreset(OS& engine, int groupIndex, const juce::File& file)
-{
-    const auto data = readBounded(file);
-    if (!data.has_value() || groupIndex < 0 || groupIndex >= kNumFxGroups) return LoadResult::failure("fx_load_error");
-    engine.suspendAndLock();
-    engine.resetEngine(true);
-    const auto result = decodeRackPreset(engine.preset.fxGroup(groupIndex), file.getFileNameWithoutExtension(), *data);
-    if (result.ok)
-    {
-        engine.resetEngine(true);
-        engine.updateFromPreset();
-    }
-    engine.unlockAndResume();
-    return result;
 }
 
 void convertEffectPresetVersion(int versionCode, int fxId, FX_GROUP_PRESET& group)

@@ -3,8 +3,6 @@
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/EffectRecords.h"
 
-class OS;
-
 // Effect presets (".ovf": one effect of an FX group) and effect-rack presets (".ovp": the whole group).
 namespace Tarq::EffectPresets
 {
@@ -21,16 +19,15 @@ bool saveEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::File& file);
 // stream is damaged, or that holds nothing for this effect, is refused and changes nothing.
 LoadResult decodeEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::String& fileName,
                               const juce::MemoryBlock& data);
-// The engine form: under the engine lock with fade; reloads the impulse when its name changed.
-LoadResult loadEffectPreset(OS& engine, int groupIndex, int fxId, const juce::File& file);
 
 juce::MemoryBlock encodeRackPreset(FX_GROUP_PRESET& group);
 bool writeRackPreset(FX_GROUP_PRESET& group, const juce::File& file);
 // The group is reset to factory values and read only when the file's stream is sound; otherwise it stays
 // as it was.
 LoadResult decodeRackPreset(FX_GROUP_PRESET& group, const juce::String& fileName, const juce::MemoryBlock& data);
-LoadResult loadRackPreset(OS& engine, int groupIndex, const juce::File& file);
 
+// The name field of the impulse record as text.
+juce::String impulseName(const IMPULSE_PRESET& impulse);
 // Fix-ups of files older than 5.0 (version codes 20, 23, 40, 50) for one effect of the group.
 void convertEffectPresetVersion(int versionCode, int fxId, FX_GROUP_PRESET& group);
 // The factory group a rack is read over; the hex EQ is kept.

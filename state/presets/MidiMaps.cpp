@@ -1,7 +1,6 @@
 #include "state/presets/MidiMaps.h"
 
 #include "state/MidiLearnJson.h"
-#include "engine/OS.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "foundation/Logging.h"
 
@@ -33,20 +32,6 @@ bool read(MIDILEARN_PRESET& record, const juce::String& text)
         Logging::logMessage("json error: " + message.fromFirstOccurrenceOf("] ", false, false), LogLevel::error);
         return false;
     }
-}
-
-bool load(OS& engine, const juce::File& file)
-{
-    const auto data = ComponentPresetIO::readBounded(file);
-    if (!data.has_value() || !read(engine.instance.midiLearn, data->toString())) return false;
-    engine.rebuildControllerMap(true);
-    return true;
-}
-
-void reset(OS& engine)
-{
-    readMidiLearnJson(engine.instance.midiLearn, nlohmann::json());
-    engine.rebuildControllerMap(true);
 }
 
 juce::File fileForName(const juce::String& name)

@@ -4,8 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-class OS;
-
 // MIDI-learn maps (".midimap"): the 40 assignments of MIDILEARN_PRESET as a JSON object.
 namespace Tarq::MidiMaps
 {
@@ -16,10 +14,6 @@ bool write(const MIDILEARN_PRESET& record, const juce::File& file);
 // Text that is not JSON leaves the record unchanged and answers false (logged); any JSON is read from the
 // factory table up, comments allowed.
 bool read(MIDILEARN_PRESET& record, const juce::String& text);
-// Reads the file into the engine's record and rebuilds and stores the controller map.
-bool load(OS& engine, const juce::File& file);
-// The factory assignments, rebuilt and stored.
-void reset(OS& engine);
 // The target of "save as" in the user presets folder; an empty file when the name is unusable.
 juce::File fileForName(const juce::String& name);
 } // namespace Tarq::MidiMaps

@@ -1,6 +1,5 @@
 #include "state/presets/OscillatorPresets.h"
 
-#include "engine/OS.h"
 #include "state/StateHeaders.h"
 #include "state/records/PresetDefaults.h"
 
@@ -55,16 +54,4 @@ LoadResult decode(OS_PRESET& preset, int slot, const juce::MemoryBlock& data)
     return LoadResult::success();
 }
 
-LoadResult load(OS& engine, int slot, const juce::File& file)
-{
-    const auto data = readBounded(file);
-    if (!data.has_value()) return LoadResult::failure("fx_load_error");
-    engine.suspendAndLock();
-    engine.resetEngine(true);
-    const auto result = decode(engine.preset, slot, *data);
-    engine.resetEngine(true);
-    if (result.ok) engine.updateFromPreset();
-    engine.unlockAndResume();
-    return result;
-}
 } // namespace Tarq::OscillatorPresets

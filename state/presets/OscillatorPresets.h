@@ -3,8 +3,6 @@
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/PresetRecords.h"
 
-class OS;
-
 // Single-oscillator presets: "ORVEL5.0 OSC____" and, for an FM oscillator, its FM settings.
 namespace Tarq::OscillatorPresets
 {
@@ -17,5 +15,4 @@ juce::String typePrefix(int type);
 juce::MemoryBlock encode(OS_PRESET& preset, int slot);
 bool write(OS_PRESET& preset, int slot, const juce::File& file);
 LoadResult decode(OS_PRESET& preset, int slot, const juce::MemoryBlock& data);
-LoadResult load(OS& engine, int slot, const juce::File& file);
 } // namespace Tarq::OscillatorPresets

@@ -1,6 +1,5 @@
 #include "state/presets/TranceGatePresets.h"
 
-#include "engine/OS.h"
 #include "state/StateHeaders.h"
 #include "state/records/PresetDefaults.h"
 
@@ -71,16 +70,4 @@ LoadResult decode(TG_PRESET& gate, int group, const juce::String& fileName, cons
     return LoadResult::success();
 }
 
-LoadResult load(OS& engine, int group, const juce::File& file)
-{
-    const auto data = readBounded(file);
-    if (!data.has_value() || group < 0 || group >= kNumFxGroups) return LoadResult::failure("tg_load_error");
-    engine.suspendAndLock();
-    engine.resetEngine(true);
-    const auto result =
-        decode(engine.preset.fxGroup(group).chain.tranceGate, group, file.getFileNameWithoutExtension(), *data);
-    if (result.ok) engine.updateFromPreset();
-    engine.unlockAndResume();
-    return result;
-}
 } // namespace Tarq::TranceGatePresets

@@ -3,8 +3,6 @@
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/EffectRecords.h"
 
-class OS;
-
 // Trance-gate presets (".ovt"): the TG_PRESET record of one FX group (16 is the main chain).
 namespace Tarq::TranceGatePresets
 {
@@ -19,5 +17,4 @@ bool write(TG_PRESET& gate, int group, const juce::File& file);
 // The current form, the bare 16-byte record of the oldest generation, or a refusal; a refusal leaves the
 // record unchanged. The record takes the file's name.
 LoadResult decode(TG_PRESET& gate, int group, const juce::String& fileName, const juce::MemoryBlock& data);
-LoadResult load(OS& engine, int group, const juce::File& file);
 } // namespace Tarq::TranceGatePresets

@@ -1,6 +1,7 @@
 #include "gui/pages/arp/ArpPresetActions.h"
 
 #include "engine/OS.h"
+#include "engine/presets/ComponentPresetLoading.h"
 #include "state/presets/ArpPresets.h"
 
 namespace Tarq::ArpPresetActions

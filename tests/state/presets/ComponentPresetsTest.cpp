@@ -1,5 +1,6 @@
 #include "engine/LatencyCompensation.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/presets/ComponentPresetLoading.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/presets/ComponentPresetKeystream.h"
