@@ -11,7 +11,7 @@
 #include "dsp/effects/ReverbWrapper.h"
 #include "dsp/effects/Vinylizer.h"
 #include "dsp/effects/TranceGate.h"
-#include "dsp/effects/UserImpulseSource.h"
+#include "content/samples/UserImpulseSource.h"
 #include "content/samples/ImpulseFile.h"
 #include "dsp/primitives/ImpulseResampler.h"
 #include "foundation/ProcessValues.h"

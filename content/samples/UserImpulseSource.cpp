@@ -1,4 +1,4 @@
-#include "dsp/effects/UserImpulseSource.h"
+#include "content/samples/UserImpulseSource.h"
 
 #include "content/samples/ImpulseFile.h"
 
