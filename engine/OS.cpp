@@ -2,6 +2,7 @@
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
+#include "content/samples/ImpulseLoader.h"
 #include "engine/samples/OSSamplesWatcherClient.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "engine/samples/SampleLoader.h"
@@ -67,6 +68,8 @@ OS::OS(OrvelAudioProcessor& p)
     pendingNotes.reserve(128);
     SampleLoader::install(*this);
     UserSampleSlots::install(*this);
+    for (auto& chain : fxChains)
+        chain.setImpulseLookup(&ImpulseLoader::load);
     watchdog.startThread(juce::Thread::Priority::background);
 
     const juce::ScopedLock construction(engineSetupLock());

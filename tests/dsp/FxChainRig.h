@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterTestSupport.h"
+#include "content/samples/ImpulseLoader.h"
 #include "dsp/effects/FxChain.h"
 #include "tables/ModDestinationMap.h"
 #include "state/records/InstanceRecords.h"
@@ -33,6 +34,7 @@ struct Rig
         s.sampleRate = rate;
         s.index = index;
         chain->prepare(s);
+        chain->setImpulseLookup(&Tarq::ImpulseLoader::load);
     }
 
     void names(std::initializer_list<const char*> list)
