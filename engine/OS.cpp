@@ -2,6 +2,7 @@
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
+#include "content/library/PresetRewriter.h"
 #include "content/samples/ImpulseLoader.h"
 #include "engine/samples/OSSamplesWatcherClient.h"
 #include "content/samples/SampleEditorEngine.h"
@@ -39,6 +40,23 @@ namespace
 {
 // Every engine of the process reads presets through the one shared database.
 const bool presetDatabaseInstalled = (PresetNameCache::install(), true);
+
+// The expansion services rewrite presets in headless engines of their own.
+class HeadlessPresetRewriter final : public PresetRewriter
+{
+public:
+    bool load(const juce::File& file) override { return processor->getEngine().loadFXP(file); }
+    bool save(const juce::File& file) override { return processor->getEngine().saveFXP(file); }
+    OS_PRESET& preset() override { return processor->getEngine().preset; }
+
+private:
+    std::unique_ptr<OrvelAudioProcessor> processor = std::make_unique<OrvelAudioProcessor>(true);
+};
+std::unique_ptr<PresetRewriter> makePresetRewriter()
+{
+    return std::make_unique<HeadlessPresetRewriter>();
+}
+const bool presetRewriterInstalled = (PresetRewriter::install(&makePresetRewriter), true);
 
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
