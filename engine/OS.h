@@ -399,7 +399,7 @@ public:
     // Counts the sample pools made (one per preset that has content to load).
     Tarq::i32 samplePoolsCreated = 0;
 
-    // ---- Sample loading (content/samples/OSSampleLoading.cpp) ----
+    // ---- Sample loading (samples/OSSampleLoading.cpp) ----
     // Load statuses of a slot besides 0 (ok).
     static constexpr Tarq::i32 kLoadOutOfMemory = 3, kLoadMissing = 5, kLoadCorrupt = 6;
     // What the applying thread read for one slot, for its loader job: a file, or a container's bytes

@@ -24,7 +24,7 @@ void applyWordKeystream(const char* header16, juce::MemoryBlock& file);
 juce::MemoryBlock encode(OS_PRESET& preset, int level);
 bool write(OS_PRESET& preset, int level, const juce::File& file);
 
-// Picks the decoder by the header and reads into the engine's current preset through its arpeggiator chunk
+// Picks the decoder by the header and reads into the stored state's edit buffer through its arpeggiator chunk
 // list; the caller holds the engine lock. A file that cannot be read completely changes nothing and is
 // refused with "arp_unknown_format".
 LoadResult decode(StoredState& engine, int level, const juce::MemoryBlock& data);
