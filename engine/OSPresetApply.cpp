@@ -2,8 +2,8 @@
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
 
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 #include "tables/SharedTables.h"

@@ -1,7 +1,7 @@
 // The engine's derived state after an edit of the preset, and the reset of the running state.
 #include "engine/OS.h"
 
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
 #include <cstring>
