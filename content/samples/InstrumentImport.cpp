@@ -65,7 +65,8 @@ struct Instrument
 
 bool usable(const InstrumentRegion& r)
 {
-    if (r.sample == nullptr) return false;
+    // A region over no key or no velocity never plays.
+    if (r.sample == nullptr || r.lokey > r.hikey || r.lovel > r.hivel) return false;
     if (!r.sample->embedded) return r.sample->file.existsAsFile();
     return r.sample->frames() > 0 && (r.rightSample == nullptr || r.rightSample->frames() > 0);
 }
@@ -98,6 +99,14 @@ Request makeRequest(InstrumentImportTarget& target, const juce::File& file, cons
     return r;
 }
 
+void removeAll(std::vector<juce::File>& made)
+{
+    // Newest first: a folder goes after the files in it.
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        it->isDirectory() ? it->deleteRecursively() : it->deleteFile();
+    made.clear();
+}
+
 // The user samples written, and how the sound will use them.
 struct Plan
 {
@@ -108,13 +117,11 @@ struct Plan
     };
     std::vector<Placement> placements;
     InstrumentImportTarget::LayerAmp amps[2];
-    std::vector<juce::File> folders; // made by the import; removed when the sound does not take them
+    std::vector<juce::File> written; // files and folders the import made, removed when the sound does not take them
 
     void discard()
     {
-        for (const auto& f : folders)
-            f.deleteRecursively();
-        folders.clear();
+        removeAll(written);
         placements.clear();
     }
 };
@@ -182,8 +189,20 @@ class ZoneWriter
   public:
     ZoneWriter(const Request& r, Instrument& i, Work& w) : request(r), instrument(i), work(w) {}
 
-    // The sample's name, empty when nothing of the zone could be written.
-    juce::String write(const Zone& zone, std::vector<juce::File>& folders)
+    // The sample's name, empty when nothing of the zone could be written (nothing of it is left then). What
+    // was made is added to `written`.
+    juce::String write(const Zone& zone, std::vector<juce::File>& written)
+    {
+        const auto name = writeFiles(zone);
+        if (name.isEmpty())
+            removeAll(made);
+        else
+            written.insert(written.end(), made.begin(), made.end());
+        return name;
+    }
+
+  private:
+    juce::String writeFiles(const Zone& zone)
     {
         const auto library = OSHelpers::Samples::getSampleFolder(
             OSHelpers::Samples::getSampleFolderFromContentName(request.destination));
@@ -196,7 +215,7 @@ class ZoneWriter
         if (!folder.isDirectory())
         {
             if (!folder.createDirectory()) return {};
-            folders.push_back(folder);
+            made.push_back(folder);
         }
 
         const auto names = request.noteNames;
@@ -230,11 +249,11 @@ class ZoneWriter
         auto& props = engine.getProps();
         props.variationCount = u8(used);
         props.currentVariation = 0;
+        made.push_back(engine.getFile());
         if (!engine.save()) return {};
         return engine.getSampleName();
     }
 
-  private:
     AudioFile& audioFor(const InstrumentRegion& region, const juce::File& folder, SampleEditorEngine& engine)
     {
         const auto key = audioKeyOf(region);
@@ -245,6 +264,7 @@ class ZoneWriter
         {
             audio.file = folder.getNonexistentChildFile(
                 juce::MidiMessage::getMidiNoteName(region.pitchKeycenter, true, true, 4), ".wav", false);
+            made.push_back(audio.file);
             i64 reported = 0;
             audio.ok = instrument.sf2->writeSampleFile(region, audio.file, [this, &reported, &region](i64 written) {
                 const auto channels = region.rightSample != nullptr ? 2.0 : 1.0;
@@ -260,6 +280,7 @@ class ZoneWriter
             const auto& source = sample.file;
             audio.file = folder.getNonexistentChildFile(source.getFileNameWithoutExtension(), source.getFileExtension(),
                                                         false);
+            made.push_back(audio.file);
             if (source.copyFileTo(audio.file))
             {
                 std::unique_ptr<juce::AudioFormatReader> reader(engine.getFormatManager().createReaderFor(audio.file));
@@ -331,6 +352,7 @@ class ZoneWriter
     Instrument& instrument;
     Work& work;
     std::map<AudioKey, AudioFile> files;
+    std::vector<juce::File> made;
 };
 
 InstrumentImportTarget::LayerAmp ampOf(const InstrumentRegion& r)
@@ -380,7 +402,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     {
         const int layer = zone.isRelease ? 1 : 0;
         ZoneWriter writer(request, instrument, work);
-        const auto name = writer.write(zone, plan.folders);
+        const auto name = writer.write(zone, plan.written);
         if (work.stopped())
         {
             plan.discard();
@@ -522,7 +544,6 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
     std::vector<Zone> zones;
     // Zones of the current class that end just below a key, in the order they were made.
     std::array<std::set<std::size_t>, 129> endingBefore;
-    std::size_t classStart = 0;
     for (std::size_t k = 0; k < order.size(); ++k)
     {
         auto& slot = slots[order[k]];
@@ -530,13 +551,12 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
         {
             for (auto& bucket : endingBefore)
                 bucket.clear();
-            classStart = zones.size();
         }
         const auto& r = slot.first();
         auto& candidates = endingBefore[r.lokey];
         std::size_t target = zones.size();
         for (const auto z : candidates)
-            if (z >= classStart && zones[z].slots.size() < kMaxSlotsPerZone)
+            if (zones[z].slots.size() < kMaxSlotsPerZone)
             {
                 target = z;
                 break;

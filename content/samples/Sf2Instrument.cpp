@@ -265,6 +265,8 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
     }
 
     const std::size_t numSamples = shdr.size / 46 - 1;
+    samples.reserve(numSamples);
+    headers.reserve(numSamples);
     for (std::size_t s = 0; s < numSamples; ++s)
     {
         const u8* p = data + shdr.offset + 46 * s;
@@ -395,7 +397,7 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
 
 void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) const
 {
-    const auto indexOf = [this](const InstrumentSample* s) { return std::size_t(s - &samples[0]); };
+    const auto indexOf = [this](const InstrumentSample* s) { return std::size_t(s - samples.data()); };
     // The regions of one channel, by sample and the keys and velocities they cover.
     using Key = std::tuple<std::size_t, u8, u8, u8, u8>;
     std::multimap<Key, std::size_t> byKey;

@@ -2,7 +2,6 @@
 
 #include "content/samples/InstrumentRegion.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -65,7 +64,8 @@ class Sf2Instrument
     juce::File file;
     const void* memory = nullptr;
     std::size_t memorySize = 0;
-    std::deque<InstrumentSample> samples;
+    // Made whole before any region points into it, and never grown afterwards.
+    std::vector<InstrumentSample> samples;
     std::vector<SampleHeader> headers;
     std::vector<Preset> presets;
     int selected = 0;

@@ -204,13 +204,18 @@ TEST(InstrumentImportPlayback, KeySplitsSharingARootKeepTheirSamples)
 TEST(InstrumentImportPlayback, StereoPairImportsAsOneStereoZone)
 {
     ImportedSound sound("sf2-stereo");
+    // The pair is found among many samples of the font, as in a real bank.
+    constexpr u16 kFirst = 40;
+    std::vector<Sf2Writer::Sample> samples(kFirst, fontSine(100.0, 64));
     auto left = fontSine(100.0), right = fontSine(70.0);
-    left.type = Sf2Writer::kLeft, left.link = 1;
-    right.type = Sf2Writer::kRight, right.link = 0;
+    left.type = Sf2Writer::kLeft, left.link = kFirst + 1;
+    right.type = Sf2Writer::kRight, right.link = kFirst;
+    samples.push_back(left);
+    samples.push_back(right);
     const auto file = sound.source.getChildFile("Stereo.sf2");
-    ASSERT_TRUE(oneInstrument({left, right},
-                              {{{Sf2Writer::kPan, -500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 0}},
-                               {{Sf2Writer::kPan, 500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 1}}})
+    ASSERT_TRUE(oneInstrument(samples,
+                              {{{Sf2Writer::kPan, -500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst}},
+                               {{Sf2Writer::kPan, 500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst + 1}}})
                     .writeTo(file));
     ASSERT_TRUE(sound.import(file));
 

@@ -93,7 +93,7 @@ struct Sf2Writer
         const juce::int64 smpl = sampleDataBytes();
         const juce::int64 sdta = 4 + 8 + smpl;
         out.write("RIFF", 4);
-        out.writeInt(int(4 + (8 + info.getSize()) + (8 + sdta) + (8 + pdta.getSize())));
+        out.writeInt(int(4 + (8 + juce::int64(info.getSize())) + (8 + sdta) + (8 + juce::int64(pdta.getSize()))));
         out.write("sfbk", 4);
         writeList(out, info);
         out.write("LIST", 4);
