@@ -5,6 +5,7 @@
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "tables/ParameterLayout.h"
 
@@ -67,7 +68,7 @@ bool usable(const InstrumentRegion& r)
 {
     // A region over no key or no velocity never plays.
     if (r.sample == nullptr || r.lokey > r.hikey || r.lovel > r.hivel) return false;
-    if (!r.sample->embedded) return r.sample->file.existsAsFile();
+    if (!r.sample->embedded) return isRegularFile(r.sample->file);
     return r.sample->frames() > 0 && (r.rightSample == nullptr || r.rightSample->frames() > 0);
 }
 
@@ -277,19 +278,22 @@ class ZoneWriter
         }
         else
         {
+            // Only audio the loaders can read is copied.
             const auto& source = sample.file;
+            std::unique_ptr<juce::AudioFormatReader> reader(engine.getFormatManager().createReaderFor(source));
+            if (reader != nullptr && reader->numChannels >= 1 && reader->sampleRate >= 1.0)
+            {
+                audio.frames = i64(reader->lengthInSamples);
+                audio.sampleRate = int(std::lround(reader->sampleRate));
+                audio.ok = audio.frames >= 1 && audio.frames <= kMaxSourceFrames;
+            }
+            reader.reset();
             audio.file = folder.getNonexistentChildFile(source.getFileNameWithoutExtension(), source.getFileExtension(),
                                                         false);
-            made.push_back(audio.file);
-            if (source.copyFileTo(audio.file))
+            if (audio.ok)
             {
-                std::unique_ptr<juce::AudioFormatReader> reader(engine.getFormatManager().createReaderFor(audio.file));
-                if (reader != nullptr && reader->numChannels >= 1 && reader->sampleRate >= 1.0)
-                {
-                    audio.frames = i64(reader->lengthInSamples);
-                    audio.sampleRate = int(std::lround(reader->sampleRate));
-                    audio.ok = audio.frames >= 1 && audio.frames <= kMaxSourceFrames;
-                }
+                made.push_back(audio.file);
+                audio.ok = source.copyFileTo(audio.file);
             }
             work.advance(workOf(region));
         }

@@ -1,5 +1,7 @@
 #include "content/samples/Sf2Instrument.h"
 
+#include "foundation/FileUtilities.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -141,6 +143,7 @@ InstrumentRegion* Sf2Instrument::regionAt(int index) noexcept
 std::unique_ptr<juce::InputStream> Sf2Instrument::openStream() const
 {
     if (memory != nullptr) return std::make_unique<juce::MemoryInputStream>(memory, memorySize, false);
+    if (!isRegularFile(file)) return nullptr;
     auto in = std::make_unique<juce::FileInputStream>(file);
     if (!in->openedOk()) return nullptr;
     return in;

@@ -1,5 +1,7 @@
 #include "content/samples/SfzInstrument.h"
 
+#include "foundation/FileUtilities.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -100,7 +102,7 @@ SfzInstrument::SfzInstrument(const juce::File& f) : file(f) {}
 
 bool SfzInstrument::loadRegions()
 {
-    if (!file.existsAsFile()) return false;
+    if (!isRegularFile(file)) return false;
     if (file.getSize() > kMaxFileSize)
     {
         addError("The file is too large for an instrument: " + file.getFileName());

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Tarq;
 using namespace Tarq::test;
 namespace Samples = Tarq::OSHelpers::Samples;
@@ -314,10 +316,16 @@ TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
     src.getChildFile("Empty.sfz").replaceWithText("// nothing here\n");
     src.getChildFile("Gone.sfz").replaceWithText("<region> sample=gone.wav\n");
     src.getChildFile("NoAudio.sfz").replaceWithText("<region> sample=NoAudio.sfz\n");
+    // Paths from the file that name no file with an end: reading them would never finish.
+    ::mkfifo(src.getChildFile("pipe.wav").getFullPathName().toRawUTF8(), 0600);
+    ::mkfifo(src.getChildFile("Pipe.sfz").getFullPathName().toRawUTF8(), 0600);
+    ::mkfifo(src.getChildFile("Pipe.sf2").getFullPathName().toRawUTF8(), 0600);
+    src.getChildFile("Device.sfz").replaceWithText("<region> sample=/dev/zero\n<region> sample=pipe.wav\n");
     auto font = makeFont({std::vector<i16>(2000, 1000)}, {{0, 127, 60, 0, false}}).toMemory();
     src.getChildFile("Cut.sf2").replaceWithData(font.getData(), font.getSize() / 3);
     src.getChildFile("Noise.SF2").replaceWithText("RIFF....junk");
-    for (const char* name : {"Empty.sfz", "Gone.sfz", "NoAudio.sfz", "Cut.sf2", "Noise.SF2", "Missing.sfz"})
+    for (const char* name :
+         {"Empty.sfz", "Gone.sfz", "NoAudio.sfz", "Device.sfz", "Pipe.sfz", "Pipe.sf2", "Cut.sf2", "Noise.SF2", "Missing.sfz"})
     {
         FakeTarget target;
         EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile(name), "User Samples", 0)) << name;
