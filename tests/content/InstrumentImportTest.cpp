@@ -381,6 +381,30 @@ TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)
     EXPECT_EQ(7000, wavLength(organFolder.getChildFile("C4.wav")));
 }
 
+// A font with 24-bit data: the sample's file keeps all 24 bits of every frame.
+TEST(InstrumentImport, TwentyFourBitSoundFontSamplesKeepTheirLowBytes)
+{
+    UserSampleHome home("sf2-24bit");
+    Sf2Writer font = makeFont({std::vector<i16>(1000)}, {{0, 127, 60, 0, false}});
+    font.samples[0].frame = [](u32 i) { return i16(int(i) * 31 - 15000); };
+    font.samples[0].low = [](u32 i) { return u8(i * 7); };
+    const auto file = scratchFolder("sf2-24bit-src").getChildFile("Deep.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+    FakeTarget target;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0));
+    const auto wav = Samples::getUserSampleFile(target.placed.at(0).sample.sampleName).getSiblingFile("C4.wav");
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::FileInputStream(wav), true));
+    ASSERT_NE(nullptr, reader);
+    EXPECT_EQ(24u, reader->bitsPerSample);
+    ASSERT_EQ(1000, reader->lengthInSamples);
+    std::vector<int> frames(1000);
+    int* channels[] = {frames.data(), nullptr};
+    ASSERT_TRUE(reader->read(channels, 1, 0, 1000, false));
+    for (u32 i = 0; i < 1000; i += 37)
+        EXPECT_EQ(int(u32(int(i) * 31 - 15000) << 16) | int(u8(i * 7)) << 8, frames[i]) << i;
+}
+
 #include "content/samples/OSInstrumentTarget.h"
 #include "engine/OrvelAudioProcessor.h"
 

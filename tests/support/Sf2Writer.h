@@ -41,6 +41,8 @@ struct Sf2Writer
         std::string name = "S";
         u32 frames = 0;
         std::function<i16(u32)> frame = [](u32) { return i16(0); };
+        // The low bytes of 24-bit data; the font holds them (an "sm24" chunk) when any sample has them.
+        std::function<u8(u32)> low;
         u32 loopStart = 0, loopEnd = 0; // in the sample's own frames; the end is the frame after the loop
         u32 rate = 44100;
         u8 originalPitch = 60;
@@ -91,7 +93,9 @@ struct Sf2Writer
         const auto info = infoList();
         const auto pdta = hydraList();
         const juce::int64 smpl = sampleDataBytes();
-        const juce::int64 sdta = 4 + 8 + smpl;
+        const bool deep = std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return bool(s.low); });
+        const juce::int64 sm24 = deep ? smpl / 2 : 0, sm24Chunk = deep ? 8 + sm24 + (sm24 & 1) : 0;
+        const juce::int64 sdta = 4 + 8 + smpl + sm24Chunk;
         out.write("RIFF", 4);
         out.writeInt(int(4 + (8 + juce::int64(info.getSize())) + (8 + sdta) + (8 + juce::int64(pdta.getSize()))));
         out.write("sfbk", 4);
@@ -114,6 +118,15 @@ struct Sf2Writer
                 out.write(block.data(), n * 2);
                 at += n;
             }
+        }
+        if (deep)
+        {
+            out.write("sm24", 4);
+            out.writeInt(int(sm24));
+            for (const auto& s : samples)
+                for (u32 i = 0; i < s.frames + 46; ++i)
+                    out.writeByte(char(s.low && i < s.frames ? s.low(i) : 0));
+            if (sm24 & 1) out.writeByte(0);
         }
         writeList(out, pdta);
     }
