@@ -102,6 +102,14 @@ struct Bank
     std::vector<double> sampleBytes; // per preset, 16-bit
 };
 
+// A prefix and a number (GCC 12 warns falsely about "literal" + std::string).
+std::string numbered(const char* prefix, std::size_t n)
+{
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
 Bank makeBank(double megabytes)
 {
     constexpr int kPresets = 128, kPianoSplits = 16;
@@ -112,7 +120,7 @@ Bank makeBank(double megabytes)
     auto& font = bank.font;
     const auto addSample = [&](u32 frames, double period, int root, u16 type, u16 link) {
         test::Sf2Writer::Sample sample;
-        sample.name = "S" + std::to_string(font.samples.size());
+        sample.name = numbered("S", font.samples.size());
         sample.frames = frames;
         sample.frame = test::Sf2Writer::sine(period);
         sample.loopStart = frames / 2;
@@ -145,8 +153,8 @@ Bank makeBank(double megabytes)
         const int first = int(font.samples.size());
         addSample(smallFrames, 40.0 + p, 48, test::Sf2Writer::kMono, 0);
         addSample(smallFrames, 90.0 + p, 72, test::Sf2Writer::kMono, 0);
-        font.instruments.push_back({"I" + std::to_string(p), {}, {zone(0, 59, first), zone(60, 127, first + 1)}});
-        font.presets.push_back({"Preset " + std::to_string(p), u16(p), 0, {}, {{{test::Sf2Writer::kInstrument, p}}}});
+        font.instruments.push_back({numbered("I", std::size_t(p)), {}, {zone(0, 59, first), zone(60, 127, first + 1)}});
+        font.presets.push_back({numbered("Preset ", std::size_t(p)), u16(p), 0, {}, {{{test::Sf2Writer::kInstrument, p}}}});
         bank.sampleBytes.push_back(2.0 * 2 * smallFrames);
     }
     return bank;
