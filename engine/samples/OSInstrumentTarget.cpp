@@ -37,6 +37,9 @@ void OSInstrumentTarget::createLayer(int layer, const LayerAmp& amp, bool releas
     l.amp.decay = amp.decay;
     l.amp.sustain = amp.sustain;
     l.amp.release = amp.release;
+    // Both trackings at full make the level velocity squared, the curve both formats play by default.
+    l.amp.velocityTracking = 127;
+    os.currentPreset->properties.velocityVolume = 127;
 }
 
 void OSInstrumentTarget::clearLayerSolo(int layer)
@@ -50,18 +53,18 @@ int OSInstrumentTarget::findFreeOscillator()
     return free.size() > 0 ? int(free[0]) : -1;
 }
 
-void OSInstrumentTarget::placeSample(int slot, int layer, const juce::String& sampleName, u8 keyLow, u8 keyHigh,
-                                     u8 velLow, u8 velHigh)
+void OSInstrumentTarget::placeSample(int slot, int layer, const PlacedSample& sample)
 {
     auto& osc = os.currentPreset->osc[slot];
     os.currentPreset->layer(layer).sourceOsc.oscillators[slot] = 1;
     osc.type = kOscSample;
     osc.rangesOn = 1;
-    osc.keyLow = i8(keyLow);
-    osc.keyHigh = i8(keyHigh);
-    osc.velocityLow = i8(velLow);
-    osc.velocityHigh = i8(velHigh);
-    os.loadOscillatorSample(slot, sampleName.toRawUTF8());
+    osc.keyLow = i8(sample.keyLow);
+    osc.keyHigh = i8(sample.keyHigh);
+    osc.velocityLow = i8(sample.velLow);
+    osc.velocityHigh = i8(sample.velHigh);
+    osc.keyTracking = i8(juce::jlimit(-128, 127, sample.keyTracking));
+    os.loadOscillatorSample(slot, sample.sampleName.toRawUTF8());
 }
 
 void OSInstrumentTarget::finish()

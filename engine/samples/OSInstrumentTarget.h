@@ -18,8 +18,7 @@ class OSInstrumentTarget : public InstrumentImportTarget
     void createLayer(int layer, const LayerAmp& amp, bool releaseTrigger) override;
     void clearLayerSolo(int layer) override;
     int findFreeOscillator() override;
-    void placeSample(int slot, int layer, const juce::String& sampleName, u8 keyLow, u8 keyHigh, u8 velLow,
-                     u8 velHigh) override;
+    void placeSample(int slot, int layer, const PlacedSample& sample) override;
     void finish() override;
     IMPORT_PRESET& getRememberedOptions() override;
     juce::String getNoteName(int key) override;
