@@ -362,12 +362,12 @@ void OS::tickFxGroups() noexcept
     for (int g = 0; g < kNumFxChains; ++g)
     {
         FxChain& chain = fxChains[g];
-        // A bypassed group passes its dry signal only: it takes no tick at all.
-        if (chain.isBypassed()) continue;
         const FX_GROUP_PRESET& group = preset.fxGroups[g];
+        // A bypassed group passes its dry signal only, and a group that is off neither sounds nor feeds a
+        // link: neither takes a tick (most of the 17 are off, and an idle instance would pay for them all).
+        if (chain.isBypassed() || group.properties.active == 0) continue;
         chain.tick(tempo, destinations);
         chain.tickLfos(group.lfos, destinations);
-        if (group.properties.active == 0) continue;
         chain.modLinks.apply(IDSPModule::kGlobalVoice, tickStamp, destinations, curve);
         chain.updateModulation(destinations);
     }
