@@ -18,5 +18,4 @@ struct LayerPlayState
     bool rendered = false;  // within one render call
     bool arpActive = false; // the arpeggiator ran in this tick
     Tarq::u8 pedalDown = 0;
-    float outputPeak[2] = {};
 };

@@ -228,6 +228,10 @@ public:
     void processPreviewNotes() noexcept;
     void updateVoice(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
+    // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
+    void tickFxGroups() noexcept;
+    // Note hooks of the chains on an instrument-wide first note; the gates that follow notes start again.
+    void startFxChainsOnFirstNote() noexcept;
     // Sample-based slots (OSSampleVoices.cpp): the zone index of a note, the variation and zones a voice starts
     // on, the generators' settings per tick and their render; the render returns the generators it ran.
     int sampleZoneIndex(int oscillator, int layer, int voice, int note) noexcept;
@@ -266,7 +270,11 @@ public:
     VoiceRecord voiceRecords[Tarq::Tolven::kNoteEventPoolSize];
     Tarq::TolvenChannel globalHeldNotes;
     Tarq::NoiseGenerator random; // every random decision of the note path, in call order
+    // Every source writes its amounts here once per control tick, the FX groups' links too; the audio thread
+    // alone touches it.
     ModDestinationMap destinations{Tarq::ParameterLayout::kNumParameters, 129};
+    // What the chains read when they take a preset over off the audio thread: nothing writes it, so those
+    // pushes carry no modulation and the next tick adds it.
     ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
     Tarq::u64 oscillatorMatrixMask = 0; // bit k: the oscillator matrix keeps oscillator k out of every voice
@@ -293,8 +301,11 @@ public:
     Tarq::i32 sampleLoadProgress = 0;
     const bool* volumeExpressionPref = nullptr;
     const bool* presetSelectPref = nullptr;
+    // Layers routed straight to the main chain pass through this line, so they stay aligned with the groups'
+    // compensated chains; it keeps running on silence until what it holds has come out.
     juce::AudioBuffer<float> tickBuffer{2, 45};
     juce::dsp::DelayLine<float> latencyDelay;
+    Tarq::i32 latencyDelayTail = 0;
     Tarq::i32 activityCounter[64 + 16 * 64 + 16] = {};
 
     std::shared_ptr<ExpansionNameCache> expansionNames;

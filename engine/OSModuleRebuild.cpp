@@ -111,6 +111,7 @@ void OS::rebuildFxGroupModMatrix(int k)
         if (slot.enable == 0 || slot.depth == 0 || source.empty() || destination.empty() || source[0] == '-'
             || destination[0] == '-')
             continue;
+        // The links read the LFO outputs scaled by the group's depth, not the bare LFOs.
         const i32 lfo = sharedTables().fxGroupLfoIndexByName.find(NameKeys::nameKey(source));
         const i32 target = findFxGroupModDestination(destination, k);
         if (lfo < 0 || lfo > 1 || target < 0)
@@ -124,7 +125,7 @@ void OS::rebuildFxGroupModMatrix(int k)
             slot.bipolar = 0;
             continue;
         }
-        links.add(&fxChains[k].lfos[lfo], i8(slot.curve), slot.bipolar, u32(target), f32(slot.depth) * 0.007874016f);
+        links.add(fxChains[k].modSources[lfo], i8(slot.curve), slot.bipolar, u32(target), f32(slot.depth) * 0.007874016f);
     }
     {
         const ScopedCriticalRegion guard(getEngineLock());

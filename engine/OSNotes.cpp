@@ -106,7 +106,19 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
     if (!globalHeldNotes.heldNotes.contains(NoteKey{i8(note), 0}))
     {
         globalHeldNotes.noteDown(i8(note), 0, u8(velocity));
-        if (globalHeldNotes.heldCount == 1) restartMainLfos();
+        if (globalHeldNotes.heldCount == 1)
+        {
+            startFxChainsOnFirstNote();
+            restartMainLfos();
+        }
+        for (auto& chain : fxChains)
+            chain.noteOn(note, velocity);
+    }
+    // While a chain's glitch follows the keys, the lowest octave plays it and no voice.
+    if (anyFxChainNoteControlled() && isNoteInFxTriggerRange(note))
+    {
+        retriggerWindow = -1.0f;
+        return;
     }
 
     note = std::max(0, int(note));
@@ -131,6 +143,9 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
             const u8 feature = preset.featureMatrix[L].mute;
             if (before == 0)
             {
+                const int group = props.fxGroup;
+                if (feature == 0 && windowClosed && group >= 0 && group < kNumFxChains)
+                    fxChains[group].restartTranceGate();
                 if (windowClosed)
                 {
                     SequencePlayerEvents flushed;
@@ -195,8 +210,24 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
         }
         heldBefore += before;
     }
-    if (heldBefore == 0 && heldNow != 0 && windowClosed) restartMainLfos();
+    if (heldBefore == 0 && heldNow != 0 && windowClosed)
+    {
+        if (preset.fxGroups[kMainFxGroup].chain.tranceGate.enable != 0) fxChains[kMainFxGroup].restartTranceGate();
+        restartMainLfos();
+    }
     retriggerWindow = -1.0f;
+}
+
+void OS::startFxChainsOnFirstNote() noexcept
+{
+    for (int g = 0; g < kNumFxChains; ++g)
+    {
+        FxChain& chain = fxChains[g];
+        if (preset.fxGroups[g].chain.tranceGate.enable != 0 && instance.sound.arpMode == 0) chain.restartTranceGate();
+        chain.onFirstNoteOn();
+        for (auto& lfo : chain.lfos)
+            lfo.noteOn(0);
+    }
 }
 
 void OS::triggerLayerModulators(int v, LayerDSP& dsp, const LAY_PRESET& lay) noexcept
@@ -534,14 +565,25 @@ void OS::stopLayerVoices(int L) noexcept
 
 void OS::noteOff(i32, i32 note, i32 velocity, i32 detune, i32)
 {
-    const int n = std::max(0, int(note));
-    for (int L = 0; L < kNumLayers; ++L)
-        releaseLayerNote(L, std::clamp(mapNote(*this, L, n, false), 0, 127), detune, velocity);
+    // A note that plays a key-triggered glitch started no voice, so it releases none.
+    if (!(anyFxChainNoteControlled() && isNoteInFxTriggerRange(note)))
+    {
+        const int n = std::max(0, int(note));
+        for (int L = 0; L < kNumLayers; ++L)
+            releaseLayerNote(L, std::clamp(mapNote(*this, L, n, false), 0, 127), detune, velocity);
+    }
 
     if (globalHeldNotes.heldNotes.contains(NoteKey{i8(note), 0}))
     {
+        for (auto& chain : fxChains)
+            chain.noteOff(note);
         globalHeldNotes.noteUp(i8(note), 0);
-        if (globalHeldNotes.heldCount == 0 && instance.sound.arpMode == 1) retriggerWindow = 0.25f;
+        if (globalHeldNotes.heldCount == 0)
+        {
+            for (auto& chain : fxChains)
+                chain.onAllNotesOff();
+            if (instance.sound.arpMode == 1) retriggerWindow = 0.25f;
+        }
     }
 }
 

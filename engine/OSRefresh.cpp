@@ -1,6 +1,8 @@
 // The engine's derived state after an edit of the preset, and the reset of the running state.
 #include "engine/OS.h"
 
+#include "engine/LatencyCompensation.h"
+#include "engine/OrvelAudioProcessor.h"
 #include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
@@ -82,6 +84,8 @@ void OS::updateFromPreset()
     applyTransposeAndTuning();
     // The voice path takes the edited layers, slots and patterns over last.
     refreshVoiceSetup();
+    // Switching an effect can change the chains' latencies, and so what the host is told.
+    LatencyCompensation::update(*this, processor, false);
 }
 
 void OS::updateOscillatorMuteSolo()
@@ -193,8 +197,19 @@ void OS::resetEngine(bool soft)
         layerAlternation[l] = 0;
     }
     for (auto& chain : fxChains)
+    {
         for (auto& lfo : chain.lfos)
             lfo.reset();
+        if (soft) continue;
+        chain.resetEffects();
+        chain.snapDelay();
+        chain.rebuildRouting();
+    }
+    if (!soft)
+    {
+        latencyDelay.reset();
+        latencyDelayTail = 0;
+    }
 
     globalPitchOffset = 0.0f;
     const auto* bend = reinterpret_cast<const i8*>(&p.pitchBend);

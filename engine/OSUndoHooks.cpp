@@ -69,7 +69,7 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
             // A new impulse name needs the file read again; any other impulse setting only a rebuild.
             if (overlaps(ranges, name, name + std::int64_t(sizeof(IMPULSE_PRESET::name))))
             {
-                fxChains[g].loadImpulse(currentPreset->fxGroups[g].chain.impulse, impulsesFolder, getHostRate());
+                fxChains[g].loadImpulse(currentPreset->fxGroups[g].chain.impulse, impulsesFolder, getInternalRate());
                 reloaded = true;
             }
             else if (overlaps(ranges, base, base + std::int64_t(sizeof(IMPULSE_PRESET))))

@@ -53,9 +53,13 @@ Result run(const Setup& s, int blocks)
     os.preset.properties.voices = Tarq::u16(Tarq::Tolven::kNoteEventPoolSize);
     for (int L = 1; L < s.layers; ++L)
         os.preset.layers[L] = os.preset.layers[0];
+    // Without chains: no group runs, and the main chain, which runs unless bypassed, is bypassed.
     if (!s.chains)
         for (auto& group : os.preset.fxGroups)
+        {
             group.properties.active = 0;
+            group.chain.prop.hold = 1;
+        }
     os.updateFromPreset();
 
     juce::AudioBuffer<float> buffer(2, kBlock);

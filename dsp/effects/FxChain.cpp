@@ -145,6 +145,9 @@ void FxChain::prepare(const FxChainSetup& s)
     releaseImpulse();
     // The reverb builds and frees its engines inside the engine lock.
     if (reverb != nullptr) reverb->setLock(&engineLock());
+    // The gate and the follower are not in the engine's effect list: the chain gives them its rate itself.
+    for (IEffect* own : {static_cast<IEffect*>(tranceGate), static_cast<IEffect*>(follower)})
+        if (own != nullptr && setup.sampleRate > 0.0f) own->setSampleRate(setup.sampleRate);
     if (tranceGate != nullptr && setup.chainPreset != nullptr)
         tranceGate->setPreset(&setup.chainPreset->tranceGate, setup.controlRate);
 
@@ -426,6 +429,8 @@ void FxChain::process(float** channels, int n, bool callerChecksSilence, float t
             if (tap->mode == 1) tap->difference->pushDifference(*tap->input, *tap->output);
         }
     }
+    // The compensation delay still holds that much of the chain's output when its input falls silent.
+    silence.addTail(compensationSamples);
     if (!callerChecksSilence) silence.processWithTail(channels, n);
 }
 
@@ -460,25 +465,8 @@ void FxChain::setLatencyCompensation(float seconds)
     const ScopedCriticalRegion lock(engineLock());
     compensationSamples = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
     latencyDelay.setDelay(float(compensationSamples));
-}
-
-void updateLatencyCompensation(FxChain* chains, int numChains, int mode)
-{
-    if (chains == nullptr || numChains <= 0) return;
-    const int groups = numChains - 1;
-    auto own = [](FxChain& c) { return c.isBypassed() ? 0.0f : c.getLatency(); };
-    if (mode == 1)
-    {
-        float largest = 0.0f;
-        for (int i = 0; i < groups; ++i)
-            largest = std::max(largest, own(chains[i]));
-        for (int i = 0; i < groups; ++i)
-            chains[i].setLatencyCompensation(largest - own(chains[i]));
-        chains[groups].setLatencyCompensation(chains[groups].isBypassed() ? chains[groups].getLatency() : 0.0f);
-    }
-    else
-        for (int i = 0; i < numChains; ++i)
-            chains[i].setLatencyCompensation(mode == 2 ? FxChain::kMaxCompensationSeconds - own(chains[i]) : 0.0f);
+    // An unused line would otherwise hand out old audio once a delay is set again.
+    if (compensationSamples == 0) latencyDelay.reset();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -501,6 +489,21 @@ void FxChain::tick(float tempo, const ModDestinationMap& map) noexcept
         tranceGate->tick(m[0], m[1], m[2], m[3], m[4]);
     }
     if (ducker != nullptr) ducker->advance(setup.controlRate);
+}
+
+void FxChain::tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestinationMap& map) noexcept
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        CModSource_LFO& lfo = lfos[k];
+        // Positions 2k and 2k + 1 of the group's destinations: the speed and the depth of LFO k + 1.
+        lfo.setParameter(0, unit(float(records[k].speed) * kByte + modulation(map, 2 * k)));
+        lfo.tick(0);
+        const float b = lfo.getBipolarValue(0);
+        const float depth = unit(float(records[k].depth) * kByte + modulation(map, 2 * k + 1));
+        lfoOutputs[k].value = (b * 0.5f + 0.5f) * depth;
+        lfoOutputs[k].bipolarValue = b * depth;
+    }
 }
 
 namespace
@@ -1194,6 +1197,19 @@ void FxChain::resetEffects() noexcept
         else if (slots[k]->module != nullptr)
             slots[k]->module->postReset();
     }
+    silence.reset();
+    latencyDelay.reset();
+}
+
+void FxChain::snapDelay() noexcept
+{
+    if (delay != nullptr) delay->skip(0);
+}
+
+void FxChain::restartTranceGate() noexcept
+{
+    if (tranceGate != nullptr && setup.chainPreset != nullptr)
+        tranceGate->setPreset(&setup.chainPreset->tranceGate, setup.controlRate);
 }
 
 void FxChain::onFirstNoteOn() noexcept
@@ -1223,5 +1239,10 @@ void FxChain::noteOff(int note) noexcept
 bool FxChain::isGlitchKeyTriggered() const noexcept
 {
     return setup.chainPreset != nullptr && setup.chainPreset->glitch.midiTrigger != 0;
+}
+
+float FxChain::followerEnvelope() const noexcept
+{
+    return follower != nullptr ? unit(follower->envelope) : 0.0f;
 }
 } // namespace Tarq

@@ -129,6 +129,9 @@ class FxChain
 
     // Audio thread, once per control tick.
     void tick(float tempo, const ModDestinationMap& modulation) noexcept;
+    // The group's two LFOs from their records and the modulation of their speed and depth; their scaled outputs
+    // are what the group's modulation links read.
+    void tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestinationMap& modulation) noexcept;
     void updateModulation(const ModDestinationMap& modulation) noexcept;
     void pushInsertParameters(int slot, const ModDestinationMap& modulation, bool full) noexcept;
     // One block of at most one control tick, in place. With callerChecksSilence the caller runs both silence
@@ -174,12 +177,19 @@ class FxChain
     };
     static FollowerDelay followerDelayFor(bool on, float sampleRate, float tempo, int noteIndex) noexcept;
 
+    // The effects of the slot list, the silence detector and the compensation delay start afresh.
     void resetEffects() noexcept;
+    // The delay's glides reach their targets at once.
+    void snapDelay() noexcept;
+    // The trance gate starts its pattern, start delay and fade-in again.
+    void restartTranceGate() noexcept;
     void onFirstNoteOn() noexcept;
     void onAllNotesOff() noexcept;
     void noteOn(int note, int velocity) noexcept;
     void noteOff(int note) noexcept;
     bool isGlitchKeyTriggered() const noexcept;
+    // The envelope follower's level, limited to 0..1: a source of the main modulation matrix.
+    float followerEnvelope() const noexcept;
 
     void openTaps();
     void closeTaps();
@@ -220,6 +230,7 @@ class FxChain
         if (onChanged) onChanged();
     }
     CriticalRegion& engineLock() noexcept;
+    // The amount of the group's own destination at position k (the insert blocks start at 130).
     float modulation(const ModDestinationMap& map, int k) const noexcept;
 
     std::unique_ptr<IEffect> effects[FXId::kCount]; // null for the inserts and the filter
@@ -253,9 +264,4 @@ class FxChain
     Tolven* registeredWith = nullptr;
     CriticalRegion ownLock;
 };
-
-// Sets every chain's compensation delay from the chains' latencies: mode 0 off, 1 automatic (groups aligned to
-// the slowest group, main chain 0), 2 fixed (every chain padded to the largest compensation). The last chain is
-// the main chain.
-void updateLatencyCompensation(FxChain* chains, int numChains, int mode);
 } // namespace Tarq

@@ -326,3 +326,26 @@ TEST(TickRender, GlitchTablesComeFromThePresetPatterns)
     EXPECT_EQ(table[0], table[4096]);
     EXPECT_EQ(table[4097], table[1]);
 }
+
+// A layer's meter peaks and its scope are fed only while the editor is open on a page that shows them.
+TEST(TickRender, LayerScopesAreFedOnlyWhileShown)
+{
+    Engine t;
+    t.noteOn(60);
+    const auto& playing = t.os.layers[0];
+    const auto& unused = t.os.layers[5];
+    t.blocks(2);
+    EXPECT_EQ(playing.outputDisplay.getNumReady(), 0);
+    EXPECT_EQ(playing.outputPeak[0], -1.0f);
+
+    t.os.visualisersEnabled = true;
+    t.os.editorOpen = 1;
+    t.blocks(2);
+    EXPECT_EQ(playing.outputDisplay.getNumReady(), 2 * 441);
+    EXPECT_GT(playing.outputPeak[0], 0.01f);
+    EXPECT_EQ(unused.outputDisplay.getNumReady(), 2 * 441) << "a layer that does not play shows silence";
+    EXPECT_EQ(unused.outputPeak[0], 0.0f);
+    std::vector<float> shown(2 * 441);
+    t.os.layers[5].outputDisplay.pop(shown.data(), int(shown.size()));
+    EXPECT_EQ(TestAudio::peak(shown.data(), int(shown.size())), 0.0f);
+}

@@ -60,6 +60,8 @@ struct Engine
         os.preset.arp.enable = 0;
         os.preset.portamento.enable = 0;
         layer.portamento.enable = 0;
+        // The voices are measured dry: the main chain's delay, reverb and limiter only pass the signal on.
+        os.preset.mainFxGroup().chain.prop.hold = 1;
         os.refreshVoiceSetup();
     }
 
