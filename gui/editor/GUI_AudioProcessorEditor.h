@@ -29,6 +29,9 @@ public:
     virtual juce::String getCurrentSkinName() = 0;
     virtual void selectSkin(const juce::String& name) = 0;
     virtual bool confirmsFileOperations() = 0;
+    // The user menu's skin browser, which the product editor owns.
+    virtual void toggleSkinBrowser() {}
+    virtual bool isSkinBrowserOpen() const { return false; }
 
     void setSkinSupport(SkinSupport* host);
     SkinSupport* getSkinSupport() const { return skinSupport; }

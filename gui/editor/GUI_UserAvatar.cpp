@@ -97,7 +97,13 @@ juce::PopupMenu GUI_UserAvatar::buildMenu()
             if (safe != nullptr) safe->setUserScale(s);
         });
     menu.addSubMenu("Set size", sizes);
-    menu.addItem("Skin browser...", !editor.getSkinNames().isEmpty(), false, [] {});
+    menu.addItem("Skin browser...", !editor.getSkinNames().isEmpty(), editor.isSkinBrowserOpen(), [safe] {
+        if (safe != nullptr) safe->toggleSkinBrowser();
+    });
+    menu.addItem("Save screenshot to desktop", [safe] {
+        if (safe != nullptr)
+            if (auto* skin = safe->getSkinSupport()) skin->takeScreenshot();
+    });
     menu.addItem("", false, false, nullptr);
     if (editor.fillEngineMenuItems) editor.fillEngineMenuItems(menu);
     menu.addItem("", false, false, nullptr);

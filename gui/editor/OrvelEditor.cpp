@@ -21,10 +21,15 @@
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "net/StatusPoll.h"
+#include "content/library/PresetNameCache.h"
+#include "engine/presets/MidiMaps.h"
+#include "gui/pages/librarian/GUI_LibrarianBase.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 
 #include <cstring>
 
 using namespace Tarq;
+using SkinBrowserHost_Base = Tarq::SkinBrowserHost;
 
 namespace
 {
@@ -44,11 +49,31 @@ void logStartOnce(OS& engine)
 }
 } // namespace
 
-void OrvelEditor::EventListener::changeListenerCallback(juce::ChangeBroadcaster*)
+// What the skin browser asks of the editor; it acts on the main editor's skin support.
+class OrvelEditor::SkinBrowserHost : public SkinBrowserHost_Base
 {
-    // The librarian performs the preset and folder steps; until it exists they are only drained.
-    while (editor.engine->eventFifo.pop() != 0) {}
-}
+public:
+    explicit SkinBrowserHost(OrvelEditor& e) : editor(e) {}
+    juce::StringArray getSkinNames() override { return editor.getSkinNames(); }
+    juce::String getCurrentSkinName() override { return editor.getCurrentSkinName(); }
+    void loadSkin(const juce::String& name) override { editor.selectSkin(name); }
+    void writeSkinThumbnail() override { editor.skinHost.writeThumbnail(); }
+    juce::File getSkinThumbnailFile(const juce::String& name) override { return editor.skinHost.getThumbnailFile(name); }
+    juce::File getSkinFamilyFolder() override { return editor.skinHost.getFamilyFolder(); }
+    juce::Component& getSkinRoot() override { return editor.skinHost; }
+    void closeSkinBrowser() override
+    {
+        // The browser calls this from its own button or click handler: it goes once that has returned.
+        juce::Component::SafePointer<OrvelEditor> safe(&editor);
+        juce::MessageManager::callAsync([safe]
+        {
+            if (safe != nullptr) safe->skinBrowser.reset();
+        });
+    }
+
+private:
+    OrvelEditor& editor;
+};
 
 OrvelEditor::StatusPoll& OrvelEditor::defaultStatusPoll()
 {
@@ -72,6 +97,8 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     tooltipWindow.setLookAndFeel(&mainLookAndFeel);
     GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
     { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
+    MidiPathButton::showMidiLearnMenu = GUI_Dial::showMidiLearnMenu;
+    fillEngineMenuItems = [this](juce::PopupMenu& menu) { fillMidiLearnMenu(menu); };
     tooltipWindow.setOpaque(false);
 
     registerAllCommandsForTarget(this);
@@ -290,11 +317,12 @@ void OrvelEditor::actionListenerCallback(const juce::String& message)
     }
     else if (message == "setInitialFocus")
     {
+        if (auto* librarian = front.getCurrentLibrarian()) librarian->focusResults();
     }
     else if (message == "undo")
         refreshAfterUndo();
     else if (message == "undo_state")
-        front.updateUndoState(engine->undoManager.canUndo(), engine->undoManager.canRedo());
+        front.updateUndoState();
 }
 
 void OrvelEditor::reapplyStoredScale()
@@ -317,6 +345,7 @@ void OrvelEditor::postLoadRefresh(bool bank)
     directMemory.updateAll();
     front.updateAll();
     checkNotifications();
+    if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
     if (bank)
     {
         front.refreshLibrarianSettings();
@@ -336,6 +365,13 @@ void OrvelEditor::undoFinished()
     }
     processor.getPresetIO().setPresetPath(info->presetPath);
     setSelectedPresetId(info->presetId);
+    if (auto* librarian = front.getCurrentLibrarian()) librarian->selectPresetById(info->presetId);
+    // The heart follows the preset the step went back to.
+    auto relative = processor.getPresetIO().getRelativePresetPath();
+    if (relative.endsWithIgnoreCase(".fxp")) relative = relative.dropLastCharacters(4);
+    const auto names = PresetNameCache::getInstance();
+    front.getHeader().getLikeButton().setToggleState(names != nullptr && relative.isNotEmpty() && names->isLiked(relative),
+                                                     juce::dontSendNotification);
 }
 
 void OrvelEditor::checkNotifications()
@@ -527,4 +563,93 @@ juce::Component* OrvelEditor::getComponentUnderMouse()
         return nullptr;
     };
     return deepest(*this);
+}
+
+// ---- user menu ----
+
+void OrvelEditor::showActivity(int value)
+{
+    avatarState = value;
+    front.getHeader().getAvatar().setState(value);
+}
+
+void OrvelEditor::toggleSkinBrowser()
+{
+    if (skinBrowser != nullptr)
+    {
+        skinBrowser.reset();
+        return;
+    }
+    if (skinBrowserHost == nullptr) skinBrowserHost = std::make_unique<SkinBrowserHost>(*this);
+    skinBrowser = std::make_unique<GUI_SkinBrowser>(*skinBrowserHost);
+}
+
+void OrvelEditor::fillMidiLearnMenu(juce::PopupMenu& menu)
+{
+    juce::Component::SafePointer<OrvelEditor> safe(this);
+    menu.addSectionHeader("Midi Learn");
+    menu.addItem("Presets...", true, isMidiMapPanelOpen(), [safe]
+    {
+        if (safe != nullptr) safe->toggleMidiMapPanel();
+    });
+    menu.addItem("Reset", [safe]
+    {
+        if (safe != nullptr) MidiMaps::reset(*safe->engine);
+    });
+}
+
+void OrvelEditor::toggleMidiMapPanel()
+{
+    if (isMidiMapPanelOpen())
+    {
+        midiMapPanel.reset();
+        return;
+    }
+    if (engine->midiMapCache == nullptr) return;
+    if (midiMapPanel == nullptr)
+    {
+        auto panel = std::make_unique<GUI_PresetListboxFrame>(*engine->midiMapCache, "midi maps", 400, &front);
+        juce::Component::SafePointer<OrvelEditor> safe(this);
+        panel->onClose = [safe]
+        {
+            // The panel asks from its own handler; it goes once that has returned.
+            juce::MessageManager::callAsync([safe]
+            {
+                if (safe != nullptr) safe->midiMapPanel.reset();
+            });
+        };
+        panel->onLoad = [safe](const juce::File& file)
+        {
+            if (safe != nullptr) MidiMaps::load(*safe->engine, file);
+        };
+        panel->onSave = [safe](const juce::String& name)
+        {
+            if (safe == nullptr) return;
+            const auto file = MidiMaps::fileForName(name);
+            const auto write = [safe, file]
+            {
+                if (safe == nullptr) return;
+                if (MidiMaps::write(safe->engine->instance.midiLearn, file) && safe->engine->midiMapCache != nullptr)
+                    safe->engine->midiMapCache->scan();
+            };
+            if (file == juce::File())
+            {
+                safe->showMessage("plb_rename_error", "button_ok", nullptr);
+                return;
+            }
+            if (!file.existsAsFile())
+            {
+                write();
+                return;
+            }
+            safe->showMessage("prs_overwrite", "button_overwrite", [write](int button)
+            {
+                if (button == 1) write();
+            }, !safe->confirmsFileOperations(), {{"name", name}});
+        };
+        midiMapPanel = std::move(panel);
+    }
+    auto* panel = static_cast<GUI_PresetListboxFrame*>(midiMapPanel.get());
+    panel->selectPreset({});
+    panel->showInArea(front, {front.getWidth() - 270, front.getHeight() - 520, 250, 500});
 }

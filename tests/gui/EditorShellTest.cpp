@@ -136,8 +136,8 @@ TEST_F(EditorFixture, ActionMessages)
     EXPECT_EQ(e.getWidth(), 733);
 
     e.actionListenerCallback("undo_state");
-    EXPECT_FALSE(e.getFront().undoEnabled);
-    EXPECT_FALSE(e.getFront().redoEnabled);
+    EXPECT_FALSE(e.getFront().getHeader().getUndoButton().isEnabled());
+    EXPECT_FALSE(e.getFront().getHeader().getRedoButton().isEnabled());
 
     // An entry taken while no editor was open has no view information: the preset path is cleared.
     processor->getPresetIO().setPresetPath("/x/Lead.fxp");
@@ -391,11 +391,12 @@ TEST_F(EditorFixture, FrontPanelMakesPagesOnFirstShowAndRemembersTheCurrentOne)
 {
     auto& front = openEditor().getFront();
     int made = 0;
-    front.pageFactory = [&](int id)
-    {
-        ++made;
-        return new juce::Component(PluginEditor_Front::getPageName(id));
-    };
+    for (int id = 1; id < PluginEditor_Front::numPages; ++id)
+        front.getPageEntry(id).factory = [&made, id]
+        {
+            ++made;
+            return new juce::Component(PluginEditor_Front::getPageName(id));
+        };
     EXPECT_EQ(front.getCurrentPageId(), 0);
     EXPECT_EQ(front.getPageContainer().getBounds().getWidth(), OrvelEditor::designWidth);
     EXPECT_EQ(front.getPageContainer().getHeight(), 833);
@@ -454,7 +455,7 @@ TEST_F(EditorFixture, FrontPanelTickNeverWaitsForTheStateLock)
     std::thread holder(
         [&]
         {
-            const juce::ScopedLock lock(processor->getEngine().stateLock);
+            const std::lock_guard lock(processor->getEngine().getStateMutex());
             held = true;
             while (!release)
                 std::this_thread::yield();

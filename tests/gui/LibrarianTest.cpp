@@ -809,7 +809,7 @@ TEST_F(Librarian, PresetMenuHidesBookmarksAndDeletes)
     auto& lib = make(settings);
     auto& table = lib.getResultTable();
     ASSERT_EQ(names(), "PD Cold, PD Warm");
-    EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 4); // rename, delete, hide, bookmarks
+    EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 6); // rename, delete, hide, bookmarks, select folder, reveal
 
     lib.addBookmark("Mine/Pads/PD Warm");
     EXPECT_TRUE(db->isBookmarked("Mine/Pads/PD Warm"));
