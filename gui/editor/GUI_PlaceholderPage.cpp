@@ -9,7 +9,7 @@ GUI_PlaceholderPage::GUI_PlaceholderPage(const juce::String& t) : title(t)
 
 void GUI_PlaceholderPage::paint(juce::Graphics& g)
 {
-    g.fillAll(Tarq::findSkinColour(*this, "themeBackground"));
+    g.fillAll(Tarq::findSkinColour(*this, "containerBG"));
     auto area = getLocalBounds().withSizeKeepingCentre(juce::jmin(getWidth(), 600), 90);
     g.setColour(Tarq::findSkinColour(*this, "text"));
     g.setFont(juce::Font(32.0f, juce::Font::bold));
