@@ -171,6 +171,7 @@ void AsyncPresetIO::runJob(int job)
         else
         {
             auto reason = target.describeLoadFailure(file);
+            target.keepCurrentSound();
             if (reason.isEmpty())
                 reason = "the preset could not be read";
             const auto name = fromMemory ? juce::String("preset") : juce::File(jobPath).getFileNameWithoutExtension();

@@ -22,6 +22,8 @@ public:
         virtual bool loadPresetData(const juce::MemoryBlock& data) = 0;
         // Why the last load was refused, in words for the user ("it is not a preset file"); empty when not known.
         virtual juce::String describeLoadFailure(const juce::File& /*file*/) { return {}; }
+        // A refused load left the sound as it was: it must go on playing.
+        virtual void keepCurrentSound() {}
         // After a successful file load: names the preset and its library from the file and folder.
         virtual void nameLoadedPreset(const juce::File& /*file*/, const juce::String& /*relativePath*/) {}
         virtual bool savePresetFile(const juce::File& file) = 0;

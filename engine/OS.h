@@ -129,6 +129,9 @@ public:
     bool reloadPresetThroughChunk();
     // The built-in initial sound (one saw oscillator), applied like a loaded preset.
     bool resetToInitSound();
+    // A blob the decoder refused before it touched the sound: the refusal flags that silence the output are
+    // dropped, so the sound that played plays on. The caller tells the user why.
+    void releaseRefusedLoad() noexcept { clearDecodeStatus(); }
     void bindHostParameters();
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).

@@ -111,6 +111,7 @@ private:
     bool loadPresetFile(const juce::File& file) override;
     bool loadPresetData(const juce::MemoryBlock& data) override;
     juce::String describeLoadFailure(const juce::File& file) override;
+    void keepCurrentSound() override { engine.releaseRefusedLoad(); }
     void nameLoadedPreset(const juce::File& file, const juce::String& relativePath) override;
     bool savePresetFile(const juce::File& file) override;
     bool saveBankFile(const juce::File& file) override;

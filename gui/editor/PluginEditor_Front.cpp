@@ -405,12 +405,13 @@ void PluginEditor_Front::updateLibrarianSettings()
     auto& main = getMainLibrarian();
     main.getSettings() = getLibrarianSettings();
     main.build();
+    // The stored folder selection comes back even when the folder rows themselves did not change.
+    main.restoreState();
 }
 
 void PluginEditor_Front::refreshLibrarianSettings()
 {
     updateLibrarianSettings();
-    getMainLibrarian().restoreState();
 }
 
 void PluginEditor_Front::stepPreset(int direction)
@@ -645,8 +646,7 @@ void PluginEditor_Front::revertPreset()
         return;
     }
     // Never from a file: the initial sound, applied and announced like a load.
-    editor.engine->resetToInitSound();
-    io.sendActionMessage("presetLoaded");
+    PresetMenu::resetToInitSound(editor);
 }
 
 void PluginEditor_Front::renderPreset(const juce::File& preset)
