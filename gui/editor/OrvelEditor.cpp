@@ -512,19 +512,10 @@ void OrvelEditor::closeBackPanel()
 
 juce::Component* OrvelEditor::getComponentUnderMouse()
 {
-    const auto position = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt();
-    std::function<juce::Component*(juce::Component&)> deepest = [&](juce::Component& parent) -> juce::Component*
-    {
-        for (int i = parent.getNumChildComponents(); --i >= 0;)
-        {
-            auto* child = parent.getChildComponent(i);
-            if (!child->isVisible() || !child->getScreenBounds().contains(position)) continue;
-            if (!child->hitTest(child->getLocalPoint(nullptr, position).x, child->getLocalPoint(nullptr, position).y))
-                continue;
-            auto* inner = deepest(*child);
-            return inner != nullptr ? inner : child;
-        }
-        return nullptr;
-    };
-    return deepest(*this);
+    return findComponentUnder(juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt());
+}
+
+juce::Component* OrvelEditor::findComponentUnder(juce::Point<int> position)
+{
+    return WidgetHost::findDeepestAt(*this, position);
 }

@@ -6,6 +6,7 @@
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/skin/GUI_OrvelLookAndFeel.h"
 #include "gui/skin/OrvelSkinSupport.h"
+#include "gui/widgets/WidgetHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +23,8 @@ class OrvelEditor : public Tarq::GUI_AudioProcessorEditor,
                     public juce::ApplicationCommandTarget,
                     public juce::ActionBroadcaster,
                     public juce::ActionListener,
-                    public OrvelSkinSupport::Host
+                    public OrvelSkinSupport::Host,
+                    public WidgetHost
 {
 public:
     static constexpr int designWidth = 1466;
@@ -74,9 +76,10 @@ public:
     void setSelectedPresetId(std::uint64_t id) { selectedPresetId.store(id); }
     std::uint64_t getSelectedPresetId() const { return selectedPresetId.load(); }
 
-    std::pair<juce::Colour, juce::Colour> getLayerColours(int layer, bool shaded, bool inverted, float intensity);
+    std::pair<juce::Colour, juce::Colour> getLayerColours(int layer, bool shaded, bool inverted,
+                                                          float intensity) override;
     std::pair<juce::Colour, juce::Colour> getOscillatorColours(int oscillator, bool shaded, bool inverted,
-                                                               float intensity);
+                                                               float intensity) override;
 
     void setUpKeyMappings();
     void addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component);
@@ -93,6 +96,7 @@ public:
     bool isBackPanelShowing() const { return back.isVisible(); }
     bool isKeyboardShown() const;
     juce::Component* getComponentUnderMouse();
+    juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();
 
