@@ -1,9 +1,8 @@
 #include "foundation/Assets.h"
 
+#include "foundation/EmbeddedResources.h"
 #include "foundation/Logging.h"
 #include "foundation/Paths.h"
-
-#include <BinaryData.h>
 
 #include <unordered_map>
 
@@ -22,12 +21,6 @@ AssetCache& cache()
 {
     static AssetCache instance;
     return instance;
-}
-
-juce::String resourceIdentifier(const juce::String& fileName)
-{
-    return fileName.replaceCharacters(" .", "__").retainCharacters(
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
 }
 
 juce::MemoryBlock readAsset(const juce::String& name)
@@ -60,9 +53,8 @@ juce::File getAssetFile(const juce::String& name)
 
 std::pair<const char*, int> getEmbeddedAsset(const juce::String& name)
 {
-    const auto id = resourceIdentifier(name.fromLastOccurrenceOf("/", false, false));
     int size = 0;
-    const char* data = id.isEmpty() ? nullptr : BinaryData::getNamedResource(id.toRawUTF8(), size);
+    const char* data = findEmbeddedFile(name.fromLastOccurrenceOf("/", false, false), size);
     if (data == nullptr || size <= 0) return {nullptr, 0};
     return {data, size};
 }

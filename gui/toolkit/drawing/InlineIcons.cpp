@@ -8,7 +8,8 @@ namespace Tarq::InlineIcons
 {
 namespace
 {
-// Our own artwork: simple geometry, line icons sized in pixels, the "ombrel_" set in 512-high boxes.
+// Our own artwork: simple geometry, line icons sized in pixels, the "ombrel_" set in 512-high boxes. Holes
+// run the other way round from their outline, since icons are filled with non-zero winding.
 #define SVG_OPEN(w, h) "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" #w "\" height=\"" #h "\" viewBox=\"0 0 " #w " " #h "\">"
 #define SVG_BOX(w, h) "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " #w " " #h "\">"
 #define LINE "<g fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\">"
@@ -86,7 +87,7 @@ const std::vector<std::pair<const char*, const char*>>& table()
         {"ombrel_solid_folder", SVG_BOX(512, 512) "<path d=\"M64 64h136l48 48h200c18 0 32 14 32 32v272c0 18-14 32-32 32H64c-18 0-32-14-32-32V96"
                                 "c0-18 14-32 32-32z\"/></svg>"},
         {"ombrel_solid_ghost", SVG_BOX(384, 512) "<path fill-rule=\"evenodd\" d=\"M192 32C86 32 32 112 32 208v272l64-48 64 48 64-48 64 48 64-48V208"
-                               "c0-96-54-176-160-176zM128 176a32 32 0 1 0 0 64 32 32 0 1 0 0-64zM256 176a32 32 0 1 0 0 64 32 32 0 1 0 0-64z\"/></svg>"},
+                               "c0-96-54-176-160-176zM128 176a32 32 0 1 1 0 64 32 32 0 1 1 0-64zM256 176a32 32 0 1 1 0 64 32 32 0 1 1 0-64z\"/></svg>"},
         {"ombrel_solid_caret_left", SVG_BOX(192, 512) "<path d=\"M160 128v256L32 256z\"/></svg>"},
         {"ombrel_solid_caret_right", SVG_BOX(192, 512) "<path d=\"M32 128v256l128-128z\"/></svg>"},
         {"ombrel_plus", SVG_BOX(448, 512) "<path fill=\"currentColor\" d=\"M192 64h64v160h160v64H256v160h-64V288H32v-64h160z\"/></svg>"},
@@ -96,7 +97,7 @@ const std::vector<std::pair<const char*, const char*>>& table()
                                   "M304 400h32v48h-32zM64 176h48v32H64zM64 240h48v32H64zM64 304h48v32H64zM400 176h48v32h-48zM400 240h48v32h-48z"
                                   "M400 304h48v32h-48z\"/></svg>"},
         {"ombrel_solidUserAstronaut", SVG_BOX(448, 512) "<path fill-rule=\"evenodd\" d=\"M224 32a144 144 0 1 1 0 288 144 144 0 1 1 0-288z"
-                                      "M144 144h160a32 32 0 0 1 32 32v16a32 32 0 0 1-32 32H144a32 32 0 0 1-32-32v-16a32 32 0 0 1 32-32z"
+                                      "M144 144a32 32 0 0 0-32 32v16a32 32 0 0 0 32 32h160a32 32 0 0 0 32-32v-16a32 32 0 0 0-32-32z"
                                       "M32 480c0-88 80-136 192-136s192 48 192 136z\"/></svg>"},
         {"ombrel_solidUser", SVG_BOX(448, 512) "<path d=\"M224 24a112 112 0 1 1 0 224 112 112 0 1 1 0-224zM16 480c0-112 80-184 208-184"
                              "s208 72 208 184z\"/></svg>"},
