@@ -53,8 +53,9 @@ juce::File getAssetFile(const juce::String& name)
 
 std::pair<const char*, int> getEmbeddedAsset(const juce::String& name)
 {
+    // "svg/main-menu/librarian.svg" is carried as "main-menu_librarian.svg".
     int size = 0;
-    const char* data = findEmbeddedFile(name.fromLastOccurrenceOf("/", false, false), size);
+    const char* data = findEmbeddedFile(name.fromFirstOccurrenceOf("/", false, false).replaceCharacter('/', '_'), size);
     if (data == nullptr || size <= 0) return {nullptr, 0};
     return {data, size};
 }

@@ -7,12 +7,13 @@
 namespace Tarq
 {
 // Files the program loads at run time live in the machine-wide assets folder, named by their path
-// below it ("svg/" + icon name + ".svg"). The program carries its own copy of each asset it ships
-// in the embedded resources, under the asset's file name, so a missing assets folder costs nothing.
+// below it ("svg/" + icon name + ".svg"). The program carries its own copy of each asset it ships in the
+// embedded resources, named by the path below the first folder with "/" turned into "_"
+// ("svg/main-menu/librarian.svg" is "main-menu_librarian.svg"), so a missing assets folder costs nothing.
 juce::File getAssetLocation(const juce::String& name);
 // The asset's file; logs "Resource not found: " + name when it does not exist.
 juce::File getAssetFile(const juce::String& name);
-// The embedded copy of an asset: the resource named after its file name (empty when there is none).
+// The embedded copy of an asset (empty when there is none).
 std::pair<const char*, int> getEmbeddedAsset(const juce::String& name);
 // The asset's bytes, read once and kept until shutdown: the file when it exists, else the embedded
 // copy. A missing asset is logged once and stays empty.

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the program's own artwork and small data files into resources/: the SVG icons, cursors and logos
-(resources/icons), the two pictures (resources/images), the glitch patterns (resources/glitch), the
-preview phrases (resources/midi) and the preview configuration (resources/config). Everything is drawn here from simple geometry; run it again after a change
-and commit what it writes. The header's page icons, undo, redo and the product logo are kept by hand in
-resources/icons."""
+(resources/icons), the program's copies of the assets-folder icons (resources/assets, named by their path below
+"svg/" with "/" turned into "_"), the two pictures (resources/images), the glitch patterns (resources/glitch),
+the preview phrases (resources/midi) and the preview configuration (resources/config). Everything is drawn
+here from simple geometry; run it again after a change and commit what it writes. The product logo
+(resources/icons/o5.svg) is kept by hand."""
 import math
 import pathlib
 import struct
@@ -191,6 +192,77 @@ ICONS = {
 }
 
 
+LINE = ' fill="none" stroke="#000" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"'
+
+
+def px(w, h, body):
+    return svg(w, h, body, (w, h))
+
+
+# Icons of the assets folder ("svg/" + name + ".svg"): the header's page buttons, undo and redo, the power and
+# eye symbols, the effect slider's thumb and the layer types. Menus tint the layer icons' #ACBDD5.
+TINT = "#ACBDD5"
+TFILL = ' fill="%s"' % TINT
+TLINE = ' fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"' % TINT
+
+
+def layer_icon(body):
+    return px(20, 20, body)
+
+
+ASSETS = {
+    "main-menu/librarian": px(20, 16, path("M2.5 2.5h3v11h-3zM8 2.5h3v11H8zM13 3.6l2.9-.8 2.8 10.6-2.9.8z", LINE)),
+    "main-menu/routing": px(20, 18, path(circle(4, 4, 2.5) + circle(4, 14, 2.5) + circle(16, 9, 2.5), LINE)
+                            + path("M7.5 4c3.5 0 2.5 5 5.3 5M7.5 14c3.5 0 2.5-5 5.3-5", LINE)),
+    "main-menu/modulation": px(22, 19, path("M2 12C4.5 3 8 3 11 9.5S17.5 16 20 7", LINE)),
+    "main-menu/layers": px(18, 18, path("M9 2l7 4-7 4-7-4zM2 9.5l7 4 7-4M2 12.5l7 4 7-4", LINE)),
+    "main-menu/arp": px(22, 14, path("M2 10h4v3H2zM7 7h4v3H7zM12 4h4v3h-4zM17 1h4v3h-4z")),
+    "main-menu/settings": px(20, 20, path("M2 5h1.5M8.5 5H18M2 10h8.5M15.5 10H18M2 15h4.5M11.5 15H18", LINE)
+                             + path(circle(6, 5, 2) + circle(13, 10, 2) + circle(9, 15, 2), LINE)),
+    "main-menu/retro": px(28, 11, path(rect(1, 1, 26, 9, 2) + rect_hole(2.5, 2.5, 23, 6) + rect(5, 4, 8, 3) + rect(17, 4, 2, 3)
+                                       + rect(21, 4, 2, 3))),
+    "undo": px(16, 15, path("M5 2.5L2 5.5l3 3M2.5 5.5H10a4 4 0 0 1 0 8H6", LINE)),
+    "redo": px(16, 15, path("M11 2.5l3 3-3 3M13.5 5.5H6a4 4 0 0 0 0 8h4", LINE)),
+    "power": px(12, 12, path(ring_arc(6, 6.5, 4.5, -55, 235) + "M6 1V6", LINE)),
+    "hidden": px(16, 12, path("M1.5 6C4 2 12 2 14.5 6C12 10 4 10 1.5 6Z", LINE) + path(circle(8, 6, 1.8)) + path("M2.5 11L13.5 1", LINE)),
+    "unhidden": px(16, 12, path("M1.5 6C4 2 12 2 14.5 6C12 10 4 10 1.5 6Z", LINE) + path(circle(8, 6, 1.8))),
+    "slider-thumb": px(7, 6, path(poly((0, 0), (7, 0), (3.5, 6)))),
+    # Layer types.
+    "layer-icons/layer": layer_icon(path("M10 3l7 4-7 4-7-4zM3 10.5l7 4 7-4M3 13.5l7 4 7-4", TLINE)),
+    "layer-icons/claps": layer_icon('<ellipse cx="7.5" cy="10" rx="3.5" ry="6" transform="rotate(-20 7.5 10)"%s/>' % TFILL
+                                    + '<ellipse cx="13" cy="10" rx="3.5" ry="6" transform="rotate(20 13 10)"%s/>' % TLINE),
+    "layer-icons/crash": layer_icon('<ellipse cx="10" cy="7" rx="8" ry="2.5"%s/>' % TFILL + path("M10 9.5V18M7 18h6", TLINE)),
+    "layer-icons/drums": layer_icon('<ellipse cx="10" cy="6" rx="7" ry="2.5"%s/>' % TLINE + path("M3 6v8c0 3.3 14 3.3 14 0V6", TLINE)),
+    "layer-icons/fx": layer_icon(path(poly((10, 1.5), (12.2, 7.8), (18.5, 10), (12.2, 12.2), (10, 18.5), (7.8, 12.2), (1.5, 10),
+                                           (7.8, 7.8)), TFILL)),
+    "layer-icons/hihats": layer_icon('<ellipse cx="10" cy="6" rx="7" ry="1.8"%s/><ellipse cx="10" cy="9" rx="7" ry="1.8"%s/>' % (TFILL, TFILL)
+                                     + path("M10 11V18", TLINE)),
+    "layer-icons/kick": layer_icon(path(circle(10, 10, 7.5), TLINE) + path(circle(10, 10, 3), TFILL)),
+    "layer-icons/noise": layer_icon(path("M3 12V8M6 15V5M9 11V9M12 17V3M15 13V7M18 11V9", TLINE)),
+    "layer-icons/percussion": layer_icon(path("M3 7h6l-1 10H4zM11 9h6l-1 8h-4z", TLINE)),
+    "layer-icons/ride": layer_icon('<ellipse cx="10" cy="8" rx="8.5" ry="2"%s/>' % TFILL + path(circle(10, 6, 1.2), TFILL)
+                                   + path("M10 10V18", TLINE)),
+    "layer-icons/snaps": layer_icon(path("M6 18V9a2 2 0 0 1 4 0v4M10 11a2 2 0 0 1 4 0v2M14 12l3-4M12 4l1-2M15 5l2-1.5", TLINE)),
+    "layer-icons/snare": layer_icon(path("M3 9h14v5H3z", TLINE) + path("M5 2l5 6M15 2l-5 6", TLINE)),
+    "layer-icons/arp": layer_icon(path("M2 15h4v3H2zM6.5 11h4v3h-4zM11 7h4v3h-4zM15.5 3h3v3h-3z", TFILL)),
+    "layer-icons/bass": layer_icon(path("M2 10C4 2 7 2 9 10S14 18 16 10", TLINE) + path("M18 4v12", TLINE)),
+    "layer-icons/bells": layer_icon(path("M10 2.5c3.5 0 5 3 5 6.5v3.5l2 2.5H3l2-2.5V9c0-3.5 1.5-6.5 5-6.5z", TLINE) + path(circle(10, 17, 1.5), TFILL)),
+    "layer-icons/brass": layer_icon(path("M2 8.5h8l6-5v13l-6-5H2z", TLINE)),
+    "layer-icons/chords": layer_icon(path(circle(6, 15, 2.2) + circle(10, 10, 2.2) + circle(14, 5, 2.2), TFILL)),
+    "layer-icons/flute": layer_icon(path("M2 8h16v4H2z", TLINE) + path(circle(7, 10, 0.9) + circle(10, 10, 0.9) + circle(13, 10, 0.9), TFILL)),
+    "layer-icons/guitar": layer_icon(path(circle(7, 13, 4.5), TLINE) + path("M10 10L17 3M15.5 2l2.5 2.5", TLINE)),
+    "layer-icons/lead": layer_icon(path("M2 15L8 5v10l6-10v10l4-6", TLINE)),
+    "layer-icons/organ": layer_icon(path("M3 18V8M7 18V4M11 18V6M15 18V2", TLINE) + path("M2 18h16", TLINE)),
+    "layer-icons/pads": layer_icon(path("M2 13C4 7 7 7 10 10S16 13 18 7", TLINE) + path("M2 17C4 11 7 11 10 14S16 17 18 11", TLINE)),
+    "layer-icons/piano": layer_icon(path("M2 3h16v14H2z", TLINE) + path("M6 3h2v8H6zM12 3h2v8h-2z", TFILL) + path("M10 11v6", TLINE)),
+    "layer-icons/pluck": layer_icon(path("M2 10h5l3-6 3 6h5", TLINE) + path(circle(10, 15, 1.5), TFILL)),
+    "layer-icons/strings": layer_icon(path("M6 2v16M10 2v16M14 2v16", TLINE) + path("M3 14l14-4", TLINE)),
+    "layer-icons/sub-bass": layer_icon(path("M2 10C5 0 8 0 10 10S15 20 18 10", TLINE)),
+    "layer-icons/synth": layer_icon(path(rect(2, 5, 16, 10, 2), TLINE) + path(circle(7, 10, 2) + circle(13, 10, 2), TFILL)),
+    "layer-icons/vocal": layer_icon(path(rect(7, 2, 6, 10, 3), TFILL) + path("M4.5 9.5a5.5 5.5 0 0 0 11 0M10 15v3M7 18h6", TLINE)),
+}
+
+
 def png(width, height, pixel):
     """A plain RGBA PNG from a function (x, y) -> (r, g, b, a)."""
     raw = bytearray()
@@ -302,7 +374,8 @@ MIDI = {
 
 
 def main():
-    for folder, files in (("icons", {k: v.encode() for k, v in ICONS.items()}),
+    assets = {k.replace("/", "_") + ".svg": v.encode() for k, v in ASSETS.items()}
+    for folder, files in (("icons", {k: v.encode() for k, v in ICONS.items()}), ("assets", assets),
                           ("images", {k: png(*v) for k, v in PICTURES.items()}),
                           ("glitch", {k: glitch_pattern(v) for k, v in GLITCH.items()}), ("midi", MIDI)):
         out = ROOT / folder

@@ -515,6 +515,8 @@ juce::Component* OrvelEditor::getComponentUnderMouse()
     return findComponentUnder(juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt());
 }
 
+OS_PRESET& OrvelEditor::getEditBuffer() { return *engine->currentPreset; }
+
 juce::Component* OrvelEditor::findComponentUnder(juce::Point<int> position)
 {
     return WidgetHost::findDeepestAt(*this, position);

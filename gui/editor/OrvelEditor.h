@@ -97,6 +97,8 @@ public:
     bool isKeyboardShown() const;
     juce::Component* getComponentUnderMouse();
     juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;
+    OS_PRESET& getEditBuffer() override;
+    Tarq::TolvenDirectMemory& getFieldBindings() override { return directMemory; }
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();
 

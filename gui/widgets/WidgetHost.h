@@ -4,6 +4,12 @@
 
 #include <utility>
 
+struct OS_PRESET;
+namespace Tarq
+{
+class TolvenDirectMemory;
+}
+
 // What the page widgets ask of the editor window they sit in; the editor implements it, so the widgets
 // need nothing of the editor's own classes.
 class WidgetHost
@@ -18,6 +24,9 @@ class WidgetHost
                                                                   float intensity) = 0;
     virtual std::pair<juce::Colour, juce::Colour> getOscillatorColours(int oscillator, bool shaded, bool inverted,
                                                                        float intensity) = 0;
+    // The engine's edit buffer and the bindings of its fields to widgets.
+    virtual OS_PRESET& getEditBuffer() = 0;
+    virtual Tarq::TolvenDirectMemory& getFieldBindings() = 0;
 
     // The deepest visible child of root (not root itself) that a point of the screen hits, or null.
     static juce::Component* findDeepestAt(juce::Component& root, juce::Point<int> screenPosition);

@@ -2,10 +2,21 @@
 // through the skinned look-and-feel at every editor scale.
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/SkinTestSupport.h"
+#include "tests/gui/WidgetTestHost.h"
 
 #include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_DialLabel.h"
 #include "gui/widgets/GUI_AccentBar.h"
+#include "gui/widgets/GUI_BipolarButton.h"
+#include "gui/widgets/GUI_FMAlgorithmPicker.h"
+#include "gui/widgets/GUI_FXButtons.h"
+#include "gui/widgets/GUI_FXSlider.h"
+#include "gui/widgets/GUI_LayerNameSelector.h"
+#include "gui/widgets/GUI_MuteSolo.h"
+#include "gui/widgets/GUI_PowerButton.h"
+#include "gui/widgets/GUI_TagButton.h"
+#include "gui/widgets/GUI_Toggle.h"
+#include "gui/widgets/GUI_iOSToggle.h"
 #include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_DecorativeLine.h"
 #include "gui/widgets/GUI_Filler.h"
@@ -15,7 +26,6 @@
 #include "gui/widgets/GUI_PageSwitcher.h"
 #include "gui/widgets/GUI_TabFrame.h"
 #include "gui/widgets/GUI_ToolbarButton.h"
-#include "gui/widgets/WidgetHost.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +34,6 @@
 
 namespace
 {
-// Stands in for the editor window: finds components under the pointer and colours strips.
-struct TestHost : juce::Component, WidgetHost
-{
-    juce::Component* findComponentUnder(juce::Point<int> p) override { return findDeepestAt(*this, p); }
-    std::pair<juce::Colour, juce::Colour> getLayerColours(int, bool, bool, float) override
-    {
-        return {juce::Colours::red, juce::Colours::black};
-    }
-    std::pair<juce::Colour, juce::Colour> getOscillatorColours(int, bool, bool, float) override
-    {
-        return {juce::Colours::lime, juce::Colours::black};
-    }
-};
-
 struct Skinned : testing::Test
 {
     void SetUp() override
@@ -49,7 +45,7 @@ struct Skinned : testing::Test
     juce::Colour skinColour(const char* name) { return skin.lfColour(name); }
 
     SkinTest::MainSkin skin;
-    TestHost host;
+    GuiTest::WidgetTestHost host;
 };
 
 juce::Colour pixel(const juce::Image& image, int x, int y) { return image.getPixelAt(x, y); }
@@ -139,9 +135,27 @@ TEST_F(Skinned, EveryWidgetDrawsThroughTheSkinAtEveryEditorScale)
     GUI_DecorativeLine line("dv1", 0x2000004, 1.0f);
     GUI_Label label("Velocity", 0x2000004, 24, juce::Justification::centredLeft);
     GUI_TabFrame frame("frame");
-    std::initializer_list<juce::Component*> all{&fx,  &like,    &lock, &outline, &marker, &header, &caption,
-                                                &nav, &undo,    &big,  &toolbar, &card,   &accent, &filler,
-                                                &line, &label, &frame};
+    GUI_Toggle toggle("Retrig", 0);
+    toggle.setButtonText("Retrig");
+    GUI_PowerButton power("power", false, true);
+    power.setButtonText("Chorus");
+    GUI_MuteSolo mute(1);
+    GUI_TagButton tag("Bass");
+    tag.colourId = 0x200002a;
+    GUI_iOSToggle sw("legato", true, 12.0f);
+    sw.setButtonText("Legato");
+    GUI_BipolarButton bipolar("bipolar");
+    GUI_FMAlgorithmPicker picker;
+    GUI_FMOversampleButton oversample;
+    GUI_FXHeader_ToggleButton sync("sync", "SYNC");
+    GUI_FXTool_BoostButton boost("boost", "BOOST");
+    GUI_FXSlider gain("gain");
+    gain.colourId = 0x2000090;
+    GUI_LayerNameSelector layerName("name", host, 0);
+    std::initializer_list<juce::Component*> all{
+        &fx,     &like,  &lock, &outline, &marker,  &header, &caption, &nav,        &undo,  &big,   &toolbar,
+        &card,   &accent, &filler, &line, &label, &frame, &toggle,  &power,      &mute,  &tag,   &sw,
+        &bipolar, &picker, &oversample, &sync, &boost, &gain, &layerName};
     for (auto* c : all)
     {
         host.addAndMakeVisible(c);
