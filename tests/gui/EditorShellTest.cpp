@@ -10,6 +10,7 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/toolkit/dialogs/LoggingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,34 @@ TEST_F(EditorFixture, UserMenuEntriesFollowTheEditorState)
     e.setUserScale(0.5f);
     EXPECT_EQ(e.getWidth(), 733);
     EXPECT_FLOAT_EQ(processor->getEngine().settings->defaultScale, 0.5f);
+}
+
+TEST_F(EditorFixture, UserMenuShowsAndHidesTheLogWindowWhichGoesWithTheLastEngine)
+{
+    auto& e = openEditor();
+    Tarq::GUI_UserAvatar avatar(e);
+    const auto logItem = [&]
+    {
+        const auto menu = avatar.buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == "Show log window") return it.getItem();
+        return juce::PopupMenu::Item();
+    };
+    ASSERT_EQ(logItem().text, "Show log window");
+    EXPECT_TRUE(logItem().isEnabled);
+    EXPECT_FALSE(logItem().isTicked);
+    logItem().action();
+    auto* window = Tarq::getLogWindow(e);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(logItem().isTicked);
+    logItem().action();
+    EXPECT_FALSE(window->isVisible());
+    logItem().action();
+    juce::Component::SafePointer<juce::Component> watch(window);
+    closeEditor();
+    processor.reset();
+    GuiTest::pump();
+    EXPECT_EQ(watch, nullptr) << "closed with the last engine";
 }
 
 TEST_F(EditorFixture, FrontPanelMakesPagesOnFirstShowAndRemembersTheCurrentOne)
