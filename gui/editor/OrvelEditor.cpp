@@ -205,6 +205,7 @@ void OrvelEditor::applySizeConstraints()
     const bool saved = constraintGuard;
     constraintGuard = true;
     const int h = isKeyboardShown() ? designHeight : designHeight - keyboardHeight;
+    constrainer.setBaseSize(designWidth, h);
     constrainer.setSizeLimits(designWidth / 4, h / 4, designWidth * 2, h * 2);
     constrainer.setFixedAspectRatio(double(designWidth) / double(h));
     constraintGuard = saved;

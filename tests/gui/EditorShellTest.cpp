@@ -121,6 +121,21 @@ TEST_F(EditorFixture, WindowSizeFollowsScaleAndKeyboard)
     EXPECT_EQ(ui().keyboardExpanded, 0);
 }
 
+TEST_F(EditorFixture, TheEditorsOwnConstrainerKeepsItsLimitsAndRecordsTheDesignSize)
+{
+    auto& e = openEditor();
+    EXPECT_EQ(e.getConstrainer(), &e.constrainer);
+    EXPECT_EQ(e.constrainer.getBaseWidth(), OrvelEditor::designWidth);
+    EXPECT_EQ(e.constrainer.getBaseHeight(), OrvelEditor::designHeight);
+    juce::Rectangle<int> huge(0, 0, 10000, 10000);
+    e.constrainer.checkBounds(huge, e.getBounds(), {0, 0, 20000, 20000}, false, false, true, true);
+    EXPECT_LE(huge.getWidth(), OrvelEditor::designWidth * 2);
+    EXPECT_NEAR(double(huge.getWidth()) / huge.getHeight(), double(OrvelEditor::designWidth) / OrvelEditor::designHeight, 0.01);
+    ui().keyboardExpanded = 0;
+    e.applySizeConstraints();
+    EXPECT_EQ(e.constrainer.getBaseHeight(), OrvelEditor::designHeight - OrvelEditor::keyboardHeight);
+}
+
 TEST_F(EditorFixture, ActionMessages)
 {
     auto& e = openEditor();
