@@ -277,3 +277,41 @@ TEST(SkinnedDrawing, DropdownFontSizeIndexesTheFontTable)
     plain.setSize(100, 20);
     EXPECT_FLOAT_EQ(lf.getComboBoxFont(plain).getHeight(), lf.getDefaultFont(12.5f).getHeight());
 }
+
+#include "gui/toolkit/dialogs/PopupComponent.h"
+
+TEST(PopupBubble, SizesToItsLinesAndPointsAtTheArea)
+{
+    Tarq::GUI_LookAndFeel lf;
+    juce::Component editor;
+    editor.setLookAndFeel(&lf);
+    editor.setBounds(0, 0, 600, 400);
+    editor.setColour(juce::TooltipWindow::textColourId, juce::Colours::white);
+    auto bubble = std::make_unique<Tarq::PopupComponent>(&editor, false);
+    editor.addChildComponent(*bubble);
+    const float fh = lf.getFont(1).getHeight();
+    struct Case
+    {
+        const char* text;
+        int lines;
+    };
+    for (const auto& c : {Case{"150 %", 1}, Case{"Zoom\n150 %", 2}})
+    {
+        bubble->text = c.text;
+        int w = 0, h = 0;
+        bubble->getContentSize(w, h);
+        EXPECT_EQ(h, int((c.lines * 1.2f + 0.4f) * fh) + 12) << c.text;
+        EXPECT_GT(w, 24) << c.text;
+    }
+    bubble->text = {};
+    int w = -1, h = 0;
+    bubble->getContentSize(w, h);
+    EXPECT_EQ(w, 0);
+
+    bubble->show({400, 100, 50, 20}, "150 %");
+    bubble->setVisible(true);
+    EXPECT_LT(bubble->getBounds().getCentreX(), 400) << "placed left of the area";
+    EXPECT_FALSE(GuiTest::inkBounds(GuiTest::paintToImage(*bubble)).isEmpty());
+    bubble.reset();
+    editor.setLookAndFeel(nullptr);
+}
