@@ -3,6 +3,7 @@
 #include "gui/editor/MidiLearnHighlighter.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/lookandfeel/ComponentBoundsConstrainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -98,7 +99,8 @@ public:
     std::function<int()> heightReduction;
     // The engine's own user-menu items (the MIDI-learn section).
     std::function<void(juce::PopupMenu&)> fillEngineMenuItems;
-    juce::ComponentBoundsConstrainer constrainer;
+    // Keeps host and corner-resizer sizes within the limits and ratio, and records the design size.
+    ComponentBoundsConstrainer constrainer;
     int hostCode = 0;
 
 private:

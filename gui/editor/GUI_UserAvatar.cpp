@@ -2,6 +2,7 @@
 
 #include "gui/editor/GUI_AudioProcessorEditor.h"
 #include "gui/skin/SkinSupport.h"
+#include "gui/toolkit/dialogs/LoggingWindow.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
 
 namespace Tarq
@@ -112,6 +113,12 @@ juce::PopupMenu GUI_UserAvatar::buildMenu()
         juce::URL("https://www.tarq.example/orvel/manual/5").launchInDefaultBrowser();
     });
     menu.addItem("Show version history", [this] { showVersionHistory(); });
+    juce::Component::SafePointer<juce::Component> self(this);
+    menu.addItem("Show log window", true, Logging::getInstance()->isWindowVisible(), [self] {
+        if (self == nullptr) return;
+        auto* window = getLogWindow(*self);
+        window->setVisible(!window->isVisible());
+    });
     menu.addItem("Show last error", state != 0, false, [safe] {
         if (safe != nullptr) safe->showLastError();
     });

@@ -232,6 +232,7 @@ void OrvelEditor::applySizeConstraints()
     const bool saved = constraintGuard;
     constraintGuard = true;
     const int h = isKeyboardShown() ? designHeight : designHeight - keyboardHeight;
+    constrainer.setBaseSize(designWidth, h);
     constrainer.setSizeLimits(designWidth / 4, h / 4, designWidth * 2, h * 2);
     constrainer.setFixedAspectRatio(double(designWidth) / double(h));
     constraintGuard = saved;
@@ -548,21 +549,14 @@ void OrvelEditor::closeBackPanel()
 
 juce::Component* OrvelEditor::getComponentUnderMouse()
 {
-    const auto position = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt();
-    std::function<juce::Component*(juce::Component&)> deepest = [&](juce::Component& parent) -> juce::Component*
-    {
-        for (int i = parent.getNumChildComponents(); --i >= 0;)
-        {
-            auto* child = parent.getChildComponent(i);
-            if (!child->isVisible() || !child->getScreenBounds().contains(position)) continue;
-            if (!child->hitTest(child->getLocalPoint(nullptr, position).x, child->getLocalPoint(nullptr, position).y))
-                continue;
-            auto* inner = deepest(*child);
-            return inner != nullptr ? inner : child;
-        }
-        return nullptr;
-    };
-    return deepest(*this);
+    return findComponentUnder(juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt());
+}
+
+OS_PRESET& OrvelEditor::getEditBuffer() { return *engine->currentPreset; }
+
+juce::Component* OrvelEditor::findComponentUnder(juce::Point<int> position)
+{
+    return WidgetHost::findDeepestAt(*this, position);
 }
 
 // ---- user menu ----

@@ -8,6 +8,7 @@
 #include "gui/skin/GUI_OrvelLookAndFeel.h"
 #include "gui/skin/GUI_SkinBrowser.h"
 #include "gui/skin/OrvelSkinSupport.h"
+#include "gui/widgets/WidgetHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,7 +25,8 @@ class OrvelEditor : public Tarq::GUI_AudioProcessorEditor,
                     public juce::ApplicationCommandTarget,
                     public juce::ActionBroadcaster,
                     public juce::ActionListener,
-                    public OrvelSkinSupport::Host
+                    public OrvelSkinSupport::Host,
+                    public WidgetHost
 {
 public:
     static constexpr int designWidth = 1466;
@@ -76,9 +78,10 @@ public:
     void setSelectedPresetId(std::uint64_t id) { selectedPresetId.store(id); }
     std::uint64_t getSelectedPresetId() const { return selectedPresetId.load(); }
 
-    std::pair<juce::Colour, juce::Colour> getLayerColours(int layer, bool shaded, bool inverted, float intensity);
+    std::pair<juce::Colour, juce::Colour> getLayerColours(int layer, bool shaded, bool inverted,
+                                                          float intensity) override;
     std::pair<juce::Colour, juce::Colour> getOscillatorColours(int oscillator, bool shaded, bool inverted,
-                                                               float intensity);
+                                                               float intensity) override;
 
     void setUpKeyMappings();
     void addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component);
@@ -95,6 +98,9 @@ public:
     bool isBackPanelShowing() const { return back.isVisible(); }
     bool isKeyboardShown() const;
     juce::Component* getComponentUnderMouse();
+    juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;
+    OS_PRESET& getEditBuffer() override;
+    Tarq::TolvenDirectMemory& getFieldBindings() override { return directMemory; }
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();
 

@@ -10,6 +10,7 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/toolkit/dialogs/LoggingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,21 @@ TEST_F(EditorFixture, WindowSizeFollowsScaleAndKeyboard)
     e.closeBackPanel();
     EXPECT_FALSE(e.isBackPanelShowing());
     EXPECT_EQ(ui().keyboardExpanded, 0);
+}
+
+TEST_F(EditorFixture, TheEditorsOwnConstrainerKeepsItsLimitsAndRecordsTheDesignSize)
+{
+    auto& e = openEditor();
+    EXPECT_EQ(e.getConstrainer(), &e.constrainer);
+    EXPECT_EQ(e.constrainer.getBaseWidth(), OrvelEditor::designWidth);
+    EXPECT_EQ(e.constrainer.getBaseHeight(), OrvelEditor::designHeight);
+    juce::Rectangle<int> huge(0, 0, 10000, 10000);
+    e.constrainer.checkBounds(huge, e.getBounds(), {0, 0, 20000, 20000}, false, false, true, true);
+    EXPECT_LE(huge.getWidth(), OrvelEditor::designWidth * 2);
+    EXPECT_NEAR(double(huge.getWidth()) / huge.getHeight(), double(OrvelEditor::designWidth) / OrvelEditor::designHeight, 0.01);
+    ui().keyboardExpanded = 0;
+    e.applySizeConstraints();
+    EXPECT_EQ(e.constrainer.getBaseHeight(), OrvelEditor::designHeight - OrvelEditor::keyboardHeight);
 }
 
 TEST_F(EditorFixture, ActionMessages)
@@ -385,6 +401,34 @@ TEST_F(EditorFixture, UserMenuEntriesFollowTheEditorState)
     e.setUserScale(0.5f);
     EXPECT_EQ(e.getWidth(), 733);
     EXPECT_FLOAT_EQ(processor->getEngine().settings->defaultScale, 0.5f);
+}
+
+TEST_F(EditorFixture, UserMenuShowsAndHidesTheLogWindowWhichGoesWithTheLastEngine)
+{
+    auto& e = openEditor();
+    Tarq::GUI_UserAvatar avatar(e);
+    const auto logItem = [&]
+    {
+        const auto menu = avatar.buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == "Show log window") return it.getItem();
+        return juce::PopupMenu::Item();
+    };
+    ASSERT_EQ(logItem().text, "Show log window");
+    EXPECT_TRUE(logItem().isEnabled);
+    EXPECT_FALSE(logItem().isTicked);
+    logItem().action();
+    auto* window = Tarq::getLogWindow(e);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(logItem().isTicked);
+    logItem().action();
+    EXPECT_FALSE(window->isVisible());
+    logItem().action();
+    juce::Component::SafePointer<juce::Component> watch(window);
+    closeEditor();
+    processor.reset();
+    GuiTest::pump();
+    EXPECT_EQ(watch, nullptr) << "closed with the last engine";
 }
 
 TEST_F(EditorFixture, FrontPanelMakesPagesOnFirstShowAndRemembersTheCurrentOne)
