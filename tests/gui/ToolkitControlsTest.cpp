@@ -419,3 +419,35 @@ TEST_F(Controls, LayerNameMenuListsTheTypesAndSetsTheKey)
     EXPECT_GT(GuiTest::inkBounds(GuiTest::paintToImage(selector)).getWidth(), 60);
     host.bindings.unbind(follower);
 }
+
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/OscillatorMenus.h"
+
+TEST_F(Controls, WaveformMenuShowsDisplayNamesAndStoresSlotNames)
+{
+    Tarq::GUI_DropdownMenu menu("shape");
+    buildVirtualAnalogShapeMenu(menu);
+    EXPECT_EQ(menu.getNumItems(), 10);
+    juce::StringArray headings;
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu()); it.next();)
+        if (it.getItem().isSectionHeader) headings.add(it.getItem().text);
+    EXPECT_EQ(headings, (juce::StringArray{"Basic", "Morph", "Noise"}));
+    EXPECT_EQ(menu.getItemText(0), "Sine");
+    EXPECT_EQ(menu.getItemId(9), 10);
+    EXPECT_EQ(menu.getItemText(9), "Pitched Noise");
+    // Bound to the slot's name, the menu shows the display name and stores the slot name.
+    char name[128] = "OSC/BASIC_SQR";
+    Tarq::TolvenDirectMemory memory;
+    memory.bind(menu, name, 0x70080);
+    EXPECT_EQ(menu.getText(), "Square");
+    menu.setSelectedId(6, juce::sendNotificationSync); // "Saw -> Square"
+    EXPECT_STREQ(name, "OSC/MORPH_SAWSQR");
+    memory.unbind(menu);
+
+    // Every generator kind has its icon; an unknown kind none.
+    for (Tarq::u8 kind = 0; kind <= 8; ++kind)
+    {
+        host.preset->osc[3].type = kind;
+        EXPECT_EQ(getOscillatorTypeIconPath(*host.preset, 3, 0, {0, 0, 16, 16}, 0.0f).isEmpty(), kind == 8) << int(kind);
+    }
+}
