@@ -227,6 +227,7 @@ ASSETS = {
     "hidden": px(16, 12, path("M1.5 6C4 2 12 2 14.5 6C12 10 4 10 1.5 6Z", LINE) + path(circle(8, 6, 1.8)) + path("M2.5 11L13.5 1", LINE)),
     "unhidden": px(16, 12, path("M1.5 6C4 2 12 2 14.5 6C12 10 4 10 1.5 6Z", LINE) + path(circle(8, 6, 1.8))),
     "slider-thumb": px(7, 6, path(poly((0, 0), (7, 0), (3.5, 6)))),
+    "folder": svg(512, 512, path("M64 80h136l48 48h200c18 0 32 14 32 32v240c0 18-14 32-32 32H64c-18 0-32-14-32-32V112c0-18 14-32 32-32z")),
     # Generator kinds of an oscillator slot.
     "osc/va": px(20, 20, path("M2 14L8 5V14L14 5V14L18 9", LINE)),
     "osc/sample": px(20, 20, path("M2 10h2l1-5 2 10 2-12 2 14 2-9 2 4 1-2h2", LINE)),

@@ -121,8 +121,8 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         ++kinds[juce::String(BinaryData::originalFilenames[i]).fromLastOccurrenceOf(".", false, false)];
     // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
-    // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, 8 generator kinds, 28 layer types).
-    EXPECT_EQ(kinds["svg"], 49 + 49);
+    // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
+    EXPECT_EQ(kinds["svg"], 49 + 50);
     EXPECT_EQ(kinds["png"], 2);
     EXPECT_EQ(kinds["glitch"], 10);
     EXPECT_EQ(kinds["mid"], 8);
