@@ -127,6 +127,8 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["glitch"], 10);
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
+    EXPECT_EQ(kinds["fxp"], 10);
+    EXPECT_EQ(kinds["json"], 7);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);
