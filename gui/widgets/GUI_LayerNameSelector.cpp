@@ -23,7 +23,20 @@ juce::String layerKey(const OS_PRESET& preset, int layer)
     return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
 }
 
-juce::String iconName(const juce::String& key) { return "layer-icons/" + Tarq::getLayerGroupName(key).toLowerCase(); }
+// Layer names come from presets: only the known layer types name an icon file; anything else (a name of the
+// user's, a default name, a name made to reach another file) shows the plain layer icon.
+juce::String iconName(const juce::String& key)
+{
+    static const auto known = [] {
+        auto types = juce::StringArray::fromTokens(Tarq::sharedTables().layerKeywordTokens, "|", "");
+        types.removeString("-");
+        types.removeString("^");
+        types.removeEmptyStrings();
+        return types;
+    }();
+    const auto group = Tarq::getLayerGroupName(key).toLowerCase();
+    return "layer-icons/" + (known.contains(group) ? group : juce::String("layer"));
+}
 
 // The layer type's icon with its tint colour replaced.
 std::unique_ptr<juce::Drawable> tintedIcon(const juce::String& key, juce::Colour colour)
