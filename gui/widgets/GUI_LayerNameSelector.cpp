@@ -90,7 +90,7 @@ juce::PopupMenu GUI_LayerNameSelector::buildMenu()
     const auto& preset = editor->getEditBuffer();
     const auto current = layerKey(preset, layer);
     const auto ticked = Tarq::layerColourForIndexByte(juce::uint8(preset.layers[layer].keyZone));
-    const auto text = findColour(juce::PopupMenu::textColourId, true);
+    const auto menuText = findColour(juce::PopupMenu::textColourId, true);
     const juce::Component::SafePointer<GUI_LayerNameSelector> self(this);
     for (const auto& key : juce::StringArray::fromTokens("layer" + juce::String(layer + 1) + Tarq::sharedTables().layerKeywordTokens,
                                                           "|", ""))
@@ -108,7 +108,7 @@ juce::PopupMenu GUI_LayerNameSelector::buildMenu()
         }
         juce::PopupMenu::Item item(Tarq::getLayerDisplayName(key));
         item.setTicked(key == current);
-        item.setImage(tintedIcon(key, key == current ? ticked : text));
+        item.setImage(tintedIcon(key, key == current ? ticked : menuText));
         item.setAction([self, key] {
             if (self != nullptr) self->setLayerKey(key);
         });
