@@ -254,6 +254,11 @@ void OS::installUndoHandlers()
 void OS::initialise()
 {
     Tolven::initialise();
+    // Offline renders repeat byte for byte; live instances draw apart, also two started in the same millisecond.
+    static std::atomic<u32> instancesSeeded{0};
+    randomSeed(random, processor.offline
+                           ? kOfflineRandomSeed
+                           : juce::Time::getMillisecondCounter() + 0x9E3779B9u * instancesSeeded.fetch_add(1));
     arpLeadLayer = 0;
     const double rate = double(getHostRate() > 1.0f ? getHostRate() : 44100.0f);
     const auto maxBlock = juce::uint32(std::ceil(rate / double(controlRate > 0.0f ? controlRate : 1000.0f)));

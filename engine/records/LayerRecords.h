@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/modules/ModulationRecords.h"
 #include "engine/records/PatternRecords.h"
 #include "engine/records/RecordTypes.h"
 
@@ -113,43 +114,6 @@ struct LFO_PRESET
     Tarq::u8 userShape[16];
 };
 
-constexpr int kEnvelopeMaxPoints = 128; // the table holds 128 points of three floats
-
-// Multi-stage envelope; also the whole content of an envelope preset file.
-struct MULTISTAGE_ENV_PRESET
-{
-    Tarq::u8 pointCount;
-    Tarq::i8 loopStart;
-    Tarq::u8 loopEnd;
-    Tarq::u8 sync;
-    Tarq::f32 speed;
-    Tarq::u8 xGrid;
-    Tarq::u8 trigger;
-    Tarq::u8 revision;
-    Tarq::u8 looped;
-    Tarq::f32 points[kEnvelopeMaxPoints * 3];
-    Tarq::i8 depth;
-    Tarq::u8 yGrid;
-    Tarq::u8 loopRelease;
-    Tarq::u8 legacy;
-    Tarq::u8 settings1552[4];
-};
-
-constexpr int kStepLfoMaxSteps = 32;
-
-// Step LFO; also the whole content of a step-LFO preset file.
-struct STEPSEQUENCER_PRESET
-{
-    Tarq::u8 length; // 2-32
-    Tarq::i8 loopStart;
-    Tarq::u8 trigger;
-    Tarq::i8 contour;
-    Tarq::f32 speed;
-    Tarq::u8 steps[64];
-    Tarq::i8 depth;
-    Tarq::u8 unused73[3];
-};
-
 struct FUNCMATRIX_SLOT
 {
     char inputA[16];
@@ -216,16 +180,6 @@ ORVEL_FIELD_AT(LFO_PRESET, depthAmount, 13);
 ORVEL_FIELD_AT(LFO_PRESET, volume, 17);
 ORVEL_FIELD_AT(LFO_PRESET, pan, 18);
 ORVEL_FIELD_AT(LFO_PRESET, userShape, 22);
-ORVEL_RECORD_SIZE(MULTISTAGE_ENV_PRESET, 1556);
-ORVEL_FIELD_AT(MULTISTAGE_ENV_PRESET, speed, 4);
-ORVEL_FIELD_AT(MULTISTAGE_ENV_PRESET, looped, 11);
-ORVEL_FIELD_AT(MULTISTAGE_ENV_PRESET, points, 12);
-ORVEL_FIELD_AT(MULTISTAGE_ENV_PRESET, depth, 1548);
-ORVEL_FIELD_AT(MULTISTAGE_ENV_PRESET, legacy, 1551);
-ORVEL_RECORD_SIZE(STEPSEQUENCER_PRESET, 76);
-ORVEL_FIELD_AT(STEPSEQUENCER_PRESET, speed, 4);
-ORVEL_FIELD_AT(STEPSEQUENCER_PRESET, steps, 8);
-ORVEL_FIELD_AT(STEPSEQUENCER_PRESET, depth, 72);
 ORVEL_RECORD_SIZE(FUNCMATRIX_SLOT, 36);
 ORVEL_FIELD_AT(FUNCMATRIX_SLOT, operation, 32);
 ORVEL_RECORD_SIZE(MODMATRIX2_SLOT, 36);

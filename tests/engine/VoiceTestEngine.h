@@ -60,7 +60,7 @@ struct Engine
         os.preset.arp.enable = 0;
         os.preset.portamento.enable = 0;
         layer.portamento.enable = 0;
-        os.refreshVoiceSetup();
+        os.updateFromPreset();
     }
 
     static std::unique_ptr<OrvelAudioProcessor> make()
