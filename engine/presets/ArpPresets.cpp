@@ -261,6 +261,8 @@ LoadResult load(OS& engine, int level, const juce::File& file)
         auto& name = targetOf(engine.preset, level).arp.name;
         std::memset(name, 0, sizeof(name));
         file.getFileNameWithoutExtension().copyToUTF8(name, sizeof(name));
+        // The old pattern's notes and echoes end with the old pattern.
+        engine.resetEngine(true);
         engine.updateFromPreset();
     }
     engine.unlockAndResume();

@@ -1,10 +1,14 @@
+#include "engine/presets/ArpPresets.h"
+#include "engine/presets/EffectPresets.h"
 #include "engine/presets/OscillatorPresets.h"
+#include "engine/presets/TranceGatePresets.h"
 #include "engine/records/PresetDefaults.h"
 #include "support/AudioMeasure.h"
 #include "tests/engine/StateTestSupport.h"
 #include "tests/engine/VoiceTestEngine.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <set>
 
 using namespace Tarq;
@@ -133,8 +137,28 @@ TEST(EngineRefresh, MuteAndSoloDecideWhichSlotsSound)
 TEST(EngineRefresh, ASoftResetAfterAComponentPresetEndsTheOldDelayTail)
 {
     const auto folder = Tarq::test::scratchFolder("refresh-delay-tail");
-    const auto file = folder.getChildFile("Plain.osc");
-    for (const bool load : {false, true})
+    // Each loader reads a file of the current sound's own part, so only the reset can end the echoes.
+    using Loader = std::function<bool(OS&, const juce::File&)>;
+    struct Case
+    {
+        const char* name;
+        Loader load;
+    };
+    const Case cases[] = {
+        {"no load", nullptr},
+        {"oscillator", [](OS& os, const juce::File& f)
+         { return OscillatorPresets::write(os.preset, 0, f) && OscillatorPresets::load(os, 0, f).ok; }},
+        {"arpeggiator", [](OS& os, const juce::File& f)
+         { return ArpPresets::write(os.preset, 5, f) && ArpPresets::load(os, 5, f).ok; }},
+        {"trance gate", [](OS& os, const juce::File& f)
+         {
+             return TranceGatePresets::write(os.preset.fxGroup(3).chain.tranceGate, 3, f) &&
+                    TranceGatePresets::load(os, 3, f).ok;
+         }},
+        {"effect rack", [](OS& os, const juce::File& f)
+         { return EffectPresets::writeRackPreset(os.preset.fxGroup(3), f) && EffectPresets::loadRackPreset(os, 3, f).ok; }},
+    };
+    for (const auto& c : cases)
     {
         VoiceTest::Engine t;
         auto& delay = t.os.preset.mainFxGroup().chain.delay;
@@ -148,12 +172,9 @@ TEST(EngineRefresh, ASoftResetAfterAComponentPresetEndsTheOldDelayTail)
         t.blocks(10);
         t.noteOff(60);
         t.blocks(30); // the voice is over, its echoes are not
-        ASSERT_EQ(t.voiceCount(), 0);
-        if (load)
-        {
-            ASSERT_TRUE(Tarq::OscillatorPresets::write(t.os.preset, 0, file));
-            ASSERT_TRUE(Tarq::OscillatorPresets::load(t.os, 0, file).ok);
-        }
+        ASSERT_EQ(t.voiceCount(), 0) << c.name;
+        if (c.load)
+            ASSERT_TRUE(c.load(t.os, folder.getChildFile(juce::String(c.name) + ".preset"))) << c.name;
         float peak = 0.0f;
         juce::AudioBuffer<float> b(2, 441);
         juce::MidiBuffer midi;
@@ -163,8 +184,8 @@ TEST(EngineRefresh, ASoftResetAfterAComponentPresetEndsTheOldDelayTail)
             t.processor->processBlock(b, midi);
             peak = std::max(peak, b.getMagnitude(0, 441));
         }
-        if (load)
-            EXPECT_LT(peak, 1e-5f) << "the echoes of the sound before the load"; // -100 dB
+        if (c.load)
+            EXPECT_LT(peak, 1e-5f) << c.name << ": the echoes of the sound before the load"; // -100 dB
         else
             EXPECT_GT(peak, 1e-3f) << "without a load the echoes go on";
     }
