@@ -104,6 +104,9 @@ public:
     Tarq::i32 setChunk(const void* data, Tarq::i32 size, bool preset) override;
     // Appends the state blob to destination while it is held, so another thread's save cannot free it meanwhile.
     bool copyState(juce::MemoryBlock& destination, bool preset);
+    // For a caller that holds the engine lock across several loads (the batch tools): a load takes this lock
+    // before the engine lock, so such a caller takes it first as well, or two loads could wait for each other.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lockStateLoads() { return std::unique_lock(stateMutex); }
 
     // MIDI learn.
     bool isMidiLearnEnabled() const noexcept;
@@ -175,8 +178,10 @@ public:
     static juce::String describeVersion(juce::AudioProcessor& processor);
     static juce::String formatPresetVersion(Tarq::i32 version);
 
-    // Hold switch of the on-screen keyboard.
-    bool keyboardHold() const noexcept { return instance.sound.keyboardHold != 0; }
+    // Hold switch of the on-screen keyboard, as the last refresh took it from the instance record: the audio thread
+    // reads it before it takes the engine lock, while a load may be rewriting the record.
+    bool keyboardHold() const noexcept { return keyboardHoldOn.load(std::memory_order_relaxed); }
+    std::atomic<bool> keyboardHoldOn{false};
 
     AsyncPresetIO* asyncPresetIO = nullptr;
     bool batchMode = false;

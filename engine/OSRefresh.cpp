@@ -95,6 +95,7 @@ void OS::updateFromPreset()
         tracker.highestKey = range[1] == 255 ? 127 : i8(range[1]);
     }
     applyTransposeAndTuning();
+    keyboardHoldOn.store(instance.sound.keyboardHold != 0, std::memory_order_relaxed);
     // Switching an effect can change the chains' latencies, and so what the host is told.
     LatencyCompensation::update(*this, processor, false);
 }
