@@ -1,7 +1,7 @@
 #include "cli/StateCommands.h"
 
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/StateHeaders.h"
+#include "state/StateHeaders.h"
 #include "foundation/TextUtilities.h"
 
 #include <nlohmann/json.hpp>

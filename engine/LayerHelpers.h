@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <juce_core/juce_core.h>
 

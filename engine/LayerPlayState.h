@@ -2,7 +2,7 @@
 
 #include "engine/NoteEventPlayer.h"
 #include "engine/PatternPlayer.h"
-#include "engine/records/RecordTypes.h"
+#include "state/records/RecordTypes.h"
 
 // What the engine keeps per layer between notes and ticks, next to the layer's modules.
 struct LayerPlayState

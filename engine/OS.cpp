@@ -2,18 +2,20 @@
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
-#include "content/samples/OSSamplesWatcherClient.h"
+#include "content/library/PresetRewriter.h"
+#include "content/samples/ImpulseLoader.h"
+#include "engine/samples/OSSamplesWatcherClient.h"
 #include "content/samples/SampleEditorEngine.h"
-#include "content/samples/SampleLoader.h"
-#include "content/samples/UserSampleSlots.h"
+#include "engine/samples/SampleLoader.h"
+#include "engine/samples/UserSampleSlots.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
-#include "engine/MidiLearnJson.h"
+#include "state/MidiLearnJson.h"
 #include "engine/OfflineProcessor.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/records/InstanceDefaults.h"
-#include "engine/records/PresetDefaults.h"
-#include "engine/records/RecordSanitizer.h"
+#include "state/records/InstanceDefaults.h"
+#include "state/records/PresetDefaults.h"
+#include "state/records/RecordSanitizer.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/FileChangeHandler.h"
 #include "foundation/FilenameCachePool.h"
@@ -38,6 +40,23 @@ namespace
 {
 // Every engine of the process reads presets through the one shared database.
 const bool presetDatabaseInstalled = (PresetNameCache::install(), true);
+
+// The expansion services rewrite presets in headless engines of their own.
+class HeadlessPresetRewriter final : public PresetRewriter
+{
+public:
+    bool load(const juce::File& file) override { return processor->getEngine().loadFXP(file); }
+    bool save(const juce::File& file) override { return processor->getEngine().saveFXP(file); }
+    OS_PRESET& preset() override { return processor->getEngine().preset; }
+
+private:
+    std::unique_ptr<OrvelAudioProcessor> processor = std::make_unique<OrvelAudioProcessor>(true);
+};
+std::unique_ptr<PresetRewriter> makePresetRewriter()
+{
+    return std::make_unique<HeadlessPresetRewriter>();
+}
+const bool presetRewriterInstalled = (PresetRewriter::install(&makePresetRewriter), true);
 
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
@@ -67,6 +86,8 @@ OS::OS(OrvelAudioProcessor& p)
     pendingNotes.reserve(128);
     SampleLoader::install(*this);
     UserSampleSlots::install(*this);
+    for (auto& chain : fxChains)
+        chain.setImpulseLookup(&ImpulseLoader::load);
     watchdog.startThread(juce::Thread::Priority::background);
 
     const juce::ScopedLock construction(engineSetupLock());

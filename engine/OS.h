@@ -8,13 +8,14 @@
 #include "engine/CoopWatchdog.h"
 #include "engine/EventFIFO.h"
 #include "engine/LayerPlayState.h"
-#include "engine/ModDestinationMap.h"
+#include "tables/ModDestinationMap.h"
 #include "engine/NoteVoice.h"
 #include "engine/OSBase.h"
 #include "engine/OrvelOscillator.h"
 #include "engine/PreviewNoteSlot.h"
-#include "engine/records/InstanceRecords.h"
-#include "engine/records/PresetRecords.h"
+#include "state/records/InstanceRecords.h"
+#include "state/records/PresetRecords.h"
+#include "state/StoredState.h"
 #include "tables/ParameterLayout.h"
 #include "dsp/primitives/NoiseGenerator.h"
 #include "foundation/CriticalRegion.h"
@@ -69,7 +70,7 @@ struct EnabledKeyZone
 
 // The engine and instrument state of one instance. It holds the whole sound and every module by value
 // (many megabytes), so it lives inside the heap-allocated processor and never on a stack.
-class OS : public Tarq::OSBase
+class OS : public Tarq::OSBase, public Tarq::StoredState
 {
 public:
     static constexpr int kNumChangeCounters = 99;
@@ -186,61 +187,11 @@ public:
     AsyncPresetIO* asyncPresetIO = nullptr;
     bool batchMode = false;
 
-    // Conversion steps of stored presets. Each works on the current preset, tests the version itself and
-    // raises it to the version it is named after. `storedVersion` is the version as decoded, before any step.
-    void convertOscillatorNames();
-    void convertToVersion2000();
-    void convertToVersion2200();
-    void convertToVersion3000();
-    void convertToVersion3310();
-    void convertToVersion3450(Tarq::i32 storedVersion);
-    void convertToVersion4000(bool singlePreset);
-    void convertToVersion4080(Tarq::i32 storedVersion);
-    void convertToVersion4_5_0(Tarq::i32 storedVersion);
-    void convertToVersion4_5_4();
-    void convertToVersion4_5_5();
-    void convertToVersion5_0_0();
-    void convertToVersion5_0_2();
-    void convertToVersion5_0_4();
-    void convertToVersion5_0_6();
-    void convertToVersion5_0_12();
-    void capitaliseMacroNames();
-    void convertToVersion5_0_25();
-    void convertToVersion5_1_12();
-    void convertToVersion5_1_13(bool singlePreset);
-    void convertToVersion5_1_19();
-
-    // Raises the current preset from its stored version to the current one, step by step, and sanitises the
-    // result. It only rewrites record bytes, so it runs whatever else failed during the load. The oscillator
-    // name step is not part of it: preset application runs that one before its own oscillator fixes.
-    // The names of the steps that ran are appended to `trace` when given.
-    void runVersionChain(bool singlePreset, Tarq::i32 storedVersion, std::vector<const char*>* trace = nullptr);
-
-    // The preset's and layers' arpeggiators and the groups' trance gates that fail their load check are
-    // repaired once (loop start past the length) when switched on, else reset to "Init".
-    void repairPatternSettings();
-
     // Resolves the 24 main destination names into parameter indices; unknown names are logged and left at 0.
     void resolveMainModDestinations();
     Tarq::i32 mainModDestination[24] = {};
     float mainModOutput[24] = {};
 
-    // Rebuilds the main chain's impulse response when a conversion switched its envelope on; the effect
-    // chain provides it.
-    class ImpulseRebuilder
-    {
-    public:
-        virtual ~ImpulseRebuilder() = default;
-        virtual void buildImpulseResponse(const IMPULSE_PRESET& impulse, double sampleRate) = 0;
-    };
-    ImpulseRebuilder* mainImpulseRebuilder = nullptr;
-
-    // The edit buffer, the sound being played and edited; widgets and host parameters bind to its fields.
-    OS_PRESET preset;
-    // The instance records, stored only with the instance state.
-    INSTANCE_PRESET instance;
-    // Every reader of preset fields goes through this.
-    OS_PRESET* currentPreset = &preset;
     juce::File samplesFolder, impulsesFolder, presetsFolder;
     bool oscillatorInUse[Tarq::kNumOscillators] = {};
     ORVEL_OSCILLATOR oscillators[Tarq::kNumOscillators];
@@ -407,15 +358,6 @@ public:
     Tarq::f32 fineTune = 0.0f;
     Tarq::i8 octaveTranspose = 0;
 
-    // Chunk registry, filled once by the constructor; the rules read the live records.
-    void initChunkLists();
-    Tarq::TolvenChunkList presetChunks;
-    Tarq::TolvenChunkList bankChunks;
-    Tarq::TolvenChunkList arpChunks;
-    Tarq::TolvenChunkList tranceGateChunks;
-    // The old six-band EQ chunk name is read only from presets before 5.1.20.
-    static constexpr Tarq::u32 kHexEqRenameVersion = 0x050114;
-
     // Status of the last decode: [0] out of memory, [1] corrupted, [2] 2.0 bank, [3] 2.0 preset.
     std::array<std::atomic<Tarq::u8>, 4> decodeErrors{};
     std::atomic<Tarq::u8> futureFormat{0};
@@ -465,7 +407,7 @@ public:
     // Counts the sample pools made (one per preset that has content to load).
     Tarq::i32 samplePoolsCreated = 0;
 
-    // ---- Sample loading (content/samples/OSSampleLoading.cpp) ----
+    // ---- Sample loading (samples/OSSampleLoading.cpp) ----
     // Load statuses of a slot besides 0 (ok).
     static constexpr Tarq::i32 kLoadOutOfMemory = 3, kLoadMissing = 5, kLoadCorrupt = 6;
     // What the applying thread read for one slot, for its loader job: a file, or a container's bytes
@@ -542,7 +484,7 @@ private:
     bool undoLockHeld = false;
     bool usesPreviewManager = false;
 
-    bool isOscillatorStored(int slot) const noexcept;
+    double getConversionSampleRate() const noexcept override { return getTimeBlock().sampleRate; }
     void clearDecodeStatus() noexcept;
     void resetToLoadStart(bool isPreset);
     Tarq::i32 refuseCorrupted();

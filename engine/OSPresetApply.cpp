@@ -3,9 +3,9 @@
 #include "engine/AsyncPresetIO.h"
 #include "engine/OSHelpersFX.h"
 
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetDefaults.h"
 #include "foundation/LayerNames.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 #include "tables/SharedTables.h"

@@ -5,7 +5,7 @@
 #include "engine/LatencyCompensation.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/VoiceDestinations.h"
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "engine/OS.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "engine/VoiceDestinations.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // Writing and reading the engine's state blob (host state, preset and bank files).
 #include "engine/OS.h"
 
-#include "engine/LegacyPresetRecord.h"
+#include "state/LegacyPresetRecord.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/StateBlob.h"
-#include "engine/StateHeaders.h"
-#include "engine/records/InstanceDefaults.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/StateBlob.h"
+#include "state/StateHeaders.h"
+#include "state/records/InstanceDefaults.h"
+#include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
 
 #include <cstring>

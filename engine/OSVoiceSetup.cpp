@@ -1,5 +1,9 @@
 // The voice path's modules joining the engine, and the play positions of the pattern players.
 #include "engine/OS.h"
+#include "state/conversion/ConversionHelpers.h"
+#include "tables/ModDestinationLookup.h"
+#include "tables/SharedTables.h"
+#include "tables/TableLog.h"
 
 using namespace Tarq;
 
@@ -28,4 +32,27 @@ float OS::getLayerArpPosition(int layer) const noexcept
     const bool held = p.generator.heldNotes != nullptr && p.generator.heldNotes->heldCount > 0;
     if (!held && !(p.generator.holdValue >= 0.0f)) return -1.0f;
     return float(p.generator.step) + float(p.stepPhase);
+}
+
+void OS::resolveMainModDestinations()
+{
+    for (int i = 0; i < 24; ++i)
+    {
+        mainModDestination[i] = 0;
+        mainModOutput[i] = 0.0f;
+    }
+    const auto& sourceNames = sharedTables().modSourceNames;
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto& slot = currentPreset->modMatrix[i];
+        const auto destination = Conversion::text(slot.destination);
+        if (destination == "---")
+            continue;
+        mainModDestination[i] = findModDestinationIndex(destination);
+        if (mainModDestination[i] != 0)
+            continue;
+        const auto source = sourceNames.find(slot.src);
+        const juce::String sourceName = source != sourceNames.end() ? source->second : juce::String(int(slot.src));
+        TableLog::write(TableLog::kWarn, "mod dest not found for source: " + sourceName);
+    }
 }

@@ -2,9 +2,9 @@
 
 #include "engine/EngineParameters.h"
 #include "engine/LatencyCompensation.h"
-#include "engine/MidiLearnJson.h"
+#include "state/MidiLearnJson.h"
 #include "engine/Microtuning.h"
-#include "engine/StateHeaders.h"
+#include "state/StateHeaders.h"
 #include "foundation/Logging.h"
 #include "foundation/Preferences.h"
 #include "foundation/ProcessValues.h"

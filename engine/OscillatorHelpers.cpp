@@ -1,7 +1,7 @@
 #include "engine/OscillatorHelpers.h"
 
 #include "engine/OS.h"
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <cstring>
 

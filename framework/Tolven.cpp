@@ -1,7 +1,7 @@
 #include "framework/Tolven.h"
 
-#include "dsp/effects/IEffect.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IEffect.h"
+#include "framework/IDSPModule.h"
 #include "foundation/FileUtilities.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,8 +1,8 @@
 #include "tools/PresetFixer.h"
 
 #include "dsp/effects/FXId.h"
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 #include "tools/ExpansionProcessing.h"

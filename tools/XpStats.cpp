@@ -2,7 +2,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "tables/SharedTables.h"

@@ -1,7 +1,7 @@
 #include "content/library/SampleReferences.h"
 
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetRecords.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetRecords.h"
 #include "foundation/TextUtilities.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/samples/InstrumentRegion.h"
-#include "content/samples/UserSampleRecords.h"
+#include "state/records/UserSampleRecords.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "dsp/effects/FXId.h"
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 #include "dsp/effects/ImpulseData.h"
 #include "dsp/effects/InsertFx.h"
 #include "dsp/modules/CFilter_Butterworth.h"
 #include "dsp/modules/CModSource_LFO.h"
 #include "dsp/primitives/VisualizerFifo.h"
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 #include "foundation/CriticalRegion.h"
 #include "framework/LinkLists.h"
 #include "framework/SilenceDetector.h"
@@ -45,6 +45,9 @@ struct AssetBytes
     std::size_t size = 0;
 };
 using AssetLookup = AssetBytes (*)(const juce::String& name);
+// Reads and decodes the impulse a preset names, looked up in the folder, into `out`; false when the chain is to
+// keep its response as it is. The chain reads no files itself.
+using ImpulseLookup = bool (*)(const juce::String& name, const juce::File& folder, float sampleRate, ImpulseData& out);
 
 // What the engine hands a chain when it prepares it.
 struct FxChainSetup
@@ -153,10 +156,10 @@ class FxChain
     void applyGlitchPreset();
     void applyFollowerPreset();
 
-    // Impulse of the convolution slot: a factory ".imp" file in the folder, else a user sample named
-    // folder + "/" + sample. Off the audio thread.
+    // Impulse of the convolution slot, decoded by the impulse lookup; without one nothing is loaded. Off the
+    // audio thread.
+    void setImpulseLookup(ImpulseLookup lookup) noexcept { impulseLookup = lookup; }
     void loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate);
-    void loadUserImpulse(const IMPULSE_PRESET& record, float sampleRate);
     void buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate);
     ImpulseData impulseData;
     // The impulse the chain was last asked to load, and how often its response was built (undo reads these).
@@ -246,6 +249,7 @@ class FxChain
     float* side[2] = {sideLeft, sideRight};
 
     FxChainSetup setup;
+    ImpulseLookup impulseLookup = nullptr;
     Tolven* registeredWith = nullptr;
     CriticalRegion ownLock;
 };

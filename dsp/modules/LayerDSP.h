@@ -4,7 +4,7 @@
 #include "dsp/modules/CModSource_LFO.h"
 #include "dsp/modules/CModSource_MultistageEnvelope.h"
 #include "dsp/modules/CModSource_StepSequencer.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/modules/LayerFilterFactory.h"
 #include "framework/LinkLists.h"
 

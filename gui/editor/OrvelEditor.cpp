@@ -20,7 +20,7 @@
 #include "gui/editor/UndoInfoBlock.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
-#include "net/StatusPoll.h"
+#include "engine/ProcessorStatusPoll.h"
 
 #include <cstring>
 

@@ -342,7 +342,7 @@ TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
     EXPECT_EQ(4999, engine->getZone(1, 0).end);
 }
 
-#include "content/samples/OSInstrumentTarget.h"
+#include "engine/samples/OSInstrumentTarget.h"
 #include "engine/OrvelAudioProcessor.h"
 
 // The engine as the target: a fresh sound of layers and sample oscillators with the zones' ranges.

@@ -1,6 +1,6 @@
 // Oscillator slots loading their samples from the library's content folders while a preset is applied.
 #include "content/samples/OvsContainerWriter.h"
-#include "content/samples/SampleLoader.h"
+#include "engine/samples/SampleLoader.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Paths.h"
 #include "foundation/TextUtilities.h"

@@ -3,7 +3,7 @@
 #include "engine/ModulationQueries.h"
 #include "engine/OscillatorHelpers.h"
 #include "engine/UiTexts.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/PresetDefaults.h"
 
 #include <gtest/gtest.h>
 

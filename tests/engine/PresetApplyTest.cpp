@@ -1,5 +1,5 @@
-#include "engine/records/PresetDefaults.h"
 #include "foundation/LayerNames.h"
+#include "state/records/PresetDefaults.h"
 #include "tests/engine/StateTestSupport.h"
 #include "tests/support/TestSupport.h"
 

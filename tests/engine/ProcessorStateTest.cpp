@@ -1,4 +1,4 @@
-#include "tests/engine/RecordTestSupport.h"
+#include "tests/state/RecordTestSupport.h"
 #include "tests/engine/StateTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "tables/MatrixSlotRebuild.h"
 #include "tests/tables/TableLogCapture.h"
 

@@ -1,6 +1,6 @@
 #include "gui/pages/arp/PatternMidi.h"
 
-#include "engine/presets/ComponentPresetIO.h"
+#include "state/presets/ComponentPresetIO.h"
 
 #include <algorithm>
 #include <cmath>
