@@ -409,6 +409,8 @@ public:
     void rebuildOscillatorGenerators(int slot);
     // Sample names come from presets and become paths: ".." parts and absolute paths are refused.
     static bool isSafeSampleName(const char* name) noexcept;
+    // A name that points at content to read: a folder and a sample, not a built-in "OSC/" waveform.
+    static bool namesContent(const juce::String& name);
 
     // The sample loaders (file decoding on the pool) implement this; without one nothing is decoded.
     class SampleLoaderSource

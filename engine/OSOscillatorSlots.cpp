@@ -54,6 +54,12 @@ bool OS::isSafeSampleName(const char* name) noexcept
     return true;
 }
 
+bool OS::namesContent(const juce::String& name)
+{
+    const int at = name.indexOfChar('/');
+    return at >= 0 && at + 1 < name.length() && !name.startsWithIgnoreCase("OSC/");
+}
+
 void OS::deleteOscillatorGenerators(int n)
 {
     if (n < 0 || n >= kNumOscillators)
@@ -223,7 +229,8 @@ void OS::loadOscillatorSample(int n, const char* name)
         releaseOscillatorSample(n);
         copyStringZeroed(currentPreset->oscNames[n].name, name, sizeof(currentPreset->oscNames[n].name));
         createOscillatorGenerators(n);
-        if (prepareOscillatorSample(n, name))
+        // As in a preset load: waveforms, FM and a slot without a sample named read no file.
+        if (namesContent(slotText(name)) && oscillators[n].generatorCount() > 0 && prepareOscillatorSample(n, name))
         {
             if (oscillators[n].sampleName[0] == 0)
                 copyStringZeroed(oscillators[n].sampleName, name, ORVEL_OSCILLATOR::kNameSize);

@@ -116,12 +116,6 @@ void nameLayers(OS_PRESET& p, const juce::String& presetPath, const juce::String
             changeText(p.layers[l].properties.name, (*names)[size_t(l)]);
 }
 
-// A folder followed by a name, and no built-in waveform: something a loader has to read.
-bool namesContent(const juce::String& name)
-{
-    const int at = name.indexOfChar('/');
-    return at >= 0 && at + 1 < name.length() && !name.startsWithIgnoreCase("OSC/");
-}
 } // namespace
 
 void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)

@@ -102,6 +102,15 @@ public:
     OS_PRESET& getEditBuffer() override;
     juce::Component* getOverlayLayer() override { return &front; }
     Tarq::TolvenDirectMemory& getFieldBindings() override { return directMemory; }
+    // Oscillator slot edits of the pages: each writes the edit buffer and reports every field it wrote.
+    bool isOscillatorMuted(int slot) const;
+    bool isOscillatorSoloed(int slot) const;
+    void setOscillatorMute(int slot, bool on);
+    void setOscillatorSolo(int slot, bool on);
+    void setOscillatorMuteExclusive(int slot, bool on);
+    void setOscillatorSoloExclusive(int slot, bool on);
+    // Gives the slot a new generator kind with that kind's starting content, through the engine's slot load.
+    void setOscillatorType(int slot, int kind);
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();
 

@@ -19,6 +19,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
+#include "gui/pages/oscillator/GUI_OscPage.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
@@ -179,7 +180,16 @@ void PluginEditor_Front::buildPageTable()
         {modulationPage, getPageName(modulationPage), placeholder(modulationPage, "Modulation"), {}, {}, false},
         {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
         {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
-        {layersPage, getPageName(layersPage), placeholder(layersPage, "Layers"), {}, {}, true},
+        // The oscillator items stand on the layers page.
+        {layersPage, getPageName(layersPage),
+         [this]() -> juce::Component*
+         {
+             auto* page = new GUI_OscPage(editor);
+             page->setComponentID(getPageName(layersPage));
+             return page;
+         },
+         [this] { if (auto* p = dynamic_cast<GUI_OscPage*>(getPage(layersPage))) p->refresh(); },
+         [this] { if (auto* p = dynamic_cast<GUI_OscPage*>(getPage(layersPage))) p->tick(); }, true},
         {retroPage, getPageName(retroPage), placeholder(retroPage, "Retro"), {}, {}, false},
     }};
 }

@@ -48,7 +48,12 @@ std::vector<PageCheck> pageChecks()
         {"modulation", {1106, 35}, true, {}},
         {"arpeggiator", {1153, 35}, true, {}},
         {"instance", {1200, 35}, true, {}},
-        {"layers", {1059, 35}, true, {}},
+        {"layers", {1059, 35}, false,
+         [](const juce::Image&, const juce::StringArray& log, Failures& f)
+         {
+             if (!log.joinIntoString("\n").contains("oscillator layout: layer_osc_va.json"))
+                 f.add("layers: the oscillator item of the default sound did not lay out as virtual analog");
+         }},
         {"retro", {905, 35}, true, {}},
         {"librarian", {965, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
@@ -238,6 +243,48 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             std::printf("  %-12s %s%s\n", check.page.toRawUTF8(), file.getFullPathName().toRawUTF8(),
                         check.placeholder ? " (placeholder)" : "");
         }
+        // The oscillator item in every generator kind: the wheel over the kind menu steps through them in the
+        // menu's order, each step through the slot management's own type change.
+        const auto layers = origin + (juce::Point<float>(1059.0f, 35.0f) * scale).roundToInt();
+        XScreen::click(layers.x, layers.y);
+        for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: layers"); ++i)
+            pump(50);
+        pump(300);
+        pending.clear();
+        // Kind menu of the main section: page strip 34, item at x 8, menu in the section's second cell.
+        const auto menu = origin + (juce::Point<float>(187.0f, float(pageArea.getY()) + 34.0f + 37.0f) * scale).roundToInt();
+        const std::pair<const char*, const char*> kinds[] = {
+            {"sample", "layer_osc_sample.json"},  {"timestretch", "layer_osc_sample_elastique.json"},
+            {"wavetable", "layer_osc_wavetable.json"}, {"retro", "layer_osc_retro.json"},
+            {"grain", "layer_osc_grain.json"},    {"cloud", "layer_osc_cloud.json"},
+            {"fm", "layer_osc_fm.json"},          {"va", "layer_osc_va.json"}};
+        for (const auto& [kind, file] : kinds)
+        {
+            XScreen::scroll(menu.x, menu.y, true);
+            bool shown = false;
+            for (int i = 0; i < 40 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
+                pump(50);
+            pump(300);
+            logHolds(log, pending, {});
+            const auto name = juce::String("oscillator-") + kind;
+            if (!shown) f.add(name + ": the kind menu did not lay the item out with " + file);
+            for (const auto& line : unresolvedReferences(pending))
+                f.add(name + ": " + line);
+            pending.clear();
+            XScreen::Grab grab;
+            if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                f.add(name + ": the window could not be read");
+                continue;
+            }
+            const auto image = toImage(grab);
+            const auto png = folder.getChildFile(name + ".png");
+            if (!writePng(image, png)) f.add(name + ": " + png.getFullPathName() + " not written");
+            if (isFlat(image, scaledPage)) f.add(name + ": the page paints as one flat colour");
+            std::printf("  %-12s %s\n", name.toRawUTF8(), png.getFullPathName().toRawUTF8());
+        }
+        XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+
         window.removeChildComponent(editor.get());
         instance->editorBeingDeleted(editor.get());
     }

@@ -54,6 +54,17 @@ void click(int x, int y)
     XFlush(display());
 }
 
+void scroll(int x, int y, bool down)
+{
+    if (display() == nullptr) return;
+    moveTo(x, y);
+    const unsigned button = down ? 5 : 4;
+    XTestFakeButtonEvent(display(), button, True, CurrentTime);
+    XFlush(display());
+    XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    XFlush(display());
+}
+
 bool grab(int x, int y, int width, int height, Grab& out)
 {
     if (display() == nullptr || width <= 0 || height <= 0) return false;

@@ -16,6 +16,8 @@ struct Grab
 bool available();
 void moveTo(int x, int y);
 void click(int x, int y);
+// One notch of the wheel (X buttons 4 up, 5 down) at a point.
+void scroll(int x, int y, bool down);
 // A rectangle of the screen in screen coordinates; false when it can't be read.
 bool grab(int x, int y, int width, int height, Grab& out);
 } // namespace XScreen

@@ -1,0 +1,395 @@
+#include "gui/pages/oscillator/GUI_OscItem.h"
+
+#include "engine/OS.h"
+#include "foundation/Logging.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/oscillator/GUI_OscFM.h"
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "gui/toolkit/controls/GUI_ModSlider.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_MuteSolo.h"
+
+using Dm = Tarq::TolvenDirectMemory;
+
+namespace
+{
+constexpr auto s8 = Dm::typeInt8;
+constexpr auto u8t = Dm::typeUInt8;
+constexpr auto s16 = Dm::typeInt16;
+
+// Kind menu: display order and the kind each position stands for (the item id is always kind + 1).
+constexpr std::pair<const char*, int> kindMenu[] = {{"Virtual Analog", kOscVirtualAnalog},
+                                                    {"Sampler", kOscSample},
+                                                    {"Timestretcher", kOscTimestretch},
+                                                    {"Wavetable", kOscWavetable},
+                                                    {"Retro", kOscRetro},
+                                                    {"Grain", kOscGrain},
+                                                    {"Cloud", kOscCloud},
+                                                    {"FM", kOscFM}};
+
+OSC_PRESET& oscOf(OrvelEditor& e, int osc)
+{
+    return e.engine->preset.osc[osc];
+}
+
+class GUI_Mod : public GUI_OscSection
+{
+  public:
+    GUI_Mod(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Modulation", "Mod")
+    {
+        addDials({{"PWM", &record().pulseWidth, s8, 0, 127, 0, 37}});
+    }
+};
+
+class GUI_Sync : public GUI_OscSection
+{
+  public:
+    GUI_Sync(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Sync", "Sync", &oscOf(e, osc).syncOn)
+    {
+        addMenu("SyncMode", &record().syncMode, u8t, {"Hard", "Soft", "Window"});
+        addDials({{"Amount", &record().syncAmount, s16, 0, 4800, 0, 39}});
+    }
+};
+
+class GUI_Unison : public GUI_OscSection
+{
+  public:
+    GUI_Unison(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Unison", "Unison", &oscOf(e, osc).unisonOn)
+    {
+        addDials({{"Vcs", &record().unisonVoices, s8, 0, 3, 0},
+                  {"Det", &record().unisonDetune, s8, -127, 127, 0},
+                  {"Wdth", &record().unisonWidth, s8, 0, 127, 0}});
+        addMenu("*Mode", &record().unisonMode, u8t, {"Uniform", "Random"});
+    }
+};
+
+class GUI_Ranges : public GUI_OscSection
+{
+  public:
+    GUI_Ranges(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Ranges", "Ranges", &oscOf(e, osc).rangesOn)
+    {
+        addDials({{"Klow", &record().keyLow, s8, 0, 127, 0},
+                  {"Khigh", &record().keyHigh, s8, 0, 127, 127},
+                  {"Kfadein", &record().keyFadeIn, s8, 0, 127, 0},
+                  {"Kfadeout", &record().keyFadeOut, s8, 0, 127, 0},
+                  {"Vlow", &record().velocityLow, s8, 1, 127, 1},
+                  {"Vhigh", &record().velocityHigh, s8, 1, 127, 127},
+                  {"Vfadein", &record().velocityFadeIn, s8, 0, 127, 0},
+                  {"Vfadeout", &record().velocityFadeOut, s8, 0, 127, 0}});
+    }
+};
+
+class GUI_Shift : public GUI_OscSection
+{
+  public:
+    GUI_Shift(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Variation", "Shift")
+    {
+        addDials({{"Var", &record().variation, s8, 0, 127, 0}, {"Val", &record().variationShiftValue, s8, -64, 64, 0}});
+        addMenu("*Shift", &record().variationShiftMode, s8, {"Off", "Key", "Random"});
+    }
+};
+
+class GUI_Phase : public GUI_OscSection
+{
+  public:
+    GUI_Phase(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Phase", "Phase")
+    {
+        addMenu("*PhaseMode", &record().phaseMode, s8, {"Free", "Fixed", "Random"});
+        addDials({{"Min", &record().phaseMin, s8, 0, 99, 0}, {"Max", &record().phaseMax, s8, 0, 99, 0}});
+    }
+};
+
+class GUI_1UP : public GUI_OscSection
+{
+  public:
+    GUI_1UP(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "1 Up", "1Up", &oscOf(e, osc).octaveUpOn)
+    {
+        addDials({{"Vol", &record().octaveUpVolume, s8, 0, 127, 0}});
+    }
+};
+
+class GUI_TPitch : public GUI_OscSection
+{
+  public:
+    GUI_TPitch(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Tempo", "Pitch", &oscOf(e, osc).pitchOn)
+    {
+        addDials({{"BPM", &record().bpm, s16, 60, 220, 120}});
+    }
+};
+
+class GUI_Timestretch : public GUI_OscSection
+{
+  public:
+    GUI_Timestretch(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Timestretch", "Timestretch")
+    {
+        addMenu("*TSMode", &record().timestretchMode, s8, {"Off", "Efficient", "Pro", "Pro Max"});
+        addDials({{"Factor", &record().timestretchFactor, s8, -36, 36, 0},
+                  {"Order", &record().timestretchOrder, s16, 8, 512, 128},
+                  {"BPM", &record().bpm, s16, 60, 220, 120}});
+        addSwitch("1 Oct", &record().oneOctave);
+    }
+};
+
+class GUI_WavetablePhase : public GUI_OscSection
+{
+  public:
+    GUI_WavetablePhase(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Wavetable", "Wavetable Phase")
+    {
+        addDials({{"Pos", &record().wavetablePosition, s8, 0, 127, 0, 40},
+                  {"Bend", &record().wavetableBend, s8, -127, 127, 0, 41},
+                  {"Remix", &record().remix, s8, 0, 127, 0, 42},
+                  {"Sync", &record().wavetableSync, s8, 0, 127, 0, 43},
+                  {"Frmnt", &record().formant, s8, -127, 127, 0, 44},
+                  {"Mirror", &record().mirror, s8, 0, 127, 0, 45}});
+    }
+};
+
+class GUI_Polygonal : public GUI_OscSection
+{
+  public:
+    GUI_Polygonal(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Polygonal", "Polygonal")
+    {
+        addDials({{"Teeth", &record().polygonTeeth, s8, 0, 127, 0, 46},
+                  {"Rot", &record().polygonRotation, s8, 0, 127, 0, 47},
+                  {"Phase", &record().polygonPhase, s8, 0, 127, 0, 48}});
+    }
+};
+
+class GUI_Cloud : public GUI_OscSection
+{
+  public:
+    GUI_Cloud(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Cloud", "Cloud")
+    {
+        auto& c = preset().cloud[osc];
+        addDials({{"Speed", &c.autoSpeed, s16, -1000, 1000, 0},
+                  {"Dens", &c.density, u8t, 0, 200, 100},
+                  {"Len", &c.grainLength, s8, 0, 127, 64},
+                  {"Shape", &c.grainShape, s8, 0, 127, 64},
+                  {"Pitch", &c.pitchVariation, s8, 0, 127, 0},
+                  {"Oct", &c.octaveVariationChance, s8, 0, 127, 0},
+                  {"Bal", &c.balanceVariation, s8, 0, 127, 0},
+                  {"Vol", &c.volumeVariation, s8, 0, 127, 0},
+                  {"Pos", &c.positionVariation, s8, 0, 127, 0},
+                  {"Rev", &c.reverseChance, s8, 0, 127, 0}});
+        addSwitch("Sync", &c.sync);
+    }
+};
+
+class GUI_Retro : public GUI_OscSection
+{
+  public:
+    GUI_Retro(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Retro", "Retro")
+    {
+        auto& r = preset().retro[osc];
+        addDials({{"Bits", &r.bits, u8t, 4, 16, 16}, {"Rate", &r.rate, u8t, 0, 9, 0}});
+        addSwitch("Single", &r.single);
+        addSwitch("Mono", &r.mono);
+    }
+};
+
+class GUI_Grain : public GUI_OscSection
+{
+  public:
+    GUI_Grain(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Grain", "Grain")
+    {
+        auto& g = preset().grain[osc];
+        addDials({{"Speed", &g.autoSpeed, s16, -1000, 1000, 0}});
+        addSwitch("Sync", &g.sync);
+    }
+};
+} // namespace
+
+// ---- main section ----
+
+GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Settings", "OSC")
+{
+    cornerMask = 1;
+    mode = &own<Tarq::GUI_DropdownMenu>("*mode");
+    for (const auto& [text, kind] : kindMenu)
+        mode->addItem(text, kind + 1);
+    mode->setSize(3 * cellWidth - 6, 22);
+    // The wheel steps through the kinds as the menu lists them.
+    mode->setScrollWheelEnabled(true);
+    muteButton = &own<GUI_MuteSolo>(1);
+    soloButton = &own<GUI_MuteSolo>(0);
+    presetButton = &own<juce::TextButton>("Preset");
+    auto& r = record();
+    addControls({{presetButton, "*preset", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {mode, "*mode", 0, 0, 0, &r.type, u8t, 0, 0, nullptr},
+                 {muteButton, "*mute", 0, 1, 0, &r.mute, s8, 0, 0, nullptr},
+                 {soloButton, "*solo", 0, 1, 0, &r.solo, s8, 0, 0, nullptr}});
+    presetButton->setSize(2 * cellWidth - 6, 20);
+    addDials({{"Vol", &r.volume, s8, 0, 127, 89, 29},
+              {"Pan", &r.pan, s8, -64, 64, 0, 30},
+              {"Trs", &r.transpose, s8, -48, 48, 0, 38},
+              {"Det", &r.detune, s8, -100, 100, 0, 36},
+              {"Ktrk", &r.keyTracking, s8, -100, 100, 0},
+              {"Rnd", &r.randomDetune, s8, 0, 100, 0},
+              {"Del", &r.startDelay, s8, 0, 127, 0},
+              {"Drv", &r.drive, s8, 0, 127, 0, 31},
+              {"Asym", &r.asymmetry, s8, 0, 127, 0, 32},
+              {"Fold", &r.fold, s8, 0, 127, 0, 33},
+              {"AMd", &r.amDepth, s8, -127, 127, 0, 34},
+              {"AMt", &r.amRate, s16, -2400, 2400, 0, 35}});
+
+    // The binding has written the new kind when the menu reports; the slot management does the rest.
+    mode->onChange = [this]
+    {
+        const int position = mode->getSelectedItemIndex();
+        if (position < 0 || position >= int(std::size(kindMenu))) return;
+        editor.setOscillatorType(osc, kindMenu[position].second);
+    };
+    muteButton->onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        const bool muted = editor.isOscillatorMuted(osc);
+        if (mods.isShiftDown())
+            editor.setOscillatorMuteExclusive(osc, !muted);
+        else
+            editor.setOscillatorMute(osc, !muted);
+        editor.engine->updateOscillatorMuteSolo();
+    };
+    soloButton->onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        const bool soloed = editor.isOscillatorSoloed(osc);
+        if (mods.isShiftDown() || mods.isRightButtonDown())
+            editor.setOscillatorSolo(osc, !soloed);
+        else
+            editor.setOscillatorSoloExclusive(osc, !soloed);
+        editor.engine->updateOscillatorMuteSolo();
+    };
+    watch(&r.type, u8t, [this] { updateValues(); });
+    updateValues();
+}
+
+GUI_OscItem::GUI_OSC::~GUI_OSC()
+{
+    releaseBindings();
+}
+
+void GUI_OscItem::GUI_OSC::updateValues()
+{
+    GUI_OscSection::updateValues();
+    presetButton->setVisible(record().type == kOscFM);
+}
+
+// ---- item ----
+
+template <typename Section, typename... Args> Section* GUI_OscItem::make(Args&&... args)
+{
+    auto section = std::make_unique<Section>(std::forward<Args>(args)...);
+    auto* raw = section.get();
+    addAndMakeVisible(*raw);
+    sections.push_back(raw);
+    owned.push_back(std::move(section));
+    return raw;
+}
+
+GUI_OscItem::GUI_OscItem(int slot, OrvelEditor& e) : osc(slot), editor(e), frame1(e, 1, "frame1", false, slot)
+{
+    setName("item");
+    frame1.setName("frame1");
+    addAndMakeVisible(frame1);
+    main = make<GUI_OSC>(osc, editor);
+    make<GUI_Mod>(osc, editor);
+    make<GUI_Sync>(osc, editor);
+    make<GUI_Unison>(osc, editor);
+    make<GUI_Ranges>(osc, editor);
+    make<GUI_Shift>(osc, editor);
+    make<GUI_Phase>(osc, editor);
+    make<GUI_1UP>(osc, editor);
+    make<GUI_TPitch>(osc, editor);
+    make<GUI_Timestretch>(osc, editor);
+    make<GUI_WavetablePhase>(osc, editor);
+    make<GUI_Polygonal>(osc, editor);
+    sample = make<GUI_OscSampleDisplay>(osc, editor);
+    fm = make<GUI_OscFM>(osc, editor);
+    make<GUI_Cloud>(osc, editor);
+    make<GUI_Retro>(osc, editor);
+    make<GUI_Grain>(osc, editor);
+    layoutSupport = std::make_unique<Tarq::LayoutSupport>(*this);
+
+    auto& p = editor.engine->preset;
+    for (void* field : {static_cast<void*>(&p.oscNames[osc]), static_cast<void*>(&p.osc[osc].pitchOn),
+                        static_cast<void*>(&p.osc[osc].timestretchMode)})
+        editor.directMemory.addCallback([this] { updateLayout(); }, this, field, u8t, false);
+}
+
+GUI_OscItem::~GUI_OscItem()
+{
+    editor.directMemory.removeAllCallbacks(this);
+    layoutSupport.reset();
+    sections.clear();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        it->reset();
+}
+
+GUI_OscSection* GUI_OscItem::findSection(const juce::String& layoutId) const
+{
+    for (auto* s : sections)
+        if (s->getName().equalsIgnoreCase(layoutId)) return s;
+    return nullptr;
+}
+
+int GUI_OscItem::layoutNumberFor(int type)
+{
+    static constexpr int numbers[kNumOscillatorTypes] = {1, 2, 3, 4, 7, 6, 5, 8};
+    return type >= 0 && type < kNumOscillatorTypes ? numbers[type] : 1;
+}
+
+const char* GUI_OscItem::layoutFileFor(int type)
+{
+    static constexpr const char* files[kNumOscillatorTypes] = {
+        "layer_osc_va.json",    "layer_osc_sample.json", "layer_osc_sample_elastique.json", "layer_osc_wavetable.json",
+        "layer_osc_retro.json", "layer_osc_cloud.json",  "layer_osc_fm.json",              "layer_osc_grain.json"};
+    return type >= 0 && type < kNumOscillatorTypes ? files[type] : files[0];
+}
+
+int GUI_OscItem::kindAtMenuPosition(int position)
+{
+    return position >= 0 && position < int(std::size(kindMenu)) ? kindMenu[position].second : -1;
+}
+
+void GUI_OscItem::updateAll()
+{
+    for (auto* s : sections)
+        s->updateValues();
+    updateLayout();
+}
+
+void GUI_OscItem::updateLayout()
+{
+    const int type = editor.engine->preset.osc[osc].type;
+    const int number = layoutNumberFor(type);
+    if (number == currentLayout && getBounds() == lastBounds) return;
+    currentLayout = number;
+    lastBounds = getBounds();
+    layoutSupport->setLayout({"constants.json", "layer_osc_base.json", layoutFileFor(type)});
+    Tarq::Logging::logMessage("oscillator layout: " + juce::String(layoutFileFor(type)), Tarq::LogLevel::debug);
+    layoutSupport->onLayoutDone = [this] { resized(); };
+    if (number != 3) sample->updateValues();
+}
+
+void GUI_OscItem::updateDisplay()
+{
+    sample->updateDisplay();
+}
+
+void GUI_OscItem::setLayer(int layer)
+{
+    sample->setLayer(layer);
+    const auto mask = Tarq::u32(1) << (layer & 31);
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* slider = dynamic_cast<Tarq::GUI_ModSlider*>(child)) slider->layerMask = int(mask);
+            walk(*child);
+        }
+    };
+    walk(*this);
+}
+
+void GUI_OscItem::resized()
+{
+    updateLayout();
+}

@@ -1,0 +1,442 @@
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+
+#include "dsp/generators/WavetableGenerator.h"
+#include "dsp/generators/WavetablePreset.h"
+#include "engine/AsyncPresetIO.h"
+#include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "engine/OscillatorHelpers.h"
+#include "gui/editor/EditorText.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/osc/SampleInfoText.h"
+#include "gui/pages/osc/SampleZoneBuffer.h"
+#include "content/samples/UserSampleLibrary.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/OscillatorMenus.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String slotName(OrvelEditor& editor, int osc)
+{
+    const auto& field = editor.engine->preset.oscNames[osc].name;
+    return Tarq::EditorText::readField(field, sizeof(field));
+}
+
+juce::String contentName(const juce::String& folder)
+{
+    return Tarq::OSHelpers::Samples::getContentNameFromSampleFolder(folder);
+}
+
+// Why a slot holds nothing playable, in the words the user sees; empty when it plays.
+juce::String loadFailureText(const ORVEL_OSCILLATOR& slot, const juce::String& name)
+{
+    switch (slot.loadStatus.load())
+    {
+    case 0: return {};
+    case 3: return "Loading failed: " + name;
+    default: return "Missing: Can't load " + name;
+    }
+}
+} // namespace
+
+// ---- viewer ----
+
+GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+juce::String GUI_OSCViewer::stateKey() const
+{
+    const auto& p = editor.engine->preset.osc[osc];
+    const auto& slot = editor.engine->oscillators[osc];
+    const void* table = slot.wavetableMain != nullptr ? slot.wavetableMain->getWavetable().get() : nullptr;
+    return juce::String(int(p.type)) + "|" + slotName(editor, osc) + "|" + juce::String(slot.loadStatus.load()) + "|"
+           + juce::String::toHexString(juce::pointer_sized_int(slot.zones.data())) + "|"
+           + juce::String::toHexString(juce::pointer_sized_int(table)) + "|" + juce::String(int(p.wavetablePosition))
+           + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight());
+}
+
+void GUI_OSCViewer::updateDisplay()
+{
+    // While a preset loads the slots are being rewritten on the loading thread.
+    if (editor.processor.getPresetIO().isBusy()) return;
+    const auto key = stateKey();
+    if (key == lastKey) return;
+    lastKey = key;
+    rebuild();
+    repaint();
+}
+
+void GUI_OSCViewer::updateVisibleViewer()
+{
+    lastKey.clear();
+    updateDisplay();
+}
+
+void GUI_OSCViewer::rebuild()
+{
+    curve.clear();
+    markers.clear();
+    message.clear();
+    const int type = editor.engine->preset.osc[osc].type;
+    const auto name = slotName(editor, osc);
+    const auto& slot = editor.engine->oscillators[osc];
+    view = View::none;
+    if (type == kOscFM) return;
+    if (type != kOscVirtualAnalog)
+    {
+        message = loadFailureText(slot, name);
+        if (message.isEmpty() && Tarq::SampleBrowserLists::namePart(name).isEmpty())
+            message = type == kOscWavetable ? "Choose a wavetable" : "Choose a sample";
+        if (message.isNotEmpty())
+        {
+            view = View::message;
+            return;
+        }
+    }
+    if (type == kOscVirtualAnalog)
+        buildVirtualAnalog();
+    else if (type == kOscWavetable)
+        buildWavetable();
+    else
+        buildSample();
+}
+
+void GUI_OSCViewer::buildSample()
+{
+    const auto& slot = editor.engine->oscillators[osc];
+    const auto* z = slot.zoneAt(0, 0);
+    if (z == nullptr || z->length <= 0) return;
+    view = View::sample;
+    const auto audio = Tarq::SampleZoneBuffer::fromZone(*z);
+    const auto area = getLocalBounds().toFloat().reduced(2.0f);
+    const int n = audio.getNumSamples(), width = std::max(1, int(area.getWidth()));
+    const auto* data = audio.getReadPointer(0);
+    // One column per pixel: its peak above the centre line and its trough below.
+    juce::Path top, bottom;
+    for (int x = 0; x < width; ++x)
+    {
+        const int a = int(std::int64_t(x) * n / width), b = std::max(a + 1, int(std::int64_t(x + 1) * n / width));
+        float lo = 0.0f, hi = 0.0f;
+        for (int i = a; i < std::min(b, n); ++i)
+        {
+            lo = std::min(lo, data[i]);
+            hi = std::max(hi, data[i]);
+        }
+        const float px = area.getX() + float(x);
+        curve.addLineSegment({px, area.getCentreY() - hi * area.getHeight() * 0.5f, px,
+                              area.getCentreY() - lo * area.getHeight() * 0.5f},
+                             1.0f);
+    }
+    if (z->loops())
+        for (const int point : {z->loopStart, z->loopEnd})
+            markers.push_back(area.getX() + area.getWidth() * float(point) / float(n));
+}
+
+void GUI_OSCViewer::buildWavetable()
+{
+    const auto& slot = editor.engine->oscillators[osc];
+    const auto table = slot.wavetableMain != nullptr ? slot.wavetableMain->getWavetable() : nullptr;
+    if (table == nullptr || table->frames.empty()) return;
+    view = View::wavetable;
+    const int frames = int(table->frames.size());
+    const int position = editor.engine->preset.osc[osc].wavetablePosition;
+    const int frame = juce::jlimit(0, frames - 1, position * frames / 128);
+    // The widest band-limited copy shows the frame's shape best.
+    const int note = 0;
+    const auto length = int(Tarq::WavetablePreset::levelLength(note));
+    const float* cycle = table->frames[size_t(frame)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
+    const auto area = getLocalBounds().toFloat().reduced(4.0f);
+    for (int i = 0; i < length; ++i)
+    {
+        const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
+        const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, cycle[i]) * area.getHeight() * 0.5f;
+        if (i == 0)
+            curve.startNewSubPath(x, y);
+        else
+            curve.lineTo(x, y);
+    }
+}
+
+void GUI_OSCViewer::buildVirtualAnalog()
+{
+    const auto shape = slotName(editor, osc).fromFirstOccurrenceOf("/", false, false);
+    if (shape.isEmpty()) return;
+    view = View::virtualAnalog;
+    const float width = 0.5f + 0.45f * float(editor.engine->preset.osc[osc].pulseWidth) / 127.0f;
+    juce::Random noise(osc + 1);
+    const auto value = [&](float t) -> float
+    {
+        if (shape.startsWith("NOISE")) return noise.nextFloat() * 2.0f - 1.0f;
+        if (shape == "BASIC_SINE") return std::sin(t * juce::MathConstants<float>::twoPi);
+        if (shape == "BASIC_TRI" || shape == "MORPH_TRISAW") return 1.0f - 4.0f * std::abs(t - 0.5f);
+        if (shape == "BASIC_SQR" || shape == "MORPH_SAWSQR") return t < 0.5f ? 1.0f : -1.0f;
+        if (shape == "PWM_PULSE") return t < width ? 1.0f : -1.0f;
+        return 1.0f - 2.0f * t; // saw and the polygonal start
+    };
+    const auto area = getLocalBounds().toFloat().reduced(4.0f);
+    constexpr int points = 256;
+    for (int i = 0; i <= 2 * points; ++i)
+    {
+        const float t = float(i % points) / float(points);
+        const float x = area.getX() + area.getWidth() * float(i) / float(2 * points);
+        const float y = area.getCentreY() - value(t) * area.getHeight() * 0.4f;
+        if (i == 0)
+            curve.startNewSubPath(x, y);
+        else
+            curve.lineTo(x, y);
+    }
+}
+
+void GUI_OSCViewer::paint(juce::Graphics& g)
+{
+    g.setColour(juce::Colours::black.withAlpha(0.25f));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
+    const auto ink = juce::Colour(0xff7fc4f0);
+    if (view == View::message)
+    {
+        g.setColour(findColour(juce::Label::textColourId, true));
+        g.drawFittedText(message, getLocalBounds().reduced(8), juce::Justification::centred, 2);
+        return;
+    }
+    g.setColour(ink);
+    if (view == View::sample)
+        g.fillPath(curve);
+    else
+        g.strokePath(curve, juce::PathStrokeType(1.5f));
+    g.setColour(juce::Colours::orange);
+    for (const float x : markers)
+        g.drawVerticalLine(juce::roundToInt(x), 2.0f, float(getHeight() - 2));
+}
+
+// ---- browser ----
+
+class GUI_SampleBrowser::RowModel : public juce::ListBoxModel
+{
+  public:
+    explicit RowModel(GUI_SampleBrowser& b) : browser(b) {}
+    int getNumRows() override { return browser.rows.size(); }
+    void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override
+    {
+        const auto& text = browser.rows[row];
+        if (text == Tarq::SampleBrowserLists::kSeparator)
+        {
+            g.setColour(juce::Colours::grey.withAlpha(0.4f));
+            g.drawHorizontalLine(height / 2, 4.0f, float(width - 4));
+            return;
+        }
+        if (selected) g.fillAll(juce::Colour(0xff3a6ea5));
+        g.setColour(juce::Colours::white);
+        g.drawText(text, 6, 0, width - 8, height, juce::Justification::centredLeft, true);
+    }
+    void selectedRowsChanged(int) override { browser.filter(); }
+
+  private:
+    GUI_SampleBrowser& browser;
+};
+
+GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, int slot, std::function<void(const juce::String&)> chosen)
+    : editor(e), osc(slot), onChosen(std::move(chosen)), rowModel(std::make_unique<RowModel>(*this))
+{
+    setName("sampleBrowser");
+    rowList.setName("rows");
+    entryList.setName("entries");
+    search.setName("search");
+    search.setTextToShowWhenEmpty("Search", juce::Colours::grey);
+    rowList.setModel(rowModel.get());
+    rowList.setMultipleSelectionEnabled(true);
+    entryList.setModel(this);
+    search.addListener(this);
+    close.onClick = [this] { setVisible(false); };
+    for (juce::Component* c : {static_cast<juce::Component*>(&rowList), static_cast<juce::Component*>(&entryList),
+                               static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close)})
+        addAndMakeVisible(c);
+    refresh();
+}
+
+GUI_SampleBrowser::~GUI_SampleBrowser()
+{
+    rowList.setModel(nullptr);
+    entryList.setModel(nullptr);
+}
+
+void GUI_SampleBrowser::refresh()
+{
+    const bool wavetable = editor.engine->preset.osc[osc].type == kOscWavetable;
+    lists = std::make_unique<Tarq::SampleBrowserLists>(
+        Tarq::SampleBrowserLists::fromEngine(*editor.engine),
+        wavetable ? Tarq::SampleBrowserLists::Kind::wavetable : Tarq::SampleBrowserLists::Kind::oscillator);
+    rows = lists->buildExpansionRows();
+    rowList.updateContent();
+    // The row of the slot's own pack is selected when the browser opens, else every sample.
+    const auto folder = Tarq::SampleBrowserLists::folderPart(slotName(editor, osc));
+    const int own = folder.isEmpty() ? -1 : rows.indexOf(contentName(folder), true);
+    rowList.selectRow(std::max(0, own));
+    filter();
+}
+
+void GUI_SampleBrowser::selectRow(const juce::String& row)
+{
+    const int r = rows.indexOf(row);
+    if (r >= 0) rowList.selectRow(r);
+}
+
+void GUI_SampleBrowser::setSearchText(const juce::String& text)
+{
+    search.setText(text, true);
+}
+
+void GUI_SampleBrowser::filter()
+{
+    juce::StringArray selected;
+    for (int i = 0; i < rowList.getNumSelectedRows(); ++i)
+        if (const int r = rowList.getSelectedRow(i); r >= 0 && r < rows.size()) selected.add(rows[r]);
+    if (selected.isEmpty()) selected.add(Tarq::SampleBrowserLists::kAll);
+    entries = lists->buildEntries(selected);
+    shown = lists->filterSamples(entries, search.getText(), 0);
+    entryList.updateContent();
+    entryList.repaint();
+}
+
+void GUI_SampleBrowser::chooseEntry(int index)
+{
+    if (index < 0 || index >= shown.size()) return;
+    const auto path = lists->pathForEntry(shown[index]);
+    if (path.isNotEmpty() && onChosen) onChosen(path);
+}
+
+void GUI_SampleBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (row < 0 || row >= shown.size()) return;
+    if (selected) g.fillAll(juce::Colour(0xff3a6ea5));
+    auto text = shown[row];
+    const auto name = Tarq::SampleBrowserLists::namePart(text);
+    if (name.startsWithChar('&'))
+        text = Tarq::SampleBrowserLists::folderPart(text) + "/" + Tarq::SampleBrowserLists::wavetableDisplayName(name, ": ");
+    g.setColour(juce::Colours::white);
+    g.drawText(text, 6, 0, width - 8, height, juce::Justification::centredLeft, true);
+}
+
+void GUI_SampleBrowser::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xf0202428));
+    g.setColour(juce::Colours::grey);
+    g.drawRect(getLocalBounds());
+}
+
+void GUI_SampleBrowser::resized()
+{
+    auto area = getLocalBounds().reduced(6);
+    auto top = area.removeFromTop(26);
+    close.setBounds(top.removeFromRight(26));
+    search.setBounds(top.withTrimmedRight(6));
+    area.removeFromTop(6);
+    rowList.setBounds(area.removeFromLeft(area.getWidth() / 3));
+    area.removeFromLeft(6);
+    entryList.setBounds(area);
+}
+
+// ---- section ----
+
+GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sample", "Sample")
+{
+    selector = &own<juce::TextButton>("*selector");
+    waveform = &own<Tarq::GUI_DropdownMenu>("*waveform");
+    buildVirtualAnalogShapeMenu(*waveform);
+    viewer = &own<GUI_OSCViewer>(editor, osc);
+    viewer->setName("viewer");
+    selector->setSize(5 * cellWidth, 22);
+    waveform->setSize(3 * cellWidth, 22);
+    addControls({{selector, "*selector", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+                 {waveform, "*waveform", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+                 {viewer, "*viewer", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
+    selector->onClick = [this] { showBrowser(); };
+    waveform->onChange = [this]
+    {
+        const auto text = waveform->getText();
+        for (const auto& shape : Tarq::OscillatorHelpers::getVirtualAnalogShapes())
+            if (text == shape.displayName) loadIntoSlot("OSC/" + juce::String(shape.name));
+    };
+    auto& p = preset();
+    // The viewer follows every edit that changes what it draws.
+    for (void* field : {static_cast<void*>(&p.oscNames[osc]), static_cast<void*>(&p.osc[osc].type)})
+        watch(field, Tarq::TolvenDirectMemory::typeUInt8, [this] { updateValues(); });
+    for (void* field : {static_cast<void*>(&p.osc[osc].wavetablePosition), static_cast<void*>(&p.osc[osc].pulseWidth)})
+        watch(field, Tarq::TolvenDirectMemory::typeInt8, [this] { viewer->updateDisplay(); });
+}
+
+GUI_OscSampleDisplay::~GUI_OscSampleDisplay()
+{
+    releaseBindings();
+}
+
+void GUI_OscSampleDisplay::loadIntoSlot(const juce::String& name)
+{
+    auto& field = preset().oscNames[osc];
+    editor.engine->loadOscillatorSample(osc, name.toRawUTF8());
+    editor.directMemory.fieldChanged(&field);
+    updateValues();
+}
+
+void GUI_OscSampleDisplay::showBrowser()
+{
+    if (browser != nullptr && browser->isVisible())
+    {
+        hideBrowser();
+        return;
+    }
+    // A pick closes the popup; it is destroyed when the next one opens, never inside its own click.
+    browser = std::make_unique<GUI_SampleBrowser>(editor, osc,
+                                                  [this](const juce::String& path)
+                                                  {
+                                                      browser->setVisible(false);
+                                                      loadIntoSlot(path);
+                                                  });
+    auto* host = getParentComponent() != nullptr ? getParentComponent() : this;
+    host->addAndMakeVisible(*browser);
+    browser->setBounds(host->getLocalBounds().reduced(20).withTrimmedLeft(host == this ? 0 : getX()));
+    browser->toFront(true);
+}
+
+void GUI_OscSampleDisplay::hideBrowser()
+{
+    browser.reset();
+}
+
+void GUI_OscSampleDisplay::updateValues()
+{
+    GUI_OscSection::updateValues();
+    const int type = record().type;
+    const auto name = slotName(editor, osc);
+    const bool va = type == kOscVirtualAnalog;
+    selector->setVisible(!va);
+    waveform->setVisible(va);
+    selector->setButtonText(Tarq::SampleInfoText::selectorLabel(name, type == kOscWavetable, contentName));
+    if (va)
+        for (const auto& shape : Tarq::OscillatorHelpers::getVirtualAnalogShapes())
+            if (name == "OSC/" + juce::String(shape.name))
+                for (int i = 0; i < waveform->getNumItems(); ++i)
+                    if (waveform->getItemText(i) == shape.displayName)
+                        waveform->setSelectedItemIndex(i, juce::dontSendNotification);
+    viewer->updateVisibleViewer();
+}
+
+void GUI_OscSampleDisplay::updateDisplay()
+{
+    viewer->updateDisplay();
+}
+
+void GUI_OscSampleDisplay::resized()
+{
+    if (auto* header = findChildWithID("header")) header->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
+    auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
+    auto row = area.removeFromTop(24);
+    selector->setBounds(row.withWidth(std::min(row.getWidth(), 360)));
+    waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
+    area.removeFromTop(6);
+    viewer->setBounds(area);
+    viewer->updateVisibleViewer();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "gui/pages/oscillator/GUI_OscSection.h"
+#include "gui/pages/osc/SampleBrowserLists.h"
+
+#include <memory>
+
+namespace Tarq
+{
+class GUI_DropdownMenu;
+}
+
+// What the slot holds, drawn from its loaded data: the sample zone's waveform with its loop points, the
+// wavetable frame at the position dial, or the virtual-analog shape. A failed load says why.
+class GUI_OSCViewer : public juce::Component
+{
+  public:
+    enum class View
+    {
+        none,
+        sample,
+        wavetable,
+        virtualAnalog,
+        message
+    };
+
+    GUI_OSCViewer(OrvelEditor& editor, int osc);
+    // The per-tick refresh: re-reads the slot only when what it shows changed.
+    void updateDisplay();
+    void updateVisibleViewer();
+    void setLayer(int layer) { currentLayer = layer; }
+    void paint(juce::Graphics&) override;
+
+    View getView() const { return view; }
+    const juce::String& getMessage() const { return message; }
+    // The drawn curve (waveform, frame or shape) and the loop markers' x positions, in local coordinates.
+    const juce::Path& getCurve() const { return curve; }
+    const std::vector<float>& getMarkers() const { return markers; }
+    int getZone() const { return zone; }
+
+  private:
+    juce::String stateKey() const;
+    void rebuild();
+    void buildSample();
+    void buildWavetable();
+    void buildVirtualAnalog();
+
+    OrvelEditor& editor;
+    int osc;
+    int currentLayer = -1, zone = 0;
+    View view = View::none;
+    juce::String lastKey, message;
+    juce::Path curve;
+    std::vector<float> markers;
+};
+
+// The browser of the slot's samples (wavetables for a wavetable slot): content rows, a search field and the
+// sorted entries. Choosing an entry loads it into the slot.
+class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, private juce::TextEditor::Listener
+{
+  public:
+    GUI_SampleBrowser(OrvelEditor& editor, int osc, std::function<void(const juce::String& path)> onChosen);
+    ~GUI_SampleBrowser() override;
+    void refresh();
+    void resized() override;
+    void paint(juce::Graphics&) override;
+
+    void selectRow(const juce::String& row);
+    void setSearchText(const juce::String& text);
+    const juce::StringArray& getEntries() const { return shown; }
+    // Picks an entry as a click on it does.
+    void chooseEntry(int index);
+    juce::ListBox& getEntryList() { return entryList; }
+
+  private:
+    class RowModel;
+    int getNumRows() override { return shown.size(); }
+    void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
+    void listBoxItemClicked(int row, const juce::MouseEvent&) override { chooseEntry(row); }
+    void textEditorTextChanged(juce::TextEditor&) override { filter(); }
+    void filter();
+
+    OrvelEditor& editor;
+    int osc;
+    std::function<void(const juce::String&)> onChosen;
+    std::unique_ptr<Tarq::SampleBrowserLists> lists;
+    std::unique_ptr<RowModel> rowModel;
+    juce::StringArray rows, entries, shown;
+    juce::ListBox rowList, entryList;
+    juce::TextEditor search;
+    juce::TextButton close{"x"};
+};
+
+// The sample section: the selector that names the slot's content and opens the browser, the virtual-analog
+// waveform menu, and the viewer.
+class GUI_OscSampleDisplay : public GUI_OscSection
+{
+  public:
+    GUI_OscSampleDisplay(int osc, OrvelEditor& editor);
+    ~GUI_OscSampleDisplay() override;
+    void updateValues() override;
+    void updateDisplay();
+    void setLayer(int layer) { viewer->setLayer(layer); }
+    void resized() override;
+
+    void showBrowser();
+    void hideBrowser();
+    GUI_SampleBrowser* getBrowser() const { return browser.get(); }
+    juce::Button& getSelector() { return *selector; }
+    Tarq::GUI_DropdownMenu& getWaveformMenu() { return *waveform; }
+    GUI_OSCViewer& getViewer() { return *viewer; }
+    // Loads a sample, wavetable or waveform name into the slot through the engine's slot load.
+    void loadIntoSlot(const juce::String& name);
+
+  private:
+    juce::TextButton* selector = nullptr;
+    Tarq::GUI_DropdownMenu* waveform = nullptr;
+    GUI_OSCViewer* viewer = nullptr;
+    std::unique_ptr<GUI_SampleBrowser> browser;
+};

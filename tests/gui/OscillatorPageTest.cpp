@@ -1,0 +1,258 @@
+// The oscillator page driven as a user drives it: kind menu, sample browser, FM controls; checked on the
+// slot's record and on the rendered sound.
+#include "EditorLibraryFixture.h"
+
+#include "content/samples/OvsContainerWriter.h"
+#include "engine/OS.h"
+#include "foundation/ContentNameCaches.h"
+#include "foundation/SampleNameCache.h"
+#include "gui/pages/oscillator/GUI_OscFM.h"
+#include "gui/pages/oscillator/GUI_OscItem.h"
+#include "gui/pages/oscillator/GUI_OscPage.h"
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_FMAlgorithmPicker.h"
+#include "tests/content/OvsContainerTestSupport.h"
+#include "tests/support/AudioMeasure.h"
+
+#include <cmath>
+
+using namespace Tarq;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr double kTwoPi = 6.283185307179586;
+
+// A pack "Mine" in the test library: a looping 440 Hz sine rooted at A4 and a wavetable of four
+// single-cycle sine frames, both written by our own container writer.
+class OscillatorPageTest : public test::EditorLibraryFixture
+{
+  protected:
+    void writeLibrary() override
+    {
+        const auto pack = library.getChildFile("Samples").getChildFile("Mine");
+        pack.createDirectory();
+        constexpr u32 version = 0x050212;
+        // 4410 frames hold 44 whole cycles of 440 Hz, so the loop is seamless.
+        auto sine = test::makeTestZone(44100, false, 69, 0, 127, 4410 * 5, kTwoPi * 440.0 / 44100.0);
+        sine.record.loopEnd = 4410 * 10;
+        sine.record.length = 4410 * 10;
+        sine.left.resize(4410 * 10);
+        const auto container = OvsContainerWriter::writeContainer(version, "Mine/Sine", {test::writerZones({sine})});
+        ASSERT_TRUE(pack.getChildFile("Sine.ovs").replaceWithData(container.data(), container.size()));
+
+        constexpr u32 frame = 256, frames = 4;
+        auto table = test::makeTestZone(frame * frames, false, 60, 0, 127, frame * (frames - 1), kTwoPi / frame);
+        table.record.flags = OvsZoneRecord::kLoop | OvsZoneRecord::kWavetable;
+        const auto wavetable =
+            OvsContainerWriter::writeWavetable(version, "Mine/&Glass", {table.record, table.left.data()});
+        ASSERT_TRUE(pack.getChildFile("&Glass.ovs").replaceWithData(wavetable.data(), wavetable.size()));
+    }
+
+    void SetUp() override
+    {
+        EditorLibraryFixture::SetUp();
+        // The content caches are shared by the process: point them at this library's samples.
+        const auto samples = library.getChildFile("Samples");
+        engine().expansionNames->setFolder(0, samples);
+        engine().expansionNames->scan();
+        engine().sampleNames->setFolder(0, samples);
+        engine().sampleNames->rescanList = {"Mine"};
+        engine().sampleNames->scan();
+        front().showPage(PluginEditor_Front::layersPage);
+        page = dynamic_cast<GUI_OscPage*>(front().getPage(PluginEditor_Front::layersPage));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->getItem(), nullptr);
+    }
+
+    GUI_OscItem& item() { return *page->getItem(); }
+    int slot() { return item().getOscillator(); }
+    OSC_PRESET& record() { return engine().preset.osc[slot()]; }
+    juce::String slotName() { return EditorText::readField(engine().preset.oscNames[slot()].name, 128); }
+    GUI_OscSampleDisplay& sampleSection() { return item().getSampleSection(); }
+
+    // Picks a kind in the main section's menu as a click on its item does.
+    void chooseKind(int kind)
+    {
+        auto& menu = item().getMainSection().getKindMenu();
+        menu.setSelectedId(kind + 1, juce::sendNotificationSync);
+        GuiTest::pump(30);
+    }
+
+    // Opens the browser with the selector, finds the entry and clicks it.
+    void pickInBrowser(const juce::String& row, const juce::String& entry)
+    {
+        sampleSection().getSelector().triggerClick();
+        ASSERT_TRUE(GuiTest::runUntil(
+            [&] { return sampleSection().getBrowser() != nullptr && sampleSection().getBrowser()->isVisible(); }));
+        auto& browser = *sampleSection().getBrowser();
+        browser.selectRow(row);
+        const int index = browser.getEntries().indexOf(entry);
+        ASSERT_GE(index, 0) << entry << " not in " << browser.getEntries().joinIntoString(", ");
+        browser.chooseEntry(index);
+    }
+
+    // A held note through the processor, as a host plays it; the first 50 ms (onset) are left out.
+    std::vector<float> play(int note, int blocks = 60)
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        std::vector<float> out;
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.9f), 0);
+            if (b == blocks - 1) midi.addEvent(juce::MidiMessage::noteOff(1, note), 255);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+            if (b >= 10) out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 256);
+        }
+        // Let the release end, so the next note starts alone.
+        for (int b = 0; b < 200; ++b)
+        {
+            juce::MidiBuffer none;
+            buffer.clear();
+            processor->processBlock(buffer, none);
+        }
+        return out;
+    }
+
+    static double pitchOf(const std::vector<float>& audio)
+    {
+        const int n = 8192;
+        return audio.size() >= size_t(n) ? TestAudio::peakFrequency(audio.data() + audio.size() - n, n, kRate) : 0.0;
+    }
+
+    GUI_OscPage* page = nullptr;
+};
+
+bool isShown(GUI_OscItem& item, const char* id)
+{
+    auto* section = item.findSection(id);
+    return section != nullptr && section->isVisible();
+}
+} // namespace
+
+TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
+{
+    chooseKind(kOscSample);
+    EXPECT_EQ(record().type, kOscSample);
+    EXPECT_EQ(item().getCurrentLayout(), 2);
+    auto& viewer = sampleSection().getViewer();
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::message) << "a sampler without a sample says so";
+
+    pickInBrowser("Mine", "Mine/Sine");
+    EXPECT_EQ(slotName(), "Mine/Sine");
+    EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
+    EXPECT_EQ(sampleSection().getSelector().getButtonText(), "Mine / Sine");
+    // Rooted at A4: an octave up plays 880 Hz.
+    EXPECT_NEAR(pitchOf(play(81)), 880.0, 8.0);
+    item().updateDisplay();
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::sample);
+    EXPECT_EQ(viewer.getMarkers().size(), 2u) << "loop start and end";
+    EXPECT_FALSE(viewer.getCurve().isEmpty());
+
+    chooseKind(kOscWavetable);
+    EXPECT_EQ(slotName(), "Mine/") << "a wavetable slot starts in the pack that holds wavetables";
+    EXPECT_EQ(item().getCurrentLayout(), 4);
+    pickInBrowser("Mine", "Mine/&Glass");
+    EXPECT_EQ(sampleSection().getBrowser()->getEntries(), juce::StringArray({"Mine/&Glass"}))
+        << "the wavetable browser lists wavetables only";
+    EXPECT_FALSE(sampleSection().getBrowser()->isVisible()) << "a pick closes the browser";
+    EXPECT_EQ(slotName(), "Mine/&Glass");
+    // One sine cycle per frame: the note's own pitch.
+    EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0);
+    item().updateDisplay();
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::wavetable);
+    EXPECT_FALSE(viewer.getCurve().isEmpty());
+
+    // A name the library lacks leaves the slot silent and says why.
+    sampleSection().loadIntoSlot("Mine/Gone");
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::message);
+    EXPECT_TRUE(viewer.getMessage().contains("Mine/Gone"));
+    EXPECT_LT(TestAudio::peak(play(69).data(), 4096), 1e-6f);
+}
+
+TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
+{
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/Sine");
+    struct Case
+    {
+        int kind;
+        const char* shown;
+        const char* hidden;
+    };
+    // Sample kinds first: they keep the sample; then the wavetable, FM and the virtual analog.
+    const Case cases[] = {{kOscSample, "Pitch", "Timestretch"},  {kOscTimestretch, "Timestretch", "Unison"},
+                          {kOscRetro, "Retro", "Cloud"},         {kOscCloud, "Cloud", "Retro"},
+                          {kOscGrain, "Grain", "1Up"},           {kOscWavetable, "Wavetable Phase", "Shift"},
+                          {kOscFM, "FM", "Sample"},              {kOscVirtualAnalog, "Polygonal", "FM"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        chooseKind(c.kind);
+        if (c.kind == kOscWavetable) pickInBrowser("Mine", "Mine/&Glass");
+        EXPECT_EQ(record().type, c.kind);
+        EXPECT_EQ(item().getCurrentLayout(), GUI_OscItem::layoutNumberFor(c.kind));
+        EXPECT_TRUE(isShown(item(), "OSC"));
+        EXPECT_TRUE(isShown(item(), "Ranges"));
+        EXPECT_TRUE(isShown(item(), c.shown));
+        EXPECT_FALSE(isShown(item(), c.hidden));
+        EXPECT_EQ(item().getMainSection().getPresetButton().isVisible(), c.kind == kOscFM);
+        const auto audio = play(69);
+        EXPECT_TRUE(TestAudio::allFinite(audio.data(), int(audio.size())));
+        EXPECT_GT(TestAudio::rms(audio.data(), int(audio.size())), 1e-3);
+    }
+    EXPECT_EQ(slotName(), "OSC/BASIC_SAW");
+
+    // Every control with a field is bound to it, in every section, shown or not.
+    for (auto* section : item().getSections())
+        for (const auto& r : section->getRecords())
+            if (r.address != nullptr && r.control != nullptr)
+                EXPECT_TRUE(editor->directMemory.isBound(*r.control)) << section->getName() << " " << r.name;
+
+    // The waveform menu of a virtual-analog slot changes what the slot plays.
+    auto& menu = sampleSection().getWaveformMenu();
+    for (int i = 0; i < menu.getNumItems(); ++i)
+        if (menu.getItemText(i) == "Square") menu.setSelectedItemIndex(i, juce::sendNotificationSync);
+    EXPECT_EQ(slotName(), "OSC/BASIC_SQR");
+}
+
+TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewires)
+{
+    chooseKind(kOscFM);
+    ASSERT_EQ(item().getCurrentLayout(), 5);
+    auto& fm = item().getFMSection();
+    // Algorithm 10 puts all four operators side by side as carriers.
+    fm.getAlgorithmPicker().buttons[10].triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return engine().preset.fm[slot()].Algorithm == 10; }));
+    for (int op = 1; op < 4; ++op)
+    {
+        fm.getOperatorTab(op).triggerClick();
+        GuiTest::pump(10);
+        auto* level = dynamic_cast<GUI_Dial*>(fm.getOperatorControl(op, "Level"));
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->isShowing()) << "its tab shows the operator";
+        level->setValue(0.0, juce::sendNotificationSync);
+    }
+    fm.getOperatorTab(0).triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(engine().preset.fm[slot()].op[3].Level, 0);
+    EXPECT_NEAR(pitchOf(play(57)), 220.0, 4.0);
+
+    auto* ratio = dynamic_cast<GUI_Dial*>(fm.getOperatorControl(0, "Ratio"));
+    ASSERT_NE(ratio, nullptr);
+    ratio->setValue(300.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(engine().preset.fm[slot()].op[0].Freqratio, 300);
+    EXPECT_NEAR(pitchOf(play(57)), 660.0, 8.0) << "ratio 3 moves the partial to the third harmonic";
+
+    // A click on operator A's box in the diagram switches it off: the slot falls silent.
+    auto& diagram = fm.getAlgorithmView();
+    const auto box = diagram.getOperatorBox(0);
+    diagram.mouseDown(GuiTest::mouseAt(diagram, box.getCentre()));
+    EXPECT_EQ(engine().preset.fm[slot()].op[0].Enabled, 0);
+    EXPECT_LT(TestAudio::rms(play(57).data(), 4096), 1e-5);
+}
