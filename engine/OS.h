@@ -199,6 +199,13 @@ public:
     Tarq::i32 mainModDestination[24] = {};
     float mainModOutput[24] = {};
 
+    // ---- Live modulation of a parameter id, for display (OSModulationValues.cpp) ----
+    // What the modulation sources add to the id now, read from the render loop's last snapshot; for an
+    // oscillator id the layers of the mask are asked in turn. Message thread, with the state lock held.
+    float getModulatedParameterValue(Tarq::i32 id, Tarq::u32 layerMask) const noexcept;
+    // The youngest voice of the layer (-1: any) that sounds the slot (-1: any), or null.
+    const NoteVoice* findNewestVoice(int layer, int slot) const noexcept;
+
     juce::File samplesFolder, impulsesFolder, presetsFolder;
     bool oscillatorInUse[Tarq::kNumOscillators] = {};
     ORVEL_OSCILLATOR oscillators[Tarq::kNumOscillators];

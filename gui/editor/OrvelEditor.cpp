@@ -19,6 +19,7 @@
 #include "gui/editor/MidiLearnMenu.h"
 #include "gui/editor/UndoInfoBlock.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "content/library/PresetNameCache.h"
 #include "engine/ProcessorStatusPoll.h"
@@ -99,6 +100,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
     { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
     MidiPathButton::showMidiLearnMenu = GUI_Dial::showMidiLearnMenu;
+    GUI_DropdownMenu::showMidiLearnMenu = GUI_Dial::showMidiLearnMenu;
     fillEngineMenuItems = [this](juce::PopupMenu& menu) { fillMidiLearnMenu(menu); };
     tooltipWindow.setOpaque(false);
 

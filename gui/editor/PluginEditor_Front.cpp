@@ -106,7 +106,8 @@ const juce::String& PluginEditor_Front::getPageName(int pageId)
 }
 
 PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
-    : editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui), header(e)
+    : Front_ModulationManager(e), editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui),
+      header(e)
 {
     pageContainer.setName("pageContainer");
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
