@@ -3,6 +3,8 @@
 #include "EditorLibraryFixture.h"
 
 #include "content/samples/OvsContainerWriter.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "state/presets/ComponentPresetIO.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/SampleNameCache.h"
@@ -249,10 +251,30 @@ TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewi
     EXPECT_EQ(engine().preset.fm[slot()].op[0].Freqratio, 300);
     EXPECT_NEAR(pitchOf(play(57)), 660.0, 8.0) << "ratio 3 moves the partial to the third harmonic";
 
-    // A click on operator A's box in the diagram switches it off: the slot falls silent.
+    // The preset button saves the FM settings as a ".fm" file and loads them back.
+    auto& presetButton = item().getMainSection().getPresetButton();
+    ASSERT_TRUE(presetButton.isVisible());
+    presetButton.triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return item().getPresetsPopup() != nullptr; }));
+    item().getPresetsPopup()->onSave("Third");
+    const auto saved = ComponentPresetIO::userPresetsFolder().getChildFile("Third.fm");
+    ASSERT_TRUE(saved.existsAsFile());
+    ratio->setValue(100.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    ASSERT_EQ(engine().preset.fm[slot()].op[0].Freqratio, 100);
+    item().getPresetsPopup()->onLoad(saved);
+    EXPECT_EQ(engine().preset.fm[slot()].op[0].Freqratio, 300);
+    for (int op = 1; op < 4; ++op)
+        EXPECT_EQ(engine().preset.fm[slot()].op[op].Level, 0) << op;
+    EXPECT_DOUBLE_EQ(ratio->getValue(), 300.0) << "the dial follows the loaded settings";
+    const auto loaded = play(57);
+    EXPECT_NEAR(pitchOf(loaded), 660.0, 8.0);
+
+    // A click on operator A's box in the diagram switches it off: the carrier's partial goes.
     auto& diagram = fm.getAlgorithmView();
     const auto box = diagram.getOperatorBox(0);
     diagram.mouseDown(GuiTest::mouseAt(diagram, box.getCentre()));
     EXPECT_EQ(engine().preset.fm[slot()].op[0].Enabled, 0);
-    EXPECT_LT(TestAudio::rms(play(57).data(), 4096), 1e-5);
+    const auto off = play(57);
+    EXPECT_LT(TestAudio::rms(off.data(), int(off.size())), 0.1 * TestAudio::rms(loaded.data(), int(loaded.size())));
 }

@@ -148,7 +148,6 @@ GUI_OscFM::GUI_OscFM(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "FM", "
     addAndMakeVisible(oversample);
     addControls({{picker, "*algorithm", 0, Tarq::kNumFMAlgorithms - 1, 0, &fm.Algorithm, Dm::typeInt8, 0, -1, nullptr},
                  {&oversample, "*4x", 0, 1, 0, &fm.Oversampling, Dm::typeBool, 0, -1, nullptr}});
-    picker->addValueListener(this);
 
     for (int op = 0; op < 4; ++op)
     {
@@ -178,17 +177,7 @@ GUI_OscFM::GUI_OscFM(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "FM", "
 
 GUI_OscFM::~GUI_OscFM()
 {
-    picker->removeValueListener(this);
     releaseBindings();
-}
-
-// The pick goes to the engine at once, so the diagram and the sound follow the algorithm.
-void GUI_OscFM::numericValueChanged(Tarq::TolvenNumericComponent& component)
-{
-    auto& fm = fmOf(editor, osc);
-    fm.Algorithm = Tarq::i8(juce::jlimit(0, Tarq::kNumFMAlgorithms - 1, int(component.getValue())));
-    editor.directMemory.fieldChanged(&fm.Algorithm);
-    editor.engine->updateOscillatorSetup(osc);
 }
 
 juce::Component* GUI_OscFM::getOperatorControl(int op, const juce::String& name) const
@@ -207,7 +196,7 @@ void GUI_OscFM::updateValues()
 void GUI_OscFM::resized()
 {
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
-    if (auto* header = findChildWithID("header")) header->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
+    layoutHeader();
     auto top = area.removeFromTop(130);
     diagram->setBounds(top.removeFromLeft(130));
     top.removeFromLeft(10);

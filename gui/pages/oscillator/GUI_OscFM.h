@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/pages/oscillator/GUI_OscSection.h"
-#include "gui/toolkit/binding/TolvenNumericComponent.h"
 
 #include <array>
 
@@ -39,7 +38,7 @@ class GUI_FMEnvelopeView : public juce::Component
 };
 
 // The FM section: algorithm picker and diagram, oversampling, and one tab of controls per operator.
-class GUI_OscFM : public GUI_OscSection, private Tarq::TolvenNumericComponent::Listener
+class GUI_OscFM : public GUI_OscSection
 {
   public:
     GUI_OscFM(int osc, OrvelEditor& editor);
@@ -54,8 +53,6 @@ class GUI_OscFM : public GUI_OscSection, private Tarq::TolvenNumericComponent::L
     juce::Component* getOperatorControl(int op, const juce::String& name) const;
 
   private:
-    void numericValueChanged(Tarq::TolvenNumericComponent&) override;
-
     GUI_FMAlgorithmPicker* picker = nullptr;
     GUI_FMAlgorithm* diagram = nullptr;
     std::array<juce::TextButton*, 4> tabs{};

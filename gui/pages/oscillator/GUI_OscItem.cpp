@@ -4,7 +4,10 @@
 #include "foundation/Logging.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "gui/pages/oscillator/OscPresetActions.h"
+#include "foundation/ContentNameCaches.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_MuteSolo.h"
@@ -257,6 +260,10 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
             editor.setOscillatorSoloExclusive(osc, !soloed);
         editor.engine->updateOscillatorMuteSolo();
     };
+    presetButton->onClick = [this]
+    {
+        if (auto* item = findParentComponentOfClass<GUI_OscItem>()) item->showPresetsMenu(*presetButton);
+    };
     watch(&r.type, u8t, [this] { updateValues(); });
     updateValues();
 }
@@ -317,6 +324,7 @@ GUI_OscItem::GUI_OscItem(int slot, OrvelEditor& e) : osc(slot), editor(e), frame
 GUI_OscItem::~GUI_OscItem()
 {
     editor.directMemory.removeAllCallbacks(this);
+    presetsPopup.reset();
     layoutSupport.reset();
     sections.clear();
     for (auto it = owned.rbegin(); it != owned.rend(); ++it)
@@ -347,6 +355,33 @@ const char* GUI_OscItem::layoutFileFor(int type)
 int GUI_OscItem::kindAtMenuPosition(int position)
 {
     return position >= 0 && position < int(std::size(kindMenu)) ? kindMenu[position].second : -1;
+}
+
+void GUI_OscItem::showPresetsMenu(juce::Button& anchor)
+{
+    if (presetsPopup != nullptr && presetsPopup->isVisible())
+    {
+        presetsPopup->setVisible(false);
+        return;
+    }
+    if (editor.engine->oscPresetNames == nullptr) return;
+    presetsPopup = std::make_unique<Tarq::GUI_PresetListboxFrame>(*editor.engine->oscPresetNames, "OSC Presets", 500,
+                                                                  &editor.getFront());
+    presetsPopup->setSize(250, 500);
+    // The popup closes from inside its own handler: it goes on the next message-loop turn.
+    juce::Component::SafePointer<GUI_OscItem> safe(this);
+    auto* popup = presetsPopup.get();
+    presetsPopup->onClose = [safe, popup]
+    {
+        juce::MessageManager::callAsync([safe, popup]
+                                        {
+                                            if (safe != nullptr && safe->presetsPopup.get() == popup)
+                                                safe->presetsPopup.reset();
+                                        });
+    };
+    presetsPopup->showAt(anchor, true, true);
+    presetsPopup->onSave = [this](const juce::String& name) { OscPresetActions::save(editor, osc, name); };
+    presetsPopup->onLoad = [this](const juce::File& file) { OscPresetActions::load(editor, osc, file); };
 }
 
 void GUI_OscItem::updateAll()

@@ -12,6 +12,7 @@ class GUI_MuteSolo;
 namespace Tarq
 {
 class GUI_DropdownMenu;
+class GUI_PresetListboxFrame;
 }
 
 // The panel of one oscillator slot: every section exists once, and the slot's generator kind decides through
@@ -44,6 +45,9 @@ class GUI_OscItem : public juce::Component
     void updateDisplay();
     void setLayer(int layer);
     void resized() override;
+    // The oscillator presets popup beside the button; a second click closes it.
+    void showPresetsMenu(juce::Button& anchor);
+    Tarq::GUI_PresetListboxFrame* getPresetsPopup() const { return presetsPopup.get(); }
 
     int getOscillator() const { return osc; }
     int getCurrentLayout() const { return currentLayout; }
@@ -74,4 +78,5 @@ class GUI_OscItem : public juce::Component
     std::unique_ptr<Tarq::LayoutSupport> layoutSupport;
     int currentLayout = 0;
     juce::Rectangle<int> lastBounds;
+    std::unique_ptr<Tarq::GUI_PresetListboxFrame> presetsPopup;
 };

@@ -431,7 +431,7 @@ void GUI_OscSampleDisplay::updateDisplay()
 
 void GUI_OscSampleDisplay::resized()
 {
-    if (auto* header = findChildWithID("header")) header->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
+    layoutHeader();
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     auto row = area.removeFromTop(24);
     selector->setBounds(row.withWidth(std::min(row.getWidth(), 360)));

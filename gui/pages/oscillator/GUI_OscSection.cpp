@@ -71,13 +71,19 @@ void GUI_OscSection::updateValues()
 void GUI_OscSection::resized()
 {
     auto area = getLocalBounds().withTrimmedTop(headerHeight);
-    if (auto* header = findChildWithID("header")) header->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
+    layoutHeader();
     for (int i = 0; i < getNumColumns(); ++i)
     {
         auto* column = getColumn(i);
         column->setBounds(area.reduced(4, 0));
         layoutColumn(*column);
     }
+}
+
+void GUI_OscSection::layoutHeader()
+{
+    if (auto* header = findChildWithID("header"))
+        header->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
 }
 
 void GUI_OscSection::layoutColumn(juce::Component& column)

@@ -57,6 +57,7 @@ class GUI_OscSection : public GUI_ComponentGroup
   protected:
     // Cells of a column in order; a wide widget takes the cells its width needs.
     virtual void layoutColumn(juce::Component& column);
+    void layoutHeader();
 
     int osc;
 
