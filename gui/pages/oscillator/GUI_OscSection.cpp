@@ -82,17 +82,23 @@ void GUI_OscSection::resized()
 
 void GUI_OscSection::layoutHeader()
 {
-    if (auto* header = findChildWithID("header"))
+    if (auto* header = dynamic_cast<juce::Label*>(findChildWithID("header")))
+    {
         header->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
+        // The on/off switch sits at the header's left; the title starts after it.
+        header->setBorderSize(juce::BorderSize<int>(0, header->getNumChildComponents() > 0 ? 24 : 2, 0, 2));
+    }
 }
 
 void GUI_OscSection::layoutColumn(juce::Component& column)
 {
     const int perRow = std::max(1, column.getWidth() / cellWidth);
     int cell = 0;
-    for (auto* child : column.getChildren())
+    // Only the records' controls take cells: captions, depth knobs and backgrounds follow their control.
+    for (const auto& r : getRecords())
     {
-        if (dynamic_cast<VisibilityTrackingLabel*>(child) != nullptr) continue;
+        auto* child = r.control;
+        if (child == nullptr || child->getParentComponent() != &column) continue;
         const int span = std::max(1, (child->getWidth() + cellWidth - 1) / cellWidth);
         if (cell % perRow + span > perRow) cell += perRow - cell % perRow;
         const int x = (cell % perRow) * cellWidth, y = (cell / perRow) * cellHeight;
