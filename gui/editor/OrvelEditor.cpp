@@ -10,7 +10,6 @@
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "framework/TolvenAutoParameter.h"
-#include "gui/editor/CrashReportCheck.h"
 #include "gui/editor/EditorColours.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/EditorText.h"
@@ -20,6 +19,7 @@
 #include "gui/editor/UndoInfoBlock.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "net/CrashUploads.h"
 #include "net/StatusPoll.h"
 
 #include <cstring>
@@ -351,7 +351,7 @@ void OrvelEditor::checkNotifications()
     clearLastError();
     if (Modal::isModalShowing()) return;
     const auto url = engine->config != nullptr ? engine->config->crashUrl : juce::String();
-    CrashReportCheck::run(engine->settings, engine->readVersionInfo().valid, url);
+    CrashUploads::runDailyCheck({engine->settings, url, engine->readVersionInfo().valid});
 }
 
 // ---- undo ----
