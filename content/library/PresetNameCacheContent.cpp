@@ -131,6 +131,10 @@ bool PresetNameCache::readyForContentService()
     // The built-in host is a placeholder: nothing is asked until the settings name the real service.
     if (userId == 0 || contentServiceHost.isEmpty() || contentServiceHost == kDefaultContentServiceHost)
         return false;
+    // Downloads are queued and answered on the message thread; an engine built elsewhere (an offline
+    // render that happens to be the first) asks nothing.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return false;
     if (downloader == nullptr)
         downloader = ContentDownloader::create(30000, 1000);
     return downloader != nullptr;
