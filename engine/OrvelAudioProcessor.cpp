@@ -9,6 +9,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -275,7 +276,7 @@ const juce::String OrvelAudioProcessor::getProgramName(int)
     if (juce::PluginHostType().isMainStage())
         return {};
     const auto& name = engine.currentPreset->properties.name;
-    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    return textFromField(name, sizeof(name));
 }
 
 void OrvelAudioProcessor::changeProgramName(int, const juce::String& newName)

@@ -1,4 +1,5 @@
 #include "content/samples/SampleLoader.h"
+#include "foundation/TextUtilities.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ void SampleLoader::install(OS& engine)
     engine.sampleLoaders = &source();
     engine.readSampleFile = [&engine](ORVEL_OSCILLATOR& slot, const char* name)
     {
-        const auto text = juce::String::fromUTF8(name, int(strnlen(name, ORVEL_OSCILLATOR::kNameSize)));
+        const auto text = Tarq::textFromField(name, ORVEL_OSCILLATOR::kNameSize);
         return engine.loadSample_readFile(slot, text, engine.contentDeveloper);
     };
 }

@@ -1,5 +1,7 @@
 #include "content/samples/Sf2Instrument.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -87,8 +89,7 @@ std::pair<u8, u8> intersect(std::pair<u8, u8> a, std::pair<u8, u8> b)
 
 juce::String fixedName(const u8* p)
 {
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(p), int(strnlen(reinterpret_cast<const char*>(p), 20)))
-        .trim();
+    return textFromField(reinterpret_cast<const char*>(p), 20).trim();
 }
 } // namespace
 

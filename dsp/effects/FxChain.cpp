@@ -18,6 +18,7 @@
 #include "engine/ModDestinationMap.h"
 #include "engine/records/InstanceRecords.h"
 #include "framework/Tolven.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1151,7 +1152,7 @@ namespace
 {
 juce::String impulseNameOf(const IMPULSE_PRESET& record)
 {
-    return juce::String::fromUTF8(record.name, int(strnlen(record.name, sizeof(record.name))));
+    return textFromField(record.name, sizeof(record.name));
 }
 
 // The name comes from a preset: it may not lead out of the folder it is looked up in.

@@ -5,6 +5,7 @@
 #include "engine/OS.h"
 #include "engine/StateHeaders.h"
 #include "engine/records/PresetDefaults.h"
+#include "foundation/TextUtilities.h"
 
 #include <cmath>
 #include <cstring>
@@ -95,7 +96,7 @@ bool streamIsEmpty(const juce::MemoryBlock& stream)
 
 juce::String impulseName(const IMPULSE_PRESET& impulse)
 {
-    return juce::String::fromUTF8(impulse.name, int(strnlen(impulse.name, sizeof(impulse.name))));
+    return textFromField(impulse.name, sizeof(impulse.name));
 }
 
 u8* bytesOf(auto& record) noexcept

@@ -5,6 +5,7 @@
 #include "foundation/ProcessValues.h"
 #include "foundation/ValueTexts.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 using namespace Tarq;
 using namespace LibrarianSearch;
@@ -59,7 +60,7 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
 
     searchField.setName("search");
     searchField.setInputRestrictions(128);
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     searchField.onTextChange = [this] {
         if (!isTimerRunning())
             startTimer(50);
@@ -156,7 +157,7 @@ void GUI_Librarian::syncChildren()
 void GUI_Librarian::build()
 {
     built = false;
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
     hiddenState = settings.showHidden ? 1 : 0;
     refreshFolders();
