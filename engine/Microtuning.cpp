@@ -40,16 +40,24 @@ double scalePitchToCents(const juce::String& line)
 bool buildMicrotuningTable(const juce::StringArray& lines, int referenceKey, float table[128])
 {
     std::vector<double> steps;
-    int headerLines = 0;
+    // The first line that is no comment is the description, and it may be empty; then the note count.
+    bool haveDescription = false, haveCount = false;
     double previous = 0.0;
     for (const auto& raw : lines)
     {
         const auto line = raw.trim();
-        if (line.isEmpty() || line.startsWithChar('!'))
+        if (line.startsWithChar('!'))
             continue;
-        if (headerLines < 2)
+        if (!haveDescription)
         {
-            ++headerLines; // description, then the note count (not used)
+            haveDescription = true;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        if (!haveCount)
+        {
+            haveCount = true; // every pitch line is read, so the count is not needed
             continue;
         }
         const double cents = scalePitchToCents(line);
