@@ -229,8 +229,12 @@ void OS::loadOscillatorSample(int n, const char* name)
         releaseOscillatorSample(n);
         copyStringZeroed(currentPreset->oscNames[n].name, name, sizeof(currentPreset->oscNames[n].name));
         createOscillatorGenerators(n);
-        // As in a preset load: waveforms, FM and a slot without a sample named read no file.
-        if (namesContent(slotText(name)) && oscillators[n].generatorCount() > 0 && prepareOscillatorSample(n, name))
+        // Waveforms, FM and a slot that names no sample have no file: a read would only mark the slot missing,
+        // and a missing slot silences the whole instrument.
+        const auto& made = oscillators[n];
+        const bool builtIn = made.syntheticGenerator && made.wavetableMain == nullptr;
+        const auto text = slotText(name);
+        if (!builtIn && text.isNotEmpty() && !text.endsWithChar('/') && prepareOscillatorSample(n, name))
         {
             if (oscillators[n].sampleName[0] == 0)
                 copyStringZeroed(oscillators[n].sampleName, name, ORVEL_OSCILLATOR::kNameSize);

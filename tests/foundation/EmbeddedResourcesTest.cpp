@@ -128,7 +128,9 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    EXPECT_EQ(kinds["json"], 8); // the layouts (header.json among them), skin definitions and configuration
+    // The layouts (header.json among them, and the oscillator item's base and eight kind files), skin definitions
+    // and configuration.
+    EXPECT_EQ(kinds["json"], 17);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);
