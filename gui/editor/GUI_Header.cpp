@@ -137,8 +137,18 @@ const GUI_Header::PageButton GUI_Header::pageButtons[7] = {
     {"layers", "main-menu/layers", "LAY", 5},        {"arp", "main-menu/arp", "ARP", 3},
     {"settings", "main-menu/settings", "SYS", 4}};
 
+namespace
+{
+// The rounded panels behind the header's groups.
+GUI_Filler groupFiller(const char* name)
+{
+    return {name, findSkinColourId("groupBackground"), 3, 15, 1.0f};
+}
+} // namespace
+
 GUI_Header::GUI_Header(OrvelEditor& e)
-    : editor(e), category(sharedTables().presetCategories), avatar(e)
+    : editor(e), presetGroup(groupFiller("presetGrp")), category(sharedTables().presetCategories),
+      undoGroup(groupFiller("undoGrp")), retroGroup(groupFiller("retGrp")), pageGroup(groupFiller("modGrp")), avatar(e)
 {
     setName("hdr");
     setTitle("header");
@@ -184,17 +194,20 @@ GUI_Header::GUI_Header(OrvelEditor& e)
                                                                        &prev, &next, &random})
         presetGroup.addAndMakeVisible(c);
     presetGroup.addChildComponent(progress);
-    presetGroup.setName("presetGrp");
     presetGroup.setTitle("preset");
     presetGroup.setDescription("preset");
     presetGroup.setFocusContainerType(FocusContainerType::focusContainer);
     addAndMakeVisible(presetGroup);
 
-    undoGroup.setName("undoGrp");
     undo.setTitle("undo");
     undo.setTooltip("Undo");
     redo.setTitle("redo");
     redo.setTooltip("Redo");
+    for (auto* b : {&undo, &redo})
+    {
+        b->setRadioGroupId(0, juce::dontSendNotification);
+        b->setClickingTogglesState(false);
+    }
     undo.onClick = [this] { editor.engine->undoManager.undo(); };
     redo.onClick = [this] { editor.engine->undoManager.redo(); };
     undoGroup.addAndMakeVisible(undo);
@@ -203,17 +216,12 @@ GUI_Header::GUI_Header(OrvelEditor& e)
     updateUndoRedo();
 
     navGroup.setName("navGrp");
-    retroGroup.setName("retGrp");
-    pageGroup.setName("modGrp");
     navGroup.addAndMakeVisible(retroGroup);
     for (size_t i = 0; i < pages.size(); ++i)
     {
         const auto& spec = pageButtons[i];
-        auto button = std::make_unique<juce::TextButton>(spec.label);
-        button->setName(spec.name);
+        auto button = std::make_unique<GUI_NavButton_Main>(spec.name, spec.icon, spec.label);
         button->setTitle(spec.name);
-        button->setClickingTogglesState(true);
-        button->setRadioGroupId(1);
         const int id = spec.pageId;
         auto* raw = button.get();
         button->onClick = [this, raw, id]
@@ -366,18 +374,6 @@ void GUI_Header::paint(juce::Graphics& g)
 {
     g.setColour(Tarq::findSkinColour(*this, "header"));
     g.fillRect(getLocalBounds().withTrimmedBottom(1));
-    // The groups' backgrounds: rounded panels behind the controls.
-    const auto groupColour = Tarq::findSkinColour(*this, "groupBackground");
-    const float corner = [this]
-    {
-        auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel());
-        return lf != nullptr ? lf->cornerSizes[3] : 5.0f;
-    }();
-    g.setColour(groupColour);
-    for (auto* group : {&presetGroup, &undoGroup})
-        g.fillRoundedRectangle(group->getBounds().toFloat(), corner);
-    for (auto* group : {&retroGroup, &pageGroup})
-        g.fillRoundedRectangle(group->getBounds().translated(navGroup.getX(), navGroup.getY()).toFloat(), corner);
 }
 
 void GUI_Header::resized()

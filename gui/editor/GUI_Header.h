@@ -8,7 +8,10 @@
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_ExpansionIcon.h"
 #include "gui/toolkit/text/TextEditorEx.h"
+#include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/visualisation/GUI_Spectrum.h"
+#include "gui/widgets/GUI_Filler.h"
+#include "gui/widgets/GUI_NavButton_Main.h"
 
 #include <array>
 #include <functional>
@@ -136,20 +139,28 @@ class GUI_Header : public Tarq::SkinnedComponent, public juce::ActionBroadcaster
 
     OrvelEditor& editor;
     GUI_ProductLogo logo;
-    juce::Component presetGroup;
-    juce::ToggleButton like;
+    GUI_Filler presetGroup;
+    Tarq::GUI_LikeToggle like;
     Tarq::GUI_ExpansionIcon expansionIcon;
     Tarq::GUI_PresetCategory category;
     Tarq::TextEditorEx name{"name"};
-    Tarq::MidiPathButton prev{"prev", "ombrel_solid_caret_left", 1, 0.0f};
-    Tarq::MidiPathButton next{"next", "ombrel_solid_caret_right", 1, 0.0f};
-    Tarq::MidiPathButton random{"random", "random", 1, 0.066f};
-    Tarq::PathButton menu{"menu", "ombrel_light_ellipsis_v", 1, 0.2f};
+    Tarq::MidiPathButton prev{"prev", "inline:ombrel_solid_caret_left", 1, 0.0f};
+    Tarq::MidiPathButton next{"next", "inline:ombrel_solid_caret_right", 1, 0.0f};
+    Tarq::MidiPathButton random{"random", "inline:random", 1, 0.066f};
+    Tarq::PathButton menu{"menu", "inline:ombrel_light_ellipsis_v", 1, 0.2f};
     GUI_LoadProgress progress;
-    juce::Component undoGroup;
-    juce::TextButton undo{"undo"}, redo{"redo"};
-    juce::Component navGroup, retroGroup, pageGroup;
-    std::array<std::unique_ptr<juce::TextButton>, 7> pages;
+    // Undo and redo look like page buttons but step once per click: no drag-across clicking.
+    struct StepButton : GUI_NavButton_Main
+    {
+        using GUI_NavButton_Main::GUI_NavButton_Main;
+        void mouseDown(const juce::MouseEvent& e) override { juce::Button::mouseDown(e); }
+        void mouseDrag(const juce::MouseEvent& e) override { juce::Button::mouseDrag(e); }
+    };
+    GUI_Filler undoGroup;
+    StepButton undo{"undo", "undo", {}}, redo{"redo", "redo", {}};
+    juce::Component navGroup;
+    GUI_Filler retroGroup, pageGroup;
+    std::array<std::unique_ptr<GUI_NavButton_Main>, 7> pages;
     Tarq::GUI_Dial output{"output", "header"};
     Tarq::GUI_LEDMeter meter;
     Tarq::GUI_UserAvatar avatar;

@@ -22,6 +22,8 @@
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
+#include "gui/widgets/GUI_DecorativeLine.h"
+#include "gui/widgets/GUI_Filler.h"
 #include "tools/ExpansionErrorCheck.h"
 #include "tools/PreviewGeneration.h"
 #include "tools/SampleContainerExtraction.h"
@@ -86,7 +88,11 @@ void runContentTool(OrvelEditor& editor, const juce::String& title,
 
 std::pair<juce::Component*, bool> createLayoutDecoration(const juce::String& name)
 {
-    juce::ignoreUnused(name);
+    if (name == "line") return {new GUI_DecorativeLine({}, findSkinColourId("text"), 1.0f), false};
+    const std::pair<const char*, std::pair<const char*, int>> fillers[] = {
+        {"bk", {"textbox", 12}}, {"visBack", {"display", 0}}, {"divider", {"containerBG", 0}}};
+    for (const auto& [piece, look] : fillers)
+        if (name == piece) return {new GUI_Filler({}, findSkinColourId(look.first), look.second, 15, 1.0f), true};
     return {nullptr, false};
 }
 

@@ -198,9 +198,17 @@ TEST_F(FrontPanelPresets, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetTh
     EXPECT_EQ(engine().preset.properties.output, 90);
 
     // Undo goes back to the sound before; the preset thread applies it.
-    header().getUndoButton().triggerClick();
+    GuiTest::pump(100); // a user's click comes once the load has settled
+    auto& undo = header().getUndoButton();
+    ASSERT_TRUE(undo.isEnabled());
+    // One press and release of the mouse is one step back.
+    const auto press = GuiTest::mouseAt(undo, undo.getLocalBounds().getCentre().toFloat());
+    static_cast<juce::Component&>(undo).mouseDown(press);
+    static_cast<juce::Component&>(undo).mouseUp(press);
     GuiTest::runUntil([&] { return engine().preset.properties.output == 60 && !io().isBusy(); }, 3000);
+    GuiTest::pump(100);
     EXPECT_EQ(engine().preset.properties.output, 60);
+    EXPECT_TRUE(engine().undoManager.canRedo());
 }
 
 TEST_F(FrontPanelPresets, HeaderArrowsAndMidiControllersStepThroughTheFolder)

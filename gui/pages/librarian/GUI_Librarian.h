@@ -169,8 +169,8 @@ private:
     GUI_LibCategories categoryPanel{*this};
     GUI_LibFolders folderGrid{*this};
     juce::TextButton resetButton{"RESET"};
-    Tarq::PathButton backButton{"back", "inline:libHisBack/<svg viewBox='0 0 16 16'><path d='M10 2 L4 8 L10 14 L11.5 12.5 L7 8 L11.5 3.5 Z'/></svg>", 1, 0.1f};
-    Tarq::PathButton nextButton{"next", "inline:libHisNext/<svg viewBox='0 0 16 16'><path d='M6 2 L12 8 L6 14 L4.5 12.5 L9 8 L4.5 3.5 Z'/></svg>", 1, 0.1f};
+    Tarq::PathButton backButton{"back", "inline:libHisBack", 1, 0.1f};
+    Tarq::PathButton nextButton{"next", "inline:libHisNext", 1, 0.1f};
     juce::ToggleButton previewButton{"Preview"};
     juce::Slider previewVolume{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
     juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"}, countLabel{"count"};
