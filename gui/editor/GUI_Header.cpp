@@ -294,10 +294,21 @@ bool GUI_Header::isLiked() const
 {
     auto db = PresetNameCache::getInstance();
     if (db == nullptr) return false;
+    // Likes are kept by the folder and name the librarian lists: those of the file the sound came from, else the
+    // folder and name the sound itself carries.
+    if (const auto key = getLikeKey(); key.isNotEmpty() && db->isLiked(key)) return true;
     const auto& p = editor.engine->currentPreset->properties;
     const auto path = presetText(p.collection, sizeof(p.collection)) + "/" + presetText(p.name, sizeof(p.name));
     // A preset of an expansion folder may be liked under the folder's "XP " name.
     return db->isLiked(path) || db->isLiked("XP " + path);
+}
+
+juce::String GUI_Header::getLikeKey() const
+{
+    auto relative = editor.processor.getPresetIO().getRelativePresetPath();
+    // The librarian keeps likes by folder and preset name, without the file's extension.
+    if (relative.endsWithIgnoreCase(".fxp")) relative = relative.dropLastCharacters(4);
+    return relative;
 }
 
 void GUI_Header::update()

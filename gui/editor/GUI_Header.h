@@ -121,6 +121,9 @@ class GUI_Header : public Tarq::SkinnedComponent, public juce::ActionBroadcaster
     void setPresetInfo(const juce::String& text);
     const juce::String& getPresetInfo() const { return presetInfo; }
 
+    // The key the preset database keeps a like of the loaded file under ("Leads/LD Soft Lead"); empty when the
+    // sound came from no file.
+    juce::String getLikeKey() const;
     // The like button's action; the front panel installs it.
     std::function<void()> onLikeClicked;
 

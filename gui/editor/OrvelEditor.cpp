@@ -368,8 +368,7 @@ void OrvelEditor::undoFinished()
     setSelectedPresetId(info->presetId);
     if (auto* librarian = front.getCurrentLibrarian()) librarian->selectPresetById(info->presetId);
     // The heart follows the preset the step went back to.
-    auto relative = processor.getPresetIO().getRelativePresetPath();
-    if (relative.endsWithIgnoreCase(".fxp")) relative = relative.dropLastCharacters(4);
+    const auto relative = front.getHeader().getLikeKey();
     const auto names = PresetNameCache::getInstance();
     front.getHeader().getLikeButton().setToggleState(names != nullptr && relative.isNotEmpty() && names->isLiked(relative),
                                                      juce::dontSendNotification);

@@ -738,10 +738,8 @@ void PluginEditor_Front::loadFailed(const juce::String& message)
 
 void PluginEditor_Front::likeCurrentPreset()
 {
-    auto relative = editor.processor.getPresetIO().getRelativePresetPath();
+    const auto relative = header.getLikeKey();
     if (relative.isEmpty()) return;
-    // Likes are kept by folder and preset name, without the file's extension.
-    if (relative.endsWithIgnoreCase(".fxp")) relative = relative.dropLastCharacters(4);
     presetNames->toggleLike(relative);
     getMainLibrarian().updateResults();
     header.getLikeButton().setToggleState(presetNames->isLiked(relative), juce::dontSendNotification);

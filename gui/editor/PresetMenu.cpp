@@ -10,7 +10,7 @@
 #include "gui/editor/GUI_Header.h"
 #include "gui/editor/OrvelEditor.h"
 
-#include <BinaryData.h>
+#include <PresetTemplates.h>
 
 #include <cstring>
 
@@ -121,7 +121,7 @@ void loadDefaultPreset(OrvelEditor& editor)
 bool loadTemplate(OrvelEditor& editor, const juce::String& resource)
 {
     int size = 0;
-    const char* data = BinaryData::getNamedResource(resource.toRawUTF8(), size);
+    const char* data = PresetTemplates::getNamedResource(resource.toRawUTF8(), size);
     bool loaded = false;
     if (data != nullptr && size > 0)
     {

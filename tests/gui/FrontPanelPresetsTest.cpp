@@ -13,7 +13,7 @@
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
-#include "tests/content/library/LibraryFixture.h"
+#include "tests/gui/EditorLibraryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,6 @@ using namespace Tarq;
 
 namespace
 {
-juce::String nameOf(OS& engine)
-{
-    return EditorText::readField(engine.preset.properties.name, sizeof(engine.preset.properties.name));
-}
-
 // The preset block of a program file: what follows its 60-byte header.
 juce::MemoryBlock chunkOf(const juce::File& file)
 {
@@ -57,64 +52,16 @@ std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& 
     return {};
 }
 
-class FrontPanelPresets : public test::LibraryFixture
+class FrontPanelPresets : public test::EditorLibraryFixture
 {
   protected:
-    void SetUp() override
+    // Three sounds that differ in their output level, so a load shows in the engine's fields.
+    void writeLibrary() override
     {
-        LibraryFixture::SetUp();
-        // Three sounds that differ in their output level, so a load shows in the engine's fields.
         writeSound(presets().getChildFile("Leads").getChildFile("LD Bright Lead.fxp"), 90);
         writeSound(presets().getChildFile("Leads").getChildFile("LD Soft Lead.fxp"), 60);
         writeSound(presets().getChildFile("Pads").getChildFile("PD Warm Pad.fxp"), 30);
-        auto db = PresetNameCache::getInstance();
-        db->setPresetsFolder(presets());
-        db->loadUserLists();
-        db->startScan(true);
-        db->waitForScan();
-
-        OrvelAudioProcessor::setEditorFactory([](OrvelAudioProcessor& p) { return new OrvelEditor(p); });
-        processor = std::make_unique<OrvelAudioProcessor>();
-        processor->prepareToPlay(48000.0, 256);
-        if (auto& settings = processor->getEngine().settings) settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
-        if (auto& prefs = processor->getEngine().preferences) prefs->confirmFileOps = true;
-        OrvelEditor::defaultStatusPoll() = [](OrvelAudioProcessor&) { return OrvelEditor::Notification{}; };
-        editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
-        // The front panel acts on messages only while it is on screen.
-        window = std::make_unique<GuiTest::Window>(nullptr, 1466, 1112);
-        window->content.addAndMakeVisible(*editor);
-        GuiTest::runUntil([&] { return librarian().getFolderRows().size() >= 3; }, 3000);
-        librarian().actionListenerCallback("presetsScanned");
     }
-
-    void TearDown() override
-    {
-        GuiTest::runUntil([&] { return !io().isBusy(); }, 3000);
-        window->content.removeChildComponent(editor.get());
-        processor->editorBeingDeleted(editor.get());
-        editor.reset();
-        window.reset();
-        processor.reset();
-        OrvelAudioProcessor::setEditorFactory(nullptr);
-        OrvelEditor::defaultStatusPoll() = nullptr;
-        LibraryFixture::TearDown();
-    }
-
-    static void writeSound(const juce::File& file, int outputLevel)
-    {
-        file.getParentDirectory().createDirectory();
-        auto p = std::make_unique<OrvelAudioProcessor>(true);
-        auto& engine = p->getEngine();
-        copyStringZeroed(engine.preset.properties.name, file.getFileNameWithoutExtension().toRawUTF8(), 64);
-        engine.preset.properties.output = i8(outputLevel);
-        ASSERT_TRUE(engine.saveFXP(file));
-    }
-
-    OS& engine() { return processor->getEngine(); }
-    AsyncPresetIO& io() { return processor->getPresetIO(); }
-    PluginEditor_Front& front() { return editor->getFront(); }
-    GUI_Header& header() { return front().getHeader(); }
-    GUI_Librarian& librarian() { return front().getMainLibrarian(); }
 
     // A click on a folder of the grid, as the mouse gives it.
     void clickFolder(const juce::String& key)
@@ -147,18 +94,6 @@ class FrontPanelPresets : public test::LibraryFixture
         c->mouseUp(e.withNewPosition(juce::Point<float>(10.0f, 5.0f)));
         if (clicks == 2) c->mouseDoubleClick(e);
     }
-
-    bool waitForLoad(const juce::String& name)
-    {
-        const bool ok = GuiTest::runUntil([&] { return !io().isBusy() && nameOf(engine()) == name; }, 3000);
-        if (!ok) ADD_FAILURE() << "engine holds \"" << nameOf(engine()) << "\", preset thread busy: " << io().isBusy()
-                               << ", path " << io().getPresetPath();
-        return ok;
-    }
-
-    std::unique_ptr<OrvelAudioProcessor> processor;
-    std::unique_ptr<OrvelEditor> editor;
-    std::unique_ptr<GuiTest::Window> window;
 };
 } // namespace
 
@@ -174,7 +109,7 @@ TEST_F(FrontPanelPresets, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetTh
     GuiTest::pump(50);
     EXPECT_EQ(librarian().getSelectedResultRow(), soft);
     EXPECT_FALSE(io().isBusy());
-    EXPECT_NE(nameOf(engine()), "LD Soft Lead");
+    EXPECT_NE(loadedName(), "LD Soft Lead");
 
     clickRow(soft, 2);
     EXPECT_TRUE(front().getLoadingOverlay().isShowingSnapshot()) << "the pages freeze while the preset loads";
@@ -201,10 +136,7 @@ TEST_F(FrontPanelPresets, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetTh
     GuiTest::pump(100); // a user's click comes once the load has settled
     auto& undo = header().getUndoButton();
     ASSERT_TRUE(undo.isEnabled());
-    // One press and release of the mouse is one step back.
-    const auto press = GuiTest::mouseAt(undo, undo.getLocalBounds().getCentre().toFloat());
-    static_cast<juce::Component&>(undo).mouseDown(press);
-    static_cast<juce::Component&>(undo).mouseUp(press);
+    undo.triggerClick();
     GuiTest::runUntil([&] { return engine().preset.properties.output == 60 && !io().isBusy(); }, 3000);
     GuiTest::pump(100);
     EXPECT_EQ(engine().preset.properties.output, 60);
@@ -245,7 +177,7 @@ TEST_F(FrontPanelPresets, HeaderArrowsAndMidiControllersStepThroughTheFolder)
     front().stepPreset(1);
     ASSERT_TRUE(waitForLoad("LD Soft Lead"));
     GuiTest::pump(100);
-    EXPECT_EQ(nameOf(engine()), "LD Soft Lead");
+    EXPECT_EQ(loadedName(), "LD Soft Lead");
 }
 
 TEST_F(FrontPanelPresets, SavingWritesTheSoundAsideAsksBeforeOverwritingAndListsItAtOnce)
@@ -258,7 +190,7 @@ TEST_F(FrontPanelPresets, SavingWritesTheSoundAsideAsksBeforeOverwritingAndLists
     auto& name = header().getNameEditor();
     name.setText("My Lead", true);
     editor->directMemory.storeComponentValue(name);
-    ASSERT_EQ(nameOf(engine()), "LD My Lead");
+    ASSERT_EQ(loadedName(), "LD My Lead");
     actionOf(header().buildPresetMenu(), "Save user preset")();
     const auto target = AsyncPresetIO::userPresetFolder().getChildFile("LD My Lead.fxp");
     ASSERT_TRUE(GuiTest::runUntil([&] { return target.existsAsFile() && !io().isBusy(); }, 3000));
@@ -397,7 +329,7 @@ TEST_F(FrontPanelPresets, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
         EXPECT_EQ(presetChunk(engine()), before) << c.file;
         EXPECT_FALSE(front().getLoadingOverlay().isShowingSnapshot());
     }
-    EXPECT_EQ(nameOf(engine()), "LD Soft Lead");
+    EXPECT_EQ(loadedName(), "LD Soft Lead");
     EXPECT_GT(level(), 0.001f) << "the sound that played still plays";
 }
 

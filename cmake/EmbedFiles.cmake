@@ -1,0 +1,18 @@
+# Run as a script: writes OUT_CPP and OUT_H, which give the files FILES (a ";" list) by their resource names
+# (the file name with every character outside [A-Za-z0-9] turned into "_") in namespace NAMESPACE.
+set(entries "")
+set(lookups "")
+set(index 0)
+foreach(file IN LISTS FILES)
+    get_filename_component(name "${file}" NAME)
+    string(MAKE_C_IDENTIFIER "${name}" id)
+    file(READ "${file}" hex HEX)
+    string(LENGTH "${hex}" length)
+    math(EXPR size "${length} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND entries "static const unsigned char data${index}[] = {${bytes}0};\n")
+    string(APPEND lookups "    if (std::strcmp(name, \"${id}\") == 0) { size = ${size}; return reinterpret_cast<const char*>(data${index}); }\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+file(WRITE "${OUT_H}" "#pragma once\n\n// Written by the build from generated files.\nnamespace ${NAMESPACE}\n{\n// The bytes of a resource by name and its size; null (size 0) for a name that is not there.\nconst char* getNamedResource(const char* name, int& size);\n}\n")
+file(WRITE "${OUT_CPP}" "#include \"${OUT_H}\"\n\n#include <cstring>\n\nnamespace ${NAMESPACE}\n{\n${entries}\nconst char* getNamedResource(const char* name, int& size)\n{\n${lookups}    size = 0;\n    return nullptr;\n}\n}\n")
