@@ -25,6 +25,12 @@ AssetCache& cache()
 
 juce::MemoryBlock readAsset(const juce::String& name)
 {
+    // Asset names are the program's own; one that climbs out of the assets folder is refused.
+    if (name.contains("..") || name.startsWithChar('/') || name.containsChar('\\'))
+    {
+        Logging::logMessage("Refused asset name: " + name, LogLevel::error);
+        return {};
+    }
     const auto file = getAssetLocation(name);
     if (file.existsAsFile())
     {

@@ -227,6 +227,17 @@ ASSETS = {
     "hidden": px(16, 12, path("M1.5 6C4 2 12 2 14.5 6C12 10 4 10 1.5 6Z", LINE) + path(circle(8, 6, 1.8)) + path("M2.5 11L13.5 1", LINE)),
     "unhidden": px(16, 12, path("M1.5 6C4 2 12 2 14.5 6C12 10 4 10 1.5 6Z", LINE) + path(circle(8, 6, 1.8))),
     "slider-thumb": px(7, 6, path(poly((0, 0), (7, 0), (3.5, 6)))),
+    "folder": svg(512, 512, path("M64 80h136l48 48h200c18 0 32 14 32 32v240c0 18-14 32-32 32H64c-18 0-32-14-32-32V112c0-18 14-32 32-32z")),
+    # Generator kinds of an oscillator slot.
+    "osc/va": px(20, 20, path("M2 14L8 5V14L14 5V14L18 9", LINE)),
+    "osc/sample": px(20, 20, path("M2 10h2l1-5 2 10 2-12 2 14 2-9 2 4 1-2h2", LINE)),
+    "osc/ts": px(20, 20, path("M2 10h16M5 7l-3 3 3 3M15 7l3 3-3 3", LINE)),
+    "osc/wavetable": px(20, 20, path("M2 16C4 8 6 8 8 16M6 12C8 4 10 4 12 12M10 8C12 0 14 0 16 8", LINE)),
+    "osc/retro": px(20, 20, path("M2 14V6h4v8h4V6h4v8h4", LINE)),
+    "osc/cloud": px(20, 20, path(circle(6, 12, 3) + circle(11, 8, 4) + circle(15, 12, 3))),
+    "osc/fm": px(20, 20, path(circle(5, 10, 3), LINE) + path(circle(15, 10, 3), LINE) + path("M8 10h4", LINE)),
+    "osc/grain": px(20, 20, path(circle(4, 6, 1.5) + circle(10, 4, 1.5) + circle(15, 8, 1.5) + circle(6, 13, 1.5) + circle(12, 12, 1.5)
+                                 + circle(16, 16, 1.5))),
     # Layer types.
     "layer-icons/layer": layer_icon(path("M10 3l7 4-7 4-7-4zM3 10.5l7 4 7-4M3 13.5l7 4 7-4", TLINE)),
     "layer-icons/claps": layer_icon('<ellipse cx="7.5" cy="10" rx="3.5" ry="6" transform="rotate(-20 7.5 10)"%s/>' % TFILL

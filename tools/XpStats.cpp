@@ -2,6 +2,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
+#include "engine/OscillatorHelpers.h"
 #include "engine/records/OscillatorSlotQueries.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
@@ -41,8 +42,9 @@ std::string text(const char (&field)[N])
 
 juce::String oscTypeShortName(u8 type)
 {
-    static const char* const names[8] = {"OSC", "SMP", "TS", "WT", "RET", "CLD", "FM", "GRN"};
-    return type < 8 ? names[type] : "";
+    OSC_PRESET osc{};
+    osc.type = type;
+    return Tarq::OscillatorHelpers::getOscillatorTypeShortName(osc);
 }
 
 std::string envKey(int layer, const std::string& envelope)

@@ -1,6 +1,7 @@
 #include "engine/presets/OscillatorPresets.h"
 
 #include "engine/OS.h"
+#include "engine/OscillatorHelpers.h"
 #include "engine/StateHeaders.h"
 #include "engine/records/PresetDefaults.h"
 
@@ -20,8 +21,9 @@ void addChunks(OS_PRESET& preset, int slot, TolvenChunkList& list, FMPreset& fm)
 
 juce::String typePrefix(int type)
 {
-    static const char* const kPrefixes[] = {"OSC", "SMP", "TS", "WT", "RET", "CLD", "FM", "GRN"};
-    return type >= 0 && type < 8 ? juce::String(kPrefixes[type]) : juce::String();
+    OSC_PRESET osc{};
+    osc.type = u8(type);
+    return type >= 0 && type < kNumOscillatorTypes ? OscillatorHelpers::getOscillatorTypeShortName(osc) : juce::String();
 }
 
 juce::MemoryBlock encode(OS_PRESET& preset, int slot)

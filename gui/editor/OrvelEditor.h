@@ -100,6 +100,7 @@ public:
     juce::Component* getComponentUnderMouse();
     juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;
     OS_PRESET& getEditBuffer() override;
+    juce::Component* getOverlayLayer() override { return &front; }
     Tarq::TolvenDirectMemory& getFieldBindings() override { return directMemory; }
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();

@@ -11,17 +11,17 @@ void setSmallFont(juce::Graphics& g, juce::Component& c)
     else g.setFont(8.0f);
 }
 
-void init(juce::ToggleButton& b, const juce::String& text)
+void init(juce::ToggleButton& b, const juce::String& caption)
 {
     b.setWantsKeyboardFocus(false);
-    if (text.isNotEmpty()) b.setButtonText(text);
+    if (caption.isNotEmpty()) b.setButtonText(caption);
 }
 } // namespace
 
-GUI_FXHeader_ToggleButton::GUI_FXHeader_ToggleButton(const juce::String& name, const juce::String& text)
+GUI_FXHeader_ToggleButton::GUI_FXHeader_ToggleButton(const juce::String& name, const juce::String& caption)
     : juce::ToggleButton(name)
 {
-    init(*this, text);
+    init(*this, caption);
 }
 
 void GUI_FXHeader_ToggleButton::paintButton(juce::Graphics& g, bool highlighted, bool)
@@ -43,9 +43,9 @@ void GUI_FXHeader_ToggleButton::paintButton(juce::Graphics& g, bool highlighted,
     g.drawText(getButtonText(), r, juce::Justification::centred, false);
 }
 
-GUI_FXTool_BoostButton::GUI_FXTool_BoostButton(const juce::String& name, const juce::String& text) : juce::ToggleButton(name)
+GUI_FXTool_BoostButton::GUI_FXTool_BoostButton(const juce::String& name, const juce::String& caption) : juce::ToggleButton(name)
 {
-    init(*this, text);
+    init(*this, caption);
 }
 
 void GUI_FXTool_BoostButton::paintButton(juce::Graphics& g, bool, bool)

@@ -23,7 +23,20 @@ juce::String layerKey(const OS_PRESET& preset, int layer)
     return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
 }
 
-juce::String iconName(const juce::String& key) { return "layer-icons/" + Tarq::getLayerGroupName(key).toLowerCase(); }
+// Layer names come from presets: only the known layer types name an icon file; anything else (a name of the
+// user's, a default name, a name made to reach another file) shows the plain layer icon.
+juce::String iconName(const juce::String& key)
+{
+    static const auto known = [] {
+        auto types = juce::StringArray::fromTokens(Tarq::sharedTables().layerKeywordTokens, "|", "");
+        types.removeString("-");
+        types.removeString("^");
+        types.removeEmptyStrings();
+        return types;
+    }();
+    const auto group = Tarq::getLayerGroupName(key).toLowerCase();
+    return "layer-icons/" + (known.contains(group) ? group : juce::String("layer"));
+}
 
 // The layer type's icon with its tint colour replaced.
 std::unique_ptr<juce::Drawable> tintedIcon(const juce::String& key, juce::Colour colour)
@@ -77,7 +90,7 @@ juce::PopupMenu GUI_LayerNameSelector::buildMenu()
     const auto& preset = editor->getEditBuffer();
     const auto current = layerKey(preset, layer);
     const auto ticked = Tarq::layerColourForIndexByte(juce::uint8(preset.layers[layer].keyZone));
-    const auto text = findColour(juce::PopupMenu::textColourId, true);
+    const auto menuText = findColour(juce::PopupMenu::textColourId, true);
     const juce::Component::SafePointer<GUI_LayerNameSelector> self(this);
     for (const auto& key : juce::StringArray::fromTokens("layer" + juce::String(layer + 1) + Tarq::sharedTables().layerKeywordTokens,
                                                           "|", ""))
@@ -95,7 +108,7 @@ juce::PopupMenu GUI_LayerNameSelector::buildMenu()
         }
         juce::PopupMenu::Item item(Tarq::getLayerDisplayName(key));
         item.setTicked(key == current);
-        item.setImage(tintedIcon(key, key == current ? ticked : text));
+        item.setImage(tintedIcon(key, key == current ? ticked : menuText));
         item.setAction([self, key] {
             if (self != nullptr) self->setLayerKey(key);
         });

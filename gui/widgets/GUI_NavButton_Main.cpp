@@ -3,8 +3,8 @@
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
-GUI_NavButton_Main::GUI_NavButton_Main(const juce::String& name, const juce::String& icon, const juce::String& text)
-    : GUI_DragSelectButton({}), iconName(icon), label(text)
+GUI_NavButton_Main::GUI_NavButton_Main(const juce::String& name, const juce::String& icon, const juce::String& caption)
+    : GUI_DragSelectButton({}), iconName(icon), label(caption)
 {
     setWantsKeyboardFocus(false);
     setName(name);
@@ -33,6 +33,6 @@ void GUI_NavButton_Main::paintButton(juce::Graphics& g, bool highlighted, bool)
                                     icon, 0.0f));
     if (!showLabel) return;
     g.setFont(lf != nullptr ? lf->getFont(5) : juce::Font(10.0f));
-    const auto text = bounds.withTop(icon.getBottom()).withTrimmedTop(2.5f).withTrimmedBottom(2.5f);
-    g.drawText(label, text, juce::Justification::centredTop, false);
+    const auto labelArea = bounds.withTop(icon.getBottom()).withTrimmedTop(2.5f).withTrimmedBottom(2.5f);
+    g.drawText(label, labelArea, juce::Justification::centredTop, false);
 }

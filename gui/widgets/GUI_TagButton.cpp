@@ -30,9 +30,9 @@ void GUI_TagButton::paintButton(juce::Graphics& g, bool, bool)
     const juce::Rectangle<float> iconBox(b.getCentreX() - 6.75f, b.getCentreY() - 6.75f, 13.5f, 13.5f);
     if (getName() == "hidden")
     {
-        const auto text = findColour(0x2000004, false);
-        Tarq::fillRoundedRectangle(g, text.withAlpha(tagState == 1 ? 0.6f : 0.3f), cornerMask, none, b, 5.0f, 1.0f);
-        g.setColour(text.withAlpha(tagState == 1 ? 1.0f : 0.5f));
+        const auto ink = findColour(0x2000004, false);
+        Tarq::fillRoundedRectangle(g, ink.withAlpha(tagState == 1 ? 0.6f : 0.3f), cornerMask, none, b, 5.0f, 1.0f);
+        g.setColour(ink.withAlpha(tagState == 1 ? 1.0f : 0.5f));
         g.fillPath(Tarq::getSvgIconPath(tagState == 1 ? "hidden" : "unhidden", 0, iconBox, 0.0f));
         return;
     }

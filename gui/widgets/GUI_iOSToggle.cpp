@@ -26,14 +26,14 @@ void GUI_iOSToggle::paintButton(juce::Graphics& g, bool, bool)
     const auto grey = [enabled](juce::Colour c) { return enabled ? c : Tarq::greyedColour(c); };
     const float p = juce::jlimit(0.0f, 1.0f, knobPosition), p2 = p * p;
     const auto [area, labelArea] = getLayout();
-    const auto tint = findColour(0x200002c, true), text = findColour(0x2000004, true);
+    const auto tint = findColour(0x200002c, true), ink = findColour(0x2000004, true);
     g.setColour(grey(findColour(0x2000017, true)).interpolatedWith(grey(tint.withMultipliedAlpha(0.3f)), p2));
     g.fillRoundedRectangle(area, area.getHeight() / 2);
     const float d = juce::jmax(0.0f, area.getHeight() - 4);
-    g.setColour(grey(grey(text.withMultipliedAlpha(0.3f)).interpolatedWith(grey(tint), p2)));
+    g.setColour(grey(grey(ink.withMultipliedAlpha(0.3f)).interpolatedWith(grey(tint), p2)));
     g.fillEllipse(area.getX() + 2 + (area.getWidth() - area.getHeight()) * p, area.getY() + 2, d, d);
     if (getButtonText().isEmpty()) return;
-    g.setColour(grey(text));
+    g.setColour(grey(ink));
     if (auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel())) g.setFont(lf->getFont(500, fontHeight));
     g.drawText(getButtonText(), labelArea, juce::Justification::centredLeft, false);
 }

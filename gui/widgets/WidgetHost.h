@@ -24,6 +24,8 @@ class WidgetHost
                                                                   float intensity) = 0;
     virtual std::pair<juce::Colour, juce::Colour> getOscillatorColours(int oscillator, bool shaded, bool inverted,
                                                                        float intensity) = 0;
+    // The panel over which short-lived decorations (removal animations) are shown: the front panel.
+    virtual juce::Component* getOverlayLayer() = 0;
     // The engine's edit buffer and the bindings of its fields to widgets.
     virtual OS_PRESET& getEditBuffer() = 0;
     virtual Tarq::TolvenDirectMemory& getFieldBindings() = 0;

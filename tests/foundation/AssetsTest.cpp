@@ -33,6 +33,20 @@ TEST(Assets, MissingAssetsAreLoggedOnceAndEmbeddedCopiesStandIn)
     EXPECT_EQ(quiet.count("Resource not found"), 0);
 }
 
+TEST(Assets, NamesThatLeaveTheAssetsFolderAreRefused)
+{
+    const auto secret = getAssetLocation("x").getParentDirectory().getParentDirectory().getChildFile("secret.svg");
+    ASSERT_TRUE(secret.getParentDirectory().createDirectory());
+    ASSERT_TRUE(secret.replaceWithText("<svg/>"));
+    test::LogCapture log;
+    for (const char* name : {"../secret.svg", "svg/../../secret.svg", "/etc/hostname"})
+    {
+        EXPECT_EQ(getAssetData(name).second, 0) << name;
+        EXPECT_TRUE(loadAssetBlock(name).isEmpty()) << name;
+    }
+    EXPECT_EQ(log.count("Refused asset name"), 6);
+}
+
 TEST(Assets, AFileInTheAssetsFolderComesBeforeTheEmbeddedCopy)
 {
     const auto file = getAssetLocation("svg/redo.svg");

@@ -121,12 +121,14 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         ++kinds[juce::String(BinaryData::originalFilenames[i]).fromLastOccurrenceOf(".", false, false)];
     // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
-    // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, 28 layer types).
-    EXPECT_EQ(kinds["svg"], 49 + 41);
+    // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
+    EXPECT_EQ(kinds["svg"], 49 + 50);
     EXPECT_EQ(kinds["png"], 2);
     EXPECT_EQ(kinds["glitch"], 10);
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
+    EXPECT_EQ(kinds["fxp"], 10);
+    EXPECT_EQ(kinds["json"], 7);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

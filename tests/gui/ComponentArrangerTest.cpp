@@ -203,3 +203,23 @@ TEST_F(Arrangers, ItemsMoveBetweenArrangersThatAcceptEachOther)
     EXPECT_EQ(right.getDropIndex(), -1);
     mouse.release({50, 60});
 }
+
+TEST_F(Arrangers, AnArrangerDeletedDuringItsDragLeavesNothingBehind)
+{
+    auto doomed = std::make_unique<Tarq::GUI_ComponentArranger>();
+    window.addAndMakeVisible(*doomed);
+    doomed->setBounds(0, 150, 100, 60);
+    doomed->setGridLayout(true);
+    doomed->addItem(new Item(1), -1, true);
+    doomed->addItem(new Item(2), -1, true);
+    int ended = 0;
+    doomed->onOrderChanged = [&](int, int) { doomed.reset(); };
+    doomed->onDragEnded = [&](int, int) { ++ended; };
+    mouse.press({50, 160});
+    mouse.drag({50, 195}); // the first move changes the order, whose callback deletes the arranger
+    EXPECT_EQ(doomed, nullptr);
+    mouse.drag({50, 100});
+    mouse.release({50, 100});
+    GuiTest::pump(100);
+    EXPECT_EQ(ended, 0);
+}

@@ -50,7 +50,7 @@ TEST(IconGallery, EveryEmbeddedAndInlineIconPaints)
         EXPECT_GE(juce::jmax(ink.getWidth(), ink.getHeight()), 8) << "fills its box";
         g.drawImageAt(one, (i % columns) * cell + 4, (i / columns) * cell + 4);
     }
-    EXPECT_GE(embedded, 90);
+    EXPECT_GE(embedded, 98);
     juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("icon-gallery.png"));
     if (out.openedOk())
     {

@@ -411,6 +411,20 @@ TEST_F(Controls, LayerNameMenuListsTheTypesAndSetsTheKey)
 
     std::strcpy(layer.name, "something else");
     EXPECT_TRUE(entries().second.isEmpty()) << "a key not in the list ticks nothing";
+    // A name from a preset never steers which file is read: unknown names show the plain layer icon.
+    selector.setBounds(0, 0, 20, 20);
+    const auto plain = GuiTest::paintToImage(selector);
+    for (const char* odd : {"../../../../etc/passwd", "something else", ""})
+    {
+        std::memset(layer.name, 0, sizeof(layer.name));
+        std::strcpy(layer.name, odd);
+        SkinTest::errorsDuring([&] {
+            const auto image = GuiTest::paintToImage(selector);
+            EXPECT_EQ(GuiTest::inkBounds(image), GuiTest::inkBounds(plain)) << odd;
+        });
+    }
+    EXPECT_TRUE(SkinTest::errorsDuring([&] { GuiTest::paintToImage(selector); }).isEmpty());
+    std::strcpy(layer.name, "kick");
 
     // Narrow: only the icon.
     selector.setBounds(0, 0, 20, 20);
@@ -418,4 +432,51 @@ TEST_F(Controls, LayerNameMenuListsTheTypesAndSetsTheKey)
     selector.setBounds(0, 0, 140, 20);
     EXPECT_GT(GuiTest::inkBounds(GuiTest::paintToImage(selector)).getWidth(), 60);
     host.bindings.unbind(follower);
+}
+
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/OscillatorMenus.h"
+
+TEST_F(Controls, WaveformMenuShowsDisplayNamesAndStoresSlotNames)
+{
+    Tarq::GUI_DropdownMenu menu("shape");
+    buildVirtualAnalogShapeMenu(menu);
+    EXPECT_EQ(menu.getNumItems(), 10);
+    juce::StringArray headings;
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu()); it.next();)
+        if (it.getItem().isSectionHeader) headings.add(it.getItem().text);
+    EXPECT_EQ(headings, (juce::StringArray{"Basic", "Morph", "Noise"}));
+    EXPECT_EQ(menu.getItemText(0), "Sine");
+    EXPECT_EQ(menu.getItemId(9), 10);
+    EXPECT_EQ(menu.getItemText(9), "Pitched Noise");
+    // Bound to the slot's name, the menu shows the display name and stores the slot name.
+    char name[128] = "OSC/BASIC_SQR";
+    Tarq::TolvenDirectMemory memory;
+    memory.bind(menu, name, 0x70080);
+    EXPECT_EQ(menu.getText(), "Square");
+    menu.setSelectedId(6, juce::sendNotificationSync); // "Saw -> Square"
+    EXPECT_STREQ(name, "OSC/MORPH_SAWSQR");
+    memory.unbind(menu);
+
+    // Every generator kind has its icon; an unknown kind none.
+    for (Tarq::u8 kind = 0; kind <= 8; ++kind)
+    {
+        host.preset->osc[3].type = kind;
+        EXPECT_EQ(getOscillatorTypeIconPath(*host.preset, 3, 0, {0, 0, 16, 16}, 0.0f).isEmpty(), kind == 8) << int(kind);
+    }
+}
+
+TEST_F(Controls, ASelectorDeletedWhileItsMenuIsOpenIsNotCalledBack)
+{
+    GuiTest::Window window(&skin.lf, 400, 300);
+    auto selector = std::make_unique<GUI_LayerNameSelector>("name", host, 2);
+    window.content.addAndMakeVisible(*selector);
+    selector->setBounds(10, 10, 140, 20);
+    const juce::String before = host.preset->layers[2].properties.name;
+    selector->mouseDown(GuiTest::mouseAt(*selector, {20, 10}));
+    GuiTest::pump(50);
+    selector.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    GuiTest::pump(100);
+    EXPECT_EQ(juce::String(host.preset->layers[2].properties.name), before) << "nothing was chosen for the gone selector";
 }

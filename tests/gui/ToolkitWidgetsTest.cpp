@@ -509,3 +509,33 @@ TEST_F(Skinned, SectionHeaderTakesTheLayoutsSizeAndCallsBackOnAPlainClick)
     owned->mouseUp(GuiTest::mouseAt(*owned, {1, 1}, juce::ModifierKeys(), 1, false));
     EXPECT_EQ(owned, nullptr);
 }
+
+#include "gui/widgets/Poof.h"
+
+TEST_F(Skinned, RemovalAnimationShowsOverTheFrontPanelAndDeletesItself)
+{
+    juce::Component page;
+    host.addAndMakeVisible(page);
+    page.setBounds(50, 40, 300, 100);
+    page.setColour(0x2000068, juce::Colours::orange);
+    const int before = host.getNumChildComponents();
+    showPoof(page, {10, 10, 20, 22}, true, true);
+    ASSERT_EQ(host.getNumChildComponents(), before + 1);
+    auto* poof = dynamic_cast<Poof*>(host.getChildComponent(host.getNumChildComponents() - 1));
+    ASSERT_NE(poof, nullptr);
+    EXPECT_EQ(poof->getBounds(), juce::Rectangle<int>(50 + 10 - 7, 40 + 10 - 7, 34, 36));
+    EXPECT_FALSE(GuiTest::inkBounds(GuiTest::paintToImage(*poof)).isEmpty());
+    juce::Component::SafePointer<juce::Component> watch(poof);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return watch == nullptr; }, 2000)) << "gone after its half second";
+    EXPECT_EQ(host.getNumChildComponents(), before);
+
+    // Without a front panel it is never shown, and still goes; a target deleted meanwhile is not painted.
+    auto alone = std::make_unique<juce::Component>();
+    alone->setBounds(0, 0, 50, 50);
+    auto* hidden = new Poof(alone.get(), {0, 0, 10, 10}, false, false);
+    juce::Component::SafePointer<juce::Component> watchHidden(hidden);
+    EXPECT_EQ(hidden->getParentComponent(), nullptr);
+    alone.reset();
+    GuiTest::paintToImage(*hidden);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return watchHidden == nullptr; }, 2000));
+}

@@ -9,7 +9,7 @@
 namespace GuiTest
 {
 // Stands in for the editor window: finds components under the pointer, colours strips (layers red,
-// oscillators lime) and holds a default edit buffer with its field bindings.
+// oscillators lime), is its own overlay layer and holds a default edit buffer with its field bindings.
 struct WidgetTestHost : juce::Component, WidgetHost
 {
     juce::Component* findComponentUnder(juce::Point<int> p) override { return findDeepestAt(*this, p); }
@@ -21,6 +21,7 @@ struct WidgetTestHost : juce::Component, WidgetHost
     {
         return {juce::Colours::lime, juce::Colours::black};
     }
+    juce::Component* getOverlayLayer() override { return this; }
     OS_PRESET& getEditBuffer() override { return *preset; }
     Tarq::TolvenDirectMemory& getFieldBindings() override { return bindings; }
 

@@ -22,9 +22,9 @@ juce::Font fontOf(juce::Component& c, float height, int weight)
 }
 } // namespace
 
-GUI_Button::GUI_Button(const juce::String& text) : juce::Button(text)
+GUI_Button::GUI_Button(const juce::String& caption) : juce::Button(caption)
 {
-    setButtonText(text);
+    setButtonText(caption);
     setWantsKeyboardFocus(false);
 }
 
@@ -53,7 +53,7 @@ void GUI_Button::paintButton(juce::Graphics& g, bool, bool)
     g.drawText(getButtonText(), b, juce::Justification::centred, false);
 }
 
-GUI_OutlineButton::GUI_OutlineButton(const juce::String& text) : GUI_Button(text) { setClickingTogglesState(true); }
+GUI_OutlineButton::GUI_OutlineButton(const juce::String& caption) : GUI_Button(caption) { setClickingTogglesState(true); }
 
 void GUI_OutlineButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
@@ -94,9 +94,9 @@ void GUI_ToggleButton::lookAndFeelChanged()
     applyFocusPolicy(*this);
 }
 
-GUI_FX_Toggle::GUI_FX_Toggle(const juce::String& text) : GUI_ToggleButton({})
+GUI_FX_Toggle::GUI_FX_Toggle(const juce::String& caption) : GUI_ToggleButton({})
 {
-    setButtonText(text);
+    setButtonText(caption);
     setWantsKeyboardFocus(false);
     setClickingTogglesState(true);
 }
@@ -104,9 +104,9 @@ GUI_FX_Toggle::GUI_FX_Toggle(const juce::String& text) : GUI_ToggleButton({})
 void GUI_FX_Toggle::paintButton(juce::Graphics& g, bool, bool)
 {
     const bool on = getToggleState();
-    const auto text = findColour(0x2000004, true);
-    auto ink = on ? findColour(0x2000003, true) : text;
-    auto fill = text.withAlpha(on ? 1.0f : 0.1f);
+    const auto textColour = findColour(0x2000004, true);
+    auto ink = on ? findColour(0x2000003, true) : textColour;
+    auto fill = textColour.withAlpha(on ? 1.0f : 0.1f);
     if (!isEnabled())
     {
         ink = greyedColour(ink);
