@@ -4,13 +4,13 @@
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/EmbeddedResources.h"
 #include "foundation/Preferences.h"
 #include "foundation/ProcessValues.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_Header.h"
 #include "gui/editor/OrvelEditor.h"
 
-#include <PresetTemplates.h>
 
 #include <cstring>
 
@@ -27,16 +27,16 @@ void markAsUserPreset(OS& engine)
 
 const std::vector<Template>& templates()
 {
-    static const std::vector<Template> list{{"1 OSC", "LD_1OSC_fxp"},
-                                            {"2 OSC", "LD_2OSC_fxp"},
-                                            {"2 OSC X", "LD_2OSC_X_fxp"},
-                                            {"3 OSC", "LD_3OSC_fxp"},
-                                            {"3 OSC + Layers", "LD_3OSC_Layers_fxp"},
+    static const std::vector<Template> list{{"1 OSC", "LD 1OSC.fxp"},
+                                            {"2 OSC", "LD 2OSC.fxp"},
+                                            {"2 OSC X", "LD 2OSC X.fxp"},
+                                            {"3 OSC", "LD 3OSC.fxp"},
+                                            {"3 OSC + Layers", "LD 3OSC Layers.fxp"},
                                             {"", ""},
-                                            {"1 WT", "LD_1WT_fxp"},
-                                            {"2 WT", "LD_2WT_fxp"},
-                                            {"2 OSC + 2 WT", "LD_2OSC__2WT_fxp"},
-                                            {"3 WT + OSC", "LD_3WT__OSC_fxp"}};
+                                            {"1 WT", "LD 1WT.fxp"},
+                                            {"2 WT", "LD 2WT.fxp"},
+                                            {"2 OSC + 2 WT", "LD 2OSC + 2WT.fxp"},
+                                            {"3 WT + OSC", "LD 3WT + OSC.fxp"}};
     return list;
 }
 
@@ -120,14 +120,8 @@ void loadDefaultPreset(OrvelEditor& editor)
 
 bool loadTemplate(OrvelEditor& editor, const juce::String& resource)
 {
-    int size = 0;
-    const char* data = PresetTemplates::getNamedResource(resource.toRawUTF8(), size);
-    bool loaded = false;
-    if (data != nullptr && size > 0)
-    {
-        const juce::MemoryBlock block(data, size_t(size));
-        loaded = editor.engine->loadFXPData(block);
-    }
+    const auto block = Tarq::getEmbeddedBlock(resource);
+    const bool loaded = !block.isEmpty() && editor.engine->loadFXPData(block);
     if (loaded)
     {
         auto& properties = editor.engine->currentPreset->properties;

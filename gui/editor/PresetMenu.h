@@ -14,7 +14,7 @@ namespace PresetMenu
 struct Template
 {
     const char* text;
-    const char* resource;
+    const char* resource; // the embedded program file
 };
 // The built-in templates in menu order; an empty text stands for a separator.
 const std::vector<Template>& templates();
