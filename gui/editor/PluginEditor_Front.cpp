@@ -126,6 +126,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     editor.directMemory.addCallback([this, &sound] { getMainLibrarian().setPreviewEnabled(sound.previewOn != 0); },
                                     this, &sound.previewOn, byteField, false);
     header.onLikeClicked = [this] { likeCurrentPreset(); };
+    connectLibrarianDialogs();
 
     addAndMakeVisible(header);
     addAndMakeVisible(footer);
@@ -181,6 +182,36 @@ void PluginEditor_Front::buildPageTable()
         {layersPage, getPageName(layersPage), placeholder(layersPage, "Layers"), {}, {}, true},
         {retroPage, getPageName(retroPage), placeholder(retroPage, "Retro"), {}, {}, false},
     }};
+}
+
+void PluginEditor_Front::connectLibrarianDialogs()
+{
+    auto& main = getMainLibrarian();
+    juce::Component::SafePointer<OrvelEditor> safe(&editor);
+    main.getFolderGrid().showDialog = [safe](const juce::String& title, const juce::String& body,
+                                             const juce::String& buttons, std::function<void(int)> done)
+    {
+        if (safe != nullptr) safe->showDialog(title, body, buttons, std::move(done));
+    };
+    auto& table = main.getResultTable();
+    table.showMessage = [safe](const juce::String& key, const juce::StringPairArray& values, std::function<void(int)> done)
+    {
+        if (safe == nullptr) return;
+        // The table names its placeholders with their braces; the dialog fills them by name.
+        PlaceholderMap map;
+        for (const auto& name : values.getAllKeys())
+            map[name.removeCharacters("{}")] = values[name];
+        safe->showMessage(key, "button_delete", std::move(done), false, map);
+    };
+    table.onNameRefused = [safe](const juce::String& title, const juce::String& body)
+    {
+        if (safe != nullptr) safe->showDialog(title, body, "OK", nullptr);
+    };
+    if (auto& prefs = editor.engine->preferences)
+    {
+        table.defaultPreset = &prefs->defaultPreset;
+        table.onDefaultPresetChanged = [prefs = prefs.get()] { prefs->save(); };
+    }
 }
 
 GUI_Librarian& PluginEditor_Front::getMainLibrarian()

@@ -143,6 +143,8 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
 
   private:
     void buildPageTable();
+    // The librarian's questions (delete, clear history, refused names) go to the editor's message dialog.
+    void connectLibrarianDialogs();
     juce::Component* makePage(int pageId);
     void refreshCurrentPageIfStale();
     void refreshPage(int pageId);

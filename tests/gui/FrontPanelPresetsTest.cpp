@@ -264,6 +264,7 @@ TEST_F(FrontPanelPresets, RevertRestoresTheStoredSoundExactly)
     actionOf(header().buildPresetMenu(), "Reload preset")();
     ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && presetChunk(engine()) == loaded; }, 3000));
     EXPECT_EQ(engine().preset.properties.output, 30);
+    GuiTest::runUntil([&] { return int(dial.getValue()) == 30; }, 1000);
     EXPECT_EQ(int(dial.getValue()), 30) << "the dial shows the reverted value";
 
     // A sound that never came from a file goes back to the initial sound.

@@ -307,3 +307,35 @@ TEST_F(EditorShell, TheLogoShowsTheBackPanelWhoseLinkListsTheLibrariesNotices)
     back.mouseUp(GuiTest::mouseAt(back, {5.0f, 5.0f}));
     EXPECT_FALSE(editor->isBackPanelShowing());
 }
+
+TEST_F(EditorShell, DeletingAsksThroughTheEditorsDialogAndCountsTheFolderSamples)
+{
+    auto& dialog = editor->getMessageDialog();
+    auto& lib = librarian();
+
+    // A preset: the question names it and its folder; "Delete" removes the file and its row.
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Pads")});
+    ASSERT_EQ(lib.getResults().size(), 1);
+    lib.getResultTable().deletePreset(0);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
+    EXPECT_TRUE(dialog.getDescription().contains("*PD Warm Pad* from *Pads*")) << dialog.getDescription();
+    dialog.getButton(1).triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getResults().isEmpty(); }, 1000));
+    EXPECT_FALSE(presets().getChildFile("Pads/PD Warm Pad.fxp").exists());
+
+    // A folder: its presets and the samples that would go with it are counted in the question.
+    const auto samples = library.getChildFile("Samples").getChildFile("Leads");
+    samples.getChildFile("a.sample").create();
+    samples.getChildFile("deeper").getChildFile("b.sample").create();
+    lib.getFolderGrid().deleteFolder(lib.indexOfFolder("dir/Leads"));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("folder"); }, 1000));
+    EXPECT_TRUE(dialog.getDescription().contains("*Leads* containing 1 presets and 2 samples")) << dialog.getDescription();
+    dialog.getButton(0).triggerClick();
+    GuiTest::pump(50);
+    EXPECT_TRUE(presets().getChildFile("Leads/LD Soft Lead.fxp").existsAsFile()) << "Cancel keeps the folder";
+
+    // Clearing the history asks too.
+    lib.getFolderGrid().clearHistory();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("history"); }, 1000));
+    dialog.getButton(0).triggerClick();
+}

@@ -786,7 +786,7 @@ TEST_F(Librarian, FolderMenuOperations)
         done(0);
     };
     grid.deleteFolder(lib.indexOfFolder("dir/Pads"));
-    EXPECT_EQ(asked, juce::StringArray({"Delete folder: Are you sure you want to delete the folder *Pads* containing 1 presets?"}));
+    EXPECT_EQ(asked, juce::StringArray({"Delete folder: Are you sure you want to delete the folder *Pads* containing 1 presets and 0 samples?"}));
     EXPECT_TRUE(presets().getChildFile("Pads").isDirectory());
     grid.showDialog = [](const juce::String&, const juce::String&, const juce::String&,
                          std::function<void(int)> done) { done(1); };

@@ -1,5 +1,7 @@
 #include "gui/pages/librarian/GUI_Librarian.h"
 
+#include "gui/editor/FocusOrder.h"
+
 #include "content/library/PresetPreviews.h"
 #include "content/library/SampleRedirect.h"
 #include "foundation/ProcessValues.h"
@@ -132,6 +134,8 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
 
     findResults();
     takeWords();
+    // Tab walks the page as it is built: search, history, filters, folders, results.
+    setFocusOrderRecursively(*this);
     db.addListener(this);
 }
 
