@@ -220,7 +220,7 @@ GUI_Header::GUI_Header(OrvelEditor& e)
     for (size_t i = 0; i < pages.size(); ++i)
     {
         const auto& spec = pageButtons[i];
-        auto button = std::make_unique<GUI_NavButton_Main>(spec.name, spec.icon, spec.label);
+        auto button = std::make_unique<HeaderButton>(spec.name, spec.icon, spec.label);
         button->setTitle(spec.name);
         const int id = spec.pageId;
         auto* raw = button.get();

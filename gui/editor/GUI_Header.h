@@ -152,18 +152,19 @@ class GUI_Header : public Tarq::SkinnedComponent, public juce::ActionBroadcaster
     Tarq::MidiPathButton random{"random", "inline:random", 1, 0.066f};
     Tarq::PathButton menu{"menu", "inline:ombrel_light_ellipsis_v", 1, 0.2f};
     GUI_LoadProgress progress;
-    // Undo and redo look like page buttons but step once per click: no drag-across clicking.
-    struct StepButton : GUI_NavButton_Main
+    // The header's buttons click once, when the mouse is released over them: no drag-across clicking, which
+    // would step undo twice, and which in a host's embedded window can land on a neighbouring page button.
+    struct HeaderButton : GUI_NavButton_Main
     {
         using GUI_NavButton_Main::GUI_NavButton_Main;
         void mouseDown(const juce::MouseEvent& e) override { juce::Button::mouseDown(e); }
         void mouseDrag(const juce::MouseEvent& e) override { juce::Button::mouseDrag(e); }
     };
     GUI_Filler undoGroup;
-    StepButton undo{"undo", "undo", {}}, redo{"redo", "redo", {}};
+    HeaderButton undo{"undo", "undo", {}}, redo{"redo", "redo", {}};
     juce::Component navGroup;
     GUI_Filler retroGroup, pageGroup;
-    std::array<std::unique_ptr<GUI_NavButton_Main>, 7> pages;
+    std::array<std::unique_ptr<HeaderButton>, 7> pages;
     Tarq::GUI_Dial output{"output", "header"};
     Tarq::GUI_LEDMeter meter;
     Tarq::GUI_UserAvatar avatar;

@@ -99,6 +99,13 @@ juce::StringArray unresolvedReferences(const juce::StringArray& lines)
     return found;
 }
 
+// Adds what the plug-in logged since the last call to the lines kept, and says whether they hold the text.
+bool logHolds(LogReader& log, juce::StringArray& lines, const juce::String& text)
+{
+    lines.addArray(log.takeNew());
+    return lines.joinIntoString("\n").contains(text);
+}
+
 void pump(int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
@@ -194,16 +201,24 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         const auto scaledPage = (pageArea.toFloat() * scale).toNearestInt();
         std::printf("editor %d x %d at scale %.2f\n", editor->getWidth(), editor->getHeight(), double(scale));
 
+        juce::StringArray pending;
         for (const auto& check : pageChecks())
         {
             const auto at = origin + (check.button.toFloat() * scale).roundToInt();
+            // As a hand does: onto the button first, then press and release.
+            XScreen::moveTo(at.x, at.y);
+            pump(150);
             XScreen::click(at.x, at.y);
             pump(100);
             // The pointer leaves the window, so no hover or tooltip is in the picture.
             XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-            pump(600);
-
-            const auto lines = log.takeNew();
+            // A loaded machine may take a while to show the page; the log says when it has.
+            for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: " + check.page); ++i)
+                pump(50);
+            pump(300);
+            logHolds(log, pending, {});
+            const auto lines = pending;
+            pending.clear();
             if (!lines.joinIntoString("\n").contains("page shown: " + check.page))
                 f.add(check.page + ": the click on its page button did not show it");
             for (const auto& line : unresolvedReferences(lines))
