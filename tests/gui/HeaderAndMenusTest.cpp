@@ -339,3 +339,26 @@ TEST_F(EditorShell, DeletingAsksThroughTheEditorsDialogAndCountsTheFolderSamples
     ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("history"); }, 1000));
     dialog.getButton(0).triggerClick();
 }
+
+TEST_F(EditorShell, PreferenceAndPresetInformationReachTheLibrarianAndTheHeader)
+{
+    // "/ui/singleClickPresetLoad": a click loads, so the preview controls go.
+    auto& lib = librarian();
+    engine().preferences->singleClickPresetLoad = true;
+    editor->sendActionMessage("singleClickPresetLoad_changed");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.isSingleClickPresetLoad(); }, 1000));
+    EXPECT_FALSE(lib.getPreviewButton().isVisible());
+    engine().preferences->singleClickPresetLoad = false;
+    editor->sendActionMessage("singleClickPresetLoad_changed");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !lib.isSingleClickPresetLoad(); }, 1000));
+    EXPECT_TRUE(lib.getPreviewButton().isVisible());
+
+    // The name, author and folder of the loaded sound become the header's preset information.
+    front().loadPresetFile(presets().getChildFile("Pads/PD Warm Pad.fxp"));
+    ASSERT_TRUE(waitForLoad("PD Warm Pad"));
+    copyStringZeroed(engine().preset.properties.author, "Ann", 16);
+    PresetNameCache::getInstance()->sendActionMessage("propertiesReady");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return header().getPresetInfo().contains("Ann"); }, 1000));
+    EXPECT_TRUE(header().getPresetInfo().contains("PD Warm Pad\nAnn"));
+    EXPECT_EQ(header().getNameEditor().getTooltip(), header().getPresetInfo());
+}
