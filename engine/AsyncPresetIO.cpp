@@ -168,6 +168,15 @@ void AsyncPresetIO::runJob(int job)
             target.markPresetChanged();
             sendActionMessage("presetLoaded");
         }
+        else
+        {
+            auto reason = target.describeLoadFailure(file);
+            target.keepCurrentSound();
+            if (reason.isEmpty())
+                reason = "the preset could not be read";
+            const auto name = fromMemory ? juce::String("preset") : juce::File(jobPath).getFileNameWithoutExtension();
+            sendActionMessage("preset_load_error:" + name + "|" + reason);
+        }
         target.addUndoSnapshot();
     }
     else if (job == savePreset || job == saveBank)

@@ -126,6 +126,13 @@ public:
     std::vector<Tarq::u8> decodeBlobBody(std::vector<Tarq::u8>& blob, const Tarq::u32 key[4]);
     // Runs the current state once through a bank save and load; false when no blob could be written.
     bool reloadCurrentState();
+    // Writes the sound into a preset chunk and reads it back, which applies it as a loaded preset would.
+    bool reloadPresetThroughChunk();
+    // The built-in initial sound (one saw oscillator), applied like a loaded preset.
+    bool resetToInitSound();
+    // A blob the decoder refused before it touched the sound: the refusal flags that silence the output are
+    // dropped, so the sound that played plays on. The caller tells the user why.
+    void releaseRefusedLoad() noexcept { clearDecodeStatus(); }
     void bindHostParameters();
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
@@ -327,7 +334,8 @@ public:
     bool previewLockEnabled = false;
     CoopTaskQueue coopQueue;
     CoopWatchdog watchdog{coopQueue};
-    juce::CriticalSection stateLock;
+    // Held while a state blob is decoded or written; the editor only ever tries it, never waits for it.
+    std::recursive_mutex& getStateMutex() noexcept { return stateMutex; }
     Tarq::i32 arpLeadLayer = 0;
     Tarq::f32 retriggerWindow = -1.0f;
     Tarq::i32 fxTriggerLowKey = 0;
@@ -492,6 +500,7 @@ private:
     void clearDecodeStatus() noexcept;
     void resetToLoadStart(bool isPreset);
     Tarq::i32 refuseCorrupted();
+    bool reloadThroughChunk(bool isPreset);
 
     // Serialises whole loads and blob writes; recursive so a nested getChunk sees the loading flag.
     std::recursive_mutex stateMutex;

@@ -37,6 +37,7 @@ OSBase::~OSBase()
         presetNameCache->attachWatcher(nullptr);
         watcher->removeAllFolders();
         setLibraryFolder({});
+        if (auto* log = Logging::getInstance()) log->closeWindow();
         if (juce::Logger::getCurrentLogger() == Logging::getInstance())
             juce::Logger::setCurrentLogger(nullptr);
     }

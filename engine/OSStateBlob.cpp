@@ -237,12 +237,34 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
 }
 
 
-bool OS::reloadCurrentState()
+bool OS::reloadThroughChunk(bool isPreset)
 {
     void* data = nullptr;
-    const i32 size = getChunk(&data, false);
+    const i32 size = getChunk(&data, isPreset);
     if (size <= 0 || data == nullptr)
         return false;
     const std::vector<u8> copy(static_cast<const u8*>(data), static_cast<const u8*>(data) + size);
-    return setChunk(copy.data(), i32(copy.size()), false) == i32(copy.size());
+    return setChunk(copy.data(), i32(copy.size()), isPreset) == i32(copy.size());
+}
+
+bool OS::reloadCurrentState()
+{
+    return reloadThroughChunk(false);
+}
+
+bool OS::reloadPresetThroughChunk()
+{
+    return reloadThroughChunk(true);
+}
+
+bool OS::resetToInitSound()
+{
+    {
+        // The edit buffer is what the audio thread renders from: it changes only while the render is held off.
+        const std::lock_guard lock(stateMutex);
+        suspendAndLock();
+        const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
+        initPreset(true);
+    }
+    return reloadPresetThroughChunk();
 }

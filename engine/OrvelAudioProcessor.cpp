@@ -7,8 +7,10 @@
 #include "state/StateHeaders.h"
 #include "foundation/Logging.h"
 #include "foundation/Preferences.h"
+#include "foundation/PresetLibrary.h"
 #include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
+#include "tables/SharedTables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +81,69 @@ bool OrvelAudioProcessor::loadPresetFile(const juce::File& file)
 bool OrvelAudioProcessor::loadPresetData(const juce::MemoryBlock& data)
 {
     return engine.loadFXPData(data);
+}
+
+juce::String OrvelAudioProcessor::describeLoadFailure(const juce::File& file)
+{
+    if (file != juce::File())
+    {
+        if (!file.existsAsFile())
+            return "the file does not exist";
+        juce::MemoryBlock head;
+        juce::FileInputStream in(file);
+        if (!in.openedOk() || in.readIntoMemoryBlock(head, 60) < 24)
+            return in.openedOk() ? juce::String("the file is too short to be a preset") : juce::String("the file can't be read");
+        const auto* bytes = static_cast<const u8*>(head.getData());
+        if (std::memcmp(bytes, "CcnK", 4) != 0)
+            return "it is not a preset file";
+        const u32 id = (u32(bytes[16]) << 24) | (u32(bytes[17]) << 16) | (u32(bytes[18]) << 8) | u32(bytes[19]);
+        if (id != engine.getDescription().pluginCode)
+            return "it is a preset of another instrument";
+    }
+    if (engine.futureFormat != 0)
+        return "it was saved by a newer version of Orvel";
+    if (engine.decodeErrorText.isNotEmpty())
+        return engine.decodeErrorText.toLowerCase();
+    return "the preset data is damaged";
+}
+
+void OrvelAudioProcessor::nameLoadedPreset(const juce::File& file, const juce::String& relativePath)
+{
+    auto& p = engine.preset.properties;
+    // The file's own name is the preset's name, so what the librarian lists is what the editor shows.
+    auto name = file.getFileNameWithoutExtension();
+    bool coded = false;
+    for (const auto& entry : sharedTables().presetCategories)
+        coded = coded || (name.length() > 3 && name.substring(0, 2) == entry.substring(0, 2) && name[2] == ' ');
+    if (!coded)
+        name = sharedTables().presetCategories[0].substring(0, 2) + " " + name;
+    const auto copyField = [](char* field, size_t size, const juce::String& text)
+    {
+        std::memset(field, 0, size);
+        const auto utf8 = text.toUTF8();
+        juce::CharPointer_UTF8(field).writeWithDestByteLimit(utf8, size);
+    };
+    copyField(p.name, sizeof(p.name), name);
+    if (p.displayName[0] == 0)
+        copyField(p.displayName, sizeof(p.displayName), name);
+
+    const auto folder = relativePath.upToFirstOccurrenceOf("/", false, false);
+    const auto library = juce::String::fromUTF8(p.collection, int(strnlen(p.collection, sizeof(p.collection))));
+    if ((library.isEmpty() || library == "Factory Presets") && folder.startsWith("XP"))
+    {
+        if (auto* db = engine.presetNameCache.get())
+        {
+            const auto pack = db->findContentLibraryName(engine.getRequiredExpansionName(),
+                                                         relativePath.fromFirstOccurrenceOf("/", false, false), folder);
+            if (pack.isNotEmpty())
+            {
+                copyField(p.collection, sizeof(p.collection), pack);
+                std::memset(p.displayName, 0, sizeof(p.displayName));
+            }
+        }
+    }
+    else if (folder.equalsIgnoreCase("Factory Presets"))
+        copyField(p.collection, sizeof(p.collection), folder);
 }
 
 bool OrvelAudioProcessor::savePresetFile(const juce::File& file)

@@ -90,6 +90,10 @@ public:
     // The MIDI-learn record from the shared preferences' "/midi/map".
     void loadMidiLearnPreferences();
 
+    // Objects of the editor layer that outlive its windows but not the instance (the librarian's back/next
+    // history); the engine neither reads nor knows their type.
+    std::shared_ptr<void> librarianHistory;
+
     Tarq::SafeAsyncLambda updateHostDisplayFunc;
     Tarq::SafeAsyncLambda updateHostProgramFunc;
     const bool offline;
@@ -106,6 +110,9 @@ private:
     // What the preset I/O thread does to the engine.
     bool loadPresetFile(const juce::File& file) override;
     bool loadPresetData(const juce::MemoryBlock& data) override;
+    juce::String describeLoadFailure(const juce::File& file) override;
+    void keepCurrentSound() override { engine.releaseRefusedLoad(); }
+    void nameLoadedPreset(const juce::File& file, const juce::String& relativePath) override;
     bool savePresetFile(const juce::File& file) override;
     bool saveBankFile(const juce::File& file) override;
     void reloadCurrentState() override;

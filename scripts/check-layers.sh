@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a folder above it. The order, lowest first:
-#   foundation < framework < tables < state < dsp < content < net < engine < gui, tools, cli < plugin
-# gui, tools and cli sit side by side and do not include each other; plugin, the bundle glue, is above them all.
+#   foundation < framework < tables < state < dsp < content < net < engine < tools < gui, cli < plugin
+# The editor and the command line both run the batch tools; gui and cli sit side by side and do not include each
+# other; plugin, the bundle glue, is above them all.
 # Prints every offending include line and, per folder, how many there are.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-order=(foundation framework tables state dsp content net engine)
-top=(gui tools cli)
+order=(foundation framework tables state dsp content net engine tools)
+top=(gui cli)
 declare -A above
 for ((i = 0; i < ${#order[@]}; ++i)); do
     above[${order[i]}]="${order[*]:i+1} ${top[*]} plugin"

@@ -41,8 +41,7 @@ std::string text(const char (&field)[N])
 
 juce::String oscTypeShortName(u8 type)
 {
-    static const char* const names[8] = {"OSC", "SMP", "TS", "WT", "RET", "CLD", "FM", "GRN"};
-    return type < 8 ? names[type] : "";
+    return ::getOscillatorTypeShortName(type);
 }
 
 std::string envKey(int layer, const std::string& envelope)

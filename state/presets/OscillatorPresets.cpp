@@ -1,6 +1,7 @@
 #include "state/presets/OscillatorPresets.h"
 
 #include "state/StateHeaders.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "state/records/PresetDefaults.h"
 
 namespace Tarq::OscillatorPresets
@@ -19,8 +20,7 @@ void addChunks(OS_PRESET& preset, int slot, TolvenChunkList& list, FMPreset& fm)
 
 juce::String typePrefix(int type)
 {
-    static const char* const kPrefixes[] = {"OSC", "SMP", "TS", "WT", "RET", "CLD", "FM", "GRN"};
-    return type >= 0 && type < 8 ? juce::String(kPrefixes[type]) : juce::String();
+    return juce::String(getOscillatorTypeShortName(type));
 }
 
 juce::MemoryBlock encode(OS_PRESET& preset, int slot)

@@ -62,3 +62,9 @@ LayerList getLayersUsingOscillator(const OS_PRESET& preset, int slot) noexcept
             list.add(l);
     return list;
 }
+
+const char* getOscillatorTypeShortName(int type) noexcept
+{
+    static constexpr const char* kNames[kNumOscillatorTypes] = {"OSC", "SMP", "TS", "WT", "RET", "CLD", "FM", "GRN"};
+    return type >= 0 && type < kNumOscillatorTypes ? kNames[type] : "";
+}

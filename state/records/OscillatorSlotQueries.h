@@ -14,3 +14,5 @@ SlotList getUsedOscillators(const OS_PRESET& preset) noexcept;
 SlotList getUnusedOscillators(const OS_PRESET& preset) noexcept;
 // The enabled layers whose source flags include the slot.
 LayerList getLayersUsingOscillator(const OS_PRESET& preset, int slot) noexcept;
+// "OSC", "SMP", "TS" ... for an oscillator type; "" outside the types.
+const char* getOscillatorTypeShortName(int type) noexcept;

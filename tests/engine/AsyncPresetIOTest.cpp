@@ -86,7 +86,11 @@ TEST(AsyncPresetIO, LoadProtocolAndDroppedSecondRequest)
     messages.list.clear();
     io.loadPresetNow(folder.getChildFile("Broken.fxp").getFullPathName());
     test::pumpUntil([&] { return messages.count("hideProgress") == 1; });
-    EXPECT_EQ(messages.list, (juce::StringArray {"showProgress", "hideProgress"})) << "a failed load says nothing else";
+    // A refused load presents no "presetLoaded"; it says which preset and why, for the editor to tell the user.
+    ASSERT_EQ(messages.list.size(), 3) << messages.list.joinIntoString(", ");
+    EXPECT_EQ(messages.list[0], "showProgress");
+    EXPECT_TRUE(messages.list[1].startsWith("preset_load_error:Broken|")) << messages.list[1];
+    EXPECT_EQ(messages.list[2], "hideProgress");
     EXPECT_EQ(target.snapshots, 2) << "the snapshot is taken either way";
     io.removeActionListener(&messages);
 }

@@ -786,7 +786,7 @@ TEST_F(Librarian, FolderMenuOperations)
         done(0);
     };
     grid.deleteFolder(lib.indexOfFolder("dir/Pads"));
-    EXPECT_EQ(asked, juce::StringArray({"Delete folder: Are you sure you want to delete the folder *Pads* containing 1 presets?"}));
+    EXPECT_EQ(asked, juce::StringArray({"Delete folder: Are you sure you want to delete the folder *Pads* containing 1 presets and 0 samples?"}));
     EXPECT_TRUE(presets().getChildFile("Pads").isDirectory());
     grid.showDialog = [](const juce::String&, const juce::String&, const juce::String&,
                          std::function<void(int)> done) { done(1); };
@@ -809,7 +809,7 @@ TEST_F(Librarian, PresetMenuHidesBookmarksAndDeletes)
     auto& lib = make(settings);
     auto& table = lib.getResultTable();
     ASSERT_EQ(names(), "PD Cold, PD Warm");
-    EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 4); // rename, delete, hide, bookmarks
+    EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 6); // rename, delete, hide, bookmarks, select folder, reveal
 
     lib.addBookmark("Mine/Pads/PD Warm");
     EXPECT_TRUE(db->isBookmarked("Mine/Pads/PD Warm"));

@@ -1,5 +1,7 @@
 #include "gui/pages/arp/GUI_ArpPatternEditor.h"
 
+#include "gui/widgets/Poof.h"
+
 namespace Tarq
 {
 GUI_ArpPatternEditor::GUI_ArpPatternEditor(ARP_PRESET& s, ARP_PATTERN_PRESET& p, PatternSelection& sel)
@@ -114,6 +116,7 @@ void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
     {
         if (hit >= 0 && selection.isSelected(hit))
         {
+            for (int step : selection.getSelectedIndices()) showPoof(*this, hitRect(step), true, true);
             model.deleteSteps(selection.getSelectedIndices());
             selection.clear();
             pressSelection.clear();
@@ -174,7 +177,9 @@ void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
 void GUI_ArpPatternEditor::eraseAt(juce::Point<float> p)
 {
     const int hit = noteAt(p);
-    if (hit >= 0) model.deleteSteps({hit});
+    if (hit < 0) return;
+    showPoof(*this, hitRect(hit), true, true);
+    model.deleteSteps({hit});
 }
 
 void GUI_ArpPatternEditor::paintCell(const juce::MouseEvent& e)

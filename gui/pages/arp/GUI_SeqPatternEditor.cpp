@@ -1,5 +1,7 @@
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 
+#include "gui/widgets/Poof.h"
+
 namespace Tarq
 {
 GUI_SeqPatternEditor::GUI_SeqPatternEditor(NoteSequenceModel& m, PatternSelection& s) : model(m), selection(s)
@@ -38,6 +40,13 @@ void GUI_SeqPatternEditor::paint(juce::Graphics& g)
     }
 }
 
+void GUI_SeqPatternEditor::eraseNote(int hit)
+{
+    if (hit < 0) return;
+    showPoof(*this, noteRect(model.getNotes()[size_t(hit)]), true, true);
+    model.deleteNotes({hit});
+}
+
 void GUI_SeqPatternEditor::mouseDown(const juce::MouseEvent& e)
 {
     pressPos = e.position;
@@ -48,7 +57,7 @@ void GUI_SeqPatternEditor::mouseDown(const juce::MouseEvent& e)
     if (e.mods.isPopupMenu())
     {
         mode = Erase;
-        if (hit >= 0) model.deleteNotes({hit});
+        eraseNote(hit);
         return;
     }
     if (hit >= 0)
@@ -80,8 +89,7 @@ void GUI_SeqPatternEditor::mouseDrag(const juce::MouseEvent& e)
 {
     if (mode == Erase)
     {
-        const int hit = noteUnder(e.position);
-        if (hit >= 0) model.deleteNotes({hit});
+        eraseNote(noteUnder(e.position));
         return;
     }
     if (mode == NewNote)

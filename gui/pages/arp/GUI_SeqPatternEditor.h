@@ -29,6 +29,8 @@ public:
     int keyAt(float y) const { return 79 - int(y / rowHeight); }
     int unitAt(float x) const { return int(x * 32.0f / stepWidth); }
     juce::Rectangle<int> noteRect(const SequenceCodec::SeqNote& n) const;
+    // Deletes the note under the pointer with a removal animation over it.
+    void eraseNote(int hit);
     int noteUnder(juce::Point<float> p) const;
     Mode getMode() const { return mode; }
 

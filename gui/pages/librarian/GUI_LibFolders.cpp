@@ -3,6 +3,8 @@
 #include "gui/pages/librarian/GUI_Librarian.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
 
+#include "foundation/ProcessValues.h"
+
 GUI_LibFolders::GUI_LibFolders(GUI_Librarian& owner) : Tarq::GridView("folders", nullptr), librarian(owner)
 {
     setModel(this);
@@ -241,10 +243,22 @@ void GUI_LibFolders::deleteFolder(int row)
                        + " entries?",
                    "Cancel | Delete", done);
     else
+    {
+        // The folder's samples go with it: the question counts them too.
+        const auto samples = Tarq::getLibraryFolder().getChildFile("Samples").getChildFile(name);
+        int sampleCount = 0;
+        if (samples.isDirectory() && isFolderName(name))
+            for (const auto& entry : juce::RangedDirectoryIterator(samples, true, "*.sample", juce::File::findFiles,
+                                                                   juce::File::FollowSymlinks::no))
+            {
+                juce::ignoreUnused(entry);
+                ++sampleCount;
+            }
         showDialog("Delete folder",
                    "Are you sure you want to delete the folder *" + name + "* containing " + juce::String(count)
-                       + " presets?",
+                       + " presets and " + juce::String(sampleCount) + " samples?",
                    "Cancel | Delete", done);
+    }
 }
 
 void GUI_LibFolders::toggleFavorite(int row)
@@ -256,5 +270,12 @@ void GUI_LibFolders::toggleFavorite(int row)
 
 void GUI_LibFolders::clearHistory()
 {
-    librarian.clearHistory();
+    auto clear = [safe = juce::Component::SafePointer<GUI_LibFolders>(this)](int button) {
+        if (button == 1 && safe != nullptr)
+            safe->librarian.clearHistory();
+    };
+    const auto* confirm = librarian.getSettings().confirmFileOps;
+    if ((confirm != nullptr && !*confirm) || !showDialog)
+        return clear(confirm != nullptr && !*confirm ? 1 : 0);
+    showDialog("Clear history", "Are you sure you want to clear all items from the history?", "Cancel | Clear", clear);
 }

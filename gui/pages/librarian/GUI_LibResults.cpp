@@ -56,13 +56,19 @@ void GUI_LibResults::listboxActivated(Tarq::GUI_Listbox&, int row)
 
 bool GUI_LibResults::keyPressed(const juce::KeyPress& key)
 {
-    // The base list leaves Return to its parent; here it loads the selected row.
-    if (key.getKeyCode() == juce::KeyPress::returnKey && getSelectedRow() >= 0)
+    // The base list leaves Return to its parent; here it and the right arrow load the selected row.
+    const int code = key.getKeyCode();
+    if ((code == juce::KeyPress::returnKey || code == juce::KeyPress::rightKey) && getSelectedRow() >= 0)
     {
         librarian.loadResultRow(getSelectedRow());
         return true;
     }
-    return GUI_Listbox::keyPressed(key);
+    const int before = getLastRowSelected();
+    const bool used = GUI_Listbox::keyPressed(key);
+    // Walking the list auditions each preset it lands on, unless a click loads.
+    if (used && !librarian.isSingleClickPresetLoad() && getLastRowSelected() != before)
+        librarian.previewSelectedPreset();
+    return used;
 }
 
 void GUI_LibResults::startRename(int row)
@@ -133,9 +139,14 @@ void GUI_LibResults::listBoxItemClicked(int row, const juce::MouseEvent& e)
     if (!isRowSelectable(row))
         return;
     if (e.mods.isPopupMenu())
-        buildPresetMenu(row).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(getComponentForRowNumber(row)));
-    else if (librarian.isSingleClickPresetLoad())
-        librarian.loadResultRow(row);
+    {
+        auto options = juce::PopupMenu::Options().withTargetComponent(getComponentForRowNumber(row));
+        if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+            options = options.withParentComponent(editor);
+        buildPresetMenu(row).showMenuAsync(options);
+    }
+    else
+        librarian.clickResultRow(row);
 }
 
 juce::PopupMenu GUI_LibResults::buildPresetMenu(int row)
@@ -175,6 +186,25 @@ juce::PopupMenu GUI_LibResults::buildPresetMenu(int row)
         menu.addItem("Remove from bookmarks [ " + list + " ]",
                      [this, entry = key.substring(4)] { librarian.removeFromBookmarks(entry); });
     }
+    menu.addSeparator();
+    const Tarq::PresetPath entry = librarian.getResults().getReference(row);
+    const auto resolved = resolvePresetPath(entry).path;
+    const auto folder = key.startsWith(Tarq::PresetKeys::bookmark)
+                            ? key.substring(4).fromFirstOccurrenceOf("/", false, false).upToFirstOccurrenceOf("/", false, false)
+                            : getPresetFolderDisplayName(getPresetFolderKey(resolved));
+    menu.addItem("Select folder [ " + folder + " ]", [this, entry] { librarian.showPresetInFolder(entry, true); });
+    menu.addItem("Reveal in Finder...", [resolved] { getUnderlyingPresetPath(resolved).revealToUser(); });
+    if (defaultPreset != nullptr)
+    {
+        const bool isDefault = *defaultPreset == resolved;
+        menu.addItem("Load as default preset", true, isDefault, [this, resolved, isDefault] {
+            if (defaultPreset == nullptr)
+                return;
+            *defaultPreset = isDefault ? juce::String() : resolved;
+            if (onDefaultPresetChanged)
+                onDefaultPresetChanged();
+        });
+    }
     return menu;
 }
 
@@ -183,12 +213,18 @@ void GUI_LibResults::deletePreset(int row)
     if (!isRowSelectable(row))
         return;
     const auto resolved = resolvePresetPath(librarian.getResults().getReference(row));
-    auto done = [resolved](int button) {
+    juce::Component::SafePointer<GUI_LibResults> safe(this);
+    auto done = [safe, resolved](int button) {
         if (button != 1)
             return;
-        if (getUnderlyingPresetPath(resolved.path).deleteFile())
-            if (auto* previews = Tarq::PresetPreviews::getInstance())
-                previews->deletePreview(resolved);
+        const auto file = getUnderlyingPresetPath(resolved.path);
+        if (!file.deleteFile())
+            return;
+        if (auto* previews = Tarq::PresetPreviews::getInstance())
+            previews->deletePreview(resolved);
+        // The lists follow at once rather than when the folder watcher reports it.
+        if (safe != nullptr)
+            safe->librarian.getDatabase().fileChanged(file, Tarq::FileSystemWatcher::fileDeleted);
     };
     const auto* confirm = librarian.getSettings().confirmFileOps;
     if (confirm != nullptr && !*confirm)

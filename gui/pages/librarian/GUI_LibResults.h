@@ -38,6 +38,10 @@ public:
 
     void resized() override;
 
+    // Preference "/ui/defaultPreset" (a preset key) for the menu's "Load as default preset", and what saves it.
+    juce::String* defaultPreset = nullptr;
+    std::function<void()> onDefaultPresetChanged;
+
     // The preset name shown in the name column: the part after the last "/" without its category code.
     static juce::String getPresetDisplayName(const juce::String& key);
 

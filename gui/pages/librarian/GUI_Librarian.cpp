@@ -1,10 +1,14 @@
 #include "gui/pages/librarian/GUI_Librarian.h"
 
+#include "gui/editor/FocusOrder.h"
+
 #include "content/library/PresetPreviews.h"
 #include "content/library/SampleRedirect.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/ValueTexts.h"
 #include "tables/SharedTables.h"
+
+#include <cstring>
 
 using namespace Tarq;
 using namespace LibrarianSearch;
@@ -110,15 +114,40 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
     addAndMakeVisible(categoryPanel);
     addAndMakeVisible(folderGrid);
     addAndMakeVisible(resultTable);
+    readSingleClickPreference();
+
+    // Always children, so the page layout places them; shown only when there is a history to walk.
+    addChildComponent(backButton);
+    addChildComponent(nextButton);
+    if (auto* history = settings.history)
+    {
+        backButton.setTitle("search back");
+        nextButton.setTitle("search next");
+        backButton.onClick = [history] { history->goBack(); };
+        nextButton.onClick = [history] { history->goForward(); };
+        history->onRestore = [this](const GUI_Lib_History::HistoryItem& item) { restoreHistory(item); };
+        history->onChanged = [this] { updateHistoryButtons(); };
+        backButton.setVisible(true);
+        nextButton.setVisible(true);
+        updateHistoryButtons();
+    }
 
     findResults();
     takeWords();
+    // Tab walks the page as it is built: search, history, filters, folders, results.
+    setFocusOrderRecursively(*this);
     db.addListener(this);
 }
 
 GUI_Librarian::~GUI_Librarian()
 {
     stopTimer();
+    // The history outlives the window: it must not call back into a librarian that is gone.
+    if (auto* history = settings.history)
+    {
+        history->onRestore = nullptr;
+        history->onChanged = nullptr;
+    }
     db.removeListener(this);
     db.removeActionListener(this);
     if (editor != nullptr)
@@ -153,8 +182,14 @@ void GUI_Librarian::syncChildren()
 //==================================================================================================
 // Lifecycle and state
 
+void GUI_Librarian::readSingleClickPreference()
+{
+    setSingleClickPresetLoad(settings.singleClickPresetLoad != nullptr && *settings.singleClickPresetLoad);
+}
+
 void GUI_Librarian::build()
 {
+    readSingleClickPreference();
     built = false;
     searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
@@ -203,6 +238,8 @@ void GUI_Librarian::refreshContent()
         folderView.setViewPosition(folderView.getViewPositionX(), settings.folderViewPosition);
     if (resultView->getViewPositionY() != settings.resultViewPosition)
         resultView->setViewPosition(resultView->getViewPositionX(), settings.resultViewPosition);
+    if (settings.history != nullptr && settings.history->size() == 0)
+        pushHistory();
     takeWords();
 }
 
@@ -218,7 +255,60 @@ void GUI_Librarian::storeState()
     juce::CharPointer_UTF8(settings.searchText).writeWithDestByteLimit(utf8, sizeof(settings.searchText));
     if (const int row = getSelectedResultRow(); row >= 0)
         settings.selectedPresetId = getStringHash(results.getReference(row).path);
+    pushHistory();
     settings.onViewChanged();
+}
+
+void GUI_Librarian::pushHistory()
+{
+    auto* history = settings.history;
+    if (history == nullptr)
+        return;
+    GUI_Lib_History::HistoryItem item;
+    item.searchText = searchField.getText();
+    item.filterFlags = juce::int32(filterMask);
+    item.mode = hiddenState == 1 ? 1 : 0;
+    item.selectedRow = getSelectedResultRow();
+    std::memcpy(item.filterBlock.data(), settings.folderIds, item.filterBlock.size());
+    std::memcpy(item.categoryBlock.data(), settings.categoryCodes, sizeof(settings.categoryCodes));
+    history->record(item);
+}
+
+void GUI_Librarian::restoreHistory(const GUI_Lib_History::HistoryItem& item)
+{
+    // A step back or forward shows an earlier view; it is not a new one to remember.
+    const juce::ScopedValueSetter<bool> quiet(suppressStore, true);
+    searchField.setText(item.searchText, juce::dontSendNotification);
+    const auto utf8 = item.searchText.toUTF8();
+    juce::CharPointer_UTF8(settings.searchText).writeWithDestByteLimit(utf8, sizeof(settings.searchText));
+    filterMask = std::uint32_t(item.filterFlags);
+    hiddenState = item.mode != 0 ? 1 : 0;
+    settings.filterMask = filterMask;
+    settings.showHidden = hiddenState == 1;
+    std::memcpy(settings.folderIds, item.filterBlock.data(), item.filterBlock.size());
+    settings.folderIds[1023] = 0;
+    std::memcpy(settings.categoryCodes, item.categoryBlock.data(), sizeof(settings.categoryCodes));
+    settings.categoryCodes[127] = 0;
+    refreshFolders();
+    restoreFolderSelection(settings.folderIds, 1024);
+    refreshCategories();
+    forceSearch = true;
+    findResults();
+    if (juce::isPositiveAndBelow(item.selectedRow, results.size()))
+    {
+        selectResultRow(item.selectedRow);
+        settings.selectedPresetId = getStringHash(results.getReference(item.selectedRow).path);
+    }
+    takeWords();
+}
+
+void GUI_Librarian::updateHistoryButtons()
+{
+    if (auto* history = settings.history)
+    {
+        backButton.setEnabled(history->canGoBack());
+        nextButton.setEnabled(history->canGoForward());
+    }
 }
 
 void GUI_Librarian::resetFilters()
@@ -735,6 +825,41 @@ void GUI_Librarian::loadResultRow(int row)
     settings.onLoadPreset(getUnderlyingPresetPath(key));
 }
 
+void GUI_Librarian::clickResultRow(int row)
+{
+    if (!juce::isPositiveAndBelow(row, results.size()) || isSeparatorRow(row))
+        return;
+    if (singleClickLoad)
+        loadResultRow(row);
+    else
+        previewSelectedPreset();
+}
+
+void GUI_Librarian::previewSelectedPreset()
+{
+    const int row = getSelectedResultRow();
+    if (!settings.previewEnabled || row < 0 || isSeparatorRow(row))
+        return;
+    if (const auto name = getPresetNameFromKey(results.getReference(row).path); name.isNotEmpty())
+        settings.onPreviewStart(name);
+}
+
+void GUI_Librarian::showPresetInFolder(const PresetEntry& entry, bool selectFolderToo)
+{
+    const auto resolved = resolvePresetPath(entry);
+    if (selectFolderToo)
+        if (const int folder = indexOfFolder(getPresetFolderKey(resolved.path)); folder >= 0)
+        {
+            setSelectedFolderRows({folder});
+            folderGrid.scrollToEnsureItemIsVisible(folder + 1);
+        }
+    const int row = results.indexOf(resolved);
+    if (row < 0)
+        return;
+    selectResultRow(row, false);
+    resultTable.scrollSelectedRowToCentre();
+}
+
 void GUI_Librarian::updateResults()
 {
     resultTable.updateContent();
@@ -1117,4 +1242,6 @@ void GUI_Librarian::actionListenerCallback(const juce::String& message)
         forceSearch = true;
         findResults();
     }
+    else if (message == "singleClickPresetLoad_changed")
+        readSingleClickPreference();
 }

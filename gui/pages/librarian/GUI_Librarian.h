@@ -9,6 +9,8 @@
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
 #include "gui/pages/librarian/GUI_LibrarianSettings.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/keyboard/GUI_Lib_History.h"
 
 #include <array>
 
@@ -45,6 +47,8 @@ public:
     void refreshContent();
     void storeState();
     void resetFilters();
+    // Hands the history a snapshot of the filters and the selection; it keeps it once it has stood a while.
+    void pushHistory();
     void setPreviewEnabled(bool on);
     void findResults();
     void refreshFolders();
@@ -82,6 +86,11 @@ public:
     int getSelectedResultRow() const;
     void selectResultRow(int row, bool scroll = true);
     void loadResultRow(int row);
+    // What a plain click on a row does: a load with "/ui/singleClickPresetLoad" on, else a preview.
+    void clickResultRow(int row);
+    void previewSelectedPreset();
+    // Selects the preset's folder (when asked) and then the preset, centred in the list; loads nothing.
+    void showPresetInFolder(const PresetEntry& entry, bool selectFolder);
     void resultSelectionChanged();
     GUI_LibResults& getResultTable() { return resultTable; }
     GUI_LibTags& getTagBar() { return tagBar; }
@@ -119,6 +128,8 @@ public:
     juce::Button& getPreviewButton() { return previewButton; }
     juce::Slider& getPreviewVolume() { return previewVolume; }
     juce::Button& getResetButton() { return resetButton; }
+    juce::Button& getBackButton() { return backButton; }
+    juce::Button& getNextButton() { return nextButton; }
     juce::Label& getCountLabel() { return countLabel; }
 
     // Inside the page frame the layout file places the children; alone the librarian places them itself.
@@ -144,6 +155,9 @@ private:
     bool isSeparatorRow(int row) const;
     // The tag bar and the category panel show the state kept here.
     void syncChildren();
+    void restoreHistory(const Tarq::GUI_Lib_History::HistoryItem& item);
+    void updateHistoryButtons();
+    void readSingleClickPreference();
 
     GUI_LibrarianSettings settings;
     Tarq::PresetNameCache& db;
@@ -155,6 +169,8 @@ private:
     GUI_LibCategories categoryPanel{*this};
     GUI_LibFolders folderGrid{*this};
     juce::TextButton resetButton{"RESET"};
+    Tarq::PathButton backButton{"back", "inline:libHisBack", 1, 0.1f};
+    Tarq::PathButton nextButton{"next", "inline:libHisNext", 1, 0.1f};
     juce::ToggleButton previewButton{"Preview"};
     juce::Slider previewVolume{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
     juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"}, countLabel{"count"};

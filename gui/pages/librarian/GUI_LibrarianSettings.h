@@ -20,6 +20,8 @@ struct GUI_LibrarianSettings
     std::int32_t sortColumnId = 4;
     bool sortForwards = true;
     bool* confirmFileOps = nullptr;
+    // The live preference "/ui/singleClickPresetLoad": a click loads instead of previewing.
+    const bool* singleClickPresetLoad = nullptr;
     bool expansionMenus = true;
     bool previewEnabled = false;
     char searchText[64] = {};
