@@ -171,7 +171,7 @@ void PluginEditor_Front::buildPageTable()
             return page;
         };
     };
-    // Rows in PageId order. Each page issue swaps its placeholder for its own class here.
+    // Rows in PageId order; a page still being built shows a placeholder.
     pages = {{
         {librarianPage, getPageName(librarianPage), [this] { return static_cast<juce::Component*>(librarian.get()); },
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
