@@ -275,6 +275,11 @@ void OS::installUndoHandlers()
 void OS::initialise()
 {
     Tolven::initialise();
+    // Offline renders repeat byte for byte; live instances draw apart, also two started in the same millisecond.
+    static std::atomic<u32> instancesSeeded{0};
+    randomSeed(random, processor.offline
+                           ? kOfflineRandomSeed
+                           : juce::Time::getMillisecondCounter() + 0x9E3779B9u * instancesSeeded.fetch_add(1));
     arpLeadLayer = 0;
     // The chains and the compensation line run inside the render, at the engine's rate, not the host's.
     const double rate = double(getInternalRate() > 1.0f ? getInternalRate() : 44100.0f);

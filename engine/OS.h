@@ -78,6 +78,9 @@ public:
     static constexpr int kNumPreviewNotes = 32;
     static constexpr int kNumFxChains = 17;
 
+    // The seed of every random sequence in an offline render.
+    static constexpr Tarq::u32 kOfflineRandomSeed = 4711;
+
     explicit OS(OrvelAudioProcessor& processor);
     ~OS() override;
 
@@ -96,15 +99,23 @@ public:
     void rebuildControllerMap(bool save) override;
     void unassignController(Tarq::i32 controller) override;
     void resume() override;
+    // While a load runs, the state blob is the one of the state the load started from: a save never waits for a
+    // load and never sees a half-built state.
     Tarq::i32 getChunk(void** data, bool preset) override;
     Tarq::i32 setChunk(const void* data, Tarq::i32 size, bool preset) override;
+    // Appends the state blob to destination while it is held, so another thread's save cannot free it meanwhile.
+    bool copyState(juce::MemoryBlock& destination, bool preset);
+    // For a caller that holds the engine lock across several loads (the batch tools): a load takes this lock
+    // before the engine lock, so such a caller takes it first as well, or two loads could wait for each other.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lockStateLoads() { return std::unique_lock(stateMutex); }
 
     // MIDI learn.
     bool isMidiLearnEnabled() const noexcept;
-    void setMidiLearnTarget(Tarq::u8* controllerByte) noexcept { midiLearnTarget = controllerByte; }
+    // The editor sets and clears the target while the audio thread consumes it.
+    void setMidiLearnTarget(Tarq::u8* controllerByte) noexcept { midiLearnTarget.store(controllerByte); }
     Tarq::u8 getDefaultMidiLearnController(const Tarq::u8* controllerByte) const noexcept;
-    void clearMidiLearnTarget() noexcept { midiLearnTarget = nullptr; }
-    bool isMidiLearnPending() const noexcept { return midiLearnTarget != nullptr; }
+    void clearMidiLearnTarget() noexcept { midiLearnTarget.store(nullptr); }
+    bool isMidiLearnPending() const noexcept { return midiLearnTarget.load() != nullptr; }
 
     void updateLayerFilters(int layer);
     // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
@@ -175,8 +186,10 @@ public:
     static juce::String describeVersion(juce::AudioProcessor& processor);
     static juce::String formatPresetVersion(Tarq::i32 version);
 
-    // Hold switch of the on-screen keyboard.
-    bool keyboardHold() const noexcept { return instance.sound.keyboardHold != 0; }
+    // Hold switch of the on-screen keyboard, as the last refresh took it from the instance record: the audio thread
+    // reads it before it takes the engine lock, while a load may be rewriting the record.
+    bool keyboardHold() const noexcept { return keyboardHoldOn.load(std::memory_order_relaxed); }
+    std::atomic<bool> keyboardHoldOn{false};
 
     AsyncPresetIO* asyncPresetIO = nullptr;
     bool batchMode = false;
@@ -194,7 +207,7 @@ public:
     Tarq::i32 missingExpansionCount = 0;
     Tarq::i32 sampleLoadTotal = 0;
     Tarq::f32 reportedLatency = 0.0f;
-    bool sampleEditorActive = false;
+    std::atomic<bool> sampleEditorActive{false};
     // The sample editor's model, made on first use and kept until the engine goes; while it exists and
     // sampleEditorActive is set, render mixes in its zone audition.
     std::unique_ptr<Tarq::SampleEditorEngine> sampleEditor;
@@ -260,10 +273,6 @@ public:
 
     // Construction: the layers' and the preset-level modules join the framework's module list.
     void registerVoiceModules();
-    // Message thread: the engine takes over layers, oscillators and pattern settings after an edit.
-    void refreshVoiceSetup();
-    // Sequence changes re-anchor the sequence players; the notes they hand back are released.
-    void resyncSequencePlayers() noexcept;
 
     // Preview notes of the pattern editors (message thread) and the play positions they draw.
     void playPreviewNote(int layer, int note, int startDelay);
@@ -284,7 +293,6 @@ public:
     // pushes carry no modulation and the next tick adds it.
     ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
-    Tarq::u64 oscillatorMatrixMask = 0; // bit k: the oscillator matrix keeps oscillator k out of every voice
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
     // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer.
@@ -331,7 +339,8 @@ public:
     std::shared_ptr<FileChangeHandler> fileChangeHandler;
 
     OrvelAudioProcessor& processor;
-    bool previewLockEnabled = false;
+    // The pattern editors switch it while the audio thread reads it.
+    std::atomic<bool> previewLockEnabled{false};
     CoopTaskQueue coopQueue;
     CoopWatchdog watchdog{coopQueue};
     // Held while a state blob is decoded or written; the editor only ever tries it, never waits for it.
@@ -355,7 +364,7 @@ public:
     Tarq::i32 generatorRenderCount = 0;
     Tarq::u64 activeOscillatorMask = 0;
     std::unordered_map<Tarq::i32, Tarq::i32> voiceMap;
-    Tarq::u8* midiLearnTarget = nullptr;
+    std::atomic<Tarq::u8*> midiLearnTarget{nullptr};
     // Notes queued for the next block start: note in the low byte, velocity in the high byte.
     std::vector<Tarq::u16> pendingNotes;
 
@@ -374,7 +383,6 @@ public:
     juce::String decodeErrorText;
     Tarq::u32 decodedStateVersion = 0;
     Tarq::u32 savedWithVersion = 0;
-    std::atomic<bool> restoringState{false};
 
 
     // ---- Preset application, refresh after edits and oscillator slots (OSPresetApply.cpp, OSRefresh.cpp,
@@ -467,19 +475,18 @@ public:
     // Reloads the slots whose user samples change on disk, for as long as the engine lives (not offline).
     std::unique_ptr<Tarq::OSSamplesWatcherClient> samplesWatcherClient;
 
-    // Per layer: the slots its voices start (ascending) and its key range (255, 255 without a zone).
+    // Per layer: the slots its voices start (ascending; the same slots as bits) and its key range (255, 255
+    // without a zone).
     struct LayerSounding
     {
         Tarq::i32 count = 0;
         Tarq::u8 slots[Tarq::kNumOscillators] = {};
+        Tarq::u64 mask = 0;
     };
     LayerSounding layerSounding[Tarq::kNumLayers];
     Tarq::u8 layerZoneRange[Tarq::kNumLayers][2] = {};
-    // Whether an arpeggiator drives each layer, recorded by a hard reset; its voice-start alternation bit.
+    // Whether an arpeggiator drives each layer, recorded by a hard reset.
     bool layerArpDriven[Tarq::kNumLayers] = {};
-    Tarq::u8 layerAlternation[Tarq::kNumLayers] = {};
-    // Semitones from the pitch wheel, set by resetEngine.
-    Tarq::f32 globalPitchOffset = 0.0f;
     // Positions of the change signature.
     static constexpr int kPresetCounter = 0, kMainLfoCounter = 1, kFirstOscCounter = 2, kFirstFxGroupCounter = 66,
                          kFirstLayerCounter = 83;
@@ -502,7 +509,19 @@ private:
     Tarq::i32 refuseCorrupted();
     bool reloadThroughChunk(bool isPreset);
 
-    // Serialises whole loads and blob writes; recursive so a nested getChunk sees the loading flag.
+    std::vector<Tarq::u8> writePlainState(bool isPreset);
+    const std::vector<Tarq::u8>& currentBlob(bool isPreset);
+    void keepLoadStartState();
+    void releaseLoadStartState();
+
+    // Serialises whole loads.
     std::recursive_mutex stateMutex;
+    // Held only for a blob write or a copy of the records, never for a load: the blob buffers, the load-start
+    // copies and the count of loads running.
+    std::mutex blobMutex;
     std::vector<Tarq::u8> chunkBuffer;
+    int loadsRunning = 0;
+    std::vector<Tarq::u8> loadStartPreset, loadStartBank;
+    char loadStartName[sizeof(PROPERTIES_PRESET::name)] = {};
+    std::vector<Tarq::u8> loadStartBlobs[2]; // preset, bank
 };

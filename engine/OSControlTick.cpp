@@ -278,9 +278,9 @@ void OS::controlTick()
         }
         t.tempo = tempo;
         for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
-            t.multistage[k] = reinterpret_cast<const Tarq::MULTISTAGE_ENV_PRESET*>(&lay.envelopes[k]);
+            t.multistage[k] = &lay.envelopes[k];
         for (int k = 0; k < LayerDSP::kNumSteps; ++k)
-            t.steps[k] = reinterpret_cast<const Tarq::STEPSEQUENCER_PRESET*>(&lay.stepLfos[k]);
+            t.steps[k] = &lay.stepLfos[k];
         dsp.tickLayer(t);
     }
     if (arpLeadLayer < 0) arpLeadLayer = 0;
@@ -535,7 +535,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
     const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
 
-    for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask; bits != 0; bits &= bits - 1)
+    for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
         const int o = __builtin_ctzll(bits);
         ORVEL_OSCILLATOR& slot = oscillators[o];

@@ -57,6 +57,11 @@ void OS::rebuildLayerModulation(int k)
         d.setupLfo(j, s);
         lfoUsed[j] = lfo.volume != 0 || lfo.pan != 0;
     }
+    // The envelopes and step LFOs read their records in place.
+    for (int j = 0; j < LayerDSP::kNumMultistage; ++j)
+        d.multistageEnvelope[j].setEnvelope(&L.envelopes[j], tempo);
+    for (int j = 0; j < LayerDSP::kNumSteps; ++j)
+        d.stepSource[j].setEnvelope(&L.stepLfos[j], tempo);
 
     // Built aside: the audio thread reads the layer's links while it renders.
     FunctionLinks functionLinks;

@@ -266,7 +266,8 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
 {
     const LAY_PRESET& lay = preset.layers[L];
     LayerPlayState& play = layerPlay[L];
-    const int n = play.sources.size();
+    const LayerSounding& sounding = layerSounding[L];
+    const int n = sounding.count;
     velocity = std::clamp(velocity, 0, 127);
     const int keyIndex = std::clamp(note, 0, 127);
 
@@ -279,19 +280,20 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         break;
     case 1:
         play.roundRobin = n > 0 ? draw15(random) % n : 0;
-        if (n > 0) mask = u64(1) << play.sources[play.roundRobin];
+        if (n > 0) mask = u64(1) << sounding.slots[play.roundRobin];
         break;
     case 2:
         play.roundRobin = n > 0 ? (play.roundRobin + 1) % n : 0;
-        if (n > 0) mask = u64(1) << play.sources[play.roundRobin];
+        if (n > 0) mask = u64(1) << sounding.slots[play.roundRobin];
         break;
     default:
         break;
     }
 
     const float layerTranspose = destinations.getAll(VD::layerId(L, VD::layerOwn("Tr")));
-    auto mayPlay = [&](int k) noexcept
-    { return lay.sourceOsc.oscillators[k] != 0 && (mask >> k & 1) != 0 && preset.oscMatrix[k].mute == 0; };
+    // The sounding list holds the layer's sources that have content and stay out of the oscillator matrix.
+    const u64 playable = sounding.mask & mask;
+    auto mayPlay = [&](int k) noexcept { return (playable >> k & 1) != 0; };
     auto zoneIndex = [&](int k) noexcept
     {
         const int z = note + preset.osc[k].transpose +
@@ -307,7 +309,7 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         const ORVEL_OSCILLATOR& o = oscillators[k];
         const bool sounds = o.synthesis != 0 ? o.hasSynthGenerator()
                                              : o.hasSampleGenerator() && o.zoneForKey(0, zoneIndex(k)) != nullptr;
-        any = mayPlay(k) && o.ready != 0 && o.velocityGain[velocity] * o.keyGain[keyIndex] > 0.0f && sounds;
+        any = mayPlay(k) && o.velocityGain[velocity] * o.keyGain[keyIndex] > 0.0f && sounds;
     }
     if (!any) return nullptr;
 
@@ -669,14 +671,15 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
     if (channel != 0) return;
     if (controllersEnabled())
     {
-        if (u8* target = midiLearnTarget)
+        if (u8* target = midiLearnTarget.load())
         {
             if (controller != 64 && controller != 11 && controller != 7 && controller >= 2 && controller <= 119)
             {
                 unassignController(controller);
                 *target = u8(controller);
                 rebuildControllerMap(false);
-                midiLearnTarget = nullptr;
+                // A target the editor chose meanwhile stays pending.
+                midiLearnTarget.compare_exchange_strong(target, nullptr);
                 midiLearnDone.store(1, std::memory_order_release);
             }
         }

@@ -128,7 +128,7 @@ void OS::render(f32** outputs, i32 n)
         const LAY_PRESET& lay = preset.layers[L];
         clearPair(voicePair, n);
         bool pending = false, any = false;
-        for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask & ~oscillatorMatrixMask; bits != 0; bits &= bits - 1)
+        for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
         {
             const int k = __builtin_ctzll(bits);
             if (v.age < int(preset.osc[k].startDelay))

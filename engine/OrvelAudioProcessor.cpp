@@ -360,10 +360,7 @@ void OrvelAudioProcessor::getStateInformation(juce::MemoryBlock& dest)
         dest.append(pendingBankState.getData(), pendingBankState.getSize());
         return;
     }
-    void* data = nullptr;
-    const i32 size = engine.getChunk(&data, false);
-    if (size >= 1 && data != nullptr)
-        dest.append(data, size_t(size));
+    engine.copyState(dest, false);
 }
 
 void OrvelAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& dest)
@@ -373,10 +370,7 @@ void OrvelAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& d
         dest.append(pendingProgramState.getData(), pendingProgramState.getSize());
         return;
     }
-    void* data = nullptr;
-    const i32 size = engine.getChunk(&data, true);
-    if (size >= 1 && data != nullptr)
-        dest.append(data, size_t(size));
+    engine.copyState(dest, true);
 }
 
 // The blob stays pending until it has been applied, so one that cannot be applied goes back to the host

@@ -113,6 +113,7 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
     Logging::logMessage("Starting batch processing on: " + displayName, LogLevel::info);
     Tarq::Tools::postProgress(progress, 0.0f);
 
+    const auto loads = engine.lockStateLoads();
     engine.suspendAndLock();
     const bool wasBatch = engine.batchMode;
     engine.batchMode = true;

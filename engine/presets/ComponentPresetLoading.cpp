@@ -26,6 +26,8 @@ LoadResult ArpPresets::load(OS& engine, int level, const juce::File& file)
         auto& name = (level < 0 ? engine.preset.arp : engine.preset.layers[level].arp).name;
         std::memset(name, 0, sizeof(name));
         file.getFileNameWithoutExtension().copyToUTF8(name, sizeof(name));
+        // The old pattern's notes and echoes end with the old pattern.
+        engine.resetEngine(true);
         engine.updateFromPreset();
     }
     engine.unlockAndResume();

@@ -115,39 +115,45 @@ struct LFO_PRESET
 
 constexpr int kEnvelopeMaxPoints = 128; // the table holds 128 points of three floats
 
-// Multi-stage envelope; also the whole content of an envelope preset file.
+// Multi-stage envelope; also the whole content of an envelope preset file. The modules read it in place.
 struct MULTISTAGE_ENV_PRESET
 {
     Tarq::u8 pointCount;
     Tarq::i8 loopStart;
     Tarq::u8 loopEnd;
-    Tarq::u8 sync;
+    Tarq::u8 sync; // 0 free-running time, 1 tempo-synced
     Tarq::f32 speed;
     Tarq::u8 xGrid;
     Tarq::u8 trigger;
     Tarq::u8 revision;
     Tarq::u8 looped;
-    Tarq::f32 points[kEnvelopeMaxPoints * 3];
+    Tarq::f32 points[kEnvelopeMaxPoints * 3]; // time, level and curve of each point
     Tarq::i8 depth;
     Tarq::u8 yGrid;
-    Tarq::u8 loopRelease;
-    Tarq::u8 legacy;
+    Tarq::u8 loopRelease; // the release leaves the loop
+    Tarq::u8 legacy;      // the bipolar output maps the depth first
     Tarq::u8 settings1552[4];
+
+    Tarq::f32 pointTime(int k) const noexcept { return points[3 * k]; }
+    Tarq::f32 pointLevel(int k) const noexcept { return points[3 * k + 1]; }
+    Tarq::f32 pointCurve(int k) const noexcept { return points[3 * k + 2]; }
 };
 
 constexpr int kStepLfoMaxSteps = 32;
 
-// Step LFO; also the whole content of a step-LFO preset file.
+// Step LFO; also the whole content of a step-LFO preset file. The modules read it in place.
 struct STEPSEQUENCER_PRESET
 {
     Tarq::u8 length; // 2-32
     Tarq::i8 loopStart;
     Tarq::u8 trigger;
-    Tarq::i8 contour;
+    Tarq::i8 contour; // the glide between steps
     Tarq::f32 speed;
-    Tarq::u8 steps[64];
+    Tarq::u8 steps[kStepLfoMaxSteps * 2]; // per step its signed value and one further byte
     Tarq::i8 depth;
     Tarq::u8 unused73[3];
+
+    Tarq::i8 stepValue(int k) const noexcept { return Tarq::i8(steps[2 * k]); }
 };
 
 struct FUNCMATRIX_SLOT

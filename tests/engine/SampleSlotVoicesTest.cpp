@@ -129,8 +129,7 @@ TEST(SampleSlotVoices, EveryKindPlaysItsZoneAtTheNotesPitch)
         SCOPED_TRACE(testing::Message() << kindName(c.kind) << " note " << c.note);
         Engine t;
         SampleSlot slot(t, c.kind, c.zones);
-        ASSERT_EQ(t.os.oscillators[0].ready, 1);
-        ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1);
+        ASSERT_EQ(t.os.layerSounding[0].count, 1);
         const auto x = t.heldNote(c.note, 100, 8192);
         ASSERT_EQ(t.voiceCount(), 1);
         EXPECT_TRUE(TestAudio::allFinite(x.data(), int(x.size())));

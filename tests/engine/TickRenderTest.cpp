@@ -102,8 +102,7 @@ TEST(TickRender, SynthesisedSlotKindsPlayAtTheNotesPitch)
         }
         makeSynthSlot(t, c.kind);
         ASSERT_EQ(t.os.oscillators[0].vaMain, nullptr) << c.name << ": the slot holds its own kind only";
-        ASSERT_EQ(t.os.oscillators[0].ready, 1) << c.name;
-        ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1) << c.name;
+        ASSERT_EQ(t.os.layerSounding[0].count, 1) << c.name;
 
         const auto x = renderNote(t, c.note, 8192);
         ASSERT_EQ(t.voiceCount(), 1) << c.name;
@@ -244,7 +243,7 @@ TEST(PreviewNotes, ArpPosition)
     t.layer.arp.enable = 1;
     t.layer.arp.mode = 0;
     t.layer.arp.length = 0;
-    t.os.refreshVoiceSetup();
+    t.os.updateFromPreset();
     t.noteOn(60);
     t.ticks(10);
     EXPECT_GE(t.os.getLayerArpPosition(0), 0.0f);

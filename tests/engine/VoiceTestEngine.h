@@ -62,7 +62,7 @@ struct Engine
         layer.portamento.enable = 0;
         // The voices are measured dry: the main chain's delay, reverb and limiter only pass the signal on.
         os.preset.mainFxGroup().chain.prop.hold = 1;
-        os.refreshVoiceSetup();
+        os.updateFromPreset();
     }
 
     static std::unique_ptr<OrvelAudioProcessor> make()
