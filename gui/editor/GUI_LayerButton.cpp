@@ -1,5 +1,6 @@
 #include "gui/editor/GUI_LayerButton.h"
 
+#include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
@@ -74,16 +75,14 @@ void GUI_LayerButton::clickMute(bool shift)
 {
     if (layerIndex < 0) return;
     auto& preset = *editor.engine->currentPreset;
-    const Tarq::u8 value = preset.layers[layerIndex].properties.mute != 0 ? 0 : 1;
+    const Tarq::u8 value = Tarq::LayerHelpers::isMuted(preset, layerIndex) ? 0 : 1;
     // Shift mutes this layer alone (and unmutes the others), or unmutes it alone.
-    for (int l = 0; l < Tarq::kNumLayers; ++l)
-    {
-        auto& field = preset.layers[l].properties.mute;
-        const Tarq::u8 next = l == layerIndex ? value : (shift ? Tarq::u8(0) : field);
-        if (field == next) continue;
-        field = next;
-        editor.directMemory.fieldChanged(&field);
-    }
+    if (shift)
+        Tarq::LayerHelpers::setMutedExclusive(preset, layerIndex, value);
+    else
+        Tarq::LayerHelpers::setMuted(preset, layerIndex, value);
+    for (auto& layer : preset.layers)
+        editor.directMemory.fieldChanged(&layer.properties.mute);
     editor.engine->updateFromPreset();
 }
 
@@ -91,13 +90,7 @@ void GUI_LayerButton::clickSolo(bool shift, bool rightButton)
 {
     if (layerIndex < 0) return;
     auto& preset = *editor.engine->currentPreset;
-    const Tarq::u32 bit = 1u << layerIndex;
-    const bool value = (preset.layerSoloMask & bit) == 0;
-    // A plain click solos the layer alone, or clears every solo; Shift or the right button adds or removes it.
-    if (!shift && !rightButton)
-        preset.layerSoloMask = value ? bit : 0u;
-    else
-        preset.layerSoloMask = value ? (preset.layerSoloMask | bit) : (preset.layerSoloMask & ~bit);
+    Tarq::LayerHelpers::toggleSolo(preset, layerIndex, shift || rightButton);
     editor.directMemory.fieldChanged(&preset.layerSoloMask);
     editor.engine->updateFromPreset();
 }
