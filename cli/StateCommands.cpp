@@ -1,6 +1,5 @@
 #include "cli/StateCommands.h"
 
-#include "engine/LayerHelpers.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "state/StateHeaders.h"
 #include "foundation/TextUtilities.h"
@@ -41,7 +40,7 @@ std::string versionText(u32 v)
 juce::String stateUsage()
 {
     return "usage: orvel info FILE\n"
-           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--layers 1-16]\n";
+           "       orvel init --out FILE.fxp [--bank] [--name NAME]\n";
 }
 
 juce::Result describeFile(const juce::File& file, juce::String& json)
@@ -116,12 +115,6 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
             o.out = juce::File::getCurrentWorkingDirectory().getChildFile(value);
         else if (a == "--name")
             o.name = value;
-        else if (a == "--layers")
-        {
-            o.layers = value.getIntValue();
-            if (o.layers < 1 || o.layers > kNumLayers || !value.containsOnly("0123456789"))
-                return juce::Result::fail("--layers takes 1 to 16");
-        }
         else
             return juce::Result::fail("unknown option " + a);
     }
@@ -136,8 +129,6 @@ juce::Result runInit(const InitOptions& o)
     OS& engine = processor->getEngine();
     if (o.name.isNotEmpty())
         copyStringZeroed(engine.preset.properties.name, o.name.toRawUTF8(), i32(sizeof(engine.preset.properties.name)));
-    for (int made = int(LayerHelpers::getLayersInOrder(engine.preset).size()); made < o.layers; ++made)
-        LayerHelpers::createLayer(engine, LayerHelpers::getUnusedLayers(engine.preset)[0]);
     const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);
     return saved ? juce::Result::ok() : juce::Result::fail("cannot write " + o.out.getFullPathName());
 }

@@ -9,7 +9,6 @@ struct InitOptions
     juce::File out;
     bool bank = false;
     juce::String name;
-    int layers = 1; // the default sound's layer, then fresh layers up to this count
 };
 
 // "orvel info FILE": the file's kind, preset name, stored version, status flags and host parameter texts as one

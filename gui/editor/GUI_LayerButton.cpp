@@ -5,6 +5,8 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/keyboard/LayerPalette.h"
 
 namespace
 {
@@ -152,6 +154,29 @@ void GUI_LayerButton::mouseDown(const juce::MouseEvent& e)
     }
     if (e.mods.isShiftDown() && e.mods.isLeftButtonDown() && onShiftClick) onShiftClick();
     juce::ToggleButton::mouseDown(e);
+}
+
+void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
+{
+    // The selected button joins the frame below it (the tab look); the others sit back.
+    const bool on = getToggleState();
+    auto colour = Tarq::findSkinColour(*this, on ? "frame" : "textbox");
+    if (highlighted && !on) colour = colour.brighter(0.1f);
+    juce::Path p;
+    const auto b = getLocalBounds().toFloat();
+    p.addRoundedRectangle(b.getX(), b.getY(), b.getWidth(), b.getHeight(), 5.0f, 5.0f, true, true, style != 0, style != 0);
+    g.setColour(colour);
+    g.fillPath(p);
+    if (layerIndex >= 0)
+    {
+        g.setColour(Tarq::layerColourForIndexByte(juce::uint8(editor.engine->currentPreset->layers[layerIndex].keyZone)));
+        g.fillRect(b.withWidth(3.0f).reduced(0.0f, 6.0f));
+    }
+    g.setColour(Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white));
+    g.setFont(juce::Font(14.0f));
+    const int right = (mute.isVisible() ? 48 : 16) + 4;
+    g.drawFittedText(getButtonText(), getLocalBounds().withTrimmedLeft(10).withTrimmedRight(right),
+                     juce::Justification::centredLeft, 1);
 }
 
 void GUI_LayerButton::resized()

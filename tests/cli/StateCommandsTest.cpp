@@ -1,7 +1,5 @@
 #include "cli/RenderCommand.h"
 #include "cli/StateCommands.h"
-#include "engine/OS.h"
-#include "engine/OrvelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -80,25 +78,4 @@ TEST(StateCommands, FixtureProgramFileLoadsAndStaysStable)
     render.out = juce::File::createTempFile("wav");
     juce::AudioBuffer<float> audio;
     EXPECT_TRUE(renderToBuffer(render, audio).wasOk());
-}
-
-TEST(StateCommands, InitWithLayersWritesThatManyPlayingLayers)
-{
-    const auto file = juce::File::createTempFile("layers.fxp");
-    InitOptions o;
-    ASSERT_TRUE(parseInitArguments({"--out", file.getFullPathName(), "--layers", "16"}, o).wasOk());
-    ASSERT_TRUE(runInit(o).wasOk());
-    auto processor = std::make_unique<OrvelAudioProcessor>();
-    auto& engine = processor->getEngine();
-    juce::MemoryBlock data;
-    ASSERT_TRUE(file.loadFileAsData(data));
-    processor->setStateInformation(data.getData(), int(data.getSize()));
-    int playing = 0;
-    for (const auto& layer : engine.preset.layers)
-        playing += layer.properties.enable != 0 && layer.properties.playable != 0 ? 1 : 0;
-    EXPECT_EQ(playing, 16);
-    file.deleteFile();
-
-    for (const char* bad : {"0", "17", "x", "-3"})
-        EXPECT_TRUE(parseInitArguments({"--out", "a.fxp", "--layers", bad}, o).failed()) << bad;
 }

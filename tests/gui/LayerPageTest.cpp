@@ -276,6 +276,14 @@ TEST_F(LayerPageFixture, AddButtonCreatesAndShowsALayerUntilAllSixteenExist)
         click(header.addButton);
     click(header.addButton); // nothing left to add
     EXPECT_EQ(LayerHelpers::getLayersInOrder(preset()).size(), 16);
+    // The page with sixteen layers, for a look: build/tests/gui-snapshots/layers-16.png.
+    auto shot = juce::File::getCurrentWorkingDirectory().getChildFile("gui-snapshots/layers-16.png");
+    shot.getParentDirectory().createDirectory();
+    if (juce::FileOutputStream out(shot); out.openedOk() && out.setPosition(0) && out.truncate().wasOk())
+        juce::PNGImageFormat().writeImageToStream(GuiTest::paintToImage(page()), out);
+    for (int i = 1; i <= 16; ++i)
+        EXPECT_TRUE(header.getButton(i).isVisible()) << i;
+    EXPECT_FALSE(header.getButton(0).isVisible()) << "Main has no button on this page";
     // Sixteen layers all render: the page keeps working and the sound is finite.
     const auto sound = render(60, 0.3);
     EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](float v) { return std::isfinite(v); }));
@@ -389,3 +397,4 @@ TEST_F(LayerPageFixture, PanelTintFollowsTheKeyZoneAndLoadsMoveTheControls)
     EXPECT_EQ(it.findColour(GUI_LayerItem::tintColourId), layerPalette()[7]);
     EXPECT_EQ(it.getAmp().dial("Vol").getValue(), 17.0);
 }
+

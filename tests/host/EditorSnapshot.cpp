@@ -250,17 +250,6 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         for (const auto& check : pageChecks())
             visit(check, check.page);
 
-        // A sound with all sixteen layers, made by the command-line host, loaded as a host restores a state.
-        const juce::File sixteen(juce::SystemStats::getEnvironmentVariable("ORVEL_SNAPSHOT_LAYERS_PRESET", {}));
-        if (sixteen.existsAsFile())
-        {
-            juce::MemoryBlock state;
-            sixteen.loadFileAsData(state);
-            instance->setStateInformation(state.getData(), int(state.getSize()));
-            pump(500);
-            for (const auto& check : pageChecks())
-                if (check.page == "layers") visit(check, "layers-16");
-        }
         window.removeChildComponent(editor.get());
         instance->editorBeingDeleted(editor.get());
     }

@@ -12,7 +12,5 @@ mkdir -p "$root" "$library/Presets/Leads" "$library/Presets/Pads" "$library/Samp
 printf '{ "library_folder": "%s" }\n' "$library" > "$root/settings.json"
 for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name"; done
 for name in "PD Warm Pad" "PD Glass Pad"; do "$cli" init --out "$library/Presets/Pads/$name.fxp" --name "$name"; done
-"$cli" init --out "$home/sixteen-layers.fxp" --name "Sixteen Layers" --layers 16
-export ORVEL_SNAPSHOT_LAYERS_PRESET="$home/sixteen-layers.fxp"
 rm -rf "$snapshots"
 exec "$host" --snapshots "$snapshots" "$home/state/Tarq/Logs" "$bundle"
