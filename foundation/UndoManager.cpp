@@ -156,8 +156,8 @@ void UndoManager::step(bool forward)
     if (onBeforeRestore)
         onBeforeRestore(info);
     lastState = std::move(restored);
-    if (memory != nullptr)
-        std::memcpy(memory, lastState.getData(), std::min(lastState.getSize(), size_t(memorySize)));
+    if (const auto n = std::min(lastState.getSize(), size_t(memorySize)); memory != nullptr && n > 0)
+        std::memcpy(memory, lastState.getData(), n);
     currentExtra = info.restoredExtra;
     if (onAfterRestore)
         onAfterRestore(info);
