@@ -1,5 +1,7 @@
 #include "engine/Microtuning.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -25,12 +27,12 @@ double scalePitchToCents(const juce::String& line)
     const auto value = line.upToFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf("\t", false, false);
     double cents = 0.0;
     if (value.containsChar('.'))
-        cents = value.getDoubleValue();
+        cents = parseLeadingNumber(value);
     else
     {
-        const double numerator = value.upToFirstOccurrenceOf("/", false, false).getDoubleValue();
+        const double numerator = parseLeadingNumber(value.upToFirstOccurrenceOf("/", false, false));
         const double denominator =
-            value.containsChar('/') ? value.fromFirstOccurrenceOf("/", false, false).getDoubleValue() : 1.0;
+            value.containsChar('/') ? parseLeadingNumber(value.fromFirstOccurrenceOf("/", false, false)) : 1.0;
         cents = 1200.0 * std::log2(numerator / denominator);
     }
     // A zero or unreadable ratio would put infinities into the pitch table: it counts as 0 cents.

@@ -1,6 +1,7 @@
 #include "foundation/TextUtilities.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -140,6 +141,19 @@ constexpr juce::juce_wchar kCp1252High[32] = {
     0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
     0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
 } // namespace
+
+double parseLeadingNumber(const juce::String& text) noexcept
+{
+    const auto* begin = text.toRawUTF8();
+    const auto* end = begin + text.getNumBytesAsUTF8();
+    while (begin != end && (*begin == ' ' || *begin == '\t' || *begin == '\r' || *begin == '\n'))
+        ++begin;
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+}
 
 juce::String textFromField(const char* field, size_t size)
 {

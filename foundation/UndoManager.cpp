@@ -20,7 +20,6 @@ juce::MemoryBlock UndoManager::computeDelta(const juce::MemoryBlock& previous, c
     const auto n = std::min(previous.getSize(), next.getSize());
     const auto* a = static_cast<const std::uint8_t*>(previous.getData());
     const auto* b = static_cast<const std::uint8_t*>(next.getData());
-    // Most snapshots change nothing: the state is not copied for them.
     if (n == 0 || std::memcmp(a, b, n) == 0)
         return {};
     juce::MemoryBlock difference(n, false);
@@ -99,6 +98,10 @@ void UndoManager::addSnapshot(bool isPresetLoad)
 {
     const juce::ScopedLock guard(lock);
     if (blocked)
+        return;
+    // A snapshot that changes nothing (most state loads of the same sound) copies nothing either.
+    const auto common = std::min(lastState.getSize(), size_t(memorySize));
+    if (common == 0 || std::memcmp(lastState.getData(), memory, common) == 0)
         return;
     juce::MemoryBlock snapshot(memory, size_t(memorySize));
     auto delta = computeDelta(lastState, snapshot);

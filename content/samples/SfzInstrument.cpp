@@ -1,5 +1,7 @@
 #include "content/samples/SfzInstrument.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <algorithm>
 
 namespace Tarq
@@ -47,7 +49,8 @@ int SfzInstrument::parseKey(const juce::String& text, int fallback)
 {
     const auto t = text.trim().toLowerCase();
     if (t.isEmpty()) return fallback;
-    if (juce::CharacterFunctions::isDigit(t[0]) || t[0] == '-') return t.getIntValue();
+    // Keys are 0..127: a longer number or octave is no key (and would overflow on the way).
+    if (juce::CharacterFunctions::isDigit(t[0]) || t[0] == '-') return t.length() <= 4 ? t.getIntValue() : fallback;
     static const int semitones[] = {9, 11, 0, 2, 4, 5, 7}; // a b c d e f g
     if (t[0] < 'a' || t[0] > 'g') return fallback;
     int key = semitones[t[0] - 'a'];
@@ -55,7 +58,7 @@ int SfzInstrument::parseKey(const juce::String& text, int fallback)
     if (t[i] == '#') key += 1, ++i;
     else if (t[i] == 'b') key -= 1, ++i;
     const auto octave = t.substring(i);
-    if (octave.isEmpty() || !octave.containsOnly("-0123456789")) return fallback;
+    if (octave.isEmpty() || octave.length() > 2 || !octave.containsOnly("-0123456789")) return fallback;
     // Middle C, key 60, is "c4".
     return key + 12 * (octave.getIntValue() + 1);
 }
@@ -92,12 +95,12 @@ void SfzInstrument::applyOpcode(InstrumentRegion& r, const juce::String& name, c
     else if (name == "loop_start" || name == "loopstart") r.loopStart = std::max<i64>(0, v.getLargeIntValue());
     else if (name == "loop_end" || name == "loopend") r.loopEnd = std::max<i64>(0, v.getLargeIntValue());
     else if (name == "seq_position") r.seqPosition = v.getIntValue();
-    else if (name == "pan") r.pan = juce::jlimit(-100.0f, 100.0f, v.getFloatValue());
-    else if (name == "ampeg_attack") r.ampegAttack = v.getFloatValue();
-    else if (name == "ampeg_hold") r.ampegHold = v.getFloatValue();
-    else if (name == "ampeg_decay") r.ampegDecay = v.getFloatValue();
-    else if (name == "ampeg_release") r.ampegRelease = v.getFloatValue();
-    else if (name == "ampeg_sustain") r.ampegSustain = v.getFloatValue();
+    else if (name == "pan") r.pan = juce::jlimit(-100.0f, 100.0f, float(parseLeadingNumber(v)));
+    else if (name == "ampeg_attack") r.ampegAttack = float(parseLeadingNumber(v));
+    else if (name == "ampeg_hold") r.ampegHold = float(parseLeadingNumber(v));
+    else if (name == "ampeg_decay") r.ampegDecay = float(parseLeadingNumber(v));
+    else if (name == "ampeg_release") r.ampegRelease = float(parseLeadingNumber(v));
+    else if (name == "ampeg_sustain") r.ampegSustain = float(parseLeadingNumber(v));
     else if (name == "trigger")
     {
         using T = InstrumentRegion::Trigger;

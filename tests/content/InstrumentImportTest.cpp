@@ -343,3 +343,17 @@ TEST(InstrumentImport, Sf2NamesInACodePageAreReadAsWindows1252)
     ASSERT_EQ(sf2.getNumSubsounds(), 1);
     EXPECT_EQ(sf2.getSubsoundName(0), juce::String::fromUTF8("Nineteen chars Cafe\xc3\xa9"));
 }
+
+TEST(InstrumentImport, SfzKeysFromNamesAndNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        int expected;
+    } cases[] = {{"c4", 60}, {"C#4", 61}, {"eb-1", 3}, {"a0", 21}, {"127", 127}, {" 60 ", 60}, {"", -7},
+                 {"h4", -7}, {"c", -7}, {"c4x", -7},
+                 // Far out numbers are no keys: before, the octave's twelve-fold overflowed.
+                 {"a444444444444", -7}, {"99999999999", -7}, {"-2147483648", -7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SfzInstrument::parseKey(c.text, -7), c.expected) << c.text;
+}

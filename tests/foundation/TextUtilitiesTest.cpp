@@ -120,6 +120,19 @@ TEST(TextUtilities, NameFieldsAreUtf8ElseWindows1252)
     EXPECT_EQ(Tarq::textFromField(fixed), "Organ");
 }
 
+TEST(TextUtilities, LeadingNumbersOfFileText)
+{
+    struct Case
+    {
+        const char* text;
+        double expected;
+    } cases[] = {{"12.5 cents", 12.5}, {"  -3/2", -3.0}, {"+4", 4.0}, {".5", 0.5}, {"1e3", 1000.0}, {"701.955", 701.955},
+                 // a long exponent overflowed JUCE's reader; infinities and NaN are no numbers here
+                 {"9e111111111111}1", 0.0}, {"1e999", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"x1", 0.0}, {"", 0.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Tarq::parseLeadingNumber(c.text), c.expected) << c.text;
+}
+
 TEST(VersionNumbers, ParseAndCompare)
 {
     EXPECT_EQ(Tarq::parseVersionNumber("5.2.18"), 0x05021200u);
