@@ -10,5 +10,8 @@ findings="$(dirname "$corpus")/../findings"
 mkdir -p "$findings" "${ORVEL_HOME:-/tmp}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$target" -runs="$runs" -seed=1 -timeout=60 -rss_limit_mb=3072 -print_final_stats=1 \
+# Short runs repeat themselves (seed 1); parallel workers (-jobs) each take a seed of their own.
+seed=(-seed=1)
+case " $* " in *" -jobs="*) seed=() ;; esac
+"$target" -runs="$runs" "${seed[@]}" -timeout=60 -rss_limit_mb=3072 -print_final_stats=1 \
     -artifact_prefix="$findings/$(basename "$target")-" "$@" "$scratch" "$corpus"
