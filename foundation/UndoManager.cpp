@@ -101,10 +101,9 @@ void UndoManager::addSnapshot(bool isPresetLoad)
         return;
     // A snapshot that changes nothing (most state loads of the same sound) copies nothing either.
     const auto common = std::min(lastState.getSize(), size_t(memorySize));
-    if (common == 0 || std::memcmp(lastState.getData(), memory, common) == 0)
-        return;
-    juce::MemoryBlock snapshot(memory, size_t(memorySize));
-    auto delta = computeDelta(lastState, snapshot);
+    const bool changed = common > 0 && std::memcmp(lastState.getData(), memory, common) != 0;
+    juce::MemoryBlock snapshot = changed ? juce::MemoryBlock(memory, size_t(memorySize)) : juce::MemoryBlock();
+    auto delta = changed ? computeDelta(lastState, snapshot) : juce::MemoryBlock();
     if (!delta.isEmpty())
     {
         while (history.size() > position + 1)
