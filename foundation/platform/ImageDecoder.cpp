@@ -39,6 +39,14 @@ juce::Image decodePng(const void* data, size_t size, const juce::String& what, i
         refuse(what, "too large");
         return {};
     }
+    // Deflate packs at most 1032 bytes into one and a pixel takes at least one bit: a header that claims more
+    // pixels than the data could hold is refused before a buffer of that size is allocated.
+    if (double(png.width) * double(png.height) > double(size) * 1032.0 * 8.0)
+    {
+        png_image_free(&png);
+        refuse(what, "more pixels than the data can hold");
+        return {};
+    }
     const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
     juce::Image image(alpha ? juce::Image::ARGB : juce::Image::RGB, int(png.width), int(png.height), false);

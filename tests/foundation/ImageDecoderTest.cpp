@@ -4,6 +4,7 @@
 #include "foundation/platform/ImageDecoder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace Tarq;
 
@@ -94,6 +95,16 @@ TEST(ImageDecoder, DamagedPicturesAreRefusedAndNeverCrash)
                 const auto image = decode(with(*file, at, mask));
                 if (image.isValid()) EXPECT_EQ(image.getWidth() * image.getHeight() > 0, true);
             }
+
+    // A small file whose (check-summed) header claims 8000 x 8000 pixels is refused before allocation.
+    auto claims = png;
+    auto* b = static_cast<juce::uint8*>(claims.getData());
+    for (const int at : {16, 20})
+        b[at] = 0, b[at + 1] = 0, b[at + 2] = 0x1f, b[at + 3] = 0x40;
+    const auto crc = juce::uint32(crc32(0, b + 12, 17));
+    for (int k = 0; k < 4; ++k)
+        b[29 + k] = juce::uint8(crc >> (24 - 8 * k));
+    EXPECT_FALSE(decode(claims).isValid());
 
     // Sides above the bound are refused before anything is allocated.
     juce::Image wide(juce::Image::RGB, 300, 2, true);
