@@ -15,6 +15,7 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_PlaceholderPage.h"
+#include "gui/pages/layer/GUI_Layer.h"
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
@@ -175,7 +176,24 @@ void PluginEditor_Front::buildPageTable()
         {modulationPage, getPageName(modulationPage), placeholder(modulationPage, "Modulation"), {}, {}, false},
         {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
         {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
-        {layersPage, getPageName(layersPage), placeholder(layersPage, "Layers"), {}, {}, true},
+        {layersPage, getPageName(layersPage),
+         [this] {
+             auto* page = new GUI_Layer(editor);
+             page->setLayer(currentLayerOfEngine());
+             page->updateAll();
+             return static_cast<juce::Component*>(page);
+         },
+         [this] {
+             if (auto* page = dynamic_cast<GUI_Layer*>(getPage(layersPage)))
+             {
+                 page->setLayer(currentLayerOfEngine());
+                 page->updateAll();
+             }
+         },
+         [this] {
+             if (auto* page = dynamic_cast<GUI_Layer*>(getPage(layersPage))) page->timerTick();
+         },
+         true},
         {retroPage, getPageName(retroPage), placeholder(retroPage, "Retro"), {}, {}, false},
     }};
 }
@@ -353,6 +371,13 @@ void PluginEditor_Front::markPageStale(int pageId)
     if (pageId < 0 || pageId >= numPages) return;
     stale.insert(pageId);
     refreshCurrentPageIfStale();
+}
+
+int PluginEditor_Front::currentLayerOfEngine() const
+{
+    // Stored as layer + 1, 0 meaning the main part: the layer page then shows layer 0.
+    const auto stored = editor.engine->instance.arpSeqUi.currentLayer;
+    return stored < 2 ? 0 : int(juce::jmin(stored, 16u)) - 1;
 }
 
 void PluginEditor_Front::setCurrentLayer(int layer)

@@ -77,6 +77,8 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     void markPageStale(int pageId);
     // -1 (Main) .. 15; anything else is ignored.
     void setCurrentLayer(int layer);
+    // The engine's current layer as the layer page shows it (0 for the main part).
+    int currentLayerOfEngine() const;
     int getCurrentPageId() const;
     bool isPageCreated(int pageId) const;
     bool isPageLoaded(int pageId) const { return isPageCreated(pageId); }

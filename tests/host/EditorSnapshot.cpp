@@ -48,7 +48,16 @@ std::vector<PageCheck> pageChecks()
         {"modulation", {1106, 35}, true, {}},
         {"arpeggiator", {1153, 35}, true, {}},
         {"instance", {1200, 35}, true, {}},
-        {"layers", {1059, 35}, true, {}},
+        {"layers", {1059, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The layer panel's control section lies on the frame: a point on its card differs from the
+             // frame in the 3-pixel gap beside the section.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto at = [&](int x, int y)
+             { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
+             if (at(138, 150) == at(153, 150)) f.add("layers: no control section on the layer frame");
+         }},
         {"retro", {905, 35}, true, {}},
         {"librarian", {965, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
@@ -202,7 +211,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         std::printf("editor %d x %d at scale %.2f\n", editor->getWidth(), editor->getHeight(), double(scale));
 
         juce::StringArray pending;
-        for (const auto& check : pageChecks())
+        const auto visit = [&](const PageCheck& check, const juce::String& shot)
         {
             const auto at = origin + (check.button.toFloat() * scale).roundToInt();
             // As a hand does: onto the button first, then press and release.
@@ -228,16 +237,19 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
             {
                 f.add(check.page + ": the window could not be read");
-                continue;
+                return;
             }
             const auto image = toImage(grab);
-            const auto file = folder.getChildFile(check.page + ".png");
+            const auto file = folder.getChildFile(shot + ".png");
             if (!writePng(image, file)) f.add(check.page + ": " + file.getFullPathName() + " not written");
             if (isFlat(image, scaledPage)) f.add(check.page + ": the page paints as one flat colour");
             if (check.extra) check.extra(image, lines, f);
-            std::printf("  %-12s %s%s\n", check.page.toRawUTF8(), file.getFullPathName().toRawUTF8(),
+            std::printf("  %-12s %s%s\n", shot.toRawUTF8(), file.getFullPathName().toRawUTF8(),
                         check.placeholder ? " (placeholder)" : "");
-        }
+                };
+        for (const auto& check : pageChecks())
+            visit(check, check.page);
+
         window.removeChildComponent(editor.get());
         instance->editorBeingDeleted(editor.get());
     }
