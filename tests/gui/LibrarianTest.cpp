@@ -747,7 +747,7 @@ TEST_F(Librarian, PreviewControlsFollowThePreviewFlag)
 
     lib.setSingleClickPresetLoad(true);
     EXPECT_FALSE(lib.getPreviewButton().isVisible());
-    lib.getResultTable().listBoxItemClicked(0, GuiTest::mouseAt(lib.getResultTable(), {5, 5}));
+    lib.getResultTable().cellClicked(0, GUI_LibResults::nameColumn, GuiTest::mouseAt(lib.getResultTable(), {5, 5}));
     EXPECT_EQ(loaded, juce::StringArray({"BA Bass Lead"}));
     EXPECT_EQ(lib.getCountLabel().getText(), "7");
 }

@@ -194,6 +194,8 @@ void GUI_Librarian::build()
     searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
     hiddenState = settings.showHidden ? 1 : 0;
+    resultTable.restoreHeaderState(settings.headerState);
+    resultTable.showSortColumn(settings.sortColumnId, settings.sortForwards);
     refreshFolders();
     refreshCategories();
     forceSearch = true;
@@ -207,7 +209,7 @@ void GUI_Librarian::restoreState()
     restoreFolderSelection(settings.folderIds, 1024);
     refreshContent();
     if (const int row = getSelectedResultRow(); row >= 0)
-        resultTable.scrollSelectedRowToCentre();
+        resultTable.centreSelectedRow();
 }
 
 void GUI_Librarian::refreshContent()
@@ -732,6 +734,7 @@ void GUI_Librarian::findResults()
     countLabel.setText(juce::String(resultCount), juce::dontSendNotification);
 
     removeDuplicateBookmarks(results);
+    resultTable.setHistoryColumnVisible(history);
     resultTable.updateContent();
     selectPresetById(settings.selectedPresetId);
     resultTable.repaint();
@@ -857,7 +860,7 @@ void GUI_Librarian::showPresetInFolder(const PresetEntry& entry, bool selectFold
     if (row < 0)
         return;
     selectResultRow(row, false);
-    resultTable.scrollSelectedRowToCentre();
+    resultTable.centreSelectedRow();
 }
 
 void GUI_Librarian::updateResults()
