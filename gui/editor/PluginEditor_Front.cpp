@@ -403,12 +403,7 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
     s.sortForwards = true;
     s.expansionMenus = true;
     LibrarianViewRecord::read(s, engine.instance.librarian, engine.instance.sound);
-    if (auto& prefs = engine.preferences)
-    {
-        // Older preference files hold only "column forwards"; newer ones the whole header.
-        LibrarianViewRecord::readSortText(s, prefs->librarianHeaderOrder);
-        if (prefs->librarianHeaderOrder.startsWith("<")) s.headerState = prefs->librarianHeaderOrder;
-    }
+    if (auto& prefs = engine.preferences) LibrarianViewRecord::readSortText(s, prefs->librarianHeaderOrder);
     s.history = &historyOf(editor.processor);
 
     // The callbacks read the librarian's own record, which is where the user's changes are.

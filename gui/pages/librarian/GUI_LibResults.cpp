@@ -305,13 +305,15 @@ void GUI_LibResults::showSortColumn(int columnId, bool forwards)
         getHeader().setSortColumnId(columnId, forwards);
 }
 
-void GUI_LibResults::restoreHeaderState(const juce::String& state)
+bool GUI_LibResults::restoreHeaderState(const juce::String& state)
 {
+    auto& header = getHeader();
     if (!state.trimStart().startsWith("<"))
-        return;
-    getHeader().restoreFromString(state);
-    // The stored header was written without the history column's meaning; findResults decides it.
+        return false;
+    header.restoreFromString(state);
+    // Whatever the stored header says, findResults decides whether the history column shows.
     setHistoryColumnVisible(false);
+    return header.getSortColumnId() != 0;
 }
 
 void GUI_LibResults::setHistoryColumnVisible(bool visible)

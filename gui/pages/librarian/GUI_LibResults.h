@@ -50,8 +50,9 @@ public:
     void resized() override;
 
     // The header as stored in "/ui/librarian-header-order"; a text that is not a header state is ignored.
+    // True when the restored header names a sort column.
     juce::String getHeaderState() const { return getHeader().toString(); }
-    void restoreHeaderState(const juce::String& state);
+    bool restoreHeaderState(const juce::String& state);
     // Shows the stored sort column on the header without sorting again.
     void showSortColumn(int columnId, bool forwards);
     void setHistoryColumnVisible(bool visible);

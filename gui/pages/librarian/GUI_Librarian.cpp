@@ -194,8 +194,13 @@ void GUI_Librarian::build()
     searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
     hiddenState = settings.showHidden ? 1 : 0;
-    resultTable.restoreHeaderState(settings.headerState);
-    resultTable.showSortColumn(settings.sortColumnId, settings.sortForwards);
+    if (resultTable.restoreHeaderState(settings.headerState))
+    {
+        settings.sortColumnId = resultTable.getHeader().getSortColumnId();
+        settings.sortForwards = resultTable.getHeader().isSortedForwards();
+    }
+    else
+        resultTable.showSortColumn(settings.sortColumnId, settings.sortForwards);
     refreshFolders();
     refreshCategories();
     forceSearch = true;
