@@ -242,3 +242,72 @@ TEST_F(LibrarianTable, DroppedExpansionArchivesAreImportedAndShown)
     EXPECT_EQ(shown, juce::StringArray({"Import Failed"}));
     EXPECT_EQ(librarian().getFolderRows().size(), folders);
 }
+
+TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
+{
+    // A sound of two layers (3 and 7) with a delay and a reverb in the main chain, written by the engine.
+    const auto file = presets().getChildFile("Pads").getChildFile("PD Two Layers.fxp");
+    {
+        auto p = std::make_unique<OrvelAudioProcessor>(true);
+        auto& e = p->getEngine();
+        copyStringZeroed(e.preset.properties.name, "PD Two Layers", 64);
+        // A layer plays only with a source: both take the default layer's oscillators.
+        for (int l : {2, 6}) e.preset.layers[l].sourceOsc = e.preset.layers[0].sourceOsc;
+        for (int l = 0; l < kNumLayers; ++l) e.preset.layers[l].properties.enable = l == 2 || l == 6 ? 1 : 0;
+        copyStringZeroed(e.preset.layers[2].properties.name, "strings", 64);
+        copyStringZeroed(e.preset.layers[6].properties.name, "choir", 64);
+        e.preset.layers[6].amp.volume = 70;
+        auto& main = e.preset.fxGroups[kNumFxGroups - 1].chain;
+        main.delay.enable = 1;
+        main.reverb.enable = 1;
+        main.prop.count = 0;
+        for (const char* slot : {"delay", "reverb"})
+            copyStringZeroed(main.prop.entries[main.prop.count++], slot, kChainEntryLength);
+        ASSERT_TRUE(e.saveFXP(file));
+    }
+    front().showPage(PluginEditor_Front::librarianPage);
+    librarian().getDatabase().fileChanged(file, FileSystemWatcher::fileCreated);
+    GuiTest::runUntil([&] { return rowOf("PD Two Layers") >= 0; }, 2000);
+    clickCell(rowOf("PD Two Layers"), GUI_LibResults::nameColumn, 2);
+    ASSERT_TRUE(waitForLoad("PD Two Layers"));
+    auto* panel = front().getLibrarianFrame().getOverviewPanel();
+    ASSERT_NE(panel, nullptr);
+    auto& layers = panel->getLayerOverview();
+    // The page refreshes once the editor has taken the loaded sound over.
+    GuiTest::runUntil([&] { return layers.getRow(6).isVisible(); }, 2000);
+    // The tab is the user's: "Layers" shows the rows and is kept with the instance.
+    panel->getLayersTab().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_TRUE(panel->isShowingLayers());
+    EXPECT_EQ(engine().instance.overview.settings[3], 0);
+
+    juce::StringArray shown;
+    for (int l = 0; l < kNumLayers; ++l)
+        if (layers.getRow(l).isVisible()) shown.add(layers.getRow(l).name.getText());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].containsIgnoreCase("strings")) << shown[0];
+    EXPECT_TRUE(shown[1].containsIgnoreCase("choir")) << shown[1];
+    EXPECT_EQ(layers.getRow(2).getY(), 0);
+    EXPECT_EQ(layers.getRow(6).getY(), 48);
+    EXPECT_EQ(layers.getRow(6).vol.getValue(), 70.0) << "the dial shows the layer's volume";
+
+    // The row's controls edit the layer.
+    layers.getRow(6).vol.setValue(40.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().preset.layers[6].amp.volume, 40);
+    layers.getRow(2).mute.triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().preset.layers[2].properties.mute, 1);
+    EXPECT_TRUE(layers.getRow(2).mute.getToggleState());
+
+    panel->getModifiersTab().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_FALSE(panel->isShowingLayers());
+    EXPECT_EQ(engine().instance.overview.settings[3], 1);
+    auto& fx = panel->getMainFXOverview();
+    EXPECT_EQ(fx.getRowTitles(), juce::StringArray({"Delay", "Reverb"}));
+    ASSERT_NE(fx.getPowerButton(1), nullptr);
+    EXPECT_TRUE(fx.getPowerButton(1)->getToggleState());
+    fx.getPowerButton(1)->triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.reverb.enable, 0) << "the switch turns the reverb off";
+}
