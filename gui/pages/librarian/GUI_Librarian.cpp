@@ -600,7 +600,7 @@ bool GUI_Librarian::isHiddenEntry(const PresetEntry& entry) const
 }
 
 bool GUI_Librarian::passesFilters(const PresetEntry& entry, const juce::String& pattern, std::uint64_t searchMask,
-                                  const juce::StringArray& folderSet, const juce::StringArray& categorySet) const
+                                  const KeySet& folderSet, const juce::StringArray& categorySet) const
 {
     if ((entry.mask & searchMask) != searchMask)
         return false;
@@ -610,7 +610,7 @@ bool GUI_Librarian::passesFilters(const PresetEntry& entry, const juce::String& 
     const auto preset = getPresetNameFromKey(entry.path);
     const bool include = hiddenState == 1;
     const bool skipFolderTest = selectedFolders.isEmpty() && include && db.isHidden(preset);
-    if (!skipFolderTest && !folderSet.isEmpty() && !folderSet.contains(getPresetFolderKey(entry.path)))
+    if (!skipFolderTest && !folderSet.empty() && folderSet.count(getPresetFolderKey(entry.path)) == 0)
         return false;
     if (!categorySet.isEmpty() && !categorySet.contains(name.substring(0, 2).toUpperCase()))
         return false;
@@ -642,14 +642,15 @@ void GUI_Librarian::findResults()
     const auto current = getSearchWords(searchField.getText());
     std::uint64_t signature = hashText(current.slashWords.joinIntoString({}));
 
-    juce::StringArray folderSet;
+    // Every preset is looked up in it: a hashed set, as the grid may list many folders.
+    KeySet folderSet;
     if (selectedFolders.isEmpty())
         for (const auto& row : folderRows)
-            folderSet.add(row.key);
+            folderSet.insert(row.key);
     else
         for (const auto& key : selectedFolderKeys())
         {
-            folderSet.add(key);
+            folderSet.insert(key);
             signature += hashText(key);
         }
 
@@ -664,7 +665,7 @@ void GUI_Librarian::findResults()
                 available.addIfNotAlreadyThere(entry.substring(0, 2).toUpperCase());
         else
             for (const auto& entry : source)
-                if (folderSet.contains(getPresetFolderKey(entry.path)))
+                if (folderSet.count(getPresetFolderKey(entry.path)) != 0)
                     available.addIfNotAlreadyThere(codeOfName(entry.path).toUpperCase());
         for (int i = 0; i < selection.size(); ++i)
         {
@@ -708,7 +709,7 @@ void GUI_Librarian::findResults()
                     times.add(timeOf(i));
         }
     }
-    else if (current.slashWords.isEmpty() || !folderSet.isEmpty())
+    else if (current.slashWords.isEmpty() || !folderSet.empty())
     {
         const auto pattern = phrase.isNotEmpty() ? "*" + phrase + "*" : juce::String();
         for (int i = 0; i < source.size(); ++i)
@@ -724,8 +725,7 @@ void GUI_Librarian::findResults()
     if (!history)
     {
         const SortOrder order{settings.sortColumnId, settings.sortForwards};
-        std::sort(results.begin(), results.end(),
-                  [&](const PresetEntry& a, const PresetEntry& b) { return compareResults(order, db, a, b); });
+        sortResults(order, db, results);
         if (settings.sortColumnId == 3)
             insertSeparators(nullptr);
     }

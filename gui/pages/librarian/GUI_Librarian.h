@@ -149,7 +149,7 @@ private:
     juce::StringArray selectedFolderKeys() const;
     bool isHiddenEntry(const PresetEntry& entry) const;
     bool passesFilters(const PresetEntry& entry, const juce::String& pattern, std::uint64_t searchMask,
-                       const juce::StringArray& folderSet, const juce::StringArray& categorySet) const;
+                       const KeySet& folderSet, const juce::StringArray& categorySet) const;
     void insertSeparators(const juce::Array<std::int64_t>* historyTimes);
     void takeWords();
     bool isSeparatorRow(int row) const;
