@@ -123,6 +123,24 @@ TEST_F(LibrarianTable, LikesHistoryAndBookmarksOutliveTheEditor)
     ASSERT_FALSE(librarian().getDatabase().getHistoryRows().isEmpty());
     EXPECT_TRUE(librarian().getDatabase().getHistoryRows().getFirst().path.endsWith("Leads/LD Soft Lead"));
 
+    // A search that led to a load is offered again when the user types into the search field.
+    librarian().setSearchText("soft");
+    librarian().applySearch();
+    clickCell(rowOf("LD Soft Lead"), GUI_LibResults::nameColumn, 2);
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    EXPECT_TRUE(getUserFolder().getChildFile("searchterms.csv").loadFileAsString().contains("soft"));
+    reopenEditor();
+    auto& search = librarian().getSearchBox();
+    search.editor.setText({}, true);
+    search.editor.setText("so", true);
+    GuiTest::runUntil([&] { return search.isHistoryOpen(); }, 1000);
+    ASSERT_TRUE(search.isHistoryOpen());
+    ASSERT_EQ(search.getNumRows(), 1);
+    EXPECT_EQ(search.getRow(0)->term, "soft");
+    search.editor.setText({}, true);
+    GuiTest::pump(60);
+    search.closeHistory();
+
     // A second click on the heart takes the like back, in the file too.
     clickCell(rowOf("PD Warm Pad"), GUI_LibResults::likeColumn);
     EXPECT_FALSE(likes.loadFileAsString().contains("PD Warm Pad"));

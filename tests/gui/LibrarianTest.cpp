@@ -766,6 +766,12 @@ TEST_F(Librarian, FolderMenuOperations)
     EXPECT_TRUE(presets().getChildFile("New folder").isDirectory());
     ASSERT_GE(grid.newFolder(), 0);
     EXPECT_TRUE(presets().getChildFile("New folder 2").isDirectory());
+    // A new expansion is a folder with nothing but an empty info file.
+    ASSERT_GE(grid.newExpansion(), 0);
+    const auto expansion = presets().getChildFile("New folder 3");
+    EXPECT_EQ(expansion.findChildFiles(juce::File::findFilesAndDirectories, false).size(), 1);
+    EXPECT_EQ(expansion.getChildFile("info.json").loadFileAsString(), "{}");
+    EXPECT_GE(lib.indexOfFolder("dir/New folder 3"), 0);
 
     // The typed name loses the reserved characters and stays one folder inside "Presets".
     EXPECT_TRUE(grid.commitRename(lib.indexOfFolder("dir/New folder"), "../Keys"));

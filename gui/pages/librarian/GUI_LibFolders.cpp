@@ -151,6 +151,7 @@ juce::PopupMenu GUI_LibFolders::buildMenu(int row)
     if (key.startsWith(Tarq::PresetKeys::library) && librarian.getSettings().expansionMenus)
     {
         menu.addItem(juce::translate("lib_exp_new"), [this] { newFolder(); });
+        menu.addItem(juce::translate("lib_exp_new_exp"), [this] { newExpansion(); });
         if (!db.isInExpansionFolder(key))
             menu.addItem(juce::translate("lib_exp_rename"), [this, row] { startRename(row); });
         menu.addSeparator();
@@ -184,6 +185,21 @@ juce::String GUI_LibFolders::makeUniqueKey(const juce::String& base) const
 int GUI_LibFolders::newFolder()
 {
     const int row = librarian.createFolder(makeUniqueKey("dir/New folder"));
+    if (row >= 0)
+        startRename(row);
+    return row;
+}
+
+int GUI_LibFolders::newExpansion()
+{
+    // An expansion is a folder that carries an info file; an empty one is enough to mark it.
+    const auto key = makeUniqueKey("dir/New folder");
+    if (!isFolderName(key.substring(4)))
+        return -1;
+    const auto dir = presetKeyToFile(key);
+    if (!dir.createDirectory() || !dir.getChildFile("info.json").replaceWithText("{}"))
+        return -1;
+    const int row = librarian.createFolder(key);
     if (row >= 0)
         startRename(row);
     return row;

@@ -27,6 +27,8 @@ public:
     juce::String makeUniqueKey(const juce::String& base) const;
     int newFolder();
     int newBookmarkList();
+    // A new folder holding an "info.json" of "{}", which makes it an expansion.
+    int newExpansion();
     void startRename(int row);
     bool commitRename(int row, const juce::String& typed);
     bool isRenaming() const { return renameEditor != nullptr; }

@@ -61,8 +61,12 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
         editor->addActionListener(this);
     resultTable.setRowHeight(juce::jmax(1, int(settings.resultRowHeight)));
 
-    searchField.setName("search");
+    searchBox.setName("search");
+    searchField.setName("search text");
     searchField.setInputRestrictions(128);
+    searchBox.setShowHistory(true);
+    searchBox.getHistory = [this] { return db.getSearchTerms(); };
+    searchBox.onDeleteHistoryItem = [this](const juce::String& term) { db.removeSearchTerm(term); };
     searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
     searchField.onTextChange = [this] {
         if (!isTimerRunning())
@@ -109,11 +113,12 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
     addAndMakeVisible(resetButton);
     addAndMakeVisible(previewButton);
     addAndMakeVisible(previewVolume);
-    addAndMakeVisible(searchField);
     addAndMakeVisible(tagBar);
     addAndMakeVisible(categoryPanel);
     addAndMakeVisible(folderGrid);
     addAndMakeVisible(resultTable);
+    // Last, so that its list of earlier terms opens over the results.
+    addAndMakeVisible(searchBox);
     readSingleClickPreference();
 
     // Always children, so the page layout places them; shown only when there is a history to walk.
@@ -165,7 +170,7 @@ void GUI_Librarian::resized()
     countLabel.setBounds(top.removeFromRight(44));
     previewVolume.setBounds(top.removeFromRight(28));
     previewButton.setBounds(top.removeFromRight(80));
-    searchField.setBounds(top);
+    searchBox.setBounds(top);
     tagBar.setBounds(area.removeFromTop(26).reduced(0, 2));
     categoryPanel.setBounds(area.removeFromTop(juce::jmin(area.getHeight() / 3, 132)).reduced(0, 4));
     resultTable.setBounds(area);

@@ -11,6 +11,7 @@
 #include "gui/pages/librarian/LibrarianSearch.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
+#include "gui/toolkit/text/SearchEditor.h"
 
 #include <array>
 
@@ -58,6 +59,7 @@ public:
     void setSearchText(const juce::String& text);
     void applySearch();
     juce::String getSearchText() const { return searchField.getText(); }
+    Tarq::SearchEditor& getSearchBox() { return searchBox; }
 
     // Folder grid state (row indices into getFolderRows, in selection order).
     const juce::Array<FolderRow>& getFolderRows() const { return folderRows; }
@@ -163,7 +165,9 @@ private:
     Tarq::PresetNameCache& db;
     juce::ActionBroadcaster* editor;
 
-    juce::TextEditor searchField;
+    // The search box shows the user's earlier search terms under its field while it has the focus.
+    Tarq::SearchEditor searchBox{"inline:search"};
+    juce::TextEditor& searchField = searchBox.editor;
     GUI_LibResults resultTable{*this};
     GUI_LibTags tagBar{*this};
     GUI_LibCategories categoryPanel{*this};
