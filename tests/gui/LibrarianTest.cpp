@@ -126,6 +126,15 @@ TEST(LibrarianWords, SplitsFolderAndNameWords)
     }
 }
 
+TEST(LibrarianWords, CountsShortenToThousandsAndMillions)
+{
+    const std::pair<int, const char*> cases[] = {{0, "0"},        {999, "999"},       {1000, "1 k"},
+                                                 {1234, "1.2 k"}, {1960, "1.9 k"},    {1999, "2 k"},
+                                                 {15300, "15.3 k"}, {2500000, "2.5 m"}};
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ(GUI_Count::format(count), text) << count;
+}
+
 TEST(LibrarianWords, HistoryLabelsFollowTheCalendar)
 {
     auto at = [](int y, int m, int d) { return juce::Time(y, m, d, 12, 0); };
@@ -749,7 +758,7 @@ TEST_F(Librarian, PreviewControlsFollowThePreviewFlag)
     EXPECT_FALSE(lib.getPreviewButton().isVisible());
     lib.getResultTable().cellClicked(0, GUI_LibResults::nameColumn, GuiTest::mouseAt(lib.getResultTable(), {5, 5}));
     EXPECT_EQ(loaded, juce::StringArray({"BA Bass Lead"}));
-    EXPECT_EQ(lib.getCountLabel().getText(), "7");
+    EXPECT_EQ(lib.getCountLabel().count, 7);
 }
 
 TEST_F(Librarian, FolderMenuOperations)

@@ -104,12 +104,14 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
         settings.previewVolume = std::int8_t(int(previewVolume.getValue()));
         settings.onSetDefaultPreviewVolume();
     };
-    for (auto* label : {&selectionCaption, &resultCaption, &countLabel})
+    for (auto* label : {&selectionCaption, &resultCaption})
     {
         label->setAccessible(false);
         addAndMakeVisible(label);
     }
-    countLabel.setJustificationType(juce::Justification::centredRight);
+    countLabel.setAccessible(false);
+    addAndMakeVisible(countLabel);
+    previewButton.setClickingTogglesState(false);
     addAndMakeVisible(resetButton);
     addAndMakeVisible(previewButton);
     addAndMakeVisible(previewVolume);
@@ -741,7 +743,8 @@ void GUI_Librarian::findResults()
         insertSeparators(&times);
     }
     resultCount = before;
-    countLabel.setText(juce::String(resultCount), juce::dontSendNotification);
+    countLabel.count = resultCount;
+    countLabel.repaint();
 
     removeDuplicateBookmarks(results);
     resultTable.setHistoryColumnVisible(history);

@@ -9,6 +9,7 @@
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
 #include "gui/pages/librarian/GUI_LibrarianSettings.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
+#include "gui/pages/librarian/LibrarianWidgets.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
 #include "gui/toolkit/text/SearchEditor.h"
@@ -132,7 +133,7 @@ public:
     juce::Button& getResetButton() { return resetButton; }
     juce::Button& getBackButton() { return backButton; }
     juce::Button& getNextButton() { return nextButton; }
-    juce::Label& getCountLabel() { return countLabel; }
+    GUI_Count& getCountLabel() { return countLabel; }
 
     // Inside the page frame the layout file places the children; alone the librarian places them itself.
     void setPlacedByLayout(bool b) { placedByLayout = b; }
@@ -175,9 +176,10 @@ private:
     juce::TextButton resetButton{"RESET"};
     Tarq::PathButton backButton{"back", "inline:libHisBack", 1, 0.1f};
     Tarq::PathButton nextButton{"next", "inline:libHisNext", 1, 0.1f};
-    juce::ToggleButton previewButton{"Preview"};
+    PreviewEnable previewButton;
     juce::Slider previewVolume{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
-    juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"}, countLabel{"count"};
+    juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"};
+    GUI_Count countLabel;
     bool singleClickLoad = false;
 
     juce::Array<FolderRow> folderRows;
