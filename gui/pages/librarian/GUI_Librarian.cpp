@@ -7,6 +7,7 @@
 #include "foundation/ProcessValues.h"
 #include "foundation/ValueTexts.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -67,7 +68,7 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
     searchBox.setShowHistory(true);
     searchBox.getHistory = [this] { return db.getSearchTerms(); };
     searchBox.onDeleteHistoryItem = [this](const juce::String& term) { db.removeSearchTerm(term); };
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     searchField.onTextChange = [this] {
         if (!isTimerRunning())
             startTimer(50);
@@ -198,7 +199,7 @@ void GUI_Librarian::build()
 {
     readSingleClickPreference();
     built = false;
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
     hiddenState = settings.showHidden ? 1 : 0;
     if (resultTable.restoreHeaderState(settings.headerState))
