@@ -1,5 +1,7 @@
 #include "gui/editor/OrvelEditor.h"
 
+#include "engine/UserContentCaches.h"
+
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
@@ -127,9 +129,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
         if (auto* automatable = dynamic_cast<TolvenAutoParameter*>(parameter))
             directMemory.addAutoParameter(automatable);
 
-    // The preset database starts with the first editor of the process.
-    static std::atomic<bool> databaseStarted{false};
-    if (engine->presetNameCache != nullptr && !databaseStarted.exchange(true)) engine->presetNameCache->startScan(false);
+    // Every editor reads the user's lists (likes, history, bookmarks, favourites, search terms) and adds the user
+    // folders to the name caches; the database's scan starts with the first one and is not forced after that.
+    refreshUserContentCaches();
 
     engine->editorOpen = 1;
 

@@ -1,7 +1,6 @@
 #include "gui/editor/PluginEditor_Front.h"
 
 #include "content/library/ExpansionExport.h"
-#include "content/library/ExpansionImporter.h"
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
 #include "engine/AsyncPresetIO.h"
@@ -107,7 +106,8 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     pageContainer.setName("pageContainer");
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
 
-    librarian = std::make_unique<GUI_LibrarianFrame>(getLibrarianSettings(), *presetNames, &editor);
+    librarian = std::make_unique<GUI_LibrarianFrame>(getLibrarianSettings(), *presetNames, &editor, editor.engine,
+                                                     &editor.directMemory);
     librarian->setName(getPageName(librarianPage));
     if (auto& prefs = editor.engine->preferences) getMainLibrarian().defaultPresetKey = prefs->defaultPreset;
     buildPageTable();
@@ -206,6 +206,21 @@ void PluginEditor_Front::connectLibrarianDialogs()
                                              const juce::String& buttons, std::function<void(int)> done)
     {
         if (safe != nullptr) safe->showDialog(title, body, buttons, std::move(done));
+    };
+    main.getFolderGrid().openProgress = [safe](const juce::String& title) -> std::function<void(float)>
+    {
+        auto* host = safe != nullptr ? safe->getSkinSupport() : nullptr;
+        if (host == nullptr) return {};
+        auto dialog = std::make_shared<ModalDialog>(title, "Processing", juce::StringArray());
+        dialog->addProgressBar("prog");
+        dialog->show(*host, [](int) {});
+        return [dialog](float p)
+        {
+            if (p >= 1.0f)
+                dialog->close();
+            else if (auto* bar = dialog->getProgressBar("prog"))
+                bar->progress = p;
+        };
     };
     auto& table = main.getResultTable();
     table.showMessage = [safe](const juce::String& key, const juce::StringPairArray& values, std::function<void(int)> done)
@@ -410,6 +425,7 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
     s.sortForwards = true;
     s.expansionMenus = true;
     LibrarianViewRecord::read(s, engine.instance.librarian, engine.instance.sound);
+    if (auto& prefs = engine.preferences) LibrarianViewRecord::readSortText(s, prefs->librarianHeaderOrder);
     s.history = &historyOf(editor.processor);
 
     // The callbacks read the librarian's own record, which is where the user's changes are.
@@ -441,7 +457,8 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
         LibrarianViewRecord::writeView(current, editor.engine->instance.librarian);
         if (auto& prefs = editor.engine->preferences)
         {
-            prefs->librarianHeaderOrder = LibrarianViewRecord::sortText(current);
+            prefs->librarianHeaderOrder =
+                current.headerState.isNotEmpty() ? current.headerState : LibrarianViewRecord::sortText(current);
             prefs->save();
         }
     };
@@ -957,33 +974,5 @@ bool PluginEditor_Front::tick()
 
 void PluginEditor_Front::importExpansionArchives()
 {
-    auto chooser = std::make_shared<juce::FileChooser>(
-        "Import Expansion", juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Downloads"),
-        "*.ovx", true);
-    juce::Component::SafePointer<PluginEditor_Front> safe(this);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::canSelectMultipleItems,
-                         [chooser, safe](const juce::FileChooser& c)
-                         {
-                             for (const auto& archive : c.getResults())
-                             {
-                                 if (safe == nullptr) return;
-                                 auto* editor = &safe->editor;
-                                 runContentTool(*editor, "Import Expansion", [archive, safe](auto total, auto)
-                                 {
-                                     juce::Thread::launch([archive, total, safe]
-                                     {
-                                         importExpansion(archive, total, [safe, total](const ImportResult& r)
-                                         {
-                                             Tools::postProgress(total, 1.0f);
-                                             if (safe == nullptr) return;
-                                             if (r.result.failed())
-                                                 safe->editor.showErrorDialog("Import Failed", r.result.getErrorMessage(), "OK", nullptr);
-                                             else
-                                                 safe->presetNames->startScan(true);
-                                         });
-                                     });
-                                 });
-                             }
-                         });
+    getMainLibrarian().getFolderGrid().importExpansion();
 }

@@ -86,12 +86,15 @@ class FrontPanelPresets : public test::EditorLibraryFixture
         auto& table = librarian().getResultTable();
         table.scrollToEnsureRowIsOnscreen(row);
         // The list's own row component, the one the mouse meets.
-        auto* c = table.getComponentAt(table.getRowPosition(row, true).getCentre());
+        // In the name column: a click on the heart likes the preset instead.
+        const auto at = table.getCellArea(row, GUI_LibResults::nameColumn).getCentre();
+        auto* c = table.getComponentAt(at);
         ASSERT_NE(c, nullptr);
         ASSERT_NE(c, &table);
-        const auto e = GuiTest::mouseAt(*c, {10.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier, clicks);
+        const auto local = c->getLocalPoint(&table, at).toFloat();
+        const auto e = GuiTest::mouseAt(*c, local, juce::ModifierKeys::leftButtonModifier, clicks);
         c->mouseDown(e);
-        c->mouseUp(e.withNewPosition(juce::Point<float>(10.0f, 5.0f)));
+        c->mouseUp(e);
         if (clicks == 2) c->mouseDoubleClick(e);
     }
 };

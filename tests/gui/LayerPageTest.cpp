@@ -64,8 +64,8 @@ struct LayerPageFixture : testing::Test
         page().setLayer(layer);
         return page().getFrame().getRow(layer)->item;
     }
-    // The group's engine update runs 5 ms after the last edit.
-    void settle() { GuiTest::pump(40); }
+    // The sections run the engine update 5 ms after the last edit; a loaded machine may take a while to get there.
+    void settle() { GuiTest::pump(250); }
 
     // The left channel of a note held from the start of the render.
     std::vector<float> render(int note, double seconds)

@@ -39,6 +39,8 @@ struct PageCheck
     std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra;
 };
 
+bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
+
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
 // librarian is visited last: the editor opens on it, so only a click from another page shows it anew.
 std::vector<PageCheck> pageChecks()
@@ -68,6 +70,12 @@ std::vector<PageCheck> pageChecks()
              const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
+             auto scaled = [scale](juce::Rectangle<int> r)
+             { return (r + pageArea.getPosition()).toFloat().transformedBy(juce::AffineTransform::scale(scale)).toNearestInt(); };
+             // The result table's column header above the rows, and the overview's tabs and panel on the right.
+             if (isFlat(window, scaled({340, 318, 500, 20}))) f.add("librarian: no result table header");
+             if (isFlat(window, scaled({1012, 4, 440, 30}))) f.add("librarian: no overview tabs");
+             if (isFlat(window, scaled({1012, 44, 440, 120}))) f.add("librarian: empty overview panel");
          }},
     };
 }
