@@ -41,10 +41,10 @@ void InstrumentImportDialogs::showInstrumentDialog(SampleEditorEngine& engine, c
     GUI_ImportSFZ::showDialog(*editor, engine, instruments, std::move(done));
 }
 
-void InstrumentImportDialogs::importStarted(std::shared_ptr<InstrumentImportProgress> running)
+void InstrumentImportDialogs::importStarted(std::shared_ptr<InstrumentImportProgress> started)
 {
-    progress = std::move(running);
-    this->running = true;
+    progress = std::move(started);
+    running = true;
     auto* parent = editor != nullptr ? editor->getSkinSupport() : nullptr;
     if (parent == nullptr) return;
     progressDialog = std::make_shared<ModalDialog>("Import Audio", "Importing *" + file.getFileName() + "*",

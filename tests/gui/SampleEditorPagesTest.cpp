@@ -1,16 +1,19 @@
-// SFZ and SF2 instruments imported through the editor's dialogs as a user does it: the question, the
+// The sample editor's dialogs and page driven as a user drives them. Instruments: the question, the
 // destination and instrument choice, Import, the progress dialog, then the new sound played through the
-// processor and measured.
+// processor and measured. The page: edits of the current zone heard on the next note, undo, saving.
 #include "EditorLibraryFixture.h"
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
+#include "engine/samples/OSInstrumentTarget.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
+#include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
 #include "gui/skin/SkinSupport.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "support/AudioMeasure.h"
 #include "support/Sf2Writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Tarq;
@@ -52,7 +55,7 @@ struct PlacedZone
     std::vector<SAMPLE_PRESET> zones;
 };
 
-class InstrumentImportDialogsTest : public EditorLibraryFixture
+class SampleEditorPages : public EditorLibraryFixture
 {
   protected:
     void writeLibrary() override
@@ -128,11 +131,12 @@ class InstrumentImportDialogsTest : public EditorLibraryFixture
         return placed;
     }
 
-    // Holds the note for half a second and measures the pitch of its held part after the first 0.1 s.
-    double pitchOf(int note, float velocity = 1.0f)
+    // Holds the note for `seconds`; the first channel of the held part after the first 0.1 s.
+    std::vector<float> play(int note, float velocity = 1.0f, double seconds = 0.5)
     {
-        const int held = int(0.5 * kRate / kBlock), skip = int(0.1 * kRate / kBlock);
-        juce::AudioBuffer<float> out(2, (held - skip) * kBlock), block(2, kBlock);
+        const int held = int(seconds * kRate / kBlock), skip = int(0.1 * kRate / kBlock);
+        std::vector<float> out(size_t((held - skip) * kBlock));
+        juce::AudioBuffer<float> block(2, kBlock);
         for (int b = 0; b < held + 200; ++b)
         {
             juce::MidiBuffer midi;
@@ -140,9 +144,23 @@ class InstrumentImportDialogsTest : public EditorLibraryFixture
             if (b == held) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
             block.clear();
             processor->processBlock(block, midi);
-            if (b >= skip && b < held) out.copyFrom(0, (b - skip) * kBlock, block, 0, 0, kBlock);
+            if (b >= skip && b < held)
+                std::copy_n(block.getReadPointer(0), kBlock, out.begin() + (b - skip) * kBlock);
         }
-        return TestAudio::zeroCrossingFrequency(out.getReadPointer(0), out.getNumSamples(), kRate);
+        return out;
+    }
+
+    double pitchOf(int note, float velocity = 1.0f)
+    {
+        const auto out = play(note, velocity);
+        return TestAudio::zeroCrossingFrequency(out.data(), int(out.size()), kRate);
+    }
+
+    // A button's click is delivered through the message loop.
+    static void click(juce::Button& button)
+    {
+        button.triggerClick();
+        GuiTest::pump(30);
     }
 
     static double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
@@ -153,7 +171,7 @@ class InstrumentImportDialogsTest : public EditorLibraryFixture
 
 // Key splits, two velocity layers and loops: each zone on its own oscillator over its keys and velocities,
 // with the file's root keys and loop points, and every key at the pitch the file gives it.
-TEST_F(InstrumentImportDialogsTest, SfzWithKeyRangesVelocityLayersAndLoopsPlaysAsTheFileSays)
+TEST_F(SampleEditorPages, SfzWithKeyRangesVelocityLayersAndLoopsPlaysAsTheFileSays)
 {
     writeSine("soft.wav", 100.0); // 441 Hz
     writeSine("loud.wav", 50.0);  // 882 Hz
@@ -203,7 +221,7 @@ TEST_F(InstrumentImportDialogsTest, SfzWithKeyRangesVelocityLayersAndLoopsPlaysA
 }
 
 // A bank of two presets: the dialog lists both, the user picks the second, and only its zones are imported.
-TEST_F(InstrumentImportDialogsTest, Sf2PresetChosenInTheDialogIsTheOneImported)
+TEST_F(SampleEditorPages, Sf2PresetChosenInTheDialogIsTheOneImported)
 {
     const auto sine = [](double period, u8 root)
     {
@@ -255,7 +273,7 @@ TEST_F(InstrumentImportDialogsTest, Sf2PresetChosenInTheDialogIsTheOneImported)
 }
 
 // A file without anything to play says so and leaves the sound; Cancel in the question changes nothing.
-TEST_F(InstrumentImportDialogsTest, UnreadableFileOrCancelLeavesTheSoundAsItWas)
+TEST_F(SampleEditorPages, UnreadableFileOrCancelLeavesTheSoundAsItWas)
 {
     const auto before = juce::String(engine().currentPreset->properties.name);
     const auto empty = sources().getChildFile("Nothing.sfz");
@@ -276,4 +294,124 @@ TEST_F(InstrumentImportDialogsTest, UnreadableFileOrCancelLeavesTheSoundAsItWas)
     GuiTest::pump(100);
     EXPECT_TRUE(placedZones().empty());
     EXPECT_FALSE(Samples::getSampleFolder("User Samples").getChildFile("One").exists());
+}
+
+// The page over one oscillator: the root key, the loop switch and a dragged loop marker are heard on the
+// next note, Undo takes them back one at a time, and closing saves the sample and returns to the page.
+TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
+{
+    // A third of a second of 441 Hz looped from frame 4000 to the end.
+    const auto wav = sources().getChildFile("tone.wav");
+    sources().createDirectory();
+    juce::WavAudioFormat format;
+    writeAudioFile(wav, format, 1, 14700, 44100.0, {}, [](int, int i)
+                   { return float(0.75 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 100.0)); });
+    const auto sfz = sources().getChildFile("Tone.sfz");
+    sfz.replaceWithText("<region> sample=tone.wav pitch_keycenter=60 loop_mode=loop_continuous loop_start=4000 "
+                        "loop_end=14699\n");
+    OSInstrumentTarget target(engine());
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
+    const auto placed = placedZones();
+    ASSERT_EQ(placed.size(), 1u);
+    int slot = 0;
+    while (juce::String(engine().currentPreset->oscNames[slot].name) != placed[0].sampleName) ++slot;
+
+    front().showSampleEditor(0, slot);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isShowing());
+    EXPECT_FALSE(front().getPageContainer().isVisible());
+    EXPECT_EQ(page->title.getText(), placed[0].sampleName);
+    EXPECT_EQ(page->zone.getNumItems(), 1);
+    EXPECT_TRUE(page->loop.getToggleState());
+    ASSERT_NE(page->display.renderer.getBuffer(), nullptr) << "the zone's source is drawn";
+    auto& model = engine().getSampleEditor();
+    auto& zone = model.getZone(0, 0);
+
+    // Edits reach the oscillator once the page has paused for them and the engine has taken the new slot.
+    const auto settle = [&]
+    {
+        GuiTest::pump(160);
+        juce::AudioBuffer<float> block(2, kBlock);
+        for (int i = 0; i < 10; ++i)
+        {
+            juce::MidiBuffer none;
+            processor->processBlock(block, none);
+            front().tick();
+            GuiTest::pump(5);
+        }
+    };
+    const auto tail = [&]
+    {
+        // Level of the held note's last 0.1 s: 0.5 s after the sample's own end.
+        const auto out = play(60, 1.0f, 0.8);
+        const int n = int(0.1 * kRate);
+        return TestAudio::rms(out.data() + out.size() - size_t(n), n);
+    };
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 441.0), 3.0);
+
+    page->root.setSelectedId(48 + 1, juce::sendNotificationSync); // C an octave below: key 60 plays 882 Hz
+    EXPECT_EQ(zone.rootKey, 48);
+    settle();
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 882.0), 3.0);
+
+    click(page->loop);
+    EXPECT_EQ(zone.loopOn, 0);
+    settle();
+    EXPECT_LT(tail(), 1e-3) << "without its loop the note ends with the sample";
+
+    // The loop-start marker, dragged as a user drags it, to the middle of the display.
+    const auto marker = page->display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart);
+    EXPECT_TRUE(marker.isEmpty()) << "no loop marker while the loop is off";
+    click(page->undo);
+    EXPECT_EQ(zone.loopOn, 1);
+    settle();
+    EXPECT_GT(tail(), 0.1) << "the loop holds the note again";
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 882.0), 3.0) << "one undo step takes back one edit";
+
+    auto& display = page->display;
+    const auto grab = display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart).getCentre().toFloat();
+    const juce::Point<float> to(display.renderer.frameToX(8000.0), grab.y);
+    display.mouseDown(GuiTest::mouseAt(display, grab));
+    display.mouseDrag(GuiTest::mouseAt(display, to, juce::ModifierKeys::leftButtonModifier, 1, true));
+    display.mouseUp(GuiTest::mouseAt(display, to));
+    const double framesPerPixel = 14700.0 / display.renderer.getWidth();
+    EXPECT_NEAR(zone.loopStart, 8000, framesPerPixel + 1);
+    const auto dragged = zone.loopStart;
+    EXPECT_TRUE(page->zoneInfo.getText().contains("loop " + juce::String(dragged))) << page->zoneInfo.getText();
+    EXPECT_TRUE(page->undo.isEnabled());
+
+    click(page->undo);
+    EXPECT_EQ(zone.loopStart, 4000);
+    click(page->undo);
+    EXPECT_EQ(zone.rootKey, 60);
+    EXPECT_FALSE(page->undo.isEnabled());
+    settle();
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 441.0), 3.0);
+
+    // Written to a PNG for a look at the page with its sample.
+    page->root.setSelectedId(48 + 1, juce::sendNotificationSync);
+    display.mouseDown(GuiTest::mouseAt(display, display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart).getCentre().toFloat()));
+    display.mouseDrag(GuiTest::mouseAt(display, to, juce::ModifierKeys::leftButtonModifier, 1, true));
+    display.mouseUp(GuiTest::mouseAt(display, to));
+    const auto shots = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                           .getParentDirectory().getParentDirectory().getChildFile("snapshots");
+    shots.createDirectory();
+    juce::FileOutputStream png(shots.getChildFile("usersamples.png"));
+    if (png.openedOk())
+    {
+        png.setPosition(0);
+        png.truncate();
+        juce::PNGImageFormat().writeImageToStream(page->createComponentSnapshot(page->getLocalBounds()), png);
+    }
+
+    // Closing saves the sample as it stands and shows the page area again.
+    click(page->close);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(front().getPageContainer().isVisible());
+    const auto saved = makeEngine();
+    saved->setFile(Samples::getUserSampleFile(placed[0].sampleName));
+    ASSERT_EQ(UserSampleFile::Status::ok, saved->load(false));
+    EXPECT_EQ(saved->getZone(0, 0).rootKey, 48);
+    EXPECT_EQ(saved->getZone(0, 0).loopStart, dragged);
 }
