@@ -5,6 +5,7 @@
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
 #include "engine/samples/OSInstrumentTarget.h"
+#include "gui/pages/usersamples/GUI_Import.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
@@ -414,4 +415,63 @@ TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
     ASSERT_EQ(UserSampleFile::Status::ok, saved->load(false));
     EXPECT_EQ(saved->getZone(0, 0).rootKey, 48);
     EXPECT_EQ(saved->getZone(0, 0).loopStart, dragged);
+}
+
+// Audio dropped on the page of an oscillator without a user sample: the options question, then the new sample
+// plays at once at the root key found in it; an unknown file type is refused while dragged, and a file that
+// cannot be read says so and leaves the sound as it was.
+TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRoot)
+{
+    int slot = 0;
+    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+    const auto factory = juce::String(engine().currentPreset->oscNames[slot].name); // not a user sample
+    front().showSampleEditor(0, slot);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title.getText(), "No user sample");
+
+    sources().createDirectory();
+    const auto text = sources().getChildFile("notes.txt");
+    text.replaceWithText("not audio");
+    page->fileDragEnter({text.getFullPathName()}, 10, 10);
+    EXPECT_EQ(page->getDragState(), 2);
+    page->filesDropped({text.getFullPathName()}, 10, 10);
+    EXPECT_EQ(page->getDragState(), 0);
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr) << "a refused drop asks nothing";
+
+    const auto wav = writeSine("Flute.wav", 100.0); // 441 Hz: A above middle C, 4 cents sharp
+    const auto drop = [&](const juce::File& file)
+    {
+        page->fileDragEnter({file.getFullPathName()}, 10, 10);
+        EXPECT_EQ(page->getDragState(), 1);
+        page->filesDropped({file.getFullPathName()}, 10, 10);
+        auto* dialog = findImportDialog(*editor->getSkinSupport());
+        ASSERT_NE(dialog, nullptr);
+        auto* options = findChild<GUI_Import>(*dialog);
+        ASSERT_NE(options, nullptr);
+        EXPECT_TRUE(options->detectRoot.getToggleState());
+        dialog->getButton(1).triggerClick();
+        GuiTest::pump(50);
+    };
+    drop(wav);
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() != factory; }, 10000));
+    EXPECT_EQ(name(), "User Samples/Flute");
+    EXPECT_EQ(engine().currentPreset->osc[slot].type, kOscSample);
+    EXPECT_EQ(page->title.getText(), "User Samples/Flute");
+    EXPECT_TRUE(page->isLiveUpdating());
+    GuiTest::pump(200);
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+    EXPECT_NEAR(0.0, cents(pitchOf(57), 220.5), 3.0);
+
+    const auto junk = sources().getChildFile("Broken.wav");
+    junk.replaceWithText("RIFF but nothing a decoder can read");
+    drop(junk);
+    auto& message = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000));
+    EXPECT_EQ(message.getName(), "Import Failed");
+    message.getButton(0).triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(name(), "User Samples/Flute");
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
 }

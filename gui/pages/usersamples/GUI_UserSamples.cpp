@@ -1,9 +1,11 @@
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 
+#include "content/samples/OscillatorDropImport.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "engine/samples/SampleUpdateTask.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/SampleImportDialogs.h"
 #include "gui/skin/SkinColourIds.h"
 
 #include <cstring>
@@ -240,6 +242,90 @@ void GUI_UserSamples::fileChanged(SampleEditorEngine&)
 void GUI_UserSamples::paint(juce::Graphics& g)
 {
     g.fillAll(Tarq::findSkinColour(*this, "browserSelected", juce::Colour(0xff1b2129)));
+}
+
+void GUI_UserSamples::paintOverChildren(juce::Graphics& g)
+{
+    if (dragState == 0) return;
+    const auto colour = dragState == 1 ? juce::Colour(0xff00ff00) : juce::Colour(0xffff0000);
+    g.fillAll(colour.withAlpha(0.3f));
+    g.setColour(colour);
+    g.setFont(juce::Font(24.0f));
+    g.drawText(dragState == 1 ? "Drop here to import" : "Unsupported file type", getLocalBounds(),
+               juce::Justification::centred, true);
+}
+
+void GUI_UserSamples::fileDragEnter(const juce::StringArray& paths, int, int)
+{
+    const auto files = OSHelpers::Samples::expandDroppedFiles(engine.getFormatManager(), paths);
+    dragState = 1;
+    if (!(files.size() == 1 && files[0].hasFileExtension("sample")))
+        for (const auto& f : files)
+            if (engine.getFormatManager().findFormatForFileExtension(f.getFileExtension()) == nullptr)
+            {
+                dragState = 2;
+                break;
+            }
+    repaint();
+}
+
+void GUI_UserSamples::fileDragExit(const juce::StringArray&)
+{
+    dragState = 0;
+    repaint();
+}
+
+void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
+{
+    const bool accepted = dragState == 1;
+    dragState = 0;
+    repaint();
+    if (!accepted) return;
+    const auto files = OSHelpers::Samples::expandDroppedFiles(engine.getFormatManager(), paths);
+    if (files.size() == 1 && files[0].hasFileExtension("sample"))
+    {
+        engine.setFile(files[0]);
+        engine.load(true);
+        os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
+        editor.directMemory.updateAll();
+        refresh();
+        return;
+    }
+    juce::StringArray expanded;
+    for (const auto& f : files)
+        expanded.add(f.getFullPathName());
+    // The model belongs to the engine, which outlives every import it starts.
+    std::shared_ptr<SampleEditorEngine> model(&engine, [](SampleEditorEngine*) {});
+    juce::Component::SafePointer<GUI_UserSamples> safe(this);
+    UserSampleImport::importFilePaths(std::make_shared<SampleImportDialogs>(editor), model, expanded, -1,
+                                      [safe](const juce::Result& result, const juce::String&)
+                                      {
+                                          if (safe != nullptr) safe->importFinished(result);
+                                      });
+}
+
+void GUI_UserSamples::importFinished(const juce::Result& result)
+{
+    if (result.failed())
+    {
+        // A cancelled import says nothing; the sample stays as it was.
+        if (result.getErrorMessage() != "Cancelled")
+            editor.showErrorDialog("Import Failed", result.getErrorMessage(), "OK", [](int) {});
+        refresh();
+        return;
+    }
+    if (oscillator < 0 || oscillator >= kNumOscillators) return;
+    auto& osc = os.currentPreset->osc[oscillator];
+    const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
+    if (retype) osc.type = kOscSample;
+    const u8 variations = engine.getImport().variations;
+    if (variations == 1) osc.variation = 1;
+    if (variations == 2) osc.variation = 4;
+    os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
+    if (retype) os.updateFromPreset();
+    if (os.sampleEditorActive && !liveUpdate) initLiveUpdate();
+    editor.getFront().updateAll();
+    refresh();
 }
 
 void GUI_UserSamples::resized()

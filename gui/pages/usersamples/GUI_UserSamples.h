@@ -17,7 +17,10 @@ namespace Tarq
 // loop and end markers, its root key and loop switch. Edits reach the sounding oscillator 100 ms after the
 // last one (the slot is rebuilt from the model on the engine's task queue); the file is saved when the page
 // is hidden or goes. Every view reads and writes the engine's one sample-editor model in place.
-class GUI_UserSamples : public SkinnedComponent, private juce::Timer, private SampleEditorEngine::Listener
+class GUI_UserSamples : public SkinnedComponent,
+                        public juce::FileDragAndDropTarget,
+                        private juce::Timer,
+                        private SampleEditorEngine::Listener
 {
     OrvelEditor& editor;
     OS& os;
@@ -40,7 +43,15 @@ class GUI_UserSamples : public SkinnedComponent, private juce::Timer, private Sa
     bool isLiveUpdating() const noexcept { return liveUpdate; }
 
     void paint(juce::Graphics&) override;
+    void paintOverChildren(juce::Graphics&) override;
     void resized() override;
+    // Audio files and folders dropped on the page are added to the edited sample (a new one when there is
+    // none) through the import's dialogs; a ".sample" file is opened for the oscillator.
+    bool isInterestedInFileDrag(const juce::StringArray&) override { return true; }
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    int getDragState() const noexcept { return dragState; }
     void visibilityChanged() override;
     bool keyPressed(const juce::KeyPress&) override;
 
@@ -67,9 +78,11 @@ class GUI_UserSamples : public SkinnedComponent, private juce::Timer, private Sa
     void saveAndReload();
     void rememberEdit(const SAMPLE_PRESET& zone);
     void zoneEdited(void* field);
+    void importFinished(const juce::Result& result);
     SAMPLE_PRESET* currentZone() const { return display.getZone(); }
 
     int oscillator = 0;
+    int dragState = 0; // 0 nothing dragged, 1 files it takes, 2 files it refuses
     bool liveUpdate = false;
     std::vector<Edit> edits;
     LayoutSupport layout{*this};
