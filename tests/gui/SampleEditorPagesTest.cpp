@@ -395,8 +395,9 @@ TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
     display.mouseDown(GuiTest::mouseAt(display, display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart).getCentre().toFloat()));
     display.mouseDrag(GuiTest::mouseAt(display, to, juce::ModifierKeys::leftButtonModifier, 1, true));
     display.mouseUp(GuiTest::mouseAt(display, to));
+    // Beside the bundle's page snapshots, which that test clears before it writes them.
     const auto shots = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                           .getParentDirectory().getParentDirectory().getChildFile("snapshots");
+                           .getParentDirectory().getParentDirectory().getChildFile("snapshots-pages");
     shots.createDirectory();
     juce::FileOutputStream png(shots.getChildFile("usersamples.png"));
     if (png.openedOk())
