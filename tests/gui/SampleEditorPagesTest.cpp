@@ -476,3 +476,63 @@ TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRo
     EXPECT_EQ(name(), "User Samples/Flute");
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
 }
+
+// Two key splits of one sample: the zone selector picks the zone the controls edit, a root key that another
+// zone holds is flagged until it is undone, and Play auditions the current zone through the engine's output.
+TEST_F(SampleEditorPages, ZonesAreChosenCheckedAndAuditioned)
+{
+    writeSine("low.wav", 100.0);  // 441 Hz
+    writeSine("high.wav", 50.0);  // 882 Hz
+    const auto sfz = sources().getChildFile("Split.sfz");
+    sfz.replaceWithText("<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=48\n"
+                        "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=72\n");
+    OSInstrumentTarget target(engine());
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
+    const auto placed = placedZones();
+    ASSERT_EQ(placed.size(), 1u);
+    ASSERT_EQ(placed[0].zones.size(), 2u);
+    int slot = 0;
+    while (juce::String(engine().currentPreset->oscNames[slot].name) != placed[0].sampleName) ++slot;
+    front().showSampleEditor(0, slot);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    auto& model = engine().getSampleEditor();
+
+    ASSERT_EQ(page->zone.getNumItems(), 2);
+    const int highZone = model.getZone(0, 0).rootKey == 72 ? 0 : 1;
+    page->zone.setSelectedId(highZone + 1, juce::sendNotificationSync);
+    EXPECT_EQ(model.getProps().currentZone, highZone);
+    EXPECT_EQ(page->root.getSelectedId(), 72 + 1);
+    EXPECT_TRUE(page->warning.getText().isEmpty());
+    page->root.setSelectedId(48 + 1, juce::sendNotificationSync);
+    EXPECT_EQ(model.getZone(0, highZone).rootKey, 48);
+    EXPECT_EQ(page->warning.getText(), "1 DUPLICATE ROOT NOTES!");
+    click(page->undo);
+    EXPECT_EQ(model.getZone(0, highZone).rootKey, 72);
+    EXPECT_TRUE(page->warning.getText().isEmpty());
+
+    // The audition plays the zone's own audio: 882 Hz, with no note held.
+    const auto render = [&](double seconds)
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> block(2, kBlock);
+        for (int b = 0; b < int(seconds * kRate / kBlock); ++b)
+        {
+            juce::MidiBuffer none;
+            block.clear();
+            processor->processBlock(block, none);
+            out.insert(out.end(), block.getReadPointer(0), block.getReadPointer(0) + kBlock);
+        }
+        return out;
+    };
+    click(page->audition);
+    const auto heard = render(0.3);
+    EXPECT_NEAR(0.0, cents(TestAudio::zeroCrossingFrequency(heard.data(), int(heard.size()), kRate), 882.0), 5.0);
+    click(page->audition);
+    // What is left after a while is the main effects' tail, 40 dB and more below the zone.
+    const auto after = render(0.6);
+    const int n = int(0.1 * kRate);
+    EXPECT_LT(TestAudio::rms(after.data() + after.size() - size_t(n), n),
+              0.01 * TestAudio::rms(heard.data(), int(heard.size())))
+        << "a second click stops it";
+}

@@ -26,11 +26,14 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
 
     title.setFont(juce::Font(18.0f, juce::Font::bold));
     zoneInfo.setFont(juce::Font(14.0f));
+    warning.setColour(juce::Label::textColourId, juce::Colour(0xffff0000));
+    audition.setName("play");
     loop.setName("loop");
     loop.setClickingTogglesState(true);
     undo.setName("undo");
     close.setName("close");
-    for (auto* c : std::initializer_list<juce::Component*>{&title, &zoneInfo, &zone, &root, &loop, &undo, &close, &display})
+    for (auto* c : std::initializer_list<juce::Component*>{&title, &zoneInfo, &warning, &zone, &root, &loop, &audition,
+                                                                &undo, &close, &display})
         addAndMakeVisible(c);
 
     for (int key = 0; key < 128; ++key)
@@ -63,6 +66,15 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
         zoneEdited(&z->loopOn);
     };
     undo.onClick = [this] { undoLastEdit(); };
+    // The zone as it stands, unpitched, through the engine's output; a second click stops it.
+    audition.onClick = [this]
+    {
+        auto* z = currentZone();
+        if (z != nullptr && !engine.isAuditioning(*z))
+            engine.auditionZone(*z);
+        else
+            engine.stopAudition();
+    };
     close.onClick = [this]
     {
         if (onClose) onClose();
@@ -116,7 +128,10 @@ void GUI_UserSamples::setActive(bool active)
 {
     os.sampleEditorActive = active;
     if (!active)
+    {
+        engine.stopAudition();
         stopLiveUpdate();
+    }
     else if (engine.hasFile())
         initLiveUpdate();
 }
@@ -140,8 +155,14 @@ void GUI_UserSamples::refresh()
     zone.setSelectedId(z != nullptr ? props.currentZone + 1 : 0, juce::dontSendNotification);
     root.setSelectedId(z != nullptr ? juce::jlimit(0, 127, int(z->rootKey)) + 1 : 0, juce::dontSendNotification);
     loop.setToggleState(z != nullptr && z->loopOn != 0, juce::dontSendNotification);
-    for (auto* c : std::initializer_list<juce::Component*>{&zone, &root, &loop})
+    for (auto* c : std::initializer_list<juce::Component*>{&zone, &root, &loop, &audition})
         c->setEnabled(z != nullptr);
+    // A variation that cannot play as it stands says why.
+    const auto check = engine.checkZones(u32(v));
+    warning.setText(check.duplicateRoots ? juce::String(check.duplicates) + " DUPLICATE ROOT NOTES!"
+                    : check.tooManyZones ? juce::String("TOO MANY SAMPLES!")
+                                         : juce::String(),
+                    juce::dontSendNotification);
     undo.setEnabled(!edits.empty());
 
     juce::String info;

@@ -55,10 +55,10 @@ class GUI_UserSamples : public SkinnedComponent,
     void visibilityChanged() override;
     bool keyPressed(const juce::KeyPress&) override;
 
-    juce::Label title{"title"}, zoneInfo{"zone info"};
+    juce::Label title{"title"}, zoneInfo{"zone info"}, warning{"warning"};
     GUI_DropdownMenu zone{"zone"}, root{"root"};
     juce::TextButton loop{"Loop"};
-    juce::TextButton undo{"Undo"}, close{"Close"};
+    juce::TextButton undo{"Undo"}, close{"Close"}, audition{"Play"};
     GUI_SampleDisplay display;
 
     // The front panel closes the page through this.
