@@ -132,6 +132,19 @@ class SampleEditorPages : public EditorLibraryFixture
         return placed;
     }
 
+    // Imports the instrument into the sound and opens the sample editor for the oscillator of its first zone.
+    std::vector<PlacedZone> importAndOpen(const juce::File& instrument)
+    {
+        OSInstrumentTarget target(engine());
+        EXPECT_TRUE(InstrumentImport::importInstrument(target, instrument, "User Samples", 0));
+        auto placed = placedZones();
+        if (placed.empty()) return placed;
+        int slot = 0;
+        while (juce::String(engine().currentPreset->oscNames[slot].name) != placed[0].sampleName) ++slot;
+        front().showSampleEditor(0, slot);
+        return placed;
+    }
+
     // Holds the note for `seconds`; the first channel of the held part after the first 0.1 s.
     std::vector<float> play(int note, float velocity = 1.0f, double seconds = 0.5)
     {
@@ -310,14 +323,8 @@ TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
     const auto sfz = sources().getChildFile("Tone.sfz");
     sfz.replaceWithText("<region> sample=tone.wav pitch_keycenter=60 loop_mode=loop_continuous loop_start=4000 "
                         "loop_end=14699\n");
-    OSInstrumentTarget target(engine());
-    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
-    const auto placed = placedZones();
+    const auto placed = importAndOpen(sfz);
     ASSERT_EQ(placed.size(), 1u);
-    int slot = 0;
-    while (juce::String(engine().currentPreset->oscNames[slot].name) != placed[0].sampleName) ++slot;
-
-    front().showSampleEditor(0, slot);
     auto* page = front().getSampleEditor();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->isShowing());
@@ -486,14 +493,9 @@ TEST_F(SampleEditorPages, ZonesAreChosenCheckedAndAuditioned)
     const auto sfz = sources().getChildFile("Split.sfz");
     sfz.replaceWithText("<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=48\n"
                         "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=72\n");
-    OSInstrumentTarget target(engine());
-    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
-    const auto placed = placedZones();
+    const auto placed = importAndOpen(sfz);
     ASSERT_EQ(placed.size(), 1u);
     ASSERT_EQ(placed[0].zones.size(), 2u);
-    int slot = 0;
-    while (juce::String(engine().currentPreset->oscNames[slot].name) != placed[0].sampleName) ++slot;
-    front().showSampleEditor(0, slot);
     auto* page = front().getSampleEditor();
     ASSERT_NE(page, nullptr);
     auto& model = engine().getSampleEditor();
