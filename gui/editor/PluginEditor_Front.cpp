@@ -19,6 +19,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
+#include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
@@ -150,6 +151,8 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
 PluginEditor_Front::~PluginEditor_Front()
 {
     stopTimer();
+    // It saves its sample and unbinds from the registry while the editor is whole.
+    sampleEditor.reset();
     header.removeActionListener(this);
     editor.processor.getPresetIO().removeActionListener(this);
     presetNames->removeActionListener(this);
@@ -321,6 +324,7 @@ void PluginEditor_Front::showPage(int pageId)
     if (pageId == retroPage && current != retroPage) enterRetro();
     if (pageId != retroPage && current == retroPage && pageId >= 0 && pageId < numPages) leaveRetro();
     if (pageId < 0 || pageId >= numPages) return;
+    closeSampleEditor();
 
     ui.startPage = getStringHash(getPageName(pageId));
     editor.directMemory.fieldChanged(&ui.startPage);
@@ -377,6 +381,7 @@ void PluginEditor_Front::updateAll()
         refreshCurrentPageIfStale();
     }
     // The state after a load is recorded too.
+    if (sampleEditor != nullptr && sampleEditor->isVisible()) sampleEditor->refresh();
     editor.scheduleUndoSnapshot(false);
     repaint();
 }
@@ -969,7 +974,37 @@ bool PluginEditor_Front::tick()
     const auto& page = pages[size_t(current)];
     engine.visualisersEnabled = page.displayData;
     if (page.tick && isPageCreated(current)) page.tick();
+    if (sampleEditor != nullptr) sampleEditor->followPlayback();
     return true;
+}
+
+void PluginEditor_Front::showSampleEditor(int layer, int oscillator)
+{
+    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
+    auto& engine = *editor.engine;
+    if (sampleEditor == nullptr)
+    {
+        sampleEditor = std::make_unique<Tarq::GUI_UserSamples>(editor);
+        sampleEditor->onClose = [this] { closeSampleEditor(); };
+        addChildComponent(*sampleEditor);
+    }
+    sampleEditor->setBounds(pageContainer.getBounds());
+    sampleEditor->toBehind(&overlay);
+    sampleEditor->openSample(oscillator, juce::String(engine.currentPreset->oscNames[oscillator].name));
+    sampleEditor->setVisible(true);
+    sampleEditor->setLayerAndOscillator(layer, oscillator);
+    sampleEditor->setActive(true);
+    sampleEditor->refresh();
+    pageContainer.setVisible(false);
+}
+
+void PluginEditor_Front::closeSampleEditor()
+{
+    if (sampleEditor == nullptr || !sampleEditor->isVisible()) return;
+    sampleEditor->setVisible(false);
+    sampleEditor->detachOscillator();
+    sampleEditor->setActive(false);
+    pageContainer.setVisible(true);
 }
 
 void PluginEditor_Front::importExpansionArchives()

@@ -26,6 +26,7 @@ namespace Tarq
 struct ExpansionExportOpts;
 class GUI_LibrarianBase;
 class PresetNameCache;
+class GUI_UserSamples;
 struct PresetPath;
 } // namespace Tarq
 
@@ -110,6 +111,13 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     bool isSelectedFolderInLibrary();
     bool isSelectedFolderUserFolder();
 
+    // ---- sample editor ----
+    // Shows the sample editor over the page area for the user sample of one oscillator (the layer page's
+    // "edit sample"); closing it, or showing a page, saves the sample and returns to the page.
+    void showSampleEditor(int layer, int oscillator);
+    void closeSampleEditor();
+    Tarq::GUI_UserSamples* getSampleEditor() const { return sampleEditor.get(); }
+
     // ---- preset I/O ----
     bool isPresetLoading() const;
     // Freezes the pages and hands the file to the background preset thread.
@@ -177,6 +185,7 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     Tarq::TolvenComponentPages pageContainer{true};
     LoadingOverlay overlay{pageContainer};
     std::unique_ptr<GUI_LibrarianFrame> librarian;
+    std::unique_ptr<Tarq::GUI_UserSamples> sampleEditor;
     std::array<std::unique_ptr<juce::Component>, numPages> otherPages;
     std::array<Page, numPages> pages;
     std::set<int> stale;
