@@ -1,5 +1,7 @@
 #include "engine/ModDestinationMenus.h"
 
+#include "foundation/TextUtilities.h"
+
 #include "state/PresetDestinationNames.h"
 #include "tables/InsertDestinations.h"
 #include "tables/NameKeys.h"
@@ -120,7 +122,7 @@ std::pair<int, int> insertRange(int type)
 
 juce::String fieldText(const char* field, std::size_t size)
 {
-    return juce::String::fromUTF8(field, int(NameKeys::boundedName(field, size).size()));
+    return textFromField(field, NameKeys::boundedName(field, size).size());
 }
 } // namespace
 

@@ -3,8 +3,8 @@
 #include "state/records/PresetRecords.h"
 #include "tables/ModDestinationCatalogue.h"
 
-// The layer and FX-group names of an edit buffer for the destination lists, read when a list is built. A
-// name is its field up to the first zero byte, one character per byte, never past the field.
+// The layer and FX-group names of an edit buffer for the destination lists, read when a list is built: a
+// field up to its first zero byte and never past it, UTF-8 where it is valid (as the editor writes names).
 class PresetDestinationNames final : public Tarq::ModDestinationUnitNames
 {
 public:

@@ -137,7 +137,7 @@ TEST(ModDestinationCatalogue, PresetNamesAreReadWithinTheirFields)
     std::memcpy(preset->layers[2].properties.name, "warm", 5);
     auto& field = preset->fxGroups[0].properties.name;
     std::memset(field, 'a', sizeof field); // no zero byte: the name is the whole field
-    field[0] = char(0xE9);                 // one character per byte
+    field[0] = char(0xE9);                 // not UTF-8: read as a code-page character
     preset->fxGroups[0].properties.active = 'Z';
     const PresetDestinationNames names(*preset);
     EXPECT_EQ(getModDestinationDisplayName(names, "l3Cut"), "l3:warm > flt1 cutoff");

@@ -22,11 +22,6 @@ OS_PRESET& presetOf(OrvelEditor& e)
     return *e.engine->currentPreset;
 }
 
-juce::String fieldText(const char* field, std::size_t size)
-{
-    return juce::String::fromUTF8(field, int(NameKeys::boundedName(field, size).size()));
-}
-
 juce::String submenu(const juce::String& title, const juce::String& items)
 {
     return title + "|{|" + items + "}|";
