@@ -200,6 +200,17 @@ public:
     Tarq::i32 mainModDestination[24] = {};
     float mainModOutput[24] = {};
 
+    // Live modulated values for the editor's indicators, from what the last control tick published; any thread,
+    // no lock, no allocation. The layer mask picks the layers an oscillator parameter is looked at in.
+    float getModulatedParameterValue(int id, Tarq::u32 layerMask) const noexcept;
+    // The same for the destination a main (0-23), layer (0-15, 0-13) or FX-group (0-16, 0-7) slot names.
+    float getModSlotTargetValue(int slot) const;
+    float getLayerModSlotTargetValue(int layer, int slot) const;
+    float getFxGroupModSlotTargetValue(int group, int slot) const;
+    // Voice slot of each layer's newest voice at the last control tick, -1 for none.
+    std::array<std::atomic<Tarq::i16>, Tarq::kNumLayers> newestLayerVoice{};
+    void publishNewestLayerVoices() noexcept;
+
     juce::File samplesFolder, impulsesFolder, presetsFolder;
     bool oscillatorInUse[Tarq::kNumOscillators] = {};
     ORVEL_OSCILLATOR oscillators[Tarq::kNumOscillators];

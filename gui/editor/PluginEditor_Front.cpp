@@ -15,6 +15,7 @@
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_PlaceholderPage.h"
 #include "gui/pages/layer/GUI_Layer.h"
+#include "gui/pages/mod/GUI_Modulation.h"
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
@@ -176,7 +177,15 @@ void PluginEditor_Front::buildPageTable()
         {librarianPage, getPageName(librarianPage), [this] { return static_cast<juce::Component*>(librarian.get()); },
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
         {routingPage, getPageName(routingPage), placeholder(routingPage, "Routing"), {}, {}, true},
-        {modulationPage, getPageName(modulationPage), placeholder(modulationPage, "Modulation"), {}, {}, false},
+        {modulationPage, getPageName(modulationPage),
+         [this]() -> juce::Component*
+         {
+             auto* page = new GUI_Modulation(editor);
+             page->setComponentID(getPageName(modulationPage));
+             return page;
+         },
+         [this] { if (auto* page = dynamic_cast<GUI_Modulation*>(getPage(modulationPage))) page->refresh(); },
+         [this] { if (auto* page = dynamic_cast<GUI_Modulation*>(getPage(modulationPage))) page->tick(); }, false},
         {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
         {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
         {layersPage, getPageName(layersPage),

@@ -31,6 +31,8 @@ struct Failures
     }
 };
 
+bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
+
 struct PageCheck
 {
     juce::String page;                    // the page's name, as the plug-in logs it when it shows the page
@@ -47,7 +49,14 @@ std::vector<PageCheck> pageChecks()
 {
     return {
         {"routing", {1012, 35}, true, {}},
-        {"modulation", {1106, 35}, true, {}},
+        {"modulation", {1106, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The matrix panel's 24 rows: its rows are drawn over the panel, so the row band is not flat.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const juce::Rectangle<int> rows{47, pageArea.getY() + 16 + 50, 700, 24 * 29};
+             if (isFlat(window, (rows.toFloat() * scale).toNearestInt())) f.add("modulation: no matrix rows drawn");
+         }},
         {"arpeggiator", {1153, 35}, true, {}},
         {"instance", {1200, 35}, true, {}},
         {"layers", {1059, 35}, false,
