@@ -1,4 +1,5 @@
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
 
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
@@ -346,6 +347,12 @@ void OrvelEditor::postLoadRefresh(bool bank)
     reapplyStoredScale();
     directMemory.updateAll();
     front.updateAll();
+    // A new sound shows its main chain unless a group of it is inspected, and fits the routing view.
+    if (auto* routing = dynamic_cast<GUI_Routing*>(front.getPage(PluginEditor_Front::routingPage)))
+    {
+        routing->getInspector().showMainFXIfNothingShown();
+        routing->zoomToFit();
+    }
     checkNotifications();
     if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
     if (bank)

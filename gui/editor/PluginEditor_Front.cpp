@@ -15,6 +15,7 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_PlaceholderPage.h"
+#include "gui/pages/routing/GUI_Routing.h"
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
@@ -175,7 +176,9 @@ void PluginEditor_Front::buildPageTable()
     pages = {{
         {librarianPage, getPageName(librarianPage), [this] { return static_cast<juce::Component*>(librarian.get()); },
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
-        {routingPage, getPageName(routingPage), placeholder(routingPage, "Routing"), {}, {}, true},
+        {routingPage, getPageName(routingPage), [this] { return static_cast<juce::Component*>(new GUI_Routing(editor)); },
+         [this] { if (auto* r = dynamic_cast<GUI_Routing*>(getPage(routingPage))) r->refresh(); },
+         [this] { if (auto* r = dynamic_cast<GUI_Routing*>(getPage(routingPage))) r->tick(); }, true},
         {modulationPage, getPageName(modulationPage), placeholder(modulationPage, "Modulation"), {}, {}, false},
         {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
         {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
