@@ -110,8 +110,8 @@ class RoutingPage : public test::EditorLibraryFixture
         return b > a ? TestAudio::rms(x.data() + a, b - a) : 0.0;
     }
 
-    // The share of the energy above 6 kHz in a window of the held note.
-    static double highShare(const std::vector<float>& x)
+    // The share of the energy above a frequency in a window of the held note.
+    static double highShare(const std::vector<float>& x, double above = 250.0)
     {
         const int n = 8192, start = int(0.1 * kRate);
         const auto amp = TestAudio::amplitudeSpectrum(x.data() + start, n, true);
@@ -120,7 +120,7 @@ class RoutingPage : public test::EditorLibraryFixture
         {
             const double e = amp[k] * amp[k];
             all += e;
-            if (double(k) * kRate / n > 6000.0) high += e;
+            if (double(k) * kRate / n > above) high += e;
         }
         return all > 0.0 ? high / all : 0.0;
     }
@@ -199,6 +199,34 @@ TEST_F(RoutingPage, DraggingALayerToANewGroupSendsItThroughThatGroupsDelay)
 
 TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestoresTheDryPath)
 {
+    // The band-pass distortion and a low-pass filter: which runs first decides how much of the distortion's
+    // band is left. Oscillators start at random phases, so renders are compared by level and spectrum.
+    const auto mainChain = [](std::initializer_list<const char*> names)
+    {
+        return [names](OS_PRESET& p)
+        {
+            p.layers[0].properties.fxGroup = 16;
+            auto& c = p.mainFxGroup().chain;
+            int n = 0;
+            for (const char* name : names)
+                setText(c.prop.entries[n++], name);
+            c.prop.count = i8(n);
+            c.inserts[0].prop.enable = n > 0 ? 1 : 0;
+            c.inserts[0].prop.type = 5;
+            c.filter.enable = n > 1 ? 1 : 0;
+            c.filter.cutoff = 30;
+        };
+    };
+    const auto features = [this](const std::vector<float>& x) { return std::make_pair(rmsIn(x, 0.1, 0.3), highShare(x)); };
+    const auto near = [](std::pair<double, double> a, std::pair<double, double> b)
+    { return std::abs(a.first / b.first - 1.0) < 0.03 && std::abs(a.second / b.second - 1.0) < 0.05; };
+
+    loadSound(mainChain({"filter", "insert1"}));
+    const auto distortionLastLoaded = features(play(0.4, 0.35, 36));
+    loadSound(mainChain({}));
+    const auto dry = features(play(0.4, 0.35, 36));
+
+    // Built on the page: Insert1 as a distortion, then the filter, from the add-effect menu.
     loadSound([](OS_PRESET& p) { p.layers[0].properties.fxGroup = 16; });
     auto& inspector = routing()->getInspector();
     inspector.showFXInspector(16);
@@ -209,7 +237,8 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     EXPECT_EQ(chain.inserts[0].prop.type, 5);
     chain.filter.cutoff = 30;
     OSHelpers::FX::refreshChain(engine(), 16);
-    const auto filterLast = play(0.4, 0.35, 36);
+    processor->reset();
+    const auto filterLast = features(play(0.4, 0.35, 36));
 
     // Drag the filter's entry by its header above the distortion.
     GuiTest::runUntil([&] { return inspector.getEntry(1) != nullptr && inspector.getEntry(1)->isShowing(); }, 1000);
@@ -225,37 +254,27 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     EXPECT_STREQ(chain.prop.entries[0], "filter");
     EXPECT_STREQ(chain.prop.entries[1], "insert1");
     processor->reset();
-    const auto distortionLast = play(0.4, 0.35, 36);
-    EXPECT_GT(highShare(distortionLast), 4.0 * highShare(filterLast))
-        << "distortion after the filter brings back the highs the filter took";
+    const auto distortionLast = features(play(0.4, 0.35, 36));
+    EXPECT_TRUE(near(distortionLast, distortionLastLoaded))
+        << distortionLast.first << " " << distortionLast.second << " vs " << distortionLastLoaded.first << " "
+        << distortionLastLoaded.second;
+    EXPECT_GT(distortionLast.second, 1.4 * filterLast.second) << "the distortion's band survives only after the filter";
 
-    // Remove both effects with their entries' buttons: the dry saw again.
-    processor->reset();
-    loadSound([](OS_PRESET& p) { p.layers[0].properties.fxGroup = 16; });
-    const auto reference = play(0.4, 0.35, 36);
-    loadSound([](OS_PRESET& p)
-              {
-                  p.layers[0].properties.fxGroup = 16;
-                  auto& c = p.mainFxGroup().chain;
-                  setText(c.prop.entries[0], "insert1");
-                  c.prop.count = 1;
-                  c.inserts[0].prop.enable = 1;
-                  c.inserts[0].prop.type = 5;
-              });
-    inspector.showFXInspector(16);
-    ASSERT_EQ(inspector.getNumEntries(), 1);
-    click(inspector.getEntry(0)->remove);
+    // Remove both with their entries' buttons: the dry saw again, and the settings stay in the record.
+    for (int n = 2; n > 0; --n)
+    {
+        GuiTest::runUntil([&] { return inspector.getNumEntries() == n && inspector.getEntry(0)->isShowing(); }, 1000);
+        ASSERT_EQ(inspector.getNumEntries(), n);
+        click(inspector.getEntry(0)->remove);
+    }
     GuiTest::runUntil([&] { return inspector.getNumEntries() == 0; }, 1000);
-    EXPECT_EQ(preset().mainFxGroup().chain.prop.count, 0);
-    EXPECT_EQ(preset().mainFxGroup().chain.inserts[0].prop.enable, 0);
-    EXPECT_EQ(preset().mainFxGroup().chain.inserts[0].prop.type, 5) << "its settings stay in the record";
+    EXPECT_EQ(chain.prop.count, 0);
+    EXPECT_EQ(chain.inserts[0].prop.enable, 0);
+    EXPECT_EQ(chain.inserts[0].prop.type, 5);
+    EXPECT_EQ(chain.filter.cutoff, 30);
     processor->reset();
-    const auto removed = play(0.4, 0.35, 36);
-    ASSERT_EQ(removed.size(), reference.size());
-    double diff = 0.0;
-    for (size_t i = 0; i < removed.size(); ++i)
-        diff = std::max(diff, double(std::fabs(removed[i] - reference[i])));
-    EXPECT_LT(diff, 1e-4) << "the dry path, sample for sample";
+    const auto removed = features(play(0.4, 0.35, 36));
+    EXPECT_TRUE(near(removed, dry)) << removed.first << " " << removed.second << " vs " << dry.first << " " << dry.second;
 }
 
 TEST_F(RoutingPage, AFullChainRefusesAnotherEffectWithAMessage)

@@ -581,11 +581,20 @@ void GUI_RoutingMatrixFrame::updateSize()
     // The matrix sits in the middle of a frame larger than itself.
     const float z = matrix.getTransform().mat00;
     matrix.setTopLeftPosition(int(float(w - scaled.getWidth()) * 0.5f / z), int(float(h - scaled.getHeight()) * 0.5f / z));
-    dragWire.setTransform(matrix.getTransform());
-    dragWire.setBounds(matrix.getBounds());
+    placeDragWire();
+}
+
+void GUI_RoutingMatrixFrame::placeDragWire()
+{
+    // It shares the matrix's coordinates and reaches over the whole frame, so a provisional tile beside the
+    // matrix still takes drops.
+    const auto t = matrix.getTransform();
+    dragWire.setTransform(t);
+    const auto area = getLocalBounds().toFloat().transformedBy(t.inverted()).getSmallestIntegerContainer();
+    dragWire.setBounds(area);
 }
 
 void GUI_RoutingMatrixFrame::resized()
 {
-    dragWire.setBounds(matrix.getBounds());
+    placeDragWire();
 }

@@ -85,4 +85,7 @@ class GUI_RoutingMatrixFrame : public juce::Component
 
     GUI_RoutingDragWire dragWire;
     GUI_RoutingMatrix matrix;
+
+  private:
+    void placeDragWire();
 };
