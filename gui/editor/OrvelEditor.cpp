@@ -352,6 +352,8 @@ void OrvelEditor::postLoadRefresh(bool bank)
     {
         routing->getInspector().showMainFXIfNothingShown();
         routing->zoomToFit();
+        Tarq::Logging::logMessage("routing: " + juce::String(routing->countVisibleGroups()) + " FX groups",
+                                  Tarq::LogLevel::debug);
     }
     checkNotifications();
     if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");

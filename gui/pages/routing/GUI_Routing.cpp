@@ -161,6 +161,15 @@ void GUI_Routing::tick()
     getDragWire().finishIfDragEnded();
 }
 
+int GUI_Routing::countVisibleGroups()
+{
+    getMatrix().updateLayout();
+    int n = 0;
+    for (int g = 0; g < Tarq::kMainFxGroup; ++g)
+        if (auto* tile = getMatrix().findGroup(g); tile != nullptr && tile->isVisible()) ++n;
+    return n;
+}
+
 void GUI_Routing::visibilityChanged()
 {
     if (!isVisible()) return;

@@ -30,6 +30,8 @@ class GUI_Routing : public GUI_Page, private Tarq::ViewportEx::Listener
     void refresh();
     void zoomToFit() { getMatrix().zoomToFit(); }
     void tick();
+    // FX group tiles the matrix shows (Main FX not counted).
+    int countVisibleGroups();
 
     void resized() override;
     void visibilityChanged() override;
