@@ -124,6 +124,7 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
 GUI_Routing::~GUI_Routing()
 {
     viewport.removeListener(this);
+    viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(collapse);
     editor.directMemory.removeOwner(this);
 }

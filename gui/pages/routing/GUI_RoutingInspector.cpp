@@ -310,6 +310,7 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
 
 GUI_RoutingInspectorFrame::~GUI_RoutingInspectorFrame()
 {
+    viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(bypass);
     editor.directMemory.removeOwner(this);
 }
