@@ -1,4 +1,5 @@
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
 
 #include "engine/UserContentCaches.h"
 
@@ -172,7 +173,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     engine->fieldChanged = [this](const void* field) { directMemory.fieldChanged(field); };
     undoSnapshotTimer.onTimer = [this]
     {
-        if (isUserEditing()) return; // fires again after the same interval
+        // A load in progress writes the sound while this would read it, and records its own step when done:
+        // try again after the same interval.
+        if (isUserEditing() || processor.getPresetIO().isBusy()) return;
         takeUndoSnapshotNow();
     };
     auto* io = &processor.getPresetIO();
@@ -348,6 +351,14 @@ void OrvelEditor::postLoadRefresh(bool bank)
     reapplyStoredScale();
     directMemory.updateAll();
     front.updateAll();
+    // A new sound shows its main chain unless a group of it is inspected, and fits the routing view.
+    if (auto* routing = dynamic_cast<GUI_Routing*>(front.getPage(PluginEditor_Front::routingPage)))
+    {
+        routing->getInspector().showMainFXIfNothingShown();
+        routing->zoomToFit();
+        Tarq::Logging::logMessage("routing: " + juce::String(routing->countVisibleGroups()) + " FX groups",
+                                  Tarq::LogLevel::debug);
+    }
     checkNotifications();
     if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
     if (bank)

@@ -16,6 +16,7 @@
 #include "gui/editor/GUI_PlaceholderPage.h"
 #include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/mod/GUI_Modulation.h"
+#include "gui/pages/routing/GUI_Routing.h"
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
@@ -176,7 +177,9 @@ void PluginEditor_Front::buildPageTable()
     pages = {{
         {librarianPage, getPageName(librarianPage), [this] { return static_cast<juce::Component*>(librarian.get()); },
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
-        {routingPage, getPageName(routingPage), placeholder(routingPage, "Routing"), {}, {}, true},
+        {routingPage, getPageName(routingPage), [this] { return static_cast<juce::Component*>(new GUI_Routing(editor)); },
+         [this] { if (auto* r = dynamic_cast<GUI_Routing*>(getPage(routingPage))) r->refresh(); },
+         [this] { if (auto* r = dynamic_cast<GUI_Routing*>(getPage(routingPage))) r->tick(); }, true},
         {modulationPage, getPageName(modulationPage),
          [this]() -> juce::Component*
          {

@@ -9,9 +9,9 @@
 #include "foundation/TextUtilities.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
-#include "gui/editor/GUI_PlaceholderPage.h"
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
@@ -369,7 +369,7 @@ TEST_F(FrontPanelPresets, PageButtonsShowPagesAndAStoredPageThatCannotBeBuiltFal
     GuiTest::pump(30);
     EXPECT_EQ(front().getCurrentPageId(), PluginEditor_Front::routingPage);
     EXPECT_TRUE(routing->getToggleState());
-    EXPECT_NE(dynamic_cast<GUI_PlaceholderPage*>(front().getPageContainer().getCurrentPage()), nullptr);
+    EXPECT_NE(dynamic_cast<GUI_Routing*>(front().getPageContainer().getCurrentPage()), nullptr);
     // A second click on the button that is on keeps it on and the page shown.
     routing->triggerClick();
     GuiTest::pump(30);

@@ -45,10 +45,23 @@ bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
 
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
 // librarian is visited last: the editor opens on it, so only a click from another page shows it anew.
+bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
+
 std::vector<PageCheck> pageChecks()
 {
     return {
-        {"routing", {1012, 35}, true, {}},
+        {"routing", {1012, 35}, false,
+         [](const juce::Image& window, const juce::StringArray& log, Failures& f)
+         {
+             // The default sound: its oscillator, layer and Main FX tiles in a column at the middle of the
+             // matrix, left of the inspector.
+             if (!log.joinIntoString("\n").contains("page shown: routing")) f.add("routing: not shown");
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto matrix = (juce::Rectangle<float>(4, 71 + 52, 1000, 700) * scale).toNearestInt();
+             const auto inspector = (juce::Rectangle<float>(1012, 71 + 60, 440, 700) * scale).toNearestInt();
+             if (isFlat(window, matrix)) f.add("routing: the matrix shows no tiles");
+             if (isFlat(window, inspector)) f.add("routing: the inspector is empty");
+         }},
         {"modulation", {1106, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
          {
@@ -267,6 +280,36 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         for (const auto& check : pageChecks())
             visit(check, check.page);
 
+        // A sound with three FX groups: the next-preset arrow loads one of the library's (all have three), then the
+        // routing page shows its groups.
+        {
+            const float scale = float(editor->getWidth()) / float(designWidth);
+            for (const auto at : {juce::Point<float>(674, 35), juce::Point<float>(1012, 35)})
+            {
+                const auto p = origin + (at * scale).roundToInt();
+                XScreen::moveTo(p.x, p.y);
+                pump(150);
+                XScreen::click(p.x, p.y);
+                for (int i = 0; i < 40 && !logHolds(log, pending, "routing: 3 FX groups"); ++i)
+                    pump(50);
+            }
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            pump(500);
+            logHolds(log, pending, {});
+            if (!pending.joinIntoString("\n").contains("routing: 3 FX groups"))
+                f.add("routing: the three-group preset did not show three FX groups");
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("routing (three groups): " + line);
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto file = folder.getChildFile("routing-fxgroups.png");
+                if (!writePng(toImage(grab), file)) f.add("routing: " + file.getFullPathName() + " not written");
+                std::printf("  %-12s %s\n", "routing", file.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("routing (three groups): the window could not be read");
+        }
         window.removeChildComponent(editor.get());
         instance->editorBeingDeleted(editor.get());
     }
