@@ -18,6 +18,7 @@
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
@@ -177,7 +178,18 @@ void PluginEditor_Front::buildPageTable()
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
         {routingPage, getPageName(routingPage), placeholder(routingPage, "Routing"), {}, {}, true},
         {modulationPage, getPageName(modulationPage), placeholder(modulationPage, "Modulation"), {}, {}, false},
-        {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
+        {arpeggiatorPage, getPageName(arpeggiatorPage),
+         [this]() -> juce::Component* { return new GUI_ArpeggiatorWrapper(editor); },
+         [this] { if (auto* p = arpeggiatorWrapper()) p->refresh(); },
+         [this]
+         {
+             if (auto* p = arpeggiatorWrapper())
+             {
+                 p->getArpeggiator().updatePlayPositions();
+                 p->updateIndicators();
+             }
+         },
+         true},
         {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
         {layersPage, getPageName(layersPage), placeholder(layersPage, "Layers"), {}, {}, true},
         {retroPage, getPageName(retroPage), placeholder(retroPage, "Retro"), {}, {}, false},
@@ -212,6 +224,11 @@ void PluginEditor_Front::connectLibrarianDialogs()
         table.defaultPreset = &prefs->defaultPreset;
         table.onDefaultPresetChanged = [prefs = prefs.get()] { prefs->save(); };
     }
+}
+
+GUI_ArpeggiatorWrapper* PluginEditor_Front::arpeggiatorWrapper() const
+{
+    return dynamic_cast<GUI_ArpeggiatorWrapper*>(getPage(arpeggiatorPage));
 }
 
 GUI_Librarian& PluginEditor_Front::getMainLibrarian()
