@@ -2,6 +2,7 @@
 
 #include "engine/OS.h"
 #include "foundation/Preferences.h"
+#include "gui/editor/EditorText.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/ArpPresetActions.h"
@@ -401,7 +402,13 @@ bool GUI_ArpeggiatorInstance::importMidiFile(const juce::File& file)
     return ok;
 }
 
-void GUI_ArpeggiatorInstance::savePreset(const juce::String& name) { ArpPresetActions::save(host, layer, name); }
+void GUI_ArpeggiatorInstance::savePreset(const juce::String& name)
+{
+    // The typed name becomes the preset's own name, which names the file.
+    EditorText::copyUtf8Bounded(settings.name, sizeof(settings.name), name);
+    announce(&settings.name);
+    ArpPresetActions::save(host, layer, EditorText::readField(settings.name, sizeof(settings.name)));
+}
 
 bool GUI_ArpeggiatorInstance::loadPreset(const juce::File& file)
 {
