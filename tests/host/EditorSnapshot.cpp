@@ -37,6 +37,15 @@ struct PageCheck
     juce::Point<int> button;              // centre of its header button in the front panel's coordinates
     bool placeholder;                     // still the stand-in page of the editor shell
     std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra;
+    // Further views of the page, each a click inside it: a name for its PNG, the point, and the log line that
+    // says the view is shown.
+    struct View
+    {
+        juce::String name;
+        juce::Point<int> click;
+        juce::String logged;
+    };
+    std::vector<View> views;
 };
 
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
@@ -46,7 +55,15 @@ std::vector<PageCheck> pageChecks()
     return {
         {"routing", {1012, 35}, true, {}},
         {"modulation", {1106, 35}, true, {}},
-        {"arpeggiator", {1153, 35}, true, {}},
+        // The default sound has one layer: the bar holds "Main" and "Layer 1", each half of the page width.
+        {"arpeggiator", {1153, 35}, false,
+         [](const juce::Image&, const juce::StringArray& log, Failures& f)
+         {
+             if (!log.joinIntoString("\n").contains("arpeggiator target shown: main"))
+                 f.add("arpeggiator: the page did not open on the preset-level target");
+         },
+         {{"layer1", {1095, 93}, "arpeggiator target shown: layer1"},
+          {"main", {370, 93}, "arpeggiator target shown: main"}}},
         {"instance", {1200, 35}, true, {}},
         {"layers", {1059, 35}, true, {}},
         {"retro", {905, 35}, true, {}},
@@ -224,19 +241,46 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             for (const auto& line : unresolvedReferences(lines))
                 f.add(check.page + ": " + line);
 
-            XScreen::Grab grab;
-            if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            const auto snapshot = [&](const juce::String& name, const juce::StringArray& logged)
             {
-                f.add(check.page + ": the window could not be read");
-                continue;
-            }
-            const auto image = toImage(grab);
+                XScreen::Grab grab;
+                if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+                {
+                    f.add(name + ": the window could not be read");
+                    return juce::Image();
+                }
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile(name + ".png");
+                if (!writePng(image, file)) f.add(name + ": " + file.getFullPathName() + " not written");
+                if (isFlat(image, scaledPage)) f.add(name + ": the page paints as one flat colour");
+                for (const auto& line : unresolvedReferences(logged))
+                    f.add(name + ": " + line);
+                return image;
+            };
+            const auto image = snapshot(check.page, {});
+            if (image.isNull()) continue;
             const auto file = folder.getChildFile(check.page + ".png");
-            if (!writePng(image, file)) f.add(check.page + ": " + file.getFullPathName() + " not written");
-            if (isFlat(image, scaledPage)) f.add(check.page + ": the page paints as one flat colour");
             if (check.extra) check.extra(image, lines, f);
             std::printf("  %-12s %s%s\n", check.page.toRawUTF8(), file.getFullPathName().toRawUTF8(),
                         check.placeholder ? " (placeholder)" : "");
+            for (const auto& view : check.views)
+            {
+                const auto point = origin + (view.click.toFloat() * scale).roundToInt();
+                XScreen::moveTo(point.x, point.y);
+                pump(150);
+                XScreen::click(point.x, point.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                juce::StringArray viewLines;
+                for (int i = 0; i < 40 && !logHolds(log, viewLines, view.logged); ++i)
+                    pump(50);
+                pump(300);
+                logHolds(log, viewLines, {});
+                if (!viewLines.joinIntoString("\n").contains(view.logged))
+                    f.add(check.page + "-" + view.name + ": the click did not show it");
+                snapshot(check.page + "-" + view.name, viewLines);
+                std::printf("  %-12s %s\n", (check.page + "-" + view.name).toRawUTF8(),
+                            folder.getChildFile(check.page + "-" + view.name + ".png").getFullPathName().toRawUTF8());
+            }
         }
         window.removeChildComponent(editor.get());
         instance->editorBeingDeleted(editor.get());

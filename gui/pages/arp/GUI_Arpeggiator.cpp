@@ -2,6 +2,7 @@
 
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/Logging.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 
@@ -54,7 +55,6 @@ GUI_Arpeggiator::GUI_Arpeggiator(ArpPageHost& h) : host(h)
         pages.addPage(inst);
     }
     updatePageNames();
-    pages.showPageIndex(0);
 }
 
 GUI_Arpeggiator::~GUI_Arpeggiator() { pages.deleteAllPages(); }
@@ -129,7 +129,7 @@ GUI_ArpeggiatorWrapper::GUI_ArpeggiatorWrapper(OrvelEditor& e)
             if (!buttonBar.getButton(i).getToggleState()) return;
             editor.engine->instance.arpSeqUi.currentLayer = u32(i);
             editor.directMemory.fieldChanged(&editor.engine->instance.arpSeqUi.currentLayer);
-            arpeggiator.showPage(i);
+            showTarget(i);
         };
     }
     addAndMakeVisible(buttonBar);
@@ -143,7 +143,15 @@ void GUI_ArpeggiatorWrapper::selectButton(int index)
 {
     index = juce::jlimit(0, kNumLayers, index);
     buttonBar.getButton(index).setToggleState(true, juce::dontSendNotification);
+    showTarget(index);
+}
+
+void GUI_ArpeggiatorWrapper::showTarget(int index)
+{
+    if (arpeggiator.getCurrentPage() == index) return;
     arpeggiator.showPage(index);
+    Logging::logMessage("arpeggiator target shown: " + juce::String(index == 0 ? "main" : "layer" + juce::String(index)),
+                        LogLevel::debug);
 }
 
 void GUI_ArpeggiatorWrapper::refresh()

@@ -69,6 +69,8 @@ public:
     void resized() override;
 
 private:
+    void showTarget(int index);
+
     OrvelEditor& editor;
     EditorArpHost host;
     GUI_LayerButtonBar buttonBar;
