@@ -1,11 +1,13 @@
 // The arpeggiator page in the editor: drawing, selecting and transposing sequencer notes with its own widgets,
-// the notes the engine then plays at a host tempo, a preset file round trip and the enablement rules.
+// the notes the engine then plays at a host tempo, a preset file round trip, the enablement rules and a
+// trance-gate step switched off in its editor.
 #include "GuiTestSupport.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
+#include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/ComponentPresetIO.h"
 
@@ -265,4 +267,56 @@ TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
     EXPECT_EQ(ArpPresets::encode(preset, -1), written) << "saved again, the same bytes";
     EXPECT_EQ(main.getArpGrid().getModel().getLength(), 8);
     files[0].deleteFile();
+}
+
+TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)
+{
+    // The first layer's effect group holds the trance gate alone: four sixteenths (0.1 s at 150 BPM), hard edges.
+    auto& chain = engine().preset.fxGroup(engine().preset.layers[0].properties.fxGroup).chain;
+    std::memset(chain.prop.entries, 0, sizeof(chain.prop.entries));
+    std::strcpy(chain.prop.entries[0], "tg");
+    chain.prop.count = 1;
+    auto& tg = chain.tranceGate;
+    tg.enable = 1;
+    tg.stereo = 0;
+    tg.length = 4;
+    tg.speed = 2;
+    tg.mix = 127;
+    tg.contour = 127;
+    tg.width = tg.shuffle = tg.delay = tg.fadeIn = tg.loopStart = 0;
+    for (int s = 0; s < 4; ++s) tg.steps[s] = 127;
+    tg.settings[1] = 0x0F;
+    engine().updateFromPreset();
+
+    GUI_TranceGatePatternEditor gate(tg);
+    gate.setSize(320, 300);
+    gate.setStepWidth(20.0f);
+    gate.onFieldChanged = [this](const void* f) { editor->directMemory.fieldChanged(f); };
+    click(gate, {45.0f, 290.0f}); // step 2 off
+    ASSERT_FALSE(gate.isOn(0, 2));
+    ASSERT_TRUE(gate.isOn(0, 1) && gate.isOn(0, 3));
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    std::vector<float> out;
+    for (int done = 0; done < 48000; done += 256)
+    {
+        juce::MidiBuffer midi;
+        if (done == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(110)), 0);
+        buffer.clear();
+        clock.samples = done;
+        processor->processBlock(buffer, midi);
+        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 256);
+    }
+    // The level in the middle of each sixteenth of the second bar, away from the gate's edges.
+    const auto level = [&](int step)
+    {
+        const int from = 4 * 4800 + step * 4800 + 1200, to = from + 2400;
+        double sum = 0.0;
+        for (int i = from; i < to; ++i) sum += double(out[size_t(i)]) * out[size_t(i)];
+        return std::sqrt(sum / double(to - from));
+    };
+    EXPECT_GT(level(1), 1.0e-3);
+    EXPECT_GT(level(3), 1.0e-3);
+    EXPECT_LT(level(2), level(1) * 0.05) << "the switched-off step is silent";
+    EXPECT_LT(level(2), level(3) * 0.05);
 }
