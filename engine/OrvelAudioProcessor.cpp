@@ -1,5 +1,6 @@
 #include "engine/OrvelAudioProcessor.h"
 
+#include "content/library/PresetPreviews.h"
 #include "engine/EngineParameters.h"
 #include "engine/LatencyCompensation.h"
 #include "state/MidiLearnJson.h"
@@ -170,6 +171,29 @@ void OrvelAudioProcessor::addUndoSnapshot()
 void OrvelAudioProcessor::updateHostProgram()
 {
     updateHostProgramFunc.call();
+}
+
+void OrvelAudioProcessor::clearLoadProgress()
+{
+    std::atomic_ref<i32>(engine.sampleLoadProgress).store(0);
+}
+
+void OrvelAudioProcessor::markPresetChanged()
+{
+    presetChanged.exchange(1);
+}
+
+bool OrvelAudioProcessor::canRenderPreviews()
+{
+    // Offline processors are what the previews render through; they never render previews themselves.
+    return !offline && PresetPreviews::getInstance() != nullptr;
+}
+
+void OrvelAudioProcessor::renderPreview(const juce::File& preset, const juce::File& preview)
+{
+    // This engine holds a share of the preview renderer, so it stays while the save job runs.
+    if (auto* previews = PresetPreviews::getInstance())
+        previews->renderPresetPreview(preset, preview, {});
 }
 
 OrvelAudioProcessor::~OrvelAudioProcessor()

@@ -228,6 +228,28 @@ int DownloadManager::startAsyncDownload(const juce::URL& url, CompletionCallback
     return d->result.downloadId;
 }
 
+void DownloadManager::startAsyncDownload(const juce::URL& address, const juce::String& postData,
+                                         ContentDownloader::Completion completion)
+{
+    const auto url = postData.isNotEmpty() ? address.withPOSTData(postData) : address;
+    startAsyncDownload(url,
+                       [completion = std::move(completion)](DownloadResult r)
+                       {
+                           if (!completion) return;
+                           ContentDownloader::Result result;
+                           // A cut-off body with status 200 must not replace a good file.
+                           result.status = r.ok ? r.httpStatus : (r.httpStatus == 200 ? 0 : r.httpStatus);
+                           result.body = std::move(r.data);
+                           completion(result);
+                       });
+}
+
+void DownloadManager::install()
+{
+    ContentDownloader::setFactory([](int connectTimeoutMs, int shutdownTimeoutMs)
+                                  { return std::make_shared<DownloadManager>(connectTimeoutMs, shutdownTimeoutMs); });
+}
+
 void DownloadManager::addListener(Listener* listener)
 {
     if (listener != nullptr) listeners.add(listener);

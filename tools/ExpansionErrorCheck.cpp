@@ -189,7 +189,7 @@ void runErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juc
                             const ProgressFunction& onTotalProgress, const ProgressFunction& onExpansionProgress)
 {
     postProgress(onTotalProgress, 0.0f);
-    for (int i = 0; i < expansions.size(); ++i)
+    for (int i = 0; i < expansions.size() && !stopRequested(); ++i)
     {
         const auto name = expansions[i];
         Preset_Processor processor(engine);
@@ -210,13 +210,4 @@ void runErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juc
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juce::StringArray& expansions,
-                              ProgressFunction onTotalProgress, ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low,
-                         [&engine, loadSamples, render, expansions, onTotalProgress, onExpansionProgress] {
-                             runErrorCheckExpansion(engine, loadSamples, render, expansions, onTotalProgress,
-                                                    onExpansionProgress);
-                         });
-}
 } // namespace Tarq::Tools

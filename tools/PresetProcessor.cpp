@@ -144,7 +144,8 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
                 files.add(entry.getFile());
         BackupStage backups(source);
         const int n = files.size();
-        for (int i = 0; i < n && process; ++i)
+        // A stop ends the walk between presets; the changed ones keep their backups and the engine its state.
+        for (int i = 0; i < n && process && !Tarq::Tools::stopRequested(); ++i)
         {
             const auto& file = files.getReference(i);
             const auto label = name + "/" + file.getFileNameWithoutExtension();
@@ -187,7 +188,8 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
                 Tarq::Tools::postProgress(progress, fraction);
         }
         backups.writeArchive();
-        if (finish)
+        // The finishing step needs the whole walk (unused samples are those no preset named).
+        if (finish && !Tarq::Tools::stopRequested())
             finish(source, destination);
     }
 

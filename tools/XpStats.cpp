@@ -2,6 +2,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
+#include "foundation/Logging.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
@@ -231,7 +232,7 @@ void runGenerateXpStats(OS& engine, const juce::StringArray& expansions, const P
 {
     postProgress(onTotalProgress, 0.0f);
     auto stats = std::make_unique<XpStats>();
-    for (int i = 0; i < expansions.size(); ++i)
+    for (int i = 0; i < expansions.size() && !stopRequested(); ++i)
     {
         const auto name = expansions[i];
         Preset_Processor processor(engine);
@@ -248,17 +249,15 @@ void runGenerateXpStats(OS& engine, const juce::StringArray& expansions, const P
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(date, sizeof(date), "%F %T", &local);
-    const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
-    report.getParentDirectory().createDirectory();
-    report.replaceWithText(formatXpStatsReport(*stats, expansions.size(), date), false, false, nullptr);
+    // A stopped run has seen only some presets: the last complete report stays.
+    if (!stopRequested())
+    {
+        const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
+        report.getParentDirectory().createDirectory();
+        if (!report.replaceWithText(formatXpStatsReport(*stats, expansions.size(), date), false, false, nullptr))
+            Logging::logMessage("Couldn't write " + report.getFullPathName(), LogLevel::error);
+    }
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchGenerateXpStats(OS& engine, const juce::StringArray& expansions, ProgressFunction onTotalProgress,
-                          ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low, [&engine, expansions, onTotalProgress, onExpansionProgress] {
-        runGenerateXpStats(engine, expansions, onTotalProgress, onExpansionProgress);
-    });
-}
 } // namespace Tarq::Tools

@@ -8,6 +8,7 @@
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Logging.h"
 #include "foundation/Preferences.h"
+#include "foundation/PresetLibrary.h"
 #include "foundation/SampleNameCache.h"
 #include "foundation/TextUtilities.h"
 
@@ -169,6 +170,14 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
     {
         read.bytes.reset();
         return missing(true);
+    }
+    // A damaged or half-downloaded factory file is refused here, before anything decodes it.
+    const auto product = presetNameCache != nullptr ? presetNameCache->getContentProductId(folder) : 0xFFFFFFFFu;
+    if (!contentManifest.check(product, "$orvel$/Samples/" + rewritten + ".ovs", read.bytes))
+    {
+        read.bytes.reset();
+        slot.loadStatus = kLoadCorrupt;
+        return false;
     }
     slot.loadStatus = 0;
     return true;
