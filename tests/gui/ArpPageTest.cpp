@@ -172,7 +172,15 @@ TEST_F(ArpPage, DrawnSelectedAndTransposedNotesPlayAtTheHostTempo)
     EXPECT_EQ(inst.getSequenceModel().editTargets(-1), (juce::Array<int>{1, 2}));
     for (int i = 0; i < 2; ++i) grid.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
 
-    const std::vector<SeqNote> expected{{0, 32, 0, 127}, {32, 32, 6, 127}, {64, 32, 9, 127}};
+    // The first note at half velocity from the lane under the grid.
+    auto& lane = inst.getSeqVelocityLane();
+    ASSERT_TRUE(lane.isShowing());
+    click(lane, {w * 0.5f, float(lane.getHeight()) * 0.5f});
+
+    const std::vector<SeqNote> expected{{0, 32, 0, lane.velocityAt(float(lane.getHeight()) * 0.5f)},
+                                        {32, 32, 6, 127},
+                                        {64, 32, 9, 127}};
+    EXPECT_EQ(expected[0].velocity, 64);
     EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), expected);
     // The engine takes the edits over on the next message-loop turn.
     GuiTest::pump(50);
@@ -319,4 +327,41 @@ TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)
     EXPECT_GT(level(3), 1.0e-3);
     EXPECT_LT(level(2), level(1) * 0.05) << "the switched-off step is silent";
     EXPECT_LT(level(2), level(3) * 0.05);
+}
+
+TEST_F(ArpPage, StepEditsKeepTheLassoSelection)
+{
+    auto& main = showTarget(0);
+    auto& preset = engine().preset;
+    press(main.findControl("arpToggle"));
+    auto& grid = main.getArpGrid();
+    press(main.findControl("pencil"));
+    const float y = float(grid.noteTop(12) + 5);
+    for (int step : {3, 5}) click(grid, {(float(step) + 0.5f) * grid.getStepWidth(), y});
+    ASSERT_EQ(preset.arpPattern.steps[5].length, 32);
+
+    press(main.findControl("select"));
+    const auto first = grid.hitRect(3), last = grid.hitRect(5);
+    drag(grid, {float(first.getX() + 2), float(first.getY() - 10)}, {float(last.getRight() - 2), float(last.getBottom() + 4)});
+    ASSERT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
+
+    // Shortening the first note in two moves shortens both: the announced edits leave the selection alone.
+    press(main.findControl("pencil"));
+    const juce::Point<float> end{float(first.getRight() - 2), float(first.getCentreY())};
+    grid.mouseDown(mouseAt(grid, end));
+    for (float dx : {-4.0f, -grid.getStepWidth() * 0.5f})
+        grid.mouseDrag(mouseAt(grid, end.translated(dx, 0.0f), juce::ModifierKeys::leftButtonModifier, 1, true));
+    grid.mouseUp(mouseAt(grid, end.translated(-grid.getStepWidth() * 0.5f, 0.0f), {}, 1, true));
+    EXPECT_LT(preset.arpPattern.steps[3].length, 32);
+    EXPECT_EQ(preset.arpPattern.steps[5].length, preset.arpPattern.steps[3].length);
+    EXPECT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
+
+    // The velocity lane moves the selected steps together.
+    auto& lane = main.getArpVelocityLane();
+    ASSERT_EQ(preset.arpPattern.steps[3].velocity, preset.arpPattern.steps[5].velocity);
+    click(lane, {float(first.getX() + 2), float(lane.getHeight()) * 0.75f});
+    const int v = lane.velocityAt(float(lane.getHeight()) * 0.75f);
+    EXPECT_LT(v, 64);
+    EXPECT_EQ(preset.arpPattern.steps[3].velocity, v);
+    EXPECT_EQ(preset.arpPattern.steps[5].velocity, v);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/OS.h"
 #include "foundation/Preferences.h"
+#include "foundation/ProcessValues.h"
 #include "gui/editor/EditorText.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
@@ -202,8 +203,67 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
         v->setScrollBarThickness(8);
         disabler.addChildComponent(v);
     }
+    connectVelocityLanes();
     bindControls();
     refreshAll();
+}
+
+void GUI_ArpeggiatorInstance::connectVelocityLanes()
+{
+    arpVelocity.setName("arpVelocity");
+    seqVelocity.setName("seqVelocity");
+    arpVelocity.items = [this]
+    {
+        std::vector<GUI_VelocityLane::Item> list;
+        laneSteps.clear();
+        const int steps = juce::jlimit(0, kArpPatternSteps, int(settings.length));
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto& s = pattern.steps[i];
+            if (s.length == 0) continue;
+            const float x0 = float(i) * arpStepWidth;
+            list.push_back({x0, x0 + juce::jmax(1.0f, float(s.length) / 32.0f * arpStepWidth), int(s.velocity),
+                            stepSelection.isSelected(i)});
+            laneSteps.push_back(i);
+        }
+        return list;
+    };
+    arpVelocity.setVelocity = [this](int index, int v)
+    {
+        if (index < 0 || index >= int(laneSteps.size())) return;
+        const int step = laneSteps[size_t(index)];
+        arpGrid.getModel().changeVelocity({step}, v - int(pattern.steps[step].velocity));
+        arpGrid.repaint();
+    };
+    arpVelocity.scrollX = [this] { return arpView.getViewPositionX(); };
+    seqVelocity.items = [this]
+    {
+        std::vector<GUI_VelocityLane::Item> list;
+        const auto& notes = sequenceModel.getNotes();
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const float x0 = float(notes[i].start) * seqStepWidth / 32.0f;
+            list.push_back({x0, x0 + juce::jmax(1.0f, float(notes[i].length) * seqStepWidth / 32.0f), notes[i].velocity,
+                            noteSelection.isSelected(int(i))});
+        }
+        return list;
+    };
+    seqVelocity.setVelocity = [this](int index, int v)
+    {
+        const auto& notes = sequenceModel.getNotes();
+        if (index < 0 || index >= int(notes.size())) return;
+        // A selected note takes the whole selection along.
+        const auto targets = noteSelection.isSelected(index) ? sequenceModel.editTargets(index) : juce::Array<int>{index};
+        sequenceModel.changeVelocity(targets, v - notes[size_t(index)].velocity);
+        seqGrid.repaint();
+    };
+    seqVelocity.scrollX = [this] { return seqView.getViewPositionX(); };
+    arpView.onScroll = [this] { arpVelocity.repaint(); };
+    seqView.onScroll = [this] { seqVelocity.repaint(); };
+    stepSelection.addListener([this] { arpVelocity.repaint(); });
+    noteSelection.addListener([this] { seqVelocity.repaint(); });
+    disabler.addChildComponent(arpVelocity);
+    disabler.addChildComponent(seqVelocity);
 }
 
 GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
@@ -232,7 +292,15 @@ juce::Component* GUI_ArpeggiatorInstance::findControl(const juce::String& name) 
     return find(*this);
 }
 
-void GUI_ArpeggiatorInstance::announce(const void* field) { host.getRegistry().fieldChanged(field); }
+void GUI_ArpeggiatorInstance::announce(const void* field)
+{
+    const bool was = announcing;
+    announcing = true;
+    host.getRegistry().fieldChanged(field);
+    announcing = was;
+    arpVelocity.repaint();
+    seqVelocity.repaint();
+}
 
 void GUI_ArpeggiatorInstance::updatePlayers() { host.getEngine().updatePatternPlayers(); }
 
@@ -268,8 +336,13 @@ void GUI_ArpeggiatorInstance::bindControls()
     r.addCallback([this] { showToolState(); }, this, &view().settings[0], Memory::typeUInt8, false);
 
     // Anything else that rewrites the records (a load, an undo, a paste) re-reads them; the grids' own writes
-    // of the sequence go through storeNotes and keep the working list.
-    r.addCallbackObject([this] { refreshAll(); }, this, &pattern, i32(sizeof(ARP_PATTERN_PRESET)), false);
+    // keep the working list and the selection.
+    r.addCallbackObject(
+        [this]
+        {
+            if (!announcing) refreshAll();
+        },
+        this, &pattern, i32(sizeof(ARP_PATTERN_PRESET)), false);
     r.addCallbackObject(
         [this]
         {
@@ -284,6 +357,8 @@ void GUI_ArpeggiatorInstance::showMode()
     const bool seq = settings.mode == kSequencerMode;
     arpView.setVisible(!seq);
     seqView.setVisible(seq);
+    arpVelocity.setVisible(!seq);
+    seqVelocity.setVisible(seq);
     arpGrid.setVisible(true);
     seqGrid.setVisible(seq);
     arpGrid.setVisible(!seq);
@@ -374,6 +449,8 @@ void GUI_ArpeggiatorInstance::layoutGrids()
                                int(std::ceil(seqStepWidth * float(steps)))),
                     128 * 12);
     storeView();
+    arpVelocity.repaint();
+    seqVelocity.repaint();
 }
 
 void GUI_ArpeggiatorInstance::setPlayPosition(float steps)
@@ -419,7 +496,9 @@ bool GUI_ArpeggiatorInstance::loadPreset(const juce::File& file)
 
 juce::Array<juce::File> GUI_ArpeggiatorInstance::listPresetFiles() const
 {
-    auto files = ComponentPresetIO::userPresetsFolder().findChildFiles(juce::File::findFiles, false, "*.ova");
+    // The library's arpeggiator presets and the user's own.
+    auto files = getLibraryFolder().getChildFile("Arp Presets").findChildFiles(juce::File::findFiles, true, "*.ova");
+    files.addArray(ComponentPresetIO::userPresetsFolder().findChildFiles(juce::File::findFiles, false, "*.ova"));
     std::sort(files.begin(), files.end(),
               [](const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural(b.getFileName()) < 0; });
     return files;
@@ -555,6 +634,10 @@ void GUI_ArpeggiatorInstance::resized()
     for (auto* b : {&preview, &follow}) b->setBounds(bar.removeFromRight(80).reduced(2));
 
     inner.removeFromTop(4);
+    const auto lane = inner.removeFromBottom(56);
+    arpVelocity.setBounds(lane);
+    seqVelocity.setBounds(lane);
+    inner.removeFromBottom(4);
     arpView.setBounds(inner);
     seqView.setBounds(inner);
     layoutGrids();

@@ -4,6 +4,7 @@
 #include "gui/pages/arp/AsyncEngineUpdater.h"
 #include "gui/pages/arp/GUI_ArpPatternEditor.h"
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
+#include "gui/pages/arp/GUI_VelocityLane.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
@@ -61,12 +62,14 @@ public:
     void savePreset(const juce::String& name);
     bool loadPreset(const juce::File& file);
     juce::File dragOutFile() const;
-    // The ".ova" files the "Preset" menu lists (user presets, sorted by name).
+    // The ".ova" files the "Preset" menu lists (the library's "Arp Presets" and the user presets, by name).
     juce::Array<juce::File> listPresetFiles() const;
     void showArpPresetsMenu();
 
     GUI_ArpPatternEditor& getArpGrid() { return arpGrid; }
     GUI_SeqPatternEditor& getSeqGrid() { return seqGrid; }
+    GUI_VelocityLane& getArpVelocityLane() { return arpVelocity; }
+    GUI_VelocityLane& getSeqVelocityLane() { return seqVelocity; }
     NoteSequenceModel& getSequenceModel() { return sequenceModel; }
     AsyncEngineUpdater& getEngineUpdater() { return updater; }
     juce::Component* findControl(const juce::String& name) const;
@@ -86,6 +89,15 @@ private:
         GUI_ArpeggiatorInstance& owner;
         bool dragging = false;
     };
+    // Tells when the user or the follow switch scrolled it, so the velocity lanes scroll along.
+    struct ScrollView : juce::Viewport
+    {
+        void visibleAreaChanged(const juce::Rectangle<int>&) override
+        {
+            if (onScroll) onScroll();
+        }
+        std::function<void()> onScroll;
+    };
     struct Header : juce::Label
     {
         using juce::Label::Label;
@@ -103,6 +115,7 @@ private:
     void showToolState();
     void showMode();
     void layoutGrids();
+    void connectVelocityLanes();
     void storeView();
     void showExportDialog();
     void showImportDialog();
@@ -114,13 +127,16 @@ private:
     SEQUENCE_PRESET& sequence;
     const int layer;
     bool firstRefresh = true;
+    bool announcing = false; // our own edit is being announced
     float arpStepWidth = 0.0f, seqStepWidth = 0.0f;
     PatternSelection stepSelection, noteSelection;
     NoteSequenceModel sequenceModel;
     AsyncEngineUpdater updater;
     GUI_ArpPatternEditor arpGrid;
     GUI_SeqPatternEditor seqGrid;
-    juce::Viewport arpView, seqView;
+    ScrollView arpView, seqView;
+    GUI_VelocityLane arpVelocity, seqVelocity;
+    std::vector<int> laneSteps; // the step of each bar of the arpeggiator's lane
 
     GUI_PowerButton arpToggle{"arpToggle", false, false};
     Header header{"arpeggiator", "arpeggiator"};
