@@ -31,6 +31,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
 #include "foundation/platform/FileSystemWatcher.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <atomic>
@@ -303,7 +304,7 @@ void OS::installUndoHandlers()
     undoManager.onChange = [this] { processor.sendActionMessage("undo_state"); };
     undoManager.getDescription = [this] {
         const auto& name = currentPreset->properties.name;
-        return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+        return textFromField(name, sizeof(name));
     };
     undoManager.onBeforeRestore = [this](const UndoManager::Info& info) { onUndoBeforeRestore(info); };
     undoManager.onAfterRestore = [this](const UndoManager::Info& info) { onUndoAfterRestore(info); };

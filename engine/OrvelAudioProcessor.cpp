@@ -11,6 +11,7 @@
 #include "foundation/PresetLibrary.h"
 #include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
+#include "foundation/TextUtilities.h"
 #include "tables/SharedTables.h"
 
 #include <algorithm>
@@ -364,7 +365,7 @@ const juce::String OrvelAudioProcessor::getProgramName(int)
     if (juce::PluginHostType().isMainStage())
         return {};
     const auto& name = engine.currentPreset->properties.name;
-    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    return textFromField(name, sizeof(name));
 }
 
 void OrvelAudioProcessor::changeProgramName(int, const juce::String& newName)

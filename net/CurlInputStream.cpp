@@ -336,7 +336,8 @@ bool CurlInputStream::isAllowedAddress(const juce::URL& url)
 CurlInputStream::CurlInputStream(const juce::URL& url, bool usePost) : state(std::make_unique<Transfer>())
 {
     auto& t = *state;
-    t.url = url;
+    // Copied, then moved in: JUCE's URL assignment copies an empty POST block through memcpy(nullptr).
+    t.url = juce::URL(url);
     t.isPost = usePost;
     t.httpRequestCmd = usePost ? "POST" : "GET";
     t.manager = CurlManager::getInstance();

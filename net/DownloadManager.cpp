@@ -218,7 +218,7 @@ int DownloadManager::startAsyncDownload(const juce::URL& url, CompletionCallback
                                         const juce::String& extraHeaders)
 {
     auto* d = new Download(*this);
-    d->result.url = url;
+    d->result.url = juce::URL(url); // moved in: copy-assigning a URL copies its empty POST block through memcpy(nullptr)
     d->extraHeaders = extraHeaders;
     d->result.downloadId = ++nextId;
     d->completion = std::move(completion);

@@ -5,6 +5,7 @@
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
+#include "foundation/TextUtilities.h"
 
 #include <new>
 
@@ -100,14 +101,14 @@ void checkExpansionPreset(OS& engine, const juce::String& expansion, bool render
                           OS_PRESET& p)
 {
     engine.updateFromPreset();
-    const auto presetName = juce::String::fromUTF8(p.properties.name, int(strnlen(p.properties.name, 64)));
+    const auto presetName = textFromField(p.properties.name, 64);
     const auto head = "Preset " + expansion + " / " + presetName;
     const auto path = file.getFullPathName();
     const auto installed = engine.expansionNames != nullptr ? engine.expansionNames->getFiles() : juce::StringArray();
     const auto err = [](const juce::String& s) { Logging::logMessage(s, LogLevel::error); };
     for (int o = 0; o < kNumOscillators; ++o)
     {
-        const auto s = juce::String::fromUTF8(p.oscNames[o].name, int(strnlen(p.oscNames[o].name, 128)));
+        const auto s = textFromField(p.oscNames[o].name, 128);
         const auto n = juce::String(o + 1);
         const bool inUse = engine.oscillatorInUse[o];
         if (inUse && s.containsChar('/') && s.fromLastOccurrenceOf("/", false, false).isNotEmpty())

@@ -166,7 +166,7 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
                                    Tarq::i32(sizeof(p.properties.collection)));
             for (auto& macro : p.macros)
             {
-                const auto text = juce::String::fromUTF8(macro.name, int(strnlen(macro.name, sizeof(macro.name))));
+                const auto text = Tarq::textFromField(macro.name, sizeof(macro.name));
                 Tarq::copyStringZeroed(macro.name, normaliseMacroName(text, label).toRawUTF8(),
                                        Tarq::i32(sizeof(macro.name)));
             }

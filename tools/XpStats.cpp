@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 #include <cmath>
 #include <ctime>
@@ -64,7 +65,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
     ++stats.numPresets;
     std::string& raw = stats.rawInfo;
     const auto piece = [&raw](const juce::String& s) { raw += s.toStdString() + "; "; };
-    const auto presetName = juce::String::fromUTF8(p.properties.name, int(strnlen(p.properties.name, 64)));
+    const auto presetName = textFromField(p.properties.name, 64);
     piece(expansion + "." + presetName);
     const auto fileName = file.getFileNameWithoutExtension();
     if (fileName != presetName)
@@ -80,7 +81,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
         const auto& osc = p.osc[slot];
         const auto kind = oscTypeShortName(osc.type);
         tally(stats.usedGenerators, kind);
-        const auto shown = osc.type == 0 ? juce::String::fromUTF8(text(p.oscNames[slot].name).c_str()) : kind;
+        const auto shown = osc.type == 0 ? textFromField(p.oscNames[slot].name) : kind;
         piece("o" + juce::String(slot + 1) + "." + shown + (osc.syncAmount > 0 ? "<sync>" : ""));
     }
 
@@ -178,7 +179,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
         }
         for (const auto& slot : group.modSlots)
             if (counts(text(slot.destination)))
-                countSlot("fxgroup, ", juce::String::fromUTF8(text(slot.source).c_str()), slot.bipolar != 0,
+                countSlot("fxgroup, ", textFromField(slot.source), slot.bipolar != 0,
                           text(slot.destination));
     }
 

@@ -32,7 +32,7 @@ juce::String quoted(const juce::String& name)
 juce::String presetName(const OS& engine)
 {
     const auto& field = engine.currentPreset->properties.name;
-    return juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+    return textFromField(field, sizeof(field));
 }
 
 bool isInside(const juce::File& file, const juce::File& folder)
