@@ -20,6 +20,7 @@
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/skin/SkinColourIds.h"
@@ -189,7 +190,18 @@ void PluginEditor_Front::buildPageTable()
          },
          [this] { if (auto* page = dynamic_cast<GUI_Modulation*>(getPage(modulationPage))) page->refresh(); },
          [this] { if (auto* page = dynamic_cast<GUI_Modulation*>(getPage(modulationPage))) page->tick(); }, false},
-        {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
+        {arpeggiatorPage, getPageName(arpeggiatorPage),
+         [this]() -> juce::Component* { return new GUI_ArpeggiatorWrapper(editor); },
+         [this] { if (auto* p = arpeggiatorWrapper()) p->refresh(); },
+         [this]
+         {
+             if (auto* p = arpeggiatorWrapper())
+             {
+                 p->getArpeggiator().updatePlayPositions();
+                 p->updateIndicators();
+             }
+         },
+         true},
         {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
         {layersPage, getPageName(layersPage),
          [this] {
@@ -256,6 +268,11 @@ void PluginEditor_Front::connectLibrarianDialogs()
         table.defaultPreset = &prefs->defaultPreset;
         table.onDefaultPresetChanged = [prefs = prefs.get()] { prefs->save(); };
     }
+}
+
+GUI_ArpeggiatorWrapper* PluginEditor_Front::arpeggiatorWrapper() const
+{
+    return dynamic_cast<GUI_ArpeggiatorWrapper*>(getPage(arpeggiatorPage));
 }
 
 GUI_Librarian& PluginEditor_Front::getMainLibrarian()

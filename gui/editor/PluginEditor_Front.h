@@ -23,6 +23,7 @@ class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
 namespace Tarq
 {
+class GUI_ArpeggiatorWrapper;
 struct ExpansionExportOpts;
 class GUI_LibrarianBase;
 class PresetNameCache;
@@ -158,6 +159,7 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
 
   private:
     void buildPageTable();
+    Tarq::GUI_ArpeggiatorWrapper* arpeggiatorWrapper() const;
     // The librarian's questions (delete, clear history, refused names) go to the editor's message dialog.
     void connectLibrarianDialogs();
     juce::Component* makePage(int pageId);

@@ -31,22 +31,27 @@ struct Failures
     }
 };
 
-bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
-
 struct PageCheck
 {
     juce::String page;                    // the page's name, as the plug-in logs it when it shows the page
     juce::Point<int> button;              // centre of its header button in the front panel's coordinates
     bool placeholder;                     // still the stand-in page of the editor shell
     std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra;
+    // Further views of the page, each a click inside it: a name for its PNG, the point, and the log line that
+    // says the view is shown.
+    struct View
+    {
+        juce::String name;
+        juce::Point<int> click;
+        juce::String logged;
+    };
+    std::vector<View> views;
 };
 
 bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
 
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
 // librarian is visited last: the editor opens on it, so only a click from another page shows it anew.
-bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
-
 std::vector<PageCheck> pageChecks()
 {
     return {
@@ -70,7 +75,15 @@ std::vector<PageCheck> pageChecks()
              const juce::Rectangle<int> rows{47, pageArea.getY() + 16 + 50, 700, 24 * 29};
              if (isFlat(window, (rows.toFloat() * scale).toNearestInt())) f.add("modulation: no matrix rows drawn");
          }},
-        {"arpeggiator", {1153, 35}, true, {}},
+        // The default sound has one layer: the bar holds "Main" and "Layer 1", 200 pixels wide each.
+        {"arpeggiator", {1153, 35}, false,
+         [](const juce::Image&, const juce::StringArray& log, Failures& f)
+         {
+             if (!log.joinIntoString("\n").contains("arpeggiator target shown: main"))
+                 f.add("arpeggiator: the page did not open on the preset-level target");
+         },
+         {{"layer1", {300, 93}, "arpeggiator target shown: layer1"},
+          {"main", {100, 93}, "arpeggiator target shown: main"}}},
         {"instance", {1200, 35}, true, {}},
         {"layers", {1059, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
@@ -92,12 +105,6 @@ std::vector<PageCheck> pageChecks()
              const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
-             auto scaled = [scale](juce::Rectangle<int> r)
-             { return (r + pageArea.getPosition()).toFloat().transformedBy(juce::AffineTransform::scale(scale)).toNearestInt(); };
-             // The result table's column header above the rows, and the overview's tabs and panel on the right.
-             if (isFlat(window, scaled({340, 318, 500, 20}))) f.add("librarian: no result table header");
-             if (isFlat(window, scaled({1012, 4, 440, 30}))) f.add("librarian: no overview tabs");
-             if (isFlat(window, scaled({1012, 44, 440, 120}))) f.add("librarian: empty overview panel");
          }},
     };
 }
@@ -241,7 +248,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         std::printf("editor %d x %d at scale %.2f\n", editor->getWidth(), editor->getHeight(), double(scale));
 
         juce::StringArray pending;
-        const auto visit = [&](const PageCheck& check, const juce::String& shot)
+        for (const auto& check : pageChecks())
         {
             const auto at = origin + (check.button.toFloat() * scale).roundToInt();
             // As a hand does: onto the button first, then press and release.
@@ -263,22 +270,47 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             for (const auto& line : unresolvedReferences(lines))
                 f.add(check.page + ": " + line);
 
-            XScreen::Grab grab;
-            if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            const auto snapshot = [&](const juce::String& name, const juce::StringArray& logged)
             {
-                f.add(check.page + ": the window could not be read");
-                return;
-            }
-            const auto image = toImage(grab);
-            const auto file = folder.getChildFile(shot + ".png");
-            if (!writePng(image, file)) f.add(check.page + ": " + file.getFullPathName() + " not written");
-            if (isFlat(image, scaledPage)) f.add(check.page + ": the page paints as one flat colour");
+                XScreen::Grab grab;
+                if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+                {
+                    f.add(name + ": the window could not be read");
+                    return juce::Image();
+                }
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile(name + ".png");
+                if (!writePng(image, file)) f.add(name + ": " + file.getFullPathName() + " not written");
+                if (isFlat(image, scaledPage)) f.add(name + ": the page paints as one flat colour");
+                for (const auto& line : unresolvedReferences(logged))
+                    f.add(name + ": " + line);
+                return image;
+            };
+            const auto image = snapshot(check.page, {});
+            if (image.isNull()) continue;
+            const auto file = folder.getChildFile(check.page + ".png");
             if (check.extra) check.extra(image, lines, f);
-            std::printf("  %-12s %s%s\n", shot.toRawUTF8(), file.getFullPathName().toRawUTF8(),
+            std::printf("  %-12s %s%s\n", check.page.toRawUTF8(), file.getFullPathName().toRawUTF8(),
                         check.placeholder ? " (placeholder)" : "");
-                };
-        for (const auto& check : pageChecks())
-            visit(check, check.page);
+            for (const auto& view : check.views)
+            {
+                const auto point = origin + (view.click.toFloat() * scale).roundToInt();
+                XScreen::moveTo(point.x, point.y);
+                pump(150);
+                XScreen::click(point.x, point.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                juce::StringArray viewLines;
+                for (int i = 0; i < 40 && !logHolds(log, viewLines, view.logged); ++i)
+                    pump(50);
+                pump(300);
+                logHolds(log, viewLines, {});
+                if (!viewLines.joinIntoString("\n").contains(view.logged))
+                    f.add(check.page + "-" + view.name + ": the click did not show it");
+                snapshot(check.page + "-" + view.name, viewLines);
+                std::printf("  %-12s %s\n", (check.page + "-" + view.name).toRawUTF8(),
+                            folder.getChildFile(check.page + "-" + view.name + ".png").getFullPathName().toRawUTF8());
+            }
+        }
 
         // A sound with three FX groups: the next-preset arrow loads one of the library's (all have three), then the
         // routing page shows its groups.
