@@ -134,6 +134,7 @@ void edited(OrvelEditor& editor)
 
 void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterLayer)
 {
+    if (layer < 0 || layer >= kNumLayers) return;
     auto& p = preset(editor);
     const bool created = OSHelpers::Layer::setLayerFXGroup(*editor.engine, layer, group);
     if (created && nameAfterLayer)
@@ -163,6 +164,7 @@ void setLayerSourceOscillator(OrvelEditor& editor, int layer, int oscillator, bo
 
 void buildLayerDestMenu(OrvelEditor& editor, juce::PopupMenu& menu, int layer)
 {
+    if (layer < 0 || layer >= kNumLayers) return;
     const auto& p = preset(editor);
     const int current = p.layers[layer].properties.fxGroup;
     menu.addItem("Main FX", true, current == kMainFxGroup,
