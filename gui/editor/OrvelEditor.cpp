@@ -225,6 +225,18 @@ void OrvelEditor::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(0xFF000000));
 }
 
+void OrvelEditor::fitWindowForKeyboard(int extraHeight)
+{
+    auto* window = getTopLevelComponent();
+    if (window == nullptr || window == this || !window->isOnDesktop()) return;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
+    if (display == nullptr) return;
+    const int grownBottom = window->getScreenBounds().getBottom() + int(float(extraHeight) * skinHost.getScale());
+    const int overshoot = grownBottom - display->userArea.getBottom();
+    if (overshoot > 0)
+        window->setTopLeftPosition(window->getX(), juce::jmax(display->userArea.getY(), window->getY() - overshoot));
+}
+
 bool OrvelEditor::isKeyboardShown() const
 {
     return engine->instance.ui.keyboardExpanded != 0;

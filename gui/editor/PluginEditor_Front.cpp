@@ -18,6 +18,7 @@
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
+#include "gui/pages/instance/GUI_Instance.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
@@ -106,7 +107,7 @@ const juce::String& PluginEditor_Front::getPageName(int pageId)
 
 PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     : Front_ModulationManager(e), editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui),
-      header(e)
+      header(e), footer(e), keyboard(e)
 {
     pageContainer.setName("pageContainer");
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
@@ -179,7 +180,8 @@ void PluginEditor_Front::buildPageTable()
         {routingPage, getPageName(routingPage), placeholder(routingPage, "Routing"), {}, {}, true},
         {modulationPage, getPageName(modulationPage), placeholder(modulationPage, "Modulation"), {}, {}, false},
         {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
-        {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
+        {instancePage, getPageName(instancePage), [this] { return static_cast<juce::Component*>(new GUI_Instance(editor)); },
+         [this] { if (auto* page = dynamic_cast<GUI_Instance*>(getPage(instancePage))) page->refresh(); }, {}, false},
         {layersPage, getPageName(layersPage), placeholder(layersPage, "Layers"), {}, {}, true},
         {retroPage, getPageName(retroPage), placeholder(retroPage, "Retro"), {}, {}, false},
     }};
@@ -371,6 +373,7 @@ void PluginEditor_Front::setCurrentLayer(int layer)
 void PluginEditor_Front::layoutKeyboard()
 {
     keyboard.setVisible(editor.isKeyboardShown());
+    keyboard.resized();
     keyboard.update();
 }
 

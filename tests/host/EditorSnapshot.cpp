@@ -39,6 +39,8 @@ struct PageCheck
     std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra;
 };
 
+bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
+
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
 // librarian is visited last: the editor opens on it, so only a click from another page shows it anew.
 std::vector<PageCheck> pageChecks()
@@ -47,7 +49,16 @@ std::vector<PageCheck> pageChecks()
         {"routing", {1012, 35}, true, {}},
         {"modulation", {1106, 35}, true, {}},
         {"arpeggiator", {1153, 35}, true, {}},
-        {"instance", {1200, 35}, true, {}},
+        {"instance", {1200, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The instance card (page_instance.json: x 40, y 80, 560 wide) stands out from the page.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto at = [&](int x, int y)
+             { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
+             if (at(300, 500) == at(20, 500)) f.add("instance: no instance card");
+             if (at(900, 200) == at(640, 200)) f.add("instance: no settings cards");
+         }},
         {"layers", {1059, 35}, true, {}},
         {"retro", {905, 35}, true, {}},
         {"librarian", {965, 35}, false,
@@ -59,6 +70,11 @@ std::vector<PageCheck> pageChecks()
              const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
+             // The footer and the keyboard area under the pages are drawn.
+             if (isFlat(window, (juce::Rectangle<int>(0, 904, designWidth, 38).toFloat() * scale).toNearestInt()))
+                 f.add("footer: paints as one flat colour");
+             if (isFlat(window, (juce::Rectangle<int>(0, 944, designWidth, 160).toFloat() * scale).toNearestInt()))
+                 f.add("keyboard: paints as one flat colour");
          }},
     };
 }
