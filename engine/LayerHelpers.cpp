@@ -1,4 +1,5 @@
 #include "engine/LayerHelpers.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <vector>
@@ -52,7 +53,7 @@ juce::String makeNumberedLabel(int number, const juce::String& text)
 juce::String getLayerTitle(const OS_PRESET& preset, int layer)
 {
     const auto& field = preset.layers[layer].properties.name;
-    const auto name = juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+    const auto name = textFromField(field, sizeof(field));
     return makeNumberedLabel(layer + 1, name == "layer" + juce::String(layer + 1) ? juce::String("Layer") : name);
 }
 

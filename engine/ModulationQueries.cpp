@@ -1,6 +1,7 @@
 #include "engine/ModulationQueries.h"
 
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace
 {
 bool names(const char (&field)[16], const juce::String& name)
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, sizeof(field)))).containsIgnoreCase(name);
+    return textFromField(field, sizeof(field)).containsIgnoreCase(name);
 }
 
 template <typename Slot, size_t N> bool anyNames(const Slot (&slots)[N], const juce::String& name)

@@ -6,6 +6,7 @@
 #include "content/samples/ImpulseLoader.h"
 #include "engine/samples/OSSamplesWatcherClient.h"
 #include "content/samples/SampleEditorEngine.h"
+#include "dsp/effects/VinylNoises.h"
 #include "engine/samples/SampleLoader.h"
 #include "engine/samples/UserSampleSlots.h"
 #include "engine/AsyncPresetIO.h"
@@ -21,6 +22,8 @@
 #include "foundation/FilenameCachePool.h"
 #include "foundation/GlobalNotifications.h"
 #include "foundation/LayerNames.h"
+#include "foundation/Logging.h"
+#include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/PresetLibrary.h"
 #include "foundation/ProcessValues.h"
@@ -28,11 +31,14 @@
 #include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
 #include "foundation/platform/FileSystemWatcher.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 using namespace Tarq;
 
@@ -68,6 +74,32 @@ template <typename T>
 std::shared_ptr<T> shared()
 {
     return SharedInstance<T>::get();
+}
+
+// The vinylizer's recorded noises: the installed recording when the assets folder has it, else the loop our
+// own code makes. Bytes stay in the cache for the life of the process; the vinylizer keeps pointers to them.
+AssetBytes vinylizerNoise(const juce::String& name)
+{
+    static std::mutex lock;
+    static std::map<juce::String, juce::MemoryBlock> installed;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        auto it = installed.find(name);
+        if (it == installed.end())
+        {
+            juce::MemoryBlock bytes;
+            const auto file = Paths::assetsFolder().getChildFile(name);
+            // A recording installed later is still found: only what was read is kept.
+            if (file.existsAsFile() && file.loadFileAsData(bytes) && bytes.getSize() > 0)
+                it = installed.emplace(name, std::move(bytes)).first;
+        }
+        if (it != installed.end())
+            return {it->second.getData(), it->second.getSize()};
+    }
+    if (const auto* made = fx::VinylNoises::find(name))
+        return {made->data(), made->size()};
+    Logging::logMessage("Resource not found: " + name, LogLevel::error);
+    return {};
 }
 } // namespace
 
@@ -108,8 +140,13 @@ OS::OS(OrvelAudioProcessor& p)
         fileChangeHandler->attach(nullptr);
         fileChangeHandler->attach(watcher.get());
     }
+    // The permission opens the uncompiled content sources to the sample loader and the sample watcher.
+    contentDeveloper = settings->contentDeveloper;
     if (!processor.offline)
+    {
         attachPreviewManager();
+        downloadManager = ContentDownloader::create(30000, 500);
+    }
     setInstanceDefaultsFromPreferences(instance, *preferences, *settings);
     volumeExpressionPref = &preferences->midiVolumeExpression;
     presetSelectPref = &preferences->midiPresetSelect;
@@ -209,8 +246,9 @@ void OS::attachPreviewManager()
         ++previews->userCount;
         return;
     }
-    // Previews render through the offline factory, which seeds every random sequence the same way.
-    PresetPreviews::setInstance(new PresetPreviews(&createOfflineProcessor, &OS::describePreset, &OS::describeVersion));
+    // Previews render through the simplified offline processor: every random sequence starts from the same
+    // seed and the random parts of the sound are off, so a preset's preview is the same on every render.
+    PresetPreviews::setInstance(new PresetPreviews(&createPreviewProcessor, &OS::describePreset, &OS::describeVersion));
 }
 
 void OS::releasePreviewManager()
@@ -266,7 +304,7 @@ void OS::installUndoHandlers()
     undoManager.onChange = [this] { processor.sendActionMessage("undo_state"); };
     undoManager.getDescription = [this] {
         const auto& name = currentPreset->properties.name;
-        return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+        return textFromField(name, sizeof(name));
     };
     undoManager.onBeforeRestore = [this](const UndoManager::Info& info) { onUndoBeforeRestore(info); };
     undoManager.onAfterRestore = [this](const UndoManager::Info& info) { onUndoAfterRestore(info); };
@@ -300,6 +338,7 @@ void OS::initialise()
         setup.impulseFolder = impulsesFolder;
         setup.sampleRate = float(rate);
         setup.index = k;
+        setup.assets = &vinylizerNoise;
         fxChains[k].prepare(setup);
     }
     voiceMap.reserve(128);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/library/ContentManifest.h"
 #include "dsp/effects/CutSubsonic.h"
 #include "dsp/effects/FxChain.h"
 #include "dsp/modules/CModSource_LFO.h"
@@ -450,6 +451,8 @@ public:
         juce::String missingName;
     };
     SampleRead sampleReads[Tarq::kNumOscillators];
+    // Factory containers are compared with the content installer's manifests before they are decoded.
+    Tarq::ContentManifest contentManifest;
     // The current user may load the uncompiled sources of content folders.
     bool contentDeveloper = false;
     using StopTest = std::function<bool()>;

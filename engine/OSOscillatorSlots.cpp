@@ -13,7 +13,7 @@ namespace
 {
 juce::String slotText(const char* text)
 {
-    return juce::String::fromUTF8(text, int(strnlen(text, ORVEL_OSCILLATOR::kNameSize)));
+    return textFromField(text, ORVEL_OSCILLATOR::kNameSize);
 }
 
 // Names of whole legacy content folders rather than samples.

@@ -21,7 +21,7 @@ namespace
 template <size_t N>
 juce::String text(const char (&field)[N])
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, N)));
+    return textFromField(field, N);
 }
 
 template <size_t N>
@@ -76,7 +76,7 @@ void ensureChainSlot(FX_CHAIN_PROP& prop, const char* slotName)
 {
     const int count = std::clamp(int(prop.count), 0, kMaxChainEntries);
     for (int i = 0; i < count; ++i)
-        if (juce::String::fromUTF8(prop.entries[i], int(strnlen(prop.entries[i], kChainEntryLength))) == slotName)
+        if (textFromField(prop.entries[i], kChainEntryLength) == slotName)
             return;
     if (count >= kMaxChainEntries)
         return;
@@ -477,7 +477,7 @@ juce::String OS::getRequiredExpansionName() const
 {
     for (const auto& slot : oscillators)
     {
-        const auto name = juce::String::fromUTF8(slot.sampleName, int(strnlen(slot.sampleName, sizeof(slot.sampleName))));
+        const auto name = textFromField(slot.sampleName, sizeof(slot.sampleName));
         const int slash = name.indexOfChar('/');
         if (slash < 0)
             continue;

@@ -1,5 +1,6 @@
 #include "engine/OrvelAudioProcessor.h"
 
+#include "content/library/PresetPreviews.h"
 #include "engine/EngineParameters.h"
 #include "engine/LatencyCompensation.h"
 #include "state/MidiLearnJson.h"
@@ -10,6 +11,7 @@
 #include "foundation/PresetLibrary.h"
 #include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
+#include "foundation/TextUtilities.h"
 #include "tables/SharedTables.h"
 
 #include <algorithm>
@@ -170,6 +172,29 @@ void OrvelAudioProcessor::addUndoSnapshot()
 void OrvelAudioProcessor::updateHostProgram()
 {
     updateHostProgramFunc.call();
+}
+
+void OrvelAudioProcessor::clearLoadProgress()
+{
+    std::atomic_ref<i32>(engine.sampleLoadProgress).store(0);
+}
+
+void OrvelAudioProcessor::markPresetChanged()
+{
+    presetChanged.exchange(1);
+}
+
+bool OrvelAudioProcessor::canRenderPreviews()
+{
+    // Offline processors are what the previews render through; they never render previews themselves.
+    return !offline && PresetPreviews::getInstance() != nullptr;
+}
+
+void OrvelAudioProcessor::renderPreview(const juce::File& preset, const juce::File& preview)
+{
+    // This engine holds a share of the preview renderer, so it stays while the save job runs.
+    if (auto* previews = PresetPreviews::getInstance())
+        previews->renderPresetPreview(preset, preview, {});
 }
 
 OrvelAudioProcessor::~OrvelAudioProcessor()
@@ -340,7 +365,7 @@ const juce::String OrvelAudioProcessor::getProgramName(int)
     if (juce::PluginHostType().isMainStage())
         return {};
     const auto& name = engine.currentPreset->properties.name;
-    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    return textFromField(name, sizeof(name));
 }
 
 void OrvelAudioProcessor::changeProgramName(int, const juce::String& newName)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -229,8 +230,20 @@ void Logging::recordQueued()
         record({secondsNow(), juce::String(dropped) + " log messages of the audio thread were dropped", LogLevel::warn});
 }
 
+namespace
+{
+std::atomic<bool> muted{false};
+} // namespace
+
+void Logging::setMuted(bool m) noexcept
+{
+    muted.store(m);
+}
+
 void Logging::record(const Entry& entry)
 {
+    if (muted.load(std::memory_order_relaxed))
+        return;
     entries.add(entry);
     const juce::String line = formatEntry(entry);
 

@@ -64,6 +64,8 @@ public:
     static void logMessage(const char* message, LogLevel level);
 
     static juce::String formatEntry(const Entry& entry);
+    // A muted logger records nothing: for the fuzz runs, which log a refusal for almost every input.
+    static void setMuted(bool muted) noexcept;
     static bool isRealtimeThread() noexcept;
 
     // Starts a new time-stamped file in the folder, keeping the three newest earlier ones; an empty path stops

@@ -3,6 +3,7 @@
 #include "tables/ModDestinationLookup.h"
 #include "tables/NameKeys.h"
 #include "tables/TableLog.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ bool isNoName(std::string_view name) noexcept
 
 juce::String asText(std::string_view name)
 {
-    return juce::String::fromUTF8(name.data(), int(name.size()));
+    return Tarq::textFromField(name.data(), name.size());
 }
 
 // Source index s of the layer's 17 sources, or -1; an unknown name is logged.

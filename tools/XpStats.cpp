@@ -2,10 +2,12 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
+#include "foundation/Logging.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 #include <cmath>
 #include <ctime>
@@ -63,7 +65,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
     ++stats.numPresets;
     std::string& raw = stats.rawInfo;
     const auto piece = [&raw](const juce::String& s) { raw += s.toStdString() + "; "; };
-    const auto presetName = juce::String::fromUTF8(p.properties.name, int(strnlen(p.properties.name, 64)));
+    const auto presetName = textFromField(p.properties.name, 64);
     piece(expansion + "." + presetName);
     const auto fileName = file.getFileNameWithoutExtension();
     if (fileName != presetName)
@@ -79,7 +81,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
         const auto& osc = p.osc[slot];
         const auto kind = oscTypeShortName(osc.type);
         tally(stats.usedGenerators, kind);
-        const auto shown = osc.type == 0 ? juce::String::fromUTF8(text(p.oscNames[slot].name).c_str()) : kind;
+        const auto shown = osc.type == 0 ? textFromField(p.oscNames[slot].name) : kind;
         piece("o" + juce::String(slot + 1) + "." + shown + (osc.syncAmount > 0 ? "<sync>" : ""));
     }
 
@@ -177,7 +179,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
         }
         for (const auto& slot : group.modSlots)
             if (counts(text(slot.destination)))
-                countSlot("fxgroup, ", juce::String::fromUTF8(text(slot.source).c_str()), slot.bipolar != 0,
+                countSlot("fxgroup, ", textFromField(slot.source), slot.bipolar != 0,
                           text(slot.destination));
     }
 
@@ -231,7 +233,7 @@ void runGenerateXpStats(OS& engine, const juce::StringArray& expansions, const P
 {
     postProgress(onTotalProgress, 0.0f);
     auto stats = std::make_unique<XpStats>();
-    for (int i = 0; i < expansions.size(); ++i)
+    for (int i = 0; i < expansions.size() && !stopRequested(); ++i)
     {
         const auto name = expansions[i];
         Preset_Processor processor(engine);
@@ -248,17 +250,15 @@ void runGenerateXpStats(OS& engine, const juce::StringArray& expansions, const P
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(date, sizeof(date), "%F %T", &local);
-    const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
-    report.getParentDirectory().createDirectory();
-    report.replaceWithText(formatXpStatsReport(*stats, expansions.size(), date), false, false, nullptr);
+    // A stopped run has seen only some presets: the last complete report stays.
+    if (!stopRequested())
+    {
+        const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
+        report.getParentDirectory().createDirectory();
+        if (!report.replaceWithText(formatXpStatsReport(*stats, expansions.size(), date), false, false, nullptr))
+            Logging::logMessage("Couldn't write " + report.getFullPathName(), LogLevel::error);
+    }
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchGenerateXpStats(OS& engine, const juce::StringArray& expansions, ProgressFunction onTotalProgress,
-                          ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low, [&engine, expansions, onTotalProgress, onExpansionProgress] {
-        runGenerateXpStats(engine, expansions, onTotalProgress, onExpansionProgress);
-    });
-}
 } // namespace Tarq::Tools

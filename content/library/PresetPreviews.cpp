@@ -124,7 +124,6 @@ bool PresetPreviews::renderPresetPreview(const juce::File& preset, const juce::F
         logError("Failed to render preset: " + preset.getFileName());
         return false;
     }
-    preview.deleteFile();
     if (!writeAudioFile(audio, preview, outputFormat == "wav" ? comment : juce::String()))
     {
         logError("Failed to save preview: " + preview.getFileName());
@@ -320,8 +319,9 @@ bool writeAudioFile(const juce::AudioBuffer<float>& buffer, const juce::File& fi
     if (format == nullptr)
         return false;
     file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(file, 32768);
+    // Written aside and moved over the old file: a failed or interrupted write leaves no half-written preview.
+    const juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), 32768);
     if (stream->failedToOpen())
     {
         logError("Could not create: " + file.getFullPathName());
@@ -342,6 +342,8 @@ bool writeAudioFile(const juce::AudioBuffer<float>& buffer, const juce::File& fi
         return false;
     }
     stream.release();
-    return writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    const bool written = writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    writer.reset(); // finishes the file and closes it
+    return written && temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace Tarq

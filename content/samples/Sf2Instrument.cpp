@@ -1,6 +1,7 @@
 #include "content/samples/Sf2Instrument.h"
 
 #include "foundation/FileUtilities.h"
+#include "foundation/TextUtilities.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -108,8 +109,7 @@ std::pair<u8, u8> intersect(std::pair<u8, u8> a, std::pair<u8, u8> b)
 
 juce::String fixedName(const u8* p)
 {
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(p), int(strnlen(reinterpret_cast<const char*>(p), 20)))
-        .trim();
+    return textFromField(reinterpret_cast<const char*>(p), 20).trim();
 }
 
 bool readExactly(juce::InputStream& in, juce::int64 position, void* into, int bytes)

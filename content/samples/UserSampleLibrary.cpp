@@ -3,6 +3,7 @@
 #include "content/samples/SampleEditorEngine.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/platform/ImageDecoder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -228,7 +229,7 @@ juce::Array<juce::File> expandDroppedFiles(juce::AudioFormatManager& formats, co
 
 bool convertImageToWav(const juce::File& imageFile, const juce::File& wav)
 {
-    const auto image = juce::ImageFileFormat::loadFrom(imageFile);
+    const auto image = ImageDecoder::decodeFile(imageFile);
     if (!image.isValid()) return false;
     const int w = image.getWidth(), h = image.getHeight();
     juce::AudioBuffer<float> buffer(1, w * h);

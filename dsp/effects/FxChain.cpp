@@ -14,6 +14,7 @@
 #include "tables/ModDestinationMap.h"
 #include "state/records/InstanceRecords.h"
 #include "framework/Tolven.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1150,7 +1151,7 @@ namespace
 {
 juce::String impulseNameOf(const IMPULSE_PRESET& record)
 {
-    return juce::String::fromUTF8(record.name, int(strnlen(record.name, sizeof(record.name))));
+    return textFromField(record.name, sizeof(record.name));
 }
 } // namespace
 

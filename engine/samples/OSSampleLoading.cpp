@@ -8,6 +8,7 @@
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Logging.h"
 #include "foundation/Preferences.h"
+#include "foundation/PresetLibrary.h"
 #include "foundation/SampleNameCache.h"
 #include "foundation/TextUtilities.h"
 
@@ -31,7 +32,7 @@ juce::String quoted(const juce::String& name)
 juce::String presetName(const OS& engine)
 {
     const auto& field = engine.currentPreset->properties.name;
-    return juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+    return textFromField(field, sizeof(field));
 }
 
 bool isInside(const juce::File& file, const juce::File& folder)
@@ -169,6 +170,14 @@ bool OS::loadSample_readFile(ORVEL_OSCILLATOR& slot, const juce::String& name, b
     {
         read.bytes.reset();
         return missing(true);
+    }
+    // A damaged or half-downloaded factory file is refused here, before anything decodes it.
+    const auto product = presetNameCache != nullptr ? presetNameCache->getContentProductId(folder) : 0xFFFFFFFFu;
+    if (!contentManifest.check(product, "$orvel$/Samples/" + rewritten + ".ovs", read.bytes))
+    {
+        read.bytes.reset();
+        slot.loadStatus = kLoadCorrupt;
+        return false;
     }
     slot.loadStatus = 0;
     return true;

@@ -3,6 +3,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/TextUtilities.h"
 
 namespace Tarq
 {
@@ -21,7 +22,7 @@ OSSamplesWatcherClient::~OSSamplesWatcherClient()
 juce::String OSSamplesWatcherClient::getSlotSampleName(int slot)
 {
     const auto& name = os.currentPreset->oscNames[slot].name;
-    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    return textFromField(name, sizeof(name));
 }
 
 void OSSamplesWatcherClient::reloadSlot(int slot, const juce::String& sampleName)

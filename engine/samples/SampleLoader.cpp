@@ -1,5 +1,7 @@
 #include "engine/samples/SampleLoader.h"
 
+#include "foundation/TextUtilities.h"
+
 namespace
 {
 class Loaders final : public OS::SampleLoaderSource
@@ -44,7 +46,7 @@ void SampleLoader::install(OS& engine)
     engine.sampleLoaders = &source();
     engine.readSampleFile = [&engine](ORVEL_OSCILLATOR& slot, const char* name)
     {
-        const auto text = juce::String::fromUTF8(name, int(strnlen(name, ORVEL_OSCILLATOR::kNameSize)));
+        const auto text = Tarq::textFromField(name, ORVEL_OSCILLATOR::kNameSize);
         return engine.loadSample_readFile(slot, text, engine.contentDeveloper);
     };
 }

@@ -4,6 +4,7 @@
 #include "engine/samples/SampleLoadSupport.h"
 #include "content/samples/WavetableCycleJob.h"
 #include "foundation/Preferences.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <array>
@@ -82,7 +83,7 @@ OvsZoneRecord zoneRecord(const SAMPLE_PRESET& zone, bool stereo)
     r.fineTune = zone.tune;
     r.volume = zone.volume;
     r.pan = zone.pan;
-    r.setName(juce::String::fromUTF8(zone.displayName, int(strnlen(zone.displayName, sizeof(zone.displayName)))));
+    r.setName(textFromField(zone.displayName, sizeof(zone.displayName)));
     if (zone.crossfadeOn != 0)
     {
         r.crossfadeLength = u32(std::clamp<i64>(zone.crossfadeLength, 0, r.loopStart));

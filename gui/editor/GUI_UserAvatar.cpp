@@ -1,5 +1,7 @@
 #include "gui/editor/GUI_UserAvatar.h"
 
+#include "foundation/platform/ImageDecoder.h"
+
 #include "gui/editor/GUI_AudioProcessorEditor.h"
 #include "gui/skin/SkinSupport.h"
 #include "gui/toolkit/dialogs/LoggingWindow.h"
@@ -42,7 +44,7 @@ void GUI_UserAvatar::setAvatarFolder(const juce::File& folder)
 
 void GUI_UserAvatar::reloadImage()
 {
-    image = avatarFile.existsAsFile() ? juce::ImageFileFormat::loadFrom(avatarFile) : juce::Image();
+    image = avatarFile.existsAsFile() ? ImageDecoder::decodeFile(avatarFile) : juce::Image();
     repaint();
 }
 

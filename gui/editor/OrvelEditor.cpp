@@ -10,7 +10,6 @@
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "framework/TolvenAutoParameter.h"
-#include "gui/editor/CrashReportCheck.h"
 #include "gui/editor/EditorColours.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/EditorText.h"
@@ -27,6 +26,7 @@
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "engine/presets/ComponentPresetLoading.h"
 #include "state/presets/MidiMaps.h"
+#include "net/CrashUploads.h"
 
 #include <cstring>
 
@@ -402,7 +402,7 @@ void OrvelEditor::checkNotifications()
     clearLastError();
     if (Modal::isModalShowing()) return;
     const auto url = engine->config != nullptr ? engine->config->crashUrl : juce::String();
-    CrashReportCheck::run(engine->settings, engine->readVersionInfo().valid, url);
+    CrashUploads::runDailyCheck({engine->settings, url, engine->readVersionInfo().valid});
 }
 
 // ---- undo ----

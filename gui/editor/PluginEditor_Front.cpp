@@ -25,11 +25,7 @@
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
 #include "gui/widgets/GUI_DecorativeLine.h"
 #include "gui/widgets/GUI_Filler.h"
-#include "tools/ExpansionErrorCheck.h"
-#include "tools/PreviewGeneration.h"
-#include "tools/SampleContainerExtraction.h"
-#include "tools/SampleContainerStats.h"
-#include "tools/XpStats.h"
+#include "tools/ToolSupport.h"
 
 #include <cstring>
 
@@ -558,10 +554,7 @@ void PluginEditor_Front::fillFolderMenu(juce::PopupMenu& menu)
     });
     menu.addItem("Generate Previews", !names.isEmpty() && allWithPresets, false, [safe, names]
     {
-        if (safe == nullptr) return;
-        auto& engine = *safe->editor.engine;
-        runContentTool(safe->editor, "Generate Previews",
-                       [&engine, names](auto total, auto folder) { Tools::batchGeneratePreviews(engine, names, total, folder); });
+        if (safe != nullptr) safe->runTool("Generate Previews", {Tools::ToolRunner::Tool::previews, names});
     });
     menu.addSeparator();
     menu.addItem(juce::translate("lib_exp_import"), [safe]
@@ -579,31 +572,57 @@ void PluginEditor_Front::fillFolderMenu(juce::PopupMenu& menu)
     menu.addItem("Check Presets for Errors", allWithPresets, false, [safe, names]
     {
         if (safe == nullptr) return;
-        auto& engine = *safe->editor.engine;
-        runContentTool(safe->editor, "Check Presets for Errors", [&engine, names](auto total, auto folder)
-                       { Tools::batchErrorCheckExpansion(engine, true, false, names, total, folder); });
+        Tools::ToolRunner::Request request{Tools::ToolRunner::Tool::errorCheck, names};
+        request.loadSamples = true;
+        safe->runTool("Check Presets for Errors", request);
     });
     menu.addItem("Extract OVS", [safe, names]
     {
-        if (safe == nullptr) return;
-        auto& engine = *safe->editor.engine;
-        runContentTool(safe->editor, "Extract OVS",
-                       [&engine, names](auto total, auto folder) { Tools::batchExtractOVS(engine, names, total, folder); });
+        if (safe != nullptr)
+            safe->runTool("Extract OVS",
+                          {Tools::ToolRunner::Tool::extractContainers, Tools::ToolRunner::sampleFoldersOf(names)});
     });
     menu.addItem("Generate XP Stats", [safe, names]
     {
-        if (safe == nullptr) return;
-        auto& engine = *safe->editor.engine;
-        runContentTool(safe->editor, "Generate XP Stats", [&engine, names](auto total, auto folder)
-                       { Tools::batchGenerateXpStats(engine, names, total, folder); });
+        if (safe != nullptr) safe->runTool("Generate XP Stats", {Tools::ToolRunner::Tool::expansionStatistics, names});
     });
     menu.addItem("Generate OVS Stats", [safe, names]
     {
-        if (safe == nullptr) return;
-        auto& engine = *safe->editor.engine;
-        runContentTool(safe->editor, "Generate OVS Stats", [&engine, names](auto total, auto folder)
-                       { Tools::batchGenerateOvsStats(engine, names, total, folder); });
+        if (safe != nullptr) safe->runTool("Generate OVS Stats", {Tools::ToolRunner::Tool::containerStatistics, names});
     });
+}
+
+void PluginEditor_Front::runTool(const juce::String& title, const Tools::ToolRunner::Request& request)
+{
+    if (toolRunner == nullptr) toolRunner = std::make_unique<Tools::ToolRunner>(*editor.engine);
+    auto* host = editor.getSkinSupport();
+    if (host == nullptr || toolRunner->isRunning()) return;
+    auto dialog = std::make_shared<ModalDialog>(title, "Processing", juce::StringArray{"Stop"});
+    dialog->addProgressBar("total");
+    dialog->addProgressBar("expansion");
+    juce::Component::SafePointer<PluginEditor_Front> safe(this);
+    // Stop asks the tool to end at its next file; what it has not finished it does not write.
+    dialog->show(*host, [safe](int)
+    {
+        if (safe != nullptr && safe->toolRunner != nullptr) safe->toolRunner->cancel();
+    });
+    std::weak_ptr<ModalDialog> weak = dialog;
+    const auto setBar = [weak](const char* bar, float p)
+    {
+        if (auto d = weak.lock())
+            if (auto* b = d->getProgressBar(bar)) b->progress = p;
+    };
+    Tools::ToolRunner::Callbacks callbacks;
+    callbacks.onTotalProgress = [setBar, weak](float p)
+    {
+        setBar("total", p);
+        if (p >= 1.0f)
+            if (auto d = weak.lock()) d->close();
+    };
+    // Some tools report this one from their own thread: the bar is moved on the message thread.
+    callbacks.onExpansionProgress = [setBar](float p)
+    { juce::MessageManager::callAsync([setBar, p] { setBar("expansion", p); }); };
+    if (!toolRunner->start(request, std::move(callbacks))) dialog->close();
 }
 
 // ---- preset I/O ----

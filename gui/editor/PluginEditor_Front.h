@@ -9,6 +9,7 @@
 #include "gui/pages/librarian/GUI_LibrarianSettings.h"
 #include "gui/skin/LayoutSupport.h"
 #include "gui/skin/SkinnedComponent.h"
+#include "tools/ToolRunner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -143,6 +144,10 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     int getUpdateCount() const { return updateCount; }
     int getRefreshCount(int pageId) const { return refreshCounts[size_t(pageId)]; }
 
+    // Runs one content tool behind a dialog with its progress and a stop; one at a time.
+    void runTool(const juce::String& title, const Tarq::Tools::ToolRunner::Request& request);
+    bool isToolRunning() const { return toolRunner != nullptr && toolRunner->isRunning(); }
+
   private:
     void buildPageTable();
     // The librarian's questions (delete, clear history, refused names) go to the editor's message dialog.
@@ -179,4 +184,6 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     std::unique_ptr<Tarq::LayoutSupport> layout;
     juce::File lastSaveTarget;
     int updateCount = 0;
+    // Destroyed before the engine: stops the running tool and waits for it.
+    std::unique_ptr<Tarq::Tools::ToolRunner> toolRunner;
 };

@@ -1,5 +1,6 @@
 #include "state/presets/EffectPresets.h"
 
+#include "foundation/TextUtilities.h"
 #include "state/BlockDescrambler.h"
 #include "state/FxPresetChunkLists.h"
 #include "state/StateHeaders.h"

@@ -1,5 +1,7 @@
 #include "state/records/UserSampleRecords.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +9,7 @@ namespace Tarq
 {
 juce::String SAMPLE_PRESET::getSourceName() const
 {
-    return juce::String::fromUTF8(sourceName, int(strnlen(sourceName, sizeof(sourceName))));
+    return textFromField(sourceName, sizeof(sourceName));
 }
 
 void SAMPLE_PRESET::setSourceName(const juce::String& name) noexcept

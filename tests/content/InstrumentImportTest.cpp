@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace Tarq;
@@ -150,7 +152,9 @@ TEST(InstrumentImport, SfzOpcodesAreReadAsTheFormatDefinesThem)
 
     for (const auto& [name, key] : std::vector<std::pair<const char*, int>>{
              {"c4", 60}, {"C#4", 61}, {"db4", 61}, {"b3", 59}, {"bb3", 58}, {"c-1", 0}, {"g9", 127}, {"64", 64},
-             {"h4", -5}, {"c", -5}, {"c4x", -5}, {"", -5}})
+             {"h4", -5}, {"c", -5}, {"c4x", -5}, {"", -5},
+             // An octave far out would overflow twelve-fold on the way.
+             {"a444444444444", -5}})
         EXPECT_EQ(key, SfzInstrument::parseKey(name, -5)) << name;
 }
 
@@ -446,6 +450,23 @@ TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
     src.getChildFile("Broken.sfz").replaceWithText("<region>");
     EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile("Broken.sfz"), "User Samples", 0));
     EXPECT_STREQ("layer1", os.currentPreset->layer(0).properties.name);
+}
+
+TEST(InstrumentImport, Sf2NamesInACodePageAreReadAsWindows1252)
+{
+    // Twenty name bytes without a terminator, the last a Latin-1 e acute (a UTF-8 lead byte read alone).
+    auto font = makeFont({std::vector<i16>(64, 100)}, {{0, 127, 60, 0, false}});
+    font.presets[0].name = "Nineteen chars Cafe";
+    auto data = font.toMemory();
+    const auto* bytes = static_cast<const char*>(data.getData());
+    const auto at = std::search(bytes, bytes + data.getSize(), "Nineteen", "Nineteen" + 8) - bytes;
+    ASSERT_LT(size_t(at + 19), data.getSize());
+    static_cast<char*>(data.getData())[at + 19] = '\xe9';
+    const orvel::test::GuardedMemory guarded(data.getData(), data.getSize());
+    Sf2Instrument sf2{juce::File()};
+    ASSERT_TRUE(sf2.loadRegionsFrom(guarded.data, data.getSize()));
+    ASSERT_EQ(sf2.getNumSubsounds(), 1);
+    EXPECT_EQ(sf2.getSubsoundName(0), juce::String::fromUTF8("Nineteen chars Cafe\xc3\xa9"));
 }
 
 // Instrument files come from anywhere: damaged copies of a good one are read without reading outside them.

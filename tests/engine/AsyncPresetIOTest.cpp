@@ -46,26 +46,13 @@ struct FakeTarget : AsyncPresetIO::Target
         previews.add(preview);
     }
 };
-
-struct Messages : juce::ActionListener
-{
-    juce::StringArray list;
-    void actionListenerCallback(const juce::String& m) override { list.add(m); }
-    int count(const juce::String& m) const
-    {
-        int n = 0;
-        for (const auto& s : list)
-            n += s == m ? 1 : 0;
-        return n;
-    }
-};
 } // namespace
 
 TEST(AsyncPresetIO, LoadProtocolAndDroppedSecondRequest)
 {
     FakeTarget target;
     AsyncPresetIO io(target);
-    Messages messages;
+    test::ActionMessages messages;
     io.addActionListener(&messages);
     target.holdLoads = true;
     target.release.reset();
@@ -104,7 +91,7 @@ TEST(AsyncPresetIO, UndoDuringALoadIsQueuedNotWaitedFor)
     target.undo = &undo;
     AsyncPresetIO io(target);
     undo.onAfterRestore = [&](const UndoManager::Info&) { io.applyUndoAsync(); };
-    Messages messages;
+    test::ActionMessages messages;
     io.addActionListener(&messages);
     state[1] = 1;
     undo.addSnapshot(false);
@@ -132,7 +119,7 @@ TEST(AsyncPresetIO, SavesReportByFolderAndWritePreviews)
     setUserFolder(user);
     FakeTarget target;
     AsyncPresetIO io(target);
-    Messages messages;
+    test::ActionMessages messages;
     io.addActionListener(&messages);
     const auto userPreset = AsyncPresetIO::userPresetFolder().getChildFile("Mine/PD My Pad.fxp");
     userPreset.getParentDirectory().createDirectory();

@@ -5,6 +5,7 @@
 
 #include "engine/AsyncPresetIO.h"
 #include "foundation/ContentNameCaches.h"
+#include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "foundation/TextUtilities.h"
@@ -192,6 +193,23 @@ TEST_F(EditorShell, FolderMenuOffersWhatTheSelectionAllows)
     front().fillFolderMenu(hidden);
     EXPECT_EQ(entriesOf(hidden).count("Unhide"), 1u);
     db->setFolderHidden("dir/Leads", false);
+}
+
+TEST_F(EditorShell, FolderMenuToolsRunBehindAProgressDialogAndWriteTheirReport)
+{
+    auto& lib = librarian();
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Leads")});
+    juce::PopupMenu leads;
+    front().fillFolderMenu(leads);
+    const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
+    report.deleteFile();
+    actionOf(leads, "Generate XP Stats")();
+    EXPECT_TRUE(front().isToolRunning() || report.existsAsFile());
+    for (int i = 0; i < 500 && front().isToolRunning(); ++i)
+        GuiTest::pump(10);
+    EXPECT_FALSE(front().isToolRunning());
+    EXPECT_TRUE(report.existsAsFile());
+    EXPECT_TRUE(report.loadFileAsString().isNotEmpty());
 }
 
 TEST_F(EditorShell, UserMenuOpensTheSkinBrowserTheMidiMapsAndTakesScreenshots)

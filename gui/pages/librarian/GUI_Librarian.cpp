@@ -7,6 +7,7 @@
 #include "foundation/ProcessValues.h"
 #include "foundation/ValueTexts.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -63,7 +64,7 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
 
     searchField.setName("search");
     searchField.setInputRestrictions(128);
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     searchField.onTextChange = [this] {
         if (!isTimerRunning())
             startTimer(50);
@@ -191,7 +192,7 @@ void GUI_Librarian::build()
 {
     readSingleClickPreference();
     built = false;
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
     hiddenState = settings.showHidden ? 1 : 0;
     refreshFolders();

@@ -94,7 +94,7 @@ void GUI_ToggleButton::lookAndFeelChanged()
     applyFocusPolicy(*this);
 }
 
-GUI_FX_Toggle::GUI_FX_Toggle(const juce::String& caption) : GUI_ToggleButton({})
+GUI_FX_Toggle::GUI_FX_Toggle(const juce::String& caption) : GUI_ToggleButton(juce::String())
 {
     setButtonText(caption);
     setWantsKeyboardFocus(false);
@@ -128,7 +128,7 @@ void GUI_FX_Toggle::paintButton(juce::Graphics& g, bool, bool)
                             {b.getWidth() - 14, b.getHeight() / 2 - 2.75f, 3.0f, 5.5f}, 0.0f));
 }
 
-GUI_LikeToggle::GUI_LikeToggle() : GUI_ToggleButton({}) { setWantsKeyboardFocus(false); }
+GUI_LikeToggle::GUI_LikeToggle() : GUI_ToggleButton(juce::String()) { setWantsKeyboardFocus(false); }
 
 void GUI_LikeToggle::paintButton(juce::Graphics& g, bool, bool)
 {

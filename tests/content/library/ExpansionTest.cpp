@@ -268,5 +268,14 @@ TEST_F(LibraryManifest, ContainersAreCheckedAgainstTheirManifestEntry)
     EXPECT_TRUE(manifest.check(ContentManifest::kNoProduct, "$orvel$/Samples/A/x.ovs", damaged))
         << "no product, no manifest";
     EXPECT_TRUE(manifest.check(13, "$orvel$/Samples/A/x.ovs", damaged)) << "no manifest file";
+
+    // A manifest that does not parse checks nothing, and is read again for the product's next file.
+    EXPECT_FALSE(manifest.check(12, "$orvel$/Samples/A/x.ovs", damaged));
+    const auto broken = ContentManifest::manifestFile(14);
+    broken.replaceWithText("{\"files\": [");
+    EXPECT_TRUE(manifest.check(14, "$orvel$/Samples/A/x.ovs", damaged)) << "product 12's entries do not stand in";
+    broken.replaceWithText("{\"files\": [{\"NAME\": \"$orvel$/Samples/A/x.ovs\", \"SIZE\": 1, \"CRC32C\": 0}]}");
+    EXPECT_FALSE(manifest.check(14, "$orvel$/Samples/A/x.ovs", damaged));
+    broken.deleteFile();
     file.deleteFile();
 }
