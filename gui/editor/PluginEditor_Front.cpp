@@ -124,6 +124,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     editor.directMemory.addCallback([this, &sound] { getMainLibrarian().setPreviewEnabled(sound.previewOn != 0); },
                                     this, &sound.previewOn, byteField, false);
     header.onLikeClicked = [this] { likeCurrentPreset(); };
+    onModulationAssigned = [this] { footer.getMacros().updateMacroHighlights(); };
     connectLibrarianDialogs();
 
     addAndMakeVisible(header);
