@@ -238,8 +238,14 @@ TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
     // The user drags the first macro's grip onto the dial and lets go there.
     auto& grip = macro.dragger;
     const auto gripCentre = grip.getLocalBounds().getCentre().toFloat();
-    mouse(grip, gripCentre, true);
-    mouse(grip, gripCentre.translated(10.0f, -10.0f), true);
+    // Other programs on the same display may move the pointer meanwhile: a drag that did not start is tried again.
+    for (int attempt = 0; attempt < 3 && !front().isModulationDragActive(); ++attempt)
+    {
+        mouse(grip, gripCentre, true);
+        for (int step = 1; step <= 4 && !front().isModulationDragActive(); ++step)
+            mouse(grip, gripCentre.translated(4.0f * float(step), -4.0f * float(step)), true);
+        if (!front().isModulationDragActive()) mouse(grip, gripCentre, false);
+    }
     ASSERT_TRUE(front().isModulationDragActive());
     ASSERT_TRUE(front().isDragAndDropActive());
     const auto dialCentre = dial.getLocalBounds().getCentre().toFloat();

@@ -73,7 +73,9 @@ std::vector<PageCheck> pageChecks()
              // The footer and the keyboard area under the pages are drawn.
              if (isFlat(window, (juce::Rectangle<int>(0, 904, designWidth, 38).toFloat() * scale).toNearestInt()))
                  f.add("footer: paints as one flat colour");
-             if (isFlat(window, (juce::Rectangle<int>(0, 944, designWidth, 160).toFloat() * scale).toNearestInt()))
+             // The keyboard area shows only while the window has room for it (the stored choice).
+             if (float(window.getHeight()) / scale > 1100.0f
+                 && isFlat(window, (juce::Rectangle<int>(0, 944, designWidth, 160).toFloat() * scale).toNearestInt()))
                  f.add("keyboard: paints as one flat colour");
          }},
     };
