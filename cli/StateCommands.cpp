@@ -1,5 +1,8 @@
 #include "cli/StateCommands.h"
 
+#include "dsp/effects/FXId.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "state/StateHeaders.h"
 #include "foundation/TextUtilities.h"
@@ -40,7 +43,7 @@ std::string versionText(u32 v)
 juce::String stateUsage()
 {
     return "usage: orvel info FILE\n"
-           "       orvel init --out FILE.fxp [--bank] [--name NAME]\n";
+           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N]\n";
 }
 
 juce::Result describeFile(const juce::File& file, juce::String& json, juce::String& refusal)
@@ -137,6 +140,8 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
             o.out = juce::File::getCurrentWorkingDirectory().getChildFile(value);
         else if (a == "--name")
             o.name = value;
+        else if (a == "--fx-groups")
+            o.fxGroups = juce::jlimit(0, kNumLayers, value.getIntValue());
         else
             return juce::Result::fail("unknown option " + a);
     }
@@ -151,6 +156,16 @@ juce::Result runInit(const InitOptions& o)
     OS& engine = processor->getEngine();
     if (o.name.isNotEmpty())
         copyStringZeroed(engine.preset.properties.name, o.name.toRawUTF8(), i32(sizeof(engine.preset.properties.name)));
+    for (int g = 0; g < o.fxGroups; ++g)
+    {
+        auto& layer = engine.preset.layers[g];
+        if (g > 0) layer = engine.preset.layers[0];
+        setText(layer.properties.name, ("layer" + std::to_string(g + 1)).c_str());
+        OSHelpers::Layer::setLayerFXGroup(engine, g, g);
+        OSHelpers::FX::addEffect(engine, g, FXId::kDelay, -1);
+        OSHelpers::FX::addEffect(engine, g, FXId::kReverb, -1);
+    }
+    if (o.fxGroups > 0) engine.updateFromPreset();
     const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);
     return saved ? juce::Result::ok() : juce::Result::fail("cannot write " + o.out.getFullPathName());
 }

@@ -11,6 +11,8 @@ struct InitOptions
     juce::File out;
     bool bank = false;
     juce::String name;
+    // Layers 1..n, each sent to an FX group of its own with a delay and a reverb (0: the default sound).
+    int fxGroups = 0;
 };
 
 // "orvel info FILE": the file's kind, preset name, stored version, status flags and host parameter texts as one

@@ -73,7 +73,9 @@ juce::String envelopeTimeToText(double value)
 
 double envelopeTimeFromText(const juce::String& text)
 {
-    const double seconds = text.getDoubleValue();
+    // The dial shows "250 ms" below a second: typed back, that must not read as 250 seconds.
+    const bool millis = text.trim().endsWithIgnoreCase("ms");
+    const double seconds = text.getDoubleValue() / (millis ? 1000.0 : 1.0);
     const double v = 127.0 * std::cbrt(seconds / 15.0);
     return std::round(juce::jlimit(0.0, 127.0, v));
 }

@@ -200,12 +200,16 @@ public:
     Tarq::i32 mainModDestination[24] = {};
     float mainModOutput[24] = {};
 
-    // ---- Live modulation of a parameter id, for display (OSModulationValues.cpp) ----
-    // What the modulation sources add to the id now, read from the render loop's last snapshot; for an
-    // oscillator id the layers of the mask are asked in turn. Message thread, with the state lock held.
-    float getModulatedParameterValue(Tarq::i32 id, Tarq::u32 layerMask) const noexcept;
-    // The youngest voice of the layer (-1: any) that sounds the slot (-1: any), or null.
-    const NoteVoice* findNewestVoice(int layer, int slot) const noexcept;
+    // Live modulated values for the editor's indicators, from what the last control tick published; any thread,
+    // no lock, no allocation. The layer mask picks the layers an oscillator parameter is looked at in.
+    float getModulatedParameterValue(int id, Tarq::u32 layerMask) const noexcept;
+    // The same for the destination a main (0-23), layer (0-15, 0-13) or FX-group (0-16, 0-7) slot names.
+    float getModSlotTargetValue(int slot) const;
+    float getLayerModSlotTargetValue(int layer, int slot) const;
+    float getFxGroupModSlotTargetValue(int group, int slot) const;
+    // Voice slot of each layer's newest voice at the last control tick, -1 for none.
+    std::array<std::atomic<Tarq::i16>, Tarq::kNumLayers> newestLayerVoice{};
+    void publishNewestLayerVoices() noexcept;
 
     juce::File samplesFolder, impulsesFolder, presetsFolder;
     bool oscillatorInUse[Tarq::kNumOscillators] = {};
@@ -384,6 +388,9 @@ public:
     bool offlineRendering = false;
     Tarq::f32 fineTune = 0.0f;
     Tarq::i8 octaveTranspose = 0;
+    // The transposition each incoming key started with, so that its release finds the same notes even
+    // when the transpose changed while it was held.
+    Tarq::i8 keyShift[128] = {};
 
     // Status of the last decode: [0] out of memory, [1] corrupted, [2] 2.0 bank, [3] 2.0 preset.
     std::array<std::atomic<Tarq::u8>, 4> decodeErrors{};
@@ -411,6 +418,9 @@ public:
     void resetEngine(bool soft);
 
     void releaseOscillatorSample(int slot);
+    // Switches a slot on or off as a source of a layer, under the engine lock: a slot no enabled layer used
+    // gets the default saw first, a slot only this layer used is released.
+    void setLayerSourceOscillator(int layer, int slot, bool on);
     // The generators of the slot's kind from its preset name; the caller holds the engine lock.
     void createOscillatorGenerators(int slot);
     void deleteOscillatorGenerators(int slot);

@@ -198,6 +198,7 @@ void OS::controlTick()
     const u8 s = tickStamp;
     tickStamp = u8(s + 1);
     destinations.purgeAndSnapshot(u8(s - 1));
+    publishNewestLayerVoices();
     evaluateMainModMatrix();
 
     const bool ampMod = (preset.ampMod.enable & ~(instance.sound.ampModFlags >> 1)) != 0;

@@ -1,107 +1,120 @@
 #include "engine/OS.h"
 
-#include "tables/ParameterLayout.h"
+#include "tables/ModDestinationLookup.h"
+#include "tables/NameKeys.h"
 
 #include <cmath>
 #include <limits>
 
 using namespace Tarq;
-namespace PL = Tarq::ParameterLayout;
 
 namespace
 {
-// Oscillator parameters that also follow a layer-wide parameter, by position in the oscillator block.
-i32 layerParameterOfOscillator(i32 p) noexcept
+namespace L = ParameterLayout;
+constexpr int kAllVoices = 128;
+
+int key(int id, int voice) noexcept
 {
-    switch (p)
-    {
-        case 2: return 4775;
-        case 3: return 4776;
-        case 4: return 4777;
-        case 5: return 4778;
-        case 6: return 4779;
-        case 7: return 4782;
-        case 9: return 4781;
-        case 11: return 4784;
-        case 12: return 4785;
-        default: return -1;
-    }
+    return id * 129 + voice;
 }
 
-constexpr i32 kShared = 128;
-
-// Keys as the render loop writes them: (slot x layer stride + id) x 129 + voice, slot 0 for shared values,
-// l for layer l's own parameters (which makes the key the layer's own id) and l + 1 for the per-voice
-// oscillator values of layer l.
-constexpr i32 keyOf(i32 slot, i32 id, i32 voice) noexcept
+template <std::size_t N>
+std::string_view fieldName(const char (&field)[N]) noexcept
 {
-    return (slot * PL::kLayerStride + id) * 129 + voice;
+    return NameKeys::boundedName(field, N);
+}
+
+// Oscillator positions whose layer parameter also counts: drive, asym drive, fold, am depth, am tuning,
+// detune, transpose, pwm and sync, against the layer's own indices.
+int layerPartner(int position) noexcept
+{
+    switch (position)
+    {
+    case 2: return 10;
+    case 3: return 11;
+    case 4: return 12;
+    case 5: return 13;
+    case 6: return 14;
+    case 7: return 17;
+    case 9: return 16;
+    case 11: return 19;
+    case 12: return 20;
+    default: return -1;
+    }
 }
 } // namespace
 
-const NoteVoice* OS::findNewestVoice(int layer, int slot) const noexcept
+void OS::publishNewestLayerVoices() noexcept
 {
-    const NoteVoice* best = nullptr;
-    const auto* preset = currentPreset;
-    for (int i = getActiveNoteEventCount() - 1; i >= 0; --i)
-    {
-        const auto* event = getActiveNoteEvent(i);
-        if (event == nullptr) continue;
-        const auto& voice = voiceStates[event->poolIndex];
-        if (voice.record == nullptr) continue;
-        const int voiceLayer = voice.record->layer;
-        if (layer >= 0 && voiceLayer != layer) continue;
-        if (slot >= 0)
-        {
-            if (slot >= kNumOscillators || voiceLayer < 0 || voiceLayer >= kNumLayers || preset == nullptr) continue;
-            if (preset->layers[voiceLayer].sourceOsc.oscillators[slot] == 0) continue;
-            const bool main = voice.record->gains[slot][0] > 0.0f;
-            const bool octave = preset->osc[slot].octaveUpOn != 0 && voice.record->gains[slot][1] > 0.0f;
-            if (!main && !octave) continue;
-        }
-        if (best == nullptr || voice.age < best->age) best = &voice;
-    }
-    return best;
-}
-
-float OS::getModulatedParameterValue(i32 id, u32 layerMask) const noexcept
-{
-    const auto* pairs = destinations.getSnapshot();
-    const int count = pairs != nullptr ? destinations.getSnapshotCount() : 0;
-    const auto lookup = [pairs, count](i32 key) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-            if (pairs[i].key == key) return pairs[i].amount;
-        return 0.0f;
-    };
-    if (count == 0 || id < 0) return 0.0f;
-
-    if (id >= PL::kFxGroupBase || id < PL::kOscillatorBase) return lookup(keyOf(0, id, kShared));
-
-    if (id >= PL::kLayerBase)
-    {
-        const i32 layer = (id - PL::kLayerBase) / PL::kLayerStride;
-        const i32 own = (id - PL::kLayerBase) % PL::kLayerStride + PL::kLayerBase;
-        const float shared = lookup(keyOf(layer, own, kShared));
-        const auto* voice = findNewestVoice(layer, -1);
-        return voice != nullptr ? shared + lookup(keyOf(layer, own, voice->index)) : shared;
-    }
-
-    // An oscillator id: the first layer whose newest voice carries a per-voice value answers.
-    const i32 p = (id - PL::kOscillatorBase) % PL::kOscillatorStride;
-    const i32 layerParameter = layerParameterOfOscillator(p);
-    float last = 0.0f;
+    i16 newest[kNumLayers];
+    i32 age[kNumLayers];
     for (int l = 0; l < kNumLayers; ++l)
     {
-        if ((layerMask & (1u << l)) == 0) continue;
-        const auto* voice = findNewestVoice(l, -1);
-        if (voice == nullptr) continue;
-        const float perVoice = lookup(keyOf(l + 1, id, voice->index));
-        float sum = lookup(keyOf(0, id, kShared)) + perVoice;
-        if (layerParameter >= 0)
-            sum += lookup(keyOf(l, layerParameter, kShared)) + lookup(keyOf(l, layerParameter, voice->index));
-        if (std::abs(perVoice) > std::numeric_limits<float>::min() || !std::isfinite(sum)) return sum;
-        last = sum;
+        newest[l] = -1;
+        age[l] = std::numeric_limits<i32>::max();
     }
-    return last;
+    for (int p = 0; p < activeVoiceCount(); ++p)
+    {
+        const NoteVoice& v = activeVoice(p);
+        const int l = v.record != nullptr ? v.record->layer : -1;
+        // A tie goes to the later voice in the list.
+        if (l < 0 || l >= kNumLayers || v.age > age[l]) continue;
+        age[l] = v.age;
+        newest[l] = v.index;
+    }
+    for (int l = 0; l < kNumLayers; ++l)
+        newestLayerVoice[size_t(l)].store(newest[l], std::memory_order_relaxed);
+}
+
+float OS::getModulatedParameterValue(int id, u32 layerMask) const noexcept
+{
+    const auto all = [this](int i) noexcept { return destinations.publishedValue(key(i, kAllVoices)); };
+    const auto voice = [this](int layer, int i) noexcept -> float
+    {
+        const int v = newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
+        return v < 0 ? 0.0f : destinations.publishedValue(key(i, v));
+    };
+    if (id < L::kOscillatorBase || id >= L::kFxGroupBase) return all(id);
+    if (id >= L::kLayerBase)
+    {
+        const int layer = (id - L::kLayerBase) / L::kLayerStride;
+        return all(id) + voice(layer, id);
+    }
+    const int position = (id - L::kOscillatorBase) % L::kOscillatorStride;
+    const int partner = layerPartner(position);
+    float result = 0.0f;
+    for (int layer = 0; layer < kNumLayers; ++layer)
+    {
+        if ((layerMask & (1u << layer)) == 0 || newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed) < 0)
+            continue;
+        const float own = voice(layer, id + (layer + 1) * L::kLayerStride);
+        float w = 0.0f;
+        if (partner >= 0)
+        {
+            const int p = L::kLayerBase + layer * L::kLayerStride + partner;
+            w = all(p) + voice(layer, p);
+        }
+        result = all(id) + own + w;
+        if (!(std::fabs(own) <= std::numeric_limits<float>::min())) return result;
+    }
+    return result;
+}
+
+float OS::getModSlotTargetValue(int slot) const
+{
+    const auto name = fieldName(currentPreset->modMatrix[slot].destination);
+    // "---" is id 0, no miss.
+    return getModulatedParameterValue(name == "---" ? 0 : findModDestinationIndex(name), 0xFFFFu);
+}
+
+float OS::getLayerModSlotTargetValue(int layer, int slot) const
+{
+    const int id = findLayerModDestination(fieldName(currentPreset->layers[layer].modMatrix[slot].destination), layer);
+    return id < 0 ? 0.0f : getModulatedParameterValue(id, 0xFFFFu);
+}
+
+float OS::getFxGroupModSlotTargetValue(int group, int slot) const
+{
+    const int id = findFxGroupModDestination(fieldName(currentPreset->fxGroups[group].modSlots[slot].destination), group);
+    return id < 0 ? 0.0f : getModulatedParameterValue(id, 0xFFFFu);
 }

@@ -35,7 +35,7 @@ void OS::rebuildLayerModulation(int k)
 {
     if (k < 0 || k >= kNumLayers)
         return;
-    const auto& L = currentPreset->layers[k];
+    auto& L = currentPreset->layers[k];
     auto& d = layers[k];
     bool lfoUsed[2] = {}, envUsed[LayerDSP::kNumMultistage] = {}, stepUsed[LayerDSP::kNumSteps] = {};
     for (int j = 0; j < 2; ++j)
@@ -69,9 +69,9 @@ void OS::rebuildLayerModulation(int k)
     const GeneratorUse use{lfoUsed, envUsed, stepUsed};
     IDSPModule* functions[5] = {&d.functionResult[0], &d.functionResult[1], &d.functionResult[2],
                                 &d.functionResult[3], &d.functionResult[4]};
-    rebuildFuncMatrixSlots(std::span<const FUNCMATRIX_SLOT>(L.funcMatrix), std::span<IDSPModule* const>(d.modulationSources),
+    rebuildFuncMatrixSlots(std::span<FUNCMATRIX_SLOT>(L.funcMatrix), std::span<IDSPModule* const>(d.modulationSources),
                            functionLinks, use, std::span<IDSPModule* const>(functions));
-    rebuildModMatrixSlots(k, std::span<const MODMATRIX2_SLOT>(L.modMatrix), std::span<IDSPModule* const>(d.modulationSources),
+    rebuildModMatrixSlots(k, std::span<MODMATRIX2_SLOT>(L.modMatrix), std::span<IDSPModule* const>(d.modulationSources),
                           modulationLinks, use);
 
     const ScopedCriticalRegion guard(getEngineLock());

@@ -3,13 +3,22 @@
 #include "tables/ParameterLayout.h"
 
 #include <algorithm>
+#include <bit>
 
 using namespace Tarq;
+
+namespace
+{
+u64 pack(i32 key, f32 amount) noexcept
+{
+    return (u64(u32(key)) << 32) | std::bit_cast<u32>(amount);
+}
+} // namespace
 
 ModDestinationMap::ModDestinationMap(int ids, int slots)
     : idCount(std::max(1, ids)), slotsPerId(std::max(1, slots)), entries(new Entry[kCapacity]),
       index(new i16[kIndexSize]), presence(new u64[size_t((idCount + 63) / 64)]()), perId(new u16[size_t(idCount)]()),
-      snapshot(new SnapshotPair[kSnapshotSize])
+      snapshot(new std::atomic<u64>[kSnapshotSize])
 {
     std::fill(index.get(), index.get() + kIndexSize, kEmpty);
 }
@@ -113,10 +122,22 @@ void ModDestinationMap::purgeAndSnapshot(u8 staleStamp) noexcept
             continue;
         }
         if (copied < kSnapshotSize)
-            snapshot[size_t(copied++)] = SnapshotPair{entries[size_t(i)].key, entries[size_t(i)].amount};
+            snapshot[size_t(copied++)].store(pack(entries[size_t(i)].key, entries[size_t(i)].amount),
+                                             std::memory_order_relaxed);
         ++i;
     }
     snapshotCount.exchange(copied, std::memory_order_acq_rel);
+}
+
+float ModDestinationMap::publishedValue(int key) const noexcept
+{
+    const int n = getSnapshotCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const u64 word = snapshot[size_t(i)].load(std::memory_order_relaxed);
+        if (i32(u32(word >> 32)) == key) return std::bit_cast<f32>(u32(word));
+    }
+    return 0.0f;
 }
 
 void ModDestinationMap::clear() noexcept

@@ -15,12 +15,6 @@ class ModDestinationMap
     // Entries the map holds at most: 128 voices x 14 layer links and every global and group link fit with room.
     static constexpr int kCapacity = 8192;
 
-    struct SnapshotPair
-    {
-        Tarq::i32 key = 0;
-        Tarq::f32 amount = 0.0f;
-    };
-
     ModDestinationMap(int idCount, int slotsPerId);
     ~ModDestinationMap();
     ModDestinationMap(const ModDestinationMap&) = delete;
@@ -81,8 +75,10 @@ class ModDestinationMap
     int size() const noexcept { return count; }
     int getIdCount() const noexcept { return idCount; }
     int getSlotsPerId() const noexcept { return slotsPerId; }
-    const SnapshotPair* getSnapshot() const noexcept { return snapshot.get(); }
     int getSnapshotCount() const noexcept { return snapshotCount.load(std::memory_order_acquire); }
+    // The amount the last purge published for a key (the first such entry), or 0. Any thread may ask while
+    // the audio thread publishes: entries are single atomic words, so a reader sees this tick's or the last.
+    float publishedValue(int key) const noexcept;
 
   private:
     struct Entry
@@ -106,7 +102,8 @@ class ModDestinationMap
     std::unique_ptr<Tarq::u64[]> presence;
     // Entries per parameter, so a purge clears a parameter's bit only with its last entry.
     std::unique_ptr<Tarq::u16[]> perId;
-    std::unique_ptr<SnapshotPair[]> snapshot;
+    // Key in the high half, the amount's bits in the low half.
+    std::unique_ptr<std::atomic<Tarq::u64>[]> snapshot;
     int regionCounts[kNumRegions] = {};
     std::atomic<int> snapshotCount{0};
     int count = 0;

@@ -2,6 +2,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
 #include "foundation/Logging.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "foundation/Paths.h"
@@ -165,14 +166,8 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
             juce::String key = FXId::name(id);
             if (const int slot = FXId::insertSlot(id); slot >= 0)
             {
-                static const char* const inserts[31] = {
-                    "chorus", "flanger", "phaser", "ensemble", "degrader", "distortion", "analog phaser",
-                    "stereo widener", "ringmod", "gate", "compressor", "talkbox", "limiter", "overdrive", "noise",
-                    "razor", "magnetic", "wide mono", "fuzzer", "tube", "wah wah", "rotary", "analog chorus",
-                    "analog ensemble 1", "analog ensemble 2", "analog flanger", "analog phaser 2",
-                    "analog compressor", "tool", "puncher", "analyzer"};
                 const auto type = group.chain.inserts[slot].prop.type;
-                key = "i." + juce::String(type < 31 ? inserts[type] : "unknown");
+                key = "i." + juce::String(type < 31 ? OSHelpers::FX::getInsertEffectName(type) : "unknown");
             }
             tally(stats.usedFx, key);
             piece(key);

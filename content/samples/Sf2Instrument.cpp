@@ -294,15 +294,20 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
         headers.push_back(header);
     }
 
+    // Every read is bounded, the work is too: a crafted bank can point every preset and zone at the same long runs
+    // of zones, which a real bank never needs this many visits for.
+    constexpr std::size_t kMaxZoneVisits = std::size_t(1) << 24;
+    std::size_t zoneVisits = 0;
     const auto readZones = [&](const Chunk& bags, const Chunk& gens, std::size_t first, std::size_t last) {
         std::vector<GenSet> zones;
         const std::size_t numBags = bags.size / 4, numGens = gens.size / 4;
-        for (std::size_t b = first; b < last && b + 1 < numBags; ++b)
+        for (std::size_t b = first; b < last && b + 1 < numBags && zoneVisits < kMaxZoneVisits; ++b)
         {
             const std::size_t g0 = u16at(data + bags.offset + 4 * b), g1 = u16at(data + bags.offset + 4 * (b + 1));
             GenSet set;
             for (std::size_t g = g0; g < g1 && g < numGens; ++g)
                 set.set(u16at(data + gens.offset + 4 * g), u16at(data + gens.offset + 4 * g + 2));
+            zoneVisits += 1 + (g1 > g0 ? g1 - g0 : 0);
             zones.push_back(set);
         }
         return zones;
@@ -312,6 +317,11 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
     const std::size_t numPresets = phdr.size / 38 - 1, numInstruments = inst.size / 22 - 1;
     for (std::size_t pr = 0; pr < numPresets; ++pr)
     {
+        if (zoneVisits >= kMaxZoneVisits)
+        {
+            errors.add("The sound font's zones repeat without end; the rest are left out");
+            break;
+        }
         const u8* p = data + phdr.offset + 38 * pr;
         Preset preset;
         preset.name = fixedName(p);

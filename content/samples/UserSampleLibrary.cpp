@@ -1,6 +1,8 @@
 #include "content/samples/UserSampleLibrary.h"
 
 #include "content/samples/SampleEditorEngine.h"
+#include "content/library/PresetNameCache.h"
+#include "content/library/PresetPath.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/platform/ImageDecoder.h"
@@ -124,6 +126,17 @@ juce::String getSampleFolderFromContentName(const juce::String& contentName)
 juce::String getContentNameFromSampleFolder(const juce::String& sampleFolder)
 {
     return lookUpContent(sampleFolder, false).value_or(sampleFolder);
+}
+
+juce::StringArray getLibraryFolders()
+{
+    juce::StringArray names;
+    auto cache = PresetNameCache::getInstance();
+    for (juce::HashMap<juce::String, int>::Iterator it(cache->getFolders()); it.next();)
+        if (const auto& key = it.getKey(); key.startsWith(PresetKeys::library) && !cache->isInExpansionFolder(key))
+            names.add(getPresetFolderDisplayName(key));
+    names.sortNatural();
+    return names;
 }
 
 bool isContentSampleFolder(const juce::String& sampleFolder)

@@ -11,6 +11,7 @@
 #include "foundation/CriticalRegion.h"
 #include "framework/LinkLists.h"
 #include "framework/SilenceDetector.h"
+#include "tables/ParameterLayout.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -108,10 +109,10 @@ class FxChain
     // Every kind once, plus an empty entry for each list name that is unknown or repeated.
     static constexpr int kMaxSlots = FXId::kCount + kMaxChainEntries;
     static constexpr float kMaxCompensationSeconds = 0.02494331f;
-    static constexpr int kFxDestinationBase = 82445;
-    static constexpr int kInsertDestinationBase = 82575;
-    static constexpr int kDestinationsPerGroup = 920;
-    static constexpr int kDestinationsPerInsert = 158;
+    static constexpr int kFxDestinationBase = ParameterLayout::kFxGroupBase;
+    static constexpr int kInsertDestinationBase = ParameterLayout::kInsertBase;
+    static constexpr int kDestinationsPerGroup = ParameterLayout::kFxGroupStride;
+    static constexpr int kDestinationsPerInsert = ParameterLayout::kInsertStride;
 
     FxChain();
     ~FxChain();

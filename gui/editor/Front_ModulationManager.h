@@ -34,8 +34,8 @@ public:
     void updateModulationDisplay(int pageId);
     const std::vector<Target>& getTargets(int pageId) const { return targets[size_t(juce::jlimit(0, numPages - 1, pageId))]; }
     juce::Component* getDragHandle() const { return dragHandle.getComponent(); }
-    void modulationDragStarted(juce::Component* handle);
-    void modulationDragEnded();
+    void modulationDragStarted(juce::Component* handle) override;
+    void modulationDragEnded() override;
 
     std::optional<int> findModulationTarget(juce::Component* c) override;
     bool isModulationDragActive() override { return dragHandle != nullptr; }

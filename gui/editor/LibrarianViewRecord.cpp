@@ -74,6 +74,18 @@ juce::String sortText(const GUI_LibrarianSettings& s)
 
 void readSortText(GUI_LibrarianSettings& s, const juce::String& text)
 {
+    if (text.trimStart().startsWith("<"))
+    {
+        // The result table's whole header; the sort is two of its attributes.
+        const auto xml = juce::parseXML(text);
+        if (xml == nullptr || !xml->hasTagName("TABLELAYOUT")) return;
+        const int column = xml->getIntAttribute("sortedCol");
+        if (column < 1 || column > 7) return;
+        s.sortColumnId = column;
+        s.sortForwards = xml->getBoolAttribute("sortForwards", true);
+        s.headerState = text;
+        return;
+    }
     const auto parts = juce::StringArray::fromTokens(text, " ", "");
     if (parts.size() != 2 || !parts[0].containsOnly("0123456789")) return;
     const int column = parts[0].getIntValue();

@@ -16,7 +16,8 @@ void writeSettings(const GUI_LibrarianSettings& settings, INSTANCE_LIBRARIAN_PRE
                    INSTANCE_SOUND_PRESET& sound);
 // The folder selection and the selected preset, which the main and the retro librarian hand each other.
 void copySharedView(const INSTANCE_LIBRARIAN_PRESET& from, INSTANCE_LIBRARIAN_PRESET& to);
-// The sort column and direction as the preference keeps them ("4 1": column 4, forwards).
+// The sort column and direction as the preference keeps them: the result table's header state (kept whole
+// in the settings), or in older files "4 1" (column 4, forwards).
 juce::String sortText(const GUI_LibrarianSettings& settings);
 void readSortText(GUI_LibrarianSettings& settings, const juce::String& text);
 } // namespace LibrarianViewRecord

@@ -1,4 +1,7 @@
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
+
+#include "engine/UserContentCaches.h"
 
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
@@ -129,9 +132,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
         if (auto* automatable = dynamic_cast<TolvenAutoParameter*>(parameter))
             directMemory.addAutoParameter(automatable);
 
-    // The preset database starts with the first editor of the process.
-    static std::atomic<bool> databaseStarted{false};
-    if (engine->presetNameCache != nullptr && !databaseStarted.exchange(true)) engine->presetNameCache->startScan(false);
+    // Every editor reads the user's lists (likes, history, bookmarks, favourites, search terms) and adds the user
+    // folders to the name caches; the database's scan starts with the first one and is not forced after that.
+    refreshUserContentCaches();
 
     engine->editorOpen = 1;
 
@@ -172,7 +175,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     engine->fieldChanged = [this](const void* field) { directMemory.fieldChanged(field); };
     undoSnapshotTimer.onTimer = [this]
     {
-        if (isUserEditing()) return; // fires again after the same interval
+        // A load in progress writes the sound while this would read it, and records its own step when done:
+        // try again after the same interval.
+        if (isUserEditing() || processor.getPresetIO().isBusy()) return;
         takeUndoSnapshotNow();
     };
     auto* io = &processor.getPresetIO();
@@ -223,6 +228,18 @@ OrvelEditor::~OrvelEditor()
 void OrvelEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xFF000000));
+}
+
+void OrvelEditor::fitWindowForKeyboard(int extraHeight)
+{
+    auto* window = getTopLevelComponent();
+    if (window == nullptr || window == this || !window->isOnDesktop()) return;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
+    if (display == nullptr) return;
+    const int grownBottom = window->getScreenBounds().getBottom() + int(float(extraHeight) * skinHost.getScale());
+    const int overshoot = grownBottom - display->userArea.getBottom();
+    if (overshoot > 0)
+        window->setTopLeftPosition(window->getX(), juce::jmax(display->userArea.getY(), window->getY() - overshoot));
 }
 
 bool OrvelEditor::isKeyboardShown() const
@@ -348,6 +365,14 @@ void OrvelEditor::postLoadRefresh(bool bank)
     reapplyStoredScale();
     directMemory.updateAll();
     front.updateAll();
+    // A new sound shows its main chain unless a group of it is inspected, and fits the routing view.
+    if (auto* routing = dynamic_cast<GUI_Routing*>(front.getPage(PluginEditor_Front::routingPage)))
+    {
+        routing->getInspector().showMainFXIfNothingShown();
+        routing->zoomToFit();
+        Tarq::Logging::logMessage("routing: " + juce::String(routing->countVisibleGroups()) + " FX groups",
+                                  Tarq::LogLevel::debug);
+    }
     checkNotifications();
     if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
     if (bank)

@@ -1,7 +1,6 @@
 #include "gui/editor/PluginEditor_Front.h"
 
 #include "content/library/ExpansionExport.h"
-#include "content/library/ExpansionImporter.h"
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
 #include "engine/AsyncPresetIO.h"
@@ -15,11 +14,16 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_PlaceholderPage.h"
+#include "gui/pages/layer/GUI_Layer.h"
+#include "gui/pages/mod/GUI_Modulation.h"
+#include "gui/pages/routing/GUI_Routing.h"
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
+#include "gui/pages/instance/GUI_Instance.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
-#include "gui/pages/oscillator/GUI_OscPage.h"
+#include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
@@ -103,12 +107,13 @@ const juce::String& PluginEditor_Front::getPageName(int pageId)
 
 PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     : Front_ModulationManager(e), editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui),
-      header(e)
+      header(e), footer(e), keyboard(e)
 {
     pageContainer.setName("pageContainer");
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
 
-    librarian = std::make_unique<GUI_LibrarianFrame>(getLibrarianSettings(), *presetNames, &editor);
+    librarian = std::make_unique<GUI_LibrarianFrame>(getLibrarianSettings(), *presetNames, &editor, editor.engine,
+                                                     &editor.directMemory);
     librarian->setName(getPageName(librarianPage));
     if (auto& prefs = editor.engine->preferences) getMainLibrarian().defaultPresetKey = prefs->defaultPreset;
     buildPageTable();
@@ -124,6 +129,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     editor.directMemory.addCallback([this, &sound] { getMainLibrarian().setPreviewEnabled(sound.previewOn != 0); },
                                     this, &sound.previewOn, byteField, false);
     header.onLikeClicked = [this] { likeCurrentPreset(); };
+    onModulationAssigned = [this] { footer.getMacros().updateMacroHighlights(); };
     connectLibrarianDialogs();
 
     addAndMakeVisible(header);
@@ -151,6 +157,8 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
 PluginEditor_Front::~PluginEditor_Front()
 {
     stopTimer();
+    // It saves its sample and unbinds from the registry while the editor is whole.
+    sampleEditor.reset();
     header.removeActionListener(this);
     editor.processor.getPresetIO().removeActionListener(this);
     presetNames->removeActionListener(this);
@@ -173,20 +181,50 @@ void PluginEditor_Front::buildPageTable()
     pages = {{
         {librarianPage, getPageName(librarianPage), [this] { return static_cast<juce::Component*>(librarian.get()); },
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
-        {routingPage, getPageName(routingPage), placeholder(routingPage, "Routing"), {}, {}, true},
-        {modulationPage, getPageName(modulationPage), placeholder(modulationPage, "Modulation"), {}, {}, false},
-        {arpeggiatorPage, getPageName(arpeggiatorPage), placeholder(arpeggiatorPage, "Arpeggiator"), {}, {}, true},
-        {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
-        // The oscillator items stand on the layers page.
-        {layersPage, getPageName(layersPage),
+        {routingPage, getPageName(routingPage), [this] { return static_cast<juce::Component*>(new GUI_Routing(editor)); },
+         [this] { if (auto* r = dynamic_cast<GUI_Routing*>(getPage(routingPage))) r->refresh(); },
+         [this] { if (auto* r = dynamic_cast<GUI_Routing*>(getPage(routingPage))) r->tick(); }, true},
+        {modulationPage, getPageName(modulationPage),
          [this]() -> juce::Component*
          {
-             auto* page = new GUI_OscPage(editor);
-             page->setComponentID(getPageName(layersPage));
+             auto* page = new GUI_Modulation(editor);
+             page->setComponentID(getPageName(modulationPage));
              return page;
          },
-         [this] { if (auto* p = dynamic_cast<GUI_OscPage*>(getPage(layersPage))) p->refresh(); },
-         [this] { if (auto* p = dynamic_cast<GUI_OscPage*>(getPage(layersPage))) p->tick(); }, true},
+         [this] { if (auto* page = dynamic_cast<GUI_Modulation*>(getPage(modulationPage))) page->refresh(); },
+         [this] { if (auto* page = dynamic_cast<GUI_Modulation*>(getPage(modulationPage))) page->tick(); }, false},
+        {arpeggiatorPage, getPageName(arpeggiatorPage),
+         [this]() -> juce::Component* { return new GUI_ArpeggiatorWrapper(editor); },
+         [this] { if (auto* p = arpeggiatorWrapper()) p->refresh(); },
+         [this]
+         {
+             if (auto* p = arpeggiatorWrapper())
+             {
+                 p->getArpeggiator().updatePlayPositions();
+                 p->updateIndicators();
+             }
+         },
+         true},
+        {instancePage, getPageName(instancePage), [this] { return static_cast<juce::Component*>(new GUI_Instance(editor)); },
+         [this] { if (auto* page = dynamic_cast<GUI_Instance*>(getPage(instancePage))) page->refresh(); }, {}, false},
+        {layersPage, getPageName(layersPage),
+         [this] {
+             auto* page = new GUI_Layer(editor);
+             page->setLayer(currentLayerOfEngine());
+             page->updateAll();
+             return static_cast<juce::Component*>(page);
+         },
+         [this] {
+             if (auto* page = dynamic_cast<GUI_Layer*>(getPage(layersPage)))
+             {
+                 page->setLayer(currentLayerOfEngine());
+                 page->updateAll();
+             }
+         },
+         [this] {
+             if (auto* page = dynamic_cast<GUI_Layer*>(getPage(layersPage))) page->timerTick();
+         },
+         true},
         {retroPage, getPageName(retroPage), placeholder(retroPage, "Retro"), {}, {}, false},
     }};
 }
@@ -199,6 +237,21 @@ void PluginEditor_Front::connectLibrarianDialogs()
                                              const juce::String& buttons, std::function<void(int)> done)
     {
         if (safe != nullptr) safe->showDialog(title, body, buttons, std::move(done));
+    };
+    main.getFolderGrid().openProgress = [safe](const juce::String& title) -> std::function<void(float)>
+    {
+        auto* host = safe != nullptr ? safe->getSkinSupport() : nullptr;
+        if (host == nullptr) return {};
+        auto dialog = std::make_shared<ModalDialog>(title, "Processing", juce::StringArray());
+        dialog->addProgressBar("prog");
+        dialog->show(*host, [](int) {});
+        return [dialog](float p)
+        {
+            if (p >= 1.0f)
+                dialog->close();
+            else if (auto* bar = dialog->getProgressBar("prog"))
+                bar->progress = p;
+        };
     };
     auto& table = main.getResultTable();
     table.showMessage = [safe](const juce::String& key, const juce::StringPairArray& values, std::function<void(int)> done)
@@ -219,6 +272,11 @@ void PluginEditor_Front::connectLibrarianDialogs()
         table.defaultPreset = &prefs->defaultPreset;
         table.onDefaultPresetChanged = [prefs = prefs.get()] { prefs->save(); };
     }
+}
+
+GUI_ArpeggiatorWrapper* PluginEditor_Front::arpeggiatorWrapper() const
+{
+    return dynamic_cast<GUI_ArpeggiatorWrapper*>(getPage(arpeggiatorPage));
 }
 
 GUI_Librarian& PluginEditor_Front::getMainLibrarian()
@@ -299,6 +357,7 @@ void PluginEditor_Front::showPage(int pageId)
     if (pageId == retroPage && current != retroPage) enterRetro();
     if (pageId != retroPage && current == retroPage && pageId >= 0 && pageId < numPages) leaveRetro();
     if (pageId < 0 || pageId >= numPages) return;
+    closeSampleEditor();
 
     ui.startPage = getStringHash(getPageName(pageId));
     editor.directMemory.fieldChanged(&ui.startPage);
@@ -355,6 +414,7 @@ void PluginEditor_Front::updateAll()
         refreshCurrentPageIfStale();
     }
     // The state after a load is recorded too.
+    if (sampleEditor != nullptr && sampleEditor->isVisible()) sampleEditor->refresh();
     editor.scheduleUndoSnapshot(false);
     repaint();
 }
@@ -364,6 +424,13 @@ void PluginEditor_Front::markPageStale(int pageId)
     if (pageId < 0 || pageId >= numPages) return;
     stale.insert(pageId);
     refreshCurrentPageIfStale();
+}
+
+int PluginEditor_Front::currentLayerOfEngine() const
+{
+    // Stored as layer + 1, 0 meaning the main part: the layer page then shows layer 0.
+    const auto stored = editor.engine->instance.arpSeqUi.currentLayer;
+    return stored < 2 ? 0 : int(juce::jmin(stored, 16u)) - 1;
 }
 
 void PluginEditor_Front::setCurrentLayer(int layer)
@@ -377,6 +444,7 @@ void PluginEditor_Front::setCurrentLayer(int layer)
 void PluginEditor_Front::layoutKeyboard()
 {
     keyboard.setVisible(editor.isKeyboardShown());
+    keyboard.resized();
     keyboard.update();
 }
 
@@ -396,6 +464,7 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
     s.sortForwards = true;
     s.expansionMenus = true;
     LibrarianViewRecord::read(s, engine.instance.librarian, engine.instance.sound);
+    if (auto& prefs = engine.preferences) LibrarianViewRecord::readSortText(s, prefs->librarianHeaderOrder);
     s.history = &historyOf(editor.processor);
 
     // The callbacks read the librarian's own record, which is where the user's changes are.
@@ -427,7 +496,8 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
         LibrarianViewRecord::writeView(current, editor.engine->instance.librarian);
         if (auto& prefs = editor.engine->preferences)
         {
-            prefs->librarianHeaderOrder = LibrarianViewRecord::sortText(current);
+            prefs->librarianHeaderOrder =
+                current.headerState.isNotEmpty() ? current.headerState : LibrarianViewRecord::sortText(current);
             prefs->save();
         }
     };
@@ -938,38 +1008,40 @@ bool PluginEditor_Front::tick()
     const auto& page = pages[size_t(current)];
     engine.visualisersEnabled = page.displayData;
     if (page.tick && isPageCreated(current)) page.tick();
+    if (sampleEditor != nullptr) sampleEditor->followPlayback();
     return true;
+}
+
+void PluginEditor_Front::showSampleEditor(int layer, int oscillator)
+{
+    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
+    auto& engine = *editor.engine;
+    if (sampleEditor == nullptr)
+    {
+        sampleEditor = std::make_unique<Tarq::GUI_UserSamples>(editor);
+        sampleEditor->onClose = [this] { closeSampleEditor(); };
+        addChildComponent(*sampleEditor);
+    }
+    sampleEditor->setBounds(pageContainer.getBounds());
+    sampleEditor->toBehind(&overlay);
+    sampleEditor->openSample(oscillator, juce::String(engine.currentPreset->oscNames[oscillator].name));
+    sampleEditor->setVisible(true);
+    sampleEditor->setLayerAndOscillator(layer, oscillator);
+    sampleEditor->setActive(true);
+    sampleEditor->refresh();
+    pageContainer.setVisible(false);
+}
+
+void PluginEditor_Front::closeSampleEditor()
+{
+    if (sampleEditor == nullptr || !sampleEditor->isVisible()) return;
+    sampleEditor->setVisible(false);
+    sampleEditor->detachOscillator();
+    sampleEditor->setActive(false);
+    pageContainer.setVisible(true);
 }
 
 void PluginEditor_Front::importExpansionArchives()
 {
-    auto chooser = std::make_shared<juce::FileChooser>(
-        "Import Expansion", juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Downloads"),
-        "*.ovx", true);
-    juce::Component::SafePointer<PluginEditor_Front> safe(this);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::canSelectMultipleItems,
-                         [chooser, safe](const juce::FileChooser& c)
-                         {
-                             for (const auto& archive : c.getResults())
-                             {
-                                 if (safe == nullptr) return;
-                                 auto* editor = &safe->editor;
-                                 runContentTool(*editor, "Import Expansion", [archive, safe](auto total, auto)
-                                 {
-                                     juce::Thread::launch([archive, total, safe]
-                                     {
-                                         importExpansion(archive, total, [safe, total](const ImportResult& r)
-                                         {
-                                             Tools::postProgress(total, 1.0f);
-                                             if (safe == nullptr) return;
-                                             if (r.result.failed())
-                                                 safe->editor.showErrorDialog("Import Failed", r.result.getErrorMessage(), "OK", nullptr);
-                                             else
-                                                 safe->presetNames->startScan(true);
-                                         });
-                                     });
-                                 });
-                             }
-                         });
+    getMainLibrarian().getFolderGrid().importExpansion();
 }

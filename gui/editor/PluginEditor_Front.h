@@ -24,9 +24,11 @@ class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
 namespace Tarq
 {
+class GUI_ArpeggiatorWrapper;
 struct ExpansionExportOpts;
 class GUI_LibrarianBase;
 class PresetNameCache;
+class GUI_UserSamples;
 struct PresetPath;
 } // namespace Tarq
 
@@ -79,6 +81,8 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     void markPageStale(int pageId);
     // -1 (Main) .. 15; anything else is ignored.
     void setCurrentLayer(int layer);
+    // The engine's current layer as the layer page shows it (0 for the main part).
+    int currentLayerOfEngine() const;
     int getCurrentPageId() const;
     bool isPageCreated(int pageId) const;
     bool isPageLoaded(int pageId) const { return isPageCreated(pageId); }
@@ -109,6 +113,13 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     juce::String getSelectedFolderKey();
     bool isSelectedFolderInLibrary();
     bool isSelectedFolderUserFolder();
+
+    // ---- sample editor ----
+    // Shows the sample editor over the page area for the user sample of one oscillator (the layer page's
+    // "edit sample"); closing it, or showing a page, saves the sample and returns to the page.
+    void showSampleEditor(int layer, int oscillator);
+    void closeSampleEditor();
+    Tarq::GUI_UserSamples* getSampleEditor() const { return sampleEditor.get(); }
 
     // ---- preset I/O ----
     bool isPresetLoading() const;
@@ -150,6 +161,7 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
 
   private:
     void buildPageTable();
+    Tarq::GUI_ArpeggiatorWrapper* arpeggiatorWrapper() const;
     // The librarian's questions (delete, clear history, refused names) go to the editor's message dialog.
     void connectLibrarianDialogs();
     juce::Component* makePage(int pageId);
@@ -177,6 +189,7 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     Tarq::TolvenComponentPages pageContainer{true};
     LoadingOverlay overlay{pageContainer};
     std::unique_ptr<GUI_LibrarianFrame> librarian;
+    std::unique_ptr<Tarq::GUI_UserSamples> sampleEditor;
     std::array<std::unique_ptr<juce::Component>, numPages> otherPages;
     std::array<Page, numPages> pages;
     std::set<int> stale;

@@ -10,6 +10,7 @@
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_Header.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/InstrumentImportDialogs.h"
 
 
 #include <cstring>
@@ -84,8 +85,10 @@ juce::PopupMenu build(OrvelEditor& editor, GUI_Header& header)
         });
     }
     menu.addSubMenu("Load preset template", templateMenu);
-    // The instrument import runs through its own dialog, which has not joined the editor yet.
-    menu.addItem("Import SFZ...", false, false, nullptr);
+    menu.addItem("Import SFZ...", [safe]
+    {
+        if (safe != nullptr) Tarq::InstrumentImportDialogs::chooseAndImport(*safe);
+    });
     menu.addSeparator();
     menu.addItem("Reload preset", send("revert_preset"));
     return menu;

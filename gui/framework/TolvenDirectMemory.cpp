@@ -547,7 +547,17 @@ void TolvenDirectMemory::updateAll()
         const auto copy = table;
         for (const auto& [field, list] : copy)
             for (const auto& r : list)
-                if (r.runOnRefresh && r.function) r.function();
+            {
+                if (!r.runOnRefresh || !r.function) continue;
+                // A callback run before may have taken this one away with its owner (a page rebuilding its
+                // widgets): only what is still registered runs.
+                const auto live = table.find(field);
+                if (live == table.end()
+                    || std::none_of(live->second.begin(), live->second.end(),
+                                    [&r](const Callback& c) { return c.owner == r.owner; }))
+                    continue;
+                r.function();
+            }
     };
     runFlagged(preChangeCallbacks);
     std::vector<juce::Component*> widgets;

@@ -128,9 +128,9 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    // The layouts (header.json among them, and the oscillator item's base and eight kind files), skin definitions
-    // and configuration.
-    EXPECT_EQ(kinds["json"], 17);
+    // The page and area layouts (header, footer, keyboard and the oscillator item's base and eight kind files among
+    // them), skin definitions and configuration.
+    EXPECT_EQ(kinds["json"], 29);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

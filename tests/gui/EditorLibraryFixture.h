@@ -28,7 +28,7 @@ class EditorLibraryFixture : public LibraryFixture
         writeLibrary();
         auto db = PresetNameCache::getInstance();
         db->setPresetsFolder(presets());
-        db->loadUserLists();
+        // The user's lists are read by the editor when it opens, as in the plug-in.
         db->startScan(true);
         db->waitForScan();
 

@@ -9,9 +9,9 @@
 #include "foundation/TextUtilities.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
-#include "gui/editor/GUI_PlaceholderPage.h"
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
@@ -86,12 +86,15 @@ class FrontPanelPresets : public test::EditorLibraryFixture
         auto& table = librarian().getResultTable();
         table.scrollToEnsureRowIsOnscreen(row);
         // The list's own row component, the one the mouse meets.
-        auto* c = table.getComponentAt(table.getRowPosition(row, true).getCentre());
+        // In the name column: a click on the heart likes the preset instead.
+        const auto at = table.getCellArea(row, GUI_LibResults::nameColumn).getCentre();
+        auto* c = table.getComponentAt(at);
         ASSERT_NE(c, nullptr);
         ASSERT_NE(c, &table);
-        const auto e = GuiTest::mouseAt(*c, {10.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier, clicks);
+        const auto local = c->getLocalPoint(&table, at).toFloat();
+        const auto e = GuiTest::mouseAt(*c, local, juce::ModifierKeys::leftButtonModifier, clicks);
         c->mouseDown(e);
-        c->mouseUp(e.withNewPosition(juce::Point<float>(10.0f, 5.0f)));
+        c->mouseUp(e);
         if (clicks == 2) c->mouseDoubleClick(e);
     }
 };
@@ -366,7 +369,7 @@ TEST_F(FrontPanelPresets, PageButtonsShowPagesAndAStoredPageThatCannotBeBuiltFal
     GuiTest::pump(30);
     EXPECT_EQ(front().getCurrentPageId(), PluginEditor_Front::routingPage);
     EXPECT_TRUE(routing->getToggleState());
-    EXPECT_NE(dynamic_cast<GUI_PlaceholderPage*>(front().getPageContainer().getCurrentPage()), nullptr);
+    EXPECT_NE(dynamic_cast<GUI_Routing*>(front().getPageContainer().getCurrentPage()), nullptr);
     // A second click on the button that is on keeps it on and the page shown.
     routing->triggerClick();
     GuiTest::pump(30);

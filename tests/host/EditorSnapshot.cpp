@@ -37,22 +37,72 @@ struct PageCheck
     juce::Point<int> button;              // centre of its header button in the front panel's coordinates
     bool placeholder;                     // still the stand-in page of the editor shell
     std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra;
+    // Further views of the page, each a click inside it: a name for its PNG, the point, and the log line that
+    // says the view is shown.
+    struct View
+    {
+        juce::String name;
+        juce::Point<int> click;
+        juce::String logged;
+    };
+    std::vector<View> views;
 };
+
+bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
 
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
 // librarian is visited last: the editor opens on it, so only a click from another page shows it anew.
 std::vector<PageCheck> pageChecks()
 {
     return {
-        {"routing", {1012, 35}, true, {}},
-        {"modulation", {1106, 35}, true, {}},
-        {"arpeggiator", {1153, 35}, true, {}},
-        {"instance", {1200, 35}, true, {}},
-        {"layers", {1059, 35}, false,
+        {"routing", {1012, 35}, false,
+         [](const juce::Image& window, const juce::StringArray& log, Failures& f)
+         {
+             // The default sound: its oscillator, layer and Main FX tiles in a column at the middle of the
+             // matrix, left of the inspector.
+             if (!log.joinIntoString("\n").contains("page shown: routing")) f.add("routing: not shown");
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto matrix = (juce::Rectangle<float>(4, 71 + 52, 1000, 700) * scale).toNearestInt();
+             const auto inspector = (juce::Rectangle<float>(1012, 71 + 60, 440, 700) * scale).toNearestInt();
+             if (isFlat(window, matrix)) f.add("routing: the matrix shows no tiles");
+             if (isFlat(window, inspector)) f.add("routing: the inspector is empty");
+         }},
+        {"modulation", {1106, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The matrix panel's 24 rows: its rows are drawn over the panel, so the row band is not flat.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const juce::Rectangle<int> rows{47, pageArea.getY() + 16 + 50, 700, 24 * 29};
+             if (isFlat(window, (rows.toFloat() * scale).toNearestInt())) f.add("modulation: no matrix rows drawn");
+         }},
+        // The default sound has one layer: the bar holds "Main" and "Layer 1", 200 pixels wide each.
+        {"arpeggiator", {1153, 35}, false,
          [](const juce::Image&, const juce::StringArray& log, Failures& f)
          {
-             if (!log.joinIntoString("\n").contains("oscillator layout: layer_osc_va.json"))
-                 f.add("layers: the oscillator item of the default sound did not lay out as virtual analog");
+             if (!log.joinIntoString("\n").contains("arpeggiator target shown: main"))
+                 f.add("arpeggiator: the page did not open on the preset-level target");
+         },
+         {{"layer1", {300, 93}, "arpeggiator target shown: layer1"},
+          {"main", {100, 93}, "arpeggiator target shown: main"}}},
+        {"instance", {1200, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The instance card (page_instance.json: x 40, y 80, 560 wide) stands out from the page.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto at = [&](int x, int y)
+             { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
+             if (at(300, 500) == at(20, 500)) f.add("instance: no instance card");
+             if (at(900, 200) == at(640, 200)) f.add("instance: no settings cards");
+         }},
+        {"layers", {1059, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The layer panel's control section lies on the frame: a point on its card differs from the
+             // frame in the 3-pixel gap beside the section.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto at = [&](int x, int y)
+             { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
+             if (at(138, 150) == at(153, 150)) f.add("layers: no control section on the layer frame");
          }},
         {"retro", {905, 35}, true, {}},
         {"librarian", {965, 35}, false,
@@ -64,6 +114,13 @@ std::vector<PageCheck> pageChecks()
              const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
+             // The footer and the keyboard area under the pages are drawn.
+             if (isFlat(window, (juce::Rectangle<int>(0, 904, designWidth, 38).toFloat() * scale).toNearestInt()))
+                 f.add("footer: paints as one flat colour");
+             // The keyboard area shows only while the window has room for it (the stored choice).
+             if (float(window.getHeight()) / scale > 1100.0f
+                 && isFlat(window, (juce::Rectangle<int>(0, 944, designWidth, 160).toFloat() * scale).toNearestInt()))
+                 f.add("keyboard: paints as one flat colour");
          }},
     };
 }
@@ -229,19 +286,77 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             for (const auto& line : unresolvedReferences(lines))
                 f.add(check.page + ": " + line);
 
-            XScreen::Grab grab;
-            if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            const auto snapshot = [&](const juce::String& name, const juce::StringArray& logged)
             {
-                f.add(check.page + ": the window could not be read");
-                continue;
-            }
-            const auto image = toImage(grab);
+                XScreen::Grab grab;
+                if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+                {
+                    f.add(name + ": the window could not be read");
+                    return juce::Image();
+                }
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile(name + ".png");
+                if (!writePng(image, file)) f.add(name + ": " + file.getFullPathName() + " not written");
+                if (isFlat(image, scaledPage)) f.add(name + ": the page paints as one flat colour");
+                for (const auto& line : unresolvedReferences(logged))
+                    f.add(name + ": " + line);
+                return image;
+            };
+            const auto image = snapshot(check.page, {});
+            if (image.isNull()) continue;
             const auto file = folder.getChildFile(check.page + ".png");
-            if (!writePng(image, file)) f.add(check.page + ": " + file.getFullPathName() + " not written");
-            if (isFlat(image, scaledPage)) f.add(check.page + ": the page paints as one flat colour");
             if (check.extra) check.extra(image, lines, f);
             std::printf("  %-12s %s%s\n", check.page.toRawUTF8(), file.getFullPathName().toRawUTF8(),
                         check.placeholder ? " (placeholder)" : "");
+            for (const auto& view : check.views)
+            {
+                const auto point = origin + (view.click.toFloat() * scale).roundToInt();
+                XScreen::moveTo(point.x, point.y);
+                pump(150);
+                XScreen::click(point.x, point.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                juce::StringArray viewLines;
+                for (int i = 0; i < 40 && !logHolds(log, viewLines, view.logged); ++i)
+                    pump(50);
+                pump(300);
+                logHolds(log, viewLines, {});
+                if (!viewLines.joinIntoString("\n").contains(view.logged))
+                    f.add(check.page + "-" + view.name + ": the click did not show it");
+                snapshot(check.page + "-" + view.name, viewLines);
+                std::printf("  %-12s %s\n", (check.page + "-" + view.name).toRawUTF8(),
+                            folder.getChildFile(check.page + "-" + view.name + ".png").getFullPathName().toRawUTF8());
+            }
+        }
+
+        // A sound with three FX groups: the next-preset arrow loads one of the library's (all have three), then the
+        // routing page shows its groups.
+        {
+            const float scale = float(editor->getWidth()) / float(designWidth);
+            for (const auto at : {juce::Point<float>(674, 35), juce::Point<float>(1012, 35)})
+            {
+                const auto p = origin + (at * scale).roundToInt();
+                XScreen::moveTo(p.x, p.y);
+                pump(150);
+                XScreen::click(p.x, p.y);
+                for (int i = 0; i < 40 && !logHolds(log, pending, "routing: 3 FX groups"); ++i)
+                    pump(50);
+            }
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            pump(500);
+            logHolds(log, pending, {});
+            if (!pending.joinIntoString("\n").contains("routing: 3 FX groups"))
+                f.add("routing: the three-group preset did not show three FX groups");
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("routing (three groups): " + line);
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto file = folder.getChildFile("routing-fxgroups.png");
+                if (!writePng(toImage(grab), file)) f.add("routing: " + file.getFullPathName() + " not written");
+                std::printf("  %-12s %s\n", "routing", file.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("routing (three groups): the window could not be read");
         }
         // The oscillator item in every generator kind: the wheel over the kind menu steps through them in the
         // menu's order, each step through the slot management's own type change.

@@ -10,7 +10,9 @@ root="$home/data/Tarq/orvel"
 library="$home/library"
 mkdir -p "$root" "$library/Presets/Leads" "$library/Presets/Pads" "$library/Samples"
 printf '{ "library_folder": "%s" }\n' "$library" > "$root/settings.json"
-for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name"; done
-for name in "PD Warm Pad" "PD Glass Pad"; do "$cli" init --out "$library/Presets/Pads/$name.fxp" --name "$name"; done
+# Every library sound sends three layers to three FX groups: whichever the header's next-preset arrow loads
+# shows them on the routing page (the editor opens on the default sound).
+for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name" --fx-groups 3; done
+for name in "PD Warm Pad" "PD Glass Pad"; do "$cli" init --out "$library/Presets/Pads/$name.fxp" --name "$name" --fx-groups 3; done
 rm -rf "$snapshots"
 exec "$host" --snapshots "$snapshots" "$home/state/Tarq/Logs" "$bundle"

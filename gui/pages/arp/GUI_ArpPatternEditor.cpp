@@ -19,6 +19,14 @@ void GUI_ArpPatternEditor::setStepWidth(float w)
     repaint();
 }
 
+void GUI_ArpPatternEditor::setPlayPosition(float steps)
+{
+    if (steps < 0.0f) steps = -1.0f;
+    if (steps == playPosition) return;
+    playPosition = steps;
+    repaint();
+}
+
 void GUI_ArpPatternEditor::refresh()
 {
     model.setLength(settings.length);
@@ -85,6 +93,11 @@ void GUI_ArpPatternEditor::paint(juce::Graphics& g)
         g.fillRect(lasso);
         g.setColour(juce::Colours::white.withAlpha(0.6f));
         g.drawRect(lasso);
+    }
+    if (playPosition >= 0.0f)
+    {
+        g.setColour(juce::Colour(0xFFE8E8E8));
+        g.fillRect(stepX(playPosition), 0, 1, getHeight());
     }
 }
 

@@ -62,8 +62,12 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
         editor->addActionListener(this);
     resultTable.setRowHeight(juce::jmax(1, int(settings.resultRowHeight)));
 
-    searchField.setName("search");
+    searchBox.setName("search");
+    searchField.setName("search text");
     searchField.setInputRestrictions(128);
+    searchBox.setShowHistory(true);
+    searchBox.getHistory = [this] { return db.getSearchTerms(); };
+    searchBox.onDeleteHistoryItem = [this](const juce::String& term) { db.removeSearchTerm(term); };
     searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     searchField.onTextChange = [this] {
         if (!isTimerRunning())
@@ -101,20 +105,23 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
         settings.previewVolume = std::int8_t(int(previewVolume.getValue()));
         settings.onSetDefaultPreviewVolume();
     };
-    for (auto* label : {&selectionCaption, &resultCaption, &countLabel})
+    for (auto* label : {&selectionCaption, &resultCaption})
     {
         label->setAccessible(false);
         addAndMakeVisible(label);
     }
-    countLabel.setJustificationType(juce::Justification::centredRight);
+    countLabel.setAccessible(false);
+    addAndMakeVisible(countLabel);
+    previewButton.setClickingTogglesState(false);
     addAndMakeVisible(resetButton);
     addAndMakeVisible(previewButton);
     addAndMakeVisible(previewVolume);
-    addAndMakeVisible(searchField);
     addAndMakeVisible(tagBar);
     addAndMakeVisible(categoryPanel);
     addAndMakeVisible(folderGrid);
     addAndMakeVisible(resultTable);
+    // Last, so that its list of earlier terms opens over the results.
+    addAndMakeVisible(searchBox);
     readSingleClickPreference();
 
     // Always children, so the page layout places them; shown only when there is a history to walk.
@@ -166,7 +173,7 @@ void GUI_Librarian::resized()
     countLabel.setBounds(top.removeFromRight(44));
     previewVolume.setBounds(top.removeFromRight(28));
     previewButton.setBounds(top.removeFromRight(80));
-    searchField.setBounds(top);
+    searchBox.setBounds(top);
     tagBar.setBounds(area.removeFromTop(26).reduced(0, 2));
     categoryPanel.setBounds(area.removeFromTop(juce::jmin(area.getHeight() / 3, 132)).reduced(0, 4));
     resultTable.setBounds(area);
@@ -195,6 +202,13 @@ void GUI_Librarian::build()
     searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
     hiddenState = settings.showHidden ? 1 : 0;
+    if (resultTable.restoreHeaderState(settings.headerState))
+    {
+        settings.sortColumnId = resultTable.getHeader().getSortColumnId();
+        settings.sortForwards = resultTable.getHeader().isSortedForwards();
+    }
+    else
+        resultTable.showSortColumn(settings.sortColumnId, settings.sortForwards);
     refreshFolders();
     refreshCategories();
     forceSearch = true;
@@ -208,7 +222,7 @@ void GUI_Librarian::restoreState()
     restoreFolderSelection(settings.folderIds, 1024);
     refreshContent();
     if (const int row = getSelectedResultRow(); row >= 0)
-        resultTable.scrollSelectedRowToCentre();
+        resultTable.centreSelectedRow();
 }
 
 void GUI_Librarian::refreshContent()
@@ -594,7 +608,7 @@ bool GUI_Librarian::isHiddenEntry(const PresetEntry& entry) const
 }
 
 bool GUI_Librarian::passesFilters(const PresetEntry& entry, const juce::String& pattern, std::uint64_t searchMask,
-                                  const juce::StringArray& folderSet, const juce::StringArray& categorySet) const
+                                  const KeySet& folderSet, const juce::StringArray& categorySet) const
 {
     if ((entry.mask & searchMask) != searchMask)
         return false;
@@ -604,7 +618,7 @@ bool GUI_Librarian::passesFilters(const PresetEntry& entry, const juce::String& 
     const auto preset = getPresetNameFromKey(entry.path);
     const bool include = hiddenState == 1;
     const bool skipFolderTest = selectedFolders.isEmpty() && include && db.isHidden(preset);
-    if (!skipFolderTest && !folderSet.isEmpty() && !folderSet.contains(getPresetFolderKey(entry.path)))
+    if (!skipFolderTest && !folderSet.empty() && folderSet.count(getPresetFolderKey(entry.path)) == 0)
         return false;
     if (!categorySet.isEmpty() && !categorySet.contains(name.substring(0, 2).toUpperCase()))
         return false;
@@ -636,14 +650,15 @@ void GUI_Librarian::findResults()
     const auto current = getSearchWords(searchField.getText());
     std::uint64_t signature = hashText(current.slashWords.joinIntoString({}));
 
-    juce::StringArray folderSet;
+    // Every preset is looked up in it: a hashed set, as the grid may list many folders.
+    KeySet folderSet;
     if (selectedFolders.isEmpty())
         for (const auto& row : folderRows)
-            folderSet.add(row.key);
+            folderSet.insert(row.key);
     else
         for (const auto& key : selectedFolderKeys())
         {
-            folderSet.add(key);
+            folderSet.insert(key);
             signature += hashText(key);
         }
 
@@ -658,7 +673,7 @@ void GUI_Librarian::findResults()
                 available.addIfNotAlreadyThere(entry.substring(0, 2).toUpperCase());
         else
             for (const auto& entry : source)
-                if (folderSet.contains(getPresetFolderKey(entry.path)))
+                if (folderSet.count(getPresetFolderKey(entry.path)) != 0)
                     available.addIfNotAlreadyThere(codeOfName(entry.path).toUpperCase());
         for (int i = 0; i < selection.size(); ++i)
         {
@@ -702,7 +717,7 @@ void GUI_Librarian::findResults()
                     times.add(timeOf(i));
         }
     }
-    else if (current.slashWords.isEmpty() || !folderSet.isEmpty())
+    else if (current.slashWords.isEmpty() || !folderSet.empty())
     {
         const auto pattern = phrase.isNotEmpty() ? "*" + phrase + "*" : juce::String();
         for (int i = 0; i < source.size(); ++i)
@@ -718,8 +733,7 @@ void GUI_Librarian::findResults()
     if (!history)
     {
         const SortOrder order{settings.sortColumnId, settings.sortForwards};
-        std::sort(results.begin(), results.end(),
-                  [&](const PresetEntry& a, const PresetEntry& b) { return compareResults(order, db, a, b); });
+        sortResults(order, db, results);
         if (settings.sortColumnId == 3)
             insertSeparators(nullptr);
     }
@@ -730,9 +744,11 @@ void GUI_Librarian::findResults()
         insertSeparators(&times);
     }
     resultCount = before;
-    countLabel.setText(juce::String(resultCount), juce::dontSendNotification);
+    countLabel.count = resultCount;
+    countLabel.repaint();
 
     removeDuplicateBookmarks(results);
+    resultTable.setHistoryColumnVisible(history);
     resultTable.updateContent();
     selectPresetById(settings.selectedPresetId);
     resultTable.repaint();
@@ -858,7 +874,7 @@ void GUI_Librarian::showPresetInFolder(const PresetEntry& entry, bool selectFold
     if (row < 0)
         return;
     selectResultRow(row, false);
-    resultTable.scrollSelectedRowToCentre();
+    resultTable.centreSelectedRow();
 }
 
 void GUI_Librarian::updateResults()

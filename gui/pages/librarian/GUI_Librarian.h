@@ -9,8 +9,10 @@
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
 #include "gui/pages/librarian/GUI_LibrarianSettings.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
+#include "gui/pages/librarian/LibrarianWidgets.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
+#include "gui/toolkit/text/SearchEditor.h"
 
 #include <array>
 
@@ -58,6 +60,7 @@ public:
     void setSearchText(const juce::String& text);
     void applySearch();
     juce::String getSearchText() const { return searchField.getText(); }
+    Tarq::SearchEditor& getSearchBox() { return searchBox; }
 
     // Folder grid state (row indices into getFolderRows, in selection order).
     const juce::Array<FolderRow>& getFolderRows() const { return folderRows; }
@@ -130,7 +133,7 @@ public:
     juce::Button& getResetButton() { return resetButton; }
     juce::Button& getBackButton() { return backButton; }
     juce::Button& getNextButton() { return nextButton; }
-    juce::Label& getCountLabel() { return countLabel; }
+    GUI_Count& getCountLabel() { return countLabel; }
 
     // Inside the page frame the layout file places the children; alone the librarian places them itself.
     void setPlacedByLayout(bool b) { placedByLayout = b; }
@@ -149,7 +152,7 @@ private:
     juce::StringArray selectedFolderKeys() const;
     bool isHiddenEntry(const PresetEntry& entry) const;
     bool passesFilters(const PresetEntry& entry, const juce::String& pattern, std::uint64_t searchMask,
-                       const juce::StringArray& folderSet, const juce::StringArray& categorySet) const;
+                       const KeySet& folderSet, const juce::StringArray& categorySet) const;
     void insertSeparators(const juce::Array<std::int64_t>* historyTimes);
     void takeWords();
     bool isSeparatorRow(int row) const;
@@ -163,7 +166,9 @@ private:
     Tarq::PresetNameCache& db;
     juce::ActionBroadcaster* editor;
 
-    juce::TextEditor searchField;
+    // The search box shows the user's earlier search terms under its field while it has the focus.
+    Tarq::SearchEditor searchBox{"inline:search"};
+    juce::TextEditor& searchField = searchBox.editor;
     GUI_LibResults resultTable{*this};
     GUI_LibTags tagBar{*this};
     GUI_LibCategories categoryPanel{*this};
@@ -171,9 +176,10 @@ private:
     juce::TextButton resetButton{"RESET"};
     Tarq::PathButton backButton{"back", "inline:libHisBack", 1, 0.1f};
     Tarq::PathButton nextButton{"next", "inline:libHisNext", 1, 0.1f};
-    juce::ToggleButton previewButton{"Preview"};
+    PreviewEnable previewButton;
     juce::Slider previewVolume{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
-    juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"}, countLabel{"count"};
+    juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"};
+    GUI_Count countLabel;
     bool singleClickLoad = false;
 
     juce::Array<FolderRow> folderRows;

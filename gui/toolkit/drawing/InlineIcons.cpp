@@ -19,6 +19,10 @@ const std::vector<std::pair<const char*, const char*>>& table()
 {
     static const std::vector<std::pair<const char*, const char*>> icons{
         // The editor's own icons.
+        {"routing_zoomIn", SVG_BOX(448, 512) "<path d=\"M192 80h64v144h144v64H256v144h-64V288H48v-64h144z\"/></svg>"},
+        {"routing_zoomOut", SVG_BOX(448, 512) "<path d=\"M48 224h352v64H48z\"/></svg>"},
+        {"routing_zoomFit", SVG_BOX(512, 512) "<path d=\"M32 32h160v64h-51l99 99-45 45-99-99v51H32zM480 480H320v-64h51l-99-99 45-45 99 99"
+                            "v-51h64z\"/></svg>"},
         {"random", SVG_OPEN(21, 22) LINE "<path d=\"M2 7h4c4 0 6 8 10 8h3M2 15h4c2 0 3.2-2 4.4-4M12.6 9.2C13.8 7.6 14.6 7 16 7h3"
                    "M16.5 4.5L19 7l-2.5 2.5M16.5 12.5L19 15l-2.5 2.5\"/>" END_LINE},
         {"undo", SVG_OPEN(16, 15) LINE "<path d=\"M5 2.5L2 5.5l3 3M2.5 5.5H10a4 4 0 0 1 0 8H6\"/>" END_LINE},
