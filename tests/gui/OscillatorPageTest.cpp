@@ -3,21 +3,23 @@
 #include "EditorLibraryFixture.h"
 
 #include "content/samples/OvsContainerWriter.h"
-#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
-#include "state/presets/ComponentPresetIO.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/SampleNameCache.h"
+#include "gui/pages/layer/GUI_Layer.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
-#include "gui/pages/oscillator/GUI_OscPage.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
+#include "state/presets/ComponentPresetIO.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "tests/content/OvsContainerTestSupport.h"
 #include "tests/support/AudioMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Tarq;
@@ -44,6 +46,8 @@ class OscillatorPageTest : public test::EditorLibraryFixture
         sine.left.resize(4410 * 10);
         const auto container = OvsContainerWriter::writeContainer(version, "Mine/Sine", {test::writerZones({sine})});
         ASSERT_TRUE(pack.getChildFile("Sine.ovs").replaceWithData(container.data(), container.size()));
+        const auto second = OvsContainerWriter::writeContainer(version, "Mine/Sine2", {test::writerZones({sine})});
+        ASSERT_TRUE(pack.getChildFile("Sine2.ovs").replaceWithData(second.data(), second.size()));
 
         constexpr u32 frame = 256, frames = 4;
         auto table = test::makeTestZone(frame * frames, false, 60, 0, 127, frame * (frames - 1), kTwoPi / frame);
@@ -64,12 +68,12 @@ class OscillatorPageTest : public test::EditorLibraryFixture
         engine().sampleNames->rescanList = {"Mine"};
         engine().sampleNames->scan();
         front().showPage(PluginEditor_Front::layersPage);
-        page = dynamic_cast<GUI_OscPage*>(front().getPage(PluginEditor_Front::layersPage));
+        page = dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage));
         ASSERT_NE(page, nullptr);
-        ASSERT_NE(page->getItem(), nullptr);
+        ASSERT_NE(page->getOscFrame().getShownItem(), nullptr);
     }
 
-    GUI_OscItem& item() { return *page->getItem(); }
+    GUI_OscItem& item() { return *page->getOscFrame().getShownItem(); }
     int slot() { return item().getOscillator(); }
     OSC_PRESET& record() { return engine().preset.osc[slot()]; }
     juce::String slotName() { return EditorText::readField(engine().preset.oscNames[slot()].name, 128); }
@@ -126,8 +130,21 @@ class OscillatorPageTest : public test::EditorLibraryFixture
         return audio.size() >= size_t(n) ? TestAudio::peakFrequency(audio.data() + audio.size() - n, n, kRate) : 0.0;
     }
 
-    GUI_OscPage* page = nullptr;
+    GUI_Layer* page = nullptr;
 };
+
+// The slots whose buttons the oscillator header shows, left to right.
+std::vector<int> shownButtons(GUI_OscHeader& header)
+{
+    std::vector<std::pair<int, int>> byX;
+    for (int slot = 0; slot < kNumOscillators; ++slot)
+        if (header.getButton(slot).isVisible()) byX.emplace_back(header.getButton(slot).getX(), slot);
+    std::sort(byX.begin(), byX.end());
+    std::vector<int> slots;
+    for (const auto& [x, slot] : byX)
+        slots.push_back(slot);
+    return slots;
+}
 
 bool isShown(GUI_OscItem& item, const char* id)
 {
@@ -154,6 +171,29 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::sample);
     EXPECT_EQ(viewer.getMarkers().size(), 2u) << "loop start and end";
     EXPECT_FALSE(viewer.getCurve().isEmpty());
+
+    // Previous and next step through the folder's samples (never its wavetables) and wrap at either end.
+    auto* next = &sampleSection().getNextButton();
+    auto* previous = &sampleSection().getPreviousButton();
+    const std::pair<juce::Button*, const char*> steps[] = {
+        {next, "Mine/Sine2"}, {next, "Mine/Sine"}, {previous, "Mine/Sine2"}, {previous, "Mine/Sine"}};
+    for (const auto& [button, expected] : steps)
+    {
+        button->triggerClick();
+        GuiTest::pump(10);
+        EXPECT_EQ(slotName(), expected);
+    }
+    // The play mode menu is the sample player's: "Rsv" (reverse loop) is stored as 1; the variation menu's
+    // "Velocity" as 4.
+    auto& modeMenu = sampleSection().getModeMenu();
+    ASSERT_TRUE(modeMenu.isVisible());
+    modeMenu.setSelectedId(2, juce::sendNotificationSync);
+    sampleSection().getVariationMenu().setSelectedId(5, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().playMode, 1);
+    EXPECT_EQ(record().variation, 4);
+    modeMenu.setSelectedId(1, juce::sendNotificationSync);
+    GuiTest::pump(30);
 
     chooseKind(kOscWavetable);
     EXPECT_EQ(slotName(), "Mine/") << "a wavetable slot starts in the pack that holds wavetables";
@@ -213,13 +253,32 @@ TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
     for (auto* section : item().getSections())
         for (const auto& r : section->getRecords())
             if (r.address != nullptr && r.control != nullptr)
+            {
                 EXPECT_TRUE(editor->directMemory.isBound(*r.control)) << section->getName() << " " << r.name;
+            }
 
     // The waveform menu of a virtual-analog slot changes what the slot plays.
     auto& menu = sampleSection().getWaveformMenu();
     for (int i = 0; i < menu.getNumItems(); ++i)
         if (menu.getItemText(i) == "Square") menu.setSelectedItemIndex(i, juce::sendNotificationSync);
     EXPECT_EQ(slotName(), "OSC/BASIC_SQR");
+
+    // The viewer follows live edits: a pulse's width dial moves its falling edge.
+    for (int i = 0; i < menu.getNumItems(); ++i)
+        if (menu.getItemText(i) == "Pulse") menu.setSelectedItemIndex(i, juce::sendNotificationSync);
+    ASSERT_EQ(slotName(), "OSC/PWM_PULSE");
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    const auto narrow = viewer.getCurve();
+    GUI_Dial* pwm = nullptr;
+    for (const auto& r : item().findSection("Mod")->getRecords())
+        if (r.name == "PWM") pwm = dynamic_cast<GUI_Dial*>(r.control);
+    ASSERT_NE(pwm, nullptr);
+    pwm->setValue(120.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().pulseWidth, 120);
+    item().updateDisplay();
+    EXPECT_FALSE(viewer.getCurve() == narrow);
 }
 
 TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewires)
@@ -277,4 +336,51 @@ TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewi
     EXPECT_EQ(engine().preset.fm[slot()].op[0].Enabled, 0);
     const auto off = play(57);
     EXPECT_LT(TestAudio::rms(off.data(), int(off.size())), 0.1 * TestAudio::rms(loaded.data(), int(loaded.size())));
+}
+
+TEST_F(OscillatorPageTest, TheLowerHalfShowsAndEditsTheSlotsOfTheShownLayer)
+{
+    auto& header = page->getOscHeader();
+    const int first = slot();
+    ASSERT_EQ(shownButtons(header), std::vector<int>({first}));
+    EXPECT_EQ(header.getSelectedSlot(), first);
+    EXPECT_LE(header.getButton(first).getWidth(), 200);
+    EXPECT_EQ(header.addButton.getX(), header.getButton(first).getRight() + 3);
+
+    // The add button gives the layer a fresh slot, selects it and shows its panel.
+    header.addButton.triggerClick();
+    GuiTest::pump(30);
+    const auto slots = shownButtons(header);
+    ASSERT_EQ(slots.size(), 2u);
+    const int added = slots[1];
+    EXPECT_EQ(header.getSelectedSlot(), added);
+    EXPECT_EQ(item().getOscillator(), added);
+    EXPECT_TRUE(item().isShowing());
+    EXPECT_EQ(slotName(), "OSC/BASIC_SAW");
+
+    // Shift+click on the first slot's button mutes it (dimmed on the next tick): what sounds is the new saw.
+    auto& firstButton = header.getButton(first);
+    firstButton.mouseDown(GuiTest::mouseAt(firstButton, {5.0f, 5.0f},
+                                           juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    static_cast<juce::Component&>(firstButton).mouseUp(GuiTest::mouseAt(firstButton, {5.0f, 5.0f}));
+    EXPECT_EQ(engine().preset.osc[first].mute, 1);
+    page->timerTick();
+    EXPECT_NEAR(firstButton.getAlpha(), 0.3f, 0.01f);
+    const auto alone = play(69);
+    EXPECT_GT(TestAudio::rms(alone.data(), int(alone.size())), 1e-3) << "the muted first slot leaves the new one";
+
+    // A second layer with its own slot: choosing it shows that slot; back on the first layer, its first slot.
+    page->getHeader().addButton.triggerClick();
+    GuiTest::pump(30);
+    const int second = page->getCurrentLayer();
+    ASSERT_GT(second, 0);
+    const auto own = getLayerOscillators(engine().preset, second);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(shownButtons(header), std::vector<int>({own[0]}));
+    EXPECT_EQ(item().getOscillator(), own[0]);
+    page->getHeader().getButton(1).triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(shownButtons(header), std::vector<int>({first, added}));
+    EXPECT_EQ(header.getSelectedSlot(), first);
+    EXPECT_EQ(item().getOscillator(), first);
 }

@@ -95,8 +95,16 @@ std::vector<PageCheck> pageChecks()
              if (at(900, 200) == at(640, 200)) f.add("instance: no settings cards");
          }},
         {"layers", {1059, 35}, false,
-         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         [](const juce::Image& window, const juce::StringArray& log, Failures& f)
          {
+             if (!log.joinIntoString("\n").contains("oscillator layout: layer_osc_va.json"))
+                 f.add("layers: the oscillator panel of the default sound did not lay out as virtual analog");
+             // The lower half: the oscillator buttons (page_layers.json: y 559) and the panel below them.
+             const float s = float(window.getWidth()) / float(designWidth);
+             const auto oscHeader = (juce::Rectangle<float>(13, float(pageArea.getY() + 559), 400, 35) * s).toNearestInt();
+             const auto oscPanel = (juce::Rectangle<float>(13, float(pageArea.getY() + 597), 1440, 223) * s).toNearestInt();
+             if (isFlat(window, oscHeader)) f.add("layers: no oscillator buttons");
+             if (isFlat(window, oscPanel)) f.add("layers: no oscillator panel");
              // The layer panel's control section lies on the frame: a point on its card differs from the
              // frame in the 3-pixel gap beside the section.
              const float scale = float(window.getWidth()) / float(designWidth);
@@ -366,8 +374,9 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             pump(50);
         pump(300);
         pending.clear();
-        // Kind menu of the main section: page strip 34, item at x 8, menu in the section's second cell.
-        const auto menu = origin + (juce::Point<float>(187.0f, float(pageArea.getY()) + 34.0f + 37.0f) * scale).roundToInt();
+        // Kind menu of the main section: the oscillator frame at (13, 597) of the layer page, the main section at
+        // (3, 3) of the item, the menu 8 in and 4 down, 126 by 22.
+        const auto menu = origin + (juce::Point<float>(13.0f + 3.0f + 71.0f, float(pageArea.getY()) + 597.0f + 3.0f + 15.0f) * scale).roundToInt();
         const std::pair<const char*, const char*> kinds[] = {
             {"sample", "layer_osc_sample.json"},  {"timestretch", "layer_osc_sample_elastique.json"},
             {"wavetable", "layer_osc_wavetable.json"}, {"retro", "layer_osc_retro.json"},
@@ -377,7 +386,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         {
             XScreen::scroll(menu.x, menu.y, true);
             bool shown = false;
-            for (int i = 0; i < 40 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
+            for (int i = 0; i < 100 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
                 pump(50);
             pump(300);
             logHolds(log, pending, {});

@@ -4,6 +4,8 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/oscillator/GUI_OscItem.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
 
@@ -145,15 +147,22 @@ void GUI_LayerFrame::resized()
 
 // ---- page ----
 
-GUI_Layer::GUI_Layer(OrvelEditor& e) : editor(e), host(e), layHeader(e, PluginEditor_Front::layersPage), layFrame(e, host)
+GUI_Layer::GUI_Layer(OrvelEditor& e)
+    : editor(e), host(e), oscHeader(e), oscFrame(e), layHeader(e, PluginEditor_Front::layersPage), layFrame(e, host)
 {
     setComponentID(PluginEditor_Front::getPageName(PluginEditor_Front::layersPage));
+    for (int slot = 0; slot < Tarq::kNumOscillators; ++slot)
+        oscTabs.addTab(oscHeader.getButton(slot));
     for (int i = 0; i < 17; ++i)
         layTabs.addTab(layHeader.getButton(i));
     layHeader.showLayer = [this](int L) { setLayer(L); };
+    oscHeader.showOscillator = [this](int slot, bool refresh) { showOscillator(slot, refresh); };
     addAndMakeVisible(layTabs);
     addAndMakeVisible(layHeader);
     addAndMakeVisible(layFrame);
+    addAndMakeVisible(oscTabs);
+    addAndMakeVisible(oscHeader);
+    addAndMakeVisible(oscFrame);
 }
 
 GUI_Layer::~GUI_Layer() = default;
@@ -168,6 +177,31 @@ void GUI_Layer::setLayer(int layer)
     if (layer < 0 || layer >= Tarq::kNumLayers) return;
     layHeader.selectButton(layer);
     layFrame.showLayer(layer);
+    // Refreshes after the sample editor's own edits pass the same layer: they leave it open.
+    const bool changed = layer != oscHeader.layer;
+    oscHeader.layer = layer;
+    oscFrame.setLayer(layer);
+    followLayerOscillators();
+    oscHeader.resized();
+    if (changed) editor.getFront().closeSampleEditor();
+}
+
+void GUI_Layer::followLayerOscillators()
+{
+    const auto slots = getLayerOscillators(*editor.engine->currentPreset, oscHeader.layer);
+    if (!slots.empty() && !slots.contains(oscHeader.getSelectedSlot()))
+    {
+        oscHeader.selectButton(slots[0]);
+        oscFrame.showOscillator(slots[0], false);
+    }
+}
+
+void GUI_Layer::showOscillator(int slot, bool refresh)
+{
+    if (slot < 0 || slot >= Tarq::kNumOscillators) return;
+    oscHeader.selectButton(slot);
+    oscFrame.showOscillator(slot, refresh);
+    editor.getFront().closeSampleEditor();
 }
 
 void GUI_Layer::updateAll()
@@ -183,6 +217,12 @@ void GUI_Layer::updateAll()
         }
     if (!any) layFrame.showLayer(std::max(0, getCurrentLayer()));
     layFrame.resized();
+    oscHeader.resized();
+    for (int slot = 0; slot < Tarq::kNumOscillators; ++slot)
+        if (auto* row = oscFrame.getRow(slot)) row->getItem().updateAll();
+    followLayerOscillators();
+    // The first refresh makes the selected slot's panel.
+    if (oscFrame.getShownItem() == nullptr) oscFrame.showOscillator(std::max(0, oscHeader.getSelectedSlot()), false);
     const auto order = Tarq::LayerHelpers::getLayersByKeyOrder(*editor.engine->currentPreset);
     if (!order.empty() && !order.contains(getCurrentLayer())) setLayer(order[0]);
     resized();
@@ -194,6 +234,11 @@ void GUI_Layer::timerTick()
     layHeader.updateIndicators();
     for (int L = 0; L < Tarq::kNumLayers; ++L)
         if (auto* row = layFrame.getRow(L)) row->item.timerTick();
+    const auto& p = *editor.engine->currentPreset;
+    for (int slot = 0; slot < Tarq::kNumOscillators; ++slot)
+        oscHeader.getButton(slot).setAlpha(p.osc[slot].mute != 0 ? 0.3f : 1.0f);
+    // Hidden panels catch up when shown: their viewers compare what they drew with the slot's state.
+    if (auto* item = oscFrame.getShownItem()) item->updateDisplay();
 }
 
 void GUI_Layer::resized()

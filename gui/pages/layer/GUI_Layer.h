@@ -4,6 +4,8 @@
 #include "gui/editor/GUI_Page.h"
 #include "gui/pages/layer/EditorLayerHost.h"
 #include "gui/pages/layer/GUI_LayerItem.h"
+#include "gui/pages/layer/GUI_OscFrame.h"
+#include "gui/pages/layer/GUI_OscHeader.h"
 #include "gui/skin/LayoutSupport.h"
 #include "gui/widgets/GUI_AddButton.h"
 #include "gui/widgets/GUI_TabFrame.h"
@@ -63,7 +65,8 @@ class GUI_LayerFrame : public juce::Component
     int shown = 0;
 };
 
-// The layer page: the layer buttons and the panel of the selected layer.
+// The layer page: the layer buttons and the panel of the selected layer above; the buttons of the oscillator
+// slots that layer plays and the panel of the selected slot below.
 class GUI_Layer : public GUI_Page
 {
   public:
@@ -78,12 +81,23 @@ class GUI_Layer : public GUI_Page
     GUI_LayerHeader& getHeader() { return layHeader; }
     GUI_LayerFrame& getFrame() { return layFrame; }
 
+    // Selects the slot and shows its panel (re-reading its values first with refresh).
+    void showOscillator(int slot, bool refresh);
+    GUI_OscHeader& getOscHeader() { return oscHeader; }
+    GUI_OscFrame& getOscFrame() { return oscFrame; }
+
     void resized() override;
     void parentHierarchyChanged() override;
 
   private:
+    // The selected slot stays when the layer plays it; otherwise the layer's first slot is shown.
+    void followLayerOscillators();
+
     OrvelEditor& editor;
     EditorLayerHost host;
+    GUI_TabFrame oscTabs{"oscTabs"};
+    GUI_OscHeader oscHeader;
+    GUI_OscFrame oscFrame;
     GUI_TabFrame layTabs{"layTabs"};
     GUI_LayerHeader layHeader;
     GUI_LayerFrame layFrame;

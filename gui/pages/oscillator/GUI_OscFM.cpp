@@ -89,7 +89,7 @@ GUI_FMEnvelopeView::GUI_FMEnvelopeView(OrvelEditor& e, int slot, int o) : editor
 {
     auto& block = fmOf(editor, osc).op[op];
     editor.directMemory.addCallbackObject([this] { repaint(); }, this, &block, int(sizeof(block)), false);
-    setSize(2 * GUI_OscSection::cellWidth - 6, 50);
+    setSize(2 * GUI_OscSection::cellWidth - 6, 40);
 }
 
 GUI_FMEnvelopeView::~GUI_FMEnvelopeView()
@@ -195,14 +195,17 @@ void GUI_OscFM::updateValues()
 
 void GUI_OscFM::resized()
 {
+    // Wide and short: the diagram on the left; the picker, the operator tabs and the shown operator's
+    // controls stacked beside it.
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     layoutHeader();
-    auto top = area.removeFromTop(130);
-    diagram->setBounds(top.removeFromLeft(130));
-    top.removeFromLeft(10);
-    picker->setBounds(top.removeFromTop(60).withWidth(std::min(top.getWidth(), 11 * 40)));
+    diagram->setBounds(area.removeFromLeft(std::min(area.getHeight(), 130)));
+    area.removeFromLeft(10);
+    auto top = area.removeFromTop(50);
+    picker->setBounds(top.withWidth(std::min(top.getWidth() - 50, 11 * 40)));
     for (auto* c : getChildren())
-        if (c->getName() == "*4x") c->setBounds(picker->getX(), picker->getBottom() + 6, 40, 22);
+        if (c->getName() == "*4x") c->setBounds(picker->getRight() + 8, picker->getY() + 4, 40, 22);
+    area.removeFromTop(4);
     auto tabRow = area.removeFromTop(26);
     for (auto* tab : tabs)
         tab->setBounds(tabRow.removeFromLeft(40).reduced(1));

@@ -2,12 +2,14 @@
 
 #include "engine/OS.h"
 #include "foundation/Logging.h"
+#include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/oscillator/OscPresetActions.h"
 #include "foundation/ContentNameCaches.h"
+#include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_MuteSolo.h"
@@ -40,7 +42,7 @@ class GUI_Mod : public GUI_OscSection
   public:
     GUI_Mod(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Modulation", "Mod")
     {
-        addDials({{"PWM", &record().pulseWidth, s8, 0, 127, 0, 37}});
+        addDials({{"PWM", &record().pulseWidth, s8, 0, 127, 0, 40}});
     }
 };
 
@@ -49,8 +51,8 @@ class GUI_Sync : public GUI_OscSection
   public:
     GUI_Sync(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Sync", "Sync", &oscOf(e, osc).syncOn)
     {
-        addMenu("SyncMode", &record().syncMode, u8t, {"Hard", "Soft", "Window"});
-        addDials({{"Amount", &record().syncAmount, s16, 0, 4800, 0, 39}});
+        addMenu("*SyncMode", &record().syncMode, u8t, {"Hard", "Soft", "Window"});
+        addDials({{"Amount", &record().syncAmount, s16, 0, 4800, 0, 41}});
     }
 };
 
@@ -60,8 +62,8 @@ class GUI_Unison : public GUI_OscSection
     GUI_Unison(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Unison", "Unison", &oscOf(e, osc).unisonOn)
     {
         addDials({{"Vcs", &record().unisonVoices, s8, 0, 3, 0},
-                  {"Det", &record().unisonDetune, s8, -127, 127, 0},
-                  {"Wdth", &record().unisonWidth, s8, 0, 127, 0}});
+                  {"Det", &record().unisonDetune, s8, -127, 127, 0, 44},
+                  {"Wdth", &record().unisonWidth, s8, 0, 127, 0, 45}});
         addMenu("*Mode", &record().unisonMode, u8t, {"Uniform", "Random"});
     }
 };
@@ -85,10 +87,10 @@ class GUI_Ranges : public GUI_OscSection
 class GUI_Shift : public GUI_OscSection
 {
   public:
-    GUI_Shift(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Variation", "Shift")
+    GUI_Shift(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Shift", "Shift")
     {
-        addDials({{"Var", &record().variation, s8, 0, 127, 0}, {"Val", &record().variationShiftValue, s8, -64, 64, 0}});
-        addMenu("*Shift", &record().variationShiftMode, s8, {"Off", "Key", "Random"});
+        addMenu("*Variation", &record().variationShiftMode, s8, {"Round robin", "Offset", "Random"});
+        addDials({{"Val", &record().variationShiftValue, s8, -10, 10, 0}});
     }
 };
 
@@ -97,8 +99,19 @@ class GUI_Phase : public GUI_OscSection
   public:
     GUI_Phase(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Phase", "Phase")
     {
-        addMenu("*PhaseMode", &record().phaseMode, s8, {"Free", "Fixed", "Random"});
+        addMenu("*PhaseMode", &record().phaseMode, s8, {"Fixed", "Random", "Velocity"});
         addDials({{"Min", &record().phaseMin, s8, 0, 99, 0}, {"Max", &record().phaseMax, s8, 0, 99, 0}});
+        watch(&record().phaseMode, s8, [this] { updateValues(); });
+        updateValues();
+    }
+    ~GUI_Phase() override { releaseBindings(); }
+
+    // "Velocity" takes the start phase from the note's velocity up from "Min": "Max" has no say then.
+    void updateValues() override
+    {
+        GUI_OscSection::updateValues();
+        for (const auto& r : getRecords())
+            if (r.name == "Max" && r.control != nullptr) r.control->setEnabled(record().phaseMode != 2);
     }
 };
 
@@ -107,7 +120,7 @@ class GUI_1UP : public GUI_OscSection
   public:
     GUI_1UP(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "1 Up", "1Up", &oscOf(e, osc).octaveUpOn)
     {
-        addDials({{"Vol", &record().octaveUpVolume, s8, 0, 127, 0}});
+        addDials({{"Vol", &record().octaveUpVolume, s8, 0, 127, 89, 37}});
     }
 };
 
@@ -126,7 +139,7 @@ class GUI_Timestretch : public GUI_OscSection
     GUI_Timestretch(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Timestretch", "Timestretch")
     {
         addMenu("*TSMode", &record().timestretchMode, s8, {"Off", "Efficient", "Pro", "Pro Max"});
-        addDials({{"Factor", &record().timestretchFactor, s8, -36, 36, 0},
+        addDials({{"Factor", &record().timestretchFactor, s8, -36, 36, 0, 52},
                   {"Order", &record().timestretchOrder, s16, 8, 512, 128},
                   {"BPM", &record().bpm, s16, 60, 220, 120}});
         addSwitch("1 Oct", &record().oneOctave);
@@ -138,12 +151,12 @@ class GUI_WavetablePhase : public GUI_OscSection
   public:
     GUI_WavetablePhase(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Wavetable", "Wavetable Phase")
     {
-        addDials({{"Pos", &record().wavetablePosition, s8, 0, 127, 0, 40},
-                  {"Bend", &record().wavetableBend, s8, -127, 127, 0, 41},
-                  {"Remix", &record().remix, s8, 0, 127, 0, 42},
-                  {"Sync", &record().wavetableSync, s8, 0, 127, 0, 43},
-                  {"Frmnt", &record().formant, s8, -127, 127, 0, 44},
-                  {"Mirror", &record().mirror, s8, 0, 127, 0, 45}});
+        addDials({{"Pos", &record().wavetablePosition, s8, 0, 127, 0, 46},
+                  {"Bend", &record().wavetableBend, s8, -63, 63, 0, 48},
+                  {"Frmnt", &record().formant, s8, -127, 127, 0, 49},
+                  {"Remix", &record().remix, s8, 0, 127, 0, 50},
+                  {"Mirror", &record().mirror, s8, 0, 127, 0, 51},
+                  {"Sync", &record().wavetableSync, s8, 0, 127, 0, 47}});
     }
 };
 
@@ -152,9 +165,15 @@ class GUI_Polygonal : public GUI_OscSection
   public:
     GUI_Polygonal(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Polygonal", "Polygonal")
     {
-        addDials({{"Teeth", &record().polygonTeeth, s8, 0, 127, 0, 46},
-                  {"Rot", &record().polygonRotation, s8, 0, 127, 0, 47},
-                  {"Phase", &record().polygonPhase, s8, 0, 127, 0, 48}});
+        addDials({{"Phase", &record().polygonPhase, s8, 0, 127, 0},
+                  {"Teeth", &record().polygonTeeth, s8, 0, 127, 0, 42},
+                  {"Rot", &record().polygonRotation, s8, 0, 127, 0, 43}});
+        // Only the polygonal waveform reads these.
+        auto* column = getColumn(0);
+        column->predicate = [this] {
+            return Tarq::EditorText::readField(preset().oscNames[this->osc].name, 128) == "OSC/POLYGONAL";
+        };
+        column->watch(editor.directMemory, &preset().oscNames[osc], u8t);
     }
 };
 
@@ -271,6 +290,27 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
 GUI_OscItem::GUI_OSC::~GUI_OSC()
 {
     releaseBindings();
+}
+
+void GUI_OscItem::GUI_OSC::layoutColumn(juce::Component& column)
+{
+    // The kind menu stands where the title would.
+    if (auto* header = findChildWithID("header")) header->setVisible(false);
+    column.setBounds(getLocalBounds().reduced(4, 0));
+    mode->setTopLeftPosition(4, 4);
+    presetButton->setTopLeftPosition(mode->getRight() + 8, 5);
+    soloButton->setTopLeftPosition(column.getWidth() - soloButton->getWidth() - 4, 4);
+    muteButton->setTopLeftPosition(soloButton->getX() - muteButton->getWidth() - 1, 4);
+    constexpr int pitch = 42;
+    int x = 0;
+    for (const auto& r : getRecords())
+    {
+        auto* dial = dynamic_cast<Tarq::GUI_Dial*>(r.control);
+        if (dial == nullptr || dial->getParentComponent() != &column) continue;
+        dial->setTopLeftPosition(x + (pitch - dial->getWidth()) / 2, 34);
+        if (auto* label = getLabelFor(dial)) label->setBounds(x, 36 + dial->getHeight(), pitch, 16);
+        x += pitch;
+    }
 }
 
 void GUI_OscItem::GUI_OSC::updateValues()
@@ -409,8 +449,9 @@ void GUI_OscItem::updateDisplay()
     sample->updateDisplay();
 }
 
-void GUI_OscItem::setLayer(int layer)
+void GUI_OscItem::setLayer(int newLayer)
 {
+    layer = newLayer;
     sample->setLayer(layer);
     const auto mask = Tarq::u32(1) << (layer & 31);
     std::function<void(juce::Component&)> walk = [&](juce::Component& c)

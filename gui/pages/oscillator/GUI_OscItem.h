@@ -30,6 +30,10 @@ class GUI_OscItem : public juce::Component
         Tarq::GUI_DropdownMenu& getKindMenu() { return *mode; }
         juce::Button& getPresetButton() { return *presetButton; }
 
+      protected:
+        // Kind menu, preset button, mute and solo on the top line; the twelve dials in one row below.
+        void layoutColumn(juce::Component& column) override;
+
       private:
         Tarq::GUI_DropdownMenu* mode = nullptr;
         GUI_MuteSolo* muteButton = nullptr;
@@ -44,6 +48,7 @@ class GUI_OscItem : public juce::Component
     void updateLayout();
     void updateDisplay();
     void setLayer(int layer);
+    int getLayer() const { return layer; }
     void resized() override;
     // The oscillator presets popup beside the button; a second click closes it.
     void showPresetsMenu(juce::Button& anchor);
@@ -77,6 +82,7 @@ class GUI_OscItem : public juce::Component
     GUI_OscSampleDisplay* sample = nullptr;
     std::unique_ptr<Tarq::LayoutSupport> layoutSupport;
     int currentLayout = 0;
+    int layer = 0;
     juce::Rectangle<int> lastBounds;
     std::unique_ptr<Tarq::GUI_PresetListboxFrame> presetsPopup;
 };

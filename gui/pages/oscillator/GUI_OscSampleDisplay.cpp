@@ -6,8 +6,11 @@
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OscillatorHelpers.h"
+#include "foundation/SampleNameCache.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/osc/SampleZoneBuffer.h"
 #include "content/samples/UserSampleLibrary.h"
@@ -350,9 +353,37 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     viewer->setName("viewer");
     selector->setSize(5 * cellWidth, 22);
     waveform->setSize(3 * cellWidth, 22);
+    previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
+    next = &own<juce::ArrowButton>("Next sample", 0.0f, juce::Colours::white.withAlpha(0.7f));
+    edit = &own<juce::TextButton>("Sample Editor");
+    previous->setTooltip("Previous sample");
+    next->setTooltip("Next sample");
+    mode = &own<Tarq::GUI_DropdownMenu>("*mode");
+    variation = &own<Tarq::GUI_DropdownMenu>("*var");
+    // Bound menus store the item id minus one: the play mode and the variation mode of a multisample.
+    int id = 1;
+    for (const char* text : {"Fwd", "Rsv", "Revs 1", "Alt"})
+        mode->addItem(text, id++);
+    for (const auto& [text, itemId] : {std::pair<const char*, int>{"Random > RR", 1}, {"Random", 6}, {"Round-Robin", 2},
+                                       {"Round-Robin Rev", 7}, {"Always First", 3}, {"Arp-Index", 4}, {"Velocity", 5},
+                                       {"Velocity Rev", 8}})
+        variation->addItem(text, itemId);
+    auto& r = record();
     addControls({{selector, "*selector", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+                 {previous, "*prev", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+                 {next, "*next", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {waveform, "*waveform", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
-                 {viewer, "*viewer", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
+                 {viewer, "*viewer", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+                 {mode, "*mode", 0, 3, 0, &r.playMode, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
+                 {variation, "*var", 0, 7, 0, &r.variation, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
+                 {edit, "*edit", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
+    edit->setButtonText("Sample Editor");
+    previous->onClick = [this] { stepSample(-1); };
+    next->onClick = [this] { stepSample(1); };
+    edit->onClick = [this] {
+        auto* item = findParentComponentOfClass<GUI_OscItem>();
+        editor.getFront().showSampleEditor(item != nullptr ? item->getLayer() : 0, osc);
+    };
     selector->onClick = [this] { showBrowser(); };
     waveform->onChange = [this]
     {
@@ -379,6 +410,31 @@ void GUI_OscSampleDisplay::loadIntoSlot(const juce::String& name)
     editor.engine->loadOscillatorSample(osc, name.toRawUTF8());
     editor.directMemory.fieldChanged(&field);
     updateValues();
+}
+
+juce::StringArray GUI_OscSampleDisplay::getSampleList(const juce::String& folder) const
+{
+    const auto& cache = editor.engine->sampleNames;
+    if (cache == nullptr) return {};
+    const bool wavetables = editor.engine->preset.osc[osc].type == kOscWavetable;
+    juce::StringArray list;
+    for (const auto& name : cache->getSamples(folder))
+        if (name.startsWith("&") == wavetables) list.add(name);
+    list.sortNatural();
+    return list;
+}
+
+void GUI_OscSampleDisplay::stepSample(int direction)
+{
+    const auto name = slotName(editor, osc);
+    const auto folder = name.upToLastOccurrenceOf("/", false, false);
+    const auto list = getSampleList(folder);
+    if (list.isEmpty()) return;
+    const int i = list.indexOf(name.fromLastOccurrenceOf("/", false, false));
+    const int n = list.size();
+    const int chosen = direction > 0 ? (i + 1 < n ? i + 1 : 0) : ((i > 0 ? i : n) - 1);
+    loadIntoSlot(folder + "/" + list[chosen]);
+    editor.getFront().updateAll();
 }
 
 void GUI_OscSampleDisplay::showBrowser()
@@ -413,7 +469,13 @@ void GUI_OscSampleDisplay::updateValues()
     const auto name = slotName(editor, osc);
     const bool va = type == kOscVirtualAnalog;
     selector->setVisible(!va);
+    previous->setVisible(!va);
+    next->setVisible(!va);
     waveform->setVisible(va);
+    // The play and variation modes are the sample player's; the editor opens on samples, not shapes or tables.
+    mode->setVisible(type == kOscSample);
+    variation->setVisible(type == kOscSample);
+    edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
     selector->setButtonText(Tarq::SampleInfoText::selectorLabel(name, type == kOscWavetable, contentName));
     if (va)
         for (const auto& shape : Tarq::OscillatorHelpers::getVirtualAnalogShapes())
@@ -434,9 +496,16 @@ void GUI_OscSampleDisplay::resized()
     layoutHeader();
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     auto row = area.removeFromTop(24);
-    selector->setBounds(row.withWidth(std::min(row.getWidth(), 360)));
     waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
+    next->setBounds(row.removeFromRight(24).reduced(5));
+    previous->setBounds(row.removeFromRight(25).withTrimmedRight(1).reduced(5));
+    selector->setBounds(row.withTrimmedRight(4));
     area.removeFromTop(6);
     viewer->setBounds(area);
+    // The menus and the editor button sit over the viewer's bottom corners.
+    auto bottom = area.removeFromBottom(23).reduced(1, 0);
+    mode->setBounds(bottom.removeFromLeft(80));
+    variation->setBounds(bottom.removeFromLeft(110).withTrimmedLeft(1));
+    edit->setBounds(bottom.removeFromRight(95));
     viewer->updateVisibleViewer();
 }

@@ -111,8 +111,23 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     GUI_OSCViewer& getViewer() { return *viewer; }
     // Loads a sample, wavetable or waveform name into the slot through the engine's slot load.
     void loadIntoSlot(const juce::String& name);
+    // The names the previous and next buttons step through in a folder: wavetables for a wavetable slot,
+    // plain samples otherwise, in natural order.
+    juce::StringArray getSampleList(const juce::String& folder) const;
+    // The previous (-1) or next (+1) entry of the slot's folder, wrapping at either end.
+    void stepSample(int direction);
+    juce::Button& getPreviousButton() { return *previous; }
+    juce::Button& getNextButton() { return *next; }
+    juce::Button& getEditButton() { return *edit; }
+    Tarq::GUI_DropdownMenu& getModeMenu() { return *mode; }
+    Tarq::GUI_DropdownMenu& getVariationMenu() { return *variation; }
 
   private:
+    juce::Button* previous = nullptr;
+    juce::Button* next = nullptr;
+    juce::TextButton* edit = nullptr;
+    Tarq::GUI_DropdownMenu* mode = nullptr;
+    Tarq::GUI_DropdownMenu* variation = nullptr;
     juce::TextButton* selector = nullptr;
     Tarq::GUI_DropdownMenu* waveform = nullptr;
     GUI_OSCViewer* viewer = nullptr;

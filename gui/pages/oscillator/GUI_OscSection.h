@@ -52,7 +52,7 @@ class GUI_OscSection : public GUI_ComponentGroup
     int getOscillator() const { return osc; }
     OSC_PRESET& record();
     OS_PRESET& preset();
-    static constexpr int cellWidth = 50, cellHeight = 62, headerHeight = 22;
+    static constexpr int cellWidth = 44, cellHeight = 62, headerHeight = 22;
 
   protected:
     // Cells of a column in order; a wide widget takes the cells its width needs.
