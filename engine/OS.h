@@ -383,6 +383,10 @@ public:
     Tarq::fx::CutSubsonic subsonicPre, subsonicPost;
     Tarq::u8 tickStamp = 255;
     Tarq::i32 generatorRenderCount = 0;
+    // The generator sums of the voices that a render call renders ahead, side by side, by voice index; a call
+    // longer than this renders every voice on its own.
+    static constexpr int kRenderAheadLength = 64;
+    alignas(16) Tarq::f32 renderAheadSamples[Tarq::Tolven::kNoteEventPoolSize][2][kRenderAheadLength] = {};
     Tarq::u64 activeOscillatorMask = 0;
     std::unordered_map<Tarq::i32, Tarq::i32> voiceMap;
     Tarq::u8* midiLearnTarget = nullptr;
