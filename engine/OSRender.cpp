@@ -72,7 +72,7 @@ void OS::render(f32** outputs, i32 n)
     // Voices whose sounding generators can all run side by side in lanes get their generator sums into pairs of
     // their own first, generator by generator; the pass below then takes those sums instead of rendering. A
     // voice's generators run in the same order either way and keep their state per voice, so its sum is the same.
-    bool ahead[kNoteEventPoolSize] = {};
+    bool ahead[kNoteEventPoolSize] = {}, sounding[kNoteEventPoolSize] = {}, filteredAhead[kNoteEventPoolSize] = {};
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
     auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
     { return preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f; };
@@ -91,7 +91,7 @@ void OS::render(f32** outputs, i32 n)
             const VoiceRecord& r = *v.record;
             if (r.startDelay > 0) continue;
             const u64 bits0 = layerPlay[r.layer].sourceMask & r.oscillatorMask & ~oscillatorMatrixMask;
-            bool lanes = true;
+            bool lanes = true, sounds = false;
             u64 slots = 0;
             for (u64 bits = bits0; bits != 0 && lanes; bits &= bits - 1)
             {
@@ -104,10 +104,12 @@ void OS::render(f32** outputs, i32 n)
                 lanes = o.synthesis != 0 && laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
                         !(o.wavetableMain != nullptr && main) && !(o.wavetableOctave != nullptr && octave) &&
                         !(o.fm != nullptr && main);
+                sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave);
                 slots |= u64(1) << k;
             }
             if (!lanes) continue;
             ahead[v.index] = true;
+            sounding[v.index] = sounds;
             ++aheadCount;
             aheadSlots |= slots;
             float* own[2];
@@ -143,6 +145,42 @@ void OS::render(f32** outputs, i32 n)
         }
         if (aheadCount <= 1)
             std::fill(std::begin(ahead), std::end(ahead), false);
+
+        // Then the layer filters, for layers in serial routing with state-variable filters whose every voice
+        // in this call was rendered ahead: the filters keep their state per voice, so voices can go four at a
+        // time, and the pass below only mixes them, in the old order.
+        int layerCount[kNumLayers] = {};
+        bool layerAhead[kNumLayers];
+        std::fill(std::begin(layerAhead), std::end(layerAhead), true);
+        for (int i = 0; i < activeVoiceCount() && aheadCount > 1; ++i)
+        {
+            const NoteVoice& v = activeVoice(i);
+            const VoiceRecord& r = *v.record;
+            if (r.startDelay > 0) continue;
+            layerAhead[r.layer] = layerAhead[r.layer] && ahead[v.index] && sounding[v.index];
+            ++layerCount[r.layer];
+        }
+        for (int L = 0; L < kNumLayers && aheadCount > 1; ++L)
+        {
+            const LAY_PRESET& lay = preset.layers[L];
+            LayerDSP& dsp = layers[L];
+            const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
+            if (layerCount[L] < 2 || !layerAhead[L] || dsp.parallelRouting || (f1 && dsp.currentKind[0] != 0) ||
+                (f2 && dsp.currentKind[1] != 0))
+                continue;
+            int count = 0;
+            for (int i = 0; i < activeVoiceCount(); ++i)
+            {
+                const NoteVoice& v = activeVoice(i);
+                if (v.record->layer != L || v.record->startDelay > 0) continue;
+                aheadPair(v.index, pairs[count]);
+                pairList[count] = pairs[count];
+                indices[count++] = v.index;
+            }
+            dsp.renderVoices(pairList, indices, count, n, f1, f2);
+            for (int j = 0; j < count; ++j)
+                filteredAhead[indices[j]] = true;
+        }
     }
 
     // A voice that cannot end in this slice waits in a parked pair for the next voice of its layer, so that the
@@ -263,7 +301,9 @@ void OS::render(f32** outputs, i32 n)
             float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
         Parked& waiting = parked[L];
-        if (waiting.voice != nullptr)
+        if (filteredAhead[vi])
+            ; // filtered above; its layer has no voice of the other kind, so none waits
+        else if (waiting.voice != nullptr)
         {
             // The parked voice came first and mixes first: the layer's sum is the same as one by one.
             dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, pair, vi, mix, sparePair, n,
