@@ -54,17 +54,21 @@ void lfoTick(benchmark::State& state)
                                         });
 }
 
-Tarq::MULTISTAGE_ENV_PRESET msegRecord()
+MULTISTAGE_ENV_PRESET msegRecord()
 {
-    Tarq::MULTISTAGE_ENV_PRESET r;
+    MULTISTAGE_ENV_PRESET r;
     std::memset(&r, 0, sizeof r);
-    r.numPoints = 16;
+    r.pointCount = 16;
     for (int k = 0; k < 16; ++k)
-        r.points[k] = {float(k), float(k % 2), 0.3f};
-    r.loopOn = 1;
+    {
+        r.points[3 * k] = float(k);
+        r.points[3 * k + 1] = float(k % 2);
+        r.points[3 * k + 2] = 0.3f;
+    }
+    r.looped = 1;
     r.loopStart = 2;
     r.loopEnd = 14;
-    r.rate = 0.5f;
+    r.speed = 0.5f;
     r.depth = 127;
     return r;
 }
@@ -77,13 +81,13 @@ void multistageTick(benchmark::State& state)
 
 void stepTick(benchmark::State& state)
 {
-    static Tarq::STEPSEQUENCER_PRESET record = []
+    static STEPSEQUENCER_PRESET record = []
     {
-        Tarq::STEPSEQUENCER_PRESET r;
+        STEPSEQUENCER_PRESET r;
         std::memset(&r, 0, sizeof r);
-        r.numSteps = 16;
-        r.glide = 40;
-        r.rate = 0.5f;
+        r.length = 16;
+        r.contour = 40;
+        r.speed = 0.5f;
         r.depth = 127;
         return r;
     }();

@@ -27,15 +27,7 @@ int main(int argc, char* argv[])
             std::cerr << Tarq::Cli::stateUsage();
             return 2;
         }
-        juce::String json;
-        const auto result = Tarq::Cli::describeFile(juce::File::getCurrentWorkingDirectory().getChildFile(args[0]), json);
-        if (result.failed())
-        {
-            std::cerr << "orvel: " << result.getErrorMessage() << "\n";
-            return 1;
-        }
-        std::cout << json << "\n";
-        return 0;
+        return Tarq::Cli::runInfo(juce::File::getCurrentWorkingDirectory().getChildFile(args[0]), std::cout, std::cerr);
     }
     if (command == "init")
     {

@@ -76,7 +76,8 @@ juce::Result parseRenderArguments(const juce::StringArray& args, RenderOptions& 
 juce::Result renderToBuffer(const RenderOptions& o, juce::AudioBuffer<float>& result)
 {
     // The processor holds the whole sound by value: far too large for the stack.
-    auto owner = std::make_unique<OrvelAudioProcessor>();
+    // An offline processor: its random sequences start from a fixed seed, so renders repeat byte for byte.
+    auto owner = std::make_unique<OrvelAudioProcessor>(true);
     auto& processor = *owner;
     processor.setNonRealtime(true);
     processor.setRateAndBufferSizeDetails(o.rate, o.block);

@@ -1,7 +1,10 @@
 #include "cli/StateCommands.h"
 
+#include "dsp/effects/FXId.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/StateHeaders.h"
+#include "state/StateHeaders.h"
 #include "foundation/TextUtilities.h"
 
 #include <nlohmann/json.hpp>
@@ -40,13 +43,14 @@ std::string versionText(u32 v)
 juce::String stateUsage()
 {
     return "usage: orvel info FILE\n"
-           "       orvel init --out FILE.fxp [--bank] [--name NAME]\n";
+           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N]\n";
 }
 
-juce::Result describeFile(const juce::File& file, juce::String& json)
+juce::Result describeFile(const juce::File& file, juce::String& json, juce::String& refusal)
 {
     juce::MemoryBlock data;
-    if (!file.existsAsFile() || !file.loadFileAsData(data))
+    // An empty file reads as no data at all: it is described (as of an unknown kind), not unreadable.
+    if (!file.existsAsFile() || (!file.loadFileAsData(data) && file.getSize() != 0))
         return juce::Result::fail("cannot read " + file.getFullPathName());
     const auto* bytes = static_cast<const u8*>(data.getData());
     const size_t n = data.getSize();
@@ -79,8 +83,8 @@ juce::Result describeFile(const juce::File& file, juce::String& json)
 
     nlohmann::ordered_json out;
     out["kind"] = kind.toStdString();
-    out["name"] = std::string(engine.preset.properties.name,
-                              strnlen(engine.preset.properties.name, sizeof(engine.preset.properties.name)));
+    // A name in a code page must not stop the JSON writer, which takes UTF-8 only.
+    out["name"] = textFromField(engine.preset.properties.name).toStdString();
     out["version"] = versionText(engine.decodedStateVersion);
     auto status = nlohmann::json::array();
     const char* flagNames[4] = {"out of memory", "corrupted", "2.0 bank", "2.0 preset"};
@@ -90,12 +94,33 @@ juce::Result describeFile(const juce::File& file, juce::String& json)
     if (engine.futureFormat != 0)
         status.push_back("newer format");
     out["status"] = status;
+    if (kind != "preset" && kind != "bank")
+        refusal = kind == "unknown" ? (engine.futureFormat != 0 ? "newer format" : "unknown kind of file")
+                                    : kind + ", not a preset or bank";
+    else if (!status.empty())
+        refusal = juce::String(status.dump());
     auto parameters = nlohmann::ordered_json::object();
     for (auto* p : processor->getParameters())
         parameters[p->getName(64).toStdString()] = p->getText(p->getValue(), 64).toStdString();
     out["parameters"] = parameters;
     json = juce::String::fromUTF8(out.dump().c_str());
     return juce::Result::ok();
+}
+
+int runInfo(const juce::File& file, std::ostream& out, std::ostream& err)
+{
+    juce::String json, refusal;
+    const auto result = describeFile(file, json, refusal);
+    if (result.failed())
+    {
+        err << "orvel: " << result.getErrorMessage() << "\n";
+        return 1;
+    }
+    out << json << "\n";
+    if (refusal.isEmpty())
+        return 0;
+    err << "orvel: " << file.getFullPathName() << " refused: " << refusal << "\n";
+    return 1;
 }
 
 juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
@@ -115,6 +140,8 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
             o.out = juce::File::getCurrentWorkingDirectory().getChildFile(value);
         else if (a == "--name")
             o.name = value;
+        else if (a == "--fx-groups")
+            o.fxGroups = juce::jlimit(0, kNumLayers, value.getIntValue());
         else
             return juce::Result::fail("unknown option " + a);
     }
@@ -129,6 +156,16 @@ juce::Result runInit(const InitOptions& o)
     OS& engine = processor->getEngine();
     if (o.name.isNotEmpty())
         copyStringZeroed(engine.preset.properties.name, o.name.toRawUTF8(), i32(sizeof(engine.preset.properties.name)));
+    for (int g = 0; g < o.fxGroups; ++g)
+    {
+        auto& layer = engine.preset.layers[g];
+        if (g > 0) layer = engine.preset.layers[0];
+        setText(layer.properties.name, ("layer" + std::to_string(g + 1)).c_str());
+        OSHelpers::Layer::setLayerFXGroup(engine, g, g);
+        OSHelpers::FX::addEffect(engine, g, FXId::kDelay, -1);
+        OSHelpers::FX::addEffect(engine, g, FXId::kReverb, -1);
+    }
+    if (o.fxGroups > 0) engine.updateFromPreset();
     const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);
     return saved ? juce::Result::ok() : juce::Result::fail("cannot write " + o.out.getFullPathName());
 }

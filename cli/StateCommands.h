@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ostream>
+
 namespace Tarq::Cli
 {
 struct InitOptions
@@ -9,11 +11,17 @@ struct InitOptions
     juce::File out;
     bool bank = false;
     juce::String name;
+    // Layers 1..n, each sent to an FX group of its own with a delay and a reverb (0: the default sound).
+    int fxGroups = 0;
 };
 
 // "orvel info FILE": the file's kind, preset name, stored version, status flags and host parameter texts as one
-// JSON object. Fails only when the file cannot be read.
-juce::Result describeFile(const juce::File& file, juce::String& json);
+// JSON object. Fails only when the file cannot be read; refusal says why a readable file is no usable preset or
+// bank (empty when it is one).
+juce::Result describeFile(const juce::File& file, juce::String& json, juce::String& refusal);
+// Prints the description; the exit status is 0 only for a file that reads as a preset or bank, else 1 with one
+// line on err.
+int runInfo(const juce::File& file, std::ostream& out, std::ostream& err);
 
 // "orvel init --out FILE.fxp [--bank] [--name NAME]": the default sound as a program (or bank) file.
 juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& options);

@@ -5,9 +5,11 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(ORVEL_SYS REQUIRED IMPORTED_TARGET
     zlib flac vorbis vorbisenc vorbisfile ogg sleef samplerate libxxhash fftw3f libcurl)
+# Their headers sit in the default include path; only the picture layer includes them.
+pkg_check_modules(ORVEL_PICTURES REQUIRED libpng libturbojpeg)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 
 add_library(orvel_deps INTERFACE)
 target_link_libraries(orvel_deps INTERFACE
-    PkgConfig::ORVEL_SYS nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
+    PkgConfig::ORVEL_SYS nlohmann_json::nlohmann_json fmt::fmt Threads::Threads ${ORVEL_PICTURES_LINK_LIBRARIES})

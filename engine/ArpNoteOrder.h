@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/PatternRecords.h"
+#include "state/records/PatternRecords.h"
 #include "framework/TolvenChannel.h"
 
 // The order in which a layer's arpeggiator plays its held notes, and the step pattern it plays them through.

@@ -30,7 +30,9 @@ bool AsyncPresetIO::startJob(int newCommand, const juce::String& newPath, const 
             return false;
         busy = true;
         path = newPath;
-        data = newData != nullptr ? *newData : juce::MemoryBlock();
+        // replaceAll, not assignment: JUCE's assignment of an empty block calls memcpy with null pointers.
+        if (newData != nullptr) data.replaceAll(newData->getData(), newData->getSize());
+        else data.reset();
         command = newCommand;
     }
     wake.signal();
@@ -151,7 +153,7 @@ void AsyncPresetIO::runJob(int job)
     {
         std::lock_guard<std::mutex> guard(stateLock);
         jobPath = path;
-        jobData = data;
+        jobData.replaceAll(data.getData(), data.getSize());
     }
     target.clearLoadProgress();
     sendActionMessage("showProgress");
@@ -167,6 +169,15 @@ void AsyncPresetIO::runJob(int job)
             target.updateHostProgram();
             target.markPresetChanged();
             sendActionMessage("presetLoaded");
+        }
+        else
+        {
+            auto reason = target.describeLoadFailure(file);
+            target.keepCurrentSound();
+            if (reason.isEmpty())
+                reason = "the preset could not be read";
+            const auto name = fromMemory ? juce::String("preset") : juce::File(jobPath).getFileNameWithoutExtension();
+            sendActionMessage("preset_load_error:" + name + "|" + reason);
         }
         target.addUndoSnapshot();
     }

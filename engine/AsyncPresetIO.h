@@ -5,7 +5,8 @@
 #include <mutex>
 
 // Loads, saves and re-applies presets on its own thread and tells the editors by action messages:
-// "showProgress" first and "hideProgress" last for every job. A load or save asked for while a job
+// "showProgress" first and "hideProgress" last for every job. A refused load keeps the sound that plays and
+// says why: "preset_load_error:" + the preset's name + "|" + the reason. A load or save asked for while a job
 // runs is dropped; an undo is queued behind it, never waited for (the caller may hold the undo lock
 // that the running load needs for its snapshot).
 class AsyncPresetIO : public juce::ActionBroadcaster, private juce::Thread
@@ -19,6 +20,10 @@ public:
         virtual void clearLoadProgress() {}
         virtual bool loadPresetFile(const juce::File& file) = 0;
         virtual bool loadPresetData(const juce::MemoryBlock& data) = 0;
+        // Why the last load was refused, in words for the user ("it is not a preset file"); empty when not known.
+        virtual juce::String describeLoadFailure(const juce::File& /*file*/) { return {}; }
+        // A refused load left the sound as it was: it must go on playing.
+        virtual void keepCurrentSound() {}
         // After a successful file load: names the preset and its library from the file and folder.
         virtual void nameLoadedPreset(const juce::File& /*file*/, const juce::String& /*relativePath*/) {}
         virtual bool savePresetFile(const juce::File& file) = 0;

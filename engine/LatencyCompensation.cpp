@@ -45,16 +45,25 @@ void update(OS& engine, juce::AudioProcessor& processor, bool force)
         latency[size_t(c)] = engine.fxChains[c].getLatency();
         bypassed[size_t(c)] = engine.fxChains[c].isBypassed();
     }
-    const double rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0;
-    const auto plan = compute(latency, bypassed, engine.instance.sound.latencyMode, rate);
+    // The delays run inside the render at the engine's rate; the host counts its own samples.
+    const double engineRate = engine.getInternalRate() > 1.0f ? double(engine.getInternalRate()) : 44100.0;
+    const double hostRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : engineRate;
+    const auto plan = compute(latency, bypassed, engine.instance.sound.latencyMode, engineRate);
     if (plan.setsDelays)
     {
         for (int c = 0; c < kChains; ++c)
             engine.fxChains[c].setLatencyCompensation(plan.compensation[size_t(c)]);
+        const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
         engine.latencyDelay.setDelay(float(plan.directSamples));
+        if (plan.directSamples <= 0)
+        {
+            // Nothing may come out of it later that went in before.
+            engine.latencyDelay.reset();
+            engine.latencyDelayTail = 0;
+        }
     }
     if (!force && juce::approximatelyEqual(plan.total, engine.reportedLatency)) return;
     engine.reportedLatency = plan.total;
-    processor.setLatencySamples(juce::roundToInt(double(plan.total) * rate));
+    processor.setLatencySamples(juce::roundToInt(double(plan.total) * hostRate));
 }
 } // namespace Tarq::LatencyCompensation

@@ -1,8 +1,8 @@
 #include "engine/LayerClipboard.h"
 
 #include "engine/OS.h"
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 
 #include <cstring>
 

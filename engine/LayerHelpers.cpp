@@ -1,6 +1,11 @@
 #include "engine/LayerHelpers.h"
+#include "foundation/TextUtilities.h"
+
+#include "engine/OS.h"
+#include "state/records/PresetDefaults.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace Tarq::LayerHelpers
@@ -52,7 +57,7 @@ juce::String makeNumberedLabel(int number, const juce::String& text)
 juce::String getLayerTitle(const OS_PRESET& preset, int layer)
 {
     const auto& field = preset.layers[layer].properties.name;
-    const auto name = juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+    const auto name = textFromField(field, sizeof(field));
     return makeNumberedLabel(layer + 1, name == "layer" + juce::String(layer + 1) ? juce::String("Layer") : name);
 }
 
@@ -112,5 +117,45 @@ void setSoloedExclusive(OS_PRESET& preset, int layer, bool on)
 {
     preset.layerSoloMask &= ~0xFFFFu;
     if (on) preset.layerSoloMask |= 1u << (layer % 32);
+}
+
+void toggleSolo(OS_PRESET& preset, int layer, bool additive)
+{
+    const bool on = !isSoloed(preset, layer);
+    if (additive)
+        setSoloed(preset, layer, on);
+    else
+        setSoloedExclusive(preset, layer, on);
+}
+
+void createLayer(OS& engine, int layer)
+{
+    if (layer < 0 || layer >= kNumLayers) return;
+    auto& preset = *engine.currentPreset;
+    auto& lay = preset.layers[layer];
+    setLayerDefaults(lay);
+    lay.properties.enable = 1;
+    const auto name = "layer" + juce::String(layer + 1);
+    std::memset(lay.properties.name, 0, sizeof(lay.properties.name));
+    std::strncpy(lay.properties.name, name.toRawUTF8(), sizeof(lay.properties.name) - 1);
+    preset.layerSoloMask &= ~(1u << layer);
+    const auto unused = getUnusedOscillators(preset);
+    const auto used = getUsedOscillators(preset);
+    const int slot = !unused.empty() ? unused[0] : (!used.empty() ? used[0] : 0);
+    engine.setLayerSourceOscillator(layer, slot, true);
+}
+
+void deleteLayer(OS& engine, int layer)
+{
+    if (layer < 0 || layer >= kNumLayers) return;
+    auto& preset = *engine.currentPreset;
+    preset.layers[layer].properties.enable = 0;
+    preset.layerSoloMask &= ~(1u << layer);
+    // Slots this layer alone played are released; slots other enabled layers share keep their flag here.
+    const auto unused = getUnusedOscillators(preset);
+    const auto own = getLayerOscillators(preset, layer);
+    for (int slot = 0; slot < kNumOscillators; ++slot)
+        if (unused.contains(slot) && own.contains(slot)) engine.setLayerSourceOscillator(layer, slot, false);
+    engine.updateFromPreset();
 }
 } // namespace Tarq::LayerHelpers

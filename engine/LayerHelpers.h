@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <juce_core/juce_core.h>
+
+class OS;
 
 // Layer titles, the orders in which pages list layers, and mute and solo. They edit the preset in place;
 // the editor reports the changed fields to its widgets.
@@ -29,4 +31,12 @@ void setSoloed(OS_PRESET& preset, int layer, bool on);
 void setMutedExclusive(OS_PRESET& preset, int layer, Tarq::u8 value);
 // On: only this layer soloed; off: no layer soloed. Bits 16..31 are kept either way.
 void setSoloedExclusive(OS_PRESET& preset, int layer, bool on);
+// A click on a layer's solo: additive (Shift or the right button) adds or removes this layer alone; a plain
+// click makes it the only solo, or clears every solo when it was soloed.
+void toggleSolo(OS_PRESET& preset, int layer, bool additive);
+
+// A fresh default layer, enabled, with one source oscillator: a free slot, else the lowest slot in use.
+void createLayer(OS& engine, int layer);
+// Switches the layer off and releases the slots no other enabled layer plays; its settings stay.
+void deleteLayer(OS& engine, int layer);
 } // namespace Tarq::LayerHelpers

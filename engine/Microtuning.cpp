@@ -1,5 +1,7 @@
 #include "engine/Microtuning.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -25,12 +27,12 @@ double scalePitchToCents(const juce::String& line)
     const auto value = line.upToFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf("\t", false, false);
     double cents = 0.0;
     if (value.containsChar('.'))
-        cents = value.getDoubleValue();
+        cents = parseLeadingNumber(value);
     else
     {
-        const double numerator = value.upToFirstOccurrenceOf("/", false, false).getDoubleValue();
+        const double numerator = parseLeadingNumber(value.upToFirstOccurrenceOf("/", false, false));
         const double denominator =
-            value.containsChar('/') ? value.fromFirstOccurrenceOf("/", false, false).getDoubleValue() : 1.0;
+            value.containsChar('/') ? parseLeadingNumber(value.fromFirstOccurrenceOf("/", false, false)) : 1.0;
         cents = 1200.0 * std::log2(numerator / denominator);
     }
     // A zero or unreadable ratio would put infinities into the pitch table: it counts as 0 cents.
@@ -40,16 +42,24 @@ double scalePitchToCents(const juce::String& line)
 bool buildMicrotuningTable(const juce::StringArray& lines, int referenceKey, float table[128])
 {
     std::vector<double> steps;
-    int headerLines = 0;
+    // The first line that is no comment is the description, and it may be empty; then the note count.
+    bool haveDescription = false, haveCount = false;
     double previous = 0.0;
     for (const auto& raw : lines)
     {
         const auto line = raw.trim();
-        if (line.isEmpty() || line.startsWithChar('!'))
+        if (line.startsWithChar('!'))
             continue;
-        if (headerLines < 2)
+        if (!haveDescription)
         {
-            ++headerLines; // description, then the note count (not used)
+            haveDescription = true;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        if (!haveCount)
+        {
+            haveCount = true; // every pitch line is read, so the count is not needed
             continue;
         }
         const double cents = scalePitchToCents(line);

@@ -1,6 +1,7 @@
 #include "engine/ModulationQueries.h"
 
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace
 {
 bool names(const char (&field)[16], const juce::String& name)
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, sizeof(field)))).containsIgnoreCase(name);
+    return textFromField(field, sizeof(field)).containsIgnoreCase(name);
 }
 
 template <typename Slot, size_t N> bool anyNames(const Slot (&slots)[N], const juce::String& name)
@@ -72,7 +73,9 @@ juce::String envelopeTimeToText(double value)
 
 double envelopeTimeFromText(const juce::String& text)
 {
-    const double seconds = text.getDoubleValue();
+    // The dial shows "250 ms" below a second: typed back, that must not read as 250 seconds.
+    const bool millis = text.trim().endsWithIgnoreCase("ms");
+    const double seconds = text.getDoubleValue() / (millis ? 1000.0 : 1.0);
     const double v = 127.0 * std::cbrt(seconds / 15.0);
     return std::round(juce::jlimit(0.0, 127.0, v));
 }

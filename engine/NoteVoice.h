@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/RecordTypes.h"
+#include "state/records/RecordTypes.h"
 #include "framework/Tolven.h"
 
 // The engine's per-voice record; one per framework note-event record, with the same index.

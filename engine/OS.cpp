@@ -2,23 +2,28 @@
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
-#include "content/samples/OSSamplesWatcherClient.h"
+#include "content/library/PresetRewriter.h"
+#include "content/samples/ImpulseLoader.h"
+#include "engine/samples/OSSamplesWatcherClient.h"
 #include "content/samples/SampleEditorEngine.h"
-#include "content/samples/SampleLoader.h"
-#include "content/samples/UserSampleSlots.h"
+#include "dsp/effects/VinylNoises.h"
+#include "engine/samples/SampleLoader.h"
+#include "engine/samples/UserSampleSlots.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/EngineParameters.h"
-#include "engine/MidiLearnJson.h"
+#include "state/MidiLearnJson.h"
 #include "engine/OfflineProcessor.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/records/InstanceDefaults.h"
-#include "engine/records/PresetDefaults.h"
-#include "engine/records/RecordSanitizer.h"
+#include "state/records/InstanceDefaults.h"
+#include "state/records/PresetDefaults.h"
+#include "state/records/RecordSanitizer.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/FileChangeHandler.h"
 #include "foundation/FilenameCachePool.h"
 #include "foundation/GlobalNotifications.h"
 #include "foundation/LayerNames.h"
+#include "foundation/Logging.h"
+#include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/PresetLibrary.h"
 #include "foundation/ProcessValues.h"
@@ -26,11 +31,14 @@
 #include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
 #include "foundation/platform/FileSystemWatcher.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 using namespace Tarq;
 
@@ -38,6 +46,23 @@ namespace
 {
 // Every engine of the process reads presets through the one shared database.
 const bool presetDatabaseInstalled = (PresetNameCache::install(), true);
+
+// The expansion services rewrite presets in headless engines of their own.
+class HeadlessPresetRewriter final : public PresetRewriter
+{
+public:
+    bool load(const juce::File& file) override { return processor->getEngine().loadFXP(file); }
+    bool save(const juce::File& file) override { return processor->getEngine().saveFXP(file); }
+    OS_PRESET& preset() override { return processor->getEngine().preset; }
+
+private:
+    std::unique_ptr<OrvelAudioProcessor> processor = std::make_unique<OrvelAudioProcessor>(true);
+};
+std::unique_ptr<PresetRewriter> makePresetRewriter()
+{
+    return std::make_unique<HeadlessPresetRewriter>();
+}
+const bool presetRewriterInstalled = (PresetRewriter::install(&makePresetRewriter), true);
 
 // Parameter row of bytes 8-41 of the MIDI-learn record.
 constexpr int kLearnedRows[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
@@ -49,6 +74,32 @@ template <typename T>
 std::shared_ptr<T> shared()
 {
     return SharedInstance<T>::get();
+}
+
+// The vinylizer's recorded noises: the installed recording when the assets folder has it, else the loop our
+// own code makes. Bytes stay in the cache for the life of the process; the vinylizer keeps pointers to them.
+AssetBytes vinylizerNoise(const juce::String& name)
+{
+    static std::mutex lock;
+    static std::map<juce::String, juce::MemoryBlock> installed;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        auto it = installed.find(name);
+        if (it == installed.end())
+        {
+            juce::MemoryBlock bytes;
+            const auto file = Paths::assetsFolder().getChildFile(name);
+            // A recording installed later is still found: only what was read is kept.
+            if (file.existsAsFile() && file.loadFileAsData(bytes) && bytes.getSize() > 0)
+                it = installed.emplace(name, std::move(bytes)).first;
+        }
+        if (it != installed.end())
+            return {it->second.getData(), it->second.getSize()};
+    }
+    if (const auto* made = fx::VinylNoises::find(name))
+        return {made->data(), made->size()};
+    Logging::logMessage("Resource not found: " + name, LogLevel::error);
+    return {};
 }
 } // namespace
 
@@ -67,6 +118,8 @@ OS::OS(OrvelAudioProcessor& p)
     pendingNotes.reserve(128);
     SampleLoader::install(*this);
     UserSampleSlots::install(*this);
+    for (auto& chain : fxChains)
+        chain.setImpulseLookup(&ImpulseLoader::load);
     watchdog.startThread(juce::Thread::Priority::background);
 
     const juce::ScopedLock construction(engineSetupLock());
@@ -87,8 +140,13 @@ OS::OS(OrvelAudioProcessor& p)
         fileChangeHandler->attach(nullptr);
         fileChangeHandler->attach(watcher.get());
     }
+    // The permission opens the uncompiled content sources to the sample loader and the sample watcher.
+    contentDeveloper = settings->contentDeveloper;
     if (!processor.offline)
+    {
         attachPreviewManager();
+        downloadManager = ContentDownloader::create(30000, 500);
+    }
     setInstanceDefaultsFromPreferences(instance, *preferences, *settings);
     volumeExpressionPref = &preferences->midiVolumeExpression;
     presetSelectPref = &preferences->midiPresetSelect;
@@ -188,8 +246,9 @@ void OS::attachPreviewManager()
         ++previews->userCount;
         return;
     }
-    // Previews render through the offline factory, which seeds every random sequence the same way.
-    PresetPreviews::setInstance(new PresetPreviews(&createOfflineProcessor, &OS::describePreset, &OS::describeVersion));
+    // Previews render through the simplified offline processor: every random sequence starts from the same
+    // seed and the random parts of the sound are off, so a preset's preview is the same on every render.
+    PresetPreviews::setInstance(new PresetPreviews(&createPreviewProcessor, &OS::describePreset, &OS::describeVersion));
 }
 
 void OS::releasePreviewManager()
@@ -245,7 +304,7 @@ void OS::installUndoHandlers()
     undoManager.onChange = [this] { processor.sendActionMessage("undo_state"); };
     undoManager.getDescription = [this] {
         const auto& name = currentPreset->properties.name;
-        return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+        return textFromField(name, sizeof(name));
     };
     undoManager.onBeforeRestore = [this](const UndoManager::Info& info) { onUndoBeforeRestore(info); };
     undoManager.onAfterRestore = [this](const UndoManager::Info& info) { onUndoAfterRestore(info); };
@@ -254,11 +313,19 @@ void OS::installUndoHandlers()
 void OS::initialise()
 {
     Tolven::initialise();
+    // Offline renders repeat byte for byte; live instances draw apart, also two started in the same millisecond.
+    static std::atomic<u32> instancesSeeded{0};
+    randomSeed(random, processor.offline
+                           ? kOfflineRandomSeed
+                           : juce::Time::getMillisecondCounter() + 0x9E3779B9u * instancesSeeded.fetch_add(1));
     arpLeadLayer = 0;
-    const double rate = double(getHostRate() > 1.0f ? getHostRate() : 44100.0f);
+    // The chains and the compensation line run inside the render, at the engine's rate, not the host's.
+    const double rate = double(getInternalRate() > 1.0f ? getInternalRate() : 44100.0f);
     const auto maxBlock = juce::uint32(std::ceil(rate / double(controlRate > 0.0f ? controlRate : 1000.0f)));
     latencyDelay.prepare({rate, std::max<juce::uint32>(maxBlock, 1), 2});
     latencyDelay.setMaximumDelayInSamples(int(float(rate) * 0.024943311f) + 1);
+    latencyDelayTail = 0;
+    tickBuffer.setSize(2, int(std::max<juce::uint32>(maxBlock, 45)));
     for (int k = 0; k < kNumFxChains; ++k)
     {
         FxChainSetup setup;
@@ -271,6 +338,7 @@ void OS::initialise()
         setup.impulseFolder = impulsesFolder;
         setup.sampleRate = float(rate);
         setup.index = k;
+        setup.assets = &vinylizerNoise;
         fxChains[k].prepare(setup);
     }
     voiceMap.reserve(128);

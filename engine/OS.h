@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/library/ContentManifest.h"
 #include "dsp/effects/CutSubsonic.h"
 #include "dsp/effects/FxChain.h"
 #include "dsp/modules/CModSource_LFO.h"
@@ -8,13 +9,14 @@
 #include "engine/CoopWatchdog.h"
 #include "engine/EventFIFO.h"
 #include "engine/LayerPlayState.h"
-#include "engine/ModDestinationMap.h"
+#include "tables/ModDestinationMap.h"
 #include "engine/NoteVoice.h"
 #include "engine/OSBase.h"
 #include "engine/OrvelOscillator.h"
 #include "engine/PreviewNoteSlot.h"
-#include "engine/records/InstanceRecords.h"
-#include "engine/records/PresetRecords.h"
+#include "state/records/InstanceRecords.h"
+#include "state/records/PresetRecords.h"
+#include "state/StoredState.h"
 #include "tables/ParameterLayout.h"
 #include "dsp/primitives/NoiseGenerator.h"
 #include "foundation/CriticalRegion.h"
@@ -69,13 +71,16 @@ struct EnabledKeyZone
 
 // The engine and instrument state of one instance. It holds the whole sound and every module by value
 // (many megabytes), so it lives inside the heap-allocated processor and never on a stack.
-class OS : public Tarq::OSBase
+class OS : public Tarq::OSBase, public Tarq::StoredState
 {
 public:
     static constexpr int kNumChangeCounters = 99;
     static constexpr int kChangeCounterBytes = kNumChangeCounters * 2;
     static constexpr int kNumPreviewNotes = 32;
     static constexpr int kNumFxChains = 17;
+
+    // The seed of every random sequence in an offline render.
+    static constexpr Tarq::u32 kOfflineRandomSeed = 4711;
 
     explicit OS(OrvelAudioProcessor& processor);
     ~OS() override;
@@ -95,15 +100,23 @@ public:
     void rebuildControllerMap(bool save) override;
     void unassignController(Tarq::i32 controller) override;
     void resume() override;
+    // While a load runs, the state blob is the one of the state the load started from: a save never waits for a
+    // load and never sees a half-built state.
     Tarq::i32 getChunk(void** data, bool preset) override;
     Tarq::i32 setChunk(const void* data, Tarq::i32 size, bool preset) override;
+    // Appends the state blob to destination while it is held, so another thread's save cannot free it meanwhile.
+    bool copyState(juce::MemoryBlock& destination, bool preset);
+    // For a caller that holds the engine lock across several loads (the batch tools): a load takes this lock
+    // before the engine lock, so such a caller takes it first as well, or two loads could wait for each other.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lockStateLoads() { return std::unique_lock(stateMutex); }
 
     // MIDI learn.
     bool isMidiLearnEnabled() const noexcept;
-    void setMidiLearnTarget(Tarq::u8* controllerByte) noexcept { midiLearnTarget = controllerByte; }
+    // The editor sets and clears the target while the audio thread consumes it.
+    void setMidiLearnTarget(Tarq::u8* controllerByte) noexcept { midiLearnTarget.store(controllerByte); }
     Tarq::u8 getDefaultMidiLearnController(const Tarq::u8* controllerByte) const noexcept;
-    void clearMidiLearnTarget() noexcept { midiLearnTarget = nullptr; }
-    bool isMidiLearnPending() const noexcept { return midiLearnTarget != nullptr; }
+    void clearMidiLearnTarget() noexcept { midiLearnTarget.store(nullptr); }
+    bool isMidiLearnPending() const noexcept { return midiLearnTarget.load() != nullptr; }
 
     void updateLayerFilters(int layer);
     // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
@@ -125,6 +138,13 @@ public:
     std::vector<Tarq::u8> decodeBlobBody(std::vector<Tarq::u8>& blob, const Tarq::u32 key[4]);
     // Runs the current state once through a bank save and load; false when no blob could be written.
     bool reloadCurrentState();
+    // Writes the sound into a preset chunk and reads it back, which applies it as a loaded preset would.
+    bool reloadPresetThroughChunk();
+    // The built-in initial sound (one saw oscillator), applied like a loaded preset.
+    bool resetToInitSound();
+    // A blob the decoder refused before it touched the sound: the refusal flags that silence the output are
+    // dropped, so the sound that played plays on. The caller tells the user why.
+    void releaseRefusedLoad() noexcept { clearDecodeStatus(); }
     void bindHostParameters();
 
     // Clears the edit buffer and writes the init patch (with or without its starting sound).
@@ -167,67 +187,30 @@ public:
     static juce::String describeVersion(juce::AudioProcessor& processor);
     static juce::String formatPresetVersion(Tarq::i32 version);
 
-    // Hold switch of the on-screen keyboard.
-    bool keyboardHold() const noexcept { return instance.sound.keyboardHold != 0; }
+    // Hold switch of the on-screen keyboard, as the last refresh took it from the instance record: the audio thread
+    // reads it before it takes the engine lock, while a load may be rewriting the record.
+    bool keyboardHold() const noexcept { return keyboardHoldOn.load(std::memory_order_relaxed); }
+    std::atomic<bool> keyboardHoldOn{false};
 
     AsyncPresetIO* asyncPresetIO = nullptr;
     bool batchMode = false;
-
-    // Conversion steps of stored presets. Each works on the current preset, tests the version itself and
-    // raises it to the version it is named after. `storedVersion` is the version as decoded, before any step.
-    void convertOscillatorNames();
-    void convertToVersion2000();
-    void convertToVersion2200();
-    void convertToVersion3000();
-    void convertToVersion3310();
-    void convertToVersion3450(Tarq::i32 storedVersion);
-    void convertToVersion4000(bool singlePreset);
-    void convertToVersion4080(Tarq::i32 storedVersion);
-    void convertToVersion4_5_0(Tarq::i32 storedVersion);
-    void convertToVersion4_5_4();
-    void convertToVersion4_5_5();
-    void convertToVersion5_0_0();
-    void convertToVersion5_0_2();
-    void convertToVersion5_0_4();
-    void convertToVersion5_0_6();
-    void convertToVersion5_0_12();
-    void capitaliseMacroNames();
-    void convertToVersion5_0_25();
-    void convertToVersion5_1_12();
-    void convertToVersion5_1_13(bool singlePreset);
-    void convertToVersion5_1_19();
-
-    // Raises the current preset from its stored version to the current one, step by step, and sanitises the
-    // result. It only rewrites record bytes, so it runs whatever else failed during the load. The oscillator
-    // name step is not part of it: preset application runs that one before its own oscillator fixes.
-    // The names of the steps that ran are appended to `trace` when given.
-    void runVersionChain(bool singlePreset, Tarq::i32 storedVersion, std::vector<const char*>* trace = nullptr);
-
-    // The preset's and layers' arpeggiators and the groups' trance gates that fail their load check are
-    // repaired once (loop start past the length) when switched on, else reset to "Init".
-    void repairPatternSettings();
 
     // Resolves the 24 main destination names into parameter indices; unknown names are logged and left at 0.
     void resolveMainModDestinations();
     Tarq::i32 mainModDestination[24] = {};
     float mainModOutput[24] = {};
 
-    // Rebuilds the main chain's impulse response when a conversion switched its envelope on; the effect
-    // chain provides it.
-    class ImpulseRebuilder
-    {
-    public:
-        virtual ~ImpulseRebuilder() = default;
-        virtual void buildImpulseResponse(const IMPULSE_PRESET& impulse, double sampleRate) = 0;
-    };
-    ImpulseRebuilder* mainImpulseRebuilder = nullptr;
+    // Live modulated values for the editor's indicators, from what the last control tick published; any thread,
+    // no lock, no allocation. The layer mask picks the layers an oscillator parameter is looked at in.
+    float getModulatedParameterValue(int id, Tarq::u32 layerMask) const noexcept;
+    // The same for the destination a main (0-23), layer (0-15, 0-13) or FX-group (0-16, 0-7) slot names.
+    float getModSlotTargetValue(int slot) const;
+    float getLayerModSlotTargetValue(int layer, int slot) const;
+    float getFxGroupModSlotTargetValue(int group, int slot) const;
+    // Voice slot of each layer's newest voice at the last control tick, -1 for none.
+    std::array<std::atomic<Tarq::i16>, Tarq::kNumLayers> newestLayerVoice{};
+    void publishNewestLayerVoices() noexcept;
 
-    // The edit buffer, the sound being played and edited; widgets and host parameters bind to its fields.
-    OS_PRESET preset;
-    // The instance records, stored only with the instance state.
-    INSTANCE_PRESET instance;
-    // Every reader of preset fields goes through this.
-    OS_PRESET* currentPreset = &preset;
     juce::File samplesFolder, impulsesFolder, presetsFolder;
     bool oscillatorInUse[Tarq::kNumOscillators] = {};
     ORVEL_OSCILLATOR oscillators[Tarq::kNumOscillators];
@@ -236,7 +219,7 @@ public:
     Tarq::i32 missingExpansionCount = 0;
     Tarq::i32 sampleLoadTotal = 0;
     Tarq::f32 reportedLatency = 0.0f;
-    bool sampleEditorActive = false;
+    std::atomic<bool> sampleEditorActive{false};
     // The sample editor's model, made on first use and kept until the engine goes; while it exists and
     // sampleEditorActive is set, render mixes in its zone audition.
     std::unique_ptr<Tarq::SampleEditorEngine> sampleEditor;
@@ -277,6 +260,10 @@ public:
     void processPreviewNotes() noexcept;
     void updateVoice(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
+    // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
+    void tickFxGroups() noexcept;
+    // Note hooks of the chains on an instrument-wide first note; the gates that follow notes start again.
+    void startFxChainsOnFirstNote() noexcept;
     // Sample-based slots (OSSampleVoices.cpp): the zone index of a note, the variation and zones a voice starts
     // on, the generators' settings per tick and their render; the render returns the generators it ran.
     int sampleZoneIndex(int oscillator, int layer, int voice, int note) noexcept;
@@ -298,10 +285,6 @@ public:
 
     // Construction: the layers' and the preset-level modules join the framework's module list.
     void registerVoiceModules();
-    // Message thread: the engine takes over layers, oscillators and pattern settings after an edit.
-    void refreshVoiceSetup();
-    // Sequence changes re-anchor the sequence players; the notes they hand back are released.
-    void resyncSequencePlayers() noexcept;
 
     // Preview notes of the pattern editors (message thread) and the play positions they draw.
     void playPreviewNote(int layer, int note, int startDelay);
@@ -315,10 +298,13 @@ public:
     VoiceRecord voiceRecords[Tarq::Tolven::kNoteEventPoolSize];
     Tarq::TolvenChannel globalHeldNotes;
     Tarq::NoiseGenerator random; // every random decision of the note path, in call order
+    // Every source writes its amounts here once per control tick, the FX groups' links too; the audio thread
+    // alone touches it.
     ModDestinationMap destinations{Tarq::ParameterLayout::kNumParameters, 129};
+    // What the chains read when they take a preset over off the audio thread: nothing writes it, so those
+    // pushes carry no modulation and the next tick adds it.
     ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
-    Tarq::u64 oscillatorMatrixMask = 0; // bit k: the oscillator matrix keeps oscillator k out of every voice
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
     // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer.
@@ -342,8 +328,11 @@ public:
     Tarq::i32 sampleLoadProgress = 0;
     const bool* volumeExpressionPref = nullptr;
     const bool* presetSelectPref = nullptr;
+    // Layers routed straight to the main chain pass through this line, so they stay aligned with the groups'
+    // compensated chains; it keeps running on silence until what it holds has come out.
     juce::AudioBuffer<float> tickBuffer{2, 45};
     juce::dsp::DelayLine<float> latencyDelay;
+    Tarq::i32 latencyDelayTail = 0;
     Tarq::i32 activityCounter[64 + 16 * 64 + 16] = {};
 
     std::shared_ptr<ExpansionNameCache> expansionNames;
@@ -362,10 +351,12 @@ public:
     std::shared_ptr<FileChangeHandler> fileChangeHandler;
 
     OrvelAudioProcessor& processor;
-    bool previewLockEnabled = false;
+    // The pattern editors switch it while the audio thread reads it.
+    std::atomic<bool> previewLockEnabled{false};
     CoopTaskQueue coopQueue;
     CoopWatchdog watchdog{coopQueue};
-    juce::CriticalSection stateLock;
+    // Held while a state blob is decoded or written; the editor only ever tries it, never waits for it.
+    std::recursive_mutex& getStateMutex() noexcept { return stateMutex; }
     Tarq::i32 arpLeadLayer = 0;
     Tarq::f32 retriggerWindow = -1.0f;
     Tarq::i32 fxTriggerLowKey = 0;
@@ -389,7 +380,7 @@ public:
     alignas(16) Tarq::f32 renderAheadSamples[Tarq::Tolven::kNoteEventPoolSize][2][kRenderAheadLength] = {};
     Tarq::u64 activeOscillatorMask = 0;
     std::unordered_map<Tarq::i32, Tarq::i32> voiceMap;
-    Tarq::u8* midiLearnTarget = nullptr;
+    std::atomic<Tarq::u8*> midiLearnTarget{nullptr};
     // Notes queued for the next block start: note in the low byte, velocity in the high byte.
     std::vector<Tarq::u16> pendingNotes;
 
@@ -402,22 +393,12 @@ public:
     Tarq::f32 fineTune = 0.0f;
     Tarq::i8 octaveTranspose = 0;
 
-    // Chunk registry, filled once by the constructor; the rules read the live records.
-    void initChunkLists();
-    Tarq::TolvenChunkList presetChunks;
-    Tarq::TolvenChunkList bankChunks;
-    Tarq::TolvenChunkList arpChunks;
-    Tarq::TolvenChunkList tranceGateChunks;
-    // The old six-band EQ chunk name is read only from presets before 5.1.20.
-    static constexpr Tarq::u32 kHexEqRenameVersion = 0x050114;
-
     // Status of the last decode: [0] out of memory, [1] corrupted, [2] 2.0 bank, [3] 2.0 preset.
     std::array<std::atomic<Tarq::u8>, 4> decodeErrors{};
     std::atomic<Tarq::u8> futureFormat{0};
     juce::String decodeErrorText;
     Tarq::u32 decodedStateVersion = 0;
     Tarq::u32 savedWithVersion = 0;
-    std::atomic<bool> restoringState{false};
 
 
     // ---- Preset application, refresh after edits and oscillator slots (OSPresetApply.cpp, OSRefresh.cpp,
@@ -438,6 +419,9 @@ public:
     void resetEngine(bool soft);
 
     void releaseOscillatorSample(int slot);
+    // Switches a slot on or off as a source of a layer, under the engine lock: a slot no enabled layer used
+    // gets the default saw first, a slot only this layer used is released.
+    void setLayerSourceOscillator(int layer, int slot, bool on);
     // The generators of the slot's kind from its preset name; the caller holds the engine lock.
     void createOscillatorGenerators(int slot);
     void deleteOscillatorGenerators(int slot);
@@ -461,7 +445,7 @@ public:
     // Counts the sample pools made (one per preset that has content to load).
     Tarq::i32 samplePoolsCreated = 0;
 
-    // ---- Sample loading (content/samples/OSSampleLoading.cpp) ----
+    // ---- Sample loading (samples/OSSampleLoading.cpp) ----
     // Load statuses of a slot besides 0 (ok).
     static constexpr Tarq::i32 kLoadOutOfMemory = 3, kLoadMissing = 5, kLoadCorrupt = 6;
     // What the applying thread read for one slot, for its loader job: a file, or a container's bytes
@@ -475,6 +459,8 @@ public:
         juce::String missingName;
     };
     SampleRead sampleReads[Tarq::kNumOscillators];
+    // Factory containers are compared with the content installer's manifests before they are decoded.
+    Tarq::ContentManifest contentManifest;
     // The current user may load the uncompiled sources of content folders.
     bool contentDeveloper = false;
     using StopTest = std::function<bool()>;
@@ -510,19 +496,18 @@ public:
     // Reloads the slots whose user samples change on disk, for as long as the engine lives (not offline).
     std::unique_ptr<Tarq::OSSamplesWatcherClient> samplesWatcherClient;
 
-    // Per layer: the slots its voices start (ascending) and its key range (255, 255 without a zone).
+    // Per layer: the slots its voices start (ascending; the same slots as bits) and its key range (255, 255
+    // without a zone).
     struct LayerSounding
     {
         Tarq::i32 count = 0;
         Tarq::u8 slots[Tarq::kNumOscillators] = {};
+        Tarq::u64 mask = 0;
     };
     LayerSounding layerSounding[Tarq::kNumLayers];
     Tarq::u8 layerZoneRange[Tarq::kNumLayers][2] = {};
-    // Whether an arpeggiator drives each layer, recorded by a hard reset; its voice-start alternation bit.
+    // Whether an arpeggiator drives each layer, recorded by a hard reset.
     bool layerArpDriven[Tarq::kNumLayers] = {};
-    Tarq::u8 layerAlternation[Tarq::kNumLayers] = {};
-    // Semitones from the pitch wheel, set by resetEngine.
-    Tarq::f32 globalPitchOffset = 0.0f;
     // Positions of the change signature.
     static constexpr int kPresetCounter = 0, kMainLfoCounter = 1, kFirstOscCounter = 2, kFirstFxGroupCounter = 66,
                          kFirstLayerCounter = 83;
@@ -539,12 +524,25 @@ private:
     bool undoLockHeld = false;
     bool usesPreviewManager = false;
 
-    bool isOscillatorStored(int slot) const noexcept;
+    double getConversionSampleRate() const noexcept override { return getTimeBlock().sampleRate; }
     void clearDecodeStatus() noexcept;
     void resetToLoadStart(bool isPreset);
     Tarq::i32 refuseCorrupted();
+    bool reloadThroughChunk(bool isPreset);
 
-    // Serialises whole loads and blob writes; recursive so a nested getChunk sees the loading flag.
+    std::vector<Tarq::u8> writePlainState(bool isPreset);
+    const std::vector<Tarq::u8>& currentBlob(bool isPreset);
+    void keepLoadStartState();
+    void releaseLoadStartState();
+
+    // Serialises whole loads.
     std::recursive_mutex stateMutex;
+    // Held only for a blob write or a copy of the records, never for a load: the blob buffers, the load-start
+    // copies and the count of loads running.
+    std::mutex blobMutex;
     std::vector<Tarq::u8> chunkBuffer;
+    int loadsRunning = 0;
+    std::vector<Tarq::u8> loadStartPreset, loadStartBank;
+    char loadStartName[sizeof(PROPERTIES_PRESET::name)] = {};
+    std::vector<Tarq::u8> loadStartBlobs[2]; // preset, bank
 };

@@ -37,6 +37,7 @@ OSBase::~OSBase()
         presetNameCache->attachWatcher(nullptr);
         watcher->removeAllFolders();
         setLibraryFolder({});
+        if (auto* log = Logging::getInstance()) log->closeWindow();
         if (juce::Logger::getCurrentLogger() == Logging::getInstance())
             juce::Logger::setCurrentLogger(nullptr);
     }
@@ -95,6 +96,8 @@ void OSBase::initShared()
     setLibraryFolder(juce::File::isAbsolutePath(library) ? juce::File(library) : juce::File());
     presetNameCache->setPresetsFolder(getLibraryFolder() == juce::File() ? juce::File()
                                                                           : getLibraryFolder().getChildFile("Presets"));
+    // Before the first parse of the content properties: packs in development show only to content developers.
+    presetNameCache->setUser(settings->userId, settings->contentDeveloper, settings->userName);
     presetNameCache->initTables();
     presetNameCache->attachWatcher(watcher.get());
     presetNameCache->setProduct(juce::String(productName).toLowerCase(), productCode);

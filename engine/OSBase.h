@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/library/ContentDownloader.h"
 #include "foundation/UndoManager.h"
 #include "framework/Tolven.h"
 
@@ -49,6 +50,9 @@ public:
     std::shared_ptr<FilenameCachePool> cachePool;
     std::shared_ptr<MidiMapNameCache> midiMapCache;
     std::shared_ptr<PresetLibrary> presetNameCache;
+    // The engine's own background downloads (the editor's header listens to them); made for engines that
+    // play, when the network layer is installed.
+    std::shared_ptr<ContentDownloader> downloadManager;
     UndoManager undoManager;
 
 private:

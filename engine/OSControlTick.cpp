@@ -131,7 +131,7 @@ u8 OS::evaluateMainModMatrix() noexcept
             else if (src >= 24 && src <= 27)
                 v = preset.macros[src - 24].value;
             else
-                v = 0.0f; // envelope followers belong to the effect chains
+                v = fxChains[src - 28].followerEnvelope(); // 28..43 the groups, 44 the main chain
             if (slot.bipolar != 0) v = 2.0f * v - 1.0f;
         }
         if (mainModDestination[i] == VD::global("volume")) v = v * std::fabs(v);
@@ -198,6 +198,7 @@ void OS::controlTick()
     const u8 s = tickStamp;
     tickStamp = u8(s + 1);
     destinations.purgeAndSnapshot(u8(s - 1));
+    publishNewestLayerVoices();
     evaluateMainModMatrix();
 
     const bool ampMod = (preset.ampMod.enable & ~(instance.sound.ampModFlags >> 1)) != 0;
@@ -278,9 +279,9 @@ void OS::controlTick()
         }
         t.tempo = tempo;
         for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
-            t.multistage[k] = reinterpret_cast<const Tarq::MULTISTAGE_ENV_PRESET*>(&lay.envelopes[k]);
+            t.multistage[k] = &lay.envelopes[k];
         for (int k = 0; k < LayerDSP::kNumSteps; ++k)
-            t.steps[k] = reinterpret_cast<const Tarq::STEPSEQUENCER_PRESET*>(&lay.stepLfos[k]);
+            t.steps[k] = &lay.stepLfos[k];
         dsp.tickLayer(t);
     }
     if (arpLeadLayer < 0) arpLeadLayer = 0;
@@ -352,11 +353,25 @@ void OS::controlTick()
     for (int i = 0; i < activeVoiceCount(); ++i)
         updateVoice(activeVoice(i), vibrato);
 
-    // The effect chains of the groups that are on take their modulated parameters once per tick.
-    for (int g = 0; g < kNumFxChains; ++g)
-        if (preset.fxGroups[g].properties.active != 0)
-            fxChains[g].tick(tempo, fxDestinations);
+    tickFxGroups();
     tickInProgress = wasInProgress;
+}
+
+void OS::tickFxGroups() noexcept
+{
+    const auto curve = [](int c, float value) noexcept { return applyModulationCurve(value, c); };
+    for (int g = 0; g < kNumFxChains; ++g)
+    {
+        FxChain& chain = fxChains[g];
+        const FX_GROUP_PRESET& group = preset.fxGroups[g];
+        // A bypassed group passes its dry signal only, and a group that is off neither sounds nor feeds a
+        // link: neither takes a tick (most of the 17 are off, and an idle instance would pay for them all).
+        if (chain.isBypassed() || group.properties.active == 0) continue;
+        chain.tick(tempo, destinations);
+        chain.tickLfos(group.lfos, destinations);
+        chain.modLinks.apply(IDSPModule::kGlobalVoice, tickStamp, destinations, curve);
+        chain.updateModulation(destinations);
+    }
 }
 
 void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
@@ -521,7 +536,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
     const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
 
-    for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask; bits != 0; bits &= bits - 1)
+    for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
         const int o = __builtin_ctzll(bits);
         ORVEL_OSCILLATOR& slot = oscillators[o];

@@ -3,10 +3,15 @@
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
 #include "dsp/primitives/ShapePointRenderer.h"
+#include "engine/LatencyCompensation.h"
+#include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "state/records/PresetDefaults.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace OSHelpers::FX
@@ -43,4 +48,297 @@ void updateGlitchPatterns(OS& engine)
         }
     }
 }
+
+namespace
+{
+using namespace Tarq;
+
+struct InsertEffectInfo
+{
+    const char* name;
+    const char* prefix;
+};
+constexpr InsertEffectInfo kInsertEffects[kNumInsertEffects] = {
+    {"chorus", "CH "},          {"flanger", "FL "},           {"phaser", "PH "},
+    {"ensemble", "EN "},        {"degrader", "DG "},          {"distortion", "DS "},
+    {"analog phaser", "AP "},   {"stereo widener", "ST "},    {"ringmod", "RM "},
+    {"gate", "GA "},            {"compressor", "CO "},        {"talkbox", "TB "},
+    {"limiter", "LM "},         {"overdrive", "OD "},         {"noise", "NS "},
+    {"razor", "RZ "},           {"magnetic", "MA "},          {"wide mono", "WM "},
+    {"fuzzer", "FZ "},          {"tube", "TU "},              {"wah wah", "WW "},
+    {"rotary", "RT "},          {"analog chorus", "ACH "},    {"analog ensemble 1", "AE1 "},
+    {"analog ensemble 2", "AE2 "}, {"analog flanger", "AFL "}, {"analog phaser 2", "AP2 "},
+    {"analog compressor", "ACO "}, {"tool", "TOL "},          {"puncher", "PUN "},
+    {"analyzer", "ANA "}};
+
+juce::String titleCase(const juce::String& text)
+{
+    juce::String out;
+    bool start = true;
+    for (auto c : text)
+    {
+        out << (start ? juce::CharacterFunctions::toUpperCase(c) : juce::CharacterFunctions::toLowerCase(c));
+        start = c == ' ';
+    }
+    return out;
+}
+
+bool nameIs(const char (&entry)[kChainEntryLength], const char* name) noexcept
+{
+    return std::strncmp(entry, name, kChainEntryLength) == 0;
+}
+
+// The factory values every new chain starts from, built once.
+const FX_CHAIN_PRESET& factoryChain()
+{
+    static const std::unique_ptr<FX_CHAIN_PRESET> chain = []
+    {
+        auto c = std::make_unique<FX_CHAIN_PRESET>();
+        setFxChainDefaults(*c);
+        return c;
+    }();
+    return *chain;
+}
+
+FX_CHAIN_PRESET& chainOf(OS& engine, int group)
+{
+    return engine.currentPreset->fxGroups[group].chain;
+}
+
+bool validGroup(int group) noexcept
+{
+    return group >= 0 && group < kNumFxGroups;
+}
+} // namespace
+
+juce::String getFXDisplayName(const juce::String& slotName)
+{
+    if (slotName == "tg") return "Trancegate";
+    if (slotName == "hex eq") return "Hex EQ";
+    if (slotName.contains("eq")) return slotName.toUpperCase();
+    return titleCase(slotName);
+}
+
+juce::String getEntryLabel(const FX_CHAIN_PRESET& chain, int fxId)
+{
+    if (const int slot = FXId::insertSlot(fxId); slot >= 0)
+        return getFXDisplayName(getInsertEffectName(chain.inserts[slot].prop.type));
+    const char* name = FXId::name(fxId);
+    return name != nullptr ? getFXDisplayName(name) : juce::String("?");
+}
+
+bool isInsertSlot(int fxId) noexcept
+{
+    return FXId::insertSlot(fxId) >= 0;
+}
+
+int getEQIndex(int fxId) noexcept
+{
+    return fxId >= FXId::kEq1 && fxId <= FXId::kEq4 ? fxId - FXId::kEq1 : -1;
+}
+
+const char* getInsertEffectName(int type) noexcept
+{
+    return type >= 0 && type < kNumInsertEffects ? kInsertEffects[type].name : "";
+}
+
+const char* getInsertEffectPresetPrefix(int type) noexcept
+{
+    return type >= 0 && type < kNumInsertEffects ? kInsertEffects[type].prefix : "";
+}
+
+PresetBlock getFXPresetBlock(FX_CHAIN_PRESET& c, int fxId) noexcept
+{
+    const auto block = [](auto& record) { return PresetBlock{&record, sizeof record}; };
+    if (const int slot = FXId::insertSlot(fxId); slot >= 0) return block(c.inserts[slot]);
+    if (const int band = getEQIndex(fxId); band >= 0) return block(c.eqBands[band]);
+    switch (fxId)
+    {
+    case FXId::kTranceGate: return block(c.tranceGate);
+    case FXId::kFilter: return block(c.filter);
+    case FXId::kDelay: return block(c.delay);
+    case FXId::kReverb: return block(c.reverb);
+    case FXId::kImpulse: return block(c.impulse);
+    case FXId::kGlitch: return block(c.glitch);
+    case FXId::kOtter: return block(c.otter);
+    case FXId::kBoost: return block(c.bandBoost);
+    case FXId::kFollower: return block(c.envFollower);
+    case FXId::kDucker: return block(c.ducker);
+    case FXId::kVinylizer: return block(c.vinylizer);
+    case FXId::kBucketDelay: return block(c.bbd);
+    case FXId::kVowelFilter: return block(c.vowelFilter);
+    case FXId::kParticle: return block(c.particle);
+    case FXId::kHexEq: return block(c.hexEq);
+    default: return {};
+    }
+}
+
+void initFXPreset(FX_CHAIN_PRESET& chain, int fxId)
+{
+    const PresetBlock target = getFXPresetBlock(chain, fxId);
+    if (target.data == nullptr) return;
+    const PresetBlock source = getFXPresetBlock(const_cast<FX_CHAIN_PRESET&>(factoryChain()), fxId);
+    std::memcpy(target.data, source.data, target.size);
+}
+
+bool isInChain(const FX_CHAIN_PRESET& chain, int fxId) noexcept
+{
+    const char* name = FXId::name(fxId);
+    if (name == nullptr) return false;
+    const int count = std::min<int>(chain.prop.count, kMaxChainEntries);
+    for (int e = 0; e < count; ++e)
+        if (nameIs(chain.prop.entries[e], name)) return true;
+    return false;
+}
+
+int getFreeSlotForFX(const FX_CHAIN_PRESET& chain, int fxId) noexcept
+{
+    static constexpr int inserts[] = {FXId::kInsert1, FXId::kInsert2, FXId::kInsert3, FXId::kInsert4, FXId::kInsert5};
+    static constexpr int eqs[] = {FXId::kEq1, FXId::kEq2, FXId::kEq3, FXId::kEq4};
+    const auto firstFree = [&chain](const auto& candidates)
+    {
+        for (const int id : candidates)
+            if (!isInChain(chain, id)) return id;
+        return -1;
+    };
+    if (isInsertSlot(fxId)) return firstFree(inserts);
+    if (getEQIndex(fxId) >= 0) return firstFree(eqs);
+    if (FXId::name(fxId) == nullptr) return -1;
+    return isInChain(chain, fxId) ? -1 : fxId;
+}
+
+void refreshChain(OS& engine, int group)
+{
+    const ScopedCriticalRegion lock(engine.getEngineLock());
+    FxChain& chain = engine.fxChains[group];
+    chain.rebuildRouting();
+    chain.applyPreset(engine.fxDestinations);
+    LatencyCompensation::update(engine, engine.processor, false);
+}
+
+int addEffect(OS& engine, int group, int fxId, int position)
+{
+    if (!validGroup(group) || FXId::name(fxId) == nullptr) return -1;
+    const ScopedCriticalRegion lock(engine.getEngineLock());
+    FX_CHAIN_PROP& prop = chainOf(engine, group).prop;
+    const int count = std::clamp<int>(prop.count, 0, kMaxChainEntries);
+    if (count >= kMaxChainEntries) return -1;
+    *FXId::enableByte(chainOf(engine, group), fxId) = 1;
+    const int at = position < 0 || position >= count ? count : position;
+    for (int e = count; e > at; --e)
+        std::memcpy(prop.entries[e], prop.entries[e - 1], kChainEntryLength);
+    setText(prop.entries[at], FXId::name(fxId));
+    prop.count = i8(count + 1);
+    refreshChain(engine, group);
+    return at;
+}
+
+void removeFromChain(FX_CHAIN_PROP& prop, int fxId) noexcept
+{
+    const char* name = FXId::name(fxId);
+    if (name == nullptr) return;
+    const int count = std::clamp<int>(prop.count, 0, kMaxChainEntries);
+    bool found = false;
+    for (int e = 0; e < count; ++e)
+    {
+        if (!found && nameIs(prop.entries[e], name))
+            found = true;
+        else if (found)
+            std::memcpy(prop.entries[e - 1], prop.entries[e], kChainEntryLength);
+        if (found) std::memset(prop.entries[e], 0, kChainEntryLength);
+    }
+    if (found) prop.count = i8(count - 1);
+}
+
+void removeEffect(OS& engine, int group, int fxId)
+{
+    if (!validGroup(group) || FXId::name(fxId) == nullptr) return;
+    const ScopedCriticalRegion lock(engine.getEngineLock());
+    *FXId::enableByte(chainOf(engine, group), fxId) = 0;
+    removeFromChain(chainOf(engine, group).prop, fxId);
+    refreshChain(engine, group);
+}
+
+void storeChainOrder(OS& engine, int group, const juce::StringArray& slotNames)
+{
+    if (!validGroup(group)) return;
+    const ScopedCriticalRegion lock(engine.getEngineLock());
+    FX_CHAIN_PROP& prop = chainOf(engine, group).prop;
+    const int count = std::min(std::clamp<int>(prop.count, 0, kMaxChainEntries), slotNames.size());
+    for (int e = 0; e < count; ++e)
+        setText(prop.entries[e], slotNames[e].toRawUTF8());
+    refreshChain(engine, group);
+}
+
+juce::String getFXGroupTitle(const OS_PRESET& preset, int group)
+{
+    if (group == kMainGroup) return "Main FX";
+    const auto& name = preset.fxGroups[group].properties.name;
+    const juce::String text = juce::String::fromUTF8(name, int(strnlen(name, sizeof name)));
+    const juce::String fallback = "fxgrp" + juce::String(group + 1);
+    return LayerHelpers::makeNumberedLabel(group + 1, text == fallback ? juce::String("FXGrp") : text);
+}
+
+IndexList<kNumLayers> getUnusedFXGroups(const OS_PRESET& preset)
+{
+    const auto used = Layer::collectUsedFXGroups(preset);
+    IndexList<kNumLayers> unused;
+    for (int g = 0; g < kNumLayers; ++g)
+        if (!used.contains(g)) unused.add(g);
+    return unused;
+}
+
+void initFXGroup(FX_GROUP_PRESET& group, int index)
+{
+    setFxGroupDefaults(group);
+    group.properties.active = 1;
+    setText(group.properties.name, ("fxgrp" + std::to_string(index + 1)).c_str());
+}
 } // namespace OSHelpers::FX
+
+namespace OSHelpers::Layer
+{
+using namespace Tarq;
+
+IndexList<kNumLayers> collectUsedFXGroups(const OS_PRESET& preset)
+{
+    IndexList<kNumLayers> groups;
+    for (const auto& layer : preset.layers)
+    {
+        const int g = layer.properties.fxGroup;
+        if (layer.properties.enable == 0 || g < 0 || g >= kMainFxGroup) continue;
+        if (!groups.contains(g)) groups.add(g);
+    }
+    return groups;
+}
+
+bool canMoveToNewFXGroup(const OS_PRESET& preset, int layer)
+{
+    int enabled = 0;
+    for (const auto& l : preset.layers)
+        enabled += l.properties.enable != 0 ? 1 : 0;
+    if (collectUsedFXGroups(preset).size() == enabled) return false;
+    const int own = preset.layers[layer].properties.fxGroup;
+    if (own == kMainFxGroup) return true;
+    for (int l = 0; l < kNumLayers; ++l)
+        if (l != layer && preset.layers[l].properties.enable != 0 && preset.layers[l].properties.fxGroup == own)
+            return true;
+    return false;
+}
+
+bool setLayerFXGroup(OS& engine, int layer, int group)
+{
+    if (layer < 0 || layer >= kNumLayers || group < 0 || group > kMainFxGroup) return false;
+    OS_PRESET& preset = *engine.currentPreset;
+    const ScopedCriticalRegion lock(engine.getEngineLock());
+    const bool create = FX::getUnusedFXGroups(preset).contains(group);
+    if (create)
+    {
+        FX::initFXGroup(preset.fxGroups[group], group);
+        FX::refreshChain(engine, group);
+    }
+    preset.layers[layer].properties.fxGroup = i8(group);
+    LatencyCompensation::update(engine, engine.processor, false);
+    return create;
+}
+} // namespace OSHelpers::Layer

@@ -35,7 +35,7 @@ void OS::rebuildLayerModulation(int k)
 {
     if (k < 0 || k >= kNumLayers)
         return;
-    const auto& L = currentPreset->layers[k];
+    auto& L = currentPreset->layers[k];
     auto& d = layers[k];
     bool lfoUsed[2] = {}, envUsed[LayerDSP::kNumMultistage] = {}, stepUsed[LayerDSP::kNumSteps] = {};
     for (int j = 0; j < 2; ++j)
@@ -57,6 +57,11 @@ void OS::rebuildLayerModulation(int k)
         d.setupLfo(j, s);
         lfoUsed[j] = lfo.volume != 0 || lfo.pan != 0;
     }
+    // The envelopes and step LFOs read their records in place.
+    for (int j = 0; j < LayerDSP::kNumMultistage; ++j)
+        d.multistageEnvelope[j].setEnvelope(&L.envelopes[j], tempo);
+    for (int j = 0; j < LayerDSP::kNumSteps; ++j)
+        d.stepSource[j].setEnvelope(&L.stepLfos[j], tempo);
 
     // Built aside: the audio thread reads the layer's links while it renders.
     FunctionLinks functionLinks;
@@ -64,9 +69,9 @@ void OS::rebuildLayerModulation(int k)
     const GeneratorUse use{lfoUsed, envUsed, stepUsed};
     IDSPModule* functions[5] = {&d.functionResult[0], &d.functionResult[1], &d.functionResult[2],
                                 &d.functionResult[3], &d.functionResult[4]};
-    rebuildFuncMatrixSlots(std::span<const FUNCMATRIX_SLOT>(L.funcMatrix), std::span<IDSPModule* const>(d.modulationSources),
+    rebuildFuncMatrixSlots(std::span<FUNCMATRIX_SLOT>(L.funcMatrix), std::span<IDSPModule* const>(d.modulationSources),
                            functionLinks, use, std::span<IDSPModule* const>(functions));
-    rebuildModMatrixSlots(k, std::span<const MODMATRIX2_SLOT>(L.modMatrix), std::span<IDSPModule* const>(d.modulationSources),
+    rebuildModMatrixSlots(k, std::span<MODMATRIX2_SLOT>(L.modMatrix), std::span<IDSPModule* const>(d.modulationSources),
                           modulationLinks, use);
 
     const ScopedCriticalRegion guard(getEngineLock());
@@ -111,6 +116,7 @@ void OS::rebuildFxGroupModMatrix(int k)
         if (slot.enable == 0 || slot.depth == 0 || source.empty() || destination.empty() || source[0] == '-'
             || destination[0] == '-')
             continue;
+        // The links read the LFO outputs scaled by the group's depth, not the bare LFOs.
         const i32 lfo = sharedTables().fxGroupLfoIndexByName.find(NameKeys::nameKey(source));
         const i32 target = findFxGroupModDestination(destination, k);
         if (lfo < 0 || lfo > 1 || target < 0)
@@ -124,7 +130,7 @@ void OS::rebuildFxGroupModMatrix(int k)
             slot.bipolar = 0;
             continue;
         }
-        links.add(&fxChains[k].lfos[lfo], i8(slot.curve), slot.bipolar, u32(target), f32(slot.depth) * 0.007874016f);
+        links.add(fxChains[k].modSources[lfo], i8(slot.curve), slot.bipolar, u32(target), f32(slot.depth) * 0.007874016f);
     }
     {
         const ScopedCriticalRegion guard(getEngineLock());

@@ -106,7 +106,19 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
     if (!globalHeldNotes.heldNotes.contains(NoteKey{i8(note), 0}))
     {
         globalHeldNotes.noteDown(i8(note), 0, u8(velocity));
-        if (globalHeldNotes.heldCount == 1) restartMainLfos();
+        if (globalHeldNotes.heldCount == 1)
+        {
+            startFxChainsOnFirstNote();
+            restartMainLfos();
+        }
+        for (auto& chain : fxChains)
+            chain.noteOn(note, velocity);
+    }
+    // While a chain's glitch follows the keys, the lowest octave plays it and no voice.
+    if (anyFxChainNoteControlled() && isNoteInFxTriggerRange(note))
+    {
+        retriggerWindow = -1.0f;
+        return;
     }
 
     note = std::max(0, int(note));
@@ -131,6 +143,9 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
             const u8 feature = preset.featureMatrix[L].mute;
             if (before == 0)
             {
+                const int group = props.fxGroup;
+                if (feature == 0 && windowClosed && group >= 0 && group < kNumFxChains)
+                    fxChains[group].restartTranceGate();
                 if (windowClosed)
                 {
                     SequencePlayerEvents flushed;
@@ -195,8 +210,24 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
         }
         heldBefore += before;
     }
-    if (heldBefore == 0 && heldNow != 0 && windowClosed) restartMainLfos();
+    if (heldBefore == 0 && heldNow != 0 && windowClosed)
+    {
+        if (preset.fxGroups[kMainFxGroup].chain.tranceGate.enable != 0) fxChains[kMainFxGroup].restartTranceGate();
+        restartMainLfos();
+    }
     retriggerWindow = -1.0f;
+}
+
+void OS::startFxChainsOnFirstNote() noexcept
+{
+    for (int g = 0; g < kNumFxChains; ++g)
+    {
+        FxChain& chain = fxChains[g];
+        if (preset.fxGroups[g].chain.tranceGate.enable != 0 && instance.sound.arpMode == 0) chain.restartTranceGate();
+        chain.onFirstNoteOn();
+        for (auto& lfo : chain.lfos)
+            lfo.noteOn(0);
+    }
 }
 
 void OS::triggerLayerModulators(int v, LayerDSP& dsp, const LAY_PRESET& lay) noexcept
@@ -235,7 +266,8 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
 {
     const LAY_PRESET& lay = preset.layers[L];
     LayerPlayState& play = layerPlay[L];
-    const int n = play.sources.size();
+    const LayerSounding& sounding = layerSounding[L];
+    const int n = sounding.count;
     velocity = std::clamp(velocity, 0, 127);
     const int keyIndex = std::clamp(note, 0, 127);
 
@@ -248,19 +280,20 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         break;
     case 1:
         play.roundRobin = n > 0 ? draw15(random) % n : 0;
-        if (n > 0) mask = u64(1) << play.sources[play.roundRobin];
+        if (n > 0) mask = u64(1) << sounding.slots[play.roundRobin];
         break;
     case 2:
         play.roundRobin = n > 0 ? (play.roundRobin + 1) % n : 0;
-        if (n > 0) mask = u64(1) << play.sources[play.roundRobin];
+        if (n > 0) mask = u64(1) << sounding.slots[play.roundRobin];
         break;
     default:
         break;
     }
 
     const float layerTranspose = destinations.getAll(VD::layerId(L, VD::layerOwn("Tr")));
-    auto mayPlay = [&](int k) noexcept
-    { return lay.sourceOsc.oscillators[k] != 0 && (mask >> k & 1) != 0 && preset.oscMatrix[k].mute == 0; };
+    // The sounding list holds the layer's sources that have content and stay out of the oscillator matrix.
+    const u64 playable = sounding.mask & mask;
+    auto mayPlay = [&](int k) noexcept { return (playable >> k & 1) != 0; };
     auto zoneIndex = [&](int k) noexcept
     {
         const int z = note + preset.osc[k].transpose +
@@ -276,7 +309,7 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         const ORVEL_OSCILLATOR& o = oscillators[k];
         const bool sounds = o.synthesis != 0 ? o.hasSynthGenerator()
                                              : o.hasSampleGenerator() && o.zoneForKey(0, zoneIndex(k)) != nullptr;
-        any = mayPlay(k) && o.ready != 0 && o.velocityGain[velocity] * o.keyGain[keyIndex] > 0.0f && sounds;
+        any = mayPlay(k) && o.velocityGain[velocity] * o.keyGain[keyIndex] > 0.0f && sounds;
     }
     if (!any) return nullptr;
 
@@ -534,14 +567,25 @@ void OS::stopLayerVoices(int L) noexcept
 
 void OS::noteOff(i32, i32 note, i32 velocity, i32 detune, i32)
 {
-    const int n = std::max(0, int(note));
-    for (int L = 0; L < kNumLayers; ++L)
-        releaseLayerNote(L, std::clamp(mapNote(*this, L, n, false), 0, 127), detune, velocity);
+    // A note that plays a key-triggered glitch started no voice, so it releases none.
+    if (!(anyFxChainNoteControlled() && isNoteInFxTriggerRange(note)))
+    {
+        const int n = std::max(0, int(note));
+        for (int L = 0; L < kNumLayers; ++L)
+            releaseLayerNote(L, std::clamp(mapNote(*this, L, n, false), 0, 127), detune, velocity);
+    }
 
     if (globalHeldNotes.heldNotes.contains(NoteKey{i8(note), 0}))
     {
+        for (auto& chain : fxChains)
+            chain.noteOff(note);
         globalHeldNotes.noteUp(i8(note), 0);
-        if (globalHeldNotes.heldCount == 0 && instance.sound.arpMode == 1) retriggerWindow = 0.25f;
+        if (globalHeldNotes.heldCount == 0)
+        {
+            for (auto& chain : fxChains)
+                chain.onAllNotesOff();
+            if (instance.sound.arpMode == 1) retriggerWindow = 0.25f;
+        }
     }
 }
 
@@ -627,14 +671,15 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
     if (channel != 0) return;
     if (controllersEnabled())
     {
-        if (u8* target = midiLearnTarget)
+        if (u8* target = midiLearnTarget.load())
         {
             if (controller != 64 && controller != 11 && controller != 7 && controller >= 2 && controller <= 119)
             {
                 unassignController(controller);
                 *target = u8(controller);
                 rebuildControllerMap(false);
-                midiLearnTarget = nullptr;
+                // A target the editor chose meanwhile stays pending.
+                midiLearnTarget.compare_exchange_strong(target, nullptr);
                 midiLearnDone.store(1, std::memory_order_release);
             }
         }

@@ -13,7 +13,7 @@ namespace
 {
 juce::String slotText(const char* text)
 {
-    return juce::String::fromUTF8(text, int(strnlen(text, ORVEL_OSCILLATOR::kNameSize)));
+    return textFromField(text, ORVEL_OSCILLATOR::kNameSize);
 }
 
 // Names of whole legacy content folders rather than samples.
@@ -92,6 +92,8 @@ void OS::createOscillatorGenerators(int n)
     const int kind = p.osc[n].type;
     const ScopedCriticalRegion guard(getEngineLock());
     bool ok = true;
+    // The voice path tells synthesised slots from sample-based ones by this, generators or not.
+    slot.synthesis = kind == kOscVirtualAnalog || kind == kOscWavetable || kind == kOscFM ? 1 : 0;
 
     if (kind == kOscFM)
     {
@@ -108,7 +110,10 @@ void OS::createOscillatorGenerators(int n)
         ok = make(*this, slot.vaMain, "osc%d", n) && make(*this, slot.vaOctave, "osc%d-up", n);
         for (auto* g : {slot.vaMain.get(), slot.vaOctave.get()})
             if (g != nullptr)
+            {
                 g->setShape(stored + 4);
+                g->setNoiseGenerator(&random);
+            }
     }
     else
     {

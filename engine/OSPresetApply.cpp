@@ -1,9 +1,11 @@
 // Making a freshly read preset consistent with the current program and playable.
 #include "engine/OS.h"
+#include "engine/AsyncPresetIO.h"
 #include "engine/OSHelpersFX.h"
 
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetDefaults.h"
+#include "foundation/LayerNames.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 #include "tables/SharedTables.h"
@@ -19,7 +21,7 @@ namespace
 template <size_t N>
 juce::String text(const char (&field)[N])
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, N)));
+    return textFromField(field, N);
 }
 
 template <size_t N>
@@ -28,13 +30,18 @@ void setText(char (&field)[N], const juce::String& value)
     copyStringZeroed(field, value.toRawUTF8(), i32(N));
 }
 
+// Writes the field only when its text changes, so the bytes behind an unchanged name stay as stored.
+template <size_t N>
+void changeText(char (&field)[N], const juce::String& value)
+{
+    if (text(field) != value)
+        setText(field, value);
+}
+
 template <size_t N>
 void replaceIn(char (&field)[N], const char* from, const char* to)
 {
-    const auto before = text(field);
-    const auto after = before.replace(from, to);
-    if (after != before)
-        setText(field, after);
+    changeText(field, text(field).replace(from, to));
 }
 
 u8* bytesOf(void* record) noexcept
@@ -69,7 +76,7 @@ void ensureChainSlot(FX_CHAIN_PROP& prop, const char* slotName)
 {
     const int count = std::clamp(int(prop.count), 0, kMaxChainEntries);
     for (int i = 0; i < count; ++i)
-        if (juce::String::fromUTF8(prop.entries[i], int(strnlen(prop.entries[i], kChainEntryLength))) == slotName)
+        if (textFromField(prop.entries[i], kChainEntryLength) == slotName)
             return;
     if (count >= kMaxChainEntries)
         return;
@@ -82,6 +89,32 @@ constexpr const char* kReverbTypes[] = {"room", "hall", "arena"};
 constexpr const char* kFilterTypes[] = {"lp6", "lp12", "lp24", "hp6", "hp12", "hp24",
                                         "bp6", "bp12", "bp24", "ntch6", "ntch12", "ntch24"};
 constexpr u32 kSampleSettingVersion = 0x05010D;
+// Presets saved before 5.0.0 have no layer names of their own.
+constexpr u32 kLayerNamesVersion = 0x050000;
+
+// Layer names as the librarian shows them: lower case, names still starting with "layer" replaced by the keyword of
+// the preset's category (the first two characters of its file name), and for presets older than 5.0 the names the
+// content's layer-name table gives them.
+void nameLayers(OS_PRESET& p, const juce::String& presetPath, const juce::String& relativePath, bool beforeVersion5,
+                LayerNames& table)
+{
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        auto& name = p.layers[l].properties.name;
+        changeText(name, name[0] == 0 ? "layer" + juce::String(l + 1) : text(name).toLowerCase());
+    }
+    const auto& keywords = sharedTables().categoryLayerKeywords;
+    const auto keyword = keywords.find(juce::File(presetPath).getFileName().substring(0, 2));
+    if (presetPath.isNotEmpty() && keyword != keywords.end())
+        for (auto& layer : p.layers)
+            if (text(layer.properties.name).startsWith("layer"))
+                changeText(layer.properties.name, keyword->second);
+    if (!beforeVersion5 || relativePath.isEmpty())
+        return;
+    if (const auto names = table.getLayerNames(relativePath))
+        for (int l = 0; l < kNumLayers; ++l)
+            changeText(p.layers[l].properties.name, (*names)[size_t(l)]);
+}
 
 // A folder followed by a name, and no built-in waveform: something a loader has to read.
 bool namesContent(const juce::String& name)
@@ -359,6 +392,10 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
             group.properties.active = 0;
     }
 
+    if (asyncPresetIO != nullptr && layerNames != nullptr)
+        nameLayers(p, asyncPresetIO->getPresetPath(), asyncPresetIO->getRelativePresetPath(),
+                   storedVersion < kLayerNamesVersion, *layerNames);
+
     for (auto& layer : p.layers)
         replaceIn(layer.properties.name, "percussions", "percussion");
     for (auto& group : p.fxGroups)
@@ -440,7 +477,7 @@ juce::String OS::getRequiredExpansionName() const
 {
     for (const auto& slot : oscillators)
     {
-        const auto name = juce::String::fromUTF8(slot.sampleName, int(strnlen(slot.sampleName, sizeof(slot.sampleName))));
+        const auto name = textFromField(slot.sampleName, sizeof(slot.sampleName));
         const int slash = name.indexOfChar('/');
         if (slash < 0)
             continue;

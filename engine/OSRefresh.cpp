@@ -1,7 +1,10 @@
 // The engine's derived state after an edit of the preset, and the reset of the running state.
 #include "engine/OS.h"
 
-#include "engine/records/OscillatorSlotQueries.h"
+#include "engine/LatencyCompensation.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "engine/VoiceDestinations.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +40,9 @@ void OS::updateFromPreset()
             for (int i = 0; i < kNumOscillators && !active; ++i)
                 active = layer.sourceOsc.oscillators[i] != 0 && oscillators[i].sampleName[0] != 0;
         layer.properties.playable = active ? 1 : 0;
-        // Plain bytes the control tick reads once; a count written last never exceeds the filled slots.
+        // Plain values the control tick reads once; a count written last never exceeds the filled slots.
         int count = 0;
+        u64 mask = 0;
         if (active)
             for (int i = 0; i < kNumOscillators; ++i)
             {
@@ -46,8 +50,12 @@ void OS::updateFromPreset()
                     continue;
                 oscillatorInUse[i] = true;
                 if (p.oscMatrix[i].mute == 0)
+                {
                     sounding.slots[count++] = u8(i);
+                    mask |= u64(1) << i;
+                }
             }
+        sounding.mask = mask;
         sounding.count = count;
     }
 
@@ -67,21 +75,28 @@ void OS::updateFromPreset()
         fxChains[g].applyPreset(fxDestinations);
     }
     updateMainLfos();
+    resolveMainModDestinations();
 
     for (int l = 0; l < kNumLayers; ++l)
     {
         const int zone = p.layers[l].keyZone;
+        auto& range = layerZoneRange[l];
         if (zone >= 0 && zone < kNumKeyZones && p.keyZones.zones[zone].enable != 0)
         {
-            layerZoneRange[l][0] = u8(p.keyZones.zones[zone].low);
-            layerZoneRange[l][1] = u8(p.keyZones.zones[zone].high);
+            range[0] = u8(p.keyZones.zones[zone].low);
+            range[1] = u8(p.keyZones.zones[zone].high);
         }
         else
-            layerZoneRange[l][0] = layerZoneRange[l][1] = 255;
+            range[0] = range[1] = 255;
+        // The layer's note tracker takes only the keys of its range.
+        TolvenChannel& tracker = layerTracker(l);
+        tracker.lowestKey = range[0] == 255 ? 0 : i8(range[0]);
+        tracker.highestKey = range[1] == 255 ? 127 : i8(range[1]);
     }
     applyTransposeAndTuning();
-    // The voice path takes the edited layers, slots and patterns over last.
-    refreshVoiceSetup();
+    keyboardHoldOn.store(instance.sound.keyboardHold != 0, std::memory_order_relaxed);
+    // Switching an effect can change the chains' latencies, and so what the host is told.
+    LatencyCompensation::update(*this, processor, false);
 }
 
 void OS::updateOscillatorMuteSolo()
@@ -171,36 +186,105 @@ void OS::updateOscillatorSetup(int i)
 
 void OS::updatePatternPlayers()
 {
-    // The players themselves belong to the voice path, which reads the arpeggiator records per tick.
+    // The preset-level arpeggiator, its pattern and its sequence feed every layer while it is on.
+    const bool global = currentPreset->arp.enable != 0;
+    for (int L = 0; L < kNumLayers; ++L)
+    {
+        LAY_PRESET& lay = currentPreset->layers[L];
+        const ARP_PRESET& arp = global ? currentPreset->arp : lay.arp;
+        PatternPlayer& player = layerPlay[L].pattern;
+        ArpNoteOrder& order = player.generator;
+        if (player.storedMode != int(arp.mode))
+        {
+            if (player.storedMode >= 0)
+            {
+                const ScopedCriticalRegion locked(getEngineLock());
+                releaseLayerVoices(L);
+            }
+            player.storedMode = arp.mode;
+        }
+        order.mode = arp.mode;
+        order.octaveRange = std::clamp(int(arp.octaves), 0, 3) + 1;
+        order.patternLength = std::clamp(int(arp.length), 0, int(kArpPatternSteps));
+        order.loopStart = std::clamp(int(arp.loopStart), 0, std::max(0, order.patternLength - 1));
+        order.fixedEntry = arp.inputFilter;
+        order.loadPattern((global ? currentPreset->arpPattern : lay.arpPattern).steps);
+
+        // The sequence player restarts only when the sequence changed.
+        const ScopedCriticalRegion locked(getEngineLock());
+        SequencePlayerEvents handedBack;
+        SequencePlayer::resync(handedBack, layerPlay[L].events.sequence, &arp,
+                               global ? &currentPreset->sequence : &lay.sequence, getLayerArpPosition(L));
+        // The notes a restarted sequence hands back would hang if dropped: they are released.
+        playSequencerEvents(L, handedBack, true);
+    }
     bumpChangeCounter(kPresetCounter);
 }
 
 void OS::resetEngine(bool soft)
 {
-    Tolven::resetEngine(soft ? 1 : 0);
-    if (!soft)
     {
-        const ScopedCriticalRegion preview(previewLock);
-        for (auto& note : previewNotes)
-            note = PreviewNoteSlot{};
-        previewStopCount = 0;
-    }
-    const auto& p = *currentPreset;
-    for (int l = 0; l < kNumLayers; ++l)
-    {
-        if (!soft)
-            layerArpDriven[l] = p.arp.enable != 0 || p.layers[l].arp.enable != 0;
-        layerAlternation[l] = 0;
-    }
-    for (auto& chain : fxChains)
-        for (auto& lfo : chain.lfos)
-            lfo.reset();
+        // The audio thread renders from everything below: it waits for the reset, never sees half of it.
+        const ScopedCriticalRegion locked(getEngineLock());
+        Tolven::resetEngine(soft ? 1 : 0);
 
-    globalPitchOffset = 0.0f;
-    const auto* bend = reinterpret_cast<const i8*>(&p.pitchBend);
-    if (bend[3] != 0)
-    {
-        const f32 w = 2.0f * p.pitchBendWheel - 1.0f;
-        globalPitchOffset = w >= 0.0f ? w * f32(bend[0]) : w * f32(-bend[1]);
+        // The snapshot is published once more, then the table starts empty.
+        destinations.purgeAndSnapshot(u8(tickStamp - 1));
+        destinations.clear();
+
+        if (!soft)
+        {
+            {
+                const ScopedCriticalRegion preview(previewLock);
+                for (auto& note : previewNotes)
+                    note = PreviewNoteSlot{};
+                previewStopCount = 0;
+            }
+            evaluateMainModMatrix();
+        }
+
+        const auto& p = *currentPreset;
+        for (int l = 0; l < kNumLayers; ++l)
+        {
+            LayerPlayState& play = layerPlay[l];
+            play.pattern.generator.reset();
+            play.pattern.clear();
+            SequencePlayerEvents flushed;
+            NoteEventPlayer::flush(flushed, play.events);
+            playSequencerEvents(l, flushed, false);
+            if (!soft)
+                layerArpDriven[l] = p.arp.enable != 0 || p.layers[l].arp.enable != 0;
+            play.alternation = 0;
+        }
+
+        // Effect tails end here, also on a soft reset: a component preset must not keep the old sound's echoes.
+        for (auto& chain : fxChains)
+        {
+            chain.silence.reset();
+            chain.resetEffects();
+            chain.snapDelay();
+            chain.rebuildRouting();
+            for (auto& lfo : chain.lfos)
+                lfo.reset();
+        }
+        if (!soft)
+        {
+            latencyDelay.reset();
+            latencyDelayTail = 0;
+        }
+        subsonicPre.reset();
+        subsonicPost.reset();
+
+        // Pitch offset: the wheel's bend and the live modulation of the pitch, at once rather than glided to.
+        auto& pitch = mainModulation.pitchBendAmount;
+        pitch = 0.0f;
+        const auto* bend = reinterpret_cast<const i8*>(&p.pitchBend);
+        if (bend[3] != 0)
+        {
+            const f32 w = 2.0f * p.pitchBendWheel - 1.0f;
+            pitch = (w >= 0.0f ? w * f32(bend[0]) : w * f32(-bend[1])) +
+                    12.0f * destinations.getAll(VoiceDestinations::global("pitch"));
+        }
     }
+    LatencyCompensation::update(*this, processor, false);
 }

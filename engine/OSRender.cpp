@@ -3,7 +3,7 @@
 #include "engine/OS.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "engine/VoiceDestinations.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,7 +257,7 @@ void OS::render(f32** outputs, i32 n)
         else
             clearPair(pair, n);
         bool pending = false, any = false;
-        for (u64 bits = layerPlay[L].sourceMask & r.oscillatorMask & ~oscillatorMatrixMask; bits != 0; bits &= bits - 1)
+        for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
         {
             const int k = __builtin_ctzll(bits);
             if (v.age < int(preset.osc[k].startDelay))
@@ -348,6 +348,11 @@ void OS::render(f32** outputs, i32 n)
     u32 solo = preset.layerSoloMask;
     for (int L = 0; L < kNumLayers; ++L)
         if (preset.layers[L].properties.enable == 0) solo &= ~(u32(1) << L);
+    // Layers routed straight to the main chain wait in the compensation line while it has a delay.
+    const bool directDelayed = latencyDelay.getDelay() > 0.0f;
+    u32 directLayers = 0;
+    const bool scopes = std::atomic_ref<bool>(visualisersEnabled).load(std::memory_order_relaxed) &&
+                        editorOpen.load(std::memory_order_relaxed) != 0;
     for (int L = 0; L < kNumLayers; ++L)
     {
         const LAY_PROPERTIES& props = preset.layers[L].properties;
@@ -363,6 +368,8 @@ void OS::render(f32** outputs, i32 n)
                 addInto(groupPair(g)[0], src[0], n);
                 addInto(groupPair(g)[1], src[1], n);
             }
+            else if (g == kMainFxGroup && directDelayed)
+                directLayers |= u32(1) << L;
             else if (g == kMainFxGroup)
             {
                 addInto(outputs[0], src[0], n);
@@ -370,25 +377,70 @@ void OS::render(f32** outputs, i32 n)
             }
             // Any other group byte mixes the layer nowhere.
         }
-        if (play.rendered)
+        if (!scopes) continue;
+        LayerDSP& dsp = layers[L];
+        if (props.enable != 0 && play.rendered)
+        {
             for (int c = 0; c < 2; ++c)
+                dsp.outputPeak[c] = std::max(dsp.outputPeak[c], absolutePeak(layerPair(L)[c], n));
+            dsp.outputDisplay.pushSamples(layerPair(L), n, 1.0f);
+        }
+        else
+        {
+            dsp.outputPeak[0] = dsp.outputPeak[1] = 0.0f;
+            dsp.outputDisplay.pushSilence(n);
+        }
+    }
+    if (directDelayed && (directLayers != 0 || latencyDelayTail > 0))
+    {
+        float* direct[2] = {tickBuffer.getWritePointer(0), tickBuffer.getWritePointer(1)};
+        const int length = tickBuffer.getNumSamples();
+        for (int start = 0; start < n; start += length)
+        {
+            const int count = std::min(length, n - start);
+            clearPair(direct, count);
+            for (u32 bits = directLayers; bits != 0; bits &= bits - 1)
             {
-                const float peak = absolutePeak(layerPair(L)[c], n);
-                play.outputPeak[c] = std::max(play.outputPeak[c], peak);
+                float** src = layerPair(__builtin_ctz(bits));
+                addInto(direct[0], src[0] + start, count);
+                addInto(direct[1], src[1] + start, count);
             }
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < count; ++i)
+                {
+                    latencyDelay.pushSample(c, direct[c][i]);
+                    outputs[c][start + i] += latencyDelay.popSample(c);
+                }
+        }
+        // What went in comes out one delay later: the line runs on silence until then.
+        latencyDelayTail = directLayers != 0 ? int(latencyDelay.getDelay()) : std::max(0, latencyDelayTail - n);
     }
 
-    // A group that is on runs its effect chain and feeds the main chain, which runs over the whole mix.
+    // Each group that is on runs its chain; a bypassed one passes only its dry signal, delayed like the others.
     for (int g = 0; g < 16; ++g)
     {
         const FX_GROUP_PRESET& group = preset.fxGroups[g];
         if (group.properties.active == 0) continue;
-        if (group.chain.prop.hold == 0 && contentErrorCount != 0) continue;
-        fxChains[g].process(groupPair(g), n, false, tempo);
-        addInto(outputs[0], groupPair(g)[0], n);
-        addInto(outputs[1], groupPair(g)[1], n);
+        FxChain& chain = fxChains[g];
+        float** pair = groupPair(g);
+        const bool bypassed = chain.isBypassed();
+        if (bypassed)
+        {
+            chain.processLatencyDelay(pair, n);
+            addInto(outputs[0], pair[0], n);
+            addInto(outputs[1], pair[1], n);
+        }
+        chain.silence.process(pair, n);
+        chain.process(pair, n, true, tempo);
+        chain.silence.processWithTail(pair, n);
+        if (bypassed || chain.silence.isSilent() || contentErrorCount != 0) continue;
+        chain.processLatencyDelay(pair, n);
+        addInto(outputs[0], pair[0], n);
+        addInto(outputs[1], pair[1], n);
     }
     subsonicPre.process(outputs, n);
-    if (preset.fxGroups[kMainFxGroup].properties.active != 0)
-        fxChains[kMainFxGroup].process(outputs, n, false, tempo);
+    // The main chain's own compensation pads it in the fixed mode, and stands in for its latency while bypassed.
+    FxChain& main = fxChains[kMainFxGroup];
+    if (!main.isBypassed()) main.process(outputs, n, false, tempo);
+    main.processLatencyDelay(outputs, n);
 }

@@ -12,7 +12,7 @@ namespace
 {
 bool sameName(const char* a, const char* b)
 {
-    return juce::String::fromUTF8(a, int(strnlen(a, 128))).equalsIgnoreCase(juce::String::fromUTF8(b, int(strnlen(b, 128))));
+    return textFromField(a, 128).equalsIgnoreCase(textFromField(b, 128));
 }
 } // namespace
 

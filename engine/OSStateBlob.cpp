@@ -1,12 +1,12 @@
 // Writing and reading the engine's state blob (host state, preset and bank files).
 #include "engine/OS.h"
 
-#include "engine/LegacyPresetRecord.h"
+#include "state/LegacyPresetRecord.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/StateBlob.h"
-#include "engine/StateHeaders.h"
-#include "engine/records/InstanceDefaults.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/StateBlob.h"
+#include "state/StateHeaders.h"
+#include "state/records/InstanceDefaults.h"
+#include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
 
 #include <cstring>
@@ -28,50 +28,112 @@ void logError(const char* text)
 } // namespace
 
 
-i32 OS::getChunk(void** data, bool isPreset)
+// The plain chunk stream of the live records: the preset list, then for a bank the bank list, then the terminator.
+// Empty when it could not be written.
+std::vector<u8> OS::writePlainState(bool isPreset)
 {
-    const std::lock_guard lock(stateMutex);
-    if (restoringState || data == nullptr)
-        return 0;
-    chunkBuffer.clear();
-    chunkBuffer.shrink_to_fit();
+    // The sizing and the writing ask the save rules apart; an edit between them that makes the stream longer
+    // would leave it unwritten, so that case is tried again rather than stored empty.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const u32 presetSize = presetChunks.getSize();
+        const u32 bankSize = isPreset ? 0 : bankChunks.getSize();
+        std::vector<u8> plain(size_t(presetSize) + bankSize + TolvenChunkList::kHeaderSize, 0);
+        const u32 written = presetChunks.write(plain);
+        if (written == 0 && presetSize != 0)
+            continue;
+        if (!isPreset && bankChunks.write(std::span<u8>(plain).subspan(written)) == 0 && bankSize != 0)
+            continue;
+        return plain;
+    }
+    return {};
+}
+
+// A load rebuilds the records for as long as its samples take: meanwhile a state save gets the state the load
+// started from, encoded from the copy taken then, and never waits for the load.
+const std::vector<u8>& OS::currentBlob(bool isPreset)
+{
     decodeErrors[0] = 0;
     try
     {
-        // The sizing and the writing ask the save rules apart; an edit between them that makes the stream longer
-        // would leave it unwritten, so that case is tried again rather than stored empty.
-        for (int attempt = 0; attempt < 3 && chunkBuffer.empty(); ++attempt)
+        if (loadsRunning > 0)
         {
-            const u32 presetSize = presetChunks.getSize();
-            const u32 bankSize = isPreset ? 0 : bankChunks.getSize();
-            std::vector<u8> plain(size_t(presetSize) + bankSize + TolvenChunkList::kHeaderSize, 0);
-            const u32 written = presetChunks.write(plain);
-            if (written == 0 && presetSize != 0)
-                continue;
-            if (!isPreset && bankChunks.write(std::span<u8>(plain).subspan(written)) == 0 && bankSize != 0)
-                continue;
-            chunkBuffer = StateBlob::encode(plain, preset.properties.name, isPreset);
+            auto& blob = loadStartBlobs[isPreset ? 0 : 1];
+            const auto& plain = isPreset ? loadStartPreset : loadStartBank;
+            if (blob.empty() && !plain.empty())
+                blob = StateBlob::encode(plain, loadStartName, isPreset);
+            return blob;
         }
+        chunkBuffer.clear();
+        chunkBuffer.shrink_to_fit();
+        const auto plain = writePlainState(isPreset);
+        if (!plain.empty())
+            chunkBuffer = StateBlob::encode(plain, preset.properties.name, isPreset);
     }
     catch (const std::bad_alloc&)
     {
         chunkBuffer.clear();
+        decodeErrors[0] = 1;
     }
-    if (chunkBuffer.empty())
-    {
-        *data = nullptr;
+    return chunkBuffer;
+}
+
+i32 OS::getChunk(void** data, bool isPreset)
+{
+    if (data == nullptr)
         return 0;
+    const std::lock_guard blobs(blobMutex);
+    const auto& blob = currentBlob(isPreset);
+    *data = blob.empty() ? nullptr : const_cast<u8*>(blob.data());
+    return i32(blob.size());
+}
+
+bool OS::copyState(juce::MemoryBlock& destination, bool isPreset)
+{
+    const std::lock_guard blobs(blobMutex);
+    const auto& blob = currentBlob(isPreset);
+    if (blob.empty())
+        return false;
+    destination.append(blob.data(), blob.size());
+    return true;
+}
+
+void OS::keepLoadStartState()
+{
+    const std::lock_guard blobs(blobMutex);
+    // A load queued behind another keeps the copy of the last complete state.
+    if (loadsRunning++ > 0)
+        return;
+    try
+    {
+        loadStartPreset = writePlainState(true);
+        loadStartBank = writePlainState(false);
+        std::memcpy(loadStartName, preset.properties.name, sizeof(loadStartName));
     }
-    *data = chunkBuffer.data();
-    return i32(chunkBuffer.size());
+    catch (const std::bad_alloc&)
+    {
+        loadStartPreset.clear();
+        loadStartBank.clear();
+    }
+    for (auto& blob : loadStartBlobs)
+        blob.clear();
+}
+
+void OS::releaseLoadStartState()
+{
+    const std::lock_guard blobs(blobMutex);
+    if (--loadsRunning > 0)
+        return;
+    // The blobs handed out stay until the next load replaces them; the plain copies go now.
+    loadStartPreset = {};
+    loadStartBank = {};
 }
 
 i32 OS::setChunk(const void* data, i32 size, bool isPreset)
 {
+    keepLoadStartState();
+    const juce::ScopeGuard released{[this] { releaseLoadStartState(); }};
     const std::lock_guard lock(stateMutex);
-    restoringState = true;
-    chunkBuffer.clear();
-    chunkBuffer.shrink_to_fit();
     i32 result = -1;
     try
     {
@@ -83,7 +145,6 @@ i32 OS::setChunk(const void* data, i32 size, bool isPreset)
         logError("Error decoding preset, out of memory");
         result = -1;
     }
-    restoringState = false;
     return result;
 }
 
@@ -229,20 +290,43 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
         if (!isPreset)
             rebuildControllerMap(false);
         updateFromPreset();
+        // Still silent: the first block after the load starts from a clean running state.
+        resetEngine(false);
     }
-    resetEngine(false);
     bindHostParameters();
     processor.updateHostProgramFunc.call();
     return size;
 }
 
 
-bool OS::reloadCurrentState()
+bool OS::reloadThroughChunk(bool isPreset)
 {
     void* data = nullptr;
-    const i32 size = getChunk(&data, false);
+    const i32 size = getChunk(&data, isPreset);
     if (size <= 0 || data == nullptr)
         return false;
     const std::vector<u8> copy(static_cast<const u8*>(data), static_cast<const u8*>(data) + size);
-    return setChunk(copy.data(), i32(copy.size()), false) == i32(copy.size());
+    return setChunk(copy.data(), i32(copy.size()), isPreset) == i32(copy.size());
+}
+
+bool OS::reloadCurrentState()
+{
+    return reloadThroughChunk(false);
+}
+
+bool OS::reloadPresetThroughChunk()
+{
+    return reloadThroughChunk(true);
+}
+
+bool OS::resetToInitSound()
+{
+    {
+        // The edit buffer is what the audio thread renders from: it changes only while the render is held off.
+        const std::lock_guard lock(stateMutex);
+        suspendAndLock();
+        const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
+        initPreset(true);
+    }
+    return reloadPresetThroughChunk();
 }

@@ -2,6 +2,7 @@
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstddef>
 #include <cstring>
@@ -69,7 +70,7 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
             // A new impulse name needs the file read again; any other impulse setting only a rebuild.
             if (overlaps(ranges, name, name + std::int64_t(sizeof(IMPULSE_PRESET::name))))
             {
-                fxChains[g].loadImpulse(currentPreset->fxGroups[g].chain.impulse, impulsesFolder, getHostRate());
+                fxChains[g].loadImpulse(currentPreset->fxGroups[g].chain.impulse, impulsesFolder, getInternalRate());
                 reloaded = true;
             }
             else if (overlaps(ranges, base, base + std::int64_t(sizeof(IMPULSE_PRESET))))
@@ -126,7 +127,7 @@ std::pair<juce::String, juce::String> OS::describePreset(juce::AudioProcessor& p
         return {};
     const auto& props = orvel->getEngine().currentPreset->properties;
     const auto text = [](const char* field, size_t size) {
-        return juce::String::fromUTF8(field, int(strnlen(field, size)));
+        return textFromField(field, size);
     };
     const auto collection = text(props.collection, sizeof(props.collection));
     const auto display = props.displayName[0] != 0 ? text(props.displayName, sizeof(props.displayName))

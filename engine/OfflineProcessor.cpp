@@ -10,9 +10,6 @@ using namespace Tarq;
 
 namespace
 {
-// Offline renders start every random sequence from the same seed.
-constexpr u32 kOfflineSeed = 4711;
-
 bool startsWithIgnoringCase(const char* text, const char* prefix) noexcept
 {
     return juce::String(text).startsWithIgnoreCase(prefix);
@@ -66,9 +63,9 @@ juce::AudioProcessor* createOfflineProcessor(juce::File presetFile)
     auto processor = std::make_unique<OrvelAudioProcessor>(true);
     OS& os = processor->getEngine();
     os.instance.sound.arpMode = 0;
-    randomSeed(os.random, kOfflineSeed);
     if (!os.loadFXP(presetFile)) return nullptr;
-    randomSeed(os.random, kOfflineSeed);
+    // The render starts from the seed, whatever the load drew.
+    randomSeed(os.random, OS::kOfflineRandomSeed);
     return processor.release();
 }
 
@@ -79,7 +76,7 @@ juce::AudioProcessor* createPreviewProcessor(juce::File presetFile)
     OS& os = static_cast<OrvelAudioProcessor&>(*processor).getEngine();
     simplify(os);
     os.updateFromPreset();
-    // After the update, which selects every slot's shape from its name: noises sound as a sine.
+    // Noises sound as a sine.
     for (auto& slot : os.oscillators)
         for (auto* va : {slot.vaMain.get(), slot.vaOctave.get()})
             if (va != nullptr && (startsWithIgnoringCase(va->getShapeName(), "NOISE_BLUE") ||

@@ -1,14 +1,18 @@
 #include "engine/OrvelAudioProcessor.h"
 
+#include "content/library/PresetPreviews.h"
 #include "engine/EngineParameters.h"
 #include "engine/LatencyCompensation.h"
-#include "engine/MidiLearnJson.h"
+#include "state/MidiLearnJson.h"
 #include "engine/Microtuning.h"
-#include "engine/StateHeaders.h"
+#include "state/StateHeaders.h"
 #include "foundation/Logging.h"
 #include "foundation/Preferences.h"
+#include "foundation/PresetLibrary.h"
 #include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
+#include "foundation/TextUtilities.h"
+#include "tables/SharedTables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,6 +85,69 @@ bool OrvelAudioProcessor::loadPresetData(const juce::MemoryBlock& data)
     return engine.loadFXPData(data);
 }
 
+juce::String OrvelAudioProcessor::describeLoadFailure(const juce::File& file)
+{
+    if (file != juce::File())
+    {
+        if (!file.existsAsFile())
+            return "the file does not exist";
+        juce::MemoryBlock head;
+        juce::FileInputStream in(file);
+        if (!in.openedOk() || in.readIntoMemoryBlock(head, 60) < 24)
+            return in.openedOk() ? juce::String("the file is too short to be a preset") : juce::String("the file can't be read");
+        const auto* bytes = static_cast<const u8*>(head.getData());
+        if (std::memcmp(bytes, "CcnK", 4) != 0)
+            return "it is not a preset file";
+        const u32 id = (u32(bytes[16]) << 24) | (u32(bytes[17]) << 16) | (u32(bytes[18]) << 8) | u32(bytes[19]);
+        if (id != engine.getDescription().pluginCode)
+            return "it is a preset of another instrument";
+    }
+    if (engine.futureFormat != 0)
+        return "it was saved by a newer version of Orvel";
+    if (engine.decodeErrorText.isNotEmpty())
+        return engine.decodeErrorText.toLowerCase();
+    return "the preset data is damaged";
+}
+
+void OrvelAudioProcessor::nameLoadedPreset(const juce::File& file, const juce::String& relativePath)
+{
+    auto& p = engine.preset.properties;
+    // The file's own name is the preset's name, so what the librarian lists is what the editor shows.
+    auto name = file.getFileNameWithoutExtension();
+    bool coded = false;
+    for (const auto& entry : sharedTables().presetCategories)
+        coded = coded || (name.length() > 3 && name.substring(0, 2) == entry.substring(0, 2) && name[2] == ' ');
+    if (!coded)
+        name = sharedTables().presetCategories[0].substring(0, 2) + " " + name;
+    const auto copyField = [](char* field, size_t size, const juce::String& text)
+    {
+        std::memset(field, 0, size);
+        const auto utf8 = text.toUTF8();
+        juce::CharPointer_UTF8(field).writeWithDestByteLimit(utf8, size);
+    };
+    copyField(p.name, sizeof(p.name), name);
+    if (p.displayName[0] == 0)
+        copyField(p.displayName, sizeof(p.displayName), name);
+
+    const auto folder = relativePath.upToFirstOccurrenceOf("/", false, false);
+    const auto library = juce::String::fromUTF8(p.collection, int(strnlen(p.collection, sizeof(p.collection))));
+    if ((library.isEmpty() || library == "Factory Presets") && folder.startsWith("XP"))
+    {
+        if (auto* db = engine.presetNameCache.get())
+        {
+            const auto pack = db->findContentLibraryName(engine.getRequiredExpansionName(),
+                                                         relativePath.fromFirstOccurrenceOf("/", false, false), folder);
+            if (pack.isNotEmpty())
+            {
+                copyField(p.collection, sizeof(p.collection), pack);
+                std::memset(p.displayName, 0, sizeof(p.displayName));
+            }
+        }
+    }
+    else if (folder.equalsIgnoreCase("Factory Presets"))
+        copyField(p.collection, sizeof(p.collection), folder);
+}
+
 bool OrvelAudioProcessor::savePresetFile(const juce::File& file)
 {
     return engine.saveFXP(file);
@@ -105,6 +172,29 @@ void OrvelAudioProcessor::addUndoSnapshot()
 void OrvelAudioProcessor::updateHostProgram()
 {
     updateHostProgramFunc.call();
+}
+
+void OrvelAudioProcessor::clearLoadProgress()
+{
+    std::atomic_ref<i32>(engine.sampleLoadProgress).store(0);
+}
+
+void OrvelAudioProcessor::markPresetChanged()
+{
+    presetChanged.exchange(1);
+}
+
+bool OrvelAudioProcessor::canRenderPreviews()
+{
+    // Offline processors are what the previews render through; they never render previews themselves.
+    return !offline && PresetPreviews::getInstance() != nullptr;
+}
+
+void OrvelAudioProcessor::renderPreview(const juce::File& preset, const juce::File& preview)
+{
+    // This engine holds a share of the preview renderer, so it stays while the save job runs.
+    if (auto* previews = PresetPreviews::getInstance())
+        previews->renderPresetPreview(preset, preview, {});
 }
 
 OrvelAudioProcessor::~OrvelAudioProcessor()
@@ -275,7 +365,7 @@ const juce::String OrvelAudioProcessor::getProgramName(int)
     if (juce::PluginHostType().isMainStage())
         return {};
     const auto& name = engine.currentPreset->properties.name;
-    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    return textFromField(name, sizeof(name));
 }
 
 void OrvelAudioProcessor::changeProgramName(int, const juce::String& newName)
@@ -295,10 +385,7 @@ void OrvelAudioProcessor::getStateInformation(juce::MemoryBlock& dest)
         dest.append(pendingBankState.getData(), pendingBankState.getSize());
         return;
     }
-    void* data = nullptr;
-    const i32 size = engine.getChunk(&data, false);
-    if (size >= 1 && data != nullptr)
-        dest.append(data, size_t(size));
+    engine.copyState(dest, false);
 }
 
 void OrvelAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& dest)
@@ -308,10 +395,7 @@ void OrvelAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& d
         dest.append(pendingProgramState.getData(), pendingProgramState.getSize());
         return;
     }
-    void* data = nullptr;
-    const i32 size = engine.getChunk(&data, true);
-    if (size >= 1 && data != nullptr)
-        dest.append(data, size_t(size));
+    engine.copyState(dest, true);
 }
 
 // The blob stays pending until it has been applied, so one that cannot be applied goes back to the host

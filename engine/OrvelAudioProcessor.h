@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -90,6 +91,12 @@ public:
     // The MIDI-learn record from the shared preferences' "/midi/map".
     void loadMidiLearnPreferences();
 
+    // Objects of the editor layer that outlive its windows but not the instance (the librarian's back/next
+    // history); the engine neither reads nor knows their type.
+    std::shared_ptr<void> librarianHistory;
+    // Set by every load or undo that gave the engine another preset; the editor takes it from here.
+    bool consumePresetChanged() noexcept { return presetChanged.exchange(0) != 0; }
+
     Tarq::SafeAsyncLambda updateHostDisplayFunc;
     Tarq::SafeAsyncLambda updateHostProgramFunc;
     const bool offline;
@@ -106,11 +113,18 @@ private:
     // What the preset I/O thread does to the engine.
     bool loadPresetFile(const juce::File& file) override;
     bool loadPresetData(const juce::MemoryBlock& data) override;
+    juce::String describeLoadFailure(const juce::File& file) override;
+    void keepCurrentSound() override { engine.releaseRefusedLoad(); }
+    void nameLoadedPreset(const juce::File& file, const juce::String& relativePath) override;
     bool savePresetFile(const juce::File& file) override;
     bool saveBankFile(const juce::File& file) override;
     void reloadCurrentState() override;
     void addUndoSnapshot() override;
     void updateHostProgram() override;
+    void clearLoadProgress() override;
+    void markPresetChanged() override;
+    bool canRenderPreviews() override;
+    void renderPreview(const juce::File& preset, const juce::File& preview) override;
 
     OS engine;
     AsyncPresetIO presetIO{static_cast<AsyncPresetIO::Target&>(*this)};
@@ -122,6 +136,7 @@ private:
     juce::MemoryBlock pendingBankState;
     int preparedBlockSize = 0;
     Tarq::StatusPollState statusPollState;
+    std::atomic<Tarq::u8> presetChanged{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvelAudioProcessor)
 };

@@ -87,8 +87,7 @@ struct ORVEL_OSCILLATOR
         return n;
     }
     // The voice path's side: whether the slot can sound and its tick bookkeeping.
-    Tarq::u8 synthesis = 0; // the stored type is virtual analog, wavetable or FM
-    Tarq::u8 ready = 0;
+    Tarq::u8 synthesis = 0; // the slot's kind is virtual analog, wavetable or FM
     Tarq::i32 tickCounter = 0;
     Tarq::u8 settingsStamp = 0; // tick stamp of the last push of the generators' shared settings
     bool hasSynthGenerator() const noexcept { return vaMain != nullptr || wavetableMain != nullptr || fm != nullptr; }

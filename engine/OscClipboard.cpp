@@ -1,7 +1,7 @@
 #include "engine/OscClipboard.h"
 
 #include "engine/OS.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/PresetDefaults.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/PresetRecords.h"
+#include "state/records/PresetRecords.h"
 
 class OS;
 

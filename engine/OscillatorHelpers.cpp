@@ -1,7 +1,8 @@
 #include "engine/OscillatorHelpers.h"
 
+#include "engine/LayerHelpers.h"
 #include "engine/OS.h"
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <cstring>
 
@@ -48,5 +49,78 @@ std::vector<FMOperatorPlacement> getFMAlgorithmLayout(int algorithm)
     };
     if (algorithm < 0 || algorithm > 10) return {};
     return {std::begin(kLayouts[algorithm]), std::end(kLayouts[algorithm])};
+}
+namespace
+{
+constexpr const char* kIconNames[kNumOscillatorTypes] = {"va",    "sample", "ts", "wavetable",
+                                                         "retro", "cloud",  "fm", "grain"};
+
+juce::String slotName(const OS_PRESET& preset, int slot)
+{
+    const auto& field = preset.oscNames[slot].name;
+    return juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+}
+} // namespace
+
+juce::String getOscillatorTypeShortName(const OSC_PRESET& osc)
+{
+    return juce::String(::getOscillatorTypeShortName(osc.type));
+}
+
+juce::String getOscillatorTypeIconName(const OSC_PRESET& osc)
+{
+    return osc.type < kNumOscillatorTypes ? juce::String(kIconNames[osc.type]) : juce::String();
+}
+
+juce::String getOscillatorButtonText(const OS_PRESET& preset, int slot)
+{
+    slot = juce::jlimit(0, kNumOscillators - 1, slot);
+    return LayerHelpers::makeNumberedLabel(slot + 1, getOscillatorTypeShortName(preset.osc[slot]));
+}
+
+const std::array<VirtualAnalogShape, 10>& getVirtualAnalogShapes()
+{
+    static const std::array<VirtualAnalogShape, 10> shapes{{{"NOISE_WHITE", "White Noise", "Noise"},
+                                                            {"NOISE_BLUE", "Pitched Noise", "Noise"},
+                                                            {"BASIC_SINE", "Sine", "Basic"},
+                                                            {"BASIC_TRI", "Triangle", "Basic"},
+                                                            {"BASIC_SAW", "Saw", "Basic"},
+                                                            {"BASIC_SQR", "Square", "Basic"},
+                                                            {"PWM_PULSE", "Pulse", "Morph"},
+                                                            {"MORPH_TRISAW", "Triangle -> Saw", "Morph"},
+                                                            {"MORPH_SAWSQR", "Saw -> Square", "Morph"},
+                                                            {"POLYGONAL", "Polygonal", "Morph"}}};
+    return shapes;
+}
+
+juce::String getOscillatorDisplayName(const OS_PRESET& preset, int slot)
+{
+    slot = juce::jlimit(0, kNumOscillators - 1, slot);
+    const int kind = preset.osc[slot].type, n = slot + 1;
+    const auto name = slotName(preset, slot);
+    if (kind >= kNumOscillatorTypes) return {};
+    if (kind == kOscVirtualAnalog)
+    {
+        for (const auto& shape : getVirtualAnalogShapes())
+            if (name == "OSC/" + juce::String(shape.name)) return LayerHelpers::makeNumberedLabel(n, shape.displayName);
+        return {};
+    }
+    if (kind == kOscFM) return LayerHelpers::makeNumberedLabel(n, "FM");
+    if (name.containsChar('/'))
+    {
+        const auto expansion = name.upToFirstOccurrenceOf("/", false, false);
+        auto sample = name.fromFirstOccurrenceOf("/", false, false);
+        if (expansion.isNotEmpty() && sample.isNotEmpty())
+        {
+            // Wavetable names carry a leading marker and may name their source before an "&".
+            if (kind == kOscWavetable)
+            {
+                sample = sample.substring(1);
+                if (sample.containsChar('&')) sample = sample.fromFirstOccurrenceOf("&", false, false);
+            }
+            return LayerHelpers::makeNumberedLabel(n, sample);
+        }
+    }
+    return LayerHelpers::makeNumberedLabel(n, getOscillatorTypeShortName(preset.osc[slot]));
 }
 } // namespace Tarq::OscillatorHelpers

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/records/PresetRecords.h"
+#include "state/records/PresetRecords.h"
+
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <vector>
@@ -23,4 +25,22 @@ struct FMOperatorPlacement
 };
 // The four placements of algorithm 0..10; empty for any other value.
 std::vector<FMOperatorPlacement> getFMAlgorithmLayout(int algorithm);
+
+// Labels of a slot, the same on every page: the kind's short name ("OSC", "SMP" ... "GRN") and icon name
+// ("va", "sample" ...), both empty for a kind above 7.
+juce::String getOscillatorTypeShortName(const OSC_PRESET& osc);
+juce::String getOscillatorTypeIconName(const OSC_PRESET& osc);
+// The slot's number, the separator and the kind's short name.
+juce::String getOscillatorButtonText(const OS_PRESET& preset, int slot);
+// The slot's number and what it plays: the waveform, "FM" or the sample's name; empty when unknown.
+juce::String getOscillatorDisplayName(const OS_PRESET& preset, int slot);
+
+// The virtual-analog waveforms: name after "OSC/", display name and menu section.
+struct VirtualAnalogShape
+{
+    const char* name;
+    const char* displayName;
+    const char* section;
+};
+const std::array<VirtualAnalogShape, 10>& getVirtualAnalogShapes();
 } // namespace Tarq::OscillatorHelpers

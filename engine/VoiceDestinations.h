@@ -11,10 +11,11 @@ namespace VoiceDestinations
 {
 namespace detail
 {
-template <size_t N> constexpr int indexIn(const std::array<const char*, N>& names, std::string_view name)
+template <size_t N>
+constexpr int indexIn(const std::array<Tarq::ParameterNameLists::NameRow, N>& rows, std::string_view name)
 {
     for (size_t i = 0; i < N; ++i)
-        if (std::string_view(names[i]) == name) return int(i);
+        if (std::string_view(rows[i].name) == name) return int(i);
     throw "unknown destination name"; // a compile-time error in a constant expression
 }
 } // namespace detail

@@ -75,6 +75,13 @@ void grantFullPermissions(const juce::File& path, bool recursive, std::int32_t d
         grantFullPermissions(entry.getFile(), true, depth - 1);
 }
 
+bool isRegularFile(const juce::File& file)
+{
+    struct stat info {};
+    return file.getFullPathName().isNotEmpty() && ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
 bool isWritableFolder(const juce::File& folder)
 {
     if (!folder.isDirectory() || !folder.hasWriteAccess() || getAccessFlags(folder) != 15)

@@ -3,8 +3,12 @@
 #include "foundation/Paths.h"
 #include "foundation/RealtimeLogQueue.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -226,8 +230,20 @@ void Logging::recordQueued()
         record({secondsNow(), juce::String(dropped) + " log messages of the audio thread were dropped", LogLevel::warn});
 }
 
+namespace
+{
+std::atomic<bool> muted{false};
+} // namespace
+
+void Logging::setMuted(bool m) noexcept
+{
+    muted.store(m);
+}
+
 void Logging::record(const Entry& entry)
 {
+    if (muted.load(std::memory_order_relaxed))
+        return;
     entries.add(entry);
     const juce::String line = formatEntry(entry);
 
@@ -339,5 +355,117 @@ void Logging::removeListener(Listener* listener)
         return;
     listeners.remove(listener);
     --listenerCount;
+}
+void Logging::setWindowHooks(WindowHooks hooks)
+{
+    const juce::ScopedLock scoped(lock);
+    windowHooks = std::move(hooks);
+}
+
+void Logging::closeWindow()
+{
+    std::function<void()> close;
+    {
+        const juce::ScopedLock scoped(lock);
+        close = windowHooks.close;
+    }
+    if (close) close();
+}
+
+bool Logging::isWindowVisible() const
+{
+    std::function<bool()> visible;
+    {
+        const juce::ScopedLock scoped(lock);
+        visible = windowHooks.isVisible;
+    }
+    return visible && visible();
+}
+
+const char* const Logging::supportSeparator =
+    "------------------------------------------------------------------------------\r\n\r\n";
+
+namespace
+{
+juce::String pluginLocation()
+{
+    // The bundle when the code sits in its platform folder ("Contents/MacOS", "Contents/x86_64-linux").
+    const auto file = juce::File::getSpecialLocation(juce::File::currentApplicationFile);
+    const auto parent = file.getParentDirectory();
+    if (parent.getParentDirectory().getFileName() == "Contents"
+        && (parent.getFileName() == "MacOS" || parent.getFileName().endsWith("-linux")))
+        return parent.getParentDirectory().getParentDirectory().getFullPathName();
+    return file.getFullPathName();
+}
+
+juce::String timestamp()
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::String(now.getDayOfMonth()) + " " + now.getMonthName(true) + " " + juce::String(now.getYear()) + " "
+           + juce::String(now.getHours()) + ":" + juce::String(now.getMinutes()).paddedLeft('0', 2) + ":"
+           + juce::String(now.getSeconds()).paddedLeft('0', 2);
+}
+
+int roundEven(double v) { return int(std::nearbyint(v)); }
+} // namespace
+
+juce::String Logging::formatDisplayLine(const DisplayArea& d)
+{
+    // Both ends are rounded separately, as the display's pixels lie.
+    const int w = roundEven((d.x + d.width) * d.scale) - roundEven(d.x * d.scale);
+    const int h = roundEven((d.y + d.height) * d.scale) - roundEven(d.y * d.scale);
+    return juce::String::formatted("Display:   %d x %d @ %d%%\r\n", w, h, roundEven(d.scale * 100));
+}
+
+juce::String Logging::getSupportInfo(const juce::Array<DisplayArea>& displays) const
+{
+    juce::String text;
+    const auto who = getCreator();
+    if (who.isNotEmpty()) text << "Creator:   " << who << "\r\n";
+    text << "Location:  " << pluginLocation() << "\r\n";
+    text << "Timestamp: " << timestamp() << "\r\n\r\n";
+    auto host = juce::SystemStats::getComputerName();
+    if (host.endsWith(".local")) host = host.dropLastCharacters(6);
+    text << "Computer:  " << host << "\r\n";
+    text << "OS:        " << juce::SystemStats::getOperatingSystemName() << "\r\n";
+    text << "Device:    " << (juce::SystemStats::getDeviceManufacturer() + " " + juce::SystemStats::getDeviceDescription()).trim()
+         << "\r\n";
+    // The process's own user id, asked directly rather than through a child process.
+    text << "Admin:     " << (::getuid() == 0 ? "Yes" : "No") << "\r\n\r\n";
+    text << "CPU:       " << juce::SystemStats::getCpuVendor() << " " << juce::SystemStats::getCpuModel() << " "
+         << juce::SystemStats::getCpuSpeedInMegahertz() << " MHz\r\n";
+    text << "Cores:     " << juce::SystemStats::getNumPhysicalCpus() << " / " << juce::SystemStats::getNumCpus() << "\r\n";
+    text << "Memory:    " << roundEven(juce::SystemStats::getMemorySizeInMegabytes() / 1024.0) << " GB\r\n";
+    for (const auto& d : displays) text << formatDisplayLine(d);
+    text << supportSeparator;
+    return text;
+}
+
+juce::String Logging::getPreviousLogs() const
+{
+    const auto folder = getLogFolder();
+    if (folder == juce::File()) return {};
+    auto files = folder.findChildFiles(juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes);
+    // Creation times may be whole seconds (or the last status change) here: ties go by name, and the log
+    // files' names are their start times.
+    std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
+        const auto ta = a.getCreationTime(), tb = b.getCreationTime();
+        return ta != tb ? ta < tb : a.getFileName() < b.getFileName();
+    });
+    // This run's own file is left out (its lines follow as entries); without one, the newest is.
+    const auto current = getCurrentLogFile();
+    const int skip = current != juce::File() && files.contains(current) ? files.indexOf(current) : files.size() - 1;
+    juce::String text;
+    for (int i = 0; i < files.size(); ++i)
+        if (i != skip) text << files[i].loadFileAsString() << supportSeparator;
+    return text;
+}
+
+juce::String Logging::getSupportText(const juce::Array<DisplayArea>& displays) const
+{
+    auto text = getSupportInfo(displays);
+    if (getCurrentLogFile() != juce::File()) text << getPreviousLogs();
+    for (const auto& entry : getEntries()) text << formatEntry(entry) << "\r\n";
+    return text;
 }
 } // namespace Tarq

@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     static void logMessage(const char* message, LogLevel level);
 
     static juce::String formatEntry(const Entry& entry);
+    // A muted logger records nothing: for the fuzz runs, which log a refusal for almost every input.
+    static void setMuted(bool muted) noexcept;
     static bool isRealtimeThread() noexcept;
 
     // Starts a new time-stamped file in the folder, keeping the three newest earlier ones; an empty path stops
@@ -83,6 +86,32 @@ public:
     // Records what the real-time threads queued; the logger's thread calls it every few milliseconds.
     void drainRealtimeQueue();
 
+    // The logging window lives on the editor side (it is made of widgets); the logger closes it when the last
+    // engine goes and tells whether it shows. The editor side installs the hooks and removes them again.
+    struct WindowHooks
+    {
+        std::function<void()> close;
+        std::function<bool()> isVisible;
+    };
+    void setWindowHooks(WindowHooks hooks);
+    void closeWindow();
+    bool isWindowVisible() const;
+    // Entries below this level are not shown in the logging window (they are still written).
+    std::atomic<int> minimumLevel{0};
+
+    // The support-information report that "Save to Desktop" writes: the header about product, machine and
+    // displays, the older log files and the entries of this run ("\r\n" line endings).
+    struct DisplayArea
+    {
+        double x = 0, y = 0, width = 0, height = 0; // total area in logical points
+        double scale = 1.0;
+    };
+    juce::String getSupportInfo(const juce::Array<DisplayArea>& displays) const;
+    juce::String getSupportText(const juce::Array<DisplayArea>& displays) const;
+    juce::String getPreviousLogs() const;
+    static juce::String formatDisplayLine(const DisplayArea& display);
+    static const char* const supportSeparator;
+
 protected:
     // Framework messages through juce::Logger arrive at level INFO.
     void logMessage(const juce::String& message) override;
@@ -100,6 +129,7 @@ private:
     juce::File currentLogFile;
     std::unique_ptr<juce::FileOutputStream> logFile;
     juce::ListenerList<Listener> listeners;
+    WindowHooks windowHooks;
     std::atomic<int> listenerCount{0};
 
     std::mutex drainMutex;

@@ -74,6 +74,11 @@ juce::File diagnosticReportsFolder()
     return xdgFolder("XDG_STATE_HOME", ".local/state", "state").getChildFile("DiagnosticReports");
 }
 
+juce::File assetsFolder()
+{
+    return machineDataFolder().getChildFile("Tarq").getChildFile("orvel").getChildFile("Assets");
+}
+
 juce::File contentRootFolder()
 {
     return sharedDocumentsFolder().getChildFile("Tarq").getChildFile("orvel");

@@ -1,4 +1,5 @@
 #include "foundation/Preferences.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -14,7 +15,7 @@ void copySkinName(char* field, const std::string& text)
 
 juce::String skinName(const char* field)
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, Preferences::kSkinNameSize)));
+    return Tarq::textFromField(field, Preferences::kSkinNameSize);
 }
 } // namespace
 

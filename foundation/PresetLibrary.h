@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
     virtual void initTables() {}
     virtual void attachWatcher(FileSystemWatcher*) {}
     virtual void setProduct(const juce::String& /*lowerCaseName*/, const juce::String& /*code*/) {}
+    // The signed-in user (0: nobody) and whether they hold the content-developer permission.
+    virtual void setUser(std::int32_t /*id*/, bool /*contentDeveloper*/, const juce::String& /*name*/) {}
     virtual void loadTags() {}
     virtual void loadUserTags() {}
     virtual void refreshTags() {}
@@ -32,6 +35,8 @@ public:
     virtual bool isKnownContentSampleFolder(const juce::String& /*sampleFolder*/) { return false; }
     // The name of the content pack whose sample folder this is; empty when no pack has it.
     virtual juce::String getContentPackNameForSampleFolder(const juce::String& /*sampleFolder*/) { return {}; }
+    // The product number of that pack (its "id"), which names its installer manifest; all bits set when none.
+    virtual std::uint32_t getContentProductId(const juce::String& /*sampleFolder*/) { return 0xFFFFFFFFu; }
     virtual bool isInExpansionFolder(const juce::String& /*virtualKey*/) { return false; }
     // The name of the content library of a preset, or an empty text.
     virtual juce::String findContentLibraryName(const juce::String& /*expansion*/, const juce::String& /*preset*/,

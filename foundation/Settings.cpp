@@ -48,6 +48,9 @@ void Settings::read()
         defaultScale = getFloat("/ui/default-scale", -1.0f);
     lastCrashUpload = getInt64("/lastCrashUpload", 0);
     crashUploaderLastRun = getInt64("/crashUploaderLastRun", 0);
+    userId = getInt("/account/id", 0);
+    userName = getText("/account/name", {});
+    contentDeveloper = getBool("/account/content-developer", false);
 }
 
 bool Settings::save()

@@ -27,6 +27,13 @@ public:
     std::int64_t crashUploaderLastRun = 0;
     std::int64_t lastCrashUpload = 0;
 
+    // The signed-in user as the account layer leaves it: "/account/id" (0: nobody, and then no request
+    // goes to the maker's services), "/account/name" and "/account/content-developer" (the content team's
+    // tools and uncompiled sources). Read only: the plug-in never writes them.
+    std::int32_t userId = 0;
+    juce::String userName;
+    bool contentDeveloper = false;
+
 private:
     // The stored user folder when it lay on a volume that is not mounted: kept for the next save.
     juce::String unavailableUserFolder;

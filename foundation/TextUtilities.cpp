@@ -1,6 +1,7 @@
 #include "foundation/TextUtilities.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -105,5 +106,70 @@ void toForwardSlashes(char* text) noexcept
     for (; *text != 0; ++text)
         if (*text == '\\')
             *text = '/';
+}
+namespace
+{
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const unsigned char* p, size_t n) noexcept
+{
+    size_t i = 0;
+    while (i < n)
+    {
+        const unsigned c = p[i];
+        size_t extra = 0;
+        unsigned lowest = 0, value = 0;
+        if (c < 0x80) { ++i; continue; }
+        if (c >= 0xc2 && c <= 0xdf) { extra = 1; lowest = 0x80; value = c & 0x1f; }
+        else if (c >= 0xe0 && c <= 0xef) { extra = 2; lowest = 0x800; value = c & 0x0f; }
+        else if (c >= 0xf0 && c <= 0xf4) { extra = 3; lowest = 0x10000; value = c & 0x07; }
+        else return false;
+        if (n - i <= extra) return false;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if ((p[i + k] & 0xc0) != 0x80) return false;
+            value = (value << 6) | (p[i + k] & 0x3f);
+        }
+        if (value < lowest || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Windows-1252 bytes 0x80 to 0x9f; the five it leaves undefined keep their C1 control value.
+constexpr juce::juce_wchar kCp1252High[32] = {
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+} // namespace
+
+double parseLeadingNumber(const juce::String& text) noexcept
+{
+    const auto* begin = text.toRawUTF8();
+    const auto* end = begin + text.getNumBytesAsUTF8();
+    while (begin != end && (*begin == ' ' || *begin == '\t' || *begin == '\r' || *begin == '\n'))
+        ++begin;
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+}
+
+juce::String textFromField(const char* field, size_t size)
+{
+    if (field == nullptr || size == 0)
+        return {};
+    const size_t n = ::strnlen(field, size);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(field);
+    if (isValidUtf8(bytes, n))
+        return juce::String::fromUTF8(field, int(n));
+    juce::String text;
+    text.preallocateBytes(n * 3);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned char c = bytes[i];
+        text += juce::juce_wchar(c >= 0x80 && c < 0xa0 ? kCp1252High[c - 0x80] : c);
+    }
+    return text;
 }
 } // namespace Tarq

@@ -27,4 +27,17 @@ void copyStringZeroed(char* destination, const char* source, std::int32_t size) 
 std::uint64_t boundedStringLength(const char* text, std::uint64_t maximum) noexcept;
 
 void toForwardSlashes(char* text) noexcept;
+
+// The number at the start of the text (after blanks), 0 when there is none, it is out of range or not finite. Unlike
+// juce::String::getDoubleValue it never overflows on a long exponent: for numbers in files.
+double parseLeadingNumber(const juce::String& text) noexcept;
+
+// The text of a fixed-size name field read from a file: up to the first NUL or the field's end. Valid UTF-8
+// is taken as it is; anything else was written in a code page and is read as Windows-1252.
+juce::String textFromField(const char* field, size_t size);
+template <size_t N>
+juce::String textFromField(const char (&field)[N])
+{
+    return textFromField(field, N);
+}
 } // namespace Tarq

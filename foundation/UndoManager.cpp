@@ -1,24 +1,31 @@
 #include "foundation/UndoManager.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace Tarq
 {
+namespace
+{
+// JUCE's copy assignment calls memcpy with null pointers for an empty block (undefined behaviour): copies
+// are built and moved in instead.
+juce::MemoryBlock copyOf(const juce::MemoryBlock& block)
+{
+    return block.isEmpty() ? juce::MemoryBlock() : juce::MemoryBlock(block.getData(), block.getSize());
+}
+} // namespace
+
 juce::MemoryBlock UndoManager::computeDelta(const juce::MemoryBlock& previous, const juce::MemoryBlock& next)
 {
     const auto n = std::min(previous.getSize(), next.getSize());
     const auto* a = static_cast<const std::uint8_t*>(previous.getData());
     const auto* b = static_cast<const std::uint8_t*>(next.getData());
+    if (n == 0 || std::memcmp(a, b, n) == 0)
+        return {};
     juce::MemoryBlock difference(n, false);
     auto* d = static_cast<std::uint8_t*>(difference.getData());
-    bool any = false;
     for (size_t i = 0; i < n; ++i)
-    {
         d[i] = std::uint8_t(b[i] - a[i]);
-        any = any || d[i] != 0;
-    }
-    if (!any)
-        return {};
     juce::MemoryOutputStream out;
     {
         juce::GZIPCompressorOutputStream zip(out, 9);
@@ -92,8 +99,11 @@ void UndoManager::addSnapshot(bool isPresetLoad)
     const juce::ScopedLock guard(lock);
     if (blocked)
         return;
-    juce::MemoryBlock snapshot(memory, size_t(memorySize));
-    auto delta = computeDelta(lastState, snapshot);
+    // A snapshot that changes nothing (most state loads of the same sound) copies nothing either.
+    const auto common = std::min(lastState.getSize(), size_t(memorySize));
+    const bool changed = common > 0 && std::memcmp(lastState.getData(), memory, common) != 0;
+    juce::MemoryBlock snapshot = changed ? juce::MemoryBlock(memory, size_t(memorySize)) : juce::MemoryBlock();
+    auto delta = changed ? computeDelta(lastState, snapshot) : juce::MemoryBlock();
     if (!delta.isEmpty())
     {
         while (history.size() > position + 1)
@@ -102,7 +112,7 @@ void UndoManager::addSnapshot(bool isPresetLoad)
         entry.description = getDescription ? getDescription() : juce::String();
         entry.isPresetLoad = isPresetLoad;
         entry.delta = std::move(delta);
-        entry.extra = currentExtra;
+        entry.extra = copyOf(currentExtra);
         auto newExtra = getExtraState ? getExtraState() : juce::MemoryBlock();
         lastState = std::move(snapshot);
         history.add(std::move(entry));
@@ -150,15 +160,15 @@ void UndoManager::step(bool forward)
     Info info;
     info.isPresetLoad = entry.isPresetLoad;
     info.changedRanges = findChangedRanges(d);
-    info.previousExtra = currentExtra;
-    info.restoredExtra = entry.extra;
+    info.previousExtra = copyOf(currentExtra);
+    info.restoredExtra = copyOf(entry.extra);
     position += forward ? 1 : -1;
     if (onBeforeRestore)
         onBeforeRestore(info);
     lastState = std::move(restored);
-    if (memory != nullptr)
-        std::memcpy(memory, lastState.getData(), std::min(lastState.getSize(), size_t(memorySize)));
-    currentExtra = info.restoredExtra;
+    if (const auto n = std::min(lastState.getSize(), size_t(memorySize)); memory != nullptr && n > 0)
+        std::memcpy(memory, lastState.getData(), n);
+    currentExtra = copyOf(info.restoredExtra);
     if (onAfterRestore)
         onAfterRestore(info);
     if (onChange)

@@ -1,7 +1,7 @@
 #include "framework/Tolven.h"
 
-#include "dsp/effects/IEffect.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IEffect.h"
+#include "framework/IDSPModule.h"
 #include "foundation/FileUtilities.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -948,8 +948,10 @@ bool Tolven::loadFXPData(const juce::MemoryBlock& data)
 {
     const auto* bytes = static_cast<const u8*>(data.getData());
     const size_t size = data.getSize();
+    if (bytes == nullptr || size < 24)
+        return false;
     u8 head[24] = {};
-    std::memcpy(head, bytes, std::min<size_t>(size, 24));
+    std::memcpy(head, bytes, 24);
     if (std::memcmp(head, "CcnK", 4) != 0 || getBig(&head[16]) != description->pluginCode)
         return false;
     const bool program = std::memcmp(&head[8], "FPCh", 4) == 0;

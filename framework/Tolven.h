@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/primitives/CSampleRateHelper.h"
-#include "dsp/primitives/FPControlStack.h"
+#include "framework/primitives/CSampleRateHelper.h"
+#include "framework/primitives/FPControlStack.h"
 #include "foundation/CriticalRegion.h"
 #include "framework/TolvenAutomation.h"
 #include "framework/TolvenChannel.h"

@@ -1,6 +1,6 @@
 #include "framework/TolvenNSKpreviewPlayer.h"
 
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -18,7 +18,9 @@ std::unique_ptr<CrashReporter>& slot()
 bool CrashUploads::runDailyCheck(const Request& request, juce::Time now)
 {
     auto& settings = request.settings;
-    if (settings == nullptr || request.updateAnnounced || slot() != nullptr || request.uploadUrl.isEmpty())
+    // Reports go out only with the user they belong to; without one the day's check is not used up.
+    if (settings == nullptr || settings->userId == 0 || request.updateAnnounced || slot() != nullptr
+        || request.uploadUrl.isEmpty())
         return false;
     if (now.toMilliseconds() - settings->crashUploaderLastRun < juce::int64(24) * 3600 * 1000) return false;
     settings->crashUploaderLastRun = now.toMilliseconds();
@@ -26,7 +28,7 @@ bool CrashUploads::runDailyCheck(const Request& request, juce::Time now)
 
     slot() = std::make_unique<CrashReporter>();
     auto& reporter = *slot();
-    reporter.configure("Orvel", "5.2.18", "com.tarq.orvel", request.userId, request.uploadUrl);
+    reporter.configure("Orvel", "5.2.18", "com.tarq.orvel", settings->userId, request.uploadUrl);
     const juce::Time since(settings->lastCrashUpload);
     if (reporter.hasNewReports(since))
         reporter.start(request.startDelayMs, since,

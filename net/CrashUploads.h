@@ -18,11 +18,11 @@ class CrashUploads
         std::shared_ptr<Settings> settings;
         juce::String uploadUrl; // from the configuration; empty means no upload
         bool updateAnnounced = false;
-        int userId = 0;
         int startDelayMs = 30000;
     };
 
-    // Returns whether a reporter was created (at most one per process and one check in 24 hours). The
+    // Returns whether a reporter was created (at most one per process and one check in 24 hours; no check
+    // without the settings' user id, an address or while a newer version is announced). The
     // reporter starts only when a report is newer than the last successful upload; a successful pass
     // stores the newest report time.
     static bool runDailyCheck(const Request& request, juce::Time now = juce::Time::getCurrentTime());

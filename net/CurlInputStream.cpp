@@ -182,7 +182,11 @@ struct CurlInputStream::Transfer
     {
         const juce::ScopedLock sl(cleanupLock);
         if (easy == nullptr) return false;
-        const auto address = url.toString(!isPost);
+        auto address = url.toString(!isPost);
+        // The tests' own server speaks no TLS: with their switch on, an https address on the loopback goes
+        // out as plain http, so the services' real https addresses can be tested unchanged.
+        if (plainHttpToLoopback.load() && url.getScheme().equalsIgnoreCase("https") && isLoopbackHost(hostOf(url)))
+            address = "http" + address.fromFirstOccurrenceOf("https", false, true);
         if (!requestHeaders.endsWithChar('\n')) requestHeaders << "\r\n";
         if (isPost)
         {
@@ -332,7 +336,8 @@ bool CurlInputStream::isAllowedAddress(const juce::URL& url)
 CurlInputStream::CurlInputStream(const juce::URL& url, bool usePost) : state(std::make_unique<Transfer>())
 {
     auto& t = *state;
-    t.url = url;
+    // Copied, then moved in: JUCE's URL assignment copies an empty POST block through memcpy(nullptr).
+    t.url = juce::URL(url);
     t.isPost = usePost;
     t.httpRequestCmd = usePost ? "POST" : "GET";
     t.manager = CurlManager::getInstance();

@@ -50,7 +50,7 @@ class CurlInputStream : public juce::InputStream
     bool setPosition(juce::int64 newPosition) override;
 
     // Production fetches https only. Tests switch this on to talk plain http to a server on the loopback
-    // address; other hosts stay refused either way.
+    // address (an https address there is sent as http); other hosts stay refused either way.
     static void allowPlainHttpToLoopbackForTesting(bool allow) noexcept;
     static bool isAllowedAddress(const juce::URL& url);
 

@@ -218,7 +218,7 @@ int DownloadManager::startAsyncDownload(const juce::URL& url, CompletionCallback
                                         const juce::String& extraHeaders)
 {
     auto* d = new Download(*this);
-    d->result.url = url;
+    d->result.url = juce::URL(url); // moved in: copy-assigning a URL copies its empty POST block through memcpy(nullptr)
     d->extraHeaders = extraHeaders;
     d->result.downloadId = ++nextId;
     d->completion = std::move(completion);
@@ -226,6 +226,28 @@ int DownloadManager::startAsyncDownload(const juce::URL& url, CompletionCallback
     downloads.add(d);
     startPending();
     return d->result.downloadId;
+}
+
+void DownloadManager::startAsyncDownload(const juce::URL& address, const juce::String& postData,
+                                         ContentDownloader::Completion completion)
+{
+    const auto url = postData.isNotEmpty() ? address.withPOSTData(postData) : address;
+    startAsyncDownload(url,
+                       [completion = std::move(completion)](DownloadResult r)
+                       {
+                           if (!completion) return;
+                           ContentDownloader::Result result;
+                           // A cut-off body with status 200 must not replace a good file.
+                           result.status = r.ok ? r.httpStatus : (r.httpStatus == 200 ? 0 : r.httpStatus);
+                           result.body = std::move(r.data);
+                           completion(result);
+                       });
+}
+
+void DownloadManager::install()
+{
+    ContentDownloader::setFactory([](int connectTimeoutMs, int shutdownTimeoutMs)
+                                  { return std::make_shared<DownloadManager>(connectTimeoutMs, shutdownTimeoutMs); });
 }
 
 void DownloadManager::addListener(Listener* listener)

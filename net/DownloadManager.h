@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/library/ContentDownloader.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -11,8 +13,9 @@ namespace Tarq
 class CurlManager;
 
 // Runs HTTP requests in the background, one thread per request, and hands results, progress and
-// completions to the message thread. All calls are made on the message thread.
-class DownloadManager
+// completions to the message thread. All calls are made on the message thread. The preset database's
+// tag and content-property requests come through its ContentDownloader side.
+class DownloadManager : public ContentDownloader
 {
   public:
     struct DownloadResult
@@ -44,7 +47,10 @@ class DownloadManager
     class Download;
 
     DownloadManager(int connectTimeoutMs, int shutdownTimeoutMs);
-    ~DownloadManager();
+    ~DownloadManager() override;
+
+    // Makes every downloader the content layer asks for a download manager; the plug-in entry calls it.
+    static void install();
     DownloadManager(const DownloadManager&) = delete;
     DownloadManager& operator=(const DownloadManager&) = delete;
 
@@ -53,6 +59,9 @@ class DownloadManager
                            ProgressCallback progress = {}, const juce::String& extraHeaders = {});
     int startAsyncDownload(const juce::URL& url, CompletionCallback completion, ProgressCallback progress = {},
                            const juce::String& extraHeaders = {});
+    // ContentDownloader: a POST whose result reports 200 only for a complete body.
+    void startAsyncDownload(const juce::URL& address, const juce::String& postData,
+                            ContentDownloader::Completion completion) override;
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);

@@ -5,8 +5,6 @@
 #include <array>
 #include <functional>
 
-class OrvelAudioProcessor;
-
 namespace Tarq
 {
 // What the poll reads. Checks with side effects (the reminder time, the folder test) are functions so
@@ -47,8 +45,8 @@ struct StatusPollState
 StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPollState& state,
                                             bool& outOfDateReported);
 
-// The processor's poll, on the message thread.
-StatusNotification pollStatusNotification(OrvelAudioProcessor& processor);
+// The same with the process-wide flag.
+StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPollState& state);
 // Resets the process-wide out-of-date flag; for tests.
 void resetStatusPollProcessFlags();
 } // namespace Tarq

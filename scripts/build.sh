@@ -11,4 +11,6 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
+# The clang fuzz build inside the main one takes the same number of jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL="${JOBS:-$(nproc)}"
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}"

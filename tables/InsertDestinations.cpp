@@ -1,193 +1,102 @@
 #include "tables/InsertDestinations.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Tarq
 {
 namespace
 {
-using L = InsertDestination::Limit;
+using M = InsertPushRow::Mapping;
+constexpr M U = M::unit, S = M::bipolar, C = M::centred, P = M::plain, N = M::count, I = M::inverted;
 
-// In name-offset order. For the analog-modelled types (20-27) the model parameter is byte - 2.
-const InsertDestination kRows[] = {
-    {"ch{}Dry", 0, 1, {0}, {0}, L::unit},
-    {"ch{}Wet", 0, 1, {1}, {1}, L::unit},
-    {"ch{}Spd", 0, 1, {3}, {5}, L::unit},
-    {"ch{}Dpt", 0, 1, {4}, {6}, L::unit},
-    {"ch{}Wdt", 0, 1, {5}, {8}, L::unit},
-    {"fl{}Dry", 1, 1, {0}, {0}, L::unit},
-    {"fl{}Wet", 1, 1, {1}, {1}, L::unit},
-    {"fl{}Spd", 1, 1, {3}, {5}, L::unit},
-    {"fl{}Dpt", 1, 1, {4}, {6}, L::unit},
-    {"fl{}Fbk", 1, 1, {5}, {7}, L::unit},
-    {"ph{}Dry", 2, 1, {0}, {0}, L::unit},
-    {"ph{}Wet", 2, 1, {1}, {1}, L::unit},
-    {"ph{}Spd", 2, 1, {2}, {3}, L::unit},
-    {"ph{}Dpt", 2, 1, {3}, {4}, L::unit},
-    {"ph{}Fbk", 2, 1, {4}, {5}, L::unit},
-    {"en{}Dry", 3, 1, {0}, {0}, L::unit},
-    {"en{}Wet", 3, 1, {1}, {1}, L::unit},
-    {"en{}Spd", 3, 1, {3}, {5}, L::unit},
-    {"en{}Dpt", 3, 1, {4}, {6}, L::unit},
-    {"en{}Wdt", 3, 1, {5}, {8}, L::unit},
-    {"deg{}Dry", 4, 1, {0}, {0}, L::unit},
-    {"deg{}Wet", 4, 1, {1}, {1}, L::unit},
-    {"deg{}Rt", 4, 1, {2}, {3}, L::unit},
-    {"deg{}Bit", 4, 1, {3}, {4}, L::unit},
-    {"deg{}Dst", 4, 1, {4}, {5}, L::unit},
-    {"deg{}Hi", 4, 1, {5}, {6}, L::unit},
-    {"dis{}Dry", 5, 1, {0}, {0}, L::unit},
-    {"dis{}Wet", 5, 1, {1}, {1}, L::unit},
-    {"dis{}Frq", 5, 1, {2}, {3}, L::unit},
-    {"dis{}Drv", 5, 1, {3}, {4}, L::unit},
-    {"dis{}Gn", 5, 1, {4}, {5}, L::unit},
-    {"ap{}Dry", 6, 1, {0}, {0}, L::unit},
-    {"ap{}Wet", 6, 1, {1}, {1}, L::unit},
-    {"ap{}Flt", 6, 1, {2}, {3}, L::unit},
-    {"ap{}Low", 6, 1, {4}, {5}, L::unit},
-    {"ap{}Fbk", 6, 1, {7}, {8}, L::bipolarHalf},
-    {"ap{}Upr", 6, 1, {5}, {6}, L::unit},
-    {"ap{}Lfo", 6, 1, {6}, {7}, L::unit},
-    {"st{}Wdt", 7, 1, {2}, {3}, L::bipolarHalf},
-    {"st{}Gn", 7, 1, {3}, {4}, L::bipolarHalf},
-    {"rm{}Dpt", 8, 1, {2}, {3}, L::unit},
-    {"rm{}Frq", 8, 1, {3}, {4}, L::unit},
-    {"rm{}Phs", 8, 1, {4}, {5}, L::unit},
-    {"rm{}Tmbr", 8, 1, {5}, {6}, L::unit},
-    {"gt{}Thr", 9, 1, {2}, {3}, L::unit},
-    {"gt{}Flr", 9, 1, {5}, {6}, L::unit},
-    {"gt{}Atk", 9, 1, {6}, {7}, L::unit},
-    {"gt{}Rel", 9, 1, {7}, {8}, L::unit},
-    {"gt{}Gn", 9, 1, {9}, {10}, L::unit},
-    {"cmp{}Rt", 10, 1, {6}, {7}, L::unit},
-    {"cmp{}Gn", 10, 1, {5}, {6}, L::unit},
-    {"tb{}Dry", 11, 1, {0}, {0}, L::unit},
-    {"tb{}Wet", 11, 1, {1}, {1}, L::unit},
-    {"tb{}fmt", 11, 1, {4}, {5}, L::unit},
-    {"tb{}Spd", 11, 1, {2}, {3}, L::unit},
-    {"tb{}Offs", 11, 1, {3}, {4}, L::unit},
-    {"ovr{}Dry", 13, 1, {0}, {0}, L::unit},
-    {"ovr{}Wet", 13, 1, {1}, {1}, L::unit},
-    {"ovr{}Gn", 13, 1, {2}, {3}, L::unit},
-    {"ovr{}Drv", 13, 1, {5}, {6}, L::unit},
-    {"ovr{}Mod", 13, 1, {6}, {7}, L::unit},
-    {"ovr{}Out", 13, 1, {3}, {4}, L::unit},
-    {"mag{}Wow", 16, 1, {6}, {7}, L::unit},
-    {"mag{}WowD", 16, 1, {7}, {8}, L::unit},
-    {"mag{}Flt", 16, 1, {8}, {9}, L::unit},
-    {"mag{}FltD", 16, 1, {9}, {10}, L::unit},
-    {"mag{}Drp", 16, 1, {3}, {4}, L::unit},
-    {"mag{}DrpD", 16, 1, {5}, {6}, L::unit},
-    {"mag{}DrpS", 16, 1, {4}, {5}, L::unit},
-    {"noi{}Crk", 14, 1, {2}, {3}, L::unit},
-    {"noi{}CrkR", 14, 1, {7}, {8}, L::unit},
-    {"noi{}Noi", 14, 1, {3}, {4}, L::unit},
-    {"noi{}Dmp", 14, 1, {6}, {7}, L::unit},
-    {"rzr{}Dry", 15, 1, {0}, {0}, L::unit},
-    {"rzr{}Wet", 15, 1, {1}, {1}, L::unit},
-    {"rzr{}haas", 15, 1, {4}, {5}, L::unit},
-    {"rzr{}self", 15, 1, {3}, {4}, L::unit},
-    {"rzr{}Dmp", 15, 1, {5}, {6}, L::unit},
-    {"mon{}Wdt", 17, 1, {2}, {3}, L::symmetric},
-    {"mon{}bal", 17, 1, {3}, {4}, L::storedOnly},
-    {"mon{}Lo", 17, 1, {4}, {5}, L::unit},
-    {"mon{}Hi", 17, 1, {5}, {6}, L::unit},
-    {"fzz{}Dry", 18, 1, {0}, {0}, L::unit},
-    {"fzz{}Wet", 18, 1, {1}, {1}, L::unit},
-    {"fzz{}Lo", 18, 1, {2}, {3}, L::unit},
-    {"fzz{}Hi", 18, 1, {3}, {4}, L::unit},
-    {"fzz{}Dst", 18, 1, {4}, {5}, L::unit},
-    {"fzz{}Fzz", 18, 1, {5}, {6}, L::unit},
-    {"tub{}Dry", 19, 1, {0}, {0}, L::unit},
-    {"tub{}Wet", 19, 1, {1}, {1}, L::unit},
-    {"tub{}Lo", 19, 1, {2}, {3}, L::unit},
-    {"tub{}Hi", 19, 1, {3}, {4}, L::unit},
-    {"tub{}Drv", 19, 1, {4}, {5}, L::unit},
-    {"wah{}Dpt", 20, 1, {5}, {3}, L::model},
-    {"wah{}Spd", 20, 1, {7}, {5}, L::model},
-    {"wah{}Ped", 20, 1, {4}, {2}, L::model},
-    {"wah{}Res", 20, 1, {9}, {7}, L::model},
-    {"wah{}Mix", 20, 1, {16}, {14}, L::model},
-    {"wah{}Hi", 20, 1, {10}, {8}, L::model},
-    {"wah{}Wdt", 20, 1, {14}, {12}, L::model},
-    {"wah{}Pan", 20, 1, {15}, {13}, L::model},
-    {"wah{}Min", 20, 1, {11}, {9}, L::model},
-    {"wah{}Max", 20, 1, {12}, {10}, L::model},
-    {"wah{}Sns", 20, 1, {3}, {1}, L::model},
-    {"wah{}In", 20, 1, {13}, {11}, L::model},
-    {"wah{}Out", 20, 1, {17}, {15}, L::model},
-    {"wah{}Drv", 20, 1, {18}, {16}, L::model},
-    {"acp{}Thr", 27, 1, {3}, {1}, L::model},
-    {"acp{}Rt", 27, 1, {4}, {2}, L::model},
-    {"acp{}Mix", 27, 1, {9}, {7}, L::model},
-    {"acp{}In", 27, 1, {2}, {0}, L::model},
-    {"acp{}Out", 27, 1, {10}, {8}, L::model},
-    {"ach{}Fbk", 22, 1, {14}, {12}, L::model},
-    {"ach{}Mix", 22, 1, {19}, {17}, L::model},
-    {"ach{}Hpf", 22, 1, {15}, {13}, L::model},
-    {"ach{}Lfo", 22, 1, {16}, {14}, L::model},
-    {"ach{}Wet", 22, 1, {18}, {16}, L::model},
-    {"ach{}Pan", 22, 1, {20}, {18}, L::model},
-    {"ach{}Wdt", 22, 1, {21}, {19}, L::model},
-    {"ae1{}Dpt", 23, 2, {2, 3}, {0, 1}, L::model},
-    {"ae1{}Lfo", 23, 2, {4, 5}, {2, 3}, L::model},
-    {"ae1{}Amt", 23, 2, {6, 7}, {4, 5}, L::model},
-    {"ae1{}Mix", 23, 1, {11}, {9}, L::model},
-    {"ae1{}Wdt", 23, 1, {9}, {7}, L::model},
-    {"ae1{}Pan", 23, 1, {10}, {8}, L::model},
-    {"ae2{}Dpt", 24, 3, {2, 3, 4}, {0, 1, 2}, L::model},
-    {"ae2{}Lfo", 24, 2, {5, 6}, {3, 4}, L::model},
-    {"ae2{}Amt", 24, 3, {7, 8, 9}, {5, 6, 7}, L::model},
-    {"ae2{}Mix", 24, 1, {13}, {11}, L::model},
-    {"ae2{}Wdt", 24, 1, {11}, {9}, L::model},
-    {"ae2{}Pan", 24, 1, {12}, {10}, L::model},
-    {"afl{}Dpt", 25, 1, {2}, {0}, L::model},
-    {"afl{}Mix", 25, 1, {9}, {7}, L::model},
-    {"afl{}Fbk", 25, 1, {4}, {2}, L::model},
-    {"afl{}Flt", 25, 1, {5}, {3}, L::model},
-    {"afl{}Lfo", 25, 1, {6}, {4}, L::model},
-    {"afl{}Wdt", 25, 1, {11}, {9}, L::model},
-    {"afl{}Pan", 25, 1, {10}, {8}, L::model},
-    {"ap2{}Fbk", 26, 1, {6}, {4}, L::model},
-    {"ap2{}Mix", 26, 1, {14}, {12}, L::model},
-    {"ap2{}Low", 26, 1, {3}, {1}, L::model},
-    {"ap2{}Upr", 26, 1, {4}, {2}, L::model},
-    {"ap2{}Res", 26, 1, {7}, {5}, L::model},
-    {"ap2{}Lfo", 26, 1, {9}, {7}, L::model},
-    {"ap2{}Pan", 26, 1, {12}, {10}, L::model},
-    {"ap2{}Wdt", 26, 1, {13}, {11}, L::model},
-    {"rot{}Spd", 21, 1, {2}, {0}, L::model},
-    {"rot{}Drv", 21, 1, {4}, {2}, L::model},
-    {"rot{}Lhm", 21, 1, {5}, {3}, L::model},
-    {"rot{}Mix", 21, 1, {11}, {9}, L::model},
-    {"rot{}Xvr", 21, 1, {6}, {4}, L::model},
-    {"rot{}Hrn", 21, 1, {7}, {5}, L::model},
-    {"rot{}Bst", 21, 1, {8}, {6}, L::model},
-    {"rot{}Wdt", 21, 1, {9}, {7}, L::model},
-    {"rot{}Mod", 21, 1, {10}, {8}, L::model},
-    {"rot{}Atn", 21, 1, {12}, {10}, L::model},
-    {"tol{}Gn", 28, 1, {2}, {3}, L::symmetric},
-    {"tol{}Pan", 28, 1, {3}, {4}, L::symmetric},
-};
-static_assert(std::size(kRows) == 158);
+constexpr InsertPushRow kRows0[] = {{0, 0, U, 0}, {1, 1, U, 1}, {3, 5, U, 2}, {4, 6, U, 3}, {5, 8, U, 4}};
+constexpr InsertPushRow kRows1[] = {{0, 0, U, 5}, {1, 1, U, 6}, {3, 5, U, 7}, {4, 6, U, 8}, {5, 7, U, 9}};
+constexpr InsertPushRow kRows2[] = {{0, 0, U, 10}, {1, 1, U, 11}, {2, 3, U, 12}, {3, 4, U, 13}, {4, 5, U, 14}};
+constexpr InsertPushRow kRows3[] = {{0, 0, U, 15}, {1, 1, U, 16}, {3, 5, U, 17}, {4, 6, U, 18}, {5, 8, U, 19}};
+constexpr InsertPushRow kRows4[] = {{0, 0, U, 20}, {1, 1, U, 21}, {2, 3, U, 22},
+                                {3, 4, U, 23}, {4, 5, U, 24}, {5, 6, U, 25}};
+constexpr InsertPushRow kRows5[] = {{0, 0, U, 26}, {1, 1, U, 27}, {2, 3, U, 28}, {3, 4, U, 29}, {4, 5, U, 30}};
+constexpr InsertPushRow kRows6[] = {{0, 0, U, 31}, {1, 1, U, 32}, {2, 3, U, 33}, {4, 5, U, 34},
+                                {7, 8, C, 35}, {5, 6, U, 36}, {6, 7, U, 37}};
+constexpr InsertPushRow kRows7[] = {{2, 3, C, 38}, {3, 4, C, 39}};
+constexpr InsertPushRow kRows8[] = {{2, 3, U, 40}, {3, 4, U, 41}, {4, 5, U, 42}, {5, 6, U, 43}};
+constexpr InsertPushRow kRows9[] = {{2, 3, U, 44}, {5, 6, U, 45}, {6, 7, U, 46}, {7, 8, U, 47}, {9, 10, U, 48}};
+constexpr InsertPushRow kRows10[] = {{6, 7, U, 49}, {5, 6, U, 50}};
+constexpr InsertPushRow kRows11[] = {{0, 0, U, 51}, {1, 1, U, 52}, {4, 5, U, 53}, {2, 3, U, 54}, {3, 4, U, 55}};
+constexpr InsertPushRow kRows13[] = {{0, 0, U, 56}, {1, 1, U, 57}, {4, 5, P, -1}, {2, 3, U, 58},
+                                 {3, 4, U, 61}, {5, 6, U, 59}, {6, 7, U, 60}};
+constexpr InsertPushRow kRows14[] = {{2, 3, U, 69}, {7, 8, U, 70}, {3, 4, U, 71},
+                                 {4, 5, P, -1}, {5, 6, P, -1}, {6, 7, U, 72}};
+constexpr InsertPushRow kRows15[] = {{0, 0, U, 73}, {1, 1, U, 74}, {2, 3, P, -1},
+                                 {3, 4, U, 76}, {4, 5, U, 75}, {5, 6, U, 77}};
+// Parameter 5 twice: first plain, then with its modulation.
+constexpr InsertPushRow kRows16[] = {{2, 3, N, -1}, {3, 4, U, 66}, {4, 5, P, -1}, {5, 6, U, 67}, {4, 5, U, 68},
+                                 {6, 7, U, 62}, {7, 8, U, 63}, {8, 9, U, 64}, {9, 10, U, 65}};
+constexpr InsertPushRow kRows17[] = {{2, 3, S, 78}, {3, 4, S, 79}, {4, 5, U, 80}, {5, 6, U, 81}};
+constexpr InsertPushRow kRows18[] = {{0, 0, U, 82}, {1, 1, U, 83}, {2, 3, U, 84},
+                                 {3, 4, U, 85}, {4, 5, U, 86}, {5, 6, U, 87}};
+constexpr InsertPushRow kRows19[] = {{0, 0, U, 88}, {1, 1, U, 89}, {2, 3, U, 90}, {3, 4, U, 91}, {4, 5, U, 92}};
+constexpr InsertPushRow kRows20[] = {
+    {5, 3, C, 93},    {7, 5, U, 94},   {4, 2, U, 95},    {2, 0, U, -1},    {9, 7, U, 96},   {6, 4, U, -1},
+    {8, 6, U, -1},    {14, 12, U, 99}, {15, 13, U, 100}, {16, 14, U, 97},  {10, 8, U, 98},  {11, 9, U, 101},
+    {12, 10, U, 102}, {3, 1, U, 103},  {13, 11, C, 104}, {17, 15, C, 105}, {18, 16, U, 106}};
+constexpr InsertPushRow kRows21[] = {{2, 0, U, 146},  {3, 1, I, -1},   {4, 2, U, 147},  {5, 3, U, 148},
+                                 {6, 4, U, 150},  {7, 5, U, 151},  {8, 6, U, 152},  {9, 7, U, 153},
+                                 {10, 8, U, 154}, {11, 9, U, 149}, {12, 10, C, 155}};
+constexpr InsertPushRow kRows22[] = {{2, 0, U, -1},    {3, 1, U, -1},    {4, 2, U, -1},    {5, 3, U, -1},
+                                 {6, 4, U, -1},    {7, 5, U, -1},    {8, 6, U, -1},    {9, 7, U, -1},
+                                 {10, 8, U, -1},   {11, 9, U, -1},   {12, 10, U, -1},  {13, 11, U, -1},
+                                 {14, 12, S, 112}, {15, 13, U, 114}, {16, 14, U, 115}, {17, 15, U, -1},
+                                 {18, 16, C, 116}, {19, 17, U, 113}, {20, 18, U, 117}, {21, 19, U, 118}};
+constexpr InsertPushRow kRows23[] = {{2, 0, U, 119}, {3, 1, U, 119}, {4, 2, U, 120}, {5, 3, U, 120},  {6, 4, U, 121},
+                                 {7, 5, U, 121}, {8, 6, U, -1},  {9, 7, U, 123}, {10, 8, U, 124}, {11, 9, U, 122}};
+constexpr InsertPushRow kRows24[] = {{2, 0, U, 125}, {3, 1, U, 125},  {4, 2, U, 125},   {5, 3, U, 126},
+                                 {6, 4, U, 126}, {7, 5, U, 127},  {8, 6, U, 127},   {9, 7, U, 127},
+                                 {10, 8, U, -1}, {11, 9, U, 129}, {12, 10, U, 130}, {13, 11, U, 128}};
+constexpr InsertPushRow kRows25[] = {{2, 0, U, 131}, {3, 1, U, -1}, {4, 2, S, 133}, {5, 3, U, 134},  {6, 4, U, 135},
+                                 {7, 5, U, -1},  {8, 6, U, -1}, {9, 7, U, 132}, {10, 8, U, 137}, {11, 9, U, 136}};
+// Parameter 8 (byte 10) is not pushed.
+constexpr InsertPushRow kRows26[] = {{2, 0, U, -1},  {3, 1, U, 140},   {4, 2, U, 141},   {5, 3, U, -1},
+                                 {6, 4, C, 138}, {7, 5, C, 142},   {8, 6, U, -1},    {9, 7, U, 143},
+                                 {11, 9, U, -1}, {12, 10, U, 144}, {13, 11, U, 145}, {14, 12, U, 139}};
+constexpr InsertPushRow kRows27[] = {{2, 0, C, 110}, {3, 1, U, 107}, {4, 2, U, 108}, {5, 3, U, -1},  {6, 4, U, -1},
+                                 {7, 5, U, -1},  {8, 6, U, -1},  {9, 7, U, 109}, {10, 8, C, 111}};
+constexpr InsertPushRow kRows28[] = {{2, 3, S, 156}, {3, 4, S, 157}};
+
+constexpr std::span<const InsertPushRow> kTypes[kInsertTypes] = {
+    kRows0,  kRows1,  kRows2,  kRows3,  kRows4,  kRows5,  kRows6,
+    kRows7,  kRows8,  kRows9,  kRows10, kRows11, {},  kRows13,
+    kRows14, kRows15, kRows16, kRows17, kRows18, kRows19, kRows20,
+    kRows21, kRows22, kRows23, kRows24, kRows25, kRows26, kRows27,
+    kRows28, {},  {}};
 } // namespace
 
-f32 InsertDestination::value(const i8* block, int i, f32 amount) const noexcept
+f32 InsertPushRow::value(i8 stored, f32 amount) const noexcept
 {
-    const f32 stored = f32(block[bytes[std::size_t(i)]]) / 127.0f;
-    switch (limit)
+    const f32 v = f32(stored) * (1.0f / 127.0f);
+    switch (mapping)
     {
-    case Limit::bipolarHalf: return std::clamp((stored + amount + 1.0f) * 0.5f, 0.0f, 1.0f);
-    case Limit::symmetric: return std::clamp(stored + amount, -1.0f, 1.0f);
-    case Limit::storedOnly: return std::clamp(stored, -1.0f, 1.0f);
-    case Limit::model: return stored + amount;
-    case Limit::unit: break;
+    case M::unit: return std::max(0.0f, std::min(1.0f, v + amount));
+    case M::bipolar: return std::max(-1.0f, std::min(1.0f, v + amount));
+    case M::centred:
+    {
+        const f32 x = std::min(1.0f, v + amount);
+        return x < -1.0f ? 0.0f : 0.5f * x + 0.5f;
     }
-    return std::clamp(stored + amount, 0.0f, 1.0f);
+    case M::plain: return v;
+    case M::count: return f32(stored);
+    case M::inverted:
+    {
+        const f32 x = std::min(1.0f, v);
+        return x < 0.0f ? 1.0f : 1.0f - x;
+    }
+    }
+    return v;
 }
 
-std::span<const InsertDestination> insertDestinations() noexcept
+std::span<const InsertPushRow> insertPushRows(int type) noexcept
 {
-    return kRows;
+    return type >= 0 && type < kInsertTypes ? kTypes[type] : std::span<const InsertPushRow>{};
 }
 } // namespace Tarq

@@ -2,35 +2,37 @@
 
 #include "framework/TolvenTypes.h"
 
-#include <array>
 #include <span>
 
 namespace Tarq
 {
-// What each of the 158 insert-slot destinations drives: the stored bytes of its type's 34-byte settings
-// block and the effect parameters they feed. Offsets are those of the insert names; the effect chain reads
-// this table instead of knowing the name list.
-struct InsertDestination
+// What the insert push writes for one insert-effect type: byte `byte` of the type's 34-byte block goes to
+// effect parameter `parameter` through `mapping`, with the modulation of `destination` added (its offset among
+// the slot's 158 destinations, whose names and texts are ParameterNameLists::insertPatterns), or none when it
+// is -1. The rows stand in the order the push writes them; a few destinations drive several parameters.
+struct InsertPushRow
 {
-    enum class Limit : u8
+    enum class Mapping : u8
     {
-        unit,        // byte / 127 + amount, limited to 0..1
-        bipolarHalf, // ((byte / 127 + amount) + 1) / 2, limited to 0..1
-        symmetric,   // byte / 127 + amount, limited to -1..1
-        model,       // byte / 127 + amount, unlimited: the analog-model wrapper limits it for its model
-        storedOnly   // byte / 127 limited to -1..1; the amount is not read
+        unit,     // v + m limited to 0..1
+        bipolar,  // v + m limited to -1..1
+        centred,  // v + m limited to -1..1, then moved onto 0..1
+        plain,    // v, neither limited nor modulated
+        count,    // the byte itself
+        inverted  // 1 - v with v limited to 0..1, not modulated
     };
 
-    const char* pattern; // the relative name, "{}" standing for the slot
-    u8 type;             // insert-effect type number
-    u8 count;            // bytes (and parameters) driven together, 1 to 3
-    std::array<u8, 3> bytes;
-    std::array<u8, 3> parameters;
-    Limit limit;
+    u8 byte;
+    u8 parameter;
+    Mapping mapping;
+    i16 destination;
 
-    // The value handed to parameter i for the given block and modulation amount.
-    f32 value(const i8* block, int i, f32 amount) const noexcept;
+    // The parameter value for the signed stored byte and the modulation amount (v is byte / 127).
+    f32 value(i8 stored, f32 amount) const noexcept;
 };
 
-std::span<const InsertDestination> insertDestinations() noexcept;
+inline constexpr int kInsertTypes = 31;
+
+// The rows of a type 0-30; empty for the types without parameters to push and for any other number.
+std::span<const InsertPushRow> insertPushRows(int type) noexcept;
 } // namespace Tarq

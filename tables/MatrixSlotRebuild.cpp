@@ -2,9 +2,9 @@
 
 #include "tables/ModDestinationLookup.h"
 #include "tables/NameKeys.h"
-#include "tables/TableLog.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tarq
 {
@@ -30,18 +30,14 @@ bool isNoName(std::string_view name) noexcept
     return name.empty() || name.front() == '-';
 }
 
-juce::String asText(std::string_view name)
+// The empty slot: "---" for both names, enabled, everything else zero. Pages that show the matrix read the
+// edit buffer, so a slot that cannot play shows as empty instead of as a route that does nothing.
+void resetSlot(std::byte* slot) noexcept
 {
-    return juce::String::fromUTF8(name.data(), int(name.size()));
-}
-
-// Source index s of the layer's 17 sources, or -1; an unknown name is logged.
-i32 resolveSource(std::string_view name, const juce::String& where)
-{
-    const i32 s = findLayerModSource(name);
-    if (s < 0)
-        TableLog::write(TableLog::kWarn, where + "mod source not found: " + asText(name));
-    return s;
+    std::memset(slot, 0, S::kSlotSize);
+    std::memcpy(slot + S::kFirstName, "---", 3);
+    std::memcpy(slot + S::kSecondName, "---", 3);
+    slot[S::kEnabled] = std::byte{1};
 }
 
 void mark(std::span<bool> flags, i32 index) noexcept
@@ -66,11 +62,10 @@ IDSPModule* moduleAt(std::span<IDSPModule* const> modules, i32 index) noexcept
 }
 } // namespace
 
-void rebuildModMatrixSlotBytes(int layer, std::span<const std::byte> slots, std::span<IDSPModule* const> sources,
+void rebuildModMatrixSlotBytes(int layer, std::span<std::byte> slots, std::span<IDSPModule* const> sources,
                                ModulationLinks& links, const GeneratorUse& use)
 {
     links.clear();
-    const juce::String where = "layer (#" + juce::String(layer) + ") ";
     for (std::size_t at = 0; at + S::kSlotSize <= slots.size(); at += S::kSlotSize)
     {
         const SlotView slot{slots.data() + at};
@@ -79,17 +74,21 @@ void rebuildModMatrixSlotBytes(int layer, std::span<const std::byte> slots, std:
         const auto depth = i8(slot.byteAt(S::kDepthOrFunction));
         if (slot.byteAt(S::kEnabled) == 0 || isNoName(source) || isNoName(destination) || depth == 0)
             continue;
-        const i32 s = resolveSource(source, where);
+        // The destination lookup logs its own miss; a source miss is not logged.
+        const i32 s = findLayerModSource(source);
         const i32 d = findLayerModDestination(destination, layer);
         if (s < 0 || d < 0)
+        {
+            resetSlot(slots.data() + at);
             continue;
+        }
         links.add(moduleAt(sources, s), i8(slot.byteAt(S::kFirstMode)), slot.byteAt(S::kSecondMode), u32(d),
                   f32(depth) * 0.007874016f);
         markGenerator(s, use);
     }
 }
 
-void rebuildFuncMatrixSlotBytes(std::span<const std::byte> slots, std::span<IDSPModule* const> sources,
+void rebuildFuncMatrixSlotBytes(std::span<std::byte> slots, std::span<IDSPModule* const> sources,
                                 FunctionLinks& links, const GeneratorUse& use, std::span<IDSPModule* const> functions)
 {
     links.clear();
@@ -101,10 +100,13 @@ void rebuildFuncMatrixSlotBytes(std::span<const std::byte> slots, std::span<IDSP
         const auto second = slot.name(S::kSecondName);
         if (slot.byteAt(S::kEnabled) == 0 || isNoName(first) || isNoName(second))
             continue;
-        const i32 a = resolveSource(first, "function ");
-        const i32 b = resolveSource(second, "function ");
+        const i32 a = findLayerModSource(first);
+        const i32 b = findLayerModSource(second);
         if (a < 0 || b < 0)
+        {
+            resetSlot(slots.data() + i * S::kSlotSize);
             continue;
+        }
         // The list refuses a link that feeds its own function module; the generators still count as used.
         links.add(moduleAt(sources, a), moduleAt(sources, b), slot.byteAt(S::kFirstMode), slot.byteAt(S::kSecondMode),
                   slot.byteAt(S::kDepthOrFunction), moduleAt(functions, i32(i)));

@@ -11,9 +11,9 @@ namespace Tarq
 class IDSPModule;
 
 // Turns a layer's stored matrix slots into the link lists its modulation runs. Slots are read as the
-// 36-byte records presets store, so any record type with that layout can be passed. A slot whose names
-// do not resolve gets no link but keeps its texts, so saving the preset again loses nothing; each miss is
-// logged once per rebuild.
+// 36-byte records presets store, so any record type with that layout can be passed. An enabled slot with a
+// depth whose names do not resolve is reset in place to the empty slot ("---"); only destination misses are
+// logged.
 namespace MatrixSlotLayout
 {
 inline constexpr std::size_t kSlotSize = 36;
@@ -34,25 +34,25 @@ struct GeneratorUse
     std::span<bool> stepUsed; // step1, step2
 };
 
-void rebuildModMatrixSlotBytes(int layer, std::span<const std::byte> slots, std::span<IDSPModule* const> sources,
+void rebuildModMatrixSlotBytes(int layer, std::span<std::byte> slots, std::span<IDSPModule* const> sources,
                                ModulationLinks& links, const GeneratorUse& use);
 
-void rebuildFuncMatrixSlotBytes(std::span<const std::byte> slots, std::span<IDSPModule* const> sources,
+void rebuildFuncMatrixSlotBytes(std::span<std::byte> slots, std::span<IDSPModule* const> sources,
                                 FunctionLinks& links, const GeneratorUse& use, std::span<IDSPModule* const> functions);
 
 template <typename Slot>
-void rebuildModMatrixSlots(int layer, std::span<const Slot> slots, std::span<IDSPModule* const> sources,
+void rebuildModMatrixSlots(int layer, std::span<Slot> slots, std::span<IDSPModule* const> sources,
                            ModulationLinks& links, const GeneratorUse& use)
 {
     static_assert(sizeof(Slot) == MatrixSlotLayout::kSlotSize && std::is_trivially_copyable_v<Slot>);
-    rebuildModMatrixSlotBytes(layer, std::as_bytes(slots), sources, links, use);
+    rebuildModMatrixSlotBytes(layer, std::as_writable_bytes(slots), sources, links, use);
 }
 
 template <typename Slot>
-void rebuildFuncMatrixSlots(std::span<const Slot> slots, std::span<IDSPModule* const> sources, FunctionLinks& links,
+void rebuildFuncMatrixSlots(std::span<Slot> slots, std::span<IDSPModule* const> sources, FunctionLinks& links,
                             const GeneratorUse& use, std::span<IDSPModule* const> functions)
 {
     static_assert(sizeof(Slot) == MatrixSlotLayout::kSlotSize && std::is_trivially_copyable_v<Slot>);
-    rebuildFuncMatrixSlotBytes(std::as_bytes(slots), sources, links, use, functions);
+    rebuildFuncMatrixSlotBytes(std::as_writable_bytes(slots), sources, links, use, functions);
 }
 } // namespace Tarq

@@ -4,6 +4,7 @@
 #include "tables/ParameterLayout.h"
 #include "tables/SharedTables.h"
 #include "tables/TableLog.h"
+#include "foundation/TextUtilities.h"
 
 namespace Tarq
 {
@@ -11,7 +12,7 @@ namespace
 {
 juce::String asText(std::string_view name)
 {
-    return juce::String::fromUTF8(name.data(), int(name.size()));
+    return Tarq::textFromField(name.data(), name.size());
 }
 
 // The layer or group number is not range-tested; the sum wraps like the 32-bit arithmetic it stands for.

@@ -117,8 +117,8 @@ private:
         template <typename List, typename Emit>
         void emitList(const List& list, i32& id, Emit& emit, std::string_view slotText = {})
         {
-            for (const char* relative : list)
-                emit(id++, compose(relative, slotText));
+            for (const auto& row : list)
+                emit(id++, compose(row.name, slotText));
         }
     };
 

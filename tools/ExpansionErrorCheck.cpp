@@ -5,6 +5,7 @@
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
+#include "foundation/TextUtilities.h"
 
 #include <new>
 
@@ -100,14 +101,14 @@ void checkExpansionPreset(OS& engine, const juce::String& expansion, bool render
                           OS_PRESET& p)
 {
     engine.updateFromPreset();
-    const auto presetName = juce::String::fromUTF8(p.properties.name, int(strnlen(p.properties.name, 64)));
+    const auto presetName = textFromField(p.properties.name, 64);
     const auto head = "Preset " + expansion + " / " + presetName;
     const auto path = file.getFullPathName();
     const auto installed = engine.expansionNames != nullptr ? engine.expansionNames->getFiles() : juce::StringArray();
     const auto err = [](const juce::String& s) { Logging::logMessage(s, LogLevel::error); };
     for (int o = 0; o < kNumOscillators; ++o)
     {
-        const auto s = juce::String::fromUTF8(p.oscNames[o].name, int(strnlen(p.oscNames[o].name, 128)));
+        const auto s = textFromField(p.oscNames[o].name, 128);
         const auto n = juce::String(o + 1);
         const bool inUse = engine.oscillatorInUse[o];
         if (inUse && s.containsChar('/') && s.fromLastOccurrenceOf("/", false, false).isNotEmpty())
@@ -189,7 +190,7 @@ void runErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juc
                             const ProgressFunction& onTotalProgress, const ProgressFunction& onExpansionProgress)
 {
     postProgress(onTotalProgress, 0.0f);
-    for (int i = 0; i < expansions.size(); ++i)
+    for (int i = 0; i < expansions.size() && !stopRequested(); ++i)
     {
         const auto name = expansions[i];
         Preset_Processor processor(engine);
@@ -210,13 +211,4 @@ void runErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juc
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juce::StringArray& expansions,
-                              ProgressFunction onTotalProgress, ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low,
-                         [&engine, loadSamples, render, expansions, onTotalProgress, onExpansionProgress] {
-                             runErrorCheckExpansion(engine, loadSamples, render, expansions, onTotalProgress,
-                                                    onExpansionProgress);
-                         });
-}
 } // namespace Tarq::Tools

@@ -6,9 +6,8 @@ namespace Tarq::Tools
 {
 // Walks every preset of the expansions through the engine and logs each problem found: unresolvable sample
 // references, failed sample loads, invalid root keys, modifier sections off their defaults and, when asked,
-// presets that are very loud, very quiet or clip. Never changes a preset. Starts a low-priority thread.
-void batchErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juce::StringArray& expansions,
-                              ProgressFunction onTotalProgress, ProgressFunction onExpansionProgress);
+// presets that are very loud, very quiet or clip. Never changes a preset. Runs on the calling thread (the tool
+// runner's); stops between expansions and presets when asked.
 void runErrorCheckExpansion(OS& engine, bool loadSamples, bool render, const juce::StringArray& expansions,
                             const ProgressFunction& onTotalProgress, const ProgressFunction& onExpansionProgress);
 

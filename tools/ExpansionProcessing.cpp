@@ -89,11 +89,4 @@ void runProcessExpansion(OS& engine, const juce::String& name, const Preset_Proc
         [&context](const juce::File&, const juce::File&) { moveUnusedSamples(context); }, progress);
 }
 
-void batchProcessExpansion(OS& engine, const juce::String& name, Preset_ProcessorOptions options,
-                           ProgressFunction progress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low, [&engine, name, options, progress] {
-        runProcessExpansion(engine, name, options, progress);
-    });
-}
 } // namespace Tarq::Tools

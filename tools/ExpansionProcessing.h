@@ -31,10 +31,8 @@ struct ExpansionRunContext
 
 namespace Tarq::Tools
 {
-// Walks one expansion's presets through the fixer and moves unused sample containers aside. Starts a
-// low-priority thread and returns at once.
-void batchProcessExpansion(OS& engine, const juce::String& name, Preset_ProcessorOptions options,
-                           ProgressFunction progress);
+// Walks one expansion's presets through the fixer and moves unused sample containers aside, on the calling
+// thread (the tool runner's); a stopped run keeps its backups and moves no sample container.
 void runProcessExpansion(OS& engine, const juce::String& name, const Preset_ProcessorOptions& options,
                          const ProgressFunction& progress);
 

@@ -1,8 +1,8 @@
 #include "tools/PresetFixer.h"
 
 #include "dsp/effects/FXId.h"
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 #include "tools/ExpansionProcessing.h"
@@ -17,7 +17,7 @@ namespace
 template <std::size_t N>
 juce::String text(const char (&field)[N])
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, N)));
+    return textFromField(field, N);
 }
 
 template <std::size_t N>
@@ -177,8 +177,7 @@ Preset_Processor::ProcessResult fixExpansionPreset(const juce::File&, OS_PRESET&
                 }
             if (modulated)
                 continue;
-            const auto slotName = juce::String::fromUTF8(group.chain.prop.entries[e],
-                                                         int(strnlen(group.chain.prop.entries[e], kChainEntryLength)));
+            const auto slotName = textFromField(group.chain.prop.entries[e], kChainEntryLength);
             if (fix)
             {
                 *on = 0;

@@ -113,6 +113,7 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
     Logging::logMessage("Starting batch processing on: " + displayName, LogLevel::info);
     Tarq::Tools::postProgress(progress, 0.0f);
 
+    const auto loads = engine.lockStateLoads();
     engine.suspendAndLock();
     const bool wasBatch = engine.batchMode;
     engine.batchMode = true;
@@ -143,7 +144,8 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
                 files.add(entry.getFile());
         BackupStage backups(source);
         const int n = files.size();
-        for (int i = 0; i < n && process; ++i)
+        // A stop ends the walk between presets; the changed ones keep their backups and the engine its state.
+        for (int i = 0; i < n && process && !Tarq::Tools::stopRequested(); ++i)
         {
             const auto& file = files.getReference(i);
             const auto label = name + "/" + file.getFileNameWithoutExtension();
@@ -164,7 +166,7 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
                                    Tarq::i32(sizeof(p.properties.collection)));
             for (auto& macro : p.macros)
             {
-                const auto text = juce::String::fromUTF8(macro.name, int(strnlen(macro.name, sizeof(macro.name))));
+                const auto text = Tarq::textFromField(macro.name, sizeof(macro.name));
                 Tarq::copyStringZeroed(macro.name, normaliseMacroName(text, label).toRawUTF8(),
                                        Tarq::i32(sizeof(macro.name)));
             }
@@ -186,7 +188,8 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
                 Tarq::Tools::postProgress(progress, fraction);
         }
         backups.writeArchive();
-        if (finish)
+        // The finishing step needs the whole walk (unused samples are those no preset named).
+        if (finish && !Tarq::Tools::stopRequested())
             finish(source, destination);
     }
 

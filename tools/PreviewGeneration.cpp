@@ -15,7 +15,7 @@ void runGeneratePreviews(OS& engine, const juce::StringArray& expansions, const 
     auto* renderer = PresetPreviews::getInstance();
     if (renderer == nullptr && !expansions.isEmpty())
         Logging::logMessage("No preview renderer: previews not generated", LogLevel::error);
-    for (int i = 0; i < expansions.size(); ++i)
+    for (int i = 0; i < expansions.size() && !stopRequested(); ++i)
     {
         const auto& entry = expansions[i];
         const bool user = entry == "User presets";
@@ -28,7 +28,7 @@ void runGeneratePreviews(OS& engine, const juce::StringArray& expansions, const 
                                                                   juce::File::findFiles))
                 presets.add(item.getFile());
         const auto previews = getLibraryFolder().getChildFile("NKS").getChildFile(entry).getChildFile(".previews");
-        for (int k = 0; k < presets.size(); ++k)
+        for (int k = 0; k < presets.size() && !stopRequested(); ++k)
         {
             const auto& preset = presets.getReference(k);
             if (user)
@@ -53,11 +53,4 @@ void runGeneratePreviews(OS& engine, const juce::StringArray& expansions, const 
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchGeneratePreviews(OS& engine, const juce::StringArray& expansions, ProgressFunction onTotalProgress,
-                           ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low, [&engine, expansions, onTotalProgress, onExpansionProgress] {
-        runGeneratePreviews(engine, expansions, onTotalProgress, onExpansionProgress);
-    });
-}
 } // namespace Tarq::Tools

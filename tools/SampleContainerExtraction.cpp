@@ -78,6 +78,8 @@ void runExtractOVS(const juce::StringArray& sampleFolders, const ProgressFunctio
     postProgress(onTotalProgress, 0.0f);
     for (const auto& name : sampleFolders)
     {
+        if (stopRequested())
+            break;
         const auto expansionProgress = onExpansionProgress;
         debugTrace("ovs2wav for %s\n", name.toRawUTF8());
         char folderName[128];
@@ -115,13 +117,22 @@ void runExtractOVS(const juce::StringArray& sampleFolders, const ProgressFunctio
                 int k = 0;
                 for (const auto& file : listContainers(folder))
                 {
+                    // Between containers only: a container's output folder stands for all of its zones.
+                    if (stopRequested())
+                        break;
                     if (!isOutOfDate(file, out))
                     {
                         debugTrace("MultiSample \"%s\" already up to date. No conversion necessary\n",
                                    file.getFileName().toRawUTF8());
                         continue;
                     }
-                    errors += convertContainer(folderName, out, file.getFileNameWithoutExtension());
+                    const int failed = convertContainer(folderName, out, file.getFileNameWithoutExtension());
+                    // An incomplete output must not pass for up to date on the next run.
+                    if (failed > 0)
+                        juce::File(juce::String::fromUTF8(out))
+                            .getChildFile(file.getFileNameWithoutExtension())
+                            .setLastModificationTime(juce::Time(0));
+                    errors += failed;
                     ++k;
                     if (expansionProgress)
                         expansionProgress(float(k) * step);
@@ -136,11 +147,4 @@ void runExtractOVS(const juce::StringArray& sampleFolders, const ProgressFunctio
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchExtractOVS(OS&, const juce::StringArray& sampleFolders, ProgressFunction onTotalProgress,
-                     ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low, [sampleFolders, onTotalProgress, onExpansionProgress] {
-        runExtractOVS(sampleFolders, onTotalProgress, onExpansionProgress);
-    });
-}
 } // namespace Tarq::Tools

@@ -60,6 +60,8 @@ void runGenerateOvsStats(const juce::StringArray& expansions, const ProgressFunc
               "loopLen,velLO,velHI");
     for (const auto& name : expansions)
     {
+        if (stopRequested())
+            break;
         postProgress(onTotalProgress,
                      juce::jmin(0.999f, float(expansions.indexOf(name)) / float(expansions.size())));
         char xpBuffer[128];
@@ -74,6 +76,8 @@ void runGenerateOvsStats(const juce::StringArray& expansions, const ProgressFunc
         int k = 0;
         for (const auto& file : files)
         {
+            if (stopRequested())
+                break;
             const auto stem = file.getFileNameWithoutExtension();
             const bool wavetable = stem.startsWithChar('&');
             ToolSampleContainer container;
@@ -92,17 +96,15 @@ void runGenerateOvsStats(const juce::StringArray& expansions, const ProgressFunc
                 onExpansionProgress(float(k) * step);
         }
     }
-    const auto report = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv");
-    report.getParentDirectory().createDirectory();
-    report.replaceWithText(lines.joinIntoString("\n"), false, false, nullptr);
+    // A stopped run has seen only some containers: the last complete report stays.
+    if (!stopRequested())
+    {
+        const auto report = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv");
+        report.getParentDirectory().createDirectory();
+        if (!report.replaceWithText(lines.joinIntoString("\n"), false, false, nullptr))
+            Logging::logMessage("Couldn't write " + report.getFullPathName(), LogLevel::error);
+    }
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchGenerateOvsStats(OS&, const juce::StringArray& expansions, ProgressFunction onTotalProgress,
-                           ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low, [expansions, onTotalProgress, onExpansionProgress] {
-        runGenerateOvsStats(expansions, onTotalProgress, onExpansionProgress);
-    });
-}
 } // namespace Tarq::Tools

@@ -65,7 +65,7 @@ bool rehomeSampleReferences(OS_PRESET& preset, ExpansionRunContext& context)
     for (int o = 0; o < kNumOscillators; ++o)
     {
         auto& field = preset.oscNames[o];
-        const auto name = juce::String::fromUTF8(field.name, int(strnlen(field.name, sizeof(field.name))));
+        const auto name = textFromField(field.name, sizeof(field.name));
         // Names come from the preset and become paths: none may leave the content folders.
         if (!OS::isSafeSampleName(field.name))
             return fail(context, "sample name " + quoted(name) + " leaves the content folders");
@@ -107,7 +107,7 @@ bool rehomeSampleReferences(OS_PRESET& preset, ExpansionRunContext& context)
             store(field, name, newName);
         }
 
-        const auto now = juce::String::fromUTF8(field.name, int(strnlen(field.name, sizeof(field.name))));
+        const auto now = textFromField(field.name, sizeof(field.name));
         const auto nowFolder = folderOf(now);
         if (now.isNotEmpty() && hasFolder(now) && !nowFolder.equalsIgnoreCase("OSC/")
             && !containerOf(engine, now).existsAsFile())
@@ -120,7 +120,7 @@ bool rehomeSampleReferences(OS_PRESET& preset, ExpansionRunContext& context)
     for (auto& group : preset.fxGroups)
     {
         auto& impulse = group.chain.impulse;
-        const auto name = juce::String::fromUTF8(impulse.name, int(strnlen(impulse.name, sizeof(impulse.name))));
+        const auto name = textFromField(impulse.name, sizeof(impulse.name));
         if (!name.containsChar('/'))
             continue;
         userImpulseToFactory(name);

@@ -17,6 +17,26 @@ void postProgress(const ProgressFunction& progress, float value)
     juce::MessageManager::callAsync([progress, value] { progress(value); });
 }
 
+namespace
+{
+thread_local const std::atomic<bool>* stopSignal = nullptr;
+} // namespace
+
+bool stopRequested() noexcept
+{
+    return stopSignal != nullptr && stopSignal->load();
+}
+
+ScopedStopSignal::ScopedStopSignal(const std::atomic<bool>& flag) noexcept : previous(stopSignal)
+{
+    stopSignal = &flag;
+}
+
+ScopedStopSignal::~ScopedStopSignal()
+{
+    stopSignal = previous;
+}
+
 void debugTrace(const char* format, ...)
 {
     char buffer[256];

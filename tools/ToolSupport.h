@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 
 class OS;
@@ -15,6 +16,22 @@ using ProgressFunction = std::function<void(float)>;
 
 // Runs the callback on the message thread with its own copy of the value; an empty callback is skipped.
 void postProgress(const ProgressFunction& progress, float value);
+
+// Whether the tool running on this thread was asked to stop. Workers ask between files and presets, and a
+// stopped worker writes no report; a thread without a stop signal (a worker called directly) never stops.
+bool stopRequested() noexcept;
+// Gives the calling thread a stop signal for its lifetime; the tool runner sets one on its worker thread.
+class ScopedStopSignal
+{
+public:
+    explicit ScopedStopSignal(const std::atomic<bool>& flag) noexcept;
+    ~ScopedStopSignal();
+    ScopedStopSignal(const ScopedStopSignal&) = delete;
+    ScopedStopSignal& operator=(const ScopedStopSignal&) = delete;
+
+private:
+    const std::atomic<bool>* previous;
+};
 
 // Formats and discards a trace line (256 bytes at most): it only marks the tools' decision points.
 void debugTrace(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);

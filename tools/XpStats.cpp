@@ -2,10 +2,13 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
-#include "engine/records/OscillatorSlotQueries.h"
+#include "engine/OSHelpersFX.h"
+#include "foundation/Logging.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 #include <cmath>
 #include <ctime>
@@ -41,8 +44,7 @@ std::string text(const char (&field)[N])
 
 juce::String oscTypeShortName(u8 type)
 {
-    static const char* const names[8] = {"OSC", "SMP", "TS", "WT", "RET", "CLD", "FM", "GRN"};
-    return type < 8 ? names[type] : "";
+    return ::getOscillatorTypeShortName(type);
 }
 
 std::string envKey(int layer, const std::string& envelope)
@@ -64,7 +66,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
     ++stats.numPresets;
     std::string& raw = stats.rawInfo;
     const auto piece = [&raw](const juce::String& s) { raw += s.toStdString() + "; "; };
-    const auto presetName = juce::String::fromUTF8(p.properties.name, int(strnlen(p.properties.name, 64)));
+    const auto presetName = textFromField(p.properties.name, 64);
     piece(expansion + "." + presetName);
     const auto fileName = file.getFileNameWithoutExtension();
     if (fileName != presetName)
@@ -80,7 +82,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
         const auto& osc = p.osc[slot];
         const auto kind = oscTypeShortName(osc.type);
         tally(stats.usedGenerators, kind);
-        const auto shown = osc.type == 0 ? juce::String::fromUTF8(text(p.oscNames[slot].name).c_str()) : kind;
+        const auto shown = osc.type == 0 ? textFromField(p.oscNames[slot].name) : kind;
         piece("o" + juce::String(slot + 1) + "." + shown + (osc.syncAmount > 0 ? "<sync>" : ""));
     }
 
@@ -164,21 +166,15 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
             juce::String key = FXId::name(id);
             if (const int slot = FXId::insertSlot(id); slot >= 0)
             {
-                static const char* const inserts[31] = {
-                    "chorus", "flanger", "phaser", "ensemble", "degrader", "distortion", "analog phaser",
-                    "stereo widener", "ringmod", "gate", "compressor", "talkbox", "limiter", "overdrive", "noise",
-                    "razor", "magnetic", "wide mono", "fuzzer", "tube", "wah wah", "rotary", "analog chorus",
-                    "analog ensemble 1", "analog ensemble 2", "analog flanger", "analog phaser 2",
-                    "analog compressor", "tool", "puncher", "analyzer"};
                 const auto type = group.chain.inserts[slot].prop.type;
-                key = "i." + juce::String(type < 31 ? inserts[type] : "unknown");
+                key = "i." + juce::String(type < 31 ? OSHelpers::FX::getInsertEffectName(type) : "unknown");
             }
             tally(stats.usedFx, key);
             piece(key);
         }
         for (const auto& slot : group.modSlots)
             if (counts(text(slot.destination)))
-                countSlot("fxgroup, ", juce::String::fromUTF8(text(slot.source).c_str()), slot.bipolar != 0,
+                countSlot("fxgroup, ", textFromField(slot.source), slot.bipolar != 0,
                           text(slot.destination));
     }
 
@@ -232,7 +228,7 @@ void runGenerateXpStats(OS& engine, const juce::StringArray& expansions, const P
 {
     postProgress(onTotalProgress, 0.0f);
     auto stats = std::make_unique<XpStats>();
-    for (int i = 0; i < expansions.size(); ++i)
+    for (int i = 0; i < expansions.size() && !stopRequested(); ++i)
     {
         const auto name = expansions[i];
         Preset_Processor processor(engine);
@@ -249,17 +245,15 @@ void runGenerateXpStats(OS& engine, const juce::StringArray& expansions, const P
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(date, sizeof(date), "%F %T", &local);
-    const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
-    report.getParentDirectory().createDirectory();
-    report.replaceWithText(formatXpStatsReport(*stats, expansions.size(), date), false, false, nullptr);
+    // A stopped run has seen only some presets: the last complete report stays.
+    if (!stopRequested())
+    {
+        const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
+        report.getParentDirectory().createDirectory();
+        if (!report.replaceWithText(formatXpStatsReport(*stats, expansions.size(), date), false, false, nullptr))
+            Logging::logMessage("Couldn't write " + report.getFullPathName(), LogLevel::error);
+    }
     postProgress(onTotalProgress, 1.0f);
 }
 
-void batchGenerateXpStats(OS& engine, const juce::StringArray& expansions, ProgressFunction onTotalProgress,
-                          ProgressFunction onExpansionProgress)
-{
-    juce::Thread::launch(juce::Thread::Priority::low, [&engine, expansions, onTotalProgress, onExpansionProgress] {
-        runGenerateXpStats(engine, expansions, onTotalProgress, onExpansionProgress);
-    });
-}
 } // namespace Tarq::Tools

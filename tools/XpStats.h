@@ -43,10 +43,8 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
 // The report text of a finished run.
 juce::String formatXpStatsReport(const XpStats& stats, int expansionCount, const juce::String& dateTime);
 
-// Writes "Orvel XP Stats.txt" to the reports folder for the given expansions. Starts a low-priority thread
-// and returns at once.
-void batchGenerateXpStats(OS& engine, const juce::StringArray& expansions, ProgressFunction onTotalProgress,
-                          ProgressFunction onExpansionProgress);
+// Writes "Orvel XP Stats.txt" to the reports folder for the given expansions, on the calling thread (the
+// tool runner's); a stopped run writes no report.
 void runGenerateXpStats(OS& engine, const juce::StringArray& expansions, const ProgressFunction& onTotalProgress,
                         const ProgressFunction& onExpansionProgress);
 } // namespace Tarq::Tools

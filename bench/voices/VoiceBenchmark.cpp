@@ -126,9 +126,13 @@ bool prepareSound(OS& os, const Setup& s)
     }
     for (int L = 1; L < s.layers; ++L)
         os.preset.layers[L] = os.preset.layers[0];
+    // Without chains: no group runs, and the main chain, which runs unless bypassed, is bypassed.
     if (!s.chains)
         for (auto& group : os.preset.fxGroups)
+        {
             group.properties.active = 0;
+            group.chain.prop.hold = 1;
+        }
     if (s.sound == Sound::sample || s.sound == Sound::fm)
     {
         if (!os.reloadCurrentState()) return false;

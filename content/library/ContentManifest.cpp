@@ -22,7 +22,13 @@ bool ContentManifest::check(std::uint32_t productId, const juce::String& fileNam
             return true;
         auto parsed = nlohmann::json::parse(file.loadFileAsString().toStdString(), nullptr, false, true);
         if (parsed.is_discarded())
-            manifestProductId = 0;
+        {
+            // Nothing to compare with, as without a manifest; another product's entries must not stand in
+            // for it, and the next file of this product reads the manifest again.
+            manifest = nullptr;
+            manifestProductId = kNoProduct;
+            return true;
+        }
         else
         {
             manifest = std::move(parsed);

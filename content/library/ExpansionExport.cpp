@@ -2,10 +2,9 @@
 
 #include "content/library/ListFiles.h"
 #include "content/library/PresetNameCache.h"
+#include "content/library/PresetRewriter.h"
 #include "content/library/SampleReferences.h"
 #include "content/library/UserTagsFile.h"
-#include "engine/OS.h"
-#include "engine/OrvelAudioProcessor.h"
 #include "foundation/Exception.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
@@ -83,15 +82,14 @@ void ExpansionExport::collectPresets()
 
 void ExpansionExport::collectSamples()
 {
-    auto processor = std::make_unique<OrvelAudioProcessor>(true);
-    OS& engine = processor->getEngine();
+    const auto presets = PresetRewriter::make();
     const auto database = PresetNameCache::getInstance();
     userName = database->getUserName();
     userId = database->getUserId();
     for (int i = 0; i < presetFiles.size(); ++i)
     {
-        if (engine.loadFXP(presetFiles[i]))
-            SampleReferences::visit(engine.preset, [&](const juce::String& name, bool impulse) -> juce::String {
+        if (presets != nullptr && presets->load(presetFiles[i]))
+            SampleReferences::visit(presets->preset(), [&](const juce::String& name, bool impulse) -> juce::String {
                 const auto folder = SampleReferences::folderOf(name);
                 if (impulse)
                 {
@@ -124,22 +122,21 @@ void ExpansionExport::openArchive()
 
 void ExpansionExport::exportPresets()
 {
-    auto processor = std::make_unique<OrvelAudioProcessor>(true);
-    OS& engine = processor->getEngine();
+    const auto presets = PresetRewriter::make();
     for (int i = 0; i < presetFiles.size(); ++i)
     {
         const auto& file = presetFiles.getReference(i);
-        if (engine.loadFXP(file))
+        if (presets != nullptr && presets->load(file))
         {
-            SampleReferences::visit(engine.preset, [&](const juce::String& name, bool) -> juce::String {
+            SampleReferences::visit(presets->preset(), [&](const juce::String& name, bool) -> juce::String {
                 const auto it = sampleRenames.find(name);
                 return it != sampleRenames.end() ? it->second : juce::String();
             });
-            auto& props = engine.preset.properties;
+            auto& props = presets->preset().properties;
             copyStringZeroed(props.author, options.author.toRawUTF8(), i32(sizeof(props.author)));
             copyStringZeroed(props.collection, options.expansion.toRawUTF8(), i32(sizeof(props.collection)));
             const auto temporary = workFolder.getChildFile(file.getFileName());
-            if (engine.saveFXP(temporary))
+            if (presets->save(temporary))
             {
                 // The archive reads its sources when it is written out: the copy goes after closing.
                 temporaryFiles.add(temporary);

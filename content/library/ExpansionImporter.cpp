@@ -1,10 +1,9 @@
 #include "content/library/ExpansionImporter.h"
 
 #include "content/library/PresetPath.h"
+#include "content/library/PresetRewriter.h"
 #include "content/library/SampleRedirect.h"
 #include "content/library/UserTagsFile.h"
-#include "engine/OS.h"
-#include "engine/OrvelAudioProcessor.h"
 #include "foundation/Exception.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
@@ -203,7 +202,7 @@ void ExpansionImporter::mergeTags(const juce::var& tags)
 
 void ExpansionImporter::copyPresets()
 {
-    auto processor = std::make_unique<OrvelAudioProcessor>(true);
+    const auto presets = PresetRewriter::make();
     for (size_t i = 0; i < entryNames.size(); ++i)
     {
         const auto& name = entryNames[i];
@@ -217,8 +216,8 @@ void ExpansionImporter::copyPresets()
                 {
                     target.getParentDirectory().createDirectory();
                     archive->extractToFile(name, target);
-                    if (expansion != originalName)
-                        redirectPresetSamples(processor->getEngine(), target, originalName, expansion);
+                    if (expansion != originalName && presets != nullptr)
+                        redirectPresetSamples(*presets, target, originalName, expansion);
                 }
                 catch (const Exception& e)
                 {

@@ -2,6 +2,7 @@
 
 #include "content/library/ListFiles.h"
 #include "content/library/PresetScanner.h"
+#include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
@@ -57,6 +58,12 @@ void PresetNameCache::setDownloader(std::shared_ptr<ContentDownloader> newDownlo
 void PresetNameCache::setContentServiceHost(const juce::String& host)
 {
     contentServiceHost = host.trim();
+    // Only a host name, an address and a port: nothing that turns the address into another one.
+    if (!contentServiceHost.containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]"))
+    {
+        Logging::logMessage("Refused content service host: " + contentServiceHost, LogLevel::warn);
+        contentServiceHost.clear();
+    }
 }
 
 juce::String PresetNameCache::getContentServiceHost() const

@@ -74,6 +74,8 @@ public:
     void loadUserLists() override;
     void startScan(bool force) override;
     bool isKnownContentSampleFolder(const juce::String& sampleFolder) override;
+    juce::String getContentPackNameForSampleFolder(const juce::String& sampleFolder) override;
+    std::uint32_t getContentProductId(const juce::String& sampleFolder) override;
     bool isInExpansionFolder(const juce::String& folderKey) override;
     juce::String findContentLibraryName(const juce::String& sampleFolder, const juce::String& preset,
                                         const juce::String& folder) override;
@@ -83,14 +85,16 @@ public:
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
-    // The network layer; without one no request is made.
+    // The network layer. Without one the database makes its own from the installed factory on its first
+    // request; without a factory no request is made.
     void setDownloader(std::shared_ptr<ContentDownloader> downloader);
-    // The content service's host name: a setting, never built in.
+    // The content service's host name (and port): the setting "/content_service_host". Until it is set the
+    // placeholder stands and no request is made; a name with other characters than a host's is refused.
     void setContentServiceHost(const juce::String& host);
     juce::String getContentServiceHost() const;
     static constexpr const char* kDefaultContentServiceHost = "content.service.invalid";
-    // The current user; where these come from is the account layer's business.
-    void setUser(std::int32_t id, bool contentDeveloper, const juce::String& name = {});
+    // The current user, from the settings' account values (the engine base hands them over).
+    void setUser(std::int32_t id, bool contentDeveloper, const juce::String& name = {}) override;
     std::int32_t getUserId() const { return userId; }
     juce::String getUserName() const { return userName; }
     bool isContentDeveloper() const { return contentDeveloper; }
@@ -188,6 +192,7 @@ private:
     template <typename Member>
     void callListeners(Member member);
     juce::String serviceAddress(const char* path) const;
+    bool readyForContentService();
     void refreshTagsCompleted(const ContentDownloader::Result& result);
     void refreshPropertiesCompleted(const ContentDownloader::Result& result);
     std::optional<ContentProperties> findPack(const std::function<bool(const nlohmann::json&)>& match) const;

@@ -126,9 +126,23 @@ juce::String PresetNameCache::serviceAddress(const char* path) const
     return "https://" + contentServiceHost + path;
 }
 
+bool PresetNameCache::readyForContentService()
+{
+    // The built-in host is a placeholder: nothing is asked until the settings name the real service.
+    if (userId == 0 || contentServiceHost.isEmpty() || contentServiceHost == kDefaultContentServiceHost)
+        return false;
+    // Downloads are queued and answered on the message thread; an engine built elsewhere (an offline
+    // render that happens to be the first) asks nothing.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    if (downloader == nullptr)
+        downloader = ContentDownloader::create(30000, 1000);
+    return downloader != nullptr;
+}
+
 void PresetNameCache::refreshTags()
 {
-    if (userId == 0 || downloader == nullptr || contentServiceHost.isEmpty())
+    if (!readyForContentService())
         return;
     const auto body = "user=" + juce::String(userId) + "&family=" + family + "&checksum=" + ListFiles::md5OfFile(tagsFile);
     std::weak_ptr<PresetNameCache*> owner = alive;
@@ -228,7 +242,7 @@ void PresetNameCache::parseContentProperties()
 
 void PresetNameCache::refreshContentProperties()
 {
-    if (userId == 0 || downloader == nullptr || contentServiceHost.isEmpty())
+    if (!readyForContentService())
         return;
     const auto body = "user=" + juce::String(userId) + "&family=" + family + "&version=" + familyCode.substring(1)
                       + "&checksum=" + ListFiles::md5OfFile(contentPropertiesFile);
@@ -313,6 +327,18 @@ bool PresetNameCache::isKnownContentSampleFolder(const juce::String& sampleFolde
     return pack.has_value() && !pack->presetFolders.isEmpty() && presetsFolder != juce::File()
            && isContainedRelativePath(pack->presetFolders[0])
            && presetsFolder.getChildFile(pack->presetFolders[0]).isDirectory();
+}
+
+juce::String PresetNameCache::getContentPackNameForSampleFolder(const juce::String& sampleFolder)
+{
+    const auto pack = getContentSampleFolder(sampleFolder);
+    return pack.has_value() ? pack->name : juce::String();
+}
+
+std::uint32_t PresetNameCache::getContentProductId(const juce::String& sampleFolder)
+{
+    const auto pack = getContentSampleFolder(sampleFolder);
+    return pack.has_value() ? std::uint32_t(pack->id) : 0xFFFFFFFFu;
 }
 
 juce::String PresetNameCache::findContentLibraryName(const juce::String& sampleFolder, const juce::String& preset,

@@ -5,6 +5,7 @@
 #include "content/library/SoundTagger.h"
 #include "content/library/UserTagsFile.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
+#include "foundation/EmbeddedResources.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
 
@@ -25,30 +26,6 @@ void logError(const juce::String& text)
     Logging::logMessage(text, LogLevel::error);
 }
 
-struct PhraseNote
-{
-    int note, start, length;
-};
-
-juce::MemoryBlock makePhrase(int format, int ticksPerQuarter, int channel, std::initializer_list<PhraseNote> notes)
-{
-    juce::MidiMessageSequence track;
-    if (format == 1)
-        track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0);
-    for (const auto& n : notes)
-    {
-        track.addEvent(juce::MidiMessage::noteOn(channel, n.note, juce::uint8(100)), n.start);
-        track.addEvent(juce::MidiMessage::noteOff(channel, n.note), n.start + n.length);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote(ticksPerQuarter);
-    file.addTrack(track);
-    juce::MemoryOutputStream out;
-    file.writeTo(out, format);
-    return out.getMemoryBlock();
-}
-
 bool isInsideUserPresets(const juce::File& preset)
 {
     const auto root = getUserFolder();
@@ -58,23 +35,8 @@ bool isInsideUserPresets(const juce::File& preset)
 
 juce::MemoryBlock getPreviewPhrase(const juce::String& fileName)
 {
-    if (fileName == "C2 - 1 bar.mid")
-        return makePhrase(1, 960, 4, {{48, 0, 3840}});
-    if (fileName == "C3 - 1 bar.mid")
-        return makePhrase(1, 960, 4, {{60, 0, 3840}});
-    if (fileName == "NksDR.mid")
-        return makePhrase(0, 96, 1, {{48, 0, 96}, {60, 192, 96}, {72, 384, 96}, {84, 576, 96}});
-    if (fileName == "NksOC.mid")
-        return makePhrase(0, 96, 1, {{48, 0, 384}, {72, 0, 384}});
-    if (fileName == "NksDR_GM.mid")
-        return makePhrase(0, 96, 1, {{48, 0, 96}, {50, 192, 96}, {54, 384, 96}, {58, 576, 96}});
-    if (fileName == "NksCDEF1.mid")
-        return makePhrase(0, 96, 1, {{36, 0, 96}, {38, 192, 96}, {40, 384, 96}, {41, 576, 96}});
-    if (fileName == "NksCEF3.mid")
-        return makePhrase(0, 96, 1, {{60, 0, 384}, {62, 0, 384}, {64, 0, 384}});
-    if (fileName == "NksDL_ThatHiHat.mid")
-        return makePhrase(0, 96, 1, {{60, 0, 192}, {64, 192, 72}, {65, 264, 24}, {60, 288, 96}});
-    return {};
+    // Only the phrases the program carries; a configured name never reaches the file system.
+    return fileName.endsWith(".mid") ? getEmbeddedBlock(fileName) : juce::MemoryBlock();
 }
 
 PresetPreviews::PresetPreviews() : pool(std::make_unique<juce::ThreadPool>(1, 0, juce::Thread::Priority::low)) {}
@@ -95,7 +57,7 @@ juce::String PresetPreviews::choosePhraseName(const juce::String& library, const
                                               const juce::File& configuration)
 {
     const bool ownFile = configuration != juce::File() && configuration.existsAsFile();
-    const auto text = ownFile ? configuration.loadFileAsString() : juce::String(R"({"midi_overrides": {}})");
+    const auto text = ownFile ? configuration.loadFileAsString() : getEmbeddedText("PreviewConfig.json");
     std::map<std::string, std::string> overrides;
     try
     {
@@ -162,7 +124,6 @@ bool PresetPreviews::renderPresetPreview(const juce::File& preset, const juce::F
         logError("Failed to render preset: " + preset.getFileName());
         return false;
     }
-    preview.deleteFile();
     if (!writeAudioFile(audio, preview, outputFormat == "wav" ? comment : juce::String()))
     {
         logError("Failed to save preview: " + preview.getFileName());
@@ -358,8 +319,9 @@ bool writeAudioFile(const juce::AudioBuffer<float>& buffer, const juce::File& fi
     if (format == nullptr)
         return false;
     file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(file, 32768);
+    // Written aside and moved over the old file: a failed or interrupted write leaves no half-written preview.
+    const juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), 32768);
     if (stream->failedToOpen())
     {
         logError("Could not create: " + file.getFullPathName());
@@ -380,6 +342,8 @@ bool writeAudioFile(const juce::AudioBuffer<float>& buffer, const juce::File& fi
         return false;
     }
     stream.release();
-    return writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    const bool written = writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    writer.reset(); // finishes the file and closes it
+    return written && temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace Tarq

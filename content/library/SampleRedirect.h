@@ -2,14 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-class OS;
-
 namespace Tarq
 {
+class PresetRewriter;
 
 // Rewrites a preset so that its samples in the old folder name the new one, and names the new folder as its
-// expansion. The engine belongs to a headless processor; a preset that does not load stays as it is.
-void redirectPresetSamples(OS& engine, const juce::File& preset, const juce::String& oldFolder,
+// expansion. A preset that does not load stays as it is.
+void redirectPresetSamples(PresetRewriter& presets, const juce::File& preset, const juce::String& oldFolder,
                            const juce::String& newFolder);
 // The same for every preset directly in the folder, on a background thread of its own.
 void redirectSamples(const juce::File& folder, const juce::String& oldFolder, const juce::String& newFolder);

@@ -1,7 +1,7 @@
 #include "content/library/SampleReferences.h"
 
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetRecords.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetRecords.h"
 #include "foundation/TextUtilities.h"
 
 #include <cstring>
@@ -14,7 +14,7 @@ template <size_t N>
 void visitField(char (&field)[N], bool impulse,
                 const std::function<juce::String(const juce::String&, bool)>& visitor)
 {
-    const auto name = juce::String::fromUTF8(field, int(strnlen(field, N)));
+    const auto name = textFromField(field, N);
     const auto replacement = visitor(name, impulse);
     if (replacement.isNotEmpty() && replacement != name)
         copyStringZeroed(field, replacement.toRawUTF8(), i32(N));

@@ -1,19 +1,36 @@
 #include "content/samples/InstrumentImport.h"
 
+#include "content/samples/AudioFileMetadata.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
+#include "tables/ParameterLayout.h"
+
+#include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace Tarq::InstrumentImport
 {
 namespace
 {
+constexpr int kMaxVariations = UserSampleRecords::kMaxVariations;
+// Zones one variation of an oscillator's sample holds.
+constexpr std::size_t kMaxSlotsPerZone = std::size_t(UserSampleRecords::kMaxRenderedZones);
+// The loaders refuse longer sources.
+constexpr i64 kMaxSourceFrames = i64(1) << 28;
+// Cents per key an oscillator's key tracking can hold.
+constexpr int kMaxKeyTracking = 127;
+
 // Either reader behind one face for the conversion.
 struct Instrument
 {
@@ -29,7 +46,7 @@ struct Instrument
         if (sfz) return sfz->loadRegions();
         if (!sf2->loadRegions()) return false;
         sf2->useSubsound(instrument);
-        return sf2->loadSamples();
+        return true;
     }
     std::vector<InstrumentRegion*> regions()
     {
@@ -40,6 +57,8 @@ struct Instrument
         return out;
     }
     juce::String errors() const { return sfz ? sfz->getErrors() : sf2->getErrors(); }
+    // SFZ regions over the same keys take turns; SF2 regions always sound together.
+    bool roundRobins() const { return sfz != nullptr; }
 
     std::unique_ptr<SfzInstrument> sfz;
     std::unique_ptr<Sf2Instrument> sf2;
@@ -47,24 +66,415 @@ struct Instrument
 
 bool usable(const InstrumentRegion& r)
 {
-    if (r.sample == nullptr) return false;
-    return r.sample->buffer != nullptr ? r.sample->end > r.sample->start : r.sample->file.existsAsFile();
+    // A region over no key or no velocity never plays.
+    if (r.sample == nullptr || r.lokey > r.hikey || r.lovel > r.hivel) return false;
+    if (!r.sample->embedded) return isRegularFile(r.sample->file);
+    return r.sample->frames() > 0 && (r.rightSample == nullptr || r.rightSample->frames() > 0);
 }
 
-// The sample's own frames of the shared sound-font data as a mono 16-bit WAV file.
-bool writeSampleRange(const InstrumentSample& sample, const juce::File& wav)
+int oscillatorKeyTracking(const InstrumentRegion& r)
 {
-    auto stream = std::make_unique<juce::FileOutputStream>(wav, 32768);
-    if (!stream->openedOk()) return false;
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        format.createWriterFor(stream.get(), sample.sampleRate, 1, 16, {}, 0));
-    if (writer == nullptr) return false;
-    stream.release();
-    const auto* channel = sample.buffer->getReadPointer(0, int(sample.start));
-    return writer->writeFromFloatArrays(&channel, 1, int(sample.end - sample.start));
+    return juce::jlimit(0, kMaxKeyTracking, r.keyTracking);
+}
+
+// What the import needs of the engine, taken on the engine's thread before the files are written elsewhere.
+struct Request
+{
+    juce::File file;
+    juce::String destination;
+    int instrument = 0;
+    IMPORT_PRESET options{};
+    juce::StringArray noteNames; // keys 0..127
+};
+
+Request makeRequest(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
+                    int instrument)
+{
+    Request r;
+    r.file = file;
+    r.destination = destination;
+    r.instrument = instrument;
+    std::memcpy(&r.options, &target.getRememberedOptions(), sizeof(IMPORT_PRESET));
+    for (int key = 0; key < 128; ++key)
+        r.noteNames.add(target.getNoteName(key));
+    return r;
+}
+
+void removeAll(std::vector<juce::File>& made)
+{
+    // Newest first: a folder goes after the files in it.
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        it->isDirectory() ? it->deleteRecursively() : it->deleteFile();
+    made.clear();
+}
+
+// The user samples written, and how the sound will use them.
+struct Plan
+{
+    struct Placement
+    {
+        int layer = 0;
+        InstrumentImportTarget::PlacedSample sample;
+    };
+    std::vector<Placement> placements;
+    InstrumentImportTarget::LayerAmp amps[2];
+    std::vector<juce::File> written; // files and folders the import made, removed when the sound does not take them
+
+    void discard()
+    {
+        removeAll(written);
+        placements.clear();
+    }
+};
+
+// The share of the sample data written, and whether the user asked to stop.
+class Work
+{
+  public:
+    Work(InstrumentImportProgress* p, double totalUnits) : progress(p), total(totalUnits) {}
+    // True when the import is to stop.
+    bool advance(double units)
+    {
+        done += units;
+        if (progress != nullptr) progress->setProgress(total > 0.0 ? std::min(1.0, done / total) : 1.0);
+        return stopped();
+    }
+    bool stopped() const { return progress != nullptr && progress->isCancelled(); }
+
+  private:
+    InstrumentImportProgress* progress;
+    double total, done = 0.0;
+};
+
+// One audio file of a region: its stereo pair (SF2) or its file (SFZ) is written once per user sample.
+using AudioKey = std::pair<const InstrumentSample*, const InstrumentSample*>;
+
+AudioKey audioKeyOf(const InstrumentRegion& r)
+{
+    return {r.sample, r.rightSample};
+}
+
+double workOf(const InstrumentRegion& r)
+{
+    if (r.sample->embedded) return double(r.sample->frames()) * (r.rightSample != nullptr ? 2.0 : 1.0);
+    return double(std::max<juce::int64>(1, r.sample->file.getSize())) / 2.0;
+}
+
+double totalWork(const std::vector<Zone>& zones)
+{
+    double total = 0.0;
+    for (const auto& zone : zones)
+    {
+        std::set<AudioKey> seen;
+        for (int v = 0; v < zone.variationCount(); ++v)
+            for (const auto& slot : zone.slots)
+                if (const auto& r = slot.regionFor(v); seen.insert(audioKeyOf(r)).second) total += workOf(r);
+    }
+    return total;
+}
+
+struct AudioFile
+{
+    bool ok = false;
+    juce::File file;
+    juce::String sourceName;
+    i64 frames = 0;
+    int sampleRate = 0;
+    bool metadataRead = false;
+    SourceZone metadata; // the file's own loop, read when a region needs it
+};
+
+// Writes the user sample of one zone into its own folder.
+class ZoneWriter
+{
+  public:
+    ZoneWriter(const Request& r, Instrument& i, Work& w) : request(r), instrument(i), work(w) {}
+
+    // The sample's name, empty when nothing of the zone could be written (nothing of it is left then). What
+    // was made is added to `written`.
+    juce::String write(const Zone& zone, std::vector<juce::File>& written)
+    {
+        const auto name = writeFiles(zone);
+        if (name.isEmpty())
+            removeAll(made);
+        else
+            written.insert(written.end(), made.begin(), made.end());
+        return name;
+    }
+
+  private:
+    juce::String writeFiles(const Zone& zone)
+    {
+        const auto library = OSHelpers::Samples::getSampleFolder(
+            OSHelpers::Samples::getSampleFolderFromContentName(request.destination));
+        if (library == juce::File()) return {};
+        const auto base = juce::File::createLegalFileName(request.file.getFileNameWithoutExtension());
+        auto name = base;
+        for (int n = 1; library.getChildFile(name).getChildFile(name + ".sample").exists(); ++n)
+            name = base + " " + juce::String(n);
+        const auto folder = library.getChildFile(name);
+        if (!folder.isDirectory())
+        {
+            if (!folder.createDirectory()) return {};
+            made.push_back(folder);
+        }
+
+        const auto names = request.noteNames;
+        SampleEditorEngine engine([names](int key) { return key >= 0 && key < names.size() ? names[key] : juce::String(); });
+        std::memcpy(&engine.getImport(), &request.options, sizeof(IMPORT_PRESET));
+        auto& im = engine.getImport();
+        im.loopMode = im.sliceMode = im.normalize = im.crossfade = im.variations = 0;
+        engine.setFileQuietly(folder.getChildFile(name + ".sample"));
+
+        int used = 0;
+        for (int v = 0; v < zone.variationCount(); ++v)
+            for (const auto& slot : zone.slots)
+            {
+                const auto& region = slot.regionFor(v);
+                auto& audio = audioFor(region, folder, engine);
+                if (work.stopped()) return {};
+                if (!audio.ok) continue;
+                auto& variation = engine.getVariation(v);
+                if (variation.prop.zoneCount >= UserSampleRecords::kMaxZones) continue;
+                fillZone(variation.zones[variation.prop.zoneCount], region, zone.keyTracking, audio);
+                ++variation.prop.zoneCount;
+                used = v + 1;
+            }
+        if (used == 0)
+        {
+            Logging::logMessage("Instrument import: no sample of the keys " + juce::String(zone.area.getX()) +
+                                    " to " + juce::String(zone.area.getRight() - 1) + " could be written",
+                                LogLevel::error);
+            return {};
+        }
+        auto& props = engine.getProps();
+        props.variationCount = u8(used);
+        props.currentVariation = 0;
+        made.push_back(engine.getFile());
+        if (!engine.save()) return {};
+        return engine.getSampleName();
+    }
+
+    AudioFile& audioFor(const InstrumentRegion& region, const juce::File& folder, SampleEditorEngine& engine)
+    {
+        const auto key = audioKeyOf(region);
+        if (const auto it = files.find(key); it != files.end()) return it->second;
+        auto& audio = files[key];
+        const auto& sample = *region.sample;
+        if (sample.embedded)
+        {
+            audio.file = folder.getNonexistentChildFile(
+                juce::MidiMessage::getMidiNoteName(region.pitchKeycenter, true, true, 4), ".wav", false);
+            made.push_back(audio.file);
+            i64 reported = 0;
+            audio.ok = instrument.sf2->writeSampleFile(region, audio.file, [this, &reported, &region](i64 written) {
+                const auto channels = region.rightSample != nullptr ? 2.0 : 1.0;
+                const bool stop = work.advance(double(written - reported) * channels);
+                reported = written;
+                return stop;
+            });
+            audio.frames = sample.frames();
+            audio.sampleRate = int(std::lround(sample.sampleRate));
+        }
+        else
+        {
+            // Only audio the loaders can read is copied.
+            const auto& source = sample.file;
+            std::unique_ptr<juce::AudioFormatReader> reader(engine.getFormatManager().createReaderFor(source));
+            if (reader != nullptr && reader->numChannels >= 1 && reader->sampleRate >= 1.0)
+            {
+                audio.frames = i64(reader->lengthInSamples);
+                audio.sampleRate = int(std::lround(reader->sampleRate));
+                audio.ok = audio.frames >= 1 && audio.frames <= kMaxSourceFrames;
+            }
+            reader.reset();
+            audio.file = folder.getNonexistentChildFile(source.getFileNameWithoutExtension(), source.getFileExtension(),
+                                                        false);
+            if (audio.ok)
+            {
+                made.push_back(audio.file);
+                audio.ok = source.copyFileTo(audio.file);
+            }
+            work.advance(workOf(region));
+        }
+        if (!audio.ok)
+        {
+            Logging::logMessage("Instrument import: can not use the sample " + sample.name, LogLevel::warn);
+            audio.file.deleteFile();
+        }
+        audio.sourceName = audio.file.getFileName();
+        return audio;
+    }
+
+    void fillZone(SAMPLE_PRESET& z, const InstrumentRegion& region, int keyTracking, AudioFile& audio)
+    {
+        UserSampleRecords::setEmptyZone(z);
+        z.setSourceName(audio.sourceName);
+        z.sampleRate = audio.sampleRate;
+        const int root = region.pitchKeycenter;
+        z.setDisplayName(audio.file.getFileNameWithoutExtension() + " " +
+                         (root >= 0 && root < request.noteNames.size() ? request.noteNames[root] : juce::String()));
+        const auto pitch = zonePitch(region, keyTracking);
+        if (!pitch.exact || keyTracking != region.keyTracking)
+            Logging::logMessage("Instrument import: " + region.sample->name + " can not play at the pitch its file gives",
+                                LogLevel::warn);
+        z.rootKey = pitch.rootKey;
+        z.tune = i8(pitch.fineTune);
+        z.lowKey = region.lokey;
+        z.highKey = region.hikey;
+        z.lowVelocity = region.lovel;
+        z.highVelocity = region.hivel;
+
+        // Every end is exclusive here as in the record: a loop plays exactly the frames the file gives it.
+        const i64 frames = audio.frames;
+        const i64 start = juce::jlimit<i64>(0, frames - 1, region.offset);
+        const i64 end = region.end > 0 ? juce::jlimit<i64>(start + 1, frames, region.end) : frames;
+        z.start = i32(start);
+        z.end = i32(end);
+        z.loopStart = i32(start);
+        if (!region.isLooped()) return;
+        i64 loopStart = region.loopStart, loopEnd = region.loopEnd;
+        if (loopEnd <= loopStart)
+        {
+            // A sound font's zone without a usable loop plays through; an SFZ region takes its file's loop.
+            if (region.sample->embedded) return;
+            if (!audio.metadataRead)
+            {
+                audio.metadata = readAudioFileInfo(audio.file);
+                audio.metadataRead = true;
+            }
+            const bool fileLoop = (audio.metadata.flags & SourceZone::kLoop) != 0;
+            loopStart = fileLoop ? i64(audio.metadata.loopStart) : start;
+            loopEnd = fileLoop ? i64(audio.metadata.length) : end;
+        }
+        z.loopOn = 1;
+        z.end = i32(juce::jlimit<i64>(start + 1, frames, loopEnd));
+        z.loopStart = i32(juce::jlimit<i64>(start, z.end - 1, loopStart));
+    }
+
+    const Request& request;
+    Instrument& instrument;
+    Work& work;
+    std::map<AudioKey, AudioFile> files;
+    std::vector<juce::File> made;
+};
+
+InstrumentImportTarget::LayerAmp ampOf(const InstrumentRegion& r)
+{
+    InstrumentImportTarget::LayerAmp amp;
+    amp.pan = i8(juce::jlimit(-64, 64, int(r.pan * 0.64f)));
+    amp.attack = timeKnob(r.ampegAttack);
+    amp.hold = timeKnob(r.ampegHold);
+    amp.decay = timeKnob(r.ampegDecay);
+    amp.sustain = i8(juce::jlimit(0, 127, int(r.ampegSustain * 1.27f)));
+    amp.release = timeKnob(r.ampegRelease);
+    return amp;
+}
+
+juce::String keysOf(const Zone& zone)
+{
+    return "the keys " + juce::String(zone.area.getX()) + " to " + juce::String(zone.area.getRight() - 1);
+}
+
+// Reads the instrument and writes every zone's user sample; the sound is not touched. Runs on any thread.
+Plan prepare(const Request& request, InstrumentImportProgress* progress)
+{
+    Plan plan;
+    Instrument instrument(request.file);
+    const bool loaded = instrument.load(request.instrument);
+    std::vector<InstrumentRegion*> regions;
+    for (auto* r : instrument.regions())
+        if (usable(*r)) regions.push_back(r);
+    if (const auto errors = instrument.errors(); errors.isNotEmpty()) Logging::logMessage(errors, LogLevel::error);
+    if (!loaded || regions.empty())
+    {
+        Logging::logMessage("Instrument import: no usable regions in " + request.file.getFileName(), LogLevel::error);
+        return plan;
+    }
+
+    auto zones = groupRegions(regions, instrument.roundRobins());
+    if (zones.size() > std::size_t(ParameterLayout::kNumOscillators))
+    {
+        for (std::size_t z = std::size_t(ParameterLayout::kNumOscillators); z < zones.size(); ++z)
+            Logging::logMessage("Instrument import: no free oscillator for " + keysOf(zones[z]) + "; zone skipped",
+                                LogLevel::error);
+        zones.resize(std::size_t(ParameterLayout::kNumOscillators));
+    }
+    Work work(progress, totalWork(zones));
+    bool haveAmp[2] = {};
+    for (const auto& zone : zones)
+    {
+        const int layer = zone.isRelease ? 1 : 0;
+        ZoneWriter writer(request, instrument, work);
+        const auto name = writer.write(zone, plan.written);
+        if (work.stopped())
+        {
+            plan.discard();
+            return plan;
+        }
+        if (name.isEmpty()) continue;
+        if (!haveAmp[layer]) plan.amps[layer] = ampOf(zone.firstRegion());
+        haveAmp[layer] = true;
+        InstrumentImportTarget::PlacedSample placed;
+        placed.sampleName = name;
+        placed.keyLow = u8(zone.area.getX());
+        placed.keyHigh = u8(zone.area.getRight() - 1);
+        placed.velLow = u8(zone.area.getY());
+        placed.velHigh = u8(zone.area.getBottom() - 1);
+        placed.keyTracking = zone.keyTracking;
+        plan.placements.push_back({layer, placed});
+    }
+    if (progress != nullptr) progress->setProgress(1.0);
+    return plan;
+}
+
+// Replaces the sound with the planned layers and oscillators; on the engine's thread.
+void apply(InstrumentImportTarget& target, const Plan& plan)
+{
+    target.resetSound();
+    for (const auto& p : plan.placements)
+    {
+        if (!target.isLayerEnabled(p.layer)) target.createLayer(p.layer, plan.amps[p.layer], p.layer == 1);
+        target.clearLayerSolo(p.layer);
+        const int slot = target.findFreeOscillator();
+        if (slot < 0)
+        {
+            Logging::logMessage("Instrument import: no free oscillator for " + p.sample.sampleName + "; zone skipped",
+                                LogLevel::error);
+            continue;
+        }
+        target.placeSample(slot, p.layer, p.sample);
+    }
+    target.finish();
 }
 } // namespace
+
+const InstrumentRegion& KeySlot::first() const
+{
+    for (const auto* r : variations)
+        if (r != nullptr) return *r;
+    jassertfalse;
+    return *variations.front();
+}
+
+const InstrumentRegion& KeySlot::regionFor(int variation) const
+{
+    if (variation >= 0 && variation < int(variations.size()) && variations[std::size_t(variation)] != nullptr)
+        return *variations[std::size_t(variation)];
+    // A variation this slot has no region for plays its regions in turn.
+    std::vector<const InstrumentRegion*> own;
+    for (const auto* r : variations)
+        if (r != nullptr) own.push_back(r);
+    return *own[std::size_t(variation) % own.size()];
+}
+
+int Zone::variationCount() const
+{
+    std::size_t count = 0;
+    for (const auto& slot : slots)
+        count = std::max(count, slot.variations.size());
+    return int(count);
+}
 
 bool isSoundFont(const juce::File& file)
 {
@@ -86,39 +496,91 @@ juce::StringArray listInstruments(const juce::File& file)
     return names;
 }
 
-std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions)
+std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins)
 {
-    std::vector<Zone> zones;
+    // Slots: regions over the same keys, velocities and pitch.
+    using SlotKey = std::tuple<u8, u8, u8, u8, bool, int, int, int>;
+    std::vector<KeySlot> slots;
+    std::map<SlotKey, std::size_t> slotOf;
     for (auto* r : regions)
     {
-        Zone z;
-        z.regions.push_back(r);
-        z.area = {r->lokey, r->lovel, int(r->hikey) - int(r->lokey) + 1, int(r->hivel) - int(r->lovel) + 1};
-        z.isRelease = r->isRelease();
-        zones.push_back(z);
+        if (!roundRobins)
+        {
+            slots.push_back({{r}});
+            continue;
+        }
+        // Variations are numbered 0 to 15: a position past the last names none (and 0 wraps to 255).
+        const int first = (r->seqPosition - 1) & 0xFF;
+        if (first >= kMaxVariations) continue;
+        const SlotKey key{r->lokey,     r->hikey,          r->lovel,       r->hivel,
+                          r->isRelease(), r->pitchKeycenter, r->pitchOffset(), r->keyTracking};
+        const auto [it, fresh] = slotOf.try_emplace(key, slots.size());
+        if (fresh) slots.emplace_back();
+        auto& variations = slots[it->second].variations;
+        int v = first;
+        while (v < int(variations.size()) && variations[std::size_t(v)] != nullptr)
+            ++v;
+        // Every variation from its position on is taken.
+        if (v >= kMaxVariations) continue;
+        if (int(variations.size()) <= v) variations.resize(std::size_t(v + 1), nullptr);
+        variations[std::size_t(v)] = r;
     }
-    const auto areaOf = [](const juce::Rectangle<int>& r) { return r.getWidth() * r.getHeight(); };
-    for (bool merged = true; merged;)
+    slots.erase(std::remove_if(slots.begin(), slots.end(), [](const KeySlot& s) { return s.variations.empty(); }),
+                slots.end());
+
+    // Zones: slots of one velocity range, trigger kind and key tracking, joined while their keys touch.
+    const auto classOf = [](const KeySlot& s) {
+        const auto& r = s.first();
+        return std::tuple<bool, u8, u8, int>(r.isRelease(), r.lovel, r.hivel, oscillatorKeyTracking(r));
+    };
+    std::vector<std::size_t> order(slots.size());
+    std::vector<decltype(classOf(slots[0]))> classes;
+    for (std::size_t i = 0; i < order.size(); ++i)
     {
-        merged = false;
-        for (std::size_t i = 0; i < zones.size() && !merged; ++i)
-            for (std::size_t j = 0; j < zones.size() && !merged; ++j)
-            {
-                if (i == j) continue;
-                auto& a = zones[i];
-                auto& b = zones[j];
-                if (a.area.getY() != b.area.getY() || a.area.getHeight() != b.area.getHeight() ||
-                    a.isRelease != b.isRelease)
-                    continue;
-                const auto both = a.area.getUnion(b.area);
-                if (areaOf(both) > areaOf(a.area) + areaOf(b.area)) continue;
-                a.regions.insert(a.regions.end(), b.regions.begin(), b.regions.end());
-                a.area = both;
-                zones.erase(zones.begin() + std::ptrdiff_t(j));
-                merged = true;
-            }
+        order[i] = i;
+        classes.push_back(classOf(slots[i]));
     }
-    std::sort(zones.begin(), zones.end(), [](const Zone& a, const Zone& b) {
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (classes[a] != classes[b]) return classes[a] < classes[b];
+        return slots[a].first().lokey < slots[b].first().lokey;
+    });
+
+    std::vector<Zone> zones;
+    // Zones of the current class that end just below a key, in the order they were made.
+    std::array<std::set<std::size_t>, 129> endingBefore;
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        auto& slot = slots[order[k]];
+        if (k > 0 && classes[order[k]] != classes[order[k - 1]])
+        {
+            for (auto& bucket : endingBefore)
+                bucket.clear();
+        }
+        const auto& r = slot.first();
+        auto& candidates = endingBefore[r.lokey];
+        std::size_t target = zones.size();
+        for (const auto z : candidates)
+            if (zones[z].slots.size() < kMaxSlotsPerZone)
+            {
+                target = z;
+                break;
+            }
+        if (target == zones.size())
+        {
+            Zone zone;
+            zone.isRelease = r.isRelease();
+            zone.keyTracking = oscillatorKeyTracking(r);
+            zone.area = {r.lokey, r.lovel, 0, int(r.hivel) - int(r.lovel) + 1};
+            zones.push_back(zone);
+        }
+        else
+            candidates.erase(target);
+        auto& zone = zones[target];
+        zone.slots.push_back(std::move(slot));
+        zone.area.setRight(int(r.hikey) + 1);
+        endingBefore[std::size_t(r.hikey) + 1].insert(target);
+    }
+    std::stable_sort(zones.begin(), zones.end(), [](const Zone& a, const Zone& b) {
         return a.area.getX() != b.area.getX() ? a.area.getX() < b.area.getX() : a.area.getY() < b.area.getY();
     });
     return zones;
@@ -131,164 +593,58 @@ i8 timeKnob(float seconds)
     return i8(juce::jlimit(0.0, 127.0, std::isfinite(v) ? v : 0.0));
 }
 
-bool addRegionToSample(InstrumentRegion& region, SampleEditorEngine& sample)
+ZonePitch zonePitch(const InstrumentRegion& region, int keyTracking)
 {
-    if (region.sample == nullptr) return false;
-    auto& props = sample.getProps();
-    // Variations are numbered 0 to 15: a position past the last names none (and 0 wraps to 255).
-    const int first = (region.seqPosition - 1) & 0xFF;
-    if (first >= UserSampleRecords::kMaxVariations) return false;
-    const int previous = props.currentVariation;
-    const auto hasRoot = [&](int v) {
-        const auto& var = sample.getVariation(v);
-        for (int z = 0; z < var.prop.zoneCount; ++z)
-            if (var.zones[z].rootKey == region.pitchKeycenter) return true;
-        return false;
-    };
-    int v = first;
-    while (v < UserSampleRecords::kMaxVariations && hasRoot(v))
-        ++v;
-    if (v >= UserSampleRecords::kMaxVariations)
-    {
-        props.currentVariation = u8(previous);
-        return false;
-    }
-    props.currentVariation = u8(v);
-    props.variationCount = u8(std::max<int>(props.variationCount, v + 1));
-
-    const auto folder = sample.getFile().getParentDirectory();
-    juce::File audio;
-    i64 base = 0;
-    if (region.sample->buffer == nullptr)
-    {
-        if (!region.sample->file.existsAsFile()) return false;
-        const auto& src = region.sample->file;
-        audio = folder.getNonexistentChildFile(src.getFileNameWithoutExtension(), src.getFileExtension(), false);
-        if (!src.copyFileTo(audio)) return false;
-    }
-    else
-    {
-        audio = folder.getNonexistentChildFile(juce::MidiMessage::getMidiNoteName(region.pitchKeycenter, true, true, 4),
-                                               ".wav", false);
-        if (!writeSampleRange(*region.sample, audio)) return false;
-        // The region's positions were in the shared data; the file holds only this sample's frames.
-        base = region.sample->start;
-    }
-    if (sample.importAudioFile(audio, region.pitchKeycenter, {}).isNotEmpty()) return false;
-
-    auto& var = sample.getVariation(props.currentVariation);
-    SAMPLE_PRESET* zone = var.prop.zoneCount > 0 ? &var.zones[0] : nullptr;
-    for (int z = 0; z < var.prop.zoneCount; ++z)
-        if (var.zones[z].rootKey == region.pitchKeycenter)
-        {
-            zone = &var.zones[z];
-            break;
-        }
-    if (zone == nullptr) return false;
-    const auto* source = sample.getSourceBuffer(zone->getSourceName());
-    const i64 frames = source != nullptr ? source->getNumSamples() : 0;
-    zone->start = i32(juce::jlimit<i64>(0, std::max<i64>(0, frames - 1), region.offset - base));
-    zone->end = i32(region.end - base - 1);
-    if (i32(region.end - base) < 2) zone->end = i32(frames - 1);
-    zone->end = i32(juce::jlimit<i64>(zone->start, frames, zone->end));
-    if (zone->end < 1) return true;
-    using L = InstrumentRegion::LoopMode;
-    if ((region.loopMode == L::loopContinuous || region.loopMode == L::loopSustain) &&
-        region.loopEnd > region.loopStart)
-    {
-        zone->loopOn = 1;
-        zone->end = i32(juce::jlimit<i64>(zone->start + 1, frames, region.loopEnd - base - 1));
-        zone->loopStart = i32(juce::jlimit<i64>(zone->start, zone->end - 1, region.loopStart - base));
-    }
-    else
-        zone->loopStart = juce::jlimit(zone->start, std::max(zone->start, zone->end - 1), zone->loopStart);
-    props.currentVariation = u8(first);
-    return true;
+    // The oscillator plays key k at (k - 60) * keyTracking + 6000 - 100 * rootKey + fineTune cents; the file asks
+    // for (k - root) * keyTracking + its pitch offset. Both agree at every key when
+    // 100 * rootKey - fineTune = 6000 + (root - 60) * keyTracking - offset.
+    const i64 x = 6000 + i64(keyTracking) * (region.pitchKeycenter - 60) - region.pitchOffset();
+    const i64 nearest = x >= -50 ? (x + 50) / 100 : -((-x - 50 + 99) / 100);
+    ZonePitch p;
+    p.rootKey = int(juce::jlimit<i64>(0, 127, nearest));
+    const i64 fine = 100 * i64(p.rootKey) - x;
+    p.fineTune = int(juce::jlimit<i64>(-127, 127, fine));
+    p.exact = p.fineTune == fine;
+    return p;
 }
-
-namespace
-{
-void newSample(InstrumentImportTarget& target, Zone& zone, int layer, const juce::File& file,
-               const juce::String& destination)
-{
-    const int slot = target.findFreeOscillator();
-    if (slot < 0)
-    {
-        Logging::logMessage("Instrument import: no free oscillator for the keys " + juce::String(zone.area.getX()) +
-                                " to " + juce::String(zone.area.getRight() - 1) + "; zone skipped",
-                            LogLevel::error);
-        return;
-    }
-    auto engine = std::make_unique<SampleEditorEngine>([&target](int key) { return target.getNoteName(key); });
-    std::memcpy(&engine->getImport(), &target.getRememberedOptions(), sizeof(IMPORT_PRESET));
-    const auto folder = OSHelpers::Samples::getSampleFolder(OSHelpers::Samples::getSampleFolderFromContentName(destination));
-    if (folder == juce::File()) return;
-    const auto base = juce::File::createLegalFileName(file.getFileNameWithoutExtension());
-    auto name = base;
-    for (int n = 1; folder.getChildFile(name).getChildFile(name + ".sample").exists(); ++n)
-        name = base + " " + juce::String(n);
-    folder.getChildFile(name).createDirectory();
-    engine->setFile(folder.getChildFile(name).getChildFile(name + ".sample"));
-    auto& im = engine->getImport();
-    im.loopMode = im.sliceMode = im.normalize = im.crossfade = im.variations = 0;
-    for (auto* region : zone.regions)
-        addRegionToSample(*region, *engine);
-    engine->save();
-    target.placeSample(slot, layer, engine->getSampleName(), u8(zone.area.getX()), u8(zone.area.getRight() - 1),
-                       u8(zone.area.getY()), u8(zone.area.getBottom() - 1));
-}
-} // namespace
 
 bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
-                      int instrumentIndex)
+                      int instrument, InstrumentImportProgress* progress)
 {
-    Instrument instrument(file);
-    const bool loaded = instrument.load(instrumentIndex);
-    std::vector<InstrumentRegion*> regions;
-    for (auto* r : instrument.regions())
-        if (usable(*r)) regions.push_back(r);
-    if (const auto errors = instrument.errors(); errors.isNotEmpty()) Logging::logMessage(errors, LogLevel::error);
-    // Read and checked first: a damaged or empty instrument must not cost the user the current sound.
-    if (!loaded || regions.empty())
+    auto plan = prepare(makeRequest(target, file, destination, instrument), progress);
+    if (plan.placements.empty() || (progress != nullptr && progress->isCancelled()))
     {
-        Logging::logMessage("Instrument import: no usable regions in " + file.getFileName(), LogLevel::error);
+        plan.discard();
         return false;
     }
-
-    target.resetSound();
-    auto zones = groupRegions(regions);
-    for (auto& zone : zones)
-    {
-        const int layer = zone.regions.front()->isRelease() ? 1 : 0;
-        if (!target.isLayerEnabled(layer))
-        {
-            const auto& r = *zone.regions.front();
-            InstrumentImportTarget::LayerAmp amp;
-            amp.pan = i8(juce::jlimit(-64, 64, int(r.pan * 0.64f)));
-            amp.attack = timeKnob(r.ampegAttack);
-            amp.hold = timeKnob(r.ampegHold);
-            amp.decay = timeKnob(r.ampegDecay);
-            amp.sustain = i8(juce::jlimit(0, 127, int(r.ampegSustain * 1.27f)));
-            amp.release = timeKnob(r.ampegRelease);
-            target.createLayer(layer, amp, layer == 1);
-        }
-        target.clearLayerSolo(layer);
-        newSample(target, zone, layer, file, destination);
-    }
-    target.finish();
+    apply(target, plan);
     return true;
 }
 
 void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<InstrumentImportTarget> target,
                const juce::File& file)
 {
-    auto engine =
-        std::make_shared<SampleEditorEngine>([target](int key) { return target->getNoteName(key); });
+    auto engine = std::make_shared<SampleEditorEngine>([target](int key) { return target->getNoteName(key); });
     std::memcpy(&engine->getImport(), &target->getRememberedOptions(), sizeof(IMPORT_PRESET));
-    host->showInstrumentDialog(*engine, file, listInstruments(file), [engine, target, file](bool accepted, int index) {
-        if (!accepted) return;
-        engine->getImport().destination[sizeof(engine->getImport().destination) - 1] = 0;
-        importInstrument(*target, file, juce::String(engine->getImport().destination), index);
-    });
+    host->showInstrumentDialog(
+        *engine, file, listInstruments(file), [engine, host, target, file](bool accepted, int index) {
+            if (!accepted) return;
+            auto& im = engine->getImport();
+            im.destination[sizeof(im.destination) - 1] = 0;
+            auto request = std::make_shared<Request>(makeRequest(*target, file, juce::String(im.destination), index));
+            auto progress = std::make_shared<InstrumentImportProgress>();
+            host->importStarted(progress);
+            juce::Thread::launch([engine, host, target, request, progress] {
+                auto plan = std::make_shared<Plan>(prepare(*request, progress.get()));
+                juce::MessageManager::callAsync([engine, host, target, plan, progress] {
+                    const bool take = !plan->placements.empty() && !progress->isCancelled();
+                    if (take)
+                        apply(*target, *plan);
+                    else
+                        plan->discard();
+                    host->importEnded(take);
+                });
+            });
+        });
 }
 } // namespace Tarq::InstrumentImport

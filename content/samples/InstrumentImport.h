@@ -1,10 +1,11 @@
 #pragma once
 
 #include "content/samples/InstrumentRegion.h"
-#include "content/samples/UserSampleRecords.h"
+#include "state/records/UserSampleRecords.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,27 +24,52 @@ class InstrumentImportTarget
         i8 attack = 0, hold = 0, decay = 0, sustain = 0, release = 0;
     };
 
+    // One zone's user sample as an oscillator plays it.
+    struct PlacedSample
+    {
+        juce::String sampleName;
+        u8 keyLow = 0, keyHigh = 127, velLow = 0, velHigh = 127;
+        // Cents of pitch per key; the zones' root keys and fine tunes are set for this key tracking.
+        int keyTracking = 100;
+    };
+
     virtual ~InstrumentImportTarget() = default;
     // The init patch with no layer enabled and every oscillator's sample released.
     virtual void resetSound() = 0;
     virtual bool isLayerEnabled(int layer) = 0;
     // Writes the default layer, enables it, names it "layer%d" (layer + 1), note-off trigger for the release
-    // layer, and takes the amplifier values.
+    // layer, and takes the amplifier values. Its level follows the square of the velocity: the velocity curve
+    // both formats define for a region that sets none.
     virtual void createLayer(int layer, const LayerAmp& amp, bool releaseTrigger) = 0;
     virtual void clearLayerSolo(int layer) = 0;
     // A slot that no enabled layer uses, or -1 when all 64 are taken.
     virtual int findFreeOscillator() = 0;
-    // Makes the slot a sample oscillator of the layer, loads the sample and sets its key and velocity ranges.
-    virtual void placeSample(int slot, int layer, const juce::String& sampleName, u8 keyLow, u8 keyHigh, u8 velLow,
-                             u8 velHigh) = 0;
+    // Makes the slot a sample oscillator of the layer, loads the sample and sets its ranges and key tracking.
+    virtual void placeSample(int slot, int layer, const PlacedSample& sample) = 0;
     // After all zones: derive the engine state and refresh the editor.
     virtual void finish() = 0;
     virtual IMPORT_PRESET& getRememberedOptions() = 0;
     virtual juce::String getNoteName(int key) = 0;
 };
 
+// A running import as its dialog sees it: the import's thread sets the share done (0 to 1), the dialog reads it
+// and may ask the import to stop. A stopped import leaves the sound as it was and removes what it wrote.
+class InstrumentImportProgress
+{
+  public:
+    double getProgress() const noexcept { return progress.load(); }
+    void setProgress(double value) noexcept { progress.store(value); }
+    void cancel() noexcept { cancelled.store(true); }
+    bool isCancelled() const noexcept { return cancelled.load(); }
+
+  private:
+    std::atomic<double> progress{0.0};
+    std::atomic<bool> cancelled{false};
+};
+
 // The import dialog: lists the instruments, lets the user choose the destination (the engine's import options)
-// and calls back with whether Import was pressed and the chosen instrument.
+// and calls back with whether Import was pressed and the chosen instrument. While the import runs it may show
+// its progress.
 class InstrumentDialogHost
 {
   public:
@@ -51,17 +77,39 @@ class InstrumentDialogHost
     virtual void showInstrumentDialog(SampleEditorEngine& engine, const juce::File& file,
                                       const juce::StringArray& instruments,
                                       std::function<void(bool accepted, int instrument)> done) = 0;
+    // On the message thread: the import has started on a thread of its own (the dialog may poll the progress
+    // and offer to stop it) ...
+    virtual void importStarted(std::shared_ptr<InstrumentImportProgress> progress) { juce::ignoreUnused(progress); }
+    // ... and has ended; imported is false when it failed or was stopped.
+    virtual void importEnded(bool imported) { juce::ignoreUnused(imported); }
 };
 
 // Turns an SFZ instrument or an SF2 preset into a new sound: regions grouped into key and velocity zones,
 // each zone a user sample on an oscillator of its own, note-on regions in layer 1, release regions in layer 2.
+// The sample files are written first (reading only the chosen preset's sample data, a block at a time); the
+// sound is replaced only once they all exist.
 namespace InstrumentImport
 {
+// Regions that share their keys, velocities, trigger kind and pitch. Each plays in the variation of its index
+// (an SFZ round robin); a null entry is a variation without a region of its own, which plays the slot's
+// regions in turn so that every key sounds in every variation.
+struct KeySlot
+{
+    std::vector<InstrumentRegion*> variations;
+
+    const InstrumentRegion& first() const;
+    const InstrumentRegion& regionFor(int variation) const;
+};
+
 struct Zone
 {
-    std::vector<InstrumentRegion*> regions;
-    juce::Rectangle<int> area; // x lowest key, y lowest velocity, width keys, height velocities
+    std::vector<KeySlot> slots; // by lowest key; their key ranges never overlap
+    juce::Rectangle<int> area;  // x lowest key, y lowest velocity, width keys, height velocities
     bool isRelease = false;
+    int keyTracking = 100; // cents per key, the same for every region of the zone
+
+    int variationCount() const;
+    const InstrumentRegion& firstRegion() const { return slots.front().first(); }
 };
 
 // The SF2 reader for ".sf2" (any letter case), the SFZ reader otherwise.
@@ -69,22 +117,36 @@ bool isSoundFont(const juce::File& file);
 // Instrument names for the dialog ("Default" for an unnamed one); one entry for an SFZ file.
 juce::StringArray listInstruments(const juce::File& file);
 
-// Zones of the regions: one per region, merged while two share velocity range and trigger kind and their key
-// ranges touch; sorted by lowest key, then lowest velocity.
-std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions);
+// Zones of the regions. With roundRobins (SFZ), regions over the same keys, velocities and pitch are variations
+// of one slot, each at its sequence position or the next free variation (16 at most; a position outside 1..16
+// names none); without (SF2), such regions sound together and each takes a slot of its own. Slots join one zone
+// while they share velocity range, trigger kind and key tracking and their keys touch without overlapping:
+// regions over the same keys sound together, so they play on oscillators of their own. Sorted by lowest key,
+// then lowest velocity.
+std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins = true);
 
 i8 timeKnob(float seconds);
 
-// The conversion. The instrument is read and checked before the sound is touched: a file without usable
-// regions leaves the current sound as it was and returns false.
-bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
-                      int instrument);
+// The root key and fine tune (cents) of a region's zone in its user sample, for an oscillator that moves
+// keyTracking cents per key: every key then plays the pitch the instrument file gives it.
+struct ZonePitch
+{
+    int rootKey = 60;
+    int fineTune = 0;
+    bool exact = true; // false when the pitch lies beyond what a root key and fine tune can hold
+};
+ZonePitch zonePitch(const InstrumentRegion& region, int keyTracking);
 
-// The dialog first; the conversion runs in its completion, which keeps the dialog's engine alive.
+// The conversion, all on the calling thread. The instrument is read and its samples written before the sound
+// is touched: a file without usable regions, or an import stopped through progress, leaves the current sound
+// as it was and returns false.
+bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
+                      int instrument, InstrumentImportProgress* progress = nullptr);
+
+// The dialog first; in its completion the files are written on a thread of their own, then the sound is
+// replaced on the message thread. The flow keeps the dialog's engine, the host and the target alive until
+// it has ended.
 void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<InstrumentImportTarget> target,
                const juce::File& file);
-
-// Adds one region's audio to a user sample; false when the region is skipped.
-bool addRegionToSample(InstrumentRegion& region, SampleEditorEngine& sample);
 } // namespace InstrumentImport
 } // namespace Tarq

@@ -2,23 +2,27 @@
 
 #include "framework/TolvenTypes.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
 
 namespace Tarq
 {
-// One sample of an instrument file: an audio file (SFZ), or a range of the sound font's shared sample data
-// (SF2), positions in frames of that shared buffer.
+// One sample of an instrument file: an audio file of its own (SFZ), or a range of the sound font's sample data
+// (SF2), which the reader streams out when the import asks for it.
 struct InstrumentSample
 {
-    juce::File file;
-    const juce::AudioBuffer<float>* buffer = nullptr;
+    juce::File file;       // SFZ: the audio file; SF2: the sound font
+    bool embedded = false; // the frames lie in the sound font's sample data
     double sampleRate = 44100.0;
-    i64 start = 0;
-    i64 end = 0;
+    i64 start = 0; // SF2: first frame in the font's sample data
+    i64 end = 0;   // SF2: the frame after the last
     juce::String name;
+
+    i64 frames() const noexcept { return end - start; }
 };
 
-// One region of an instrument, with the opcodes the import reads; defaults as the SFZ format gives them.
+// One region of an instrument, with the values the import reads; defaults as the SFZ format gives them.
+// Positions are frames of the region's own sample, and every end is exclusive (the first frame not played),
+// as the user-sample record keeps them: a loop from loopStart to loopEnd plays exactly that many frames.
 struct InstrumentRegion
 {
     enum class Trigger
@@ -39,18 +43,26 @@ struct InstrumentRegion
     };
 
     InstrumentSample* sample = nullptr;
+    // The right channel of a stereo pair, whose left channel is `sample`; null for a mono or stereo file.
+    InstrumentSample* rightSample = nullptr;
     u8 lokey = 0, hikey = 127, lovel = 0, hivel = 127;
     Trigger trigger = Trigger::attack;
     i64 offset = 0;
-    i64 end = 0; // 0: not given
+    i64 end = 0; // 0: the whole sample
     LoopMode loopMode = LoopMode::sampleDefault;
-    i64 loopStart = 0, loopEnd = 0;
+    i64 loopStart = 0, loopEnd = 0; // loopEnd 0: not given (an SFZ file then takes its sample's own loop)
     int pitchKeycenter = 60;
+    int transpose = 0;     // semitones added to the pitch at every key
+    int tune = 0;          // cents added to the pitch at every key
+    int keyTracking = 100; // cents per key away from the root
     int seqPosition = 1;
     float pan = 0.0f; // -100..100
     float ampegAttack = 0.0f, ampegHold = 0.0f, ampegDecay = 0.0f, ampegRelease = 0.0f;
     float ampegSustain = 100.0f; // percent
 
     bool isRelease() const noexcept { return trigger == Trigger::release || trigger == Trigger::releaseKey; }
+    bool isLooped() const noexcept { return loopMode == LoopMode::loopContinuous || loopMode == LoopMode::loopSustain; }
+    // The pitch shift at the root key, in cents.
+    int pitchOffset() const noexcept { return 100 * transpose + tune; }
 };
 } // namespace Tarq

@@ -49,6 +49,8 @@ OvsGeneration generationFor(const char* magic, u32 contentVersion) noexcept
 bool decodeOldBlock(const u8* file, std::size_t fileSize, std::size_t at, std::size_t length, std::size_t count,
                     i16* destination)
 {
+    // Zones hold 16-bit audio: a block whose flags ask for the 24-bit code would write past it.
+    if (length == 0 || (file[at] & 1) != 0) return false;
     if (at + length + 1 <= fileSize) return decodeSampleData(destination, count, file + at, length + 1);
     std::vector<u8> copy(file + at, file + at + length);
     copy.push_back(0);

@@ -1,6 +1,7 @@
 #include "content/samples/OvsZoneRecord.h"
 
 #include "foundation/Logging.h"
+#include "foundation/TextUtilities.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -17,7 +18,7 @@ void OvsZoneRecord::setName(const juce::String& text) noexcept
 
 juce::String OvsZoneRecord::getName() const
 {
-    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    return textFromField(name, sizeof(name));
 }
 
 bool validateSampleHeader(const OvsZoneRecord& r, const juce::String& sampleName)

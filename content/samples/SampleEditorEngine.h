@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/samples/UserSampleFile.h"
-#include "content/samples/UserSampleRecords.h"
+#include "state/records/UserSampleRecords.h"
 #include "content/samples/ZoneAuditionPlayer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

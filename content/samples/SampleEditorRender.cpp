@@ -7,6 +7,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "content/samples/WavetableCycleJob.h"
 #include "dsp/primitives/SampleDataCodec.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ std::vector<i16> convertFrames(const float* data, int count)
 // The zone's frames must lie inside its source, and a loop inside the zone.
 juce::String checkZoneBounds(const SAMPLE_PRESET& zone, const juce::AudioBuffer<float>& source)
 {
-    const auto name = juce::String(zone.displayName);
+    const auto name = textFromField(zone.displayName);
     if (zone.start < 0 || zone.end <= zone.start || zone.end > source.getNumSamples())
         return "Zone " + name + " lies outside its source.";
     if (zone.loopOn != 0 && (zone.loopStart < zone.start || zone.loopStart >= zone.end))
@@ -190,7 +191,7 @@ SampleEditorEngine::RenderResult SampleEditorEngine::renderMultisample(const juc
             r.lowKey = i8(zone->lowKey);
             r.highKey = i8(zone->highKey);
             r.flags = u8((zone->loopOn != 0 ? OvsZoneRecord::kLoop : 0) | (stereo ? OvsZoneRecord::kStereo : 0));
-            r.setName(juce::String::fromUTF8(zone->displayName, int(strnlen(zone->displayName, 63))));
+            r.setName(textFromField(zone->displayName, 63));
             r.loopEnd = zone->loopOn != 0 ? u32(length) : 0;
             r.lowVelocity = zone->lowVelocity;
             r.highVelocity = zone->highVelocity;

@@ -1,9 +1,16 @@
 #include "content/samples/Sf2Instrument.h"
 
+#include "foundation/FileUtilities.h"
+#include "foundation/TextUtilities.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace Tarq
 {
@@ -29,19 +36,34 @@ enum Gen : u16
     velRange = 44,
     startloopAddrsCoarseOffset = 45,
     endloopAddrsCoarseOffset = 50,
+    coarseTune = 51,
+    fineTune = 52,
     sampleID = 53,
     sampleModes = 54,
+    scaleTuning = 56,
     overridingRootKey = 58,
     kGenCount = 61
 };
 
-struct Reader
+// Sample types of a sample header.
+constexpr u16 kRightSample = 2, kLeftSample = 4, kRomSample = 0x8000;
+
+// The structure of real fonts is a few megabytes; their regions number a few thousand.
+constexpr std::size_t kMaxHydraSize = std::size_t(256) << 20;
+constexpr std::size_t kMaxRegions = std::size_t(1) << 18;
+
+// Frames streamed per block when a sample is written out.
+constexpr int kBlockFrames = 16384;
+
+u16 u16at(const u8* p) noexcept
 {
-    const u8* data;
-    std::size_t size;
-    u16 u16at(std::size_t p) const { return u16(data[p] | (data[p + 1] << 8)); }
-    u32 u32at(std::size_t p) const { return juce::ByteOrder::littleEndianInt(data + p); }
-};
+    return u16(p[0] | (p[1] << 8));
+}
+
+u32 u32at(const u8* p) noexcept
+{
+    return juce::ByteOrder::littleEndianInt(p);
+}
 
 struct Chunk
 {
@@ -87,8 +109,12 @@ std::pair<u8, u8> intersect(std::pair<u8, u8> a, std::pair<u8, u8> b)
 
 juce::String fixedName(const u8* p)
 {
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(p), int(strnlen(reinterpret_cast<const char*>(p), 20)))
-        .trim();
+    return textFromField(reinterpret_cast<const char*>(p), 20).trim();
+}
+
+bool readExactly(juce::InputStream& in, juce::int64 position, void* into, int bytes)
+{
+    return in.setPosition(position) && in.read(into, bytes) == bytes;
 }
 } // namespace
 
@@ -114,17 +140,24 @@ InstrumentRegion* Sf2Instrument::regionAt(int index) noexcept
     return &presets[std::size_t(selected)].regions[std::size_t(index)];
 }
 
-bool Sf2Instrument::loadRegions()
+std::unique_ptr<juce::InputStream> Sf2Instrument::openStream() const
 {
-    juce::MemoryBlock data;
-    return file.loadFileAsData(data) && loadRegionsFrom(data.getData(), data.getSize());
+    if (memory != nullptr) return std::make_unique<juce::MemoryInputStream>(memory, memorySize, false);
+    if (!isRegularFile(file)) return nullptr;
+    auto in = std::make_unique<juce::FileInputStream>(file);
+    if (!in->openedOk()) return nullptr;
+    return in;
 }
 
-bool Sf2Instrument::loadRegionsFrom(const void* data, std::size_t size)
+bool Sf2Instrument::loadRegions()
 {
+    memory = nullptr;
+    memorySize = 0;
     presets.clear();
     samples.clear();
-    if (!parse(static_cast<const u8*>(data), size))
+    headers.clear();
+    auto in = openStream();
+    if (in == nullptr || !parse(*in))
     {
         presets.clear();
         samples.clear();
@@ -133,86 +166,166 @@ bool Sf2Instrument::loadRegionsFrom(const void* data, std::size_t size)
     return true;
 }
 
-bool Sf2Instrument::parse(const u8* data, std::size_t size)
+bool Sf2Instrument::loadRegionsFrom(const void* data, std::size_t size)
 {
-    const Reader r{data, size};
-    if (r.size < 12 || std::memcmp(r.data, "RIFF", 4) != 0 || std::memcmp(r.data + 8, "sfbk", 4) != 0)
+    presets.clear();
+    samples.clear();
+    headers.clear();
+    memory = data;
+    memorySize = size;
+    juce::MemoryInputStream in(data, size, false);
+    if (!parse(in))
+    {
+        presets.clear();
+        samples.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Sf2Instrument::parse(juce::InputStream& in)
+{
+    const auto total = in.getTotalLength();
+    u8 head[12];
+    if (!readExactly(in, 0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0)
     {
         errors.add("Not a SoundFont 2 file");
         return false;
     }
-    Chunk smpl, phdr, pbag, pgen, inst, ibag, igen, shdr;
-    const std::size_t riffEnd = std::min<std::size_t>(r.size, 8 + std::size_t(r.u32at(4)));
-    for (std::size_t p = 12; p + 12 <= riffEnd;)
+    // Only the chunk headers are read on the way: the sample data is skipped, the structure read whole.
+    const juce::int64 riffEnd = std::min<juce::int64>(total, 8 + juce::int64(u32at(head + 4)));
+    juce::MemoryBlock hydra;
+    Chunk smpl, sm24;
+    for (juce::int64 p = 12; p + 12 <= riffEnd;)
     {
-        const auto listSize = std::size_t(r.u32at(p + 4));
-        if (std::memcmp(r.data + p, "LIST", 4) == 0 && listSize >= 4 && p + 8 + listSize <= riffEnd)
+        u8 h[12];
+        if (!readExactly(in, p, h, 12)) break;
+        const auto size = juce::int64(u32at(h + 4));
+        if (std::memcmp(h, "LIST", 4) == 0 && size >= 4 && p + 8 + size <= riffEnd)
         {
-            const std::size_t listEnd = p + 8 + listSize;
-            for (std::size_t q = p + 12; q + 8 <= listEnd;)
+            const juce::int64 listEnd = p + 8 + size;
+            if (std::memcmp(h + 8, "pdta", 4) == 0)
             {
-                const auto size = std::size_t(r.u32at(q + 4));
-                if (size > listEnd - q - 8) break;
-                const Chunk c{q + 8, size};
-                const char* id = reinterpret_cast<const char*>(r.data + q);
-                if (std::memcmp(id, "smpl", 4) == 0) smpl = c;
-                else if (std::memcmp(id, "phdr", 4) == 0) phdr = c;
-                else if (std::memcmp(id, "pbag", 4) == 0) pbag = c;
-                else if (std::memcmp(id, "pgen", 4) == 0) pgen = c;
-                else if (std::memcmp(id, "inst", 4) == 0) inst = c;
-                else if (std::memcmp(id, "ibag", 4) == 0) ibag = c;
-                else if (std::memcmp(id, "igen", 4) == 0) igen = c;
-                else if (std::memcmp(id, "shdr", 4) == 0) shdr = c;
-                q += 8 + size + (size & 1);
+                if (std::size_t(size - 4) > kMaxHydraSize)
+                {
+                    errors.add("The sound font's structure is too large");
+                    return false;
+                }
+                hydra.setSize(std::size_t(size - 4));
+                if (!readExactly(in, p + 12, hydra.getData(), int(size - 4))) hydra.reset();
             }
+            else if (std::memcmp(h + 8, "sdta", 4) == 0)
+                for (juce::int64 q = p + 12; q + 8 <= listEnd;)
+                {
+                    u8 c[8];
+                    if (!readExactly(in, q, c, 8)) break;
+                    const auto csize = juce::int64(u32at(c + 4));
+                    if (csize > listEnd - q - 8) break;
+                    if (std::memcmp(c, "smpl", 4) == 0) smpl = {std::size_t(q + 8), std::size_t(csize)};
+                    else if (std::memcmp(c, "sm24", 4) == 0) sm24 = {std::size_t(q + 8), std::size_t(csize)};
+                    q += 8 + csize + (csize & 1);
+                }
         }
-        if (listSize > riffEnd - p - 8) break;
-        p += 8 + listSize + (listSize & 1);
+        if (size > riffEnd - p - 8) break;
+        p += 8 + size + (size & 1);
     }
-    // Each list ends with a terminal record, so a usable one holds at least two.
-    if (phdr.size < 76 || pbag.size < 8 || pgen.size < 4 || inst.size < 44 || ibag.size < 8 || igen.size < 4 ||
-        shdr.size < 92 || smpl.size < 2)
+    if (smpl.size < 2 || hydra.isEmpty())
     {
         errors.add("The sound font lacks presets, instruments or samples");
         return false;
     }
     sampleDataOffset = juce::int64(smpl.offset);
     sampleDataFrames = juce::int64(smpl.size / 2);
+    // The low bytes count only when there is one for every frame.
+    lowByteOffset = sm24.size >= smpl.size / 2 ? juce::int64(sm24.offset) : -1;
+    return parseHydra(static_cast<const u8*>(hydra.getData()), hydra.getSize());
+}
 
-    const std::size_t numSamples = shdr.size / 46 - 1;
-    for (std::size_t s = 0; s < numSamples; ++s)
+bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
+{
+    Chunk phdr, pbag, pgen, inst, ibag, igen, shdr;
+    for (std::size_t q = 0; q + 8 <= size;)
     {
-        const std::size_t p = shdr.offset + 46 * s;
-        InstrumentSample sample;
-        sample.name = fixedName(r.data + p);
-        sample.start = std::min<i64>(r.u32at(p + 20), sampleDataFrames);
-        sample.end = juce::jlimit<i64>(sample.start, sampleDataFrames, r.u32at(p + 24));
-        sample.sampleRate = juce::jlimit(1000.0, 384000.0, double(r.u32at(p + 36)));
-        sample.file = file;
-        samples.push_back(sample);
+        const auto csize = std::size_t(u32at(data + q + 4));
+        if (csize > size - q - 8) break;
+        const Chunk c{q + 8, csize};
+        const char* id = reinterpret_cast<const char*>(data + q);
+        if (std::memcmp(id, "phdr", 4) == 0) phdr = c;
+        else if (std::memcmp(id, "pbag", 4) == 0) pbag = c;
+        else if (std::memcmp(id, "pgen", 4) == 0) pgen = c;
+        else if (std::memcmp(id, "inst", 4) == 0) inst = c;
+        else if (std::memcmp(id, "ibag", 4) == 0) ibag = c;
+        else if (std::memcmp(id, "igen", 4) == 0) igen = c;
+        else if (std::memcmp(id, "shdr", 4) == 0) shdr = c;
+        q += 8 + csize + (csize & 1);
+    }
+    // Each list ends with a terminal record, so a usable one holds at least two.
+    if (phdr.size < 76 || pbag.size < 8 || pgen.size < 4 || inst.size < 44 || ibag.size < 8 || igen.size < 4 ||
+        shdr.size < 92)
+    {
+        errors.add("The sound font lacks presets, instruments or samples");
+        return false;
     }
 
+    const std::size_t numSamples = shdr.size / 46 - 1;
+    samples.reserve(numSamples);
+    headers.reserve(numSamples);
+    for (std::size_t s = 0; s < numSamples; ++s)
+    {
+        const u8* p = data + shdr.offset + 46 * s;
+        InstrumentSample sample;
+        sample.name = fixedName(p);
+        sample.embedded = true;
+        sample.start = std::min<i64>(u32at(p + 20), sampleDataFrames);
+        sample.end = juce::jlimit<i64>(sample.start, sampleDataFrames, u32at(p + 24));
+        sample.sampleRate = juce::jlimit(1000.0, 384000.0, double(u32at(p + 36)));
+        sample.file = file;
+        SampleHeader header;
+        header.loopStart = i64(u32at(p + 28)) - sample.start;
+        header.loopEnd = i64(u32at(p + 32)) - sample.start;
+        // 255 marks a sample without pitch; it plays as recorded at middle C.
+        header.originalPitch = p[40] <= 127 ? p[40] : 60;
+        header.correction = int(i8(p[41]));
+        header.link = u16at(p + 42);
+        header.type = u16at(p + 44);
+        // Sample data in a synthesiser's ROM is not in the file.
+        if ((header.type & kRomSample) != 0) sample.end = sample.start;
+        samples.push_back(sample);
+        headers.push_back(header);
+    }
+
+    // Every read is bounded, the work is too: a crafted bank can point every preset and zone at the same long runs
+    // of zones, which a real bank never needs this many visits for.
+    constexpr std::size_t kMaxZoneVisits = std::size_t(1) << 24;
+    std::size_t zoneVisits = 0;
     const auto readZones = [&](const Chunk& bags, const Chunk& gens, std::size_t first, std::size_t last) {
         std::vector<GenSet> zones;
         const std::size_t numBags = bags.size / 4, numGens = gens.size / 4;
-        for (std::size_t b = first; b < last && b + 1 < numBags; ++b)
+        for (std::size_t b = first; b < last && b + 1 < numBags && zoneVisits < kMaxZoneVisits; ++b)
         {
-            const std::size_t g0 = r.u16at(bags.offset + 4 * b), g1 = r.u16at(bags.offset + 4 * (b + 1));
+            const std::size_t g0 = u16at(data + bags.offset + 4 * b), g1 = u16at(data + bags.offset + 4 * (b + 1));
             GenSet set;
             for (std::size_t g = g0; g < g1 && g < numGens; ++g)
-                set.set(r.u16at(gens.offset + 4 * g), r.u16at(gens.offset + 4 * g + 2));
+                set.set(u16at(data + gens.offset + 4 * g), u16at(data + gens.offset + 4 * g + 2));
+            zoneVisits += 1 + (g1 > g0 ? g1 - g0 : 0);
             zones.push_back(set);
         }
         return zones;
     };
 
+    std::size_t regionCount = 0;
     const std::size_t numPresets = phdr.size / 38 - 1, numInstruments = inst.size / 22 - 1;
     for (std::size_t pr = 0; pr < numPresets; ++pr)
     {
-        const std::size_t p = phdr.offset + 38 * pr;
+        if (zoneVisits >= kMaxZoneVisits)
+        {
+            errors.add("The sound font's zones repeat without end; the rest are left out");
+            break;
+        }
+        const u8* p = data + phdr.offset + 38 * pr;
         Preset preset;
-        preset.name = fixedName(r.data + p);
-        const auto presetZones = readZones(pbag, pgen, r.u16at(p + 24), r.u16at(p + 38 + 24));
+        preset.name = fixedName(p);
+        const auto presetZones = readZones(pbag, pgen, u16at(p + 24), u16at(p + 38 + 24));
         const GenSet* presetGlobal = nullptr;
         for (std::size_t z = 0; z < presetZones.size(); ++z)
         {
@@ -224,8 +337,8 @@ bool Sf2Instrument::parse(const u8* data, std::size_t size)
             }
             const auto in = std::size_t(u16(*pz.value[instrument]));
             if (in >= numInstruments) continue;
-            const std::size_t ip = inst.offset + 22 * in;
-            const auto instrumentZones = readZones(ibag, igen, r.u16at(ip + 20), r.u16at(ip + 22 + 20));
+            const u8* ip = data + inst.offset + 22 * in;
+            const auto instrumentZones = readZones(ibag, igen, u16at(ip + 20), u16at(ip + 22 + 20));
             const GenSet* instGlobal = nullptr;
             for (std::size_t iz = 0; iz < instrumentZones.size(); ++iz)
             {
@@ -238,65 +351,150 @@ bool Sf2Instrument::parse(const u8* data, std::size_t size)
                 const auto sid = std::size_t(u16(*zone.value[sampleID]));
                 if (sid >= samples.size()) continue;
                 auto& sample = samples[sid];
+                const auto& header = headers[sid];
                 const auto keys = intersect(zone.getRange(0, instGlobal), pz.getRange(0, presetGlobal));
                 const auto vels = intersect(zone.getRange(1, instGlobal), pz.getRange(1, presetGlobal));
-                if (keys.first > keys.second || vels.first > vels.second) continue;
+                if (keys.first > keys.second || vels.first > vels.second || keys.first > 127 || vels.first > 127)
+                    continue;
+                if (++regionCount > kMaxRegions)
+                {
+                    errors.add("The sound font holds too many regions; the rest are left out");
+                    presets.push_back(std::move(preset));
+                    return true;
+                }
 
                 const auto gen = [&](u16 op, i32 fallback) { return zone.get(op, instGlobal, fallback); };
-                const auto presetGen = [&](u16 op) { return pz.get(op, presetGlobal, 0); };
-                const std::size_t sp = shdr.offset + 46 * sid;
+                // Preset-level values are added to the instrument's, as the format defines for these generators.
+                const auto sum = [&](u16 op, i32 fallback) { return gen(op, fallback) + pz.get(op, presetGlobal, 0); };
                 InstrumentRegion region;
                 region.sample = &sample;
                 region.lokey = keys.first;
-                region.hikey = keys.second;
+                region.hikey = std::min<u8>(keys.second, 127);
                 region.lovel = vels.first;
-                region.hivel = vels.second;
-                const i64 base = sample.start;
-                region.offset = base + gen(startAddrsOffset, 0) + 32768 * i64(gen(startAddrsCoarseOffset, 0));
-                region.end = sample.end + gen(endAddrsOffset, 0) + 32768 * i64(gen(endAddrsCoarseOffset, 0));
-                region.loopStart = i64(r.u32at(sp + 28)) + gen(startloopAddrsOffset, 0) +
-                                   32768 * i64(gen(startloopAddrsCoarseOffset, 0));
-                region.loopEnd = i64(r.u32at(sp + 32)) + gen(endloopAddrsOffset, 0) +
-                                 32768 * i64(gen(endloopAddrsCoarseOffset, 0));
-                // Positions stay inside the sample's own range of the shared data.
-                region.offset = juce::jlimit(sample.start, sample.end, region.offset);
-                region.end = juce::jlimit(region.offset, sample.end, region.end);
-                region.loopStart = juce::jlimit(sample.start, sample.end, region.loopStart);
-                region.loopEnd = juce::jlimit(region.loopStart, sample.end, region.loopEnd);
+                region.hivel = std::min<u8>(vels.second, 127);
+                // Positions in the sample's own frames; the format's ends are exclusive, as the region's are.
+                const i64 length = sample.frames();
+                region.offset = gen(startAddrsOffset, 0) + 32768 * i64(gen(startAddrsCoarseOffset, 0));
+                region.end = length + gen(endAddrsOffset, 0) + 32768 * i64(gen(endAddrsCoarseOffset, 0));
+                region.loopStart =
+                    header.loopStart + gen(startloopAddrsOffset, 0) + 32768 * i64(gen(startloopAddrsCoarseOffset, 0));
+                region.loopEnd =
+                    header.loopEnd + gen(endloopAddrsOffset, 0) + 32768 * i64(gen(endloopAddrsCoarseOffset, 0));
+                region.offset = juce::jlimit<i64>(0, length, region.offset);
+                region.end = juce::jlimit(region.offset, length, region.end);
+                region.loopStart = juce::jlimit<i64>(0, length, region.loopStart);
+                region.loopEnd = juce::jlimit(region.loopStart, length, region.loopEnd);
                 const int root = gen(overridingRootKey, -1);
-                region.pitchKeycenter = juce::jlimit(0, 127, root >= 0 ? root : int(r.data[sp + 40]));
+                region.pitchKeycenter = root >= 0 && root <= 127 ? root : header.originalPitch;
+                region.transpose = juce::jlimit(-240, 240, sum(coarseTune, 0));
+                region.tune = juce::jlimit(-1000, 1000, sum(fineTune, 0) + header.correction);
+                region.keyTracking = juce::jlimit(0, 2400, sum(scaleTuning, 100));
                 const int modes = gen(sampleModes, 0) & 3;
                 using L = InstrumentRegion::LoopMode;
                 region.loopMode = modes == 1 ? L::loopContinuous : modes == 3 ? L::loopSustain : L::noLoop;
-                region.pan = juce::jlimit(-100.0f, 100.0f, float(gen(pan, 0) + presetGen(pan)) / 5.0f);
-                region.ampegAttack = timecentsToSeconds(gen(attackVolEnv, -12000) + presetGen(attackVolEnv));
-                region.ampegHold = timecentsToSeconds(gen(holdVolEnv, -12000) + presetGen(holdVolEnv));
-                region.ampegDecay = timecentsToSeconds(gen(decayVolEnv, -12000) + presetGen(decayVolEnv));
-                region.ampegRelease = timecentsToSeconds(gen(releaseVolEnv, -12000) + presetGen(releaseVolEnv));
-                const int attenuation = juce::jlimit(0, 1440, gen(sustainVolEnv, 0) + presetGen(sustainVolEnv));
+                region.pan = juce::jlimit(-100.0f, 100.0f, float(sum(pan, 0)) / 5.0f);
+                region.ampegAttack = timecentsToSeconds(sum(attackVolEnv, -12000));
+                region.ampegHold = timecentsToSeconds(sum(holdVolEnv, -12000));
+                region.ampegDecay = timecentsToSeconds(sum(decayVolEnv, -12000));
+                region.ampegRelease = timecentsToSeconds(sum(releaseVolEnv, -12000));
+                const int attenuation = juce::jlimit(0, 1440, sum(sustainVolEnv, 0));
                 region.ampegSustain = 100.0f * float(std::pow(10.0, -double(attenuation) / 200.0));
                 preset.regions.push_back(region);
             }
         }
+        pairStereoSamples(preset.regions);
         presets.push_back(std::move(preset));
     }
     return true;
 }
 
-bool Sf2Instrument::loadSamples()
+void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) const
 {
-    juce::FileInputStream in(file);
-    if (!in.openedOk() || !in.setPosition(sampleDataOffset)) return false;
-    constexpr juce::int64 kMaxFrames = 1 << 28;
-    const int frames = int(std::min(sampleDataFrames, kMaxFrames));
-    sampleData.setSize(1, frames);
-    std::vector<i16> raw(static_cast<std::size_t>(frames));
-    const auto got = in.read(raw.data(), frames * 2);
-    for (int i = 0; i < frames; ++i)
-        sampleData.setSample(0, i, i < got / 2 ? float(juce::ByteOrder::swapIfBigEndian(raw[std::size_t(i)])) / 32768.0f
-                                               : 0.0f);
-    for (auto& s : samples)
-        s.buffer = &sampleData;
-    return got == frames * 2;
+    const auto indexOf = [this](const InstrumentSample* s) { return std::size_t(s - samples.data()); };
+    // The regions of one channel, by sample and the keys and velocities they cover.
+    using Key = std::tuple<std::size_t, u8, u8, u8, u8>;
+    std::multimap<Key, std::size_t> byKey;
+    for (std::size_t i = 0; i < regions.size(); ++i)
+    {
+        const auto& r = regions[i];
+        byKey.emplace(Key{indexOf(r.sample), r.lokey, r.hikey, r.lovel, r.hivel}, i);
+    }
+    std::vector<bool> merged(regions.size(), false);
+    for (std::size_t i = 0; i < regions.size(); ++i)
+    {
+        auto& left = regions[i];
+        const auto s = indexOf(left.sample);
+        const auto& header = headers[s];
+        if (merged[i] || (header.type & kLeftSample) == 0 || header.link >= samples.size() || header.link == s) continue;
+        if ((headers[header.link].type & kRightSample) == 0) continue;
+        const auto [first, last] = byKey.equal_range(Key{header.link, left.lokey, left.hikey, left.lovel, left.hivel});
+        for (auto it = first; it != last; ++it)
+        {
+            auto& right = regions[it->second];
+            if (merged[it->second] || right.pitchKeycenter != left.pitchKeycenter ||
+                right.pitchOffset() != left.pitchOffset() || right.keyTracking != left.keyTracking ||
+                right.loopMode != left.loopMode)
+                continue;
+            left.rightSample = right.sample;
+            // The channels were panned apart to play as one stereo sound: the pair sits where both meet.
+            left.pan = 0.5f * (left.pan + right.pan);
+            merged[it->second] = true;
+            break;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (!merged[i]) regions[kept++] = regions[i];
+    regions.resize(kept);
+}
+
+bool Sf2Instrument::writeSampleFile(const InstrumentRegion& region, const juce::File& wav,
+                                    const std::function<bool(i64)>& progress) const
+{
+    if (region.sample == nullptr || !region.sample->embedded) return false;
+    auto in = openStream();
+    if (in == nullptr) return false;
+    const InstrumentSample* channels[2] = {region.sample, region.rightSample};
+    const int numChannels = region.rightSample != nullptr ? 2 : 1;
+    const bool deep = lowByteOffset >= 0;
+    const i64 frames = region.sample->frames();
+
+    auto stream = std::make_unique<juce::FileOutputStream>(wav, 32768);
+    if (!stream->openedOk()) return false;
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(stream.get(), region.sample->sampleRate, unsigned(numChannels), deep ? 24 : 16, {}, 0));
+    if (writer == nullptr) return false;
+    stream.release();
+
+    std::vector<u8> raw(2 * kBlockFrames), low(kBlockFrames);
+    std::vector<int> block[2] = {std::vector<int>(std::size_t(kBlockFrames)), std::vector<int>(std::size_t(kBlockFrames))};
+    // The writer takes a null-terminated list of channels.
+    const int* pointers[3] = {block[0].data(), numChannels == 2 ? block[1].data() : nullptr, nullptr};
+    for (i64 at = 0; at < frames;)
+    {
+        const int n = int(std::min<i64>(kBlockFrames, frames - at));
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto& sample = *channels[c];
+            // A right channel shorter than the left one ends in silence.
+            const int available = int(juce::jlimit<i64>(0, n, sample.frames() - at));
+            auto& out = block[c];
+            std::fill(out.begin(), out.end(), 0);
+            if (available == 0) continue;
+            if (!readExactly(*in, sampleDataOffset + 2 * (sample.start + at), raw.data(), 2 * available)) return false;
+            if (deep && !readExactly(*in, lowByteOffset + sample.start + at, low.data(), available)) return false;
+            for (int i = 0; i < available; ++i)
+            {
+                const int high = int(i16(u16at(raw.data() + 2 * i)));
+                out[std::size_t(i)] = int(u32(high) << 16) | (deep ? int(low[std::size_t(i)]) << 8 : 0);
+            }
+        }
+        if (!writer->write(pointers, n)) return false;
+        at += n;
+        if (progress && progress(at)) return false;
+    }
+    writer.reset();
+    return true;
 }
 } // namespace Tarq

@@ -2,32 +2,43 @@
 
 #include "content/samples/InstrumentRegion.h"
 
-#include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace Tarq
 {
-// Reads the presets of a SoundFont 2 file as instruments of regions. Every size and index in the file is
-// checked against what the file holds; a broken structure makes loadRegions fail and leaves no regions.
-// The 16-bit sample data is read into one shared mono buffer by loadSamples; each sample object names its
-// range of it.
+// Reads the presets of a SoundFont 2 file as instruments of regions. Only the file's structure is read up
+// front (presets, instruments, sample headers); the sample data stays in the file until writeSampleFile
+// streams one region's sample out of it. Every size and index in the file is checked against what the file
+// holds; a broken structure makes loadRegions fail and leaves no regions.
+//
+// A region's pitch is what a SoundFont synthesiser plays at note-on: root key (the zone's overriding root key
+// or the sample's original pitch), coarse and fine tune, scale tuning and the sample's pitch correction, with
+// preset-level values added to the instrument's. The left and right samples of a stereo pair that play over
+// the same keys and velocities become one region with both channels.
 class Sf2Instrument
 {
   public:
     explicit Sf2Instrument(const juce::File& file);
 
     bool loadRegions();
-    // The same from bytes already in memory.
+    // The same from bytes in memory, which must stay alive as long as this object.
     bool loadRegionsFrom(const void* data, std::size_t size);
     int getNumSubsounds() const noexcept { return int(presets.size()); }
     juce::String getSubsoundName(int index) const;
     // Selects the preset whose regions are listed.
     void useSubsound(int index);
-    bool loadSamples();
 
     int getNumRegions() const noexcept;
     InstrumentRegion* regionAt(int index) noexcept;
     juce::String getErrors() const { return errors.joinIntoString("\n"); }
+
+    // Writes the region's sample (a stereo pair as two channels) as a WAV file at the sample's rate, 16 bits,
+    // or 24 when the font holds 24-bit data, streaming a block at a time. progress gets the frames written so
+    // far and returns true to stop. False when reading or writing fails or the writing was stopped.
+    bool writeSampleFile(const InstrumentRegion& region, const juce::File& wav,
+                         const std::function<bool(i64)>& progress) const;
 
   private:
     struct Preset
@@ -35,16 +46,32 @@ class Sf2Instrument
         juce::String name;
         std::vector<InstrumentRegion> regions;
     };
+    // What the reader keeps of a sample header besides the sample itself.
+    struct SampleHeader
+    {
+        i64 loopStart = 0, loopEnd = 0;
+        int originalPitch = 60;
+        int correction = 0;
+        u16 link = 0;
+        u16 type = 1;
+    };
 
-    bool parse(const u8* data, std::size_t size);
+    bool parse(juce::InputStream& in);
+    bool parseHydra(const u8* data, std::size_t size);
+    void pairStereoSamples(std::vector<InstrumentRegion>& regions) const;
+    std::unique_ptr<juce::InputStream> openStream() const;
 
     juce::File file;
-    std::deque<InstrumentSample> samples;
+    const void* memory = nullptr;
+    std::size_t memorySize = 0;
+    // Made whole before any region points into it, and never grown afterwards.
+    std::vector<InstrumentSample> samples;
+    std::vector<SampleHeader> headers;
     std::vector<Preset> presets;
     int selected = 0;
     juce::int64 sampleDataOffset = 0;
     juce::int64 sampleDataFrames = 0;
-    juce::AudioBuffer<float> sampleData;
+    juce::int64 lowByteOffset = -1; // the 24-bit extension's low bytes, -1 without
     juce::StringArray errors;
 };
 } // namespace Tarq

@@ -1,36 +1,100 @@
 #include "content/samples/SfzInstrument.h"
 
+#include "foundation/FileUtilities.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace Tarq
 {
 namespace
 {
-juce::String stripComments(const juce::String& text)
+// Far beyond any instrument's text; a larger file is something else chosen by mistake.
+constexpr juce::int64 kMaxFileSize = juce::int64(64) << 20;
+
+bool isSpace(char c) noexcept
 {
-    juce::String out;
-    out.preallocateBytes(size_t(text.getNumBytesAsUTF8()));
-    for (int i = 0; i < text.length();)
-    {
-        if (text[i] == '/' && text[i + 1] == '/')
-        {
-            while (i < text.length() && text[i] != '\n')
-                ++i;
-        }
-        else if (text[i] == '/' && text[i + 1] == '*')
-        {
-            const int close = text.indexOf(i + 2, "*/");
-            i = close < 0 ? text.length() : close + 2;
-        }
-        else
-            out += text[i++];
-    }
-    return out;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-u8 keyByte(const juce::String& value, int fallback)
+bool isBlank(char c) noexcept
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isNameChar(char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string_view trim(std::string_view s) noexcept
+{
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+juce::String text(std::string_view s)
+{
+    return juce::String::fromUTF8(s.data(), int(std::min<std::size_t>(s.size(), 1 << 20)));
+}
+
+bool startsComment(const char* p, const char* end) noexcept
+{
+    return *p == '/' && p + 1 < end && (p[1] == '/' || p[1] == '*');
+}
+
+// Past a comment that starts at p.
+const char* skipComment(const char* p, const char* end) noexcept
+{
+    if (p[1] == '/')
+    {
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        return newline != nullptr ? newline : end;
+    }
+    const auto at = std::string_view(p + 2, std::size_t(end - p - 2)).find("*/");
+    return at == std::string_view::npos ? end : p + 2 + at + 2;
+}
+
+// Leading digits of a number, as the format's players read them ("100%" is 100); false when there are none.
+template <typename T>
+bool parseNumber(std::string_view s, T& out) noexcept
+{
+    s = trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    return std::from_chars(s.data(), s.data() + s.size(), out).ec == std::errc();
+}
+
+i64 frames(std::string_view s, i64 fallback) noexcept
+{
+    i64 v = 0;
+    return parseNumber(s, v) ? v : fallback;
+}
+
+int integer(std::string_view s, int fallback) noexcept
+{
+    i64 v = 0;
+    return parseNumber(s, v) ? int(std::clamp<i64>(v, -1000000, 1000000)) : fallback;
+}
+
+float real(std::string_view s, float fallback) noexcept
+{
+    double v = 0.0;
+    return parseNumber(s, v) && std::isfinite(v) ? float(std::clamp(v, -1.0e6, 1.0e6)) : fallback;
+}
+
+u8 keyByte(std::string_view value, int fallback)
 {
     return u8(juce::jlimit(0, 127, SfzInstrument::parseKey(value, fallback)));
+}
+
+u8 velocityByte(std::string_view value, int fallback)
+{
+    return u8(juce::jlimit(0, 127, integer(value, fallback)));
 }
 } // namespace
 
@@ -38,125 +102,154 @@ SfzInstrument::SfzInstrument(const juce::File& f) : file(f) {}
 
 bool SfzInstrument::loadRegions()
 {
-    if (!file.existsAsFile()) return false;
-    parse(file.loadFileAsString());
+    if (!isRegularFile(file)) return false;
+    if (file.getSize() > kMaxFileSize)
+    {
+        addError("The file is too large for an instrument: " + file.getFileName());
+        return false;
+    }
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data)) return false;
+    parse(std::string_view(static_cast<const char*>(data.getData()), data.getSize()));
     return true;
 }
 
-int SfzInstrument::parseKey(const juce::String& text, int fallback)
+int SfzInstrument::parseKey(std::string_view t, int fallback)
 {
-    const auto t = text.trim().toLowerCase();
-    if (t.isEmpty()) return fallback;
-    if (juce::CharacterFunctions::isDigit(t[0]) || t[0] == '-') return t.getIntValue();
+    t = trim(t);
+    if (t.empty()) return fallback;
+    if ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+') return integer(t, fallback);
     static const int semitones[] = {9, 11, 0, 2, 4, 5, 7}; // a b c d e f g
-    if (t[0] < 'a' || t[0] > 'g') return fallback;
-    int key = semitones[t[0] - 'a'];
-    int i = 1;
-    if (t[i] == '#') key += 1, ++i;
-    else if (t[i] == 'b') key -= 1, ++i;
-    const auto octave = t.substring(i);
-    if (octave.isEmpty() || !octave.containsOnly("-0123456789")) return fallback;
+    const char letter = char(t[0] | 0x20);
+    if (letter < 'a' || letter > 'g') return fallback;
+    int key = semitones[letter - 'a'];
+    std::size_t i = 1;
+    if (i < t.size() && t[i] == '#') key += 1, ++i;
+    else if (i < t.size() && (t[i] == 'b' || t[i] == 'B') && i + 1 < t.size()) key -= 1, ++i;
+    int octave = 0;
+    const auto* first = t.data() + i;
+    const auto [last, ec] = std::from_chars(first, t.data() + t.size(), octave);
+    if (ec != std::errc() || last != t.data() + t.size() || octave < -1 || octave > 9) return fallback;
     // Middle C, key 60, is "c4".
-    return key + 12 * (octave.getIntValue() + 1);
+    return key + 12 * (octave + 1);
 }
 
-InstrumentSample* SfzInstrument::sampleFor(const juce::String& path)
+void SfzInstrument::addError(const juce::String& message)
 {
-    const auto clean = (defaultPath + path).replaceCharacter('\\', '/');
-    const auto resolved = file.getParentDirectory().getChildFile(clean);
-    for (auto& s : samples)
-        if (s.file == resolved) return &s;
+    if (reported.insert(message).second) errors.add(message);
+}
+
+InstrumentSample* SfzInstrument::sampleFor(std::string_view path)
+{
+    std::string clean = defaultPath;
+    clean.append(path);
+    std::replace(clean.begin(), clean.end(), '\\', '/');
+    if (const auto it = samplesByPath.find(clean); it != samplesByPath.end()) return it->second;
     InstrumentSample s;
-    s.file = resolved;
-    s.name = resolved.getFileNameWithoutExtension();
+    s.file = file.getParentDirectory().getChildFile(text(clean));
+    s.name = s.file.getFileNameWithoutExtension();
     samples.push_back(s);
+    samplesByPath.emplace(std::move(clean), &samples.back());
     return &samples.back();
 }
 
-void SfzInstrument::applyOpcode(InstrumentRegion& r, const juce::String& name, const juce::String& value)
+void SfzInstrument::applyOpcode(InstrumentRegion& r, std::string_view name, std::string_view v)
 {
-    const auto v = value.trim();
+    using T = InstrumentRegion::Trigger;
+    using L = InstrumentRegion::LoopMode;
     if (name == "sample") r.sample = sampleFor(v);
-    else if (name == "lokey") r.lokey = keyByte(v, 0);
-    else if (name == "hikey") r.hikey = keyByte(v, 127);
+    else if (name == "lokey") r.lokey = keyByte(v, r.lokey);
+    else if (name == "hikey") r.hikey = keyByte(v, r.hikey);
     else if (name == "key")
     {
         r.lokey = r.hikey = keyByte(v, 60);
         r.pitchKeycenter = r.lokey;
     }
-    else if (name == "lovel") r.lovel = u8(juce::jlimit(0, 127, v.getIntValue()));
-    else if (name == "hivel") r.hivel = u8(juce::jlimit(0, 127, v.getIntValue()));
-    else if (name == "pitch_keycenter") r.pitchKeycenter = juce::jlimit(0, 127, parseKey(v, 60));
-    else if (name == "offset") r.offset = std::max<i64>(0, v.getLargeIntValue());
-    else if (name == "end") r.end = std::max<i64>(0, v.getLargeIntValue());
-    else if (name == "loop_start" || name == "loopstart") r.loopStart = std::max<i64>(0, v.getLargeIntValue());
-    else if (name == "loop_end" || name == "loopend") r.loopEnd = std::max<i64>(0, v.getLargeIntValue());
-    else if (name == "seq_position") r.seqPosition = v.getIntValue();
-    else if (name == "pan") r.pan = juce::jlimit(-100.0f, 100.0f, v.getFloatValue());
-    else if (name == "ampeg_attack") r.ampegAttack = v.getFloatValue();
-    else if (name == "ampeg_hold") r.ampegHold = v.getFloatValue();
-    else if (name == "ampeg_decay") r.ampegDecay = v.getFloatValue();
-    else if (name == "ampeg_release") r.ampegRelease = v.getFloatValue();
-    else if (name == "ampeg_sustain") r.ampegSustain = v.getFloatValue();
-    else if (name == "trigger")
+    else if (name == "lovel") r.lovel = velocityByte(v, r.lovel);
+    else if (name == "hivel") r.hivel = velocityByte(v, r.hivel);
+    else if (name == "pitch_keycenter") r.pitchKeycenter = juce::jlimit(0, 127, parseKey(v, r.pitchKeycenter));
+    else if (name == "offset") r.offset = std::max<i64>(0, frames(v, r.offset));
+    // "end" and "loop_end" name the last frame played, which is inside; an end below 2 plays the whole file.
+    else if (name == "end")
     {
-        using T = InstrumentRegion::Trigger;
+        const i64 last = frames(v, 0);
+        r.end = last < 2 ? 0 : last + 1;
+    }
+    else if (name == "loop_start" || name == "loopstart") r.loopStart = std::max<i64>(0, frames(v, r.loopStart));
+    else if (name == "loop_end" || name == "loopend")
+    {
+        const i64 last = frames(v, -1);
+        r.loopEnd = last < 1 ? 0 : last + 1;
+    }
+    else if (name == "seq_position") r.seqPosition = integer(v, r.seqPosition);
+    else if (name == "pan") r.pan = juce::jlimit(-100.0f, 100.0f, real(v, r.pan));
+    else if (name == "tune") r.tune = juce::jlimit(-9600, 9600, integer(v, r.tune));
+    else if (name == "transpose") r.transpose = juce::jlimit(-127, 127, integer(v, r.transpose));
+    else if (name == "pitch_keytrack") r.keyTracking = juce::jlimit(-1200, 1200, integer(v, r.keyTracking));
+    else if (name == "ampeg_attack") r.ampegAttack = real(v, r.ampegAttack);
+    else if (name == "ampeg_hold") r.ampegHold = real(v, r.ampegHold);
+    else if (name == "ampeg_decay") r.ampegDecay = real(v, r.ampegDecay);
+    else if (name == "ampeg_release") r.ampegRelease = real(v, r.ampegRelease);
+    else if (name == "ampeg_sustain") r.ampegSustain = real(v, r.ampegSustain);
+    else if (name == "trigger")
         r.trigger = v == "release" ? T::release : v == "first" ? T::first : v == "legato" ? T::legato
                     : v == "release_key"                        ? T::releaseKey
                                                                 : T::attack;
-    }
     else if (name == "loop_mode" || name == "loopmode")
-    {
-        using L = InstrumentRegion::LoopMode;
         r.loopMode = v == "no_loop"           ? L::noLoop
                      : v == "one_shot"        ? L::oneShot
                      : v == "loop_continuous" ? L::loopContinuous
                      : v == "loop_sustain"    ? L::loopSustain
                                               : L::sampleDefault;
-    }
-    else if (!errors.contains("Unsupported opcode " + name))
-        errors.add("Unsupported opcode " + name);
+    else
+        addError("Unsupported opcode " + text(name));
 }
 
-void SfzInstrument::parse(const juce::String& source)
+void SfzInstrument::parse(std::string_view source)
 {
-    const auto text = stripComments(source);
     enum class Level
     {
-        none,
+        start,
         control,
         global,
         master,
         group,
-        region
+        region,
+        other
     };
     InstrumentRegion global, master, group, current;
-    Level level = Level::none;
+    Level level = Level::start;
     bool inRegion = false;
     const auto finishRegion = [&] {
         if (inRegion) regions.push_back(current);
         inRegion = false;
     };
 
-    int i = 0;
-    const int n = text.length();
-    while (i < n)
+    const char* p = source.data();
+    const char* const end = p + source.size();
+    if (source.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    while (p < end)
     {
-        if (juce::CharacterFunctions::isWhitespace(text[i]))
+        if (isSpace(*p))
         {
-            ++i;
+            ++p;
             continue;
         }
-        if (text[i] == '<')
+        if (startsComment(p, end))
         {
-            const int close = text.indexOfChar(i, '>');
-            if (close < 0)
+            p = skipComment(p, end);
+            continue;
+        }
+        if (*p == '<')
+        {
+            const auto* close = static_cast<const char*>(std::memchr(p, '>', std::size_t(end - p)));
+            if (close == nullptr)
             {
-                errors.add("Unterminated header");
+                addError("Unterminated header");
                 break;
             }
-            const auto header = text.substring(i + 1, close).trim();
-            i = close + 1;
+            const auto header = trim(std::string_view(p + 1, std::size_t(close - p - 1)));
+            p = close + 1;
             finishRegion();
             if (header == "region")
             {
@@ -173,60 +266,79 @@ void SfzInstrument::parse(const juce::String& source)
             else if (header == "control")
                 level = Level::control;
             else
-                level = Level::none, errors.add("Unsupported header <" + header + ">");
+                level = Level::other, addError("Unsupported header <" + text(header) + ">");
             continue;
         }
-        // An opcode: name=value, the value running to the next opcode or header (sample paths may hold
-        // spaces).
-        const int eq = text.indexOfChar(i, '=');
-        if (eq < 0)
+        if (*p == '#')
         {
-            errors.add("Expected an opcode near: " + text.substring(i, i + 20));
-            break;
+            const auto* word = p;
+            while (p < end && !isSpace(*p))
+                ++p;
+            addError("Unsupported directive " + text(std::string_view(word, std::size_t(p - word))));
+            while (p < end && *p != '\n')
+                ++p;
+            continue;
         }
-        const auto name = text.substring(i, eq).trim();
-        int end = eq + 1;
-        int valueEnd = n;
-        for (int j = eq + 1; j < n; ++j)
+
+        // An opcode: name=value. The value runs to the next opcode, header, comment or line end, so sample
+        // paths may hold spaces.
+        const char* nameStart = p;
+        while (p < end && isNameChar(*p))
+            ++p;
+        const auto name = std::string_view(nameStart, std::size_t(p - nameStart));
+        while (p < end && isBlank(*p))
+            ++p;
+        if (name.empty() || p >= end || *p != '=')
         {
-            if (text[j] == '<' || text[j] == '\n' || text[j] == '\r')
+            const char* stop = p;
+            while (stop < end && !isSpace(*stop) && *stop != '<')
+                ++stop;
+            if (stop == nameStart) ++stop;
+            addError("Expected an opcode near: " + text(std::string_view(nameStart, std::size_t(std::min<std::ptrdiff_t>(stop - nameStart, 20)))));
+            p = stop;
+            continue;
+        }
+        const char* valueStart = ++p;
+        const char* j = valueStart;
+        while (j < end)
+        {
+            const char c = *j;
+            if (c == '\n' || c == '\r' || c == '<' || startsComment(j, end)) break;
+            if (isBlank(c))
             {
-                valueEnd = j;
-                break;
-            }
-            if (juce::CharacterFunctions::isWhitespace(text[j]))
-            {
-                int k = j;
-                while (k < n && juce::CharacterFunctions::isWhitespace(text[k]) && text[k] != '\n')
+                // Each byte is looked at a bounded number of times: the word after a blank once here, once more
+                // by this loop when it is no opcode name.
+                const char* k = j;
+                while (k < end && isBlank(*k))
                     ++k;
-                int m = k;
-                while (m < n && (juce::CharacterFunctions::isLetterOrDigit(text[m]) || text[m] == '_'))
+                const char* m = k;
+                while (m < end && isNameChar(*m))
                     ++m;
-                if (m > k && m < n && text[m] == '=')
-                {
-                    valueEnd = j;
-                    break;
-                }
+                const char* q = m;
+                while (q < end && isBlank(*q))
+                    ++q;
+                if (m > k && q < end && *q == '=') break;
+                j = k;
+                continue;
             }
+            ++j;
         }
-        end = valueEnd;
-        const auto value = text.substring(eq + 1, end);
-        i = end;
-        if (name.isEmpty() || name.containsAnyOf(" \t<>"))
-        {
-            errors.add("Bad opcode near: " + name);
-            continue;
-        }
+        const auto value = trim(std::string_view(valueStart, std::size_t(j - valueStart)));
+        p = j;
         switch (level)
         {
         case Level::control:
-            if (name == "default_path") defaultPath = value.trim().replaceCharacter('\\', '/');
+            if (name == "default_path")
+                defaultPath.assign(value), std::replace(defaultPath.begin(), defaultPath.end(), '\\', '/');
+            else
+                addError("Unsupported opcode " + text(name));
             break;
         case Level::global: applyOpcode(global, name, value); master = group = global; break;
         case Level::master: applyOpcode(master, name, value); group = master; break;
         case Level::group: applyOpcode(group, name, value); break;
         case Level::region: applyOpcode(current, name, value); break;
-        case Level::none: errors.add("Opcode outside a header: " + name); break;
+        case Level::start: addError("Opcode outside a header: " + text(name)); break;
+        case Level::other: break;
         }
     }
     finishRegion();

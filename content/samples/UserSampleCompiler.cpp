@@ -5,6 +5,7 @@
 #include "content/samples/WavetableFrameLength.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
 #include "foundation/Logging.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +185,7 @@ OvsContainerWriter::Variation UserSampleCompiler::toVariation(std::vector<Source
         r.lowKey = i8(z.lowKey);
         r.highKey = i8(z.highKey);
         r.flags = z.flags;
-        r.setName(juce::File(juce::String::fromUTF8(z.sourcePath)).getFileNameWithoutExtension().substring(0, 63));
+        r.setName(juce::File(textFromField(z.sourcePath)).getFileNameWithoutExtension().substring(0, 63));
         r.loopEnd = z.length;
         r.highVelocity = 127;
         w.left = z.samples.empty() ? nullptr : z.samples.data();

@@ -1,6 +1,6 @@
 #include "content/samples/UserSampleFile.h"
 
-#include "engine/StateBlob.h"
+#include "state/StateBlob.h"
 #include "foundation/Logging.h"
 #include "foundation/Xxtea.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/samples/UserSampleRecords.h"
+#include "state/records/UserSampleRecords.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,11 @@
 #include "content/samples/UserSampleLibrary.h"
 
 #include "content/samples/SampleEditorEngine.h"
+#include "content/library/PresetNameCache.h"
+#include "content/library/PresetPath.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/platform/ImageDecoder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -125,6 +128,17 @@ juce::String getContentNameFromSampleFolder(const juce::String& sampleFolder)
     return lookUpContent(sampleFolder, false).value_or(sampleFolder);
 }
 
+juce::StringArray getLibraryFolders()
+{
+    juce::StringArray names;
+    auto cache = PresetNameCache::getInstance();
+    for (juce::HashMap<juce::String, int>::Iterator it(cache->getFolders()); it.next();)
+        if (const auto& key = it.getKey(); key.startsWith(PresetKeys::library) && !cache->isInExpansionFolder(key))
+            names.add(getPresetFolderDisplayName(key));
+    names.sortNatural();
+    return names;
+}
+
 bool isContentSampleFolder(const juce::String& sampleFolder)
 {
     return lookUpContent(sampleFolder, false).has_value();
@@ -228,7 +242,7 @@ juce::Array<juce::File> expandDroppedFiles(juce::AudioFormatManager& formats, co
 
 bool convertImageToWav(const juce::File& imageFile, const juce::File& wav)
 {
-    const auto image = juce::ImageFileFormat::loadFrom(imageFile);
+    const auto image = ImageDecoder::decodeFile(imageFile);
     if (!image.isValid()) return false;
     const int w = image.getWidth(), h = image.getHeight();
     juce::AudioBuffer<float> buffer(1, w * h);

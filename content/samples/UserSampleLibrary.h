@@ -32,6 +32,10 @@ juce::String makeSampleName(const juce::Array<juce::File>& files);
 juce::File getSampleFolder(const juce::String& library);
 juce::String getSampleFolderFromContentName(const juce::String& contentName);
 juce::String getContentNameFromSampleFolder(const juce::String& sampleFolder);
+// The library's own preset folders by display name (not those of content packs or expansions), in natural
+// order: the destinations an import offers besides "User Samples". Message thread: it reads the preset database.
+juce::StringArray getLibraryFolders();
+
 // Whether a content pack of the content properties has this sample folder (letter case ignored).
 bool isContentSampleFolder(const juce::String& sampleFolder);
 

@@ -1,6 +1,6 @@
 #include "content/samples/WavetableCycleJob.h"
 
-#include "content/samples/UserSampleRecords.h"
+#include "state/records/UserSampleRecords.h"
 
 #include <algorithm>
 #include <cmath>

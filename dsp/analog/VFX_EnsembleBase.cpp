@@ -137,7 +137,7 @@ template <std::size_t Lines> void VFX_EnsembleBase<Lines>::process(float** chann
         }
         for (VFX_Glide* g : {&leftPan, &rightPan, &direct, &cross, &dry, &wet})
             g->step(k);
-        const auto offs = std::uint32_t(std::int32_t(phaseOffset * kPhasePerDegree));
+        const auto offs = std::uint32_t(std::int64_t(phaseOffset * kPhasePerDegree)); // half a turn overflows an int
 
         const float inL = channels[0][n], inR = channels[1][n];
         float sumL = 0, sumR = 0;

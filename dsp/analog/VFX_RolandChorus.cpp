@@ -169,7 +169,8 @@ void VFX_RolandChorus<float>::process(float** channels, long numSamples) noexcep
     for (long n = 0; n < numSamples; ++n)
     {
         offset += (offsetTarget - offset) * 0.0075f;
-        const auto offs = std::uint32_t(std::int32_t(offset * kPhasePerDegree));
+        // Through 64 bits: half a turn or more does not fit an int, and the phase wraps anyway.
+        const auto offs = std::uint32_t(std::int64_t(offset * kPhasePerDegree));
         float lfoL[kTaps], lfoR[kTaps];
         for (int i = 0; i < kTaps; ++i)
         {

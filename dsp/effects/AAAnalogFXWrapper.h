@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/analog/FX.h"
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 
 #include <cmath>
 #include <new>

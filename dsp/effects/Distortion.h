@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 
 namespace Tarq::fx
 {

@@ -1,6 +1,6 @@
 #include "dsp/effects/FXId.h"
 
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 
 #include <cctype>
 #include <cstring>

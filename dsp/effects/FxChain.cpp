@@ -11,13 +11,12 @@
 #include "dsp/effects/ReverbWrapper.h"
 #include "dsp/effects/Vinylizer.h"
 #include "dsp/effects/TranceGate.h"
-#include "dsp/effects/UserImpulseSource.h"
-#include "content/samples/ImpulseFile.h"
-#include "dsp/primitives/ImpulseResampler.h"
-#include "foundation/ProcessValues.h"
-#include "engine/ModDestinationMap.h"
-#include "engine/records/InstanceRecords.h"
+#include "tables/ModDestinationMap.h"
+#include "tables/InsertDestinations.h"
+#include "tables/ParameterNameLists.h"
+#include "state/records/InstanceRecords.h"
 #include "framework/Tolven.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +32,16 @@ constexpr int kDefaultOrder[FXId::kCount] = {0,  1,  2,  3,  4,  5,  6,  7,  23,
                                              11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 // Destinations of the trance gate shared by every chain: speed, shuffle, width, mix, contour.
 constexpr int kGateDestinations[5] = {98092, 98091, 98090, 98088, 98089};
+
+// Position of one of an FX group's own destinations in its block, by the name presets store.
+consteval int own(const char* name)
+{
+    return ParameterNameLists::offsetOf(ParameterNameLists::fxGroupNames, name);
+}
+static_assert(own("lfo1s") == 0 && own("lfo1d") == 1 && own("lfo2s") == 2 && own("lfo2d") == 3,
+              "the LFO ticks read the first four destinations");
+static_assert(own("vinRmb") == own("vinMix") + 17 && own("otterEnv") == own("otterLowS") + 5 &&
+              own("eq4q") == own("eq1Frq") + 15 && own("hexeqq6") == own("hexeqFrq1") + 17);
 
 float unit(float x) noexcept
 {
@@ -149,6 +158,9 @@ void FxChain::prepare(const FxChainSetup& s)
     releaseImpulse();
     // The reverb builds and frees its engines inside the engine lock.
     if (reverb != nullptr) reverb->setLock(&engineLock());
+    // The gate and the follower are not in the engine's effect list: the chain gives them its rate itself.
+    for (IEffect* own : {static_cast<IEffect*>(tranceGate), static_cast<IEffect*>(follower)})
+        if (own != nullptr && setup.sampleRate > 0.0f) own->setSampleRate(setup.sampleRate);
     if (tranceGate != nullptr && setup.chainPreset != nullptr)
         tranceGate->setPreset(&setup.chainPreset->tranceGate, setup.controlRate);
 
@@ -430,6 +442,8 @@ void FxChain::process(float** channels, int n, bool callerChecksSilence, float t
             if (tap->mode == 1) tap->difference->pushDifference(*tap->input, *tap->output);
         }
     }
+    // The compensation delay still holds that much of the chain's output when its input falls silent.
+    silence.addTail(compensationSamples);
     if (!callerChecksSilence) silence.processWithTail(channels, n);
 }
 
@@ -464,25 +478,8 @@ void FxChain::setLatencyCompensation(float seconds)
     const ScopedCriticalRegion lock(engineLock());
     compensationSamples = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
     latencyDelay.setDelay(float(compensationSamples));
-}
-
-void updateLatencyCompensation(FxChain* chains, int numChains, int mode)
-{
-    if (chains == nullptr || numChains <= 0) return;
-    const int groups = numChains - 1;
-    auto own = [](FxChain& c) { return c.isBypassed() ? 0.0f : c.getLatency(); };
-    if (mode == 1)
-    {
-        float largest = 0.0f;
-        for (int i = 0; i < groups; ++i)
-            largest = std::max(largest, own(chains[i]));
-        for (int i = 0; i < groups; ++i)
-            chains[i].setLatencyCompensation(largest - own(chains[i]));
-        chains[groups].setLatencyCompensation(chains[groups].isBypassed() ? chains[groups].getLatency() : 0.0f);
-    }
-    else
-        for (int i = 0; i < numChains; ++i)
-            chains[i].setLatencyCompensation(mode == 2 ? FxChain::kMaxCompensationSeconds - own(chains[i]) : 0.0f);
+    // An unused line would otherwise hand out old audio once a delay is set again.
+    if (compensationSamples == 0) latencyDelay.reset();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -507,126 +504,20 @@ void FxChain::tick(float tempo, const ModDestinationMap& map) noexcept
     if (ducker != nullptr) ducker->advance(setup.controlRate);
 }
 
-namespace
+void FxChain::tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestinationMap& map) noexcept
 {
-enum class Map : u8
-{
-    Unit,
-    Signed,
-    Centred,
-    Plain,
-    Count,
-    Inverted
-};
-
-struct InsertRow
-{
-    u8 byte;
-    u8 param;
-    Map map;
-    i16 destination; // offset in the slot's destination block, -1 for none
-};
-
-constexpr Map U = Map::Unit, S = Map::Signed, C = Map::Centred, P = Map::Plain, N = Map::Count, I = Map::Inverted;
-
-// Rows in push order: block byte, parameter, mapping, modulation destination.
-constexpr InsertRow kRows0[] = {{0, 0, U, 0}, {1, 1, U, 1}, {3, 5, U, 2}, {4, 6, U, 3}, {5, 8, U, 4}};
-constexpr InsertRow kRows1[] = {{0, 0, U, 5}, {1, 1, U, 6}, {3, 5, U, 7}, {4, 6, U, 8}, {5, 7, U, 9}};
-constexpr InsertRow kRows2[] = {{0, 0, U, 10}, {1, 1, U, 11}, {2, 3, U, 12}, {3, 4, U, 13}, {4, 5, U, 14}};
-constexpr InsertRow kRows3[] = {{0, 0, U, 15}, {1, 1, U, 16}, {3, 5, U, 17}, {4, 6, U, 18}, {5, 8, U, 19}};
-constexpr InsertRow kRows4[] = {{0, 0, U, 20}, {1, 1, U, 21}, {2, 3, U, 22},
-                                {3, 4, U, 23}, {4, 5, U, 24}, {5, 6, U, 25}};
-constexpr InsertRow kRows5[] = {{0, 0, U, 26}, {1, 1, U, 27}, {2, 3, U, 28}, {3, 4, U, 29}, {4, 5, U, 30}};
-constexpr InsertRow kRows6[] = {{0, 0, U, 31}, {1, 1, U, 32}, {2, 3, U, 33}, {4, 5, U, 34},
-                                {7, 8, C, 35}, {5, 6, U, 36}, {6, 7, U, 37}};
-constexpr InsertRow kRows7[] = {{2, 3, C, 38}, {3, 4, C, 39}};
-constexpr InsertRow kRows8[] = {{2, 3, U, 40}, {3, 4, U, 41}, {4, 5, U, 42}, {5, 6, U, 43}};
-constexpr InsertRow kRows9[] = {{2, 3, U, 44}, {5, 6, U, 45}, {6, 7, U, 46}, {7, 8, U, 47}, {9, 10, U, 48}};
-constexpr InsertRow kRows10[] = {{6, 7, U, 49}, {5, 6, U, 50}};
-constexpr InsertRow kRows11[] = {{0, 0, U, 51}, {1, 1, U, 52}, {4, 5, U, 53}, {2, 3, U, 54}, {3, 4, U, 55}};
-constexpr InsertRow kRows13[] = {{0, 0, U, 56}, {1, 1, U, 57}, {4, 5, P, -1}, {2, 3, U, 58},
-                                 {3, 4, U, 61}, {5, 6, U, 59}, {6, 7, U, 60}};
-constexpr InsertRow kRows14[] = {{2, 3, U, 69}, {7, 8, U, 70}, {3, 4, U, 71},
-                                 {4, 5, P, -1}, {5, 6, P, -1}, {6, 7, U, 72}};
-constexpr InsertRow kRows15[] = {{0, 0, U, 73}, {1, 1, U, 74}, {2, 3, P, -1},
-                                 {3, 4, U, 76}, {4, 5, U, 75}, {5, 6, U, 77}};
-// Parameter 5 twice: first plain, then with its modulation.
-constexpr InsertRow kRows16[] = {{2, 3, N, -1}, {3, 4, U, 66}, {4, 5, P, -1}, {5, 6, U, 67}, {4, 5, U, 68},
-                                 {6, 7, U, 62}, {7, 8, U, 63}, {8, 9, U, 64}, {9, 10, U, 65}};
-constexpr InsertRow kRows17[] = {{2, 3, S, 78}, {3, 4, S, 79}, {4, 5, U, 80}, {5, 6, U, 81}};
-constexpr InsertRow kRows18[] = {{0, 0, U, 82}, {1, 1, U, 83}, {2, 3, U, 84},
-                                 {3, 4, U, 85}, {4, 5, U, 86}, {5, 6, U, 87}};
-constexpr InsertRow kRows19[] = {{0, 0, U, 88}, {1, 1, U, 89}, {2, 3, U, 90}, {3, 4, U, 91}, {4, 5, U, 92}};
-constexpr InsertRow kRows20[] = {
-    {5, 3, C, 93},    {7, 5, U, 94},   {4, 2, U, 95},    {2, 0, U, -1},    {9, 7, U, 96},   {6, 4, U, -1},
-    {8, 6, U, -1},    {14, 12, U, 99}, {15, 13, U, 100}, {16, 14, U, 97},  {10, 8, U, 98},  {11, 9, U, 101},
-    {12, 10, U, 102}, {3, 1, U, 103},  {13, 11, C, 104}, {17, 15, C, 105}, {18, 16, U, 106}};
-constexpr InsertRow kRows21[] = {{2, 0, U, 146},  {3, 1, I, -1},   {4, 2, U, 147},  {5, 3, U, 148},
-                                 {6, 4, U, 150},  {7, 5, U, 151},  {8, 6, U, 152},  {9, 7, U, 153},
-                                 {10, 8, U, 154}, {11, 9, U, 149}, {12, 10, C, 155}};
-constexpr InsertRow kRows22[] = {{2, 0, U, -1},    {3, 1, U, -1},    {4, 2, U, -1},    {5, 3, U, -1},
-                                 {6, 4, U, -1},    {7, 5, U, -1},    {8, 6, U, -1},    {9, 7, U, -1},
-                                 {10, 8, U, -1},   {11, 9, U, -1},   {12, 10, U, -1},  {13, 11, U, -1},
-                                 {14, 12, S, 112}, {15, 13, U, 114}, {16, 14, U, 115}, {17, 15, U, -1},
-                                 {18, 16, C, 116}, {19, 17, U, 113}, {20, 18, U, 117}, {21, 19, U, 118}};
-constexpr InsertRow kRows23[] = {{2, 0, U, 119}, {3, 1, U, 119}, {4, 2, U, 120}, {5, 3, U, 120},  {6, 4, U, 121},
-                                 {7, 5, U, 121}, {8, 6, U, -1},  {9, 7, U, 123}, {10, 8, U, 124}, {11, 9, U, 122}};
-constexpr InsertRow kRows24[] = {{2, 0, U, 125}, {3, 1, U, 125},  {4, 2, U, 125},   {5, 3, U, 126},
-                                 {6, 4, U, 126}, {7, 5, U, 127},  {8, 6, U, 127},   {9, 7, U, 127},
-                                 {10, 8, U, -1}, {11, 9, U, 129}, {12, 10, U, 130}, {13, 11, U, 128}};
-constexpr InsertRow kRows25[] = {{2, 0, U, 131}, {3, 1, U, -1}, {4, 2, S, 133}, {5, 3, U, 134},  {6, 4, U, 135},
-                                 {7, 5, U, -1},  {8, 6, U, -1}, {9, 7, U, 132}, {10, 8, U, 137}, {11, 9, U, 136}};
-// Parameter 8 (byte 10) is not pushed.
-constexpr InsertRow kRows26[] = {{2, 0, U, -1},  {3, 1, U, 140},   {4, 2, U, 141},   {5, 3, U, -1},
-                                 {6, 4, C, 138}, {7, 5, C, 142},   {8, 6, U, -1},    {9, 7, U, 143},
-                                 {11, 9, U, -1}, {12, 10, U, 144}, {13, 11, U, 145}, {14, 12, U, 139}};
-constexpr InsertRow kRows27[] = {{2, 0, C, 110}, {3, 1, U, 107}, {4, 2, U, 108}, {5, 3, U, -1},  {6, 4, U, -1},
-                                 {7, 5, U, -1},  {8, 6, U, -1},  {9, 7, U, 109}, {10, 8, C, 111}};
-constexpr InsertRow kRows28[] = {{2, 3, S, 156}, {3, 4, S, 157}};
-
-struct RowSpan
-{
-    const InsertRow* rows;
-    int count;
-};
-template <size_t K> constexpr RowSpan span(const InsertRow (&rows)[K])
-{
-    return {rows, int(K)};
+    for (int k = 0; k < 2; ++k)
+    {
+        CModSource_LFO& lfo = lfos[k];
+        // Positions 2k and 2k + 1 of the group's destinations: the speed and the depth of LFO k + 1.
+        lfo.setParameter(0, unit(float(records[k].speed) * kByte + modulation(map, 2 * k)));
+        lfo.tick(0);
+        const float b = lfo.getBipolarValue(0);
+        const float depth = unit(float(records[k].depth) * kByte + modulation(map, 2 * k + 1));
+        lfoOutputs[k].value = (b * 0.5f + 0.5f) * depth;
+        lfoOutputs[k].bipolarValue = b * depth;
+    }
 }
-constexpr RowSpan kInsertRows[InsertFx::kNumTypes] = {
-    span(kRows0),  span(kRows1),  span(kRows2),  span(kRows3),  span(kRows4),  span(kRows5),  span(kRows6),
-    span(kRows7),  span(kRows8),  span(kRows9),  span(kRows10), span(kRows11), {nullptr, 0},  span(kRows13),
-    span(kRows14), span(kRows15), span(kRows16), span(kRows17), span(kRows18), span(kRows19), span(kRows20),
-    span(kRows21), span(kRows22), span(kRows23), span(kRows24), span(kRows25), span(kRows26), span(kRows27),
-    span(kRows28), {nullptr, 0},  {nullptr, 0}};
-
-float mapped(Map map, i8 b, float m) noexcept
-{
-    const float v = float(b) * kByte;
-    switch (map)
-    {
-    case Map::Unit:
-        return std::max(0.0f, std::min(1.0f, v + m));
-    case Map::Signed:
-        return std::max(-1.0f, std::min(1.0f, v + m));
-    case Map::Centred:
-    {
-        const float x = std::min(1.0f, v + m);
-        return x < -1.0f ? 0.0f : 0.5f * x + 0.5f;
-    }
-    case Map::Plain:
-        return v;
-    case Map::Count:
-        return float(b);
-    case Map::Inverted:
-    {
-        const float x = std::min(1.0f, v);
-        return x < 0.0f ? 1.0f : 1.0f - x;
-    }
-    }
-    return v;
-}
-} // namespace
 
 void FxChain::pushInsertParameters(int slot, const ModDestinationMap& map, bool full) noexcept
 {
@@ -639,12 +530,10 @@ void FxChain::pushInsertParameters(int slot, const ModDestinationMap& map, bool 
     if (insert.selectedEffect == nullptr) return;
     const auto& block = record.types[type].values;
     const int base = kInsertDestinationBase + kDestinationsPerGroup * setup.index + kDestinationsPerInsert * slot;
-    const RowSpan rows = kInsertRows[type];
-    for (int r = 0; r < rows.count; ++r)
+    for (const InsertPushRow& row : insertPushRows(type))
     {
-        const InsertRow& row = rows.rows[r];
         const float m = row.destination >= 0 ? map.getValue((base + row.destination) * 129 + 128) : 0.0f;
-        insert.selectedEffect->setParameter(row.param, mapped(row.map, block[row.byte], m));
+        insert.selectedEffect->setParameter(row.parameter, row.value(block[row.byte], m));
     }
 }
 
@@ -665,7 +554,7 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
         const EQ_BAND& band = c.eqBands[n];
         IEffect* eq = effects[FXId::kEq1 + n].get();
         if (band.enable == 0 || eq == nullptr) continue;
-        const int k = 48 + 4 * n;
+        const int k = own("eq1Frq") + 4 * n;
         float f = word(&band, 2);
         const float legacy = m(k), shift = m(k + 1);
         if (std::fabs(legacy) >= 0.00001f)
@@ -682,63 +571,63 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
 
     if (c.filter.enable != 0)
     {
-        filter.setParameter(0, unit(byteValue(&c.filter, 2) + m(4)));
-        filter.setParameter(1, unit(byteValue(&c.filter, 3) + m(5)));
+        filter.setParameter(0, unit(byteValue(&c.filter, 2) + m(own("fltCut"))));
+        filter.setParameter(1, unit(byteValue(&c.filter, 3) + m(own("fltRes"))));
     }
 
     if (IEffect* d = effects[FXId::kDelay].get(); c.delay.enable != 0 && d != nullptr)
     {
         d->setSync(c.delay.sync);
-        push(d, &c.delay, 2, 2, 6);
-        push(d, &c.delay, 7, 4, 8);
-        push(d, &c.delay, 10, 7, 7);
-        push(d, &c.delay, 9, 6, 9);
-        push(d, &c.delay, 8, 5, 10);
+        push(d, &c.delay, 2, 2, own("dlyMix"));
+        push(d, &c.delay, 7, 4, own("dlyFbk"));
+        push(d, &c.delay, 10, 7, own("dlyMod"));
+        push(d, &c.delay, 9, 6, own("dlyLo"));
+        push(d, &c.delay, 8, 5, own("dlyHi"));
     }
 
     if (IEffect* r = effects[FXId::kReverb].get(); c.reverb.enable != 0 && r != nullptr)
     {
         const void* rec = &c.reverb;
-        push(r, rec, 0, 2, 11);
-        push(r, rec, 2, 3, 13);
-        push(r, rec, 5, 7, 12);
-        push(r, rec, 6, 5, 14);
-        push(r, rec, 7, 6, 15);
-        push(r, rec, 4, 26, 16);
+        push(r, rec, 0, 2, own("revMix"));
+        push(r, rec, 2, 3, own("revDec"));
+        push(r, rec, 5, 7, own("revMod"));
+        push(r, rec, 6, 5, own("revLo"));
+        push(r, rec, 7, 6, own("revHi"));
+        push(r, rec, 4, 26, own("revDmp"));
         r->setParameter(8, byteValue(rec, 27));
         r->setParameter(9, signedByte(rec, 28) != 0 ? 1.0f : 0.0f);
-        push(r, rec, 10, 29, 17);
-        r->setParameter(11, std::clamp(std::trunc(24.0f * m(18)) + float(signedByte(rec, 30)), -12.0f, 12.0f));
+        push(r, rec, 10, 29, own("revShimm"));
+        r->setParameter(11, std::clamp(std::trunc(24.0f * m(own("revShift"))) + float(signedByte(rec, 30)), -12.0f, 12.0f));
         r->setParameter(12, float(signedByte(rec, 31)));
     }
 
     if (IEffect* imp = effects[FXId::kImpulse].get(); c.impulse.enable != 0 && imp != nullptr)
     {
         const u8* rec = reinterpret_cast<const u8*>(&c.impulse) + 32; // the sub-preset starts at its on byte
-        push(imp, rec, 0, 1, 19);
-        push(imp, rec, 1, 2, 20);
-        push(imp, rec, 4, 7, 22);
-        push(imp, rec, 5, 6, 23);
-        imp->setParameter(6, std::clamp((word(rec, 8) + 240.0f) / 480.0f + m(24), 0.25f, 0.75f));
-        imp->setParameter(7, unit((word(rec, 10) + 240.0f) / 480.0f + m(25)));
-        imp->setParameter(8, unit(word(rec, 48) * 0.005f + m(21)));
-        imp->setParameter(10, unit(word(rec, 54) * 0.01f + m(26)));
-        imp->setParameter(9, unit((word(rec, 50) + 240.0f) / 480.0f + m(27)));
+        push(imp, rec, 0, 1, own("impDry"));
+        push(imp, rec, 1, 2, own("impWet"));
+        push(imp, rec, 4, 7, own("impLo"));
+        push(imp, rec, 5, 6, own("impHi"));
+        imp->setParameter(6, std::clamp((word(rec, 8) + 240.0f) / 480.0f + m(own("impMBst")), 0.25f, 0.75f));
+        imp->setParameter(7, unit((word(rec, 10) + 240.0f) / 480.0f + m(own("impHBst"))));
+        imp->setParameter(8, unit(word(rec, 48) * 0.005f + m(own("impWdth"))));
+        imp->setParameter(10, unit(word(rec, 54) * 0.01f + m(own("impInWdth"))));
+        imp->setParameter(9, unit((word(rec, 50) + 240.0f) / 480.0f + m(own("impGain"))));
     }
 
     if (IEffect* o = effects[FXId::kOtter].get(); c.otter.enable != 0 && o != nullptr)
     {
         const void* rec = &c.otter;
-        push(o, rec, 0, 1, 32);
-        push(o, rec, 1, 2, 33);
-        o->setParameter(6, unit(byteValue(rec, 13) + m(34) + m(35)));
-        o->setParameter(7, unit(byteValue(rec, 4) + m(34) + m(36)));
-        o->setParameter(8, unit(byteValue(rec, 14) + m(34) + m(37)));
-        o->setParameter(3, unit(byteValue(rec, 11) + m(38) + m(39)));
-        o->setParameter(4, unit(byteValue(rec, 3) + m(38) + m(40)));
-        o->setParameter(5, unit(byteValue(rec, 12) + m(38) + m(41)));
+        push(o, rec, 0, 1, own("otterDry"));
+        push(o, rec, 1, 2, own("otterWet"));
+        o->setParameter(6, unit(byteValue(rec, 13) + m(own("otterRatio")) + m(own("otterRtLo"))));
+        o->setParameter(7, unit(byteValue(rec, 4) + m(own("otterRatio")) + m(own("otterRtMid"))));
+        o->setParameter(8, unit(byteValue(rec, 14) + m(own("otterRatio")) + m(own("otterRtHi"))));
+        o->setParameter(3, unit(byteValue(rec, 11) + m(own("otterThres")) + m(own("otterThrLo"))));
+        o->setParameter(4, unit(byteValue(rec, 3) + m(own("otterThres")) + m(own("otterThrMid"))));
+        o->setParameter(5, unit(byteValue(rec, 12) + m(own("otterThres")) + m(own("otterThrHi"))));
         for (int p = 9; p <= 14; ++p)
-            push(o, rec, p, p - 4, 42 + (p - 9));
+            push(o, rec, p, p - 4, own("otterLowS") + (p - 9));
         for (int p = 15; p <= 17; ++p)
             o->setParameter(p, signedByte(rec, p) != 0 ? 1.0f : 0.0f);
     }
@@ -746,11 +635,11 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
     if (IEffect* g = effects[FXId::kGlitch].get(); c.glitch.enable != 0 && g != nullptr)
     {
         const void* rec = &c.glitch;
-        push(g, rec, 0, 1, 28);
-        push(g, rec, 1, 2, 29);
+        push(g, rec, 0, 1, own("glitchDry"));
+        push(g, rec, 1, 2, own("glitchWet"));
         g->setParameter(3, float(signedByte(rec, 4)) / 15.0f);
-        push(g, rec, 4, 5, 31);
-        push(g, rec, 5, 6, 30);
+        push(g, rec, 4, 5, own("glitchDepth"));
+        push(g, rec, 5, 6, own("glitchShift"));
         // The look-ahead ring holds 64 values.
         g->setParameter(6, float(std::clamp<int>(c.glitch.smooth, 1, 64)));
         if (glitch != nullptr)
@@ -766,7 +655,7 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
         for (int j = 0; j < bands; ++j)
         {
             const EQ_BAND& band = c.hexEq.bands[j];
-            const int k = 65 + 3 * j;
+            const int k = own("hexeqFrq1") + 3 * j;
             float f = word(&band, 2);
             if (std::fabs(m(k)) >= 0.00001f) f = shiftOctaves(f, m(k));
             hexEq->setParameter(5 * j, band.enable != 0 ? 1.0f : 0.0f);
@@ -775,7 +664,7 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
             hexEq->setParameter(5 * j + 4, unit(m(k + 1) + 0.5f + word(&band, 4) / 480.0f));
             hexEq->setParameter(5 * j + 3, std::clamp(word(&band, 6) * kByte + m(k + 2), 0.0f, 8.0f));
         }
-        hexEq->setParameter(5 * bands, std::clamp(24.0f * m(64) + 0.2f * float(c.hexEq.outputGain), -24.0f, 24.0f));
+        hexEq->setParameter(5 * bands, std::clamp(24.0f * m(own("hexeqGain")) + 0.2f * float(c.hexEq.outputGain), -24.0f, 24.0f));
     }
 
     if (IEffect* b = effects[FXId::kBoost].get(); c.bandBoost.enable != 0 && b != nullptr)
@@ -792,32 +681,32 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
 
     if (IEffect* d = effects[FXId::kDucker].get(); c.ducker.enable != 0 && d != nullptr)
     {
-        push(d, &c.ducker, 0, 1, 83);
-        d->setParameter(2, std::clamp(byteValue(&c.ducker, 3) + m(84), -1.0f, 1.0f));
-        push(d, &c.ducker, 1, 2, 85);
+        push(d, &c.ducker, 0, 1, own("duckerDepth"));
+        d->setParameter(2, std::clamp(byteValue(&c.ducker, 3) + m(own("duckerShape")), -1.0f, 1.0f));
+        push(d, &c.ducker, 1, 2, own("duckerLength"));
     }
 
     if (IEffect* v = effects[FXId::kVinylizer].get(); c.vinylizer.enable != 0 && v != nullptr)
     {
-        // Destination of each parameter; the type selections (4, 7, 10, 16, 22) take none.
-        constexpr i8 kVinylDestinations[23] = {86, 87, 88, 89, -1, 90, 91,  -1,  92,  93,  -1, 94,
-                                               95, 96, 97, 98, -1, 99, 100, 101, 102, 103, -1};
+        // Destination of each parameter after "vinMix"; the type selections (4, 7, 10, 16, 22) take none.
+        constexpr i8 kVinylDestinations[23] = {0, 1, 2,  3,  -1, 4,  5,  -1, 6,  7,  -1, 8,
+                                               9, 10, 11, 12, -1, 13, 14, 15, 16, 17, -1};
         for (int p = 0; p < 23; ++p)
-            push(v, &c.vinylizer, p, p + 1, kVinylDestinations[p]);
+            push(v, &c.vinylizer, p, p + 1, kVinylDestinations[p] < 0 ? -1 : own("vinMix") + kVinylDestinations[p]);
     }
 
     if (IEffect* bbd = effects[FXId::kBucketDelay].get(); c.bbd.enable != 0 && bbd != nullptr)
     {
         bbd->setSync(c.bbd.sync);
         const void* rec = &c.bbd;
-        push(bbd, rec, 2, 1, 104);
-        push(bbd, rec, 3, 2, 105);
-        push(bbd, rec, 4, 3, 108);
-        push(bbd, rec, 5, 4, 109);
-        push(bbd, rec, 6, 5, 110);
-        push(bbd, rec, 7, 6, 111);
-        push(bbd, rec, 8, 9, 107);
-        push(bbd, rec, 9, 8, 106);
+        push(bbd, rec, 2, 1, own("bbdMix"));
+        push(bbd, rec, 3, 2, own("bbdTim"));
+        push(bbd, rec, 4, 3, own("bbdFbk"));
+        push(bbd, rec, 5, 4, own("bbdDrv"));
+        push(bbd, rec, 6, 5, own("bbdAge"));
+        push(bbd, rec, 7, 6, own("bbdWdth"));
+        push(bbd, rec, 8, 9, own("bbdHi"));
+        push(bbd, rec, 9, 8, own("bbdLo"));
     }
 
     if (IEffect* vow = effects[FXId::kVowelFilter].get(); c.vowelFilter.enable != 0 && vow != nullptr)
@@ -825,29 +714,29 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
         const void* rec = &c.vowelFilter;
         for (int p = 0; p < 5; ++p)
             push(vow, rec, p, p + 1, -1);
-        push(vow, rec, 5, 6, 113);
-        push(vow, rec, 6, 8, 112);
-        push(vow, rec, 7, 7, 114);
-        push(vow, rec, 8, 9, 115);
+        push(vow, rec, 5, 6, own("vowFde"));
+        push(vow, rec, 6, 8, own("vowMix"));
+        push(vow, rec, 7, 7, own("vowOut"));
+        push(vow, rec, 8, 9, own("vowBrt"));
     }
 
     if (IEffect* p = effects[FXId::kParticle].get(); c.particle.enable != 0 && p != nullptr)
     {
         const void* rec = &c.particle;
-        push(p, rec, 2, 1, 116);
-        p->setParameter(3, std::clamp(64.0f * m(117) + float(c.particle.density), 1.0f, 64.0f));
-        push(p, rec, 4, 3, 118);
-        push(p, rec, 7, 5, 120);
-        push(p, rec, 5, 13, 128);
-        push(p, rec, 6, 14, 129);
-        push(p, rec, 8, 12, 127);
-        push(p, rec, 9, 4, 119);
-        push(p, rec, 10, 8, 123);
-        push(p, rec, 11, 9, 124);
-        p->setParameter(12, std::clamp(4.0f * m(121) + float(c.particle.lowRange), -2.0f, 2.0f));
-        p->setParameter(13, std::clamp(4.0f * m(122) + float(c.particle.highRange), -2.0f, 2.0f));
-        push(p, rec, 14, 10, 125);
-        push(p, rec, 15, 11, 126);
+        push(p, rec, 2, 1, own("prtMix"));
+        p->setParameter(3, std::clamp(64.0f * m(own("prtDens")) + float(c.particle.density), 1.0f, 64.0f));
+        push(p, rec, 4, 3, own("prtTim"));
+        push(p, rec, 7, 5, own("prtWdth"));
+        push(p, rec, 5, 13, own("prtVar"));
+        push(p, rec, 6, 14, own("prtPre"));
+        push(p, rec, 8, 12, own("prtSpc"));
+        push(p, rec, 9, 4, own("prtFbk"));
+        push(p, rec, 10, 8, own("prtLo"));
+        push(p, rec, 11, 9, own("prtHi"));
+        p->setParameter(12, std::clamp(4.0f * m(own("prtLRng")) + float(c.particle.lowRange), -2.0f, 2.0f));
+        p->setParameter(13, std::clamp(4.0f * m(own("prtHRng")) + float(c.particle.highRange), -2.0f, 2.0f));
+        push(p, rec, 14, 10, own("prtNoi"));
+        push(p, rec, 15, 11, own("prtMotn"));
     }
 }
 
@@ -1151,13 +1040,7 @@ namespace
 {
 juce::String impulseNameOf(const IMPULSE_PRESET& record)
 {
-    return juce::String::fromUTF8(record.name, int(strnlen(record.name, sizeof(record.name))));
-}
-
-// The name comes from a preset: it may not lead out of the folder it is looked up in.
-bool staysInside(const juce::File& file, const juce::File& folder)
-{
-    return folder != juce::File() && file.isAChildOf(folder);
+    return textFromField(record.name, sizeof(record.name));
 }
 } // namespace
 
@@ -1165,72 +1048,9 @@ void FxChain::loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder
 {
     releaseImpulse();
     impulseName = impulseNameOf(record);
-    if (impulseName.isEmpty()) return;
-    const juce::File file = folder != juce::File() ? folder.getChildFile(impulseName + ".imp") : juce::File();
-    if (staysInside(file, folder) && file.existsAsFile() && file.getSize() >= juce::int64(ImpulseFile::kMinimumSize))
-    {
-        juce::MemoryBlock bytes;
-        if (!file.loadFileAsData(bytes)) return;
-        const auto status = ImpulseFile::read(bytes.getData(), bytes.getSize(), impulseName, impulseData,
-                                              [] { return juce::Thread::currentThreadShouldExit(); });
-        if (status != ImpulseFile::Status::loaded && status != ImpulseFile::Status::empty) return;
-    }
-    else
-        loadUserImpulse(record, sampleRate);
+    if (impulseName.isEmpty() || impulseLookup == nullptr) return;
+    if (!impulseLookup(impulseName, folder, sampleRate, impulseData)) return;
     buildImpulseResponse(record, sampleRate);
-}
-
-void FxChain::loadUserImpulse(const IMPULSE_PRESET& record, float sampleRate)
-{
-    impulseData.release();
-    const juce::String name = impulseNameOf(record);
-    const int slash = name.indexOfChar('/');
-    if (slash <= 0 || slash + 1 >= name.length() || !(sampleRate > 0.0f)) return;
-    const juce::String folderPart = name.substring(0, slash), sampleName = name.substring(slash + 1);
-    const juce::File root = folderPart == "User Samples" ? getUserFolder() : getLibraryFolder();
-    if (root == juce::File()) return;
-    const juce::File base =
-        folderPart == "User Samples" ? root.getChildFile("User Samples") : root.getChildFile("Samples/" + folderPart);
-    const juce::File sampleFile = base.getChildFile(sampleName).getChildFile(sampleName + ".sample");
-    if (!staysInside(base, root) || !staysInside(sampleFile, base)) return;
-
-    UserImpulseAudio source;
-    if (!UserImpulseSource::read(sampleFile, source) || source.audio.getNumSamples() <= 0) return;
-    juce::AudioBuffer<float> audio;
-    const auto total = i64(source.audio.getNumSamples());
-    const i64 start = std::clamp<i64>(source.regionStart, 0, total), end = std::clamp<i64>(source.regionEnd, 0, total);
-    if (end > start && (start > 0 || end < total))
-    {
-        audio.setSize(source.audio.getNumChannels(), int(end - start));
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            audio.copyFrom(c, 0, source.audio, c, int(start), int(end - start));
-    }
-    else
-        audio = std::move(source.audio);
-    if (source.sampleRate > 0.0 && source.sampleRate != double(sampleRate))
-    {
-        juce::AudioBuffer<float> converted;
-        if (!resampleAudioBuffer(converted, audio, source.sampleRate, double(sampleRate))) return;
-        audio = std::move(converted);
-    }
-    const int frames = audio.getNumSamples();
-    if (frames <= 0 || audio.getNumChannels() <= 0) return;
-    if (source.normalise)
-    {
-        float peak = 0.0f;
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            peak = std::max(peak, audio.getMagnitude(c, 0, frames));
-        if (peak > 0.0f) audio.applyGain(1.0f / peak); // all silent: left as it is
-    }
-    if (!impulseData.allocate(frames, true)) return;
-    i16* targets[2] = {impulseData.left, impulseData.right};
-    for (int c = 0; c < 2; ++c)
-    {
-        const float* from = audio.getReadPointer(std::min(c, audio.getNumChannels() - 1));
-        for (int i = 0; i < frames; ++i)
-            targets[c][i] = i16(std::clamp(std::trunc(from[i] * 32767.0f), -32768.0f, 32767.0f));
-    }
-    impulseData.rate = i32(sampleRate);
 }
 
 void FxChain::buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate)
@@ -1267,6 +1087,19 @@ void FxChain::resetEffects() noexcept
         else if (slots[k]->module != nullptr)
             slots[k]->module->postReset();
     }
+    silence.reset();
+    latencyDelay.reset();
+}
+
+void FxChain::snapDelay() noexcept
+{
+    if (delay != nullptr) delay->skip(0);
+}
+
+void FxChain::restartTranceGate() noexcept
+{
+    if (tranceGate != nullptr && setup.chainPreset != nullptr)
+        tranceGate->setPreset(&setup.chainPreset->tranceGate, setup.controlRate);
 }
 
 void FxChain::onFirstNoteOn() noexcept
@@ -1296,5 +1129,10 @@ void FxChain::noteOff(int note) noexcept
 bool FxChain::isGlitchKeyTriggered() const noexcept
 {
     return setup.chainPreset != nullptr && setup.chainPreset->glitch.midiTrigger != 0;
+}
+
+float FxChain::followerEnvelope() const noexcept
+{
+    return follower != nullptr ? unit(follower->envelope) : 0.0f;
 }
 } // namespace Tarq

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "dsp/effects/FXId.h"
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 #include "dsp/effects/ImpulseData.h"
 #include "dsp/effects/InsertFx.h"
 #include "dsp/modules/CFilter_Butterworth.h"
 #include "dsp/modules/CModSource_LFO.h"
 #include "dsp/primitives/VisualizerFifo.h"
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 #include "foundation/CriticalRegion.h"
 #include "framework/LinkLists.h"
 #include "framework/SilenceDetector.h"
+#include "tables/ParameterLayout.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -45,6 +46,9 @@ struct AssetBytes
     std::size_t size = 0;
 };
 using AssetLookup = AssetBytes (*)(const juce::String& name);
+// Reads and decodes the impulse a preset names, looked up in the folder, into `out`; false when the chain is to
+// keep its response as it is. The chain reads no files itself.
+using ImpulseLookup = bool (*)(const juce::String& name, const juce::File& folder, float sampleRate, ImpulseData& out);
 
 // What the engine hands a chain when it prepares it.
 struct FxChainSetup
@@ -105,10 +109,10 @@ class FxChain
     // Every kind once, plus an empty entry for each list name that is unknown or repeated.
     static constexpr int kMaxSlots = FXId::kCount + kMaxChainEntries;
     static constexpr float kMaxCompensationSeconds = 0.02494331f;
-    static constexpr int kFxDestinationBase = 82445;
-    static constexpr int kInsertDestinationBase = 82575;
-    static constexpr int kDestinationsPerGroup = 920;
-    static constexpr int kDestinationsPerInsert = 158;
+    static constexpr int kFxDestinationBase = ParameterLayout::kFxGroupBase;
+    static constexpr int kInsertDestinationBase = ParameterLayout::kInsertBase;
+    static constexpr int kDestinationsPerGroup = ParameterLayout::kFxGroupStride;
+    static constexpr int kDestinationsPerInsert = ParameterLayout::kInsertStride;
 
     FxChain();
     ~FxChain();
@@ -126,6 +130,9 @@ class FxChain
 
     // Audio thread, once per control tick.
     void tick(float tempo, const ModDestinationMap& modulation) noexcept;
+    // The group's two LFOs from their records and the modulation of their speed and depth; their scaled outputs
+    // are what the group's modulation links read.
+    void tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestinationMap& modulation) noexcept;
     void updateModulation(const ModDestinationMap& modulation) noexcept;
     void pushInsertParameters(int slot, const ModDestinationMap& modulation, bool full) noexcept;
     // One block of at most one control tick, in place. With callerChecksSilence the caller runs both silence
@@ -153,10 +160,10 @@ class FxChain
     void applyGlitchPreset();
     void applyFollowerPreset();
 
-    // Impulse of the convolution slot: a factory ".imp" file in the folder, else a user sample named
-    // folder + "/" + sample. Off the audio thread.
+    // Impulse of the convolution slot, decoded by the impulse lookup; without one nothing is loaded. Off the
+    // audio thread.
+    void setImpulseLookup(ImpulseLookup lookup) noexcept { impulseLookup = lookup; }
     void loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate);
-    void loadUserImpulse(const IMPULSE_PRESET& record, float sampleRate);
     void buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate);
     ImpulseData impulseData;
     // The impulse the chain was last asked to load, and how often its response was built (undo reads these).
@@ -171,12 +178,19 @@ class FxChain
     };
     static FollowerDelay followerDelayFor(bool on, float sampleRate, float tempo, int noteIndex) noexcept;
 
+    // The effects of the slot list, the silence detector and the compensation delay start afresh.
     void resetEffects() noexcept;
+    // The delay's glides reach their targets at once.
+    void snapDelay() noexcept;
+    // The trance gate starts its pattern, start delay and fade-in again.
+    void restartTranceGate() noexcept;
     void onFirstNoteOn() noexcept;
     void onAllNotesOff() noexcept;
     void noteOn(int note, int velocity) noexcept;
     void noteOff(int note) noexcept;
     bool isGlitchKeyTriggered() const noexcept;
+    // The envelope follower's level, limited to 0..1: a source of the main modulation matrix.
+    float followerEnvelope() const noexcept;
 
     void openTaps();
     void closeTaps();
@@ -217,6 +231,7 @@ class FxChain
         if (onChanged) onChanged();
     }
     CriticalRegion& engineLock() noexcept;
+    // The amount of the group's own destination at position k (the insert blocks start at 130).
     float modulation(const ModDestinationMap& map, int k) const noexcept;
 
     std::unique_ptr<IEffect> effects[FXId::kCount]; // null for the inserts and the filter
@@ -246,12 +261,8 @@ class FxChain
     float* side[2] = {sideLeft, sideRight};
 
     FxChainSetup setup;
+    ImpulseLookup impulseLookup = nullptr;
     Tolven* registeredWith = nullptr;
     CriticalRegion ownLock;
 };
-
-// Sets every chain's compensation delay from the chains' latencies: mode 0 off, 1 automatic (groups aligned to
-// the slowest group, main chain 0), 2 fixed (every chain padded to the largest compensation). The last chain is
-// the main chain.
-void updateLatencyCompensation(FxChain* chains, int numChains, int mode);
 } // namespace Tarq

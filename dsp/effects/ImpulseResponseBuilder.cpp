@@ -1,6 +1,6 @@
 #include "dsp/effects/ImpulseResponseBuilder.h"
 
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 
 #include <algorithm>
 #include <cmath>

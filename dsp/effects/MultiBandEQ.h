@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/effects/EqBand.h"
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 #include "dsp/primitives/SpectrumFifo.h"
 
 #include <cstdint>

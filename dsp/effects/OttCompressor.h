@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/effects/CrossoverPair.h"
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 
 namespace Tarq::fx
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 #include "dsp/reverb/CAAR_Tarq.h"
 #include "dsp/reverb/CFdnReverb_32.h"
 #include "foundation/CriticalRegion.h"

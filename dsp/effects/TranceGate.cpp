@@ -1,7 +1,7 @@
 #include "dsp/effects/TranceGate.h"
 
 #include "dsp/primitives/DspMath.h"
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "dsp/generators/CGenerator_SamplePlayer.h"
 
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include "dsp/primitives/Limit.h"
 

@@ -2,7 +2,7 @@
 
 #include "dsp/generators/FMOperatorEngine.h"
 #include "dsp/generators/HalfBandDesign.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/generators/PostFilteredGenerator.h"
-#include "dsp/generators/FMPreset.h"
+#include "state/records/FMPreset.h"
 #include "dsp/generators/FMVoice.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "dsp/generators/Generator_VirtualAnalog.h"
 
 #include "dsp/primitives/Limit.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
 #include <cmath>

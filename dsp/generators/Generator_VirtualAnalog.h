@@ -3,7 +3,7 @@
 #include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/SegmentOscillator.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
 namespace Tarq

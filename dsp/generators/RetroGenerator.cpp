@@ -2,7 +2,7 @@
 
 #include "dsp/generators/ZoneHelpers.h"
 #include "dsp/primitives/Limit.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
 #include <cmath>

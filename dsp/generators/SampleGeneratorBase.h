@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/generators/SampleZone.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
 #include "dsp/generators/TimestretchingGenerator.h"
 
 #include "dsp/generators/ZoneHelpers.h"
-#include "dsp/primitives/FPControlStack.h"
+#include "framework/primitives/FPControlStack.h"
 #include "dsp/primitives/Limit.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "dsp/generators/WavetableGenerator.h"
 
 #include "dsp/primitives/Limit.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/WavetablePreset.h"
 #include "dsp/generators/WavetableRenderer.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "dsp/analog/TarqFX.h"
 #include "dsp/modules/FilterParameters.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/analog/VFX_VowelFilter.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 
 namespace Tarq
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/modules/FilterParameters.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/modules/KesmoLadderCore.h"
 
 namespace Tarq

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/modules/FilterParameters.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/primitives/Float4.h"
 
 namespace Tarq

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 
 namespace Tarq
 {

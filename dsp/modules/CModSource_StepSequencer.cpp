@@ -11,10 +11,10 @@ void CModSource_StepSequencer::tick(int voice) noexcept
     EnvelopeVoice& v = voices[voice];
 
     // The step count and loop start come from files: a count of 0 would divide by zero.
-    const int n = std::clamp(int(r->numSteps), 1, STEPSEQUENCER_PRESET::kMaxSteps);
+    const int n = std::clamp(int(r->length), 1, kStepLfoMaxSteps);
     const int loopStart = std::clamp(int(r->loopStart), 0, n - 1);
 
-    const float rate = limit(limit(v.modulation[0], -1.0f, 1.0f) + r->rate, 0.0f, 1.0f);
+    const float rate = limit(limit(v.modulation[0], -1.0f, 1.0f) + r->speed, 0.0f, 1.0f);
     v.position += syncedUnitsPerTick(rate) * float(n);
     if (v.position >= float(n)) v.position -= float(n - loopStart);
     if (!(v.position < float(n)) || v.position < 0.0f) v.position = float(loopStart);
@@ -23,12 +23,12 @@ void CModSource_StepSequencer::tick(int voice) noexcept
     const int previous = (n + k - 1) % n;
     const float f = v.position - float(k);
 
-    const float g = limit(float(r->glide) / 127.0f + v.modulation[2], -1.0f, 1.0f);
+    const float g = limit(float(r->contour) / 127.0f + v.modulation[2], -1.0f, 1.0f);
     const float c = -500.0f * g * g * g * std::fabs(g);
     const float y = bend(f, c);
 
-    const float from = float(r->steps[previous].value) / 127.0f;
-    const float to = float(r->steps[k].value) / 127.0f;
+    const float from = float(r->stepValue(previous)) / 127.0f;
+    const float to = float(r->stepValue(k)) / 127.0f;
     const float value = from + y * (to - from);
 
     const float d = limit(limit(v.modulation[1], -1.0f, 1.0f) + float(r->depth) / 127.0f, 0.0f, 1.0f);

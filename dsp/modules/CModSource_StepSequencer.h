@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/modules/EnvelopeVoiceSource.h"
-#include "dsp/modules/ModulationRecords.h"
+#include "state/records/LayerRecords.h"
 
 namespace Tarq
 {

@@ -1,7 +1,7 @@
 #include "dsp/modules/LayerDSP.h"
 
 #include "dsp/primitives/Limit.h"
-#include "dsp/primitives/MixWithGainRamp.h"
+#include "framework/primitives/MixWithGainRamp.h"
 #include "framework/Tolven.h"
 
 #include <algorithm>

@@ -4,8 +4,9 @@
 #include "dsp/modules/CModSource_LFO.h"
 #include "dsp/modules/CModSource_MultistageEnvelope.h"
 #include "dsp/modules/CModSource_StepSequencer.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "dsp/modules/LayerFilterFactory.h"
+#include "dsp/primitives/VisualizerFifo.h"
 #include "framework/LinkLists.h"
 
 #include <memory>
@@ -174,7 +175,9 @@ class LayerDSP
     bool stepEnabled[kNumSteps] = {};
     CModSource_StepSequencer stepSource[kNumSteps];
     IDSPModule* modulationSources[kNumSources] = {};
+    // The layer's output for its meter and its scope; fed by the render only while the editor shows them.
     float outputPeak[2] = {-1.0f, -1.0f};
+    VisualizerFifo outputDisplay{4410};
 
   private:
     static float tickEnvelope(CModSource_DAHDSR& env, int voice, const float (&modulation)[5], bool oneShot) noexcept;

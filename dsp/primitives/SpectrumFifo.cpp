@@ -37,7 +37,7 @@ const std::vector<float>& blackmanHarris()
 {
     static const std::vector<float> table = []
     {
-        std::vector<float> w(size_t(SpectrumFifo::kWindow));
+        auto w = std::vector<float>(size_t(SpectrumFifo::kWindow));
         double sum = 0.0;
         for (int i = 0; i < SpectrumFifo::kWindow; ++i)
         {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/primitives/CBiQuad_32.h"
+#include "framework/primitives/CBiQuad_32.h"
 #include "dsp/primitives/NoiseGenerator.h"
 #include "dsp/reverb/CAllpass_32.h"
 #include "dsp/reverb/CComb_32.h"

@@ -48,8 +48,11 @@ void CStereoModDelay_32::process(const float* inL, const float* inR, float* outL
             float r = float(c.writePos) - c.modDelay;
             if (r < 1.0f)
                 r += float(kLength);
-            const int idx = int(r);
+            int idx = int(r);
             const float f = r - float(idx);
+            // A position just below 1 plus the length rounds up to one past the ring: that is position 1.
+            if (idx > kLength)
+                idx -= kLength;
             const float a = c.line[idx - 1];
             const float b = c.line[idx];
             c.line[c.writePos] += x[k];

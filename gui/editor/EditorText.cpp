@@ -1,4 +1,5 @@
 #include "gui/editor/EditorText.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -19,6 +20,6 @@ void copyUtf8Bounded(char* destination, size_t size, const juce::String& text)
 
 juce::String readField(const char* field, size_t size)
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, size)));
+    return textFromField(field, size);
 }
 } // namespace Tarq::EditorText

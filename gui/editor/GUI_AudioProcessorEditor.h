@@ -3,6 +3,7 @@
 #include "gui/editor/MidiLearnHighlighter.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/lookandfeel/ComponentBoundsConstrainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,6 +30,9 @@ public:
     virtual juce::String getCurrentSkinName() = 0;
     virtual void selectSkin(const juce::String& name) = 0;
     virtual bool confirmsFileOperations() = 0;
+    // The user menu's skin browser, which the product editor owns.
+    virtual void toggleSkinBrowser() {}
+    virtual bool isSkinBrowserOpen() const { return false; }
 
     void setSkinSupport(SkinSupport* host);
     SkinSupport* getSkinSupport() const { return skinSupport; }
@@ -95,7 +99,8 @@ public:
     std::function<int()> heightReduction;
     // The engine's own user-menu items (the MIDI-learn section).
     std::function<void(juce::PopupMenu&)> fillEngineMenuItems;
-    juce::ComponentBoundsConstrainer constrainer;
+    // Keeps host and corner-resizer sizes within the limits and ratio, and records the design size.
+    ComponentBoundsConstrainer constrainer;
     int hostCode = 0;
 
 private:

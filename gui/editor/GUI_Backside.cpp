@@ -134,10 +134,16 @@ juce::MouseCursor GUI_Backside::getMouseCursor()
 
 void GUI_Backside::showCredits()
 {
-    licences.setText("Orvel uses nlohmann/json, libpng, libjpeg, zlib, libcurl, nghttp2, libFLAC and libvorbis; "
-                     "each under its own licence.",
-                     juce::dontSendNotification);
-    licences.setSize(panelWidth / 2, juce::jmax(40, panelHeight - 500));
+    // Laid out once: the text is long, and its layout is kept between showings.
+    if (licences.getContent().text != licenceText)
+    {
+        auto style = MarkdownStyle{};
+        style.font = getLookAndFeel().getPopupMenuFont().withHeight(14.0f);
+        style.textColours[1] = juce::Colour(0xFF57C6F6);
+        licences.setStyle(style);
+        licences.setSize(panelWidth / 2, juce::jmax(40, panelHeight - 500));
+        licences.setText(licenceText);
+    }
     legalDialog.setBorder(40, 40);
     legalDialog.clearItems();
     legalDialog.addItem(&licences, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/text/MarkdownViewerComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,9 +29,12 @@ public:
     bool hasPicture() const { return picture.isValid(); }
     juce::Rectangle<int> getLinkArea() const { return linkArea; }
     ModalDialog& getLegalDialog() { return legalDialog; }
+    MarkdownViewerComponent& getLicenceViewer() { return licences; }
 
     std::function<void()> onClose;
     juce::String wrapperName = "VST3";
+    // The licence notices of the libraries the product uses, as Markdown: one level-one heading each.
+    juce::String licenceText;
 
 private:
     void timerCallback() override;
@@ -44,7 +48,7 @@ private:
     juce::Image picture;
     juce::Rectangle<int> linkArea;
     ModalDialog legalDialog{"Legal Information", {}, {"OK"}};
-    juce::Label licences;
+    MarkdownViewerComponent licences{{}};
     int blinkCounter = 0;
     bool lightOn = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "gui/editor/EditorText.h"
+#include "foundation/TextUtilities.h"
 
 GUI_InstanceTuning::GUI_InstanceTuning(juce::ComboBox& m, OrvelAudioProcessor& p) : menu(m), processor(p) {}
 
@@ -20,7 +21,7 @@ const std::vector<GUI_InstanceTuning::BuiltInScale>& GUI_InstanceTuning::getBuil
             const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
             if (data == nullptr) continue;
             // The text ends at the resource's NUL or its size, whichever comes first.
-            const auto text = juce::String::fromUTF8(data, int(strnlen(data, size_t(size))));
+            const auto text = Tarq::textFromField(data, size_t(size));
             list.push_back({file.upToLastOccurrenceOf(".scl", false, false), juce::StringArray::fromLines(text)});
         }
         std::sort(list.begin(), list.end(),

@@ -1,9 +1,12 @@
 #include "gui/editor/GUI_LayerButton.h"
 
+#include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/keyboard/LayerPalette.h"
 
 namespace
 {
@@ -74,16 +77,14 @@ void GUI_LayerButton::clickMute(bool shift)
 {
     if (layerIndex < 0) return;
     auto& preset = *editor.engine->currentPreset;
-    const Tarq::u8 value = preset.layers[layerIndex].properties.mute != 0 ? 0 : 1;
+    const Tarq::u8 value = Tarq::LayerHelpers::isMuted(preset, layerIndex) ? 0 : 1;
     // Shift mutes this layer alone (and unmutes the others), or unmutes it alone.
-    for (int l = 0; l < Tarq::kNumLayers; ++l)
-    {
-        auto& field = preset.layers[l].properties.mute;
-        const Tarq::u8 next = l == layerIndex ? value : (shift ? Tarq::u8(0) : field);
-        if (field == next) continue;
-        field = next;
-        editor.directMemory.fieldChanged(&field);
-    }
+    if (shift)
+        Tarq::LayerHelpers::setMutedExclusive(preset, layerIndex, value);
+    else
+        Tarq::LayerHelpers::setMuted(preset, layerIndex, value);
+    for (auto& layer : preset.layers)
+        editor.directMemory.fieldChanged(&layer.properties.mute);
     editor.engine->updateFromPreset();
 }
 
@@ -91,13 +92,7 @@ void GUI_LayerButton::clickSolo(bool shift, bool rightButton)
 {
     if (layerIndex < 0) return;
     auto& preset = *editor.engine->currentPreset;
-    const Tarq::u32 bit = 1u << layerIndex;
-    const bool value = (preset.layerSoloMask & bit) == 0;
-    // A plain click solos the layer alone, or clears every solo; Shift or the right button adds or removes it.
-    if (!shift && !rightButton)
-        preset.layerSoloMask = value ? bit : 0u;
-    else
-        preset.layerSoloMask = value ? (preset.layerSoloMask | bit) : (preset.layerSoloMask & ~bit);
+    Tarq::LayerHelpers::toggleSolo(preset, layerIndex, shift || rightButton);
     editor.directMemory.fieldChanged(&preset.layerSoloMask);
     editor.engine->updateFromPreset();
 }
@@ -159,6 +154,29 @@ void GUI_LayerButton::mouseDown(const juce::MouseEvent& e)
     }
     if (e.mods.isShiftDown() && e.mods.isLeftButtonDown() && onShiftClick) onShiftClick();
     juce::ToggleButton::mouseDown(e);
+}
+
+void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
+{
+    // The selected button joins the frame below it (the tab look); the others sit back.
+    const bool on = getToggleState();
+    auto colour = Tarq::findSkinColour(*this, on ? "frame" : "textbox");
+    if (highlighted && !on) colour = colour.brighter(0.1f);
+    juce::Path p;
+    const auto b = getLocalBounds().toFloat();
+    p.addRoundedRectangle(b.getX(), b.getY(), b.getWidth(), b.getHeight(), 5.0f, 5.0f, true, true, style != 0, style != 0);
+    g.setColour(colour);
+    g.fillPath(p);
+    if (layerIndex >= 0)
+    {
+        g.setColour(Tarq::layerColourForIndexByte(juce::uint8(editor.engine->currentPreset->layers[layerIndex].keyZone)));
+        g.fillRect(b.withWidth(3.0f).reduced(0.0f, 6.0f));
+    }
+    g.setColour(Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white));
+    g.setFont(juce::Font(14.0f));
+    const int right = (mute.isVisible() ? 48 : 16) + 4;
+    g.drawFittedText(getButtonText(), getLocalBounds().withTrimmedLeft(10).withTrimmedRight(right),
+                     juce::Justification::centredLeft, 1);
 }
 
 void GUI_LayerButton::resized()

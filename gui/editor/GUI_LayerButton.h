@@ -29,6 +29,7 @@ public:
     void mouseEnter(const juce::MouseEvent&) override { updateMuteSoloVisibility(); }
     void mouseExit(const juce::MouseEvent&) override { updateMuteSoloVisibility(); }
     void resized() override;
+    void paintButton(juce::Graphics&, bool highlighted, bool down) override;
 
     std::function<void(const juce::String&)> onRename;
     std::function<void()> onShiftClick;

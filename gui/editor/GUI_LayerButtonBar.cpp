@@ -6,6 +6,8 @@
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 
+#include <algorithm>
+
 juce::String GUI_LayerButtonBar::layerTitle(int layer, const juce::String& name)
 {
     const auto hair = juce::String::charToString(0x200A);
@@ -13,7 +15,7 @@ juce::String GUI_LayerButtonBar::layerTitle(int layer, const juce::String& name)
     return juce::String(layer + 1) + hair + juce::String::charToString(0x2022) + hair + shown;
 }
 
-GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int style, int page) : editor(e), pageId(page)
+GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int s, int page) : editor(e), style(s), pageId(page)
 {
     setComponentID("buttonbar");
     setTitle("layer buttons");
@@ -81,7 +83,29 @@ GUI_LayerButtonBar::~GUI_LayerButtonBar()
     editor.directMemory.removeOwner(this);
 }
 
-void GUI_LayerButtonBar::resized()
+void GUI_LayerButtonBar::refreshButtons()
+{
+    auto& preset = *editor.engine->currentPreset;
+    buttons[0]->refreshToggles();
+    for (int L = 0; L < Tarq::kNumLayers; ++L)
+    {
+        auto& b = *buttons[size_t(L + 1)];
+        const auto& name = preset.layers[L].properties.name;
+        b.setButtonText(layerTitle(L, Tarq::EditorText::readField(name, sizeof(name))));
+        b.refreshToggles();
+    }
+    updateLayout();
+    repaint();
+}
+
+void GUI_LayerButtonBar::updateIndicators()
+{
+    const auto& preset = *editor.engine->currentPreset;
+    for (int L = 0; L < Tarq::kNumLayers; ++L)
+        buttons[size_t(L + 1)]->setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
+}
+
+void GUI_LayerButtonBar::updateLayout()
 {
     std::vector<int> shown;
     if (visibleLayers)
@@ -89,14 +113,15 @@ void GUI_LayerButtonBar::resized()
     else
         for (int i = 0; i < 17; ++i)
             shown.push_back(i);
-    for (auto& b : buttons)
-        b->setVisible(false);
-    if (shown.empty()) return;
-    const int w = getWidth() / int(shown.size());
-    for (size_t k = 0; k < shown.size(); ++k)
+    for (int i = 0; i < 17; ++i)
+        buttons[size_t(i)]->setVisible(std::find(shown.begin(), shown.end(), i) != shown.end());
+
+    juce::FlexBox row;
+    for (const int i : shown)
     {
-        auto& b = getButton(shown[k]);
-        b.setVisible(true);
-        b.setBounds(int(k) * w, 0, w, getHeight());
+        if (i < 0 || i > 16) continue;
+        row.items.add(juce::FlexItem(*buttons[size_t(i)]).withFlex(1.0f, 1.0f, 200.0f).withMinWidth(10.0f).withMaxWidth(200.0f));
+        row.items.add(juce::FlexItem().withWidth(3.0f).withFlex(0.0f, 0.0f, 3.0f));
     }
+    row.performLayout(getButtonArea());
 }

@@ -21,11 +21,21 @@ public:
     // Number, hair space, bullet, hair space and the name; a layer still named "layer" + number reads "Layer".
     static juce::String layerTitle(int layer, const juce::String& name);
 
-    void resized() override;
+    // Re-reads every button's title and toggles, then lays the row out again.
+    void refreshButtons();
+    // The periodic refresh of the owning page: strip-look buttons of silenced layers are dimmed.
+    void updateIndicators();
+    // Shows the provider's buttons in its order, each at most 200 wide, a 3-pixel gap after each.
+    virtual void updateLayout();
+    virtual juce::Rectangle<int> getButtonArea() { return getLocalBounds(); }
+
+    void resized() override { updateLayout(); }
+    // Button indices to show, in display order (0 Main, 1..16 layer + 1); all 17 when unset.
     std::function<std::vector<int>()> visibleLayers;
 
-private:
+protected:
     OrvelEditor& editor;
+    int style;
     int pageId;
     std::array<std::unique_ptr<GUI_LayerButton>, 17> buttons;
 };

@@ -1,8 +1,12 @@
 #include "gui/editor/GUI_UserAvatar.h"
 
+#include "foundation/platform/ImageDecoder.h"
+
 #include "gui/editor/GUI_AudioProcessorEditor.h"
 #include "gui/skin/SkinSupport.h"
+#include "gui/toolkit/dialogs/LoggingWindow.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/text/MarkdownViewerComponent.h"
 
 namespace Tarq
 {
@@ -40,7 +44,7 @@ void GUI_UserAvatar::setAvatarFolder(const juce::File& folder)
 
 void GUI_UserAvatar::reloadImage()
 {
-    image = avatarFile.existsAsFile() ? juce::ImageFileFormat::loadFrom(avatarFile) : juce::Image();
+    image = avatarFile.existsAsFile() ? ImageDecoder::decodeFile(avatarFile) : juce::Image();
     repaint();
 }
 
@@ -97,7 +101,13 @@ juce::PopupMenu GUI_UserAvatar::buildMenu()
             if (safe != nullptr) safe->setUserScale(s);
         });
     menu.addSubMenu("Set size", sizes);
-    menu.addItem("Skin browser...", !editor.getSkinNames().isEmpty(), false, [] {});
+    menu.addItem("Skin browser...", !editor.getSkinNames().isEmpty(), editor.isSkinBrowserOpen(), [safe] {
+        if (safe != nullptr) safe->toggleSkinBrowser();
+    });
+    menu.addItem("Save screenshot to desktop", [safe] {
+        if (safe != nullptr)
+            if (auto* skin = safe->getSkinSupport()) skin->takeScreenshot();
+    });
     menu.addItem("", false, false, nullptr);
     if (editor.fillEngineMenuItems) editor.fillEngineMenuItems(menu);
     menu.addItem("", false, false, nullptr);
@@ -106,6 +116,12 @@ juce::PopupMenu GUI_UserAvatar::buildMenu()
         juce::URL("https://www.tarq.example/orvel/manual/5").launchInDefaultBrowser();
     });
     menu.addItem("Show version history", [this] { showVersionHistory(); });
+    juce::Component::SafePointer<juce::Component> self(this);
+    menu.addItem("Show log window", true, Logging::getInstance()->isWindowVisible(), [self] {
+        if (self == nullptr) return;
+        auto* window = getLogWindow(*self);
+        window->setVisible(!window->isVisible());
+    });
     menu.addItem("Show last error", state != 0, false, [safe] {
         if (safe != nullptr) safe->showLastError();
     });
@@ -114,21 +130,44 @@ juce::PopupMenu GUI_UserAvatar::buildMenu()
 
 void GUI_UserAvatar::showVersionHistory()
 {
-    const auto url = juce::URL(juce::String(accountServer) + "/version/")
-                         .withParameter("family", "orvel")
-                         .withParameter("version", "5.2.18");
-    const auto text = downloadText ? downloadText(url) : juce::String();
+    const auto address = juce::String(accountServer) + "/version/";
+    const juce::String post = "family=orvel&version=5.2.18";
+    // The request runs in the background: the host's window must not freeze while a server is slow or away.
+    juce::Component::SafePointer<GUI_UserAvatar> safe(this);
+    auto shown = [safe](const juce::String& text)
+    {
+        if (safe != nullptr) safe->showVersionText(text);
+    };
+    if (fetchText)
+    {
+        fetchText(address, post, shown);
+        return;
+    }
+    if (downloads == nullptr) downloads = std::make_unique<DownloadManager>(10000, 2000);
+    downloads->startAsyncDownload(address, post, [shown](DownloadManager::DownloadResult r)
+                                  { shown(r.ok ? r.data.toString() : juce::String()); });
+}
+
+void GUI_UserAvatar::showVersionText(const juce::String& text)
+{
     auto* host = editor.getSkinSupport();
     if (host == nullptr) return;
     std::shared_ptr<ModalDialog> dialog;
     if (text.isNotEmpty())
     {
         dialog = std::make_shared<ModalDialog>("Version History", "", juce::StringArray{"OK"});
-        auto* viewer = new juce::TextEditor();
-        viewer->setMultiLine(true);
-        viewer->setReadOnly(true);
-        viewer->setText(text, false);
+        auto* viewer = new MarkdownViewerComponent({});
+        MarkdownStyle style;
+        style.textColours = {juce::Colours::white, juce::Colour(0xFF57C6F6), juce::Colours::white.withAlpha(0.7f),
+                             juce::Colours::white.withAlpha(0.5f)};
+        style.font = getLookAndFeel().getPopupMenuFont().withHeight(16.0f);
+        style.fontHeights[0] = 18.0f;
+        style.fontHeights[2] = 16.0f;
+        style.spaceAbove = {0, 0, 5};
+        style.spaceBelow = {0, 10, 5};
+        viewer->setStyle(style);
         viewer->setSize(host->getWidth() / 2, juce::jmax(100, host->getHeight() - 500));
+        viewer->setText(text);
         dialog->setBorder(30, 30);
         dialog->clearItems();
         dialog->addItem(viewer, false);

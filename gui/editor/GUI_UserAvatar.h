@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/DownloadManager.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Tarq
@@ -22,9 +24,13 @@ public:
     // The user menu as it would open now.
     juce::PopupMenu buildMenu();
     void createMenu();
+    // Asks the account server for the version history and shows it (or why not) when the answer is there.
     void showVersionHistory();
-    // The network layer's blocking text download (POST); empty text when the request fails.
-    static inline std::function<juce::String(const juce::URL&)> downloadText;
+    void showVersionText(const juce::String& markdown);
+    // Stands in for the network request (address, POST body, answer); tests set it. The answer is empty when
+    // the request failed.
+    static inline std::function<void(const juce::String&, const juce::String&, std::function<void(juce::String)>)>
+        fetchText;
     static constexpr const char* accountServer = "https://account.tarq.example";
     static constexpr const char* webSite = "www.tarq.example";
     // The ring's alpha in states 1 and 2 after some milliseconds of animation.
@@ -36,6 +42,7 @@ private:
     void timerCallback() override;
 
     GUI_AudioProcessorEditor& editor;
+    std::unique_ptr<DownloadManager> downloads;
     juce::Image image;
     juce::File avatarFile;
     int state = 0;

@@ -1,4 +1,7 @@
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
+
+#include "engine/UserContentCaches.h"
 
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
@@ -10,7 +13,6 @@
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "framework/TolvenAutoParameter.h"
-#include "gui/editor/CrashReportCheck.h"
 #include "gui/editor/EditorColours.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/EditorText.h"
@@ -20,11 +22,18 @@
 #include "gui/editor/UndoInfoBlock.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
-#include "net/StatusPoll.h"
+#include "content/library/PresetNameCache.h"
+#include "engine/ProcessorStatusPoll.h"
+#include "gui/pages/librarian/GUI_LibrarianBase.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "engine/presets/ComponentPresetLoading.h"
+#include "state/presets/MidiMaps.h"
+#include "net/CrashUploads.h"
 
 #include <cstring>
 
 using namespace Tarq;
+using SkinBrowserHost_Base = Tarq::SkinBrowserHost;
 
 namespace
 {
@@ -44,11 +53,31 @@ void logStartOnce(OS& engine)
 }
 } // namespace
 
-void OrvelEditor::EventListener::changeListenerCallback(juce::ChangeBroadcaster*)
+// What the skin browser asks of the editor; it acts on the main editor's skin support.
+class OrvelEditor::SkinBrowserHost : public SkinBrowserHost_Base
 {
-    // The librarian performs the preset and folder steps; until it exists they are only drained.
-    while (editor.engine->eventFifo.pop() != 0) {}
-}
+public:
+    explicit SkinBrowserHost(OrvelEditor& e) : editor(e) {}
+    juce::StringArray getSkinNames() override { return editor.getSkinNames(); }
+    juce::String getCurrentSkinName() override { return editor.getCurrentSkinName(); }
+    void loadSkin(const juce::String& name) override { editor.selectSkin(name); }
+    void writeSkinThumbnail() override { editor.skinHost.writeThumbnail(); }
+    juce::File getSkinThumbnailFile(const juce::String& name) override { return editor.skinHost.getThumbnailFile(name); }
+    juce::File getSkinFamilyFolder() override { return editor.skinHost.getFamilyFolder(); }
+    juce::Component& getSkinRoot() override { return editor.skinHost; }
+    void closeSkinBrowser() override
+    {
+        // The browser calls this from its own button or click handler: it goes once that has returned.
+        juce::Component::SafePointer<OrvelEditor> safe(&editor);
+        juce::MessageManager::callAsync([safe]
+        {
+            if (safe != nullptr) safe->skinBrowser.reset();
+        });
+    }
+
+private:
+    OrvelEditor& editor;
+};
 
 OrvelEditor::StatusPoll& OrvelEditor::defaultStatusPoll()
 {
@@ -72,6 +101,8 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     tooltipWindow.setLookAndFeel(&mainLookAndFeel);
     GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
     { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
+    MidiPathButton::showMidiLearnMenu = GUI_Dial::showMidiLearnMenu;
+    fillEngineMenuItems = [this](juce::PopupMenu& menu) { fillMidiLearnMenu(menu); };
     tooltipWindow.setOpaque(false);
 
     registerAllCommandsForTarget(this);
@@ -99,9 +130,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
         if (auto* automatable = dynamic_cast<TolvenAutoParameter*>(parameter))
             directMemory.addAutoParameter(automatable);
 
-    // The preset database starts with the first editor of the process.
-    static std::atomic<bool> databaseStarted{false};
-    if (engine->presetNameCache != nullptr && !databaseStarted.exchange(true)) engine->presetNameCache->startScan(false);
+    // Every editor reads the user's lists (likes, history, bookmarks, favourites, search terms) and adds the user
+    // folders to the name caches; the database's scan starts with the first one and is not forced after that.
+    refreshUserContentCaches();
 
     engine->editorOpen = 1;
 
@@ -142,7 +173,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     engine->fieldChanged = [this](const void* field) { directMemory.fieldChanged(field); };
     undoSnapshotTimer.onTimer = [this]
     {
-        if (isUserEditing()) return; // fires again after the same interval
+        // A load in progress writes the sound while this would read it, and records its own step when done:
+        // try again after the same interval.
+        if (isUserEditing() || processor.getPresetIO().isBusy()) return;
         takeUndoSnapshotNow();
     };
     auto* io = &processor.getPresetIO();
@@ -205,6 +238,7 @@ void OrvelEditor::applySizeConstraints()
     const bool saved = constraintGuard;
     constraintGuard = true;
     const int h = isKeyboardShown() ? designHeight : designHeight - keyboardHeight;
+    constrainer.setBaseSize(designWidth, h);
     constrainer.setSizeLimits(designWidth / 4, h / 4, designWidth * 2, h * 2);
     constrainer.setFixedAspectRatio(double(designWidth) / double(h));
     constraintGuard = saved;
@@ -290,11 +324,12 @@ void OrvelEditor::actionListenerCallback(const juce::String& message)
     }
     else if (message == "setInitialFocus")
     {
+        if (auto* librarian = front.getCurrentLibrarian()) librarian->focusResults();
     }
     else if (message == "undo")
         refreshAfterUndo();
     else if (message == "undo_state")
-        front.updateUndoState(engine->undoManager.canUndo(), engine->undoManager.canRedo());
+        front.updateUndoState();
 }
 
 void OrvelEditor::reapplyStoredScale()
@@ -316,7 +351,16 @@ void OrvelEditor::postLoadRefresh(bool bank)
     reapplyStoredScale();
     directMemory.updateAll();
     front.updateAll();
+    // A new sound shows its main chain unless a group of it is inspected, and fits the routing view.
+    if (auto* routing = dynamic_cast<GUI_Routing*>(front.getPage(PluginEditor_Front::routingPage)))
+    {
+        routing->getInspector().showMainFXIfNothingShown();
+        routing->zoomToFit();
+        Tarq::Logging::logMessage("routing: " + juce::String(routing->countVisibleGroups()) + " FX groups",
+                                  Tarq::LogLevel::debug);
+    }
     checkNotifications();
+    if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
     if (bank)
     {
         front.refreshLibrarianSettings();
@@ -336,6 +380,12 @@ void OrvelEditor::undoFinished()
     }
     processor.getPresetIO().setPresetPath(info->presetPath);
     setSelectedPresetId(info->presetId);
+    if (auto* librarian = front.getCurrentLibrarian()) librarian->selectPresetById(info->presetId);
+    // The heart follows the preset the step went back to.
+    const auto relative = front.getHeader().getLikeKey();
+    const auto names = PresetNameCache::getInstance();
+    front.getHeader().getLikeButton().setToggleState(names != nullptr && relative.isNotEmpty() && names->isLiked(relative),
+                                                     juce::dontSendNotification);
 }
 
 void OrvelEditor::checkNotifications()
@@ -351,7 +401,7 @@ void OrvelEditor::checkNotifications()
     clearLastError();
     if (Modal::isModalShowing()) return;
     const auto url = engine->config != nullptr ? engine->config->crashUrl : juce::String();
-    CrashReportCheck::run(engine->settings, engine->readVersionInfo().valid, url);
+    CrashUploads::runDailyCheck({engine->settings, url, engine->readVersionInfo().valid});
 }
 
 // ---- undo ----
@@ -512,19 +562,101 @@ void OrvelEditor::closeBackPanel()
 
 juce::Component* OrvelEditor::getComponentUnderMouse()
 {
-    const auto position = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt();
-    std::function<juce::Component*(juce::Component&)> deepest = [&](juce::Component& parent) -> juce::Component*
+    return findComponentUnder(juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt());
+}
+
+OS_PRESET& OrvelEditor::getEditBuffer() { return *engine->currentPreset; }
+
+juce::Component* OrvelEditor::findComponentUnder(juce::Point<int> position)
+{
+    return WidgetHost::findDeepestAt(*this, position);
+}
+
+// ---- user menu ----
+
+void OrvelEditor::showActivity(int value)
+{
+    avatarState = value;
+    front.getHeader().getAvatar().setState(value);
+}
+
+void OrvelEditor::toggleSkinBrowser()
+{
+    if (skinBrowser != nullptr)
     {
-        for (int i = parent.getNumChildComponents(); --i >= 0;)
+        skinBrowser.reset();
+        return;
+    }
+    if (skinBrowserHost == nullptr) skinBrowserHost = std::make_unique<SkinBrowserHost>(*this);
+    skinBrowser = std::make_unique<GUI_SkinBrowser>(*skinBrowserHost);
+}
+
+void OrvelEditor::fillMidiLearnMenu(juce::PopupMenu& menu)
+{
+    juce::Component::SafePointer<OrvelEditor> safe(this);
+    menu.addSectionHeader("Midi Learn");
+    menu.addItem("Presets...", true, isMidiMapPanelOpen(), [safe]
+    {
+        if (safe != nullptr) safe->toggleMidiMapPanel();
+    });
+    menu.addItem("Reset", [safe]
+    {
+        if (safe != nullptr) MidiMaps::reset(*safe->engine);
+    });
+}
+
+void OrvelEditor::toggleMidiMapPanel()
+{
+    if (isMidiMapPanelOpen())
+    {
+        midiMapPanel.reset();
+        return;
+    }
+    if (engine->midiMapCache == nullptr) return;
+    if (midiMapPanel == nullptr)
+    {
+        auto panel = std::make_unique<GUI_PresetListboxFrame>(*engine->midiMapCache, "midi maps", 400, &front);
+        juce::Component::SafePointer<OrvelEditor> safe(this);
+        panel->onClose = [safe]
         {
-            auto* child = parent.getChildComponent(i);
-            if (!child->isVisible() || !child->getScreenBounds().contains(position)) continue;
-            if (!child->hitTest(child->getLocalPoint(nullptr, position).x, child->getLocalPoint(nullptr, position).y))
-                continue;
-            auto* inner = deepest(*child);
-            return inner != nullptr ? inner : child;
-        }
-        return nullptr;
-    };
-    return deepest(*this);
+            // The panel asks from its own handler; it goes once that has returned.
+            juce::MessageManager::callAsync([safe]
+            {
+                if (safe != nullptr) safe->midiMapPanel.reset();
+            });
+        };
+        panel->onLoad = [safe](const juce::File& file)
+        {
+            if (safe != nullptr) MidiMaps::load(*safe->engine, file);
+        };
+        panel->onSave = [safe](const juce::String& name)
+        {
+            if (safe == nullptr) return;
+            const auto file = MidiMaps::fileForName(name);
+            const auto write = [safe, file]
+            {
+                if (safe == nullptr) return;
+                if (MidiMaps::write(safe->engine->instance.midiLearn, file) && safe->engine->midiMapCache != nullptr)
+                    safe->engine->midiMapCache->scan();
+            };
+            if (file == juce::File())
+            {
+                safe->showMessage("plb_rename_error", "button_ok", nullptr);
+                return;
+            }
+            if (!file.existsAsFile())
+            {
+                write();
+                return;
+            }
+            safe->showMessage("prs_overwrite", "button_overwrite", [write](int button)
+            {
+                if (button == 1) write();
+            }, !safe->confirmsFileOperations(), {{"name", name}});
+        };
+        midiMapPanel = std::move(panel);
+    }
+    auto* panel = static_cast<GUI_PresetListboxFrame*>(midiMapPanel.get());
+    panel->selectPreset({});
+    panel->showInArea(front, {front.getWidth() - 270, front.getHeight() - 520, 250, 500});
 }

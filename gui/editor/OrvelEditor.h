@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gui/editor/EventFIFO_Listener.h"
 #include "gui/editor/GUI_AudioProcessorEditor.h"
 #include "gui/editor/LambdaTimer.h"
 #include "gui/editor/PluginEditor_Back.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/skin/GUI_OrvelLookAndFeel.h"
+#include "gui/skin/GUI_SkinBrowser.h"
 #include "gui/skin/OrvelSkinSupport.h"
+#include "gui/widgets/WidgetHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +25,8 @@ class OrvelEditor : public Tarq::GUI_AudioProcessorEditor,
                     public juce::ApplicationCommandTarget,
                     public juce::ActionBroadcaster,
                     public juce::ActionListener,
-                    public OrvelSkinSupport::Host
+                    public OrvelSkinSupport::Host,
+                    public WidgetHost
 {
 public:
     static constexpr int designWidth = 1466;
@@ -43,7 +47,7 @@ public:
 
     // The skin support's view of the editor: activity drives the header's avatar (0 normal, 1 attention,
     // 2 alert).
-    void showActivity(int value) override { avatarState = value; }
+    void showActivity(int value) override;
     juce::String getScreenshotName() override { return screenshotName; }
     // Part of screenshot file names; the page that is showing sets it.
     juce::String screenshotName{"front"};
@@ -74,9 +78,10 @@ public:
     void setSelectedPresetId(std::uint64_t id) { selectedPresetId.store(id); }
     std::uint64_t getSelectedPresetId() const { return selectedPresetId.load(); }
 
-    std::pair<juce::Colour, juce::Colour> getLayerColours(int layer, bool shaded, bool inverted, float intensity);
+    std::pair<juce::Colour, juce::Colour> getLayerColours(int layer, bool shaded, bool inverted,
+                                                          float intensity) override;
     std::pair<juce::Colour, juce::Colour> getOscillatorColours(int oscillator, bool shaded, bool inverted,
-                                                               float intensity);
+                                                               float intensity) override;
 
     void setUpKeyMappings();
     void addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component);
@@ -93,6 +98,10 @@ public:
     bool isBackPanelShowing() const { return back.isVisible(); }
     bool isKeyboardShown() const;
     juce::Component* getComponentUnderMouse();
+    juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;
+    OS_PRESET& getEditBuffer() override;
+    juce::Component* getOverlayLayer() override { return &front; }
+    Tarq::TolvenDirectMemory& getFieldBindings() override { return directMemory; }
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();
 
@@ -104,14 +113,18 @@ public:
     PluginEditor_Front& getFront() { return front; }
     PluginEditor_Back& getBack() { return back; }
 
+    // The user menu's skin browser: opened and closed by the menu, owned here.
+    void toggleSkinBrowser() override;
+    bool isSkinBrowserOpen() const override { return skinBrowser != nullptr; }
+    Tarq::GUI_SkinBrowser* getSkinBrowser() const { return skinBrowser.get(); }
+    // The engine's section of the user menu: MIDI-learn maps ("Presets...") and the factory assignments.
+    void fillMidiLearnMenu(juce::PopupMenu& menu);
+    void toggleMidiMapPanel();
+    bool isMidiMapPanelOpen() const { return midiMapPanel != nullptr && midiMapPanel->isVisible(); }
+    juce::Component* getMidiMapPanel() const { return midiMapPanel.get(); }
+
 private:
-    class EventListener : public juce::ChangeListener
-    {
-    public:
-        explicit EventListener(OrvelEditor& e) : editor(e) {}
-        void changeListenerCallback(juce::ChangeBroadcaster*) override;
-        OrvelEditor& editor;
-    };
+    class SkinBrowserHost;
 
     void postLoadRefresh(bool bank);
     void undoFinished();
@@ -128,7 +141,10 @@ private:
     juce::TooltipWindow tooltipWindow{this, 700};
     PluginEditor_Front front{*this};
     PluginEditor_Back back;
-    EventListener eventListener{*this};
+    EventFIFO_Listener eventListener{*this};
+    std::unique_ptr<SkinBrowserHost> skinBrowserHost;
+    std::unique_ptr<Tarq::GUI_SkinBrowser> skinBrowser;
+    std::unique_ptr<juce::Component> midiMapPanel;
     Tarq::LambdaTimer undoSnapshotTimer;
     Tarq::LambdaTimer midiLearnPoll;
     std::atomic<std::uint64_t> selectedPresetId{0};

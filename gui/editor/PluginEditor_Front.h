@@ -1,8 +1,14 @@
 #pragma once
 
+#include "gui/editor/GUI_Footer.h"
+#include "gui/editor/GUI_Header.h"
+#include "gui/editor/GUI_Keyboard.h"
 #include "gui/editor/LoadingOverlay.h"
 #include "gui/framework/TolvenComponentPages.h"
+#include "gui/pages/librarian/GUI_LibrarianSettings.h"
 #include "gui/skin/LayoutSupport.h"
+#include "gui/skin/SkinnedComponent.h"
+#include "tools/ToolRunner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,16 +18,31 @@
 #include <set>
 
 class OrvelEditor;
+class GUI_Librarian;
 class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
 namespace Tarq
 {
+class GUI_ArpeggiatorWrapper;
+struct ExpansionExportOpts;
+class GUI_LibrarianBase;
 class PresetNameCache;
-}
+class GUI_UserSamples;
+struct PresetPath;
+} // namespace Tarq
 
-// The front panel: header, pages, footer and keyboard. The librarian page is made with the panel, every other
-// page the first time it is shown; the current page travels with the instance record as a hash of its name.
-class PluginEditor_Front : public juce::Component, public juce::Timer
+// The layout factory of the inspector windows' decorative pieces ("line", "bk", "visBack", "divider");
+// null for any other name. The flag sends the piece behind its siblings.
+std::pair<juce::Component*, bool> createLayoutDecoration(const juce::String& name);
+
+// The front panel: header, pages, footer and keyboard area. The librarian page is made with the panel, every
+// other page the first time it is shown; the current page travels with the instance record as a hash of its
+// name. It is the hub between the pages and the engine: the librarian's settings and callbacks, the action
+// messages of the preset database, the preset I/O thread and the header, and the 60 Hz tick.
+class PluginEditor_Front : public Tarq::SkinnedComponent,
+                           public juce::Timer,
+                           public juce::ActionListener,
+                           public juce::DragAndDropContainer
 {
   public:
     enum PageId
@@ -36,62 +57,144 @@ class PluginEditor_Front : public juce::Component, public juce::Timer
         numPages
     };
 
+    // One row of the page table. A page issue replaces its placeholder by giving its row a factory that
+    // makes the page's own class, and a refresh and a tick that drive it.
+    struct Page
+    {
+        int id;
+        juce::String name;
+        std::function<juce::Component*()> factory; // makes the page on its first showing; null: it can't be made
+        std::function<void()> refresh;             // after an engine change, while the page is current
+        std::function<void()> tick;                // 60 Hz with the state lock held, while current
+        bool displayData;                          // the engine gathers per-voice display data for it
+    };
+
     explicit PluginEditor_Front(OrvelEditor& editor);
     ~PluginEditor_Front() override;
 
+    // ---- pages ----
     void showPage(int pageId);
     // Refreshes the current page after an engine change; the others are marked stale.
-    virtual void updateAll();
+    void updateAll();
     void markPageStale(int pageId);
     // -1 (Main) .. 15; anything else is ignored.
     void setCurrentLayer(int layer);
+    // The engine's current layer as the layer page shows it (0 for the main part).
+    int currentLayerOfEngine() const;
     int getCurrentPageId() const;
     bool isPageCreated(int pageId) const;
-    virtual bool isPageLoaded(int pageId) const { return isPageCreated(pageId); }
-    bool isPresetLoading() const;
-
-    virtual void refreshLibrarianSettings() {}
-    virtual void showLoadingOverlay() { overlay.show(); }
-    virtual void hideLoadingOverlay() { overlay.hide(); }
-    virtual void updateUndoState(bool canUndo, bool canRedo);
-    virtual void layoutKeyboard() {}
-
-    GUI_LibrarianFrame& getLibrarianFrame() { return *librarian; }
-    Tarq::TolvenComponentPages& getPageContainer() { return pageContainer; }
-    LoadingOverlay& getLoadingOverlay() { return overlay; }
+    bool isPageLoaded(int pageId) const { return isPageCreated(pageId); }
     juce::Component* getPage(int pageId) const;
-
-    // Makes the pages that are not built yet; a plain panel stands in until a page has its own factory.
-    std::function<juce::Component*(int pageId)> pageFactory;
-
-    void visibilityChanged() override;
-    void paint(juce::Graphics&) override;
-    void timerCallback() override;
-    // One tick of the timer; false when the engine's state lock was busy and the engine was left alone.
-    bool tick();
-
-    int getUpdateCount() const { return updateCount; }
-    int getRefreshCount(int pageId) const { return refreshCounts[static_cast<size_t>(pageId)]; }
-    bool undoEnabled = false, redoEnabled = false;
-
+    Page& getPageEntry(int pageId) { return pages[size_t(pageId)]; }
     static const juce::String& getPageName(int pageId);
 
-  protected:
-    OrvelEditor& editor;
+    // ---- librarian ----
+    // A fresh settings record from the instance records and preferences, with the panel's callbacks.
+    GUI_LibrarianSettings getLibrarianSettings();
+    // Hands the main librarian fresh settings and rebuilds it.
+    void updateLibrarianSettings();
+    // After the engine state was replaced as a whole (a bank): fresh settings, rebuilt and restored.
+    void refreshLibrarianSettings();
+    GUI_LibrarianFrame& getLibrarianFrame() { return *librarian; }
+    GUI_Librarian& getMainLibrarian();
+    // The librarian on screen (the retro front-end keeps its own while it is current).
+    Tarq::GUI_LibrarianBase* getCurrentLibrarian();
+    // Previous / next preset, random preset, previous / next folder: nothing while preset I/O runs.
+    void stepPreset(int direction);
+    void randomPreset();
+    void stepFolder(int direction);
+    // The librarian's folder menu entries (hide, reveal, previews, expansions, content tools).
+    void fillFolderMenu(juce::PopupMenu& menu);
+
+    // Folder helpers of the librarian on screen.
+    Tarq::PresetPath getSelectedFolderPath();
+    juce::String getSelectedFolderKey();
+    bool isSelectedFolderInLibrary();
+    bool isSelectedFolderUserFolder();
+
+    // ---- sample editor ----
+    // Shows the sample editor over the page area for the user sample of one oscillator (the layer page's
+    // "edit sample"); closing it, or showing a page, saves the sample and returns to the page.
+    void showSampleEditor(int layer, int oscillator);
+    void closeSampleEditor();
+    Tarq::GUI_UserSamples* getSampleEditor() const { return sampleEditor.get(); }
+
+    // ---- preset I/O ----
+    bool isPresetLoading() const;
+    // Freezes the pages and hands the file to the background preset thread.
+    void loadPresetFile(const juce::File& file);
+    void showLoadingOverlay() { overlay.show(); }
+    void hideLoadingOverlay() { overlay.hide(); }
+    void showExportOptions(const juce::String& folderName);
+    void showExportProgress(const Tarq::ExpansionExportOpts& options);
+    // Asks for ".ovx" archives and installs each behind a progress dialog, then rescans the library.
+    void importExpansionArchives();
+    // The check every save applies: the name is a file name as it stands. Shows why when it is not.
+    bool checkPresetName(const juce::String& name, const juce::String& dialogTitle);
+
+    void updateUndoState() { header.updateUndoRedo(); }
+    void layoutKeyboard();
+
+    GUI_Header& getHeader() { return header; }
+    GUI_Footer& getFooter() { return footer; }
+    GUI_Keyboard& getKeyboard() { return keyboard; }
+    Tarq::TolvenComponentPages& getPageContainer() { return pageContainer; }
+    LoadingOverlay& getLoadingOverlay() { return overlay; }
+
+    void actionListenerCallback(const juce::String& message) override;
+    void visibilityChanged() override;
+    void paint(juce::Graphics&) override;
+    void skinChanged() override;
+    void timerCallback() override;
+    // One tick of the timer; false when the engine was left alone (a preset loading or the state lock busy).
+    bool tick();
+
+    // How often the panel refreshed, per page: what the page table's refresh reached.
+    int getUpdateCount() const { return updateCount; }
+    int getRefreshCount(int pageId) const { return refreshCounts[size_t(pageId)]; }
+
+    // Runs one content tool behind a dialog with its progress and a stop; one at a time.
+    void runTool(const juce::String& title, const Tarq::Tools::ToolRunner::Request& request);
+    bool isToolRunning() const { return toolRunner != nullptr && toolRunner->isRunning(); }
 
   private:
-    void refreshPage(int pageId);
+    void buildPageTable();
+    Tarq::GUI_ArpeggiatorWrapper* arpeggiatorWrapper() const;
+    // The librarian's questions (delete, clear history, refused names) go to the editor's message dialog.
+    void connectLibrarianDialogs();
     juce::Component* makePage(int pageId);
+    void refreshCurrentPageIfStale();
+    void refreshPage(int pageId);
+    // Shows a page's row in the container; the librarian when the page can't be made.
+    void showInContainer(int pageId);
+    void enterRetro();
+    void leaveRetro();
+    void showPropertiesInHeader();
+    void likeCurrentPreset();
+    void savePreset(bool toLibraryFolder, bool asBank);
+    void revertPreset();
+    void renderPreset(const juce::File& preset);
+    void savedPreset(const juce::String& message);
+    void loadFailed(const juce::String& message);
+    juce::String currentPresetName() const;
 
+    OrvelEditor& editor;
     std::shared_ptr<Tarq::PresetNameCache> presetNames;
     INSTANCE_UI_PRESET& ui;
-    juce::Component header;
+    GUI_Header header;
+    GUI_Footer footer;
+    GUI_Keyboard keyboard;
     Tarq::TolvenComponentPages pageContainer{true};
     LoadingOverlay overlay{pageContainer};
     std::unique_ptr<GUI_LibrarianFrame> librarian;
+    std::unique_ptr<Tarq::GUI_UserSamples> sampleEditor;
     std::array<std::unique_ptr<juce::Component>, numPages> otherPages;
+    std::array<Page, numPages> pages;
     std::set<int> stale;
     std::array<int, numPages> refreshCounts{};
     std::unique_ptr<Tarq::LayoutSupport> layout;
+    juce::File lastSaveTarget;
     int updateCount = 0;
+    // Destroyed before the engine: stops the running tool and waits for it.
+    std::unique_ptr<Tarq::Tools::ToolRunner> toolRunner;
 };

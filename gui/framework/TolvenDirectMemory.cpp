@@ -2,6 +2,7 @@
 
 #include "framework/Tolven.h"
 #include "framework/TolvenAutoParameter.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,9 +109,7 @@ juce::String mapThrough(juce::Component& c, const char* property, const juce::St
 juce::String readText(const void* field, u32 kind, u32 count)
 {
     if (kind == 11) return juce::String::fromUTF8(static_cast<const std::string*>(field)->c_str());
-    const auto* text = static_cast<const char*>(field);
-    const auto length = static_cast<int>(strnlen(text, count));
-    return juce::String::fromUTF8(text, length);
+    return textFromField(static_cast<const char*>(field), count);
 }
 
 void writeText(void* field, u32 kind, u32 count, const juce::String& text)
@@ -164,8 +163,8 @@ TolvenDirectMemory::~TolvenDirectMemory()
         component->removeComponentListener(this);
     }
     // Parameters outlive the editor: they must not call back into a destroyed registry.
-    for (auto& [field, parameter] : parameterOfField)
-        if (parameter != nullptr) parameter->removeChangeListener(this);
+    for (auto* parameter : listenedParameters)
+        parameter->removeChangeListener(this);
 }
 
 const TolvenDirectMemory::Binding* TolvenDirectMemory::getBinding(juce::Component* component) const
@@ -421,8 +420,11 @@ void TolvenDirectMemory::sliderDragEnded(juce::Slider* slider)
 void TolvenDirectMemory::addAutoParameter(TolvenAutoParameter* parameter)
 {
     if (parameter == nullptr || parameter->getFramework() == nullptr) return;
-    void* field = parameter->getFramework()->getParameterField(parameter->getIndex());
-    parameterOfField[field] = parameter;
+    if (std::find(listenedParameters.begin(), listenedParameters.end(), parameter) != listenedParameters.end()) return;
+    // Fields are looked up again on each change, as a parameter may be bound to one later.
+    if (void* field = parameter->getFramework()->getParameterField(parameter->getIndex()); field != nullptr)
+        parameterOfField[field] = parameter;
+    listenedParameters.push_back(parameter);
     parameter->addChangeListener(this);
 }
 
@@ -545,7 +547,17 @@ void TolvenDirectMemory::updateAll()
         const auto copy = table;
         for (const auto& [field, list] : copy)
             for (const auto& r : list)
-                if (r.runOnRefresh && r.function) r.function();
+            {
+                if (!r.runOnRefresh || !r.function) continue;
+                // A callback run before may have taken this one away with its owner (a page rebuilding its
+                // widgets): only what is still registered runs.
+                const auto live = table.find(field);
+                if (live == table.end()
+                    || std::none_of(live->second.begin(), live->second.end(),
+                                    [&r](const Callback& c) { return c.owner == r.owner; }))
+                    continue;
+                r.function();
+            }
     };
     runFlagged(preChangeCallbacks);
     std::vector<juce::Component*> widgets;

@@ -126,6 +126,8 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     std::unordered_map<juce::Component*, Binding> bindings;
     std::unordered_map<void*, std::vector<juce::Component*>> widgetsOfField;
     std::unordered_map<void*, TolvenAutoParameter*> parameterOfField;
+    // Every parameter listened to, also those without a field or sharing one: each must be released.
+    std::vector<TolvenAutoParameter*> listenedParameters;
     CallbackTable changeCallbacks;
     CallbackTable preChangeCallbacks;
     std::vector<RangeCallback> rangeCallbacks;

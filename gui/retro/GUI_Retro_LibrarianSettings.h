@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/library/PresetPath.h"
-#include "engine/records/InstanceRecords.h"
+#include "state/records/InstanceRecords.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>

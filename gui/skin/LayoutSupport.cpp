@@ -1,6 +1,6 @@
 #include "gui/skin/LayoutSupport.h"
 
-#include "BinaryData.h"
+#include "foundation/EmbeddedResources.h"
 #include "foundation/Logging.h"
 
 #include <algorithm>
@@ -312,13 +312,8 @@ LayoutGeometry LayoutSupport::computeGeometry(int k, const json& e)
 
 juce::String LayoutSupport::getLayoutText(const juce::String& fileName)
 {
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-        if (fileName == BinaryData::originalFilenames[i])
-        {
-            int size = 0;
-            if (const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size))
-                return juce::String::fromUTF8(data, size);
-        }
+    int size = 0;
+    if (const char* data = findEmbeddedFile(fileName, size)) return juce::String::fromUTF8(data, size);
     logError(fileName + " not found");
     return {};
 }

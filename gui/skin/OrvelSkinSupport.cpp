@@ -9,9 +9,11 @@ OrvelSkinSupport::OrvelSkinSupport(Host& h, Tarq::GUI_LookAndFeel& lookAndFeel)
     pageOffsetX = 84;
     pageOffsetY = 174;
     loadDefinitions(definitionsName);
+    componentsPending = true;
     applyDefaults(lookAndFeel);
     applyBaseColours(lookAndFeel);
     applyDerivedColours(lookAndFeel);
+    componentsPending = false;
 }
 
 juce::File OrvelSkinSupport::getContentFolder() { return Tarq::Paths::contentRootFolder(); }

@@ -121,4 +121,21 @@ ColourIdMap createColourIdTable()
     }
     return table;
 }
+
+int findSkinColourId(const juce::String& name)
+{
+    static const ColourIdMap table = createColourIdTable();
+    const auto it = table.find(name);
+    return it != table.end() ? it->second : -1;
+}
+
+juce::Colour findSkinColour(const juce::Component& component, const juce::String& name, juce::Colour fallback)
+{
+    const int id = findSkinColourId(name);
+    if (id < 0) return fallback;
+    // findColour falls back to the look-and-feel, which answers black for an id it never heard of.
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (c->isColourSpecified(id)) return c->findColour(id);
+    return component.getLookAndFeel().isColourSpecified(id) ? component.getLookAndFeel().findColour(id) : fallback;
+}
 } // namespace Tarq

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <unordered_map>
 
@@ -14,4 +14,9 @@ ColourIdMap createColourIdMap();
 juce::String toKebabColourName(const juce::String& name);
 // The rows of createColourIdMap, each also under its kebab name.
 ColourIdMap createColourIdTable();
+// The colour id of a skin colour name, from one table built on first use; -1 for a name no skin knows.
+int findSkinColourId(const juce::String& name);
+// The skin colour of that name as the component sees it (through its parents and look-and-feel).
+juce::Colour findSkinColour(const juce::Component& component, const juce::String& name,
+                            juce::Colour fallback = juce::Colours::grey);
 } // namespace Tarq

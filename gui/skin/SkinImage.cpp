@@ -1,15 +1,23 @@
 #include "gui/skin/SkinImage.h"
 
+#include "foundation/Logging.h"
+#include "foundation/platform/ImageDecoder.h"
+
 #include <cstring>
 
 namespace Tarq
 {
 namespace
 {
-juce::Image decode(const void* data, size_t size)
+juce::Image decode(const void* data, size_t size, const juce::String& what)
 {
-    if (data == nullptr || size == 0 || !SkinImage::hasAcceptableDimensions(data, size)) return {};
-    return juce::ImageFileFormat::loadFrom(data, size);
+    if (data == nullptr || size == 0) return {};
+    if (!SkinImage::hasAcceptableDimensions(data, size))
+    {
+        Logging::logMessage("picture refused: " + what + " (too large or cut short)", LogLevel::warn);
+        return {};
+    }
+    return ImageDecoder::decode(data, size, what, SkinImage::kMaxDimension);
 }
 } // namespace
 
@@ -58,22 +66,25 @@ bool SkinImage::isAvailable() const
 
 const juce::Image& SkinImage::getImage()
 {
-    if (image.isValid()) return image;
+    if (image.isValid() || refused) return image;
     if (auto* f = std::get_if<juce::File>(&source))
     {
         juce::MemoryBlock bytes;
         if (f->existsAsFile() && f->getSize() <= kMaxFileSize && f->loadFileAsData(bytes))
-            image = decode(bytes.getData(), bytes.getSize());
+            image = decode(bytes.getData(), bytes.getSize(), f->getFullPathName());
     }
     else if (auto* m = std::get_if<juce::MemoryBlock>(&source))
     {
-        image = decode(m->getData(), m->getSize());
+        image = decode(m->getData(), m->getSize(), "skin picture");
     }
     else
     {
+        // Built into the binary: JUCE's loaders are fine for our own pictures.
         const auto& e = std::get<Embedded>(source);
-        image = decode(e.data, e.size);
+        if (e.data != nullptr && e.size != 0) image = juce::ImageFileFormat::loadFrom(e.data, e.size);
     }
+    // A damaged picture is decoded (and logged) once, not on every paint.
+    refused = !image.isValid();
     if (image.isValid() && opacity < 1.0f)
     {
         image = image.convertedToFormat(juce::Image::ARGB);

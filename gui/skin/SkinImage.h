@@ -22,11 +22,12 @@ class SkinImage
     explicit SkinImage(Source s) : source(std::move(s)) {}
 
     bool isAvailable() const;
-    // Decodes on first use (a picture that does not decode is tried again next time).
+    // Decodes on first use; a picture that does not decode stays empty.
     const juce::Image& getImage();
 
     Source source{juce::File()};
     juce::Image image;
+    bool refused = false;
     float opacity = 1.0f;
 
     // Pictures above these are refused, so a hostile skin can't make us read or allocate gigabytes.

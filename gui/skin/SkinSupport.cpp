@@ -1,11 +1,11 @@
 #include "gui/skin/SkinSupport.h"
 
+#include "foundation/EmbeddedResources.h"
 #include "foundation/Logging.h"
 #include "foundation/ZipArchive.h"
 #include "gui/skin/SkinDefaults.h"
 #include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 
-#include <BinaryData.h>
 
 namespace Tarq
 {
@@ -49,16 +49,7 @@ GUI_LookAndFeel* SkinSupport::getSkinLookAndFeel() { return dynamic_cast<GUI_Loo
 
 void SkinSupport::loadDefinitions(const juce::String& resourceName)
 {
-    juce::String text;
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-        if (resourceName == BinaryData::originalFilenames[i])
-        {
-            int size = 0;
-            if (const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size))
-                text = juce::String::fromUTF8(data, size);
-            break;
-        }
-    setDefinitions(resourceName, text);
+    setDefinitions(resourceName, getEmbeddedText(resourceName));
 }
 
 void SkinSupport::setDefinitions(const juce::String& name, const juce::String& text)

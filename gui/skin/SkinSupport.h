@@ -120,6 +120,10 @@ class SkinSupport : public juce::Component, public FileSystemWatcher::Listener
     static constexpr const char* builtInSkinName = "---";
 
   protected:
+    // Set while the definitions are applied before the front-end's components exist: colour entries for
+    // components are skipped without a word, since the editor applies the lists again once they are there.
+    bool componentsPending = false;
+
     GUI_LookAndFeel* getSkinLookAndFeel();
     void readSkinFiles(GUI_LookAndFeel& lf);
     void readTypefaces(GUI_LookAndFeel& lf);

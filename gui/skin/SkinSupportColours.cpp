@@ -72,6 +72,13 @@ std::optional<juce::Colour> SkinSupport::resolveColour(juce::LookAndFeel& lf, co
             {
                 if (c->isColourSpecified(id)) return c->findColour(id);
             }
+            else if (componentsPending)
+            {
+                // Before the front-end's components exist (the definitions applied at construction) only
+                // the look-and-feel takes colours; the lists run again once the components are there.
+                if (lf.isColourSpecified(id)) return lf.findColour(id);
+                return std::nullopt;
+            }
             else
             {
                 logError("source component not found " + quoted(path));
@@ -174,7 +181,8 @@ void SkinSupport::applyColourList(juce::LookAndFeel& lf, const json& list)
                 target = componentMap.findComponent(path.toStdString());
                 if (target == nullptr)
                 {
-                    logError("destination not found " + quoted(path) + " " + quoted(name) + " " + quoted(src));
+                    if (!componentMap.empty())
+                        logError("destination not found " + quoted(path) + " " + quoted(name) + " " + quoted(src));
                     continue;
                 }
             }

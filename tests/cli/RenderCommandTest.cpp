@@ -1,8 +1,11 @@
 #include "cli/RenderCommand.h"
+#include "engine/OrvelAudioProcessor.h"
 #include "foundation/Paths.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstring>
 
 using namespace Tarq::Cli;
 
@@ -54,4 +57,48 @@ TEST(RenderCommand, MissingOrForeignPresetIsAnError)
     o.preset.replaceWithText("CcnK not really a preset");
     EXPECT_TRUE(runRender(o).failed());
     EXPECT_FALSE(o.out.exists());
+}
+
+TEST(RenderCommand, RandomPartsRepeatInOfflineRendersAndDifferBetweenLiveInstances)
+{
+    // White noise draws every sample from the engine's random generator.
+    const auto preset = Tarq::Paths::cacheFolder().getChildFile("render/noise.fxp");
+    preset.getParentDirectory().createDirectory();
+    {
+        auto source = std::make_unique<OrvelAudioProcessor>(true);
+        OS& os = source->getEngine();
+        std::strcpy(os.preset.oscNames[0].name, "OSC/NOISE_WHITE");
+        os.rebuildOscillatorGenerators(0);
+        ASSERT_TRUE(os.saveFXP(preset));
+    }
+    RenderOptions o;
+    o.seconds = 0.1;
+    o.preset = preset;
+    juce::AudioBuffer<float> first, second;
+    ASSERT_TRUE(renderToBuffer(o, first).wasOk());
+    ASSERT_TRUE(renderToBuffer(o, second).wasOk());
+    ASSERT_EQ(first.getNumSamples(), second.getNumSamples());
+    EXPECT_GT(first.getMagnitude(0, 0, first.getNumSamples()), 0.01f);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(std::memcmp(first.getReadPointer(ch), second.getReadPointer(ch),
+                              sizeof(float) * size_t(first.getNumSamples())), 0)
+            << "offline renders are the same byte for byte";
+
+    auto live = [&]
+    {
+        auto processor = std::make_unique<OrvelAudioProcessor>();
+        processor->prepareToPlay(44100.0, 441);
+        EXPECT_TRUE(processor->getEngine().loadFXP(preset));
+        juce::AudioBuffer<float> block(2, 441);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+        for (int i = 0; i < 5; ++i)
+        {
+            block.clear();
+            processor->processBlock(block, midi);
+            midi.clear();
+        }
+        return std::vector<float>(block.getReadPointer(0), block.getReadPointer(0) + 441);
+    };
+    EXPECT_NE(live(), live()) << "two instances draw different noise";
 }

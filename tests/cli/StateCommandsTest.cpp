@@ -1,8 +1,12 @@
 #include "cli/RenderCommand.h"
 #include "cli/StateCommands.h"
+#include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <sstream>
 
 using namespace Tarq::Cli;
 
@@ -10,8 +14,8 @@ namespace
 {
 nlohmann::json describe(const juce::File& f)
 {
-    juce::String text;
-    EXPECT_TRUE(describeFile(f, text).wasOk());
+    juce::String text, refusal;
+    EXPECT_TRUE(describeFile(f, text, refusal).wasOk());
     return nlohmann::json::parse(text.toStdString());
 }
 
@@ -48,8 +52,8 @@ TEST(StateCommands, InitWritesFilesThatInfoDescribes)
     const auto damaged = folder.getChildFile("damaged.fxp");
     ASSERT_TRUE(damaged.replaceWithData(data.getData(), data.getSize()));
     EXPECT_EQ(describe(damaged)["status"], nlohmann::json::array({"corrupted"}));
-    juce::String unused;
-    EXPECT_TRUE(describeFile(folder.getChildFile("missing.fxp"), unused).failed());
+    juce::String unused, refusal;
+    EXPECT_TRUE(describeFile(folder.getChildFile("missing.fxp"), unused, refusal).failed());
     folder.deleteRecursively();
 }
 
@@ -78,4 +82,64 @@ TEST(StateCommands, FixtureProgramFileLoadsAndStaysStable)
     render.out = juce::File::createTempFile("wav");
     juce::AudioBuffer<float> audio;
     EXPECT_TRUE(renderToBuffer(render, audio).wasOk());
+}
+
+TEST(StateCommands, InfoExitsWithOneOnlyForRefusedFiles)
+{
+    const auto folder = juce::File::createTempFile("cli-exit");
+    folder.createDirectory();
+    const auto write = [&](const char* name, const void* data, size_t size)
+    {
+        const auto f = folder.getChildFile(name);
+        EXPECT_TRUE(size > 0 ? f.replaceWithData(data, size) : f.create().wasOk()); // replacing with nothing deletes
+        return f;
+    };
+    juce::MemoryBlock good;
+    ASSERT_TRUE(fixture().loadFileAsData(good));
+    auto damaged = good;
+    static_cast<char*>(damaged.getData())[80] ^= 0x20;
+    juce::Random random(33);
+    juce::MemoryBlock noise(4096);
+    random.fillBitsRandomly(noise.getData(), noise.getSize());
+    const char effect[32] = "ORVEL5.0 FXPrese";
+
+    // A name written in a code page (a one-byte Latin-1 e acute) still gives valid JSON.
+    const auto latin = folder.getChildFile("latin.fxp");
+    {
+        auto p = std::make_unique<OrvelAudioProcessor>();
+        std::strcpy(p->getEngine().preset.properties.name, "Caf\xe9");
+        ASSERT_TRUE(p->getEngine().saveFXP(latin));
+    }
+    struct Case
+    {
+        juce::File file;
+        int status;
+        const char* error;
+    } cases[] = {
+        {fixture(), 0, ""},
+        {latin, 0, ""},
+        {write("empty.fxp", "", 0), 1, "unknown kind"},
+        {write("noise.bin", noise.getData(), noise.getSize()), 1, "unknown kind"},
+        {write("damaged.fxp", damaged.getData(), damaged.getSize()), 1, "corrupted"},
+        {write("effect.ovf", effect, 32), 1, "not a preset or bank"},
+        {folder.getChildFile("missing.fxp"), 1, "cannot read"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ostringstream out, err;
+        EXPECT_EQ(runInfo(c.file, out, err), c.status) << c.file.getFileName();
+        const auto errors = juce::StringArray::fromLines(juce::String(err.str()).trimEnd());
+        if (c.status == 0)
+            EXPECT_TRUE(err.str().empty()) << err.str();
+        else
+        {
+            EXPECT_EQ(errors.size(), 1) << err.str();
+            EXPECT_TRUE(errors[0].contains(c.error)) << err.str();
+        }
+        if (c.file.existsAsFile()) EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(out.str()))) << c.file.getFileName();
+    }
+    std::ostringstream out, err;
+    runInfo(latin, out, err);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["name"], "Caf\xc3\xa9");
+    folder.deleteRecursively();
 }

@@ -1,10 +1,17 @@
+// SFZ and SF2 instruments read, grouped into zones and written as user samples (what the sound gets is
+// checked by rendering in InstrumentImportPlaybackTest).
 #include "UserSampleTestSupport.h"
 #include "content/samples/InstrumentImport.h"
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
 #include "support/GuardedMemory.h"
+#include "support/Sf2Writer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -25,10 +32,7 @@ struct FakeTarget : InstrumentImportTarget
     }
     void clearLayerSolo(int) override {}
     int findFreeOscillator() override { return placed.size() < 64 ? int(placed.size()) : -1; }
-    void placeSample(int slot, int layer, const juce::String& name, u8 kl, u8 kh, u8 vl, u8 vh) override
-    {
-        placed.push_back({slot, layer, name, kl, kh, vl, vh});
-    }
+    void placeSample(int slot, int layer, const PlacedSample& s) override { placed.push_back({slot, layer, s}); }
     void finish() override { ++finished; }
     IMPORT_PRESET& getRememberedOptions() override { return remembered; }
     juce::String getNoteName(int key) override { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); }
@@ -36,8 +40,7 @@ struct FakeTarget : InstrumentImportTarget
     struct Placed
     {
         int slot, layer;
-        juce::String name;
-        u8 keyLow, keyHigh, velLow, velHigh;
+        PlacedSample sample;
     };
     int resets = 0, finished = 0;
     bool enabled[2] = {};
@@ -54,7 +57,15 @@ void writeWav(const juce::File& file, int frames = 3000)
     writeAudioFile(file, format, 1, frames, 44100, {});
 }
 
-// A sound font with one preset of one instrument whose zones each play one of the samples.
+std::unique_ptr<SampleEditorEngine> loadSample(const juce::String& name)
+{
+    auto engine = makeEngine();
+    engine->setFile(Samples::getUserSampleFile(name));
+    engine->load(false);
+    return engine;
+}
+
+// A font of one preset "Grand" over one instrument whose zones each play one sample over their keys.
 struct FontZone
 {
     u8 lokey, hikey;
@@ -63,133 +74,121 @@ struct FontZone
     bool loop;
 };
 
-juce::MemoryBlock makeSoundFont(const std::vector<std::vector<i16>>& sampleData, const std::vector<FontZone>& zones)
+Sf2Writer makeFont(const std::vector<std::vector<i16>>& data, const std::vector<FontZone>& zones)
 {
-    juce::MemoryOutputStream smpl, phdr, pbag, pgen, inst, ibag, igen, shdr, imod, pmod;
-    const auto name = [](juce::MemoryOutputStream& out, const char* text) {
-        char n[20] = {};
-        std::strncpy(n, text, 19);
-        out.write(n, 20);
-    };
-    std::vector<std::pair<u32, u32>> ranges;
-    for (const auto& data : sampleData)
+    Sf2Writer font;
+    for (const auto& d : data)
     {
-        const auto start = u32(smpl.getDataSize() / 2);
-        for (auto s : data)
-            smpl.writeShort(s);
-        ranges.push_back({start, start + u32(data.size())});
-        for (int i = 0; i < 46; ++i)
-            smpl.writeShort(0); // the format's gap between samples
+        Sf2Writer::Sample s;
+        s.frames = u32(d.size());
+        s.frame = [d](u32 i) { return d[i]; };
+        s.loopStart = 100;
+        s.loopEnd = s.frames - 100;
+        s.rate = 22050;
+        font.samples.push_back(s);
     }
-    name(phdr, "Grand");
-    phdr.writeShort(0), phdr.writeShort(0), phdr.writeShort(0), phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
-    name(phdr, "EOP");
-    phdr.writeShort(0), phdr.writeShort(0), phdr.writeShort(1), phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
-    pbag.writeShort(0), pbag.writeShort(0), pbag.writeShort(1), pbag.writeShort(0);
-    pgen.writeShort(41), pgen.writeShort(0), pgen.writeShort(0), pgen.writeShort(0);
-    name(inst, "Piano");
-    inst.writeShort(0);
-    name(inst, "EOI");
-    inst.writeShort(short(zones.size()));
-    int gens = 0;
+    Sf2Writer::Instrument piano;
+    piano.name = "Piano";
     for (const auto& z : zones)
-    {
-        ibag.writeShort(short(gens)), ibag.writeShort(0);
-        igen.writeShort(43), igen.writeShort(short(z.lokey | (z.hikey << 8)));
-        igen.writeShort(58), igen.writeShort(z.root);
-        igen.writeShort(54), igen.writeShort(z.loop ? 1 : 0);
-        igen.writeShort(53), igen.writeShort(short(z.sample));
-        gens += 4;
-    }
-    ibag.writeShort(short(gens)), ibag.writeShort(0);
-    igen.writeShort(0), igen.writeShort(0);
-    for (std::size_t s = 0; s <= ranges.size(); ++s)
-    {
-        name(shdr, s < ranges.size() ? "S" : "EOS");
-        const auto r = s < ranges.size() ? ranges[s] : std::pair<u32, u32>{0, 0};
-        shdr.writeInt(int(r.first)), shdr.writeInt(int(r.second));
-        shdr.writeInt(int(r.first + 100)), shdr.writeInt(int(r.second - 100));
-        shdr.writeInt(22050);
-        shdr.writeByte(60), shdr.writeByte(0), shdr.writeShort(0), shdr.writeShort(1);
-    }
-    for (auto* m : {&imod, &pmod})
-        for (int i = 0; i < 10; ++i)
-            m->writeByte(0);
+        piano.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(z.lokey, z.hikey)},
+                               {Sf2Writer::kOverridingRootKey, z.root},
+                               {Sf2Writer::kSampleModes, z.loop ? 1 : 0},
+                               {Sf2Writer::kSampleId, z.sample}});
+    font.instruments.push_back(piano);
+    Sf2Writer::Preset grand;
+    grand.name = "Grand";
+    grand.zones.push_back({{Sf2Writer::kInstrument, 0}});
+    font.presets.push_back(grand);
+    return font;
+}
 
-    const auto chunk = [](juce::MemoryOutputStream& out, const char* id, const juce::MemoryOutputStream& body) {
-        out.write(id, 4);
-        out.writeInt(int(body.getDataSize()));
-        out.write(body.getData(), body.getDataSize());
-    };
-    const auto list = [&](const char* type, std::vector<std::pair<const char*, juce::MemoryOutputStream*>> items) {
-        juce::MemoryOutputStream body;
-        body.write(type, 4);
-        for (auto& [id, data] : items)
-            chunk(body, id, *data);
-        return body.getMemoryBlock();
-    };
-    juce::MemoryOutputStream ifil;
-    ifil.writeShort(2), ifil.writeShort(1);
-    const auto info = list("INFO", {{"ifil", &ifil}});
-    const auto sdta = list("sdta", {{"smpl", &smpl}});
-    const auto pdta = list("pdta", {{"phdr", &phdr}, {"pbag", &pbag}, {"pmod", &pmod}, {"pgen", &pgen},
-                                    {"inst", &inst}, {"ibag", &ibag}, {"imod", &imod}, {"igen", &igen},
-                                    {"shdr", &shdr}});
-    juce::MemoryOutputStream riffBody;
-    riffBody.write("sfbk", 4);
-    for (const auto* l : {&info, &sdta, &pdta})
-    {
-        riffBody.write("LIST", 4);
-        riffBody.writeInt(int(l->getSize()));
-        riffBody.write(l->getData(), l->getSize());
-    }
-    juce::MemoryOutputStream file;
-    chunk(file, "RIFF", riffBody);
-    return file.getMemoryBlock();
+int wavLength(const juce::File& wav)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::FileInputStream(wav), true));
+    return reader != nullptr ? int(reader->lengthInSamples) : -1;
 }
 } // namespace
 
-TEST(InstrumentImport, SfzRegionsInheritFromTheirGroupsAndReportUnknownOpcodes)
+TEST(InstrumentImport, SfzOpcodesAreReadAsTheFormatDefinesThem)
 {
     SfzInstrument sfz{juce::File()};
     sfz.parse("// comment\n<control> default_path=Samples\\\n<group> lovel=10 hivel=90 ampeg_release=1.5\n"
-              "<region> sample=Grand C4.wav key=c4 /* inline */ <region> sample=b.wav lokey=61 hikey=70 "
-              "pitch_keycenter=65 trigger=release seq_position=3 loop_mode=loop_continuous loop_start=10 "
-              "loop_end=900 frobnicate=1\n");
-    ASSERT_EQ(2, sfz.getNumRegions());
+              "<region> sample=Grand C4.wav key=c4 /* inline */ <region> sample=b.wav lokey=C#4 hikey=a4 "
+              "pitch_keycenter=Db4 trigger=release seq_position=3 loop_mode=loop_continuous loop_start=10 "
+              "loop_end=900 offset=5 end=999 frobnicate=1\n"
+              "<region>sample=c.wav tune=-30 transpose=-12 pitch_keytrack=50 end=1 lokey=c-1 hikey=g9");
+    ASSERT_EQ(3, sfz.getNumRegions());
     const auto* a = sfz.regionAt(0);
     EXPECT_EQ("Grand C4", a->sample->name);
     EXPECT_EQ("Samples", a->sample->file.getParentDirectory().getFileName());
     EXPECT_EQ(60, a->lokey);
     EXPECT_EQ(60, a->hikey);
+    EXPECT_EQ(60, a->pitchKeycenter);
     EXPECT_EQ(10, a->lovel);
     EXPECT_EQ(1.5f, a->ampegRelease);
+    EXPECT_EQ(0, a->end) << "no end plays the whole file";
+
     const auto* b = sfz.regionAt(1);
+    EXPECT_EQ(61, b->lokey);
+    EXPECT_EQ(69, b->hikey);
+    EXPECT_EQ(61, b->pitchKeycenter);
     EXPECT_TRUE(b->isRelease());
     EXPECT_EQ(3, b->seqPosition);
-    EXPECT_EQ(65, b->pitchKeycenter);
     EXPECT_EQ(InstrumentRegion::LoopMode::loopContinuous, b->loopMode);
-    EXPECT_EQ(900, b->loopEnd);
+    EXPECT_EQ(5, b->offset);
+    // "end" and "loop_end" name the last frame played: the record's ends lie one after it.
+    EXPECT_EQ(1000, b->end);
+    EXPECT_EQ(10, b->loopStart);
+    EXPECT_EQ(901, b->loopEnd);
     EXPECT_TRUE(sfz.getErrors().contains("frobnicate"));
+
+    const auto* c = sfz.regionAt(2);
+    EXPECT_EQ(-1230, c->pitchOffset());
+    EXPECT_EQ(50, c->keyTracking);
+    EXPECT_EQ(0, c->end) << "an end below 2 plays the whole file";
+    EXPECT_EQ(0, c->lokey);
+    EXPECT_EQ(127, c->hikey);
+
+    for (const auto& [name, key] : std::vector<std::pair<const char*, int>>{
+             {"c4", 60}, {"C#4", 61}, {"db4", 61}, {"b3", 59}, {"bb3", 58}, {"c-1", 0}, {"g9", 127}, {"64", 64},
+             {"h4", -5}, {"c", -5}, {"c4x", -5}, {"", -5},
+             // An octave far out would overflow twelve-fold on the way.
+             {"a444444444444", -5}})
+        EXPECT_EQ(key, SfzInstrument::parseKey(name, -5)) << name;
 }
 
-TEST(InstrumentImport, RegionsMergeWhenTheirKeysTouchAndTheirKindMatches)
+TEST(InstrumentImport, OverlappingKeysStayApartAndOnlyEqualRegionsBecomeVariations)
 {
-    const auto region = [](u8 lo, u8 hi, u8 lovel, bool release) {
+    const auto region = [](u8 lo, u8 hi, u8 lovel, bool release, int root = 60) {
         InstrumentRegion r;
-        r.lokey = lo, r.hikey = hi, r.lovel = lovel;
+        r.lokey = lo, r.hikey = hi, r.lovel = lovel, r.pitchKeycenter = root;
         r.trigger = release ? InstrumentRegion::Trigger::release : InstrumentRegion::Trigger::attack;
         return r;
     };
+    // Key splits sharing a root, a velocity layer, a release region, a split apart, a region over keys that
+    // others already play, and a round robin of the first split.
     InstrumentRegion rs[] = {region(48, 59, 0, false), region(36, 47, 0, false), region(36, 47, 64, false),
-                             region(48, 59, 0, true), region(80, 90, 0, false)};
-    const auto zones = InstrumentImport::groupRegions({&rs[0], &rs[1], &rs[2], &rs[3], &rs[4]});
-    ASSERT_EQ(4u, zones.size());
+                             region(48, 59, 0, true),  region(80, 90, 0, false), region(40, 52, 0, false),
+                             region(36, 47, 0, false)};
+    std::vector<InstrumentRegion*> all;
+    for (auto& r : rs)
+        all.push_back(&r);
+    const auto zones = InstrumentImport::groupRegions(all);
+    ASSERT_EQ(5u, zones.size());
     EXPECT_EQ(juce::Rectangle<int>(36, 0, 24, 128), zones[0].area);
-    EXPECT_EQ(2u, zones[0].regions.size());
+    ASSERT_EQ(2u, zones[0].slots.size());
+    EXPECT_EQ(36, zones[0].slots[0].first().lokey);
+    EXPECT_EQ(2u, zones[0].slots[0].variations.size()) << "the equal region is its round robin";
+    EXPECT_EQ(2, zones[0].variationCount());
+    EXPECT_EQ(&rs[0], &zones[0].slots[1].regionFor(1)) << "a split without a second region plays its own again";
     EXPECT_EQ(64, zones[1].area.getY());
-    EXPECT_TRUE(zones[2].isRelease);
-    EXPECT_EQ(80, zones[3].area.getX());
+    EXPECT_EQ(juce::Rectangle<int>(40, 0, 13, 128), zones[2].area) << "overlapping keys sound on their own";
+    EXPECT_TRUE(zones[3].isRelease);
+    EXPECT_EQ(80, zones[4].area.getX());
+
+    // In a sound font equal regions sound together: the second one gets a zone of its own.
+    EXPECT_EQ(6u, InstrumentImport::groupRegions(all, false).size());
 
     EXPECT_EQ(127, InstrumentImport::timeKnob(15.0f));
     EXPECT_EQ(127, InstrumentImport::timeKnob(100.0f));
@@ -214,25 +213,29 @@ TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
     EXPECT_EQ(1, target.resets);
     EXPECT_EQ(1, target.finished);
     ASSERT_EQ(3u, target.placed.size());
-    EXPECT_EQ("User Samples/Piano", target.placed[0].name);
-    EXPECT_EQ(36, target.placed[0].keyLow);
-    EXPECT_EQ(59, target.placed[0].keyHigh);
-    EXPECT_EQ("User Samples/Piano 1", target.placed[1].name);
+    EXPECT_EQ("User Samples/Piano", target.placed[0].sample.sampleName);
+    EXPECT_EQ(36, target.placed[0].sample.keyLow);
+    EXPECT_EQ(59, target.placed[0].sample.keyHigh);
+    EXPECT_EQ("User Samples/Piano 1", target.placed[1].sample.sampleName);
     EXPECT_EQ(1, std::count_if(target.placed.begin(), target.placed.end(), [](auto& p) { return p.layer == 1; }));
     EXPECT_TRUE(target.releaseTrigger[1]);
     EXPECT_EQ(63, target.amp[0].sustain);
 
-    auto first = makeEngine();
-    first->setFile(Samples::getUserSampleFile("User Samples/Piano"));
-    first->load(false);
+    const auto first = loadSample("User Samples/Piano");
     ASSERT_EQ(2, first->getVariation(0).prop.zoneCount);
+    const auto& c = first->getZone(0, 0);
     const auto& d = first->getZone(0, 1);
+    EXPECT_EQ(36, c.lowKey);
+    EXPECT_EQ(47, c.highKey);
+    EXPECT_EQ(3000, c.end);
+    EXPECT_EQ(48, d.lowKey);
+    EXPECT_EQ(59, d.highKey);
     EXPECT_EQ(50, d.rootKey);
-    EXPECT_EQ(1998, d.end);
+    EXPECT_EQ(2000, d.end) << "frame 1999 is the last one played";
 
     FakeTarget again;
     ASSERT_TRUE(InstrumentImport::importInstrument(again, sfz, "User Samples", 0));
-    EXPECT_EQ("User Samples/Piano 3", again.placed[0].name);
+    EXPECT_EQ("User Samples/Piano 3", again.placed[0].sample.sampleName);
 }
 
 TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped)
@@ -249,15 +252,16 @@ TEST(InstrumentImport, EqualRootsFillVariationsAndPositionsPastTheLastAreSkipped
     sfz.replaceWithText(text);
     FakeTarget target;
     ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
-    auto engine = makeEngine();
-    engine->setFile(Samples::getUserSampleFile(target.placed.at(0).name));
-    engine->load(false);
+    ASSERT_EQ(1u, target.placed.size());
+    const auto engine = loadSample(target.placed[0].sample.sampleName);
     EXPECT_EQ(16, engine->getProps().variationCount);
     for (int v = 0; v < 16; ++v)
         EXPECT_EQ(1, engine->getVariation(v).prop.zoneCount) << v;
+    // One source serves every variation of the same file.
+    EXPECT_EQ(1, engine->getFile().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "*.wav"));
 }
 
-TEST(InstrumentImport, TheDialogChoosesDestinationAndInstrumentOrCancels)
+TEST(InstrumentImport, TheDialogChoosesAndTheImportRunsOnItsOwnThreadOrStops)
 {
     UserSampleHome home("sfz-dialog");
     const auto src = scratchFolder("sfz-dialog");
@@ -273,18 +277,39 @@ TEST(InstrumentImport, TheDialogChoosesDestinationAndInstrumentOrCancels)
             std::strcpy(engine.getImport().destination, "User Samples");
             done(accept, 0);
         }
-        bool accept = false;
+        void importStarted(std::shared_ptr<InstrumentImportProgress> p) override
+        {
+            progress = p;
+            if (stop) p->cancel();
+        }
+        void importEnded(bool imported) override { ended = imported ? 1 : 0; }
+        bool accept = false, stop = false;
+        int ended = -1;
+        std::shared_ptr<InstrumentImportProgress> progress;
         juce::StringArray instruments;
     };
     auto dialog = std::make_shared<Dialog>();
     auto target = std::make_shared<FakeTarget>();
     InstrumentImport::importSFZ(dialog, target, sfz);
     EXPECT_EQ(juce::StringArray{"Default"}, dialog->instruments);
-    EXPECT_EQ(0, target->resets);
-    dialog->accept = true;
+    EXPECT_EQ(nullptr, dialog->progress) << "a cancelled dialog starts nothing";
+
+    // Stopped while it runs: the sound and the destination stay as they were.
+    dialog->accept = dialog->stop = true;
     InstrumentImport::importSFZ(dialog, target, sfz);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->ended >= 0; }));
+    EXPECT_EQ(0, dialog->ended);
+    EXPECT_EQ(0, target->resets);
+    EXPECT_FALSE(Samples::getSampleFolder("User Samples").getChildFile("Bells").exists());
+
+    dialog->stop = false;
+    dialog->ended = -1;
+    InstrumentImport::importSFZ(dialog, target, sfz);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->ended >= 0; }));
+    EXPECT_EQ(1, dialog->ended);
+    EXPECT_EQ(1.0, dialog->progress->getProgress());
     ASSERT_EQ(1u, target->placed.size());
-    EXPECT_EQ("User Samples/Bells", target->placed[0].name);
+    EXPECT_EQ("User Samples/Bells", target->placed[0].sample.sampleName);
 }
 
 // Reading comes first: a broken instrument must not cost the user the current sound.
@@ -294,55 +319,97 @@ TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
     const auto src = scratchFolder("sfz-damaged");
     src.getChildFile("Empty.sfz").replaceWithText("// nothing here\n");
     src.getChildFile("Gone.sfz").replaceWithText("<region> sample=gone.wav\n");
-    auto font = makeSoundFont({std::vector<i16>(2000, 1000)}, {{0, 127, 60, 0, false}});
+    src.getChildFile("NoAudio.sfz").replaceWithText("<region> sample=NoAudio.sfz\n");
+    // Paths from the file that name no file with an end: reading them would never finish.
+    ::mkfifo(src.getChildFile("pipe.wav").getFullPathName().toRawUTF8(), 0600);
+    ::mkfifo(src.getChildFile("Pipe.sfz").getFullPathName().toRawUTF8(), 0600);
+    ::mkfifo(src.getChildFile("Pipe.sf2").getFullPathName().toRawUTF8(), 0600);
+    src.getChildFile("Device.sfz").replaceWithText("<region> sample=/dev/zero\n<region> sample=pipe.wav\n");
+    auto font = makeFont({std::vector<i16>(2000, 1000)}, {{0, 127, 60, 0, false}}).toMemory();
     src.getChildFile("Cut.sf2").replaceWithData(font.getData(), font.getSize() / 3);
     src.getChildFile("Noise.SF2").replaceWithText("RIFF....junk");
-    for (const char* name : {"Empty.sfz", "Gone.sfz", "Cut.sf2", "Noise.SF2", "Missing.sfz"})
+    for (const char* name :
+         {"Empty.sfz", "Gone.sfz", "NoAudio.sfz", "Device.sfz", "Pipe.sfz", "Pipe.sf2", "Cut.sf2", "Noise.SF2", "Missing.sfz"})
     {
         FakeTarget target;
         EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile(name), "User Samples", 0)) << name;
         EXPECT_EQ(0, target.resets) << name;
     }
+    EXPECT_EQ(0, Samples::getSampleFolder("User Samples").getNumberOfChildFiles(juce::File::findDirectories))
+        << "nothing is left of a failed import";
 }
 
-TEST(InstrumentImport, SoundFontRegionsWriteOnlyTheirOwnSample)
+TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)
 {
     UserSampleHome home("sf2-import");
     const auto src = scratchFolder("sf2-src");
-    std::vector<i16> low(3000), high(5000);
+    std::vector<i16> low(3000), high(5000), other(7000, 5);
     for (std::size_t i = 0; i < low.size(); ++i)
         low[i] = i16(i);
     for (std::size_t i = 0; i < high.size(); ++i)
         high[i] = i16(-1 - int(i));
-    const auto font = makeSoundFont({low, high}, {{0, 63, 61, 0, true}, {64, 127, 61, 1, false}});
+    auto font = makeFont({low, high, other}, {{0, 63, 61, 0, true}, {64, 127, 61, 1, false}});
+    // A second preset, over a sample the first one never plays.
+    font.instruments.push_back({"Organ", {}, {{{Sf2Writer::kSampleId, 2}}}});
+    font.presets.push_back({"Organ", 1, 0, {}, {{{Sf2Writer::kInstrument, 1}}}});
     const auto file = src.getChildFile("Grand.SF2");
-    file.replaceWithData(font.getData(), font.getSize());
-    EXPECT_EQ(juce::StringArray{"Grand"}, InstrumentImport::listInstruments(file));
+    ASSERT_TRUE(font.writeTo(file));
+    EXPECT_EQ((juce::StringArray{"Grand", "Organ"}), InstrumentImport::listInstruments(file));
 
     FakeTarget target;
     ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0));
     ASSERT_EQ(1u, target.placed.size());
-    const auto folder = Samples::getUserSampleFile(target.placed[0].name).getParentDirectory();
-    const auto lengthOf = [](const juce::File& wav) {
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::FileInputStream(wav), true));
-        return reader != nullptr ? int(reader->lengthInSamples) : -1;
-    };
-    EXPECT_EQ(3000, lengthOf(folder.getChildFile("C#4.wav")));
-    EXPECT_EQ(5000, lengthOf(folder.getChildFile("C#4_2.wav")));
+    const auto folder = Samples::getUserSampleFile(target.placed[0].sample.sampleName).getParentDirectory();
+    EXPECT_EQ(3000, wavLength(folder.getChildFile("C#4.wav")));
+    EXPECT_EQ(5000, wavLength(folder.getChildFile("C#4_2.wav")));
+    EXPECT_EQ(2, folder.getNumberOfChildFiles(juce::File::findFiles, "*.wav"));
 
-    auto engine = makeEngine();
-    engine->setFile(Samples::getUserSampleFile(target.placed[0].name));
-    engine->load(false);
-    ASSERT_EQ(2, engine->getProps().variationCount);
+    // Two splits over one root are two zones of one variation, each over its own keys.
+    const auto engine = loadSample(target.placed[0].sample.sampleName);
+    ASSERT_EQ(1, engine->getProps().variationCount);
+    ASSERT_EQ(2, engine->getVariation(0).prop.zoneCount);
     const auto& looped = engine->getZone(0, 0);
+    EXPECT_EQ(0, looped.lowKey);
+    EXPECT_EQ(63, looped.highKey);
+    EXPECT_EQ(22050, looped.sampleRate);
     EXPECT_EQ(1, looped.loopOn);
     EXPECT_EQ(100, looped.loopStart);
-    EXPECT_EQ(2899, looped.end);
-    EXPECT_EQ(4999, engine->getZone(1, 0).end);
+    EXPECT_EQ(2900, looped.end) << "the loop ends where the font says, at its first frame after the loop";
+    const auto& plain = engine->getZone(0, 1);
+    EXPECT_EQ(64, plain.lowKey);
+    EXPECT_EQ(5000, plain.end);
+
+    FakeTarget organ;
+    ASSERT_TRUE(InstrumentImport::importInstrument(organ, file, "User Samples", 1));
+    const auto organFolder = Samples::getUserSampleFile(organ.placed.at(0).sample.sampleName).getParentDirectory();
+    EXPECT_EQ(7000, wavLength(organFolder.getChildFile("C4.wav")));
 }
 
-#include "content/samples/OSInstrumentTarget.h"
+// A font with 24-bit data: the sample's file keeps all 24 bits of every frame.
+TEST(InstrumentImport, TwentyFourBitSoundFontSamplesKeepTheirLowBytes)
+{
+    UserSampleHome home("sf2-24bit");
+    Sf2Writer font = makeFont({std::vector<i16>(1000)}, {{0, 127, 60, 0, false}});
+    font.samples[0].frame = [](u32 i) { return i16(int(i) * 31 - 15000); };
+    font.samples[0].low = [](u32 i) { return u8(i * 7); };
+    const auto file = scratchFolder("sf2-24bit-src").getChildFile("Deep.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+    FakeTarget target;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0));
+    const auto wav = Samples::getUserSampleFile(target.placed.at(0).sample.sampleName).getSiblingFile("C4.wav");
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::FileInputStream(wav), true));
+    ASSERT_NE(nullptr, reader);
+    EXPECT_EQ(24u, reader->bitsPerSample);
+    ASSERT_EQ(1000, reader->lengthInSamples);
+    std::vector<int> frames(1000);
+    int* channels[] = {frames.data(), nullptr};
+    ASSERT_TRUE(reader->read(channels, 1, 0, 1000, false));
+    for (u32 i = 0; i < 1000; i += 37)
+        EXPECT_EQ(int(u32(int(i) * 31 - 15000) << 16) | int(u8(i * 7)) << 8, frames[i]) << i;
+}
+
+#include "engine/samples/OSInstrumentTarget.h"
 #include "engine/OrvelAudioProcessor.h"
 
 // The engine as the target: a fresh sound of layers and sample oscillators with the zones' ranges.
@@ -373,6 +440,8 @@ TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
         EXPECT_EQ(1, osc.rangesOn);
         EXPECT_EQ(40, osc.keyLow);
         EXPECT_EQ(50, osc.keyHigh);
+        EXPECT_EQ(100, osc.keyTracking);
+        EXPECT_EQ(0, os.oscillators[slot].loadStatus.load());
         found += juce::String(preset.oscNames[slot].name).startsWith("User Samples/Harp") ? 1 : 0;
     }
     EXPECT_EQ(2, found);
@@ -383,11 +452,32 @@ TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
     EXPECT_STREQ("layer1", os.currentPreset->layer(0).properties.name);
 }
 
+TEST(InstrumentImport, Sf2NamesInACodePageAreReadAsWindows1252)
+{
+    // Twenty name bytes without a terminator, the last a Latin-1 e acute (a UTF-8 lead byte read alone).
+    auto font = makeFont({std::vector<i16>(64, 100)}, {{0, 127, 60, 0, false}});
+    font.presets[0].name = "Nineteen chars Cafe";
+    auto data = font.toMemory();
+    const auto* bytes = static_cast<const char*>(data.getData());
+    const auto at = std::search(bytes, bytes + data.getSize(), "Nineteen", "Nineteen" + 8) - bytes;
+    ASSERT_LT(size_t(at + 19), data.getSize());
+    static_cast<char*>(data.getData())[at + 19] = '\xe9';
+    const orvel::test::GuardedMemory guarded(data.getData(), data.getSize());
+    Sf2Instrument sf2{juce::File()};
+    ASSERT_TRUE(sf2.loadRegionsFrom(guarded.data, data.getSize()));
+    ASSERT_EQ(sf2.getNumSubsounds(), 1);
+    EXPECT_EQ(sf2.getSubsoundName(0), juce::String::fromUTF8("Nineteen chars Cafe\xc3\xa9"));
+}
+
 // Instrument files come from anywhere: damaged copies of a good one are read without reading outside them.
 TEST(InstrumentImport, DamagedCopiesAreReadSafely)
 {
-    const auto font = makeSoundFont({std::vector<i16>(500, 7), std::vector<i16>(300, -7)},
-                                    {{0, 63, 61, 0, true}, {64, 127, 62, 1, false}});
+    auto good = makeFont({std::vector<i16>(500, 7), std::vector<i16>(300, -7)},
+                         {{0, 63, 61, 0, true}, {64, 127, 62, 1, false}});
+    good.samples[0].type = Sf2Writer::kLeft, good.samples[0].link = 1;
+    good.samples[1].type = Sf2Writer::kRight, good.samples[1].link = 0;
+    const auto font = good.toMemory();
+    const auto wav = scratchFolder("sf2-damaged").getChildFile("out.wav");
     juce::Random random(1234);
     for (int round = 0; round < 400; ++round)
     {
@@ -399,19 +489,29 @@ TEST(InstrumentImport, DamagedCopiesAreReadSafely)
         Sf2Instrument sf2{juce::File()};
         const orvel::test::GuardedMemory guarded(damaged.getData(), damaged.getSize());
         if (sf2.loadRegionsFrom(guarded.data, damaged.getSize()))
-            for (int i = 0; i < sf2.getNumRegions(); ++i)
+            for (int p = 0; p < sf2.getNumSubsounds(); ++p)
             {
-                const auto* r = sf2.regionAt(i);
-                EXPECT_LE(r->sample->start, r->offset);
-                EXPECT_LE(r->end, r->sample->end);
-                EXPECT_LE(r->loopEnd, r->sample->end);
+                sf2.useSubsound(p);
+                for (int i = 0; i < sf2.getNumRegions(); ++i)
+                {
+                    const auto* r = sf2.regionAt(i);
+                    const auto frames = r->sample->frames();
+                    EXPECT_LE(0, r->offset);
+                    EXPECT_LE(r->offset, r->end);
+                    EXPECT_LE(r->end, frames);
+                    EXPECT_LE(r->loopStart, r->loopEnd);
+                    EXPECT_LE(r->loopEnd, frames);
+                    EXPECT_LE(r->hikey, 127);
+                    if (i == 0 && frames < 100000) sf2.writeSampleFile(*r, wav, {});
+                }
             }
 
-        juce::String text = "<group> lovel=3 <region> sample=a b.wav key=c#4 loop_mode=loop_sustain <region>";
-        auto chars = text.toStdString();
-        chars[std::size_t(random.nextInt(int(chars.size())))] = char(random.nextInt(128));
+        std::string text = "<group> lovel=3 <region> sample=a b.wav key=c#4 loop_mode=loop_sustain <region>";
+        text[std::size_t(random.nextInt(int(text.size())))] = char(random.nextInt(256));
         SfzInstrument sfz{juce::File()};
-        sfz.parse(juce::String(chars.substr(0, std::size_t(random.nextInt(int(chars.size()) + 1)))));
+        const auto cut = text.substr(0, std::size_t(random.nextInt(int(text.size()) + 1)));
+        const orvel::test::GuardedMemory guardedText(cut.data(), cut.size());
+        sfz.parse(std::string_view(reinterpret_cast<const char*>(guardedText.data), cut.size()));
         for (int i = 0; i < sfz.getNumRegions(); ++i)
             EXPECT_LE(sfz.regionAt(i)->lokey, 127);
     }

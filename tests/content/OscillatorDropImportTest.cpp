@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Tarq;
 using namespace Tarq::test;
 namespace Samples = Tarq::OSHelpers::Samples;
@@ -77,7 +79,8 @@ TEST(OscillatorDropImport, WavetableDialogKeepsMovesOrUndoes)
         EXPECT_EQ("User Samples/&Saw", host->sample);
         ASSERT_NE(nullptr, host->answer);
         const auto folder = engine->getFile().getParentDirectory();
-        host->answer(accept);
+        // Taken out before the call: the answer holds the host, and a kept one would keep both alive.
+        std::exchange(host->answer, nullptr)(accept);
         if (accept)
         {
             EXPECT_EQ(1, host->remembered.confirmed);

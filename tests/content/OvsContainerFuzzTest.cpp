@@ -82,3 +82,29 @@ TEST(OvsContainerFuzz, TruncatedAndGarbledContainersNeverReadOutOfBounds)
         readChecked(garbage, u32(rng() % 0x060000));
     }
 }
+
+TEST(OvsContainerFuzz, A24BitFlagOnAnOldCodecBlockIsRefused)
+{
+    // The older codec's first byte selects 24-bit output, three bytes a sample, which 16-bit zones can't
+    // hold: a container whose block says so must be refused, not decoded past the zone.
+    for (const u32 version : {0x020300u, 0x030000u, 0x040505u})
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << version);
+        std::vector<TestZone> zones{makeTestZone(600, true, 60, 0, 127)};
+        const auto good = OvsContainerWriter::writeContainer(version, kName, {writerZones(zones)});
+        ASSERT_TRUE(OvsContainerReader::read(good.data(), good.size(), {version, kName, 2, false, nullptr}).ok());
+        int refused = 0;
+        for (std::size_t at = 0; at < good.size(); ++at)
+        {
+            if ((good[at] & 1) != 0) continue;
+            auto bytes = good;
+            bytes[at] |= 1;
+            readChecked(bytes, version);
+            refused += OvsContainerReader::read(bytes.data(), bytes.size(), {version, kName, 2, false, nullptr})
+                               .status == OvsReadStatus::decodeFailed
+                           ? 1
+                           : 0;
+        }
+        EXPECT_GT(refused, 0);
+    }
+}

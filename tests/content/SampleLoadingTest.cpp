@@ -1,7 +1,9 @@
 // Oscillator slots loading their samples from the library's content folders while a preset is applied.
+#include "content/library/ContentManifest.h"
 #include "content/samples/OvsContainerWriter.h"
-#include "content/samples/SampleLoader.h"
+#include "engine/samples/SampleLoader.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/Crc32c.h"
 #include "foundation/Paths.h"
 #include "foundation/TextUtilities.h"
 #include "support/AllocationCounter.h"
@@ -155,6 +157,44 @@ TEST(SampleLoading, ContainerFromTheLibraryFillsTheSlotAndNamesakesShareIt)
     e.loadOscillatorSample(7, "Pack/Piano");
     ASSERT_EQ(e.oscillators[7].variationCount, 1);
     EXPECT_EQ(e.oscillators[7].zoneForKey(0, 30)->data[0][5], zones[0].left[5]);
+}
+
+// A container the content installer lists is compared with its manifest entry before anything decodes it:
+// one flipped byte makes the slot corrupt and the instrument silent, although the decoder alone plays the
+// damaged bytes (the check, not the decoder, refused them).
+TEST(SampleLoading, FactoryContainerWithAFlippedByteIsRefusedByItsManifest)
+{
+    Library library;
+    const auto intact = library.write("Piano", OvsContainerWriter::writeContainer(kVersion, "Pack/Piano",
+                                                                                  {test::writerZones(twoZones())}));
+    // The pack that owns the sample folder names the installer's manifest by its id.
+    Paths::contentRootFolder().getChildFile("content_properties.json")
+        .replaceWithText(R"([{"id": 12, "name": "Piano Pack", "sample_folder": "Pack", "preset_folders": "XP Piano"}])");
+    const auto manifest = ContentManifest::manifestFile(12);
+    manifest.getParentDirectory().createDirectory();
+    manifest.replaceWithText("{\"files\": [{\"NAME\": \"$orvel$/Samples/Pack/Piano.ovs\", \"SIZE\": "
+                             + juce::String(intact.size()) + ", \"CRC32C\": "
+                             + juce::String(crc32c(intact.data(), u32(intact.size()))) + "}]}");
+    const auto play = [](i32& status) {
+        Player player;
+        player.useSample(3, 1, kOscSample, "Pack/Piano");
+        player.reload();
+        status = player.e.oscillators[3].loadStatus.load();
+        return player.playAndMeasure();
+    };
+    i32 status = -1;
+    EXPECT_GT(play(status), 0.01f);
+    EXPECT_EQ(status, 0);
+
+    auto flipped = intact;
+    flipped[flipped.size() - 8] ^= 0x10; // inside the last zone's audio
+    library.write("Piano", flipped);
+    EXPECT_EQ(play(status), 0.0f);
+    EXPECT_EQ(status, OS::kLoadCorrupt);
+
+    manifest.deleteFile();
+    EXPECT_GT(play(status), 0.01f) << "unlisted, the same bytes decode and play";
+    EXPECT_EQ(status, 0);
 }
 
 TEST(SampleLoading, WavetableSlotGetsItsFrames)

@@ -1,6 +1,6 @@
 // Following edits of a user sample: the slot's data is swapped in on the audio thread, freed elsewhere.
 #include "content/samples/SampleSlotAudio.h"
-#include "content/samples/SampleUpdateTask.h"
+#include "engine/samples/SampleUpdateTask.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "support/AllocationCounter.h"
 

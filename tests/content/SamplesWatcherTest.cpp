@@ -97,7 +97,7 @@ TEST(SamplesWatcher, OneEngineLeavingKeepsTheOthersWatched)
     watcher.removeEngine(&b);
 }
 
-#include "content/samples/OSSamplesWatcherClient.h"
+#include "engine/samples/OSSamplesWatcherClient.h"
 #include "engine/OrvelAudioProcessor.h"
 
 // Two instances share the watcher; closing one leaves the other's oscillators reloading.

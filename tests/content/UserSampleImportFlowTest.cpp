@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Tarq;
 using namespace Tarq::test;
 namespace Samples = Tarq::OSHelpers::Samples;
@@ -163,7 +165,7 @@ TEST(UserSampleImportFlow, ImpulsesAreMadeKeptOrDropped)
     ImpulseImport::importImpulse(host, hall, 3, [](int k) { return juce::String(k); });
     ASSERT_TRUE(pumpUntil([&] { return host->pending != nullptr; }));
     EXPECT_EQ("User Samples/#Hall 2", host->name);
-    host->pending(false);
+    std::exchange(host->pending, nullptr)(false); // the choice holds the host: not kept after its call
     EXPECT_EQ("Factory/Room", host->name);
     EXPECT_FALSE(Samples::getSampleFolder("User Samples").getChildFile("#Hall 2").exists());
 }

@@ -2,7 +2,7 @@
 // that do not fit them.
 #include "UserSampleTestSupport.h"
 
-#include "content/samples/UserSampleSlots.h"
+#include "engine/samples/UserSampleSlots.h"
 #include "engine/OrvelAudioProcessor.h"
 
 #include <gtest/gtest.h>

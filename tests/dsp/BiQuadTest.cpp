@@ -1,4 +1,4 @@
-#include "dsp/primitives/CBiQuad_32.h"
+#include "framework/primitives/CBiQuad_32.h"
 
 #include "FilterTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/effects/IEffect.h"
-#include "dsp/primitives/FPControlStack.h"
+#include "framework/IEffect.h"
+#include "framework/primitives/FPControlStack.h"
 #include "tests/dsp/FilterTestSupport.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // operations' allocation rules; note hooks and queries.
 #include "FxChainRig.h"
 #include "dsp/effects/Vinylizer.h"
-#include "engine/FxPresetChunkNames.h"
+#include "state/FxPresetChunkNames.h"
 #include "framework/TolvenChunkList.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "FilterTestSupport.h"
+#include "content/samples/ImpulseLoader.h"
 #include "dsp/effects/FxChain.h"
-#include "engine/ModDestinationMap.h"
-#include "engine/records/InstanceRecords.h"
+#include "tables/ModDestinationMap.h"
+#include "state/records/InstanceRecords.h"
 
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,7 @@ struct Rig
         s.sampleRate = rate;
         s.index = index;
         chain->prepare(s);
+        chain->setImpulseLookup(&Tarq::ImpulseLoader::load);
     }
 
     void names(std::initializer_list<const char*> list)

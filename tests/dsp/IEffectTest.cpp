@@ -1,5 +1,5 @@
 // The effect interface's base behaviour.
-#include "dsp/effects/IEffect.h"
+#include "framework/IEffect.h"
 
 #include <gtest/gtest.h>
 

@@ -119,10 +119,10 @@ TEST(LayerDSP, ModulationSourcesAndLayerFollowers)
     EXPECT_EQ(bundle.modulationSources[11], &bundle.lfoOutput[1]);
     EXPECT_EQ(bundle.modulationSources[16], &bundle.functionResult[4]);
 
-    Tarq::MULTISTAGE_ENV_PRESET ramp;
+    MULTISTAGE_ENV_PRESET ramp;
     std::memset(&ramp, 0, sizeof ramp);
-    ramp.numPoints = 2;
-    ramp.points[1] = {1.0f, 1.0f, 0.0f};
+    ramp.pointCount = 2;
+    ramp.points[3] = ramp.points[4] = 1.0f;
     ramp.depth = 127;
     ramp.trigger = 0; // follows the layer
     bundle.msegEnabled[0] = true;

@@ -5,7 +5,7 @@
 #include "dsp/modules/CFilter_KesmoMoog.h"
 #include "dsp/modules/CFilter_Multimode.h"
 #include "dsp/modules/CFilter_StateVariable.h"
-#include "dsp/primitives/FPControlStack.h"
+#include "framework/primitives/FPControlStack.h"
 
 #include "FilterTestSupport.h"
 

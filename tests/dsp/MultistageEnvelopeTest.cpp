@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 using Mseg = Tarq::CModSource_MultistageEnvelope;
-using Record = Tarq::MULTISTAGE_ENV_PRESET;
+using Record = MULTISTAGE_ENV_PRESET;
 
 namespace
 {
@@ -22,9 +22,14 @@ Record makeRecord(std::initializer_list<P> points, float rate = 0.0f)
     std::memset(&r, 0, sizeof r);
     int k = 0;
     for (const auto& p : points)
-        r.points[k++] = {p.time, p.level, p.curve};
-    r.numPoints = Tarq::u8(k);
-    r.rate = rate;
+    {
+        r.points[3 * k] = p.time;
+        r.points[3 * k + 1] = p.level;
+        r.points[3 * k + 2] = p.curve;
+        ++k;
+    }
+    r.pointCount = Tarq::u8(k);
+    r.speed = rate;
     r.depth = 127;
     return r;
 }
@@ -66,7 +71,7 @@ TEST(MultistageEnvelope, RampAndCurves)
 TEST(MultistageEnvelope, Loops)
 {
     Record r = makeRecord({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0.5f, 0}}, kFastRate);
-    r.loopOn = 1;
+    r.looped = 1;
     r.loopStart = 1;
     r.loopEnd = 3;
     Mseg env;
@@ -89,7 +94,7 @@ TEST(MultistageEnvelope, Loops)
     EXPECT_LE(env.getPosition(0), 3.0f);
 
     // Released with leave-the-loop on: runs on to the last point.
-    r.leaveLoopOnRelease = 1;
+    r.loopRelease = 1;
     for (int i = 0; i < 100; ++i)
         env.tick(0);
     EXPECT_EQ(env.getPosition(0), 4.0f);
@@ -121,8 +126,8 @@ TEST(MultistageEnvelope, StoredRecordsAreKeptInRange)
     for (const auto& c : cases)
     {
         Record r = makeRecord({{0, 0, 0}, {c.t1, 1, 0}, {c.t2, 0.25f, 0}}, kFastRate);
-        r.numPoints = c.count;
-        r.loopOn = 1;
+        r.pointCount = c.count;
+        r.looped = 1;
         r.loopStart = c.loopStart;
         r.loopEnd = c.loopEnd;
         Mseg env;
@@ -139,8 +144,8 @@ TEST(MultistageEnvelope, StoredRecordsAreKeptInRange)
 TEST(MultistageEnvelope, TimeModesDepthAndCopy)
 {
     Record r = makeRecord({{0, 0, 0}, {1, 1, 0}});
-    r.timeMode = 1;
-    r.rate = 5.0f / 29.99f + 1e-4f; // 1 bar: 2 s at 120 BPM
+    r.sync = 1;
+    r.speed = 5.0f / 29.99f + 1e-4f; // 1 bar: 2 s at 120 BPM
     Mseg env;
     env.setEnvelope(&r, 120.0f);
     env.noteOn(128);
@@ -152,7 +157,7 @@ TEST(MultistageEnvelope, TimeModesDepthAndCopy)
     env.tick(3);
     EXPECT_NEAR(env.getPosition(3), 0.5f + 1.0f / 2000.0f, 1e-4f);
 
-    r.timeMode = 2; // frozen: only depth moves the output
+    r.sync = 2; // frozen: only depth moves the output
     const float frozen = env.getPosition(128);
     env.setVoiceParameter(1, 128, -0.5f);
     env.tick(128);
@@ -168,7 +173,7 @@ TEST(MultistageEnvelope, TimeModesDepthAndCopy)
     {
         Record z = makeRecord({{0, 0.5f, 0}, {1, 0.5f, 0}});
         z.depth = 0;
-        z.depthBeforeMapping = c.flag;
+        z.legacy = c.flag;
         Mseg e;
         e.setEnvelope(&z, 120.0f);
         e.noteOn(0);

@@ -1,6 +1,6 @@
 // Host/engine rate conversion: block counts, pass-through and the quality of a converted sine.
-#include "dsp/primitives/CSampleRateHelper.h"
-#include "dsp/primitives/FPControlStack.h"
+#include "framework/primitives/CSampleRateHelper.h"
+#include "framework/primitives/FPControlStack.h"
 
 #include <gtest/gtest.h>
 

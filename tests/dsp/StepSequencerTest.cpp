@@ -6,7 +6,7 @@
 #include <cstring>
 
 using Steps = Tarq::CModSource_StepSequencer;
-using Record = Tarq::STEPSEQUENCER_PRESET;
+using Record = STEPSEQUENCER_PRESET;
 
 namespace
 {
@@ -16,11 +16,11 @@ Record makeRecord(int count)
 {
     Record r;
     std::memset(&r, 0, sizeof r);
-    r.numSteps = Tarq::u8(count);
-    r.rate = kOneBar;
+    r.length = Tarq::u8(count);
+    r.speed = kOneBar;
     r.depth = 127;
     for (int k = 0; k < 32; ++k)
-        r.steps[k].value = Tarq::i8(k * 4);
+        r.steps[2 * k] = Tarq::u8(k * 4);
     return r;
 }
 } // namespace
@@ -63,9 +63,9 @@ TEST(StepSequencer, Glide)
     for (const auto& c : cases)
     {
         Record r = makeRecord(4);
-        r.glide = c.glide;
-        r.steps[3].value = -100;
-        r.steps[0].value = 100;
+        r.contour = c.glide;
+        r.steps[2 * 3] = Tarq::u8(-100);
+        r.steps[0] = 100;
         Steps s;
         s.setEnvelope(&r, 120.0f);
         s.noteOn(0);

@@ -1,5 +1,5 @@
 #include "dsp/effects/TranceGate.h"
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 
 #include "FxTestSupport.h"
 

@@ -46,26 +46,13 @@ struct FakeTarget : AsyncPresetIO::Target
         previews.add(preview);
     }
 };
-
-struct Messages : juce::ActionListener
-{
-    juce::StringArray list;
-    void actionListenerCallback(const juce::String& m) override { list.add(m); }
-    int count(const juce::String& m) const
-    {
-        int n = 0;
-        for (const auto& s : list)
-            n += s == m ? 1 : 0;
-        return n;
-    }
-};
 } // namespace
 
 TEST(AsyncPresetIO, LoadProtocolAndDroppedSecondRequest)
 {
     FakeTarget target;
     AsyncPresetIO io(target);
-    Messages messages;
+    test::ActionMessages messages;
     io.addActionListener(&messages);
     target.holdLoads = true;
     target.release.reset();
@@ -86,7 +73,11 @@ TEST(AsyncPresetIO, LoadProtocolAndDroppedSecondRequest)
     messages.list.clear();
     io.loadPresetNow(folder.getChildFile("Broken.fxp").getFullPathName());
     test::pumpUntil([&] { return messages.count("hideProgress") == 1; });
-    EXPECT_EQ(messages.list, (juce::StringArray {"showProgress", "hideProgress"})) << "a failed load says nothing else";
+    // A refused load presents no "presetLoaded"; it says which preset and why, for the editor to tell the user.
+    ASSERT_EQ(messages.list.size(), 3) << messages.list.joinIntoString(", ");
+    EXPECT_EQ(messages.list[0], "showProgress");
+    EXPECT_TRUE(messages.list[1].startsWith("preset_load_error:Broken|")) << messages.list[1];
+    EXPECT_EQ(messages.list[2], "hideProgress");
     EXPECT_EQ(target.snapshots, 2) << "the snapshot is taken either way";
     io.removeActionListener(&messages);
 }
@@ -100,7 +91,7 @@ TEST(AsyncPresetIO, UndoDuringALoadIsQueuedNotWaitedFor)
     target.undo = &undo;
     AsyncPresetIO io(target);
     undo.onAfterRestore = [&](const UndoManager::Info&) { io.applyUndoAsync(); };
-    Messages messages;
+    test::ActionMessages messages;
     io.addActionListener(&messages);
     state[1] = 1;
     undo.addSnapshot(false);
@@ -128,7 +119,7 @@ TEST(AsyncPresetIO, SavesReportByFolderAndWritePreviews)
     setUserFolder(user);
     FakeTarget target;
     AsyncPresetIO io(target);
-    Messages messages;
+    test::ActionMessages messages;
     io.addActionListener(&messages);
     const auto userPreset = AsyncPresetIO::userPresetFolder().getChildFile("Mine/PD My Pad.fxp");
     userPreset.getParentDirectory().createDirectory();

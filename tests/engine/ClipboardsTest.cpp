@@ -1,7 +1,7 @@
 #include "engine/FxGroupClipboard.h"
 #include "engine/LayerClipboard.h"
 #include "engine/OscClipboard.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/PresetDefaults.h"
 #include "tests/engine/StateTestSupport.h"
 
 using namespace Tarq;

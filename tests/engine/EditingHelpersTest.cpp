@@ -3,7 +3,7 @@
 #include "engine/ModulationQueries.h"
 #include "engine/OscillatorHelpers.h"
 #include "engine/UiTexts.h"
-#include "engine/records/PresetDefaults.h"
+#include "state/records/PresetDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +181,8 @@ TEST(EditingHelpersTest, ModulationQueriesAndEnvelopeTimes)
                                       std::pair{52.0, "1.0 s"}, std::pair{0.0, "0 ms"}})
         EXPECT_EQ(ModulationQueries::envelopeTimeToText(value), text) << value;
     for (const auto& [text, value] :
-         {std::pair{"15", 127.0}, std::pair{"100", 127.0}, std::pair{"1", 51.0}, std::pair{"-1", 0.0}})
+         {std::pair{"15", 127.0}, std::pair{"100", 127.0}, std::pair{"1", 51.0}, std::pair{"-1", 0.0},
+          std::pair{"1000 ms", 51.0}, std::pair{"250 ms", 32.0}, std::pair{"1.5 s", 59.0}})
         EXPECT_EQ(ModulationQueries::envelopeTimeFromText(text), value) << text;
     EXPECT_EQ(ModulationQueries::envelopeTimeToValue(1.0f), 51);
 }

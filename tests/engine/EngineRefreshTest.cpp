@@ -1,5 +1,16 @@
-#include "engine/records/PresetDefaults.h"
+#include "engine/presets/ComponentPresetLoading.h"
+#include "state/presets/ArpPresets.h"
+#include "state/presets/EffectPresets.h"
+#include "state/presets/OscillatorPresets.h"
+#include "state/presets/TranceGatePresets.h"
+#include "state/records/PresetDefaults.h"
+#include "support/AudioMeasure.h"
 #include "tests/engine/StateTestSupport.h"
+#include "tests/engine/VoiceTestEngine.h"
+#include "tests/support/TestSupport.h"
+
+#include <functional>
+#include <set>
 
 using namespace Tarq;
 
@@ -48,27 +59,172 @@ TEST(EngineRefresh, ActiveLayersAndSoundingLists)
     EXPECT_EQ(r.e.layerSounding[5].count, 0);
 }
 
-TEST(EngineRefresh, MuteAndSolo)
+namespace
 {
-    Refreshed r;
-    const u64 all = ~u64(0);
+// Slots 0-3 each play a sine a few semitones apart: layer 0 plays slots 0 and 1, layer 1 slots 2 and 3. The
+// virtual-analog sine sounds an octave below its note: A4 plays 220 Hz.
+constexpr int kSemitones[4] = {0, 3, 6, 10};
+constexpr int kNote = 69;
+
+void makeSineSlots(VoiceTest::Engine& t)
+{
+    auto& p = t.os.preset;
+    p.mainFxGroup().chain.prop.count = 0; // no effects: nothing but the slots' sines in the output
+    p.layers[1] = p.layers[0];
+    for (int l : {0, 1})
+    {
+        std::fill(std::begin(p.layers[l].sourceOsc.oscillators), std::end(p.layers[l].sourceOsc.oscillators), 0);
+        p.layers[l].filters[0].enable = p.layers[l].filters[1].enable = 0;
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        p.osc[k] = p.osc[0];
+        p.osc[k].transpose = Tarq::i8(kSemitones[k]);
+        std::strcpy(p.oscNames[k].name, "OSC/BASIC_SINE");
+        p.layers[k / 2].sourceOsc.oscillators[k] = 1;
+        t.os.rebuildOscillatorGenerators(k);
+    }
+}
+
+// The slots whose sine is in a held note's render.
+std::set<int> soundingSlots(VoiceTest::Engine& t)
+{
+    const auto x = t.heldNote(kNote, 100, 8192);
+    const auto amp = TestAudio::amplitudeSpectrum(x.data(), int(x.size()), true);
+    std::set<int> found;
+    for (int k = 0; k < 4; ++k)
+    {
+        const double hz = 220.0 * std::exp2((kNote + kSemitones[k] - 69) / 12.0);
+        const auto bin = size_t(std::lround(hz * 8192.0 / 44100.0));
+        if (*std::max_element(amp.begin() + long(bin) - 2, amp.begin() + long(bin) + 3) > 0.05)
+            found.insert(k);
+    }
+    return found;
+}
+} // namespace
+
+TEST(EngineRefresh, MuteAndSoloDecideWhichSlotsSound)
+{
     struct Case
     {
+        const char* name;
         std::vector<int> muted, soloed;
-        u64 mask;
+        bool layer1On;
+        std::set<int> sounding;
     };
-    for (const auto& c : {Case{{1}, {}, all & ~u64(2)}, Case{{1}, {40}, all & ~u64(2)},
-                          Case{{0, 1}, {0, 2}, u64(1) | u64(4)}})
+    const Case cases[] = {
+        {"nothing muted or soloed", {}, {}, true, {0, 1, 2, 3}},
+        {"one slot muted", {1}, {}, true, {0, 2, 3}},
+        {"one slot soloed", {}, {2}, true, {2}},
+        {"two slots soloed, one of them muted", {1}, {1, 2}, true, {1, 2}},
+        {"muted and soloed", {0}, {0}, true, {0}},
+        {"a solo on a slot no layer plays leaves the mutes in force", {3}, {40}, true, {0, 1, 2}},
+        {"a solo on a slot of a layer that is off does not count", {0}, {2}, false, {1}},
+    };
+    for (const auto& c : cases)
     {
-        for (auto& o : r.p.osc)
-            o.mute = o.solo = 0;
-        for (int i : c.muted)
-            r.p.osc[i].mute = 1;
-        for (int i : c.soloed)
-            r.p.osc[i].solo = 1;
-        r.e.updateOscillatorMuteSolo();
-        EXPECT_EQ(r.e.activeOscillatorMask, c.mask);
+        VoiceTest::Engine t;
+        makeSineSlots(t);
+        t.os.preset.layers[1].properties.enable = c.layer1On ? 1 : 0;
+        for (int k : c.muted)
+            t.os.preset.osc[k].mute = 1;
+        for (int k : c.soloed)
+            t.os.preset.osc[k].solo = 1;
+        t.os.updateFromPreset();
+        EXPECT_EQ(soundingSlots(t), c.sounding) << c.name;
     }
+}
+
+TEST(EngineRefresh, ASoftResetAfterAComponentPresetEndsTheOldDelayTail)
+{
+    const auto folder = Tarq::test::scratchFolder("refresh-delay-tail");
+    // Each loader reads a file of the current sound's own part, so only the reset can end the echoes.
+    using Loader = std::function<bool(OS&, const juce::File&)>;
+    struct Case
+    {
+        const char* name;
+        Loader load;
+    };
+    const Case cases[] = {
+        {"no load", nullptr},
+        {"oscillator", [](OS& os, const juce::File& f)
+         { return OscillatorPresets::write(os.preset, 0, f) && OscillatorPresets::load(os, 0, f).ok; }},
+        {"arpeggiator", [](OS& os, const juce::File& f)
+         { return ArpPresets::write(os.preset, 5, f) && ArpPresets::load(os, 5, f).ok; }},
+        {"trance gate", [](OS& os, const juce::File& f)
+         {
+             return TranceGatePresets::write(os.preset.fxGroup(3).chain.tranceGate, 3, f) &&
+                    TranceGatePresets::load(os, 3, f).ok;
+         }},
+        {"effect rack", [](OS& os, const juce::File& f)
+         { return EffectPresets::writeRackPreset(os.preset.fxGroup(3), f) && EffectPresets::loadRackPreset(os, 3, f).ok; }},
+    };
+    for (const auto& c : cases)
+    {
+        VoiceTest::Engine t;
+        t.os.preset.mainFxGroup().chain.prop.hold = 0; // the test engine holds the main chain; here it plays
+        auto& delay = t.os.preset.mainFxGroup().chain.delay;
+        delay.enable = 1;
+        delay.mix = 100;
+        delay.time = 30;
+        delay.feedback = 110;
+        buildDefaultChainLists(t.os.preset);
+        t.os.updateFromPreset();
+        t.noteOn(60);
+        t.blocks(10);
+        t.noteOff(60);
+        t.blocks(30); // the voice is over, its echoes are not
+        ASSERT_EQ(t.voiceCount(), 0) << c.name;
+        if (c.load)
+            ASSERT_TRUE(c.load(t.os, folder.getChildFile(juce::String(c.name) + ".preset"))) << c.name;
+        float peak = 0.0f;
+        juce::AudioBuffer<float> b(2, 441);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 20; ++i)
+        {
+            b.clear();
+            t.processor->processBlock(b, midi);
+            peak = std::max(peak, b.getMagnitude(0, 441));
+        }
+        if (c.load)
+            EXPECT_LT(peak, 1e-5f) << c.name << ": the echoes of the sound before the load"; // -100 dB
+        else
+            EXPECT_GT(peak, 1e-3f) << "without a load the echoes go on";
+    }
+}
+
+TEST(EngineRefresh, ResetSetsThePitchOffsetFromTheWheelAndTheLiveModulation)
+{
+    VoiceTest::Engine t;
+    auto& p = t.os.preset;
+    p.pitchBend = {2, -12, 0, 1};
+    // The mod wheel modulates the pitch (12 semitones at full depth) through the main matrix.
+    auto& slot = p.modMatrix[0];
+    slot.src = 1;
+    slot.depth = 127;
+    std::strcpy(slot.destination, "pitch");
+    slot.enable = 1;
+    slot.curve = 0;
+    slot.bipolar = 0;
+    t.os.updateFromPreset();
+    struct Case
+    {
+        float wheel, modWheel;
+        bool soft;
+        float offset;
+    };
+    for (const Case c : {Case{0.5f, 0.0f, false, 0.0f}, Case{1.0f, 0.0f, false, 2.0f}, Case{0.0f, 0.0f, false, -12.0f},
+                         Case{0.75f, 0.5f, false, 1.0f + 6.0f}, Case{0.75f, 0.5f, true, 1.0f}})
+    {
+        p.pitchBendWheel = c.wheel;
+        p.modWheel = c.modWheel;
+        t.os.resetEngine(c.soft);
+        EXPECT_FLOAT_EQ(t.os.mainModulation.pitchBendAmount, c.offset)
+            << c.wheel << " " << c.modWheel << (c.soft ? " soft: the cleared table holds no modulation" : "");
+    }
+    p.pitchBend.enable = 0;
+    t.os.resetEngine(false);
+    EXPECT_FLOAT_EQ(t.os.mainModulation.pitchBendAmount, 0.0f);
 }
 
 TEST(EngineRefresh, ZoneRangesTuningAndTempoMode)
@@ -138,19 +294,4 @@ TEST(EngineRefresh, KeyAndVelocityMapsFollowTheRanges)
     r.e.updateOscillatorSetup(1);
     EXPECT_FLOAT_EQ(slot.keyGain[0], 1.0f);
     EXPECT_FLOAT_EQ(slot.velocityGain[127], 1.0f);
-}
-
-TEST(EngineRefresh, ResetComputesThePitchWheelOffset)
-{
-    Refreshed r;
-    r.p.pitchBend = {2, -12, 0, 1};
-    for (const auto& [wheel, offset] : std::vector<std::pair<float, float>>{{0.5f, 0.0f}, {1.0f, 2.0f}, {0.0f, -12.0f}})
-    {
-        r.p.pitchBendWheel = wheel;
-        r.e.resetEngine(true);
-        EXPECT_FLOAT_EQ(r.e.globalPitchOffset, offset) << wheel;
-    }
-    r.p.pitchBend.enable = 0;
-    r.e.resetEngine(false);
-    EXPECT_FLOAT_EQ(r.e.globalPitchOffset, 0.0f);
 }

@@ -1,10 +1,10 @@
 #include "engine/EngineParameters.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/InstanceDefaults.h"
-#include "engine/records/PresetDefaults.h"
-#include "engine/records/RecordSanitizer.h"
-#include "tests/engine/RecordTestSupport.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/InstanceDefaults.h"
+#include "state/records/PresetDefaults.h"
+#include "state/records/RecordSanitizer.h"
+#include "tests/state/RecordTestSupport.h"
 
 #include <cmath>
 #include <random>

@@ -1,6 +1,6 @@
-#include "engine/records/OscillatorSlotQueries.h"
-#include "engine/records/PresetDefaults.h"
-#include "tests/engine/RecordTestSupport.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
+#include "tests/state/RecordTestSupport.h"
 
 using namespace Tarq;
 

@@ -32,6 +32,22 @@ TEST(Microtuning, EqualTemperamentOctavesAndRatios)
     EXPECT_FALSE(buildMicrotuningTable({}, 60, table));
 }
 
+TEST(Microtuning, AnEmptyDescriptionLineIsTheDescription)
+{
+    // A 7-note just major scale as a file with an empty description line, as the format allows.
+    const char* ratios[] = {"9/8", "5/4", "4/3", "3/2", "5/3", "15/8", "2/1"};
+    juce::StringArray lines{"! just.scl", "!", "", " 7", "!"};
+    for (auto* r : ratios)
+        lines.add(r);
+    float table[128];
+    ASSERT_TRUE(buildMicrotuningTable(lines, 60, table));
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR((table[61 + k] - 60.0f) * 100.0f, scalePitchToCents(ratios[k]), 1e-2) << ratios[k];
+    EXPECT_NEAR(table[67], 72.0f, 1e-4f);
+    EXPECT_NEAR(table[59], 60.0f - float(1200.0 - scalePitchToCents("15/8")) / 100.0f, 1e-4f);
+    EXPECT_NEAR(table[53], 48.0f, 1e-4f);
+}
+
 TEST(Microtuning, ScaleSnapping)
 {
     const std::int8_t custom[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20};

@@ -1,7 +1,7 @@
 // The MIDI-learn record as JSON and the controller map built from it.
-#include "engine/MidiLearnJson.h"
+#include "state/MidiLearnJson.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/records/InstanceDefaults.h"
+#include "state/records/InstanceDefaults.h"
 #include "foundation/Logging.h"
 #include "foundation/Preferences.h"
 #include "support/TestSupport.h"

@@ -247,36 +247,48 @@ TEST(NotePath, PitchBendRangeAndGlide)
 
 TEST(NotePath, KeyAndVelocityZones)
 {
+    // Keys 60..72 with a fade-in of 2 and a fade-out of 3, velocities 64..127 with a fade-in of 4. A fade of
+    // width w rises in w equal steps from just outside the range: 1/(w + 1), 2/(w + 1) ... A voice's gain is the
+    // square of its key gain times its velocity gain.
     struct Case
     {
         const char* name;
         int note, velocity;
-        bool sounds;
-        float gain; // squared zone gain of the voice
+        float zoneGain;
     };
     const Case cases[] = {
-        {"below the key range", 40, 100, false, 0.0f}, {"at the low key", 48, 100, true, 1.0f},
-        {"at the high key", 72, 100, true, 1.0f},      {"inside the key fade-out", 76, 100, true, 0.25f},
-        {"past the fade-out", 81, 100, false, 0.0f},   {"below the velocity range", 60, 30, false, 0.0f},
-        {"at the low velocity", 60, 64, true, 1.0f},
+        {"below the key fade-in", 57, 100, 0.0f},
+        {"first key of the fade-in", 58, 100, 1.0f / 3.0f},
+        {"second key of the fade-in", 59, 100, 2.0f / 3.0f},
+        {"at the low key", 60, 100, 1.0f},
+        {"at the high key", 72, 100, 1.0f},
+        {"first key of the fade-out", 73, 100, 3.0f / 4.0f},
+        {"last key of the fade-out", 75, 100, 1.0f / 4.0f},
+        {"past the fade-out", 76, 100, 0.0f},
+        {"below the velocity fade-in", 66, 59, 0.0f},
+        {"first velocity of the fade-in", 66, 60, 1.0f / 5.0f},
+        {"last velocity of the fade-in", 66, 63, 4.0f / 5.0f},
+        {"at the low velocity", 66, 64, 1.0f},
+        {"in both fades", 59, 62, 2.0f / 3.0f * 3.0f / 5.0f},
     };
     for (const auto& c : cases)
     {
         Engine t;
         OSC_PRESET& osc = t.os.preset.osc[0];
         osc.rangesOn = 1;
-        osc.keyLow = 48;
+        osc.keyFadeIn = 2;
+        osc.keyLow = 60;
         osc.keyHigh = 72;
-        osc.keyFadeIn = 0;
-        osc.keyFadeOut = 8;
+        osc.keyFadeOut = 3;
+        osc.velocityFadeIn = 4;
         osc.velocityLow = 64;
         osc.velocityHigh = 127;
-        osc.velocityFadeIn = 0;
         osc.velocityFadeOut = 0;
-        t.os.refreshVoiceSetup();
+        t.os.updateFromPreset();
         t.noteOn(c.note, c.velocity);
-        EXPECT_EQ(t.voiceCount(), c.sounds ? 1 : 0) << c.name;
-        if (c.sounds && t.voiceCount() == 1) EXPECT_NEAR(t.voices()[0]->record->gains[0][0], c.gain, 1e-6f) << c.name;
+        ASSERT_EQ(t.voiceCount(), c.zoneGain > 0.0f ? 1 : 0) << c.name;
+        if (t.voiceCount() == 1)
+            EXPECT_NEAR(t.voices()[0]->record->gains[0][0], c.zoneGain * c.zoneGain, 1e-6f) << c.name;
         // The layer still counts the key as held.
         EXPECT_EQ(t.os.layerTracker(0).heldCount, 1) << c.name;
     }
@@ -303,8 +315,8 @@ TEST(NotePath, ProbabilityAndOscillatorChoice)
     t.layer.properties.oscMode = 2;
     for (int k : {1, 2})
         t.os.rebuildOscillatorGenerators(k);
-    t.os.refreshVoiceSetup();
-    ASSERT_EQ(t.os.layerPlay[0].sources.size(), 3);
+    t.os.updateFromPreset();
+    ASSERT_EQ(t.os.layerSounding[0].count, 3);
     std::vector<int> chosen;
     for (int i = 0; i < 4; ++i)
     {

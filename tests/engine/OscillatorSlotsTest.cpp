@@ -1,4 +1,4 @@
-#include "engine/records/PresetDefaults.h"
+#include "state/records/PresetDefaults.h"
 #include "tests/engine/StateTestSupport.h"
 
 using namespace Tarq;

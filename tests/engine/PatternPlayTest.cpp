@@ -52,7 +52,7 @@ void arpeggiate(Engine& t, int mode, std::vector<int> keys, int patternLength = 
     arp.inputFilter = 0;
     arp.strumDelay = 4;
     arp.shuffle = 0;
-    t.os.refreshVoiceSetup();
+    t.os.updateFromPreset();
     for (int k : keys)
         t.noteOn(k);
 }
@@ -189,10 +189,10 @@ TEST(PatternPlay, ChangedSequenceReleasesItsSoundingNotes)
     NoteVoice* v = t.voiceOf(60);
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->gate, 1);
-    t.os.refreshVoiceSetup(); // same content: nothing happens
+    t.os.updateFromPreset(); // same content: nothing happens
     EXPECT_EQ(v->gate, 1);
     t.layer.sequence.events[0].note = 5; // the editor changes the sequence
-    t.os.refreshVoiceSetup();
+    t.os.updateFromPreset();
     EXPECT_EQ(v->gate, 0) << "the note handed back by the player must not hang";
 }
 

@@ -1,5 +1,7 @@
-#include "engine/records/PresetDefaults.h"
+#include "foundation/LayerNames.h"
+#include "state/records/PresetDefaults.h"
 #include "tests/engine/StateTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <atomic>
 
@@ -245,4 +247,65 @@ TEST(PresetApply, MainModulationSourcesAndDefaults)
     EXPECT_EQ(a.p.keyZones.zones[0].enable, 1);
     EXPECT_EQ(a.p.keyZones.zones[0].high, 127);
     EXPECT_EQ(a.p.layers[2].keyZone, 0);
+}
+
+namespace
+{
+// A preset file whose first four layers play slot 0 under the given names; the version it claims to be saved with.
+juce::File writeNamedLayers(const juce::File& file, const std::vector<const char*>& names, u32 version)
+{
+    Applied a;
+    for (int l = 0; l < int(names.size()); ++l)
+    {
+        auto& layer = a.p.layers[l];
+        layer = a.p.layers[0];
+        setText(layer.properties.name, names[size_t(l)]);
+    }
+    a.p.version = version;
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE(a.e.saveFXP(file));
+    return file;
+}
+
+// The layer names after the background preset thread loaded the file.
+std::vector<std::string> loadedLayerNames(const juce::File& file, int count)
+{
+    Applied a;
+    a.processor->getPresetIO().loadPresetNow(file.getFullPathName());
+    std::vector<std::string> names;
+    for (int l = 0; l < count; ++l)
+        names.emplace_back(a.p.layers[l].properties.name);
+    return names;
+}
+} // namespace
+
+TEST(PresetApply, LayersAreNamedInLowerCaseAndTakeTheirCategorysKeyword)
+{
+    const auto folder = test::scratchFolder("layer-names");
+    const std::vector<const char*> names = {"Lead", "", "layer3", "Pad Stack"};
+    const auto bass = writeNamedLayers(folder.getChildFile("BA Fat.fxp"), names, kPresetVersion);
+    EXPECT_EQ(loadedLayerNames(bass, 4), (std::vector<std::string>{"lead", "bass", "bass", "pad stack"}));
+    const auto air = writeNamedLayers(folder.getChildFile("AT Air.fxp"), names, kPresetVersion);
+    EXPECT_EQ(loadedLayerNames(air, 4), (std::vector<std::string>{"lead", "layer2", "layer3", "pad stack"}))
+        << "the atmosphere category has no keyword";
+}
+
+TEST(PresetApply, PresetsOlderThanFiveTakeTheirLayerNamesFromTheTable)
+{
+    const auto folder = test::scratchFolder("layer-names-old").getChildFile("Old Factory");
+    // Names compare exactly: "Pads" is none of the choices, so its layer keeps a numbered name.
+    juce::String row = "\"Old Factory/SY Old.fxp\",bass,lead,Pads";
+    for (int l = 3; l < 16; ++l)
+        row << ",synth";
+    const auto table = LayerNames::file();
+    table.getParentDirectory().createDirectory();
+    ASSERT_TRUE(table.replaceWithText(row + "\n"));
+
+    const std::vector<const char*> names = {"One", "Two", "Three", "Four"};
+    const auto old = writeNamedLayers(folder.getChildFile("SY Old.fxp"), names, 0x040505);
+    EXPECT_EQ(loadedLayerNames(old, 4), (std::vector<std::string>{"bass", "lead", "layer3", "synth"}));
+    const auto current = writeNamedLayers(folder.getChildFile("SY Old.fxp"), names, kPresetVersion);
+    EXPECT_EQ(loadedLayerNames(current, 4), (std::vector<std::string>{"one", "two", "three", "four"}))
+        << "a preset of 5.0 or later keeps its own names";
+    table.deleteFile();
 }

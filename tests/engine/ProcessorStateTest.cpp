@@ -1,6 +1,9 @@
-#include "tests/engine/RecordTestSupport.h"
+#include "tests/state/RecordTestSupport.h"
 #include "tests/engine/StateTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace Tarq;
 
@@ -96,4 +99,69 @@ TEST(ProcessorState, RefusedHostStateStaysPendingAndSoundStays)
         p->getStateInformation(fresh);
         EXPECT_EQ(stateOf(fresh), stateOf(good));
     }
+}
+
+namespace
+{
+// Sample loaders whose one job holds the load until it is let go, as a slow disk would.
+struct HeldLoaders : OS::SampleLoaderSource
+{
+    struct Job : juce::ThreadPoolJob
+    {
+        explicit Job(HeldLoaders& o) : juce::ThreadPoolJob("held loader"), owner(o) {}
+        JobStatus runJob() override
+        {
+            owner.started.signal();
+            owner.release.wait(10000);
+            return jobHasFinished;
+        }
+        HeldLoaders& owner;
+    };
+    std::unique_ptr<juce::ThreadPoolJob> createLoader(OS&, int, const juce::String&) override
+    {
+        return std::make_unique<Job>(*this);
+    }
+    void decode(OS&, int, const juce::String&) override {}
+    juce::WaitableEvent started, release;
+};
+} // namespace
+
+TEST(ProcessorState, AStateSaveDuringASlowLoadGetsThePreviousStateAtOnce)
+{
+    // The preset to load plays a sample, so the load waits for its loader.
+    auto source = std::make_unique<OrvelAudioProcessor>();
+    auto& sound = source->getEngine().preset;
+    sound.layers[1] = sound.layers[0];
+    sound.layers[1].sourceOsc.oscillators[3] = 1;
+    sound.osc[3].type = kOscSample;
+    setText(sound.oscNames[3].name, "Rom5/Piano");
+    const Bytes incoming = engineBlob(source->getEngine(), true);
+
+    auto target = std::make_unique<OrvelAudioProcessor>();
+    OS& engine = target->getEngine();
+    engine.preset.layers[0].amp.volume = 77;
+    HeldLoaders loaders;
+    engine.sampleLoaders = &loaders;
+    engine.readSampleFile = [](ORVEL_OSCILLATOR&, const char*) { return true; };
+    const Bytes bankBefore = engineBlob(engine, false), presetBefore = engineBlob(engine, true);
+
+    std::thread load([&] { engine.setChunk(incoming.data(), i32(incoming.size()), true); });
+    ASSERT_TRUE(loaders.started.wait(10000));
+    for (const bool preset : {false, true})
+    {
+        const auto start = std::chrono::steady_clock::now();
+        juce::MemoryBlock saved;
+        if (preset)
+            target->getCurrentProgramStateInformation(saved);
+        else
+            target->getStateInformation(saved);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, std::chrono::milliseconds(10)) << (preset ? "program" : "bank");
+        EXPECT_EQ(stateOf(saved), preset ? presetBefore : bankBefore) << "the state the load started from";
+    }
+    loaders.release.signal();
+    load.join();
+    engine.sampleLoaders = nullptr;
+    EXPECT_EQ(engine.preset.layers[1].sourceOsc.oscillators[3], 1);
+    EXPECT_NE(engineBlob(engine, false), bankBefore) << "after the load the new state";
 }

@@ -2,7 +2,7 @@
 // through the processor: the notes sound at their pitch, stay finite, end in silence and allocate nothing.
 #include "content/samples/OvsContainerWriter.h"
 #include "content/samples/SampleEditorEngine.h"
-#include "content/samples/SampleUpdateTask.h"
+#include "engine/samples/SampleUpdateTask.h"
 #include "content/samples/UserSampleNames.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Paths.h"

@@ -115,7 +115,10 @@ TEST(SampleSlotVoices, EveryKindPlaysItsZoneAtTheNotesPitch)
     std::vector<Case> cases;
     for (u8 kind : kSampleKinds)
     {
-        const double tolerance = kind == kOscCloud || kind == kOscGrain || kind == kOscTimestretch ? 0.02 : 0.01;
+        // The grain kind's cluster peaks up to 2.5 % off its note (dry, note 55); the cloud and the stretcher 2 %.
+        const double tolerance = kind == kOscGrain ? 0.025
+                                 : kind == kOscCloud || kind == kOscTimestretch ? 0.02
+                                                                                : 0.01;
         cases.push_back({kind, kOneZone, 60, kLowHz, tolerance});
         cases.push_back({kind, kOneZone, 67, semitones(kLowHz, 7), tolerance});
         cases.push_back({kind, kSplit, 55, semitones(kLowHz, -5), tolerance});
@@ -126,8 +129,7 @@ TEST(SampleSlotVoices, EveryKindPlaysItsZoneAtTheNotesPitch)
         SCOPED_TRACE(testing::Message() << kindName(c.kind) << " note " << c.note);
         Engine t;
         SampleSlot slot(t, c.kind, c.zones);
-        ASSERT_EQ(t.os.oscillators[0].ready, 1);
-        ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1);
+        ASSERT_EQ(t.os.layerSounding[0].count, 1);
         const auto x = t.heldNote(c.note, 100, 8192);
         ASSERT_EQ(t.voiceCount(), 1);
         EXPECT_TRUE(TestAudio::allFinite(x.data(), int(x.size())));

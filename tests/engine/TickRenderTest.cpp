@@ -102,8 +102,7 @@ TEST(TickRender, SynthesisedSlotKindsPlayAtTheNotesPitch)
         }
         makeSynthSlot(t, c.kind);
         ASSERT_EQ(t.os.oscillators[0].vaMain, nullptr) << c.name << ": the slot holds its own kind only";
-        ASSERT_EQ(t.os.oscillators[0].ready, 1) << c.name;
-        ASSERT_EQ(t.os.layerPlay[0].sources.size(), 1) << c.name;
+        ASSERT_EQ(t.os.layerSounding[0].count, 1) << c.name;
 
         const auto x = renderNote(t, c.note, 8192);
         ASSERT_EQ(t.voiceCount(), 1) << c.name;
@@ -244,7 +243,7 @@ TEST(PreviewNotes, ArpPosition)
     t.layer.arp.enable = 1;
     t.layer.arp.mode = 0;
     t.layer.arp.length = 0;
-    t.os.refreshVoiceSetup();
+    t.os.updateFromPreset();
     t.noteOn(60);
     t.ticks(10);
     EXPECT_GE(t.os.getLayerArpPosition(0), 0.0f);
@@ -325,4 +324,27 @@ TEST(TickRender, GlitchTablesComeFromThePresetPatterns)
         EXPECT_NEAR(table[1 + j], float(j) / 4096.0f, 1e-5f) << j;
     EXPECT_EQ(table[0], table[4096]);
     EXPECT_EQ(table[4097], table[1]);
+}
+
+// A layer's meter peaks and its scope are fed only while the editor is open on a page that shows them.
+TEST(TickRender, LayerScopesAreFedOnlyWhileShown)
+{
+    Engine t;
+    t.noteOn(60);
+    const auto& playing = t.os.layers[0];
+    const auto& unused = t.os.layers[5];
+    t.blocks(2);
+    EXPECT_EQ(playing.outputDisplay.getNumReady(), 0);
+    EXPECT_EQ(playing.outputPeak[0], -1.0f);
+
+    t.os.visualisersEnabled = true;
+    t.os.editorOpen = 1;
+    t.blocks(2);
+    EXPECT_EQ(playing.outputDisplay.getNumReady(), 2 * 441);
+    EXPECT_GT(playing.outputPeak[0], 0.01f);
+    EXPECT_EQ(unused.outputDisplay.getNumReady(), 2 * 441) << "a layer that does not play shows silence";
+    EXPECT_EQ(unused.outputPeak[0], 0.0f);
+    std::vector<float> shown(2 * 441);
+    t.os.layers[5].outputDisplay.pop(shown.data(), int(shown.size()));
+    EXPECT_EQ(TestAudio::peak(shown.data(), int(shown.size())), 0.0f);
 }

@@ -1,9 +1,13 @@
 // What the engine does around an undo step, and the texts it gives the preview renderer.
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/ProcessValues.h"
 #include "support/TestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -97,6 +101,40 @@ TEST_F(UndoFixture, ImpulseNameReloadsOtherImpulseBytesOnlyRebuild)
     EXPECT_EQ(chain.impulseResponseRevision, revision + 1);
     EXPECT_EQ(chain.impulseName, "Hall A");
     EXPECT_TRUE(messages.sawUndo());
+}
+
+// With the host at 48 kHz the engine still renders at its own rate: a reloaded user impulse is converted to that.
+TEST_F(UndoFixture, ImpulseReloadsAtTheEnginesRate)
+{
+    const auto library = test::scratchFolder("undo-impulse-library");
+    const auto previous = getLibraryFolder();
+    setLibraryFolder(library);
+    const auto sampleFolder = library.getChildFile("Samples/Mine/Room");
+    sampleFolder.createDirectory();
+    sampleFolder.getChildFile("Room.sample").replaceWithText("");
+    {
+        juce::AudioBuffer<float> audio(1, 4410);
+        for (int i = 0; i < 4410; ++i)
+            audio.setSample(0, i, 0.5f * std::exp(-float(i) / 500.0f));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(new juce::FileOutputStream(sampleFolder.getChildFile("a.wav")), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE(writer, nullptr);
+        writer->writeFromAudioSampleBuffer(audio, 0, 4410);
+    }
+    processor.setRateAndBufferSizeDetails(48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+
+    auto& impulse = engine.preset.fxGroups[3].chain.impulse;
+    std::strcpy(impulse.name, "Mine/Room");
+    engine.undoManager.addSnapshot(false);
+    editAndUndo([&] { std::strcpy(impulse.name, "Mine/Other"); });
+    const auto& data = engine.fxChains[3].impulseData;
+    ASSERT_TRUE(data.isLoaded());
+    EXPECT_EQ(data.rate, i32(engine.getInternalRate()));
+    EXPECT_NEAR(double(data.frames), 4410.0 * double(engine.getInternalRate()) / 44100.0, 2.0);
+    processor.releaseResources();
+    setLibraryFolder(previous);
 }
 
 TEST_F(UndoFixture, DifferentCountersRestoreTheTargetsCounters)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
 #include "support/AllocationCounter.h"
@@ -60,7 +60,9 @@ struct Engine
         os.preset.arp.enable = 0;
         os.preset.portamento.enable = 0;
         layer.portamento.enable = 0;
-        os.refreshVoiceSetup();
+        // The voices are measured dry: the main chain's delay, reverb and limiter only pass the signal on.
+        os.preset.mainFxGroup().chain.prop.hold = 1;
+        os.updateFromPreset();
     }
 
     static std::unique_ptr<OrvelAudioProcessor> make()

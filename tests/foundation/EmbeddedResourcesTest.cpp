@@ -103,3 +103,114 @@ TEST(EmbeddedResources, BuiltInScalesHaveTheirPitchCountsAndPeriods)
         EXPECT_EQ(values[values.size() - 1], c.period) << c.resource;
     }
 }
+
+#include "foundation/EmbeddedResources.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
+{
+    std::map<juce::String, int> kinds;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        ++kinds[juce::String(BinaryData::originalFilenames[i]).fromLastOccurrenceOf(".", false, false)];
+    // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
+    // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
+    EXPECT_EQ(kinds["svg"], 49 + 50);
+    EXPECT_EQ(kinds["png"], 2);
+    EXPECT_EQ(kinds["glitch"], 10);
+    EXPECT_EQ(kinds["mid"], 8);
+    EXPECT_EQ(kinds["scl"], 28);
+    EXPECT_EQ(kinds["fxp"], 10);
+    EXPECT_EQ(kinds["json"], 17); // the page and area layouts, skin definitions and configuration
+
+    int size = -1;
+    const char* constants = BinaryData::getNamedResource("constants_json", size);
+    ASSERT_NE(constants, nullptr);
+    EXPECT_EQ(constants[size], 0);
+    EXPECT_EQ(BinaryData::getNamedResource("constants.json", size), nullptr);
+    EXPECT_EQ(size, 0);
+
+    for (const char* picture : {"layer-fader.png", "Orvel.png"})
+    {
+        const auto block = Tarq::getEmbeddedBlock(picture);
+        EXPECT_TRUE(juce::ImageFileFormat::loadFrom(block.getData(), block.getSize()).isValid()) << picture;
+    }
+    EXPECT_NO_THROW(nlohmann::json::parse(Tarq::getEmbeddedText("PreviewConfig.json").toStdString()).at("midi_overrides"));
+    EXPECT_TRUE(Tarq::getEmbeddedBlock("no such file.mid").isEmpty());
+}
+
+TEST(EmbeddedResources, GlitchPatternsAreOneSortedPointListEach)
+{
+    int patterns = 0;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String file = BinaryData::originalFilenames[i];
+        if (!file.endsWith(".glitch")) continue;
+        ++patterns;
+        const auto block = Tarq::getEmbeddedBlock(file);
+        ASSERT_EQ(block.getSize(), 3084u) << file;
+        const auto* bytes = static_cast<const std::uint8_t*>(block.getData());
+        std::uint16_t count = 0;
+        std::memcpy(&count, bytes + 8 + 256 * 12, 2);
+        ASSERT_GE(count, 1) << file;
+        ASSERT_LE(count, 256) << file;
+        float previous = -1.0f;
+        for (int p = 0; p < count; ++p)
+        {
+            float point[3];
+            std::memcpy(point, bytes + 8 + p * 12, sizeof(point));
+            EXPECT_GE(point[0], previous) << file;
+            EXPECT_TRUE(point[0] >= 0 && point[0] < 1 && point[1] >= 0 && point[1] <= 1) << file;
+            EXPECT_TRUE(point[2] == 0.0f || point[2] == 0.5f || point[2] == 1.0f) << file;
+            previous = point[0];
+        }
+    }
+    EXPECT_EQ(patterns, 10);
+}
+
+TEST(EmbeddedResources, PreviewPhrasesHoldTheirNotes)
+{
+    struct Case
+    {
+        const char* file;
+        int ticks;
+        std::vector<std::array<int, 3>> notes; // note, start, end
+    };
+    const Case cases[] = {
+        {"C2 - 1 bar.mid", 960, {{48, 0, 3840}}},
+        {"C3 - 1 bar.mid", 960, {{60, 0, 3840}}},
+        {"NksDR.mid", 96, {{48, 0, 96}, {60, 192, 288}, {72, 384, 480}, {84, 576, 672}}},
+        {"NksOC.mid", 96, {{48, 0, 384}, {72, 0, 384}}},
+        {"NksDR_GM.mid", 96, {{48, 0, 96}, {50, 192, 288}, {54, 384, 480}, {58, 576, 672}}},
+        {"NksCDEF1.mid", 96, {{36, 0, 96}, {38, 192, 288}, {40, 384, 480}, {41, 576, 672}}},
+        {"NksCEF3.mid", 96, {{60, 0, 384}, {62, 0, 384}, {64, 0, 384}}},
+        {"NksDL_ThatHiHat.mid", 96, {{60, 0, 192}, {64, 192, 264}, {65, 264, 288}, {60, 288, 384}}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto block = Tarq::getEmbeddedBlock(c.file);
+        juce::MemoryInputStream in(block, false);
+        juce::MidiFile midi;
+        ASSERT_TRUE(midi.readFrom(in)) << c.file;
+        EXPECT_EQ(midi.getTimeFormat(), c.ticks) << c.file;
+        ASSERT_EQ(midi.getNumTracks(), 1) << c.file;
+        juce::MidiMessageSequence track(*midi.getTrack(0));
+        track.updateMatchedPairs();
+        std::vector<std::array<int, 3>> notes;
+        for (auto* e : track)
+            if (e->message.isNoteOn())
+            {
+                EXPECT_EQ(e->message.getVelocity(), 100) << c.file;
+                notes.push_back({e->message.getNoteNumber(), int(e->message.getTimeStamp()),
+                                 e->noteOffObject != nullptr ? int(e->noteOffObject->message.getTimeStamp()) : -1});
+            }
+        EXPECT_EQ(notes, c.notes) << c.file;
+    }
+}

@@ -244,3 +244,55 @@ TEST(Logging, DefaultLogFolderComesFromPaths)
     EXPECT_EQ(logger->getLogFolder(), Tarq::Paths::logFolder());
     EXPECT_TRUE(logger->getCurrentLogFile().isAChildOf(Tarq::Paths::homeOverride()));
 }
+
+TEST(SupportReport, HeaderDisplaysOlderLogsAndThisRunsEntries)
+{
+    FileLoggingGuard guard;
+    auto* log = Logging::getInstance();
+    log->setCreator({});
+    const auto header = log->getSupportInfo({});
+    EXPECT_TRUE(header.startsWith("Location:  ")) << "no creator line when there is none";
+    for (const char* label : {"Timestamp: ", "Computer:  ", "OS:        ", "Device:    ", "Admin:     ", "CPU:       ", "Cores:     ",
+                              "Memory:    "})
+        EXPECT_TRUE(header.contains(juce::String("\r\n") + label)) << label;
+    EXPECT_TRUE(header.endsWith(Logging::supportSeparator));
+    EXPECT_TRUE(header.contains(" MHz\r\n"));
+    log->setCreator("Test Host 1.0");
+    EXPECT_TRUE(log->getSupportInfo({}).startsWith("Creator:   Test Host 1.0\r\nLocation:  "));
+    log->setCreator({});
+
+    // Both ends of a display are rounded separately.
+    struct Display
+    {
+        double x, width, scale;
+        const char* line;
+    };
+    for (const auto& d : {Display{0, 100, 1.5, "Display:   150 x 150 @ 150%\r\n"}, Display{1, 100, 1.5, "Display:   150 x 150 @ 150%\r\n"},
+                          Display{0, 1280, 1.0, "Display:   1280 x 100 @ 100%\r\n"}})
+        EXPECT_EQ(Logging::formatDisplayLine({d.x, 0, d.width, 100.0, d.scale}), d.line) << d.x;
+
+    // Three older files (oldest first, each followed by the separator), then this run's entries; the current
+    // file is not read.
+    const auto folder = scratchFolder("support");
+    const char* older[] = {"20200101T000000.000Z.txt", "20210101T000000.000Z.txt", "20220101T000000.000Z.txt"};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(folder.getChildFile(older[i]).replaceWithText("older file " + juce::String(i) + "\r\n"));
+        juce::Thread::sleep(20);
+    }
+    log->setLogDirectory(folder);
+    const auto marker = uniqueText("support entry");
+    Logging::logMessage(marker, LogLevel::warn);
+    const auto text = log->getSupportText({});
+    const juce::String sep = Logging::supportSeparator;
+    const auto previous = "older file 0\r\n" + sep + "older file 1\r\n" + sep + "older file 2\r\n" + sep;
+    EXPECT_EQ(log->getPreviousLogs(), previous);
+    EXPECT_TRUE(text.contains(sep + previous));
+    EXPECT_TRUE(text.contains(": WARN - " + marker + "\r\n"));
+    EXPECT_EQ(text.indexOf(marker), text.lastIndexOf(marker)) << "the current file's own lines are not read";
+
+    log->setLogDirectory({});
+    const auto stopped = log->getSupportText({});
+    EXPECT_FALSE(stopped.contains("older file")) << "without a log file no older files";
+    EXPECT_TRUE(stopped.contains(marker));
+}

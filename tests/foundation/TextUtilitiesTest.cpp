@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <limits>
 
 TEST(TextUtilities, DigitGrouping)
@@ -87,6 +88,49 @@ TEST(TextUtilities, FixedFieldsAndPaths)
     Tarq::toForwardSlashes(path);
     EXPECT_STREQ(path, "a/b/c/d");
     Tarq::toForwardSlashes(nullptr);
+}
+
+TEST(TextUtilities, NameFieldsAreUtf8ElseWindows1252)
+{
+    struct Case
+    {
+        const char* field;
+        size_t size;
+        const char* expectedUtf8;
+    } cases[] = {
+        {"Piano\0junk", 11, "Piano"},                       // stops at the NUL
+        {"Caf\xc3\xa9", 5, "Caf\xc3\xa9"},                   // valid UTF-8 as it is
+        {"Caf\xe9", 4, "Caf\xc3\xa9"},                        // a Latin-1 e acute
+        {"\x80 \x93x\x94 \x9f", 7, "\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d \xc5\xb8"}, // the 0x80..0x9f block
+        {"ab\xc3", 3, "ab\xc3\x83"},                        // a sequence cut by the field's end
+        {"\xe2\x82", 2, "\xc3\xa2\xe2\x80\x9a"},             // cut three-byte sequence
+        {"\xc0\xaf", 2, "\xc3\x80\xc2\xaf"},                 // overlong slash
+        {"\xed\xa0\x80", 3, "\xc3\xad\xc2\xa0\xe2\x82\xac"}, // a surrogate
+        {"full", 4, "full"},                                  // no terminator inside the field
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tarq::textFromField(c.field, c.size), juce::String::fromUTF8(c.expectedUtf8)) << c.expectedUtf8;
+
+    // The field's end is a hard bound: a Latin-1 byte last in a heap block reads nothing after it.
+    auto block = std::make_unique<char[]>(4);
+    std::memcpy(block.get(), "ab\xe9\xe9", 4);
+    EXPECT_EQ(Tarq::textFromField(block.get(), 4), juce::String::fromUTF8("ab\xc3\xa9\xc3\xa9"));
+    char fixed[8] = "Organ";
+    EXPECT_EQ(Tarq::textFromField(fixed), "Organ");
+}
+
+TEST(TextUtilities, LeadingNumbersOfFileText)
+{
+    struct Case
+    {
+        const char* text;
+        double expected;
+    } cases[] = {{"12.5 cents", 12.5}, {"  -3/2", -3.0}, {"+4", 4.0}, {".5", 0.5}, {"1e3", 1000.0}, {"701.955", 701.955},
+                 // a long exponent overflowed JUCE's reader; infinities and NaN are no numbers here
+                 {"9e111111111111}1", 0.0}, {"1e999", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"x1", 0.0}, {"", 0.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Tarq::parseLeadingNumber(c.text), c.expected) << c.text;
 }
 
 TEST(VersionNumbers, ParseAndCompare)

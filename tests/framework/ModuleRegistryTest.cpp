@@ -1,6 +1,6 @@
 // Module and effect registration, fan-out, and the control-rate link lists.
-#include "dsp/effects/IEffect.h"
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IEffect.h"
+#include "framework/IDSPModule.h"
 #include "engine/EngineParameters.h"
 #include "framework/LinkLists.h"
 #include "framework/Tolven.h"

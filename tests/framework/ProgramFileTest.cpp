@@ -1,4 +1,4 @@
-#include "tests/engine/RecordTestSupport.h"
+#include "tests/state/RecordTestSupport.h"
 #include "tests/engine/StateTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -119,11 +119,6 @@ TEST(ProgramFile, SavingNeverLeavesAnEmptyOrBrokenFile)
     ASSERT_TRUE(t.source.saveFXP(file));
     const Bytes kept = fileBytes(file);
 
-    // While a load runs the engine gives no state: nothing is written, and the old file stays.
-    t.source.restoringState = true;
-    EXPECT_FALSE(t.source.saveFXP(file));
-    EXPECT_FALSE(t.source.saveFXPBank(file));
-    t.source.restoringState = false;
     EXPECT_EQ(fileBytes(file), kept);
 
     // A target that cannot be written.

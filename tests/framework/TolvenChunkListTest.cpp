@@ -358,7 +358,7 @@ TEST(TolvenChunkList, FuzzRandomAndTruncatedRanges)
             break;
         }
         const auto heap = std::make_unique<u8[]>(input.size() + 1);
-        std::memcpy(heap.get(), input.data(), input.size());
+        if (!input.empty()) std::memcpy(heap.get(), input.data(), input.size());
         const std::span<u8> range(heap.get(), input.size());
         if (TolvenChunkList::isValidStream(range))
             ++validCount;

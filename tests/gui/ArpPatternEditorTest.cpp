@@ -94,3 +94,28 @@ TEST(GUI_ArpPatternEditor, LassoAndEraserWorkOnTheSelection)
     EXPECT_EQ(g.editor->getModel().getLength(), kArpPatternSteps);
     GuiTest::paintToImage(*g.editor);
 }
+
+#include "gui/widgets/Poof.h"
+#include "tests/gui/WidgetTestHost.h"
+
+TEST(GUI_ArpPatternEditor, ErasedStepsLeaveARemovalAnimationOverThePanel)
+{
+    Grid g;
+    GuiTest::WidgetTestHost front;
+    front.setBounds(0, 0, 800, 600);
+    front.addAndMakeVisible(*g.editor);
+    g.editor->setBounds(0, 0, 400, 458);
+    for (int i : {1, 4}) g.pattern.steps[i] = {32, 0, 0, 100, 0};
+    g.editor->refresh();
+    const auto poofs = [&]
+    {
+        int n = 0;
+        for (auto* c : front.getChildren()) n += dynamic_cast<Poof*>(c) != nullptr;
+        return n;
+    };
+    g.click(g.editor->hitRect(4).getCentre().toFloat(), juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ(g.pattern.steps[4].length, 0);
+    EXPECT_EQ(poofs(), 1);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return poofs() == 0; }, 2000));
+    front.removeChildComponent(g.editor.get());
+}

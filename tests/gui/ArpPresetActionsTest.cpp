@@ -1,6 +1,6 @@
 // Saving and loading arpeggiator presets from the page: name checks, the overwrite question, loading anywhere.
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/presets/ComponentPresetIO.h"
+#include "state/presets/ComponentPresetIO.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/ArpPresetActions.h"
 

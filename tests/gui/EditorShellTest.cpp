@@ -10,6 +10,7 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/toolkit/dialogs/LoggingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,21 @@ TEST_F(EditorFixture, WindowSizeFollowsScaleAndKeyboard)
     EXPECT_EQ(ui().keyboardExpanded, 0);
 }
 
+TEST_F(EditorFixture, TheEditorsOwnConstrainerKeepsItsLimitsAndRecordsTheDesignSize)
+{
+    auto& e = openEditor();
+    EXPECT_EQ(e.getConstrainer(), &e.constrainer);
+    EXPECT_EQ(e.constrainer.getBaseWidth(), OrvelEditor::designWidth);
+    EXPECT_EQ(e.constrainer.getBaseHeight(), OrvelEditor::designHeight);
+    juce::Rectangle<int> huge(0, 0, 10000, 10000);
+    e.constrainer.checkBounds(huge, e.getBounds(), {0, 0, 20000, 20000}, false, false, true, true);
+    EXPECT_LE(huge.getWidth(), OrvelEditor::designWidth * 2);
+    EXPECT_NEAR(double(huge.getWidth()) / huge.getHeight(), double(OrvelEditor::designWidth) / OrvelEditor::designHeight, 0.01);
+    ui().keyboardExpanded = 0;
+    e.applySizeConstraints();
+    EXPECT_EQ(e.constrainer.getBaseHeight(), OrvelEditor::designHeight - OrvelEditor::keyboardHeight);
+}
+
 TEST_F(EditorFixture, ActionMessages)
 {
     auto& e = openEditor();
@@ -136,8 +152,8 @@ TEST_F(EditorFixture, ActionMessages)
     EXPECT_EQ(e.getWidth(), 733);
 
     e.actionListenerCallback("undo_state");
-    EXPECT_FALSE(e.getFront().undoEnabled);
-    EXPECT_FALSE(e.getFront().redoEnabled);
+    EXPECT_FALSE(e.getFront().getHeader().getUndoButton().isEnabled());
+    EXPECT_FALSE(e.getFront().getHeader().getRedoButton().isEnabled());
 
     // An entry taken while no editor was open has no view information: the preset path is cleared.
     processor->getPresetIO().setPresetPath("/x/Lead.fxp");
@@ -387,15 +403,44 @@ TEST_F(EditorFixture, UserMenuEntriesFollowTheEditorState)
     EXPECT_FLOAT_EQ(processor->getEngine().settings->defaultScale, 0.5f);
 }
 
+TEST_F(EditorFixture, UserMenuShowsAndHidesTheLogWindowWhichGoesWithTheLastEngine)
+{
+    auto& e = openEditor();
+    Tarq::GUI_UserAvatar avatar(e);
+    const auto logItem = [&]
+    {
+        const auto menu = avatar.buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == "Show log window") return it.getItem();
+        return juce::PopupMenu::Item();
+    };
+    ASSERT_EQ(logItem().text, "Show log window");
+    EXPECT_TRUE(logItem().isEnabled);
+    EXPECT_FALSE(logItem().isTicked);
+    logItem().action();
+    auto* window = Tarq::getLogWindow(e);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(logItem().isTicked);
+    logItem().action();
+    EXPECT_FALSE(window->isVisible());
+    logItem().action();
+    juce::Component::SafePointer<juce::Component> watch(window);
+    closeEditor();
+    processor.reset();
+    GuiTest::pump();
+    EXPECT_EQ(watch, nullptr) << "closed with the last engine";
+}
+
 TEST_F(EditorFixture, FrontPanelMakesPagesOnFirstShowAndRemembersTheCurrentOne)
 {
     auto& front = openEditor().getFront();
     int made = 0;
-    front.pageFactory = [&](int id)
-    {
-        ++made;
-        return new juce::Component(PluginEditor_Front::getPageName(id));
-    };
+    for (int id = 1; id < PluginEditor_Front::numPages; ++id)
+        front.getPageEntry(id).factory = [&made, id]
+        {
+            ++made;
+            return new juce::Component(PluginEditor_Front::getPageName(id));
+        };
     EXPECT_EQ(front.getCurrentPageId(), 0);
     EXPECT_EQ(front.getPageContainer().getBounds().getWidth(), OrvelEditor::designWidth);
     EXPECT_EQ(front.getPageContainer().getHeight(), 833);
@@ -454,7 +499,7 @@ TEST_F(EditorFixture, FrontPanelTickNeverWaitsForTheStateLock)
     std::thread holder(
         [&]
         {
-            const juce::ScopedLock lock(processor->getEngine().stateLock);
+            const std::lock_guard lock(processor->getEngine().getStateMutex());
             held = true;
             while (!release)
                 std::this_thread::yield();

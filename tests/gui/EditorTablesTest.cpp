@@ -1,8 +1,6 @@
 // The editor shell's tables and pure rules: placeholders, commands, MIDI-learn menu, colours, undo info.
 #include "GuiTestSupport.h"
 
-#include "foundation/Settings.h"
-#include "gui/editor/CrashReportCheck.h"
 #include "gui/editor/EditorColours.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/EditorText.h"
@@ -241,33 +239,6 @@ TEST(EditorBackPanel, LinkOpensLegalDialogAndOtherClicksClose)
     EXPECT_EQ(closes, 1);
     back.setVisible(false);
     EXPECT_FALSE(back.hasPicture());
-}
-
-TEST(EditorCrashCheck, RunsOnceADayWithAUrlAndOnePerProcess)
-{
-    struct FakeReporter : Tarq::CrashReportCheck::Reporter
-    {
-        void configure(const juce::String&, const juce::String&, const juce::String&, const juce::String&) override {}
-        bool hasNewReports(juce::Time) override { return true; }
-        void start(int delay, juce::Time, std::function<void(bool, juce::Time)> done) override
-        {
-            EXPECT_EQ(delay, 30000);
-            done(true, juce::Time(1234));
-        }
-    };
-    Tarq::CrashReportCheck::factory() = [] { return std::make_unique<FakeReporter>(); };
-    auto settings = std::make_shared<Tarq::Settings>();
-    settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
-    EXPECT_FALSE(Tarq::CrashReportCheck::run(settings, false, "https://x/crash/"));
-    settings->crashUploaderLastRun = 0;
-    EXPECT_FALSE(Tarq::CrashReportCheck::run(settings, false, ""));
-    EXPECT_FALSE(Tarq::CrashReportCheck::run(settings, true, "https://x/crash/"));
-    EXPECT_EQ(settings->crashUploaderLastRun, 0);
-    if (Tarq::CrashReportCheck::reporterExists()) GTEST_SKIP() << "an editor of this run already made the reporter";
-    EXPECT_TRUE(Tarq::CrashReportCheck::run(settings, false, "https://x/crash/"));
-    EXPECT_EQ(settings->lastCrashUpload, 1234);
-    settings->crashUploaderLastRun = 0;
-    EXPECT_FALSE(Tarq::CrashReportCheck::run(settings, false, "https://x/crash/"));
 }
 
 TEST(EditorUserAvatar, PulseRates)

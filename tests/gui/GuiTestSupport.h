@@ -66,3 +66,32 @@ inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, juce::
                             &c, &c, now, p, now, clicks, dragged);
 }
 } // namespace GuiTest
+
+namespace GuiTest
+{
+// Paints a component as the editor would at a scale (the whole editor is drawn through one transform).
+inline juce::Image paintScaled(juce::Component& c, float scale)
+{
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, juce::roundToInt(c.getWidth() * scale)),
+                      juce::jmax(1, juce::roundToInt(c.getHeight() * scale)), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    c.paintEntireComponent(g, false);
+    return image;
+}
+
+// The editor scales a user can choose, 50 % to 200 %.
+inline const float editorScales[] = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f};
+
+// The smallest rectangle holding every pixel with some alpha; empty for an all-transparent image.
+inline juce::Rectangle<int> inkBounds(const juce::Image& image)
+{
+    juce::Rectangle<int> ink;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (data.getPixelColour(x, y).getAlpha() > 0)
+                ink = ink.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : ink.getUnion({x, y, 1, 1});
+    return ink;
+}
+} // namespace GuiTest

@@ -126,6 +126,15 @@ TEST(LibrarianWords, SplitsFolderAndNameWords)
     }
 }
 
+TEST(LibrarianWords, CountsShortenToThousandsAndMillions)
+{
+    const std::pair<int, const char*> cases[] = {{0, "0"},        {999, "999"},       {1000, "1 k"},
+                                                 {1234, "1.2 k"}, {1960, "1.9 k"},    {1999, "2 k"},
+                                                 {15300, "15.3 k"}, {2500000, "2.5 m"}};
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ(GUI_Count::format(count), text) << count;
+}
+
 TEST(LibrarianWords, HistoryLabelsFollowTheCalendar)
 {
     auto at = [](int y, int m, int d) { return juce::Time(y, m, d, 12, 0); };
@@ -747,9 +756,9 @@ TEST_F(Librarian, PreviewControlsFollowThePreviewFlag)
 
     lib.setSingleClickPresetLoad(true);
     EXPECT_FALSE(lib.getPreviewButton().isVisible());
-    lib.getResultTable().listBoxItemClicked(0, GuiTest::mouseAt(lib.getResultTable(), {5, 5}));
+    lib.getResultTable().cellClicked(0, GUI_LibResults::nameColumn, GuiTest::mouseAt(lib.getResultTable(), {5, 5}));
     EXPECT_EQ(loaded, juce::StringArray({"BA Bass Lead"}));
-    EXPECT_EQ(lib.getCountLabel().getText(), "7");
+    EXPECT_EQ(lib.getCountLabel().count, 7);
 }
 
 TEST_F(Librarian, FolderMenuOperations)
@@ -766,6 +775,12 @@ TEST_F(Librarian, FolderMenuOperations)
     EXPECT_TRUE(presets().getChildFile("New folder").isDirectory());
     ASSERT_GE(grid.newFolder(), 0);
     EXPECT_TRUE(presets().getChildFile("New folder 2").isDirectory());
+    // A new expansion is a folder with nothing but an empty info file.
+    ASSERT_GE(grid.newExpansion(), 0);
+    const auto expansion = presets().getChildFile("New folder 3");
+    EXPECT_EQ(expansion.findChildFiles(juce::File::findFilesAndDirectories, false).size(), 1);
+    EXPECT_EQ(expansion.getChildFile("info.json").loadFileAsString(), "{}");
+    EXPECT_GE(lib.indexOfFolder("dir/New folder 3"), 0);
 
     // The typed name loses the reserved characters and stays one folder inside "Presets".
     EXPECT_TRUE(grid.commitRename(lib.indexOfFolder("dir/New folder"), "../Keys"));
@@ -786,7 +801,7 @@ TEST_F(Librarian, FolderMenuOperations)
         done(0);
     };
     grid.deleteFolder(lib.indexOfFolder("dir/Pads"));
-    EXPECT_EQ(asked, juce::StringArray({"Delete folder: Are you sure you want to delete the folder *Pads* containing 1 presets?"}));
+    EXPECT_EQ(asked, juce::StringArray({"Delete folder: Are you sure you want to delete the folder *Pads* containing 1 presets and 0 samples?"}));
     EXPECT_TRUE(presets().getChildFile("Pads").isDirectory());
     grid.showDialog = [](const juce::String&, const juce::String&, const juce::String&,
                          std::function<void(int)> done) { done(1); };
@@ -809,7 +824,7 @@ TEST_F(Librarian, PresetMenuHidesBookmarksAndDeletes)
     auto& lib = make(settings);
     auto& table = lib.getResultTable();
     ASSERT_EQ(names(), "PD Cold, PD Warm");
-    EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 4); // rename, delete, hide, bookmarks
+    EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 6); // rename, delete, hide, bookmarks, select folder, reveal
 
     lib.addBookmark("Mine/Pads/PD Warm");
     EXPECT_TRUE(db->isBookmarked("Mine/Pads/PD Warm"));

@@ -190,6 +190,22 @@ TEST(PatternMidi, HostileFilesAreBounded)
     text.replaceWithText("not a midi file");
     EXPECT_FALSE(PatternMidi::readMidiFile(text).has_value());
     EXPECT_FALSE(PatternMidi::readMidiFile(dir.getChildFile("missing.mid")).has_value());
+
+    // 44 bytes whose note-ons carry keys and velocities above 127: only the real note is imported.
+    const unsigned char wild[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                  'M', 'T', 'r', 'k', 0, 0, 0, 22,
+                                  0x00, 0x90, 0xC8, 0x64, 0x00, 0x3C, 0xE4, 0x60, 0x80, 0xC8, 0x00,
+                                  0x00, 0x3C, 0x00, 0x00, 0xA0, 0x3C, 0x10, 0x00, 0xFF, 0x2F, 0x00};
+    static_assert(sizeof(wild) == 44);
+    const auto wildFile = dir.getChildFile("wild.mid");
+    wildFile.replaceWithData(wild, sizeof(wild));
+    const auto wildMidi = PatternMidi::readMidiFile(wildFile);
+    ASSERT_TRUE(wildMidi.has_value());
+    const auto wildNotes = PatternMidi::toNotes(*wildMidi, 2);
+    ASSERT_TRUE(wildNotes.has_value());
+    ASSERT_EQ(wildNotes->notes.size(), 1u);
+    EXPECT_EQ(wildNotes->notes[0].key, 60 - 48);
+    EXPECT_EQ(wildNotes->notes[0].velocity, 127);
     dir.deleteRecursively();
 }
 

@@ -135,6 +135,30 @@ TEST(SkinSupport, HostileNamesAndFilesAreRefused)
     s.skin->loadSkin("Wide");
     EXPECT_FALSE(s.skin->getBackground().getImage().isValid());
     EXPECT_FALSE(Tarq::SkinImage::hasAcceptableDimensions(png.getData(), 20));
+
+    // Damaged pictures (cut short, a flipped check sum) log a line and draw nothing.
+    const auto good = pictureBytes(false), photo = pictureBytes(true);
+    auto flipped = good;
+    static_cast<juce::uint8*>(flipped.getData())[30] ^= 1;
+    using Damage = std::tuple<const char*, const juce::MemoryBlock*, size_t>;
+    for (const auto& [name, bytes, size] : {Damage{"background.png", &good, good.getSize() / 2},
+                                            Damage{"background.png", &flipped, flipped.getSize()},
+                                            Damage{"background.jpg", &photo, photo.getSize() / 3}})
+    {
+        auto damaged = s.familyFolder().getChildFile("Damaged");
+        damaged.deleteRecursively();
+        damaged.createDirectory();
+        damaged.getChildFile(name).replaceWithData(bytes->getData(), size);
+        auto* log = Tarq::Logging::getInstance();
+        const int before = log->getEntries().size();
+        s.skin->loadSkin("Damaged");
+        EXPECT_FALSE(s.skin->getBackground().getImage().isValid()) << name;
+        const auto entries = log->getEntries();
+        int refused = 0;
+        for (int i = before; i < entries.size(); ++i)
+            refused += entries[i].message.startsWith("picture refused: ") ? 1 : 0;
+        EXPECT_EQ(refused, 1) << name;
+    }
     const auto jpg = pictureBytes(true);
     EXPECT_TRUE(Tarq::SkinImage::hasAcceptableDimensions(jpg.getData(), jpg.getSize()));
 

@@ -266,3 +266,26 @@ TEST(TolvenDirectMemory, DeletedWidgetsAreForgotten)
     dm.updateAll();
     SUCCEED();
 }
+
+TEST(TolvenDirectMemory, ReleasesEveryParameterIncludingThoseWithoutAField)
+{
+    // Parameters outlive the editor's registry; the host may change them after the editor closed.
+    const auto& d = engineDescription();
+    Tolven t(&d);
+    i8 storage = 0;
+    t.bindParameter(t.getParameterNameText(3), &storage, TolvenAutomation::kStoreInt8);
+    TolvenAutoParameter bound(&t, 3, "delay mix", true, false);
+    TolvenAutoParameter unboundA(&t, 4, "a", true, false), unboundB(&t, 5, "b", true, false);
+    ASSERT_EQ(t.getParameterField(4), nullptr);
+    ASSERT_EQ(t.getParameterField(5), nullptr);
+
+    alignas(DM) unsigned char place[sizeof(DM)];
+    auto* dm = new (place) DM();
+    for (auto* p : {&bound, &unboundA, &unboundB, &unboundA})
+        dm->addAutoParameter(p);
+    dm->~DM();
+    // A listener left behind would now be called through a wiped object and crash.
+    std::memset(place, 0, sizeof(place));
+    for (auto* p : {&bound, &unboundA, &unboundB})
+        p->sendSynchronousChangeMessage();
+}

@@ -1,6 +1,8 @@
 // Loads the built VST3 bundle through JUCE's own hosting, as a music host would, and checks what the host
 // sees: the class, its buses, the host parameters and their texts, MIDI reaching the instrument, rendering at
 // several rates and block sizes, and the state round trip. Usage: orvel_host_test /abs/path/Orvel.vst3
+#include "EditorSnapshot.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -378,10 +380,17 @@ int main(int argc, char* argv[])
 {
     if (argc < 2)
     {
-        std::printf("usage: orvel_host_test /path/to/Orvel.vst3\n");
+        std::printf("usage: orvel_host_test /path/to/Orvel.vst3\n"
+                    "       orvel_host_test --snapshots SNAPSHOT_FOLDER PLUGIN_LOG_FOLDER /path/to/Orvel.vst3\n");
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI init; // this thread is the message thread
+    if (juce::String(argv[1]) == "--snapshots")
+    {
+        if (argc < 5) return 2;
+        return runEditorSnapshots(juce::File(juce::String::fromUTF8(argv[4])), juce::File(juce::String::fromUTF8(argv[2])),
+                                  juce::File(juce::String::fromUTF8(argv[3])));
+    }
     Checker c;
     int exitCode = 0;
     {

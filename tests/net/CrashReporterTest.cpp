@@ -226,25 +226,41 @@ TEST(CrashUploadsTest, DailyCheckMakesOneReporterAndStoresTheNewestUpload)
     report.replaceWithText("PlugIn Identifier: com.tarq.orvel\nPlugIn Version: 5.2.18\n");
     report.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(1));
 
+    std::vector<std::string> bodies;
+    std::mutex mutex;
     LoopbackHttpServer server(
-        [](const HttpRequest&)
+        [&](const HttpRequest& req)
         {
+            const std::lock_guard<std::mutex> lock(mutex);
+            bodies.push_back(req.body);
             HttpResponse r;
             r.body = "{\"status\":\"success\"}";
             return r;
         });
+    // The user comes from the settings' account entry; a settings file without one sends nothing.
+    const auto settingsFolder = test::scratchFolder("crash-uploads-settings");
     auto settings = std::make_shared<Settings>();
-    settings->load(test::scratchFolder("crash-uploads-settings"));
+    settings->load(settingsFolder);
     const auto now = juce::Time::getCurrentTime();
-    CrashUploads::Request request{settings, server.url("/crash/"), false, 42, 1};
+    CrashUploads::Request request{settings, server.url("/crash/"), false, 1};
 
-    for (const auto& [url, announced] : {std::pair{juce::String(), false}, std::pair{server.url("/crash/"), true}})
+    for (const auto& [url, announced] : {std::pair{juce::String(), false}, std::pair{server.url("/crash/"), true},
+                                         std::pair{server.url("/crash/"), false}})
     {
         auto refused = request;
         refused.uploadUrl = url;
         refused.updateAnnounced = announced;
         EXPECT_FALSE(CrashUploads::runDailyCheck(refused, now));
     }
+    // Refused checks do not use up the day's check.
+    EXPECT_EQ(settings->crashUploaderLastRun, 0);
+    EXPECT_EQ(CrashUploads::getReporter(), nullptr);
+    test::pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(server.requestCount(), 0);
+
+    ASSERT_TRUE(settingsFolder.getChildFile("settings.json").replaceWithText("{\"account\": {\"id\": 42}}"));
+    settings->load(settingsFolder);
+    ASSERT_EQ(settings->userId, 42);
     ASSERT_TRUE(CrashUploads::runDailyCheck(request, now));
     ASSERT_NE(CrashUploads::getReporter(), nullptr);
     EXPECT_TRUE(CrashUploads::getReporter()->getReportFolders().size() >= 2);
@@ -252,6 +268,11 @@ TEST(CrashUploadsTest, DailyCheckMakesOneReporterAndStoresTheNewestUpload)
     ASSERT_TRUE(test::pumpUntil([&] { return settings->lastCrashUpload != 0; }));
     EXPECT_EQ(settings->lastCrashUpload / 1000, report.getLastModificationTime().toMilliseconds() / 1000);
     EXPECT_EQ(server.requestCount(), 1);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_NE(bodies[0].find("name=\"userID\"\r\n\r\n42\r\n"), std::string::npos);
+    }
 
     CrashUploads::endReporter();
     EXPECT_FALSE(CrashUploads::runDailyCheck(request, now + juce::RelativeTime::hours(23)));

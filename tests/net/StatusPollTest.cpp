@@ -1,4 +1,5 @@
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/ProcessorStatusPoll.h"
 #include "foundation/FolderAccess.h"
 #include "net/HostApplication.h"
 #include "net/StatusPoll.h"

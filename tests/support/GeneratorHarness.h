@@ -1,7 +1,7 @@
 #pragma once
 
 // Drives a generator as the engine does: registration values, one control tick per 44 or 45 samples.
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 
 #include <functional>
 #include <vector>

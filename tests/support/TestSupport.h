@@ -40,6 +40,20 @@ private:
     std::string previous;
 };
 
+// Keeps the action messages a broadcaster sends, in order.
+struct ActionMessages : juce::ActionListener
+{
+    juce::StringArray list;
+    void actionListenerCallback(const juce::String& message) override { list.add(message); }
+    int count(const juce::String& message) const
+    {
+        int n = 0;
+        for (const auto& m : list)
+            n += m == message ? 1 : 0;
+        return n;
+    }
+};
+
 // Runs the message loop until the condition holds or the time is up; returns the condition.
 inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
 {

@@ -1,4 +1,4 @@
-#include "dsp/modules/IDSPModule.h"
+#include "framework/IDSPModule.h"
 #include "tables/MatrixSlotRebuild.h"
 #include "tests/tables/TableLogCapture.h"
 
@@ -39,12 +39,15 @@ Slot makeSlot(const char* first, const char* second, int depthOrFunction, int en
 
 const Slot kEmpty = makeSlot("---", "---", 0);
 
-// The rebuilds never write the slots, and log exactly the expected entries.
-void expectSlotsKeptAndLogged(const std::vector<Slot>& slots, const std::vector<Slot>& before,
-                              const TableLogCapture& log, const std::vector<juce::String>& warnings)
+// The rebuilds reset exactly the listed slots to the empty slot, keep every other slot byte for byte, and log
+// exactly the expected entries.
+void expectSlotsAndLog(const std::vector<Slot>& slots, std::vector<Slot> before, const std::vector<std::size_t>& reset,
+                       const TableLogCapture& log, const std::vector<juce::String>& warnings)
 {
-    EXPECT_EQ(std::memcmp(slots.data(), before.data(), slots.size() * sizeof(Slot)), 0)
-        << "stored texts are kept, also when they do not resolve";
+    for (const std::size_t i : reset)
+        before[i] = kEmpty;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        EXPECT_EQ(std::memcmp(&slots[i], &before[i], sizeof(Slot)), 0) << "slot " << i;
     ASSERT_EQ(log.entries.size(), warnings.size());
     for (std::size_t i = 0; i < warnings.size(); ++i)
     {
@@ -91,6 +94,7 @@ TEST(MatrixSlotRebuild, ModulationSlots)
         std::array<bool, 2> lfo, step;
         std::array<bool, 4> env;
         std::vector<juce::String> warnings;
+        std::vector<std::size_t> reset;
     };
     const Case cases[] = {
         {"empty matrix", 0, std::vector<Slot>(14, kEmpty), {}, {}, {}, {}, {}},
@@ -105,15 +109,13 @@ TEST(MatrixSlotRebuild, ModulationSlots)
         {"disabled skips bad names", 0, {makeSlot("nosuch", "nosuch", 9, 0)}, {}, {}, {}, {}, {}},
         {"no-name texts skip", 0, {makeSlot("", "Cut", 9), makeSlot("LFO1", "-", 9), makeSlot("-x", "Cut", 9)},
          {}, {}, {}, {}, {}},
-        {"unknown source", 3, {makeSlot("lfo3", "Cut", 5)}, {}, {}, {}, {},
-         {"layer (#3) mod source not found: lfo3"}},
-        {"unknown destination", 4, {makeSlot("LFO1", "osc1Vol", 5)}, {}, {}, {}, {},
-         {"layer (#4) mod dest not found: osc1Vol"}},
-        {"both unknown, one entry each", 0, {makeSlot("lfo9", "nope", 5)}, {}, {}, {}, {},
-         {"layer (#0) mod source not found: lfo9", "layer (#0) mod dest not found: nope"}},
+        {"unknown source: reset, not logged", 3, {makeSlot("lfo3", "Cut", 5)}, {}, {}, {}, {}, {}, {0}},
+        {"unknown destination: reset and logged", 4, {makeSlot("vel", "Vol", 3), makeSlot("LFO1", "osc1Vol", 5)},
+         {{0, 0, 0, 4765 + 4 * 4855, 3.0f / 127}}, {}, {}, {}, {"layer (#4) mod dest not found: osc1Vol"}, {1}},
+        {"both unknown: the destination is logged", 0, {makeSlot("lfo9", "nope", 5)}, {}, {}, {}, {},
+         {"layer (#0) mod dest not found: nope"}, {0}},
         {"a field without a terminating zero is read to its end only", 0,
-         {makeSlot("env1env1env1env1", "Cut", 5)}, {}, {}, {}, {},
-         {"layer (#0) mod source not found: env1env1env1env1"}},
+         {makeSlot("env1env1env1env1", "Cut", 5)}, {}, {}, {}, {}, {}, {0}},
     };
     for (const auto& c : cases)
     {
@@ -139,7 +141,7 @@ TEST(MatrixSlotRebuild, ModulationSlots)
         EXPECT_EQ(layer.lfo, c.lfo);
         EXPECT_EQ(layer.env, c.env);
         EXPECT_EQ(layer.step, c.step);
-        expectSlotsKeptAndLogged(slots, before, log, c.warnings);
+        expectSlotsAndLog(slots, before, c.reset, log, c.warnings);
     }
 }
 
@@ -147,7 +149,7 @@ TEST(MatrixSlotRebuild, FullModulationMatrix)
 {
     Layer layer;
     ModulationLinks links;
-    const std::vector<Slot> slots(14, makeSlot("alt", "Vol", 10));
+    std::vector<Slot> slots(14, makeSlot("alt", "Vol", 10));
     rebuildModMatrixSlots<Slot>(0, slots, layer.sources, links, layer.use());
     EXPECT_EQ(links.count, 14);
 }
@@ -161,7 +163,7 @@ TEST(MatrixSlotRebuild, FunctionSlots)
         int links;
         std::array<bool, 4> env;
         std::array<bool, 2> lfo;
-        std::vector<juce::String> warnings;
+        std::vector<std::size_t> reset;
     };
     const Case cases[] = {
         {"empty", std::vector<Slot>(5, kEmpty), 0, {}, {}, {}},
@@ -173,7 +175,7 @@ TEST(MatrixSlotRebuild, FunctionSlots)
         {"only five slots are read", std::vector<Slot>(7, makeSlot("rnd", "alt", 1)), 5, {}, {}, {}},
         {"disabled and no-name inputs skip",
          {makeSlot("nosuch", "vel", 1, 0), makeSlot("-", "vel", 1), makeSlot("vel", "", 1)}, 0, {}, {}, {}},
-        {"unknown input", {makeSlot("vel", "lfo7", 3)}, 0, {}, {}, {"function mod source not found: lfo7"}},
+        {"unknown input: reset, not logged", {makeSlot("vel", "lfo7", 3)}, 0, {}, {}, {0}},
     };
     for (const auto& c : cases)
     {
@@ -189,7 +191,7 @@ TEST(MatrixSlotRebuild, FunctionSlots)
             EXPECT_EQ(links.entries[i].target, layer.functions()[std::size_t(i)]);
         EXPECT_EQ(layer.env, c.env);
         EXPECT_EQ(layer.lfo, c.lfo);
-        expectSlotsKeptAndLogged(slots, before, log, c.warnings);
+        expectSlotsAndLog(slots, before, c.reset, log, {});
     }
 }
 
@@ -197,7 +199,7 @@ TEST(MatrixSlotRebuild, FunctionLinkCarriesBytesUnchanged)
 {
     Layer layer;
     FunctionLinks links;
-    const std::vector<Slot> slots{makeSlot("key", "step1", 13, 1, 1, 1)};
+    std::vector<Slot> slots{makeSlot("key", "step1", 13, 1, 1, 1)};
     rebuildFuncMatrixSlots<Slot>(slots, layer.sources, links, layer.use(), layer.functions());
     ASSERT_EQ(links.count, 1);
     const auto& e = links.entries[0];

@@ -183,6 +183,38 @@ TEST_F(PresetTools, UnusedContainersMoveAsideOnlyWhenEveryPresetWasFixed)
     EXPECT_EQ(log.count("destination folder \"Gone/\" does not exist!"), 1);
 }
 
+// A stopped run walks no further and skips its finishing step: with the walk cut short every container
+// would look unused, so none may move.
+TEST_F(PresetTools, StoppedBatchProcessChangesNothingAndMovesNoContainer)
+{
+    auto db = PresetNameCache::getInstance();
+    const auto properties = db->getContentPropertiesFile();
+    properties.getParentDirectory().createDirectory();
+    properties.replaceWithText(R"([{"id": 5, "name": "My Exp", "sample_folder": "MyExp", "preset_folders": "Exp"}])");
+    db->parseContentProperties();
+    const auto samples = engine().samplesFolder.getChildFile("MyExp");
+    samples.createDirectory();
+    samples.getChildFile("Spare.ovs").replaceWithText("x");
+    const auto file = writePreset(presets().getChildFile("Exp/One.fxp"), "OSC/BASIC_SAW");
+    const auto before = file.getLastModificationTime();
+
+    Preset_ProcessorOptions options;
+    options.optimize = options.detectUnusedSamples = true;
+    options.overwriteAuthor = true;
+    options.author = "Team";
+    const std::atomic<bool> stop{true};
+    {
+        const Tools::ScopedStopSignal signal(stop);
+        Tools::runProcessExpansion(engine(), "Exp", options, recorder());
+    }
+    EXPECT_EQ(drain(), (std::vector<float>{0.0f, 1.0f})) << "the dialog still ends";
+    EXPECT_TRUE(samples.getChildFile("Spare.ovs").existsAsFile());
+    EXPECT_FALSE(samples.getChildFile("unused").exists());
+    EXPECT_EQ(file.getLastModificationTime(), before);
+    properties.deleteFile();
+    db->parseContentProperties();
+}
+
 TEST_F(PresetTools, BatchProcessWithoutOptimizeSavesEveryPresetAndOnlyReports)
 {
     const auto file = writePreset(presets().getChildFile("Exp/One.fxp"), "OSC/BASIC_SAW");

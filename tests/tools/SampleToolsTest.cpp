@@ -1,6 +1,7 @@
 #include "content/samples/ImpulseFile.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Paths.h"
+#include "support/TestSupport.h"
 #include "tests/content/LogCapture.h"
 #include "tests/content/OvsContainerTestSupport.h"
 #include "tests/content/UserSampleTestSupport.h"
@@ -8,9 +9,12 @@
 #include "tools/FactoryImpulse.h"
 #include "tools/SampleContainerExtraction.h"
 #include "tools/SampleContainerStats.h"
+#include "tools/ToolRunner.h"
 #include "tools/ZoneWavWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Tarq;
 
@@ -195,19 +199,57 @@ TEST_F(SampleTools, UserImpulseBecomesFactoryImpulseOnceAndNamesStayInTheirFolde
     EXPECT_EQ(target.getLastModificationTime(), written);
 }
 
-TEST_F(SampleTools, LaunchedToolsReportOnTheMessageThreadAndFinish)
+// The tool actions' road: the runner takes the librarian's expansion names, finds their packs' sample folders
+// and runs the tool on a thread of its own; a stopped run reports its end but leaves the last report alone.
+TEST_F(SampleTools, RunnerStartsAToolOverTheExpansionsPackAndStopsOnRequest)
 {
     writeContainer("Pack", "Keys", {test::makeTestZone(100, false, 60, 0, 127)});
+    writeContainer("Pack", "Pads", {test::makeTestZone(100, false, 60, 0, 127)});
+    auto db = PresetNameCache::getInstance();
+    const auto properties = db->getContentPropertiesFile();
+    properties.getParentDirectory().createDirectory();
+    properties.replaceWithText(R"([{"id": 3, "name": "Keys Pack", "sample_folder": "Pack", "preset_folders": "XP Keys"}])");
+    db->parseContentProperties();
+    EXPECT_EQ(Tools::ToolRunner::sampleFoldersOf({"XP Keys", "XP Unknown"}), juce::StringArray{"Pack"});
+
     auto processor = std::make_unique<OrvelAudioProcessor>(true);
+    Tools::ToolRunner runner(processor->getEngine());
+    const auto report = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv");
+    report.deleteFile();
     std::vector<float> total;
     std::atomic<int> expansionCalls{0};
-    Tools::batchGenerateOvsStats(processor->getEngine(), {"Pack"}, [&total](float v) { total.push_back(v); },
-                                 [&expansionCalls](float) { ++expansionCalls; });
-    for (int i = 0; i < 200 && (total.empty() || total.back() != 1.0f); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    std::optional<bool> finished;
+    Tools::ToolRunner::Request request;
+    request.tool = Tools::ToolRunner::Tool::containerStatistics;
+    request.expansions = {"XP Keys"};
+    Tools::ToolRunner::Callbacks callbacks{[&total](float v) { total.push_back(v); },
+                                           [&expansionCalls](float) { ++expansionCalls; },
+                                           [&finished](bool completed) { finished = completed; }};
+    ASSERT_TRUE(runner.start(request, callbacks));
+    EXPECT_FALSE(runner.start(request, callbacks)) << "one tool at a time";
+    ASSERT_TRUE(test::pumpUntil([&] { return finished.has_value(); }));
+    EXPECT_TRUE(*finished);
     EXPECT_EQ(total, (std::vector<float>{0.0f, 0.0f, 1.0f}));
-    EXPECT_EQ(expansionCalls.load(), 2);
-    EXPECT_TRUE(Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv").loadFileAsString().contains("Pack,Keys,"));
+    EXPECT_EQ(expansionCalls.load(), 3);
+    const auto written = report.loadFileAsString();
+    EXPECT_TRUE(written.contains("Pack,Keys,") && written.contains("Pack,Pads,")) << written;
+
+    // Stopped after the first container: the dialog still gets its 1.0, the report stays as it was.
+    total.clear();
+    finished.reset();
+    callbacks.onExpansionProgress = [&runner](float v) {
+        if (v > 0.0f)
+            runner.cancel();
+    };
+    report.replaceWithText("earlier report");
+    ASSERT_TRUE(runner.start(request, callbacks));
+    ASSERT_TRUE(test::pumpUntil([&] { return finished.has_value(); }));
+    EXPECT_FALSE(*finished);
+    ASSERT_FALSE(total.empty());
+    EXPECT_EQ(total.back(), 1.0f);
+    EXPECT_EQ(report.loadFileAsString(), "earlier report");
+    properties.deleteFile();
+    db->parseContentProperties();
 }
 
 TEST_F(SampleTools, WavetableContainersGiveOneLoopedMonoFileAndWavetableLines)

@@ -1,7 +1,8 @@
 #include "gui/pages/arp/ArpPresetActions.h"
 
 #include "engine/OS.h"
-#include "engine/presets/ArpPresets.h"
+#include "engine/presets/ComponentPresetLoading.h"
+#include "state/presets/ArpPresets.h"
 
 namespace Tarq::ArpPresetActions
 {

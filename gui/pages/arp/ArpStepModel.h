@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/PatternRecords.h"
+#include "state/records/PatternRecords.h"
 #include "gui/pages/arp/PatternSelection.h"
 
 #include <functional>

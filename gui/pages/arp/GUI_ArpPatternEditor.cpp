@@ -1,5 +1,7 @@
 #include "gui/pages/arp/GUI_ArpPatternEditor.h"
 
+#include "gui/widgets/Poof.h"
+
 namespace Tarq
 {
 GUI_ArpPatternEditor::GUI_ArpPatternEditor(ARP_PRESET& s, ARP_PATTERN_PRESET& p, PatternSelection& sel)
@@ -14,6 +16,14 @@ GUI_ArpPatternEditor::GUI_ArpPatternEditor(ARP_PRESET& s, ARP_PATTERN_PRESET& p,
 void GUI_ArpPatternEditor::setStepWidth(float w)
 {
     stepWidth = juce::jmax(0.5f, w);
+    repaint();
+}
+
+void GUI_ArpPatternEditor::setPlayPosition(float steps)
+{
+    if (steps < 0.0f) steps = -1.0f;
+    if (steps == playPosition) return;
+    playPosition = steps;
     repaint();
 }
 
@@ -84,6 +94,11 @@ void GUI_ArpPatternEditor::paint(juce::Graphics& g)
         g.setColour(juce::Colours::white.withAlpha(0.6f));
         g.drawRect(lasso);
     }
+    if (playPosition >= 0.0f)
+    {
+        g.setColour(juce::Colour(0xFFE8E8E8));
+        g.fillRect(stepX(playPosition), 0, 1, getHeight());
+    }
 }
 
 void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
@@ -114,6 +129,7 @@ void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
     {
         if (hit >= 0 && selection.isSelected(hit))
         {
+            for (int step : selection.getSelectedIndices()) showPoof(*this, hitRect(step), true, true);
             model.deleteSteps(selection.getSelectedIndices());
             selection.clear();
             pressSelection.clear();
@@ -174,7 +190,9 @@ void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
 void GUI_ArpPatternEditor::eraseAt(juce::Point<float> p)
 {
     const int hit = noteAt(p);
-    if (hit >= 0) model.deleteSteps({hit});
+    if (hit < 0) return;
+    showPoof(*this, hitRect(hit), true, true);
+    model.deleteSteps({hit});
 }
 
 void GUI_ArpPatternEditor::paintCell(const juce::MouseEvent& e)

@@ -42,6 +42,10 @@ public:
     // The length may have changed in the record; re-read it and repaint.
     void refresh();
     Mode getMode() const { return mode; }
+    int getTool() const { return tool; }
+    // Steps with a fraction; negative hides the playhead.
+    void setPlayPosition(float steps);
+    float getPlayPosition() const { return playPosition; }
 
     int noteTop(int pitch) const;
     int pitchAt(float y) const; // octave-snapped, for new notes
@@ -71,6 +75,7 @@ private:
     std::set<int> painted;
     int tool = Pencil;
     float stepWidth = 10.0f;
+    float playPosition = -1.0f;
     Mode mode = Idle;
     int edited = -1;
     juce::Point<float> pressPos;

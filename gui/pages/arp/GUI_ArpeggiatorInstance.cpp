@@ -1,78 +1,469 @@
 #include "gui/pages/arp/GUI_ArpeggiatorInstance.h"
 
 #include "engine/OS.h"
+#include "foundation/Preferences.h"
+#include "foundation/ProcessValues.h"
+#include "gui/editor/EditorText.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/ArpPresetActions.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "state/presets/ComponentPresetIO.h"
+
+#include <map>
 
 namespace Tarq
 {
 namespace
 {
-constexpr u8 kSequencerMode = 6;
+using Memory = TolvenDirectMemory;
+
+constexpr float kMinStepWidth = 2.0f, kMaxStepWidth = 400.0f;
+constexpr int kToolbarHeight = 26, kSettingsHeight = 64;
+
+const char* const kModes = "up | down | alter | order | random | poly | seq";
+const char* const kSpeeds = "1/64 | 1/32 | 1/16 | 1/8 | 1/4 | 1/2 | 1/1 | ^ | 1/64T | 1/32T | 1/16T | 1/8T | 1/4T | "
+                            "1/2T | 1/1T | ^ | 1/64D | 1/32D | 1/16D | 1/8D | 1/4D | 1/2D | 1/1D";
+
+// The five fixed entries name the same notes in the user's octave numbering of middle C.
+juce::String filterList(int middleC)
+{
+    if (middleC < 2 || middleC > 4) return {};
+    juce::String text = "none | first | last | lowest | highest";
+    for (int k = 0; k < 5; ++k) text << " | fixed c" << (middleC - 2 + k);
+    return text;
 }
+
+// Shuffle only means something on the straight 1/32 and 1/16 grids (and in the sequencer).
+bool speedTakesShuffle(int speed) { return speed == 1 || speed == 2; }
+
+// The toolbar's own icons: plain geometry, 12 by 12.
+juce::String toolbarIcon(const juce::String& name)
+{
+    static const std::map<juce::String, const char*> shapes = {
+        {"arpPencil", "<path d='M2 10l1-3 6-6 2 2-6 6z'/>"},
+        {"arpPaint", "<path d='M7 1h4v5H7zM8 6h2v2l-1 3-1-3z'/>"},
+        {"arpSelect", "<path fill='none' stroke='#fff' stroke-dasharray='2 1' d='M1.5 1.5h9v9h-9z'/>"},
+        {"arpDelete", "<path d='M2 3h8v1H2zM3 4h6l-1 7H4zM5 1h2v2H5z'/>"},
+        {"arpExport", "<path d='M5 8V3H3l3-3 3 3H7v5zM1 9h10v2H1z'/>"},
+        {"arpImport", "<path d='M5 0h2v5h2L6 8 3 5h2zM1 9h10v2H1z'/>"},
+        {"arpLock", "<path d='M2 5h8v6H2zM4 5V3a2 2 0 0 1 4 0v2H7V3a1 1 0 0 0-2 0v2z'/>"},
+        {"arpFollow", "<path d='M1 1h1v10H1zM4 2l7 4-7 4z'/>"},
+        {"arpPreview", "<path d='M1 4h3l3-3v10L4 8H1zM8.5 3.5a3.5 3.5 0 0 1 0 5'/>"},
+        {"arpZoomIn", "<path d='M5 0a5 5 0 1 0 .01 0zM4 2h2v2h2v2H6v2H4V6H2V4h2z'/>"},
+        {"arpZoomOut", "<path d='M5 0a5 5 0 1 0 .01 0zM2 4h6v2H2z'/>"},
+        {"arpZoomFit", "<path d='M0 0h4v1H1v3H0zM8 0h4v4h-1V1H8zM0 8h1v3h3v1H0zM11 8h1v4H8v-1h3zM3 3h6v6H3z'/>"},
+    };
+    const auto it = shapes.find(name);
+    if (it == shapes.end()) return "inline:" + name;
+    return "inline:" + name + "/<svg xmlns='http://www.w3.org/2000/svg' width='12' height='12' fill='#fff'>" +
+           juce::String(it->second) + "</svg>";
+}
+} // namespace
+
+// ---- toolbar button ----
+
+GUI_ToggleToolbarButton::GUI_ToggleToolbarButton(const juce::String& name, const juce::String& iconName, float side)
+    : juce::Button(name), icon(createIconDrawable(toolbarIcon(iconName))), iconSide(side)
+{
+    setButtonText(name);
+}
+
+void GUI_ToggleToolbarButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto blue = findColour(juce::TextButton::buttonOnColourId, true).isTransparent()
+                          ? juce::Colour(0xFF3C8CFF)
+                          : findColour(juce::TextButton::buttonOnColourId, true);
+    if (getToggleState())
+    {
+        g.setColour(blue.withAlpha(0.3f));
+        g.fillRoundedRectangle(bounds, 3.0f);
+    }
+    auto colour = getToggleState() ? blue : juce::Colour(0xFFD0D4D8);
+    if (isEnabled())
+        colour = colour.brighter(down || highlighted ? 0.1f : 0.0f);
+    else
+        colour = juce::Colour::fromHSV(colour.getHue(), 0.0f, colour.getBrightness() * 0.375f, colour.getFloatAlpha());
+    const juce::Font font(12.0f);
+    const int textWidth = juce::roundToInt(font.getStringWidthFloat(getButtonText()));
+    const float left = getWidth() < 51 || icon == nullptr ? (bounds.getWidth() - iconSide) * 0.5f
+                                                          : (bounds.getWidth() - 4.0f - float(textWidth) - iconSide) * 0.5f;
+    const juce::Rectangle<float> iconArea(left, (bounds.getHeight() - iconSide) * 0.5f, iconSide, iconSide);
+    if (icon != nullptr)
+    {
+        icon->replaceColour(juce::Colours::white, colour);
+        icon->drawWithin(g, iconArea, juce::RectanglePlacement::centred, 1.0f);
+        icon->replaceColour(colour, juce::Colours::white);
+    }
+    if (getWidth() < 51 && icon != nullptr) return;
+    g.setColour(colour);
+    g.setFont(font);
+    const float textLeft = icon != nullptr ? left + 4.0f + iconSide : 0.0f;
+    g.drawText(getButtonText(), juce::Rectangle<float>(textLeft, 0.0f, bounds.getWidth() - textLeft, bounds.getHeight()),
+               icon != nullptr ? juce::Justification::centredLeft : juce::Justification::centred, false);
+}
+
+// ---- instance ----
 
 GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, ARP_PATTERN_PRESET& p,
                                                  SEQUENCE_PRESET& q, int l)
     : host(h), settings(s), pattern(p), sequence(q), layer(l), sequenceModel(s, q, noteSelection),
       arpGrid(s, p, stepSelection), seqGrid(sequenceModel, noteSelection)
 {
-    setName(layer < 0 ? "main" : "layer" + juce::String(layer + 1));
+    setName(layer < 0 ? "main" : "temp" + juce::String(layer + 1));
+    if (layer >= 0) getProperties().set("layoutID", "layer" + juce::String(layer + 1));
+
+    // Edits announce their field at once; the engine takes them over once per message-loop turn.
     auto announceFn = [this](const void* field) { announce(field); };
     arpGrid.getModel().onFieldChanged = announceFn;
     sequenceModel.onFieldChanged = announceFn;
+    arpGrid.getModel().onEngineUpdate = [this] { updater.triggerAsyncUpdate(); };
+    sequenceModel.onEngineUpdate = [this] { updater.triggerAsyncUpdate(); };
+    updater.watch(&settings, int(sizeof(ARP_PRESET)), [this] { updatePlayers(); });
+    updater.watch(&pattern, int(sizeof(ARP_PATTERN_PRESET)), [this] { updatePlayers(); });
+    updater.watch(&sequence, int(sizeof(SEQUENCE_PRESET)), [this] { updatePlayers(); });
+
     seqGrid.onMidiFileDropped = [this](const juce::File& f) { importMidiFile(f); };
+    seqGrid.acceptsFileDrops = [this] { return !exportButton.dragging; };
     auto& engine = host.getEngine();
-    auto preview = [this, &engine](int note)
+    auto previewNote = [this, &engine](int note)
     {
+        if (view().settings[2] == 0) return;
         engine.stopPreviewNotes();
         engine.playPreviewNote(layer, note, 0);
     };
-    arpGrid.getModel().onPreview = [preview](int pitch) { preview(60 + pitch); };
-    sequenceModel.onPreview = preview;
+    arpGrid.getModel().onPreview = [previewNote](int pitch) { previewNote(60 + pitch); };
+    sequenceModel.onPreview = previewNote;
 
-    addChildComponent(arpGrid);
-    addChildComponent(seqGrid);
-    int tool = 0;
-    for (auto* b : {&pencil, &brush, &select, &erase})
+    addAndMakeVisible(disabler);
+    addAndMakeVisible(arpToggle);
+    addAndMakeVisible(header);
+    arpToggle.setClickingTogglesState(true);
+    header.onClick = [this] { arpToggle.triggerClick(); };
+    header.setInterceptsMouseClicks(true, false);
+
+    mode.addItems(kModes);
+    speed.addItems(kSpeeds);
+    speed.numColumns = 3;
+    const auto& prefs = engine.preferences;
+    filter.addItems(filterList(prefs != nullptr ? prefs->midiMiddleC : 2));
+    filter.numColumns = 2;
+    octaves.setRange(0.0, 3.0, 1.0);
+    octaves.textFromValueFunction = [](double v) { return juce::String(juce::roundToInt(v) + 1); };
+    octaves.valueFromTextFunction = [](const juce::String& t) { return double(t.getIntValue() - 1); };
+    length.setRange(0.0, double(kArpPatternSteps), 1.0);
+    for (auto* dial : {&gate, &strum, &shuffle}) dial->setRange(0.0, 127.0, 1.0);
+    gate.setNameAndLabel("gate", "Gate");
+    strum.setNameAndLabel("strum", "Strum");
+    shuffle.setNameAndLabel("shuffle", "Shuffle");
+    for (auto* c : std::initializer_list<juce::Component*>{&mode, &octaves, &speed, &gate, &length, &filter, &strum, &shuffle})
+        disabler.addAndMakeVisible(c);
+    for (const char* text : {"Mode", "Speed", "Octaves", "Length", "Filter"})
     {
-        b->setClickingTogglesState(true);
-        b->setRadioGroupId(1);
-        b->onClick = [this, tool] { setTool(tool); };
-        addAndMakeVisible(b);
+        auto* label = labels.add(new juce::Label(juce::String(text) + "L", text));
+        label->setAccessible(false);
+        label->setJustificationType(juce::Justification::centred);
+        label->setInterceptsMouseClicks(false, false);
+        disabler.addAndMakeVisible(label);
+        if (juce::String(text) == "Octaves") octavesLabel = label;
+    }
+
+    const std::pair<GUI_ToggleToolbarButton*, const char*> tools[] = {
+        {&pencil, "Draw notes"}, {&brush, "Paint notes"}, {&select, "Select notes"}, {&erase, "Erase notes"}};
+    int tool = 0;
+    for (auto [b, tip] : tools)
+    {
+        b->setTooltip(tip);
+        b->onClick = [this, tool]
+        {
+            view().settings[0] = u8(tool);
+            announce(&view().settings[0]);
+        };
+        disabler.addAndMakeVisible(b);
         ++tool;
     }
-    pencil.setToggleState(true, juce::dontSendNotification);
+    presetButton.onClick = [this] { showArpPresetsMenu(); };
     importButton.onClick = [this] { showImportDialog(); };
-    addAndMakeVisible(importButton);
-    addAndMakeVisible(exportButton);
+    follow.setTooltip("View follows playhead");
+    preview.setTooltip("Preview notes");
+    for (auto* b : {&follow, &preview}) b->setClickingTogglesState(true);
+    zoomIn.onClick = [this] { zoom(2.0f); };
+    zoomOut.onClick = [this] { zoom(0.5f); };
+    zoomAll.onClick = [this] { zoomToFit(); };
+    for (auto* b : std::initializer_list<juce::Component*>{&presetButton, &importButton, &exportButton, &follow, &preview,
+                                                          &zoomIn, &zoomOut, &zoomAll})
+        disabler.addAndMakeVisible(b);
 
-    host.getRegistry().addCallbackObject([this] { refreshAll(); }, this, &settings, i32(sizeof(ARP_PRESET)), true);
-    // The grid's own writes go through storeNotes; anything else that rewrites the record reloads the list.
-    host.getRegistry().addCallbackObject(
+    arpView.setViewedComponent(&arpGrid, false);
+    seqView.setViewedComponent(&seqGrid, false);
+    arpView.setScrollBarsShown(false, true);
+    for (auto* v : {&arpView, &seqView})
+    {
+        v->setScrollBarThickness(8);
+        disabler.addChildComponent(v);
+    }
+    connectVelocityLanes();
+    bindControls();
+    refreshAll();
+}
+
+void GUI_ArpeggiatorInstance::connectVelocityLanes()
+{
+    arpVelocity.setName("arpVelocity");
+    seqVelocity.setName("seqVelocity");
+    arpVelocity.items = [this]
+    {
+        std::vector<GUI_VelocityLane::Item> list;
+        laneSteps.clear();
+        const int steps = juce::jlimit(0, kArpPatternSteps, int(settings.length));
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto& s = pattern.steps[i];
+            if (s.length == 0) continue;
+            const float x0 = float(i) * arpStepWidth;
+            list.push_back({x0, x0 + juce::jmax(1.0f, float(s.length) / 32.0f * arpStepWidth), int(s.velocity),
+                            stepSelection.isSelected(i)});
+            laneSteps.push_back(i);
+        }
+        return list;
+    };
+    arpVelocity.setVelocity = [this](int index, int v)
+    {
+        if (index < 0 || index >= int(laneSteps.size())) return;
+        const int step = laneSteps[size_t(index)];
+        arpGrid.getModel().changeVelocity({step}, v - int(pattern.steps[step].velocity));
+        arpGrid.repaint();
+    };
+    arpVelocity.scrollX = [this] { return arpView.getViewPositionX(); };
+    seqVelocity.items = [this]
+    {
+        std::vector<GUI_VelocityLane::Item> list;
+        const auto& notes = sequenceModel.getNotes();
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const float x0 = float(notes[i].start) * seqStepWidth / 32.0f;
+            list.push_back({x0, x0 + juce::jmax(1.0f, float(notes[i].length) * seqStepWidth / 32.0f), notes[i].velocity,
+                            noteSelection.isSelected(int(i))});
+        }
+        return list;
+    };
+    seqVelocity.setVelocity = [this](int index, int v)
+    {
+        const auto& notes = sequenceModel.getNotes();
+        if (index < 0 || index >= int(notes.size())) return;
+        // A selected note takes the whole selection along.
+        const auto targets = noteSelection.isSelected(index) ? sequenceModel.editTargets(index) : juce::Array<int>{index};
+        sequenceModel.changeVelocity(targets, v - notes[size_t(index)].velocity);
+        seqGrid.repaint();
+    };
+    seqVelocity.scrollX = [this] { return seqView.getViewPositionX(); };
+    arpView.onScroll = [this] { arpVelocity.repaint(); };
+    seqView.onScroll = [this] { seqVelocity.repaint(); };
+    stepSelection.addListener([this] { arpVelocity.repaint(); });
+    noteSelection.addListener([this] { seqVelocity.repaint(); });
+    disabler.addChildComponent(arpVelocity);
+    disabler.addChildComponent(seqVelocity);
+}
+
+GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
+{
+    auto& registry = host.getRegistry();
+    for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &gate, &length, &filter,
+                                                          &strum, &shuffle, &follow, &preview})
+        registry.unbind(c);
+    registry.removeOwner(this);
+    unwatchAll();
+}
+
+INSTANCE_UI_ARP_SEQ_PRESET& GUI_ArpeggiatorInstance::view() const { return host.getEngine().instance.arpSeqUi; }
+
+juce::Component* GUI_ArpeggiatorInstance::findControl(const juce::String& name) const
+{
+    std::function<juce::Component*(const juce::Component&)> find = [&](const juce::Component& c) -> juce::Component*
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (child->getName() == name) return child;
+            if (auto* inner = find(*child)) return inner;
+        }
+        return nullptr;
+    };
+    return find(*this);
+}
+
+void GUI_ArpeggiatorInstance::announce(const void* field)
+{
+    const bool was = announcing;
+    announcing = true;
+    host.getRegistry().fieldChanged(field);
+    announcing = was;
+    arpVelocity.repaint();
+    seqVelocity.repaint();
+}
+
+void GUI_ArpeggiatorInstance::updatePlayers() { host.getEngine().updatePatternPlayers(); }
+
+void GUI_ArpeggiatorInstance::bindControls()
+{
+    auto& r = host.getRegistry();
+    r.bind(arpToggle, &settings.enable, Memory::typeBool);
+    r.bind(mode, &settings.mode, Memory::typeUInt8);
+    r.bind(octaves, &settings.octaves, Memory::typeInt8);
+    r.bind(speed, &settings.speed, Memory::typeInt8);
+    r.bind(gate, &settings.gate, Memory::typeInt8);
+    r.bind(length, &settings.length, Memory::typeInt16);
+    r.bind(filter, &settings.inputFilter, Memory::typeInt8);
+    r.bind(strum, &settings.strumDelay, Memory::typeInt8);
+    r.bind(shuffle, &settings.shuffle, Memory::typeInt8);
+    r.bind(follow, &view().settings[1], Memory::typeBool);
+    r.bind(preview, &view().settings[2], Memory::typeBool);
+
+    r.addCallback([this] { showMode(), updatePlayers(), updateControlEnablement(); }, this, &settings.mode,
+                  Memory::typeUInt8, false);
+    r.addCallback([this] { updatePlayers(); }, this, &settings.octaves, Memory::typeInt8, false);
+    r.addCallback([this] { updatePlayers(); }, this, &settings.inputFilter, Memory::typeInt8, false);
+    r.addCallback([this] { updateControlEnablement(); }, this, &settings.speed, Memory::typeInt8, false);
+    r.addCallback([this] { updatePlayers(), updateControlEnablement(); }, this, &settings.enable, Memory::typeBool, true);
+    r.addCallback(
+        [this]
+        {
+            arpGrid.refresh();
+            zoomToFit();
+            updatePlayers();
+        },
+        this, &settings.length, Memory::typeInt16, false);
+    r.addCallback([this] { showToolState(); }, this, &view().settings[0], Memory::typeUInt8, false);
+
+    // Anything else that rewrites the records (a load, an undo, a paste) re-reads them; the grids' own writes
+    // keep the working list and the selection.
+    r.addCallbackObject(
+        [this]
+        {
+            if (!announcing) refreshAll();
+        },
+        this, &pattern, i32(sizeof(ARP_PATTERN_PRESET)), false);
+    r.addCallbackObject(
         [this]
         {
             if (!sequenceModel.isStoring()) sequenceModel.reload();
             seqGrid.repaint();
         },
         this, &sequence, i32(sizeof(SEQUENCE_PRESET)), true);
-    refreshAll();
 }
 
-GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance() { host.getRegistry().removeOwner(this); }
+void GUI_ArpeggiatorInstance::showMode()
+{
+    const bool seq = settings.mode == kSequencerMode;
+    arpView.setVisible(!seq);
+    seqView.setVisible(seq);
+    arpVelocity.setVisible(!seq);
+    seqVelocity.setVisible(seq);
+    arpGrid.setVisible(true);
+    seqGrid.setVisible(seq);
+    arpGrid.setVisible(!seq);
+}
 
-void GUI_ArpeggiatorInstance::announce(const void* field) { host.getRegistry().fieldChanged(field); }
+void GUI_ArpeggiatorInstance::showToolState()
+{
+    const int tool = juce::jlimit(0, 3, int(view().settings[0]));
+    int i = 0;
+    for (auto* b : {&pencil, &brush, &select, &erase}) b->setToggleState(i++ == tool, juce::dontSendNotification);
+    arpGrid.setTool(tool);
+    seqGrid.setTool(tool);
+}
+
+void GUI_ArpeggiatorInstance::updateControlEnablement()
+{
+    const bool on = settings.enable != 0, seq = settings.mode == kSequencerMode;
+    disabler.setEnabled(on);
+    arpGrid.setEnabled(on);
+    seqGrid.setEnabled(on);
+    octaves.setEnabled(!seq);
+    if (octavesLabel != nullptr) octavesLabel->setEnabled(!seq);
+    strum.setEnabled(settings.mode == 5);
+    shuffle.setEnabled(seq || speedTakesShuffle(settings.speed));
+}
 
 void GUI_ArpeggiatorInstance::refreshAll()
 {
+    updateControlEnablement();
+    showMode();
+    showToolState();
+    stepSelection.clear();
     arpGrid.refresh();
-    const bool seq = settings.mode == kSequencerMode;
-    arpGrid.setVisible(!seq);
-    seqGrid.setVisible(seq);
+    sequenceModel.reload();
     seqGrid.repaint();
+    // The first refresh keeps the view the instance record remembers for this target.
+    const auto& v = view();
+    const float storedArp = v.arpValues[layer + 1], storedSeq = v.seqValues[layer + 1];
+    if (firstRefresh && storedArp > 0.0f && storedSeq > 0.0f)
+    {
+        arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedArp);
+        seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedSeq);
+        layoutGrids();
+    }
+    else
+        zoomToFit();
+    firstRefresh = false;
 }
 
-void GUI_ArpeggiatorInstance::setTool(int tool) { arpGrid.setTool(tool); }
+void GUI_ArpeggiatorInstance::setTool(int tool)
+{
+    view().settings[0] = u8(juce::jlimit(0, 3, tool));
+    announce(&view().settings[0]);
+}
+
+void GUI_ArpeggiatorInstance::storeView()
+{
+    auto& v = view();
+    v.arpValues[layer + 1] = arpStepWidth;
+    v.seqValues[layer + 1] = seqStepWidth;
+}
+
+void GUI_ArpeggiatorInstance::zoomToFit()
+{
+    const int steps = juce::jmax(1, int(settings.length));
+    const int width = juce::jmax(1, (seqView.getWidth() > 0 ? seqView.getWidth() : getWidth()) - 10);
+    arpStepWidth = seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, float(width) / float(steps));
+    layoutGrids();
+}
+
+void GUI_ArpeggiatorInstance::zoom(float factor)
+{
+    arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, arpStepWidth * factor);
+    seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, seqStepWidth * factor);
+    layoutGrids();
+}
+
+void GUI_ArpeggiatorInstance::layoutGrids()
+{
+    if (arpStepWidth <= 0.0f || seqStepWidth <= 0.0f) return;
+    const int steps = juce::jmax(1, int(settings.length));
+    arpGrid.setStepWidth(arpStepWidth);
+    seqGrid.setStepWidth(seqStepWidth);
+    const int arpHeight = juce::jmax(120, arpView.getHeight() - arpView.getScrollBarThickness());
+    arpGrid.setSize(juce::jmax(arpView.getWidth(), int(std::ceil(arpStepWidth * float(steps)))), arpHeight);
+    seqGrid.setRowHeight(12.0f);
+    seqGrid.setSize(juce::jmax(seqView.getWidth() - seqView.getScrollBarThickness(),
+                               int(std::ceil(seqStepWidth * float(steps)))),
+                    128 * 12);
+    storeView();
+    arpVelocity.repaint();
+    seqVelocity.repaint();
+}
+
+void GUI_ArpeggiatorInstance::setPlayPosition(float steps)
+{
+    arpGrid.setPlayPosition(steps);
+    seqGrid.setPlayPosition(steps);
+    if (steps < 0.0f || view().settings[1] == 0) return;
+    // Following pages the view so the playhead stays inside it.
+    auto& port = settings.mode == kSequencerMode ? seqView : arpView;
+    const float width = settings.mode == kSequencerMode ? seqStepWidth : arpStepWidth;
+    const int x = int(steps * width), left = port.getViewPositionX(), shown = port.getViewWidth();
+    if (x < left || x >= left + shown) port.setViewPosition(juce::jmax(0, x - shown / 8), port.getViewPositionY());
+}
 
 bool GUI_ArpeggiatorInstance::exportMidiFile(const juce::File& file)
 {
@@ -83,22 +474,67 @@ bool GUI_ArpeggiatorInstance::importMidiFile(const juce::File& file)
 {
     const bool ok = ArpMidiExchange::importMidiFile(file, settings, sequenceModel,
                                                     [this](const void* field) { announce(field); });
+    if (ok) updater.triggerAsyncUpdate();
     refreshAll();
     return ok;
 }
 
-void GUI_ArpeggiatorInstance::savePreset(const juce::String& name) { ArpPresetActions::save(host, layer, name); }
+void GUI_ArpeggiatorInstance::savePreset(const juce::String& name)
+{
+    // The typed name becomes the preset's own name, which names the file.
+    EditorText::copyUtf8Bounded(settings.name, sizeof(settings.name), name);
+    announce(&settings.name);
+    ArpPresetActions::save(host, layer, EditorText::readField(settings.name, sizeof(settings.name)));
+}
 
 bool GUI_ArpeggiatorInstance::loadPreset(const juce::File& file)
 {
     const bool ok = ArpPresetActions::load(host, layer, file);
-    if (ok)
-    {
-        stepSelection.clear();
-        sequenceModel.reload();
-        refreshAll();
-    }
+    if (ok) refreshAll();
     return ok;
+}
+
+juce::Array<juce::File> GUI_ArpeggiatorInstance::listPresetFiles() const
+{
+    // The library's arpeggiator presets and the user's own.
+    auto files = getLibraryFolder().getChildFile("Arp Presets").findChildFiles(juce::File::findFiles, true, "*.ova");
+    files.addArray(ComponentPresetIO::userPresetsFolder().findChildFiles(juce::File::findFiles, false, "*.ova"));
+    std::sort(files.begin(), files.end(),
+              [](const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural(b.getFileName()) < 0; });
+    return files;
+}
+
+void GUI_ArpeggiatorInstance::showArpPresetsMenu()
+{
+    juce::PopupMenu menu;
+    const auto files = listPresetFiles();
+    menu.addItem(1, "Save preset...");
+    if (!files.isEmpty()) menu.addSeparator();
+    for (int i = 0; i < files.size(); ++i) menu.addItem(100 + i, files[i].getFileNameWithoutExtension());
+    juce::Component::SafePointer<GUI_ArpeggiatorInstance> safe(this);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
+                       [safe, files](int chosen)
+                       {
+                           if (safe == nullptr || chosen == 0) return;
+                           if (chosen >= 100 && chosen - 100 < files.size())
+                           {
+                               safe->loadPreset(files[chosen - 100]);
+                               return;
+                           }
+                           auto* box = new juce::AlertWindow("Save arpeggiator preset", "Name:", juce::MessageBoxIconType::NoIcon);
+                           const juce::String current(juce::CharPointer_UTF8(safe->settings.name),
+                                                      strnlen(safe->settings.name, sizeof(safe->settings.name)));
+                           box->addTextEditor("name", current);
+                           box->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+                           box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+                           box->enterModalState(true, juce::ModalCallbackFunction::create(
+                                                          [safe, box](int result)
+                                                          {
+                                                              if (result == 1 && safe != nullptr)
+                                                                  safe->savePreset(box->getTextEditorContents("name"));
+                                                          }),
+                                                true);
+                       });
 }
 
 juce::File GUI_ArpeggiatorInstance::dragOutFile() const
@@ -140,33 +576,70 @@ void GUI_ArpeggiatorInstance::startDragOut()
 
 void GUI_ArpeggiatorInstance::ExportButton::mouseDown(const juce::MouseEvent& e)
 {
+    GUI_ToggleToolbarButton::mouseDown(e);
     dragging = false;
-    juce::TextButton::mouseDown(e);
 }
 
 void GUI_ArpeggiatorInstance::ExportButton::mouseDrag(const juce::MouseEvent& e)
 {
-    juce::TextButton::mouseDrag(e);
+    GUI_ToggleToolbarButton::mouseDrag(e);
     if (dragging || e.getDistanceFromDragStart() < 7) return;
     dragging = true;
     owner.startDragOut();
 }
 
+void GUI_ArpeggiatorInstance::ExportButton::mouseUp(const juce::MouseEvent& e)
+{
+    // The click that ends a drag-out still sees the flag, so it opens no dialog.
+    GUI_ToggleToolbarButton::mouseUp(e);
+    dragging = false;
+}
+
 void GUI_ArpeggiatorInstance::ExportButton::clicked()
 {
-    // The click that ends a drag-out is no request for the dialog.
     if (!dragging) owner.showExportDialog();
 }
 
 void GUI_ArpeggiatorInstance::resized()
 {
-    auto area = getLocalBounds();
-    auto bar = area.removeFromTop(24);
-    for (auto* b : {static_cast<juce::Button*>(&pencil), static_cast<juce::Button*>(&brush),
-                    static_cast<juce::Button*>(&select), static_cast<juce::Button*>(&erase),
-                    static_cast<juce::Button*>(&importButton), static_cast<juce::Button*>(&exportButton)})
-        b->setBounds(bar.removeFromLeft(64).reduced(2));
-    arpGrid.setBounds(area);
-    seqGrid.setBounds(area);
+    auto area = getLocalBounds().reduced(6);
+    auto top = area.removeFromTop(24);
+    arpToggle.setBounds(top.removeFromLeft(24).reduced(2));
+    header.setBounds(top.removeFromLeft(120));
+    disabler.setBounds(area);
+
+    auto inner = disabler.getLocalBounds();
+    auto settingsRow = inner.removeFromTop(kSettingsHeight);
+    const auto place = [&settingsRow](juce::Component& c, juce::Component* label, int width)
+    {
+        auto cell = settingsRow.removeFromLeft(width).reduced(4, 2);
+        if (label != nullptr) label->setBounds(cell.removeFromTop(18));
+        c.setBounds(label != nullptr ? cell.removeFromTop(24) : cell);
+    };
+    place(mode, labels[0], 110);
+    place(speed, labels[1], 90);
+    place(octaves, labels[2], 80);
+    place(length, labels[3], 80);
+    place(filter, labels[4], 120);
+    place(gate, nullptr, 70);
+    place(strum, nullptr, 70);
+    place(shuffle, nullptr, 70);
+
+    auto bar = inner.removeFromTop(kToolbarHeight);
+    for (auto* b : std::initializer_list<juce::Component*>{&presetButton, &importButton, &exportButton})
+        b->setBounds(bar.removeFromLeft(76).reduced(2));
+    bar.removeFromLeft(12);
+    for (auto* b : {&pencil, &brush, &select, &erase}) b->setBounds(bar.removeFromLeft(72).reduced(2));
+    for (auto* b : {&zoomAll, &zoomOut, &zoomIn}) b->setBounds(bar.removeFromRight(30).reduced(2));
+    for (auto* b : {&preview, &follow}) b->setBounds(bar.removeFromRight(80).reduced(2));
+
+    inner.removeFromTop(4);
+    const auto lane = inner.removeFromBottom(56);
+    arpVelocity.setBounds(lane);
+    seqVelocity.setBounds(lane);
+    inner.removeFromBottom(4);
+    arpView.setBounds(inner);
+    seqView.setBounds(inner);
+    layoutGrids();
 }
 } // namespace Tarq

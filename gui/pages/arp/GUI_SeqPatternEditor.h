@@ -7,28 +7,56 @@
 namespace Tarq
 {
 // The note sequencer's grid: one row per key from 79 at the top to -48, notes as boxes. Pencil presses add
-// notes, drags move or lengthen them, the popup-menu click erases; MIDI files dropped on it are imported.
+// notes, drags move or lengthen them (the left edge moves the start), the paint tool adds a note per step it
+// crosses, the lasso selects, the eraser and the popup-menu click erase; arrow keys transpose or shift the
+// selection. MIDI files dropped on it are imported.
 class GUI_SeqPatternEditor : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
     enum Mode
     {
         Idle = 0,
+        Lasso = 1,
         Move = 2,
+        ResizeStart = 5,
         ResizeEnd = 6,
         Erase = 7,
-        NewNote = 8
+        NewNote = 8,
+        Paint = 9
+    };
+    // The same numbering as the arpeggiator grid and the instance record's tool byte.
+    enum Tool
+    {
+        Pencil = 0,
+        PaintTool = 1,
+        LassoTool = 2,
+        Eraser = 3
     };
 
     explicit GUI_SeqPatternEditor(NoteSequenceModel& model, PatternSelection& selection);
 
     void setStepWidth(float w) { stepWidth = juce::jmax(0.5f, w), repaint(); }
     void setRowHeight(float h) { rowHeight = juce::jlimit(4.1f, 25.0f, h), repaint(); }
+    float getStepWidth() const { return stepWidth; }
+    void setTool(int t) { tool = juce::jlimit(0, 3, t); }
+    int getTool() const { return tool; }
+    // Steps with a fraction; negative hides the playhead.
+    void setPlayPosition(float steps);
+    float getPlayPosition() const { return playPosition; }
     std::function<void(const juce::File&)> onMidiFileDropped;
+    // False while the page drags a file out of itself, so it is not offered back here.
+    std::function<bool()> acceptsFileDrops;
+
+    // Up and down transpose the selection by a key (an octave with shift), left and right move it by a step;
+    // delete removes it, command-A selects every note.
+    bool keyPressed(const juce::KeyPress&) override;
+    void transposeSelection(int keys);
 
     int keyAt(float y) const { return 79 - int(y / rowHeight); }
     int unitAt(float x) const { return int(x * 32.0f / stepWidth); }
     juce::Rectangle<int> noteRect(const SequenceCodec::SeqNote& n) const;
+    // Deletes the note under the pointer with a removal animation over it.
+    void eraseNote(int hit);
     int noteUnder(juce::Point<float> p) const;
     Mode getMode() const { return mode; }
 
@@ -41,8 +69,15 @@ public:
     void filesDropped(const juce::StringArray& files, int, int) override;
 
 private:
+    void paintAt(juce::Point<float> p);
+    void selectInLasso();
+
     NoteSequenceModel& model;
     PatternSelection& selection;
+    int tool = Pencil;
+    float playPosition = -1.0f;
+    juce::Rectangle<int> lasso;
+    juce::Array<int> lassoStart;
     float stepWidth = 10.0f, rowHeight = 10.0f;
     Mode mode = Idle;
     int grabbed = -1;

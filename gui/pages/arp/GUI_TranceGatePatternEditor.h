@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

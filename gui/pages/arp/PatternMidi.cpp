@@ -1,6 +1,6 @@
 #include "gui/pages/arp/PatternMidi.h"
 
-#include "engine/presets/ComponentPresetIO.h"
+#include "state/presets/ComponentPresetIO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +149,9 @@ std::optional<ImportedPattern> toNotes(const juce::MidiFile& midi, int speed)
                 continue;
             }
             if (!m->isNoteOnOrOff()) continue;
+            // The reader keeps data bytes as they are in the file: a key above 127 is no note.
             const int ch = m->getChannel() - 1, key = m->getNoteNumber();
+            if (ch < 0 || ch >= 16 || key < 0 || key >= 128) continue;
             auto& slot = open[ch][key];
             if (slot >= 0)
             {
@@ -159,7 +161,7 @@ std::optional<ImportedPattern> toNotes(const juce::MidiFile& midi, int speed)
             if (m->isNoteOn())
             {
                 slot = int(events.size());
-                events.push_back({time, false, {time, -1.0, key, m->getVelocity()}});
+                events.push_back({time, false, {time, -1.0, key, std::min(int(m->getVelocity()), 127)}});
             }
         }
         for (auto& row : open)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/LayerRecords.h"
+#include "state/records/LayerRecords.h"
 
 // The envelope page's "Modify" menu: each works in place on the record's points in use (at most 128).
 namespace Tarq::EnvelopeModify

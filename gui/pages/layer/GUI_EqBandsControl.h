@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/EffectRecords.h"
+#include "state/records/EffectRecords.h"
 #include "gui/pages/layer/GUI_EqDot.h"
 #include "gui/toolkit/binding/TolvenNumericComponent.h"
 

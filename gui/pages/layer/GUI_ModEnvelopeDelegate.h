@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/records/LayerRecords.h"
+#include "state/records/LayerRecords.h"
 #include "gui/pages/layer/GUI_Envelope.h"
 
 namespace Tarq

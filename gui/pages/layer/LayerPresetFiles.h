@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/presets/ComponentPresetIO.h"
-#include "engine/records/LayerRecords.h"
+#include "state/presets/ComponentPresetIO.h"
+#include "state/records/LayerRecords.h"
 
 #include <juce_core/juce_core.h>
 

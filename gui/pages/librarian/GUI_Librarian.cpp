@@ -1,10 +1,15 @@
 #include "gui/pages/librarian/GUI_Librarian.h"
 
+#include "gui/editor/FocusOrder.h"
+
 #include "content/library/PresetPreviews.h"
 #include "content/library/SampleRedirect.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/ValueTexts.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
+
+#include <cstring>
 
 using namespace Tarq;
 using namespace LibrarianSearch;
@@ -57,9 +62,13 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
         editor->addActionListener(this);
     resultTable.setRowHeight(juce::jmax(1, int(settings.resultRowHeight)));
 
-    searchField.setName("search");
+    searchBox.setName("search");
+    searchField.setName("search text");
     searchField.setInputRestrictions(128);
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchBox.setShowHistory(true);
+    searchBox.getHistory = [this] { return db.getSearchTerms(); };
+    searchBox.onDeleteHistoryItem = [this](const juce::String& term) { db.removeSearchTerm(term); };
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     searchField.onTextChange = [this] {
         if (!isTimerRunning())
             startTimer(50);
@@ -96,29 +105,57 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
         settings.previewVolume = std::int8_t(int(previewVolume.getValue()));
         settings.onSetDefaultPreviewVolume();
     };
-    for (auto* label : {&selectionCaption, &resultCaption, &countLabel})
+    for (auto* label : {&selectionCaption, &resultCaption})
     {
         label->setAccessible(false);
         addAndMakeVisible(label);
     }
-    countLabel.setJustificationType(juce::Justification::centredRight);
+    countLabel.setAccessible(false);
+    addAndMakeVisible(countLabel);
+    previewButton.setClickingTogglesState(false);
     addAndMakeVisible(resetButton);
     addAndMakeVisible(previewButton);
     addAndMakeVisible(previewVolume);
-    addAndMakeVisible(searchField);
     addAndMakeVisible(tagBar);
     addAndMakeVisible(categoryPanel);
     addAndMakeVisible(folderGrid);
     addAndMakeVisible(resultTable);
+    // Last, so that its list of earlier terms opens over the results.
+    addAndMakeVisible(searchBox);
+    readSingleClickPreference();
+
+    // Always children, so the page layout places them; shown only when there is a history to walk.
+    addChildComponent(backButton);
+    addChildComponent(nextButton);
+    if (auto* history = settings.history)
+    {
+        backButton.setTitle("search back");
+        nextButton.setTitle("search next");
+        backButton.onClick = [history] { history->goBack(); };
+        nextButton.onClick = [history] { history->goForward(); };
+        history->onRestore = [this](const GUI_Lib_History::HistoryItem& item) { restoreHistory(item); };
+        history->onChanged = [this] { updateHistoryButtons(); };
+        backButton.setVisible(true);
+        nextButton.setVisible(true);
+        updateHistoryButtons();
+    }
 
     findResults();
     takeWords();
+    // Tab walks the page as it is built: search, history, filters, folders, results.
+    setFocusOrderRecursively(*this);
     db.addListener(this);
 }
 
 GUI_Librarian::~GUI_Librarian()
 {
     stopTimer();
+    // The history outlives the window: it must not call back into a librarian that is gone.
+    if (auto* history = settings.history)
+    {
+        history->onRestore = nullptr;
+        history->onChanged = nullptr;
+    }
     db.removeListener(this);
     db.removeActionListener(this);
     if (editor != nullptr)
@@ -136,7 +173,7 @@ void GUI_Librarian::resized()
     countLabel.setBounds(top.removeFromRight(44));
     previewVolume.setBounds(top.removeFromRight(28));
     previewButton.setBounds(top.removeFromRight(80));
-    searchField.setBounds(top);
+    searchBox.setBounds(top);
     tagBar.setBounds(area.removeFromTop(26).reduced(0, 2));
     categoryPanel.setBounds(area.removeFromTop(juce::jmin(area.getHeight() / 3, 132)).reduced(0, 4));
     resultTable.setBounds(area);
@@ -153,12 +190,25 @@ void GUI_Librarian::syncChildren()
 //==================================================================================================
 // Lifecycle and state
 
+void GUI_Librarian::readSingleClickPreference()
+{
+    setSingleClickPresetLoad(settings.singleClickPresetLoad != nullptr && *settings.singleClickPresetLoad);
+}
+
 void GUI_Librarian::build()
 {
+    readSingleClickPreference();
     built = false;
-    searchField.setText(juce::String::fromUTF8(settings.searchText), juce::dontSendNotification);
+    searchField.setText(textFromField(settings.searchText), juce::dontSendNotification);
     filterMask = settings.filterMask;
     hiddenState = settings.showHidden ? 1 : 0;
+    if (resultTable.restoreHeaderState(settings.headerState))
+    {
+        settings.sortColumnId = resultTable.getHeader().getSortColumnId();
+        settings.sortForwards = resultTable.getHeader().isSortedForwards();
+    }
+    else
+        resultTable.showSortColumn(settings.sortColumnId, settings.sortForwards);
     refreshFolders();
     refreshCategories();
     forceSearch = true;
@@ -172,7 +222,7 @@ void GUI_Librarian::restoreState()
     restoreFolderSelection(settings.folderIds, 1024);
     refreshContent();
     if (const int row = getSelectedResultRow(); row >= 0)
-        resultTable.scrollSelectedRowToCentre();
+        resultTable.centreSelectedRow();
 }
 
 void GUI_Librarian::refreshContent()
@@ -203,6 +253,8 @@ void GUI_Librarian::refreshContent()
         folderView.setViewPosition(folderView.getViewPositionX(), settings.folderViewPosition);
     if (resultView->getViewPositionY() != settings.resultViewPosition)
         resultView->setViewPosition(resultView->getViewPositionX(), settings.resultViewPosition);
+    if (settings.history != nullptr && settings.history->size() == 0)
+        pushHistory();
     takeWords();
 }
 
@@ -218,7 +270,60 @@ void GUI_Librarian::storeState()
     juce::CharPointer_UTF8(settings.searchText).writeWithDestByteLimit(utf8, sizeof(settings.searchText));
     if (const int row = getSelectedResultRow(); row >= 0)
         settings.selectedPresetId = getStringHash(results.getReference(row).path);
+    pushHistory();
     settings.onViewChanged();
+}
+
+void GUI_Librarian::pushHistory()
+{
+    auto* history = settings.history;
+    if (history == nullptr)
+        return;
+    GUI_Lib_History::HistoryItem item;
+    item.searchText = searchField.getText();
+    item.filterFlags = juce::int32(filterMask);
+    item.mode = hiddenState == 1 ? 1 : 0;
+    item.selectedRow = getSelectedResultRow();
+    std::memcpy(item.filterBlock.data(), settings.folderIds, item.filterBlock.size());
+    std::memcpy(item.categoryBlock.data(), settings.categoryCodes, sizeof(settings.categoryCodes));
+    history->record(item);
+}
+
+void GUI_Librarian::restoreHistory(const GUI_Lib_History::HistoryItem& item)
+{
+    // A step back or forward shows an earlier view; it is not a new one to remember.
+    const juce::ScopedValueSetter<bool> quiet(suppressStore, true);
+    searchField.setText(item.searchText, juce::dontSendNotification);
+    const auto utf8 = item.searchText.toUTF8();
+    juce::CharPointer_UTF8(settings.searchText).writeWithDestByteLimit(utf8, sizeof(settings.searchText));
+    filterMask = std::uint32_t(item.filterFlags);
+    hiddenState = item.mode != 0 ? 1 : 0;
+    settings.filterMask = filterMask;
+    settings.showHidden = hiddenState == 1;
+    std::memcpy(settings.folderIds, item.filterBlock.data(), item.filterBlock.size());
+    settings.folderIds[1023] = 0;
+    std::memcpy(settings.categoryCodes, item.categoryBlock.data(), sizeof(settings.categoryCodes));
+    settings.categoryCodes[127] = 0;
+    refreshFolders();
+    restoreFolderSelection(settings.folderIds, 1024);
+    refreshCategories();
+    forceSearch = true;
+    findResults();
+    if (juce::isPositiveAndBelow(item.selectedRow, results.size()))
+    {
+        selectResultRow(item.selectedRow);
+        settings.selectedPresetId = getStringHash(results.getReference(item.selectedRow).path);
+    }
+    takeWords();
+}
+
+void GUI_Librarian::updateHistoryButtons()
+{
+    if (auto* history = settings.history)
+    {
+        backButton.setEnabled(history->canGoBack());
+        nextButton.setEnabled(history->canGoForward());
+    }
 }
 
 void GUI_Librarian::resetFilters()
@@ -503,7 +608,7 @@ bool GUI_Librarian::isHiddenEntry(const PresetEntry& entry) const
 }
 
 bool GUI_Librarian::passesFilters(const PresetEntry& entry, const juce::String& pattern, std::uint64_t searchMask,
-                                  const juce::StringArray& folderSet, const juce::StringArray& categorySet) const
+                                  const KeySet& folderSet, const juce::StringArray& categorySet) const
 {
     if ((entry.mask & searchMask) != searchMask)
         return false;
@@ -513,7 +618,7 @@ bool GUI_Librarian::passesFilters(const PresetEntry& entry, const juce::String& 
     const auto preset = getPresetNameFromKey(entry.path);
     const bool include = hiddenState == 1;
     const bool skipFolderTest = selectedFolders.isEmpty() && include && db.isHidden(preset);
-    if (!skipFolderTest && !folderSet.isEmpty() && !folderSet.contains(getPresetFolderKey(entry.path)))
+    if (!skipFolderTest && !folderSet.empty() && folderSet.count(getPresetFolderKey(entry.path)) == 0)
         return false;
     if (!categorySet.isEmpty() && !categorySet.contains(name.substring(0, 2).toUpperCase()))
         return false;
@@ -545,14 +650,15 @@ void GUI_Librarian::findResults()
     const auto current = getSearchWords(searchField.getText());
     std::uint64_t signature = hashText(current.slashWords.joinIntoString({}));
 
-    juce::StringArray folderSet;
+    // Every preset is looked up in it: a hashed set, as the grid may list many folders.
+    KeySet folderSet;
     if (selectedFolders.isEmpty())
         for (const auto& row : folderRows)
-            folderSet.add(row.key);
+            folderSet.insert(row.key);
     else
         for (const auto& key : selectedFolderKeys())
         {
-            folderSet.add(key);
+            folderSet.insert(key);
             signature += hashText(key);
         }
 
@@ -567,7 +673,7 @@ void GUI_Librarian::findResults()
                 available.addIfNotAlreadyThere(entry.substring(0, 2).toUpperCase());
         else
             for (const auto& entry : source)
-                if (folderSet.contains(getPresetFolderKey(entry.path)))
+                if (folderSet.count(getPresetFolderKey(entry.path)) != 0)
                     available.addIfNotAlreadyThere(codeOfName(entry.path).toUpperCase());
         for (int i = 0; i < selection.size(); ++i)
         {
@@ -611,7 +717,7 @@ void GUI_Librarian::findResults()
                     times.add(timeOf(i));
         }
     }
-    else if (current.slashWords.isEmpty() || !folderSet.isEmpty())
+    else if (current.slashWords.isEmpty() || !folderSet.empty())
     {
         const auto pattern = phrase.isNotEmpty() ? "*" + phrase + "*" : juce::String();
         for (int i = 0; i < source.size(); ++i)
@@ -627,8 +733,7 @@ void GUI_Librarian::findResults()
     if (!history)
     {
         const SortOrder order{settings.sortColumnId, settings.sortForwards};
-        std::sort(results.begin(), results.end(),
-                  [&](const PresetEntry& a, const PresetEntry& b) { return compareResults(order, db, a, b); });
+        sortResults(order, db, results);
         if (settings.sortColumnId == 3)
             insertSeparators(nullptr);
     }
@@ -639,9 +744,11 @@ void GUI_Librarian::findResults()
         insertSeparators(&times);
     }
     resultCount = before;
-    countLabel.setText(juce::String(resultCount), juce::dontSendNotification);
+    countLabel.count = resultCount;
+    countLabel.repaint();
 
     removeDuplicateBookmarks(results);
+    resultTable.setHistoryColumnVisible(history);
     resultTable.updateContent();
     selectPresetById(settings.selectedPresetId);
     resultTable.repaint();
@@ -733,6 +840,41 @@ void GUI_Librarian::loadResultRow(int row)
     if (searchField.getText().isNotEmpty())
         db.addSearchTerm(searchField.getText().trim());
     settings.onLoadPreset(getUnderlyingPresetPath(key));
+}
+
+void GUI_Librarian::clickResultRow(int row)
+{
+    if (!juce::isPositiveAndBelow(row, results.size()) || isSeparatorRow(row))
+        return;
+    if (singleClickLoad)
+        loadResultRow(row);
+    else
+        previewSelectedPreset();
+}
+
+void GUI_Librarian::previewSelectedPreset()
+{
+    const int row = getSelectedResultRow();
+    if (!settings.previewEnabled || row < 0 || isSeparatorRow(row))
+        return;
+    if (const auto name = getPresetNameFromKey(results.getReference(row).path); name.isNotEmpty())
+        settings.onPreviewStart(name);
+}
+
+void GUI_Librarian::showPresetInFolder(const PresetEntry& entry, bool selectFolderToo)
+{
+    const auto resolved = resolvePresetPath(entry);
+    if (selectFolderToo)
+        if (const int folder = indexOfFolder(getPresetFolderKey(resolved.path)); folder >= 0)
+        {
+            setSelectedFolderRows({folder});
+            folderGrid.scrollToEnsureItemIsVisible(folder + 1);
+        }
+    const int row = results.indexOf(resolved);
+    if (row < 0)
+        return;
+    selectResultRow(row, false);
+    resultTable.centreSelectedRow();
 }
 
 void GUI_Librarian::updateResults()
@@ -1117,4 +1259,6 @@ void GUI_Librarian::actionListenerCallback(const juce::String& message)
         forceSearch = true;
         findResults();
     }
+    else if (message == "singleClickPresetLoad_changed")
+        readSingleClickPreference();
 }

@@ -9,6 +9,10 @@
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
 #include "gui/pages/librarian/GUI_LibrarianSettings.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
+#include "gui/pages/librarian/LibrarianWidgets.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/keyboard/GUI_Lib_History.h"
+#include "gui/toolkit/text/SearchEditor.h"
 
 #include <array>
 
@@ -45,6 +49,8 @@ public:
     void refreshContent();
     void storeState();
     void resetFilters();
+    // Hands the history a snapshot of the filters and the selection; it keeps it once it has stood a while.
+    void pushHistory();
     void setPreviewEnabled(bool on);
     void findResults();
     void refreshFolders();
@@ -54,6 +60,7 @@ public:
     void setSearchText(const juce::String& text);
     void applySearch();
     juce::String getSearchText() const { return searchField.getText(); }
+    Tarq::SearchEditor& getSearchBox() { return searchBox; }
 
     // Folder grid state (row indices into getFolderRows, in selection order).
     const juce::Array<FolderRow>& getFolderRows() const { return folderRows; }
@@ -82,6 +89,11 @@ public:
     int getSelectedResultRow() const;
     void selectResultRow(int row, bool scroll = true);
     void loadResultRow(int row);
+    // What a plain click on a row does: a load with "/ui/singleClickPresetLoad" on, else a preview.
+    void clickResultRow(int row);
+    void previewSelectedPreset();
+    // Selects the preset's folder (when asked) and then the preset, centred in the list; loads nothing.
+    void showPresetInFolder(const PresetEntry& entry, bool selectFolder);
     void resultSelectionChanged();
     GUI_LibResults& getResultTable() { return resultTable; }
     GUI_LibTags& getTagBar() { return tagBar; }
@@ -119,7 +131,9 @@ public:
     juce::Button& getPreviewButton() { return previewButton; }
     juce::Slider& getPreviewVolume() { return previewVolume; }
     juce::Button& getResetButton() { return resetButton; }
-    juce::Label& getCountLabel() { return countLabel; }
+    juce::Button& getBackButton() { return backButton; }
+    juce::Button& getNextButton() { return nextButton; }
+    GUI_Count& getCountLabel() { return countLabel; }
 
     // Inside the page frame the layout file places the children; alone the librarian places them itself.
     void setPlacedByLayout(bool b) { placedByLayout = b; }
@@ -138,26 +152,34 @@ private:
     juce::StringArray selectedFolderKeys() const;
     bool isHiddenEntry(const PresetEntry& entry) const;
     bool passesFilters(const PresetEntry& entry, const juce::String& pattern, std::uint64_t searchMask,
-                       const juce::StringArray& folderSet, const juce::StringArray& categorySet) const;
+                       const KeySet& folderSet, const juce::StringArray& categorySet) const;
     void insertSeparators(const juce::Array<std::int64_t>* historyTimes);
     void takeWords();
     bool isSeparatorRow(int row) const;
     // The tag bar and the category panel show the state kept here.
     void syncChildren();
+    void restoreHistory(const Tarq::GUI_Lib_History::HistoryItem& item);
+    void updateHistoryButtons();
+    void readSingleClickPreference();
 
     GUI_LibrarianSettings settings;
     Tarq::PresetNameCache& db;
     juce::ActionBroadcaster* editor;
 
-    juce::TextEditor searchField;
+    // The search box shows the user's earlier search terms under its field while it has the focus.
+    Tarq::SearchEditor searchBox{"inline:search"};
+    juce::TextEditor& searchField = searchBox.editor;
     GUI_LibResults resultTable{*this};
     GUI_LibTags tagBar{*this};
     GUI_LibCategories categoryPanel{*this};
     GUI_LibFolders folderGrid{*this};
     juce::TextButton resetButton{"RESET"};
-    juce::ToggleButton previewButton{"Preview"};
+    Tarq::PathButton backButton{"back", "inline:libHisBack", 1, 0.1f};
+    Tarq::PathButton nextButton{"next", "inline:libHisNext", 1, 0.1f};
+    PreviewEnable previewButton;
     juce::Slider previewVolume{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
-    juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"}, countLabel{"count"};
+    juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"};
+    GUI_Count countLabel;
     bool singleClickLoad = false;
 
     juce::Array<FolderRow> folderRows;

@@ -1,14 +1,23 @@
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 
 GUI_LibrarianFrame::GUI_LibrarianFrame(const GUI_LibrarianSettings& settings, Tarq::PresetNameCache& names,
-                                       juce::ActionBroadcaster* editorBroadcaster)
+                                       juce::ActionBroadcaster* editorBroadcaster, OS* engine,
+                                       Tarq::TolvenDirectMemory* registry)
     : librarian(settings, names, editorBroadcaster)
 {
     setName("frame");
-    overview.setName("overview");
+    if (engine != nullptr && registry != nullptr)
+    {
+        auto panel = std::make_unique<GUI_Overview>(*engine, *registry);
+        overviewPanel = panel.get();
+        overview = std::move(panel);
+    }
+    else
+        overview = std::make_unique<juce::Component>();
+    overview->setName("overview");
     librarian.setPlacedByLayout(true);
     addAndMakeVisible(librarian);
-    addAndMakeVisible(overview);
+    addAndMakeVisible(*overview);
 }
 
 GUI_LibrarianFrame::~GUI_LibrarianFrame() = default;
@@ -17,10 +26,22 @@ void GUI_LibrarianFrame::refresh(bool rebuildLibrarian)
 {
     if (rebuildLibrarian)
         librarian.build();
-    overview.repaint();
+    if (overviewPanel != nullptr)
+        overviewPanel->refresh();
+    overview->repaint();
 }
 
-void GUI_LibrarianFrame::updateIndicators() {}
+void GUI_LibrarianFrame::updateIndicators()
+{
+    if (overviewPanel != nullptr)
+        overviewPanel->updateIndicators();
+}
+
+void GUI_LibrarianFrame::visibilityChanged()
+{
+    if (isVisible())
+        refresh(false);
+}
 
 void GUI_LibrarianFrame::paint(juce::Graphics& g)
 {

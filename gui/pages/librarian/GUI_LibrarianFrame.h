@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/pages/librarian/GUI_Librarian.h"
+#include "gui/pages/librarian/GUI_Overview.h"
 #include "gui/skin/LayoutSupport.h"
 
 // The "librarian" page: the librarian on the left and the overview of the loaded sound on the right, placed
@@ -8,8 +9,10 @@
 class GUI_LibrarianFrame : public juce::Component
 {
 public:
+    // Without an engine the overview stays an empty panel (a librarian alone, as the tests build it).
     GUI_LibrarianFrame(const GUI_LibrarianSettings& settings, Tarq::PresetNameCache& names,
-                       juce::ActionBroadcaster* editorBroadcaster = nullptr);
+                       juce::ActionBroadcaster* editorBroadcaster = nullptr, OS* engine = nullptr,
+                       Tarq::TolvenDirectMemory* registry = nullptr);
     ~GUI_LibrarianFrame() override;
 
     void refresh(bool rebuildLibrarian);
@@ -18,13 +21,16 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    // Coming back to the page shows what changed meanwhile.
+    void visibilityChanged() override;
 
     GUI_Librarian& getLibrarian() { return librarian; }
-    juce::Component& getOverview() { return overview; }
+    juce::Component& getOverview() { return *overview; }
+    GUI_Overview* getOverviewPanel() { return overviewPanel; }
 
 private:
     GUI_Librarian librarian;
-    // Stands in the overview's place until the overview panels join the page.
-    juce::Component overview;
+    std::unique_ptr<juce::Component> overview;
+    GUI_Overview* overviewPanel = nullptr;
     Tarq::LayoutSupport layout{*this};
 };

@@ -19,7 +19,11 @@ struct GUI_LibrarianSettings
     std::uint8_t splitMetaData = 0;
     std::int32_t sortColumnId = 4;
     bool sortForwards = true;
+    // The result table's header (column order, widths, sort) as the framework writes it.
+    juce::String headerState;
     bool* confirmFileOps = nullptr;
+    // The live preference "/ui/singleClickPresetLoad": a click loads instead of previewing.
+    const bool* singleClickPresetLoad = nullptr;
     bool expansionMenus = true;
     bool previewEnabled = false;
     char searchText[64] = {};

@@ -33,20 +33,6 @@ juce::String expansionText(const juce::String& key)
     return rest.startsWith("XP ") ? rest.substring(3) : rest;
 }
 
-int signedDifference(const SortOrder& order, const PresetNameCache& db, const PresetEntry& a, const PresetEntry& b)
-{
-    switch (order.columnId)
-    {
-        case 1:
-            return int(db.isLiked(getPresetNameFromKey(a.path))) - int(db.isLiked(getPresetNameFromKey(b.path)));
-        case 2: return natural(expansionText(a.path), expansionText(b.path));
-        case 3: return nameOf(a.path).substring(0, 2).compare(nameOf(b.path).substring(0, 2));
-        case 5:
-            return db.getTags(getPresetNameFromKey(a.path)).length()
-                   - db.getTags(getPresetNameFromKey(b.path)).length();
-        default: return 0;
-    }
-}
 } // namespace
 
 SearchWords getSearchWords(const juce::String& text)
@@ -92,12 +78,50 @@ juce::String nameOf(const juce::String& key)
     return key.fromLastOccurrenceOf("/", false, false);
 }
 
-bool compareResults(const SortOrder& order, const PresetNameCache& db, const PresetEntry& a, const PresetEntry& b)
+void sortResults(const SortOrder& order, const PresetNameCache& db, juce::Array<PresetEntry>& rows)
 {
-    int d = signedDifference(order, db, a, b);
-    if (d == 0)
-        d = natural(nameOf(a.path).substring(3), nameOf(b.path).substring(3));
-    return order.forwards ? d < 0 : d > 0;
+    // Each row's keys are worked out once: comparing texts and database answers inside the sort would repeat
+    // them for every comparison.
+    struct Keyed
+    {
+        juce::String text, name;
+        int number = 0;
+        int index = 0;
+    };
+    std::vector<Keyed> keyed(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto& key = rows.getReference(i).path;
+        auto& k = keyed[size_t(i)];
+        k.index = i;
+        k.name = nameOf(key).substring(3);
+        switch (order.columnId)
+        {
+            case 1: k.number = db.isLiked(getPresetNameFromKey(key)) ? 1 : 0; break;
+            case 2: k.text = expansionText(key); break;
+            case 3: k.text = nameOf(key).substring(0, 2); break;
+            case 5: k.number = db.getTags(getPresetNameFromKey(key)).length(); break;
+            default: break;
+        }
+    }
+    const int column = order.columnId;
+    std::sort(keyed.begin(), keyed.end(), [column, forwards = order.forwards](const Keyed& a, const Keyed& b) {
+        int d = 0;
+        if (column == 1 || column == 5)
+            d = a.number - b.number;
+        else if (column == 2)
+            d = natural(a.text, b.text);
+        else if (column == 3)
+            d = a.text.compare(b.text);
+        if (d == 0)
+            d = natural(a.name, b.name);
+        return forwards ? d < 0 : d > 0;
+    });
+    juce::Array<PresetEntry> sorted;
+    sorted.ensureStorageAllocated(rows.size());
+    for (const auto& k : keyed)
+        sorted.add(rows.getReference(k.index));
+    rows.swapWith(sorted);
 }
 
 juce::String historyLabel(juce::Time now, juce::Time used)

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace Tarq
 {
@@ -13,6 +14,12 @@ class PresetNameCache;
 }
 
 using PresetEntry = Tarq::PresetPath;
+
+struct KeyHash
+{
+    size_t operator()(const juce::String& text) const noexcept { return size_t(text.hashCode64()); }
+};
+using KeySet = std::unordered_set<juce::String, KeyHash>;
 
 // The search text split into folder words (those that began with "/") and name words, lower case, with
 // leading and trailing "/" and "*" removed.
@@ -43,9 +50,8 @@ struct SortOrder
     int columnId = 4;
     bool forwards = true;
 };
-// True when a goes before b.
-bool compareResults(const SortOrder& order, const Tarq::PresetNameCache& db, const PresetEntry& a,
-                    const PresetEntry& b);
+// Orders the rows by the column (name as the second key); equal rows come out in no fixed order.
+void sortResults(const SortOrder& order, const Tarq::PresetNameCache& db, juce::Array<PresetEntry>& rows);
 
 // "Today", "Yesterday", ... for a use time seen at the given local time.
 juce::String historyLabel(juce::Time now, juce::Time used);

@@ -2,32 +2,44 @@
 
 #include "foundation/TextUtilities.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
-#include "gui/toolkit/lookandfeel/LookAndFeel.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 
 namespace Tarq
 {
-GUI_Button::GUI_Button(const juce::String& text) : juce::Button(text)
+namespace
 {
-    setButtonText(text);
+// Buttons keep the constructor's "no focus" unless they sit under the toolkit's look-and-feel.
+void applyFocusPolicy(juce::Component& c)
+{
+    if (auto* lf = dynamic_cast<LookAndFeel*>(&c.getLookAndFeel())) c.setWantsKeyboardFocus(lf->isKeyboardFocusEnabled());
+}
+
+juce::Font fontOf(juce::Component& c, float height, int weight)
+{
+    if (auto* lf = dynamic_cast<LookAndFeel*>(&c.getLookAndFeel())) return lf->getFont(weight, height);
+    return juce::Font(height);
+}
+} // namespace
+
+GUI_Button::GUI_Button(const juce::String& caption) : juce::Button(caption)
+{
+    setButtonText(caption);
     setWantsKeyboardFocus(false);
 }
 
-juce::Font GUI_Button::font(float height, int weight)
-{
-    if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel())) return lf->getFont(weight, height);
-    return juce::Font(height);
-}
+juce::Font GUI_Button::font(float height, int weight) { return fontOf(*this, height, weight); }
 
 void GUI_Button::parentHierarchyChanged()
 {
     juce::Button::parentHierarchyChanged();
-    if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel())) setWantsKeyboardFocus(lf->isKeyboardFocusEnabled());
+    applyFocusPolicy(*this);
 }
 
 void GUI_Button::lookAndFeelChanged()
 {
     juce::Button::lookAndFeelChanged();
-    if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel())) setWantsKeyboardFocus(lf->isKeyboardFocusEnabled());
+    applyFocusPolicy(*this);
 }
 
 void GUI_Button::paintButton(juce::Graphics& g, bool, bool)
@@ -41,7 +53,7 @@ void GUI_Button::paintButton(juce::Graphics& g, bool, bool)
     g.drawText(getButtonText(), b, juce::Justification::centred, false);
 }
 
-GUI_OutlineButton::GUI_OutlineButton(const juce::String& text) : GUI_Button(text) { setClickingTogglesState(true); }
+GUI_OutlineButton::GUI_OutlineButton(const juce::String& caption) : GUI_Button(caption) { setClickingTogglesState(true); }
 
 void GUI_OutlineButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
@@ -68,6 +80,106 @@ void GUI_OutlineButton::paintButton(juce::Graphics& g, bool highlighted, bool do
     g.drawText(getButtonText(), b, juce::Justification::centred, false);
 }
 
+juce::Font GUI_ToggleButton::font(float height, int weight) { return fontOf(*this, height, weight); }
+
+void GUI_ToggleButton::parentHierarchyChanged()
+{
+    juce::Button::parentHierarchyChanged();
+    applyFocusPolicy(*this);
+}
+
+void GUI_ToggleButton::lookAndFeelChanged()
+{
+    juce::Button::lookAndFeelChanged();
+    applyFocusPolicy(*this);
+}
+
+GUI_FX_Toggle::GUI_FX_Toggle(const juce::String& caption) : GUI_ToggleButton(juce::String())
+{
+    setButtonText(caption);
+    setWantsKeyboardFocus(false);
+    setClickingTogglesState(true);
+}
+
+void GUI_FX_Toggle::paintButton(juce::Graphics& g, bool, bool)
+{
+    const bool on = getToggleState();
+    const auto textColour = findColour(0x2000004, true);
+    auto ink = on ? findColour(0x2000003, true) : textColour;
+    auto fill = textColour.withAlpha(on ? 1.0f : 0.1f);
+    if (!isEnabled())
+    {
+        ink = greyedColour(ink);
+        fill = greyedColour(fill);
+    }
+    const auto b = getLocalBounds().toFloat();
+    g.setColour(fill);
+    g.fillRoundedRectangle(b, 2.0f);
+    g.setFont(font(8.0f, 500));
+    g.setColour(ink);
+    if (!showArrow)
+    {
+        g.drawText(getButtonText(), b, juce::Justification::centred, false);
+        return;
+    }
+    g.drawText(getButtonText(), juce::Rectangle<float>(b.getX() + 10, b.getY(), juce::jmax(0.0f, b.getWidth() - 20), b.getHeight()),
+               juce::Justification::centredLeft, false);
+    g.fillPath(getIconImage("inline:icon", juce::RectanglePlacement::centred,
+                            {b.getWidth() - 14, b.getHeight() / 2 - 2.75f, 3.0f, 5.5f}, 0.0f));
+}
+
+GUI_LikeToggle::GUI_LikeToggle() : GUI_ToggleButton(juce::String()) { setWantsKeyboardFocus(false); }
+
+void GUI_LikeToggle::paintButton(juce::Graphics& g, bool, bool)
+{
+    // The header's text colour of the look-and-feel, not of the component tree.
+    g.setColour(getLookAndFeel().findColour(0x200001f));
+    g.fillPath(getIconImage(getToggleState() ? "inline:ombrel_solid_heart" : "inline:ombrel_heart", *this, 0.0f));
+}
+
+GUI_LockButton::GUI_LockButton(const juce::String& on, const juce::String& off) : iconOn(on), iconOff(off)
+{
+    setWantsKeyboardFocus(false);
+}
+
+void GUI_LockButton::parentHierarchyChanged()
+{
+    juce::ToggleButton::parentHierarchyChanged();
+    applyFocusPolicy(*this);
+}
+
+void GUI_LockButton::lookAndFeelChanged()
+{
+    juce::ToggleButton::lookAndFeelChanged();
+    applyFocusPolicy(*this);
+}
+
+void GUI_LockButton::resized()
+{
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> r(b.getX() + 1, b.getY() + 1, juce::jmax(0.0f, b.getWidth() - 2),
+                                   juce::jmax(0.0f, b.getHeight() - 2));
+    const int placement = juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid;
+    // Copies: the icon cache keeps one fitted outline per icon, and the pages pass the same icon twice.
+    pathOn = getIconImage(iconOn, placement, r, 0.0f);
+    pathOff = getIconImage(iconOff, placement, r, 0.0f);
+}
+
+void GUI_LockButton::paintButton(juce::Graphics& g, bool highlighted, bool)
+{
+    const auto c = findColour(colourId, true).brighter(highlighted ? 0.6f : 0.0f);
+    if (getToggleState())
+    {
+        g.setColour(c);
+        g.fillPath(pathOn);
+    }
+    else
+    {
+        g.setColour(c.withMultipliedAlpha(0.25f));
+        g.fillPath(pathOff);
+    }
+}
+
 GUI_PlaybackPositionMarker::GUI_PlaybackPositionMarker()
 {
     setAccessible(false);
@@ -76,9 +188,7 @@ GUI_PlaybackPositionMarker::GUI_PlaybackPositionMarker()
 
 void GUI_PlaybackPositionMarker::paint(juce::Graphics& g)
 {
-    // The skinned look-and-feel's marker drawing is still to come; its colour is already the skin's.
-    g.setColour(findColour(0x200006e, true));
-    g.fillRect(getLocalBounds());
+    if (auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel())) lf->drawPlayhead(g, *this);
 }
 
 GUI_SectionHeader::GUI_SectionHeader(const juce::String& name) : juce::Component(name), title(name) { setTitle(name); }

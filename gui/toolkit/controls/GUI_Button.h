@@ -36,6 +36,51 @@ class GUI_OutlineButton : public GUI_Button
     bool invert = false;
 };
 
+// Common base of the effect and like toggles: takes keyboard focus only where the look-and-feel allows.
+class GUI_ToggleButton : public juce::Button
+{
+  public:
+    using juce::Button::Button;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+
+  protected:
+    juce::Font font(float height, int weight);
+};
+
+// An effect's on/off chip, optionally with a caret that points to its panel.
+class GUI_FX_Toggle : public GUI_ToggleButton
+{
+  public:
+    explicit GUI_FX_Toggle(const juce::String& text);
+    void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+
+    bool showArrow = false;
+};
+
+// The favourite heart; clicking reports to the owner, who sets the state.
+class GUI_LikeToggle : public GUI_ToggleButton
+{
+  public:
+    GUI_LikeToggle();
+    void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+};
+
+// An icon toggle whose icon dims while off (the lock of page sections).
+class GUI_LockButton : public juce::ToggleButton
+{
+  public:
+    GUI_LockButton(const juce::String& iconOn, const juce::String& iconOff);
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void resized() override;
+    void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+
+    int colourId = 0x2000004;
+    juce::String iconOn, iconOff;
+    juce::Path pathOn, pathOff;
+};
+
 // A thin marker at a playback position.
 class GUI_PlaybackPositionMarker : public juce::Component
 {

@@ -1,6 +1,8 @@
 #include "gui/toolkit/drawing/Icons.h"
 
+#include "foundation/Assets.h"
 #include "gui/toolkit/controls/Disabler.h"
+#include "gui/toolkit/drawing/InlineIcons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include <BinaryData.h>
@@ -39,6 +41,19 @@ std::unordered_map<juce::String, CachedIcon>& iconCache()
     return cache;
 }
 
+std::unordered_map<juce::String, CachedIcon>& svgCache()
+{
+    static std::unordered_map<juce::String, CachedIcon> cache;
+    return cache;
+}
+
+juce::Rectangle<float> insetArea(juce::Rectangle<float> area, float inset)
+{
+    const float m = juce::jmin(area.getWidth(), area.getHeight()) * inset;
+    return {area.getX() + m, area.getY() + m, juce::jmax(0.0f, area.getWidth() - 2 * m),
+            juce::jmax(0.0f, area.getHeight() - 2 * m)};
+}
+
 std::unique_ptr<juce::Drawable> drawableFromXml(const juce::String& text)
 {
     auto xml = juce::parseXML(text);
@@ -48,7 +63,12 @@ std::unique_ptr<juce::Drawable> drawableFromXml(const juce::String& text)
 
 std::unique_ptr<juce::Drawable> createIconDrawable(const juce::String& name)
 {
-    if (name.startsWith("inline:")) return drawableFromXml(name.fromFirstOccurrenceOf("/", false, false));
+    if (name.startsWith("inline:"))
+    {
+        // A bare "inline:" + key names one of the program's own inline icons.
+        if (!name.containsChar('/')) return drawableFromXml(InlineIcons::find(name.substring(7)));
+        return drawableFromXml(name.fromFirstOccurrenceOf("/", false, false));
+    }
     const auto resource = name.removeCharacters("-").replace(".", "_");
     int size = 0;
     const char* data = BinaryData::getNamedResource(resource.toRawUTF8(), size);
@@ -58,9 +78,7 @@ std::unique_ptr<juce::Drawable> createIconDrawable(const juce::String& name)
 
 const juce::Path& getIconImage(const juce::String& name, int placement, juce::Rectangle<float> area, float inset)
 {
-    const float m = juce::jmin(area.getWidth(), area.getHeight()) * inset;
-    area = {area.getX() + m, area.getY() + m, juce::jmax(0.0f, area.getWidth() - 2 * m),
-            juce::jmax(0.0f, area.getHeight() - 2 * m)};
+    area = insetArea(area, inset);
     const bool isInline = name.startsWith("inline:");
     const auto key = isInline ? name.upToFirstOccurrenceOf("/", false, false) : name;
     auto& record = iconCache()[key];
@@ -77,12 +95,27 @@ const juce::Path& getIconImage(const juce::String& name, int placement, juce::Re
     return record.path;
 }
 
+const juce::Path& getSvgIconPath(const juce::String& name, int placement, juce::Rectangle<float> area, float inset)
+{
+    area = insetArea(area, inset);
+    auto& record = svgCache()[name];
+    if (!record.path.isEmpty() && record.area == area && record.placement == placement) return record.path;
+    record.area = area;
+    record.placement = placement;
+    record.path.clear();
+    const auto [data, size] = getAssetData("svg/" + name + ".svg");
+    if (size > 0)
+        if (auto drawable = drawableFromXml(juce::String::fromUTF8(static_cast<const char*>(data), size)))
+        {
+            drawable->setTransformToFit(area, juce::RectanglePlacement(placement));
+            record.path = drawable->getOutlineAsPath();
+        }
+    return record.path;
+}
+
 const juce::Path& getIconImage(const juce::String& name, juce::Component& c, float ratio)
 {
-    auto b = c.getLocalBounds().toFloat();
-    const float m = juce::jmin(b.getWidth(), b.getHeight()) * ratio;
-    b = {b.getX() + m, b.getY() + m, juce::jmax(0.0f, b.getWidth() - 2 * m), juce::jmax(0.0f, b.getHeight() - 2 * m)};
-    return getIconImage(name, 0, b, 0.0f);
+    return getIconImage(name, 0, insetArea(c.getLocalBounds().toFloat(), ratio), 0.0f);
 }
 
 PathIcon::PathIcon(const juce::String& i, float ratio) : juce::Component("icon"), icon(i), sizeRatio(ratio) {}

@@ -7,13 +7,17 @@
 
 namespace Tarq
 {
-// Icon names: "inline:" + short name + "/" + SVG text, or the file name of an SVG compiled into the
-// resources ("-" removed, "." turned into "_").
+// Icon names: "inline:" + short name + "/" + SVG text, "inline:" + the key of one of the program's own
+// inline icons (InlineIcons.h), or the file name of an SVG compiled into the resources ("-" removed,
+// "." turned into "_").
 std::unique_ptr<juce::Drawable> createIconDrawable(const juce::String& name);
 // The icon's outline fitted into the area shrunk by inset × its smaller side; cached per icon, valid
 // until the next request for the same icon. An icon that can't be built gives an empty path.
 const juce::Path& getIconImage(const juce::String& name, int placement, juce::Rectangle<float> area, float inset);
 const juce::Path& getIconImage(const juce::String& name, juce::Component& component, float ratio);
+// The outline of the asset "svg/" + name + ".svg" (assets folder, else the program's own copy) fitted
+// like getIconImage; cached per name.
+const juce::Path& getSvgIconPath(const juce::String& name, int placement, juce::Rectangle<float> area, float inset);
 
 namespace Icons
 {

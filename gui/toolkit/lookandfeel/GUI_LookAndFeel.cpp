@@ -1,7 +1,9 @@
 #include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 
+#include "state/records/PatternRecords.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/drawing/StackBlur.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
 
 #include <cmath>
 
@@ -320,6 +322,250 @@ void GUI_LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int widt
             g.setColour(line);
             g.fillPath(ptr, juce::AffineTransform::rotation(theta).translated(cx, cy));
         }
+    }
+}
+void GUI_LookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                       float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                       juce::Slider& slider)
+{
+    if (style != juce::Slider::LinearBar && style != juce::Slider::LinearBarVertical)
+    {
+        juce::LookAndFeel_V4::drawLinearSlider(g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                               slider);
+        return;
+    }
+    const juce::Graphics::ScopedSaveState saved(g);
+    const float W = float(width), H = float(height), X = float(x), Y = float(y);
+    const float c = juce::jmin(cornerSizes[cornerWidget], W / 2, H / 2);
+    juce::Path clip;
+    clip.addRoundedRectangle(X, Y, W, H, juce::jmax(0.0f, c));
+    g.reduceClipRegion(clip);
+    auto track = slider.findColour(juce::Slider::trackColourId, true);
+    const auto fill = track;
+    auto back = slider.findColour(juce::Slider::backgroundColourId, true);
+    if (slider.isMouseOverOrDragging(false))
+    {
+        track = track.brighter(0.4f);
+        back = back.brighter(0.4f);
+    }
+    const double lo = slider.getMinimum(), hi = slider.getMaximum();
+    const float p = hi > lo ? float((slider.getValue() - lo) * double(width) / (hi - lo)) : 0.0f;
+    if (lo >= 0.0)
+    {
+        g.setColour(back);
+        g.fillRect(X + p, Y, juce::jmax(W - p, 0.0f), H);
+        g.setColour(fill);
+        g.fillRect(X, Y, juce::jmax(p, 0.0f), H);
+        return;
+    }
+    // Bipolar: the value grows from the middle; positions are measured from 0, as the bar is drawn at 0.
+    const float m = W / 2, left = juce::jmin(m, p), right = juce::jmax(p, m);
+    g.setColour(track.withMultipliedBrightness(0.3f).withAlpha(0.66f));
+    g.fillRect(juce::jmin(left, X), Y, juce::jmax(left - X, 0.0f), H);
+    g.setColour(back);
+    g.fillRect(juce::jmin(right, W), Y, juce::jmax(W - right, 0.0f), H);
+    g.setColour(slider.getValue() < 0.0 ? track : fill);
+    g.fillRect(left, Y, right - left, H);
+}
+
+juce::Slider::SliderLayout GUI_LookAndFeel::getSliderLayout(juce::Slider& slider)
+{
+    auto layout = juce::LookAndFeel_V2::getSliderLayout(slider);
+    const auto style = slider.getSliderStyle();
+    if (style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical)
+    {
+        // The clipped rounded bar covers the text box's border.
+        auto& b = layout.sliderBounds;
+        b = {b.getX() - 1, b.getY() - 1, juce::jmax(0, b.getWidth() + 2), juce::jmax(0, b.getHeight() + 2)};
+    }
+    return layout;
+}
+
+juce::Font GUI_LookAndFeel::getComboBoxFont(juce::ComboBox& box)
+{
+    // A drop-down's font size is an index into the font table.
+    if (auto* menu = dynamic_cast<GUI_DropdownMenu*>(&box)) return getFont(menu->fontSize);
+    return LookAndFeel::getComboBoxFont(box);
+}
+
+void GUI_LookAndFeel::drawCornerResizer(juce::Graphics& g, int w, int h, bool over, bool dragging)
+{
+    g.setColour(findColour(0x2000002).withMultipliedAlpha(over || dragging ? 1.0f : 0.25f));
+    juce::Path p;
+    p.addTriangle(float(w), 0.0f, float(w), float(h), 0.0f, float(h));
+    g.fillPath(p);
+}
+
+void GUI_LookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar&, int width, int height, double progress,
+                                      const juce::String& text)
+{
+    const float W = float(width), H = float(height);
+    g.setColour(juce::Colour(0xff29333f));
+    g.fillRoundedRectangle(0.0f, 0.0f, W, H, 5.0f);
+    g.setColour(juce::Colour(0xfffc8152));
+    g.fillRoundedRectangle(0.0f, 0.0f, juce::jmax(float(W * progress), 0.0f), H, 5.0f);
+    g.setFont(getDefaultFont(14.0f));
+    g.setColour(juce::Colours::white);
+    g.drawText(text, juce::Rectangle<float>(0.0f, 0.0f, W, H), juce::Justification::centred, false);
+}
+
+void GUI_LookAndFeel::drawGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colour, int steps, float a,
+                               float b)
+{
+    for (int i = 0; i < steps; ++i)
+    {
+        const float t = float(i) / float(steps);
+        g.setColour(colour.withMultipliedAlpha(t * t * t));
+        g.strokePath(path, juce::PathStrokeType((1 - t) * (1 - t) * (a - b) + b, juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded));
+    }
+}
+
+const juce::Image& GUI_LookAndFeel::getPathShadowImage(juce::String& key, const juce::Path& path, int blur,
+                                                       juce::Colour colour)
+{
+    const auto r = path.getBounds();
+    const int W = int(std::ceil(r.getRight()) - std::floor(r.getX()));
+    const int H = int(std::ceil(r.getBottom()) - std::floor(r.getY()));
+    blur = juce::jlimit(0, 254, blur);
+    key << W << "x" << H << "b" << blur << "c" << colour.toString();
+    const int iw = juce::jmax(1, W + 2 * blur), ih = juce::jmax(1, H + 2 * blur);
+    auto it = shadowCache.find(key);
+    if (it != shadowCache.end() && it->second.getWidth() == iw && it->second.getHeight() == ih) return it->second;
+    juce::Image image(juce::Image::ARGB, iw, ih, true);
+    {
+        juce::Graphics ig(image);
+        ig.setColour(colour);
+        ig.fillPath(path, juce::AffineTransform::translation(float(blur), float(blur)));
+    }
+    if (blur >= 2) applyStackBlur(image, blur);
+    return shadowCache[key] = image;
+}
+
+void GUI_LookAndFeel::drawEventGrid(juce::Graphics& g, juce::Rectangle<float> area, float step)
+{
+    // A step of zero would never end the loop.
+    if (!(step > 0.0f)) return;
+    const auto bar = findColour(0x2000061), beat = findColour(0x2000060);
+    int i = 1;
+    for (float q = step; q < area.getRight(); q += step, ++i)
+    {
+        const bool isBar = i % 4 == 0;
+        const float thickness = isBar ? 2.0f : 1.2f, shift = isBar ? -0.5f : -0.1f;
+        g.setColour(isBar ? bar : beat);
+        g.fillRect(q + shift, area.getY(), thickness, area.getHeight());
+    }
+}
+
+void GUI_LookAndFeel::drawPlayhead(juce::Graphics& g, juce::Component& component)
+{
+    const auto colour = component.findColour(0x200006e, true);
+    const int n = component.getWidth() - 2;
+    const float h = float(component.getHeight());
+    if (n > 0)
+    {
+        juce::ColourGradient trail(colour.withAlpha(0.0f), 0.0f, 0.0f, colour.withAlpha(0.0f), float(n), 0.0f, false);
+        trail.clearColours();
+        for (int i = 0; i < n; i += 2)
+        {
+            const double t = double(i) / n;
+            trail.addColour(t, colour.withMultipliedAlpha(float(t * t * 0.2)));
+        }
+        g.setGradientFill(trail);
+        g.fillRect(0.0f, 0.0f, float(n), h);
+    }
+    g.setColour(colour);
+    g.fillRect(float(juce::jmax(0, n)), 0.0f, 2.0f, h);
+}
+
+juce::String GUI_LookAndFeel::arpStepLabel(const ARP_PATTERN_STEP& step)
+{
+    const int s = 12 * int(step.octave) + int(step.semitone);
+    int n = s % 12;
+    if (n >= 7) n -= 12;
+    return n != 0 ? juce::String(n) : juce::String();
+}
+
+void GUI_LookAndFeel::drawArpStep(juce::Graphics& g, juce::Rectangle<int> area, float, const ARP_PATTERN_STEP& step,
+                                  bool selected, bool playing)
+{
+    drawEventBlock(g, area, arpStepLabel(step), selected, playing, 0.0f, float(step.velocity) / 127.0f);
+}
+
+void GUI_LookAndFeel::drawEventBlock(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& label,
+                                     bool selected, bool playing, float hueOffset, float value)
+{
+    auto c = findColour(0x200002c).withRotatedHue(hueOffset * eventHueScale);
+    if (selected) c = c.withRotatedHue(0.5f);
+    if (playing) c = c.brighter(2.0f);
+    g.setColour(c);
+    g.fillRoundedRectangle(area.toFloat(), cornerSizes[cornerArpNote]);
+    if (area.getHeight() < 12) return;
+    const auto text = findColour(0x2000067);
+    const juce::Rectangle<float> inner(float(area.getX() + 4), float(area.getY() + 3),
+                                       float(juce::jmax(area.getWidth() - 8, 0)), float(juce::jmax(area.getHeight() - 6, 0)));
+    auto rest = inner;
+    if (label.isNotEmpty())
+    {
+        const float lh = juce::jmin(inner.getHeight(), 10.0f);
+        if (!text.isTransparent())
+        {
+            g.setColour(text);
+            g.setFont(eventFont.withHeight(14.0f));
+            g.drawText(label, inner.withHeight(lh), juce::Justification::centredLeft, false);
+        }
+        rest.removeFromTop(lh);
+    }
+    if (rest.getHeight() < 4.0f || text.isTransparent()) return;
+    const float hb = juce::jmin(rest.getHeight(), 3.75f);
+    g.setColour(text.withMultipliedAlpha(0.2f));
+    g.fillRoundedRectangle(rest.getX(), rest.getBottom() - hb, rest.getWidth(), hb, hb / 2);
+    g.setColour(text.withMultipliedAlpha(0.4f));
+    g.fillRoundedRectangle(rest.getX(), rest.getBottom() - hb, juce::jmax(rest.getWidth() * value, 0.0f), hb, hb / 2);
+}
+
+void GUI_LookAndFeel::drawVelocityMarker(juce::Graphics& g, juce::Rectangle<float> a, int reference, bool selected,
+                                         bool emphasisA, bool emphasisB)
+{
+    auto c = findColour(0x200002c);
+    if (selected) c = c.withRotatedHue(0.5f);
+    if (emphasisA || emphasisB) c = c.brighter(2.0f);
+    juce::Path p;
+    p.addRectangle(a.getX() - 1.5f, a.getY(), 3.0f, a.getHeight());
+    p.addRectangle(a.getX(), a.getY() - 0.75f, juce::jmax(a.getWidth() - 8.0f, 1.0f), 1.5f);
+    p.addEllipse(a.getX() - 4, a.getY() - 4, 8, 8);
+    const float s = reference > 0 ? (a.getHeight() / 2) / float(reference) : 0.0f;
+    g.setColour(c.interpolatedWith(juce::Colours::black, 0.5f - s));
+    g.fillPath(p);
+    g.setColour(c.interpolatedWith(juce::Colours::black, 1.0f - s));
+    g.fillEllipse(a.getX() - 8.0f / 3, a.getY() - 8.0f / 3, 16.0f / 3, 16.0f / 3);
+}
+
+void GUI_LookAndFeel::drawSelectionRectangle(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (area.getWidth() <= 0 || area.getHeight() <= 0) return;
+    const auto c = findColour(0x2000068);
+    g.setColour(c.withMultipliedAlpha(0.3f));
+    g.fillRoundedRectangle(area, cornerSizes[cornerWidget]);
+    g.setColour(c);
+    g.drawRoundedRectangle(area, cornerSizes[cornerWidget], 2.0f);
+}
+
+void GUI_LookAndFeel::drawTextBadge(juce::Graphics& g, const juce::String& text, const juce::Rectangle<float>& area,
+                                    juce::Colour background, juce::Colour textColour, float corner, int mask)
+{
+    if (!background.isTransparent())
+    {
+        juce::Path p;
+        p.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), corner, corner,
+                              (mask & 1) != 0, (mask & 2) != 0, (mask & 8) != 0, (mask & 4) != 0);
+        g.setColour(background);
+        g.fillPath(p);
+    }
+    if (!textColour.isTransparent())
+    {
+        g.setColour(textColour);
+        g.drawText(text, area, juce::Justification::centred, false);
     }
 }
 } // namespace Tarq

@@ -4,6 +4,8 @@
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include <string>
+
+struct ARP_PATTERN_STEP;
 #include <unordered_map>
 
 namespace Tarq
@@ -42,6 +44,35 @@ class GUI_LookAndFeel : public LookAndFeel
 
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle,
                           float endAngle, juce::Slider&) override;
+
+    // Bar sliders, the window's corner resizer and the progress bar in the skin's look.
+    void drawLinearSlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                          float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout(juce::Slider&) override;
+    juce::Font getComboBoxFont(juce::ComboBox&) override;
+    void drawCornerResizer(juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+    void drawProgressBar(juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
+                         const juce::String& text) override;
+
+    // Drawing services of the pattern editors, the envelope editor and the routing page.
+    virtual void drawGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colour, int steps, float outerWidth,
+                          float innerWidth);
+    // The key is extended in place by the image's size, blur and colour.
+    virtual const juce::Image& getPathShadowImage(juce::String& key, const juce::Path& path, int blur,
+                                                  juce::Colour colour);
+    virtual void drawEventGrid(juce::Graphics& g, juce::Rectangle<float> area, float step);
+    virtual void drawPlayhead(juce::Graphics& g, juce::Component& component);
+    virtual void drawArpStep(juce::Graphics& g, juce::Rectangle<int> area, float hue, const ARP_PATTERN_STEP& step,
+                             bool selected, bool playing);
+    virtual void drawVelocityMarker(juce::Graphics& g, juce::Rectangle<float> area, int referenceHeight, bool selected,
+                                    bool emphasisA, bool emphasisB);
+    virtual void drawSelectionRectangle(juce::Graphics& g, juce::Rectangle<float> area);
+    virtual void drawTextBadge(juce::Graphics& g, const juce::String& text, const juce::Rectangle<float>& area,
+                               juce::Colour background, juce::Colour textColour, float cornerSize, int cornerMask);
+    void drawEventBlock(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& label, bool selected,
+                        bool playing, float hueOffset, float value);
+    // The label of an arpeggiator step: its pitch within -5 .. +6 semitones, empty at 0.
+    static juce::String arpStepLabel(const ARP_PATTERN_STEP& step);
 
     static const char* const shapeNames[16];
 

@@ -1,6 +1,7 @@
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include "gui/toolkit/controls/IOSToggle.h"
+#include "gui/toolkit/drawing/DesktopDropshadow.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/StackBlur.h"
 #include "gui/toolkit/text/TextEditorEx.h"
@@ -317,6 +318,44 @@ void LookAndFeel::drawPopupMenuSectionHeader(juce::Graphics& g, const juce::Rect
 
 namespace
 {
+juce::Path tickPath()
+{
+    juce::Path p;
+    p.startNewSubPath(435.848f, 83.466f);
+    p.lineTo(172.804f, 346.51f);
+    p.lineTo(76.152f, 249.858f);
+    p.cubicTo(71.466f, 245.172f, 63.868f, 245.172f, 59.181f, 249.858f);
+    p.lineTo(30.897f, 278.142f);
+    p.cubicTo(26.211f, 282.828f, 26.211f, 290.426f, 30.897f, 295.113f);
+    p.lineTo(164.318f, 428.534f);
+    p.cubicTo(169.004f, 433.22f, 176.602f, 433.22f, 181.289f, 428.534f);
+    p.lineTo(481.102f, 128.721f);
+    p.cubicTo(485.788f, 124.035f, 485.788f, 116.437f, 481.102f, 111.75f);
+    p.lineTo(452.818f, 83.466f);
+    p.cubicTo(448.132f, 78.78f, 440.534f, 78.78f, 435.848f, 83.466f);
+    p.closeSubPath();
+    return p;
+}
+
+juce::Path subMenuArrowPath()
+{
+    juce::Path p;
+    p.startNewSubPath(24.707f, 38.101f);
+    p.lineTo(4.908f, 57.899f);
+    p.cubicTo(0.222f, 62.585f, 0.222f, 70.183f, 4.908f, 74.87f);
+    p.lineTo(185.607f, 256.0f);
+    p.lineTo(4.908f, 437.13f);
+    p.cubicTo(0.222f, 441.816f, 0.222f, 449.414f, 4.908f, 454.101f);
+    p.lineTo(24.707f, 473.9f);
+    p.cubicTo(29.393f, 478.586f, 36.991f, 478.586f, 41.678f, 473.9f);
+    p.lineTo(251.092f, 264.486f);
+    p.cubicTo(255.778f, 259.8f, 255.778f, 252.202f, 251.092f, 247.515f);
+    p.lineTo(41.678f, 38.101f);
+    p.cubicTo(36.991f, 33.414f, 29.393f, 33.414f, 24.707f, 38.101f);
+    p.closeSubPath();
+    return p;
+}
+
 const juce::Path& comboArrow()
 {
     static const juce::Path arrow = []
@@ -516,5 +555,227 @@ juce::Colour withPerceivedBrightness(juce::Colour c, float target)
 juce::Colour greyedColour(juce::Colour c)
 {
     return juce::Colour::fromHSV(c.getHue(), 0.0f, c.getBrightness() * 0.375f, c.getFloatAlpha());
+}
+juce::Label* LookAndFeel::createSliderTextBox(juce::Slider& slider)
+{
+    auto* box = juce::LookAndFeel_V4::createSliderTextBox(slider);
+    box->setFont(getDefaultFont(box->getFont().getHeight()));
+    return box;
+}
+
+void LookAndFeel::preparePopupMenuWindow(juce::Component& window)
+{
+    window.setOpaque(false);
+    new DesktopDropshadow(window);
+}
+
+void LookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
+{
+    if (auto* box = dynamic_cast<juce::ComboBox*>(label.getParentComponent()))
+    {
+        const auto text = box->findColour(juce::ComboBox::textColourId);
+        label.setColour(juce::Label::textColourId, box->isEnabled() ? text : greyedColour(text));
+    }
+    const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+    if (!label.isBeingEdited())
+    {
+        const auto font = getLabelFont(label);
+        g.setColour(label.findColour(juce::Label::textColourId, false).withMultipliedAlpha(alpha));
+        g.setFont(font);
+        const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+        const auto alt = label.getProperties()["altText"].toString();
+        g.drawFittedText(alt.isNotEmpty() ? alt : label.getText(), area, label.getJustificationType(),
+                         juce::jmax(1, int(float(area.getHeight()) / font.getHeight())), label.getMinimumHorizontalScale());
+        g.setColour(label.findColour(juce::Label::outlineColourId, false).withMultipliedAlpha(alpha));
+    }
+    else if (label.isEnabled())
+        g.setColour(label.findColour(juce::Label::outlineColourId, false));
+    g.drawRect(label.getLocalBounds());
+}
+
+juce::Array<float> popupMenuTabStops(const juce::Font& font, const juce::StringArray& parts, float left, float right)
+{
+    const float tab = std::ceil(font.getStringWidthFloat("          "));
+    juce::Array<float> starts;
+    float x = left;
+    for (const auto& part : parts)
+    {
+        starts.add(x);
+        x += std::ceil(font.getStringWidthFloat(part));
+        if (tab > 0.0f) x = left + std::ceil((x - left) / tab) * tab;
+        x = juce::jmin(x, right);
+    }
+    return starts;
+}
+
+void LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool separator, bool active,
+                                    bool highlighted, bool ticked, bool hasSubMenu, const juce::String& text,
+                                    const juce::String& shortcut, const juce::Drawable* icon, const juce::Colour*)
+{
+    const auto bg = findColour(juce::PopupMenu::backgroundColourId), fg = findColour(juce::PopupMenu::textColourId);
+    const auto hiBg = findColour(juce::PopupMenu::highlightedBackgroundColourId),
+               hiFg = findColour(juce::PopupMenu::highlightedTextColourId);
+    const float X = float(area.getX()), Y = float(area.getY()), W = float(area.getWidth());
+    const float H = float(juce::jmax(0, area.getHeight()));
+    if (separator)
+    {
+        g.setColour(bg.interpolatedWith(hiFg, 0.1f));
+        g.fillRect(X + 2 * H, Y + H / 2 - 0.75f, juce::jmax(0.0f, W - 4 * H), 1.5f);
+        return;
+    }
+    const float maxFontHeight = H / 1.3f;
+    auto font = getPopupMenuFont();
+    if (font.getHeight() > maxFontHeight) font.setHeight(maxFontHeight);
+    float x = X + 2.5f, w = juce::jmax(0.0f, W - 5);
+    auto colour = ticked ? hiFg : fg;
+    if (active && highlighted)
+    {
+        g.setColour(hiBg);
+        g.fillRoundedRectangle(x + 0.1923f * H, Y + 0.5f, juce::jmax(0.0f, w - 0.3846f * H), juce::jmax(0.0f, H - 1), 2.5f);
+        colour = hiFg;
+    }
+    if (!active) colour = bg.interpolatedWith(hiFg, 0.3f);
+    g.setColour(colour);
+    g.setFont(font);
+    const float pad = juce::jmin(W * 0.05f, 5.0f);
+    x += pad;
+    w = juce::jmax(0.0f, w - 2 * pad);
+    const float iw = juce::jmin(w, maxFontHeight);
+    float tx = x + iw, tw = w - iw;
+    const float ascent = getPopupMenuFont().getAscent();
+    if (icon != nullptr)
+    {
+        icon->drawWithin(g, {x, Y, iw, H}, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                         1.0f);
+        const float gap = juce::jmin(tw, 0.3846f * H);
+        tx += gap;
+        tw -= gap;
+    }
+    else if (ticked)
+    {
+        if (!hasSubMenu)
+            g.fillPath(tickPath(), juce::AffineTransform::scale(ascent / 640.0f)
+                                       .translated(H - 0.9f * ascent, (H - ascent) * 2 / 3)
+                                       .translated(0.0f, Y));
+        else
+        {
+            const float d = 0.45f * iw;
+            g.fillEllipse(x + 0.275f * iw, Y + (H - d) / 2, d, d);
+        }
+    }
+    if (hasSubMenu)
+        g.fillPath(subMenuArrowPath(), juce::AffineTransform::scale(0.9f * ascent / 512.0f)
+                                           .translated(tx + tw - ascent / 1.3f, Y + (H - ascent) * 5 / 9));
+    tw -= juce::jmin(tw, 3.0f);
+    const int left = juce::roundToInt(tx), top = juce::roundToInt(Y);
+    juce::Rectangle<int> box(left, top, juce::roundToInt(tx + tw) - left, juce::roundToInt(Y + H) - top);
+    if (text.containsChar('\t'))
+    {
+        const auto parts = juce::StringArray::fromTokens(text, "\t", "");
+        const auto starts = popupMenuTabStops(font, parts, float(box.getX()), float(box.getRight()));
+        for (int i = 0; i < parts.size(); ++i)
+        {
+            const int start = int(starts[i]);
+            g.drawFittedText(parts[i], box.withLeft(juce::jmin(start, box.getRight())), juce::Justification::centredLeft, 1);
+        }
+    }
+    else
+        g.drawFittedText(text, box, juce::Justification::centredLeft, 1);
+    if (shortcut.isNotEmpty())
+    {
+        g.setFont(font.withHeight(font.getHeight() * 0.75f).withHorizontalScale(0.95f));
+        g.drawText(shortcut, juce::Rectangle<float>(tx, Y, tw, H), juce::Justification::centredRight, true);
+    }
+}
+
+void LookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                             const juce::Rectangle<float>& body)
+{
+    const float W = juce::jmax(0.0f, body.getWidth() - 1), H = juce::jmax(0.0f, body.getHeight() - 1), c = W / 2;
+    const float up = (body.getY() - tip.y) * 2 / 3, down = (tip.y - body.getBottom()) * 2 / 3;
+    if (up <= 0.1f && down <= 0.1f)
+    {
+        juce::LookAndFeel_V4::drawBubble(g, bubble, tip, body);
+        return;
+    }
+    juce::Path p;
+    p.startNewSubPath(3, 0);
+    if (up > 0.1f)
+    {
+        p.lineTo(c - up, 0);
+        p.lineTo(c, -up);
+        p.lineTo(c + up, 0);
+    }
+    p.lineTo(W - 3, 0);
+    p.quadraticTo(W, 0, W, 3);
+    p.lineTo(W, H - 3);
+    p.quadraticTo(W, H, W - 3, H);
+    if (up <= 0.1f)
+    {
+        p.lineTo(c + down, H);
+        p.lineTo(c, H + down);
+        p.lineTo(c - down, H);
+    }
+    p.lineTo(3, H);
+    p.quadraticTo(0, H, 0, H - 3);
+    p.lineTo(0, 3);
+    p.quadraticTo(0, 0, 3, 0);
+    p.closeSubPath();
+    p.applyTransform(juce::AffineTransform::translation(body.getX() + 0.5f, body.getY() + 0.5f));
+    g.setColour(bubble.findColour(juce::BubbleComponent::backgroundColourId, false));
+    g.fillPath(p);
+    g.setColour(bubble.findColour(juce::BubbleComponent::outlineColourId, false));
+    g.strokePath(p, juce::PathStrokeType(1.0f));
+}
+
+juce::TextLayout LookAndFeel::createTooltipLayout(const juce::String& text)
+{
+    const auto ink = findColour(juce::TooltipWindow::textColourId),
+               back = findColour(juce::TooltipWindow::backgroundColourId);
+    juce::AttributedString s;
+    s.setJustification(juce::Justification::centredLeft);
+    const auto font = getDefaultFont(12.0f);
+    for (const auto& line : juce::StringArray::fromLines(text))
+        s.append(line.removeCharacters("#") + "\n", font, line.startsWith("#") ? ink.interpolatedWith(back, 0.5f) : ink);
+    juce::TextLayout layout;
+    layout.createLayout(s, 600.0f);
+    return layout;
+}
+
+juce::Rectangle<int> LookAndFeel::getTooltipBounds(const juce::String& text, juce::Point<int> pos,
+                                                   juce::Rectangle<int> parent)
+{
+    const auto layout = createTooltipLayout(text);
+    const int w = int(layout.getWidth()) + 42, h = int(layout.getHeight()) + 30;
+    const int x = pos.x > parent.getX() + parent.getWidth() / 2 ? pos.x - w : pos.x + 12;
+    const int y = pos.y > parent.getY() + parent.getHeight() / 2 ? pos.y - (h + 4) : pos.y + 4;
+    return juce::Rectangle<int>(x, y, w, h).constrainedWithin(parent);
+}
+
+void LookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const float W = float(width), H = float(height);
+    if (width > 0 && height > 0)
+    {
+        juce::Image shadow(juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics sg(shadow);
+            sg.setColour(juce::Colours::black.withAlpha(0.5f));
+            sg.fillRoundedRectangle(6.0f, 6.0f, juce::jmax(0.0f, W - 12), juce::jmax(0.0f, H - 12), 5.0f);
+        }
+        applyStackBlur(shadow, 6);
+        g.drawImageAt(shadow, 0, 0);
+    }
+    g.setColour(findColour(juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle(7.0f, 5.5f, juce::jmax(0.0f, W - 14), juce::jmax(0.0f, H - 14), 5.0f);
+    const auto outline = findColour(juce::TooltipWindow::outlineColourId);
+    if (!outline.isTransparent())
+    {
+        g.setColour(outline);
+        g.drawRoundedRectangle(6.6f, 5.1f, juce::jmax(0.0f, W - 13.2f), juce::jmax(0.0f, H - 13.2f), 5.0f, 1.2f);
+    }
+    const auto layout = createTooltipLayout(text);
+    const float lw = layout.getWidth(), lh = layout.getHeight();
+    layout.draw(g, {(W - lw) / 2, (H - lh) / 2 - 1.5f, lw, lh});
 }
 } // namespace Tarq

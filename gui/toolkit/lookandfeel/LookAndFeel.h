@@ -90,6 +90,22 @@ class LookAndFeel : public juce::LookAndFeel_V4, public Modal::LookAndFeelMethod
     void drawTextEditorOutline(juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawScrollbar(juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool vertical,
                        int thumbStart, int thumbSize, bool over, bool down) override;
+    juce::Label* createSliderTextBox(juce::Slider&) override;
+    // Popup windows get no native shadow but one of ours that follows them.
+    void preparePopupMenuWindow(juce::Component& window) override;
+    // Labels show their "altText" property in place of their text; a combo box's label takes its colour.
+    void drawLabel(juce::Graphics&, juce::Label&) override;
+    void drawPopupMenuItem(juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                           bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                           const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                           const juce::Colour* textColour) override;
+    void drawBubble(juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
+                    const juce::Rectangle<float>& body) override;
+    // Tooltip lines that start with "#" are dimmed; every "#" is dropped.
+    virtual juce::TextLayout createTooltipLayout(const juce::String& text);
+    juce::Rectangle<int> getTooltipBounds(const juce::String& text, juce::Point<int> screenPosition,
+                                          juce::Rectangle<int> parentArea) override;
+    void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
 
     std::function<bool()> keyboardFocusCallback;
     std::array<float, numCornerSizes> cornerSizes{};
@@ -115,4 +131,7 @@ juce::StringArray wrapTextLines(const juce::Font& font, const juce::String& text
 juce::Colour withPerceivedBrightness(juce::Colour colour, float target);
 // The grey a disabled widget is drawn in: hue and alpha kept, no saturation, darker.
 juce::Colour greyedColour(juce::Colour colour);
+// Where the parts of a popup menu item's text between tabs start: each part after the first at the next
+// multiple of the tab width (ten spaces) from the left edge, never past the right edge.
+juce::Array<float> popupMenuTabStops(const juce::Font& font, const juce::StringArray& parts, float left, float right);
 } // namespace Tarq

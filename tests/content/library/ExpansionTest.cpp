@@ -1,6 +1,7 @@
 #include "content/library/ContentManifest.h"
 #include "content/library/ExpansionExport.h"
 #include "content/library/ExpansionImporter.h"
+#include "content/library/PresetRewriter.h"
 #include "content/library/SampleRedirect.h"
 #include "content/library/UserTagsFile.h"
 #include "foundation/Crc32c.h"
@@ -216,7 +217,8 @@ TEST_F(LibraryExpansions, RefusesArchivesAndEntriesThatDoNotFit)
 
 TEST_F(LibraryExpansions, RedirectionRewritesOnlyTheOldFolderCaseSensitively)
 {
-    auto processor = std::make_unique<OrvelAudioProcessor>(true);
+    const auto rewriter = PresetRewriter::make();
+    ASSERT_NE(rewriter, nullptr) << "the engine installs the rewriter";
     struct Case
     {
         const char* sample;
@@ -233,13 +235,13 @@ TEST_F(LibraryExpansions, RedirectionRewritesOnlyTheOldFolderCaseSensitively)
     for (const auto& c : cases)
     {
         const auto file = writePreset(presets().getChildFile("Old/Case.fxp"), c.sample, c.impulse);
-        redirectPresetSamples(processor->getEngine(), file, "Old", "New");
+        redirectPresetSamples(*rewriter, file, "Old", "New");
         EXPECT_EQ(readNames(file), std::make_pair(juce::String(c.sampleAfter), juce::String(c.impulseAfter))) << c.sample;
         EXPECT_EQ(readCollection(file), "New");
     }
     const auto broken = presets().getChildFile("Old/Broken.fxp");
     broken.replaceWithText("not a preset");
-    redirectPresetSamples(processor->getEngine(), broken, "Old", "New");
+    redirectPresetSamples(*rewriter, broken, "Old", "New");
     EXPECT_EQ(broken.loadFileAsString(), "not a preset");
 }
 
@@ -266,5 +268,14 @@ TEST_F(LibraryManifest, ContainersAreCheckedAgainstTheirManifestEntry)
     EXPECT_TRUE(manifest.check(ContentManifest::kNoProduct, "$orvel$/Samples/A/x.ovs", damaged))
         << "no product, no manifest";
     EXPECT_TRUE(manifest.check(13, "$orvel$/Samples/A/x.ovs", damaged)) << "no manifest file";
+
+    // A manifest that does not parse checks nothing, and is read again for the product's next file.
+    EXPECT_FALSE(manifest.check(12, "$orvel$/Samples/A/x.ovs", damaged));
+    const auto broken = ContentManifest::manifestFile(14);
+    broken.replaceWithText("{\"files\": [");
+    EXPECT_TRUE(manifest.check(14, "$orvel$/Samples/A/x.ovs", damaged)) << "product 12's entries do not stand in";
+    broken.replaceWithText("{\"files\": [{\"NAME\": \"$orvel$/Samples/A/x.ovs\", \"SIZE\": 1, \"CRC32C\": 0}]}");
+    EXPECT_FALSE(manifest.check(14, "$orvel$/Samples/A/x.ovs", damaged));
+    broken.deleteFile();
     file.deleteFile();
 }

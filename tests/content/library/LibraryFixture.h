@@ -3,7 +3,7 @@
 #include "content/library/PresetNameCache.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
-#include "engine/records/OscillatorSlotQueries.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/TextUtilities.h"

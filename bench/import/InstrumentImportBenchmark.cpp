@@ -1,0 +1,243 @@
+// Cost of reading instruments: parsing a large SFZ text, and listing and importing one preset of a generated
+// SF2 bank of over 100 MB through the engine's own import target. One line per measurement:
+//   sfz-parse: 1.00 MB, 10240 regions, 31.2 ms
+//   sf2-list: 112.9 MB bank, 128 presets, 4.1 ms, peak +0.3 MB
+//   sf2-import: "Grand Piano" (36.7 MB of sample data, 73.3 MB decoded), 900.0 ms, peak +80.1 MB (1.1x decoded)
+// Peaks are the growth of the process's resident memory over the measured step; each import goes into an
+// engine that already plays another small preset of the bank. Everything is written to a
+// scratch folder (ORVEL_HOME, a new temporary one when it is not set) that is removed again.
+// Options: --bank-mb N (size of the bank, default 110), --sfz-mb N (size of the SFZ text, default 1).
+#include "content/samples/InstrumentImport.h"
+#include "engine/samples/OSInstrumentTarget.h"
+#include "content/samples/SfzInstrument.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "support/Sf2Writer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+using namespace Tarq;
+
+namespace
+{
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Resident and peak resident memory in bytes, from /proc.
+long long statusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key)) * 1024;
+    return 0;
+}
+
+// Measures the growth of resident memory over one step: the peak is reset first where the system allows it.
+struct PeakMemory
+{
+    long long before = 0;
+    bool reset = false;
+    PeakMemory()
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        reset = bool(clear << "5");
+        clear.close();
+        before = statusBytes("VmRSS:");
+    }
+    double grownMb() const { return double(statusBytes("VmHWM:") - before) / 1048576.0; }
+};
+
+double mb(double bytes)
+{
+    return bytes / 1048576.0;
+}
+
+// About `bytes` of SFZ text: groups of velocity layers with round robins, comments and paths with spaces.
+std::string makeSfz(std::size_t bytes)
+{
+    std::string text = "// generated instrument\n<control> default_path=Samples/\n";
+    for (int group = 0; text.size() < bytes; ++group)
+    {
+        text += "<group> lovel=" + std::to_string(group % 4 * 32) + " hivel=" + std::to_string(group % 4 * 32 + 31) +
+                " ampeg_release=0.4 /* layer */\n";
+        for (int key = 0; key < 128 && text.size() < bytes; key += 4)
+            text += "<region> sample=Piano Note " + std::to_string(key) + " v" + std::to_string(group % 4) +
+                    ".wav lokey=" + std::to_string(key) + " hikey=" + std::to_string(key + 3) +
+                    " pitch_keycenter=" + std::to_string(key + 1) + " seq_position=" + std::to_string(group / 4 % 4 + 1) +
+                    " loop_mode=loop_continuous loop_start=1200 loop_end=88199 // note\n";
+    }
+    return text;
+}
+
+void benchSfz(double megabytes)
+{
+    const auto text = makeSfz(std::size_t(megabytes * 1048576.0));
+    double best = 1e30;
+    int regions = 0;
+    for (int run = 0; run < 5; ++run)
+    {
+        SfzInstrument sfz{juce::File()};
+        const double start = now();
+        sfz.parse(text);
+        best = std::min(best, now() - start);
+        regions = sfz.getNumRegions();
+    }
+    std::printf("sfz-parse: %.2f MB, %d regions, %.1f ms\n", mb(double(text.size())), regions, best * 1000.0);
+}
+
+// A bank of 128 presets, as a General MIDI bank is laid out: a large stereo piano of many key splits, which
+// holds about a third of the bank's sample data, and 127 small presets of two key splits each.
+struct Bank
+{
+    test::Sf2Writer font;
+    std::vector<double> sampleBytes; // per preset, 16-bit
+};
+
+// A prefix and a number (GCC 12 warns falsely about "literal" + std::string).
+std::string numbered(const char* prefix, std::size_t n)
+{
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
+Bank makeBank(double megabytes)
+{
+    constexpr int kPresets = 128, kPianoSplits = 16;
+    const double total = megabytes * 1048576.0;
+    const u32 pianoFrames = u32(total / 3.0 / (2.0 * 2 * kPianoSplits));
+    const u32 smallFrames = u32(total * 2.0 / 3.0 / (2.0 * 2 * (kPresets - 1)));
+    Bank bank;
+    auto& font = bank.font;
+    const auto addSample = [&](u32 frames, double period, int root, u16 type, u16 link) {
+        test::Sf2Writer::Sample sample;
+        sample.name = numbered("S", font.samples.size());
+        sample.frames = frames;
+        sample.frame = test::Sf2Writer::sine(period);
+        sample.loopStart = frames / 2;
+        sample.loopEnd = frames - 8;
+        sample.originalPitch = u8(root);
+        sample.type = type;
+        sample.link = link;
+        font.samples.push_back(sample);
+    };
+    const auto zone = [](int low, int high, int sample, int pan = 0) {
+        return test::Sf2Writer::Generators{{test::Sf2Writer::kKeyRange, test::Sf2Writer::range(low, high)},
+                                           {test::Sf2Writer::kPan, pan},
+                                           {test::Sf2Writer::kSampleModes, 1},
+                                           {test::Sf2Writer::kSampleId, sample}};
+    };
+    test::Sf2Writer::Instrument piano{"Grand", {}, {}};
+    for (int k = 0; k < kPianoSplits; ++k)
+    {
+        const int left = int(font.samples.size()), low = k * 8, high = k == kPianoSplits - 1 ? 127 : k * 8 + 7;
+        addSample(pianoFrames, 30.0 + k, low + 4, test::Sf2Writer::kLeft, u16(left + 1));
+        addSample(pianoFrames, 31.0 + k, low + 4, test::Sf2Writer::kRight, u16(left));
+        piano.zones.push_back(zone(low, high, left, -500));
+        piano.zones.push_back(zone(low, high, left + 1, 500));
+    }
+    font.instruments.push_back(piano);
+    font.presets.push_back({"Grand Piano", 0, 0, {}, {{{test::Sf2Writer::kInstrument, 0}}}});
+    bank.sampleBytes.push_back(2.0 * 2 * kPianoSplits * pianoFrames);
+    for (int p = 1; p < kPresets; ++p)
+    {
+        const int first = int(font.samples.size());
+        addSample(smallFrames, 40.0 + p, 48, test::Sf2Writer::kMono, 0);
+        addSample(smallFrames, 90.0 + p, 72, test::Sf2Writer::kMono, 0);
+        font.instruments.push_back({numbered("I", std::size_t(p)), {}, {zone(0, 59, first), zone(60, 127, first + 1)}});
+        font.presets.push_back({numbered("Preset ", std::size_t(p)), u16(p), 0, {}, {{{test::Sf2Writer::kInstrument, p}}}});
+        bank.sampleBytes.push_back(2.0 * 2 * smallFrames);
+    }
+    return bank;
+}
+
+bool benchImport(const juce::File& file, const Bank& bank, int preset, const juce::String& name)
+{
+    // An engine of its own per import that already plays a small sound, as the plug-in a musician has open:
+    // its one-time costs (generators, buffers, the format readers) are not the import's.
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    processor->setRateAndBufferSizeDetails(44100.0, 512);
+    processor->prepareToPlay(44100.0, 512);
+    OSInstrumentTarget target(processor->getEngine());
+    if (!InstrumentImport::importInstrument(target, file, "User Samples", int(bank.sampleBytes.size()) - 1))
+        return false;
+    const double sampleBytes = bank.sampleBytes[std::size_t(preset)], decodedBytes = 2.0 * sampleBytes;
+    PeakMemory peak;
+    const double start = now();
+    const bool ok = InstrumentImport::importInstrument(target, file, "User Samples", preset);
+    const double seconds = now() - start;
+    const double grown = peak.grownMb();
+    if (!ok)
+    {
+        std::fprintf(stderr, "the import of preset %d failed\n", preset);
+        return false;
+    }
+    std::printf("sf2-import: \"%s\" (%.1f MB of sample data, %.1f MB decoded), %.1f ms, peak +%.1f MB "
+                "(%.1fx decoded)%s\n",
+                name.toRawUTF8(), mb(sampleBytes), mb(decodedBytes), seconds * 1000.0, grown,
+                grown / mb(decodedBytes), peak.reset ? "" : " [process peak: it could not be reset]");
+    return true;
+}
+
+int benchBank(const juce::File& folder, double megabytes)
+{
+    const auto bank = makeBank(megabytes);
+    const auto file = folder.getChildFile("Bank.sf2");
+    if (!bank.font.writeTo(file))
+    {
+        std::fprintf(stderr, "can not write %s\n", file.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    juce::StringArray names;
+    double listSeconds = 0.0, listPeak = 0.0;
+    {
+        PeakMemory peak;
+        const double start = now();
+        names = InstrumentImport::listInstruments(file);
+        listSeconds = now() - start;
+        listPeak = peak.grownMb();
+    }
+    std::printf("sf2-list: %.1f MB bank, %d presets, %.1f ms, peak +%.1f MB\n", mb(double(file.getSize())),
+                names.size(), listSeconds * 1000.0, listPeak);
+    if (names.size() != int(bank.sampleBytes.size())) return 1;
+    for (const int preset : {0, 64})
+        if (!benchImport(file, bank, preset, names[preset])) return 1;
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double bankMb = 110.0, sfzMb = 1.0;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        if (std::strcmp(argv[i], "--bank-mb") == 0) bankMb = std::max(1.0, std::atof(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--sfz-mb") == 0) sfzMb = std::max(0.01, std::atof(argv[i + 1]));
+    }
+    // Everything the import writes lands under ORVEL_HOME; a scratch one unless the caller chose it.
+    juce::File scratch;
+    if (std::getenv("ORVEL_HOME") == nullptr)
+    {
+        scratch = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvel-import-bench", "");
+        scratch.createDirectory();
+        ::setenv("ORVEL_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchSfz(sfzMb);
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvel-bank", "");
+    folder.createDirectory();
+    const int status = benchBank(folder, bankMb);
+    folder.deleteRecursively();
+    if (scratch != juce::File()) scratch.deleteRecursively();
+    return status;
+}

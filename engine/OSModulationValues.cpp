@@ -1,0 +1,120 @@
+#include "engine/OS.h"
+
+#include "tables/ModDestinationLookup.h"
+#include "tables/NameKeys.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Tarq;
+
+namespace
+{
+namespace L = ParameterLayout;
+constexpr int kAllVoices = 128;
+
+int key(int id, int voice) noexcept
+{
+    return id * 129 + voice;
+}
+
+template <std::size_t N>
+std::string_view fieldName(const char (&field)[N]) noexcept
+{
+    return NameKeys::boundedName(field, N);
+}
+
+// Oscillator positions whose layer parameter also counts: drive, asym drive, fold, am depth, am tuning,
+// detune, transpose, pwm and sync, against the layer's own indices.
+int layerPartner(int position) noexcept
+{
+    switch (position)
+    {
+    case 2: return 10;
+    case 3: return 11;
+    case 4: return 12;
+    case 5: return 13;
+    case 6: return 14;
+    case 7: return 17;
+    case 9: return 16;
+    case 11: return 19;
+    case 12: return 20;
+    default: return -1;
+    }
+}
+} // namespace
+
+void OS::publishNewestLayerVoices() noexcept
+{
+    i16 newest[kNumLayers];
+    i32 age[kNumLayers];
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        newest[l] = -1;
+        age[l] = std::numeric_limits<i32>::max();
+    }
+    for (int p = 0; p < activeVoiceCount(); ++p)
+    {
+        const NoteVoice& v = activeVoice(p);
+        const int l = v.record != nullptr ? v.record->layer : -1;
+        // A tie goes to the later voice in the list.
+        if (l < 0 || l >= kNumLayers || v.age > age[l]) continue;
+        age[l] = v.age;
+        newest[l] = v.index;
+    }
+    for (int l = 0; l < kNumLayers; ++l)
+        newestLayerVoice[size_t(l)].store(newest[l], std::memory_order_relaxed);
+}
+
+float OS::getModulatedParameterValue(int id, u32 layerMask) const noexcept
+{
+    const auto all = [this](int i) noexcept { return destinations.publishedValue(key(i, kAllVoices)); };
+    const auto voice = [this](int layer, int i) noexcept -> float
+    {
+        const int v = newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
+        return v < 0 ? 0.0f : destinations.publishedValue(key(i, v));
+    };
+    if (id < L::kOscillatorBase || id >= L::kFxGroupBase) return all(id);
+    if (id >= L::kLayerBase)
+    {
+        const int layer = (id - L::kLayerBase) / L::kLayerStride;
+        return all(id) + voice(layer, id);
+    }
+    const int position = (id - L::kOscillatorBase) % L::kOscillatorStride;
+    const int partner = layerPartner(position);
+    float result = 0.0f;
+    for (int layer = 0; layer < kNumLayers; ++layer)
+    {
+        if ((layerMask & (1u << layer)) == 0 || newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed) < 0)
+            continue;
+        const float own = voice(layer, id + (layer + 1) * L::kLayerStride);
+        float w = 0.0f;
+        if (partner >= 0)
+        {
+            const int p = L::kLayerBase + layer * L::kLayerStride + partner;
+            w = all(p) + voice(layer, p);
+        }
+        result = all(id) + own + w;
+        if (!(std::fabs(own) <= std::numeric_limits<float>::min())) return result;
+    }
+    return result;
+}
+
+float OS::getModSlotTargetValue(int slot) const
+{
+    const auto name = fieldName(currentPreset->modMatrix[slot].destination);
+    // "---" is id 0, no miss.
+    return getModulatedParameterValue(name == "---" ? 0 : findModDestinationIndex(name), 0xFFFFu);
+}
+
+float OS::getLayerModSlotTargetValue(int layer, int slot) const
+{
+    const int id = findLayerModDestination(fieldName(currentPreset->layers[layer].modMatrix[slot].destination), layer);
+    return id < 0 ? 0.0f : getModulatedParameterValue(id, 0xFFFFu);
+}
+
+float OS::getFxGroupModSlotTargetValue(int group, int slot) const
+{
+    const int id = findFxGroupModDestination(fieldName(currentPreset->fxGroups[group].modSlots[slot].destination), group);
+    return id < 0 ? 0.0f : getModulatedParameterValue(id, 0xFFFFu);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "state/presets/ComponentPresetIO.h"
+
+#include <juce_core/juce_core.h>
+
+class OS;
+
+// The engine forms of the component-preset loaders: each reads the file, decodes it into the edit buffer under
+// the engine lock and lets the engine take the preset over.
+namespace Tarq
+{
+namespace ArpPresets
+{
+// Locks, decodes, names the settings after the file and lets the engine take the preset over.
+ComponentPresetIO::LoadResult load(OS& engine, int level, const juce::File& file);
+} // namespace ArpPresets
+
+namespace EffectPresets
+{
+// Under the engine lock with fade; reloads the impulse when its name changed.
+ComponentPresetIO::LoadResult loadEffectPreset(OS& engine, int groupIndex, int fxId, const juce::File& file);
+ComponentPresetIO::LoadResult loadRackPreset(OS& engine, int groupIndex, const juce::File& file);
+} // namespace EffectPresets
+
+namespace MidiMaps
+{
+// Reads the file into the engine's record and rebuilds and stores the controller map.
+bool load(OS& engine, const juce::File& file);
+// The factory assignments, rebuilt and stored.
+void reset(OS& engine);
+} // namespace MidiMaps
+
+namespace OscillatorPresets
+{
+ComponentPresetIO::LoadResult load(OS& engine, int slot, const juce::File& file);
+} // namespace OscillatorPresets
+
+namespace TranceGatePresets
+{
+ComponentPresetIO::LoadResult load(OS& engine, int group, const juce::File& file);
+} // namespace TranceGatePresets
+} // namespace Tarq

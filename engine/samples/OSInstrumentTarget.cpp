@@ -1,0 +1,84 @@
+#include "engine/samples/OSInstrumentTarget.h"
+
+#include "engine/OS.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
+#include "foundation/TextUtilities.h"
+
+namespace Tarq
+{
+void OSInstrumentTarget::resetSound()
+{
+    os.suspendAndLock();
+    {
+        const juce::ScopeGuard resume{[this] { os.unlockAndResume(); }};
+        os.initPreset(false);
+        for (int slot = 0; slot < kNumOscillators; ++slot)
+            os.releaseOscillatorSample(slot);
+    }
+}
+
+bool OSInstrumentTarget::isLayerEnabled(int layer)
+{
+    return os.currentPreset->layer(layer).properties.enable != 0;
+}
+
+void OSInstrumentTarget::createLayer(int layer, const LayerAmp& amp, bool releaseTrigger)
+{
+    auto& l = os.currentPreset->layer(layer);
+    setLayerDefaults(l);
+    l.properties.enable = 1;
+    copyStringZeroed(l.properties.name, juce::String::formatted("layer%d", layer + 1).toRawUTF8(),
+                     sizeof(l.properties.name));
+    if (releaseTrigger) l.properties.trigMode = 1;
+    l.amp.pan = amp.pan;
+    l.amp.attack = amp.attack;
+    l.amp.hold = amp.hold;
+    l.amp.decay = amp.decay;
+    l.amp.sustain = amp.sustain;
+    l.amp.release = amp.release;
+    // Both trackings at full make the level velocity squared, the curve both formats play by default.
+    l.amp.velocityTracking = 127;
+    os.currentPreset->properties.velocityVolume = 127;
+}
+
+void OSInstrumentTarget::clearLayerSolo(int layer)
+{
+    os.currentPreset->layerSoloMask &= ~(u32(1) << layer);
+}
+
+int OSInstrumentTarget::findFreeOscillator()
+{
+    const auto free = getUnusedOscillators(*os.currentPreset);
+    return free.size() > 0 ? int(free[0]) : -1;
+}
+
+void OSInstrumentTarget::placeSample(int slot, int layer, const PlacedSample& sample)
+{
+    auto& osc = os.currentPreset->osc[slot];
+    os.currentPreset->layer(layer).sourceOsc.oscillators[slot] = 1;
+    osc.type = kOscSample;
+    osc.rangesOn = 1;
+    osc.keyLow = i8(sample.keyLow);
+    osc.keyHigh = i8(sample.keyHigh);
+    osc.velocityLow = i8(sample.velLow);
+    osc.velocityHigh = i8(sample.velHigh);
+    osc.keyTracking = i8(juce::jlimit(-128, 127, sample.keyTracking));
+    os.loadOscillatorSample(slot, sample.sampleName.toRawUTF8());
+}
+
+void OSInstrumentTarget::finish()
+{
+    os.updateFromPreset();
+}
+
+IMPORT_PRESET& OSInstrumentTarget::getRememberedOptions()
+{
+    return os.instance.import;
+}
+
+juce::String OSInstrumentTarget::getNoteName(int key)
+{
+    return os.getNoteName(key);
+}
+} // namespace Tarq

@@ -1,0 +1,108 @@
+#include "engine/samples/SampleUpdateTask.h"
+
+#include "engine/OS.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+using namespace Tarq;
+
+namespace
+{
+// Exchanges what the generators read from a slot; buffers change owner, nothing is allocated or freed.
+void swapSampleData(ORVEL_OSCILLATOR& a, ORVEL_OSCILLATOR& b) noexcept
+{
+    std::swap(a.variationCount, b.variationCount);
+    a.variationTable.swap(b.variationTable);
+    a.zoneCounts.swap(b.zoneCounts);
+    a.zones.swap(b.zones);
+    a.keyMap.swap(b.keyMap);
+    a.audio.swap(b.audio);
+    std::swap(a.sampleName, b.sampleName);
+    b.loadStatus.store(a.loadStatus.exchange(b.loadStatus.load()));
+}
+
+// The slot's first kind of zone-playing generator with its second instance, where the kind has one.
+std::pair<SampleGeneratorBase*, SampleGeneratorBase*> zoneGenerators(const ORVEL_OSCILLATOR& slot) noexcept
+{
+    if (slot.sampleMain != nullptr) return {slot.sampleMain.get(), slot.sampleOctave.get()};
+    if (slot.timestretch != nullptr) return {slot.timestretch.get(), nullptr};
+    if (slot.cloud != nullptr) return {slot.cloud.get(), nullptr};
+    if (slot.grain != nullptr) return {slot.grain.get(), nullptr};
+    if (slot.retroMain != nullptr) return {slot.retroMain.get(), slot.retroSecond.get()};
+    return {nullptr, nullptr};
+}
+
+void setFastPath(const ORVEL_OSCILLATOR& slot, bool on) noexcept
+{
+    const auto [first, second] = zoneGenerators(slot);
+    for (auto* g : {first, second})
+        if (g != nullptr) g->fixedZones = on;
+}
+} // namespace
+
+SampleUpdateTask::SampleUpdateTask(OS& e, int n) : engine(e), oscillator(n) {}
+
+std::uint32_t SampleUpdateTask::step(int stepCounter)
+{
+    if (oscillator < 0 || oscillator >= kNumOscillators) return kFinished;
+    auto& slot = engine.oscillators[oscillator];
+    switch (stepCounter)
+    {
+    case 0:
+        std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
+        newSlot = slot;
+        result = engine.userSamples != nullptr ? engine.userSamples->rebuildSlot(engine, oscillator, newSlot) : 0;
+        return kAudioThread;
+    case 1:
+    {
+        // A preset load in between gave the slot another sample: the rebuild is stale and is only freed.
+        if (std::strncmp(slot.sampleName, rebuiltFrom, sizeof(rebuiltFrom)) != 0) return kMessageThread;
+        for (const auto& s : engine.oscillators)
+            setFastPath(s, true);
+        // Swapped, not copied: the audio thread neither allocates nor frees, and the old zones and audio
+        // stay alive in the task until the message thread lets them go.
+        swapSampleData(slot, newSlot);
+        swapSampleData(oldSlot, newSlot);
+        const auto [first, second] = zoneGenerators(slot);
+        const int count = slot.zoneCounts.empty() ? 0 : std::clamp(slot.zoneCounts[0], 0, int(slot.zones.size()));
+        for (auto* g : {first, second})
+            if (g != nullptr)
+            {
+                g->fixedZones = false;
+                // The voices' zones moved with the old buffer: every voice is bound to the new zones.
+                g->updateZones(true, slot.zones.empty() ? nullptr : slot.zones.data(), count);
+            }
+        return kMessageThread;
+    }
+    case 2:
+        // Slots that share the old audio keep their reference; the last holder frees it.
+        OS::freeSampleZones(oldSlot);
+        OS::freeSampleZones(newSlot);
+        return kFinished;
+    default:
+        return kFinished;
+    }
+}
+
+namespace OSHelpers
+{
+void queueCoopTask(OS& engine, std::unique_ptr<CoopTask> task, bool replaceLast)
+{
+    engine.watchdog.messageCounter = 0;
+    engine.coopQueue.addTask(task, replaceLast);
+    engine.coopQueue.waitAndRunStep(CoopTask::kMessageThread);
+}
+
+namespace Samples
+{
+void updateSampleSlot(OS& engine, int oscillator)
+{
+    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
+    const auto& slot = engine.oscillators[oscillator];
+    if (zoneGenerators(slot).first == nullptr && slot.wavetableMain == nullptr) return;
+    queueCoopTask(engine, std::make_unique<SampleUpdateTask>(engine, oscillator), true);
+}
+} // namespace Samples
+} // namespace OSHelpers

@@ -1,0 +1,185 @@
+#include "gui/pages/arp/GUI_Arpeggiator.h"
+
+#include "engine/LayerHelpers.h"
+#include "engine/OS.h"
+#include "foundation/Logging.h"
+#include "gui/editor/EditorText.h"
+#include "gui/editor/OrvelEditor.h"
+
+namespace Tarq
+{
+// ---- host ----
+
+OS& EditorArpHost::getEngine() { return *editor.engine; }
+
+TolvenDirectMemory& EditorArpHost::getRegistry() { return editor.directMemory; }
+
+void EditorArpHost::showMessage(const juce::String& key, const juce::String& fileName)
+{
+    editor.showMessage(key, "button_ok", nullptr, false, {{"name", fileName}});
+}
+
+void EditorArpHost::confirm(const juce::String& key, const juce::String& fileName, std::function<void(bool)> answer)
+{
+    editor.showMessage(key, "button_overwrite", [answer](int result) { answer(result == 1); },
+                       !editor.confirmsFileOperations(), {{"name", fileName}});
+}
+
+void EditorArpHost::presetLoaded(int)
+{
+    // Everything bound to the loaded records shows the new values; undo records the load.
+    editor.directMemory.updateAll();
+    editor.scheduleUndoSnapshot(false);
+}
+
+// ---- page content ----
+
+GUI_Arpeggiator::GUI_Arpeggiator(ArpPageHost& h) : host(h)
+{
+    setName("arpeggiator");
+    addAndMakeVisible(pages);
+    auto& preset = host.getEngine().preset;
+    auto* main = new GUI_ArpeggiatorInstance(host, preset.arp, preset.arpPattern, preset.sequence, -1);
+    instances.push_back(main);
+    pages.addPage(main);
+    for (int n = 0; n < kNumLayers; ++n)
+    {
+        auto& lay = preset.layers[n];
+        auto* inst = new GUI_ArpeggiatorInstance(host, lay.arp, lay.arpPattern, lay.sequence, n);
+        // A layer's own arpeggiator only plays while the preset-level one is off.
+        inst->predicate = [&preset] { return preset.arp.enable == 0; };
+        inst->watchByte(host.getRegistry(), &preset.arp.enable);
+        inst->dimFactor = 0.5f;
+        inst->updateEnablement();
+        instances.push_back(inst);
+        pages.addPage(inst);
+    }
+    updatePageNames();
+}
+
+GUI_Arpeggiator::~GUI_Arpeggiator() { pages.deleteAllPages(); }
+
+void GUI_Arpeggiator::updatePageNames()
+{
+    auto& preset = host.getEngine().preset;
+    for (int n = 0; n < kNumLayers; ++n)
+        instances[size_t(n + 1)]->setName(EditorText::readField(preset.layers[n].properties.name,
+                                                                sizeof(preset.layers[n].properties.name)));
+}
+
+void GUI_Arpeggiator::refreshAll()
+{
+    for (auto* inst : instances) inst->refreshAll();
+    updatePageNames();
+}
+
+void GUI_Arpeggiator::showPage(int index) { pages.showPageIndex(juce::jlimit(0, kNumLayers, index)); }
+
+std::vector<int> GUI_Arpeggiator::getLayerOrder() const
+{
+    std::vector<int> order;
+    for (auto i : LayerHelpers::getLayersInOrderWithGlobal(host.getEngine().preset)) order.push_back(i);
+    return order;
+}
+
+bool GUI_Arpeggiator::isLayerActive(int layer) const
+{
+    const auto& preset = host.getEngine().preset;
+    if (layer < 0) return preset.arp.enable != 0;
+    if (layer >= kNumLayers || preset.arp.enable != 0) return false;
+    return preset.layers[layer].arp.enable != 0;
+}
+
+void GUI_Arpeggiator::updatePlayPositions()
+{
+    auto& engine = host.getEngine();
+    const bool global = engine.preset.arp.enable != 0;
+    for (auto* inst : instances)
+    {
+        if (!inst->isShowing()) continue;
+        float position = -1.0f;
+        if (inst->getSettings().enable != 0)
+        {
+            if (inst->getLayer() < 0)
+                position = engine.getGlobalArpPosition();
+            else if (!global)
+                position = engine.getLayerArpPosition(inst->getLayer());
+        }
+        inst->setPlayPosition(position);
+    }
+}
+
+void GUI_Arpeggiator::resized() { pages.setBounds(getLocalBounds()); }
+
+// ---- wrapper ----
+
+GUI_ArpeggiatorWrapper::GUI_ArpeggiatorWrapper(OrvelEditor& e)
+    : editor(e), host(e), buttonBar(e, 0, GUI_LayerButtonBar::arpeggiatorPage)
+{
+    setName("arpeggiator");
+    setComponentID("arpeggiator");
+    buttonBar.visibleLayers = [this] { return arpeggiator.getLayerOrder(); };
+    for (int i = 0; i <= kNumLayers; ++i)
+    {
+        auto& b = buttonBar.getButton(i);
+        b.setRadioGroupId(0x4152);
+        b.setClickingTogglesState(true);
+        b.onClick = [this, i]
+        {
+            if (!buttonBar.getButton(i).getToggleState()) return;
+            editor.engine->instance.arpSeqUi.currentLayer = u32(i);
+            editor.directMemory.fieldChanged(&editor.engine->instance.arpSeqUi.currentLayer);
+            showTarget(i);
+        };
+    }
+    addAndMakeVisible(buttonBar);
+    addAndMakeVisible(arpeggiator);
+    refresh();
+}
+
+GUI_ArpeggiatorWrapper::~GUI_ArpeggiatorWrapper() = default;
+
+void GUI_ArpeggiatorWrapper::selectButton(int index)
+{
+    index = juce::jlimit(0, kNumLayers, index);
+    buttonBar.getButton(index).setToggleState(true, juce::dontSendNotification);
+    showTarget(index);
+}
+
+void GUI_ArpeggiatorWrapper::showTarget(int index)
+{
+    if (arpeggiator.getCurrentPage() == index) return;
+    arpeggiator.showPage(index);
+    Logging::logMessage("arpeggiator target shown: " + juce::String(index == 0 ? "main" : "layer" + juce::String(index)),
+                        LogLevel::debug);
+}
+
+void GUI_ArpeggiatorWrapper::refresh()
+{
+    arpeggiator.refreshAll();
+    // The stored button, unless its layer is no longer listed.
+    const auto order = arpeggiator.getLayerOrder();
+    int stored = int(editor.engine->instance.arpSeqUi.currentLayer);
+    if (std::find(order.begin(), order.end(), stored) == order.end()) stored = 0;
+    selectButton(stored);
+    buttonBar.resized();
+    updateIndicators();
+}
+
+void GUI_ArpeggiatorWrapper::updateIndicators()
+{
+    // A button's alpha says whether its arpeggiator plays.
+    for (int i = 0; i <= kNumLayers; ++i)
+        buttonBar.getButton(i).setAlpha(arpeggiator.isLayerActive(i - 1) ? 1.0f : 0.6f);
+}
+
+void GUI_ArpeggiatorWrapper::resized()
+{
+    auto area = getLocalBounds().reduced(8);
+    outerFrame.setBounds(getLocalBounds());
+    buttonBar.setBounds(area.removeFromTop(28));
+    area.removeFromTop(4);
+    innerFrame.setBounds(area);
+    arpeggiator.setBounds(area.reduced(2));
+}
+} // namespace Tarq

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/pages/layer/LayerPageHost.h"
+
+#include <memory>
+
+class OrvelEditor;
+
+// The layer page's views reach the editor and the engine through this.
+class EditorLayerHost : public Tarq::LayerPageHost
+{
+  public:
+    explicit EditorLayerHost(OrvelEditor& editor);
+    ~EditorLayerHost() override;
+
+    Tarq::TolvenDirectMemory& getRegistry() override;
+    void updateFromPreset() override;
+    void scheduleUndoSnapshot(bool pointList) override;
+    void showMessage(const juce::String& id, const juce::StringPairArray& values) override;
+    void showValueBubble(const juce::String& text, juce::Rectangle<int> screenArea) override;
+    void hideValueBubble() override;
+    // The engine keeps no per-voice envelope positions for the editor yet: no markers are drawn.
+    std::vector<VoiceStage> getVoiceStages(int layer, int filter) override;
+    bool animationsLimited() const override;
+
+  private:
+    OrvelEditor& editor;
+    std::unique_ptr<juce::Label> bubble;
+};

@@ -1,0 +1,208 @@
+#include "gui/pages/layer/GUI_Layer.h"
+
+#include "engine/LayerHelpers.h"
+#include "engine/OS.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
+
+#include <algorithm>
+
+// ---- header ----
+
+GUI_LayerHeader::GUI_LayerHeader(OrvelEditor& e, int page) : GUI_LayerButtonBar(e, 0, page)
+{
+    setName("layHeader");
+    setComponentID("layHeader");
+    setTitle("layer header");
+    addButton.setTooltip("Add Layer");
+    addButton.onClick = [this] { addLayer(); };
+    addAndMakeVisible(addButton);
+
+    visibleLayers = [this] {
+        std::vector<int> shown;
+        for (const int L : Tarq::LayerHelpers::getLayersByKeyOrder(*editor.engine->currentPreset))
+            shown.push_back(L + 1);
+        return shown;
+    };
+    for (int L = 0; L < Tarq::kNumLayers; ++L)
+    {
+        auto& b = getButton(L + 1);
+        b.setClickingTogglesState(false);
+        b.onClick = [this, L] {
+            selectButton(L);
+            editor.getFront().setCurrentLayer(L);
+        };
+        b.onShiftClick = [this, L] {
+            auto& mute = editor.engine->currentPreset->featureMatrix[L].mute;
+            mute = mute != 0 ? 0 : 1;
+            editor.directMemory.fieldChanged(&mute);
+            editor.engine->updateFromPreset();
+        };
+        b.onDelete = [this, L] {
+            Tarq::LayerHelpers::deleteLayer(*editor.engine, L);
+            editor.directMemory.updateAll();
+            editor.getFront().updateAll();
+        };
+        b.canDelete = [this] { return Tarq::LayerHelpers::getLayersInOrder(*editor.engine->currentPreset).size() >= 2; };
+        auto& name = editor.engine->currentPreset->layers[L].properties.name;
+        editor.directMemory.addCallback([this] { refreshButtons(); }, this, &name, 0x70040, false);
+    }
+    selectButton(0);
+}
+
+GUI_LayerHeader::~GUI_LayerHeader()
+{
+    editor.directMemory.removeOwner(this);
+}
+
+void GUI_LayerHeader::selectButton(int layer)
+{
+    for (int i = 0; i < 17; ++i)
+        getButton(i).setToggleState(i == layer + 1, juce::dontSendNotification);
+}
+
+int GUI_LayerHeader::getSelectedLayer()
+{
+    for (int i = 1; i < 17; ++i)
+        if (getButton(i).getToggleState()) return i - 1;
+    return -1;
+}
+
+void GUI_LayerHeader::addLayer()
+{
+    const auto unused = Tarq::LayerHelpers::getUnusedLayers(*editor.engine->currentPreset);
+    if (unused.empty()) return;
+    const int L = unused[0];
+    Tarq::LayerHelpers::createLayer(*editor.engine, L);
+    if (showLayer) showLayer(L);
+    auto& front = editor.getFront();
+    front.setCurrentLayer(L);
+    front.updateAll();
+    editor.directMemory.updateAll();
+}
+
+juce::Rectangle<int> GUI_LayerHeader::getButtonArea()
+{
+    return getLocalBounds().withWidth(std::max(0, getWidth() - (getHeight() + 3)));
+}
+
+void GUI_LayerHeader::updateLayout()
+{
+    GUI_LayerButtonBar::updateLayout();
+    int right = 0;
+    bool any = false;
+    for (int i = 0; i < 17; ++i)
+        if (auto& b = getButton(i); b.isVisible())
+        {
+            right = std::max(right, b.getRight());
+            any = true;
+        }
+    addButton.setBounds(any ? right + 3 : 3, 0, getHeight(), getHeight());
+}
+
+// ---- frame ----
+
+GUI_LayerFrame::GUI_Row::GUI_Row(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host) : item(layer, editor, host)
+{
+    setName("layer" + juce::String(layer + 1));
+    addAndMakeVisible(item);
+}
+
+GUI_LayerFrame::GUI_LayerFrame(OrvelEditor& e, Tarq::LayerPageHost& h) : editor(e), host(h)
+{
+    setName("layFrame");
+}
+
+GUI_LayerFrame::~GUI_LayerFrame() = default;
+
+void GUI_LayerFrame::showLayer(int layer)
+{
+    if (layer < 0 || layer >= Tarq::kNumLayers) return;
+    shown = layer;
+    auto& row = rows[size_t(layer)];
+    if (row == nullptr)
+    {
+        row = std::make_unique<GUI_Row>(layer, editor, host);
+        addAndMakeVisible(*row);
+        row->item.updateAll();
+        resized();
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] != nullptr) rows[i]->setVisible(int(i) == shown);
+}
+
+void GUI_LayerFrame::paint(juce::Graphics& g)
+{
+    g.setColour(findColour(0x2000016, true));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 8.0f);
+}
+
+void GUI_LayerFrame::resized()
+{
+    for (auto& row : rows)
+        if (row != nullptr) row->setBounds(getLocalBounds());
+}
+
+// ---- page ----
+
+GUI_Layer::GUI_Layer(OrvelEditor& e) : editor(e), host(e), layHeader(e, PluginEditor_Front::layersPage), layFrame(e, host)
+{
+    setComponentID(PluginEditor_Front::getPageName(PluginEditor_Front::layersPage));
+    for (int i = 0; i < 17; ++i)
+        layTabs.addTab(layHeader.getButton(i));
+    layHeader.showLayer = [this](int L) { setLayer(L); };
+    addAndMakeVisible(layTabs);
+    addAndMakeVisible(layHeader);
+    addAndMakeVisible(layFrame);
+}
+
+GUI_Layer::~GUI_Layer() = default;
+
+int GUI_Layer::getCurrentLayer()
+{
+    return layHeader.getSelectedLayer();
+}
+
+void GUI_Layer::setLayer(int layer)
+{
+    if (layer < 0 || layer >= Tarq::kNumLayers) return;
+    layHeader.selectButton(layer);
+    layFrame.showLayer(layer);
+}
+
+void GUI_Layer::updateAll()
+{
+    layHeader.refreshButtons();
+    // Panels that exist re-read the engine; the first refresh makes the selected layer's panel.
+    bool any = false;
+    for (int L = 0; L < Tarq::kNumLayers; ++L)
+        if (auto* row = layFrame.getRow(L))
+        {
+            row->item.updateAll();
+            any = true;
+        }
+    if (!any) layFrame.showLayer(std::max(0, getCurrentLayer()));
+    layFrame.resized();
+    const auto order = Tarq::LayerHelpers::getLayersByKeyOrder(*editor.engine->currentPreset);
+    if (!order.empty() && !order.contains(getCurrentLayer())) setLayer(order[0]);
+    resized();
+    repaint();
+}
+
+void GUI_Layer::timerTick()
+{
+    layHeader.updateIndicators();
+    for (int L = 0; L < Tarq::kNumLayers; ++L)
+        if (auto* row = layFrame.getRow(L)) row->item.timerTick();
+}
+
+void GUI_Layer::resized()
+{
+    layout.setLayout({"constants.json", "page_layers.json"});
+}
+
+void GUI_Layer::parentHierarchyChanged()
+{
+    updateAll();
+    lookAndFeelChanged();
+}

@@ -1,0 +1,395 @@
+#include "gui/pages/librarian/GUI_Overview.h"
+
+#include "dsp/effects/FXId.h"
+#include "engine/LayerHelpers.h"
+#include "engine/OS.h"
+#include "gui/framework/TolvenDirectMemory.h"
+#include "gui/skin/SkinColourIds.h"
+
+#include <cstring>
+
+using namespace Tarq;
+
+namespace
+{
+constexpr int rowHeight = 45, rowStep = 48;
+constexpr int mainChain = kNumFxGroups - 1;
+
+juce::String textOf(const char* text, int capacity)
+{
+    return juce::String::fromUTF8(text, int(strnlen(text, size_t(capacity))));
+}
+} // namespace
+
+// ---- layer rows
+
+GUI_LayerOverview::GUI_LayerOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r)
+{
+    setName("layerOverview");
+    for (int n = 0; n < kNumLayers; ++n)
+    {
+        rows[size_t(n)] = std::make_unique<Layer>(*this, n);
+        rows[size_t(n)]->setName("layer" + juce::String(n + 1));
+        addChildComponent(*rows[size_t(n)]);
+    }
+}
+
+GUI_LayerOverview::~GUI_LayerOverview()
+{
+    rows = {};
+}
+
+void GUI_LayerOverview::edited(void* field)
+{
+    registry.fieldChanged(field);
+    engine.updateFromPreset();
+}
+
+GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l)
+{
+    auto& preset = *o.engine.currentPreset;
+    auto& lay = preset.layers[l];
+    auto& registry = o.registry;
+
+    power.setTitle("layer power");
+    registry.bind(power, &preset.featureMatrix[l].mute, TolvenDirectMemory::onOffByte);
+    power.onClick = [this] {
+        auto& p = *owner.engine.currentPreset;
+        // A layer switched off falls silent at once, not when its voices end.
+        if (p.featureMatrix[layer].mute != 0)
+        {
+            owner.engine.suspendAndLock();
+            owner.engine.stopLayerVoices(layer);
+            owner.engine.unlockAndResume();
+        }
+        updateStates();
+        owner.engine.updateFromPreset();
+    };
+    mute.setTitle("mute");
+    solo.setTitle("solo");
+    mute.onClickWithModifiers = [this](const juce::ModifierKeys& mods) { clickMute(mods); };
+    solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods) { clickSolo(mods); };
+    registry.addCallback([this] { updateStates(); }, this, &preset.layerSoloMask, TolvenDirectMemory::typeInt32, false);
+    registry.addCallback([this] { updateStates(); }, this, &lay.properties.mute, TolvenDirectMemory::onOffByte, false);
+
+    name.setName("name");
+    name.setInterceptsMouseClicks(false, false);
+    name.setJustificationType(juce::Justification::centredLeft);
+
+    auto setupDial = [this, &registry](GUI_Dial& dial, const juce::String& caption, int low, int high, int initial,
+                                       void* field) {
+        dial.setNameAndLabel(caption, caption);
+        dial.setRange(low, high, 1.0);
+        dial.setScrollWheelEnabled(true);
+        dial.setTooltip(caption);
+        dial.setDoubleClickReturnValue(true, initial);
+        registry.bind(dial, field, TolvenDirectMemory::signedByte);
+        dial.onValueChange = [this] { owner.engine.updateFromPreset(); };
+        addAndMakeVisible(dial);
+    };
+    setupDial(vol, "Vol", 0, 127, 89, &lay.amp.volume);
+    setupDial(pan, "Pan", -64, 64, 0, &lay.amp.pan);
+    pan.textFromValueFunction = [](double v) {
+        const int n = juce::roundToInt(v);
+        return n == 0 ? juce::String("C") : (n > 0 ? "+" : "-") + juce::String(std::abs(n));
+    };
+
+    for (juce::Component* c : {static_cast<juce::Component*>(&power), static_cast<juce::Component*>(&mute),
+                               static_cast<juce::Component*>(&solo), static_cast<juce::Component*>(&name)})
+        addAndMakeVisible(c);
+}
+
+GUI_LayerOverview::Layer::~Layer()
+{
+    auto& registry = owner.registry;
+    registry.removeAllCallbacks(this);
+    for (juce::Component* c : {static_cast<juce::Component*>(&power), static_cast<juce::Component*>(&vol),
+                               static_cast<juce::Component*>(&pan)})
+        registry.unbind(c);
+}
+
+void GUI_LayerOverview::Layer::updateStates()
+{
+    const auto& preset = *owner.engine.currentPreset;
+    mute.setToggleState(LayerHelpers::isMuted(preset, layer), juce::dontSendNotification);
+    solo.setToggleState(LayerHelpers::isSoloed(preset, layer), juce::dontSendNotification);
+    name.setText(LayerHelpers::getLayerTitle(preset, layer), juce::dontSendNotification);
+    const bool on = preset.featureMatrix[layer].mute == 0;
+    for (juce::Component* c : {static_cast<juce::Component*>(&mute), static_cast<juce::Component*>(&solo),
+                               static_cast<juce::Component*>(&name), static_cast<juce::Component*>(&vol),
+                               static_cast<juce::Component*>(&pan)})
+        c->setEnabled(on);
+    repaint();
+}
+
+void GUI_LayerOverview::Layer::clickMute(juce::ModifierKeys mods)
+{
+    auto& preset = *owner.engine.currentPreset;
+    const u8 value = LayerHelpers::isMuted(preset, layer) ? 0 : 1;
+    if (mods.isShiftDown())
+        LayerHelpers::setMutedExclusive(preset, layer, value);
+    else
+        LayerHelpers::setMuted(preset, layer, value);
+    for (int l = 0; l < kNumLayers; ++l)
+        owner.registry.fieldChanged(&preset.layers[l].properties.mute);
+    owner.engine.updateFromPreset();
+}
+
+void GUI_LayerOverview::Layer::clickSolo(juce::ModifierKeys mods)
+{
+    auto& preset = *owner.engine.currentPreset;
+    const bool value = !LayerHelpers::isSoloed(preset, layer);
+    if (!mods.isShiftDown() && !mods.isRightButtonDown())
+        LayerHelpers::setSoloedExclusive(preset, layer, value);
+    else
+        LayerHelpers::setSoloed(preset, layer, value);
+    owner.edited(&preset.layerSoloMask);
+}
+
+void GUI_LayerOverview::Layer::paint(juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour(findSkinColour(*this, "containerBG", juce::Colours::darkgrey));
+    g.fillRoundedRectangle(area, 5.0f);
+    const bool on = owner.engine.currentPreset->featureMatrix[layer].mute == 0;
+    auto strip = findSkinColour(*this, "green", juce::Colours::green);
+    g.setColour(on ? strip : strip.withSaturation(0.0f).withMultipliedAlpha(0.5f));
+    g.fillRect(area.withWidth(4.0f));
+    // Stereo level: two thin bars at the right edge.
+    auto meters = getLocalBounds().removeFromRight(14).reduced(3, 6).toFloat();
+    const float barWidth = meters.getWidth() / 2.0f - 1.0f;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto bar = juce::Rectangle<float>(meters.getX() + float(ch) * (barWidth + 2.0f), meters.getY(), barWidth,
+                                          meters.getHeight());
+        g.setColour(findSkinColour(*this, "secondary", juce::Colours::black));
+        g.fillRect(bar);
+        g.setColour(strip);
+        g.fillRect(bar.removeFromBottom(bar.getHeight() * juce::jlimit(0.0f, 1.0f, meter[size_t(ch)])));
+    }
+}
+
+void GUI_LayerOverview::Layer::resized()
+{
+    auto area = getLocalBounds().reduced(8, 4);
+    area.removeFromRight(14);
+    power.setBounds(area.removeFromLeft(20).withSizeKeepingCentre(20, 20));
+    area.removeFromLeft(4);
+    mute.setBounds(area.removeFromLeft(18).withSizeKeepingCentre(18, 18));
+    solo.setBounds(area.removeFromLeft(18).withSizeKeepingCentre(18, 18));
+    area.removeFromLeft(6);
+    pan.setBounds(area.removeFromRight(area.getHeight()));
+    vol.setBounds(area.removeFromRight(area.getHeight()));
+    name.setBounds(area);
+}
+
+void GUI_LayerOverview::refresh()
+{
+    for (auto& row : rows)
+        row->setVisible(false);
+    const int w = getWidth();
+    int y = 0;
+    for (const int l : LayerHelpers::getLayersInOrder(*engine.currentPreset))
+    {
+        auto& row = *rows[size_t(l)];
+        row.updateStates();
+        row.setBounds(0, y, w, rowHeight);
+        row.setVisible(true);
+        y += rowStep;
+    }
+}
+
+void GUI_LayerOverview::updateMeters()
+{
+    if (!isShowing())
+        return;
+    for (int l = 0; l < kNumLayers; ++l)
+    {
+        auto& row = *rows[size_t(l)];
+        if (!row.isVisible())
+            continue;
+        bool changed = false;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& peak = engine.layers[l].outputPeak[ch];
+            float& shown = row.meter[size_t(ch)];
+            const float v = peak;
+            if (v != -1.0f)
+            {
+                peak = -1.0f;
+                shown = juce::jlimit(0.0f, 1.0f, std::abs(v));
+                changed = true;
+            }
+            else if (shown > 0.0f)
+            {
+                shown = shown < 0.001f ? 0.0f : shown * 0.9f;
+                changed = true;
+            }
+        }
+        if (changed)
+            row.repaint(row.getLocalBounds().removeFromRight(14));
+    }
+}
+
+// ---- main effects
+
+GUI_MainFXOverview::GUI_MainFXOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r)
+{
+    setName("modOverview");
+}
+
+GUI_MainFXOverview::~GUI_MainFXOverview()
+{
+    for (auto& row : rows)
+        registry.unbind(row.power.get());
+}
+
+juce::String GUI_MainFXOverview::titleOf(const OS_PRESET& preset, const juce::String& entry)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"tg", "Trance Gate"}, {"eq1", "EQ 1"}, {"eq2", "EQ 2"}, {"eq3", "EQ 3"}, {"eq4", "EQ 4"},
+        {"hex eq", "Hex EQ"},  {"otter", "Otter"}};
+    if (entry.startsWith("insert"))
+    {
+        const int slot = entry.getTrailingIntValue() - 1;
+        juce::String title = "Insert " + juce::String(slot + 1);
+        if (juce::isPositiveAndBelow(slot, kNumInsertSlots))
+        {
+            const auto& insert = preset.fxGroups[mainChain].chain.inserts[slot];
+            if (const auto effect = textOf(insert.name, int(sizeof(insert.name))); effect.isNotEmpty())
+                title << ": " << effect;
+        }
+        return title;
+    }
+    for (const auto& [key, text] : names)
+        if (entry == key)
+            return text;
+    // "reverb" -> "Reverb", "bucket delay" -> "Bucket Delay".
+    auto words = juce::StringArray::fromTokens(entry, " ", "");
+    for (auto& w : words)
+        w = w.substring(0, 1).toUpperCase() + w.substring(1);
+    return words.joinIntoString(" ");
+}
+
+void GUI_MainFXOverview::refresh()
+{
+    for (auto& row : rows)
+        registry.unbind(row.power.get());
+    rows.clear();
+    auto& chain = engine.currentPreset->fxGroups[mainChain].chain;
+    const int count = juce::jlimit(0, kMaxChainEntries, int(chain.prop.count));
+    for (int i = 0; i < count; ++i)
+    {
+        const auto entry = textOf(chain.prop.entries[i], kChainEntryLength);
+        const int id = FXId::fromName(chain.prop.entries[i], kChainEntryLength);
+        if (id < 0)
+            continue;
+        Row row;
+        row.power = std::make_unique<GUI_PowerButton>("power", false, false);
+        row.power->setTitle(entry + " power");
+        if (auto* enable = FXId::enableByte(chain, id))
+        {
+            registry.bind(*row.power, enable, TolvenDirectMemory::onOffByte);
+            row.power->onClick = [this] { engine.updateFromPreset(); };
+        }
+        row.title = std::make_unique<juce::Label>(entry, titleOf(*engine.currentPreset, entry));
+        row.title->setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(*row.power);
+        addAndMakeVisible(*row.title);
+        rows.push_back(std::move(row));
+    }
+    resized();
+    repaint();
+}
+
+juce::StringArray GUI_MainFXOverview::getRowTitles() const
+{
+    juce::StringArray titles;
+    for (const auto& row : rows)
+        titles.add(row.title->getText());
+    return titles;
+}
+
+juce::Button* GUI_MainFXOverview::getPowerButton(int row) const
+{
+    return juce::isPositiveAndBelow(row, int(rows.size())) ? rows[size_t(row)].power.get() : nullptr;
+}
+
+void GUI_MainFXOverview::resized()
+{
+    auto area = getLocalBounds().reduced(8, 34);
+    for (auto& row : rows)
+    {
+        auto line = area.removeFromTop(28);
+        row.power->setBounds(line.removeFromLeft(24).withSizeKeepingCentre(20, 20));
+        row.title->setBounds(line);
+        area.removeFromTop(4);
+    }
+}
+
+void GUI_MainFXOverview::paint(juce::Graphics& g)
+{
+    g.setColour(findSkinColour(*this, "text", juce::Colours::white).withMultipliedAlpha(0.7f));
+    g.setFont(14.0f);
+    g.drawText(rows.empty() ? "Main FX: none" : "Main FX", getLocalBounds().reduced(8, 4).removeFromTop(24),
+               juce::Justification::centredLeft, true);
+}
+
+// ---- the panel
+
+GUI_Overview::GUI_Overview(OS& e, TolvenDirectMemory& registry)
+    : engine(e),
+      layerOverview(e, registry),
+      fxOverview(e, registry),
+      pageSwitcher({{&modifiersTab, &fxOverview}, {&layersTab, &layerOverview}})
+{
+    setName("overview");
+    navigation.setName("navigation");
+    for (auto* tab : {&layersTab, &modifiersTab})
+    {
+        tab->setButtonText(tab->getName());
+        tab->setClickingTogglesState(true);
+        tab->setRadioGroupId(1);
+        navigation.addAndMakeVisible(tab);
+    }
+    layersTab.setName("layers");
+    modifiersTab.setName("modifiers");
+    addAndMakeVisible(navigation);
+    addAndMakeVisible(pageSwitcher);
+    pageSwitcher.showPage(engine.instance.overview.settings[3] != 0 ? "modOverview" : "layerOverview");
+    pageSwitcher.onPageChanged = [this](const juce::String& page) {
+        if (page == "layerOverview")
+            engine.instance.overview.settings[3] = 0;
+        else if (page == "modOverview")
+            engine.instance.overview.settings[3] = 1;
+    };
+}
+
+GUI_Overview::~GUI_Overview() = default;
+
+void GUI_Overview::refresh()
+{
+    fxOverview.refresh();
+    layerOverview.refresh();
+    // A state restored from the host switches the tab here.
+    pageSwitcher.showPage(engine.instance.overview.settings[3] != 0 ? "modOverview" : "layerOverview");
+}
+
+void GUI_Overview::updateIndicators()
+{
+    layerOverview.updateMeters();
+}
+
+void GUI_Overview::resized()
+{
+    auto area = getLocalBounds();
+    auto strip = area.removeFromTop(36);
+    navigation.setBounds(strip);
+    auto tabs = navigation.getLocalBounds().reduced(4);
+    layersTab.setBounds(tabs.removeFromLeft(tabs.getWidth() / 2));
+    modifiersTab.setBounds(tabs);
+    area.removeFromTop(4);
+    pageSwitcher.setBounds(area);
+    layerOverview.setBounds(pageSwitcher.getLocalBounds());
+    fxOverview.setBounds(pageSwitcher.getLocalBounds());
+}

@@ -1,0 +1,97 @@
+#include "gui/pages/mod/GUI_mod_MatrixEntry.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Skin-independent fallbacks: the row colours come from the look-and-feel's slider ids.
+juce::Colour track(const juce::Component& c)
+{
+    return c.findColour(juce::Slider::backgroundColourId);
+}
+} // namespace
+
+GUI_mod_DepthSlider::GUI_mod_DepthSlider(const juce::String& name) : Tarq::SliderEx(name)
+{
+    setSliderStyle(juce::Slider::RotaryHorizontalDrag);
+    setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    setRange(-127.0, 127.0, 1.0);
+    setDoubleClickReturnValue(true, 0.0);
+}
+
+void GUI_mod_DepthSlider::setCurrentValue(float v)
+{
+    if (std::isfinite(v) && std::isfinite(currentValue))
+    {
+        const float d = std::fabs(currentValue - v);
+        if (d <= std::numeric_limits<float>::min() ||
+            d <= std::max(std::fabs(v), std::fabs(currentValue)) * std::numeric_limits<float>::epsilon())
+            return;
+    }
+    else if (v == currentValue)
+        return;
+    currentValue = v;
+    repaint();
+}
+
+void GUI_mod_DepthSlider::paint(juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    const float top = b.getY() + float(int((b.getHeight() - 10.0f) / 2.0f));
+    g.setColour(track(*this));
+    g.fillRoundedRectangle(b.getX(), top, b.getWidth(), 10.0f, 5.0f);
+
+    const double lo = getMinimum(), hi = getMaximum(), span = hi > lo ? hi - lo : 1.0;
+    auto colour = findColour(juce::Slider::thumbColourId);
+    if (!isEnabled()) colour = colour.withSaturation(0.0f).withMultipliedBrightness(0.375f);
+    else if (isMouseOver(false)) colour = colour.brighter(0.4f);
+    const float inner = std::max(b.getWidth() - 4.0f, 0.0f), left = b.getX() + 2.0f;
+    const auto xv = float(left + inner * (getValue() - lo) / span), x0 = float(left + inner * (0.0 - lo) / span);
+    g.setColour(colour);
+    g.fillRoundedRectangle(std::min(xv, x0), top + 2.0f, std::fabs(xv - x0), 6.0f, 3.0f);
+
+    auto live = findColour(juce::Slider::trackColourId);
+    if (!isEnabled()) live = live.withSaturation(0.0f).withMultipliedBrightness(0.375f);
+    const float innerLive = std::max(b.getWidth() - 8.0f, 0.0f), leftLive = b.getX() + 4.0f;
+    const float v = std::isfinite(currentValue) ? juce::jlimit(-1.0f, 1.0f, currentValue) : 0.0f;
+    const float xl = leftLive + innerLive * 0.5f * (v + 1.0f), z = float(leftLive + innerLive * (0.0 - lo) / span);
+    g.setColour(live);
+    g.fillRoundedRectangle(std::min(xl, z), top - 4.0f, std::fabs(xl - z), 2.0f, 1.0f);
+}
+
+GUI_mod_MatrixEntry::GUI_mod_MatrixEntry()
+{
+    setWantsKeyboardFocus(false);
+    setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
+    addAndMakeVisible(enabled);
+    addAndMakeVisible(wrapper);
+    wrapper.setName("wrapper");
+    wrapper.setInterceptsMouseClicks(false, true);
+    for (juce::Component* c : {static_cast<juce::Component*>(&src), static_cast<juce::Component*>(&shaper),
+                               static_cast<juce::Component*>(&bipolar), static_cast<juce::Component*>(&depth),
+                               static_cast<juce::Component*>(&dst)})
+        wrapper.addAndMakeVisible(c);
+    shaper.setDrawArrow(false);
+    // The closed shape box shows no text; the open menu names the shapes.
+    shaper.setColour(juce::ComboBox::textColourId, juce::Colours::transparentBlack);
+}
+
+void GUI_mod_MatrixEntry::setName(const juce::String& name)
+{
+    juce::Component::setName(name);
+    setTitle(name);
+    setDescription(name);
+}
+
+void GUI_mod_MatrixEntry::resized()
+{
+    const int h = getHeight();
+    enabled.setBounds(0, 0, h, h);
+    wrapper.setBounds(h + 4, 0, std::max(0, getWidth() - h - 4), h);
+    src.setBounds(0, 0, 140, h);
+    shaper.setBounds(src.getRight() + 4, 0, h, h);
+    bipolar.setBounds(shaper.getRight() + 3, 0, h, h);
+    depth.setBounds(bipolar.getRight() + 20, 0, 140, h);
+    dst.setBounds(depth.getRight() + 20, 0, std::max(0, wrapper.getWidth() - depth.getRight() - 20), h);
+}

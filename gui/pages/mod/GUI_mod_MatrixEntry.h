@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gui/toolkit/controls/SliderEx.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_PowerButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The depth bar of a modulation row: the depth grows from the middle, and a thin line above it shows where
+// the slot's destination is modulated right now (-1..1).
+class GUI_mod_DepthSlider : public Tarq::SliderEx
+{
+public:
+    explicit GUI_mod_DepthSlider(const juce::String& name);
+
+    // Repaints only when the value moves by more than float tolerance (NaN always counts as a move).
+    void setCurrentValue(float v);
+    float getCurrentValue() const noexcept { return currentValue; }
+    void paint(juce::Graphics& g) override;
+
+private:
+    float currentValue = 0.0f;
+};
+
+// One row of a modulation matrix. It binds nothing itself: its owner binds the controls to a slot record.
+class GUI_mod_MatrixEntry : public juce::Component
+{
+public:
+    GUI_mod_MatrixEntry();
+
+    void setName(const juce::String& name) override;
+    void resized() override;
+
+    GUI_PowerButton enabled{"enabled", false, false};
+    juce::Component wrapper;
+    Tarq::GUI_DropdownMenu src{"src"};
+    Tarq::GUI_DropdownMenu shaper{"shaper"};
+    juce::ToggleButton bipolar{"bipolar"};
+    GUI_mod_DepthSlider depth{"depth"};
+    Tarq::GUI_DropdownMenu dst{"dst"};
+};

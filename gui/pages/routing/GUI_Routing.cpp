@@ -1,0 +1,197 @@
+#include "gui/pages/routing/GUI_Routing.h"
+
+#include "engine/LayerHelpers.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/skin/LayoutSupport.h"
+#include "state/records/InstanceRecords.h"
+
+#include <cstring>
+
+// ---- view state ----
+
+Tarq::u8& GUI_Routing::View::fitted() const
+{
+    return record.settings[0];
+}
+
+Tarq::u8& GUI_Routing::View::inspectorShown() const
+{
+    return record.settings[1];
+}
+
+Tarq::u8& GUI_Routing::View::inspectorKind() const
+{
+    return record.settings[2];
+}
+
+Tarq::i8& GUI_Routing::View::inspectorIndex() const
+{
+    return reinterpret_cast<Tarq::i8&>(record.settings[3]);
+}
+
+juce::Point<int> GUI_Routing::View::position() const
+{
+    Tarq::i32 xy[2];
+    std::memcpy(xy, record.view4, sizeof xy);
+    return {xy[0], xy[1]};
+}
+
+void GUI_Routing::View::setPosition(juce::Point<int> p) const
+{
+    const Tarq::i32 xy[2] = {p.x, p.y};
+    std::memcpy(record.view4, xy, sizeof xy);
+}
+
+float& GUI_Routing::View::zoom() const
+{
+    return record.zoom;
+}
+
+GUI_Routing::View GUI_Routing::viewOf(OrvelEditor& editor)
+{
+    return {editor.engine->instance.routingUi};
+}
+
+// ---- page ----
+
+GUI_Routing::GUI_Routing(OrvelEditor& e)
+    : header(e, 1, pageId), editor(e), matrixFrame(e), inspectorFrame(e, &matrixFrame.matrix)
+{
+    setName("routing");
+    setComponentID("routing");
+    header.setComponentID("header");
+    header.setName("header");
+    header.visibleLayers = [this]
+    {
+        std::vector<int> buttons;
+        for (const int l : Tarq::LayerHelpers::getLayersByKeyOrder(*editor.engine->currentPreset))
+            buttons.push_back(l + 1);
+        return buttons;
+    };
+    addAndMakeVisible(header);
+    outerFrame.setAccessible(false);
+
+    viewport.autoFadeScrollBars = true;
+    viewport.setScrollBarThickness(8);
+    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
+    viewport.setViewedComponent(&matrixFrame, false);
+    viewport.addListener(this);
+    addAndMakeVisible(viewport);
+    addAndMakeVisible(inspectorFrame);
+
+    zoomWrapper.setName("zoomWrapper");
+    zoomWrapper.setTitle("zoom buttons");
+    zoomWrapper.setDescription("zoom buttons");
+    zoomWrapper.setInterceptsMouseClicks(false, true);
+    zoomIn.onClick = [this] { getMatrix().zoomStep(true); };
+    zoomOut.onClick = [this] { getMatrix().zoomStep(false); };
+    zoomFit.onClick = [this] { getMatrix().zoomToFit(); };
+    for (auto* b : {&zoomIn, &zoomOut, &zoomFit, &collapse})
+    {
+        b->getProperties().set("viewportIgnoreDragFlag", true);
+        b->setBackgroundRoundness(0.0f);
+        zoomWrapper.addAndMakeVisible(b);
+    }
+    collapse.setClickingTogglesState(true);
+    collapse.onClick = [this]
+    {
+        if (collapse.getToggleState())
+            getInspector().showMainFXIfNothingShown();
+        else
+            getInspector().clear();
+    };
+    addAndMakeVisible(zoomWrapper);
+
+    auto& shown = viewOf(editor).inspectorShown();
+    // An instance that never chose shows the inspector with the main chain.
+    if (viewOf(editor).inspectorKind() == 0) shown = 1;
+    editor.directMemory.bind(collapse, &shown, Tarq::TolvenDirectMemory::onOffByte);
+    editor.directMemory.addCallback([this] { inspectorShownChanged(); }, this, &shown,
+                                    Tarq::TolvenDirectMemory::byteField, false);
+    getMatrix().onRoutingDeleted = [this]
+    {
+        auto& inspector = getInspector();
+        const int shownGroup = inspector.getShownGroup();
+        if (shownGroup >= 0 && shownGroup < Tarq::kMainFxGroup &&
+            !OSHelpers::Layer::collectUsedFXGroups(*editor.engine->currentPreset).contains(shownGroup))
+            inspector.showFXInspector(Tarq::kMainFxGroup);
+    };
+    layout = std::make_unique<Tarq::LayoutSupport>(*this);
+}
+
+GUI_Routing::~GUI_Routing()
+{
+    viewport.removeListener(this);
+    viewport.setViewedComponent(nullptr, false);
+    editor.directMemory.unbind(collapse);
+    editor.directMemory.removeOwner(this);
+}
+
+void GUI_Routing::resized()
+{
+    if (inLayout) return;
+    const juce::ScopedValueSetter<bool> guard(inLayout, true);
+    layout->addVariable("showInspector", viewOf(editor).inspectorShown() != 0 ? 1 : 0);
+    layout->addVariable("expanded", 0);
+    layout->setLayout({"constants.json", "page_routing.json"});
+    matrixFrame.updateSize();
+}
+
+void GUI_Routing::refresh()
+{
+    const bool wasInLayout = inLayout;
+    const juce::ScopedValueSetter<bool> guard(inLayout, true);
+    header.resized();
+    auto& matrix = getMatrix();
+    matrix.updateLayout();
+    getInspector().refresh();
+    const auto view = viewOf(editor);
+    if (view.zoom() == 0.0f) view.zoom() = 1.0f;
+    matrix.setTransform(juce::AffineTransform::scale(view.zoom()));
+    if (matrix.onTransformChanged) matrix.onTransformChanged();
+    matrix.getWires().repaint();
+    if (viewport.getViewPosition() != view.position()) viewport.setViewPosition(view.position());
+    if (view.inspectorShown() != 0) getInspector().showMainFXIfNothingShown();
+    inLayout = wasInLayout;
+}
+
+void GUI_Routing::tick()
+{
+    getDragWire().finishIfDragEnded();
+}
+
+int GUI_Routing::countVisibleGroups()
+{
+    getMatrix().updateLayout();
+    int n = 0;
+    for (int g = 0; g < Tarq::kMainFxGroup; ++g)
+        if (auto* tile = getMatrix().findGroup(g); tile != nullptr && tile->isVisible()) ++n;
+    return n;
+}
+
+void GUI_Routing::visibilityChanged()
+{
+    if (!isVisible()) return;
+    refresh();
+    if (viewOf(editor).fitted() != 0) getMatrix().zoomToFit();
+}
+
+void GUI_Routing::viewportAreaChanged(Tarq::ViewportEx& v, const juce::Rectangle<int>& area)
+{
+    if (&v != &viewport || inLayout) return;
+    const auto view = viewOf(editor);
+    view.setPosition(area.getPosition());
+    view.fitted() = 0;
+    editor.directMemory.fieldChanged(&view.record);
+}
+
+void GUI_Routing::inspectorShownChanged()
+{
+    const int now = viewOf(editor).inspectorShown();
+    if (now == lastShowInspector) return;
+    lastShowInspector = now;
+    resized();
+    getMatrix().zoomToFit();
+}

@@ -1,0 +1,370 @@
+#include "gui/pages/routing/GUI_RoutingInspector.h"
+
+#include "dsp/effects/FXId.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/routing/GUI_RoutingMatrix.h"
+#include "gui/pages/routing/RoutingActions.h"
+#include "gui/skin/SkinColourIds.h"
+#include "state/records/InstanceRecords.h"
+
+#include <cstring>
+
+namespace
+{
+using namespace Tarq;
+
+OS_PRESET& presetOf(OrvelEditor& editor)
+{
+    return *editor.engine->currentPreset;
+}
+
+int normalGroup(int group)
+{
+    return group < 0 || group > kMainFxGroup ? kMainFxGroup : group;
+}
+
+constexpr int kSpacing = 2;
+constexpr int kScrollMemory = 176; // one 16-bit scroll position per FX group in the view record
+} // namespace
+
+// ---- entry ----
+
+GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id)
+    : group(g), fxId(id), label("label", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
+{
+    auto& chain = presetOf(editor).fxGroups[group].chain;
+    setName(id >= 0 ? FXId::name(id) : "unknown");
+    setComponentID(getName());
+    label.setText(id >= 0 ? OSHelpers::FX::getEntryLabel(chain, id) : juce::String("?"));
+    label.setInterceptsMouseClicks(false, false);
+    power.setClickingTogglesState(true);
+    remove.setTooltip("Remove effect");
+    presets.setTooltip("Effect presets");
+    for (auto* c : std::initializer_list<juce::Component*>{&power, &label, &presets, &remove})
+        addAndMakeVisible(c);
+    if (auto* on = FXId::enableByte(chain, id))
+    {
+        editor.directMemory.bind(power, on, TolvenDirectMemory::onOffByte);
+        power.onClick = [this] { OSHelpers::FX::refreshChain(*editor.engine, group); };
+    }
+    remove.onClick = [this] { RoutingActions::removeEffect(editor, group, fxId); };
+    presets.onClick = [this] { RoutingActions::showEffectPresetMenu(editor, presets, group, fxId); };
+    setSize(400, kHeight);
+}
+
+GUI_RoutingFXEntry::~GUI_RoutingFXEntry()
+{
+    editor.directMemory.unbind(power);
+}
+
+void GUI_RoutingFXEntry::paint(juce::Graphics& g)
+{
+    g.setColour(findSkinColour(*this, "containerFG"));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 3.0f);
+}
+
+void GUI_RoutingFXEntry::resized()
+{
+    auto area = getLocalBounds().reduced(6, 4);
+    power.setBounds(area.removeFromLeft(22));
+    remove.setBounds(area.removeFromRight(22));
+    area.removeFromRight(4);
+    presets.setBounds(area.removeFromRight(22));
+    label.setBounds(area.withTrimmedLeft(6));
+}
+
+// ---- inspector ----
+
+GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEditor& e, GUI_RoutingMatrix* m)
+    : frame(f), editor(e), matrix(m)
+{
+    setName("inspector");
+    setTitle("inspector");
+    setDescription("inspector");
+    setFocusContainerType(FocusContainerType::focusContainer);
+    setGridLayout(true);
+    setSpacing(kSpacing);
+    // Entries move by their header strip, never by their buttons.
+    canStartDrag = [](const juce::MouseEvent& e)
+    { return dynamic_cast<GUI_RoutingFXEntry*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5; };
+    onOrderChanged = [this](int, int) { storeChainOrder(); };
+    onDragEnded = [this](int, int) { RoutingActions::edited(editor); };
+}
+
+GUI_RoutingInspector::~GUI_RoutingInspector()
+{
+    for (auto& chain : editor.engine->fxChains)
+        chain.metering = false;
+}
+
+u8* GUI_RoutingInspector::shown() const
+{
+    return &GUI_Routing::viewOf(editor).inspectorShown();
+}
+
+u8* GUI_RoutingInspector::kind() const
+{
+    return &GUI_Routing::viewOf(editor).inspectorKind();
+}
+
+i8* GUI_RoutingInspector::index() const
+{
+    return &GUI_Routing::viewOf(editor).inspectorIndex();
+}
+
+int GUI_RoutingInspector::getShownGroup() const
+{
+    return *shown() != 0 && *kind() == 1 ? normalGroup(*index()) : -1;
+}
+
+GUI_RoutingFXEntry* GUI_RoutingInspector::getEntry(int position) const
+{
+    return position >= 0 && position < getOrder().size() ? dynamic_cast<GUI_RoutingFXEntry*>(getOrder()[position])
+                                                          : nullptr;
+}
+
+void GUI_RoutingInspector::showFXInspector(int group)
+{
+    group = normalGroup(group);
+    frame.setVisible(true);
+    if (*shown() != 0 && *kind() == 1 && normalGroup(*index()) == group && getOrder().size() ==
+        juce::jlimit(0, 32, int(presetOf(editor).fxGroups[group].chain.prop.count)))
+        return;
+    clear();
+    *shown() = 1;
+    *kind() = 1;
+    *index() = i8(group);
+    editor.engine->fxChains[group].metering = true;
+    auto& record = presetOf(editor).fxGroups[group];
+    frame.setTitle(OSHelpers::FX::getFXGroupTitle(presetOf(editor), group));
+    frame.setGroup(group);
+    frame.setInspectorPower(&record.chain.prop.hold);
+    frame.addEffect.setVisible(true);
+    frame.presets.setVisible(true);
+    const int count = juce::jlimit(0, kMaxChainEntries, int(record.chain.prop.count));
+    for (int e = 0; e < count; ++e)
+        addFXEditor(group, e);
+    editor.directMemory.fieldChanged(shown());
+    updateSize();
+    if (matrix != nullptr) matrix->setSelectedTile(&matrix->getGroup(group));
+}
+
+void GUI_RoutingInspector::addFXEditor(int group, int entry)
+{
+    auto& chain = presetOf(editor).fxGroups[normalGroup(group)].chain;
+    const int id = FXId::fromName(chain.prop.entries[entry], kChainEntryLength);
+    auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id);
+    item->getProperties().set("fxName", item->getComponentID());
+    item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
+    addItem(item, -1, true);
+    item->setVisible(true);
+}
+
+void GUI_RoutingInspector::clear()
+{
+    for (auto& chain : editor.engine->fxChains)
+        chain.metering = false;
+    clearItems();
+    *shown() = 0;
+    *kind() = 0;
+    *index() = -1;
+    updateSize();
+    frame.clearInspectorHeader();
+    if (matrix != nullptr) matrix->setSelectedTile(nullptr);
+}
+
+bool GUI_RoutingInspector::isTargetValid() const
+{
+    const auto& p = presetOf(editor);
+    const int i = *index();
+    switch (*kind())
+    {
+    case 1: return i < 0 || i >= kMainFxGroup || p.fxGroups[i].properties.active != 0;
+    case 2:
+        for (const auto& l : p.layers)
+            if (l.properties.enable != 0 && i >= 0 && i < kNumOscillators && l.sourceOsc.oscillators[i] != 0) return true;
+        return false;
+    case 3: return i >= 0 && i < kNumLayers && p.layers[i].properties.enable != 0;
+    default: return false;
+    }
+}
+
+void GUI_RoutingInspector::refresh()
+{
+    if (!isTargetValid())
+    {
+        clear();
+        frame.addEffect.setVisible(false);
+        return;
+    }
+    if (*shown() != 0)
+    {
+        const int k = *kind(), i = *index();
+        *kind() = 0;
+        *index() = -1;
+        if (k == 1) showFXInspector(i);
+    }
+    updateSize();
+}
+
+void GUI_RoutingInspector::showMainFXIfNothingShown()
+{
+    const auto& p = presetOf(editor);
+    const int i = *index();
+    if (*shown() == 0 || *kind() != 1 || i < 0 || (i < kMainFxGroup && p.fxGroups[i].properties.active == 0))
+        showFXInspector(kMainFxGroup);
+}
+
+juce::Array<juce::Rectangle<int>> GUI_RoutingInspector::computeLayout()
+{
+    juce::Array<juce::Rectangle<int>> result;
+    int y = kSpacing;
+    for (auto* item : getOrder())
+    {
+        const int h = std::min(item->getHeight(), std::max(0, 100000 - y));
+        result.add({0, y, std::max(0, getWidth()), h});
+        y += h + kSpacing;
+    }
+    return result;
+}
+
+void GUI_RoutingInspector::updateSize()
+{
+    int height = kSpacing;
+    for (auto* item : getOrder())
+        height += item->getHeight() + kSpacing;
+    const int width = getParentComponent() != nullptr ? getParentComponent()->getWidth() : getWidth();
+    setSize(width, std::min(height, 100000));
+    resized();
+}
+
+void GUI_RoutingInspector::scrollToEffect(int position)
+{
+    auto* item = getEntry(position);
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (item == nullptr || viewport == nullptr) return;
+    const int centre = item->getY() + item->getHeight() / 2;
+    viewport->setViewPosition(0, std::max(0, centre - viewport->getHeight() / 2));
+}
+
+void GUI_RoutingInspector::storeChainOrder()
+{
+    const int group = getShownGroup();
+    if (group < 0) return;
+    juce::StringArray names;
+    for (auto* item : getOrder())
+        if (auto* entry = dynamic_cast<GUI_RoutingFXEntry*>(item)) names.add(entry->getProperties()["fxName"].toString());
+    OSHelpers::FX::storeChainOrder(*editor.engine, group, names);
+}
+
+// ---- add-effect button ----
+
+void GUI_AddEffectButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto area = getLocalBounds().toFloat().reduced(1.0f);
+    g.setColour(findSkinColour(*this, "containerFG").brighter(down ? 0.2f : (highlighted ? 0.1f : 0.0f)));
+    g.fillRoundedRectangle(area, 3.0f);
+    g.setColour(findSkinColour(*this, "text"));
+    g.setFont(14.0f);
+    g.drawText("+ " + getName(), area, juce::Justification::centred);
+}
+
+// ---- frame ----
+
+GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_RoutingMatrix* matrix)
+    : inspector(*this, e, matrix), header("header", findSkinColourId("containerBG"), 3.0f, 1.0f),
+      name("name", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
+{
+    setName("frame");
+    setTitle("inspector frame");
+    setDescription("inspector frame");
+    setFocusContainerType(FocusContainerType::focusContainer);
+    disabler.setName("disabler");
+    addAndMakeVisible(disabler);
+    disabler.addChildComponent(addEffect);
+    viewport.setViewedComponent(&inspector, false);
+    viewport.setScrollBarsShown(true, false, true, false);
+    viewport.setScrollBarThickness(4);
+    disabler.addAndMakeVisible(viewport);
+    addAndMakeVisible(header);
+    bypass.setClickingTogglesState(true);
+    header.addChildComponent(bypass);
+    header.addChildComponent(presets);
+    header.addAndMakeVisible(name);
+    addEffect.onClick = [this]
+    {
+        if (group >= 0) RoutingActions::showAddEffectMenu(editor, addEffect, group, inspector.getNumEntries());
+    };
+    presets.onClick = [this]
+    {
+        if (group >= 0) RoutingActions::showRackPresetMenu(editor, presets, group);
+    };
+    bypass.onClick = [this]
+    {
+        if (group >= 0) OSHelpers::FX::refreshChain(*editor.engine, group);
+    };
+}
+
+GUI_RoutingInspectorFrame::~GUI_RoutingInspectorFrame()
+{
+    viewport.setViewedComponent(nullptr, false);
+    editor.directMemory.unbind(bypass);
+    editor.directMemory.removeOwner(this);
+}
+
+void GUI_RoutingInspectorFrame::setTitle(const juce::String& text)
+{
+    name.setText(text);
+}
+
+void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
+{
+    if (powerField == bypassByte) return;
+    editor.directMemory.unbind(bypass);
+    editor.directMemory.removeOwner(this);
+    powerField = bypassByte;
+    if (bypassByte == nullptr)
+    {
+        bypass.setVisible(false);
+        disabler.setEnabled(true);
+        return;
+    }
+    editor.directMemory.bind(bypass, bypassByte, TolvenDirectMemory::onOffByte);
+    editor.directMemory.addCallback([this, bypassByte] { disabler.setEnabled(*bypassByte == 0); }, this, bypassByte,
+                                    TolvenDirectMemory::byteField, true);
+    bypass.setVisible(true);
+}
+
+void GUI_RoutingInspectorFrame::clearInspectorHeader()
+{
+    setInspectorPower(nullptr);
+    name.setText({});
+    presets.setVisible(false);
+    addEffect.setVisible(false);
+    group = -1;
+}
+
+void GUI_RoutingInspectorFrame::paint(juce::Graphics& g)
+{
+    g.setColour(findSkinColour(*this, "containerFG"));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
+}
+
+void GUI_RoutingInspectorFrame::resized()
+{
+    auto area = getLocalBounds().reduced(5);
+    header.setBounds(area.removeFromTop(38));
+    auto h = header.getLocalBounds().reduced(8, 9);
+    bypass.setBounds(h.removeFromLeft(20));
+    presets.setBounds(h.removeFromRight(20));
+    name.setBounds(h.withTrimmedLeft(8));
+    area.removeFromTop(5);
+    disabler.setBounds(area);
+    auto inner = disabler.getLocalBounds();
+    addEffect.setBounds(inner.removeFromBottom(34).reduced(0, 2));
+    viewport.setBounds(inner);
+    inspector.updateSize();
+}

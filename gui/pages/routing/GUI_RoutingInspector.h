@@ -1,0 +1,109 @@
+#pragma once
+
+#include "gui/toolkit/controls/Disabler.h"
+#include "gui/toolkit/controls/GUI_ComponentArranger.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/drawing/ViewportEx.h"
+#include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_Label.h"
+#include "gui/widgets/GUI_PowerButton.h"
+
+#include <memory>
+
+class OrvelEditor;
+class GUI_RoutingMatrix;
+class GUI_RoutingInspectorFrame;
+
+// One effect of the inspected chain: power switch, name, preset and remove buttons. Dragged by its header
+// strip it moves in the chain.
+class GUI_RoutingFXEntry : public juce::Component
+{
+  public:
+    static constexpr int kHeight = 30;
+    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId);
+    ~GUI_RoutingFXEntry() override;
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+    const int group, fxId;
+    GUI_PowerButton power{"power", false, false};
+    GUI_Label label;
+    Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    juce::TextButton remove{"x"};
+
+  private:
+    OrvelEditor& editor;
+};
+
+// The inspected chain as a list of effect entries in processing order; dragging an entry reorders the chain.
+class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
+{
+  public:
+    GUI_RoutingInspector(GUI_RoutingInspectorFrame& frame, OrvelEditor& editor, GUI_RoutingMatrix* matrix);
+    ~GUI_RoutingInspector() override;
+
+    void showFXInspector(int group);
+    void clear();
+    void refresh();
+    void showMainFXIfNothingShown();
+    void scrollToEffect(int position);
+    void updateSize();
+    bool isTargetValid() const;
+    void storeChainOrder();
+    // The inspected group (16: Main FX), -1 when none.
+    int getShownGroup() const;
+    GUI_RoutingFXEntry* getEntry(int position) const;
+    int getNumEntries() const { return getOrder().size(); }
+
+    juce::Array<juce::Rectangle<int>> computeLayout() override;
+
+  private:
+    void addFXEditor(int group, int entry);
+    Tarq::u8* shown() const;
+    Tarq::u8* kind() const;
+    Tarq::i8* index() const;
+
+    GUI_RoutingInspectorFrame& frame;
+    OrvelEditor& editor;
+    GUI_RoutingMatrix* matrix;
+};
+
+// The button under the inspected chain that opens the add-effect menu.
+class GUI_AddEffectButton : public juce::Button
+{
+  public:
+    GUI_AddEffectButton() : juce::Button("Add Effect") {}
+    void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+};
+
+// The panel at the right of the routing page: header (chain bypass, name, rack presets), the inspector in a
+// viewport and the add-effect button.
+class GUI_RoutingInspectorFrame : public juce::Component
+{
+  public:
+    GUI_RoutingInspectorFrame(OrvelEditor& editor, GUI_RoutingMatrix* matrix);
+    ~GUI_RoutingInspectorFrame() override;
+
+    void setTitle(const juce::String& text);
+    void setInspectorPower(Tarq::u8* bypassByte);
+    void clearInspectorHeader();
+    void setGroup(int g) { group = g; }
+    int getGroup() const { return group; }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+    Tarq::ViewportEx viewport{"viewport"};
+    GUI_RoutingInspector inspector;
+    Tarq::GUI_Disabler disabler;
+    GUI_Card header;
+    GUI_PowerButton bypass{"bypass", false, false};
+    GUI_Label name;
+    Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    GUI_AddEffectButton addEffect;
+
+  private:
+    OrvelEditor& editor;
+    Tarq::u8* powerField = nullptr;
+    int group = -1;
+};

@@ -1,0 +1,396 @@
+#include "gui/pages/routing/GUI_RoutingItems.h"
+
+#include "engine/FxGroupClipboard.h"
+#include "engine/LayerHelpers.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
+#include "engine/OscillatorHelpers.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/routing/RoutingActions.h"
+#include "gui/skin/LayoutSupport.h"
+#include "gui/skin/SkinColourIds.h"
+#include "state/records/PresetDefaults.h"
+
+namespace
+{
+using namespace Tarq;
+
+OS_PRESET& presetOf(OrvelEditor& editor)
+{
+    return *editor.engine->currentPreset;
+}
+
+GUI_RoutingInspector* inspectorOf(OrvelEditor& editor)
+{
+    auto* page = RoutingActions::findPage(editor);
+    return page != nullptr ? &page->getInspector() : nullptr;
+}
+
+void relayout(OrvelEditor& editor)
+{
+    if (auto* page = RoutingActions::findPage(editor)) page->getMatrix().triggerAsyncUpdate();
+}
+} // namespace
+
+// ---- tile base ----
+
+GUI_RoutingItem::GUI_RoutingItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int i)
+    : output(e, dragWire, *this), input(dragWire), name("name", {}, findSkinColourId("text"), 0,
+                                                          juce::Justification::centredLeft),
+      bypass("bypass", false, false), edit("edit"), editor(e), index(i)
+{
+    name.setInterceptsMouseClicks(false, false);
+    frame.setName("frame");
+    frame.setInterceptsMouseClicks(false, true);
+    frame.addComponentListener(this);
+    frame.addAndMakeVisible(name);
+    edit.setAlpha(0.0f);
+    edit.setMouseClickGrabsKeyboardFocus(false);
+    addAndMakeVisible(edit);
+    addAndMakeVisible(frame);
+    addAndMakeVisible(bypass);
+    bypass.setClickingTogglesState(true);
+    output.setVisible(false);
+    input.setVisible(false);
+}
+
+GUI_RoutingItem::~GUI_RoutingItem()
+{
+    frame.removeComponentListener(this);
+    editor.directMemory.unbind(bypass);
+    editor.directMemory.removeOwner(this);
+    for (auto* socket : {static_cast<juce::Component*>(&output), static_cast<juce::Component*>(&input)})
+        if (auto* parent = socket->getParentComponent()) parent->removeChildComponent(socket);
+}
+
+void GUI_RoutingItem::layOut(const juce::String& file)
+{
+    layout = std::make_unique<LayoutSupport>(*this);
+    layout->setLayout({"constants.json", file});
+    preferredHeight = frame.getHeight();
+    setSize(frame.getWidth(), frame.getHeight());
+}
+
+void GUI_RoutingItem::parentHierarchyChanged()
+{
+    for (auto* socket : {static_cast<juce::Component*>(&output), static_cast<juce::Component*>(&input)})
+    {
+        if (auto* old = socket->getParentComponent(); old != nullptr && old != getParentComponent())
+            old->removeChildComponent(socket);
+        if (auto* parent = getParentComponent(); parent != nullptr && socket->getParentComponent() != parent)
+        {
+            socket->setVisible(false);
+            parent->addChildComponent(socket);
+        }
+    }
+    placeSockets();
+}
+
+bool GUI_RoutingItem::hitTest(int x, int y)
+{
+    // A middle-button drag pans the view through the tiles.
+    if (juce::ModifierKeys::currentModifiers.isMiddleButtonDown()) return false;
+    return juce::Component::hitTest(x, y);
+}
+
+void GUI_RoutingItem::paint(juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour(findSkinColour(*this, "containerBG"));
+    g.fillRoundedRectangle(area, 7.0f);
+    g.setColour(findSkinColour(*this, "text").withAlpha(0.05f));
+    g.drawRoundedRectangle(area.reduced(0.5f), 7.0f, 1.0f);
+}
+
+void GUI_RoutingItem::placeSockets()
+{
+    const auto b = getBounds();
+    input.setBounds(b.expanded(6));
+    output.setBounds(b.getX() + b.getWidth() / 2 - 6, b.getBottom() - 6, 12, 12);
+}
+
+void GUI_RoutingItem::resized()
+{
+    placeSockets();
+}
+
+void GUI_RoutingItem::moved()
+{
+    placeSockets();
+}
+
+// ---- FX group tile ----
+
+GUI_RoutingGroupItem::GUI_RoutingGroupItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int group,
+                                           FX_GROUP_PRESET& r)
+    : GUI_RoutingItem(e, dragWire, group), chainEditor(e, r.chain, group),
+      card("card", findSkinColourId("containerFG"), 3.0f, 1.0f), record(r)
+{
+    const juce::String title = group == OSHelpers::FX::kMainGroup ? "main effects" : "effects group" + juce::String(group + 1);
+    setTitle(title);
+    setDescription(title);
+    setFocusContainerType(FocusContainerType::focusContainer);
+    input.socketId = "group" + juce::String(group);
+    input.wireColour = e.getLayerColours(0, false, false, 1.0f).first.withAlpha(0.4f);
+    input.canAccept = [](const juce::String& id) { return id.startsWith("layer"); };
+    input.onDrop = [this](const juce::String& id) { routeLayerHere(routingIdNumber(id)); };
+
+    // The chain's bypass byte switches the tile's content and the wire drawn from it.
+    auto* bypassByte = &record.chain.prop.hold;
+    editor.directMemory.bind(bypass, bypassByte, TolvenDirectMemory::onOffByte);
+    editor.directMemory.addCallback([this, bypassByte] { frame.setEnabled(*bypassByte == 0); }, this, bypassByte,
+                                    TolvenDirectMemory::byteField, true);
+    bypass.onClick = [this] { OSHelpers::FX::refreshChain(*editor.engine, index); };
+    edit.onClick = [this]
+    {
+        if (juce::ModifierKeys::currentModifiers.isPopupMenu())
+            showMenu();
+        else if (auto* inspector = inspectorOf(editor))
+            inspector->showFXInspector(index);
+    };
+    frame.addAndMakeVisible(card);
+    frame.addAndMakeVisible(chainEditor);
+    editor.directMemory.addCallback([this] { update(); }, this, record.properties.name, TolvenDirectMemory::nameField,
+                                    false);
+    layOut("routing_item_group.json");
+    update();
+}
+
+GUI_RoutingGroupItem::~GUI_RoutingGroupItem()
+{
+    editor.directMemory.removeOwner(this);
+}
+
+void GUI_RoutingGroupItem::refresh()
+{
+    chainEditor.applyKindColours();
+}
+
+void GUI_RoutingGroupItem::update()
+{
+    name.setText(pendingTitle.isNotEmpty() ? LayerHelpers::makeNumberedLabel(index + 1, pendingTitle)
+                                           : OSHelpers::FX::getFXGroupTitle(presetOf(editor), index));
+    refresh();
+    const int c = std::min(chainEditor.getPreferredHeight(), 1000);
+    card.setBounds(4, 30, 131, c + 14);
+    chainEditor.setBounds(11, 37, 117, c);
+    frame.setSize(kWidth, getPreferredHeight());
+    chainEditor.build();
+    repaint();
+}
+
+int GUI_RoutingGroupItem::getPreferredHeight() const
+{
+    return chainEditor.getPreferredHeight() + 48;
+}
+
+void GUI_RoutingGroupItem::routeLayerHere(int layer)
+{
+    if (layer < 0 || layer >= kNumLayers) return;
+    RoutingActions::sendLayerToGroup(editor, layer, index, nameAfterLayer);
+    if (auto* inspector = inspectorOf(editor)) inspector->showFXInspector(index);
+}
+
+void GUI_RoutingGroupItem::visibilityChanged()
+{
+    input.setEnabled(isVisible());
+    if (!isVisible()) input.setVisible(false);
+}
+
+void GUI_RoutingGroupItem::resized()
+{
+    GUI_RoutingItem::resized();
+    frame.setBounds(getLocalBounds());
+}
+
+void GUI_RoutingGroupItem::mouseUp(const juce::MouseEvent& e)
+{
+    if (isMenuClick(e)) showMenu();
+}
+
+void GUI_RoutingGroupItem::showMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&getLookAndFeel());
+    juce::Component::SafePointer<GUI_RoutingGroupItem> safe(this);
+    menu.addItem("Reset FX Group", [safe] { if (safe != nullptr) safe->resetGroup(); });
+    menu.addItem("Copy FX Group", [this] { FxGroupClipboard::get().copyFxGroup(record); });
+    menu.addItem("Paste FX Group", FxGroupClipboard::get().copied != 0, false,
+                 [safe]
+                 {
+                     if (safe == nullptr) return;
+                     if (FxGroupClipboard::get().pasteFxGroup(*safe->editor.engine, safe->record))
+                         RoutingActions::edited(safe->editor);
+                 });
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withParentComponent(findParentComponentOfClass<juce::Viewport>())
+                           .withTargetComponent(this));
+}
+
+void GUI_RoutingGroupItem::resetGroup()
+{
+    {
+        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
+        const u8 active = record.properties.active;
+        setFxGroupDefaults(record);
+        record.properties.active = active;
+        setText(record.properties.name, ("fxgrp" + std::to_string(index + 1)).c_str());
+        editor.engine->updateFromPreset();
+    }
+    RoutingActions::edited(editor);
+}
+
+// ---- layer tile ----
+
+GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int layer)
+    : GUI_RoutingItem(e, dragWire, layer), card("card", findSkinColourId("containerFG"), 3.0f, 1.0f)
+{
+    setTitle("layer " + juce::String(layer + 1));
+    setDescription(getTitle());
+    setFocusContainerType(FocusContainerType::focusContainer);
+    output.sourceId = "layer" + juce::String(layer);
+    input.socketId = output.sourceId;
+    input.canAccept = [](const juce::String& id) { return id.startsWith("osc"); };
+    input.onDrop = [this](const juce::String& id)
+    { RoutingActions::setLayerSourceOscillator(editor, index, routingIdNumber(id), true); };
+
+    auto& p = presetOf(editor);
+    auto& bypassByte = p.featureMatrix[layer].mute;
+    editor.directMemory.bind(bypass, &bypassByte, TolvenDirectMemory::onOffByte);
+    editor.directMemory.addCallback([this, &bypassByte] { frame.setEnabled(bypassByte == 0); }, this, &bypassByte,
+                                    TolvenDirectMemory::byteField, true);
+    editor.directMemory.bind(mute, &p.layers[layer].properties.mute, TolvenDirectMemory::onOffByte);
+    mute.setName("mute");
+    solo.setName("solo");
+    solo.setClickingTogglesState(false);
+    solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        auto& preset = presetOf(editor);
+        const bool on = !LayerHelpers::isSoloed(preset, index);
+        if (mods.isShiftDown() || mods.isRightButtonDown())
+            LayerHelpers::setSoloed(preset, index, on);
+        else
+            LayerHelpers::setSoloedExclusive(preset, index, on);
+        editor.directMemory.fieldChanged(&preset.layerSoloMask);
+    };
+    editor.directMemory.addCallback([this] { build(); }, this, &p.layerSoloMask, TolvenDirectMemory::typeInt32, false);
+    editor.directMemory.addCallback([this] { build(); }, this, p.layers[layer].properties.name,
+                                    TolvenDirectMemory::nameField, false);
+    edit.onClick = [this]
+    {
+        auto& front = editor.getFront();
+        front.setCurrentLayer(index);
+        front.showPage(PluginEditor_Front::layersPage);
+    };
+    for (auto* c : std::initializer_list<juce::Component*>{&card, &mute, &solo})
+        frame.addAndMakeVisible(c);
+    layOut("routing_item_layer.json");
+    build();
+}
+
+GUI_RoutingLayerItem::~GUI_RoutingLayerItem()
+{
+    editor.directMemory.unbind(mute);
+    editor.directMemory.removeOwner(this);
+}
+
+void GUI_RoutingLayerItem::build()
+{
+    name.setText(LayerHelpers::getLayerTitle(presetOf(editor), index));
+    solo.setToggleState(LayerHelpers::isSoloed(presetOf(editor), index), juce::dontSendNotification);
+    output.wireColour = editor.getLayerColours(index, false, false, 1.0f).first;
+    repaint();
+}
+
+bool GUI_RoutingLayerItem::fillDestinationMenu(juce::PopupMenu& menu)
+{
+    RoutingActions::buildLayerDestMenu(editor, menu, index);
+    return true;
+}
+
+void GUI_RoutingLayerItem::visibilityChanged()
+{
+    output.setVisible(isVisible());
+    input.setEnabled(isVisible());
+    if (!isVisible()) input.setVisible(false);
+}
+
+void GUI_RoutingLayerItem::mouseUp(const juce::MouseEvent& e)
+{
+    if (isMenuClick(e))
+    {
+        juce::PopupMenu menu;
+        fillDestinationMenu(menu);
+        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+    }
+}
+
+// ---- oscillator tile ----
+
+GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int oscillator)
+    : GUI_RoutingItem(e, dragWire, oscillator), card("card", findSkinColourId("containerFG"), 3.0f, 1.0f)
+{
+    setTitle("osc" + juce::String(oscillator + 1));
+    setDescription(getTitle());
+    setFocusContainerType(FocusContainerType::focusContainer);
+    output.sourceId = "osc" + juce::String(oscillator);
+    auto& p = presetOf(editor);
+    auto& bypassByte = p.oscMatrix[oscillator].mute;
+    editor.directMemory.bind(bypass, &bypassByte, TolvenDirectMemory::onOffByte);
+    editor.directMemory.addCallback([this, &bypassByte] { frame.setEnabled(bypassByte == 0); }, this, &bypassByte,
+                                    TolvenDirectMemory::byteField, true);
+    bypass.onClick = [this] { editor.engine->updateOscillatorMuteSolo(); };
+    mute.setName("mute");
+    solo.setName("solo");
+    editor.directMemory.bind(mute, &p.osc[oscillator].mute, TolvenDirectMemory::onOffByte);
+    editor.directMemory.bind(solo, &p.osc[oscillator].solo, TolvenDirectMemory::onOffByte);
+    for (auto* b : {&mute, &solo})
+        b->onClick = [this] { editor.engine->updateOscillatorMuteSolo(); };
+    edit.onClick = [this]
+    {
+        const auto layers = getLayersUsingOscillator(presetOf(editor), index);
+        auto& front = editor.getFront();
+        if (!layers.empty()) front.setCurrentLayer(layers[0]);
+        front.showPage(PluginEditor_Front::layersPage);
+    };
+    for (auto* c : std::initializer_list<juce::Component*>{&card, &mute, &solo})
+        frame.addAndMakeVisible(c);
+    layOut("routing_item_osc.json");
+    build();
+}
+
+GUI_RoutingOSCItem::~GUI_RoutingOSCItem()
+{
+    editor.directMemory.unbind(mute);
+    editor.directMemory.unbind(solo);
+    editor.directMemory.removeOwner(this);
+}
+
+void GUI_RoutingOSCItem::build()
+{
+    name.setText(OscillatorHelpers::getOscillatorButtonText(presetOf(editor), index));
+    output.wireColour = editor.getOscillatorColours(index, false, false, 1.0f).first;
+    repaint();
+}
+
+bool GUI_RoutingOSCItem::fillDestinationMenu(juce::PopupMenu& menu)
+{
+    RoutingActions::buildOSCDestMenu(editor, menu, index);
+    return true;
+}
+
+void GUI_RoutingOSCItem::visibilityChanged()
+{
+    output.setVisible(isVisible());
+}
+
+void GUI_RoutingOSCItem::mouseUp(const juce::MouseEvent& e)
+{
+    if (isMenuClick(e))
+    {
+        juce::PopupMenu menu;
+        fillDestinationMenu(menu);
+        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+    }
+}

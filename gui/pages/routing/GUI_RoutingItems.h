@@ -1,0 +1,129 @@
+#pragma once
+
+#include "gui/pages/routing/GUI_RoutingFXEditor.h"
+#include "gui/pages/routing/GUI_RoutingWires.h"
+#include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_Label.h"
+#include "gui/widgets/GUI_MuteSolo.h"
+#include "gui/widgets/GUI_PowerButton.h"
+
+#include <functional>
+#include <memory>
+
+class OrvelEditor;
+struct FX_GROUP_PRESET;
+struct LAY_PRESET;
+namespace Tarq
+{
+class LayoutSupport;
+}
+
+// The common part of the routing matrix's tiles: the sockets (children of the matrix, kept around the tile),
+// the power button, the invisible edit strip, the name and the rounded background.
+class GUI_RoutingItem : public juce::Component, private juce::ComponentListener
+{
+  public:
+    static constexpr int kWidth = 139;
+
+    GUI_RoutingItem(OrvelEditor& editor, GUI_RoutingDragWire& dragWire, int index);
+    ~GUI_RoutingItem() override;
+
+    virtual bool fillDestinationMenu(juce::PopupMenu&) { return false; }
+    virtual int getPreferredHeight() const { return preferredHeight; }
+    void notifyWiresChanged()
+    {
+        if (onWiresChanged) onWiresChanged();
+    }
+    // Not bypassed: its wires are drawn solid.
+    bool isActive() const { return !bypass.getToggleState(); }
+    int getIndex() const { return index; }
+
+    void parentHierarchyChanged() override;
+    bool hitTest(int x, int y) override;
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void moved() override;
+
+    std::function<void()> onWiresChanged;
+    GUI_RoutingWireSrc output;
+    GUI_RoutingWireDst input;
+    GUI_Label name;
+    juce::Component frame;
+    GUI_PowerButton bypass;
+    juce::TextButton edit;
+
+  protected:
+    void placeSockets();
+    void layOut(const juce::String& file);
+    // The popup-menu click on the tile or its edit strip.
+    bool isMenuClick(const juce::MouseEvent& e) const { return e.mods.isPopupMenu() && e.mouseWasClicked(); }
+    OrvelEditor& editor;
+    int index;
+    std::unique_ptr<Tarq::LayoutSupport> layout;
+    int preferredHeight = 134;
+
+  private:
+    void componentEnablementChanged(juce::Component&) override { notifyWiresChanged(); }
+};
+
+// The tile of one FX group (0..15) or of the main chain (16): power button, title and the chain's toggles.
+// A layer's wire dropped on it routes the layer there; a click shows the chain in the inspector.
+class GUI_RoutingGroupItem : public GUI_RoutingItem
+{
+  public:
+    GUI_RoutingGroupItem(OrvelEditor& editor, GUI_RoutingDragWire& dragWire, int group, FX_GROUP_PRESET& record);
+    ~GUI_RoutingGroupItem() override;
+
+    void refresh();
+    void update();
+    int getPreferredHeight() const override;
+    void showMenu();
+    void resetGroup();
+    void routeLayerHere(int layer);
+
+    void visibilityChanged() override;
+    void resized() override;
+    void mouseUp(const juce::MouseEvent&) override;
+
+    GUI_RoutingFXEditor chainEditor;
+    GUI_Card card;
+    // The provisional tile of a drag names the group it makes after the layer dropped on it.
+    juce::String pendingTitle;
+    bool nameAfterLayer = false;
+
+  private:
+    FX_GROUP_PRESET& record;
+};
+
+// The tile of one enabled layer: bypass, mute, solo and its name; wires come from its oscillators and leave
+// towards its FX group or the main chain.
+class GUI_RoutingLayerItem : public GUI_RoutingItem
+{
+  public:
+    GUI_RoutingLayerItem(OrvelEditor& editor, GUI_RoutingDragWire& dragWire, int layer);
+    ~GUI_RoutingLayerItem() override;
+
+    void build();
+    bool fillDestinationMenu(juce::PopupMenu&) override;
+    void visibilityChanged() override;
+    void mouseUp(const juce::MouseEvent&) override;
+
+    GUI_MuteSolo solo{1}, mute{0};
+    GUI_Card card;
+};
+
+// The tile of one used oscillator slot; its wires go to the layers it feeds.
+class GUI_RoutingOSCItem : public GUI_RoutingItem
+{
+  public:
+    GUI_RoutingOSCItem(OrvelEditor& editor, GUI_RoutingDragWire& dragWire, int oscillator);
+    ~GUI_RoutingOSCItem() override;
+
+    void build();
+    bool fillDestinationMenu(juce::PopupMenu&) override;
+    void visibilityChanged() override;
+    void mouseUp(const juce::MouseEvent&) override;
+
+    GUI_MuteSolo solo{1}, mute{0};
+    GUI_Card card;
+};

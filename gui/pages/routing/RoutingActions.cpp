@@ -1,0 +1,375 @@
+#include "gui/pages/routing/RoutingActions.h"
+
+#include "dsp/effects/FXId.h"
+#include "engine/LayerHelpers.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
+#include "engine/presets/ComponentPresetLoading.h"
+#include "foundation/Preferences.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "state/presets/EffectPresets.h"
+#include "state/presets/TranceGatePresets.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace RoutingActions
+{
+namespace
+{
+using namespace Tarq;
+
+OS_PRESET& preset(OrvelEditor& editor)
+{
+    return *editor.engine->currentPreset;
+}
+
+FX_GROUP_PRESET& groupRecord(OrvelEditor& editor, int group)
+{
+    return preset(editor).fxGroups[juce::jlimit(0, kNumFxGroups - 1, group)];
+}
+
+juce::String text(const char* field, size_t size)
+{
+    return juce::String::fromUTF8(field, int(strnlen(field, size)));
+}
+
+bool skipsConfirmation(OrvelEditor& editor)
+{
+    return editor.engine->preferences != nullptr && !editor.engine->preferences->confirmFileOps;
+}
+
+// "Save as" with a name: refused names are told, an existing file is overwritten only when confirmed.
+void saveWithPlan(OrvelEditor& editor, const juce::String& name, const juce::String& extension,
+                  std::function<bool(const juce::File&)> write, const char* errorKey)
+{
+    const auto plan = ComponentPresetIO::planSave(name, extension);
+    juce::Component::SafePointer<OrvelEditor> safe(&editor);
+    const auto writeNow = [safe, write, errorKey](const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        if (!write(file) && safe != nullptr) safe->showMessage(errorKey, "OK", nullptr, false, {{"name", file.getFileName()}});
+    };
+    if (plan.file == juce::File())
+    {
+        editor.showMessage(plan.messageKey, "OK", nullptr, false, {{"name", name}});
+        return;
+    }
+    if (!plan.asksOverwrite)
+    {
+        writeNow(plan.file);
+        return;
+    }
+    editor.showMessage(plan.messageKey, "button_overwrite", [writeNow, file = plan.file](int result)
+                       {
+                           if (result == 1) writeNow(file);
+                       },
+                       skipsConfirmation(editor), {{"name", plan.file.getFileName()}});
+}
+
+bool reportLoad(OrvelEditor& editor, const ComponentPresetIO::LoadResult& result, const juce::File& file)
+{
+    if (!result.ok)
+    {
+        editor.showMessage(result.messageKey, "OK", nullptr, false, {{"name", file.getFileName()}});
+        return false;
+    }
+    OSHelpers::FX::updateGlitchPatterns(*editor.engine);
+    edited(editor);
+    return true;
+}
+
+// Asks for a name, then hands it on.
+void askForName(OrvelEditor& editor, const juce::String& title, const juce::String& suggestion,
+                std::function<void(const juce::String&)> done)
+{
+    auto* window = new juce::AlertWindow(title, "Name", juce::MessageBoxIconType::NoIcon, &editor);
+    window->addTextEditor("name", suggestion);
+    window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->enterModalState(true, juce::ModalCallbackFunction::create(
+                                      [window, done](int result)
+                                      {
+                                          if (result == 1) done(window->getTextEditorContents("name").trim());
+                                      }),
+                            true);
+}
+
+juce::Array<juce::File> userPresets(const juce::String& pattern)
+{
+    auto files = ComponentPresetIO::userPresetsFolder().findChildFiles(juce::File::findFiles, false, pattern);
+    files.sort();
+    return files;
+}
+
+void addFileItems(juce::PopupMenu& menu, const juce::Array<juce::File>& files, std::function<void(juce::File)> load)
+{
+    for (const auto& file : files)
+        menu.addItem(file.getFileNameWithoutExtension(), [file, load] { load(file); });
+    if (files.isEmpty()) menu.addItem("(no presets)", false, false, nullptr);
+}
+} // namespace
+
+GUI_Routing* findPage(OrvelEditor& editor)
+{
+    auto& front = editor.getFront();
+    return front.isPageCreated(PluginEditor_Front::routingPage)
+               ? dynamic_cast<GUI_Routing*>(front.getPage(PluginEditor_Front::routingPage))
+               : nullptr;
+}
+
+void edited(OrvelEditor& editor)
+{
+    editor.directMemory.updateAll();
+    if (auto* page = findPage(editor)) page->getMatrix().triggerAsyncUpdate();
+    // The refresh rebuilds the inspector's entries; it runs after the click that asked for it has returned.
+    juce::Component::SafePointer<OrvelEditor> safe(&editor);
+    juce::MessageManager::callAsync([safe]
+                                    {
+                                        if (safe != nullptr) safe->getFront().updateAll();
+                                    });
+}
+
+void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterLayer)
+{
+    if (layer < 0 || layer >= kNumLayers) return;
+    auto& p = preset(editor);
+    const bool created = OSHelpers::Layer::setLayerFXGroup(*editor.engine, layer, group);
+    if (created && nameAfterLayer)
+    {
+        const juce::String name = text(p.layers[layer].properties.name, 64);
+        if (name.isNotEmpty() && name != "layer" + juce::String(layer + 1))
+            setText(p.fxGroups[group].properties.name, name.toRawUTF8());
+    }
+    editor.directMemory.fieldChanged(&p.layers[layer].properties.fxGroup);
+    edited(editor);
+}
+
+void setLayerSourceOscillator(OrvelEditor& editor, int layer, int oscillator, bool on)
+{
+    if (layer < 0 || layer >= kNumLayers || oscillator < 0 || oscillator >= kNumOscillators) return;
+    {
+        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
+        auto& l = preset(editor).layers[layer];
+        l.sourceOsc.oscillators[oscillator] = on ? 1 : 0;
+        // A layer left without a source plays nothing: it goes off.
+        if (getLayerOscillators(preset(editor), layer).empty()) l.properties.enable = 0;
+        editor.engine->updateFromPreset();
+    }
+    editor.directMemory.fieldChanged(&preset(editor).layers[layer].sourceOsc.oscillators[oscillator]);
+    edited(editor);
+}
+
+void buildLayerDestMenu(OrvelEditor& editor, juce::PopupMenu& menu, int layer)
+{
+    if (layer < 0 || layer >= kNumLayers) return;
+    const auto& p = preset(editor);
+    const int current = p.layers[layer].properties.fxGroup;
+    menu.addItem("Main FX", true, current == kMainFxGroup,
+                 [&editor, layer] { sendLayerToGroup(editor, layer, kMainFxGroup); });
+    menu.addSeparator();
+    const auto used = OSHelpers::Layer::collectUsedFXGroups(p);
+    for (int g = 0; g < kMainFxGroup; ++g)
+        if (used.contains(g))
+            menu.addItem(OSHelpers::FX::getFXGroupTitle(p, g), true, current == g,
+                         [&editor, layer, g] { sendLayerToGroup(editor, layer, g); });
+    if (OSHelpers::Layer::canMoveToNewFXGroup(p, layer))
+    {
+        menu.addSeparator();
+        menu.addItem("New FX Group",
+                     [&editor, layer]
+                     {
+                         const auto unused = OSHelpers::FX::getUnusedFXGroups(preset(editor));
+                         sendLayerToGroup(editor, layer, unused.empty() ? 0 : unused[0]);
+                     });
+    }
+}
+
+void buildOSCDestMenu(OrvelEditor& editor, juce::PopupMenu& menu, int oscillator)
+{
+    const auto& p = preset(editor);
+    for (const int layer : LayerHelpers::getLayersInOrder(p))
+    {
+        const bool feeds = p.layers[layer].sourceOsc.oscillators[oscillator] != 0;
+        menu.addItem(LayerHelpers::getLayerTitle(p, layer), true, feeds,
+                     [&editor, layer, oscillator, feeds]
+                     { setLayerSourceOscillator(editor, layer, oscillator, !feeds); });
+    }
+}
+
+juce::PopupMenu sortMenuItems(const juce::PopupMenu& source)
+{
+    juce::PopupMenu sorted;
+    std::vector<juce::PopupMenu::Item> run;
+    const auto flush = [&]
+    {
+        std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b)
+                         { return a.text.compareNatural(b.text, false) < 0; });
+        for (auto& item : run)
+            sorted.addItem(std::move(item));
+        run.clear();
+    };
+    for (juce::PopupMenu::MenuItemIterator it(source); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+        {
+            flush();
+            sorted.addSeparator();
+        }
+        else
+            run.push_back(item);
+    }
+    flush();
+    return sorted;
+}
+
+juce::PopupMenu buildAddEffectMenu(OrvelEditor& editor, int group, int position)
+{
+    const FX_CHAIN_PRESET& chain = groupRecord(editor, group).chain;
+    juce::PopupMenu menu, eq;
+    for (int id = 0; id < FXId::kCount; ++id)
+    {
+        const bool inChain = OSHelpers::FX::isInChain(chain, id);
+        const juce::String name = FXId::name(id);
+        if (OSHelpers::FX::getEQIndex(id) >= 0)
+            eq.addItem(name.toUpperCase(), !inChain, false,
+                       [&editor, group, id, position] { addEffect(editor, group, id, -1, position); });
+        else if (OSHelpers::FX::isInsertSlot(id))
+        {
+            juce::PopupMenu types;
+            for (int t = 0; t < OSHelpers::FX::kNumInsertEffects; ++t)
+                types.addItem(OSHelpers::FX::getFXDisplayName(OSHelpers::FX::getInsertEffectName(t)),
+                              [&editor, group, id, t, position] { addEffect(editor, group, id, t, position); });
+            menu.addSubMenu(OSHelpers::FX::getFXDisplayName(name), sortMenuItems(types), !inChain);
+        }
+        else
+            menu.addItem(OSHelpers::FX::getFXDisplayName(name), !inChain, false,
+                         [&editor, group, id, position] { addEffect(editor, group, id, -1, position); });
+    }
+    menu.addSubMenu("EQ", eq, true);
+    return sortMenuItems(menu);
+}
+
+void showAddEffectMenu(OrvelEditor& editor, juce::Component& clicked, int group, int position)
+{
+    auto menu = buildAddEffectMenu(editor, group, position);
+    menu.setLookAndFeel(&editor.getMainLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withParentComponent(clicked.findParentComponentOfClass<juce::AudioProcessorEditor>())
+                           .withMousePosition()
+                           .withDeletionCheck(clicked));
+}
+
+bool addEffect(OrvelEditor& editor, int group, int fxId, int insertType, int position)
+{
+    FX_CHAIN_PRESET& chain = groupRecord(editor, group).chain;
+    if (OSHelpers::FX::isInChain(chain, fxId) || chain.prop.count >= kMaxChainEntries)
+    {
+        editor.showDialog("Add effect", "This effect chain has no room for another effect.", "OK", nullptr);
+        return false;
+    }
+    {
+        // The reset settings and the new entry reach the audio thread together.
+        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
+        OSHelpers::FX::initFXPreset(chain, fxId);
+        if (const int slot = FXId::insertSlot(fxId); slot >= 0 && insertType >= 0)
+            chain.inserts[slot].prop.type = u8(insertType);
+        position = OSHelpers::FX::addEffect(*editor.engine, group, fxId, position);
+    }
+    editor.directMemory.fieldChanged(FXId::enableByte(chain, fxId));
+    edited(editor);
+    if (auto* page = findPage(editor))
+    {
+        page->getInspector().showFXInspector(group);
+        page->getInspector().scrollToEffect(position);
+    }
+    return true;
+}
+
+void removeEffect(OrvelEditor& editor, int group, int fxId)
+{
+    FX_CHAIN_PRESET& chain = groupRecord(editor, group).chain;
+    OSHelpers::FX::removeEffect(*editor.engine, group, fxId);
+    if (auto* on = FXId::enableByte(chain, fxId)) editor.directMemory.fieldChanged(on);
+    edited(editor);
+}
+
+void saveRackPreset(OrvelEditor& editor, int group, const juce::String& name)
+{
+    auto& record = groupRecord(editor, group);
+    // The rack's name travels in the chain's name field.
+    auto& field = reinterpret_cast<char(&)[64]>(record.chain.prop.unused0);
+    setText(field, name.toRawUTF8());
+    saveWithPlan(editor, name, "ovp", [&record](const juce::File& f) { return EffectPresets::writeRackPreset(record, f); },
+                 "fx_save_error");
+}
+
+bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file)
+{
+    return reportLoad(editor, EffectPresets::loadRackPreset(*editor.engine, group, file), file);
+}
+
+void saveEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::String& name)
+{
+    auto& record = groupRecord(editor, group);
+    if (fxId == FXId::kTranceGate)
+    {
+        saveWithPlan(editor, name, "ovt", [&record, group](const juce::File& f)
+                     { return TranceGatePresets::write(record.chain.tranceGate, group, f); }, "tg_save_error");
+        return;
+    }
+    // An insert's file name says which effect type it holds.
+    juce::String fileName = name;
+    if (const int slot = FXId::insertSlot(fxId); slot >= 0)
+    {
+        const juce::String prefix = OSHelpers::FX::getInsertEffectPresetPrefix(record.chain.inserts[slot].prop.type);
+        if (!fileName.startsWith(prefix)) fileName = prefix + fileName;
+    }
+    saveWithPlan(editor, fileName, "ovf", [&record, fxId](const juce::File& f)
+                 { return EffectPresets::saveEffectPreset(record, fxId, f); }, "fx_save_error");
+}
+
+bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file)
+{
+    const auto result = fxId == FXId::kTranceGate ? TranceGatePresets::load(*editor.engine, group, file)
+                                                  : EffectPresets::loadEffectPreset(*editor.engine, group, fxId, file);
+    return reportLoad(editor, result, file);
+}
+
+void showRackPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group)
+{
+    juce::PopupMenu menu;
+    addFileItems(menu, userPresets("*.ovp"), [&editor, group](juce::File f) { loadRackPreset(editor, group, f); });
+    menu.addSeparator();
+    const juce::String current = text(reinterpret_cast<const char*>(groupRecord(editor, group).chain.prop.unused0), 64);
+    menu.addItem("Save Rack Preset...", [&editor, group, current]
+                 {
+                     askForName(editor, "Save FX Rack Preset", current,
+                                [&editor, group](const juce::String& name) { saveRackPreset(editor, group, name); });
+                 });
+    menu.setLookAndFeel(&editor.getMainLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));
+}
+
+void showEffectPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group, int fxId)
+{
+    juce::PopupMenu menu;
+    juce::String pattern = fxId == FXId::kTranceGate ? "*.ovt" : "*.ovf";
+    if (const int slot = FXId::insertSlot(fxId); slot >= 0)
+        pattern = juce::String(OSHelpers::FX::getInsertEffectPresetPrefix(
+                      groupRecord(editor, group).chain.inserts[slot].prop.type)) + "*.ovf";
+    addFileItems(menu, userPresets(pattern), [&editor, group, fxId](juce::File f) { loadEffectPreset(editor, group, fxId, f); });
+    menu.addSeparator();
+    menu.addItem("Save Preset...", [&editor, group, fxId]
+                 {
+                     askForName(editor, "Save Effect Preset", {},
+                                [&editor, group, fxId](const juce::String& name)
+                                { saveEffectPreset(editor, group, fxId, name); });
+                 });
+    menu.setLookAndFeel(&editor.getMainLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));
+}
+} // namespace RoutingActions

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class OrvelEditor;
+class GUI_Routing;
+
+// The routing page's edits in the editor's terms: each changes the edit buffer through the engine's helpers,
+// tells the bound widgets, relays the routing page out and makes one undo step.
+namespace RoutingActions
+{
+// The routing page when it has been made.
+GUI_Routing* findPage(OrvelEditor& editor);
+
+// After an edit: widgets follow, the routing page relays out, one undo step.
+void edited(OrvelEditor& editor);
+
+// Sends a layer to a group (16: Main FX); a group nobody used starts afresh, named after the layer when
+// nameAfterLayer is set and the layer has a name of its own.
+void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterLayer = false);
+void setLayerSourceOscillator(OrvelEditor& editor, int layer, int oscillator, bool on);
+
+// "Main FX", the groups in use and "New FX Group" for a layer's output socket.
+void buildLayerDestMenu(OrvelEditor& editor, juce::PopupMenu& menu, int layer);
+// One item per enabled layer, ticked where the oscillator feeds it.
+void buildOSCDestMenu(OrvelEditor& editor, juce::PopupMenu& menu, int oscillator);
+
+// Sorts each separator-delimited run of top-level items by text (natural order, ignoring case).
+juce::PopupMenu sortMenuItems(const juce::PopupMenu& menu);
+// The add-effect menu of a group: the effects not yet in its chain, the insert types and the EQ bands.
+// Each item adds its effect at the position with factory settings.
+juce::PopupMenu buildAddEffectMenu(OrvelEditor& editor, int group, int position);
+void showAddEffectMenu(OrvelEditor& editor, juce::Component& clicked, int group, int position);
+// Resets the effect's settings (an insert to the type given), adds it and scrolls the inspector to it.
+// False when the chain refused it; the user is told why.
+bool addEffect(OrvelEditor& editor, int group, int fxId, int insertType, int position);
+void removeEffect(OrvelEditor& editor, int group, int fxId);
+
+// Effect (".ovf"), effect-rack (".ovp") and trance-gate (".ovt") preset files in "User presets". A save
+// asks before overwriting and writes aside and renames; a refused load shows its message and changes nothing.
+void saveRackPreset(OrvelEditor& editor, int group, const juce::String& name);
+bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file);
+void saveEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::String& name);
+bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file);
+// The preset menus of the inspector: the files of the kind, then "Save...".
+void showRackPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group);
+void showEffectPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group, int fxId);
+} // namespace RoutingActions

@@ -1,0 +1,367 @@
+#include "gui/pages/usersamples/GUI_UserSamples.h"
+
+#include "content/samples/OscillatorDropImport.h"
+#include "content/samples/UserSampleLibrary.h"
+#include "engine/OS.h"
+#include "engine/samples/SampleUpdateTask.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/SampleImportDialogs.h"
+#include "gui/skin/SkinColourIds.h"
+
+#include <cstring>
+
+namespace Tarq
+{
+namespace
+{
+constexpr int kLiveUpdateDelayMs = 100;
+} // namespace
+
+GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
+    : editor(e), os(*e.engine), engine(e.engine->getSampleEditor()), display(e, engine)
+{
+    setName("usersamples");
+    setTitle("user samples");
+    setWantsKeyboardFocus(true);
+
+    title.setFont(juce::Font(18.0f, juce::Font::bold));
+    zoneInfo.setFont(juce::Font(14.0f));
+    warning.setColour(juce::Label::textColourId, juce::Colour(0xffff0000));
+    audition.setName("play");
+    loop.setName("loop");
+    loop.setClickingTogglesState(true);
+    undo.setName("undo");
+    close.setName("close");
+    for (auto* c : std::initializer_list<juce::Component*>{&title, &zoneInfo, &warning, &zone, &root, &loop, &audition,
+                                                                &undo, &close, &display})
+        addAndMakeVisible(c);
+
+    for (int key = 0; key < 128; ++key)
+        root.addItem(os.getNoteName(key), key + 1);
+    zone.onChange = [this]
+    {
+        const int selected = zone.getSelectedId() - 1;
+        if (selected < 0 || selected == engine.getProps().currentZone) return;
+        engine.getProps().currentZone = u16(selected);
+        editor.directMemory.fieldChanged(&engine.getProps().currentZone);
+        refresh();
+    };
+    root.onChange = [this]
+    {
+        auto* z = currentZone();
+        const int key = root.getSelectedId() - 1;
+        if (z == nullptr || key < 0 || key == z->rootKey) return;
+        rememberEdit(*z);
+        z->rootKey = key;
+        // The zones' key ranges follow their root keys.
+        engine.updateKeyRanges(engine.getProps().currentVariation);
+        zoneEdited(&z->rootKey);
+    };
+    loop.onClick = [this]
+    {
+        auto* z = currentZone();
+        if (z == nullptr || (z->loopOn != 0) == loop.getToggleState()) return;
+        rememberEdit(*z);
+        z->loopOn = loop.getToggleState() ? 1 : 0;
+        zoneEdited(&z->loopOn);
+    };
+    undo.onClick = [this] { undoLastEdit(); };
+    // The zone as it stands, unpitched, through the engine's output; a second click stops it.
+    audition.onClick = [this]
+    {
+        auto* z = currentZone();
+        if (z != nullptr && !engine.isAuditioning(*z))
+            engine.auditionZone(*z);
+        else
+            engine.stopAudition();
+    };
+    close.onClick = [this]
+    {
+        if (onClose) onClose();
+    };
+    display.onBeforeEdit = [this](const SAMPLE_PRESET& z) { rememberEdit(z); };
+    display.onEdited = [this] { refresh(); };
+    engine.addListener(this);
+}
+
+GUI_UserSamples::~GUI_UserSamples()
+{
+    engine.removeListener(this);
+    editor.directMemory.removeOwner(this);
+    if (liveUpdate)
+    {
+        stopLiveUpdate();
+        saveAndReload();
+    }
+}
+
+void GUI_UserSamples::openSample(int osc, const juce::String& sampleName)
+{
+    oscillator = osc;
+    edits.clear();
+    engine.clear();
+    if (sampleName.isNotEmpty())
+    {
+        const auto file = OSHelpers::Samples::getUserSampleFile(sampleName);
+        if (file.existsAsFile())
+        {
+            engine.setFile(file);
+            engine.load(true);
+            initLiveUpdate();
+        }
+    }
+    refresh();
+}
+
+void GUI_UserSamples::setLayerAndOscillator(int layer, int osc)
+{
+    oscillator = osc;
+    engine.setLiveOscillator(&os, layer, osc);
+}
+
+void GUI_UserSamples::detachOscillator()
+{
+    engine.setLiveOscillator(nullptr, -1, -1);
+}
+
+void GUI_UserSamples::setActive(bool active)
+{
+    os.sampleEditorActive = active;
+    if (!active)
+    {
+        engine.stopAudition();
+        stopLiveUpdate();
+    }
+    else if (engine.hasFile())
+        initLiveUpdate();
+}
+
+void GUI_UserSamples::refresh()
+{
+    auto& props = engine.getProps();
+    const int v = juce::jlimit(0, 15, int(props.currentVariation));
+    const int count = engine.getVariation(v).prop.zoneCount;
+    if (count > 0 && props.currentZone >= count) props.currentZone = 0;
+
+    title.setText(engine.hasFile() ? engine.getSampleName() : juce::String("No user sample"), juce::dontSendNotification);
+    zone.clear(juce::dontSendNotification);
+    for (int z = 0; z < count; ++z)
+    {
+        const auto& record = engine.getZone(v, z);
+        const auto shown = juce::String::fromUTF8(record.displayName, int(strnlen(record.displayName, 64)));
+        zone.addItem(juce::String(z + 1) + "  " + (shown.isNotEmpty() ? shown : record.getSourceName()), z + 1);
+    }
+    auto* z = currentZone();
+    zone.setSelectedId(z != nullptr ? props.currentZone + 1 : 0, juce::dontSendNotification);
+    root.setSelectedId(z != nullptr ? juce::jlimit(0, 127, int(z->rootKey)) + 1 : 0, juce::dontSendNotification);
+    loop.setToggleState(z != nullptr && z->loopOn != 0, juce::dontSendNotification);
+    for (auto* c : std::initializer_list<juce::Component*>{&zone, &root, &loop, &audition})
+        c->setEnabled(z != nullptr);
+    // A variation that cannot play as it stands says why.
+    const auto check = engine.checkZones(u32(v));
+    warning.setText(check.duplicateRoots ? juce::String(check.duplicates) + " DUPLICATE ROOT NOTES!"
+                    : check.tooManyZones ? juce::String("TOO MANY SAMPLES!")
+                                         : juce::String(),
+                    juce::dontSendNotification);
+    undo.setEnabled(!edits.empty());
+
+    juce::String info;
+    if (z != nullptr)
+    {
+        info << "Zone " << (props.currentZone + 1) << " of " << count << "    keys " << os.getNoteName(z->lowKey) << " - "
+             << os.getNoteName(z->highKey) << "    velocities " << int(z->lowVelocity) << " - "
+             << int(z->highVelocity) << "    start " << z->start << "    end " << z->end;
+        if (z->loopOn != 0) info << "    loop " << z->loopStart << " - " << z->end;
+    }
+    zoneInfo.setText(info, juce::dontSendNotification);
+    display.refresh();
+    repaint();
+}
+
+void GUI_UserSamples::followPlayback()
+{
+    if (isShowing()) display.followPlayback();
+}
+
+bool GUI_UserSamples::undoLastEdit()
+{
+    if (edits.empty()) return false;
+    const auto last = edits.back();
+    edits.pop_back();
+    if (last.zone >= engine.getVariation(last.variation).prop.zoneCount) return false;
+    auto& z = engine.getZone(last.variation, last.zone);
+    std::memcpy(&z, &last.before, sizeof(SAMPLE_PRESET));
+    engine.updateKeyRanges(last.variation);
+    zoneEdited(&z);
+    return true;
+}
+
+void GUI_UserSamples::rememberEdit(const SAMPLE_PRESET& z)
+{
+    // A drag is one step however many fields it moves; a long session keeps the last 100.
+    const int v = engine.getProps().currentVariation;
+    const int index = int(&z - &engine.getZone(v, 0));
+    Edit edit{v, index, {}};
+    std::memcpy(&edit.before, &z, sizeof(SAMPLE_PRESET));
+    edits.push_back(edit);
+    if (edits.size() > 100) edits.erase(edits.begin());
+}
+
+void GUI_UserSamples::zoneEdited(void* field)
+{
+    editor.directMemory.fieldChanged(field);
+    refresh();
+}
+
+void GUI_UserSamples::initLiveUpdate()
+{
+    stopLiveUpdate();
+    liveUpdate = true;
+    for (int v = 0; v < 16; ++v)
+        for (int z = 0; z < UserSampleRecords::kMaxZones; ++z)
+            editor.directMemory.addCallbackObject([this] { startTimer(kLiveUpdateDelayMs); }, this,
+                                                  &engine.getZone(v, z), i32(sizeof(SAMPLE_PRESET)), false);
+    startTimer(kLiveUpdateDelayMs);
+}
+
+void GUI_UserSamples::stopLiveUpdate()
+{
+    if (!liveUpdate) return;
+    liveUpdate = false;
+    stopTimer();
+    for (int v = 0; v < 16; ++v)
+        for (int z = 0; z < UserSampleRecords::kMaxZones; ++z)
+            editor.directMemory.removeCallbackObject(this, &engine.getZone(v, z));
+}
+
+void GUI_UserSamples::timerCallback()
+{
+    stopTimer();
+    if (engine.hasFile()) ::OSHelpers::Samples::updateSampleSlot(os, oscillator);
+}
+
+void GUI_UserSamples::saveAndReload()
+{
+    if (!engine.hasFile() || !engine.save()) return;
+    const auto name = engine.getSampleName();
+    if (oscillator < 0 || oscillator >= kNumOscillators) return;
+    if (juce::String(os.currentPreset->oscNames[oscillator].name) != name)
+        os.loadOscillatorSample(oscillator, name.toRawUTF8());
+}
+
+void GUI_UserSamples::fileChanged(SampleEditorEngine&)
+{
+    juce::Component::SafePointer<GUI_UserSamples> safe(this);
+    juce::MessageManager::callAsync([safe]
+    {
+        if (safe == nullptr) return;
+        if (safe->os.sampleEditorActive && safe->engine.hasFile() && !safe->liveUpdate) safe->initLiveUpdate();
+        safe->refresh();
+    });
+}
+
+void GUI_UserSamples::paint(juce::Graphics& g)
+{
+    g.fillAll(Tarq::findSkinColour(*this, "browserSelected", juce::Colour(0xff1b2129)));
+}
+
+void GUI_UserSamples::paintOverChildren(juce::Graphics& g)
+{
+    if (dragState == 0) return;
+    const auto colour = dragState == 1 ? juce::Colour(0xff00ff00) : juce::Colour(0xffff0000);
+    g.fillAll(colour.withAlpha(0.3f));
+    g.setColour(colour);
+    g.setFont(juce::Font(24.0f));
+    g.drawText(dragState == 1 ? "Drop here to import" : "Unsupported file type", getLocalBounds(),
+               juce::Justification::centred, true);
+}
+
+void GUI_UserSamples::fileDragEnter(const juce::StringArray& paths, int, int)
+{
+    const auto files = OSHelpers::Samples::expandDroppedFiles(engine.getFormatManager(), paths);
+    dragState = 1;
+    if (!(files.size() == 1 && files[0].hasFileExtension("sample")))
+        for (const auto& f : files)
+            if (engine.getFormatManager().findFormatForFileExtension(f.getFileExtension()) == nullptr)
+            {
+                dragState = 2;
+                break;
+            }
+    repaint();
+}
+
+void GUI_UserSamples::fileDragExit(const juce::StringArray&)
+{
+    dragState = 0;
+    repaint();
+}
+
+void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
+{
+    const bool accepted = dragState == 1;
+    dragState = 0;
+    repaint();
+    if (!accepted) return;
+    const auto files = OSHelpers::Samples::expandDroppedFiles(engine.getFormatManager(), paths);
+    if (files.size() == 1 && files[0].hasFileExtension("sample"))
+    {
+        engine.setFile(files[0]);
+        engine.load(true);
+        os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
+        editor.directMemory.updateAll();
+        refresh();
+        return;
+    }
+    juce::StringArray expanded;
+    for (const auto& f : files)
+        expanded.add(f.getFullPathName());
+    // The model belongs to the engine, which outlives every import it starts.
+    std::shared_ptr<SampleEditorEngine> model(&engine, [](SampleEditorEngine*) {});
+    juce::Component::SafePointer<GUI_UserSamples> safe(this);
+    UserSampleImport::importFilePaths(std::make_shared<SampleImportDialogs>(editor), model, expanded, -1,
+                                      [safe](const juce::Result& result, const juce::String&)
+                                      {
+                                          if (safe != nullptr) safe->importFinished(result);
+                                      });
+}
+
+void GUI_UserSamples::importFinished(const juce::Result& result)
+{
+    if (result.failed())
+    {
+        // A cancelled import says nothing; the sample stays as it was.
+        if (result.getErrorMessage() != "Cancelled")
+            editor.showErrorDialog("Import Failed", result.getErrorMessage(), "OK", [](int) {});
+        refresh();
+        return;
+    }
+    if (oscillator < 0 || oscillator >= kNumOscillators) return;
+    auto& osc = os.currentPreset->osc[oscillator];
+    const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
+    if (retype) osc.type = kOscSample;
+    const u8 variations = engine.getImport().variations;
+    if (variations == 1) osc.variation = 1;
+    if (variations == 2) osc.variation = 4;
+    os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
+    if (retype) os.updateFromPreset();
+    if (os.sampleEditorActive && !liveUpdate) initLiveUpdate();
+    editor.getFront().updateAll();
+    refresh();
+}
+
+void GUI_UserSamples::resized()
+{
+    layout.setLayout({"constants.json", "page_usersamples.json"});
+}
+
+void GUI_UserSamples::visibilityChanged()
+{
+    if (!isVisible() && engine.hasFile()) engine.save();
+}
+
+bool GUI_UserSamples::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)) return undoLastEdit();
+    return false;
+}
+} // namespace Tarq

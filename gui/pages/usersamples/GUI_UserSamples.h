@@ -1,0 +1,90 @@
+#pragma once
+
+#include "gui/pages/usersamples/GUI_SampleDisplay.h"
+#include "gui/skin/LayoutSupport.h"
+#include "gui/skin/SkinnedComponent.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "content/samples/SampleEditorEngine.h"
+
+#include <vector>
+
+class OS;
+class OrvelEditor;
+
+namespace Tarq
+{
+// The sample editor: the user sample of one oscillator, its zones, the current zone's waveform with start,
+// loop and end markers, its root key and loop switch. Edits reach the sounding oscillator 100 ms after the
+// last one (the slot is rebuilt from the model on the engine's task queue); the file is saved when the page
+// is hidden or goes. Every view reads and writes the engine's one sample-editor model in place.
+class GUI_UserSamples : public SkinnedComponent,
+                        public juce::FileDragAndDropTarget,
+                        private juce::Timer,
+                        private SampleEditorEngine::Listener
+{
+    OrvelEditor& editor;
+    OS& os;
+    SampleEditorEngine& engine;
+
+  public:
+    explicit GUI_UserSamples(OrvelEditor& editor);
+    ~GUI_UserSamples() override;
+
+    void openSample(int oscillator, const juce::String& sampleName);
+    void setLayerAndOscillator(int layer, int oscillator);
+    void detachOscillator();
+    void setActive(bool active);
+    void refresh();
+    void followPlayback();
+
+    // Puts back the zone as it was before the last edit on this page; false when there is none.
+    bool undoLastEdit();
+    int getOscillator() const noexcept { return oscillator; }
+    bool isLiveUpdating() const noexcept { return liveUpdate; }
+
+    void paint(juce::Graphics&) override;
+    void paintOverChildren(juce::Graphics&) override;
+    void resized() override;
+    // Audio files and folders dropped on the page are added to the edited sample (a new one when there is
+    // none) through the import's dialogs; a ".sample" file is opened for the oscillator.
+    bool isInterestedInFileDrag(const juce::StringArray&) override { return true; }
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    int getDragState() const noexcept { return dragState; }
+    void visibilityChanged() override;
+    bool keyPressed(const juce::KeyPress&) override;
+
+    juce::Label title{"title"}, zoneInfo{"zone info"}, warning{"warning"};
+    GUI_DropdownMenu zone{"zone"}, root{"root"};
+    juce::TextButton loop{"Loop"};
+    juce::TextButton undo{"Undo"}, close{"Close"}, audition{"Play"};
+    GUI_SampleDisplay display;
+
+    // The front panel closes the page through this.
+    std::function<void()> onClose;
+
+  private:
+    struct Edit
+    {
+        int variation, zone;
+        SAMPLE_PRESET before;
+    };
+
+    void timerCallback() override;
+    void fileChanged(SampleEditorEngine&) override;
+    void initLiveUpdate();
+    void stopLiveUpdate();
+    void saveAndReload();
+    void rememberEdit(const SAMPLE_PRESET& zone);
+    void zoneEdited(void* field);
+    void importFinished(const juce::Result& result);
+    SAMPLE_PRESET* currentZone() const { return display.getZone(); }
+
+    int oscillator = 0;
+    int dragState = 0; // 0 nothing dragged, 1 files it takes, 2 files it refuses
+    bool liveUpdate = false;
+    std::vector<Edit> edits;
+    LayoutSupport layout{*this};
+};
+} // namespace Tarq

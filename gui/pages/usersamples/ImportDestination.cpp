@@ -1,0 +1,36 @@
+#include "gui/pages/usersamples/ImportDestination.h"
+
+#include "content/samples/SampleEditorEngine.h"
+#include "content/samples/UserSampleLibrary.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+
+namespace Tarq::ImportDestination
+{
+void fill(GUI_DropdownMenu& selector, const SampleEditorEngine& engine)
+{
+    selector.clear(juce::dontSendNotification);
+    selector.addItem(OSHelpers::Samples::kUserSamples, 1);
+    selector.addSeparator();
+    int id = 2;
+    for (const auto& name : OSHelpers::Samples::getLibraryFolders())
+        selector.addItem(name, id++);
+    selector.setEnabled(!engine.hasFile());
+}
+
+void applyColours(juce::Component& dialog)
+{
+    const auto a = findSkinColour(dialog, "groupBackground", juce::Colour(0xff202730));
+    const auto b = findSkinColour(dialog, "groupText", juce::Colours::white);
+    const auto towards = [](juce::Colour from, juce::Colour to, float p) { return from.interpolatedWith(to, p); };
+    dialog.setColour(PathButton::backgroundColourId, towards(a, b, 0.1f));
+    dialog.setColour(PathButton::iconColourId, towards(a, b, 0.33f));
+    dialog.setColour(PathButton::backgroundHoverColourId, towards(a, b, 0.2f));
+    dialog.setColour(PathButton::iconHoverColourId, towards(a, b, 0.5f));
+    dialog.setColour(PathButton::backgroundOnColourId, b);
+    dialog.setColour(PathButton::iconOnColourId, a);
+    dialog.setColour(PathButton::backgroundOnHoverColourId, towards(b, a, 0.25f));
+    dialog.setColour(PathButton::iconOnHoverColourId, a);
+}
+} // namespace Tarq::ImportDestination

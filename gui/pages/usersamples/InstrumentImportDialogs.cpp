@@ -1,0 +1,107 @@
+#include "gui/pages/usersamples/InstrumentImportDialogs.h"
+
+#include "engine/AsyncPresetIO.h"
+#include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "engine/samples/OSInstrumentTarget.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/GUI_ImportSFZ.h"
+#include "gui/skin/SkinSupport.h"
+
+namespace Tarq
+{
+struct InstrumentImportDialogs::ProgressTimer : juce::Timer
+{
+    explicit ProgressTimer(InstrumentImportDialogs& d) : dialogs(d) { startTimerHz(20); }
+    void timerCallback() override
+    {
+        if (dialogs.progressDialog == nullptr || dialogs.progress == nullptr) return;
+        if (auto* bar = dialogs.progressDialog->getProgressBar("import"))
+            bar->progress = dialogs.progress->getProgress();
+    }
+    InstrumentImportDialogs& dialogs;
+};
+
+InstrumentImportDialogs::InstrumentImportDialogs(OrvelEditor& e, const juce::File& f) : editor(&e), file(f) {}
+
+InstrumentImportDialogs::~InstrumentImportDialogs()
+{
+    if (progressDialog != nullptr) progressDialog->close();
+}
+
+void InstrumentImportDialogs::showInstrumentDialog(SampleEditorEngine& engine, const juce::File&,
+                                                   const juce::StringArray& instruments,
+                                                   std::function<void(bool, int)> done)
+{
+    if (editor == nullptr)
+    {
+        done(false, -1);
+        return;
+    }
+    GUI_ImportSFZ::showDialog(*editor, engine, instruments, std::move(done));
+}
+
+void InstrumentImportDialogs::importStarted(std::shared_ptr<InstrumentImportProgress> started)
+{
+    progress = std::move(started);
+    running = true;
+    auto* parent = editor != nullptr ? editor->getSkinSupport() : nullptr;
+    if (parent == nullptr) return;
+    progressDialog = std::make_shared<ModalDialog>("Import Audio", "Importing *" + file.getFileName() + "*",
+                                                   juce::StringArray{"Cancel"});
+    progressDialog->addProgressBar("import");
+    // Cancel stops the import's thread; the sound stays as it was and importEnded follows.
+    progressDialog->show(*parent, [p = progress](int) { p->cancel(); });
+    timer = std::make_unique<ProgressTimer>(*this);
+}
+
+void InstrumentImportDialogs::importEnded(bool imported)
+{
+    running = false;
+    timer.reset();
+    if (progressDialog != nullptr && progressDialog->isOpen()) progressDialog->close();
+    progressDialog.reset();
+    const bool cancelled = progress != nullptr && progress->isCancelled();
+    if (editor == nullptr) return;
+    auto& os = *editor->engine;
+    if (imported)
+    {
+        // The sound is a new one, tied to no preset file.
+        editor->processor.getPresetIO().setPresetPath({});
+        editor->processor.updateHostDisplayFunc.call();
+        editor->getFront().updateAll();
+        editor->repaint();
+        os.undoManager.addSnapshot(true);
+    }
+    else if (!cancelled)
+    {
+        editor->showErrorDialog("Import failed",
+                                "*" + file.getFileName()
+                                    + "* holds no instrument that can be imported.\nThe sound was left as it was.",
+                                "OK", [](int) {});
+    }
+}
+
+std::shared_ptr<InstrumentImportDialogs> InstrumentImportDialogs::importFile(OrvelEditor& editor,
+                                                                             const juce::File& file)
+{
+    auto dialogs = std::make_shared<InstrumentImportDialogs>(editor, file);
+    if (onStarted) onStarted(*dialogs);
+    InstrumentImport::importSFZ(dialogs, std::make_shared<OSInstrumentTarget>(*editor.engine), file);
+    return dialogs;
+}
+
+void InstrumentImportDialogs::chooseAndImport(OrvelEditor& editor)
+{
+    // One chooser at a time; it must outlive the asynchronous question.
+    static std::unique_ptr<juce::FileChooser> chooser;
+    chooser = std::make_unique<juce::FileChooser>("Import SFZ or SF2 instrument", juce::File(), "*.sfz;*.sf2");
+    juce::Component::SafePointer<OrvelEditor> safe(&editor);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [safe](const juce::FileChooser& c)
+                         {
+                             const auto chosen = c.getResult();
+                             if (safe != nullptr && chosen.existsAsFile()) importFile(*safe, chosen);
+                         });
+}
+} // namespace Tarq

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class WidgetHost;
+
+// The name field of a layer row: the layer type's icon, the layer's title and a drop-down triangle; a click
+// opens the menu of layer types, which sets the layer's name key.
+class GUI_LayerNameSelector : public juce::Button
+{
+  public:
+    GUI_LayerNameSelector(const juce::String& name, WidgetHost& editor, int layer);
+    void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    juce::PopupMenu buildMenu();
+    // Stores a layer-type key as the layer's name and tells everything bound to it.
+    void setLayerKey(const juce::String& key);
+
+    WidgetHost* editor;
+    int layer;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+struct OS_PRESET;
+namespace Tarq
+{
+class GUI_DropdownMenu;
+}
+
+// The icon of a slot's generator kind (asset "svg/osc/" + kind + ".svg") fitted into an area; empty for an
+// unknown kind. The caller fills it in its colour.
+const juce::Path& getOscillatorTypeIconPath(const OS_PRESET& preset, int slot, int placement, juce::Rectangle<float> area,
+                                            float inset);
+// The oscillator page's waveform drop-down: display names under "Basic", "Morph" and "Noise", ids from 1,
+// each mapped to its slot name ("Saw" is "OSC/BASIC_SAW").
+void buildVirtualAnalogShapeMenu(Tarq::GUI_DropdownMenu& menu);

@@ -1,0 +1,85 @@
+// Live values of the destinations that modulation slots name, as the editor's indicators read them.
+#include "engine/OrvelAudioProcessor.h"
+#include "support/AllocationCounter.h"
+#include "tests/tables/TableLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace Tarq;
+
+namespace
+{
+void setName(char (&field)[16], const char* name)
+{
+    std::memset(field, 0, sizeof field);
+    std::strncpy(field, name, sizeof field - 1);
+}
+
+struct Played
+{
+    std::unique_ptr<OrvelAudioProcessor> processor = std::make_unique<OrvelAudioProcessor>();
+    OS& os = processor->getEngine();
+    juce::AudioBuffer<float> buffer{2, 512};
+
+    Played()
+    {
+        processor->setRateAndBufferSizeDetails(44100.0, 512);
+        processor->prepareToPlay(44100.0, 512);
+    }
+    void block(const juce::MidiBuffer& midi = {})
+    {
+        auto m = midi;
+        buffer.clear();
+        processor->processBlock(buffer, m);
+    }
+};
+
+TEST(ModSlotValues, SlotsReadWhatTheLastTickPublished)
+{
+    Played s;
+    OS_PRESET& p = s.os.preset;
+    // Main slot 0: the mod wheel at half onto the first layer's cutoff; layer slot 0: velocity onto its cutoff.
+    p.modMatrix[0].src = 1;
+    p.modMatrix[0].depth = 127;
+    p.modMatrix[0].enable = 1;
+    p.modMatrix[0].curve = 0;
+    p.modMatrix[0].bipolar = 0;
+    setName(p.modMatrix[0].destination, "l1Cut");
+    p.modWheel = 0.5f;
+    auto& slot = p.layers[0].modMatrix[0];
+    setName(slot.source, "vel");
+    setName(slot.destination, "cut"); // layer names ignore case
+    slot.depth = 127;
+    slot.enable = 1;
+    slot.curve = 0;
+    slot.bipolar = 0;
+    setName(p.layers[0].modMatrix[1].destination, "nosuch");
+    s.os.updateFromPreset();
+
+    s.block();
+    EXPECT_NEAR(s.os.getModSlotTargetValue(0), 0.5f, 1e-4f) << "no voice: the layer-wide value alone";
+    EXPECT_NEAR(s.os.getLayerModSlotTargetValue(0, 0), 0.5f, 1e-4f);
+
+    juce::MidiBuffer on;
+    on.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+    s.block(on);
+    s.block();
+    const float withVoice = 0.5f + 100.0f / 127.0f;
+    EXPECT_NEAR(s.os.getLayerModSlotTargetValue(0, 0), withVoice, 1e-3f) << "plus the newest voice's amount";
+    {
+        AllocationCounter counter;
+        EXPECT_NEAR(s.os.getModSlotTargetValue(0), withVoice, 1e-3f);
+        EXPECT_EQ(counter.count, 0) << "a known name reads without allocating";
+    }
+
+    TableLogCapture log;
+    EXPECT_EQ(s.os.getLayerModSlotTargetValue(0, 1), 0.0f);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].text, "layer (#0) mod dest not found: nosuch");
+    EXPECT_EQ(s.os.getModSlotTargetValue(5), 0.0f) << "an empty main slot is no miss";
+    EXPECT_EQ(log.entries.size(), 1u);
+}
+} // namespace

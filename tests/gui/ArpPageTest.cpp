@@ -1,0 +1,367 @@
+// The arpeggiator page in the editor: drawing, selecting and transposing sequencer notes with its own widgets,
+// the notes the engine then plays at a host tempo, a preset file round trip, the enablement rules and a
+// trance-gate step switched off in its editor.
+#include "GuiTestSupport.h"
+#include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/Settings.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
+#include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
+#include "state/presets/ArpPresets.h"
+#include "state/presets/ComponentPresetIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+using namespace Tarq;
+using GuiTest::mouseAt;
+using SequenceCodec::SeqNote;
+
+namespace
+{
+// A host transport at a fixed tempo, playing from the start.
+struct HostClock : juce::AudioPlayHead
+{
+    double bpm = 150.0;
+    juce::int64 samples = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo p;
+        p.setBpm(bpm);
+        p.setTimeInSamples(samples);
+        p.setPpqPosition(double(samples) / 48000.0 * bpm / 60.0);
+        p.setIsPlaying(true);
+        return p;
+    }
+};
+
+struct ArpPage : testing::Test
+{
+    void SetUp() override
+    {
+        OrvelAudioProcessor::setEditorFactory([](OrvelAudioProcessor& p) { return new OrvelEditor(p); });
+        processor = std::make_unique<OrvelAudioProcessor>();
+        processor->setPlayHead(&clock);
+        processor->prepareToPlay(48000.0, 256);
+        if (auto& settings = engine().settings) settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
+        editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+        window = std::make_unique<GuiTest::Window>(nullptr, 1466, 1112);
+        window->content.addAndMakeVisible(*editor);
+        editor->getFront().showPage(PluginEditor_Front::arpeggiatorPage);
+        page = dynamic_cast<GUI_ArpeggiatorWrapper*>(editor->getFront().getPage(PluginEditor_Front::arpeggiatorPage));
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        window.reset();
+        processor.reset();
+        OrvelAudioProcessor::setEditorFactory(nullptr);
+    }
+    OS& engine() { return processor->getEngine(); }
+
+    GUI_ArpeggiatorInstance& showTarget(int button)
+    {
+        press(&page->getButtonBar().getButton(button));
+        return page->getArpeggiator().getInstance(button);
+    }
+    template <typename T>
+    static T& control(GUI_ArpeggiatorInstance& inst, const char* name)
+    {
+        auto* c = dynamic_cast<T*>(inst.findControl(name));
+        EXPECT_NE(c, nullptr) << name;
+        return *c;
+    }
+    // A button pressed as a user presses it (the click arrives through the message loop).
+    static void press(juce::Component* c)
+    {
+        auto* b = dynamic_cast<juce::Button*>(c);
+        ASSERT_NE(b, nullptr);
+        b->triggerClick();
+        GuiTest::pump(10);
+    }
+    static void click(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        c.mouseDown(mouseAt(c, p, mods));
+        c.mouseUp(mouseAt(c, p, {}));
+    }
+    static void drag(juce::Component& c, juce::Point<float> from, juce::Point<float> to)
+    {
+        c.mouseDown(mouseAt(c, from));
+        c.mouseDrag(mouseAt(c, to, juce::ModifierKeys::leftButtonModifier, 1, true));
+        c.mouseUp(mouseAt(c, to, {}, 1, true));
+    }
+    // Holds the key for the given time and lists each note the layer started (a voice whose gate opened), with
+    // the sample it started in. Voices sounding before the render (auditioned notes) do not count.
+    std::vector<std::pair<int, int>> render(int key, double seconds, int layer)
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        const auto gated = [this, layer]
+        {
+            std::set<std::pair<const void*, int>> open;
+            for (int i = 0; i < engine().activeVoiceCount(); ++i)
+                if (auto& v = engine().activeVoice(i); v.gate != 0 && v.record != nullptr && v.record->layer == layer)
+                    open.insert({v.event, v.note});
+            return open;
+        };
+        auto before = gated();
+        std::vector<std::pair<int, int>> started;
+        for (int done = 0; done < int(seconds * 48000.0); done += 256)
+        {
+            juce::MidiBuffer midi;
+            if (done == 0) midi.addEvent(juce::MidiMessage::noteOn(1, key, juce::uint8(100)), 0);
+            buffer.clear();
+            clock.samples = done;
+            processor->processBlock(buffer, midi);
+            const auto now = gated();
+            for (const auto& v : now)
+                if (before.count(v) == 0) started.push_back({done, v.second});
+            before = now;
+        }
+        return started;
+    }
+
+    HostClock clock;
+    std::unique_ptr<OrvelAudioProcessor> processor;
+    std::unique_ptr<OrvelEditor> editor;
+    std::unique_ptr<GuiTest::Window> window;
+    GUI_ArpeggiatorWrapper* page = nullptr;
+};
+} // namespace
+
+TEST_F(ArpPage, DrawnSelectedAndTransposedNotesPlayAtTheHostTempo)
+{
+    auto& inst = showTarget(1);
+    auto& lay = engine().preset.layers[0];
+    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 1u);
+    EXPECT_TRUE(inst.isShowing());
+
+    // The title switches the arpeggiator like its power button; then sequencer mode, 1/16, four steps.
+    static_cast<juce::Component&>(control<juce::Label>(inst, "arpeggiator")).mouseUp(mouseAt(inst, {}));
+    GuiTest::pump(10);
+    EXPECT_EQ(lay.arp.enable, 1);
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    control<juce::ComboBox>(inst, "speed").setSelectedId(3, juce::sendNotificationSync);
+    control<juce::Slider>(inst, "length").setValue(4.0, juce::sendNotificationSync);
+    ASSERT_EQ(lay.arp.mode, 6);
+    ASSERT_EQ(lay.arp.speed, 2);
+    ASSERT_EQ(lay.arp.length, 4);
+    ASSERT_TRUE(inst.isSequencerShown());
+
+    // Auditioning is switched off, so the render holds only what the sequencer plays.
+    if (engine().instance.arpSeqUi.settings[2] != 0) press(inst.findControl("preview"));
+    ASSERT_EQ(engine().instance.arpSeqUi.settings[2], 0);
+
+    auto& grid = inst.getSeqGrid();
+    const float w = grid.getStepWidth(), row = 12.0f;
+    const auto cell = [&](float step, int key) { return juce::Point<float>(step * w, (79.5f - float(key)) * row); };
+    press(inst.findControl("pencil"));
+    for (auto [step, key] : {std::pair{0, 0}, {1, 4}, {2, 7}}) click(grid, cell(float(step) + 0.5f, key));
+    EXPECT_EQ(inst.getSequenceModel().getNotes().size(), 3u);
+
+    // The lasso around the second and third note, then two keys up.
+    press(inst.findControl("select"));
+    EXPECT_EQ(engine().instance.arpSeqUi.settings[0], 2);
+    EXPECT_EQ(grid.getTool(), 2);
+    drag(grid, cell(1.1f, 10), cell(2.9f, 3));
+    EXPECT_EQ(inst.getSequenceModel().editTargets(-1), (juce::Array<int>{1, 2}));
+    for (int i = 0; i < 2; ++i) grid.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+
+    // The first note at half velocity from the lane under the grid.
+    auto& lane = inst.getSeqVelocityLane();
+    ASSERT_TRUE(lane.isShowing());
+    click(lane, {w * 0.5f, float(lane.getHeight()) * 0.5f});
+
+    const std::vector<SeqNote> expected{{0, 32, 0, lane.velocityAt(float(lane.getHeight()) * 0.5f)},
+                                        {32, 32, 6, 127},
+                                        {64, 32, 9, 127}};
+    EXPECT_EQ(expected[0].velocity, 64);
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), expected);
+    // The engine takes the edits over on the next message-loop turn.
+    GuiTest::pump(50);
+
+    // 150 BPM: a sixteenth is 0.1 s, 4,800 samples; the four-step pattern starts again after 0.4 s.
+    const auto started = render(60, 0.5, 0);
+    ASSERT_GE(started.size(), 4u);
+    std::vector<int> notes;
+    for (size_t i = 0; i < 4; ++i) notes.push_back(started[i].second);
+    EXPECT_EQ(notes, (std::vector<int>{60, 66, 69, 60}));
+    EXPECT_NEAR(started[1].first - started[0].first, 4800, 300);
+    EXPECT_NEAR(started[2].first - started[0].first, 9600, 300);
+    EXPECT_NEAR(started[3].first - started[0].first, 19200, 300);
+
+    // The playhead follows the engine's play position.
+    editor->getFront().tick();
+    EXPECT_GE(grid.getPlayPosition(), 0.0f);
+}
+
+TEST_F(ArpPage, EnablementFollowsSwitchModeAndSpeed)
+{
+    auto& preset = engine().preset;
+    auto& main = showTarget(0);
+    auto& layer = page->getArpeggiator().getInstance(3);
+    auto& mode = control<juce::ComboBox>(main, "mode");
+    auto& speed = control<juce::ComboBox>(main, "speed");
+    press(main.findControl("arpToggle"));
+    ASSERT_EQ(preset.arp.enable, 1);
+    EXPECT_FALSE(layer.isEnabled()) << "layers wait while the preset-level arpeggiator plays";
+    EXPECT_FALSE(page->getArpeggiator().isLayerActive(2));
+
+    struct Case
+    {
+        int mode, speed;
+        bool octaves, strum, shuffle;
+    };
+    for (const auto& c : {Case{0, 3, true, false, false}, Case{0, 2, true, false, true}, Case{5, 1, true, true, true},
+                          Case{6, 3, false, false, true}})
+    {
+        mode.setSelectedId(c.mode + 1, juce::sendNotificationSync);
+        speed.setSelectedId(c.speed + 1, juce::sendNotificationSync);
+        EXPECT_EQ(control<juce::Slider>(main, "octaves").isEnabled(), c.octaves) << c.mode << "/" << c.speed;
+        EXPECT_EQ(control<juce::Slider>(main, "strum").isEnabled(), c.strum) << c.mode << "/" << c.speed;
+        EXPECT_EQ(control<juce::Slider>(main, "shuffle").isEnabled(), c.shuffle) << c.mode << "/" << c.speed;
+        EXPECT_EQ(main.isSequencerShown(), c.mode == 6);
+    }
+    auto& octaves = control<juce::Slider>(main, "octaves");
+    octaves.setValue(0.0);
+    EXPECT_EQ(octaves.getTextFromValue(3.0), "4");
+    EXPECT_EQ(octaves.getValueFromText("3"), 2.0);
+
+    // The tool lives in the instance record: every target shows the same one.
+    press(main.findControl("delete"));
+    EXPECT_TRUE(control<juce::Button>(layer, "delete").getToggleState());
+    EXPECT_FALSE(control<juce::Button>(layer, "pencil").getToggleState());
+
+    press(main.findControl("arpToggle"));
+    EXPECT_TRUE(layer.isEnabled());
+    EXPECT_FALSE(control<juce::Component>(main, "disabler").isEnabled()) << "off: only the switch stays usable";
+}
+
+TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
+{
+    auto& main = showTarget(0);
+    auto& preset = engine().preset;
+    preset.arp.enable = 1;
+    preset.arp.length = 8;
+    editor->directMemory.fieldChanged(&preset.arp.length);
+    main.refreshAll();
+    auto& grid = main.getArpGrid();
+    press(main.findControl("pencil"));
+    for (int step : {0, 3, 5})
+        click(grid, {(float(step) + 0.5f) * grid.getStepWidth(), float(grid.noteTop(12) + 5)});
+    ASSERT_NE(preset.arpPattern.steps[3].length, 0);
+    main.savePreset("Round Trip");
+    const auto files = main.listPresetFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].getFileName(), "Round Trip.ova");
+    juce::MemoryBlock written;
+    ASSERT_TRUE(files[0].loadFileAsData(written));
+
+    const auto arp = preset.arp;
+    const auto pattern = preset.arpPattern;
+    const auto sequence = preset.sequence;
+    preset.arp.length = 3;
+    preset.arpPattern.steps[3] = {};
+    preset.sequence.eventCount = 0;
+    ASSERT_TRUE(main.loadPreset(files[0]));
+    EXPECT_EQ(std::memcmp(&preset.arp, &arp, sizeof(arp)), 0);
+    EXPECT_EQ(std::memcmp(&preset.arpPattern, &pattern, sizeof(pattern)), 0);
+    EXPECT_EQ(std::memcmp(&preset.sequence, &sequence, sizeof(sequence)), 0);
+    EXPECT_EQ(ArpPresets::encode(preset, -1), written) << "saved again, the same bytes";
+    EXPECT_EQ(main.getArpGrid().getModel().getLength(), 8);
+    files[0].deleteFile();
+}
+
+TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)
+{
+    // The first layer's effect group holds the trance gate alone: four sixteenths (0.1 s at 150 BPM), hard edges.
+    auto& chain = engine().preset.fxGroup(engine().preset.layers[0].properties.fxGroup).chain;
+    std::memset(chain.prop.entries, 0, sizeof(chain.prop.entries));
+    std::strcpy(chain.prop.entries[0], "tg");
+    chain.prop.count = 1;
+    auto& tg = chain.tranceGate;
+    tg.enable = 1;
+    tg.stereo = 0;
+    tg.length = 4;
+    tg.speed = 2;
+    tg.mix = 127;
+    tg.contour = 127;
+    tg.width = tg.shuffle = tg.delay = tg.fadeIn = tg.loopStart = 0;
+    for (int s = 0; s < 4; ++s) tg.steps[s] = 127;
+    tg.settings[1] = 0x0F;
+    engine().updateFromPreset();
+
+    GUI_TranceGatePatternEditor gate(tg);
+    gate.setSize(320, 300);
+    gate.setStepWidth(20.0f);
+    gate.onFieldChanged = [this](const void* f) { editor->directMemory.fieldChanged(f); };
+    click(gate, {45.0f, 290.0f}); // step 2 off
+    ASSERT_FALSE(gate.isOn(0, 2));
+    ASSERT_TRUE(gate.isOn(0, 1) && gate.isOn(0, 3));
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    std::vector<float> out;
+    for (int done = 0; done < 48000; done += 256)
+    {
+        juce::MidiBuffer midi;
+        if (done == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(110)), 0);
+        buffer.clear();
+        clock.samples = done;
+        processor->processBlock(buffer, midi);
+        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 256);
+    }
+    // The level in the middle of each sixteenth of the second bar, away from the gate's edges.
+    const auto level = [&](int step)
+    {
+        const int from = 4 * 4800 + step * 4800 + 1200, to = from + 2400;
+        double sum = 0.0;
+        for (int i = from; i < to; ++i) sum += double(out[size_t(i)]) * out[size_t(i)];
+        return std::sqrt(sum / double(to - from));
+    };
+    EXPECT_GT(level(1), 1.0e-3);
+    EXPECT_GT(level(3), 1.0e-3);
+    EXPECT_LT(level(2), level(1) * 0.05) << "the switched-off step is silent";
+    EXPECT_LT(level(2), level(3) * 0.05);
+}
+
+TEST_F(ArpPage, StepEditsKeepTheLassoSelection)
+{
+    auto& main = showTarget(0);
+    auto& preset = engine().preset;
+    press(main.findControl("arpToggle"));
+    auto& grid = main.getArpGrid();
+    press(main.findControl("pencil"));
+    const float y = float(grid.noteTop(12) + 5);
+    for (int step : {3, 5}) click(grid, {(float(step) + 0.5f) * grid.getStepWidth(), y});
+    ASSERT_EQ(preset.arpPattern.steps[5].length, 32);
+
+    press(main.findControl("select"));
+    const auto first = grid.hitRect(3), last = grid.hitRect(5);
+    drag(grid, {float(first.getX() + 2), float(first.getY() - 10)}, {float(last.getRight() - 2), float(last.getBottom() + 4)});
+    ASSERT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
+
+    // Shortening the first note in two moves shortens both: the announced edits leave the selection alone.
+    press(main.findControl("pencil"));
+    const juce::Point<float> end{float(first.getRight() - 2), float(first.getCentreY())};
+    grid.mouseDown(mouseAt(grid, end));
+    for (float dx : {-4.0f, -grid.getStepWidth() * 0.5f})
+        grid.mouseDrag(mouseAt(grid, end.translated(dx, 0.0f), juce::ModifierKeys::leftButtonModifier, 1, true));
+    grid.mouseUp(mouseAt(grid, end.translated(-grid.getStepWidth() * 0.5f, 0.0f), {}, 1, true));
+    EXPECT_LT(preset.arpPattern.steps[3].length, 32);
+    EXPECT_EQ(preset.arpPattern.steps[5].length, preset.arpPattern.steps[3].length);
+    EXPECT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
+
+    // The velocity lane moves the selected steps together.
+    auto& lane = main.getArpVelocityLane();
+    ASSERT_EQ(preset.arpPattern.steps[3].velocity, preset.arpPattern.steps[5].velocity);
+    click(lane, {float(first.getX() + 2), float(lane.getHeight()) * 0.75f});
+    const int v = lane.velocityAt(float(lane.getHeight()) * 0.75f);
+    EXPECT_LT(v, 64);
+    EXPECT_EQ(preset.arpPattern.steps[3].velocity, v);
+    EXPECT_EQ(preset.arpPattern.steps[5].velocity, v);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "GuiTestSupport.h"
+
+#include "engine/AsyncPresetIO.h"
+#include "foundation/Preferences.h"
+#include "foundation/Settings.h"
+#include "foundation/TextUtilities.h"
+#include "gui/editor/EditorText.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/librarian/GUI_LibrarianFrame.h"
+#include "tests/content/library/LibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace Tarq::test
+{
+// An editor on the desktop over a processor whose library holds the presets writeLibrary wrote with the engine.
+// The front panel acts on messages only while it is on screen, hence the window.
+class EditorLibraryFixture : public LibraryFixture
+{
+  protected:
+    virtual void writeLibrary() = 0;
+
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        writeLibrary();
+        auto db = PresetNameCache::getInstance();
+        db->setPresetsFolder(presets());
+        // The user's lists are read by the editor when it opens, as in the plug-in.
+        db->startScan(true);
+        db->waitForScan();
+
+        OrvelAudioProcessor::setEditorFactory([](OrvelAudioProcessor& p) { return new OrvelEditor(p); });
+        OrvelEditor::defaultStatusPoll() = [](OrvelAudioProcessor&) { return OrvelEditor::Notification{}; };
+        processor = std::make_unique<OrvelAudioProcessor>();
+        processor->prepareToPlay(48000.0, 256);
+        // Opening editors must not start the process's crash reporter here.
+        if (auto& settings = engine().settings) settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
+        engine().preferences->confirmFileOps = true;
+        engine().preferences->defaultPreset.clear();
+        editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+        window = std::make_unique<GuiTest::Window>(nullptr, 1466, 1112);
+        window->content.addAndMakeVisible(*editor);
+        GuiTest::runUntil([&] { return librarian().getFolderRows().size() >= 3; }, 3000);
+        librarian().actionListenerCallback("presetsScanned");
+    }
+
+    void TearDown() override
+    {
+        GuiTest::runUntil([&] { return !io().isBusy(); }, 3000);
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        window.reset();
+        processor.reset();
+        OrvelAudioProcessor::setEditorFactory(nullptr);
+        OrvelEditor::defaultStatusPoll() = nullptr;
+        LibraryFixture::TearDown();
+    }
+
+    // A program file of the engine's default sound under the file's name, with its own output level.
+    static void writeSound(const juce::File& file, int outputLevel)
+    {
+        file.getParentDirectory().createDirectory();
+        auto p = std::make_unique<OrvelAudioProcessor>(true);
+        auto& e = p->getEngine();
+        copyStringZeroed(e.preset.properties.name, file.getFileNameWithoutExtension().toRawUTF8(), 64);
+        e.preset.properties.output = i8(outputLevel);
+        ASSERT_TRUE(e.saveFXP(file));
+    }
+
+    OS& engine() { return processor->getEngine(); }
+    AsyncPresetIO& io() { return processor->getPresetIO(); }
+    PluginEditor_Front& front() { return editor->getFront(); }
+    GUI_Header& header() { return front().getHeader(); }
+    GUI_Librarian& librarian() { return front().getMainLibrarian(); }
+    juce::String loadedName() { return EditorText::readField(engine().preset.properties.name, 64); }
+
+    bool waitForLoad(const juce::String& name)
+    {
+        const bool ok = GuiTest::runUntil([&] { return !io().isBusy() && loadedName() == name; }, 3000);
+        if (!ok)
+            ADD_FAILURE() << "engine holds \"" << loadedName() << "\", preset thread busy: " << io().isBusy()
+                          << ", path " << io().getPresetPath();
+        return ok;
+    }
+
+    std::unique_ptr<OrvelAudioProcessor> processor;
+    std::unique_ptr<OrvelEditor> editor;
+    std::unique_ptr<GuiTest::Window> window;
+};
+} // namespace Tarq::test

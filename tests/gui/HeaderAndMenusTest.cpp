@@ -1,0 +1,382 @@
+// The header's smaller parts and the menus the editor shell fills: load progress, the MIDI-learn arrows,
+// likes, templates and the default preset, the folder menu, the user menu, the back panel's legal notices and
+// the layout decorations.
+#include "GuiTestSupport.h"
+
+#include "engine/AsyncPresetIO.h"
+#include "foundation/ContentNameCaches.h"
+#include "foundation/Paths.h"
+#include "foundation/Preferences.h"
+#include "foundation/Settings.h"
+#include "foundation/TextUtilities.h"
+#include "gui/editor/EditorText.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PresetMenu.h"
+#include "gui/pages/librarian/GUI_LibrarianFrame.h"
+#include "tests/gui/EditorLibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace Tarq;
+
+namespace
+{
+std::map<juce::String, bool> entriesOf(const juce::PopupMenu& menu)
+{
+    std::map<juce::String, bool> entries;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text.isNotEmpty()) entries[it.getItem().text] = it.getItem().isEnabled;
+    return entries;
+}
+
+std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == text) return it.getItem().action;
+    return {};
+}
+
+} // namespace
+
+TEST(LoadProgress, MovesInSixteenthsOfAPixel)
+{
+    GUI_LoadProgress progress;
+    progress.setProgress(0.5f);
+    EXPECT_EQ(progress.getProgress(), 0.0f) << "a line without size takes nothing";
+    progress.setSize(100, 2);
+    const std::pair<float, float> cases[] = {{0.5f, 0.5f},      {0.0004f, 0.000625f}, {0.0003f, 0.0f},
+                                             {-1.0f, 0.0f},     {2.0f, 1.0f},         {std::nanf(""), 0.0f}};
+    for (const auto& [given, stored] : cases)
+    {
+        progress.setProgress(given);
+        EXPECT_FLOAT_EQ(progress.getProgress(), stored) << given;
+    }
+}
+
+TEST(LayoutDecorations, MakeTheInspectorsPiecesAndNothingElse)
+{
+    for (const auto& [name, back] : std::initializer_list<std::pair<const char*, bool>>{
+             {"line", false}, {"bk", true}, {"visBack", true}, {"divider", true}})
+    {
+        const auto [component, toBack] = createLayoutDecoration(name);
+        std::unique_ptr<juce::Component> owned(component);
+        EXPECT_NE(component, nullptr) << name;
+        EXPECT_EQ(toBack, back) << name;
+    }
+    EXPECT_EQ(createLayoutDecoration("lines").first, nullptr);
+    EXPECT_EQ(createLayoutDecoration("").first, nullptr);
+}
+
+class EditorShell : public test::EditorLibraryFixture
+{
+  protected:
+    void writeLibrary() override
+    {
+        writeSound(presets().getChildFile("Leads").getChildFile("LD Soft Lead.fxp"), 60);
+        writeSound(presets().getChildFile("Pads").getChildFile("PD Warm Pad.fxp"), 30);
+    }
+};
+
+TEST_F(EditorShell, ArrowsOpenTheirMidiLearnMenuOnARightClickAndStepOnAPlainOne)
+{
+    std::vector<unsigned char*> menus;
+    const auto previous = MidiPathButton::showMidiLearnMenu;
+    MidiPathButton::showMidiLearnMenu = [&](juce::Component&, Tolven*, unsigned char* slot) { menus.push_back(slot); };
+    auto& next = header().getNextButton();
+    const auto centre = next.getLocalBounds().getCentre().toFloat();
+    for (const auto mods : {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
+                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier)})
+    {
+        const auto e = GuiTest::mouseAt(next, centre, mods);
+        next.mouseDown(e);
+        next.mouseUp(e);
+    }
+    GuiTest::pump(30);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0], &engine().instance.midiLearn.controllers[MIDILEARN_PRESET::kNextPreset]);
+    EXPECT_EQ(engine().eventFifo.pop(), 0) << "a menu click steps nothing";
+    // Without an engine the menu has nothing to learn for.
+    next.engine = nullptr;
+    const auto e = GuiTest::mouseAt(next, centre, juce::ModifierKeys::rightButtonModifier);
+    next.mouseUp(e);
+    EXPECT_EQ(menus.size(), 2u);
+    next.engine = &engine();
+    MidiPathButton::showMidiLearnMenu = previous;
+}
+
+TEST_F(EditorShell, TheHeartLikesTheLoadedPresetByItsFolderAndName)
+{
+    const auto file = presets().getChildFile("Leads/LD Soft Lead.fxp");
+    front().loadPresetFile(file);
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    auto db = PresetNameCache::getInstance();
+    const bool before = db->isLiked("Leads/LD Soft Lead");
+    header().getLikeButton().triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(db->isLiked("Leads/LD Soft Lead"), !before);
+    EXPECT_EQ(header().getLikeButton().getToggleState(), !before);
+    header().update();
+    EXPECT_EQ(header().getLikeButton().getToggleState(), !before) << "the header finds the like by the sound's folder";
+    if (!before) db->toggleLike("Leads/LD Soft Lead");
+}
+
+TEST_F(EditorShell, TemplatesAndTheDefaultPresetComeFromTheMenu)
+{
+    const auto menu = header().buildPresetMenu();
+    const auto entries = entriesOf(menu);
+    EXPECT_FALSE(entries.at("Reset to default preset")) << "no default preset chosen";
+    EXPECT_FALSE(entries.at("Save expansion bank")) << "no library folder selected";
+    EXPECT_EQ(entries.count("Save preset to '" + getPresetFolderDisplayName("dir/None") + "'"), 1u);
+
+    // Every template is a program of its own; the one of 2 OSC + 2 WT plays four oscillators.
+    juce::StringArray names;
+    for (const auto& t : PresetMenu::templates())
+    {
+        if (juce::String(t.text).isEmpty()) continue;
+        const int entriesBefore = engine().undoManager.getNumEntries();
+        actionOf(menu, t.text)();
+        GuiTest::pump(20);
+        names.addIfNotAlreadyThere(loadedName());
+        EXPECT_EQ(EditorText::readField(engine().preset.properties.collection, 64), "User Preset") << t.text;
+        EXPECT_GE(engine().undoManager.getNumEntries(), entriesBefore) << t.text;
+    }
+    EXPECT_EQ(names.size(), 9) << names.joinIntoString(", ");
+    actionOf(menu, "2 OSC + 2 WT")();
+    int voices = 0;
+    for (int slot = 0; slot < 64; ++slot)
+        voices += engine().preset.layers[0].sourceOsc.oscillators[slot] != 0 ? 1 : 0;
+    EXPECT_EQ(voices, 4);
+
+    // The default preset is a preset key; the menu offers it once its file is there.
+    engine().preferences->defaultPreset = "dir/Leads/LD Soft Lead";
+    const auto withDefault = header().buildPresetMenu();
+    EXPECT_TRUE(entriesOf(withDefault).at("Reset to default preset"));
+    actionOf(withDefault, "Reset to default preset")();
+    EXPECT_TRUE(waitForLoad("LD Soft Lead"));
+    // A key that leads outside the preset folders is no default preset.
+    engine().preferences->defaultPreset = "dir/../../../etc/passwd";
+    EXPECT_EQ(PresetMenu::findDefaultPresetFile(*editor), juce::File());
+}
+
+TEST_F(EditorShell, FolderMenuOffersWhatTheSelectionAllows)
+{
+    auto& lib = librarian();
+    lib.setSelectedFolderRows({});
+    juce::PopupMenu none;
+    front().fillFolderMenu(none);
+    auto entries = entriesOf(none);
+    EXPECT_TRUE(entries.at("Hide"));
+    for (const char* off : {"Reveal Presets", "Reveal Samples", "Generate Previews", "Export Expansion...",
+                            "Batch Process Expansion", "Check Presets for Errors"})
+        EXPECT_FALSE(entries.at(off)) << off;
+    for (const char* on : {"Import Expansion...", "Extract OVS", "Generate XP Stats", "Generate OVS Stats"})
+        EXPECT_TRUE(entries.at(on)) << on;
+
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Leads")});
+    juce::PopupMenu leads;
+    front().fillFolderMenu(leads);
+    entries = entriesOf(leads);
+    for (const char* on : {"Hide", "Reveal Presets", "Generate Previews", "Export Expansion...", "Check Presets for Errors"})
+        EXPECT_TRUE(entries.at(on)) << on;
+    EXPECT_TRUE(front().isSelectedFolderInLibrary());
+    EXPECT_TRUE(entriesOf(header().buildPresetMenu()).at("Save expansion bank"));
+
+    // Hiding moves on and hides the folder; with more than half hidden the entry reads "Unhide".
+    actionOf(leads, "Hide")();
+    auto db = PresetNameCache::getInstance();
+    EXPECT_TRUE(db->isFolderHidden("dir/Leads"));
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Leads")});
+    juce::PopupMenu hidden;
+    front().fillFolderMenu(hidden);
+    EXPECT_EQ(entriesOf(hidden).count("Unhide"), 1u);
+    db->setFolderHidden("dir/Leads", false);
+}
+
+TEST_F(EditorShell, FolderMenuToolsRunBehindAProgressDialogAndWriteTheirReport)
+{
+    auto& lib = librarian();
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Leads")});
+    juce::PopupMenu leads;
+    front().fillFolderMenu(leads);
+    const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
+    report.deleteFile();
+    actionOf(leads, "Generate XP Stats")();
+    EXPECT_TRUE(front().isToolRunning() || report.existsAsFile());
+    for (int i = 0; i < 500 && front().isToolRunning(); ++i)
+        GuiTest::pump(10);
+    EXPECT_FALSE(front().isToolRunning());
+    EXPECT_TRUE(report.existsAsFile());
+    EXPECT_TRUE(report.loadFileAsString().isNotEmpty());
+}
+
+TEST_F(EditorShell, UserMenuOpensTheSkinBrowserTheMidiMapsAndTakesScreenshots)
+{
+    auto& avatar = header().getAvatar();
+    auto entries = entriesOf(avatar.buildMenu());
+    for (const char* item : {"Save screenshot to desktop", "Presets...", "Reset", "Show version history", "Show log window"})
+        EXPECT_EQ(entries.count(item), 1u) << item;
+
+    // The process's skin list, made before this test's folders, is shown this test's skin folder too.
+    const auto family = library.getChildFile("Skins").getChildFile(OrvelSkinSupport::familyName);
+    family.createDirectory();
+    family.getChildFile("Dusk.json").replaceWithText(R"({"colors": {"containerFG": "#123456"}})");
+    auto& skins = *engine().mainSkins;
+    const auto folders = skins.getFolders();
+    if (folders.isEmpty())
+        skins.addFolder(family);
+    else
+        skins.setFolder(0, family);
+    const auto extension = skins.extension;
+    skins.extension = ".zip;.json";
+    skins.clear();
+    skins.scan();
+    GuiTest::runUntil([&] { return !editor->getSkinNames().isEmpty(); }, 2000);
+    ASSERT_TRUE(entriesOf(avatar.buildMenu()).at("Skin browser..."));
+    actionOf(avatar.buildMenu(), "Skin browser...")();
+    ASSERT_TRUE(editor->isSkinBrowserOpen());
+    EXPECT_EQ(editor->getSkinBrowser()->getNumTiles(), 2) << "Default and Dusk";
+    actionOf(avatar.buildMenu(), "Skin browser...")();
+    EXPECT_FALSE(editor->isSkinBrowserOpen());
+
+    actionOf(avatar.buildMenu(), "Presets...")();
+    ASSERT_TRUE(editor->isMidiMapPanelOpen());
+    EXPECT_EQ(editor->getMidiMapPanel()->getParentComponent(), &front());
+    actionOf(avatar.buildMenu(), "Presets...")();
+    EXPECT_FALSE(editor->isMidiMapPanelOpen());
+    engine().instance.midiLearn.controllers[MIDILEARN_PRESET::kNextPreset] = 3;
+    actionOf(avatar.buildMenu(), "Reset")();
+    EXPECT_EQ(engine().instance.midiLearn.controllers[MIDILEARN_PRESET::kNextPreset], 97);
+
+    // The screenshot goes into the "Orvel" folder of TARQ_SCREENSHOT_FOLDER.
+    const auto shots = home.getChildFile("shots");
+    ::setenv("TARQ_SCREENSHOT_FOLDER", shots.getFullPathName().toRawUTF8(), 1);
+    actionOf(avatar.buildMenu(), "Save screenshot to desktop")();
+    ::unsetenv("TARQ_SCREENSHOT_FOLDER");
+    const auto files = shots.getChildFile("Orvel").findChildFiles(juce::File::findFiles, false, "*.png");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_GT(files[0].getSize(), 1000);
+    family.deleteRecursively();
+    skins.setFolder(0, folders.isEmpty() ? juce::File() : folders[0]);
+    skins.extension = extension;
+    skins.clear();
+    skins.scan();
+}
+
+TEST_F(EditorShell, VersionHistoryShowsTheServersTextOrWhyNot)
+{
+    const auto previous = GUI_UserAvatar::fetchText;
+    juce::String answer = "# 5.2.18\n\n* Front panel";
+    juce::String asked;
+    GUI_UserAvatar::fetchText = [&](const juce::String& address, const juce::String& post, auto done)
+    {
+        asked = address + "?" + post;
+        done(answer);
+    };
+    auto* host = editor->getSkinSupport();
+    // The open dialog whose title starts with the text, anywhere over the editor.
+    const std::function<ModalDialog*(juce::Component&, const juce::String&)> find =
+        [&find](juce::Component& parent, const juce::String& title) -> ModalDialog*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getTitle().startsWith(title))
+                return d;
+            if (auto* inner = find(*child, title)) return inner;
+        }
+        return nullptr;
+    };
+    auto& avatar = header().getAvatar();
+    avatar.showVersionHistory();
+    EXPECT_TRUE(asked.endsWith("/version/?family=orvel&version=5.2.18"));
+    auto* history = find(*host, "Version History");
+    ASSERT_NE(history, nullptr);
+    history->close();
+    answer = {};
+    avatar.showVersionHistory();
+    auto* error = find(*host, "Error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->getDescription().contains("Can not connect to"));
+    error->close();
+    GUI_UserAvatar::fetchText = previous;
+}
+
+TEST_F(EditorShell, TheLogoShowsTheBackPanelWhoseLinkListsTheLibrariesNotices)
+{
+    auto& logo = header().getLogo();
+    const auto e = GuiTest::mouseAt(logo, logo.getLocalBounds().getCentre().toFloat());
+    logo.mouseUp(e);
+    ASSERT_TRUE(editor->isBackPanelShowing());
+    auto& back = editor->getBack();
+    const auto link = back.getLinkArea();
+    ASSERT_FALSE(link.isEmpty());
+    back.mouseUp(GuiTest::mouseAt(back, link.getCentre().toFloat()));
+    ASSERT_TRUE(back.getLegalDialog().isOpen());
+    const auto& text = back.getLicenceViewer().getContent().text;
+    for (const char* library : {"# JUCE", "# zlib", "# libpng", "# libjpeg-turbo", "# FLAC", "# Vorbis", "# Ogg",
+                                "# libcurl", "# nghttp2", "# FFTW", "# libsamplerate", "# muparser", "# FreeType"})
+        EXPECT_TRUE(text.contains(juce::String("\n") + library + "\n") || text.startsWith(juce::String(library) + "\n"))
+            << library;
+    EXPECT_TRUE(text.contains("Copyright")) << "the notices are the libraries' own texts";
+    back.getLegalDialog().close();
+    // A click beside the link turns the instrument round again.
+    back.mouseUp(GuiTest::mouseAt(back, {5.0f, 5.0f}));
+    EXPECT_FALSE(editor->isBackPanelShowing());
+}
+
+TEST_F(EditorShell, DeletingAsksThroughTheEditorsDialogAndCountsTheFolderSamples)
+{
+    auto& dialog = editor->getMessageDialog();
+    auto& lib = librarian();
+
+    // A preset: the question names it and its folder; "Delete" removes the file and its row.
+    lib.setSelectedFolderRows({lib.indexOfFolder("dir/Pads")});
+    ASSERT_EQ(lib.getResults().size(), 1);
+    lib.getResultTable().deletePreset(0);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
+    EXPECT_TRUE(dialog.getDescription().contains("*PD Warm Pad* from *Pads*")) << dialog.getDescription();
+    dialog.getButton(1).triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getResults().isEmpty(); }, 1000));
+    EXPECT_FALSE(presets().getChildFile("Pads/PD Warm Pad.fxp").exists());
+
+    // A folder: its presets and the samples that would go with it are counted in the question.
+    const auto samples = library.getChildFile("Samples").getChildFile("Leads");
+    samples.getChildFile("a.sample").create();
+    samples.getChildFile("deeper").getChildFile("b.sample").create();
+    lib.getFolderGrid().deleteFolder(lib.indexOfFolder("dir/Leads"));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("folder"); }, 1000));
+    EXPECT_TRUE(dialog.getDescription().contains("*Leads* containing 1 presets and 2 samples")) << dialog.getDescription();
+    dialog.getButton(0).triggerClick();
+    GuiTest::pump(50);
+    EXPECT_TRUE(presets().getChildFile("Leads/LD Soft Lead.fxp").existsAsFile()) << "Cancel keeps the folder";
+
+    // Clearing the history asks too.
+    lib.getFolderGrid().clearHistory();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("history"); }, 1000));
+    dialog.getButton(0).triggerClick();
+}
+
+TEST_F(EditorShell, PreferenceAndPresetInformationReachTheLibrarianAndTheHeader)
+{
+    // "/ui/singleClickPresetLoad": a click loads, so the preview controls go.
+    auto& lib = librarian();
+    engine().preferences->singleClickPresetLoad = true;
+    editor->sendActionMessage("singleClickPresetLoad_changed");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.isSingleClickPresetLoad(); }, 1000));
+    EXPECT_FALSE(lib.getPreviewButton().isVisible());
+    engine().preferences->singleClickPresetLoad = false;
+    editor->sendActionMessage("singleClickPresetLoad_changed");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !lib.isSingleClickPresetLoad(); }, 1000));
+    EXPECT_TRUE(lib.getPreviewButton().isVisible());
+
+    // The name, author and folder of the loaded sound become the header's preset information.
+    front().loadPresetFile(presets().getChildFile("Pads/PD Warm Pad.fxp"));
+    ASSERT_TRUE(waitForLoad("PD Warm Pad"));
+    copyStringZeroed(engine().preset.properties.author, "Ann", 16);
+    PresetNameCache::getInstance()->sendActionMessage("propertiesReady");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return header().getPresetInfo().contains("Ann"); }, 1000));
+    EXPECT_TRUE(header().getPresetInfo().contains("PD Warm Pad\nAnn"));
+    EXPECT_EQ(header().getNameEditor().getTooltip(), header().getPresetInfo());
+}

@@ -1,0 +1,331 @@
+// The librarian's result table and folder grid inside a real editor, driven through their own widgets: likes,
+// history and bookmarks that outlive the editor, header sorting, presets dragged onto bookmark lists and
+// expansion archives dropped on the grid.
+#include "GuiTestSupport.h"
+
+#include "content/library/ExpansionExport.h"
+#include "tests/gui/EditorLibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarq;
+
+namespace
+{
+class LibrarianTable : public test::EditorLibraryFixture
+{
+  protected:
+    void writeLibrary() override
+    {
+        writeSound(presets().getChildFile("Leads").getChildFile("LD Bright Lead.fxp"), 90);
+        writeSound(presets().getChildFile("Leads").getChildFile("LD Soft Lead.fxp"), 60);
+        writeSound(presets().getChildFile("Pads").getChildFile("PD Warm Pad.fxp"), 30);
+        writeSound(presets().getChildFile("Basses").getChildFile("BA Deep Bass.fxp"), 50);
+    }
+
+    GUI_LibResults& table() { return librarian().getResultTable(); }
+    GUI_LibFolders& grid() { return librarian().getFolderGrid(); }
+
+    int rowOf(const juce::String& name)
+    {
+        const auto& results = librarian().getResults();
+        for (int i = 0; i < results.size(); ++i)
+            if (results.getReference(i).path.endsWith("/" + name)) return i;
+        return -1;
+    }
+
+    // A click on one cell, through the row component the mouse meets.
+    void clickCell(int row, int column, int clicks = 1)
+    {
+        table().scrollToEnsureRowIsOnscreen(row);
+        const auto at = table().getCellArea(row, column).getCentre();
+        auto* c = table().getComponentAt(at);
+        ASSERT_NE(c, nullptr);
+        const auto e = GuiTest::mouseAt(*c, c->getLocalPoint(&table(), at).toFloat(),
+                                        juce::ModifierKeys::leftButtonModifier, clicks);
+        c->mouseDown(e);
+        c->mouseUp(e);
+        if (clicks == 2) c->mouseDoubleClick(e);
+    }
+
+    void clickHeader(int column)
+    {
+        auto& header = table().getHeader();
+        const auto x = header.getColumnPosition(header.getIndexOfColumnId(column, true)).getCentreX();
+        const auto e = GuiTest::mouseAt(header, {float(x), 10.0f});
+        header.mouseMove(e);
+        header.mouseDown(e);
+        header.mouseUp(e);
+        table().mouseUp(e);
+        GuiTest::pump(50);
+    }
+
+    juce::StringArray column(int id)
+    {
+        juce::StringArray texts;
+        for (int row = 0; row < librarian().getResults().size(); ++row)
+            if (table().isPresetRow(row)) texts.add(table().getCellText(row, id));
+        return texts;
+    }
+
+    void reopenEditor()
+    {
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+        window->content.addAndMakeVisible(*editor);
+        GuiTest::runUntil([&] { return librarian().getFolderRows().size() >= 3; }, 3000);
+        librarian().actionListenerCallback("presetsScanned");
+    }
+
+    // A drag of the table's selected rows, held over the grid item of a folder row.
+    juce::DragAndDropTarget::SourceDetails dragOverFolder(const juce::String& folderKey)
+    {
+        const int item = librarian().indexOfFolder(folderKey) + 1;
+        auto* target = grid().getComponentForItem(item);
+        EXPECT_NE(target, nullptr) << folderKey;
+        const auto at = target != nullptr ? grid().getLocalArea(target, target->getLocalBounds()).getCentre()
+                                          : juce::Point<int>();
+        EXPECT_EQ(grid().getItemAt(at), item);
+        return {table().getDragSourceDescription(table().getSelectedRows()), &table(), at};
+    }
+};
+} // namespace
+
+TEST_F(LibrarianTable, LikesHistoryAndBookmarksOutliveTheEditor)
+{
+    const int pad = rowOf("PD Warm Pad");
+    ASSERT_GE(pad, 0);
+    EXPECT_EQ(table().getHeartIcon(pad), "inline:emptyHeart");
+
+    // The heart toggles and neither loads nor previews.
+    clickCell(pad, GUI_LibResults::likeColumn);
+    EXPECT_EQ(table().getHeartIcon(pad), "inline:ombrel_solid_heart");
+    GuiTest::pump(50);
+    EXPECT_FALSE(io().isBusy());
+    EXPECT_NE(loadedName(), "PD Warm Pad");
+    const auto likes = getUserFolder().getChildFile("likes.csv");
+    EXPECT_TRUE(likes.loadFileAsString().contains("Pads/PD Warm Pad")) << likes.loadFileAsString();
+
+    const int soft = rowOf("LD Soft Lead");
+    clickCell(soft, GUI_LibResults::nameColumn, 2);
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    const auto history = getUserFolder().getChildFile("history.csv");
+    EXPECT_TRUE(history.loadFileAsString().contains("Leads/LD Soft Lead")) << "the load is in the history file";
+
+    // Another instance likes a preset while this editor is closed; the next editor reads both.
+    likes.replaceWithText(likes.loadFileAsString() + "\n\"Leads/LD Bright Lead\"");
+    reopenEditor();
+    EXPECT_EQ(table().getHeartIcon(rowOf("PD Warm Pad")), "inline:ombrel_solid_heart");
+    EXPECT_EQ(table().getHeartIcon(rowOf("LD Bright Lead")), "inline:ombrel_solid_heart");
+    EXPECT_EQ(table().getHeartIcon(rowOf("BA Deep Bass")), "inline:emptyHeart");
+    ASSERT_FALSE(librarian().getDatabase().getHistoryRows().isEmpty());
+    EXPECT_TRUE(librarian().getDatabase().getHistoryRows().getFirst().path.endsWith("Leads/LD Soft Lead"));
+
+    // A search that led to a load is offered again when the user types into the search field.
+    librarian().setSearchText("soft");
+    librarian().applySearch();
+    clickCell(rowOf("LD Soft Lead"), GUI_LibResults::nameColumn, 2);
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    EXPECT_TRUE(getUserFolder().getChildFile("searchterms.csv").loadFileAsString().contains("soft"));
+    reopenEditor();
+    auto& search = librarian().getSearchBox();
+    search.editor.setText({}, true);
+    search.editor.setText("so", true);
+    GuiTest::runUntil([&] { return search.isHistoryOpen(); }, 1000);
+    ASSERT_TRUE(search.isHistoryOpen());
+    ASSERT_EQ(search.getNumRows(), 1);
+    EXPECT_EQ(search.getRow(0)->term, "soft");
+    search.editor.setText({}, true);
+    GuiTest::pump(60);
+    search.closeHistory();
+
+    // A second click on the heart takes the like back, in the file too.
+    clickCell(rowOf("PD Warm Pad"), GUI_LibResults::likeColumn);
+    EXPECT_FALSE(likes.loadFileAsString().contains("PD Warm Pad"));
+}
+
+TEST_F(LibrarianTable, HeadersSortByNameTypeAndExpansion)
+{
+    EXPECT_EQ(column(GUI_LibResults::nameColumn),
+              juce::StringArray({"Bright Lead", "Deep Bass", "Soft Lead", "Warm Pad"}));
+    clickHeader(GUI_LibResults::nameColumn); // already by name: the second direction
+    EXPECT_FALSE(librarian().getSettings().sortForwards);
+    EXPECT_EQ(column(GUI_LibResults::nameColumn),
+              juce::StringArray({"Warm Pad", "Soft Lead", "Deep Bass", "Bright Lead"}));
+
+    clickHeader(GUI_LibResults::typeColumn);
+    EXPECT_EQ(librarian().getSettings().sortColumnId, GUI_LibResults::typeColumn);
+    EXPECT_EQ(column(GUI_LibResults::typeColumn).joinIntoString(","), "Bass,Lead,Lead,Pads");
+    // Sorting by type groups the rows under category captions.
+    EXPECT_TRUE(librarian().getResults().getFirst().path.startsWith(PresetKeys::separator));
+
+    clickHeader(GUI_LibResults::expansionColumn);
+    EXPECT_EQ(column(GUI_LibResults::expansionColumn), juce::StringArray({"Basses", "Leads", "Leads", "Pads"}));
+    clickHeader(GUI_LibResults::expansionColumn);
+    EXPECT_EQ(column(GUI_LibResults::expansionColumn), juce::StringArray({"Pads", "Leads", "Leads", "Basses"}));
+
+    // The heart's header is not a sort control.
+    clickHeader(GUI_LibResults::likeColumn);
+    EXPECT_EQ(librarian().getSettings().sortColumnId, GUI_LibResults::expansionColumn);
+
+    // The header (sort included) is kept in the preferences and comes back with the next editor.
+    GuiTest::runUntil([&] { return engine().preferences->librarianHeaderOrder.contains("sortedCol=\"2\""); }, 1000);
+    reopenEditor();
+    EXPECT_EQ(librarian().getSettings().sortColumnId, GUI_LibResults::expansionColumn);
+    EXPECT_FALSE(librarian().getSettings().sortForwards);
+    EXPECT_EQ(table().getHeader().getSortColumnId(), GUI_LibResults::expansionColumn);
+    EXPECT_EQ(column(GUI_LibResults::expansionColumn), juce::StringArray({"Pads", "Leads", "Leads", "Basses"}));
+    EXPECT_FALSE(table().getHeader().isColumnVisible(GUI_LibResults::historyColumn));
+}
+
+TEST_F(LibrarianTable, PresetsDraggedOntoABookmarkListAreBookmarked)
+{
+    const int listRow = grid().newBookmarkList();
+    ASSERT_GE(listRow, 0);
+    grid().commitRename(listRow, "Mine");
+    GuiTest::runUntil([&] { return librarian().indexOfFolder("fav/Mine") >= 0; }, 1000);
+    ASSERT_GE(librarian().indexOfFolder("fav/Mine"), 0);
+
+    librarian().selectResultRow(rowOf("PD Warm Pad"));
+    EXPECT_FALSE(grid().isInterestedInDragSource(dragOverFolder("dir/Leads"))) << "only bookmark lists take presets";
+    const auto drag = dragOverFolder("fav/Mine");
+    ASSERT_TRUE(grid().isInterestedInDragSource(drag));
+    grid().itemDropped(drag);
+
+    auto& db = librarian().getDatabase();
+    EXPECT_TRUE(db.isBookmarked("Mine/Pads/PD Warm Pad"));
+    EXPECT_EQ(librarian().getFolderRows()[librarian().indexOfFolder("fav/Mine")].count, 1);
+    EXPECT_TRUE(getUserFolder().getChildFile("bookmarks.csv").loadFileAsString().contains("Mine/Pads/PD Warm Pad"));
+    EXPECT_FALSE(grid().isInterestedInDragSource(dragOverFolder("fav/Mine"))) << "already in the list";
+
+    // Choosing the list shows the bookmark.
+    librarian().setSelectedFolderRows({librarian().indexOfFolder("fav/Mine")});
+    ASSERT_EQ(librarian().getResults().size(), 1);
+    EXPECT_EQ(table().getCellText(0, GUI_LibResults::nameColumn), "Warm Pad");
+}
+
+TEST_F(LibrarianTable, DroppedExpansionArchivesAreImportedAndShown)
+{
+    const auto archive = presets().getParentDirectory().getChildFile("Pads.ovx");
+    exportExpansion({"Pads", "Me", ""}, archive, [](float) {});
+    ASSERT_TRUE(archive.existsAsFile());
+    const auto stray = archive.getSiblingFile("notes.txt");
+    stray.replaceWithText("x");
+
+    EXPECT_FALSE(grid().isInterestedInFileDrag({archive.getFullPathName(), stray.getFullPathName()}));
+    ASSERT_TRUE(grid().isInterestedInFileDrag({archive.getFullPathName()}));
+
+    int dialogs = 0;
+    float lastProgress = -1.0f;
+    auto progressDialog = grid().openProgress;
+    grid().openProgress = [&](const juce::String& title)
+    {
+        EXPECT_EQ(title, "Import Expansion");
+        ++dialogs;
+        auto bar = progressDialog(title);
+        return [&lastProgress, bar](float p)
+        {
+            lastProgress = p;
+            if (bar) bar(p);
+        };
+    };
+    juce::StringArray shown;
+    grid().showDialog = [&](const juce::String& title, const juce::String&, const juce::String&, std::function<void(int)>)
+    { shown.add(title); };
+
+    grid().filesDropped({archive.getFullPathName()}, 10, 10);
+    // The copy goes in under a free name; the rescan lists it and the grid selects it.
+    ASSERT_TRUE(GuiTest::runUntil(
+        [&]
+        {
+            const int row = librarian().indexOfFolder("dir/Pads(2)");
+            return row >= 0 && librarian().getSelectedFolderRows() == juce::Array<int>{row};
+        },
+        5000));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(lastProgress, 1.0f);
+    EXPECT_TRUE(shown.isEmpty()) << "no notes and nothing missing: no final dialog";
+    ASSERT_EQ(librarian().getResults().size(), 1);
+    EXPECT_EQ(table().getCellText(0, GUI_LibResults::nameColumn), "Warm Pad");
+    EXPECT_EQ(table().getCellText(0, GUI_LibResults::expansionColumn), "Pads(2)");
+
+    // A file that is no archive is reported and changes nothing.
+    const int folders = librarian().getFolderRows().size();
+    const auto broken = archive.getSiblingFile("Broken.ovx");
+    broken.replaceWithText("not a zip");
+    grid().filesDropped({broken.getFullPathName()}, 10, 10);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !shown.isEmpty(); }, 3000));
+    EXPECT_EQ(shown, juce::StringArray({"Import Failed"}));
+    EXPECT_EQ(librarian().getFolderRows().size(), folders);
+}
+
+TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
+{
+    // A sound of two layers (3 and 7) with a delay and a reverb in the main chain, written by the engine.
+    const auto file = presets().getChildFile("Pads").getChildFile("PD Two Layers.fxp");
+    {
+        auto p = std::make_unique<OrvelAudioProcessor>(true);
+        auto& e = p->getEngine();
+        copyStringZeroed(e.preset.properties.name, "PD Two Layers", 64);
+        // A layer plays only with a source: both take the default layer's oscillators.
+        for (int l : {2, 6}) e.preset.layers[l].sourceOsc = e.preset.layers[0].sourceOsc;
+        for (int l = 0; l < kNumLayers; ++l) e.preset.layers[l].properties.enable = l == 2 || l == 6 ? 1 : 0;
+        copyStringZeroed(e.preset.layers[2].properties.name, "strings", 64);
+        copyStringZeroed(e.preset.layers[6].properties.name, "choir", 64);
+        e.preset.layers[6].amp.volume = 70;
+        auto& main = e.preset.fxGroups[kNumFxGroups - 1].chain;
+        main.delay.enable = 1;
+        main.reverb.enable = 1;
+        main.prop.count = 0;
+        for (const char* slot : {"delay", "reverb"})
+            copyStringZeroed(main.prop.entries[main.prop.count++], slot, kChainEntryLength);
+        ASSERT_TRUE(e.saveFXP(file));
+    }
+    front().showPage(PluginEditor_Front::librarianPage);
+    librarian().getDatabase().fileChanged(file, FileSystemWatcher::fileCreated);
+    GuiTest::runUntil([&] { return rowOf("PD Two Layers") >= 0; }, 2000);
+    clickCell(rowOf("PD Two Layers"), GUI_LibResults::nameColumn, 2);
+    ASSERT_TRUE(waitForLoad("PD Two Layers"));
+    auto* panel = front().getLibrarianFrame().getOverviewPanel();
+    ASSERT_NE(panel, nullptr);
+    auto& layers = panel->getLayerOverview();
+    // The page refreshes once the editor has taken the loaded sound over.
+    GuiTest::runUntil([&] { return layers.getRow(6).isVisible(); }, 2000);
+    // The tab is the user's: "Layers" shows the rows and is kept with the instance.
+    panel->getLayersTab().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_TRUE(panel->isShowingLayers());
+    EXPECT_EQ(engine().instance.overview.settings[3], 0);
+
+    juce::StringArray shown;
+    for (int l = 0; l < kNumLayers; ++l)
+        if (layers.getRow(l).isVisible()) shown.add(layers.getRow(l).name.getText());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].containsIgnoreCase("strings")) << shown[0];
+    EXPECT_TRUE(shown[1].containsIgnoreCase("choir")) << shown[1];
+    EXPECT_EQ(layers.getRow(2).getY(), 0);
+    EXPECT_EQ(layers.getRow(6).getY(), 48);
+    EXPECT_EQ(layers.getRow(6).vol.getValue(), 70.0) << "the dial shows the layer's volume";
+
+    // The row's controls edit the layer.
+    layers.getRow(6).vol.setValue(40.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().preset.layers[6].amp.volume, 40);
+    layers.getRow(2).mute.triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().preset.layers[2].properties.mute, 1);
+    EXPECT_TRUE(layers.getRow(2).mute.getToggleState());
+
+    panel->getModifiersTab().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_FALSE(panel->isShowingLayers());
+    EXPECT_EQ(engine().instance.overview.settings[3], 1);
+    auto& fx = panel->getMainFXOverview();
+    EXPECT_EQ(fx.getRowTitles(), juce::StringArray({"Delay", "Reverb"}));
+    ASSERT_NE(fx.getPowerButton(1), nullptr);
+    EXPECT_TRUE(fx.getPowerButton(1)->getToggleState());
+    fx.getPowerButton(1)->triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.reverb.enable, 0) << "the switch turns the reverb off";
+}

@@ -1,0 +1,360 @@
+// The routing page as a musician uses it: wires dragged with the mouse, effects added from the add-effect
+// menu, moved and removed in the inspector; the rendered audio shows the engine plays what the page shows.
+#include "tests/gui/EditorLibraryFixture.h"
+
+#include "dsp/effects/FXId.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/routing/RoutingActions.h"
+#include "state/presets/ComponentPresetIO.h"
+#include "support/AudioMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+using namespace Tarq;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+
+class RoutingPage : public test::EditorLibraryFixture
+{
+  protected:
+    void writeLibrary() override
+    {
+        for (const char* name : {"Leads/LD One.fxp", "Leads/LD Two.fxp", "Pads/PD Three.fxp"})
+            writeSound(presets().getChildFile(name), 64);
+    }
+
+    // A plain saw on layer 0 straight into an empty main chain, loaded as a host loads a program.
+    void loadSound(const std::function<void(OS_PRESET&)>& edit = {})
+    {
+        OrvelAudioProcessor author(true);
+        OS& e = author.getEngine();
+        e.initPreset(true);
+        LAY_PRESET& layer = e.preset.layers[0];
+        layer.filters[0].enable = 0;
+        layer.amp.declick = 0;
+        layer.amp.attack = 0;
+        layer.amp.decay = 0;
+        layer.amp.sustain = 127;
+        layer.amp.release = 0;
+        e.preset.modMatrix[0].enable = 0;
+        e.preset.mainFxGroup().chain.prop.count = 0;
+        if (edit) edit(e.preset);
+        juce::MemoryBlock blob;
+        author.getCurrentProgramStateInformation(blob);
+        processor->setCurrentProgramStateInformation(blob.getData(), int(blob.getSize()));
+        editor->actionListenerCallback("presetLoaded");
+        front().showPage(PluginEditor_Front::routingPage);
+        GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+        ASSERT_NE(routing(), nullptr);
+        routing()->refresh();
+        GuiTest::pump(50);
+    }
+
+    GUI_Routing* routing() { return RoutingActions::findPage(*editor); }
+    OS_PRESET& preset() { return *engine().currentPreset; }
+
+    // Feeds the window's peer as the windowing system does; points are in the component's coordinates.
+    void mouse(juce::Component& c, juce::Point<float> p, bool down)
+    {
+        auto& top = window->content;
+        const auto at = top.getLocalPoint(&c, p);
+        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
+                                        down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump(5);
+    }
+    void release(juce::Component& c, juce::Point<float> p)
+    {
+        mouse(c, p, false);
+        GuiTest::runUntil([&] { return !front().isDragAndDropActive(); }, 2000);
+        GuiTest::pump(80);
+    }
+    static juce::Point<float> centre(juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
+    void click(juce::Component& c)
+    {
+        mouse(c, centre(c), true);
+        release(c, centre(c));
+    }
+
+    // Left channel of one note (middle C unless given), held for `held` seconds, rendered through processBlock.
+    std::vector<float> play(double seconds, double held, int note = 60)
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        const int total = int(seconds * kRate), offAt = int(held * kRate);
+        for (int start = 0; start < total; start += kBlock)
+        {
+            juce::MidiBuffer midi;
+            if (start == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
+            if (offAt >= start && offAt < start + kBlock) midi.addEvent(juce::MidiMessage::noteOff(1, note), offAt - start);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+        }
+        return out;
+    }
+
+    static double rmsIn(const std::vector<float>& x, double from, double to)
+    {
+        const int a = int(from * kRate), b = std::min(int(x.size()), int(to * kRate));
+        return b > a ? TestAudio::rms(x.data() + a, b - a) : 0.0;
+    }
+
+    // The share of the energy above a frequency in a window of the held note.
+    static double highShare(const std::vector<float>& x, double above = 250.0)
+    {
+        const int n = 8192, start = int(0.1 * kRate);
+        const auto amp = TestAudio::amplitudeSpectrum(x.data() + start, n, true);
+        double high = 0.0, all = 0.0;
+        for (size_t k = 1; k < amp.size(); ++k)
+        {
+            const double e = amp[k] * amp[k];
+            all += e;
+            if (double(k) * kRate / n > above) high += e;
+        }
+        return all > 0.0 ? high / all : 0.0;
+    }
+
+    // Chooses an item of the add-effect menu the inspector's button opens, as a click on it does.
+    void chooseFromAddEffectMenu(int group, const juce::String& text, const juce::String& sub = {})
+    {
+        const auto menu = RoutingActions::buildAddEffectMenu(*editor, group, routing()->getInspector().getNumEntries());
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (sub.isEmpty() && item.text == text && item.action)
+            {
+                ASSERT_TRUE(item.isEnabled) << text;
+                item.action();
+                GuiTest::pump(50);
+                return;
+            }
+            if (sub.isNotEmpty() && item.text == sub && item.subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator inner(*item.subMenu); inner.next();)
+                    if (inner.getItem().text == text)
+                    {
+                        inner.getItem().action();
+                        GuiTest::pump(50);
+                        return;
+                    }
+        }
+        FAIL() << "no menu item " << text;
+    }
+};
+} // namespace
+
+TEST_F(RoutingPage, DraggingALayerToANewGroupSendsItThroughThatGroupsDelay)
+{
+    loadSound();
+    auto& matrix = routing()->getMatrix();
+    auto& socket = matrix.getLayer(0).output;
+    ASSERT_TRUE(socket.isShowing());
+    // The drag shows a provisional group tile; dropping on it makes group 1 for the layer.
+    mouse(socket, centre(socket), true);
+    mouse(socket, centre(socket) + juce::Point<float>(0, 10), true);
+    auto* target = routing()->getDragWire().getNewGroupTarget();
+    ASSERT_NE(target, nullptr) << "a layer sending to Main FX is offered a group of its own";
+    mouse(*target, centre(*target), true);
+    release(*target, centre(*target));
+    EXPECT_EQ(routing()->getDragWire().getNewGroupTarget(), nullptr);
+    ASSERT_EQ(preset().layers[0].properties.fxGroup, 0);
+    EXPECT_EQ(preset().fxGroups[0].properties.active, 1);
+    EXPECT_EQ(routing()->getInspector().getShownGroup(), 0);
+    GuiTest::runUntil([&] { return matrix.findGroup(0) != nullptr && matrix.findGroup(0)->isVisible(); }, 1000);
+    ASSERT_NE(matrix.findGroup(0), nullptr);
+    EXPECT_TRUE(matrix.findGroup(0)->isVisible()) << "the matrix shows the new group";
+
+    const auto dry = play(1.2, 0.05);
+    chooseFromAddEffectMenu(0, "Delay");
+    ASSERT_EQ(routing()->getInspector().getNumEntries(), 1);
+    DELAY_PRESET& d = preset().fxGroups[0].chain.delay;
+    EXPECT_EQ(d.enable, 1);
+    // A mono eighth-note echo at 120 BPM, as the delay's panel would set it.
+    copyStringZeroed(d.mode, "mono", i32(sizeof d.mode));
+    d.time = 15;
+    d.feedback = 0;
+    d.mix = 64;
+    d.highCut = 127;
+    d.lowCut = 0;
+    OSHelpers::FX::refreshChain(engine(), 0);
+    processor->reset();
+    const auto wet = play(1.2, 0.05);
+
+    const double eighth = 60.0 / 120.0 / 2.0;
+    EXPECT_LT(rmsIn(dry, 0.1, 1.1), 1e-4) << "no tail without the delay";
+    EXPECT_GT(rmsIn(wet, eighth + 0.01, eighth + 0.04), 0.01) << "the echo an eighth after the note";
+    EXPECT_LT(rmsIn(wet, 0.07, eighth - 0.03), 0.2 * rmsIn(wet, eighth + 0.01, eighth + 0.04))
+        << "nothing between the note and its echo";
+}
+
+TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestoresTheDryPath)
+{
+    // The band-pass distortion and a low-pass filter: which runs first decides how much of the distortion's
+    // band is left. Oscillators start at random phases, so renders are compared by level and spectrum.
+    const auto mainChain = [](std::initializer_list<const char*> names)
+    {
+        return [names](OS_PRESET& p)
+        {
+            p.layers[0].properties.fxGroup = 16;
+            auto& c = p.mainFxGroup().chain;
+            int n = 0;
+            for (const char* name : names)
+                setText(c.prop.entries[n++], name);
+            c.prop.count = i8(n);
+            c.inserts[0].prop.enable = n > 0 ? 1 : 0;
+            c.inserts[0].prop.type = 5;
+            c.filter.enable = n > 1 ? 1 : 0;
+            c.filter.cutoff = 30;
+        };
+    };
+    const auto features = [this](const std::vector<float>& x) { return std::make_pair(rmsIn(x, 0.1, 0.3), highShare(x)); };
+    const auto near = [](std::pair<double, double> a, std::pair<double, double> b)
+    { return std::abs(a.first / b.first - 1.0) < 0.03 && std::abs(a.second / b.second - 1.0) < 0.05; };
+
+    loadSound(mainChain({"filter", "insert1"}));
+    const auto distortionLastLoaded = features(play(0.4, 0.35, 36));
+    loadSound(mainChain({}));
+    const auto dry = features(play(0.4, 0.35, 36));
+
+    // Built on the page: Insert1 as a distortion, then the filter, from the add-effect menu.
+    loadSound([](OS_PRESET& p) { p.layers[0].properties.fxGroup = 16; });
+    auto& inspector = routing()->getInspector();
+    inspector.showFXInspector(16);
+    chooseFromAddEffectMenu(16, "Distortion", "Insert1");
+    chooseFromAddEffectMenu(16, "Filter");
+    ASSERT_EQ(inspector.getNumEntries(), 2);
+    auto& chain = preset().mainFxGroup().chain;
+    EXPECT_EQ(chain.inserts[0].prop.type, 5);
+    chain.filter.cutoff = 30;
+    OSHelpers::FX::refreshChain(engine(), 16);
+    processor->reset();
+    const auto filterLast = features(play(0.4, 0.35, 36));
+
+    // Drag the filter's entry by its header above the distortion.
+    GuiTest::runUntil([&] { return inspector.getEntry(1) != nullptr && inspector.getEntry(1)->isShowing(); }, 1000);
+    auto* filterEntry = inspector.getEntry(1);
+    ASSERT_NE(filterEntry, nullptr);
+    ASSERT_EQ(filterEntry->getName(), "filter");
+    const juce::Point<float> grab(filterEntry->label.getX() + 60.0f, 15.0f);
+    mouse(*filterEntry, grab, true);
+    for (float dy : {-8.0f, -20.0f, -34.0f, -40.0f})
+        mouse(*filterEntry, grab + juce::Point<float>(0, dy), true);
+    release(*filterEntry, grab + juce::Point<float>(0, -40.0f));
+    ASSERT_EQ(chain.prop.count, 2);
+    EXPECT_STREQ(chain.prop.entries[0], "filter");
+    EXPECT_STREQ(chain.prop.entries[1], "insert1");
+    processor->reset();
+    const auto distortionLast = features(play(0.4, 0.35, 36));
+    EXPECT_TRUE(near(distortionLast, distortionLastLoaded))
+        << distortionLast.first << " " << distortionLast.second << " vs " << distortionLastLoaded.first << " "
+        << distortionLastLoaded.second;
+    EXPECT_GT(distortionLast.second, 1.4 * filterLast.second) << "the distortion's band survives only after the filter";
+
+    // Remove both with their entries' buttons: the dry saw again, and the settings stay in the record.
+    for (int n = 2; n > 0; --n)
+    {
+        GuiTest::runUntil([&] { return inspector.getNumEntries() == n && inspector.getEntry(0)->isShowing(); }, 1000);
+        ASSERT_EQ(inspector.getNumEntries(), n);
+        click(inspector.getEntry(0)->remove);
+    }
+    GuiTest::runUntil([&] { return inspector.getNumEntries() == 0; }, 1000);
+    EXPECT_EQ(chain.prop.count, 0);
+    EXPECT_EQ(chain.inserts[0].prop.enable, 0);
+    EXPECT_EQ(chain.inserts[0].prop.type, 5);
+    EXPECT_EQ(chain.filter.cutoff, 30);
+    processor->reset();
+    const auto removed = features(play(0.4, 0.35, 36));
+    EXPECT_TRUE(near(removed, dry)) << removed.first << " " << removed.second << " vs " << dry.first << " " << dry.second;
+}
+
+TEST_F(RoutingPage, AFullChainRefusesAnotherEffectWithAMessage)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  auto& prop = p.mainFxGroup().chain.prop;
+                  for (int e = 0; e < kMaxChainEntries; ++e)
+                      setText(prop.entries[e], FXId::name(e % FXId::kCount));
+                  prop.count = kMaxChainEntries;
+              });
+    const auto before = preset().mainFxGroup().chain.prop;
+    EXPECT_FALSE(RoutingActions::addEffect(*editor, 16, FXId::kDelay, -1, 32));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return editor->getMessageDialog().isOpen(); }, 1000)) << "the user is told";
+    EXPECT_EQ(std::memcmp(&before, &preset().mainFxGroup().chain.prop, sizeof before), 0);
+    EXPECT_EQ(OSHelpers::FX::addEffect(engine(), 16, FXId::kDelay, 0), -1);
+}
+
+TEST_F(RoutingPage, ClickingAGroupWireSendsItsLayersToMainFX)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].properties.fxGroup = 2;
+                  p.fxGroups[2].properties.active = 1;
+              });
+    auto& matrix = routing()->getMatrix();
+    routing()->getInspector().showFXInspector(2);
+    const GUI_RoutingWire* groupWire = nullptr;
+    for (const auto& w : matrix.getWires().wires)
+        if (w.source == matrix.findGroup(2)) groupWire = &w;
+    ASSERT_NE(groupWire, nullptr);
+    const GUI_RoutingWire* layerWire = nullptr;
+    for (const auto& w : matrix.getWires().wires)
+        if (w.destination == matrix.findGroup(2)) layerWire = &w;
+    ASSERT_NE(layerWire, nullptr);
+    // The point where the group's wire leaves the tile's bottom edge, in the matrix.
+    const auto& tile = *matrix.findGroup(2);
+    const juce::Point<float> onWire(float(tile.getBounds().getCentreX()), float(tile.getBottom() + 8));
+    ASSERT_EQ(matrix.findWireAt(onWire), groupWire);
+    mouse(matrix, onWire, true);
+    release(matrix, onWire);
+    EXPECT_EQ(preset().layers[0].properties.fxGroup, 16);
+    GuiTest::runUntil([&] { return routing()->getInspector().getShownGroup() == 16; }, 1000);
+    EXPECT_EQ(routing()->getInspector().getShownGroup(), 16) << "the inspector falls back to Main FX";
+    GuiTest::runUntil([&] { return !tile.isVisible(); }, 1000);
+    EXPECT_FALSE(tile.isVisible());
+}
+
+TEST_F(RoutingPage, RackPresetsAreWrittenAsideAndADamagedFileChangesNothing)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  auto& c = p.mainFxGroup().chain;
+                  setText(c.prop.entries[0], "delay");
+                  c.prop.count = 1;
+                  c.delay.enable = 1;
+                  c.delay.time = 21;
+              });
+    engine().preferences->confirmFileOps = false;
+    RoutingActions::saveRackPreset(*editor, 16, "My Rack");
+    GuiTest::pump(50);
+    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("My Rack.ovp");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.tmp").isEmpty());
+
+    auto& chain = preset().mainFxGroup().chain;
+    chain.delay.time = 3;
+    ASSERT_TRUE(RoutingActions::loadRackPreset(*editor, 16, file));
+    EXPECT_EQ(chain.delay.time, 21);
+
+    const auto damaged = file.getSiblingFile("Broken.ovp");
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    bytes.setSize(bytes.getSize() / 2);
+    damaged.replaceWithData(bytes.getData(), bytes.getSize());
+    chain.delay.time = 7;
+    const auto before = preset().mainFxGroup();
+    EXPECT_FALSE(RoutingActions::loadRackPreset(*editor, 16, damaged));
+    auto& dialog = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
+    EXPECT_TRUE(dialog.getDescription().contains("Broken")) << dialog.getDescription();
+    EXPECT_EQ(std::memcmp(&before, &preset().mainFxGroup(), sizeof before), 0) << "the chain is untouched";
+}

@@ -1,0 +1,540 @@
+// The sample editor's dialogs and page driven as a user drives them. Instruments: the question, the
+// destination and instrument choice, Import, the progress dialog, then the new sound played through the
+// processor and measured. The page: edits of the current zone heard on the next note, undo, saving.
+#include "EditorLibraryFixture.h"
+#include "content/UserSampleTestSupport.h"
+#include "engine/OS.h"
+#include "engine/samples/OSInstrumentTarget.h"
+#include "gui/pages/usersamples/GUI_Import.h"
+#include "gui/pages/usersamples/GUI_ImportSFZ.h"
+#include "gui/pages/usersamples/GUI_UserSamples.h"
+#include "gui/pages/usersamples/InstrumentImportDialogs.h"
+#include "gui/skin/SkinSupport.h"
+#include "state/records/OscillatorSlotQueries.h"
+#include "support/AudioMeasure.h"
+#include "support/Sf2Writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Tarq;
+using namespace Tarq::test;
+namespace Samples = Tarq::OSHelpers::Samples;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+
+// The open dialog titled "Import Audio" anywhere over the editor, and the instrument panel inside it.
+ModalDialog* findImportDialog(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == "Import Audio")
+            return d;
+        if (auto* inner = findImportDialog(*child)) return inner;
+    }
+    return nullptr;
+}
+
+template <typename T> T* findChild(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* c = dynamic_cast<T*>(child)) return c;
+        if (auto* inner = findChild<T>(*child)) return inner;
+    }
+    return nullptr;
+}
+
+// One oscillator of the imported sound, with the zones of its user sample.
+struct PlacedZone
+{
+    int keyLow, keyHigh, velLow, velHigh;
+    juce::String sampleName;
+    std::vector<SAMPLE_PRESET> zones;
+};
+
+class SampleEditorPages : public EditorLibraryFixture
+{
+  protected:
+    void writeLibrary() override
+    {
+        writeSound(presets().getChildFile("Pads").getChildFile("PD Warm Pad.fxp"), 30);
+    }
+
+    juce::File sources() { return library.getParentDirectory().getChildFile("instrument-sources"); }
+
+    // Sines of a whole number of periods, so a loop over whole periods is seamless.
+    juce::File writeSine(const juce::String& name, double period)
+    {
+        const auto file = sources().getChildFile(name);
+        file.getParentDirectory().createDirectory();
+        juce::WavAudioFormat format;
+        writeAudioFile(file, format, 1, 44100, 44100.0, {}, [period](int, int i)
+                       { return float(0.75 * std::sin(2.0 * juce::MathConstants<double>::pi * i / period)); });
+        return file;
+    }
+
+    // Opens the import of the file and answers its question; returns the dialog's panel as it was shown.
+    struct Question
+    {
+        juce::StringArray instruments;
+        bool instrumentEnabled = false, destinationEnabled = false;
+    };
+    Question importThroughDialog(const juce::File& file, int instrument, const juce::String& destination = {},
+                                 bool accept = true)
+    {
+        Question seen;
+        dialogs = InstrumentImportDialogs::importFile(*editor, file);
+        auto* dialog = findImportDialog(*editor->getSkinSupport());
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr) return seen;
+        auto* panel = findChild<GUI_ImportSFZ>(*dialog);
+        EXPECT_NE(panel, nullptr);
+        if (panel == nullptr) return seen;
+        for (int i = 0; i < panel->instrument.getNumItems(); ++i)
+            seen.instruments.add(panel->instrument.getItemText(i));
+        seen.instrumentEnabled = panel->instrument.isEnabled();
+        seen.destinationEnabled = panel->destination.isEnabled();
+        if (instrument >= 0) panel->instrument.setSelectedItemIndex(instrument, juce::sendNotificationSync);
+        if (destination.isNotEmpty())
+            for (int i = 0; i < panel->destination.getNumItems(); ++i)
+                if (panel->destination.getItemText(i) == destination)
+                    panel->destination.setSelectedItemIndex(i, juce::sendNotificationSync);
+        dialog->getButton(accept ? 1 : 0).triggerClick();
+        GuiTest::pump(50);
+        EXPECT_TRUE(GuiTest::runUntil([&] { return !dialogs->isRunning(); }, 20000));
+        GuiTest::pump(50);
+        return seen;
+    }
+
+    std::vector<PlacedZone> placedZones()
+    {
+        std::vector<PlacedZone> placed;
+        auto& preset = *engine().currentPreset;
+        for (int slot = 0; slot < kNumOscillators; ++slot)
+        {
+            const auto& osc = preset.osc[slot];
+            if (osc.type != kOscSample || preset.layer(0).sourceOsc.oscillators[slot] == 0) continue;
+            PlacedZone p{osc.keyLow, osc.keyHigh, osc.velocityLow, osc.velocityHigh,
+                         juce::String(preset.oscNames[slot].name), {}};
+            const auto model = makeEngine();
+            model->setFile(Samples::getUserSampleFile(p.sampleName));
+            EXPECT_EQ(UserSampleFile::Status::ok, model->load(false)) << p.sampleName;
+            for (int z = 0; z < model->getVariation(0).prop.zoneCount; ++z)
+                p.zones.push_back(model->getZone(0, z));
+            placed.push_back(std::move(p));
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b)
+                  { return std::tie(a.keyLow, a.velLow) < std::tie(b.keyLow, b.velLow); });
+        return placed;
+    }
+
+    // Imports the instrument into the sound and opens the sample editor for the oscillator of its first zone.
+    std::vector<PlacedZone> importAndOpen(const juce::File& instrument)
+    {
+        OSInstrumentTarget target(engine());
+        EXPECT_TRUE(InstrumentImport::importInstrument(target, instrument, "User Samples", 0));
+        auto placed = placedZones();
+        if (placed.empty()) return placed;
+        int slot = 0;
+        while (juce::String(engine().currentPreset->oscNames[slot].name) != placed[0].sampleName) ++slot;
+        front().showSampleEditor(0, slot);
+        return placed;
+    }
+
+    // Holds the note for `seconds`; the first channel of the held part after the first 0.1 s.
+    std::vector<float> play(int note, float velocity = 1.0f, double seconds = 0.5)
+    {
+        const int held = int(seconds * kRate / kBlock), skip = int(0.1 * kRate / kBlock);
+        std::vector<float> out(size_t((held - skip) * kBlock));
+        juce::AudioBuffer<float> block(2, kBlock);
+        for (int b = 0; b < held + 200; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, velocity), 0);
+            if (b == held) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+            block.clear();
+            processor->processBlock(block, midi);
+            if (b >= skip && b < held)
+                std::copy_n(block.getReadPointer(0), kBlock, out.begin() + (b - skip) * kBlock);
+        }
+        return out;
+    }
+
+    double pitchOf(int note, float velocity = 1.0f)
+    {
+        const auto out = play(note, velocity);
+        return TestAudio::zeroCrossingFrequency(out.data(), int(out.size()), kRate);
+    }
+
+    // A button's click is delivered through the message loop.
+    static void click(juce::Button& button)
+    {
+        button.triggerClick();
+        GuiTest::pump(30);
+    }
+
+    static double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
+
+    std::shared_ptr<InstrumentImportDialogs> dialogs;
+};
+} // namespace
+
+// Key splits, two velocity layers and loops: each zone on its own oscillator over its keys and velocities,
+// with the file's root keys and loop points, and every key at the pitch the file gives it.
+TEST_F(SampleEditorPages, SfzWithKeyRangesVelocityLayersAndLoopsPlaysAsTheFileSays)
+{
+    writeSine("soft.wav", 100.0); // 441 Hz
+    writeSine("loud.wav", 50.0);  // 882 Hz
+    writeSine("high.wav", 100.0);
+    const auto file = sources().getChildFile("Layers.sfz");
+    file.replaceWithText(
+        "<group> loop_mode=loop_continuous\n"
+        "<region> sample=soft.wav lokey=0 hikey=59 lovel=1 hivel=63 pitch_keycenter=60 loop_start=1000 loop_end=1099\n"
+        "<region> sample=loud.wav lokey=0 hikey=59 lovel=64 hivel=127 pitch_keycenter=60 loop_start=1000 loop_end=1049\n"
+        "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=72 loop_start=2000 loop_end=2299\n");
+
+    const auto seen = importThroughDialog(file, -1, "Pads");
+    EXPECT_EQ(seen.instruments, juce::StringArray{"Default"});
+    EXPECT_FALSE(seen.instrumentEnabled) << "one instrument: nothing to choose";
+    EXPECT_TRUE(seen.destinationEnabled) << "a new sample may go to any library";
+    EXPECT_EQ(dialogs->getProgressDialog(), nullptr) << "the progress dialog closes at the end";
+
+    const auto placed = placedZones();
+    ASSERT_EQ(placed.size(), 3u);
+    struct Expected
+    {
+        int keyLow, keyHigh, velLow, velHigh, rootKey, loopStart, end;
+    };
+    const Expected expected[] = {{0, 59, 1, 63, 60, 1000, 1100}, {0, 59, 64, 127, 60, 1000, 1050},
+                                 {60, 127, 0, 127, 72, 2000, 2300}};
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        const auto& p = placed[i];
+        const auto& e = expected[i];
+        SCOPED_TRACE(p.sampleName);
+        EXPECT_TRUE(p.sampleName.startsWith("Pads/")) << "the destination chosen in the dialog";
+        EXPECT_EQ(std::tie(p.keyLow, p.keyHigh, p.velHigh), std::tie(e.keyLow, e.keyHigh, e.velHigh));
+        EXPECT_LE(std::abs(p.velLow - e.velLow), 1);
+        ASSERT_EQ(p.zones.size(), 1u);
+        EXPECT_EQ(p.zones[0].rootKey, e.rootKey);
+        EXPECT_EQ(p.zones[0].loopOn, 1);
+        EXPECT_EQ(p.zones[0].loopStart, e.loopStart);
+        EXPECT_EQ(p.zones[0].end, e.end);
+    }
+
+    // Soft and loud layers of one key, and a key of the upper split an octave above its root.
+    EXPECT_NEAR(0.0, cents(pitchOf(48, 0.3f), 220.5), 3.0);
+    EXPECT_NEAR(0.0, cents(pitchOf(48, 1.0f), 441.0), 3.0);
+    EXPECT_NEAR(0.0, cents(pitchOf(84), 882.0), 3.0);
+    // One undo step for the whole import.
+    EXPECT_TRUE(engine().undoManager.canUndo());
+}
+
+// A bank of two presets: the dialog lists both, the user picks the second, and only its zones are imported.
+TEST_F(SampleEditorPages, Sf2PresetChosenInTheDialogIsTheOneImported)
+{
+    const auto sine = [](double period, u8 root)
+    {
+        Sf2Writer::Sample s;
+        s.frames = 44100;
+        s.frame = Sf2Writer::sine(period);
+        s.loopStart = 400;
+        s.loopEnd = 400 + u32(period) * 4;
+        s.originalPitch = root;
+        return s;
+    };
+    Sf2Writer font;
+    font.samples = {sine(100.0, 60), sine(50.0, 57), sine(80.0, 69)};
+    font.instruments.push_back({"Organ", {}, {{{Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 0}}}});
+    font.instruments.push_back(
+        {"Split",
+         {},
+         {{{Sf2Writer::kKeyRange, Sf2Writer::range(0, 63)}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 1}},
+          {{Sf2Writer::kKeyRange, Sf2Writer::range(64, 127)}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 2}}}});
+    font.presets.push_back({"Organ", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    font.presets.push_back({"Split Lead", 1, 0, {}, {{{Sf2Writer::kInstrument, 1}}}});
+    sources().createDirectory();
+    // Capital letters in the extension still make it a SoundFont.
+    const auto file = sources().getChildFile("Bank.SF2");
+    ASSERT_TRUE(font.writeTo(file));
+
+    const auto seen = importThroughDialog(file, 1);
+    EXPECT_EQ(seen.instruments, (juce::StringArray{"Organ", "Split Lead"}));
+    EXPECT_TRUE(seen.instrumentEnabled);
+
+    const auto placed = placedZones();
+    ASSERT_EQ(placed.size(), 1u) << "two touching key splits make one zone of one oscillator";
+    EXPECT_TRUE(placed[0].sampleName.startsWith("User Samples/"));
+    ASSERT_EQ(placed[0].zones.size(), 2u);
+    std::vector<std::pair<int, int>> roots;
+    for (const auto& z : placed[0].zones)
+    {
+        roots.push_back({z.lowKey, z.rootKey});
+        EXPECT_EQ(z.loopOn, 1);
+        EXPECT_EQ(z.loopStart, 400);
+    }
+    std::sort(roots.begin(), roots.end());
+    EXPECT_EQ(roots, (std::vector<std::pair<int, int>>{{0, 57}, {64, 69}}));
+    EXPECT_EQ(placed[0].zones[0].end - placed[0].zones[0].loopStart, placed[0].zones[0].lowKey == 0 ? 200 : 320);
+
+    // 882 Hz at key 57, so key 45 plays 441 Hz; 551.25 Hz at key 69, so key 81 plays 1102.5 Hz.
+    EXPECT_NEAR(0.0, cents(pitchOf(45), 441.0), 3.0);
+    EXPECT_NEAR(0.0, cents(pitchOf(81), 1102.5), 3.0);
+}
+
+// A file without anything to play says so and leaves the sound; Cancel in the question changes nothing.
+TEST_F(SampleEditorPages, UnreadableFileOrCancelLeavesTheSoundAsItWas)
+{
+    const auto before = juce::String(engine().currentPreset->properties.name);
+    const auto empty = sources().getChildFile("Nothing.sfz");
+    sources().createDirectory();
+    empty.replaceWithText("<region> sample=missing.wav\n");
+    importThroughDialog(empty, -1);
+    auto& message = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000));
+    EXPECT_TRUE(message.getDescription().contains("Nothing.sfz")) << message.getDescription();
+    message.getButton(0).triggerClick();
+    EXPECT_EQ(juce::String(engine().currentPreset->properties.name), before);
+    EXPECT_TRUE(placedZones().empty());
+
+    writeSine("one.wav", 100.0);
+    const auto file = sources().getChildFile("One.sfz");
+    file.replaceWithText("<region> sample=one.wav\n");
+    importThroughDialog(file, -1, {}, false);
+    GuiTest::pump(100);
+    EXPECT_TRUE(placedZones().empty());
+    EXPECT_FALSE(Samples::getSampleFolder("User Samples").getChildFile("One").exists());
+}
+
+// The page over one oscillator: the root key, the loop switch and a dragged loop marker are heard on the
+// next note, Undo takes them back one at a time, and closing saves the sample and returns to the page.
+TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
+{
+    // A third of a second of 441 Hz looped from frame 4000 to the end.
+    const auto wav = sources().getChildFile("tone.wav");
+    sources().createDirectory();
+    juce::WavAudioFormat format;
+    writeAudioFile(wav, format, 1, 14700, 44100.0, {}, [](int, int i)
+                   { return float(0.75 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 100.0)); });
+    const auto sfz = sources().getChildFile("Tone.sfz");
+    sfz.replaceWithText("<region> sample=tone.wav pitch_keycenter=60 loop_mode=loop_continuous loop_start=4000 "
+                        "loop_end=14699\n");
+    const auto placed = importAndOpen(sfz);
+    ASSERT_EQ(placed.size(), 1u);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isShowing());
+    EXPECT_FALSE(front().getPageContainer().isVisible());
+    EXPECT_EQ(page->title.getText(), placed[0].sampleName);
+    EXPECT_EQ(page->zone.getNumItems(), 1);
+    EXPECT_TRUE(page->loop.getToggleState());
+    ASSERT_NE(page->display.renderer.getBuffer(), nullptr) << "the zone's source is drawn";
+    auto& model = engine().getSampleEditor();
+    auto& zone = model.getZone(0, 0);
+
+    // Edits reach the oscillator once the page has paused for them and the engine has taken the new slot.
+    const auto settle = [&]
+    {
+        GuiTest::pump(160);
+        juce::AudioBuffer<float> block(2, kBlock);
+        for (int i = 0; i < 10; ++i)
+        {
+            juce::MidiBuffer none;
+            processor->processBlock(block, none);
+            front().tick();
+            GuiTest::pump(5);
+        }
+    };
+    const auto tail = [&]
+    {
+        // Level of the held note's last 0.1 s: 0.5 s after the sample's own end.
+        const auto out = play(60, 1.0f, 0.8);
+        const int n = int(0.1 * kRate);
+        return TestAudio::rms(out.data() + out.size() - size_t(n), n);
+    };
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 441.0), 3.0);
+
+    page->root.setSelectedId(48 + 1, juce::sendNotificationSync); // C an octave below: key 60 plays 882 Hz
+    EXPECT_EQ(zone.rootKey, 48);
+    settle();
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 882.0), 3.0);
+
+    click(page->loop);
+    EXPECT_EQ(zone.loopOn, 0);
+    settle();
+    EXPECT_LT(tail(), 1e-3) << "without its loop the note ends with the sample";
+
+    // The loop-start marker, dragged as a user drags it, to the middle of the display.
+    const auto marker = page->display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart);
+    EXPECT_TRUE(marker.isEmpty()) << "no loop marker while the loop is off";
+    click(page->undo);
+    EXPECT_EQ(zone.loopOn, 1);
+    settle();
+    EXPECT_GT(tail(), 0.1) << "the loop holds the note again";
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 882.0), 3.0) << "one undo step takes back one edit";
+
+    auto& display = page->display;
+    const auto grab = display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart).getCentre().toFloat();
+    const juce::Point<float> to(display.renderer.frameToX(8000.0), grab.y);
+    display.mouseDown(GuiTest::mouseAt(display, grab));
+    display.mouseDrag(GuiTest::mouseAt(display, to, juce::ModifierKeys::leftButtonModifier, 1, true));
+    display.mouseUp(GuiTest::mouseAt(display, to));
+    const double framesPerPixel = 14700.0 / display.renderer.getWidth();
+    EXPECT_NEAR(zone.loopStart, 8000, framesPerPixel + 1);
+    const auto dragged = zone.loopStart;
+    EXPECT_TRUE(page->zoneInfo.getText().contains("loop " + juce::String(dragged))) << page->zoneInfo.getText();
+    EXPECT_TRUE(page->undo.isEnabled());
+
+    click(page->undo);
+    EXPECT_EQ(zone.loopStart, 4000);
+    click(page->undo);
+    EXPECT_EQ(zone.rootKey, 60);
+    EXPECT_FALSE(page->undo.isEnabled());
+    settle();
+    EXPECT_NEAR(0.0, cents(pitchOf(60), 441.0), 3.0);
+
+    // Written to a PNG for a look at the page with its sample.
+    page->root.setSelectedId(48 + 1, juce::sendNotificationSync);
+    display.mouseDown(GuiTest::mouseAt(display, display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart).getCentre().toFloat()));
+    display.mouseDrag(GuiTest::mouseAt(display, to, juce::ModifierKeys::leftButtonModifier, 1, true));
+    display.mouseUp(GuiTest::mouseAt(display, to));
+    // Beside the bundle's page snapshots, which that test clears before it writes them.
+    const auto shots = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                           .getParentDirectory().getParentDirectory().getChildFile("snapshots-pages");
+    shots.createDirectory();
+    juce::FileOutputStream png(shots.getChildFile("usersamples.png"));
+    if (png.openedOk())
+    {
+        png.setPosition(0);
+        png.truncate();
+        juce::PNGImageFormat().writeImageToStream(page->createComponentSnapshot(page->getLocalBounds()), png);
+    }
+
+    // Closing saves the sample as it stands and shows the page area again.
+    click(page->close);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(front().getPageContainer().isVisible());
+    const auto saved = makeEngine();
+    saved->setFile(Samples::getUserSampleFile(placed[0].sampleName));
+    ASSERT_EQ(UserSampleFile::Status::ok, saved->load(false));
+    EXPECT_EQ(saved->getZone(0, 0).rootKey, 48);
+    EXPECT_EQ(saved->getZone(0, 0).loopStart, dragged);
+}
+
+// Audio dropped on the page of an oscillator without a user sample: the options question, then the new sample
+// plays at once at the root key found in it; an unknown file type is refused while dragged, and a file that
+// cannot be read says so and leaves the sound as it was.
+TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRoot)
+{
+    int slot = 0;
+    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+    const auto factory = juce::String(engine().currentPreset->oscNames[slot].name); // not a user sample
+    front().showSampleEditor(0, slot);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title.getText(), "No user sample");
+
+    sources().createDirectory();
+    const auto text = sources().getChildFile("notes.txt");
+    text.replaceWithText("not audio");
+    page->fileDragEnter({text.getFullPathName()}, 10, 10);
+    EXPECT_EQ(page->getDragState(), 2);
+    page->filesDropped({text.getFullPathName()}, 10, 10);
+    EXPECT_EQ(page->getDragState(), 0);
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr) << "a refused drop asks nothing";
+
+    const auto wav = writeSine("Flute.wav", 100.0); // 441 Hz: A above middle C, 4 cents sharp
+    const auto drop = [&](const juce::File& file)
+    {
+        page->fileDragEnter({file.getFullPathName()}, 10, 10);
+        EXPECT_EQ(page->getDragState(), 1);
+        page->filesDropped({file.getFullPathName()}, 10, 10);
+        auto* dialog = findImportDialog(*editor->getSkinSupport());
+        ASSERT_NE(dialog, nullptr);
+        auto* options = findChild<GUI_Import>(*dialog);
+        ASSERT_NE(options, nullptr);
+        EXPECT_TRUE(options->detectRoot.getToggleState());
+        dialog->getButton(1).triggerClick();
+        GuiTest::pump(50);
+    };
+    drop(wav);
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() != factory; }, 10000));
+    EXPECT_EQ(name(), "User Samples/Flute");
+    EXPECT_EQ(engine().currentPreset->osc[slot].type, kOscSample);
+    EXPECT_EQ(page->title.getText(), "User Samples/Flute");
+    EXPECT_TRUE(page->isLiveUpdating());
+    GuiTest::pump(200);
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+    EXPECT_NEAR(0.0, cents(pitchOf(57), 220.5), 3.0);
+
+    const auto junk = sources().getChildFile("Broken.wav");
+    junk.replaceWithText("RIFF but nothing a decoder can read");
+    drop(junk);
+    auto& message = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000));
+    EXPECT_EQ(message.getName(), "Import Failed");
+    message.getButton(0).triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(name(), "User Samples/Flute");
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+}
+
+// Two key splits of one sample: the zone selector picks the zone the controls edit, a root key that another
+// zone holds is flagged until it is undone, and Play auditions the current zone through the engine's output.
+TEST_F(SampleEditorPages, ZonesAreChosenCheckedAndAuditioned)
+{
+    writeSine("low.wav", 100.0);  // 441 Hz
+    writeSine("high.wav", 50.0);  // 882 Hz
+    const auto sfz = sources().getChildFile("Split.sfz");
+    sfz.replaceWithText("<region> sample=low.wav lokey=0 hikey=59 pitch_keycenter=48\n"
+                        "<region> sample=high.wav lokey=60 hikey=127 pitch_keycenter=72\n");
+    const auto placed = importAndOpen(sfz);
+    ASSERT_EQ(placed.size(), 1u);
+    ASSERT_EQ(placed[0].zones.size(), 2u);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    auto& model = engine().getSampleEditor();
+
+    ASSERT_EQ(page->zone.getNumItems(), 2);
+    const int highZone = model.getZone(0, 0).rootKey == 72 ? 0 : 1;
+    page->zone.setSelectedId(highZone + 1, juce::sendNotificationSync);
+    EXPECT_EQ(model.getProps().currentZone, highZone);
+    EXPECT_EQ(page->root.getSelectedId(), 72 + 1);
+    EXPECT_TRUE(page->warning.getText().isEmpty());
+    page->root.setSelectedId(48 + 1, juce::sendNotificationSync);
+    EXPECT_EQ(model.getZone(0, highZone).rootKey, 48);
+    EXPECT_EQ(page->warning.getText(), "1 DUPLICATE ROOT NOTES!");
+    click(page->undo);
+    EXPECT_EQ(model.getZone(0, highZone).rootKey, 72);
+    EXPECT_TRUE(page->warning.getText().isEmpty());
+
+    // The audition plays the zone's own audio: 882 Hz, with no note held.
+    const auto render = [&](double seconds)
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> block(2, kBlock);
+        for (int b = 0; b < int(seconds * kRate / kBlock); ++b)
+        {
+            juce::MidiBuffer none;
+            block.clear();
+            processor->processBlock(block, none);
+            out.insert(out.end(), block.getReadPointer(0), block.getReadPointer(0) + kBlock);
+        }
+        return out;
+    };
+    click(page->audition);
+    const auto heard = render(0.3);
+    EXPECT_NEAR(0.0, cents(TestAudio::zeroCrossingFrequency(heard.data(), int(heard.size()), kRate), 882.0), 5.0);
+    click(page->audition);
+    // What is left after a while is the main effects' tail, 40 dB and more below the zone.
+    const auto after = render(0.6);
+    const int n = int(0.1 * kRate);
+    EXPECT_LT(TestAudio::rms(after.data() + after.size() - size_t(n), n),
+              0.01 * TestAudio::rms(heard.data(), int(heard.size())))
+        << "a second click stops it";
+}

@@ -1,0 +1,352 @@
+// The editor snapshot test: opens the built VST3 bundle's editor in a window on the virtual display, as a host
+// does, shows each of the seven pages by clicking the header's page buttons with the X pointer, writes a PNG of
+// the window per page and fails on any unresolved layout or skin reference the plug-in logs, on a page that
+// paints as one flat colour, or on a click that does not reach the page.
+//
+// A page issue extends the table below: it sets `placeholder` to false for its page and adds the checks that
+// prove its page is there (pixels of its panels, log lines its page writes). Placeholder pages only get the
+// checks every page gets.
+#include "EditorSnapshot.h"
+#include "XScreen.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace
+{
+constexpr int designWidth = 1466;
+// The page container's rectangle in the front panel (under the header, over the footer).
+const juce::Rectangle<int> pageArea{0, 71, 1466, 833};
+
+struct Failures
+{
+    int count = 0;
+    void add(const juce::String& what)
+    {
+        ++count;
+        std::printf("FAIL: %s\n", what.toRawUTF8());
+    }
+};
+
+struct PageCheck
+{
+    juce::String page;                    // the page's name, as the plug-in logs it when it shows the page
+    juce::Point<int> button;              // centre of its header button in the front panel's coordinates
+    bool placeholder;                     // still the stand-in page of the editor shell
+    std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra;
+    // Further views of the page, each a click inside it: a name for its PNG, the point, and the log line that
+    // says the view is shown.
+    struct View
+    {
+        juce::String name;
+        juce::Point<int> click;
+        juce::String logged;
+    };
+    std::vector<View> views;
+};
+
+bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
+
+// The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
+// librarian is visited last: the editor opens on it, so only a click from another page shows it anew.
+std::vector<PageCheck> pageChecks()
+{
+    return {
+        {"routing", {1012, 35}, false,
+         [](const juce::Image& window, const juce::StringArray& log, Failures& f)
+         {
+             // The default sound: its oscillator, layer and Main FX tiles in a column at the middle of the
+             // matrix, left of the inspector.
+             if (!log.joinIntoString("\n").contains("page shown: routing")) f.add("routing: not shown");
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto matrix = (juce::Rectangle<float>(4, 71 + 52, 1000, 700) * scale).toNearestInt();
+             const auto inspector = (juce::Rectangle<float>(1012, 71 + 60, 440, 700) * scale).toNearestInt();
+             if (isFlat(window, matrix)) f.add("routing: the matrix shows no tiles");
+             if (isFlat(window, inspector)) f.add("routing: the inspector is empty");
+         }},
+        {"modulation", {1106, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The matrix panel's 24 rows: its rows are drawn over the panel, so the row band is not flat.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const juce::Rectangle<int> rows{47, pageArea.getY() + 16 + 50, 700, 24 * 29};
+             if (isFlat(window, (rows.toFloat() * scale).toNearestInt())) f.add("modulation: no matrix rows drawn");
+         }},
+        // The default sound has one layer: the bar holds "Main" and "Layer 1", 200 pixels wide each.
+        {"arpeggiator", {1153, 35}, false,
+         [](const juce::Image&, const juce::StringArray& log, Failures& f)
+         {
+             if (!log.joinIntoString("\n").contains("arpeggiator target shown: main"))
+                 f.add("arpeggiator: the page did not open on the preset-level target");
+         },
+         {{"layer1", {300, 93}, "arpeggiator target shown: layer1"},
+          {"main", {100, 93}, "arpeggiator target shown: main"}}},
+        {"instance", {1200, 35}, true, {}},
+        {"layers", {1059, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The layer panel's control section lies on the frame: a point on its card differs from the
+             // frame in the 3-pixel gap beside the section.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto at = [&](int x, int y)
+             { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
+             if (at(138, 150) == at(153, 150)) f.add("layers: no control section on the layer frame");
+         }},
+        {"retro", {905, 35}, true, {}},
+        {"librarian", {965, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The librarian draws its two separator lines of the page frame at x 325 and 1003.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const int y = juce::roundToInt(float(pageArea.getY() + 400) * scale);
+             const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
+             const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
+             if (line == beside) f.add("librarian: no separator line at x 325");
+         }},
+    };
+}
+
+// What the plug-in writes to its log files after the given offsets.
+struct LogReader
+{
+    explicit LogReader(juce::File folder) : folder(std::move(folder)) { takeNew(); }
+
+    juce::StringArray takeNew()
+    {
+        juce::StringArray lines;
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.txt"))
+        {
+            auto& offset = offsets[file.getFullPathName()];
+            juce::FileInputStream in(file);
+            if (!in.openedOk() || in.getTotalLength() <= offset) continue;
+            in.setPosition(offset);
+            const auto text = in.readString();
+            offset = in.getTotalLength();
+            lines.addLines(text);
+        }
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    juce::File folder;
+    std::map<juce::String, juce::int64> offsets;
+};
+
+juce::StringArray unresolvedReferences(const juce::StringArray& lines)
+{
+    juce::StringArray found;
+    for (const auto& line : lines)
+        if (line.contains("not found") || line.contains("Can't find") || line.contains("can't parse")
+            || line.contains("Failed to parse equation") || line.contains("json error"))
+            found.add(line);
+    return found;
+}
+
+// Adds what the plug-in logged since the last call to the lines kept, and says whether they hold the text.
+bool logHolds(LogReader& log, juce::StringArray& lines, const juce::String& text)
+{
+    lines.addArray(log.takeNew());
+    return lines.joinIntoString("\n").contains(text);
+}
+
+void pump(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+juce::Image toImage(const XScreen::Grab& grab)
+{
+    juce::Image image(juce::Image::RGB, grab.width, grab.height, false);
+    for (int y = 0; y < grab.height; ++y)
+        for (int x = 0; x < grab.width; ++x)
+            image.setPixelAt(x, y, juce::Colour(grab.argb[size_t(y) * size_t(grab.width) + size_t(x)]));
+    return image;
+}
+
+bool isFlat(const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection(image.getBounds());
+    if (area.isEmpty()) return true;
+    const auto first = image.getPixelAt(area.getX(), area.getY());
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            if (image.getPixelAt(x, y) != first) return false;
+    return true;
+}
+
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+}
+} // namespace
+
+int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const juce::File& logFolder)
+{
+    Failures f;
+    if (!XScreen::available())
+    {
+        std::printf("FAIL: no X display with the test extension (run under xvfb-run)\n");
+        return 1;
+    }
+    folder.createDirectory();
+    LogReader log(logFolder);
+
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> types;
+    formats.getFormat(0)->findAllTypesForFile(types, bundle.getFullPathName());
+    if (types.size() != 1)
+    {
+        std::printf("FAIL: %d plug-in classes in %s\n", types.size(), bundle.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    juce::String error;
+    auto instance = formats.createPluginInstance(*types[0], 48000.0, 512, error);
+    if (instance == nullptr)
+    {
+        std::printf("FAIL: instance not created: %s\n", error.toRawUTF8());
+        return 1;
+    }
+    instance->enableAllBuses();
+    instance->prepareToPlay(48000.0, 512);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            std::printf("FAIL: no editor\n");
+            return 1;
+        }
+        // The host's window: the editor at the top left of the screen, as a host's plug-in window shows it.
+        juce::Component window;
+        window.setOpaque(true);
+        window.addAndMakeVisible(*editor);
+        window.setBounds(0, 0, editor->getWidth(), editor->getHeight());
+        window.addToDesktop(0);
+        window.setVisible(true);
+        window.toFront(true);
+        // The editor fits itself to the screen once it is shown; the window follows its size.
+        for (int i = 0; i < 40; ++i)
+        {
+            pump(50);
+            window.setSize(editor->getWidth(), editor->getHeight());
+        }
+        pump(500);
+
+        const auto opened = log.takeNew();
+        for (const auto& line : unresolvedReferences(opened))
+            f.add("opening the editor logged: " + line);
+
+        const float scale = float(editor->getWidth()) / float(designWidth);
+        const auto origin = editor->getScreenPosition();
+        const auto scaledPage = (pageArea.toFloat() * scale).toNearestInt();
+        std::printf("editor %d x %d at scale %.2f\n", editor->getWidth(), editor->getHeight(), double(scale));
+
+        juce::StringArray pending;
+        for (const auto& check : pageChecks())
+        {
+            const auto at = origin + (check.button.toFloat() * scale).roundToInt();
+            // As a hand does: onto the button first, then press and release.
+            XScreen::moveTo(at.x, at.y);
+            pump(150);
+            XScreen::click(at.x, at.y);
+            pump(100);
+            // The pointer leaves the window, so no hover or tooltip is in the picture.
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            // A loaded machine may take a while to show the page; the log says when it has.
+            for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: " + check.page); ++i)
+                pump(50);
+            pump(300);
+            logHolds(log, pending, {});
+            const auto lines = pending;
+            pending.clear();
+            if (!lines.joinIntoString("\n").contains("page shown: " + check.page))
+                f.add(check.page + ": the click on its page button did not show it");
+            for (const auto& line : unresolvedReferences(lines))
+                f.add(check.page + ": " + line);
+
+            const auto snapshot = [&](const juce::String& name, const juce::StringArray& logged)
+            {
+                XScreen::Grab grab;
+                if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+                {
+                    f.add(name + ": the window could not be read");
+                    return juce::Image();
+                }
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile(name + ".png");
+                if (!writePng(image, file)) f.add(name + ": " + file.getFullPathName() + " not written");
+                if (isFlat(image, scaledPage)) f.add(name + ": the page paints as one flat colour");
+                for (const auto& line : unresolvedReferences(logged))
+                    f.add(name + ": " + line);
+                return image;
+            };
+            const auto image = snapshot(check.page, {});
+            if (image.isNull()) continue;
+            const auto file = folder.getChildFile(check.page + ".png");
+            if (check.extra) check.extra(image, lines, f);
+            std::printf("  %-12s %s%s\n", check.page.toRawUTF8(), file.getFullPathName().toRawUTF8(),
+                        check.placeholder ? " (placeholder)" : "");
+            for (const auto& view : check.views)
+            {
+                const auto point = origin + (view.click.toFloat() * scale).roundToInt();
+                XScreen::moveTo(point.x, point.y);
+                pump(150);
+                XScreen::click(point.x, point.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                juce::StringArray viewLines;
+                for (int i = 0; i < 40 && !logHolds(log, viewLines, view.logged); ++i)
+                    pump(50);
+                pump(300);
+                logHolds(log, viewLines, {});
+                if (!viewLines.joinIntoString("\n").contains(view.logged))
+                    f.add(check.page + "-" + view.name + ": the click did not show it");
+                snapshot(check.page + "-" + view.name, viewLines);
+                std::printf("  %-12s %s\n", (check.page + "-" + view.name).toRawUTF8(),
+                            folder.getChildFile(check.page + "-" + view.name + ".png").getFullPathName().toRawUTF8());
+            }
+        }
+
+        // A sound with three FX groups: the next-preset arrow loads one of the library's (all have three), then the
+        // routing page shows its groups.
+        {
+            const float scale = float(editor->getWidth()) / float(designWidth);
+            for (const auto at : {juce::Point<float>(674, 35), juce::Point<float>(1012, 35)})
+            {
+                const auto p = origin + (at * scale).roundToInt();
+                XScreen::moveTo(p.x, p.y);
+                pump(150);
+                XScreen::click(p.x, p.y);
+                for (int i = 0; i < 40 && !logHolds(log, pending, "routing: 3 FX groups"); ++i)
+                    pump(50);
+            }
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            pump(500);
+            logHolds(log, pending, {});
+            if (!pending.joinIntoString("\n").contains("routing: 3 FX groups"))
+                f.add("routing: the three-group preset did not show three FX groups");
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("routing (three groups): " + line);
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto file = folder.getChildFile("routing-fxgroups.png");
+                if (!writePng(toImage(grab), file)) f.add("routing: " + file.getFullPathName() + " not written");
+                std::printf("  %-12s %s\n", "routing", file.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("routing (three groups): the window could not be read");
+        }
+        window.removeChildComponent(editor.get());
+        instance->editorBeingDeleted(editor.get());
+    }
+    pump(100);
+    instance->releaseResources();
+    std::printf("%d failed\n", f.count);
+    return f.count == 0 ? 0 : 1;
+}

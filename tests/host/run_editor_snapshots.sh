@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Prepares a home folder with a small preset library made by the command-line host, then runs the editor
+# snapshot test of the host test program in it.
+# Usage: run_editor_snapshots.sh ORVEL_CLI HOST_TEST BUNDLE SNAPSHOT_FOLDER HOME_FOLDER
+set -euo pipefail
+cli="$1"; host="$2"; bundle="$3"; snapshots="$4"; home="$5"
+rm -rf "$home"; mkdir -p "$home"
+export ORVEL_HOME="$home"
+root="$home/data/Tarq/orvel"
+library="$home/library"
+mkdir -p "$root" "$library/Presets/Leads" "$library/Presets/Pads" "$library/Samples"
+printf '{ "library_folder": "%s" }\n' "$library" > "$root/settings.json"
+# Every library sound sends three layers to three FX groups: whichever the header's next-preset arrow loads
+# shows them on the routing page (the editor opens on the default sound).
+for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name" --fx-groups 3; done
+for name in "PD Warm Pad" "PD Glass Pad"; do "$cli" init --out "$library/Presets/Pads/$name.fxp" --name "$name" --fx-groups 3; done
+rm -rf "$snapshots"
+exec "$host" --snapshots "$snapshots" "$home/state/Tarq/Logs" "$bundle"

@@ -1,0 +1,270 @@
+#pragma once
+
+// A small SoundFont 2 writer for tests and benchmarks: presets of instrument zones, instruments of sample
+// zones, 16-bit samples computed frame by frame and streamed out a block at a time (so a bank of hundreds
+// of megabytes never sits in memory).
+#include "framework/TolvenTypes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tarq::test
+{
+struct Sf2Writer
+{
+    // Generator numbers used by the tests.
+    enum : u16
+    {
+        kPan = 17,
+        kInstrument = 41,
+        kKeyRange = 43,
+        kVelRange = 44,
+        kCoarseTune = 51,
+        kFineTune = 52,
+        kSampleId = 53,
+        kSampleModes = 54,
+        kScaleTuning = 56,
+        kOverridingRootKey = 58
+    };
+    static constexpr u16 kMono = 1, kRight = 2, kLeft = 4;
+
+    struct Sample
+    {
+        std::string name = "S";
+        u32 frames = 0;
+        std::function<i16(u32)> frame = [](u32) { return i16(0); };
+        // The low bytes of 24-bit data; the font holds them (an "sm24" chunk) when any sample has them.
+        std::function<u8(u32)> low;
+        u32 loopStart = 0, loopEnd = 0; // in the sample's own frames; the end is the frame after the loop
+        u32 rate = 44100;
+        u8 originalPitch = 60;
+        i8 correction = 0;
+        u16 link = 0;
+        u16 type = kMono;
+    };
+    // Generator number and amount (a signed value, or a range word from range()).
+    using Generators = std::vector<std::pair<u16, int>>;
+    struct Instrument
+    {
+        std::string name = "I";
+        std::optional<Generators> global;
+        std::vector<Generators> zones; // each names its sample (kSampleId)
+    };
+    struct Preset
+    {
+        std::string name = "P";
+        u16 program = 0, bank = 0;
+        std::optional<Generators> global;
+        std::vector<Generators> zones; // each names its instrument (kInstrument)
+    };
+
+    std::vector<Sample> samples;
+    std::vector<Instrument> instruments;
+    std::vector<Preset> presets;
+
+    static int range(int low, int high) { return (low & 0xFF) | ((high & 0xFF) << 8); }
+
+    // A sine of the given period in frames at three quarters of full scale.
+    static std::function<i16(u32)> sine(double period)
+    {
+        return [period](u32 i) {
+            return i16(std::lround(24576.0 * std::sin(2.0 * juce::MathConstants<double>::pi * double(i) / period)));
+        };
+    }
+
+    juce::int64 sampleDataBytes() const
+    {
+        juce::int64 frames = 0;
+        for (const auto& s : samples)
+            frames += juce::int64(s.frames) + 46; // the format's 46 zero frames after each sample
+        return 2 * frames;
+    }
+
+    void write(juce::OutputStream& out) const
+    {
+        const auto info = infoList();
+        const auto pdta = hydraList();
+        const juce::int64 smpl = sampleDataBytes();
+        const bool deep = std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return bool(s.low); });
+        const juce::int64 sm24 = deep ? smpl / 2 : 0, sm24Chunk = deep ? 8 + sm24 + (sm24 & 1) : 0;
+        const juce::int64 sdta = 4 + 8 + smpl + sm24Chunk;
+        out.write("RIFF", 4);
+        out.writeInt(int(4 + (8 + juce::int64(info.getSize())) + (8 + sdta) + (8 + juce::int64(pdta.getSize()))));
+        out.write("sfbk", 4);
+        writeList(out, info);
+        out.write("LIST", 4);
+        out.writeInt(int(sdta));
+        out.write("sdta", 4);
+        out.write("smpl", 4);
+        out.writeInt(int(smpl));
+        std::vector<i16> block(65536);
+        for (const auto& s : samples)
+        {
+            for (u32 at = 0; at < s.frames + 46;)
+            {
+                const u32 n = std::min<u32>(u32(block.size()), s.frames + 46 - at);
+                for (u32 i = 0; i < n; ++i)
+                    block[i] = at + i < s.frames ? s.frame(at + i) : i16(0);
+                for (u32 i = 0; i < n; ++i)
+                    block[i] = i16(juce::ByteOrder::swapIfBigEndian(u16(block[i])));
+                out.write(block.data(), n * 2);
+                at += n;
+            }
+        }
+        if (deep)
+        {
+            out.write("sm24", 4);
+            out.writeInt(int(sm24));
+            for (const auto& s : samples)
+                for (u32 i = 0; i < s.frames + 46; ++i)
+                    out.writeByte(char(s.low && i < s.frames ? s.low(i) : 0));
+            if (sm24 & 1) out.writeByte(0);
+        }
+        writeList(out, pdta);
+    }
+
+    juce::MemoryBlock toMemory() const
+    {
+        juce::MemoryOutputStream out;
+        write(out);
+        return out.getMemoryBlock();
+    }
+
+    bool writeTo(const juce::File& file) const
+    {
+        file.deleteFile();
+        juce::FileOutputStream out(file, 1 << 20);
+        if (!out.openedOk()) return false;
+        write(out);
+        out.flush();
+        return out.getStatus().wasOk();
+    }
+
+  private:
+    static void name20(juce::MemoryOutputStream& out, const std::string& text)
+    {
+        char n[20] = {};
+        std::strncpy(n, text.c_str(), 19);
+        out.write(n, 20);
+    }
+
+    static void chunk(juce::MemoryOutputStream& out, const char* id, const juce::MemoryOutputStream& body)
+    {
+        out.write(id, 4);
+        out.writeInt(int(body.getDataSize()));
+        out.write(body.getData(), body.getDataSize());
+        if (body.getDataSize() & 1) out.writeByte(0);
+    }
+
+    static void writeList(juce::OutputStream& out, const juce::MemoryBlock& list)
+    {
+        out.write("LIST", 4);
+        out.writeInt(int(list.getSize()));
+        out.write(list.getData(), list.getSize());
+    }
+
+    static juce::MemoryBlock infoList()
+    {
+        juce::MemoryOutputStream body, ifil, inam;
+        body.write("INFO", 4);
+        ifil.writeShort(2), ifil.writeShort(4);
+        inam.write("Test bank", 10);
+        chunk(body, "ifil", ifil);
+        chunk(body, "INAM", inam);
+        return body.getMemoryBlock();
+    }
+
+    // Ranges first and the sample or instrument last, as the format orders a zone's generators.
+    static Generators ordered(const Generators& gens)
+    {
+        Generators out = gens;
+        const auto rank = [](u16 op) { return op == kKeyRange ? 0 : op == kVelRange ? 1 : op == kSampleId || op == kInstrument ? 3 : 2; };
+        std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+        return out;
+    }
+
+    // One bag list and its generators for zones with an optional global zone first.
+    static void zones(const std::optional<Generators>& global, const std::vector<Generators>& list,
+                      juce::MemoryOutputStream& bags, juce::MemoryOutputStream& gens, int& bagCount, int& genCount)
+    {
+        const auto add = [&](const Generators& g) {
+            bags.writeShort(short(genCount)), bags.writeShort(0);
+            ++bagCount;
+            for (const auto& [op, amount] : ordered(g))
+            {
+                gens.writeShort(short(op)), gens.writeShort(short(amount));
+                ++genCount;
+            }
+        };
+        if (global) add(*global);
+        for (const auto& z : list)
+            add(z);
+    }
+
+    juce::MemoryBlock hydraList() const
+    {
+        juce::MemoryOutputStream phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
+        int pbags = 0, pgens = 0, ibags = 0, igens = 0;
+        for (const auto& p : presets)
+        {
+            name20(phdr, p.name);
+            phdr.writeShort(short(p.program)), phdr.writeShort(short(p.bank)), phdr.writeShort(short(pbags));
+            phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
+            zones(p.global, p.zones, pbag, pgen, pbags, pgens);
+        }
+        name20(phdr, "EOP");
+        phdr.writeShort(0), phdr.writeShort(0), phdr.writeShort(short(pbags));
+        phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
+        pbag.writeShort(short(pgens)), pbag.writeShort(0);
+        pgen.writeShort(0), pgen.writeShort(0);
+        for (const auto& i : instruments)
+        {
+            name20(inst, i.name);
+            inst.writeShort(short(ibags));
+            zones(i.global, i.zones, ibag, igen, ibags, igens);
+        }
+        name20(inst, "EOI");
+        inst.writeShort(short(ibags));
+        ibag.writeShort(short(igens)), ibag.writeShort(0);
+        igen.writeShort(0), igen.writeShort(0);
+        u32 at = 0;
+        for (const auto& s : samples)
+        {
+            name20(shdr, s.name);
+            shdr.writeInt(int(at)), shdr.writeInt(int(at + s.frames));
+            shdr.writeInt(int(at + s.loopStart)), shdr.writeInt(int(at + s.loopEnd));
+            shdr.writeInt(int(s.rate));
+            shdr.writeByte(char(s.originalPitch)), shdr.writeByte(char(s.correction));
+            shdr.writeShort(short(s.link)), shdr.writeShort(short(s.type));
+            at += s.frames + 46;
+        }
+        name20(shdr, "EOS");
+        for (int i = 0; i < 26; ++i)
+            shdr.writeByte(0);
+        for (auto* m : {&imod, &pmod})
+            for (int i = 0; i < 10; ++i)
+                m->writeByte(0);
+
+        juce::MemoryOutputStream body;
+        body.write("pdta", 4);
+        chunk(body, "phdr", phdr);
+        chunk(body, "pbag", pbag);
+        chunk(body, "pmod", pmod);
+        chunk(body, "pgen", pgen);
+        chunk(body, "inst", inst);
+        chunk(body, "ibag", ibag);
+        chunk(body, "imod", imod);
+        chunk(body, "igen", igen);
+        chunk(body, "shdr", shdr);
+        return body.getMemoryBlock();
+    }
+};
+} // namespace Tarq::test
