@@ -90,7 +90,7 @@ void OS::render(f32** outputs, i32 n)
             const NoteVoice& v = activeVoice(i);
             const VoiceRecord& r = *v.record;
             if (r.startDelay > 0) continue;
-            const u64 bits0 = layerPlay[r.layer].sourceMask & r.oscillatorMask & ~oscillatorMatrixMask;
+            const u64 bits0 = layerSounding[r.layer].mask & r.oscillatorMask;
             bool lanes = true, sounds = false;
             u64 slots = 0;
             for (u64 bits = bits0; bits != 0 && lanes; bits &= bits - 1)
@@ -133,7 +133,7 @@ void OS::render(f32** outputs, i32 n)
                     const NoteVoice& v = activeVoice(i);
                     const VoiceRecord& r = *v.record;
                     if (!ahead[v.index] || (r.oscillatorMask >> k & 1) == 0 ||
-                        (layerPlay[r.layer].sourceMask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay) ||
+                        (layerSounding[r.layer].mask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay) ||
                         !(octave ? soundsOctave(r, k) : soundsMain(r, k)))
                         continue;
                     aheadPair(v.index, pairs[count]);
