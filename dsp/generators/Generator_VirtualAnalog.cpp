@@ -230,6 +230,13 @@ void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float valu
         voices[voice].voiceParams[index] = value;
 }
 
+void Generator_VirtualAnalog::setVoiceParameters(int voice, const int* indices, int count,
+                                                 const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        Generator_VirtualAnalog::setVoiceParameter(indices[i], voice, values[indices[i]]);
+}
+
 float Generator_VirtualAnalog::getVoiceParameter(int index, int voice)
 {
     if (index < 0 || index > 14 || (index >= 8 && index <= 11)) return 0.0f;

@@ -53,6 +53,8 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
     void setNote(int voice, float note) noexcept override;
     void setTuning(double hz) override;
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // The control tick's values of one voice in one call: values[index] for every listed index, in order.
+    void setVoiceParameters(int voice, const int* indices, int count, const float* values) noexcept;
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, the voices' copies
