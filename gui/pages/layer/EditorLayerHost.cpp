@@ -3,6 +3,7 @@
 #include "engine/OS.h"
 #include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 
 EditorLayerHost::EditorLayerHost(OrvelEditor& e) : editor(e) {}
 
@@ -64,4 +65,20 @@ bool EditorLayerHost::animationsLimited() const
 {
     const auto& settings = editor.engine->settings;
     return settings != nullptr && settings->limitAnimations;
+}
+
+int EditorLayerHost::findNewestVoice(int layer)
+{
+    auto& engine = *editor.engine;
+    if (layer < 0 || layer >= Tarq::kNumLayers || animationsLimited() || engine.isBusyLoading()
+        || editor.getFront().isPresetLoading())
+        return -1;
+    // Published by the audio thread at each control tick; before the first tick nothing has been published.
+    if (engine.activeVoiceCount() <= 0) return -1;
+    return engine.newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
+}
+
+OS* EditorLayerHost::getEngine()
+{
+    return editor.engine;
 }

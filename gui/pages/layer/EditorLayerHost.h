@@ -22,6 +22,8 @@ class EditorLayerHost : public Tarq::LayerPageHost
     // The engine keeps no per-voice envelope positions for the editor yet: no markers are drawn.
     std::vector<VoiceStage> getVoiceStages(int layer, int filter) override;
     bool animationsLimited() const override;
+    int findNewestVoice(int layer) override;
+    OS* getEngine() override;
 
   private:
     OrvelEditor& editor;

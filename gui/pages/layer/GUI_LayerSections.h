@@ -2,7 +2,19 @@
 
 #include "gui/editor/GUI_ComponentGroup.h"
 #include "gui/pages/layer/GUI_ADSRVisualizer.h"
+#include "gui/pages/layer/GUI_EnvelopeFrame.h"
+#include "gui/pages/layer/GUI_LFODisplay.h"
 #include "gui/pages/layer/GUI_LayerItem.h"
+#include "gui/pages/layer/GUI_StepsPatternEditor.h"
+#include "gui/pages/layer/GUI_ModEnvelopeView.h"
+#include "gui/pages/layer/GUI_TabSelector.h"
+#include "gui/pages/layer/LayerPresetPopup.h"
+#include "gui/toolkit/controls/GUI_Button.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/widgets/GUI_TabFrame.h"
+#include "gui/widgets/GUI_Toggle.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
@@ -13,6 +25,10 @@
 #include <memory>
 
 struct LAY_PRESET;
+namespace Tarq
+{
+class CModSource_LFO;
+}
 
 // Cards, dials and menus of a section are made by name; the group places and binds them.
 struct SectionParts
@@ -96,6 +112,133 @@ class GUI_LayerItem::GUI_Amp : public GUI_ComponentGroup
   private:
     SectionParts parts;
     Tarq::LayerPageHost& host;
+};
+
+// The layer's four multi-stage modulation envelopes, one tab page each: the point editor in its zoomable frame,
+// sync, trigger, loop and release switches, speed and depth, grids, the Modify menu, the pencil and presets.
+class GUI_LayerItem::GUI_ModEnvelope : public GUI_ComponentGroup
+{
+  public:
+    GUI_ModEnvelope(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host);
+    ~GUI_ModEnvelope() override;
+
+    void skinChanged() override;
+    void updateValues() override;
+    void updateTabVisibility() override;
+    void paint(juce::Graphics&) override {}
+
+    // Pushes each page's pencil switch and shape to its editor and menu.
+    void updateDrawState();
+    // Each editor's play head follows the newest voice of the layer; hidden when none sounds.
+    void updatePlayPositions();
+    // The "Env Presets" popup for one envelope, next to its button; a second click closes it.
+    void showFXPresetsMenu(juce::Button& anchor, int envelope);
+    // The Modify menu of one page: Half, Double, Quantize, Invert X, Invert Y.
+    juce::PopupMenu createModifyMenu(int envelope);
+
+    struct EnvelopePage
+    {
+        EnvelopePage(MULTISTAGE_ENV_PRESET& record, Tarq::LayerPageHost& host) : editor(record, host) {}
+        Tarq::PathButton preset{"inline:ombrel_solid_dice-d6", 1, 0.15f};
+        Tarq::PathButton draw{"inline:pencil", 1, 0.15f};
+        Tarq::GUI_DropdownMenu drawMode{""};
+        GUI_Card card{0x200000e, 3.0f, 1.0f};
+        Tarq::GUI_ModEnvelopeView editor;
+        GUI_EnvelopeFrame frame{editor};
+        Tarq::GUI_FX_Toggle modify{""};
+        GUI_Toggle looped{"", 11}, release{"", 11}, sync{"", 11}, trigger{"", 11}, legacy{"", 11};
+        Tarq::GUI_Dial speed, depth;
+        Tarq::GUI_NumberSlider xGrid{""}, yGrid{""};
+    };
+    EnvelopePage& getPage(int e) { return *pages[size_t(e)]; }
+    GUI_TabSelector& getTabs() { return tabSelector; }
+    LayerPresetPopup& getPresetPopup() { return presets; }
+
+  private:
+    MULTISTAGE_ENV_PRESET& record(int e);
+    void modified(int e);
+
+    GUI_TabFrame tabFrame{"tabs"};
+    GUI_TabSelector tabSelector{{"ENV1", "ENV2", "ENV3", "ENV4"}};
+    std::array<std::unique_ptr<EnvelopePage>, 4> pages;
+    LayerPresetPopup presets;
+    Tarq::LayerPageHost& host;
+    int layer;
+};
+
+// The layer's two LFOs and two step LFOs on four tabs. An LFO page: its wave display, shape, trigger, sync and
+// five dials, with its amounts and speed and depth envelopes behind the settings tab. A step page: the step
+// editor, speed, depth, contour, step count, trigger and the step presets.
+class GUI_LayerItem::GUI_StepLFO : public GUI_ComponentGroup
+{
+  public:
+    GUI_StepLFO(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host);
+    ~GUI_StepLFO() override;
+
+    void skinChanged() override;
+    void updateValues() override;
+    void updateTabVisibility() override;
+    void paint(juce::Graphics&) override {}
+
+    // The settings view of an LFO page in place of its main controls.
+    void showLFOSettings(int lfo, bool show);
+    // The "Step Presets" popup for one step LFO, next to its button; a second click closes it.
+    void showFXPresetsMenu(juce::Button& anchor, int step);
+    // Play heads and the displays' dots follow the newest voice of the layer.
+    void refreshDisplays();
+    float getLFOPhase(int lfo);
+    float getLFOValue(int lfo);
+    float getLFODepthModulation(int lfo);
+
+    // The tab that opens the settings view: rounded on its left, flaring into the card on its right.
+    class GUI_LFOSettings : public juce::Button
+    {
+      public:
+        GUI_LFOSettings() : juce::Button("settings") { setClickingTogglesState(true); }
+        void paintButton(juce::Graphics&, bool, bool) override;
+    };
+
+    struct LFOPage
+    {
+        LFOPage(Tarq::TolvenDirectMemory& registry, LFO_PRESET& record) : display("", registry, record) {}
+        GUI_Card card{0x200000e, 3.0f, 1.0f};
+        Tarq::GUI_DropdownMenu shape{""};
+        GUI_RadioSelector trigger{{"No Trig", "Note On", "Arp"}, 1};
+        GUI_Toggle sync{"", 11};
+        // Speed, Gran, Smth, Off, Depth, Vol, DDly, DAtt, DLvl, SDly, SAtt, SLvl, Pan.
+        std::array<Tarq::GUI_Dial, 13> dials;
+        GUI_LFODisplay display;
+        GUI_LFOSettings settings;
+        std::array<std::unique_ptr<GUI_Card>, 6> backing;
+        Tarq::GUI_Dial& dial(const juce::String& name);
+    };
+    struct StepLFOPage
+    {
+        StepLFOPage(Tarq::TolvenDirectMemory& registry, STEPSEQUENCER_PRESET& record) : editor(registry, record) {}
+        GUI_StepsPatternEditor editor;
+        Tarq::PathButton preset{"inline:ombrel_solid_dice-d6", 1, 0.15f};
+        GUI_Card card{0x200000e, 3.0f, 1.0f};
+        GUI_Toggle trigger{"", 11};
+        Tarq::GUI_Dial speed, depth;
+        Tarq::GUI_NumberSlider length{""};
+        Tarq::GUI_Dial contour;
+    };
+    LFOPage& getLFOPage(int i) { return *lfoPages[size_t(i)]; }
+    StepLFOPage& getStepPage(int j) { return *stepPages[size_t(j)]; }
+    GUI_TabSelector& getTabs() { return tabSelector; }
+    LayerPresetPopup& getPresetPopup() { return presets; }
+
+  private:
+    // The instance and voice of LFO i that plays now: -1 voice when none does.
+    std::pair<Tarq::CModSource_LFO*, int> playingLFO(int lfo);
+
+    GUI_TabFrame tabFrame{"tabs"};
+    GUI_TabSelector tabSelector{{"LFO 1", "LFO 2", "STEP 1", "STEP 2"}};
+    std::array<std::unique_ptr<StepLFOPage>, 2> stepPages;
+    std::array<std::unique_ptr<LFOPage>, 2> lfoPages;
+    LayerPresetPopup presets;
+    Tarq::LayerPageHost& host;
+    int layer;
 };
 
 // Envelope time dials show and take times ("250 ms", "1.5 s").
