@@ -102,11 +102,12 @@ TEST_F(LayerPageFixture, EnvPresetsSaveAndLoadThroughThePopup)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
 
+    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Pluck.env");
+    file.deleteFile(); // a new name: no question before the write
     R.points[4] = 0.75f; // the middle point's level
     popup->getNameField().setText("Pluck");
     popup->getSaveButton().onClick();
     GuiTest::pump(40);
-    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Pluck.env");
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_EQ(file.getSize(), 1556);
     juce::MemoryBlock bytes;

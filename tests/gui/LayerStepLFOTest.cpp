@@ -160,6 +160,7 @@ TEST_F(LayerPageFixture, StepEditorDrawsStepsAndPresetsRoundTrip)
     click(step.preset);
     auto* popup = section.getPresetPopup().getPopup();
     ASSERT_NE(popup, nullptr);
+    ComponentPresetIO::userPresetsFolder().getChildFile("Gate16.step").deleteFile();
     popup->getNameField().setText("Gate16");
     popup->getSaveButton().onClick();
     GuiTest::pump(40);
@@ -197,4 +198,49 @@ TEST_F(LayerPageFixture, PlayHeadsAndDotsFollowTheNewestVoice)
     it.timerTick();
     EXPECT_GE(section.getLFOPage(0).display.getPhase(), 0.0f);
     EXPECT_GE(section.getStepPage(0).editor.getPlayingStep(), 0);
+}
+
+TEST_F(LayerPageFixture, LayerMatrixRowRoutesAnLfoToTheVolume)
+{
+    auto& lay = preset().layers[0];
+    lay.lfos[0].shape = 0;
+    lay.lfos[0].sync = 0;
+    lay.lfos[0].speed = 20; // 2.5 Hz
+    lay.lfos[0].depth = 127;
+    auto& matrix = item(0).getModMatrix();
+    auto& row = matrix.row(0);
+    auto& slot = lay.modMatrix[0];
+    const double still = levelSpread(render(60, 1.0));
+
+    const auto choose = [](Tarq::GUI_DropdownMenu& menu, const juce::String& text) {
+        if (menu.onShowPopup) menu.onShowPopup();
+        for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
+            if (it.getItem().text == text)
+            {
+                menu.setSelectedId(it.getItem().itemID, juce::sendNotificationSync);
+                return;
+            }
+        ADD_FAILURE() << "no " << text;
+    };
+    choose(row.src, "LFO1");
+    choose(row.dst, "volume");
+    row.depth.setValue(127, juce::sendNotificationSync);
+    if (slot.enable == 0) click(row.enabled);
+    if (slot.bipolar == 0) click(row.bipolar);
+    EXPECT_STREQ(slot.source, "LFO1");
+    EXPECT_STREQ(slot.destination, "Vol");
+    EXPECT_EQ(slot.depth, 127);
+    EXPECT_EQ(slot.enable, 1);
+    const double moving = levelSpread(render(60, 1.0));
+    EXPECT_GT(moving, still + 0.3) << "still " << still << ", moving " << moving;
+
+    // The live amount of the destination shows on the depth bar while a note plays.
+    processor->reset();
+    play(60, true);
+    matrix.timerTick();
+    EXPECT_NE(row.depth.getCurrentValue(), 0.0f);
+
+    click(row.enabled);
+    EXPECT_EQ(slot.enable, 0);
+    EXPECT_LT(levelSpread(render(60, 1.0)), still + 0.1);
 }

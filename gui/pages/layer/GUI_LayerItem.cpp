@@ -12,12 +12,14 @@ GUI_LayerItem::GUI_LayerItem(int L, OrvelEditor& e, Tarq::LayerPageHost& h) : la
     amp = std::make_unique<GUI_Amp>(layer, editor, host);
     modEnvelope = std::make_unique<GUI_ModEnvelope>(layer, editor, host);
     stepLfo = std::make_unique<GUI_StepLFO>(layer, editor, host);
+    modMatrix = std::make_unique<GUI_ModMatrix>(layer, editor);
     setName("item");
     addAndMakeVisible(*control);
     addAndMakeVisible(*filter);
     addAndMakeVisible(*amp);
     addAndMakeVisible(*stepLfo);
     addAndMakeVisible(*modEnvelope);
+    addAndMakeVisible(*modMatrix);
 }
 
 GUI_LayerItem::~GUI_LayerItem() = default;
@@ -34,6 +36,7 @@ void GUI_LayerItem::updateAll()
     amp->updateValues();
     stepLfo->updateValues();
     modEnvelope->updateValues();
+    modMatrix->updateValues();
     const auto zone = juce::uint8(editor.engine->currentPreset->layers[layer].keyZone);
     setColour(tintColourId, Tarq::layerColourForIndexByte(zone));
     repaint();
@@ -45,4 +48,5 @@ void GUI_LayerItem::timerTick()
     filter->timerTick();
     amp->timerTick();
     modEnvelope->updatePlayPositions();
+    modMatrix->timerTick();
 }

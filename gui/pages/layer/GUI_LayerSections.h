@@ -6,6 +6,7 @@
 #include "gui/pages/layer/GUI_LFODisplay.h"
 #include "gui/pages/layer/GUI_LayerItem.h"
 #include "gui/pages/layer/GUI_StepsPatternEditor.h"
+#include "gui/pages/mod/GUI_mod_MatrixEntry.h"
 #include "gui/pages/layer/GUI_ModEnvelopeView.h"
 #include "gui/pages/layer/GUI_TabSelector.h"
 #include "gui/pages/layer/LayerPresetPopup.h"
@@ -238,6 +239,36 @@ class GUI_LayerItem::GUI_StepLFO : public GUI_ComponentGroup
     std::array<std::unique_ptr<LFOPage>, 2> lfoPages;
     LayerPresetPopup presets;
     Tarq::LayerPageHost& host;
+    int layer;
+};
+
+// The layer's 14 modulation slots, one row each: switch, source, shaper, bipolar, depth with the live amount,
+// and a destination among the layer's own parameters and those of the oscillators it plays.
+class GUI_LayerItem::GUI_ModMatrix : public GUI_ComponentGroup
+{
+  public:
+    static constexpr int kRows = 14;
+
+    GUI_ModMatrix(int layer, OrvelEditor& editor);
+    ~GUI_ModMatrix() override;
+
+    void updateValues() override;
+    // The live amount of each slot's destination onto its depth bar.
+    void timerTick();
+    void resized() override;
+
+    GUI_mod_MatrixEntry& row(int i) { return *rows[size_t(i)]; }
+    // The destination menu of the moment, in the drop-down's token form.
+    juce::String destinationMenu() const;
+
+  private:
+    void updateDestinations();
+    void slotChanged(int i);
+
+    GUI_Card card{0x200000e, 3.0f, 1.0f};
+    juce::Label title{"title", "Layer Matrix"};
+    std::array<std::unique_ptr<GUI_mod_MatrixEntry>, kRows> rows;
+    Tarq::GUI_DropdownMenu::TextMap toDisplay, fromDisplay;
     int layer;
 };
 
