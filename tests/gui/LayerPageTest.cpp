@@ -1,6 +1,7 @@
 // The layer page inside a real editor: its controls are turned as a user turns them, and both the engine
 // record and the rendered sound are checked.
 #include "LayerPageFixture.h"
+#include "LayerPageTestHost.h"
 
 TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
 {
@@ -260,4 +261,33 @@ TEST_F(LayerPageFixture, LayerMenuDestinationSendsTheLayerToGroups)
 
     pickMenuItem(destinations(), "Main FX");
     EXPECT_EQ(lay.fxGroup, kMainFxGroup);
+}
+
+TEST_F(LayerPageFixture, FilterResponseViewFollowsCutoffAndType)
+{
+    auto& page0 = item(0).getFilter().getPage(0);
+    auto& response = page0.response;
+    auto& F = preset().layers[0].filters[0];
+    // The response at a frequency, read from the view's measurement.
+    const auto at = [&response](double hz) { return response.getResponse()[size_t(hz * 4096.0 / 44100.0)]; };
+    page0.type.setSelectedId(2 + 1, juce::sendNotificationSync); // lp24
+    page0.cutoff.setValue(127, juce::sendNotificationSync);
+    ASSERT_TRUE(response.update());
+    EXPECT_NEAR(at(200.0), 0.0f, 3.0f) << "an open low-pass passes the lows";
+    const float openHigh = at(8000.0);
+
+    page0.cutoff.setValue(40, juce::sendNotificationSync);
+    EXPECT_TRUE(response.update());
+    EXPECT_FALSE(response.update()) << "nothing moved: no new measurement";
+    EXPECT_LT(at(8000.0), openHigh - 30.0f) << "the corner moved down: the highs are cut";
+    EXPECT_TRUE(GuiTest::finiteBounds(response.getCurve()));
+
+    page0.type.setSelectedId(5 + 1, juce::sendNotificationSync); // hp24
+    EXPECT_EQ(F.type, 5);
+    EXPECT_TRUE(response.update());
+    EXPECT_LT(at(50.0), at(8000.0) - 20.0f) << "a high-pass cuts the lows";
+
+    // Turning the envelope amount changes nothing the view draws.
+    item(0).getFilter().getPage(0).parts.dials[0]->setValue(90, juce::sendNotificationSync);
+    EXPECT_FALSE(response.update());
 }

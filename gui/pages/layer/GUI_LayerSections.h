@@ -4,6 +4,7 @@
 #include "gui/pages/layer/GUI_ADSRVisualizer.h"
 #include "gui/pages/layer/GUI_EnvelopeFrame.h"
 #include "gui/pages/layer/GUI_LFODisplay.h"
+#include "gui/pages/layer/GUI_LayerFilterVisualizer.h"
 #include "gui/pages/layer/GUI_LayerItem.h"
 #include "gui/pages/layer/GUI_StepsPatternEditor.h"
 #include "gui/pages/mod/GUI_mod_MatrixEntry.h"
@@ -75,9 +76,13 @@ class GUI_LayerItem::GUI_Filter : public GUI_ComponentGroup
 
     struct FilterPage
     {
-        explicit FilterPage(Tarq::LayerPageHost& host) : envelope(host, Tarq::GUI_ADSRVisualizer::filter) {}
+        FilterPage(Tarq::LayerPageHost& host, const FILTER_PRESET& record)
+            : envelope(host, Tarq::GUI_ADSRVisualizer::filter), response(record)
+        {
+        }
         Tarq::GUI_DropdownMenu type{"Type"};
         Tarq::GUI_ADSRVisualizer envelope;
+        GUI_LayerFilterVisualizer response;
         Tarq::GUI_Dial cutoff, resonance, drive;
         SectionParts parts;
     };
