@@ -291,3 +291,64 @@ TEST_F(LayerPageFixture, FilterResponseViewFollowsCutoffAndType)
     item(0).getFilter().getPage(0).parts.dials[0]->setValue(90, juce::sendNotificationSync);
     EXPECT_FALSE(response.update());
 }
+
+TEST_F(LayerPageFixture, AmpEnvelopeMarksTheSoundingVoices)
+{
+    auto& it = item(0);
+    auto& envelope = it.getAmp().envelope;
+    it.timerTick();
+    EXPECT_TRUE(envelope.getVoiceMarkers().empty());
+    processor->reset();
+    play(20, true);
+    it.timerTick();
+    ASSERT_EQ(envelope.getVoiceMarkers().size(), 1u) << "one note, one marker";
+    EXPECT_GT(envelope.getVoiceMarkers()[0].second, 0.0f) << "sized by the voice's level";
+    // Released and died away: the marker goes.
+    juce::AudioBuffer<float> b(2, block);
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+    processor->processBlock(b, off);
+    play(400, false);
+    it.timerTick();
+    EXPECT_TRUE(envelope.getVoiceMarkers().empty());
+}
+
+TEST_F(LayerPageFixture, KeyZoneEditorAddsSelectsAndRangesZonesThatTheEngineHonours)
+{
+    auto& zones = preset().keyZones;
+    auto& lay = preset().layers[0];
+    ASSERT_EQ(zones.count, 1);
+    auto& picker = *item(0).getControl().zone;
+    click(picker);
+    auto* box = picker.getBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isShowing());
+    ASSERT_EQ(box->getNumRows(), 1);
+
+    // A second zone: every key is taken, so the first zone is split.
+    click(box->addButton);
+    EXPECT_EQ(zones.count, 2);
+    ASSERT_EQ(box->getNumRows(), 2);
+    EXPECT_EQ(zones.zones[0].high, 63);
+    EXPECT_EQ(zones.zones[1].low, 64);
+
+    // The layer plays in zone 2 (keys 64 and up): a low note is silent, a high one sounds.
+    click(box->getRow(1).select);
+    EXPECT_EQ(lay.keyZone, 1);
+    EXPECT_TRUE(box->getRow(1).select.getToggleState());
+    EXPECT_LT(rms(render(48, 0.3)), 1e-5);
+    EXPECT_GT(rms(render(72, 0.3)), 1e-3);
+
+    // The low bound from its note menu: down to key 40, so key 48 sounds now.
+    box->getRow(1).lo.choose(40 + 1);
+    EXPECT_EQ(zones.zones[1].low, 40);
+    EXPECT_GT(rms(render(48, 0.3)), 1e-3);
+
+    click(box->removeButton);
+    EXPECT_EQ(zones.count, 1);
+    EXPECT_EQ(lay.keyZone, 0) << "a layer in the removed zone moves to the last one left";
+    // A click anywhere outside the modal editor (the picker included) closes it.
+    box->inputAttemptWhenModal();
+    GuiTest::pump(40);
+    EXPECT_EQ(picker.getBox(), nullptr);
+}

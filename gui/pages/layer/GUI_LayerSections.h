@@ -7,6 +7,7 @@
 #include "gui/pages/layer/GUI_LayerFilterVisualizer.h"
 #include "gui/pages/layer/GUI_LayerItem.h"
 #include "gui/pages/layer/GUI_StepsPatternEditor.h"
+#include "gui/pages/layer/GUI_ZonePicker.h"
 #include "gui/pages/mod/GUI_mod_MatrixEntry.h"
 #include "gui/pages/layer/GUI_ModEnvelopeView.h"
 #include "gui/pages/layer/GUI_TabSelector.h"
@@ -53,6 +54,7 @@ class GUI_LayerItem::GUI_Ctrl : public GUI_ComponentGroup
     juce::ToggleButton portamento{"Portamento"};
     Tarq::GUI_DropdownMenu trigMode{"Trig mode"}, oscMode{"Osc mode"}, portaMode{"Porta"}, portaSpeed{"Speed"};
     Tarq::GUI_Dial gain, probability;
+    std::unique_ptr<GUI_ZonePicker> zone;
 
     // Straight, triplet and dotted note values of glide times, one menu column each.
     static const char* speedMenuText();
