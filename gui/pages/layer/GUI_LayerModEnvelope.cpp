@@ -53,7 +53,9 @@ GUI_LayerItem::GUI_ModEnvelope::GUI_ModEnvelope(int L, OrvelEditor& ed, Tarq::La
                      {&p.speed, "Speed", 0, 1, 0, &R.speed, f32, M + 4790 + 2 * e, e, nullptr},
                      {&p.depth, "Depth", 0, 127, 127, &R.depth, s8, M + 4791 + 2 * e, e, nullptr},
                      {&p.xGrid, "X-Grid", 1, 32, 0, &R.xGrid, s8, 0, e, nullptr},
-                     {&p.yGrid, "Y-Grid", 1, 24, 0, &R.yGrid, s8, 0, e, nullptr}});
+                     {&p.yGrid, "Y-Grid", 1, 24, 0, &R.yGrid, s8, 0, e, nullptr},
+                     {&p.mod, "Mod", 0, 0, 0, nullptr, 0, 0, -1, &tabSelector.getButton(e)}});
+        p.mod.setSource(1, "env" + juce::String(e + 1), layer);
         addSeparatorLines(1, e);
         p.xGrid.setRange(1, 32, 1);
         p.yGrid.setRange(1, 24, 1);

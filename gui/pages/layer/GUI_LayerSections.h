@@ -21,6 +21,7 @@
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_ModSourceDragger.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/GUI_PowerButton.h"
 
@@ -157,6 +158,8 @@ class GUI_LayerItem::GUI_ModEnvelope : public GUI_ComponentGroup
         GUI_Toggle looped{"", 11}, release{"", 11}, sync{"", 11}, trigger{"", 11}, legacy{"", 11};
         Tarq::GUI_Dial speed, depth;
         Tarq::GUI_NumberSlider xGrid{""}, yGrid{""};
+        // Carries the envelope as a layer modulation source; it sits in the envelope's tab.
+        GUI_ModSourceDragger mod;
     };
     EnvelopePage& getPage(int e) { return *pages[size_t(e)]; }
     GUI_TabSelector& getTabs() { return tabSelector; }
@@ -217,6 +220,7 @@ class GUI_LayerItem::GUI_StepLFO : public GUI_ComponentGroup
         std::array<Tarq::GUI_Dial, 13> dials;
         GUI_LFODisplay display;
         GUI_LFOSettings settings;
+        GUI_ModSourceDragger mod;
         std::array<std::unique_ptr<GUI_Card>, 6> backing;
         Tarq::GUI_Dial& dial(const juce::String& name);
     };
@@ -230,6 +234,7 @@ class GUI_LayerItem::GUI_StepLFO : public GUI_ComponentGroup
         Tarq::GUI_Dial speed, depth;
         Tarq::GUI_NumberSlider length{""};
         Tarq::GUI_Dial contour;
+        GUI_ModSourceDragger mod;
     };
     LFOPage& getLFOPage(int i) { return *lfoPages[size_t(i)]; }
     StepLFOPage& getStepPage(int j) { return *stepPages[size_t(j)]; }

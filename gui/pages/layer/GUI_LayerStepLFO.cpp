@@ -106,7 +106,9 @@ GUI_LayerItem::GUI_StepLFO::GUI_StepLFO(int L, OrvelEditor& ed, Tarq::LayerPageH
             rows.push_back({&p.dials[k], d.name, d.minimum, d.maximum, d.defaultValue, d.field, s8, d.mod, i, nullptr});
         }
         rows.push_back({&p.settings, "*settings", 0, 127, 0, nullptr, 0, 0, i, nullptr});
+        rows.push_back({&p.mod, "Mod", 0, 0, 0, nullptr, 0, 0, -1, &tabSelector.getButton(i)});
         addControls(rows);
+        p.mod.setSource(1, "LFO" + juce::String(i + 1), layer);
         addSeparatorLines(1, i);
         p.sync.setClickingTogglesState(true);
         auto* off = &p.dial("Off");
@@ -137,7 +139,9 @@ GUI_LayerItem::GUI_StepLFO::GUI_StepLFO(int L, OrvelEditor& ed, Tarq::LayerPageH
                      {&p.speed, "Speed", 0, 1, 0, &R.speed, f32, M + 4798 + 3 * j, column, nullptr},
                      {&p.depth, "Depth", 0, 127, 127, &R.depth, s8, M + 4799 + 3 * j, column, nullptr},
                      {&p.length, "Length", 2, 32, 8, &R.length, s8, 0, column, nullptr},
-                     {&p.contour, "Contour", -127, 127, 127, &R.contour, s8, M + 4800 + 3 * j, column, nullptr}});
+                     {&p.contour, "Contour", -127, 127, 127, &R.contour, s8, M + 4800 + 3 * j, column, nullptr},
+                     {&p.mod, "Mod", 0, 0, 0, nullptr, 0, 0, -1, &tabSelector.getButton(column)}});
+        p.mod.setSource(1, "step" + juce::String(j + 1), layer);
         p.length.setRange(2, 32, 1);
         p.length.setDoubleClickReturnValue(true, 8.0);
         p.speed.textFromValueFunction = [](double v) { return LayerSpeedTexts::steps(v); };
