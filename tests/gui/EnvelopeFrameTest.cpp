@@ -13,15 +13,18 @@ namespace
 {
 struct Framed
 {
-    Framed()
+    // The record is whole before the editor reads it.
+    static MULTISTAGE_ENV_PRESET threePoints()
     {
-        std::memset(&record, 0, sizeof(record));
-        record.pointCount = 3;
+        MULTISTAGE_ENV_PRESET r;
+        std::memset(&r, 0, sizeof(r));
+        r.pointCount = 3;
         const float points[] = {0, 0, 0, 0.5f, 1, 0, 1, 0, 0};
-        std::memcpy(record.points, points, sizeof(points));
-        record.xGrid = record.yGrid = 8;
-        frame.setSize(400, 100);
+        std::memcpy(r.points, points, sizeof(points));
+        r.xGrid = r.yGrid = 8;
+        return r;
     }
+    Framed() { frame.setSize(400, 100); }
     juce::MouseEvent at(juce::Component& c, juce::Point<float> p, juce::Point<float> down, bool dragged = false)
     {
         const auto now = juce::Time::getCurrentTime();
@@ -35,7 +38,7 @@ struct Framed
         strip.mouseDrag(at(strip, {10 + dx, 4}, {10, 4}, true));
         strip.mouseUp(at(strip, {10 + dx, 4}, {10, 4}, true));
     }
-    MULTISTAGE_ENV_PRESET record;
+    MULTISTAGE_ENV_PRESET record = threePoints();
     GuiTest::LayerHost host;
     Tarq::GUI_ModEnvelopeView editor{record, host};
     GUI_EnvelopeFrame frame{editor};
