@@ -5,6 +5,7 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
@@ -134,7 +135,9 @@ juce::PopupMenu GUI_LayerButton::buildMenu()
     }
     menu.addSubMenu("Name", buildNameMenu(layerIndex));
     menu.addSeparator();
-    menu.addSubMenu("Destination", juce::PopupMenu());
+    juce::PopupMenu destinations;
+    RoutingActions::buildLayerDestMenu(editor, destinations, layerIndex);
+    menu.addSubMenu("Destination", destinations);
     return menu;
 }
 

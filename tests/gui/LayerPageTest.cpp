@@ -1,175 +1,7 @@
 // The layer page inside a real editor: its controls are turned as a user turns them, and both the engine
 // record and the rendered sound are checked.
-#include "GuiTestSupport.h"
-
-#include "engine/LayerHelpers.h"
-#include "engine/OS.h"
-#include "engine/OrvelAudioProcessor.h"
-#include "foundation/Settings.h"
-#include "gui/editor/OrvelEditor.h"
-#include "gui/editor/PluginEditor_Front.h"
-#include "gui/pages/layer/GUI_Layer.h"
-#include "gui/pages/layer/GUI_LayerSections.h"
-#include "gui/toolkit/keyboard/LayerPalette.h"
-#include "support/AudioMeasure.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-
-using namespace Tarq;
-
-namespace
-{
-constexpr double rate = 48000.0;
-constexpr int block = 256;
-
-struct LayerPageFixture : testing::Test
-{
-    void SetUp() override
-    {
-        OrvelAudioProcessor::setEditorFactory([](OrvelAudioProcessor& p) { return new OrvelEditor(p); });
-        OrvelEditor::defaultStatusPoll() = [](OrvelAudioProcessor&) { return OrvelEditor::Notification{}; };
-        processor = std::make_unique<OrvelAudioProcessor>();
-        if (auto& settings = engine().settings) settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
-        processor->prepareToPlay(rate, block);
-        editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
-        window = std::make_unique<GuiTest::Window>(nullptr, 1466, 1112);
-        window->content.addAndMakeVisible(*editor);
-        editor->getFront().showPage(PluginEditor_Front::layersPage);
-        GuiTest::pump(20);
-    }
-
-    void TearDown() override
-    {
-        window->content.removeChildComponent(editor.get());
-        processor->editorBeingDeleted(editor.get());
-        editor.reset();
-        window.reset();
-        processor.reset();
-        OrvelAudioProcessor::setEditorFactory(nullptr);
-        OrvelEditor::defaultStatusPoll() = nullptr;
-    }
-
-    OS& engine() { return processor->getEngine(); }
-    OS_PRESET& preset() { return *engine().currentPreset; }
-    GUI_Layer& page()
-    {
-        auto* p = dynamic_cast<GUI_Layer*>(editor->getFront().getPage(PluginEditor_Front::layersPage));
-        if (p == nullptr) throw std::runtime_error("no layer page");
-        return *p;
-    }
-    GUI_LayerItem& item(int layer)
-    {
-        page().setLayer(layer);
-        return page().getFrame().getRow(layer)->item;
-    }
-    // The sections run the engine update 5 ms after the last edit; a loaded machine may take a while to get there.
-    void settle() { GuiTest::pump(250); }
-
-    // The left channel of a note held from the start of the render.
-    std::vector<float> render(int note, double seconds)
-    {
-        processor->reset();
-        std::vector<float> left;
-        juce::AudioBuffer<float> b(2, block);
-        const int blocks = int(seconds * rate / block);
-        for (int i = 0; i < blocks; ++i)
-        {
-            juce::MidiBuffer midi;
-            if (i == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
-            b.clear();
-            processor->processBlock(b, midi);
-            left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + block);
-        }
-        juce::AudioBuffer<float> off(2, block);
-        juce::MidiBuffer release;
-        release.addEvent(juce::MidiMessage::noteOff(1, note), 0);
-        processor->processBlock(off, release);
-        for (int i = 0; i < 200; ++i) // the release dies away before the next render
-        {
-            juce::MidiBuffer none;
-            off.clear();
-            processor->processBlock(off, none);
-        }
-        return left;
-    }
-
-    static double rms(const std::vector<float>& x, size_t from = 0)
-    {
-        double sum = 0.0;
-        for (size_t i = from; i < x.size(); ++i)
-            sum += double(x[i]) * x[i];
-        return x.size() > from ? std::sqrt(sum / double(x.size() - from)) : 0.0;
-    }
-
-    // Seconds until the level (10 ms windows) first reaches half of its highest value.
-    static double onsetSeconds(const std::vector<float>& x)
-    {
-        const size_t w = size_t(rate / 100);
-        std::vector<double> levels;
-        for (size_t i = 0; i + w <= x.size(); i += w)
-            levels.push_back(rms(std::vector<float>(x.begin() + long(i), x.begin() + long(i + w))));
-        const double top = *std::max_element(levels.begin(), levels.end());
-        for (size_t k = 0; k < levels.size(); ++k)
-            if (levels[k] >= 0.5 * top) return double(k * w) / rate;
-        return -1.0;
-    }
-
-    // Share of the spectrum's energy above the frequency, over a steady stretch of the note.
-    static double energyAbove(const std::vector<float>& x, double hz)
-    {
-        const int n = 8192;
-        const auto amp = TestAudio::amplitudeSpectrum(x.data() + x.size() - n, n, true);
-        double above = 0.0, all = 0.0;
-        for (size_t k = 1; k < amp.size(); ++k)
-        {
-            const double e = amp[k] * amp[k];
-            all += e;
-            if (double(k) * rate / n > hz) above += e;
-        }
-        return all > 0.0 ? above / all : 0.0;
-    }
-
-    std::unique_ptr<OrvelAudioProcessor> processor;
-    std::unique_ptr<OrvelEditor> editor;
-    std::unique_ptr<GuiTest::Window> window;
-};
-
-// Types into a dial's value field as a user does: double-click opens it, Return commits.
-void typeInto(GUI_Dial& dial, const juce::String& text)
-{
-    dial.background.openEditor();
-    GuiTest::pump(20);
-    auto* field = dial.background.getEditor();
-    ASSERT_NE(field, nullptr);
-    field->selectAll();
-    for (auto c : text)
-        field->keyPressed(juce::KeyPress(int(c), {}, c));
-    field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    GuiTest::pump(40);
-}
-
-// A press and release of the left button at the component's centre.
-void click(juce::Component& c)
-{
-    const auto centre = c.getLocalBounds().getCentre().toFloat();
-    c.mouseDown(GuiTest::mouseAt(c, centre));
-    c.mouseUp(GuiTest::mouseAt(c, centre));
-    GuiTest::pump(20);
-}
-
-// Drags a dial vertically by the given pixels from its centre.
-void dragDial(GUI_Dial& dial, float pixels)
-{
-    const auto centre = dial.getLocalBounds().getCentre().toFloat();
-    dial.mouseDown(GuiTest::mouseAt(dial, centre));
-    for (int step = 1; step <= 10; ++step)
-        dial.mouseDrag(GuiTest::mouseAt(dial, centre.translated(0.0f, -pixels * float(step) / 10.0f),
-                                        juce::ModifierKeys::leftButtonModifier, 1, true));
-    dial.mouseUp(GuiTest::mouseAt(dial, centre.translated(0.0f, -pixels)));
-}
-} // namespace
+#include "LayerPageFixture.h"
+#include "LayerPageTestHost.h"
 
 TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
 {
@@ -398,3 +230,125 @@ TEST_F(LayerPageFixture, PanelTintFollowsTheKeyZoneAndLoadsMoveTheControls)
     EXPECT_EQ(it.getAmp().dial("Vol").getValue(), 17.0);
 }
 
+
+TEST_F(LayerPageFixture, LayerMenuDestinationSendsTheLayerToGroups)
+{
+    auto& lay = preset().layers[0].properties;
+    ASSERT_EQ(lay.fxGroup, kMainFxGroup) << "the default sound plays through Main FX";
+    const auto destinations = [this] {
+        const auto menu = page().getHeader().getButton(1).buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == "Destination" && it.getItem().subMenu != nullptr) return *it.getItem().subMenu;
+        ADD_FAILURE() << "no Destination submenu";
+        return juce::PopupMenu();
+    };
+    const auto entries = [](const juce::PopupMenu& menu) {
+        std::vector<std::pair<juce::String, bool>> found;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (!it.getItem().isSeparator) found.emplace_back(it.getItem().text, it.getItem().isTicked);
+        return found;
+    };
+    using Entries = std::vector<std::pair<juce::String, bool>>;
+    EXPECT_EQ(entries(destinations()), (Entries{{"Main FX", true}, {"New FX Group", false}}));
+
+    pickMenuItem(destinations(), "New FX Group");
+    ASSERT_GE(lay.fxGroup, 0);
+    ASSERT_LT(lay.fxGroup, kMainFxGroup);
+    const auto group = entries(destinations());
+    ASSERT_EQ(group.size(), 2u) << "Main FX and the layer's own group; no second new group for a layer alone in one";
+    EXPECT_FALSE(group[0].second);
+    EXPECT_TRUE(group[1].second) << group[1].first;
+
+    pickMenuItem(destinations(), "Main FX");
+    EXPECT_EQ(lay.fxGroup, kMainFxGroup);
+}
+
+TEST_F(LayerPageFixture, FilterResponseViewFollowsCutoffAndType)
+{
+    auto& page0 = item(0).getFilter().getPage(0);
+    auto& response = page0.response;
+    auto& F = preset().layers[0].filters[0];
+    // The response at a frequency, read from the view's measurement.
+    const auto at = [&response](double hz) { return response.getResponse()[size_t(hz * 4096.0 / 44100.0)]; };
+    page0.type.setSelectedId(2 + 1, juce::sendNotificationSync); // lp24
+    page0.cutoff.setValue(127, juce::sendNotificationSync);
+    ASSERT_TRUE(response.update());
+    EXPECT_NEAR(at(200.0), 0.0f, 3.0f) << "an open low-pass passes the lows";
+    const float openHigh = at(8000.0);
+
+    page0.cutoff.setValue(40, juce::sendNotificationSync);
+    EXPECT_TRUE(response.update());
+    EXPECT_FALSE(response.update()) << "nothing moved: no new measurement";
+    EXPECT_LT(at(8000.0), openHigh - 30.0f) << "the corner moved down: the highs are cut";
+    EXPECT_TRUE(GuiTest::finiteBounds(response.getCurve()));
+
+    page0.type.setSelectedId(5 + 1, juce::sendNotificationSync); // hp24
+    EXPECT_EQ(F.type, 5);
+    EXPECT_TRUE(response.update());
+    EXPECT_LT(at(50.0), at(8000.0) - 20.0f) << "a high-pass cuts the lows";
+
+    // Turning the envelope amount changes nothing the view draws.
+    item(0).getFilter().getPage(0).parts.dials[0]->setValue(90, juce::sendNotificationSync);
+    EXPECT_FALSE(response.update());
+}
+
+TEST_F(LayerPageFixture, AmpEnvelopeMarksTheSoundingVoices)
+{
+    auto& it = item(0);
+    auto& envelope = it.getAmp().envelope;
+    it.timerTick();
+    EXPECT_TRUE(envelope.getVoiceMarkers().empty());
+    processor->reset();
+    play(20, true);
+    it.timerTick();
+    ASSERT_EQ(envelope.getVoiceMarkers().size(), 1u) << "one note, one marker";
+    EXPECT_GT(envelope.getVoiceMarkers()[0].second, 0.0f) << "sized by the voice's level";
+    // Released and died away: the marker goes.
+    juce::AudioBuffer<float> b(2, block);
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+    processor->processBlock(b, off);
+    play(400, false);
+    it.timerTick();
+    EXPECT_TRUE(envelope.getVoiceMarkers().empty());
+}
+
+TEST_F(LayerPageFixture, KeyZoneEditorAddsSelectsAndRangesZonesThatTheEngineHonours)
+{
+    auto& zones = preset().keyZones;
+    auto& lay = preset().layers[0];
+    ASSERT_EQ(zones.count, 1);
+    auto& picker = *item(0).getControl().zone;
+    click(picker);
+    auto* box = picker.getBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isShowing());
+    ASSERT_EQ(box->getNumRows(), 1);
+
+    // A second zone: every key is taken, so the first zone is split.
+    click(box->addButton);
+    EXPECT_EQ(zones.count, 2);
+    ASSERT_EQ(box->getNumRows(), 2);
+    EXPECT_EQ(zones.zones[0].high, 63);
+    EXPECT_EQ(zones.zones[1].low, 64);
+
+    // The layer plays in zone 2 (keys 64 and up): a low note is silent, a high one sounds.
+    click(box->getRow(1).select);
+    EXPECT_EQ(lay.keyZone, 1);
+    EXPECT_TRUE(box->getRow(1).select.getToggleState());
+    EXPECT_LT(rms(render(48, 0.3)), 1e-5);
+    EXPECT_GT(rms(render(72, 0.3)), 1e-3);
+
+    // The low bound from its note menu: down to key 40, so key 48 sounds now.
+    box->getRow(1).lo.choose(40 + 1);
+    EXPECT_EQ(zones.zones[1].low, 40);
+    EXPECT_GT(rms(render(48, 0.3)), 1e-3);
+
+    click(box->removeButton);
+    EXPECT_EQ(zones.count, 1);
+    EXPECT_EQ(lay.keyZone, 0) << "a layer in the removed zone moves to the last one left";
+    // A click anywhere outside the modal editor (the picker included) closes it.
+    box->inputAttemptWhenModal();
+    GuiTest::pump(40);
+    EXPECT_EQ(picker.getBox(), nullptr);
+}

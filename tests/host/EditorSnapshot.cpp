@@ -111,6 +111,15 @@ std::vector<PageCheck> pageChecks()
              const auto at = [&](int x, int y)
              { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
              if (at(138, 150) == at(153, 150)) f.add("layers: no control section on the layer frame");
+             // The envelope editor, the LFO's wave and the matrix rows draw over their sections.
+             const auto flat = [&](int x, int y, int w, int h)
+             {
+                 const juce::Rectangle<float> area{float(x), float(y), float(w), float(h)};
+                 return isFlat(window, (area * scale).toNearestInt());
+             };
+             if (flat(30, 420, 380, 120)) f.add("layers: no envelope drawn in the modulation-envelope section");
+             if (flat(470, 425, 300, 100)) f.add("layers: no wave drawn in the LFO section");
+             if (flat(900, 175, 500, 400)) f.add("layers: no rows in the layer matrix");
          }},
         {"retro", {905, 35}, true, {}},
         {"librarian", {965, 35}, false,

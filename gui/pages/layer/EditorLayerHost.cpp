@@ -3,6 +3,7 @@
 #include "engine/OS.h"
 #include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 
 EditorLayerHost::EditorLayerHost(OrvelEditor& e) : editor(e) {}
 
@@ -55,13 +56,57 @@ void EditorLayerHost::hideValueBubble()
     if (bubble != nullptr) bubble->setVisible(false);
 }
 
-std::vector<Tarq::LayerPageHost::VoiceStage> EditorLayerHost::getVoiceStages(int, int)
+std::vector<Tarq::LayerPageHost::VoiceStage> EditorLayerHost::getVoiceStages(int layer, int filter)
 {
-    return {};
+    std::vector<VoiceStage> stages;
+    auto& engine = *editor.engine;
+    if (layer < 0 || layer >= Tarq::kNumLayers || filter > 1 || engine.isBusyLoading() || editor.getFront().isPresetLoading())
+        return stages;
+    if (filter >= 0 && engine.currentPreset->layers[layer].filters[filter].enable == 0) return stages;
+    using Env = Tarq::CModSource_DAHDSR;
+    const Env& envelope = filter < 0 ? engine.layers[layer].ampEnvelope : engine.layers[layer].filterEnvelope[filter];
+    // The active list holds pointers into a fixed pool: a voice that ends meanwhile shows for one more tick.
+    for (int i = 0; i < engine.activeVoiceCount(); ++i)
+    {
+        const auto* event = engine.getActiveNoteEvent(i);
+        if (event == nullptr || event->poolIndex >= Tarq::Tolven::kNoteEventPoolSize) continue;
+        const auto& voice = engine.voiceStates[event->poolIndex];
+        if (voice.record == nullptr || voice.record->layer != layer || voice.index < 0 || voice.index >= 128) continue;
+        const auto& v = envelope.voices[voice.index];
+        VoiceStage s;
+        switch (v.stage)
+        {
+        case Env::kDelay: s = {0.0f, 0.0f, v.level}; break;
+        case Env::kAttack: s = {0.0f, v.progress, v.level}; break;
+        case Env::kHold: s = {0.0f, 1.0f, v.level}; break;
+        case Env::kDecay: s = {1.0f, v.progress, v.level}; break;
+        case Env::kSustain: s = {2.0f, 0.0f, v.level}; break;
+        case Env::kRelease: s = {3.0f, v.progress, v.level}; break;
+        default: continue; // idle, or not started yet
+        }
+        stages.push_back(s);
+    }
+    return stages;
 }
 
 bool EditorLayerHost::animationsLimited() const
 {
     const auto& settings = editor.engine->settings;
     return settings != nullptr && settings->limitAnimations;
+}
+
+int EditorLayerHost::findNewestVoice(int layer)
+{
+    auto& engine = *editor.engine;
+    if (layer < 0 || layer >= Tarq::kNumLayers || animationsLimited() || engine.isBusyLoading()
+        || editor.getFront().isPresetLoading())
+        return -1;
+    // Published by the audio thread at each control tick; before the first tick nothing has been published.
+    if (engine.activeVoiceCount() <= 0) return -1;
+    return engine.newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
+}
+
+OS* EditorLayerHost::getEngine()
+{
+    return editor.engine;
 }

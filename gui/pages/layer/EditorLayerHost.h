@@ -19,9 +19,11 @@ class EditorLayerHost : public Tarq::LayerPageHost
     void showMessage(const juce::String& id, const juce::StringPairArray& values) override;
     void showValueBubble(const juce::String& text, juce::Rectangle<int> screenArea) override;
     void hideValueBubble() override;
-    // The engine keeps no per-voice envelope positions for the editor yet: no markers are drawn.
+    // Every sounding voice of the layer in its amplifier or filter envelope, read without a lock.
     std::vector<VoiceStage> getVoiceStages(int layer, int filter) override;
     bool animationsLimited() const override;
+    int findNewestVoice(int layer) override;
+    OS* getEngine() override;
 
   private:
     OrvelEditor& editor;

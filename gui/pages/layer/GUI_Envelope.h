@@ -83,6 +83,8 @@ class GUI_Envelope : public juce::Component
     void setFlagsVisible(bool visible) { flags.setVisible(visible); }
     void setEditOption(bool lastPointFixedOption) { lastPointFixed = lastPointFixedOption; }
     void setPencil(bool on, int shape);
+    bool isPencilOn() const { return pencil; }
+    float getPosition() const { return position; }
     void setPosition(float x);
     void setColour(juce::Colour c);
     juce::Colour getColour() const { return curveColour; }

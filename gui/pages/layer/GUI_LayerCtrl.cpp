@@ -53,6 +53,7 @@ GUI_LayerItem::GUI_Ctrl::GUI_Ctrl(int L, OrvelEditor& e) : GUI_ComponentGroup(e,
     });
 
     const int M = layer * Tarq::ParameterLayout::kLayerStride;
+    zone = std::make_unique<GUI_ZonePicker>(editor, layer, "");
     addControls({{&card1, "*card1", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
                  {&card2, "*card2", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
                  {&card3, "*card3", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
@@ -65,7 +66,8 @@ GUI_LayerItem::GUI_Ctrl::GUI_Ctrl(int L, OrvelEditor& e) : GUI_ComponentGroup(e,
                  {&probability, "Prob", 0, 100, 0, &props.probability, s8, M + 4783, 0, nullptr},
                  {&portamento, "Portamento", 0, 1, 0, &porta.enable, boolByte, 0, 0, nullptr},
                  {&portaMode, "Porta", 0, 1, 0, &porta.mode, s8, 0, 0, nullptr},
-                 {&portaSpeed, "Speed", 0, 1, 0, &porta.speed, s8, 0, 0, nullptr}});
+                 {&portaSpeed, "Speed", 0, 1, 0, &porta.speed, s8, 0, 0, nullptr},
+                 {zone.get(), "Zone", 0, 127, 0, nullptr, 0, 0, 0, nullptr}});
     gain.setTooltip("output boost");
     probability.setTooltip("probability");
     updateValues();
@@ -79,6 +81,7 @@ GUI_LayerItem::GUI_Ctrl::~GUI_Ctrl()
 void GUI_LayerItem::GUI_Ctrl::updateValues()
 {
     GUI_ComponentGroup::updateValues();
+    zone->update();
     refreshSoloAndPortamento();
 }
 

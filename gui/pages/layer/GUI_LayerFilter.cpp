@@ -48,7 +48,7 @@ GUI_LayerItem::GUI_Filter::GUI_Filter(int layer, OrvelEditor& e, Tarq::LayerPage
     for (int i = 0; i < 2; ++i)
     {
         auto& F = lay.filters[i];
-        auto& page = *(pages[size_t(i)] = std::make_unique<FilterPage>(host));
+        auto& page = *(pages[size_t(i)] = std::make_unique<FilterPage>(host, F));
         page.type.addItems(typeMenuText());
         page.type.setDrawArrow(false);
         page.envelope.set(&F.envAttack, &F.envHold, &F.envDecay, &F.envSustain, &F.envRelease, nullptr, nullptr, nullptr);
@@ -58,6 +58,7 @@ GUI_LayerItem::GUI_Filter::GUI_Filter(int layer, OrvelEditor& e, Tarq::LayerPage
         std::vector<ControlBinding> rows{
             {powerButtons[size_t(i)].get(), "enable", 0, 1, 0, &F.enable, boolByte, 0, -1, nullptr},
             {&page.envelope, "*env", 0, 0, 0, nullptr, 0, 0, i, nullptr},
+            {&page.response, "*vis", 0, 0, 0, nullptr, 0, 0, i, nullptr},
             {&p.card("containerFG"), "*card1", 0, 0, 0, nullptr, 0, 0, i, nullptr},
             {&p.card("containerFG"), "*card2", 0, 0, 0, nullptr, 0, 0, i, nullptr},
             {&p.card("textbox"), "*bk1", 0, 0, 0, nullptr, 0, 0, i, nullptr},
@@ -115,6 +116,8 @@ void GUI_LayerItem::GUI_Filter::updateTabVisibility()
 
 void GUI_LayerItem::GUI_Filter::timerTick()
 {
+    for (auto& page : pages)
+        page->response.update();
     if (host.animationsLimited()) return;
     for (auto& page : pages)
         page->envelope.updateVoicePositions();

@@ -10,10 +10,16 @@ GUI_LayerItem::GUI_LayerItem(int L, OrvelEditor& e, Tarq::LayerPageHost& h) : la
     control = std::make_unique<GUI_Ctrl>(layer, editor);
     filter = std::make_unique<GUI_Filter>(layer, editor, host);
     amp = std::make_unique<GUI_Amp>(layer, editor, host);
+    modEnvelope = std::make_unique<GUI_ModEnvelope>(layer, editor, host);
+    stepLfo = std::make_unique<GUI_StepLFO>(layer, editor, host);
+    modMatrix = std::make_unique<GUI_ModMatrix>(layer, editor);
     setName("item");
     addAndMakeVisible(*control);
     addAndMakeVisible(*filter);
     addAndMakeVisible(*amp);
+    addAndMakeVisible(*stepLfo);
+    addAndMakeVisible(*modEnvelope);
+    addAndMakeVisible(*modMatrix);
 }
 
 GUI_LayerItem::~GUI_LayerItem() = default;
@@ -28,6 +34,9 @@ void GUI_LayerItem::updateAll()
     control->updateValues();
     filter->updateValues();
     amp->updateValues();
+    stepLfo->updateValues();
+    modEnvelope->updateValues();
+    modMatrix->updateValues();
     const auto zone = juce::uint8(editor.engine->currentPreset->layers[layer].keyZone);
     setColour(tintColourId, Tarq::layerColourForIndexByte(zone));
     repaint();
@@ -35,6 +44,9 @@ void GUI_LayerItem::updateAll()
 
 void GUI_LayerItem::timerTick()
 {
+    stepLfo->refreshDisplays();
     filter->timerTick();
     amp->timerTick();
+    modEnvelope->updatePlayPositions();
+    modMatrix->timerTick();
 }

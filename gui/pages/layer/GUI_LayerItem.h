@@ -19,6 +19,9 @@ class GUI_LayerItem : public juce::Component
     class GUI_Ctrl;
     class GUI_Filter;
     class GUI_Amp;
+    class GUI_ModEnvelope;
+    class GUI_StepLFO;
+    class GUI_ModMatrix;
 
     GUI_LayerItem(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host);
     ~GUI_LayerItem() override;
@@ -32,6 +35,9 @@ class GUI_LayerItem : public juce::Component
     GUI_Ctrl& getControl() { return *control; }
     GUI_Filter& getFilter() { return *filter; }
     GUI_Amp& getAmp() { return *amp; }
+    GUI_ModEnvelope& getModEnvelope() { return *modEnvelope; }
+    GUI_StepLFO& getStepLFO() { return *stepLfo; }
+    GUI_ModMatrix& getModMatrix() { return *modMatrix; }
 
     static constexpr int tintColourId = 0x200002c;
 
@@ -42,5 +48,8 @@ class GUI_LayerItem : public juce::Component
     std::unique_ptr<GUI_Ctrl> control;
     std::unique_ptr<GUI_Filter> filter;
     std::unique_ptr<GUI_Amp> amp;
+    std::unique_ptr<GUI_ModEnvelope> modEnvelope;
+    std::unique_ptr<GUI_StepLFO> stepLfo;
+    std::unique_ptr<GUI_ModMatrix> modMatrix;
     Tarq::LayoutSupport layout{*this};
 };

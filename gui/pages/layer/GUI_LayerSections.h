@@ -2,10 +2,26 @@
 
 #include "gui/editor/GUI_ComponentGroup.h"
 #include "gui/pages/layer/GUI_ADSRVisualizer.h"
+#include "gui/pages/layer/GUI_EnvelopeFrame.h"
+#include "gui/pages/layer/GUI_LFODisplay.h"
+#include "gui/pages/layer/GUI_LayerFilterVisualizer.h"
 #include "gui/pages/layer/GUI_LayerItem.h"
+#include "gui/pages/layer/GUI_StepsPatternEditor.h"
+#include "gui/pages/layer/GUI_ZonePicker.h"
+#include "gui/pages/mod/GUI_mod_MatrixEntry.h"
+#include "gui/pages/layer/GUI_ModEnvelopeView.h"
+#include "gui/pages/layer/GUI_TabSelector.h"
+#include "gui/pages/layer/LayerPresetPopup.h"
+#include "gui/toolkit/controls/GUI_Button.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/widgets/GUI_TabFrame.h"
+#include "gui/widgets/GUI_Toggle.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_ModSourceDragger.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/GUI_PowerButton.h"
 
@@ -13,6 +29,10 @@
 #include <memory>
 
 struct LAY_PRESET;
+namespace Tarq
+{
+class CModSource_LFO;
+}
 
 // Cards, dials and menus of a section are made by name; the group places and binds them.
 struct SectionParts
@@ -35,6 +55,7 @@ class GUI_LayerItem::GUI_Ctrl : public GUI_ComponentGroup
     juce::ToggleButton portamento{"Portamento"};
     Tarq::GUI_DropdownMenu trigMode{"Trig mode"}, oscMode{"Osc mode"}, portaMode{"Porta"}, portaSpeed{"Speed"};
     Tarq::GUI_Dial gain, probability;
+    std::unique_ptr<GUI_ZonePicker> zone;
 
     // Straight, triplet and dotted note values of glide times, one menu column each.
     static const char* speedMenuText();
@@ -58,9 +79,13 @@ class GUI_LayerItem::GUI_Filter : public GUI_ComponentGroup
 
     struct FilterPage
     {
-        explicit FilterPage(Tarq::LayerPageHost& host) : envelope(host, Tarq::GUI_ADSRVisualizer::filter) {}
+        FilterPage(Tarq::LayerPageHost& host, const FILTER_PRESET& record)
+            : envelope(host, Tarq::GUI_ADSRVisualizer::filter), response(record)
+        {
+        }
         Tarq::GUI_DropdownMenu type{"Type"};
         Tarq::GUI_ADSRVisualizer envelope;
+        GUI_LayerFilterVisualizer response;
         Tarq::GUI_Dial cutoff, resonance, drive;
         SectionParts parts;
     };
@@ -96,6 +121,167 @@ class GUI_LayerItem::GUI_Amp : public GUI_ComponentGroup
   private:
     SectionParts parts;
     Tarq::LayerPageHost& host;
+};
+
+// The layer's four multi-stage modulation envelopes, one tab page each: the point editor in its zoomable frame,
+// sync, trigger, loop and release switches, speed and depth, grids, the Modify menu, the pencil and presets.
+class GUI_LayerItem::GUI_ModEnvelope : public GUI_ComponentGroup
+{
+  public:
+    GUI_ModEnvelope(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host);
+    ~GUI_ModEnvelope() override;
+
+    void skinChanged() override;
+    void updateValues() override;
+    void updateTabVisibility() override;
+    void paint(juce::Graphics&) override {}
+
+    // Pushes each page's pencil switch and shape to its editor and menu.
+    void updateDrawState();
+    // Each editor's play head follows the newest voice of the layer; hidden when none sounds.
+    void updatePlayPositions();
+    // The "Env Presets" popup for one envelope, next to its button; a second click closes it.
+    void showFXPresetsMenu(juce::Button& anchor, int envelope);
+    // The Modify menu of one page: Half, Double, Quantize, Invert X, Invert Y.
+    juce::PopupMenu createModifyMenu(int envelope);
+
+    struct EnvelopePage
+    {
+        EnvelopePage(MULTISTAGE_ENV_PRESET& record, Tarq::LayerPageHost& host) : editor(record, host) {}
+        Tarq::PathButton preset{"inline:ombrel_solid_dice-d6", 1, 0.15f};
+        Tarq::PathButton draw{"inline:pencil", 1, 0.15f};
+        Tarq::GUI_DropdownMenu drawMode{""};
+        GUI_Card card{0x200000e, 3.0f, 1.0f};
+        Tarq::GUI_ModEnvelopeView editor;
+        GUI_EnvelopeFrame frame{editor};
+        Tarq::GUI_FX_Toggle modify{""};
+        GUI_Toggle looped{"", 11}, release{"", 11}, sync{"", 11}, trigger{"", 11}, legacy{"", 11};
+        Tarq::GUI_Dial speed, depth;
+        Tarq::GUI_NumberSlider xGrid{""}, yGrid{""};
+        // Carries the envelope as a layer modulation source; it sits in the envelope's tab.
+        GUI_ModSourceDragger mod;
+    };
+    EnvelopePage& getPage(int e) { return *pages[size_t(e)]; }
+    GUI_TabSelector& getTabs() { return tabSelector; }
+    LayerPresetPopup& getPresetPopup() { return presets; }
+
+  private:
+    MULTISTAGE_ENV_PRESET& record(int e);
+    void modified(int e);
+
+    GUI_TabFrame tabFrame{"tabs"};
+    GUI_TabSelector tabSelector{{"ENV1", "ENV2", "ENV3", "ENV4"}};
+    std::array<std::unique_ptr<EnvelopePage>, 4> pages;
+    LayerPresetPopup presets;
+    Tarq::LayerPageHost& host;
+    int layer;
+};
+
+// The layer's two LFOs and two step LFOs on four tabs. An LFO page: its wave display, shape, trigger, sync and
+// five dials, with its amounts and speed and depth envelopes behind the settings tab. A step page: the step
+// editor, speed, depth, contour, step count, trigger and the step presets.
+class GUI_LayerItem::GUI_StepLFO : public GUI_ComponentGroup
+{
+  public:
+    GUI_StepLFO(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host);
+    ~GUI_StepLFO() override;
+
+    void skinChanged() override;
+    void updateValues() override;
+    void updateTabVisibility() override;
+    void paint(juce::Graphics&) override {}
+
+    // The settings view of an LFO page in place of its main controls.
+    void showLFOSettings(int lfo, bool show);
+    // The "Step Presets" popup for one step LFO, next to its button; a second click closes it.
+    void showFXPresetsMenu(juce::Button& anchor, int step);
+    // Play heads and the displays' dots follow the newest voice of the layer.
+    void refreshDisplays();
+    float getLFOPhase(int lfo);
+    float getLFOValue(int lfo);
+    float getLFODepthModulation(int lfo);
+
+    // The tab that opens the settings view: rounded on its left, flaring into the card on its right.
+    class GUI_LFOSettings : public juce::Button
+    {
+      public:
+        GUI_LFOSettings() : juce::Button("settings") { setClickingTogglesState(true); }
+        void paintButton(juce::Graphics&, bool, bool) override;
+    };
+
+    struct LFOPage
+    {
+        LFOPage(Tarq::TolvenDirectMemory& registry, LFO_PRESET& record) : display("", registry, record) {}
+        GUI_Card card{0x200000e, 3.0f, 1.0f};
+        Tarq::GUI_DropdownMenu shape{""};
+        GUI_RadioSelector trigger{{"No Trig", "Note On", "Arp"}, 1};
+        GUI_Toggle sync{"", 11};
+        // Speed, Gran, Smth, Off, Depth, Vol, DDly, DAtt, DLvl, SDly, SAtt, SLvl, Pan.
+        std::array<Tarq::GUI_Dial, 13> dials;
+        GUI_LFODisplay display;
+        GUI_LFOSettings settings;
+        GUI_ModSourceDragger mod;
+        std::array<std::unique_ptr<GUI_Card>, 6> backing;
+        Tarq::GUI_Dial& dial(const juce::String& name);
+    };
+    struct StepLFOPage
+    {
+        StepLFOPage(Tarq::TolvenDirectMemory& registry, STEPSEQUENCER_PRESET& record) : editor(registry, record) {}
+        GUI_StepsPatternEditor editor;
+        Tarq::PathButton preset{"inline:ombrel_solid_dice-d6", 1, 0.15f};
+        GUI_Card card{0x200000e, 3.0f, 1.0f};
+        GUI_Toggle trigger{"", 11};
+        Tarq::GUI_Dial speed, depth;
+        Tarq::GUI_NumberSlider length{""};
+        Tarq::GUI_Dial contour;
+        GUI_ModSourceDragger mod;
+    };
+    LFOPage& getLFOPage(int i) { return *lfoPages[size_t(i)]; }
+    StepLFOPage& getStepPage(int j) { return *stepPages[size_t(j)]; }
+    GUI_TabSelector& getTabs() { return tabSelector; }
+    LayerPresetPopup& getPresetPopup() { return presets; }
+
+  private:
+    // The instance and voice of LFO i that plays now: -1 voice when none does.
+    std::pair<Tarq::CModSource_LFO*, int> playingLFO(int lfo);
+
+    GUI_TabFrame tabFrame{"tabs"};
+    GUI_TabSelector tabSelector{{"LFO 1", "LFO 2", "STEP 1", "STEP 2"}};
+    std::array<std::unique_ptr<StepLFOPage>, 2> stepPages;
+    std::array<std::unique_ptr<LFOPage>, 2> lfoPages;
+    LayerPresetPopup presets;
+    Tarq::LayerPageHost& host;
+    int layer;
+};
+
+// The layer's 14 modulation slots, one row each: switch, source, shaper, bipolar, depth with the live amount,
+// and a destination among the layer's own parameters and those of the oscillators it plays.
+class GUI_LayerItem::GUI_ModMatrix : public GUI_ComponentGroup
+{
+  public:
+    static constexpr int kRows = 14;
+
+    GUI_ModMatrix(int layer, OrvelEditor& editor);
+    ~GUI_ModMatrix() override;
+
+    void updateValues() override;
+    // The live amount of each slot's destination onto its depth bar.
+    void timerTick();
+    void resized() override;
+
+    GUI_mod_MatrixEntry& row(int i) { return *rows[size_t(i)]; }
+    // The destination menu of the moment, in the drop-down's token form.
+    juce::String destinationMenu() const;
+
+  private:
+    void updateDestinations();
+    void slotChanged(int i);
+
+    GUI_Card card{0x200000e, 3.0f, 1.0f};
+    juce::Label title{"title", "Layer Matrix"};
+    std::array<std::unique_ptr<GUI_mod_MatrixEntry>, kRows> rows;
+    Tarq::GUI_DropdownMenu::TextMap toDisplay, fromDisplay;
+    int layer;
 };
 
 // Envelope time dials show and take times ("250 ms", "1.5 s").

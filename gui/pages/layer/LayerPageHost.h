@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class OS;
+
 namespace Tarq
 {
 class TolvenDirectMemory;
@@ -37,5 +39,10 @@ class LayerPageHost
     // filter gives none. The engine's voice list is read without a lock and never blocks the audio thread.
     virtual std::vector<VoiceStage> getVoiceStages(int layer, int filter) = 0;
     virtual bool animationsLimited() const = 0;
+    // The engine's voice index (0..127) of the layer's youngest sounding voice; -1 when none sounds, while a
+    // preset loads or while animations are limited. Read without a lock, once per tick.
+    virtual int findNewestVoice(int /*layer*/) { return -1; }
+    // The engine the play positions are read from; null for stand-ins without one.
+    virtual OS* getEngine() { return nullptr; }
 };
 } // namespace Tarq

@@ -95,9 +95,7 @@ GUI_mod_Matrix::~GUI_mod_Matrix()
     auto& dm = editor.directMemory;
     dm.removeAllCallbacks(this);
     for (auto& r : rows)
-        for (juce::Component* c : {static_cast<juce::Component*>(&r->enabled), static_cast<juce::Component*>(&r->src),
-                                   static_cast<juce::Component*>(&r->shaper), static_cast<juce::Component*>(&r->bipolar),
-                                   static_cast<juce::Component*>(&r->depth), static_cast<juce::Component*>(&r->dst)})
+        for (auto* c : r->boundControls())
             dm.unbind(c);
 }
 

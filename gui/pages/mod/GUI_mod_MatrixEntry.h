@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 // The depth bar of a modulation row: the depth grows from the middle, and a thin line above it shows where
 // the slot's destination is modulated right now (-1..1).
 class GUI_mod_DepthSlider : public Tarq::SliderEx
@@ -30,6 +32,8 @@ public:
 
     void setName(const juce::String& name) override;
     void resized() override;
+    // The controls an owner binds to a slot's fields.
+    std::array<juce::Component*, 6> boundControls() { return {&enabled, &src, &shaper, &bipolar, &depth, &dst}; }
 
     GUI_PowerButton enabled{"enabled", false, false};
     juce::Component wrapper;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class OrvelEditor;
+namespace Tarq
+{
+class FilenameCacheFilter;
+class GUI_PresetListboxFrame;
+} // namespace Tarq
+
+// The popup list of one kind of a layer section's component presets (".env", ".step") among the user's
+// component presets. One per section: it serves the page whose button opened it last.
+class LayerPresetPopup
+{
+  public:
+    LayerPresetPopup(OrvelEditor& editor, const juce::String& extension, const juce::String& title);
+    ~LayerPresetPopup();
+
+    // A click on a preset button: hides a shown popup; otherwise opens a fresh one next to the anchor. Save
+    // writes the typed name through write (after asking before it replaces a file); a click on an entry loads.
+    void toggle(juce::Button& anchor, std::function<bool(const juce::File&)> write,
+                std::function<void(const juce::File&)> load);
+    // Saves under a name as the popup's Save button does.
+    void save(const juce::String& name);
+    // The user's files are listed again and the open list shows them.
+    void rescan();
+
+    Tarq::GUI_PresetListboxFrame* getPopup() const { return popup.get(); }
+    bool isShown() const;
+
+  private:
+    void drop();
+
+    OrvelEditor& editor;
+    juce::String extension, title;
+    std::unique_ptr<Tarq::FilenameCacheFilter> list;
+    std::unique_ptr<Tarq::GUI_PresetListboxFrame> popup;
+    std::function<bool(const juce::File&)> writer;
+    JUCE_DECLARE_WEAK_REFERENCEABLE(LayerPresetPopup)
+};
