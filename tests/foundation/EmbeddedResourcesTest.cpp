@@ -123,12 +123,13 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
     // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
     EXPECT_EQ(kinds["svg"], 49 + 50);
-    EXPECT_EQ(kinds["png"], 2);
+    EXPECT_EQ(kinds["png"], 2 + 17); // the two pictures and the retro front-end's own
+    EXPECT_EQ(kinds["jpg"], 1);       // the retro panel's background
     EXPECT_EQ(kinds["glitch"], 10);
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    EXPECT_EQ(kinds["json"], 17); // the page and area layouts, skin definitions and configuration
+    EXPECT_EQ(kinds["json"], 18); // the page and area layouts (the retro panel's among them), skin definitions and configuration
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

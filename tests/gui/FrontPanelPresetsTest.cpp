@@ -33,24 +33,8 @@ juce::MemoryBlock chunkOf(const juce::File& file)
     return juce::MemoryBlock(static_cast<const char*>(data.getData()) + 60, data.getSize() - 60);
 }
 
-juce::MemoryBlock presetChunk(OS& engine)
-{
-    void* data = nullptr;
-    const int size = engine.getChunk(&data, true);
-    return size > 0 ? juce::MemoryBlock(data, size_t(size)) : juce::MemoryBlock();
-}
-
-// The action of the first menu item (sub-menus included) with this text.
-std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& text, bool* enabled = nullptr)
-{
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-        if (it.getItem().text == text)
-        {
-            if (enabled != nullptr) *enabled = it.getItem().isEnabled;
-            return it.getItem().action;
-        }
-    return {};
-}
+using test::actionOf;
+using test::presetChunk;
 
 class FrontPanelPresets : public test::EditorLibraryFixture
 {

@@ -12,6 +12,7 @@
 #include "gui/pages/layer/GUI_LayerSections.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "support/AudioMeasure.h"
+#include "tests/gui/NoteRender.h"
 
 #include <gtest/gtest.h>
 
@@ -67,41 +68,8 @@ struct LayerPageFixture : testing::Test
     // The sections run the engine update 5 ms after the last edit; a loaded machine may take a while to get there.
     void settle() { GuiTest::pump(250); }
 
-    // The left channel of a note held from the start of the render.
-    std::vector<float> render(int note, double seconds)
-    {
-        processor->reset();
-        std::vector<float> left;
-        juce::AudioBuffer<float> b(2, block);
-        const int blocks = int(seconds * rate / block);
-        for (int i = 0; i < blocks; ++i)
-        {
-            juce::MidiBuffer midi;
-            if (i == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
-            b.clear();
-            processor->processBlock(b, midi);
-            left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + block);
-        }
-        juce::AudioBuffer<float> off(2, block);
-        juce::MidiBuffer release;
-        release.addEvent(juce::MidiMessage::noteOff(1, note), 0);
-        processor->processBlock(off, release);
-        for (int i = 0; i < 200; ++i) // the release dies away before the next render
-        {
-            juce::MidiBuffer none;
-            off.clear();
-            processor->processBlock(off, none);
-        }
-        return left;
-    }
-
-    static double rms(const std::vector<float>& x, size_t from = 0)
-    {
-        double sum = 0.0;
-        for (size_t i = from; i < x.size(); ++i)
-            sum += double(x[i]) * x[i];
-        return x.size() > from ? std::sqrt(sum / double(x.size() - from)) : 0.0;
-    }
+    std::vector<float> render(int note, double seconds) { return test::renderHeldNote(*processor, note, seconds, rate, block); }
+    static double rms(const std::vector<float>& x, size_t from = 0) { return test::rmsFrom(x, from); }
 
     // Seconds until the level (10 ms windows) first reaches half of its highest value.
     static double onsetSeconds(const std::vector<float>& x)
@@ -116,20 +84,7 @@ struct LayerPageFixture : testing::Test
         return -1.0;
     }
 
-    // Share of the spectrum's energy above the frequency, over a steady stretch of the note.
-    static double energyAbove(const std::vector<float>& x, double hz)
-    {
-        const int n = 8192;
-        const auto amp = TestAudio::amplitudeSpectrum(x.data() + x.size() - n, n, true);
-        double above = 0.0, all = 0.0;
-        for (size_t k = 1; k < amp.size(); ++k)
-        {
-            const double e = amp[k] * amp[k];
-            all += e;
-            if (double(k) * rate / n > hz) above += e;
-        }
-        return all > 0.0 ? above / all : 0.0;
-    }
+    static double energyAbove(const std::vector<float>& x, double hz) { return test::energyAbove(x, hz, rate); }
 
     std::unique_ptr<OrvelAudioProcessor> processor;
     std::unique_ptr<OrvelEditor> editor;
