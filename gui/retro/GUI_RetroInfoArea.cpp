@@ -193,9 +193,14 @@ void GUI_RetroInfoArea::visibilityChanged()
     const auto c = isColourSpecified(groupTextId) || getLookAndFeel().isColourSpecified(groupTextId)
                        ? findColour(groupTextId, true)
                        : juce::Colours::white;
-    setColour(iconColourId, c);
-    setColour(barColourId, c);
-    setColour(trackColourId, c.withMultipliedAlpha(0.33f));
+    // The bars and icons look their colours up on themselves, so each one takes them.
+    for (juce::Component* part : std::initializer_list<juce::Component*>{this, &cpuIcon, &voicesIcon, &memoryIcon,
+                                                                         &authorIcon, &cpuBar, &voicesBar, &loadingBar})
+    {
+        part->setColour(iconColourId, c);
+        part->setColour(barColourId, c);
+        part->setColour(trackColourId, c.withMultipliedAlpha(0.33f));
+    }
 }
 
 void GUI_RetroInfoArea::parentHierarchyChanged()

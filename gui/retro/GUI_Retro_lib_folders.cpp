@@ -290,9 +290,7 @@ void GUI_Retro_lib_folders::paintListBoxItem(int row, juce::Graphics& g, int wid
         icon = "ombrel_solid_bookmark";
     else if (key.endsWith("[ All ]"))
         icon = "ombrel_solid_th-list", margin = 2.0f;
-    const auto [iconColour, unused] = getRowIconColours(selected, hovered);
-    juce::ignoreUnused(unused);
-    g.setColour(iconColour);
+    g.setColour(getRowIconColours(selected, hovered).second);
     const juce::Rectangle<float> iconArea(h / 2.0f, margin, 0.8f * h, std::max(0.0f, h - 2.0f * margin));
     g.fillPath(getIconImage("inline:" + icon, int(juce::RectanglePlacement::centred), iconArea, 0.0f));
     g.setColour(getRowColours(selected, hovered).second);

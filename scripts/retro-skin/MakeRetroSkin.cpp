@@ -14,8 +14,10 @@ using juce::Colour;
 using juce::Graphics;
 using juce::Image;
 
-const Colour panelTop(0xFF34373D), panelBottom(0xFF202226), plate(0xFF2A2D32), plateEdge(0xFF45494F),
-    print(0xFFD9D4C7), printDim(0xFF9A968C), accent(0xFFE0763A), lcdGlass(0xFF0E1A1C), lcdEdge(0xFF050909);
+// A light front plate with dark print, as the retro skin definitions' colours expect (dark text, a pale
+// blue-grey LCD).
+const Colour panelTop(0xFFDADCDF), panelBottom(0xFFC3C6CA), plate(0xFFE4E6E9), plateEdge(0xFFA9ADB3),
+    print(0xFF1E2226), printDim(0xFF5A6068), accent(0xFFE0763A), lcdGlass(0xFFAAB8CB), lcdEdge(0xFF1A1F25);
 
 juce::Font font(float height, bool bold = false)
 {
@@ -153,7 +155,7 @@ void labelUnder(Graphics& g, juce::Point<float> origin, float cx, float cy, cons
 
 void plateAt(Graphics& g, juce::Rectangle<float> r, const juce::String& title)
 {
-    g.setColour(juce::Colours::black.withAlpha(0.35f));
+    g.setColour(juce::Colours::black.withAlpha(0.18f));
     g.fillRoundedRectangle(r.translated(0, 4), 14.0f);
     g.setGradientFill(juce::ColourGradient(plate.brighter(0.08f), r.getX(), r.getY(), plate.darker(0.15f), r.getX(), r.getBottom(), false));
     g.fillRoundedRectangle(r, 14.0f);
@@ -173,7 +175,7 @@ Image background()
     juce::Random random(7);
     for (int y = 0; y < 960; y += 2)
     {
-        g.setColour(juce::Colours::white.withAlpha(0.012f + 0.012f * random.nextFloat()));
+        g.setColour(juce::Colours::black.withAlpha(0.010f + 0.010f * random.nextFloat()));
         g.fillRect(0, y, 1693, 1);
     }
     using P = juce::Point<float>;
@@ -225,7 +227,7 @@ Image background()
     const juce::Rectangle<float> lcd(515, 147, 664, 426);
     g.setColour(lcdEdge);
     g.fillRoundedRectangle(lcd, 10.0f);
-    g.setGradientFill(juce::ColourGradient(lcdGlass.brighter(0.15f), lcd.getX(), lcd.getY(), lcdGlass, lcd.getX(), lcd.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(lcdGlass.brighter(0.08f), lcd.getX(), lcd.getY(), lcdGlass.darker(0.06f), lcd.getX(), lcd.getBottom(), false));
     g.fillRoundedRectangle(lcd.reduced(6), 6.0f);
     text(g, "CONTRAST", {480, 86, 80, 14}, 11.0f, juce::Justification::centred, printDim);
     text(g, "MIDI", {1080, 86, 50, 14}, 11.0f, juce::Justification::centred, printDim);
@@ -255,7 +257,7 @@ Image logo()
     g.fillRoundedRectangle(badge, 10.0f);
     g.setColour(accent);
     g.drawRoundedRectangle(badge.reduced(2), 9.0f, 2.0f);
-    text(g, "O5", badge.withTrimmedBottom(20), 30.0f, juce::Justification::centred, print, true);
+    text(g, "O5", badge.withTrimmedBottom(20), 30.0f, juce::Justification::centred, plate, true);
     text(g, "RETRO", badge.withTrimmedTop(50), 12.0f, juce::Justification::centred, accent, true);
     return image;
 }

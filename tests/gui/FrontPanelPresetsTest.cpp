@@ -12,6 +12,7 @@
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_Routing.h"
+#include "gui/retro/GUI_Retro.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
@@ -387,7 +388,11 @@ TEST_F(FrontPanelPresets, TheLibrarianViewTravelsWithTheInstanceAndAcrossTheRetr
     // The retro front-end starts from the main librarian's folders; what it leaves comes back.
     front().showPage(PluginEditor_Front::retroPage);
     EXPECT_EQ(engine().instance.retroLibrarian.folderKey, padsId);
-    engine().instance.retroLibrarian.folderKey = getStringHash(juce::String("dir/Leads"));
+    auto& retroFolders = front().getRetro().getLibrarian().getFolders();
+    ASSERT_GE(retroFolders.findRow("dir/Leads"), 0);
+    retroFolders.selectRow(retroFolders.findRow("dir/Leads"));
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().instance.retroLibrarian.folderKey, getStringHash(juce::String("dir/Leads")));
     front().showPage(PluginEditor_Front::librarianPage);
     EXPECT_EQ(record.folderKey, getStringHash(juce::String("dir/Leads")));
     EXPECT_EQ(front().getSelectedFolderKey(), "dir/Leads");

@@ -108,7 +108,8 @@ std::vector<PageCheck> pageChecks()
              if (at(138, 150) == at(153, 150)) f.add("layers: no control section on the layer frame");
          }},
         // The retro front-end fills the page area with its panel scaled to fit, inset by 7 pixels. Its view
-        // clicks the retro librarian's second folder row, which lists that folder's presets.
+        // clicks the retro librarian's folder row of "Leads" (after "[ All ]", the user folder, the history and
+        // the "Folders" title), which lists that folder's presets; the main librarian then shows that folder.
         {"retro", {905, 35}, false,
          [](const juce::Image& window, const juce::StringArray& log, Failures& f)
          {
@@ -125,7 +126,7 @@ std::vector<PageCheck> pageChecks()
              if (isFlat(window, panel(87, 51, 330, 550))) f.add("retro: the filter-modifier section is blank");
              if (isFlat(window, panel(1390, 600, 210, 330))) f.add("retro: the output section is blank");
          },
-         {{"retro-librarian", retroPanelToFront({640, 223, 1, 1}).getPosition().roundToInt(),
+         {{"retro-librarian", retroPanelToFront({640, 295, 1, 1}).getPosition().roundToInt(),
            "retro librarian results: "}}},
         {"librarian", {965, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
