@@ -453,3 +453,118 @@ TEST(RetroControls, FramesAreCutRowByRowAndControlsWithoutPicturesDrawNothing)
         EXPECT_TRUE(GuiTest::inkBounds(image).isEmpty()) << c->getName();
     }
 }
+
+TEST_F(RetroFrontEnd, FolderListMakesUniqueFoldersRenamesThemSafelyAndOffersTheRightMenus)
+{
+    showRetro();
+    auto& folders = retroLibrarian().getFolders();
+
+    // Two new folders: the second takes a number; both exist on disk and in the list.
+    const int first = folders.newFolder();
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(folders.getEditRow(), first) << "the name field opens on the new row";
+    const int second = folders.newFolder();
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(folders.rows.getReference(second).entry.path, "dir/New folder (2)");
+    EXPECT_TRUE(presets().getChildFile("New folder").isDirectory());
+    EXPECT_TRUE(presets().getChildFile("New folder (2)").isDirectory());
+
+    // Renaming drops the reserved characters; a name of only such characters changes nothing.
+    folders.renameFolder(folders.findRow("dir/New folder"));
+    type(folders.getNameEditor(), "My: Pads/");
+    EXPECT_TRUE(presets().getChildFile("My Pads").isDirectory());
+    EXPECT_FALSE(presets().getChildFile("New folder").exists());
+    EXPECT_GE(folders.findRow("dir/My Pads"), 0);
+    folders.renameFolder(folders.findRow("dir/My Pads"));
+    type(folders.getNameEditor(), ":/");
+    EXPECT_TRUE(presets().getChildFile("My Pads").isDirectory());
+
+    // The history row offers only "Clear History"; an empty user folder's delete item is greyed; a folder with
+    // presets asks before deleting ("Delete...").
+    const auto texts = [](const juce::PopupMenu& menu)
+    {
+        juce::StringArray found;
+        for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+            if (!it.getItem().isSeparator) found.add(it.getItem().text);
+        return found;
+    };
+    const int history = folders.findRow("his/History");
+    ASSERT_GE(history, 0);
+    EXPECT_EQ(texts(folders.buildRowMenu(history)), juce::StringArray("Clear History"));
+    bool enabled = true;
+    const int user = folders.findRow("usr/User presets");
+    ASSERT_GE(user, 0);
+    EXPECT_TRUE(actionOf(folders.buildRowMenu(user), "Delete", &enabled) != nullptr);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(texts(folders.buildRowMenu(folders.findRow("dir/Leads"))).contains("Delete..."));
+    for (int r = 0; r < folders.rows.size(); ++r)
+        if (folders.isSeparator(r)) EXPECT_EQ(folders.buildRowMenu(r).getNumItems(), 0) << "separator " << r;
+
+    // An empty folder goes at once; the list selects the row above.
+    folders.deleteFolder(folders.findRow("dir/New folder (2)"));
+    EXPECT_FALSE(presets().getChildFile("New folder (2)").exists());
+    EXPECT_EQ(folders.findRow("dir/New folder (2)"), -1);
+}
+
+TEST_F(RetroFrontEnd, TheLcdFollowsTheContrastScrewAndTheKnobUnderTheMouse)
+{
+    showRetro();
+    constexpr float alphaStep = 1.0f / 255.0f; // components keep their alpha in eight bits
+    auto& screw = retro().getContrastScrew();
+    screw.setValue(40.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().instance.ui.retroContrast, 40);
+    EXPECT_NEAR(retroLibrarian().getAlpha(), 0.55f, alphaStep);
+    EXPECT_NEAR(retro().getInfoArea().getAlpha(), 0.55f, alphaStep);
+    screw.setValue(0.0, juce::sendNotificationSync);
+    EXPECT_NEAR(retroLibrarian().getAlpha(), 0.25f, alphaStep);
+    screw.setValue(100.0, juce::sendNotificationSync);
+    EXPECT_NEAR(retroLibrarian().getAlpha(), 1.0f, alphaStep);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return engine().preferences->retroContrast == 100; }, 2000))
+        << "the shared setting follows once the screw rests";
+
+    // The mouse over a knob shows its name and value in place of the preset name; leaving shows the name again.
+    auto& info = retro().getInfoArea();
+    auto* cutoff = dynamic_cast<GUI_Dial*>(retro().findControl("filtermod", "cutoff"));
+    ASSERT_NE(cutoff, nullptr);
+    cutoff->setValue(0.0, juce::sendNotificationSync);
+    const auto at = GuiTest::mouseAt(*cutoff, {10.0f, 10.0f});
+    info.mouseEnter(at);
+    EXPECT_TRUE(info.data.isVisible());
+    EXPECT_FALSE(info.preset.isVisible());
+    EXPECT_TRUE(info.dataDisplay.text.startsWith("fltmod cutoff ")) << info.dataDisplay.text;
+    info.mouseExit(at);
+    EXPECT_TRUE(info.preset.isVisible());
+    EXPECT_FALSE(info.data.isVisible());
+
+    // While a preset loads, hovering changes nothing; when loading ends over a knob, its line shows at once.
+    info.showLoading();
+    info.mouseEnter(at);
+    EXPECT_TRUE(info.loading.isVisible());
+    EXPECT_FALSE(info.data.isVisible());
+    info.hideLoading();
+    EXPECT_TRUE(info.data.isVisible());
+    EXPECT_FALSE(info.loading.isVisible());
+}
+
+TEST_F(RetroFrontEnd, HistoryListsNewestFirstUnderAgeSeparatorsAndItsLoadsAddNothing)
+{
+    showRetro();
+    auto& lib = retroLibrarian();
+    selectRetroFolder("dir/Leads");
+    doubleClickRetroRow(retroRowOf("LD Soft Lead"));
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    doubleClickRetroRow(retroRowOf("LD Bright Lead"));
+    ASSERT_TRUE(waitForLoad("LD Bright Lead"));
+    auto db = PresetNameCache::getInstance();
+    const int visits = db->getHistory().size();
+
+    selectRetroFolder("his/History");
+    const auto& rows = lib.getResults().rows;
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows.getReference(0).path, "sep/---Today");
+    EXPECT_TRUE(rows.getReference(1).path.endsWith("LD Bright Lead")) << "the newest first";
+    EXPECT_TRUE(rows.getReference(2).path.endsWith("LD Soft Lead"));
+    doubleClickRetroRow(2);
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    EXPECT_EQ(db->getHistory().size(), visits) << "a load from the history is not recorded again";
+}
