@@ -568,3 +568,36 @@ TEST_F(RetroFrontEnd, HistoryListsNewestFirstUnderAgeSeparatorsAndItsLoadsAddNot
     ASSERT_TRUE(waitForLoad("LD Soft Lead"));
     EXPECT_EQ(db->getHistory().size(), visits) << "a load from the history is not recorded again";
 }
+
+TEST_F(RetroFrontEnd, ALoadShowsTheDiskIconUntilItEndsThenItFadesAndASkinReplacesPictures)
+{
+    showRetro();
+    selectRetroFolder("dir/Pads");
+    doubleClickRetroRow(retroRowOf("PD Warm Pad"));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() != nullptr; }, 2000)) << "the load icon shows";
+    EXPECT_EQ(retro().getShownIcon()->getName(), "retro_hdd_load");
+    ASSERT_TRUE(waitForLoad("PD Warm Pad"));
+    // One more second at full strength, then a second of fading.
+    EXPECT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() == nullptr; }, 6000)) << "the icon fades out";
+
+    // A retro skin that brings its own type LED: every type LED takes its pictures, the others keep the
+    // built-in ones.
+    auto& wrapper = front().getRetroWrapper();
+    const auto skin = wrapper.getFamilyFolder().getChildFile("Red LEDs");
+    ASSERT_TRUE(skin.createDirectory());
+    skin.getChildFile("skin.json").replaceWithText("{}");
+    juce::Image pair(juce::Image::ARGB, 20, 10, true);
+    pair.clear({0, 0, 10, 10}, juce::Colours::red);
+    pair.clear({10, 0, 10, 10}, juce::Colours::blue);
+    {
+        juce::FileOutputStream out(skin.getChildFile("led_type.png"));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(pair, out));
+    }
+    editor->selectSkin("Red LEDs");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return wrapper.getSkinName() == "Red LEDs"; }, 2000));
+    auto* lp = dynamic_cast<GUI_RetroLED*>(retro().findControl("filter", "lp"));
+    ASSERT_NE(lp, nullptr);
+    EXPECT_EQ(lp->images[8].getPixelAt(5, 5), juce::Colours::red);
+    EXPECT_EQ(lp->images[9].getPixelAt(5, 5), juce::Colours::blue);
+    EXPECT_GT(lp->images[6].getWidth(), 10) << "the power LED keeps the built-in picture";
+}
