@@ -601,3 +601,28 @@ TEST_F(RetroFrontEnd, ALoadShowsTheDiskIconUntilItEndsThenItFadesAndASkinReplace
     EXPECT_EQ(lp->images[9].getPixelAt(5, 5), juce::Colours::blue);
     EXPECT_GT(lp->images[6].getWidth(), 10) << "the power LED keeps the built-in picture";
 }
+
+TEST_F(RetroFrontEnd, APresetDroppedOnTheFolderListGoesToABookmarkListMadeForIt)
+{
+    showRetro();
+    auto& lib = retroLibrarian();
+    auto& folders = lib.getFolders();
+    selectRetroFolder("dir/Leads");
+    const auto key = lib.getResults().rows.getReference(retroRowOf("LD Soft Lead")).path;
+    const juce::DragAndDropTarget::SourceDetails drop("\"" + key + "\"", &lib.getResults(), {20, 20});
+    ASSERT_TRUE(folders.isInterestedInDragSource(drop));
+    EXPECT_FALSE(folders.isInterestedInDragSource({"\"" + key + "\"", &folders, {20, 20}})) << "only result rows";
+
+    // With no bookmark list the drop makes one and adds the preset to it.
+    ASSERT_EQ(folders.getDropTargetRow({20, 20}), 0);
+    folders.itemDropped(drop);
+    const int list = folders.findRow("fav/New bookmarks");
+    ASSERT_GE(list, 0);
+    auto db = PresetNameCache::getInstance();
+    EXPECT_TRUE(db->isBookmarked("New bookmarks/Leads/LD Soft Lead"));
+    EXPECT_EQ(folders.rows.getReference(folders.findRow("fav/New bookmarks")).count, 1);
+    // A plain folder row sends the drop to the last bookmark list; one that holds the preset takes no second copy.
+    EXPECT_EQ(folders.getDropTargetRow(folders.getRowPosition(folders.findRow("dir/Pads"), false).getCentre()),
+              folders.findRow("fav/New bookmarks"));
+    EXPECT_FALSE(folders.rowAcceptsDrop(folders.findRow("fav/New bookmarks"), "\"" + key + "\""));
+}
