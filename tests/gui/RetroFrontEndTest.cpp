@@ -376,11 +376,24 @@ TEST_F(RetroFrontEnd, SteppingSkipsSeparatorsAndWrapsAndTheInfoAreaCyclesItsPage
     auto& lib = retroLibrarian();
     selectRetroFolder("dir/Leads");
     auto& results = lib.getResults();
+    click(results.sortButton); // the category order, with its separator in front
+    ASSERT_TRUE(GuiTest::runUntil([&] { return results.rows.size() == 3; }, 2000));
+    ASSERT_TRUE(results.isSeparator(0));
     results.selectRow(retroRowOf("LD Soft Lead"));
     lib.loadPresetByOffset(1);
     ASSERT_TRUE(waitForLoad("LD Bright Lead")) << "wraps past the separator to the first lead";
     lib.loadPresetByOffset(1);
     ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+
+    // The LCD's arrows step through the engine's event queue like a controller; the Right arrow key loads the
+    // selected row.
+    click(retro().getInfoArea().next);
+    ASSERT_TRUE(waitForLoad("LD Bright Lead"));
+    click(retro().getInfoArea().previous);
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    results.selectRow(retroRowOf("LD Bright Lead"));
+    EXPECT_TRUE(results.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    ASSERT_TRUE(waitForLoad("LD Bright Lead"));
 
     // A click on the shown page's header brings the next page; three clicks bring the info page back.
     auto& info = retro().getInfoArea();
