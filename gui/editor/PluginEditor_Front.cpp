@@ -13,7 +13,6 @@
 #include "foundation/Settings.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
-#include "gui/editor/GUI_PlaceholderPage.h"
 #include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/mod/GUI_Modulation.h"
 #include "gui/pages/routing/GUI_Routing.h"
@@ -21,6 +20,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
+#include "gui/pages/instance/GUI_Instance.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/retro/GUI_Retro.h"
@@ -107,7 +107,8 @@ const juce::String& PluginEditor_Front::getPageName(int pageId)
 }
 
 PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
-    : editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui), header(e)
+    : Front_ModulationManager(e), editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui),
+      header(e), footer(e), keyboard(e)
 {
     pageContainer.setName("pageContainer");
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
@@ -129,6 +130,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     editor.directMemory.addCallback([this, &sound] { getMainLibrarian().setPreviewEnabled(sound.previewOn != 0); },
                                     this, &sound.previewOn, byteField, false);
     header.onLikeClicked = [this] { likeCurrentPreset(); };
+    onModulationAssigned = [this] { footer.getMacros().updateMacroHighlights(); };
     connectLibrarianDialogs();
 
     addAndMakeVisible(header);
@@ -171,16 +173,7 @@ PluginEditor_Front::~PluginEditor_Front()
 
 void PluginEditor_Front::buildPageTable()
 {
-    const auto placeholder = [this](int id, const char* title)
-    {
-        return [this, id, title]() -> juce::Component*
-        {
-            auto* page = new GUI_PlaceholderPage(title);
-            page->setComponentID(getPageName(id));
-            return page;
-        };
-    };
-    // Rows in PageId order; a page still being built shows a placeholder.
+    // Rows in PageId order.
     pages = {{
         {librarianPage, getPageName(librarianPage), [this] { return static_cast<juce::Component*>(librarian.get()); },
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
@@ -208,7 +201,8 @@ void PluginEditor_Front::buildPageTable()
              }
          },
          true},
-        {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
+        {instancePage, getPageName(instancePage), [this] { return static_cast<juce::Component*>(new GUI_Instance(editor)); },
+         [this] { if (auto* page = dynamic_cast<GUI_Instance*>(getPage(instancePage))) page->refresh(); }, {}, false},
         {layersPage, getPageName(layersPage),
          [this] {
              auto* page = new GUI_Layer(editor);
@@ -484,6 +478,7 @@ void PluginEditor_Front::setCurrentLayer(int layer)
 void PluginEditor_Front::layoutKeyboard()
 {
     keyboard.setVisible(editor.isKeyboardShown());
+    keyboard.resized();
     keyboard.update();
 }
 

@@ -129,7 +129,7 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    EXPECT_EQ(kinds["json"], 18); // the page and area layouts (the retro panel's among them), skin definitions and configuration
+    EXPECT_EQ(kinds["json"], 21); // the page and area layouts (header, footer, keyboard, the retro panel among them), skin definitions and configuration
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);
