@@ -305,6 +305,8 @@ void OrvelEditor::selectSkin(const juce::String& name)
         prefs->save();
     }
     if (!retro) skinHost.loadSkin(EditorText::readField(ui.mainSkin, sizeof(ui.mainSkin)));
+    // The retro wrapper follows its skin-name field.
+    if (retro) directMemory.fieldChanged(ui.retroSkin);
 }
 
 bool OrvelEditor::confirmsFileOperations()

@@ -14,7 +14,6 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/Front_ModulationOverlay.h"
-#include "gui/editor/GUI_PlaceholderPage.h"
 #include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/mod/GUI_Modulation.h"
 #include "gui/pages/routing/GUI_Routing.h"
@@ -25,6 +24,8 @@
 #include "gui/pages/instance/GUI_Instance.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
+#include "gui/retro/GUI_Retro.h"
+#include "gui/retro/GUI_RetroWrapper.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
@@ -161,6 +162,10 @@ PluginEditor_Front::~PluginEditor_Front()
     stopTimer();
     // It saves its sample and unbinds from the registry while the editor is whole.
     sampleEditor.reset();
+    // The retro librarian leaves the editor's broadcasters and the registry while they are whole.
+    otherPages[size_t(retroPage)].reset();
+    retroWrapper = nullptr;
+    retroPanel.reset();
     header.removeActionListener(this);
     editor.processor.getPresetIO().removeActionListener(this);
     presetNames->removeActionListener(this);
@@ -170,16 +175,7 @@ PluginEditor_Front::~PluginEditor_Front()
 
 void PluginEditor_Front::buildPageTable()
 {
-    const auto placeholder = [this](int id, const char* title)
-    {
-        return [this, id, title]() -> juce::Component*
-        {
-            auto* page = new GUI_PlaceholderPage(title);
-            page->setComponentID(getPageName(id));
-            return page;
-        };
-    };
-    // Rows in PageId order; a page still being built shows a placeholder.
+    // Rows in PageId order.
     pages = {{
         {librarianPage, getPageName(librarianPage), [this] { return static_cast<juce::Component*>(librarian.get()); },
          [this] { librarian->refresh(false); }, [this] { librarian->updateIndicators(); }, true},
@@ -227,7 +223,14 @@ void PluginEditor_Front::buildPageTable()
              if (auto* page = dynamic_cast<GUI_Layer*>(getPage(layersPage))) page->timerTick();
          },
          true},
-        {retroPage, getPageName(retroPage), placeholder(retroPage, "Retro"), {}, {}, false},
+        {retroPage, getPageName(retroPage),
+         [this]() -> juce::Component*
+         {
+             getRetro();
+             return otherPages[size_t(retroPage)].release();
+         },
+         [this] { if (retroPanel != nullptr) retroPanel->refresh(); },
+         [this] { if (retroPanel != nullptr) retroPanel->updateDisplay(); }, false},
     }};
 }
 
@@ -288,8 +291,33 @@ GUI_Librarian& PluginEditor_Front::getMainLibrarian()
 
 GUI_LibrarianBase* PluginEditor_Front::getCurrentLibrarian()
 {
-    // The retro front-end's librarian joins here with its page; until then the main one serves both.
+    if (getCurrentPageId() == retroPage) return &getRetro().getLibrarian();
     return &getMainLibrarian();
+}
+
+GUI_Retro& PluginEditor_Front::getRetro()
+{
+    if (retroPanel != nullptr) return *retroPanel;
+    retroPanel = std::make_unique<GUI_Retro>(editor);
+    auto wrapper = std::make_unique<GUI_RetroWrapper>(*retroPanel);
+    retroWrapper = wrapper.get();
+    wrapper->setWatcher(editor.engine->watcher.get());
+    wrapper->loadSkin(EditorText::readField(ui.retroSkin, sizeof(ui.retroSkin)));
+    editor.directMemory.addCallback(
+        [this]
+        {
+            const auto name = EditorText::readField(ui.retroSkin, sizeof(ui.retroSkin));
+            if (retroWrapper != nullptr && name != retroWrapper->getSkinName()) retroWrapper->loadSkin(name);
+        },
+        this, ui.retroSkin, 0x70040, true);
+    otherPages[size_t(retroPage)] = std::move(wrapper);
+    return *retroPanel;
+}
+
+GUI_RetroWrapper& PluginEditor_Front::getRetroWrapper()
+{
+    getRetro();
+    return *retroWrapper;
 }
 
 // ---- pages ----
@@ -373,11 +401,17 @@ void PluginEditor_Front::enterRetro()
     main.storeState();
     auto& instance = editor.engine->instance;
     LibrarianViewRecord::copySharedView(instance.librarian, instance.retroLibrarian);
+    auto& retro = getRetro();
+    retro.updateLibrarianSettings();
+    auto& lib = retro.getLibrarian();
+    lib.getFolders().scrollToEnsureRowIsOnscreen(std::max(0, lib.getFolders().getSelectedRow()));
+    lib.getResults().scrollToEnsureRowIsOnscreen(std::max(0, lib.getResults().getSelectedRow()));
 }
 
 void PluginEditor_Front::leaveRetro()
 {
     auto& instance = editor.engine->instance;
+    if (retroPanel != nullptr) retroPanel->getLibrarian().saveViewState();
     LibrarianViewRecord::copySharedView(instance.retroLibrarian, instance.librarian);
     updateLibrarianSettings();
 }
@@ -928,12 +962,28 @@ void PluginEditor_Front::actionListenerCallback(const juce::String& message)
         progress.setProgress(0.0f);
         progress.setAlpha(1.0f);
         progress.setVisible(true);
+        if (retroPanel != nullptr)
+        {
+            if (isPresetLoading())
+            {
+                retroPanel->showLoadIcon();
+                retroPanel->getInfoArea().showLoading();
+            }
+            else
+                retroPanel->showSaveIcon();
+        }
     }
     else if (message == "hideProgress")
     {
         auto& progress = header.getLoadProgress();
         progress.setProgress(1.0f);
         juce::Desktop::getInstance().getAnimator().fadeOut(&progress, 100);
+        if (retroPanel != nullptr)
+        {
+            retroPanel->startIconFade();
+            retroPanel->getInfoArea().hideLoading();
+            retroPanel->getInfoArea().refresh();
+        }
         repaint();
     }
     else if (message == "likeChanged")
@@ -994,8 +1044,16 @@ bool PluginEditor_Front::tick()
 {
     header.tick();
     footer.tick();
-    // While a preset loads the engine is half-written: leave it alone.
-    if (isPresetLoading()) return false;
+    // While a preset loads the engine is half-written: leave it alone, but the retro LCD shows the progress.
+    if (isPresetLoading())
+    {
+        if (retroPanel != nullptr && getCurrentPageId() == retroPage)
+        {
+            editor.engine->visualisersEnabled = false;
+            retroPanel->updateDisplay();
+        }
+        return false;
+    }
     auto& engine = *editor.engine;
     std::unique_lock lock(engine.getStateMutex(), std::try_to_lock);
     if (!lock.owns_lock()) return false;

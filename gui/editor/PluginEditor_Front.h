@@ -21,6 +21,8 @@
 class OrvelEditor;
 class Front_ModulationOverlay;
 class GUI_Librarian;
+class GUI_Retro;
+class GUI_RetroWrapper;
 class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
 namespace Tarq
@@ -102,6 +104,10 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     GUI_Librarian& getMainLibrarian();
     // The librarian on screen (the retro front-end keeps its own while it is current).
     Tarq::GUI_LibrarianBase* getCurrentLibrarian();
+    // The retro front-end, made with its skin wrapper on first use.
+    GUI_Retro& getRetro();
+    GUI_RetroWrapper& getRetroWrapper();
+    bool isRetroCreated() const { return retroPanel != nullptr; }
     // Previous / next preset, random preset, previous / next folder: nothing while preset I/O runs.
     void stepPreset(int direction);
     void randomPreset();
@@ -194,6 +200,9 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     LoadingOverlay overlay{pageContainer};
     std::unique_ptr<GUI_LibrarianFrame> librarian;
     std::unique_ptr<Tarq::GUI_UserSamples> sampleEditor;
+    // Outlives its wrapper, which is one of the other pages.
+    std::unique_ptr<GUI_Retro> retroPanel;
+    GUI_RetroWrapper* retroWrapper = nullptr;
     std::array<std::unique_ptr<juce::Component>, numPages> otherPages;
     std::array<Page, numPages> pages;
     std::set<int> stale;

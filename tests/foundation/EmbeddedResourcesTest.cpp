@@ -123,14 +123,15 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
     // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
     EXPECT_EQ(kinds["svg"], 49 + 50);
-    EXPECT_EQ(kinds["png"], 2);
+    EXPECT_EQ(kinds["png"], 2 + 17); // the two pictures and the retro front-end's own
+    EXPECT_EQ(kinds["jpg"], 1);       // the retro panel's background
     EXPECT_EQ(kinds["glitch"], 10);
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    // The page and area layouts (header, footer, keyboard and the oscillator item's base and eight kind files among
-    // them), skin definitions and configuration.
-    EXPECT_EQ(kinds["json"], 29);
+    // The page and area layouts (header, footer, keyboard, the oscillator item's base and eight kind files, the
+    // retro panel among them), skin definitions and configuration.
+    EXPECT_EQ(kinds["json"], 30);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

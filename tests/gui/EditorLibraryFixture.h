@@ -15,6 +15,28 @@
 
 namespace Tarq::test
 {
+// The engine's preset blob, as the host would store it.
+inline juce::MemoryBlock presetChunk(OS& engine)
+{
+    void* data = nullptr;
+    const int size = engine.getChunk(&data, true);
+    return size > 0 ? juce::MemoryBlock(data, size_t(size)) : juce::MemoryBlock();
+}
+
+// The action of the first menu item (sub-menus included) with this text, with its enabled and ticked state.
+inline std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& text, bool* enabled = nullptr,
+                                      bool* ticked = nullptr)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == text)
+        {
+            if (enabled != nullptr) *enabled = it.getItem().isEnabled;
+            if (ticked != nullptr) *ticked = it.getItem().isTicked;
+            return it.getItem().action;
+        }
+    return {};
+}
+
 // An editor on the desktop over a processor whose library holds the presets writeLibrary wrote with the engine.
 // The front panel acts on messages only while it is on screen, hence the window.
 class EditorLibraryFixture : public LibraryFixture

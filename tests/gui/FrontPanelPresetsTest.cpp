@@ -12,6 +12,7 @@
 #include "gui/editor/LibrarianViewRecord.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_Routing.h"
+#include "gui/retro/GUI_Retro.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
@@ -33,24 +34,8 @@ juce::MemoryBlock chunkOf(const juce::File& file)
     return juce::MemoryBlock(static_cast<const char*>(data.getData()) + 60, data.getSize() - 60);
 }
 
-juce::MemoryBlock presetChunk(OS& engine)
-{
-    void* data = nullptr;
-    const int size = engine.getChunk(&data, true);
-    return size > 0 ? juce::MemoryBlock(data, size_t(size)) : juce::MemoryBlock();
-}
-
-// The action of the first menu item (sub-menus included) with this text.
-std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& text, bool* enabled = nullptr)
-{
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-        if (it.getItem().text == text)
-        {
-            if (enabled != nullptr) *enabled = it.getItem().isEnabled;
-            return it.getItem().action;
-        }
-    return {};
-}
+using test::actionOf;
+using test::presetChunk;
 
 class FrontPanelPresets : public test::EditorLibraryFixture
 {
@@ -403,7 +388,11 @@ TEST_F(FrontPanelPresets, TheLibrarianViewTravelsWithTheInstanceAndAcrossTheRetr
     // The retro front-end starts from the main librarian's folders; what it leaves comes back.
     front().showPage(PluginEditor_Front::retroPage);
     EXPECT_EQ(engine().instance.retroLibrarian.folderKey, padsId);
-    engine().instance.retroLibrarian.folderKey = getStringHash(juce::String("dir/Leads"));
+    auto& retroFolders = front().getRetro().getLibrarian().getFolders();
+    ASSERT_GE(retroFolders.findRow("dir/Leads"), 0);
+    retroFolders.selectRow(retroFolders.findRow("dir/Leads"));
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().instance.retroLibrarian.folderKey, getStringHash(juce::String("dir/Leads")));
     front().showPage(PluginEditor_Front::librarianPage);
     EXPECT_EQ(record.folderKey, getStringHash(juce::String("dir/Leads")));
     EXPECT_EQ(front().getSelectedFolderKey(), "dir/Leads");

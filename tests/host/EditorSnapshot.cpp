@@ -11,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -49,6 +50,17 @@ struct PageCheck
 };
 
 bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
+
+// A rectangle of the retro panel (1693 x 960) in the front panel's coordinates: the panel is scaled to fit
+// the page area inset by 7 pixels and centred.
+juce::Rectangle<float> retroPanelToFront(juce::Rectangle<float> r)
+{
+    const auto target = pageArea.reduced(7).toFloat();
+    const float s = std::min(target.getWidth() / 1693.0f, target.getHeight() / 960.0f);
+    const float x0 = target.getX() + (target.getWidth() - 1693.0f * s) / 2.0f;
+    const float y0 = target.getY() + (target.getHeight() - 960.0f * s) / 2.0f;
+    return {x0 + r.getX() * s, y0 + r.getY() * s, r.getWidth() * s, r.getHeight() * s};
+}
 
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
 // librarian is visited last: the editor opens on it, so only a click from another page shows it anew.
@@ -121,7 +133,27 @@ std::vector<PageCheck> pageChecks()
              if (flat(470, 425, 300, 100)) f.add("layers: no wave drawn in the LFO section");
              if (flat(900, 175, 500, 400)) f.add("layers: no rows in the layer matrix");
          }},
-        {"retro", {905, 35}, true, {}},
+        // The retro front-end fills the page area with its panel scaled to fit, inset by 7 pixels. Its view
+        // clicks the retro librarian's folder row of "Leads" (after "[ All ]", the user folder, the history and
+        // the "Folders" title), which lists that folder's presets; the main librarian then shows that folder.
+        {"retro", {905, 35}, false,
+         [](const juce::Image& window, const juce::StringArray& log, Failures& f)
+         {
+             const auto text = log.joinIntoString("\n");
+             const auto bound = text.fromFirstOccurrenceOf("retro panel: ", false, false).upToFirstOccurrenceOf("\n", false, false);
+             const auto have = bound.upToFirstOccurrenceOf(" of ", false, false).getIntValue();
+             const auto all = bound.fromFirstOccurrenceOf(" of ", false, false).getIntValue();
+             if (bound.isEmpty() || all < 35 || have != all) f.add("retro: controls not bound to their fields: " + bound);
+             if (!text.contains("retro librarian results: ")) f.add("retro: the librarian listed no results");
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto panel = [&](float x, float y, float w, float h)
+             { return (retroPanelToFront({x, y, w, h}) * scale).toNearestInt(); };
+             if (isFlat(window, panel(527, 187, 280, 120))) f.add("retro: the librarian's folder list is empty");
+             if (isFlat(window, panel(87, 51, 330, 550))) f.add("retro: the filter-modifier section is blank");
+             if (isFlat(window, panel(1390, 600, 210, 330))) f.add("retro: the output section is blank");
+         },
+         {{"retro-librarian", retroPanelToFront({640, 295, 1, 1}).getPosition().roundToInt(),
+           "retro librarian results: "}}},
         {"librarian", {965, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
          {

@@ -94,6 +94,12 @@ const std::vector<std::pair<const char*, const char*>>& table()
                                "c0-96-54-176-160-176zM128 176a32 32 0 1 1 0 64 32 32 0 1 1 0-64zM256 176a32 32 0 1 1 0 64 32 32 0 1 1 0-64z\"/></svg>"},
         {"ombrel_solid_caret_left", SVG_BOX(192, 512) "<path d=\"M160 128v256L32 256z\"/></svg>"},
         {"ombrel_solid_caret_right", SVG_BOX(192, 512) "<path d=\"M32 128v256l128-128z\"/></svg>"},
+        // The retro LCD's read-outs: a gear for the load and a keyboard for the voices, 16 by 16.
+        {"retroGear", SVG_BOX(16, 16) "<path fill-rule=\"evenodd\" d=\"M7 1h2l.4 2.1 1.4.6 1.8-1.2 1.4 1.4-1.2 1.8.6 1.4L15 7v2"
+                      "l-2.1.4-.6 1.4 1.2 1.8-1.4 1.4-1.8-1.2-1.4.6L9 15H7l-.4-2.1-1.4-.6-1.8 1.2-1.4-1.4 1.2-1.8-.6-1.4L1 9V7"
+                      "l2.1-.4.6-1.4-1.2-1.8 1.4-1.4 1.8 1.2 1.4-.6zM8 5.5a2.5 2.5 0 1 0 0 5 2.5 2.5 0 1 0 0-5z\"/></svg>"},
+        {"retroPiano", SVG_BOX(16, 16) "<path fill-rule=\"evenodd\" d=\"M1 2h14v12H1zM2.5 3.5v9h2.5V9H4V3.5zM6 3.5V9H5.5v3.5h5V9H10"
+                       "V3.5zM11.5 3.5V9h-.5v3.5h2.5v-9z\"/></svg>"},
         {"ombrel_plus", SVG_BOX(448, 512) "<path fill=\"currentColor\" d=\"M192 64h64v160h160v64H256v160h-64V288H32v-64h160z\"/></svg>"},
         {"ombrel_minus", SVG_BOX(448, 512) "<path fill=\"currentColor\" d=\"M32 224h384v64H32z\"/></svg>"},
         {"ombrel_solidMicrochip", SVG_BOX(512, 512) "<path d=\"M144 128h224a16 16 0 0 1 16 16v224a16 16 0 0 1-16 16H144a16 16 0 0 1-16-16V144"
