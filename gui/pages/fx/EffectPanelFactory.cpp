@@ -1,6 +1,7 @@
 #include "gui/pages/fx/EffectPanelFactory.h"
 
 #include "dsp/effects/FXId.h"
+#include "gui/pages/fx/GUI_FX_Equalizer.h"
 #include "gui/pages/fx/GUI_FX_MultiEffect.h"
 #include "state/records/RecordTypes.h"
 
@@ -15,6 +16,10 @@ std::unique_ptr<GUI_FX_Base> createEffectPanel(OrvelEditor& editor, int page, in
     case FXId::kInsert3:
     case FXId::kInsert4:
     case FXId::kInsert5: return std::make_unique<GUI_FX_MultiEffect>(editor, page, fxId, group, position);
+    case FXId::kEq1:
+    case FXId::kEq2:
+    case FXId::kEq3:
+    case FXId::kEq4: return std::make_unique<GUI_FX_Equalizer>(editor, page, fxId, group);
     default: return nullptr;
     }
 }

@@ -139,10 +139,16 @@ void GUI_FX_MultiEffect::addContainer(const juce::String& name)
     currentContainer = c;
 }
 
+StereoPeak* GUI_FX_MultiEffect::levelPair() const
+{
+    // Entry 0 holds the chain's input; position k's output is entry k + 1.
+    return &chain->slotPeaks[juce::jlimit(0, FxChain::kMaxSlots, chainPosition + 1)];
+}
+
 std::unique_ptr<GUI_FX_Visualisation> GUI_FX_MultiEffect::makePicture(int type)
 {
     auto* fx = effectOfType(type);
-    auto* levels = &chain->slotPeaks[juce::jlimit(0, FxChain::kMaxSlots, chainPosition + 1)];
+    auto* levels = levelPair();
     switch (type)
     {
     case 0:
@@ -476,7 +482,7 @@ void GUI_FX_MultiEffect::refresh()
     if (record.prop.enable == 0 || type < 0 || type >= kNumTypes) return;
     auto& set = sets[size_t(type)];
     auto* fx = effectOfType(type);
-    auto* levels = &chain->slotPeaks[juce::jlimit(0, FxChain::kMaxSlots, chainPosition + 1)];
+    auto* levels = levelPair();
     switch (type)
     {
     case 0:

@@ -18,6 +18,7 @@ class GUI_Spectrum;
 class GUI_TriggeredScope;
 class GUI_VectorScope;
 class InsertFx;
+struct StereoPeak;
 class VisualizerFifo;
 } // namespace Tarq
 class GUI_FXHeader_ToggleButton;
@@ -88,6 +89,7 @@ class GUI_FX_MultiEffect : public GUI_FX_Base
     void updateToolGainLabel();
     void* fieldAddress(int type, int field) const;
     Tarq::IEffect* effectOfType(int type) const;
+    Tarq::StereoPeak* levelPair() const;
     Tarq::VisualizerFifo* feedOf(int type, int which) const;
 
     int insertIndex;
