@@ -1,6 +1,7 @@
 #include "gui/pages/fx/EffectPanelFactory.h"
 
 #include "dsp/effects/FXId.h"
+#include "gui/pages/fx/GUI_FX_Delay.h"
 #include "gui/pages/fx/GUI_FX_Equalizer.h"
 #include "gui/pages/fx/GUI_FX_MultiEffect.h"
 #include "state/records/RecordTypes.h"
@@ -20,6 +21,7 @@ std::unique_ptr<GUI_FX_Base> createEffectPanel(OrvelEditor& editor, int page, in
     case FXId::kEq2:
     case FXId::kEq3:
     case FXId::kEq4: return std::make_unique<GUI_FX_Equalizer>(editor, page, fxId, group);
+    case FXId::kDelay: return std::make_unique<GUI_FX_Delay>(editor, page, group);
     default: return nullptr;
     }
 }

@@ -467,7 +467,7 @@ void GUI_FX_MultiEffect::updateAnalysisFeed()
 void GUI_FX_MultiEffect::switchFeeds(int shownType)
 {
     auto on = [&](int t) { return shownType == t; };
-    if (insertIndex < FxChain::kNumTaps) chain->taps[insertIndex].mode = on(kStereoWidener) ? 2 : 0;
+    if (2 + insertIndex < FxChain::kNumTaps) chain->taps[2 + insertIndex].mode = on(kStereoWidener) ? 2 : 0;
     if (auto* gate = dynamic_cast<fx::Gate*>(effectOfType(kGate))) gate->displayFeed = on(kGate);
     if (auto* comp = dynamic_cast<fx::Compressor*>(effectOfType(kCompressor))) comp->displayActive = on(kCompressor);
     if (auto* lim = dynamic_cast<fx::Limiter*>(effectOfType(kLimiter))) lim->displayActive = on(kLimiter);
