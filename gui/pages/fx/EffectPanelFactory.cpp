@@ -4,6 +4,7 @@
 #include "gui/pages/fx/GUI_FX_Delay.h"
 #include "gui/pages/fx/GUI_FX_Equalizer.h"
 #include "gui/pages/fx/GUI_FX_MultiEffect.h"
+#include "gui/pages/fx/GUI_FX_RecordPanel.h"
 #include "state/records/RecordTypes.h"
 
 std::unique_ptr<GUI_FX_Base> createEffectPanel(OrvelEditor& editor, int page, int fxId, int group, int position)
@@ -22,6 +23,6 @@ std::unique_ptr<GUI_FX_Base> createEffectPanel(OrvelEditor& editor, int page, in
     case FXId::kEq3:
     case FXId::kEq4: return std::make_unique<GUI_FX_Equalizer>(editor, page, fxId, group);
     case FXId::kDelay: return std::make_unique<GUI_FX_Delay>(editor, page, group);
-    default: return nullptr;
+    default: return createRecordPanel(editor, page, fxId, group, position);
     }
 }

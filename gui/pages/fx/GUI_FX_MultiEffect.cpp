@@ -156,7 +156,7 @@ std::unique_ptr<GUI_FX_Visualisation> GUI_FX_MultiEffect::makePicture(int type)
     case 3:
     case 6: return std::make_unique<GUI_DelayBasedVisualizer>(fx);
     case 2: return std::make_unique<GUI_PhaserVisualizer>(fx);
-    default: return std::make_unique<GUI_InsertLevelVisualizer>(fx, levels);
+    default: return std::make_unique<GUI_SlotLevelVisualizer>(fx, levels);
     }
 }
 

@@ -77,7 +77,7 @@ void GUI_DelayBasedVisualizer::paint(juce::Graphics& g)
     }
 }
 
-void GUI_InsertLevelVisualizer::update()
+void GUI_SlotLevelVisualizer::update()
 {
     if (levels != nullptr)
     {
@@ -89,7 +89,7 @@ void GUI_InsertLevelVisualizer::update()
     repaint();
 }
 
-void GUI_InsertLevelVisualizer::paint(juce::Graphics& g)
+void GUI_SlotLevelVisualizer::paint(juce::Graphics& g)
 {
     const float a = dataSource != nullptr ? dataSource->getParameter(2) : 0.5f;
     const float b = dataSource != nullptr ? dataSource->getParameter(3) : 0.5f;

@@ -35,12 +35,12 @@ class GUI_DelayBasedVisualizer : public GUI_FX_Visualisation
     float phase = 0.0f;
 };
 
-// The picture of the other insert types: the slot's output level as a pair of bars and a moving trace that
+// The picture of the effects without a drawing of their own: the slot's output level as a pair of bars and a moving trace that
 // follows the effect's first parameters. Repaints on every refresh.
-class GUI_InsertLevelVisualizer : public GUI_FX_Visualisation
+class GUI_SlotLevelVisualizer : public GUI_FX_Visualisation
 {
   public:
-    GUI_InsertLevelVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+    GUI_SlotLevelVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
         : GUI_FX_Visualisation(effect), levels(levels)
     {
     }
