@@ -94,6 +94,12 @@ panels = {
                   "High-Ratio:D"], False),
     "fx_particle": (["Mix:D", "Density:D", "Lifetime:D", "Feedback:D", "Width:D", "Low-Range:D", "High-Range:D",
                      "Low-Cut:D", "High-Cut:D", "Noise:D", "Motion:D", "Space:D", "Variation:D", "Pre-Delay:D"], False),
+    "fx_tg": (["Speed:D", "Stereo:T", "Length:D", "Mix:D", "Contour:D", "Width:D", "Delay:D", "FadeIn:D", "Shuffle:D"], False),
+    "fx_vowel": (["Mix:D", "Fader:D", "Vowel1:R", "Vowel2:R", "Vowel3:R", "Vowel4:R", "Vowel5:R", "Brightness:D",
+                  "GainOut:D"], False),
+    "fx_vinylizer": (["Mix:D", "Auto:R", "Input:R", "Hum:D", "H-typ:R", "Scra:D", "S-cut:D", "S-typ:R", "Crkl:D",
+                      "C-cut:D", "C-typ:R", "Tone:D", "T-hrn:D", "Dist:D", "Vint:D", "Nois:D", "N-typ:D", "Eng:D",
+                      "E-spd:R", "Age:D", "A-off:D", "Rmbl:D", "R-typ:R"], False),
 }
 for file, (names, histories) in panels.items():
     entries, y = [], PAD

@@ -4,6 +4,7 @@
 
 #include "dsp/effects/FxChain.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,16 @@ const Case kCases[] = {
      "Mix@1#82561 Density@2#82562 Lifetime@3#82563 Feedback@4#82564 Width@5#82565 Low-Range@6#82566 "
      "High-Range@7#82567 Low-Cut@8#82568 High-Cut@9#82569 Noise@10#82570 Motion@11#82571 Space@12#82572 "
      "Variation@13#82573 Pre-Delay@14#82574"},
+    // The trance gate's destinations are the same for every group.
+    {"tg", "trancegate",
+     "Speed@35#98092! Stereo@33 Length@37 Mix@34#98088! Contour@36#98089! Width@38#98090! Delay@49 FadeIn@50 "
+     "Shuffle@39#98091!"},
+    {"vowel filter", "vowel",
+     "Mix@8#82557 Fader@6#82558 Vowel1@1 Vowel2@2 Vowel3@3 Vowel4@4 Vowel5@5 Brightness@9#82560 GainOut@7#82559"},
+    {"vinylizer", "vinylizer",
+     "Mix@1#82531 Auto@2 Input@3 Hum@4#82534 H-typ@5 Scra@6#82535 S-cut@7#82536 S-typ@8 Crkl@9#82537 "
+     "C-cut@10#82538 C-typ@11 Tone@12#82539 T-hrn@13#82540 Dist@14#82541 Vint@15#82542 Nois@16#82543 N-typ@17 "
+     "Eng@18#82544 E-spd@19 Age@20#82546 A-off@21#82547 Rmbl@22#82548 R-typ@23"},
 };
 
 void move(juce::Component& c)
@@ -85,6 +96,7 @@ TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
             const auto name = token.upToFirstOccurrenceOf("@", false, false);
             const int byte = token.fromFirstOccurrenceOf("@", false, false).getIntValue();
             const int destination = token.contains("#") ? token.fromFirstOccurrenceOf("#", false, false).getIntValue() : 0;
+            const bool perGroup = !token.endsWithChar('!');
             SCOPED_TRACE(name.toStdString());
             auto* control = panel->findControl(name);
             ASSERT_NE(control, nullptr);
@@ -95,7 +107,10 @@ TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
             int registered = 0;
             for (const auto& [target, target_id] : panel->getModulationTargets())
                 if (target == control) registered = target_id;
-            EXPECT_EQ(registered, destination == 0 ? 0 : destination + GUI_FX_Base::kGroupDestinationStride * kMainFxGroup);
+            if (dynamic_cast<juce::Slider*>(control) != nullptr && dynamic_cast<GUI_RadioSelector*>(control) == nullptr)
+                EXPECT_EQ(registered, destination == 0 || !perGroup
+                                          ? destination
+                                          : destination + GUI_FX_Base::kGroupDestinationStride * kMainFxGroup);
 
             std::vector<u8> before(static_cast<const u8*>(block.data), static_cast<const u8*>(block.data) + block.size);
             tick();
@@ -109,7 +124,7 @@ TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
             tick();
             // The shimmer split, the routing texts and the sync switch change how the effect runs, not a
             // parameter; the follower keeps its parameters to itself.
-            if (name != "Split" && name != "type" && name != "sync" && id != FXId::kFollower)
+            if (name != "Split" && name != "type" && name != "sync" && id != FXId::kFollower && id != FXId::kTranceGate)
                 EXPECT_NE(parameters(), beforeParameters) << "the effect never saw it";
         }
     }

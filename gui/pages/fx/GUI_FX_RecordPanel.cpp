@@ -42,7 +42,6 @@ GUI_FX_RecordPanel::GUI_FX_RecordPanel(OrvelEditor& e, int p, int g, Setup s)
     for (const auto& row : table)
     {
         std::unique_ptr<juce::Component> control;
-        u32 storage = row.storage;
         switch (row.kind)
         {
         case Kind::dial:
@@ -69,13 +68,14 @@ GUI_FX_RecordPanel::GUI_FX_RecordPanel(OrvelEditor& e, int p, int g, Setup s)
             break;
         }
         case Kind::selector:
+        case Kind::hselector:
             control = std::make_unique<GUI_RadioSelector>(juce::String(), juce::StringArray::fromTokens(row.items, "|", ""),
-                                                          1, double(row.maximum));
+                                                          row.kind == Kind::selector ? 1 : 0, double(row.maximum));
             break;
+        case Kind::vowel: control = std::make_unique<GUI_VowelSelector>(row.name); break;
         case Kind::menu: control = std::make_unique<GUI_DropdownMenu>(""); break;
         }
         controls.push_back(std::move(control));
-        (void) storage;
     }
     for (size_t k = 0; k < table.size(); ++k)
     {

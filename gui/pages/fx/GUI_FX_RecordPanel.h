@@ -19,7 +19,9 @@ class GUI_FX_RecordPanel : public GUI_FX_Base
         dial,
         toggle,   // text switch, on = 1
         power,    // power symbol with its text, on = 1
-        selector, // labelled choices over the range
+        selector,  // labelled choices over the range, in a column
+        hselector, // the same in a row
+        vowel,     // the vowel filter's column of vowels
         menu,     // items "a | b"; with a text field, "Shown=stored" pairs
     };
 

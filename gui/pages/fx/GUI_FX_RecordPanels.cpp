@@ -1,5 +1,6 @@
 // The panels whose controls each edit one field of their effect's record: reverb, bucket-brigade delay,
-// boost, ducker, envelope follower, group filter, three-band compressor and particle.
+// boost, ducker, envelope follower, group filter, three-band compressor, particle, trance gate, vowel filter
+// and vinylizer.
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
 
 #include "dsp/effects/FXId.h"
@@ -8,6 +9,7 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
+#include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "gui/pages/fx/InsertVisualizers.h"
 
 #include <cmath>
@@ -275,6 +277,121 @@ class GUI_FX_Particle : public LevelPanel
     {
     }
 };
+class GUI_FX_Trancegate : public GUI_FX_RecordPanel
+{
+  public:
+    GUI_FX_Trancegate(OrvelEditor& e, int p, int g, int position)
+        : GUI_FX_RecordPanel(e, p, g,
+                             {FXId::kTranceGate, "trancegate", kFx5, &chainOf(e, g).tranceGate,
+                              {{"Speed", Kind::dial, 35, kByte, 98092, 0, 20, false, nullptr, 1000, &speedText},
+                               {"Stereo", Kind::toggle, 33, TolvenDirectMemory::byteField | 1u, 0, 0, 1},
+                               {"Length", Kind::dial, 37, kByte, 0, 2, 32},
+                               {"Mix", Kind::dial, 34, kByte, 98088},
+                               {"Contour", Kind::dial, 36, kByte, 98089},
+                               {"Width", Kind::dial, 38, kByte, 98090},
+                               {"Delay", Kind::dial, 49, kByte, 0, 0, 8, false, nullptr, 1000, &timeText},
+                               {"FadeIn", Kind::dial, 50, kByte, 0, 0, 8, false, nullptr, 1000, &timeText},
+                               {"Shuffle", Kind::dial, 39, kByte, 98091}},
+                              "fx_tg.json", false}),
+          levels(levelsAt(getChain(), position)), pattern(chainOf(e, g).tranceGate)
+    {
+        if (auto* stereo = dynamic_cast<juce::Button*>(findControl("Stereo"))) stereo->setButtonText("STEREO");
+        pattern.onFieldChanged = [this](const void* field) { registry->fieldChanged(field); };
+        addVisualisation(pattern);
+        // The step row follows the length and the lanes.
+        auto& r = chainOf(e, g).tranceGate;
+        for (void* field : {static_cast<void*>(&r.length), static_cast<void*>(&r.stereo)})
+            registry->addCallback([this] { updateContent(); }, this, field, kByte, false);
+    }
+
+    static juce::String speedText(double v)
+    {
+        static const juce::StringArray names{"1/64", "1/32", "1/16", "1/8", "1/4", "1/2", "1/1",
+                                             "1/64T", "1/32T", "1/16T", "1/8T", "1/4T", "1/2T", "1/1T",
+                                             "1/64D", "1/32D", "1/16D", "1/8D", "1/4D", "1/2D", "1/1D"};
+        return names[juce::jlimit(0, names.size() - 1, int(v))];
+    }
+    static juce::String timeText(double v)
+    {
+        static const juce::StringArray names{"off", "1/16", "1/8", "1/4", "1/2", "1/1", "2/1", "3/1", "4/1"};
+        return names[juce::jlimit(0, names.size() - 1, int(v))];
+    }
+
+    void updateContent() override
+    {
+        pattern.setStepWidth(float(pattern.getWidth()) / float(std::max(1, pattern.getLength())));
+        pattern.repaint();
+    }
+    void resizeToContent() override { updateContent(); }
+    void refresh() override
+    {
+        // The slot's output level shows through the step row's brightness; it falls while nothing sounds.
+        levels->left -= 0.1f * levels->left;
+        levels->right -= 0.1f * levels->right;
+        pattern.repaint();
+    }
+    GUI_TranceGatePatternEditor& getPattern() { return pattern; }
+
+  private:
+    StereoPeak* levels;
+    GUI_TranceGatePatternEditor pattern;
+};
+
+class GUI_FX_Vowel : public LevelPanel
+{
+  public:
+    GUI_FX_Vowel(OrvelEditor& e, int p, int g, int position)
+        : LevelPanel(e, p, g, position,
+                     {FXId::kVowelFilter, "vowel", kFx4, &chainOf(e, g).vowelFilter,
+                      {{"Mix", Kind::dial, 8, kByte, 82557},
+                       {"Fader", Kind::dial, 6, kByte, 82558},
+                       {"Vowel1", Kind::vowel, 1, kByte},
+                       {"Vowel2", Kind::vowel, 2, kByte},
+                       {"Vowel3", Kind::vowel, 3, kByte},
+                       {"Vowel4", Kind::vowel, 4, kByte},
+                       {"Vowel5", Kind::vowel, 5, kByte},
+                       {"Brightness", Kind::dial, 9, kByte, 82560},
+                       {"GainOut", Kind::dial, 7, kByte, 82559}},
+                      "fx_vowel.json"},
+                     nullptr)
+    {
+    }
+};
+
+class GUI_FX_Vinylizer : public LevelPanel
+{
+  public:
+    GUI_FX_Vinylizer(OrvelEditor& e, int p, int g, int position)
+        : LevelPanel(e, p, g, position,
+                     {FXId::kVinylizer, "vinylizer", kFx4, &chainOf(e, g).vinylizer,
+                      {{"Mix", Kind::dial, 1, kByte, 82531},
+                       {"Auto", Kind::selector, 2, kByte, 82532, 0, 0, false, "On|Auto"},
+                       {"Input", Kind::hselector, 3, kByte, 82533, 0, 0, false, "Line|Phono"},
+                       {"Hum", Kind::dial, 4, kByte, 82534},
+                       {"H-typ", Kind::selector, 5, kByte, 0, 0, 0, false, "50hz|60hz"},
+                       {"Scra", Kind::dial, 6, kByte, 82535},
+                       {"S-cut", Kind::dial, 7, kByte, 82536},
+                       {"S-typ", Kind::selector, 8, kByte, 0, 0, 0, false, "Scuff|Skip|Pop|Swipe"},
+                       {"Crkl", Kind::dial, 9, kByte, 82537},
+                       {"C-cut", Kind::dial, 10, kByte, 82538},
+                       {"C-typ", Kind::selector, 11, kByte, 0, 0, 0, false, "Warm|Dusty|Snap|Static"},
+                       {"Tone", Kind::dial, 12, kByte, 82539},
+                       {"T-hrn", Kind::dial, 13, kByte, 82540},
+                       {"Dist", Kind::dial, 14, kByte, 82541},
+                       {"Vint", Kind::dial, 15, kByte, 82542},
+                       {"Nois", Kind::dial, 16, kByte, 82543},
+                       {"N-typ", Kind::dial, 17, kByte},
+                       {"Eng", Kind::dial, 18, kByte, 82544},
+                       {"E-spd", Kind::selector, 19, kByte, 82545, 0, 0, false, "33rpm|45rpm|78rpm"},
+                       {"Age", Kind::dial, 20, kByte, 82546},
+                       {"A-off", Kind::dial, 21, kByte, 82547},
+                       {"Rmbl", Kind::dial, 22, kByte, 82548},
+                       {"R-typ", Kind::selector, 23, kByte, 0, 0, 0, false, "Heavy|Soft"}},
+                      "fx_vinylizer.json"},
+                     [](FxChain& c) { c.applyVinylizerPreset(); })
+    {
+    }
+};
 } // namespace
 
 std::unique_ptr<GUI_FX_Base> createRecordPanel(OrvelEditor& editor, int page, int fxId, int group, int position)
@@ -289,6 +406,9 @@ std::unique_ptr<GUI_FX_Base> createRecordPanel(OrvelEditor& editor, int page, in
     case FXId::kFilter: return std::make_unique<GUI_FX_Multi_Filter>(editor, page, group, position);
     case FXId::kOtter: return std::make_unique<GUI_FX_Otter>(editor, page, group, position);
     case FXId::kParticle: return std::make_unique<GUI_FX_Particle>(editor, page, group, position);
+    case FXId::kTranceGate: return std::make_unique<GUI_FX_Trancegate>(editor, page, group, position);
+    case FXId::kVowelFilter: return std::make_unique<GUI_FX_Vowel>(editor, page, group, position);
+    case FXId::kVinylizer: return std::make_unique<GUI_FX_Vinylizer>(editor, page, group, position);
     default: return nullptr;
     }
 }
