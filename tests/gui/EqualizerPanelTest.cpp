@@ -123,4 +123,14 @@ TEST_F(EqualizerPanel, WithLimitedAnimationsOnlyASwitchedOnBandHidesItsSpectrum)
     engine().settings->limitAnimations = false;
     frame();
     EXPECT_TRUE(panel->getSpectrum().isVisible());
+
+    // A second click on the entry's header strip closes the panel and the entry shrinks back to its strip.
+    auto* entry = inspector().getEntry(0);
+    ASSERT_NE(entry, nullptr);
+    const juce::Point<float> at(entry->label.getX() + 120.0f, 15.0f);
+    mouse(*entry, at, true);
+    mouse(*entry, at, false);
+    GuiTest::pump(20);
+    EXPECT_EQ(inspector().getOpenPanel(), nullptr);
+    EXPECT_EQ(entry->getHeight(), GUI_RoutingFXEntry::kHeight);
 }

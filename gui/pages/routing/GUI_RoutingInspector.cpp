@@ -3,8 +3,9 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
-#include "gui/editor/OrvelEditor.h"
+#include "foundation/Logging.h"
 #include "foundation/Settings.h"
+#include "gui/editor/OrvelEditor.h"
 #include "gui/pages/fx/EffectPanelFactory.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/pages/routing/GUI_Routing.h"
@@ -77,13 +78,14 @@ bool GUI_RoutingFXEntry::showPanel(bool show)
     {
         panel = createEffectPanel(editor, GUI_Routing::pageId, fxId, group, position);
         if (panel == nullptr) return false;
+        Logging::logMessage("effect panel: " + juce::String(FXId::name(fxId)), LogLevel::debug);
         panel->updateContent();
         addAndMakeVisible(*panel);
         panel->onContentChanged = [this]
         {
             panel->resizeToContent();
             resized();
-            if (onPanelToggled) onPanelToggled(*this);
+            if (onPanelResized) onPanelResized(*this);
         };
     }
     panel->applyLayout();
@@ -97,7 +99,7 @@ void GUI_RoutingFXEntry::mouseUp(const juce::MouseEvent& e)
 {
     // Only a click on the header strip itself, not a drag that moved the entry.
     if (e.originalComponent != this || !e.mouseWasClicked() || e.y >= kHeight) return;
-    if (onPanelToggled) onPanelToggled(*this);
+    if (onHeaderClicked) onHeaderClicked(*this);
 }
 
 void GUI_RoutingFXEntry::paint(juce::Graphics& g)
@@ -205,16 +207,8 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
     auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id, entry);
     item->getProperties().set("fxName", item->getComponentID());
     item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
-    item->onPanelToggled = [this](GUI_RoutingFXEntry& e)
-    {
-        if (e.getPanel() != nullptr && e.getHeight() > GUI_RoutingFXEntry::kHeight && openFxId == e.fxId)
-        {
-            // A content change of the open panel resizes it; a click closes it.
-            updateSize();
-            return;
-        }
-        openPanel(getOrder().indexOf(&e));
-    };
+    item->onHeaderClicked = [this](GUI_RoutingFXEntry& e) { openPanel(getOrder().indexOf(&e)); };
+    item->onPanelResized = [this](GUI_RoutingFXEntry&) { updateSize(); };
     addItem(item, -1, true);
     item->setVisible(true);
     if (id >= 0 && id == openFxId && normalGroup(group) == openGroup) item->showPanel(true);

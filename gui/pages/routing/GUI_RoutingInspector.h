@@ -30,7 +30,8 @@ class GUI_RoutingFXEntry : public juce::Component
     // Builds the effect's panel below the header strip (false: removes it); false when the kind has none.
     bool showPanel(bool show);
     GUI_FX_Base* getPanel() const { return panel.get(); }
-    std::function<void(GUI_RoutingFXEntry&)> onPanelToggled;
+    // A click on the header strip; a change of the open panel's size.
+    std::function<void(GUI_RoutingFXEntry&)> onHeaderClicked, onPanelResized;
 
     const int group, fxId, position;
     GUI_PowerButton power{"power", false, false};
