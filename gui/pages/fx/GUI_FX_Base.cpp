@@ -5,6 +5,7 @@
 #include "engine/OS.h"
 #include "engine/UiTexts.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/routing/GUI_RoutingInspector.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
@@ -38,7 +39,7 @@ GUI_FX_Base::GUI_FX_Base(OrvelEditor& e, int p, int id, int g, const juce::Strin
 GUI_FX_Base::~GUI_FX_Base()
 {
     for (auto& [target, destination] : modulationTargets)
-        if (removeModulationTarget) removeModulationTarget(*target, page);
+        editor->getFront().removeModulationTarget(target, page);
     modulationTargets.clear();
 }
 
@@ -82,7 +83,7 @@ void GUI_FX_Base::addControl(juce::Component& control, const juce::String& name,
         modulatable = true;
     if (modulatable)
     {
-        if (addModulationTarget) addModulationTarget(control, modulationId, page);
+        editor->getFront().addModulationTarget(&control, modulationId, page);
         modulationTargets.emplace_back(&control, modulationId);
     }
     control.setViewportIgnoreDragFlag(true);

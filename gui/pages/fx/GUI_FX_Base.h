@@ -66,11 +66,6 @@ class GUI_FX_Base : public Tarq::SkinnedComponent, public juce::ComponentMovemen
     Tarq::FxChain& getChain() const { return *chain; }
     const std::vector<std::pair<juce::Component*, int>>& getModulationTargets() const { return modulationTargets; }
 
-    // Where modulatable controls are announced and withdrawn; the front panel's modulation manager installs
-    // these. Until then the panel only remembers its targets.
-    static inline std::function<void(juce::Component&, int destination, int page)> addModulationTarget;
-    static inline std::function<void(juce::Component&, int page)> removeModulationTarget;
-
     std::function<void()> onContentChanged;
 
   protected:

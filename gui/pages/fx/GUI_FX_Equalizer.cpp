@@ -5,6 +5,7 @@
 #include "dsp/effects/FxChain.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/fx/GUI_EQVisualizer.h"
 #include "gui/pages/layer/GUI_EqControl.h"
@@ -50,6 +51,8 @@ GUI_FX_Equalizer::GUI_FX_Equalizer(OrvelEditor& e, int p, int id, int g)
                  {gain.get(), "Gain", kFreqDestination + 1 + 4 * band},
                  {q.get(), "Q", kFreqDestination + 2 + 4 * band}},
                 true);
+    // The Freq dial's ring shows the live frequency, which refresh drives; the manager leaves it alone.
+    editor->getFront().setTargetEnabled(kFreqDestination + 4 * band + kGroupDestinationStride * group, page, false);
     type->setName("type");
     type->addItemList({{"Low-pass", 1}, {"High-pass", 2}, {"Band-pass", 3}, {"Band-pass2", 4}, {"Notch", 5},
                        {"Peak", 6}, {"Low-shelf", 7}, {"High-shelf", 8}});
