@@ -283,6 +283,6 @@ TEST(FxChainProcess, MeteringAndTapsSeeTheBlock)
     rig.run(s);
     float peaks[16];
     EXPECT_EQ(taps.output->read(peaks, nullptr, 16), 2048 / 512);
-    EXPECT_NEAR(peaks[1], 0.5f, 0.05f);
+    EXPECT_NEAR(std::abs(peaks[1]), 0.5f, 0.05f); // peaks keep their sign
     EXPECT_EQ(taps.difference->getNumReady(), 0);
 }

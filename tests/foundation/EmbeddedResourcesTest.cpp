@@ -128,7 +128,9 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    EXPECT_EQ(kinds["json"], 20); // the page and area layouts (header, footer, keyboard among them), skin definitions and configuration
+    // The page and area layouts (header, footer, keyboard among them), skin definitions and configuration, and
+    // the effect panels' layouts (31 insert types, 13 panels).
+    EXPECT_EQ(kinds["json"], 20 + 31 + 13);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);
