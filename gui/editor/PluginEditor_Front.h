@@ -19,6 +19,7 @@
 #include <set>
 
 class OrvelEditor;
+class Front_ModulationOverlay;
 class GUI_Librarian;
 class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
@@ -142,6 +143,8 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     GUI_Keyboard& getKeyboard() { return keyboard; }
     Tarq::TolvenComponentPages& getPageContainer() { return pageContainer; }
     LoadingOverlay& getLoadingOverlay() { return overlay; }
+    // The cable of the modulation drag in progress, null when no drag shows one.
+    Front_ModulationOverlay* getModulationOverlay() const { return modulationOverlay.get(); }
 
     void actionListenerCallback(const juce::String& message) override;
     void visibilityChanged() override;
@@ -173,6 +176,7 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     void leaveRetro();
     void showPropertiesInHeader();
     void likeCurrentPreset();
+    void showModulationOverlay();
     void savePreset(bool toLibraryFolder, bool asBank);
     void revertPreset();
     void renderPreset(const juce::File& preset);
@@ -199,4 +203,6 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     int updateCount = 0;
     // Destroyed before the engine: stops the running tool and waits for it.
     std::unique_ptr<Tarq::Tools::ToolRunner> toolRunner;
+    // Last, so it goes first: it listens to the panel's mouse events.
+    std::unique_ptr<Front_ModulationOverlay> modulationOverlay;
 };
