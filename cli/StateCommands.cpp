@@ -43,7 +43,7 @@ std::string versionText(u32 v)
 juce::String stateUsage()
 {
     return "usage: orvel info FILE\n"
-           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N]\n";
+           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N] [--main-fx NAME,NAME,...]\n";
 }
 
 juce::Result describeFile(const juce::File& file, juce::String& json, juce::String& refusal)
@@ -142,6 +142,14 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
             o.name = value;
         else if (a == "--fx-groups")
             o.fxGroups = juce::jlimit(0, kNumLayers, value.getIntValue());
+        else if (a == "--main-fx")
+        {
+            o.mainEffects = juce::StringArray::fromTokens(value, ",", "");
+            o.mainEffects.trim();
+            for (const auto& name : o.mainEffects)
+                if (FXId::fromName(name.toRawUTF8(), size_t(name.getNumBytesAsUTF8())) < 0)
+                    return juce::Result::fail("unknown effect " + name);
+        }
         else
             return juce::Result::fail("unknown option " + a);
     }
@@ -165,7 +173,16 @@ juce::Result runInit(const InitOptions& o)
         OSHelpers::FX::addEffect(engine, g, FXId::kDelay, -1);
         OSHelpers::FX::addEffect(engine, g, FXId::kReverb, -1);
     }
-    if (o.fxGroups > 0) engine.updateFromPreset();
+    if (!o.mainEffects.isEmpty())
+    {
+        auto& prop = engine.preset.mainFxGroup().chain.prop;
+        for (int e = juce::jlimit(0, kMaxChainEntries, int(prop.count)) - 1; e >= 0; --e)
+            OSHelpers::FX::removeEffect(engine, kMainFxGroup, FXId::fromName(prop.entries[e], kChainEntryLength));
+        prop.count = 0;
+    }
+    for (const auto& name : o.mainEffects)
+        OSHelpers::FX::addEffect(engine, kMainFxGroup, FXId::fromName(name.toRawUTF8(), size_t(name.getNumBytesAsUTF8())), -1);
+    if (o.fxGroups > 0 || !o.mainEffects.isEmpty()) engine.updateFromPreset();
     const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);
     return saved ? juce::Result::ok() : juce::Result::fail("cannot write " + o.out.getFullPathName());
 }

@@ -13,6 +13,8 @@ struct InitOptions
     juce::String name;
     // Layers 1..n, each sent to an FX group of its own with a delay and a reverb (0: the default sound).
     int fxGroups = 0;
+    // When given, the main chain's effects: slot names ("insert1", "eq1", "delay" ...), in order.
+    juce::StringArray mainEffects;
 };
 
 // "orvel info FILE": the file's kind, preset name, stored version, status flags and host parameter texts as one

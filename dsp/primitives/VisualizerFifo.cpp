@@ -8,18 +8,18 @@ namespace Tarq
 VisualizerFifo::VisualizerFifo(int initialCapacity, int reservedCapacity)
 {
     for (auto& c : channel)
-        c.resize(size_t(std::max({initialCapacity, reservedCapacity, 1}) + 1));
+        c.resize(size_t(std::max({initialCapacity, reservedCapacity, 1})));
     setSize(initialCapacity);
 }
 
 void VisualizerFifo::setSize(int newCapacity)
 {
     newCapacity = std::max(newCapacity, 1);
-    if (size_t(newCapacity + 1) > channel[0].size())
+    if (size_t(newCapacity) > channel[0].size())
         for (auto& c : channel)
-            c.resize(size_t(newCapacity + 1));
+            c.resize(size_t(newCapacity));
     capacity = newCapacity;
-    fifo.setTotalSize(newCapacity + 1); // one slot tells full from empty
+    fifo.setTotalSize(newCapacity); // one slot tells full from empty, so C - 1 samples fit
     peakLeft = peakRight = 0;
     peakCount = 0;
 }
@@ -37,6 +37,10 @@ void VisualizerFifo::pushSamples(const float* const* buffers, int n, float gain)
     if (n <= 0 || fifo.getFreeSpace() < n) return;
     const auto scope = fifo.write(n);
     const float* right = mode == Stereo || mode == Sum || mode == Right ? buffers[1] : nullptr;
+    // Gains below 2^-14 (and negative ones) write silence; gains within 2^-14 of unity copy unchanged.
+    constexpr float kTiny = 6.103515625e-5f;
+    auto applied = [](float g) { return g < kTiny ? 0.0f : std::fabs(1.0f - g) < kTiny ? 1.0f : g; };
+    const float g = applied(gain), sumGain = applied(0.7f * gain);
     auto copy = [&](int start, int count, int from)
     {
         for (int i = 0; i < count; ++i)
@@ -47,10 +51,11 @@ void VisualizerFifo::pushSamples(const float* const* buffers, int n, float gain)
             auto& b = channel[1][size_t(start + i)];
             switch (mode)
             {
-            case Right: a = r * gain, b = 0.0f; break;
-            case Sum: a = (l + r) * 0.7f * gain, b = 0.0f; break;
-            case Stereo: a = l * gain, b = r * gain; break;
-            default: a = l * gain, b = 0.0f; break;
+            case Right: a = r * g, b = 0.0f; break;
+            case Sum: a = (l + r) * sumGain, b = 0.0f; break;
+            case Stereo: a = l * g, b = r * g; break;
+            case Left: a = l * g, b = 0.0f; break;
+            default: break;
             }
         }
     };
@@ -80,23 +85,29 @@ void VisualizerFifo::pushStereoPeak(int decimation, float left, float right) noe
     if (std::fabs(right) > std::fabs(peakRight)) peakRight = right;
     if (++peakCount < decimation || fifo.getFreeSpace() < 1) return;
     write(peakLeft, peakRight);
-    lastPeakLeft = std::fabs(peakLeft);
-    lastPeakRight = std::fabs(peakRight);
-    ++completedPeaks;
     peakLeft = peakRight = 0;
     peakCount = 0;
 }
 
-void VisualizerFifo::pushDifference(const VisualizerFifo& input, const VisualizerFifo& output) noexcept
+void VisualizerFifo::pushDifference(VisualizerFifo& a, VisualizerFifo& b) noexcept
 {
-    const unsigned done = std::min(input.completedPeaks, output.completedPeaks);
-    if (done == differenceSeen || fifo.getFreeSpace() < 1) return;
-    differenceSeen = done;
-    write(output.lastPeakLeft - input.lastPeakLeft, output.lastPeakRight - input.lastPeakRight);
+    while (a.getNumReady() > 0 && b.getNumReady() > 0)
+    {
+        float a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+        a.pop(&a1, 1);
+        a.pop(&a2, 1);
+        b.pop(&b1, 1);
+        b.pop(&b2, 1);
+        pushStereoPeak(1, b1 - a1, b2 - a2);
+    }
+    a.drop(a.getNumReady());
+    b.drop(b.getNumReady());
+    peakCount = 0;
 }
 
 void VisualizerFifo::fill(float value) noexcept
 {
+    peakCount = 0;
     const int n = fifo.getFreeSpace();
     for (int i = 0; i < n; ++i)
         write(value, value);

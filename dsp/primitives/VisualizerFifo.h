@@ -8,7 +8,9 @@
 namespace Tarq
 {
 // Audio-to-display FIFO: the audio thread writes, the message thread reads; a push that does not fit is dropped.
-// Storage is kept when the capacity shrinks, so a writer that is still running never sees it freed.
+// A queue of capacity C holds at most C - 1 samples. Storage is kept when the capacity shrinks, so a writer that
+// is still running never sees it freed; producers that grow a queue do so while allocating, under the engine
+// lock, where neither side runs.
 class VisualizerFifo
 {
   public:
@@ -32,8 +34,9 @@ class VisualizerFifo
     // Keeps the largest magnitude of `decimation` calls and then writes it as one sample.
     void pushPeak(int decimation, float value) noexcept;
     void pushStereoPeak(int decimation, float left, float right) noexcept;
-    // Writes output minus input magnitude for the peaks both have completed since the last call.
-    void pushDifference(const VisualizerFifo& input, const VisualizerFifo& output) noexcept;
+    // Consumes both sources (this queue's producer is their consumer): for every two samples of each, one
+    // stereo entry of b - a, the first pair on the left and the second on the right (a missing sample reads 0).
+    void pushDifference(VisualizerFifo& a, VisualizerFifo& b) noexcept;
     // Writes the value into all free space.
     void fill(float value) noexcept;
 
@@ -71,9 +74,6 @@ class VisualizerFifo
     std::vector<float> channel[2];
     float peakLeft = 0, peakRight = 0;
     int peakCount = 0;
-    // The last completed peak and how many were completed, for difference feeds.
-    float lastPeakLeft = 0, lastPeakRight = 0;
-    unsigned completedPeaks = 0, differenceSeen = 0;
     // Consumer-owned state.
     float blendLevel = 0.5f, lastPeak = 0.0f, midLevel = 0.0f, sideLevel = 0.0f;
 };

@@ -272,9 +272,17 @@ TEST(FxChainProcess, MeteringAndTapsSeeTheBlock)
     rig.run(s);
     EXPECT_NEAR(rig.chain->slotPeaks[0].left, 0.5f, 0.01f);
     EXPECT_NEAR(rig.chain->slotPeaks[1].right, 0.5f, 0.01f);
+    // With all three taps the difference consumes the input and output peaks as they complete.
+    auto& taps = rig.chain->taps[2];
+    EXPECT_EQ(taps.input->getNumReady(), 0);
+    EXPECT_EQ(taps.output->getNumReady(), 0);
+    ASSERT_EQ(taps.difference->getNumReady(), 2048 / 512);
+    taps.difference->drop(16);
+    // Output only: the output peaks stay for the display.
+    taps.mode = 2;
+    rig.run(s);
     float peaks[16];
-    EXPECT_EQ(rig.chain->taps[2].input->read(peaks, nullptr, 16), 2048 / 512);
-    EXPECT_NEAR(peaks[0], 0.5f, 0.01f);
-    EXPECT_EQ(rig.chain->taps[2].output->getNumReady(), 2048 / 512);
-    EXPECT_EQ(rig.chain->taps[2].difference->getNumReady(), 2048 / 512);
+    EXPECT_EQ(taps.output->read(peaks, nullptr, 16), 2048 / 512);
+    EXPECT_NEAR(std::abs(peaks[1]), 0.5f, 0.05f); // peaks keep their sign
+    EXPECT_EQ(taps.difference->getNumReady(), 0);
 }

@@ -150,7 +150,7 @@ TEST(Limiter, DisplaysFedOnlyWhileShown)
     prepare(l, 0.0f);
     l.allocate();
     l.reset();
-    EXPECT_EQ(l.gainReduction.getNumReady(), 4410); // filled with 1.0 by the reset
+    EXPECT_EQ(l.gainReduction.getNumReady(), 4409); // filled with 1.0 by the reset; capacity C holds C - 1
     float drain[4410];
     l.gainReduction.read(drain, nullptr, 4410);
     l.outputPeak.read(drain, nullptr, 4410);

@@ -27,10 +27,53 @@ TEST(VisualizerFifoConsumer, ModesPopAndFullQueuesDropWholeBlocks)
     std::vector<float> block(512, 0.25f);
     const float* b[2] = {block.data(), block.data()};
     q.fill(0.0f);
-    EXPECT_EQ(q.getNumReady(), 4410); // the shared queue holds its whole capacity
+    EXPECT_EQ(q.getNumReady(), 4409); // a queue of capacity C holds C - 1
     q.drop(400);
     q.pushSamples(b, 512, 1.0f); // only 400 free: nothing is written
-    EXPECT_EQ(q.getNumReady(), 4010);
+    EXPECT_EQ(q.getNumReady(), 4009);
+}
+
+TEST(VisualizerFifoProducer, TinyAndNegativeGainsWriteSilenceAndNearUnityCopies)
+{
+    const float x[4] = {0.5f, -0.25f, 1.0f, 0.75f};
+    const float* in[2] = {x, x};
+    struct Case
+    {
+        float gain;
+        float scale;
+    };
+    for (const auto c : {Case{0.00005f, 0.0f}, Case{-1.0f, 0.0f}, Case{0.99995f, 1.0f}, Case{0.5f, 0.5f}})
+    {
+        VisualizerFifo q(8);
+        q.mode = VisualizerFifo::Left;
+        q.pushSamples(in, 4, c.gain);
+        float out[4] = {};
+        ASSERT_EQ(q.pop(out, 4), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out[i], x[i] * c.scale) << c.gain;
+    }
+}
+
+TEST(VisualizerFifoProducer, DifferencePairsTwoSamplesOfEachSourceAndConsumesBoth)
+{
+    VisualizerFifo a(16), b(16), d(16);
+    a.mode = b.mode = VisualizerFifo::Left;
+    for (int i = 0; i < 5; ++i)
+        a.pushPeak(1, 0.1f * float(i + 1)); // 0.1 .. 0.5
+    for (int i = 0; i < 7; ++i)
+        b.pushPeak(1, 1.0f);
+    d.pushDifference(a, b);
+    EXPECT_EQ(a.getNumReady(), 0);
+    EXPECT_EQ(b.getNumReady(), 0) << "the unpaired sample of b is dropped";
+    float left[4] = {}, right[4] = {};
+    float* out[2] = {left, right};
+    ASSERT_EQ(d.popStereo(out, 4), 3);
+    const float expectedLeft[3] = {0.9f, 0.7f, 0.5f}, expectedRight[3] = {0.8f, 0.6f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(left[i], expectedLeft[i], 1e-6f) << i;
+        EXPECT_NEAR(right[i], expectedRight[i], 1e-6f) << i << " (a's missing sample reads 0)";
+    }
 }
 
 TEST(VisualizerFifoConsumer, PeaksMidSideAndStereoBlend)

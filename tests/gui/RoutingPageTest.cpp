@@ -1,6 +1,6 @@
 // The routing page as a musician uses it: wires dragged with the mouse, effects added from the add-effect
 // menu, moved and removed in the inspector; the rendered audio shows the engine plays what the page shows.
-#include "tests/gui/EditorLibraryFixture.h"
+#include "tests/gui/FxPanelFixture.h"
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
@@ -20,10 +20,7 @@ namespace
 {
 using namespace Tarq;
 
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
-
-class RoutingPage : public test::EditorLibraryFixture
+class RoutingPage : public test::FxPanelFixture
 {
   protected:
     void writeLibrary() override
@@ -32,47 +29,6 @@ class RoutingPage : public test::EditorLibraryFixture
             writeSound(presets().getChildFile(name), 64);
     }
 
-    // A plain saw on layer 0 straight into an empty main chain, loaded as a host loads a program.
-    void loadSound(const std::function<void(OS_PRESET&)>& edit = {})
-    {
-        OrvelAudioProcessor author(true);
-        OS& e = author.getEngine();
-        e.initPreset(true);
-        LAY_PRESET& layer = e.preset.layers[0];
-        layer.filters[0].enable = 0;
-        layer.amp.declick = 0;
-        layer.amp.attack = 0;
-        layer.amp.decay = 0;
-        layer.amp.sustain = 127;
-        layer.amp.release = 0;
-        e.preset.modMatrix[0].enable = 0;
-        e.preset.mainFxGroup().chain.prop.count = 0;
-        if (edit) edit(e.preset);
-        juce::MemoryBlock blob;
-        author.getCurrentProgramStateInformation(blob);
-        processor->setCurrentProgramStateInformation(blob.getData(), int(blob.getSize()));
-        editor->actionListenerCallback("presetLoaded");
-        front().showPage(PluginEditor_Front::routingPage);
-        GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
-        ASSERT_NE(routing(), nullptr);
-        routing()->refresh();
-        GuiTest::pump(50);
-    }
-
-    GUI_Routing* routing() { return RoutingActions::findPage(*editor); }
-    OS_PRESET& preset() { return *engine().currentPreset; }
-
-    // Feeds the window's peer as the windowing system does; points are in the component's coordinates.
-    void mouse(juce::Component& c, juce::Point<float> p, bool down)
-    {
-        auto& top = window->content;
-        const auto at = top.getLocalPoint(&c, p);
-        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
-                                        down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                        juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        GuiTest::pump(5);
-    }
     void release(juce::Component& c, juce::Point<float> p)
     {
         mouse(c, p, false);

@@ -15,10 +15,16 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace
 {
 constexpr int designWidth = 1466;
+// The main chain of every library sound, as run_editor_snapshots.sh writes it: one effect of each kind that has
+// a panel, tallest panels first so the lower ones still fit under their entries.
+const std::vector<const char*> mainChainEffects = {"vinylizer", "insert1", "otter", "particle", "reverb", "eq1",
+                                                   "tg", "vowel filter", "delay", "bucket delay", "follower",
+                                                   "ducker", "boost", "filter"};
 // The page container's rectangle in the front panel (under the header, over the footer).
 const juce::Rectangle<int> pageArea{0, 71, 1466, 833};
 
@@ -407,6 +413,51 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             else
                 f.add("routing (three groups): the window could not be read");
         }
+
+        // The library sounds carry one effect of each kind in their main chain, which the inspector lists (entries
+        // 32 px apart from y 181, design coordinates). A click on an entry's header strip opens its panel below it,
+        // a second click closes it again; each open panel is pictured.
+        {
+            for (int k = 0; k < int(mainChainEffects.size()); ++k)
+            {
+                const juce::String name = mainChainEffects[size_t(k)];
+                const auto at = origin + (juce::Point<float>(1170.0f, 196.0f + 32.0f * float(k)) * scale).roundToInt();
+                XScreen::moveTo(at.x, at.y);
+                pump(150);
+                XScreen::click(at.x, at.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                juce::StringArray lines;
+                for (int i = 0; i < 40 && !logHolds(log, lines, "effect panel: " + name); ++i)
+                    pump(50);
+                pump(300);
+                logHolds(log, lines, {});
+                if (!lines.joinIntoString("\n").contains("effect panel: " + name))
+                    f.add("effect panel " + name + ": the click on its entry did not open it");
+                for (const auto& line : unresolvedReferences(lines))
+                    f.add("effect panel " + name + ": " + line);
+                const auto file = "panel-" + name.replaceCharacter(' ', '-');
+                XScreen::Grab grab;
+                if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+                {
+                    const auto image = toImage(grab);
+                    const auto panelArea = (juce::Rectangle<float>(1016, 181 + 32.0f * float(k) + 31, 430, 120) * scale)
+                                               .toNearestInt()
+                                               .getIntersection(image.getBounds());
+                    if (isFlat(image, panelArea)) f.add("effect panel " + name + ": nothing shows below its entry");
+                    if (!writePng(image, folder.getChildFile(file + ".png")))
+                        f.add("effect panel " + name + ": the picture was not written");
+                    std::printf("  %-12s %s\n", file.toRawUTF8(), folder.getChildFile(file + ".png").getFullPathName().toRawUTF8());
+                }
+                else
+                    f.add("effect panel " + name + ": the window could not be read");
+                XScreen::moveTo(at.x, at.y);
+                pump(100);
+                XScreen::click(at.x, at.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                pump(300);
+            }
+        }
+
         // The oscillator item in every generator kind: the wheel over the kind menu steps through them in the
         // menu's order, each step through the slot management's own type change.
         const auto layers = origin + (juce::Point<float>(1059.0f, 35.0f) * scale).roundToInt();

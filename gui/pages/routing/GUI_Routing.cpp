@@ -160,6 +160,7 @@ void GUI_Routing::refresh()
 void GUI_Routing::tick()
 {
     getDragWire().finishIfDragEnded();
+    getInspector().refreshPanel();
 }
 
 int GUI_Routing::countVisibleGroups()

@@ -3,7 +3,11 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "foundation/Logging.h"
+#include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/fx/EffectPanelFactory.h"
+#include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/GUI_RoutingMatrix.h"
 #include "gui/pages/routing/RoutingActions.h"
@@ -32,8 +36,8 @@ constexpr int kScrollMemory = 176; // one 16-bit scroll position per FX group in
 
 // ---- entry ----
 
-GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id)
-    : group(g), fxId(id), label("label", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
+GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id, int p)
+    : group(g), fxId(id), position(p), label("label", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
 {
     auto& chain = presetOf(editor).fxGroups[group].chain;
     setName(id >= 0 ? FXId::name(id) : "unknown");
@@ -57,7 +61,45 @@ GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id)
 
 GUI_RoutingFXEntry::~GUI_RoutingFXEntry()
 {
+    panel.reset();
     editor.directMemory.unbind(power);
+}
+
+bool GUI_RoutingFXEntry::showPanel(bool show)
+{
+    if (!show)
+    {
+        if (panel == nullptr) return false;
+        panel.reset();
+        setSize(getWidth(), kHeight);
+        return true;
+    }
+    if (panel == nullptr)
+    {
+        panel = createEffectPanel(editor, GUI_Routing::pageId, fxId, group, position);
+        if (panel == nullptr) return false;
+        Logging::logMessage("effect panel: " + juce::String(FXId::name(fxId)), LogLevel::debug);
+        panel->updateContent();
+        addAndMakeVisible(*panel);
+        panel->onContentChanged = [this]
+        {
+            panel->resizeToContent();
+            resized();
+            if (onPanelResized) onPanelResized(*this);
+        };
+    }
+    panel->applyLayout();
+    panel->resizeToContent();
+    panel->updateAnalysisFeed();
+    setSize(getWidth(), kHeight + panel->getHeight() + 4);
+    return true;
+}
+
+void GUI_RoutingFXEntry::mouseUp(const juce::MouseEvent& e)
+{
+    // Only a click on the header strip itself, not a drag that moved the entry.
+    if (e.originalComponent != this || !e.mouseWasClicked() || e.y >= kHeight) return;
+    if (onHeaderClicked) onHeaderClicked(*this);
 }
 
 void GUI_RoutingFXEntry::paint(juce::Graphics& g)
@@ -68,7 +110,13 @@ void GUI_RoutingFXEntry::paint(juce::Graphics& g)
 
 void GUI_RoutingFXEntry::resized()
 {
-    auto area = getLocalBounds().reduced(6, 4);
+    if (panel != nullptr)
+    {
+        panel->setTopLeftPosition(std::max(0, (getWidth() - panel->getWidth()) / 2), kHeight);
+        const int h = kHeight + panel->getHeight() + 4;
+        if (getHeight() != h) setSize(getWidth(), h);
+    }
+    auto area = getLocalBounds().withHeight(kHeight).reduced(6, 4);
     power.setBounds(area.removeFromLeft(22));
     remove.setBounds(area.removeFromRight(22));
     area.removeFromRight(4);
@@ -156,11 +204,52 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
 {
     auto& chain = presetOf(editor).fxGroups[normalGroup(group)].chain;
     const int id = FXId::fromName(chain.prop.entries[entry], kChainEntryLength);
-    auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id);
+    auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id, entry);
     item->getProperties().set("fxName", item->getComponentID());
     item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
+    item->onHeaderClicked = [this](GUI_RoutingFXEntry& e) { openPanel(getOrder().indexOf(&e)); };
+    item->onPanelResized = [this](GUI_RoutingFXEntry&) { updateSize(); };
     addItem(item, -1, true);
     item->setVisible(true);
+    if (id >= 0 && id == openFxId && normalGroup(group) == openGroup) item->showPanel(true);
+}
+
+void GUI_RoutingInspector::openPanel(int position)
+{
+    auto* wanted = getEntry(position);
+    const bool closing = wanted != nullptr && wanted->getPanel() != nullptr;
+    for (int k = 0; k < getOrder().size(); ++k)
+        if (auto* e = getEntry(k); e != nullptr && e != wanted) e->showPanel(false);
+    openFxId = -1;
+    if (wanted != nullptr)
+    {
+        if (closing)
+            wanted->showPanel(false);
+        else if (wanted->showPanel(true))
+        {
+            openFxId = wanted->fxId;
+            openGroup = wanted->group;
+        }
+    }
+    updateSize();
+}
+
+GUI_FX_Base* GUI_RoutingInspector::getOpenPanel() const
+{
+    for (int k = 0; k < getOrder().size(); ++k)
+        if (auto* e = getEntry(k); e != nullptr && e->getPanel() != nullptr) return e->getPanel();
+    return nullptr;
+}
+
+void GUI_RoutingInspector::refreshPanel()
+{
+    auto* panel = getOpenPanel();
+    if (panel == nullptr || !panel->isShowing()) return;
+    const auto& settings = editor.engine->settings;
+    if (settings != nullptr && settings->limitAnimations)
+        panel->refreshLimited();
+    else
+        panel->refresh();
 }
 
 void GUI_RoutingInspector::clear()

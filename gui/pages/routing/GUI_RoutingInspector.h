@@ -11,21 +11,29 @@
 #include <memory>
 
 class OrvelEditor;
+class GUI_FX_Base;
 class GUI_RoutingMatrix;
 class GUI_RoutingInspectorFrame;
 
 // One effect of the inspected chain: power switch, name, preset and remove buttons. Dragged by its header
-// strip it moves in the chain.
+// strip it moves in the chain; a click on the strip opens the effect's panel below it (or closes it).
 class GUI_RoutingFXEntry : public juce::Component
 {
   public:
     static constexpr int kHeight = 30;
-    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId);
+    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId, int position);
     ~GUI_RoutingFXEntry() override;
     void paint(juce::Graphics&) override;
     void resized() override;
+    void mouseUp(const juce::MouseEvent&) override;
 
-    const int group, fxId;
+    // Builds the effect's panel below the header strip (false: removes it); false when the kind has none.
+    bool showPanel(bool show);
+    GUI_FX_Base* getPanel() const { return panel.get(); }
+    // A click on the header strip; a change of the open panel's size.
+    std::function<void(GUI_RoutingFXEntry&)> onHeaderClicked, onPanelResized;
+
+    const int group, fxId, position;
     GUI_PowerButton power{"power", false, false};
     GUI_Label label;
     Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
@@ -33,6 +41,7 @@ class GUI_RoutingFXEntry : public juce::Component
 
   private:
     OrvelEditor& editor;
+    std::unique_ptr<GUI_FX_Base> panel;
 };
 
 // The inspected chain as a list of effect entries in processing order; dragging an entry reorders the chain.
@@ -54,6 +63,11 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     int getShownGroup() const;
     GUI_RoutingFXEntry* getEntry(int position) const;
     int getNumEntries() const { return getOrder().size(); }
+    // Opens the panel of the entry at the position and closes any other; -1 closes all.
+    void openPanel(int position);
+    GUI_FX_Base* getOpenPanel() const;
+    // The open panel's periodic refresh; runs with the engine lock held.
+    void refreshPanel();
 
     juce::Array<juce::Rectangle<int>> computeLayout() override;
 
@@ -66,6 +80,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     GUI_RoutingInspectorFrame& frame;
     OrvelEditor& editor;
     GUI_RoutingMatrix* matrix;
+    // The kind whose panel is open, kept over rebuilds of the same group's entries.
+    int openFxId = -1, openGroup = -1;
 };
 
 // The button under the inspected chain that opens the add-effect menu.

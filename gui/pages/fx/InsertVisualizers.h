@@ -1,0 +1,54 @@
+#pragma once
+
+#include "gui/pages/fx/GUI_FX_Visualisation.h"
+
+namespace Tarq
+{
+struct StereoPeak;
+}
+
+// The phaser's wave: the rate sets how many periods cross the box, the depth their height and the feedback
+// two fainter echoes behind the line. Repaints only after a parameter changed.
+class GUI_PhaserVisualizer : public GUI_FX_Visualisation
+{
+  public:
+    explicit GUI_PhaserVisualizer(Tarq::IEffect* effect) : GUI_FX_Visualisation(effect) {}
+    void paint(juce::Graphics&) override;
+    juce::Path buildWave(float rate) const;
+};
+
+// The chorus, flanger, ensemble and analog phaser: one swaying line per voice, as many as the mode says, their
+// sway set by the speed and depth, their brightness by the slot's output level.
+class GUI_DelayBasedVisualizer : public GUI_FX_Visualisation
+{
+  public:
+    explicit GUI_DelayBasedVisualizer(Tarq::IEffect* effect) : GUI_FX_Visualisation(effect) {}
+    // Copies the level pair and the values, lets the chain's pair fall by 2 % and repaints.
+    void setValues(Tarq::StereoPeak* levels, const int* mode, float a, float b, float c);
+    void paint(juce::Graphics&) override;
+    int getMode() const { return mode; }
+    float getLevel() const { return std::max(left, right); }
+
+  private:
+    float left = 0.0f, right = 0.0f, values[3] = {};
+    int mode = 0;
+    float phase = 0.0f;
+};
+
+// The picture of the effects without a drawing of their own: the slot's output level as a pair of bars and a moving trace that
+// follows the effect's first parameters. Repaints on every refresh.
+class GUI_SlotLevelVisualizer : public GUI_FX_Visualisation
+{
+  public:
+    GUI_SlotLevelVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+        : GUI_FX_Visualisation(effect), levels(levels)
+    {
+    }
+    void update() override;
+    void paint(juce::Graphics&) override;
+    float getLevel() const { return level; }
+
+  private:
+    Tarq::StereoPeak* levels;
+    float level = 0.0f, phase = 0.0f;
+};

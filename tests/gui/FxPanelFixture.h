@@ -1,0 +1,169 @@
+#pragma once
+
+// An editor whose routing page shows the main chain with the effects a test asks for; panels are opened by a
+// click on their entry's header strip, as a musician opens them.
+#include "tests/gui/EditorLibraryFixture.h"
+
+#include "dsp/effects/FXId.h"
+#include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
+#include "gui/pages/fx/GUI_FX_Base.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/routing/RoutingActions.h"
+#include "support/AudioMeasure.h"
+
+#include <functional>
+#include <vector>
+
+namespace Tarq::test
+{
+class FxPanelFixture : public EditorLibraryFixture
+{
+  protected:
+    static constexpr double kRate = 48000.0;
+    static constexpr int kBlock = 256;
+
+    void writeLibrary() override { writeSound(presets().getChildFile("Leads/LD One.fxp"), 64); }
+
+    // A plain saw on layer 0 that starts at the same phase every note, straight into an empty main chain,
+    // edited further by the caller and loaded as a host loads a program; the routing page then shows.
+    void loadSound(const std::function<void(OS_PRESET&)>& edit = {})
+    {
+        OrvelAudioProcessor author(true);
+        OS& e = author.getEngine();
+        e.initPreset(true);
+        LAY_PRESET& layer = e.preset.layers[0];
+        layer.filters[0].enable = 0;
+        layer.amp.declick = 0;
+        layer.amp.attack = 0;
+        layer.amp.decay = 0;
+        layer.amp.sustain = 127;
+        layer.amp.release = 0;
+        for (int k = 0; k < kNumOscillators; ++k)
+        {
+            auto& osc = e.preset.oscillator(k);
+            osc.phaseMode = 2;
+            osc.phaseMin = 0;
+            osc.randomDetune = 0;
+            osc.unisonMode = 0;
+        }
+        e.preset.modMatrix[0].enable = 0;
+        e.preset.mainFxGroup().chain.prop.count = 0;
+        if (edit) edit(e.preset);
+        juce::MemoryBlock blob;
+        author.getCurrentProgramStateInformation(blob);
+        processor->setCurrentProgramStateInformation(blob.getData(), int(blob.getSize()));
+        editor->actionListenerCallback("presetLoaded");
+        front().showPage(PluginEditor_Front::routingPage);
+        GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+        ASSERT_NE(routing(), nullptr);
+        routing()->refresh();
+        GuiTest::pump(50);
+    }
+
+    // The layer through the main chain holding the named effects, switched on; the inspector shows it.
+    void loadChain(std::initializer_list<const char*> names, const std::function<void(OS_PRESET&)>& edit = {})
+    {
+        loadSound(
+            [&](OS_PRESET& p)
+            {
+                p.layers[0].properties.fxGroup = kMainFxGroup;
+                auto& chain = p.mainFxGroup().chain;
+                int n = 0;
+                for (const char* name : names)
+                {
+                    setText(chain.prop.entries[n++], name);
+                    if (auto* on = FXId::enableByte(chain, FXId::fromName(name, kChainEntryLength))) *on = 1;
+                }
+                chain.prop.count = i8(n);
+                if (edit) edit(p);
+            });
+        inspector().showFXInspector(kMainFxGroup);
+        GuiTest::pump(50);
+    }
+
+    GUI_Routing* routing() { return RoutingActions::findPage(*editor); }
+    GUI_RoutingInspector& inspector() { return routing()->getInspector(); }
+    OS_PRESET& preset() { return *engine().currentPreset; }
+    FX_CHAIN_PRESET& mainChain() { return preset().mainFxGroup().chain; }
+    TolvenDirectMemory& registry() { return editor->directMemory; }
+
+    void mouse(juce::Component& c, juce::Point<float> p, bool down)
+    {
+        auto& top = window->content;
+        const auto at = top.getLocalPoint(&c, p);
+        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
+                                        down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump(5);
+    }
+
+    // Clicks the header strip of the entry at the position (beside its label's text) and waits for its panel.
+    // The page may rebuild its entries while it settles after a load, so the entry is looked up afresh.
+    GUI_FX_Base* openPanel(int position)
+    {
+        for (int attempt = 0; attempt < 3 && inspector().getOpenPanel() == nullptr; ++attempt)
+        {
+            GuiTest::runUntil([&] { return inspector().getEntry(position) != nullptr &&
+                                           inspector().getEntry(position)->isShowing(); }, 1000);
+            GuiTest::pump(20);
+            auto* entry = inspector().getEntry(position);
+            if (entry == nullptr) return nullptr;
+            const juce::Point<float> at(entry->label.getX() + 120.0f, 15.0f);
+            mouse(*entry, at, true);
+            if (auto* again = inspector().getEntry(position)) mouse(*again, at, false);
+            GuiTest::runUntil([&] { return inspector().getOpenPanel() != nullptr && inspector().getOpenPanel()->isShowing(); }, 500);
+        }
+        return inspector().getOpenPanel();
+    }
+
+    // Left channel of middle C held for the whole render, through processBlock, after a reset.
+    std::vector<float> play(double seconds, int note = 48)
+    {
+        processor->reset();
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        const int total = int(seconds * kRate);
+        for (int start = 0; start < total; start += kBlock)
+        {
+            juce::MidiBuffer midi;
+            if (start == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+        }
+        juce::AudioBuffer<float> off(2, kBlock);
+        juce::MidiBuffer allOff;
+        allOff.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+        processor->processBlock(off, allOff);
+        return out;
+    }
+
+    // A few blocks without notes, so the control ticks push the edited record to the effects.
+    void tick(int blocks = 4)
+    {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        for (int k = 0; k < blocks; ++k)
+        {
+            juce::MidiBuffer midi;
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+        }
+    }
+
+    // The front panel's refresh tick, which holds the engine lock while the page refreshes.
+    void frame() { front().tick(); }
+
+    static double difference(const std::vector<float>& a, const std::vector<float>& b)
+    {
+        double d = 0.0, e = 0.0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        {
+            d += double(a[i] - b[i]) * double(a[i] - b[i]);
+            e += double(a[i]) * double(a[i]);
+        }
+        return e > 0.0 ? std::sqrt(d / e) : std::sqrt(d);
+    }
+};
+} // namespace Tarq::test

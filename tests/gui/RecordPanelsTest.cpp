@@ -1,0 +1,131 @@
+// The panels of the reverb, bucket-brigade delay, boost, ducker, follower, group filter, three-band compressor
+// and particle effects: each control edits its field of the effect's record, and moving it reaches the effect.
+#include "tests/gui/FxPanelFixture.h"
+
+#include "dsp/effects/FxChain.h"
+#include "gui/pages/fx/GUI_FX_RecordPanel.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tarq;
+
+struct Case
+{
+    const char* slot;
+    const char* component; // the panel's component ID
+    const char* controls;  // "Name@byte" in the panel's order; "#id" for a modulation destination of group 0
+};
+
+const Case kCases[] = {
+    {"reverb", "reverb",
+     "Mix@2#82456 Pre-Delay@8 Decay@3#82458 Modulation@7#82457 Low-Cut@5#82459 High-Cut@6#82460 "
+     "Damping@26#82461 Early-Late@27 Shimmer@28 Feedback@29#82462 Shift@30#82463 Split@31 type@10"},
+    {"bucket delay", "bbd",
+     "Mix@1#82549 Time@2#82550 High-Cut@9#82552 Low-Cut@8#82551 Feedback@3#82553 Drive@4#82554 Age@5#82555 "
+     "Width@6#82556 sync@7"},
+    {"boost", "boost", "Low@1 Mid@2 Freq@3 High@4"},
+    {"ducker", "ducker", "Depth@1#82528 Length@2#82530 Shape@3#82529"},
+    {"follower", "follower", "Gain@1 Attack@2 Release@3 Delay@4"},
+    {"filter", "filter", "Cutoff@2#82449 Res@3#82450 type@4"},
+    {"otter", "otter",
+     "Dry@1#82477 Wet@2#82478 Mid-Threshold@3#82485 Mid-Ratio@4#82481 Low-Split@5#82487 High-Split@6#82488 "
+     "Low-Gain@7#82489 Mid-Gain@8#82490 High-Gain@9#82491 Env-Scale@10#82492 Low-Threshold@11#82484 "
+     "High-Threshold@12#82486 Low-Ratio@13#82480 High-Ratio@14#82482"},
+    {"particle", "particle",
+     "Mix@1#82561 Density@2#82562 Lifetime@3#82563 Feedback@4#82564 Width@5#82565 Low-Range@6#82566 "
+     "High-Range@7#82567 Low-Cut@8#82568 High-Cut@9#82569 Noise@10#82570 Motion@11#82571 Space@12#82572 "
+     "Variation@13#82573 Pre-Delay@14#82574"},
+    // The trance gate's destinations are the same for every group.
+    {"tg", "trancegate",
+     "Speed@35#98092! Stereo@33 Length@37 Mix@34#98088! Contour@36#98089! Width@38#98090! Delay@49 FadeIn@50 "
+     "Shuffle@39#98091!"},
+    {"vowel filter", "vowel",
+     "Mix@8#82557 Fader@6#82558 Vowel1@1 Vowel2@2 Vowel3@3 Vowel4@4 Vowel5@5 Brightness@9#82560 GainOut@7#82559"},
+    {"vinylizer", "vinylizer",
+     "Mix@1#82531 Auto@2 Input@3 Hum@4#82534 H-typ@5 Scra@6#82535 S-cut@7#82536 S-typ@8 Crkl@9#82537 "
+     "C-cut@10#82538 C-typ@11 Tone@12#82539 T-hrn@13#82540 Dist@14#82541 Vint@15#82542 Nois@16#82543 N-typ@17 "
+     "Eng@18#82544 E-spd@19 Age@20#82546 A-off@21#82547 Rmbl@22#82548 R-typ@23"},
+};
+
+void move(juce::Component& c)
+{
+    if (auto* s = dynamic_cast<juce::Slider*>(&c))
+        s->setValue(s->getValue() >= s->getMaximum() ? s->getMinimum() : s->getMaximum(), juce::sendNotificationSync);
+    else if (auto* b = dynamic_cast<juce::Button*>(&c))
+        b->setToggleState(!b->getToggleState(), juce::sendNotificationSync);
+    else if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
+        box->setSelectedItemIndex(box->getSelectedItemIndex() == box->getNumItems() - 1 ? 0 : box->getNumItems() - 1,
+                                  juce::sendNotificationSync);
+}
+
+class RecordPanels : public test::FxPanelFixture
+{
+};
+} // namespace
+
+TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
+{
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.slot);
+        loadChain({c.slot});
+        auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getComponentID(), c.component);
+        EXPECT_GT(panel->getHeight(), 60);
+        const int id = FXId::fromName(c.slot, kChainEntryLength);
+        const auto block = OSHelpers::FX::getFXPresetBlock(mainChain(), id);
+        ASSERT_NE(block.data, nullptr);
+        auto& chain = engine().fxChains[kMainFxGroup];
+        auto* effect = chain.effect(id);
+        auto parameters = [&chain, effect, id]
+        {
+            std::vector<float> v;
+            // The filter is a module: read what the chain set on it.
+            if (id == FXId::kFilter)
+                return std::vector<float>{chain.getFilter().getParameter(0), chain.getFilter().getParameter(1)};
+            for (int k = 0; effect != nullptr && k < 40; ++k)
+                v.push_back(effect->getParameter(k));
+            return v;
+        };
+        for (const auto& token : juce::StringArray::fromTokens(c.controls, " ", ""))
+        {
+            const auto name = token.upToFirstOccurrenceOf("@", false, false);
+            const int byte = token.fromFirstOccurrenceOf("@", false, false).getIntValue();
+            const int destination = token.contains("#") ? token.fromFirstOccurrenceOf("#", false, false).getIntValue() : 0;
+            const bool perGroup = !token.endsWithChar('!');
+            SCOPED_TRACE(name.toStdString());
+            auto* control = panel->findControl(name);
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(control->isVisible());
+            const auto* binding = registry().getBinding(control);
+            ASSERT_NE(binding, nullptr);
+            EXPECT_EQ(static_cast<const u8*>(binding->field) - static_cast<const u8*>(block.data), byte);
+            int registered = 0;
+            for (const auto& [target, target_id] : panel->getModulationTargets())
+                if (target == control) registered = target_id;
+            if (dynamic_cast<juce::Slider*>(control) != nullptr && dynamic_cast<GUI_RadioSelector*>(control) == nullptr)
+                EXPECT_EQ(registered, destination == 0 || !perGroup
+                                          ? destination
+                                          : destination + GUI_FX_Base::kGroupDestinationStride * kMainFxGroup);
+
+            std::vector<u8> before(static_cast<const u8*>(block.data), static_cast<const u8*>(block.data) + block.size);
+            tick();
+            const auto beforeParameters = parameters();
+            move(*control);
+            int changed = 0;
+            for (size_t k = 0; k < block.size; ++k)
+                changed += before[k] != static_cast<const u8*>(block.data)[k] ? 1 : 0;
+            EXPECT_GE(changed, 1);
+            if (name != "type") EXPECT_NE(before[size_t(byte)], static_cast<const u8*>(block.data)[byte]);
+            tick();
+            // The shimmer split, the routing texts and the sync switch change how the effect runs, not a
+            // parameter; the follower keeps its parameters to itself.
+            if (name != "Split" && name != "type" && name != "sync" && id != FXId::kFollower && id != FXId::kTranceGate)
+                EXPECT_NE(parameters(), beforeParameters) << "the effect never saw it";
+        }
+    }
+}
