@@ -266,11 +266,15 @@ void OS::initContentFolders(bool configureCaches)
 {
     samplesFolder = impulsesFolder = presetsFolder = juce::File();
     const auto library = getLibraryFolder();
+    if (library != juce::File())
+        impulsesFolder = library.getChildFile("Impulses");
+    // The chains were prepared before the folders were known: an impulse switched on later reads from here.
+    for (auto& chain : fxChains)
+        chain.setImpulseFolder(impulsesFolder);
     if (library == juce::File())
         return;
     nksPreview.setContentFolder(library.getChildFile("NKS").getFullPathName());
     samplesFolder = library.getChildFile("Samples");
-    impulsesFolder = library.getChildFile("Impulses");
     presetsFolder = library.getChildFile("Presets");
     const auto skins = library.getChildFile("Skins");
     if (!configureCaches)

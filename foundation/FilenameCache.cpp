@@ -55,8 +55,13 @@ void FilenameCache::setFolder(int index, const juce::File& folder)
     std::lock_guard<std::mutex> guard(listLock);
     if (index < folders.size())
         folders.remove(index);
-    if (folder != juce::File())
-        folders.insert(index, folder);
+    if (folder == juce::File())
+        return;
+    // The position means something (the second folder is the user's, looked at again on every scan): without
+    // the folders before it, empty places keep it there.
+    while (folders.size() < index)
+        folders.add(juce::File());
+    folders.insert(index, folder);
 }
 
 void FilenameCache::clear()

@@ -85,7 +85,7 @@ void benchSfz(double megabytes)
     int regions = 0;
     for (int run = 0; run < 5; ++run)
     {
-        SfzInstrument sfz{juce::File()};
+        SfzInstrument sfz{juce::File("/instruments/Generated.sfz")};
         const double start = now();
         sfz.parse(text);
         best = std::min(best, now() - start);

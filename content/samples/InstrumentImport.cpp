@@ -388,7 +388,12 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     if (const auto errors = instrument.errors(); errors.isNotEmpty()) Logging::logMessage(errors, LogLevel::error);
     if (!loaded || regions.empty())
     {
-        Logging::logMessage("Instrument import: no usable regions in " + request.file.getFileName(), LogLevel::error);
+        const bool allRefused = instrument.sfz != nullptr && instrument.sfz->getNumRefusedRegions() > 0
+                                && instrument.sfz->getNumRegions() == 0;
+        Logging::logMessage(allRefused ? "Instrument import: every sample of " + request.file.getFileName()
+                                             + " lies outside its folder; nothing was imported"
+                                       : "Instrument import: no usable regions in " + request.file.getFileName(),
+                            LogLevel::error);
         return plan;
     }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace Tarq
@@ -139,6 +141,30 @@ void SfzInstrument::addError(const juce::String& message)
     if (reported.insert(message).second) errors.add(message);
 }
 
+namespace
+{
+// The path with every link resolved, or empty when it does not exist.
+juce::String realPath(const juce::File& f)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(f.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::String::fromUTF8(resolved)
+                                                                            : juce::String();
+}
+} // namespace
+
+// Sub-folders only: no absolute path, drive, home folder or climb above the file's folder, and no link that leads
+// out of it.
+bool SfzInstrument::staysInFolder(const std::string& path) const
+{
+    if (path.empty() || path[0] == '/' || path[0] == '~' || (path.size() >= 2 && path[1] == ':')) return false;
+    const auto folder = file.getParentDirectory();
+    const auto target = folder.getChildFile(text(path));
+    if (!target.isAChildOf(folder)) return false;
+    const auto realFolder = realPath(folder), realTarget = realPath(target);
+    // A missing file is refused later as unreadable; one that exists must really lie inside.
+    return realTarget.isEmpty() || (realFolder.isNotEmpty() && juce::File(realTarget).isAChildOf(juce::File(realFolder)));
+}
+
 InstrumentSample* SfzInstrument::sampleFor(std::string_view path)
 {
     std::string clean = defaultPath;
@@ -146,9 +172,11 @@ InstrumentSample* SfzInstrument::sampleFor(std::string_view path)
     std::replace(clean.begin(), clean.end(), '\\', '/');
     if (const auto it = samplesByPath.find(clean); it != samplesByPath.end()) return it->second;
     InstrumentSample s;
-    s.file = file.getParentDirectory().getChildFile(text(clean));
-    s.name = s.file.getFileNameWithoutExtension();
+    const bool inside = staysInFolder(clean);
+    if (inside) s.file = file.getParentDirectory().getChildFile(text(clean));
+    s.name = inside ? s.file.getFileNameWithoutExtension() : text(clean);
     samples.push_back(s);
+    if (!inside) refused.insert(&samples.back());
     samplesByPath.emplace(std::move(clean), &samples.back());
     return &samples.back();
 }
@@ -220,9 +248,19 @@ void SfzInstrument::parse(std::string_view source)
     InstrumentRegion global, master, group, current;
     Level level = Level::start;
     bool inRegion = false;
+    int regionNumber = 0;
     const auto finishRegion = [&] {
-        if (inRegion) regions.push_back(current);
+        if (!inRegion) return;
         inRegion = false;
+        ++regionNumber;
+        if (current.sample != nullptr && refused.count(current.sample) != 0)
+        {
+            ++refusedRegions;
+            errors.add("Region " + juce::String(regionNumber) + " refused: its sample \"" + current.sample->name
+                       + "\" lies outside the instrument's folder");
+            return;
+        }
+        regions.push_back(current);
     };
 
     const char* p = source.data();

@@ -13,8 +13,10 @@ namespace Tarq
 {
 // Reads the regions of an SFZ text file: headers <control>, <global>, <master>, <group> and <region>, the
 // opcodes of the outer headers applying to the regions below them. Samples are the audio files the regions
-// name (relative to the file, after "default_path"); their audio is not loaded. The text is read once, byte by
-// byte, so the time grows with the file's size and nothing more.
+// name (relative to the file, after "default_path"); their audio is not loaded. A sample path that is absolute
+// or resolves outside the file's folder (through "..", a home folder or a link) is refused, and so is every
+// region that plays it: an instrument file from elsewhere must not make the import copy other files of the
+// user's. The text is read once, byte by byte, so the time grows with the file's size and nothing more.
 class SfzInstrument
 {
   public:
@@ -24,8 +26,10 @@ class SfzInstrument
     bool loadRegions();
     int getNumRegions() const noexcept { return int(regions.size()); }
     InstrumentRegion* regionAt(int index) noexcept { return &regions[std::size_t(index)]; }
-    // Parse problems and the opcodes this reader does not know, each once, one per line.
+    // Parse problems and the opcodes this reader does not know, each once, and each refused region, one per line.
     juce::String getErrors() const { return errors.joinIntoString("\n"); }
+    // Regions left out because their sample lies outside the file's folder.
+    int getNumRefusedRegions() const noexcept { return refusedRegions; }
 
     // A MIDI key from a number or a note name ("c4" and "C#4" are 60 and 61, "db4" 61); fallback otherwise.
     static int parseKey(std::string_view text, int fallback);
@@ -35,6 +39,7 @@ class SfzInstrument
   private:
     void applyOpcode(InstrumentRegion& region, std::string_view name, std::string_view value);
     InstrumentSample* sampleFor(std::string_view path);
+    bool staysInFolder(const std::string& path) const;
     void addError(const juce::String& text);
 
     juce::File file;
@@ -44,5 +49,7 @@ class SfzInstrument
     std::vector<InstrumentRegion> regions;
     juce::StringArray errors;
     std::set<juce::String> reported;
+    std::set<const InstrumentSample*> refused;
+    int refusedRegions = 0;
 };
 } // namespace Tarq

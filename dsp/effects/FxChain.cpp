@@ -970,6 +970,14 @@ void FxChain::applyImpulsePreset()
     applyImpulseEnable();
 }
 
+namespace
+{
+juce::String impulseNameOf(const IMPULSE_PRESET& record)
+{
+    return textFromField(record.name, sizeof(record.name));
+}
+} // namespace
+
 void FxChain::applyImpulseEnable()
 {
     if (setup.chainPreset == nullptr) return;
@@ -977,20 +985,41 @@ void FxChain::applyImpulseEnable()
     // Compared as a truth value: an on byte other than 1 would otherwise rebuild the response on every apply.
     const bool on = setup.chainPreset->impulse.enable != 0;
     if (on == imp->isAllocated()) return;
-    const ScopedCriticalRegion lock(engineLock());
-    if (on)
+    if (!on)
     {
-        imp->allocate();
-        if (impulseData.isLoaded())
-            buildImpulseResponse(setup.chainPreset->impulse, setup.sampleRate);
-        else if (setup.impulseFolder != juce::File())
-            loadImpulse(setup.chainPreset->impulse, setup.impulseFolder, setup.sampleRate);
-    }
-    else
-    {
+        const ScopedCriticalRegion lock(engineLock());
         releaseImpulse();
         imp->release();
+        changed();
+        return;
     }
+    // The file is read and the response built before the engine lock is taken: the audio thread only tries the
+    // lock, so every block it found held would drop out for as long as a slow disk takes.
+    const IMPULSE_PRESET& record = setup.chainPreset->impulse;
+    const bool fromFolder = !impulseData.isLoaded() && setup.impulseFolder != juce::File();
+    ImpulseData read;
+    juce::String name;
+    bool attempted = impulseData.isLoaded();
+    if (fromFolder)
+    {
+        name = impulseNameOf(record);
+        attempted = name.isNotEmpty() && impulseLookup != nullptr
+                    && impulseLookup(name, setup.impulseFolder, setup.sampleRate, read);
+    }
+    std::vector<float> left, right;
+    const bool built = attempted && buildResponse(fromFolder ? read : impulseData, record, setup.sampleRate, left, right);
+    {
+        const ScopedCriticalRegion lock(engineLock());
+        imp->allocate();
+        if (fromFolder)
+        {
+            std::swap(impulseData, read);
+            impulseName = name;
+        }
+    }
+    if (attempted) ++impulseResponseRevision;
+    // The effect builds its convolvers aside and swaps them in under its own region.
+    if (built && impulse != nullptr) impulse->setImpulse(left.data(), right.data(), int(left.size()));
     changed();
 }
 
@@ -1036,14 +1065,6 @@ void FxChain::applyFollowerPreset()
     changed();
 }
 
-namespace
-{
-juce::String impulseNameOf(const IMPULSE_PRESET& record)
-{
-    return textFromField(record.name, sizeof(record.name));
-}
-} // namespace
-
 void FxChain::loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate)
 {
     releaseImpulse();
@@ -1053,19 +1074,25 @@ void FxChain::loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder
     buildImpulseResponse(record, sampleRate);
 }
 
-void FxChain::buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate)
+bool FxChain::buildResponse(const ImpulseData& data, const IMPULSE_PRESET& record, float sampleRate,
+                            std::vector<float>& left, std::vector<float>& right)
 {
-    ++impulseResponseRevision;
-    if (impulse == nullptr || !impulseData.isLoaded()) return;
-    std::vector<float> left, right;
+    if (!data.isLoaded()) return false;
     try
     {
-        if (!ImpulseResponseBuilder::build(impulseData, record, sampleRate, left, right)) return;
+        return ImpulseResponseBuilder::build(data, record, sampleRate, left, right);
     }
     catch (const std::bad_alloc&)
     {
-        return;
+        return false;
     }
+}
+
+void FxChain::buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate)
+{
+    ++impulseResponseRevision;
+    std::vector<float> left, right;
+    if (impulse == nullptr || !buildResponse(impulseData, record, sampleRate, left, right)) return;
     impulse->setImpulse(left.data(), right.data(), int(left.size()));
 }
 

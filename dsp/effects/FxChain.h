@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ModDestinationMap;
 class TranceGate;
@@ -163,6 +164,8 @@ class FxChain
     // Impulse of the convolution slot, decoded by the impulse lookup; without one nothing is loaded. Off the
     // audio thread.
     void setImpulseLookup(ImpulseLookup lookup) noexcept { impulseLookup = lookup; }
+    // Where a switched-on convolution slot finds the file it names.
+    void setImpulseFolder(const juce::File& folder) { setup.impulseFolder = folder; }
     void loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate);
     void buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate);
     ImpulseData impulseData;
@@ -170,6 +173,9 @@ class FxChain
     juce::String impulseName;
     int impulseResponseRevision = 0;
     void releaseImpulse() noexcept;
+    // The response of the data as the record shapes it; false when there is none (nothing loaded, no memory).
+    static bool buildResponse(const ImpulseData& data, const IMPULSE_PRESET& record, float sampleRate,
+                              std::vector<float>& left, std::vector<float>& right);
 
     // Delay line of the envelope follower for a note-length index (0 to 23; other values give no delay).
     struct FollowerDelay

@@ -30,7 +30,7 @@ public:
     void setTargetEnabled(int parameter, int pageId, bool enabled);
     void refreshAllTargets();
     void repaintAllTargets();
-    // Live values of the page's targets; the caller holds the engine's state lock.
+    // Live values of the page's targets, from what the engine's control tick last published (the panel's tick).
     void updateModulationDisplay(int pageId);
     const std::vector<Target>& getTargets(int pageId) const { return targets[size_t(juce::jlimit(0, numPages - 1, pageId))]; }
     juce::Component* getDragHandle() const { return dragHandle.getComponent(); }

@@ -650,7 +650,11 @@ void OrvelEditor::toggleMidiMapPanel()
             const auto write = [safe, file]
             {
                 if (safe == nullptr) return;
-                if (MidiMaps::write(safe->engine->instance.midiLearn, file) && safe->engine->midiMapCache != nullptr)
+                if (!MidiMaps::write(safe->engine->instance.midiLearn, file))
+                    safe->showMessage("fx_save_error", "button_ok", nullptr);
+                else if (auto* open = dynamic_cast<GUI_PresetListboxFrame*>(safe->midiMapPanel.get()))
+                    open->list.rescan(); // the new map shows in the panel at once
+                else if (safe->engine->midiMapCache != nullptr)
                     safe->engine->midiMapCache->scan();
             };
             if (file == juce::File())

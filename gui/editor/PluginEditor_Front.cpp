@@ -13,6 +13,7 @@
 #include "foundation/Settings.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
+#include "gui/editor/Front_ModulationOverlay.h"
 #include "gui/editor/GUI_PlaceholderPage.h"
 #include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/mod/GUI_Modulation.h"
@@ -103,6 +104,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
                                     this, &sound.previewOn, byteField, false);
     header.onLikeClicked = [this] { likeCurrentPreset(); };
     onModulationAssigned = [this] { footer.getMacros().updateMacroHighlights(); };
+    onDragStarted = [this](juce::Component&) { showModulationOverlay(); };
     connectLibrarianDialogs();
 
     addAndMakeVisible(header);
@@ -916,11 +918,24 @@ bool PluginEditor_Front::tick()
     while (engine.coopQueue.runStep(0));
 
     const int current = getCurrentPageId();
+    updateModulationDisplay(current);
+    // While a source is dragged the controls show whether they take it.
+    if (isModulationDragActive()) repaintAllTargets();
     const auto& page = pages[size_t(current)];
     engine.visualisersEnabled = page.displayData;
     if (page.tick && isPageCreated(current)) page.tick();
     if (sampleEditor != nullptr) sampleEditor->followPlayback();
     return true;
+}
+
+void PluginEditor_Front::showModulationOverlay()
+{
+    // A new drag gets a new cable; the last one may still be fading.
+    modulationOverlay = std::make_unique<Front_ModulationOverlay>(editor);
+    modulationOverlay->setAlwaysOnTop(true);
+    modulationOverlay->setBounds(getLocalBounds());
+    modulationOverlay->onFinished = [this] { modulationOverlay.reset(); };
+    addAndMakeVisible(*modulationOverlay);
 }
 
 void PluginEditor_Front::showSampleEditor(int layer, int oscillator)

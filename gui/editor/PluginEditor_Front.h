@@ -20,6 +20,7 @@
 #include <vector>
 
 class OrvelEditor;
+class Front_ModulationOverlay;
 class GUI_Librarian;
 class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
@@ -152,6 +153,8 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     GUI_Keyboard& getKeyboard() { return keyboard; }
     Tarq::TolvenComponentPages& getPageContainer() { return pageContainer; }
     LoadingOverlay& getLoadingOverlay() { return overlay; }
+    // The cable of the modulation drag in progress, null when no drag shows one.
+    Front_ModulationOverlay* getModulationOverlay() const { return modulationOverlay.get(); }
 
     void actionListenerCallback(const juce::String& message) override;
     void visibilityChanged() override;
@@ -207,6 +210,7 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     void leaveRetro();
     void showPropertiesInHeader();
     void likeCurrentPreset();
+    void showModulationOverlay();
     void savePreset(bool toLibraryFolder, bool asBank);
     void revertPreset();
     void renderPreset(const juce::File& preset);
@@ -237,4 +241,6 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     std::vector<std::weak_ptr<Tarq::ModalDialog>> toolDialogs;
     // Destroyed before the engine: stops the running tool and waits for it.
     std::unique_ptr<Tarq::Tools::ToolRunner> toolRunner;
+    // Last, so it goes first: it listens to the panel's mouse events.
+    std::unique_ptr<Front_ModulationOverlay> modulationOverlay;
 };

@@ -1,5 +1,6 @@
 // SFZ and SF2 instruments read, grouped into zones and written as user samples (what the sound gets is
 // checked by rendering in InstrumentImportPlaybackTest).
+#include "LogCapture.h"
 #include "UserSampleTestSupport.h"
 #include "content/samples/InstrumentImport.h"
 #include "content/samples/Sf2Instrument.h"
@@ -112,7 +113,7 @@ int wavLength(const juce::File& wav)
 
 TEST(InstrumentImport, SfzOpcodesAreReadAsTheFormatDefinesThem)
 {
-    SfzInstrument sfz{juce::File()};
+    SfzInstrument sfz{juce::File("/instruments/Test.sfz")};
     sfz.parse("// comment\n<control> default_path=Samples\\\n<group> lovel=10 hivel=90 ampeg_release=1.5\n"
               "<region> sample=Grand C4.wav key=c4 /* inline */ <region> sample=b.wav lokey=C#4 hikey=a4 "
               "pitch_keycenter=Db4 trigger=release seq_position=3 loop_mode=loop_continuous loop_start=10 "
@@ -339,6 +340,49 @@ TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
         << "nothing is left of a failed import";
 }
 
+// An instrument file names its samples, and the import copies them into the user's library: only files inside
+// the instrument's own folder may be read, whatever route the path takes out of it.
+TEST(InstrumentImport, SfzSamplesOutsideTheInstrumentsFolderAreRefusedRegionByRegion)
+{
+    UserSampleHome home("sfz-outside");
+    const auto root = scratchFolder("sfz-outside");
+    const auto src = root.getChildFile("Kit"), outside = root.getChildFile("Private");
+    writeWav(src.getChildFile("sub/ok.wav"));
+    writeWav(outside.getChildFile("secret.wav"));
+    const auto secret = outside.getChildFile("secret.wav").getFullPathName();
+    ASSERT_TRUE(outside.getChildFile("secret.wav").createSymbolicLink(src.getChildFile("link.wav"), true));
+    ASSERT_TRUE(outside.createSymbolicLink(src.getChildFile("linked"), true));
+    const auto sfz = src.getChildFile("Kit.sfz");
+    sfz.replaceWithText("<region> sample=sub/ok.wav key=60\n"
+                        "<region> sample=../Private/secret.wav key=62\n"
+                        "<region> sample=" + secret + " key=62\n"
+                        "<region> sample=link.wav key=63\n"
+                        "<region> sample=linked/secret.wav key=64\n"
+                        "<region> sample=sub\\..\\..\\Private\\secret.wav key=66\n"
+                        "<region> sample=~/secret.wav key=67\n"
+                        "<region> sample=sub/../sub/ok.wav key=61\n");
+    LogCapture log;
+    FakeTarget target;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
+    ASSERT_EQ(1u, target.placed.size());
+    const auto sample = loadSample(target.placed[0].sample.sampleName);
+    ASSERT_EQ(2, sample->getVariation(0).prop.zoneCount) << "the two regions inside the folder";
+    EXPECT_EQ(60, sample->getZone(0, 0).lowKey);
+    EXPECT_EQ(61, sample->getZone(0, 1).lowKey);
+    for (int region = 2; region <= 7; ++region)
+        EXPECT_EQ(1, log.count("Region " + juce::String(region) + " refused")) << region;
+    EXPECT_EQ(0, log.count("Region 1 refused"));
+    EXPECT_EQ(0, log.count("Region 8 refused"));
+
+    // A default path that climbs out takes every region with it: nothing is imported, and the log says why.
+    const auto climb = src.getChildFile("Climb.sfz");
+    climb.replaceWithText("<control> default_path=../Private/\n<region> sample=secret.wav\n");
+    FakeTarget none;
+    EXPECT_FALSE(InstrumentImport::importInstrument(none, climb, "User Samples", 0));
+    EXPECT_EQ(0, none.resets);
+    EXPECT_EQ(1, log.count("every sample of Climb.sfz lies outside its folder"));
+}
+
 TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)
 {
     UserSampleHome home("sf2-import");
@@ -508,7 +552,7 @@ TEST(InstrumentImport, DamagedCopiesAreReadSafely)
 
         std::string text = "<group> lovel=3 <region> sample=a b.wav key=c#4 loop_mode=loop_sustain <region>";
         text[std::size_t(random.nextInt(int(text.size())))] = char(random.nextInt(256));
-        SfzInstrument sfz{juce::File()};
+        SfzInstrument sfz{juce::File("/instruments/Test.sfz")};
         const auto cut = text.substr(0, std::size_t(random.nextInt(int(text.size()) + 1)));
         const orvel::test::GuardedMemory guardedText(cut.data(), cut.size());
         sfz.parse(std::string_view(reinterpret_cast<const char*>(guardedText.data), cut.size()));

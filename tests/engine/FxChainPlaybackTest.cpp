@@ -3,10 +3,13 @@
 // latency compensation and bypass do.
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
+#include "dsp/effects/Impulse.h"
 #include "dsp/primitives/ShapePointRenderer.h"
+#include "foundation/Paths.h"
 #include "foundation/TextUtilities.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioMeasure.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Tarq;
@@ -705,4 +709,59 @@ TEST(FxChainPlayback, PlayingThroughTheChainsAllocatesNothing)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(instrument.os.reportedLatency, 0.0f);
+}
+
+namespace
+{
+// An impulse lookup that stands for a slow disk: it holds until the test lets it go.
+struct SlowDisk
+{
+    static inline juce::WaitableEvent reading{false}, release{false};
+    static bool load(const juce::String&, const juce::File&, float, ImpulseData& out)
+    {
+        reading.signal();
+        release.wait(10000);
+        if (!out.allocate(4000, true)) return false;
+        out.rate = 44100;
+        for (int i = 0; i < out.frames; ++i)
+            out.left[i] = out.right[i] = i16(20000.0 * std::exp(-i / 800.0) * ((i % 2) != 0 ? 1 : -1));
+        return true;
+    }
+};
+} // namespace
+
+// Switching the main chain's convolution on reads its impulse: the held note plays on through the read, which
+// takes no lock the audio thread needs, and the response is in once the read is done.
+TEST(FxChainPlayback, ImpulseReadNeverHoldsTheAudioThread)
+{
+    // A library with an impulse folder, as the settings of the content root name it.
+    test::ScopedHome home("impulse-read");
+    const auto library = test::scratchFolder("impulse-read-library");
+    library.getChildFile("Impulses").createDirectory();
+    Paths::contentRootFolder().createDirectory();
+    Paths::contentRootFolder().getChildFile("settings.json")
+        .replaceWithText("{\"library_folder\": \"" + library.getFullPathName() + "\"}");
+    Instrument instrument([](OS_PRESET& p) { chainOf(p, kMainFxGroup, {"impulse"}); });
+    OS& os = instrument.os;
+    FxChain& main = os.fxChains[kMainFxGroup];
+    main.setImpulseLookup(&SlowDisk::load);
+    ASSERT_NE(main.getSetup().impulseFolder, juce::File()) << "the chain reads from the engine's impulse folder";
+    auto* impulse = dynamic_cast<fx::Impulse*>(main.effect(FXId::kImpulse));
+    ASSERT_NE(impulse, nullptr);
+    ASSERT_FALSE(impulse->hasImpulse());
+    instrument.play(0.2, {{0, on(57)}});
+
+    os.preset.mainFxGroup().chain.impulse.enable = 1;
+    std::thread edit([&os] { os.updateFromPreset(); });
+    ASSERT_TRUE(SlowDisk::reading.wait(5000));
+    const bool lockFree = os.getEngineLock().tryEnter();
+    if (lockFree) os.getEngineLock().exit();
+    const Stereo during = instrument.play(0.1, {});
+    SlowDisk::release.signal();
+    edit.join();
+    EXPECT_TRUE(lockFree) << "the engine lock is free while the file is read";
+    EXPECT_GT(peakIn(during.left, 0, int(during.left.size())), 0.05f) << "the note sounds through the read";
+    EXPECT_TRUE(impulse->hasImpulse());
+    EXPECT_TRUE(main.impulseData.isLoaded());
+    EXPECT_EQ(main.impulseName, "Synth Verb 1");
 }

@@ -1,6 +1,9 @@
 #include "tests/state/RecordTestSupport.h"
 #include "tests/engine/StateTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "engine/LayerHelpers.h"
+#include "foundation/TextUtilities.h"
+#include "tests/support/AudioMeasure.h"
 
 #include <chrono>
 #include <thread>
@@ -164,4 +167,109 @@ TEST(ProcessorState, AStateSaveDuringASlowLoadGetsThePreviousStateAtOnce)
     engine.sampleLoaders = nullptr;
     EXPECT_EQ(engine.preset.layers[1].sourceOsc.oscillators[3], 1);
     EXPECT_NE(engineBlob(engine, false), bankBefore) << "after the load the new state";
+}
+
+namespace
+{
+constexpr double kLayerRate = 48000.0;
+constexpr int kLayerBlock = 256;
+// The default oscillator plays note 45 at 55 Hz; each layer sounds a pitch of its own above it.
+constexpr int kLayerTransposes[4] = {0, 12, 19, 24};
+
+std::unique_ptr<OrvelAudioProcessor> preparedProcessor()
+{
+    auto p = std::make_unique<OrvelAudioProcessor>();
+    p->setRateAndBufferSizeDetails(kLayerRate, kLayerBlock);
+    p->prepareToPlay(kLayerRate, kLayerBlock);
+    return p;
+}
+
+// The left channel of note 45 held from the start.
+std::vector<float> renderNote45(OrvelAudioProcessor& p, int samples)
+{
+    p.reset();
+    std::vector<float> left;
+    juce::AudioBuffer<float> b(2, kLayerBlock);
+    for (int done = 0; done < samples; done += kLayerBlock)
+    {
+        juce::MidiBuffer midi;
+        if (done == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 45, juce::uint8(100)), 0);
+        b.clear();
+        p.processBlock(b, midi);
+        left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + kLayerBlock);
+    }
+    return left;
+}
+
+// Level of each layer's pitch in a steady stretch of the note.
+std::vector<double> layerLevels(OrvelAudioProcessor& p)
+{
+    constexpr int n = 16384;
+    const auto sound = renderNote45(p, 2 * n);
+    const auto amp = TestAudio::amplitudeSpectrum(sound.data() + n, n, true);
+    std::vector<double> levels;
+    for (const int t : kLayerTransposes)
+    {
+        const double bin = 55.0 * std::pow(2.0, t / 12.0) * n / kLayerRate;
+        double peak = 0.0;
+        for (int k = int(bin) - 2; k <= int(bin) + 3; ++k)
+            peak = std::max(peak, amp[size_t(k)]);
+        levels.push_back(peak);
+    }
+    return levels;
+}
+} // namespace
+
+// Layers added as the layer page adds them, each with a pitch and settings of its own, come back from every way
+// a sound is stored: all four enabled, every field as written, and all four audible at their own pitch.
+TEST(ProcessorState, EveryEnabledLayerSurvivesHostStateProgramStateAndProgramFiles)
+{
+    auto author = preparedProcessor();
+    OS& e = author->getEngine();
+    for (int l = 0; l < 4; ++l)
+    {
+        if (l > 0) LayerHelpers::createLayer(e, l);
+        const int slot = getLayerOscillators(e.preset, l)[0];
+        copyStringZeroed(e.preset.oscNames[slot].name, "OSC/BASIC_SINE", i32(sizeof(e.preset.oscNames[slot].name)));
+        e.preset.osc[slot].transpose = i8(kLayerTransposes[l]);
+        auto& lay = e.preset.layers[l];
+        lay.filters[0].enable = 0;
+        lay.amp.volume = i8(110 - 4 * l);
+        lay.amp.pan = i8(-20 + 10 * l);
+        lay.amp.release = i8(30 + l);
+        e.releaseOscillatorSample(slot);
+        e.createOscillatorGenerators(slot);
+        e.updateOscillatorSetup(slot);
+    }
+    e.updateFromPreset();
+    const auto written = layerLevels(*author);
+    for (double level : written)
+        ASSERT_GT(level, 0.05) << "every layer of the authored sound plays";
+
+    juce::MemoryBlock host, program;
+    author->getStateInformation(host);
+    author->getCurrentProgramStateInformation(program);
+    const auto file = test::scratchFolder("layer-round-trip").getChildFile("LD Four Layers.fxp");
+    ASSERT_TRUE(e.saveFXP(file));
+
+    const std::function<void(OrvelAudioProcessor&)> loads[] = {
+        [&](OrvelAudioProcessor& p) { p.setStateInformation(host.getData(), int(host.getSize())); },
+        [&](OrvelAudioProcessor& p) { p.setCurrentProgramStateInformation(program.getData(), int(program.getSize())); },
+        [&](OrvelAudioProcessor& p) { ASSERT_TRUE(p.getEngine().loadFXP(file)); },
+    };
+    const char* names[] = {"host state", "program state", "program file"};
+    for (int way = 0; way < 3; ++way)
+    {
+        SCOPED_TRACE(names[way]);
+        auto loaded = preparedProcessor();
+        loads[way](*loaded);
+        const auto& q = loaded->getEngine().preset;
+        EXPECT_EQ(LayerHelpers::getLayersInOrder(q).size(), 4);
+        for (int l = 0; l < 4; ++l)
+            EXPECT_TRUE(sameBytes(q.layers[l], e.preset.layers[l])) << "layer " << l;
+        EXPECT_TRUE(sameStoredSound(e.preset, q));
+        const auto levels = layerLevels(*loaded);
+        for (int l = 0; l < 4; ++l)
+            EXPECT_NEAR(TestAudio::toDb(levels[size_t(l)]), TestAudio::toDb(written[size_t(l)]), 0.5) << "layer " << l;
+    }
 }

@@ -5,6 +5,7 @@
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
+#include "gui/editor/Front_ModulationOverlay.h"
 #include "gui/editor/GUI_ComponentGroup.h"
 #include "gui/editor/OrvelEditor.h"
 #include "tables/SharedTables.h"
@@ -205,6 +206,30 @@ TEST_F(FrontPanel, FooterPanicsHoldsAndTransposes)
     EXPECT_FALSE(editor->isKeyboardShown());
 }
 
+// The cable's curve: through both ends (either given first), as long as their distance plus the slack, from
+// a slack line to a nearly vertical drop.
+TEST(ModulationCable, TheCurveMeetsBothEndsWithTheLengthItWasGiven)
+{
+    struct Case
+    {
+        juce::Point<float> a, b;
+        float slack;
+    };
+    const Case cases[] = {{{0, 500}, {300, 500}, 200},  {{0, 500}, {300, 700}, 200},  {{600, 50}, {10, 100}, 200},
+                          {{0, 300}, {50, 320}, 5},     {{0, 300}, {500, 300}, 0.5f}, {{0, 800}, {5, 100}, 200}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.a.toString() << " to " << c.b.toString() << ", slack " << c.slack);
+        const auto k = Front_ModulationOverlay::solveCatenary(c.a, c.b, c.slack, 1);
+        EXPECT_NEAR(k.at(c.a.x), c.a.y, 0.1);
+        EXPECT_NEAR(k.at(c.b.x), c.b.y, 0.1);
+        const double a = k.a, left = std::min(c.a.x, c.b.x), right = std::max(c.a.x, c.b.x);
+        const double length = a * (std::sinh((right - k.x0) / a) - std::sinh((left - k.x0) / a));
+        const double wanted = c.a.getDistanceFrom(c.b) + c.slack;
+        EXPECT_NEAR(length, wanted, 0.005 * wanted);
+    }
+}
+
 TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
 {
     // A low layer cutoff, so that opening it is plainly audible.
@@ -248,13 +273,28 @@ TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
     }
     ASSERT_TRUE(front().isModulationDragActive());
     ASSERT_TRUE(front().isDragAndDropActive());
+
+    // A cable hangs from the grip to the pointer, muted while nothing under the pointer takes the drop.
+    auto* cable = front().getModulationOverlay();
+    ASSERT_NE(cable, nullptr);
+    mouse(grip, gripCentre.translated(30.0f, -30.0f), true);
+    EXPECT_FALSE(cable->isAccepting());
     const auto dialCentre = dial.getLocalBounds().getCentre().toFloat();
     mouse(dial, dialCentre.translated(-5.0f, 0.0f), true);
     mouse(dial, dialCentre, true);
     EXPECT_TRUE(bool(dial.getProperties()["modDragOver"]));
+    EXPECT_TRUE(cable->isAccepting());
+    // It may sag down to just above the panel's bottom edge (the keyboard area is shown) and ends in a ring
+    // at each end.
+    EXPECT_EQ(cable->getBottom(), 1109);
+    const auto drawn = cable->getInnerPath().getBounds().expanded(1.0f);
+    EXPECT_TRUE(drawn.contains(cable->getLocalPoint(&dial, dialCentre)));
+    EXPECT_TRUE(drawn.contains(cable->getLocalPoint(&grip, gripCentre)));
     mouse(dial, dialCentre, false);
     GuiTest::runUntil([&] { return !front().isDragAndDropActive(); }, 2000);
     EXPECT_FALSE(front().isModulationDragActive());
+    EXPECT_TRUE(GuiTest::runUntil([&] { return front().getModulationOverlay() == nullptr; }, 2000))
+        << "the cable goes once the drag is over";
 
     const auto& slot = preset.modMatrix[0];
     EXPECT_EQ(slot.src, 24);
@@ -271,8 +311,9 @@ TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
     const double open = render(20);
     EXPECT_GT(open, 2.0 * closed) << closed << " " << open;
     EXPECT_GT(engine().getModulatedParameterValue(cutoff, 0xFFFF), 0.0f);
-    front().updateModulationDisplay(PluginEditor_Front::layersPage);
-    EXPECT_GT(dial.getModulationValue(), 0.0f);
+    // The panel's tick hands the live value to the dial of the page on screen.
+    front().showPage(PluginEditor_Front::layersPage);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return dial.getModulationValue() > 0.0f; }, 2000));
 
     // A second drop takes the next free slot; a full matrix refuses.
     Tarq::GUI_ModulationDragSource lfo;

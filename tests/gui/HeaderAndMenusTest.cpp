@@ -14,6 +14,8 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "state/presets/ComponentPresetIO.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +267,87 @@ TEST_F(EditorShell, UserMenuOpensTheSkinBrowserTheMidiMapsAndTakesScreenshots)
     skins.scan();
 }
 
+namespace
+{
+// The open dialog whose title starts with the text, anywhere below the component.
+ModalDialog* findOpenDialog(juce::Component& parent, const juce::String& title)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getTitle().startsWith(title))
+            return d;
+        if (auto* inner = findOpenDialog(*child, title)) return inner;
+    }
+    return nullptr;
+}
+} // namespace
+
+// The maps panel as a user works it: type a name and save, see the map listed, load it back with a double
+// click; a refused name, an overwrite without the question and a map that cannot be written each say so.
+TEST_F(EditorShell, MidiMapsPanelSavesListsAndLoadsTheAssignments)
+{
+    auto& learn = engine().instance.midiLearn.controllers;
+    auto& prefs = *engine().preferences;
+    const bool confirm = prefs.confirmFileOps;
+    actionOf(header().getAvatar().buildMenu(), "Presets...")();
+    auto* panel = dynamic_cast<GUI_PresetListboxFrame*>(editor->getMidiMapPanel());
+    ASSERT_NE(panel, nullptr);
+    const auto folder = ComponentPresetIO::userPresetsFolder();
+    const auto save = [&](const juce::String& name)
+    {
+        panel->getNameField().setText(name, juce::sendNotificationSync);
+        panel->getSaveButton().triggerClick();
+        GuiTest::pump(20);
+    };
+
+    learn[9] = 20; // main cutoff
+    save("Knobs");
+    const auto file = folder.getChildFile("Knobs.midimap");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(file.loadFileAsString().contains("\"mainCutoff\": 20"));
+    const auto rowOf = [&](const juce::File& f)
+    {
+        for (int r = 0; r < panel->list.getNumRows(); ++r)
+            if (panel->list.getFile(r) == f) return r;
+        return -1;
+    };
+    const int row = rowOf(file);
+    ASSERT_GE(row, 0) << "the saved map is listed";
+
+    learn[9] = 5;
+    panel->list.listBoxItemDoubleClicked(row, GuiTest::mouseAt(panel->list, {10.0f, 10.0f}));
+    EXPECT_EQ(learn[9], 20);
+    EXPECT_EQ(prefs.midiMap.value("mainCutoff", -1), 20) << "the loaded map is the next instance's too";
+
+    auto* host = editor->getSkinSupport();
+    save("a/b");
+    auto* refused = findOpenDialog(*host, "Rename preset");
+    ASSERT_NE(refused, nullptr);
+    refused->close();
+    EXPECT_FALSE(folder.getChildFile("a").exists());
+
+    prefs.confirmFileOps = false;
+    learn[9] = 33;
+    save("Knobs");
+    EXPECT_EQ(findOpenDialog(*host, "Overwrite preset"), nullptr);
+    EXPECT_TRUE(file.loadFileAsString().contains("\"mainCutoff\": 33"));
+    save("Faders");
+    EXPECT_GE(rowOf(folder.getChildFile("Faders.midimap")), 0) << "a second map is listed too";
+
+    // A folder with a file in it where the map would go: nothing can be written there.
+    folder.getChildFile("Blocked.midimap").getChildFile("inside").create();
+    save("Blocked");
+    auto* failed = findOpenDialog(*host, "Save preset error");
+    ASSERT_NE(failed, nullptr);
+    failed->close();
+    EXPECT_TRUE(folder.getChildFile("Blocked.midimap").isDirectory());
+
+    prefs.confirmFileOps = confirm;
+    file.deleteFile();
+    folder.getChildFile("Faders.midimap").deleteFile();
+    folder.getChildFile("Blocked.midimap").deleteRecursively();
+}
+
 TEST_F(EditorShell, VersionHistoryShowsTheServersTextOrWhyNot)
 {
     const auto previous = GUI_UserAvatar::fetchText;
@@ -276,18 +359,7 @@ TEST_F(EditorShell, VersionHistoryShowsTheServersTextOrWhyNot)
         done(answer);
     };
     auto* host = editor->getSkinSupport();
-    // The open dialog whose title starts with the text, anywhere over the editor.
-    const std::function<ModalDialog*(juce::Component&, const juce::String&)> find =
-        [&find](juce::Component& parent, const juce::String& title) -> ModalDialog*
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getTitle().startsWith(title))
-                return d;
-            if (auto* inner = find(*child, title)) return inner;
-        }
-        return nullptr;
-    };
+    const auto find = findOpenDialog;
     auto& avatar = header().getAvatar();
     avatar.showVersionHistory();
     EXPECT_TRUE(asked.endsWith("/version/?family=orvel&version=5.2.18"));

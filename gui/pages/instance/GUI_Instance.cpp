@@ -140,6 +140,8 @@ GUI_iOSToggle& GUI_Instance::addSwitch(GUI_Card& card, const juce::String& name,
     toggle->setName(layoutName);
     toggle->setTitle(name);
     toggle->setClickingTogglesState(true);
+    // The card's label names the switch: a text of its own would be cut to a letter or two beside it.
+    toggle->setButtonText({});
     card.addAndMakeVisible(*toggle);
     card.addLabel(name)->setName(layoutName + "L");
     bind(*toggle, field, type);
