@@ -152,6 +152,15 @@ void ZipArchive::close() noexcept
     mode = closed;
 }
 
+bool ZipArchive::commit() noexcept
+{
+    const bool written = mode >= readAppend && writeArchive();
+    pending.clear();
+    reader.reset();
+    mode = closed;
+    return written;
+}
+
 bool ZipArchive::writeArchive() noexcept
 {
     try

@@ -31,6 +31,8 @@ public:
 
     void open(const juce::String& path, int mode);
     void close() noexcept;
+    // Closes as close() does and tells whether what was added could be written; false for a read archive.
+    bool commit() noexcept;
     int getMode() const noexcept { return mode; }
 
     int getNumEntries() const;

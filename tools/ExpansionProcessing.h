@@ -8,7 +8,7 @@ struct Preset_ProcessorOptions
     bool overwriteAuthor = false;
     juce::String author;
     bool optimize = false;
-    bool detectUnusedSamples = false;
+    bool detectUnusedSamples = true;
     bool simulate = false;
     // The folder prefix of the one older factory expansion whose samples count as factory content.
     juce::String legacySampleFolder = "ROMOld/";

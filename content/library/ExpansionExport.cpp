@@ -31,7 +31,11 @@ ExpansionExport::ExpansionExport(ExpansionExportOpts o, juce::File target, std::
     workFolder.createDirectory();
 }
 
-ExpansionExport::~ExpansionExport() = default;
+ExpansionExport::~ExpansionExport()
+{
+    // The folder is this export's own (made fresh above): its copies are no longer needed.
+    workFolder.deleteRecursively();
+}
 
 template <typename Operation>
 void ExpansionExport::guarded(Operation operation)
@@ -42,6 +46,7 @@ void ExpansionExport::guarded(Operation operation)
     }
     catch (const Exception& e)
     {
+        failed = true;
         Logging::logMessage(e.what(), LogLevel::error);
     }
 }
@@ -62,8 +67,11 @@ void ExpansionExport::run()
     exportSamples();
     exportPreviews();
     writeInfo();
-    if (archive != nullptr)
-        archive->close();
+    if (archive != nullptr && !archive->commit())
+    {
+        failed = true;
+        Logging::logMessage("Cannot write " + targetFile.getFullPathName(), LogLevel::error);
+    }
     for (const auto& file : temporaryFiles)
         file.deleteFile();
     updateProgress(1);
@@ -143,7 +151,10 @@ void ExpansionExport::exportPresets()
                 guarded([&] { archive->addFile("Presets/" + file.getFileName(), temporary, 0); });
             }
             else
+            {
+                failed = true;
                 Logging::logMessage("Cannot write " + temporary.getFullPathName(), LogLevel::error);
+            }
         }
         updateProgress(fraction(i + 1, presetFiles.size()));
     }
@@ -221,10 +232,12 @@ void ExpansionExport::writeInfo()
 }
 
 juce::StringArray exportExpansion(const ExpansionExportOpts& options, const juce::File& target,
-                                  std::function<void(float)> progress)
+                                  std::function<void(float)> progress, bool* succeeded)
 {
     ExpansionExport job(options, target, std::move(progress));
     job.run();
+    if (succeeded != nullptr)
+        *succeeded = job.succeeded();
     return job.getRequiredExpansions();
 }
 } // namespace Tarq

@@ -28,6 +28,8 @@ public:
     void run();
     const juce::StringArray& getRequiredExpansions() const { return requiredExpansions; }
     const juce::StringArray& getSamples() const { return samples; }
+    // False when a step could not be done: the archive is then incomplete and must not be used.
+    bool succeeded() const { return !failed; }
 
     static constexpr std::int32_t kChecksumMask = 0x5A17C3E9;
 
@@ -55,9 +57,11 @@ private:
     juce::StringArray samples;
     juce::StringArray requiredExpansions;
     std::map<juce::String, juce::String> sampleRenames;
+    bool failed = false;
 };
 
-// Runs an export and returns the content packs that importing the archive will need.
+// Runs an export and returns the content packs that importing the archive will need; `succeeded`, when
+// given, tells whether the archive was written whole.
 juce::StringArray exportExpansion(const ExpansionExportOpts& options, const juce::File& target,
-                                  std::function<void(float)> progress);
+                                  std::function<void(float)> progress, bool* succeeded = nullptr);
 } // namespace Tarq

@@ -60,33 +60,6 @@ GUI_Lib_History& historyOf(OrvelAudioProcessor& processor)
     return *static_cast<GUI_Lib_History*>(processor.librarianHistory.get());
 }
 
-// A content tool running on its own thread behind a dialog with its two progress lines.
-void runContentTool(OrvelEditor& editor, const juce::String& title,
-                    const std::function<void(Tools::ProgressFunction, Tools::ProgressFunction)>& start)
-{
-    auto* host = editor.getSkinSupport();
-    if (host == nullptr) return;
-    auto dialog = std::make_shared<ModalDialog>(title, "Processing", juce::StringArray());
-    auto* total = dialog->addProgressBar("total");
-    auto* folder = dialog->addProgressBar("expansion");
-    juce::ignoreUnused(total, folder);
-    dialog->show(*host, [dialog](int) {});
-    std::weak_ptr<ModalDialog> weak = dialog;
-    start(
-        [weak](float p)
-        {
-            if (auto d = weak.lock())
-            {
-                if (auto* bar = d->getProgressBar("total")) bar->progress = p;
-                if (p >= 1.0f) d->close();
-            }
-        },
-        [weak](float p)
-        {
-            if (auto d = weak.lock())
-                if (auto* bar = d->getProgressBar("expansion")) bar->progress = p;
-        });
-}
 } // namespace
 
 std::pair<juce::Component*, bool> createLayoutDecoration(const juce::String& name)
@@ -171,6 +144,7 @@ PluginEditor_Front::~PluginEditor_Front()
     presetNames->removeActionListener(this);
     editor.directMemory.removeOwner(this);
     layout.reset();
+    closeToolDialogs();
 }
 
 void PluginEditor_Front::buildPageTable()
@@ -665,10 +639,6 @@ void PluginEditor_Front::fillFolderMenu(juce::PopupMenu& menu)
         samples.getChildFile(pack.has_value() && pack->sampleFolder.isNotEmpty() ? pack->sampleFolder : folderName)
             .revealToUser();
     });
-    menu.addItem("Generate Previews", !names.isEmpty() && allWithPresets, false, [safe, names]
-    {
-        if (safe != nullptr) safe->runTool("Generate Previews", {Tools::ToolRunner::Tool::previews, names});
-    });
     menu.addSeparator();
     menu.addItem(juce::translate("lib_exp_import"), [safe]
     {
@@ -680,62 +650,34 @@ void PluginEditor_Front::fillFolderMenu(juce::PopupMenu& menu)
     {
         if (safe != nullptr) safe->showExportOptions(folderName);
     });
-    // Batch processing rewrites presets with options of its own dialog, which is not part of the editor yet.
-    menu.addItem("Batch Process Expansion", false, false, nullptr);
+    // The content team's tools; they rewrite and report on whole expansions.
+    if (!editor.engine->contentDeveloper) return;
+    const bool oneExpansion = selected.size() == 1 && names.size() == 1 && presetNames->getContentFolders().contains(names[0]);
+    menu.addSeparator();
+    menu.addItem("Generate Previews", !names.isEmpty() && allWithPresets, false, [safe, names]
+    {
+        if (safe != nullptr) safe->generatePreviews(names);
+    });
+    menu.addItem("Batch Process Expansion", oneExpansion, false, [safe, folderName]
+    {
+        if (safe != nullptr) safe->showBatchOptions(folderName);
+    });
     menu.addItem("Check Presets for Errors", allWithPresets, false, [safe, names]
     {
-        if (safe == nullptr) return;
-        Tools::ToolRunner::Request request{Tools::ToolRunner::Tool::errorCheck, names};
-        request.loadSamples = true;
-        safe->runTool("Check Presets for Errors", request);
+        if (safe != nullptr) safe->showCheckOptions(names);
     });
     menu.addItem("Extract OVS", [safe, names]
     {
-        if (safe != nullptr)
-            safe->runTool("Extract OVS",
-                          {Tools::ToolRunner::Tool::extractContainers, Tools::ToolRunner::sampleFoldersOf(names)});
+        if (safe != nullptr) safe->showExportOVS(names);
     });
     menu.addItem("Generate XP Stats", [safe, names]
     {
-        if (safe != nullptr) safe->runTool("Generate XP Stats", {Tools::ToolRunner::Tool::expansionStatistics, names});
+        if (safe != nullptr) safe->generateXpStats(names);
     });
     menu.addItem("Generate OVS Stats", [safe, names]
     {
-        if (safe != nullptr) safe->runTool("Generate OVS Stats", {Tools::ToolRunner::Tool::containerStatistics, names});
+        if (safe != nullptr) safe->generateOvsStats(names);
     });
-}
-
-void PluginEditor_Front::runTool(const juce::String& title, const Tools::ToolRunner::Request& request)
-{
-    if (toolRunner == nullptr) toolRunner = std::make_unique<Tools::ToolRunner>(*editor.engine);
-    auto* host = editor.getSkinSupport();
-    if (host == nullptr || toolRunner->isRunning()) return;
-    auto dialog = std::make_shared<ModalDialog>(title, "Processing", juce::StringArray{"Stop"});
-    dialog->addProgressBar("total");
-    dialog->addProgressBar("expansion");
-    juce::Component::SafePointer<PluginEditor_Front> safe(this);
-    // Stop asks the tool to end at its next file; what it has not finished it does not write.
-    dialog->show(*host, [safe](int)
-    {
-        if (safe != nullptr && safe->toolRunner != nullptr) safe->toolRunner->cancel();
-    });
-    std::weak_ptr<ModalDialog> weak = dialog;
-    const auto setBar = [weak](const char* bar, float p)
-    {
-        if (auto d = weak.lock())
-            if (auto* b = d->getProgressBar(bar)) b->progress = p;
-    };
-    Tools::ToolRunner::Callbacks callbacks;
-    callbacks.onTotalProgress = [setBar, weak](float p)
-    {
-        setBar("total", p);
-        if (p >= 1.0f)
-            if (auto d = weak.lock()) d->close();
-    };
-    // Some tools report this one from their own thread: the bar is moved on the message thread.
-    callbacks.onExpansionProgress = [setBar](float p)
-    { juce::MessageManager::callAsync([setBar, p] { setBar("expansion", p); }); };
-    if (!toolRunner->start(request, std::move(callbacks))) dialog->close();
 }
 
 // ---- preset I/O ----
@@ -842,37 +784,6 @@ void PluginEditor_Front::renderPreset(const juce::File& preset)
                              previews->renderPresetPreview(preset, target, juce::File());
                              previews->createProcessor = factory;
                              previews->outputFormat = format;
-                         });
-}
-
-void PluginEditor_Front::showExportOptions(const juce::String& folderName)
-{
-    // The expansion takes the folder's name; author and notes are the export dialog's, which is still to come.
-    ExpansionExportOpts options;
-    options.expansion = folderName;
-    if (auto& prefs = editor.engine->preferences) options.author = prefs->author;
-    showExportProgress(options);
-}
-
-void PluginEditor_Front::showExportProgress(const ExpansionExportOpts& options)
-{
-    const auto suggestion = juce::File::getSpecialLocation(juce::File::userDesktopDirectory)
-                                .getChildFile(options.expansion + ".ovx");
-    auto chooser = std::make_shared<juce::FileChooser>("Export Expansion", suggestion, "*.ovx", true);
-    juce::Component::SafePointer<PluginEditor_Front> safe(this);
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [chooser, options, safe](const juce::FileChooser& c)
-                         {
-                             const auto target = c.getResult();
-                             if (target == juce::File() || safe == nullptr) return;
-                             runContentTool(safe->editor, "Export Expansion", [options, target](auto total, auto)
-                             {
-                                 juce::Thread::launch([options, target, total]
-                                 {
-                                     exportExpansion(options, target, total);
-                                     Tools::postProgress(total, 1.0f);
-                                 });
-                             });
                          });
 }
 

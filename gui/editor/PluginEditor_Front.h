@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class OrvelEditor;
 class Front_ModulationOverlay;
@@ -27,6 +28,7 @@ class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
 namespace Tarq
 {
+class ModalDialog;
 class GUI_ArpeggiatorWrapper;
 struct ExpansionExportOpts;
 class GUI_LibrarianBase;
@@ -134,8 +136,16 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     void loadPresetFile(const juce::File& file);
     void showLoadingOverlay() { overlay.show(); }
     void hideLoadingOverlay() { overlay.hide(); }
+    // "Export Expansion...": asks for author and notes, then for the target file, then exports behind a progress
+    // dialog and names the expansions the archive needs.
     void showExportOptions(const juce::String& folderName);
     void showExportProgress(const Tarq::ExpansionExportOpts& options);
+    // Exports on a thread of its own into a file beside the target, which replaces the target only when the
+    // export succeeded.
+    void startExpansionExport(const Tarq::ExpansionExportOpts& options, const juce::File& target);
+    // Stands in for the system's file chooser of the export (tests): gets the proposed file, answers with the
+    // chosen one or an empty file for a cancel.
+    std::function<void(const juce::File& proposed, std::function<void(const juce::File&)> chosen)> chooseExportFile;
     // Asks for ".ovx" archives and installs each behind a progress dialog, then rescans the library.
     void importExpansionArchives();
     // The check every save applies: the name is a file name as it stands. Shows why when it is not.
@@ -164,11 +174,35 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     int getUpdateCount() const { return updateCount; }
     int getRefreshCount(int pageId) const { return refreshCounts[size_t(pageId)]; }
 
-    // Runs one content tool behind a dialog with its progress and a stop; one at a time.
-    void runTool(const juce::String& title, const Tarq::Tools::ToolRunner::Request& request);
+    // ---- content tools (the folder menu offers them to content developers) ----
+    // Each takes the expansions chosen in the folder menu, asks for options where the tool has any and runs
+    // the tool on a thread of its own behind a progress dialog with "Stop"; one tool at a time.
+    void showExportOVS(const juce::StringArray& expansions);
+    void generateOvsStats(const juce::StringArray& expansions);
+    void showCheckOptions(const juce::StringArray& expansions);
+    void generatePreviews(const juce::StringArray& expansions);
+    void generateXpStats(const juce::StringArray& expansions);
+    void showBatchOptions(const juce::String& expansion);
     bool isToolRunning() const { return toolRunner != nullptr && toolRunner->isRunning(); }
+    // The dialog of the last tool started or asked for (options or progress), while anything holds it.
+    std::shared_ptr<Tarq::ModalDialog> getToolDialog() const { return lastToolDialog.lock(); }
 
   private:
+    // Progress of a dialog without buttons of its own ("Stop" only): 0.0 shows it, 1.0 closes it.
+    Tarq::Tools::ToolRunner::Callbacks closingProgress(std::shared_ptr<Tarq::ModalDialog> dialog,
+                                                       const juce::String& totalBar);
+    // Progress of a dialog with a log view: it stays open after 1.0 until "OK", which is enabled only then.
+    Tarq::Tools::ToolRunner::Callbacks loggingProgress(std::shared_ptr<Tarq::ModalDialog> dialog,
+                                                       const juce::String& totalBar);
+    void startTool(const Tarq::Tools::ToolRunner::Request& request, Tarq::Tools::ToolRunner::Callbacks callbacks);
+    // A tool without options behind a progress dialog that closes at the end.
+    void runWithProgress(const juce::String& title, const juce::String& text, Tarq::Tools::ToolRunner::Tool tool,
+                         const juce::StringArray& expansions, bool totalBarAlways);
+    // Shows an options dialog; it lives until its answer has been handled.
+    void showOptionsDialog(std::shared_ptr<Tarq::ModalDialog> dialog, std::function<void(int)> onResult);
+    std::shared_ptr<Tarq::ModalDialog> makeToolDialog(const juce::String& title, const juce::String& text,
+                                                      const juce::StringArray& buttons);
+    void closeToolDialogs();
     void buildPageTable();
     Tarq::GUI_ArpeggiatorWrapper* arpeggiatorWrapper() const;
     // The librarian's questions (delete, clear history, refused names) go to the editor's message dialog.
@@ -210,6 +244,10 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     std::unique_ptr<Tarq::LayoutSupport> layout;
     juce::File lastSaveTarget;
     int updateCount = 0;
+    std::shared_ptr<Tarq::ModalDialog> optionsDialog;
+    std::weak_ptr<Tarq::ModalDialog> lastToolDialog;
+    // Closed with the panel: a dialog that a posted progress report still holds must not outlive its owner open.
+    std::vector<std::weak_ptr<Tarq::ModalDialog>> toolDialogs;
     // Destroyed before the engine: stops the running tool and waits for it.
     std::unique_ptr<Tarq::Tools::ToolRunner> toolRunner;
     // Last, so it goes first: it listens to the panel's mouse events.

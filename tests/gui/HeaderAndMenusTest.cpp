@@ -2,6 +2,7 @@
 // likes, templates and the default preset, the folder menu, the user menu, the back panel's legal notices and
 // the layout decorations.
 #include "GuiTestSupport.h"
+#include "MenuTestSupport.h"
 
 #include "engine/AsyncPresetIO.h"
 #include "foundation/ContentNameCaches.h"
@@ -28,10 +29,7 @@ namespace
 {
 std::map<juce::String, bool> entriesOf(const juce::PopupMenu& menu)
 {
-    std::map<juce::String, bool> entries;
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-        if (it.getItem().text.isNotEmpty()) entries[it.getItem().text] = it.getItem().isEnabled;
-    return entries;
+    return GuiTest::menuEntries(menu);
 }
 
 std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& text)
@@ -165,6 +163,7 @@ TEST_F(EditorShell, TemplatesAndTheDefaultPresetComeFromTheMenu)
 
 TEST_F(EditorShell, FolderMenuOffersWhatTheSelectionAllows)
 {
+    engine().contentDeveloper = true;
     auto& lib = librarian();
     lib.setSelectedFolderRows({});
     juce::PopupMenu none;
@@ -199,6 +198,7 @@ TEST_F(EditorShell, FolderMenuOffersWhatTheSelectionAllows)
 
 TEST_F(EditorShell, FolderMenuToolsRunBehindAProgressDialogAndWriteTheirReport)
 {
+    engine().contentDeveloper = true;
     auto& lib = librarian();
     lib.setSelectedFolderRows({lib.indexOfFolder("dir/Leads")});
     juce::PopupMenu leads;

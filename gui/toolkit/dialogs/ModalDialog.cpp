@@ -69,6 +69,9 @@ void ModalDialog::show(juce::Component& o)
     setDescription(text);
     owner = &o;
     setLookAndFeel(&o.getLookAndFeel());
+    // Enabled once per showing: a later layout (the owner resized) keeps what the dialog's user disabled.
+    for (auto& b : dialogButtons)
+        b.setEnabled(true);
     layout();
     Modal::show(o);
     for (auto& [item, owned] : items)
@@ -127,7 +130,6 @@ void ModalDialog::layout()
     {
         auto& b = dialogButtons[size_t(i)];
         b.setButtonText(buttonLabels[i]);
-        b.setEnabled(true);
         addAndMakeVisible(b);
         if (resultCallback)
             b.onClick = [this, i]
@@ -270,6 +272,12 @@ void ModalDialog::clearItems()
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (it->second) delete it->first;
     items.clear();
+}
+
+std::shared_ptr<ModalDialog> makeSharedModalDialog(const juce::String& title, const juce::String& text,
+                                                  const juce::StringArray& buttonLabels)
+{
+    return std::make_shared<ModalDialog>(title, text, buttonLabels);
 }
 
 void ModalDialog::setBorder(int horizontal, int vertical) { border = {vertical + 100, horizontal, vertical, horizontal}; }

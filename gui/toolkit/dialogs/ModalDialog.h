@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace Tarq
 {
@@ -66,4 +67,9 @@ class ModalDialog : public Modal
     juce::TextLayout textLayout;
     std::vector<std::pair<juce::Component*, bool>> items;
 };
+
+// A dialog held only through shared references (the progress and result callbacks that use it), neither shown
+// nor given items yet. Every content-tool dialog is made with it.
+std::shared_ptr<ModalDialog> makeSharedModalDialog(const juce::String& title, const juce::String& text,
+                                                  const juce::StringArray& buttonLabels);
 } // namespace Tarq
