@@ -197,10 +197,10 @@ class GUI_Cloud : public GUI_OscSection
     }
 };
 
-class GUI_Retro : public GUI_OscSection
+class GUI_OscRetro : public GUI_OscSection
 {
   public:
-    GUI_Retro(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Retro", "Retro")
+    GUI_OscRetro(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Retro", "Retro")
     {
         auto& r = preset().retro[osc];
         addDials({{"Bits", &r.bits, u8t, 4, 16, 16}, {"Rate", &r.rate, u8t, 0, 9, 0}});
@@ -351,7 +351,7 @@ GUI_OscItem::GUI_OscItem(int slot, OrvelEditor& e) : osc(slot), editor(e), frame
     sample = make<GUI_OscSampleDisplay>(osc, editor);
     fm = make<GUI_OscFM>(osc, editor);
     make<GUI_Cloud>(osc, editor);
-    make<GUI_Retro>(osc, editor);
+    make<GUI_OscRetro>(osc, editor);
     make<GUI_Grain>(osc, editor);
     layoutSupport = std::make_unique<Tarq::LayoutSupport>(*this);
 
