@@ -22,6 +22,19 @@ void setName(char (&field)[16], const char* name)
     std::strncpy(field, name, sizeof field - 1);
 }
 
+// Main slot 0: the mod wheel, at half, onto the first layer's cutoff.
+void wheelOntoFirstCutoff(OS_PRESET& p)
+{
+    auto& slot = p.modMatrix[0];
+    slot.src = 1;
+    slot.depth = 127;
+    slot.enable = 1;
+    slot.curve = 0;
+    slot.bipolar = 0;
+    setName(slot.destination, "l1Cut");
+    p.modWheel = 0.5f;
+}
+
 struct Played
 {
     std::unique_ptr<OrvelAudioProcessor> processor = std::make_unique<OrvelAudioProcessor>();
@@ -46,13 +59,7 @@ TEST(ModSlotValues, SlotsReadWhatTheLastTickPublished)
     Played s;
     OS_PRESET& p = s.os.preset;
     // Main slot 0: the mod wheel at half onto the first layer's cutoff; layer slot 0: velocity onto its cutoff.
-    p.modMatrix[0].src = 1;
-    p.modMatrix[0].depth = 127;
-    p.modMatrix[0].enable = 1;
-    p.modMatrix[0].curve = 0;
-    p.modMatrix[0].bipolar = 0;
-    setName(p.modMatrix[0].destination, "l1Cut");
-    p.modWheel = 0.5f;
+    wheelOntoFirstCutoff(p);
     auto& slot = p.layers[0].modMatrix[0];
     setName(slot.source, "vel");
     setName(slot.destination, "cut"); // layer names ignore case
@@ -92,12 +99,7 @@ TEST(ModSlotValues, SlotsReadWhatTheLastTickPublished)
 TEST(ModSlotValues, DestinationsStoredDuringTicksAreTakenWhole)
 {
     Played s;
-    OS_PRESET& p = s.os.preset;
-    p.modMatrix[0].src = 1;
-    p.modMatrix[0].depth = 127;
-    p.modMatrix[0].enable = 1;
-    setName(p.modMatrix[0].destination, "l1Cut");
-    p.modWheel = 0.5f;
+    wheelOntoFirstCutoff(s.os.preset);
     s.os.updateFromPreset();
     const i32 cutoff = findModDestinationIndex("l1Cut");
     ASSERT_NE(cutoff, 0);
