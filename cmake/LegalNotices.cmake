@@ -18,6 +18,7 @@ set(ORVEL_LEGAL_PACKAGES
     "nghttp2|libnghttp2-14"
     "OpenSSL|libssl3"
     "FFTW|libfftw3-single3"
+    "ALSA library|libasound2"
     "libsamplerate|libsamplerate0"
     "SLEEF|libsleef3"
     "xxHash|libxxhash0"

@@ -437,14 +437,15 @@ void OS::bindHostParameters()
 
 void OS::rebuildControllerMap(bool save)
 {
-    std::fill(std::begin(controllerMap), std::end(controllerMap), -1);
-    controllerMap[kControllerPitchBend] = i32(findParameter("pitchbend wheel"));
-    controllerMap[kControllerChannelPressure] = i32(findParameter("aftertouch"));
-    controllerMap[1] = i32(findParameter("mod wheel"));
-    const auto& learned = instance.midiLearn.controllers;
-    for (int b = MIDILEARN_PRESET::kFirstParameter; b <= MIDILEARN_PRESET::kLastParameter; ++b)
-        if (learned[b] < kControllerNone)
-            controllerMap[learned[b]] = kLearnedRows[b - MIDILEARN_PRESET::kFirstParameter];
+    controllerMap.rebuild([this](ControllerMap::Table& map) {
+        map[kControllerPitchBend] = i32(findParameter("pitchbend wheel"));
+        map[kControllerChannelPressure] = i32(findParameter("aftertouch"));
+        map[1] = i32(findParameter("mod wheel"));
+        const auto& learned = instance.midiLearn.controllers;
+        for (int b = MIDILEARN_PRESET::kFirstParameter; b <= MIDILEARN_PRESET::kLastParameter; ++b)
+            if (const u8 c = learned[b]; c < kControllerNone)
+                map[c] = kLearnedRows[b - MIDILEARN_PRESET::kFirstParameter];
+    });
     if (save)
     {
         preferences->midiMap = writeMidiLearnJson(instance.midiLearn);

@@ -388,6 +388,9 @@ public:
     bool offlineRendering = false;
     Tarq::f32 fineTune = 0.0f;
     Tarq::i8 octaveTranspose = 0;
+    // The transposition each incoming key started with, so that its release finds the same notes even
+    // when the transpose changed while it was held.
+    Tarq::i8 keyShift[128] = {};
 
     // Status of the last decode: [0] out of memory, [1] corrupted, [2] 2.0 bank, [3] 2.0 preset.
     std::array<std::atomic<Tarq::u8>, 4> decodeErrors{};

@@ -121,7 +121,9 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
         return;
     }
 
-    note = std::max(0, int(note));
+    note = std::clamp(int(note), 0, 127);
+    keyShift[note] = octaveTranspose;
+    note = std::clamp(note + keyShift[note], 0, 127);
     const bool windowClosed = retriggerWindow < 0.0f;
     int heldBefore = 0, heldNow = 0;
     for (int L = 0; L < kNumLayers; ++L)
@@ -570,7 +572,8 @@ void OS::noteOff(i32, i32 note, i32 velocity, i32 detune, i32)
     // A note that plays a key-triggered glitch started no voice, so it releases none.
     if (!(anyFxChainNoteControlled() && isNoteInFxTriggerRange(note)))
     {
-        const int n = std::max(0, int(note));
+        const int key = std::clamp(int(note), 0, 127);
+        const int n = std::clamp(key + keyShift[key], 0, 127);
         for (int L = 0; L < kNumLayers; ++L)
             releaseLayerNote(L, std::clamp(mapNote(*this, L, n, false), 0, 127), detune, velocity);
     }

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace Tarq
@@ -56,9 +55,11 @@ const char* tagOf(LogLevel level) noexcept
     return "   ";
 }
 
+// Same clock as the log window's clear time: time() reads a coarse clock that can still show the last second
+// for a few milliseconds after the fine one moved on, which hid lines logged just after a clear.
 std::int64_t secondsNow() noexcept
 {
-    return std::int64_t(std::time(nullptr));
+    return juce::Time::currentTimeMillis() / 1000;
 }
 
 void queueRealtime(const char* text, std::size_t length, LogLevel level) noexcept

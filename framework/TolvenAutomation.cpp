@@ -11,7 +11,6 @@ namespace Tarq
 {
 TolvenAutomation::TolvenAutomation(const TolvenParameterRow* t) : table(t)
 {
-    std::fill(std::begin(controllerMap), std::end(controllerMap), -1);
     if (table == nullptr)
         return;
     size_t count = 0;
@@ -215,10 +214,11 @@ void* TolvenAutomation::getParameterField(i32 index)
 
 void TolvenAutomation::rebuildControllerMap()
 {
-    std::fill(std::begin(controllerMap), std::end(controllerMap), -1);
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i].controller < kControllerNone)
-            controllerMap[records[i].controller] = i32(i);
+    controllerMap.rebuild([this](ControllerMap::Table& map) {
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].controller < kControllerNone)
+                map[records[i].controller] = i32(i);
+    });
 }
 
 void TolvenAutomation::setParameterObject(i32 index, juce::AudioProcessorParameter* object)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ControllerMap.h"
 #include "framework/TolvenTypes.h"
 
 #include <vector>
@@ -67,8 +68,7 @@ public:
     i32 getNumParameters() const noexcept { return i32(records.size()); }
     const TolvenParameterRow* getParameterTable() const noexcept { return table; }
 
-    // Controller (0-127, 128 pressure, 129 bend) to parameter index, or -1.
-    i32 controllerMap[kControllerMapSize] = {};
+    ControllerMap controllerMap;
 
 protected:
     bool validIndex(i32 index) const noexcept { return index >= 0 && index < i32(records.size()); }

@@ -2,7 +2,16 @@
 
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/framework/TolvenWidgetBases.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_DecorativeLine.h"
+#include "gui/widgets/GUI_iOSToggle.h"
 
 namespace
 {
@@ -16,17 +25,6 @@ juce::String abbreviated(const juce::String& name)
     return GUI_ComponentGroup::shortLabel ? GUI_ComponentGroup::shortLabel(name) : name;
 }
 
-// A thin separator that ignores the mouse.
-class SeparatorLine : public juce::Component
-{
-public:
-    SeparatorLine() { setInterceptsMouseClicks(false, false); }
-    void paint(juce::Graphics& g) override
-    {
-        g.setColour(findColour(juce::Label::textColourId, true).withAlpha(0.3f));
-        g.fillRect(getLocalBounds());
-    }
-};
 } // namespace
 
 VisibilityTrackingLabel::VisibilityTrackingLabel(juce::Component* t) : target(t)
@@ -65,6 +63,8 @@ GUI_ComponentGroup::~GUI_ComponentGroup()
 {
     releaseBindings();
     stopTimer();
+    for (auto* numeric : listenedNumerics)
+        numeric->removeValueListener(this);
     labels.clear();
     freeLabels.clear();
     separatorLines.clear();
@@ -137,7 +137,16 @@ void GUI_ComponentGroup::createControl(const ControlBinding& r)
     bool wantsLabel = isPlainName(r.name) && !r.name.startsWith("!");
     const double interval = r.type == Tarq::TolvenDirectMemory::typeFloat ? 0.0 : 1.0;
     auto* c = r.control;
-    if (auto* dial = dynamic_cast<Tarq::GUI_Dial*>(c))
+    if (auto* number = dynamic_cast<Tarq::GUI_NumberSlider*>(c))
+    {
+        number->addListener(this);
+        number->setRange(r.minimum, r.maximum, interval);
+        number->setDoubleClickReturnValue(true, r.defaultValue, juce::ModifierKeys::altModifier);
+        if (r.minimum < 0) number->setSnapValue(0.0, 0.15); // also makes 0 the double-click value
+        number->setSize(36, 18);
+        parent->addAndMakeVisible(number);
+    }
+    else if (auto* dial = dynamic_cast<Tarq::GUI_Dial*>(c))
     {
         dial->styleName = r.modIndex != 0 ? "editor" : "editorNonMod";
         dial->background.tickCount = r.modIndex != 0 ? 0 : (r.minimum < 0 ? 3 : 2);
@@ -147,13 +156,32 @@ void GUI_ComponentGroup::createControl(const ControlBinding& r)
         if (r.name.isNotEmpty()) dial->background.setFallbackText(abbreviated(r.name));
         dial->setSize(dialSize - 2, dialSize - 2);
         parent->addAndMakeVisible(dial);
-        if (r.modIndex != 0 && onModulationTarget) onModulationTarget(*dial, r.modIndex);
+        if (r.modIndex != 0)
+        {
+            editor.getFront().addModulationTarget(dial, r.modIndex, PluginEditor_Front::layersPage);
+            if (onModulationTarget) onModulationTarget(*dial, r.modIndex);
+        }
         wantsLabel = false; // dials draw their own caption
     }
     else if (auto* combo = dynamic_cast<juce::ComboBox*>(c))
     {
         parent->addAndMakeVisible(combo);
         combo->addListener(this);
+    }
+    else if (auto* radio = dynamic_cast<Tarq::TolvenRadioButton*>(c))
+    {
+        radio->setButtonText(r.name);
+        radio->value = r.defaultValue;
+        parent->addAndMakeVisible(radio);
+        radio->addListener(this);
+        wantsLabel = false;
+    }
+    else if (auto* toggle = dynamic_cast<GUI_iOSToggle*>(c))
+    {
+        toggle->setButtonText(r.name);
+        parent->addAndMakeVisible(toggle);
+        toggle->addListener(this);
+        wantsLabel = false;
     }
     else if (auto* button = dynamic_cast<juce::Button*>(c))
     {
@@ -169,7 +197,10 @@ void GUI_ComponentGroup::createControl(const ControlBinding& r)
             const auto text = r.name.trimCharactersAtStart("*");
             button->setButtonText(text);
             button->setTitle(text);
-            button->setSize(20, 20);
+            if (dynamic_cast<Tarq::GUI_FX_Toggle*>(button) != nullptr)
+                button->setSize(dialSize, 24);
+            else
+                button->setSize(20, 20);
             button->addListener(this);
         }
     }
@@ -179,13 +210,24 @@ void GUI_ComponentGroup::createControl(const ControlBinding& r)
         slider->addListener(this);
         wantsLabel = false;
     }
-    else if (dynamic_cast<SeparatorLine*>(c) != nullptr)
+    else if (dynamic_cast<GUI_DecorativeLine*>(c) != nullptr)
     {
         parent->addAndMakeVisible(c);
         wantsLabel = false;
     }
+    else if (auto* numeric = dynamic_cast<Tarq::TolvenNumericComponent*>(c))
+    {
+        if (std::find(listenedNumerics.begin(), listenedNumerics.end(), numeric) == listenedNumerics.end())
+        {
+            numeric->addValueListener(this);
+            listenedNumerics.push_back(numeric);
+        }
+        if (dynamic_cast<GUI_Card*>(c) != nullptr) c->setAccessible(false);
+        parent->addAndMakeVisible(c);
+    }
     else if (c != nullptr)
     {
+        if (dynamic_cast<GUI_Card*>(c) != nullptr) c->setAccessible(false);
         parent->addAndMakeVisible(c);
     }
     if (wantsLabel) addLabel(c, *parent, r.name);
@@ -196,7 +238,7 @@ void GUI_ComponentGroup::addSeparatorLines(int count, int column)
 {
     for (int i = 1; i <= count; ++i)
     {
-        auto line = std::make_unique<SeparatorLine>();
+        auto line = std::make_unique<GUI_DecorativeLine>(juce::String(), Tarq::findSkinColourId("textSecondary"), 0.3f);
         ControlBinding r;
         r.control = line.get();
         r.name = "line" + juce::String(i);
@@ -265,10 +307,32 @@ void GUI_ComponentGroup::timerCallback()
     applyEdits();
 }
 
+void GUI_ComponentGroup::skinChanged()
+{
+    const auto skin = [this](const char* name) { return Tarq::findSkinColour(*this, name); };
+    const auto title = skin("groupTitleLabel"), titleBack = skin("groupTitleBackground"), back = skin("groupBackground");
+    using PB = Tarq::PathButton;
+    setColour(PB::backgroundColourId, titleBack.interpolatedWith(back, 0.8f));
+    setColour(PB::iconColourId, back);
+    setColour(PB::backgroundHoverColourId, titleBack.interpolatedWith(back, 0.5f));
+    setColour(PB::iconHoverColourId, title.interpolatedWith(back, 0.6f));
+    setColour(PB::backgroundOnColourId, titleBack);
+    setColour(PB::iconOnColourId, title);
+    setColour(PB::backgroundOnHoverColourId, titleBack.interpolatedWith(title, 0.25f));
+    setColour(PB::iconOnHoverColourId, title);
+    // Pin what the children inherit, so a later skin change of the parent reaches them through here.
+    for (const char* name : {"groupLabelBackground", "groupText"})
+        if (const int id = Tarq::findSkinColourId(name); id >= 0)
+        {
+            removeColour(id);
+            setColour(id, findColour(id, true));
+        }
+}
+
 void GUI_ComponentGroup::paint(juce::Graphics& g)
 {
     if (style >= 2) return;
-    g.setColour(findColour(juce::ResizableWindow::backgroundColourId, true));
+    g.setColour(Tarq::findSkinColour(*this, "containerBG", findColour(juce::ResizableWindow::backgroundColourId, true)));
     juce::Path p;
     const auto b = getLocalBounds().toFloat();
     p.addRoundedRectangle(b.getX(), b.getY(), b.getWidth(), b.getHeight(), cornerSize, cornerSize, cornerMask & 1,

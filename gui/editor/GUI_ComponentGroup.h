@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/UiTexts.h"
 #include "gui/editor/ControlBinding.h"
 #include "gui/skin/SkinnedComponent.h"
+#include "gui/toolkit/binding/TolvenNumericComponent.h"
 #include "gui/toolkit/controls/Disabler.h"
 
 #include <map>
@@ -33,7 +35,8 @@ class GUI_ComponentGroup : public Tarq::SkinnedComponent,
                            protected juce::Timer,
                            public juce::Slider::Listener,
                            public juce::Button::Listener,
-                           public juce::ComboBox::Listener
+                           public juce::ComboBox::Listener,
+                           public Tarq::TolvenNumericComponent::Listener
 {
 public:
     GUI_ComponentGroup(OrvelEditor& editor, int style, const juce::String& name, bool enableToggle, int index);
@@ -49,9 +52,11 @@ public:
     void releaseBindings();
 
     void paint(juce::Graphics&) override;
+    void skinChanged() override;
     void sliderValueChanged(juce::Slider*) override { editStarted(); }
     void buttonClicked(juce::Button*) override { editStarted(); }
     void comboBoxChanged(juce::ComboBox*) override { editStarted(); }
+    void numericValueChanged(Tarq::TolvenNumericComponent&) override { editStarted(); }
 
     int getNumColumns() const { return int(columns.size()); }
     Tarq::GUI_Disabler* getColumn(int i) { return i >= 0 && i < getNumColumns() ? columns[size_t(i)].get() : nullptr; }
@@ -61,8 +66,8 @@ public:
 
     // Where a modulatable dial is announced; the front panel fills it.
     std::function<void(juce::Component&, int modIndex)> onModulationTarget;
-    // Caption abbreviation; the editing helpers supply the table.
-    static inline std::function<juce::String(const juce::String&)> shortLabel;
+    // Caption abbreviation of every section's controls.
+    static inline std::function<juce::String(const juce::String&)> shortLabel = Tarq::UiTexts::getShortLabel;
 
     static constexpr int dialSize = 40;
 
@@ -88,6 +93,7 @@ private:
     juce::ToggleButton headerToggle{"!"};
     std::vector<std::unique_ptr<Tarq::GUI_Disabler>> columns;
     std::map<int, std::vector<std::unique_ptr<juce::Component>>> separatorLines;
+    std::vector<Tarq::TolvenNumericComponent*> listenedNumerics;
     std::vector<ControlBinding> records;
     int nextEnableColumn = 0;
     std::vector<std::pair<void*, void*>> watches;

@@ -21,6 +21,7 @@
 #include "gui/editor/MidiLearnMenu.h"
 #include "gui/editor/UndoInfoBlock.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "content/library/PresetNameCache.h"
 #include "engine/ProcessorStatusPoll.h"
@@ -102,6 +103,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     GUI_Dial::showMidiLearnMenu = [](juce::Component& widget, Tolven* t, unsigned char* slot)
     { MidiLearn::showMidiLearnMenu(widget, dynamic_cast<OS*>(t), slot); };
     MidiPathButton::showMidiLearnMenu = GUI_Dial::showMidiLearnMenu;
+    GUI_DropdownMenu::showMidiLearnMenu = GUI_Dial::showMidiLearnMenu;
     fillEngineMenuItems = [this](juce::PopupMenu& menu) { fillMidiLearnMenu(menu); };
     tooltipWindow.setOpaque(false);
 
@@ -226,6 +228,18 @@ OrvelEditor::~OrvelEditor()
 void OrvelEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xFF000000));
+}
+
+void OrvelEditor::fitWindowForKeyboard(int extraHeight)
+{
+    auto* window = getTopLevelComponent();
+    if (window == nullptr || window == this || !window->isOnDesktop()) return;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
+    if (display == nullptr) return;
+    const int grownBottom = window->getScreenBounds().getBottom() + int(float(extraHeight) * skinHost.getScale());
+    const int overshoot = grownBottom - display->userArea.getBottom();
+    if (overshoot > 0)
+        window->setTopLeftPosition(window->getX(), juce::jmax(display->userArea.getY(), window->getY() - overshoot));
 }
 
 bool OrvelEditor::isKeyboardShown() const

@@ -97,6 +97,8 @@ public:
     void closeBackPanel();
     bool isBackPanelShowing() const { return back.isVisible(); }
     bool isKeyboardShown() const;
+    // Moves a window that would grow off its screen by `extraHeight` up, so the keyboard area stays visible.
+    void fitWindowForKeyboard(int extraHeight);
     juce::Component* getComponentUnderMouse();
     juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;
     OS_PRESET& getEditBuffer() override;

@@ -21,6 +21,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
+#include "gui/pages/instance/GUI_Instance.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/skin/SkinColourIds.h"
@@ -105,7 +106,8 @@ const juce::String& PluginEditor_Front::getPageName(int pageId)
 }
 
 PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
-    : editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui), header(e)
+    : Front_ModulationManager(e), editor(e), presetNames(PresetNameCache::getInstance()), ui(e.engine->instance.ui),
+      header(e), footer(e), keyboard(e)
 {
     pageContainer.setName("pageContainer");
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
@@ -127,6 +129,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     editor.directMemory.addCallback([this, &sound] { getMainLibrarian().setPreviewEnabled(sound.previewOn != 0); },
                                     this, &sound.previewOn, byteField, false);
     header.onLikeClicked = [this] { likeCurrentPreset(); };
+    onModulationAssigned = [this] { footer.getMacros().updateMacroHighlights(); };
     connectLibrarianDialogs();
 
     addAndMakeVisible(header);
@@ -202,7 +205,8 @@ void PluginEditor_Front::buildPageTable()
              }
          },
          true},
-        {instancePage, getPageName(instancePage), placeholder(instancePage, "Settings"), {}, {}, false},
+        {instancePage, getPageName(instancePage), [this] { return static_cast<juce::Component*>(new GUI_Instance(editor)); },
+         [this] { if (auto* page = dynamic_cast<GUI_Instance*>(getPage(instancePage))) page->refresh(); }, {}, false},
         {layersPage, getPageName(layersPage),
          [this] {
              auto* page = new GUI_Layer(editor);
@@ -440,6 +444,7 @@ void PluginEditor_Front::setCurrentLayer(int layer)
 void PluginEditor_Front::layoutKeyboard()
 {
     keyboard.setVisible(editor.isKeyboardShown());
+    keyboard.resized();
     keyboard.update();
 }
 

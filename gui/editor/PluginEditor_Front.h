@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/Front_ModulationManager.h"
 #include "gui/editor/GUI_Footer.h"
 #include "gui/editor/GUI_Header.h"
 #include "gui/editor/GUI_Keyboard.h"
@@ -40,6 +41,7 @@ std::pair<juce::Component*, bool> createLayoutDecoration(const juce::String& nam
 // name. It is the hub between the pages and the engine: the librarian's settings and callbacks, the action
 // messages of the preset database, the preset I/O thread and the header, and the 60 Hz tick.
 class PluginEditor_Front : public Tarq::SkinnedComponent,
+                           public Front_ModulationManager,
                            public juce::Timer,
                            public juce::ActionListener,
                            public juce::DragAndDropContainer

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace Tarq;
 
@@ -113,4 +115,34 @@ TEST(ControllerMap, SavingWritesThePreferencesAndTheNextProcessorReadsThem)
         EXPECT_EQ(p.getEngine().instance.midiLearn.controllers[9], 33);
         EXPECT_EQ(p.getEngine().controllerMap[33], rowOf(p.getEngine(), "main cutoff"));
     }
+}
+
+TEST(ControllerMap, AControllerMovedWhileTheMapIsRebuiltIsNeverLost)
+{
+    OrvelAudioProcessor p;
+    constexpr int kBlock = 64;
+    p.prepareToPlay(44100.0, kBlock);
+    auto& engine = p.getEngine();
+    auto* cutoff = engine.getParameterObject(rowOf(engine, "main cutoff"));
+    ASSERT_NE(cutoff, nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread rebuilder([&] {
+        while (!stop.load())
+            engine.rebuildControllerMap(false);
+    });
+    juce::AudioBuffer<float> audio(2, kBlock);
+    juce::MidiBuffer midi;
+    int lost = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const int value = i % 2 != 0 ? 100 : 20;
+        midi.clear();
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, value), 0);
+        p.processBlock(audio, midi);
+        if (std::abs(cutoff->getValue() - float(value) / 127.0f) > 0.01f) ++lost;
+    }
+    stop = true;
+    rebuilder.join();
+    EXPECT_EQ(lost, 0);
 }

@@ -128,7 +128,7 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    EXPECT_EQ(kinds["json"], 17); // the page and area layouts, skin definitions and configuration
+    EXPECT_EQ(kinds["json"], 20); // the page and area layouts (header, footer, keyboard among them), skin definitions and configuration
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

@@ -207,3 +207,58 @@ TEST_F(GroupFixture, InstanceOptionsAreSavedAndTakeEffect)
     EXPECT_EQ(prefs.pdcMode, 2);
     EXPECT_EQ(recomputed, 1);
 }
+
+#include "gui/editor/EditorUiHelpers.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
+
+namespace
+{
+struct Counter : Tarq::TolvenNumericComponent
+{
+    void setValue(double v) override { value = v; }
+    double getValue() override { return value; }
+    double value = 0.0;
+};
+} // namespace
+
+TEST_F(GroupFixture, NumbersCaptionsAndModulationTargets)
+{
+    Tarq::GUI_NumberSlider bipolar("bi"), unipolar("uni");
+    Tarq::GUI_Dial resonance, lower;
+    Counter counter;
+    group->addControls({{&bipolar, "Transpose", -10, 10, 5, nullptr, Tarq::TolvenDirectMemory::typeInt8, 0, 0, nullptr},
+                        {&unipolar, "Voices", 0, 10, 5, nullptr, Tarq::TolvenDirectMemory::typeInt8, 0, 0, nullptr},
+                        {&resonance, "Resonance", 0, 127, 0, nullptr, 0, 4775, 0, nullptr},
+                        {&lower, "resonance", 0, 127, 0, nullptr, 0, 0, 0, nullptr},
+                        {&counter, "Count", 0, 9, 0, nullptr, 0, 0, 0, nullptr}});
+    // The bipolar snap also makes 0 the double-click value.
+    EXPECT_DOUBLE_EQ(bipolar.getDoubleClickReturnValue(), 0.0);
+    EXPECT_DOUBLE_EQ(unipolar.getDoubleClickReturnValue(), 5.0);
+    EXPECT_EQ(bipolar.getWidth(), 36);
+    ASSERT_NE(group->getLabelFor(&bipolar), nullptr);
+    EXPECT_EQ(group->getLabelFor(&bipolar)->getText(), "Trs");
+    EXPECT_EQ(resonance.background.getLabel(), "Res");
+    EXPECT_EQ(lower.background.getLabel(), "resonance");
+    ASSERT_NE(group->getLabelFor(&counter), nullptr);
+
+    // Modulatable dials are known to the front panel by their parameter.
+    auto& front = editor->getFront();
+    EXPECT_EQ(front.findModulationTarget(&resonance), std::optional<int>(4775));
+    EXPECT_FALSE(front.findModulationTarget(&lower).has_value());
+
+    counter.notifyValueChanged();
+    GuiTest::runUntil([&] { return group->updates > 0; }, 500);
+    EXPECT_EQ(group->updates, 1);
+
+    // The dial helpers walk parents before children and caption by component name.
+    const auto dials = OSHelpers::UI::collectDials(*group);
+    ASSERT_EQ(dials.size(), 2u);
+    EXPECT_EQ(dials[0], &resonance);
+    resonance.setName("Feedback");
+    OSHelpers::UI::abbreviateDialLabels(*group);
+    EXPECT_EQ(resonance.background.getLabel(), "Fbk");
+    juce::Component empty;
+    EXPECT_TRUE(OSHelpers::UI::collectDials(empty).empty());
+
+    EXPECT_EQ(OSHelpers::UI::getSampleMemoryText(*editor, {}), "---");
+}

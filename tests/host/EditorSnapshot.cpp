@@ -84,7 +84,16 @@ std::vector<PageCheck> pageChecks()
          },
          {{"layer1", {300, 93}, "arpeggiator target shown: layer1"},
           {"main", {100, 93}, "arpeggiator target shown: main"}}},
-        {"instance", {1200, 35}, true, {}},
+        {"instance", {1200, 35}, false,
+         [](const juce::Image& window, const juce::StringArray&, Failures& f)
+         {
+             // The instance card (page_instance.json: x 40, y 80, 560 wide) stands out from the page.
+             const float scale = float(window.getWidth()) / float(designWidth);
+             const auto at = [&](int x, int y)
+             { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
+             if (at(300, 500) == at(20, 500)) f.add("instance: no instance card");
+             if (at(900, 200) == at(640, 200)) f.add("instance: no settings cards");
+         }},
         {"layers", {1059, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
          {
@@ -105,6 +114,13 @@ std::vector<PageCheck> pageChecks()
              const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
+             // The footer and the keyboard area under the pages are drawn.
+             if (isFlat(window, (juce::Rectangle<int>(0, 904, designWidth, 38).toFloat() * scale).toNearestInt()))
+                 f.add("footer: paints as one flat colour");
+             // The keyboard area shows only while the window has room for it (the stored choice).
+             if (float(window.getHeight()) / scale > 1100.0f
+                 && isFlat(window, (juce::Rectangle<int>(0, 944, designWidth, 160).toFloat() * scale).toNearestInt()))
+                 f.add("keyboard: paints as one flat colour");
          }},
     };
 }

@@ -44,6 +44,9 @@ class GUI_ModulationMapping
     virtual bool canAssign(int parameter, GUI_ModulationDragSource* source) = 0;
     virtual void assignModulation(juce::Component* c, int parameter, GUI_ModulationDragSource* source) = 0;
     virtual juce::String getDepthText(int parameter, double depth) = 0;
+    // A source's drag handle reports the start and the end of its drag.
+    virtual void modulationDragStarted(juce::Component* /*handle*/) {}
+    virtual void modulationDragEnded() {}
 
     static GUI_ModulationMapping* find(juce::Component* start)
     {

@@ -1,0 +1,362 @@
+// The front panel's playing surface: on-screen keyboard and wheels, the footer, and macros dragged onto controls.
+#include "GuiTestSupport.h"
+
+#include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "foundation/Preferences.h"
+#include "foundation/Settings.h"
+#include "gui/editor/GUI_ComponentGroup.h"
+#include "gui/editor/OrvelEditor.h"
+#include "tables/SharedTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Tarq;
+
+namespace
+{
+constexpr int kBlock = 256;
+
+struct FrontPanel : testing::Test
+{
+    void SetUp() override
+    {
+        processor = std::make_unique<OrvelAudioProcessor>();
+        processor->prepareToPlay(44100.0, kBlock);
+        engine().instance.ui.keyboardExpanded = 1;
+        engine().instance.ui.value128 = 1.0f;
+        if (auto& settings = engine().settings) settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
+        editor = std::make_unique<OrvelEditor>(*processor);
+        editor->setSize(OrvelEditor::designWidth, OrvelEditor::designHeight);
+        // On the desktop, so that mouse events reach it through its window as the system sends them.
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+        GuiTest::pump(20);
+    }
+    void TearDown() override
+    {
+        editor->removeFromDesktop();
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        processor.reset();
+    }
+    OS& engine() { return processor->getEngine(); }
+    PluginEditor_Front& front() { return editor->getFront(); }
+
+    // Renders blocks through the processor as a host does; the brightness of the last block (the energy of its
+    // first difference against its own), which an opening low-pass raises whatever the level.
+    double render(int blocks, juce::MidiBuffer midi = {})
+    {
+        juce::AudioBuffer<float> audio(2, kBlock);
+        double brightness = 0.0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            processor->processBlock(audio, midi);
+            midi.clear();
+            double energy = 1e-20, edges = 0.0;
+            for (int i = 1; i < kBlock; ++i)
+            {
+                const double x = audio.getSample(0, i), d = x - audio.getSample(0, i - 1);
+                energy += x * x;
+                edges += d * d;
+            }
+            brightness = edges / energy;
+        }
+        return brightness;
+    }
+
+    // Mouse events at a point of a component, fed to the editor's window.
+    void mouse(juce::Component& c, juce::Point<float> p, bool down)
+    {
+        const auto at = editor->getLocalPoint(&c, p);
+        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
+                                            down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump(5);
+    }
+
+    // A left-button press (and release) on a key of the on-screen keyboard.
+    void clickKey(int note, bool release)
+    {
+        auto& keys = front().getKeyboard().getKeyboard();
+        const auto area = keys.getRectangleForKey(note);
+        const juce::Point<float> p{area.getCentreX(), area.getBottom() - 3.0f};
+        mouse(keys, p, true);
+        if (release) mouse(keys, p, false);
+    }
+
+    std::unique_ptr<OrvelAudioProcessor> processor;
+    std::unique_ptr<OrvelEditor> editor;
+};
+} // namespace
+
+TEST_F(FrontPanel, OnScreenKeysPlayThroughTheEnginesNotePathAndHostNotesShow)
+{
+    auto& area = front().getKeyboard();
+    auto& keys = area.getKeyboard();
+    EXPECT_EQ(keys.getRangeStart(), 36);
+    EXPECT_EQ(keys.getRangeEnd(), 96);
+    // Notes 36..96 fill the keyboard exactly.
+    EXPECT_NEAR(keys.getTotalKeyboardWidth(), float(keys.getWidth()), 1.0f);
+
+    ASSERT_GT(keys.getWidth(), 100) << keys.getBounds().toString() << " in " << area.getBounds().toString();
+    ASSERT_EQ(engine().activeVoiceCount(), 0);
+    clickKey(60, false);
+    render(2);
+    ASSERT_GT(engine().activeVoiceCount(), 0);
+    const auto& voice = engine().activeVoice(0);
+    EXPECT_EQ(voice.note, 60);
+
+    // A note from the host shows as a held key.
+    juce::MidiBuffer host;
+    host.addEvent(juce::MidiMessage::noteOn(1, 67, juce::uint8(100)), 0);
+    render(1, host);
+    EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 67));
+
+    // Letting go of the key ends the press, so the next press is a new one.
+    const auto key = keys.getRectangleForKey(60);
+    mouse(keys, {key.getCentreX(), key.getBottom() - 3.0f}, false);
+
+    // The wheels write the preset's controller fields; the bend springs back on release.
+    auto& bend = area.getPitchBend();
+    bend.setValue(0.9, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(engine().currentPreset->pitchBendWheel, 0.9f);
+    const auto middle = bend.getLocalBounds().getCentre().toFloat();
+    mouse(bend, middle, true);
+    mouse(bend, middle.translated(0.0f, -20.0f), true);
+    mouse(bend, middle.translated(0.0f, -20.0f), false);
+    GuiTest::runUntil([&] { return engine().currentPreset->pitchBendWheel == 0.5f; }, 500);
+    EXPECT_DOUBLE_EQ(bend.getValue(), 0.5);
+    EXPECT_FLOAT_EQ(engine().currentPreset->pitchBendWheel, 0.5f);
+    area.getModWheel().setValue(0.25, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(engine().currentPreset->modWheel, 0.25f);
+}
+
+TEST_F(FrontPanel, FooterPanicsHoldsAndTransposes)
+{
+    auto& footer = front().getFooter();
+    auto& sound = engine().instance.sound;
+
+    // Hold latches a note the keyboard released.
+    footer.getHoldButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(sound.keyboardHold, 1);
+    EXPECT_TRUE(engine().keyboardHold());
+    clickKey(60, true);
+    render(4);
+    EXPECT_GT(engine().activeVoiceCount(), 0) << "held although the key is up";
+
+    // Panic releases every voice.
+    footer.getPanicButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(footer.getPanicCount(), 1);
+    render(1);
+    EXPECT_EQ(engine().activeVoiceCount(), 0);
+    footer.getHoldButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_FALSE(engine().keyboardHold());
+
+    // Transpose moves by octaves and stops at +-3.
+    for (int i = 0; i < 5; ++i)
+        footer.getUpButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(sound.octave, 3);
+    EXPECT_DOUBLE_EQ(footer.getTransposeFrame().getValue(), 3.0);
+    for (int i = 0; i < 7; ++i)
+        footer.getDownButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(sound.octave, -3);
+    footer.getUpButton().triggerClick();
+    footer.getUpButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(sound.octave, -1);
+
+    // Every note played sounds an octave lower.
+    juce::MidiBuffer notes;
+    notes.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+    render(2, notes);
+    ASSERT_GT(engine().activeVoiceCount(), 0) << "no voice";
+    EXPECT_EQ(engine().activeVoice(0).note, 48);
+
+    // The status texts and their colours.
+    footer.updateStatus();
+    EXPECT_TRUE(footer.getVoices().text.startsWith("Voices: "));
+    EXPECT_TRUE(footer.getCpu().text.startsWith("CPU: "));
+    auto& cpu = footer.getCpu();
+    cpu.value = 59.9f;
+    const auto normal = cpu.currentColour();
+    cpu.value = 60.0f;
+    const auto warning = cpu.currentColour();
+    cpu.value = 80.0f;
+    EXPECT_NE(normal, warning);
+    EXPECT_NE(warning, cpu.currentColour());
+    EXPECT_TRUE(footer.getInfo().text.startsWith("5.2.18   "));
+
+    // The keyboard switch hides the area and stores the choice.
+    footer.getKeyboardButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().instance.ui.keyboardExpanded, 0);
+    EXPECT_FALSE(engine().preferences->keyboardExpanded);
+    EXPECT_FALSE(editor->isKeyboardShown());
+}
+
+TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
+{
+    // A low layer cutoff, so that opening it is plainly audible.
+    auto& preset = *engine().currentPreset;
+    preset.layers[0].filters[0].enable = 1;
+    preset.layers[0].filters[0].cutoff = 10;
+    for (auto& slot : preset.modMatrix)
+        std::strcpy(slot.destination, "---");
+    engine().updateFromPreset();
+    const int cutoff = sharedTables().parameterNames.indexOf("l1Cut");
+    ASSERT_GT(cutoff, 0);
+
+    // A section panel with the layer's cutoff dial, inside the front panel as every page is.
+    GUI_ComponentGroup group(*editor, 0, "Filter", false, 0);
+    Tarq::GUI_Dial dial;
+    group.addControls({{&dial, "Cutoff", 0, 127, 0, &preset.layers[0].filters[0].cutoff,
+                        TolvenDirectMemory::typeInt8, cutoff, 0, nullptr}});
+    front().getPageContainer().addAndMakeVisible(group);
+    group.setBounds(0, 0, 100, 100);
+    // The layout a page's skin file gives: the column fills the panel, the dial sits in it.
+    group.getColumn(0)->setBounds(group.getLocalBounds());
+    dial.setTopLeftPosition(20, 20);
+
+    juce::MidiBuffer note;
+    note.addEvent(juce::MidiMessage::noteOn(1, 48, juce::uint8(100)), 0);
+    auto& macro = front().getFooter().getMacros().getMacro(0);
+    macro.dial.setValue(1.0, juce::sendNotificationSync);
+    render(1, note);
+    const double closed = render(20);
+
+    // The user drags the first macro's grip onto the dial and lets go there.
+    auto& grip = macro.dragger;
+    const auto gripCentre = grip.getLocalBounds().getCentre().toFloat();
+    // Other programs on the same display may move the pointer meanwhile: a drag that did not start is tried again.
+    for (int attempt = 0; attempt < 3 && !front().isModulationDragActive(); ++attempt)
+    {
+        mouse(grip, gripCentre, true);
+        for (int step = 1; step <= 4 && !front().isModulationDragActive(); ++step)
+            mouse(grip, gripCentre.translated(4.0f * float(step), -4.0f * float(step)), true);
+        if (!front().isModulationDragActive()) mouse(grip, gripCentre, false);
+    }
+    ASSERT_TRUE(front().isModulationDragActive());
+    ASSERT_TRUE(front().isDragAndDropActive());
+    const auto dialCentre = dial.getLocalBounds().getCentre().toFloat();
+    mouse(dial, dialCentre.translated(-5.0f, 0.0f), true);
+    mouse(dial, dialCentre, true);
+    EXPECT_TRUE(bool(dial.getProperties()["modDragOver"]));
+    mouse(dial, dialCentre, false);
+    GuiTest::runUntil([&] { return !front().isDragAndDropActive(); }, 2000);
+    EXPECT_FALSE(front().isModulationDragActive());
+
+    const auto& slot = preset.modMatrix[0];
+    EXPECT_EQ(slot.src, 24);
+    EXPECT_EQ(slot.depth, 127);
+    EXPECT_STREQ(slot.destination, "l1Cut");
+    EXPECT_EQ(slot.enable, 1);
+    EXPECT_EQ(engine().mainModDestination[0], cutoff);
+    EXPECT_TRUE(front().isTargetActive(cutoff, 0xFFFF));
+    EXPECT_EQ(front().getDepthText(cutoff, 127.0), "macro1: +127");
+    EXPECT_TRUE(front().getFooter().getMacros().isHighlighted(0));
+    EXPECT_FALSE(front().getFooter().getMacros().isHighlighted(1));
+
+    // The macro now opens the filter: the same note is much brighter, and the dial shows it.
+    const double open = render(20);
+    EXPECT_GT(open, 2.0 * closed) << closed << " " << open;
+    EXPECT_GT(engine().getModulatedParameterValue(cutoff, 0xFFFF), 0.0f);
+    front().updateModulationDisplay(PluginEditor_Front::layersPage);
+    EXPECT_GT(dial.getModulationValue(), 0.0f);
+
+    // A second drop takes the next free slot; a full matrix refuses.
+    Tarq::GUI_ModulationDragSource lfo;
+    lfo.sourceName = "LFO1";
+    EXPECT_TRUE(front().assign(&dial, cutoff, lfo));
+    EXPECT_EQ(preset.modMatrix[1].src, 22);
+    for (auto& s : preset.modMatrix)
+        if (s.destination[0] == '-') std::strcpy(s.destination, "l1Res");
+    EXPECT_FALSE(front().assign(&dial, cutoff, lfo));
+    group.releaseBindings();
+}
+
+#include "gui/pages/instance/GUI_Instance.h"
+#include "tests/support/AudioMeasure.h"
+
+namespace
+{
+// The pitch of one note of the current sound, held for about a second.
+double pitchOf(OrvelAudioProcessor& processor, int note)
+{
+    constexpr int n = 32768;
+    juce::AudioBuffer<float> audio(2, kBlock);
+    std::vector<float> left;
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
+    const int skip = 4096; // past the attack
+    while (int(left.size()) < skip + n)
+    {
+        audio.clear();
+        processor.processBlock(audio, midi);
+        midi.clear();
+        left.insert(left.end(), audio.getReadPointer(0), audio.getReadPointer(0) + kBlock);
+    }
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+    for (int b = 0; b < 200; ++b)
+    {
+        audio.clear();
+        processor.processBlock(audio, off);
+        off.clear();
+    }
+    return TestAudio::peakFrequency(left.data() + skip, n, 44100.0);
+}
+
+double cents(double f, double reference)
+{
+    return 1200.0 * std::log2(f / reference);
+}
+} // namespace
+
+TEST_F(FrontPanel, AScaleFileFromTheInstancePageRetunesTheNotes)
+{
+    front().showPage(PluginEditor_Front::instancePage);
+    GuiTest::pump(20);
+    auto* page = dynamic_cast<GUI_Instance*>(front().getPage(PluginEditor_Front::instancePage));
+    ASSERT_NE(page, nullptr);
+    // Every instance control is bound to its field.
+    EXPECT_GE(page->getBindings().size(), 20u);
+    for (const auto& [control, field] : page->getBindings())
+        EXPECT_NE(field, nullptr) << control->getName();
+
+    const double plain60 = pitchOf(*processor, 60), plain61 = pitchOf(*processor, 61);
+    EXPECT_NEAR(cents(plain61, plain60), 100.0, 3.0);
+
+    // Three steps to the octave: 150 cents, 400 cents, the octave itself.
+    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Three Step.scl");
+    file.replaceWithText("! Three Step.scl\n!\nThree steps\n 3\n!\n 150.0\n 400.0\n 2/1\n");
+    page->getTuningMenu().onScaleFileChosen(file);
+    file.deleteFile();
+    EXPECT_EQ(page->getMicrotuning().getSelectedId(), GUI_InstanceTuning::customId);
+    EXPECT_EQ(page->getMicrotuning().getText(), "custom: Three Step");
+
+    const double root = pitchOf(*processor, 60);
+    EXPECT_NEAR(cents(root, plain60), 0.0, 3.0) << "the reference note keeps its pitch";
+    const struct
+    {
+        int note;
+        double cents;
+    } steps[] = {{61, 150.0}, {62, 400.0}, {63, 1200.0}};
+    for (const auto& s : steps)
+        EXPECT_NEAR(cents(pitchOf(*processor, s.note), root), s.cents, 3.0) << "note " << s.note;
+
+    // The page's transpose moves every note by octaves.
+    page->getTranspose().setValue(1.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().instance.sound.octave, 1);
+    EXPECT_NEAR(cents(pitchOf(*processor, 60), root), 4800.0, 3.0) << "twelve keys up: four periods of the scale";
+}
