@@ -17,6 +17,7 @@
 #include "state/records/InstanceDefaults.h"
 #include "state/records/PresetDefaults.h"
 #include "state/records/RecordSanitizer.h"
+#include "foundation/Assets.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/FileChangeHandler.h"
 #include "foundation/FilenameCachePool.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -76,29 +78,55 @@ std::shared_ptr<T> shared()
     return SharedInstance<T>::get();
 }
 
-// The vinylizer's recorded noises: the installed recording when the assets folder has it, else the loop our
-// own code makes. Bytes stay in the cache for the life of the process; the vinylizer keeps pointers to them.
+// The vinylizer's noises as the chains ask for them: a recording in the assets folder, else the loop our own code
+// makes. An engine resolves the table when it starts (a recording installed meanwhile is found by the next one);
+// lookups only read the finished table, so a chain may ask from any thread without a lock or an allocation. The
+// bytes stay for the life of the process: the vinylizer keeps pointers to them.
+struct VinylizerNoiseTable
+{
+    static constexpr int kEntries = 2 * fx::VinylNoises::kNumNoises;
+    juce::String names[kEntries];
+    AssetBytes bytes[kEntries];
+};
+std::atomic<const VinylizerNoiseTable*> vinylizerNoiseTable{nullptr};
+
+void resolveVinylizerNoises()
+{
+    fx::VinylNoises::make();
+    static std::mutex lock; // engines starting on two threads at once
+    static std::map<juce::String, juce::MemoryBlock> recordings; // by file path
+    static std::deque<VinylizerNoiseTable> tables;
+    const std::lock_guard<std::mutex> guard(lock);
+    VinylizerNoiseTable next;
+    for (int i = 0; i < VinylizerNoiseTable::kEntries; ++i)
+    {
+        const auto name = fx::VinylNoises::assetName(i / 2, i % 2 != 0);
+        next.names[i] = name;
+        const auto path = getAssetLocation(name).getFullPathName();
+        auto it = recordings.find(path);
+        if (it == recordings.end() && juce::File(path).existsAsFile())
+            if (auto block = loadAssetBlock(name); block.getSize() > 0) it = recordings.emplace(path, std::move(block)).first;
+        if (it != recordings.end())
+            next.bytes[i] = {it->second.getData(), it->second.getSize()};
+        else if (const auto* made = fx::VinylNoises::find(name))
+            next.bytes[i] = {made->data(), made->size()};
+    }
+    const auto* current = vinylizerNoiseTable.load(std::memory_order_acquire);
+    const auto same = [&] {
+        for (int i = 0; i < VinylizerNoiseTable::kEntries; ++i)
+            if (current->bytes[i].data != next.bytes[i].data || current->bytes[i].size != next.bytes[i].size) return false;
+        return true;
+    };
+    if (current != nullptr && same()) return;
+    tables.push_back(next);
+    vinylizerNoiseTable.store(&tables.back(), std::memory_order_release);
+}
+
 AssetBytes vinylizerNoise(const juce::String& name)
 {
-    static std::mutex lock;
-    static std::map<juce::String, juce::MemoryBlock> installed;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        auto it = installed.find(name);
-        if (it == installed.end())
-        {
-            juce::MemoryBlock bytes;
-            const auto file = Paths::assetsFolder().getChildFile(name);
-            // A recording installed later is still found: only what was read is kept.
-            if (file.existsAsFile() && file.loadFileAsData(bytes) && bytes.getSize() > 0)
-                it = installed.emplace(name, std::move(bytes)).first;
-        }
-        if (it != installed.end())
-            return {it->second.getData(), it->second.getSize()};
-    }
-    if (const auto* made = fx::VinylNoises::find(name))
-        return {made->data(), made->size()};
-    Logging::logMessage("Resource not found: " + name, LogLevel::error);
+    if (const auto* table = vinylizerNoiseTable.load(std::memory_order_acquire))
+        for (int i = 0; i < VinylizerNoiseTable::kEntries; ++i)
+            if (table->names[i] == name) return table->bytes[i];
     return {};
 }
 } // namespace
@@ -151,6 +179,7 @@ OS::OS(OrvelAudioProcessor& p)
     volumeExpressionPref = &preferences->midiVolumeExpression;
     presetSelectPref = &preferences->midiPresetSelect;
     initContentFolders(firstEngine);
+    resolveVinylizerNoises();
     initChunkLists();
     initEventPool();
     initPreset(true);

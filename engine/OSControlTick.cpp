@@ -6,6 +6,7 @@
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <span>
@@ -103,7 +104,9 @@ u8 OS::evaluateMainModMatrix() noexcept
         const MODMATRIX_SLOT& slot = preset.modMatrix[i];
         const int src = slot.src;
         const bool known = (src == 1 || src == 3 || (src >= 5 && src <= 44) || src == 47 || src == 48);
-        if (!known || slot.depth == 0 || mainModDestination[i] == 0 || slot.enable == 0) continue;
+        // The modulation page stores a slot's destination while this runs: one load per slot and tick.
+        const i32 destination = std::atomic_ref<i32>(mainModDestination[i]).load(std::memory_order_relaxed);
+        if (!known || slot.depth == 0 || destination == 0 || slot.enable == 0) continue;
         float v = 0.0f;
         int lfo = -1;
         if (src == 22 || src == 23)
@@ -134,10 +137,10 @@ u8 OS::evaluateMainModMatrix() noexcept
                 v = fxChains[src - 28].followerEnvelope(); // 28..43 the groups, 44 the main chain
             if (slot.bipolar != 0) v = 2.0f * v - 1.0f;
         }
-        if (mainModDestination[i] == VD::global("volume")) v = v * std::fabs(v);
+        if (destination == VD::global("volume")) v = v * std::fabs(v);
         const float out = applyModulationCurve(v, slot.curve) * (1.0f / 127.0f) * float(slot.depth);
         mainModOutput[i] = out;
-        destinations.accumulate(mainModDestination[i] * 129 + 128, tickStamp, out);
+        destinations.accumulate(destination * 129 + 128, tickStamp, out);
     }
     return std::atomic_ref<u8>(mainModulationReady).exchange(1);
 }

@@ -5,6 +5,8 @@
 #include "tables/SharedTables.h"
 #include "tables/TableLog.h"
 
+#include <atomic>
+
 using namespace Tarq;
 
 void OS::registerVoiceModules()
@@ -36,9 +38,13 @@ float OS::getLayerArpPosition(int layer) const noexcept
 
 void OS::resolveMainModDestinations()
 {
+    // The control tick reads each slot's destination while this runs: whole-word stores, as the page makes them.
+    const auto publish = [this](int i, i32 index) {
+        std::atomic_ref<i32>(mainModDestination[i]).store(index, std::memory_order_relaxed);
+    };
     for (int i = 0; i < 24; ++i)
     {
-        mainModDestination[i] = 0;
+        publish(i, 0);
         mainModOutput[i] = 0.0f;
     }
     const auto& sourceNames = sharedTables().modSourceNames;
@@ -48,8 +54,9 @@ void OS::resolveMainModDestinations()
         const auto destination = Conversion::text(slot.destination);
         if (destination == "---")
             continue;
-        mainModDestination[i] = findModDestinationIndex(destination);
-        if (mainModDestination[i] != 0)
+        const i32 index = findModDestinationIndex(destination);
+        publish(i, index);
+        if (index != 0)
             continue;
         const auto source = sourceNames.find(slot.src);
         const juce::String sourceName = source != sourceNames.end() ? source->second : juce::String(int(slot.src));

@@ -1,9 +1,10 @@
 #include "dsp/effects/VinylNoises.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace Tarq::fx::VinylNoises
@@ -216,8 +217,9 @@ std::vector<std::int8_t> quantise(const Loop& loop)
     return bytes;
 }
 
-std::pair<std::vector<std::int8_t>, std::vector<std::int8_t>> make(const juce::String& noise)
+std::pair<std::vector<std::int8_t>, std::vector<std::int8_t>> makeNoise(const char* name)
 {
+    const juce::String noise(name);
     std::optional<Stereo> s;
     if (noise == "Hum50Hz") s = hum(50.0);
     else if (noise == "Hum60Hz") s = hum(60.0);
@@ -237,27 +239,51 @@ std::pair<std::vector<std::int8_t>, std::vector<std::int8_t>> make(const juce::S
 }
 } // namespace
 
-const std::vector<std::int8_t>* find(const juce::String& assetName)
+namespace
 {
-    if (!assetName.startsWith("Vinylizer/") || !assetName.endsWith(".s8x"))
-        return nullptr;
-    const auto stem = assetName.fromFirstOccurrenceOf("/", false, false).dropLastCharacters(4);
-    const bool right = stem.endsWithChar('R');
-    if (!right && !stem.endsWithChar('L'))
-        return nullptr;
-    const auto noise = stem.dropLastCharacters(1);
+// The twelve noises in the vinylizer's index order; the crackles are stored 4, 2, 3, 1.
+constexpr const char* kNoises[kNumNoises] = {"Hum50Hz",        "Hum60Hz",        "LowRumble1",     "LowRumble2",
+                                             "CracklesNoise4", "CracklesNoise2", "CracklesNoise3", "CracklesNoise1",
+                                             "ScratchesNoise1", "ScratchesNoise2", "ScratchesNoise3", "ScratchesNoise4"};
 
-    static std::mutex lock;
-    static std::map<juce::String, std::pair<std::vector<std::int8_t>, std::vector<std::int8_t>>> made;
-    const std::lock_guard<std::mutex> guard(lock);
-    auto it = made.find(noise);
-    if (it == made.end())
-    {
-        auto channels = make(noise);
-        if (channels.first.empty())
-            return nullptr;
-        it = made.emplace(noise, std::move(channels)).first;
-    }
-    return right ? &it->second.second : &it->second.first;
+struct Made
+{
+    juce::String names[2 * kNumNoises];
+    std::vector<std::int8_t> channels[2 * kNumNoises];
+};
+
+// Written once by make, read without a lock after.
+std::atomic<const Made*> published{nullptr};
+} // namespace
+
+juce::String assetName(int noise, bool right)
+{
+    return juce::String("Vinylizer/") + kNoises[noise] + (right ? "R.s8x" : "L.s8x");
+}
+
+void make()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static Made made;
+        for (int i = 0; i < kNumNoises; ++i)
+        {
+            auto [left, right] = makeNoise(kNoises[i]);
+            made.names[2 * i] = assetName(i, false);
+            made.names[2 * i + 1] = assetName(i, true);
+            made.channels[2 * i] = std::move(left);
+            made.channels[2 * i + 1] = std::move(right);
+        }
+        published.store(&made, std::memory_order_release);
+    });
+}
+
+const std::vector<std::int8_t>* find(const juce::String& name) noexcept
+{
+    const Made* made = published.load(std::memory_order_acquire);
+    if (made == nullptr) return nullptr;
+    for (int i = 0; i < 2 * kNumNoises; ++i)
+        if (made->names[i] == name) return made->channels[i].empty() ? nullptr : &made->channels[i];
+    return nullptr;
 }
 } // namespace Tarq::fx::VinylNoises

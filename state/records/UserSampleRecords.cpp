@@ -69,6 +69,16 @@ void UserSampleRecords::setDefaults() noexcept
     wavetable.outputCycles = -1;
 }
 
+namespace
+{
+// MIDI ranges: both ends within 0..127 and the low end never above the high one, which keeps its place.
+void clampRange(u8& low, u8& high) noexcept
+{
+    high = std::min<u8>(high, 127);
+    low = std::min(low, high);
+}
+} // namespace
+
 void UserSampleRecords::clampCounts() noexcept
 {
     props.variationCount = u8(std::min<int>(props.variationCount, kMaxVariations));
@@ -82,6 +92,8 @@ void UserSampleRecords::clampCounts() noexcept
         {
             z.sourceName[sizeof(z.sourceName) - 1] = 0;
             z.displayName[sizeof(z.displayName) - 1] = 0;
+            clampRange(z.lowKey, z.highKey);
+            clampRange(z.lowVelocity, z.highVelocity);
         }
     }
     const int zones = variations[props.currentVariation].prop.zoneCount;

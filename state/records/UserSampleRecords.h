@@ -138,7 +138,8 @@ struct UserSampleRecords
 
     // All records zeroed, then the defaults written.
     void setDefaults() noexcept;
-    // Stored counts and indices brought into the ranges every user of the records relies on.
+    // Stored counts, indices and zone key and velocity ranges brought into the ranges every user of the records
+    // relies on.
     void clampCounts() noexcept;
     // Registers the chunks in file order: PROP, IMPORT, MIDI, WT, then per variation VPROP%d and V%dSAMP%d.
     void registerChunks(TolvenChunkList& chunks);

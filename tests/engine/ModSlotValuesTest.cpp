@@ -1,12 +1,16 @@
 // Live values of the destinations that modulation slots name, as the editor's indicators read them.
 #include "engine/OrvelAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "tables/ModDestinationLookup.h"
 #include "tests/tables/TableLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace Tarq;
 
@@ -16,6 +20,19 @@ void setName(char (&field)[16], const char* name)
 {
     std::memset(field, 0, sizeof field);
     std::strncpy(field, name, sizeof field - 1);
+}
+
+// Main slot 0: the mod wheel, at half, onto the first layer's cutoff.
+void wheelOntoFirstCutoff(OS_PRESET& p)
+{
+    auto& slot = p.modMatrix[0];
+    slot.src = 1;
+    slot.depth = 127;
+    slot.enable = 1;
+    slot.curve = 0;
+    slot.bipolar = 0;
+    setName(slot.destination, "l1Cut");
+    p.modWheel = 0.5f;
 }
 
 struct Played
@@ -42,13 +59,7 @@ TEST(ModSlotValues, SlotsReadWhatTheLastTickPublished)
     Played s;
     OS_PRESET& p = s.os.preset;
     // Main slot 0: the mod wheel at half onto the first layer's cutoff; layer slot 0: velocity onto its cutoff.
-    p.modMatrix[0].src = 1;
-    p.modMatrix[0].depth = 127;
-    p.modMatrix[0].enable = 1;
-    p.modMatrix[0].curve = 0;
-    p.modMatrix[0].bipolar = 0;
-    setName(p.modMatrix[0].destination, "l1Cut");
-    p.modWheel = 0.5f;
+    wheelOntoFirstCutoff(p);
     auto& slot = p.layers[0].modMatrix[0];
     setName(slot.source, "vel");
     setName(slot.destination, "cut"); // layer names ignore case
@@ -81,5 +92,31 @@ TEST(ModSlotValues, SlotsReadWhatTheLastTickPublished)
     EXPECT_EQ(log.entries[0].text, "layer (#0) mod dest not found: nosuch");
     EXPECT_EQ(s.os.getModSlotTargetValue(5), 0.0f) << "an empty main slot is no miss";
     EXPECT_EQ(log.entries.size(), 1u);
+}
+
+// The modulation page stores a slot's resolved destination while the audio thread ticks (a race a thread
+// sanitizer run watches): the tick takes one whole value per slot, and the last one stored is what plays.
+TEST(ModSlotValues, DestinationsStoredDuringTicksAreTakenWhole)
+{
+    Played s;
+    wheelOntoFirstCutoff(s.os.preset);
+    s.os.updateFromPreset();
+    const i32 cutoff = findModDestinationIndex("l1Cut");
+    ASSERT_NE(cutoff, 0);
+    std::atomic<bool> done{false};
+    std::thread page([&] {
+        for (int i = 0; !done.load(); ++i)
+            std::atomic_ref<i32>(s.os.mainModDestination[0]).store(i % 2 == 0 ? 0 : cutoff, std::memory_order_relaxed);
+    });
+    for (int b = 0; b < 200; ++b)
+        s.block();
+    done = true;
+    page.join();
+    std::atomic_ref<i32>(s.os.mainModDestination[0]).store(cutoff, std::memory_order_relaxed);
+    s.block();
+    EXPECT_NEAR(s.os.getModSlotTargetValue(0), 0.5f, 1e-4f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < s.buffer.getNumSamples(); ++i)
+            ASSERT_TRUE(std::isfinite(s.buffer.getSample(c, i)));
 }
 } // namespace

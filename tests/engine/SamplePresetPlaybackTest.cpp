@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 using namespace Tarq;
@@ -128,7 +130,8 @@ struct Instrument
 };
 
 // A user sample "User Samples/<name>" made by the model: one looping zone over a sine WAV beside it.
-juce::File makeUserSample(const juce::String& name, int period, int frames, int loopStart)
+juce::File makeUserSample(const juce::String& name, int period, int frames, int loopStart,
+                          const std::function<void(SAMPLE_PRESET&)>& edit = {})
 {
     const auto file = OSHelpers::Samples::getUserSampleFile("User Samples/" + name);
     file.getParentDirectory().createDirectory();
@@ -147,6 +150,7 @@ juce::File makeUserSample(const juce::String& name, int period, int frames, int 
     zone.loopStart = loopStart;
     zone.loopOn = 1;
     zone.rootKey = 60;
+    if (edit) edit(zone);
     model.getVariation(0).prop.zoneCount = 1;
     model.getProps().variationCount = 1;
     EXPECT_TRUE(model.save());
@@ -196,6 +200,44 @@ TEST(SamplePresetPlayback, UserSamplePlaysAndFollowsAnEditLive)
     EXPECT_EQ(e.coopQueue.getState(), 0u);
     EXPECT_EQ(slot.zones[0].rootKey, 48);
     instrument.expectPitch(60, 2.0 * kRate / kUserPeriod, "after the edit");
+}
+
+// A ".sample" file is outside data: key and velocity ranges beyond MIDI, or upside down, still load and play
+// over what they can mean (ends clamped to 127, the low end no higher than the high one).
+TEST(SamplePresetPlayback, UserSampleZoneRangesOutsideMidiAreClampedWhenLoaded)
+{
+    struct Case
+    {
+        const char* what;
+        u8 lowKey, highKey, lowVelocity, highVelocity;
+        int keys[2], velocities[2], note; // note 0: none played
+    };
+    const Case cases[] = {
+        {"high ends past 127", 60, 250, 0, 200, {60, 127}, {0, 127}, 100},
+        {"both keys past 127", 255, 250, 10, 127, {127, 127}, {10, 127}, 0},
+        {"keys upside down", 90, 70, 0, 127, {70, 70}, {0, 127}, 70},
+        {"velocities upside down", 0, 127, 120, 30, {0, 127}, {30, 30}, 0},
+    };
+    Instrument instrument;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const juce::String name = juce::String("Range ") + juce::String(int(&c - cases));
+        makeUserSample(name, kUserPeriod, 70 * 600, 70 * 100, [&](SAMPLE_PRESET& z) {
+            z.lowKey = c.lowKey, z.highKey = c.highKey, z.lowVelocity = c.lowVelocity, z.highVelocity = c.highVelocity;
+        });
+        instrument.loadPreset(kOscSample, ("User Samples/" + name).toRawUTF8());
+        const auto& slot = instrument.engine->oscillators[0];
+        ASSERT_EQ(slot.loadStatus.load(), 0);
+        ASSERT_EQ(slot.zoneCounts[0], 1);
+        const auto& zone = slot.zones[0];
+        EXPECT_EQ(int(zone.lowKey), c.keys[0]);
+        EXPECT_EQ(int(zone.highKey), c.keys[1]);
+        EXPECT_EQ(int(zone.range[0]), c.velocities[0]);
+        EXPECT_EQ(int(zone.range[1]), c.velocities[1]);
+        if (c.note > 0) // a note to play at a pitch that can be measured
+            instrument.expectPitch(c.note, kRate / kUserPeriod * std::exp2((c.note - 60) / 12.0), "the zone plays its keys");
+    }
 }
 
 TEST(SamplePresetPlayback, UserWavetableLoadsItsCyclesAndPlays)

@@ -5,6 +5,7 @@
 #include "dsp/effects/FXId.h"
 #include "state/records/RecordTypes.h"
 #include "foundation/Paths.h"
+#include "support/AllocationCounter.h"
 #include "support/AudioMeasure.h"
 #include "support/TestSupport.h"
 
@@ -94,4 +95,34 @@ TEST(VinylizerNoises, HumComesFromTheAssetsFolderOrFromOurOwnLoop)
     const auto installed = humSpectrum(false);
     EXPECT_GT(near(installed, 1000.0), 0.01);
     EXPECT_GT(near(installed, 1000.0), 10.0 * near(installed, 50.0));
+}
+
+// The chains ask for the noises when the vinylizer's preset is applied, which may happen on the audio thread:
+// once an engine has started, every noise is there and the lookup takes no lock and allocates nothing.
+TEST(VinylizerNoises, LookupAfterStartUpIsReadyAndAllocatesNothing)
+{
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    const auto lookup = processor->getEngine().fxChains[kMainFxGroup].getSetup().assets;
+    ASSERT_NE(lookup, nullptr);
+    std::vector<juce::String> names;
+    for (const char* noise : {"Hum50Hz", "Hum60Hz", "LowRumble1", "LowRumble2", "CracklesNoise1", "CracklesNoise2",
+                              "CracklesNoise3", "CracklesNoise4", "ScratchesNoise1", "ScratchesNoise2", "ScratchesNoise3",
+                              "ScratchesNoise4"})
+        for (const char* side : {"L", "R"})
+            names.push_back(juce::String("Vinylizer/") + noise + side + ".s8x");
+    std::vector<AssetBytes> found;
+    found.reserve(names.size());
+    long allocations = 0;
+    {
+        AllocationCounter counter;
+        for (const auto& name : names)
+            found.push_back(lookup(name));
+        allocations = counter.count;
+    }
+    EXPECT_EQ(allocations, 0);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_NE(found[i].data, nullptr) << names[i];
+        EXPECT_GE(found[i].size, 44100u) << names[i] << ": a loop of a second or more";
+    }
 }
