@@ -258,6 +258,17 @@ public:
     void stepPatternPlayer(PatternPlayer& player, int layer, Tarq::u8 featureByte) noexcept;
     Tarq::u8 evaluateMainModMatrix() noexcept;
     void processPreviewNotes() noexcept;
+    // The parts of a voice's update that are the same for every voice of a layer in one tick.
+    struct LayerVoiceTick
+    {
+        float volume, boost, mainVolume, pan, lfoPan[2], velocityVolume, velocityTracking;
+        struct Filter
+        {
+            float cutoff, resonance, velocity, envAmount, envModifier, keyTracking, envVelocity,
+                resonanceVelocity, saturation;
+        } filter[2];
+    };
+    const LayerVoiceTick& layerVoiceTick(int layer, bool globalModulated) noexcept;
     void updateVoice(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
     // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
@@ -305,6 +316,8 @@ public:
     // pushes carry no modulation and the next tick adds it.
     ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
+    LayerVoiceTick layerVoiceTicks[Tarq::kNumLayers] = {};
+    bool layerVoiceTickReady[Tarq::kNumLayers] = {}; // cleared at every tick's start
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
     // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer.
@@ -374,6 +387,10 @@ public:
     Tarq::fx::CutSubsonic subsonicPre, subsonicPost;
     Tarq::u8 tickStamp = 255;
     Tarq::i32 generatorRenderCount = 0;
+    // The generator sums of the voices that a render call renders ahead, side by side, by voice index; a call
+    // longer than this renders every voice on its own.
+    static constexpr int kRenderAheadLength = 64;
+    alignas(16) Tarq::f32 renderAheadSamples[Tarq::Tolven::kNoteEventPoolSize][2][kRenderAheadLength] = {};
     Tarq::u64 activeOscillatorMask = 0;
     std::unordered_map<Tarq::i32, Tarq::i32> voiceMap;
     std::atomic<Tarq::u8*> midiLearnTarget{nullptr};

@@ -206,9 +206,11 @@ void OS::controlTick()
     ampModifierOn = ampMod;
     filterModifierOn = fltMod;
 
-    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick.
+    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick; without a
+    // branch the loop runs in vector lanes.
     for (auto& c : activityCounter)
-        if (c != 0) --c;
+        c -= c != 0 ? 1 : 0;
+    std::fill(std::begin(layerVoiceTickReady), std::end(layerVoiceTickReady), false);
 
     arpLeadLayer = -1;
     for (int L = 0; L < kNumLayers; ++L)
@@ -374,6 +376,42 @@ void OS::tickFxGroups() noexcept
     }
 }
 
+const OS::LayerVoiceTick& OS::layerVoiceTick(int L, bool globalModulated) noexcept
+{
+    LayerVoiceTick& t = layerVoiceTicks[L];
+    if (layerVoiceTickReady[L]) return t;
+    layerVoiceTickReady[L] = true;
+    auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
+    const LAY_PRESET& lay = preset.layers[L];
+    const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
+    t.volume = float(lay.amp.volume) / 127.0f;
+    t.boost = float(u8(preset.properties.volumeBoost)) * 2.0f / 127.0f;
+    t.mainVolume = 1.0f - std::fabs(m(VD::global("volume")));
+    t.lfoPan[0] = float(lay.lfos[0].pan) / 127.0f;
+    t.lfoPan[1] = float(lay.lfos[1].pan) / 127.0f;
+    t.pan = modifierLaw(float(lay.amp.pan) / 128.0f + 0.5f, preset.ampMod.pan, m(VD::global("pan")), ampMod, false,
+                        255.98f);
+    t.velocityVolume = float(preset.properties.velocityVolume) / 127.0f;
+    t.velocityTracking = float(lay.amp.velocityTracking) / 127.0f;
+    const FILTER_MOD_PRESET& fm = preset.filterMod;
+    for (int k = 0; k < 2; ++k)
+    {
+        const FILTER_PRESET& f = lay.filters[k];
+        LayerVoiceTick::Filter& c = t.filter[k];
+        c.cutoff = modifierLaw(float(f.cutoff) / 127.0f, fm.cutoff, m(VD::global("fltCut")), fltMod, false);
+        c.resonance = modifierLaw(float(f.resonance) / 127.0f, fm.resonance, m(VD::global("fltRes")), fltMod, false);
+        c.velocity =
+            modifierLaw(float(f.velocityTracking) / 127.0f, fm.velocity, m(VD::global("fltVel")), fltMod, true);
+        c.envAmount = float(f.envAmount) / 127.0f;
+        c.envModifier = fltMod ? std::clamp(m(VD::global("fltEnv")) + float(fm.envelope) / 127.0f, -1.0f, 1.0f) : 0.0f;
+        c.keyTracking = float(f.keyTracking) / 6400.0f;
+        c.envVelocity = float(f.envVelocityTracking) / 127.0f;
+        c.resonanceVelocity = float(f.resonanceVelocityTracking) / 127.0f;
+        c.saturation = clamp01(m(VD::global("fltSat")) + float(f.drive) / 127.0f);
+    }
+    return t;
+}
+
 void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
 {
     VoiceRecord& r = *v.record;
@@ -425,9 +463,8 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
 
     // Amplifier level and the onset spike.
     const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
-    const float volume = clamp01(float(lay.amp.volume) / 127.0f + l(VD::layerOwn("Vol"))) *
-                         (float(u8(preset.properties.volumeBoost)) * 2.0f / 127.0f) *
-                         (1.0f - std::fabs(m(VD::global("volume"))));
+    const LayerVoiceTick& shared = layerVoiceTick(L, globalModulated);
+    const float volume = clamp01(shared.volume + l(VD::layerOwn("Vol"))) * shared.boost * shared.mainVolume;
     float A = volume * volume;
     if (r.spikeTime == FLT_MIN)
     {
@@ -451,10 +488,8 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
     const float E = dsp.tickAmpEnvelope(vi, ampMods, oneShot);
 
     // Pan.
-    const float lfo1 = float(lay.lfos[0].pan) / 127.0f, lfo2 = float(lay.lfos[1].pan) / 127.0f;
-    float p = float(lay.amp.pan) / 128.0f + 0.5f;
-    p = modifierLaw(p, preset.ampMod.pan, m(VD::global("pan")), ampMod, false, 255.98f);
-    p = clamp01(p + l(VD::layerOwn("Pan")));
+    const float lfo1 = shared.lfoPan[0], lfo2 = shared.lfoPan[1];
+    float p = clamp01(shared.pan + l(VD::layerOwn("Pan")));
     p = clamp01(p + r.randomPan);
     p = clamp01(p + r.stereoSpread);
     p = clamp01(p + r.keyPan);
@@ -464,49 +499,40 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
     // Level.
     const float L1 = 1.0f + float(lay.lfos[0].volume) * (dsp.lfoOutput[0].value - 1.0f) / 127.0f;
     const float L2 = 1.0f + float(lay.lfos[1].volume) * (dsp.lfoOutput[1].value - 1.0f) / 127.0f;
-    const float G = E * A * track(float(preset.properties.velocityVolume) / 127.0f, v.velocity) *
-                    track(float(lay.amp.velocityTracking) / 127.0f, v.velocity) * L1 * L2;
+    const float G = E * A * track(shared.velocityVolume, v.velocity) * track(shared.velocityTracking, v.velocity) * L1 * L2;
 
     // Filters.
-    for (int k = 0; k < 2; ++k)
+    for (int slot = 0; slot < 2; ++slot)
     {
-        const FILTER_PRESET& f = lay.filters[k];
-        if (f.enable == 0) continue;
-        const FILTER_MOD_PRESET& fm = preset.filterMod;
-        const float cBase = modifierLaw(float(f.cutoff) / 127.0f, fm.cutoff, m(VD::global("fltCut")), fltMod, false);
-        const float rBase =
-            modifierLaw(float(f.resonance) / 127.0f, fm.resonance, m(VD::global("fltRes")), fltMod, false);
-        const float vt =
-            modifierLaw(float(f.velocityTracking) / 127.0f, fm.velocity, m(VD::global("fltVel")), fltMod, true);
+        if (lay.filters[slot].enable == 0) continue;
+        const LayerVoiceTick::Filter& c = shared.filter[slot];
         float envMods[5];
         for (int i = 0; i < 5; ++i)
-            envMods[i] = l(kFilterDestinations[k][i]);
-        float EA = std::clamp(float(f.envAmount) / 127.0f + l(kEnvAmount[k]), -1.0f, 1.0f);
+            envMods[i] = l(kFilterDestinations[slot][i]);
+        float EA = std::clamp(c.envAmount + l(kEnvAmount[slot]), -1.0f, 1.0f);
         if (fltMod)
         {
-            const float y = std::clamp(m(VD::global("fltEnv")) + float(fm.envelope) / 127.0f, -1.0f, 1.0f);
+            const float y = c.envModifier;
             EA = y < 0.0f ? EA * (1.0f + y) : EA + y * (1.0f - EA);
         }
-        const float cutMod = l(kCutoff[k]), resMod = l(kResonance[k]), satMod = l(kSaturation[k]);
+        const float cutMod = l(kCutoff[slot]), resMod = l(kResonance[slot]), satMod = l(kSaturation[slot]);
         const float cutVer3 = l(VD::layerOwn("cutVer3")), resVer3 = l(VD::layerOwn("resVer3"));
-        const float fltSat = m(VD::global("fltSat"));
-        const float filterRandom = r.filterRandom[k];
+        const float filterRandom = r.filterRandom[slot];
         const float note = float(v.note);
         const float velocity = v.velocity;
-        dsp.tickFilterSlot(
-            k, vi, envMods, oneShot,
-            [&](float Ek, float(&out)[3]) noexcept
-            {
-                const float c1 = clamp01(cBase + cutMod);
-                const float c2 = c1 * track(vt, velocity);
-                const float c3 = clamp01(c2 + float(f.keyTracking) / 6400.0f * (note - 64.0f));
-                const float c4 = clamp01(c3 + track(float(f.envVelocityTracking) / 127.0f, velocity) * Ek * EA);
-                const float c5 = c4 + filterRandom;
-                out[0] = clamp01(clamp01(c5) + cutVer3);
-                out[1] = clamp01(
-                    clamp01(rBase + resMod) * track(float(f.resonanceVelocityTracking) / 127.0f, velocity) + resVer3);
-                out[2] = clamp01(satMod + clamp01(fltSat + float(f.drive) / 127.0f));
-            });
+        dsp.tickFilterSlot(slot, vi, envMods, oneShot,
+                           [&](float Ek, float(&out)[3]) noexcept
+                           {
+                               const float c1 = clamp01(c.cutoff + cutMod);
+                               const float c2 = c1 * track(c.velocity, velocity);
+                               const float c3 = clamp01(c2 + c.keyTracking * (note - 64.0f));
+                               const float c4 = clamp01(c3 + track(c.envVelocity, velocity) * Ek * EA);
+                               const float c5 = c4 + filterRandom;
+                               out[0] = clamp01(clamp01(c5) + cutVer3);
+                               out[1] = clamp01(clamp01(c.resonance + resMod) * track(c.resonanceVelocity, velocity) +
+                                                resVer3);
+                               out[2] = clamp01(satMod + c.saturation);
+                           });
     }
     dsp.tickDistortion(vi, l(VD::layerOwn("Drv")));
 
@@ -551,9 +577,14 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };
         auto lo = [&](int j) noexcept
         { return layerModulated ? destinations.getVoice(VD::layerOscillatorId(L, o, j), vi) : 0.0f; };
+        // Without any modulation every sum below is 0 + 0 + 0: no look-up is needed.
+        const bool modulated = oscillatorModulated || layerModulated;
         auto lay4 = [&](int j, int own) noexcept
-        { return g(j) + (layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f) + lo(j); };
-        auto two = [&](int j) noexcept { return g(j) + lo(j); };
+        {
+            if (!modulated) return 0.0f;
+            return g(j) + (layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f) + lo(j);
+        };
+        auto two = [&](int j) noexcept { return modulated ? g(j) + lo(j) : 0.0f; };
 
         const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
         const float kt = float(osc.keyTracking) * 0.01f;
@@ -632,8 +663,11 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             {
                 gen.setNote(vi, pitch);
                 values[0] = gain;
-                for (int index : indices)
-                    gen.setVoiceParameter(index, vi, values[index]);
+                if constexpr (requires { gen.setVoiceParameters(vi, indices, 0, values); })
+                    gen.setVoiceParameters(vi, indices, int(std::size(indices)), values);
+                else
+                    for (int index : indices)
+                        gen.setVoiceParameter(index, vi, values[index]);
                 if (ticks) gen.tick(vi);
             };
             if (main != nullptr) push(*main, p, gMain);
@@ -689,8 +723,11 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 if (index != 3) fm->setVoiceParameter(index, vi, values[index]);
             // The four operators' nine elements each; the layer's entries pair by position.
             constexpr int firstOwn = O::oscillatorOwn("Fm1Lev"), firstLayer = O::layerOwn("Fm1Lev");
-            for (int e = 0; e < 36; ++e)
-                fm->setVoiceParameter(9 + e, vi, lay4(firstOwn + e, firstLayer + e));
+            float elements[36] = {};
+            if (modulated)
+                for (int e = 0; e < 36; ++e)
+                    elements[e] = lay4(firstOwn + e, firstLayer + e);
+            fm->setVoiceParameters(vi, 9, 36, elements);
         }
     }
 }

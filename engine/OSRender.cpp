@@ -69,14 +69,129 @@ void OS::render(f32** outputs, i32 n)
     for (auto& play : layerPlay)
         play.rendered = false;
 
+    // Voices whose sounding generators can all run side by side in lanes get their generator sums into pairs of
+    // their own first, generator by generator; the pass below then takes those sums instead of rendering. A
+    // voice's generators run in the same order either way and keep their state per voice, so its sum is the same.
+    bool ahead[kNoteEventPoolSize] = {}, sounding[kNoteEventPoolSize] = {}, filteredAhead[kNoteEventPoolSize] = {};
+    auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
+    auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
+    { return preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f; };
+    auto aheadPair = [this](int vi, float* (&pair)[2]) noexcept
+    {
+        pair[0] = renderAheadSamples[vi][0];
+        pair[1] = renderAheadSamples[vi][1];
+    };
+    if (n <= kRenderAheadLength)
+    {
+        u64 aheadSlots = 0;
+        int aheadCount = 0;
+        for (int i = 0; i < activeVoiceCount(); ++i)
+        {
+            const NoteVoice& v = activeVoice(i);
+            const VoiceRecord& r = *v.record;
+            if (r.startDelay > 0) continue;
+            const u64 bits0 = layerSounding[r.layer].mask & r.oscillatorMask;
+            bool lanes = true, sounds = false;
+            u64 slots = 0;
+            for (u64 bits = bits0; bits != 0 && lanes; bits &= bits - 1)
+            {
+                const int k = __builtin_ctzll(bits);
+                if (v.age < int(preset.osc[k].startDelay)) continue;
+                const ORVEL_OSCILLATOR& o = oscillators[k];
+                const bool main = soundsMain(r, k), octave = soundsOctave(r, k);
+                auto laned = [](const Generator_VirtualAnalog* g, bool on) noexcept
+                { return g == nullptr || !on || g->rendersInLanes(); };
+                lanes = o.synthesis != 0 && laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
+                        !(o.wavetableMain != nullptr && main) && !(o.wavetableOctave != nullptr && octave) &&
+                        !(o.fm != nullptr && main);
+                sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave);
+                slots |= u64(1) << k;
+            }
+            if (!lanes) continue;
+            ahead[v.index] = true;
+            sounding[v.index] = sounds;
+            ++aheadCount;
+            aheadSlots |= slots;
+            float* own[2];
+            aheadPair(v.index, own);
+            clearPair(own, n);
+        }
+        float* pairs[kNoteEventPoolSize][2];
+        float** pairList[kNoteEventPoolSize];
+        int indices[kNoteEventPoolSize];
+        for (u64 bits = aheadCount > 1 ? aheadSlots : 0; bits != 0; bits &= bits - 1)
+        {
+            const int k = __builtin_ctzll(bits);
+            ORVEL_OSCILLATOR& o = oscillators[k];
+            for (const bool octave : {false, true})
+            {
+                Generator_VirtualAnalog* g = octave ? o.vaOctave.get() : o.vaMain.get();
+                if (g == nullptr) continue;
+                int count = 0;
+                for (int i = 0; i < activeVoiceCount(); ++i)
+                {
+                    const NoteVoice& v = activeVoice(i);
+                    const VoiceRecord& r = *v.record;
+                    if (!ahead[v.index] || (r.oscillatorMask >> k & 1) == 0 ||
+                        (layerSounding[r.layer].mask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay) ||
+                        !(octave ? soundsOctave(r, k) : soundsMain(r, k)))
+                        continue;
+                    aheadPair(v.index, pairs[count]);
+                    pairList[count] = pairs[count];
+                    indices[count++] = v.index;
+                }
+                if (count > 0) g->processVoices(pairList, indices, count, n);
+            }
+        }
+        if (aheadCount <= 1)
+            std::fill(std::begin(ahead), std::end(ahead), false);
+
+        // Then the layer filters, for layers in serial routing with state-variable filters whose every voice
+        // in this call was rendered ahead: the filters keep their state per voice, so voices can go four at a
+        // time, and the pass below only mixes them, in the old order.
+        int layerCount[kNumLayers] = {};
+        bool layerAhead[kNumLayers];
+        std::fill(std::begin(layerAhead), std::end(layerAhead), true);
+        for (int i = 0; i < activeVoiceCount() && aheadCount > 1; ++i)
+        {
+            const NoteVoice& v = activeVoice(i);
+            const VoiceRecord& r = *v.record;
+            if (r.startDelay > 0) continue;
+            layerAhead[r.layer] = layerAhead[r.layer] && ahead[v.index] && sounding[v.index];
+            ++layerCount[r.layer];
+        }
+        for (int L = 0; L < kNumLayers && aheadCount > 1; ++L)
+        {
+            const LAY_PRESET& lay = preset.layers[L];
+            LayerDSP& dsp = layers[L];
+            const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
+            if (layerCount[L] < 2 || !layerAhead[L] || dsp.parallelRouting || (f1 && dsp.currentKind[0] != 0) ||
+                (f2 && dsp.currentKind[1] != 0))
+                continue;
+            int count = 0;
+            for (int i = 0; i < activeVoiceCount(); ++i)
+            {
+                const NoteVoice& v = activeVoice(i);
+                if (v.record->layer != L || v.record->startDelay > 0) continue;
+                aheadPair(v.index, pairs[count]);
+                pairList[count] = pairs[count];
+                indices[count++] = v.index;
+            }
+            dsp.renderVoices(pairList, indices, count, n, f1, f2);
+            for (int j = 0; j < count; ++j)
+                filteredAhead[indices[j]] = true;
+        }
+    }
+
     // A voice that cannot end in this slice waits in a parked pair for the next voice of its layer, so that the
     // two share the filter pass. The amplifier envelope's stage and the stolen flag do not change here. The
-    // FX-group pairs from 2 on are free until the group mix starts.
+    // FX-group pairs from 2 on are free until the group mix starts; a voice rendered ahead parks in its own pair.
     struct Parked
     {
         NoteVoice* voice = nullptr;
         float** pair = nullptr;
         float mix = 0.0f;
+        bool freePair = false;
     };
     Parked parked[kNumLayers];
     float** freePairs[14];
@@ -101,6 +216,11 @@ void OS::render(f32** outputs, i32 n)
             v.currentGains[c] = mixWithGainRamp(out[c], pair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
         }
     };
+    auto release = [&](Parked& p) noexcept
+    {
+        if (p.freePair) freePairs[freePairCount++] = p.pair;
+        p = Parked{};
+    };
     auto renderParked = [&](Parked& p) noexcept
     {
         if (p.voice == nullptr) return;
@@ -109,11 +229,12 @@ void OS::render(f32** outputs, i32 n)
         layers[L].renderVoice(p.pair, sparePair, n, p.voice->index, p.mix, lay.filters[0].enable != 0,
                               lay.filters[1].enable != 0);
         mixVoice(*p.voice, p.pair);
-        freePairs[freePairCount++] = p.pair;
-        p = Parked{};
+        release(p);
     };
 
     int rendered = 0;
+    float* ownPair[2];
+    float* parkedOwnPairs[kNumLayers][2];
     for (int i = 0; i < activeVoiceCount();)
     {
         NoteVoice& v = activeVoice(i);
@@ -126,7 +247,15 @@ void OS::render(f32** outputs, i32 n)
         const int L = r.layer;
         const int vi = v.index;
         const LAY_PRESET& lay = preset.layers[L];
-        clearPair(voicePair, n);
+        const bool renderedAhead = ahead[vi];
+        float** pair = voicePair;
+        if (renderedAhead)
+        {
+            aheadPair(vi, ownPair);
+            pair = ownPair;
+        }
+        else
+            clearPair(pair, n);
         bool pending = false, any = false;
         for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
         {
@@ -139,21 +268,21 @@ void OS::render(f32** outputs, i32 n)
             ORVEL_OSCILLATOR& o = oscillators[k];
             if (o.synthesis == 0)
             {
-                const int count = renderSampleOscillator(o, k, v, voicePair, n);
+                const int count = renderSampleOscillator(o, k, v, pair, n);
                 rendered += count;
                 any = any || count > 0;
                 continue;
             }
             // Main instances sound with the main gain, octave instances only with the "1Up" card on.
-            const bool octave = preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f;
+            const bool octave = soundsOctave(r, k);
             auto sound = [&](IDSPModule* g, bool on) noexcept
             {
                 if (g == nullptr || !on) return;
-                g->process(voicePair, n, vi);
+                if (!renderedAhead) g->process(pair, n, vi);
                 ++rendered;
                 any = true;
             };
-            const bool main = r.gains[k][0] != 0.0f;
+            const bool main = soundsMain(r, k);
             sound(o.vaMain.get(), main);
             sound(o.vaOctave.get(), octave);
             sound(o.wavetableMain.get(), main);
@@ -172,25 +301,34 @@ void OS::render(f32** outputs, i32 n)
             float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
         Parked& waiting = parked[L];
-        if (waiting.voice != nullptr)
+        if (filteredAhead[vi])
+            ; // filtered above; its layer has no voice of the other kind, so none waits
+        else if (waiting.voice != nullptr)
         {
             // The parked voice came first and mixes first: the layer's sum is the same as one by one.
-            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, voicePair, vi, mix, sparePair, n,
+            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, pair, vi, mix, sparePair, n,
                                 lay.filters[0].enable != 0, lay.filters[1].enable != 0);
             mixVoice(*waiting.voice, waiting.pair);
-            freePairs[freePairCount++] = waiting.pair;
-            waiting = Parked{};
+            release(waiting);
         }
-        else if (!finished && freePairCount > 0 && i + 1 < activeVoiceCount())
+        else if (!finished && (renderedAhead || freePairCount > 0) && i + 1 < activeVoiceCount())
         {
-            waiting = Parked{&v, voicePair, mix};
-            voicePair = freePairs[--freePairCount];
+            if (renderedAhead)
+            {
+                aheadPair(vi, parkedOwnPairs[L]);
+                waiting = Parked{&v, parkedOwnPairs[L], mix, false};
+            }
+            else
+            {
+                waiting = Parked{&v, voicePair, mix, true};
+                voicePair = freePairs[--freePairCount];
+            }
             ++i;
             continue;
         }
         else
-            dsp.renderVoice(voicePair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
-        mixVoice(v, voicePair);
+            dsp.renderVoice(pair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+        mixVoice(v, pair);
 
         if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
         {

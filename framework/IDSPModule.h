@@ -48,6 +48,12 @@ public:
         process(a, n, voiceA);
         process(b, n, voiceB);
     }
+    // Four voices of the same module over the same slice, each in its own pair.
+    virtual void processFour(float** const* pairs, const int* voiceIndices, int n)
+    {
+        processTwo(pairs[0], voiceIndices[0], pairs[1], voiceIndices[1], n);
+        processTwo(pairs[2], voiceIndices[2], pairs[3], voiceIndices[3], n);
+    }
     virtual void trigger(int, int) {}
     virtual void tick(int) {}
     virtual float getValue(int) { return 0.0f; }

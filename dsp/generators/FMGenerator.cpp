@@ -304,6 +304,12 @@ void FMGenerator::setVoiceParameter(int index, int voice, float value) noexcept
     }
 }
 
+void FMGenerator::setVoiceParameters(int voice, int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        FMGenerator::setVoiceParameter(first + i, voice, values[i]);
+}
+
 float FMGenerator::getVoiceParameter(int index, int voice)
 {
     const FMVoice& v = voices[voice];

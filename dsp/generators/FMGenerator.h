@@ -33,6 +33,8 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     void setNote(int voice, float note) noexcept override;
     void setVoiceParameter(int index, int voice, float value) noexcept override;
     float getVoiceParameter(int index, int voice) override;
+    // Voice parameters first .. first + count - 1 in one call (as setVoiceParameter one by one).
+    void setVoiceParameters(int voice, int first, int count, const float* values) noexcept;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     void tick(int voice) noexcept override;
 

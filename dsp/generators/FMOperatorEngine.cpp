@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Tarq::FMOperatorEngine
 {
@@ -39,71 +40,113 @@ inline float frac(float v) noexcept
 }
 inline double frac(double v) noexcept
 {
+    // Below 2^52 the integer conversion truncates exactly; it is two instructions where std::trunc is a dozen
+    // without SSE4.1. (Only v = -0 keeps its sign, which no later step can tell from +0.)
+    if (std::fabs(v) < 4503599627370496.0) return v - double(std::int64_t(v));
     return v - std::trunc(v);
+}
+
+// One operator's state for a block, held in locals so that it stays in registers across the samples.
+struct OperatorLane
+{
+    double phase;
+    float position, value, previous;
+    float ratio, offset, outputLevel, feedback;
+    float levels[4], steps[4], cap, jump;
+    float sineWeight, partialsWeight, noiseWeight;
+    bool sine, partials, noise;
+};
+
+// Operator K of algorithm A for one sample: the operators run from 4 down to 1, each advancing the noise once.
+template <int A, int K>
+inline void stepOperator(OperatorLane& o, const FMOperatorTables& t, float note, float dt, float (&input)[4],
+                         float& sum, std::uint32_t& s) noexcept
+{
+    constexpr Routing r = kRoutings[A];
+    const float pos = o.position;
+    const int whole = int(pos);
+    const int segment = std::min(whole, 3);
+    const float from = o.levels[segment];
+    const float e = from + (o.levels[std::min(whole, 2) + 1] - from) * (pos - float(whole));
+    o.value = e;
+    const float next = std::min(o.cap, pos + o.steps[segment]);
+    o.position = next < o.jump ? 2.0f : next;
+    const float f = o.ratio * note + o.offset + input[K];
+    o.phase = frac(o.phase + 8.0 + double(f * dt));
+    const float p = r.modulators[K] == 0 ? float(frac(o.phase + double(1.0f + o.feedback * o.previous)))
+                                         : float(frac(o.phase + 1.0));
+    s = s * 196314165u + 907633515u;
+    // The noise advances for every operator; a weight of 0 adds a zero either way.
+    float w = o.noise ? o.noiseWeight * (2.0f * (float(s) * 2.3283064e-10f) - 1.0f) : 0.0f;
+    if (o.sine) w += o.sineWeight * sine(p);
+    if (o.partials) w += o.partialsWeight * partials(p, t);
+    const float y = w * e;
+    o.previous = y;
+    if constexpr (modulates(A, K))
+    {
+        const float m = f * 10.0f * o.outputLevel * y;
+        [&]<int... C>(std::integer_sequence<int, C...>)
+        { ((((r.modulators[C] >> K) & 1u) != 0 ? void(input[C] += m) : void()), ...); }
+        (std::make_integer_sequence<int, K>{});
+    }
+    if constexpr (((r.outputs >> K) & 1u) != 0) sum += o.outputLevel * y;
 }
 
 template <int A>
 void renderAlgorithm(FMVoice& voice, const FMOperatorTables (&tables)[4], float* out, int n, float dt,
                      std::uint32_t& noise) noexcept
 {
-    constexpr Routing r = kRoutings[A];
     const float note = voice.noteFrequency;
-    float offsets[4];
-    for (int k = 0; k < 4; ++k)
-        offsets[k] = std::clamp(voice.ops[k].offset, 0.0f, 1000.0f);
     // The envelope tables hold for the whole block: take their levels and per-sample steps out once.
-    float levels[4][4], steps[4][4], cap[4], jump[4];
+    OperatorLane lanes[4];
     for (int k = 0; k < 4; ++k)
     {
-        const float* env = voice.ops[k].envelope;
+        const FMOperatorVoice& v = voice.ops[k];
+        const FMOperatorTables& t = tables[k];
+        OperatorLane& o = lanes[k];
+        const float* env = v.envelope;
         for (int seg = 0; seg < 4; ++seg)
         {
-            levels[k][seg] = env[3 + 2 * seg];
-            steps[k][seg] = env[1] / env[4 + 2 * seg];
+            o.levels[seg] = env[3 + 2 * seg];
+            o.steps[seg] = env[1] / env[4 + 2 * seg];
         }
-        cap[k] = std::max(3.0f - 3.0f * env[0], env[2]);
-        jump[k] = 2.0f * (1.0f - env[0]);
+        o.cap = std::max(3.0f - 3.0f * env[0], env[2]);
+        o.jump = 2.0f * (1.0f - env[0]);
+        o.phase = v.phase;
+        o.position = v.envelopePosition;
+        o.value = v.envelopeValue;
+        o.previous = v.previousOutput;
+        o.ratio = v.ratio;
+        o.offset = std::clamp(v.offset, 0.0f, 1000.0f);
+        o.outputLevel = v.outputLevel;
+        o.feedback = v.feedbackAmount;
+        o.sineWeight = t.sineWeight;
+        o.partialsWeight = t.partialsWeight;
+        o.noiseWeight = t.noiseWeight;
+        o.sine = t.sineWeight != 0.0f;
+        o.partials = t.partialsWeight != 0.0f;
+        o.noise = t.noiseWeight != 0.0f;
     }
     std::uint32_t s = noise;
     for (int i = 0; i < n; ++i)
     {
         float input[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         float sum = 0.0f;
-        for (int k = 3; k >= 0; --k)
-        {
-            FMOperatorVoice& o = voice.ops[k];
-            const FMOperatorTables& t = tables[k];
-            const float pos = o.envelopePosition;
-            const int whole = int(pos);
-            const int segment = std::min(whole, 3);
-            const float from = levels[k][segment];
-            const float e = from + (levels[k][std::min(whole, 2) + 1] - from) * (pos - float(whole));
-            o.envelopeValue = e;
-            const float next = std::min(cap[k], pos + steps[k][segment]);
-            o.envelopePosition = next < jump[k] ? 2.0f : next;
-            const float f = o.ratio * note + offsets[k] + input[k];
-            o.phase = frac(o.phase + 8.0 + double(f * dt));
-            const float p = r.modulators[k] == 0
-                                ? float(frac(o.phase + double(1.0f + o.feedbackAmount * o.previousOutput)))
-                                : float(frac(o.phase + 1.0));
-            s = s * 196314165u + 907633515u;
-            const float noiseValue = 2.0f * (float(s) * 2.3283064e-10f) - 1.0f;
-            float w = t.noiseWeight * noiseValue;
-            if (t.sineWeight != 0.0f) w += t.sineWeight * sine(p);
-            if (t.partialsWeight != 0.0f) w += t.partialsWeight * partials(p, t);
-            const float y = w * e;
-            o.previousOutput = y;
-            if (modulates(A, k))
-            {
-                const float m = f * 10.0f * o.outputLevel * y;
-                for (int c = 0; c < k; ++c)
-                    if ((r.modulators[c] >> k) & 1u) input[c] += m;
-            }
-            if ((r.outputs >> k) & 1u) sum += o.outputLevel * y;
-        }
+        stepOperator<A, 3>(lanes[3], tables[3], note, dt, input, sum, s);
+        stepOperator<A, 2>(lanes[2], tables[2], note, dt, input, sum, s);
+        stepOperator<A, 1>(lanes[1], tables[1], note, dt, input, sum, s);
+        stepOperator<A, 0>(lanes[0], tables[0], note, dt, input, sum, s);
         out[i] = sum;
     }
     noise = s;
+    for (int k = 0; k < 4; ++k)
+    {
+        FMOperatorVoice& v = voice.ops[k];
+        v.phase = lanes[k].phase;
+        v.envelopePosition = lanes[k].position;
+        v.envelopeValue = lanes[k].value;
+        v.previousOutput = lanes[k].previous;
+    }
 }
 
 using RenderFunction = void (*)(FMVoice&, const FMOperatorTables (&)[4], float*, int, float, std::uint32_t&) noexcept;

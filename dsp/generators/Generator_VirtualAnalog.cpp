@@ -230,6 +230,13 @@ void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float valu
         voices[voice].voiceParams[index] = value;
 }
 
+void Generator_VirtualAnalog::setVoiceParameters(int voice, const int* indices, int count,
+                                                 const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        Generator_VirtualAnalog::setVoiceParameter(indices[i], voice, values[indices[i]]);
+}
+
 float Generator_VirtualAnalog::getVoiceParameter(int index, int voice)
 {
     if (index < 0 || index > 14 || (index >= 8 && index <= 11)) return 0.0f;
@@ -268,24 +275,30 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
     }
 }
 
+Generator_VirtualAnalog::CopySettings Generator_VirtualAnalog::copySettings(const VaVoice& v) const noexcept
+{
+    const float m = limit(v.voiceParams[4] + params[2], 0.0f, 1.0f);
+    float ratio = 1.0f;
+    const int mode = int(params[17]);
+    if (params[18] != 0.0f)
+    {
+        const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
+        ratio = s > 0.0f ? std::exp2(s / 12.0f) : 1.0f; // exp2(0) is exactly 1
+    }
+    if (params[18] != 0.0f && mode == 1) return {m, ratio, true};
+    return {m, params[18] != 0.0f && mode == 0 && hardSyncable ? ratio : 1.0f, false};
+}
+
 void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, float* left, float* right, int n) noexcept
 {
     SegmentOscillator& c = v.copies[copy];
     if (renderer == Renderer::segments)
     {
-        const float m = limit(v.voiceParams[4] + params[2], 0.0f, 1.0f);
-        float ratio = 1.0f;
-        const int mode = int(params[17]);
-        if (params[18] != 0.0f)
-        {
-            const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
-            ratio = s > 0.0f ? std::exp2(s / 12.0f) : 1.0f; // exp2(0) is exactly 1
-        }
-        if (params[18] != 0.0f && mode == 1)
-            c.renderSoft(*segments, dcTable, left, n, m, delta, ratio);
+        const CopySettings s = copySettings(v);
+        if (s.soft)
+            c.renderSoft(*segments, dcTable, left, n, s.morph, delta, s.syncRatio);
         else
-            c.render(*segments, dcTable, left, n, m, delta,
-                     params[18] != 0.0f && mode == 0 && hardSyncable ? ratio : 1.0f);
+            c.render(*segments, dcTable, left, n, s.morph, delta, s.syncRatio);
         return;
     }
     if (renderer == Renderer::none || !(delta > 0.0f))
@@ -323,6 +336,40 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
     }
 }
 
+void Generator_VirtualAnalog::finishCopy(VaVoice& v, int voice, int copy, float multiplier, float** scratch,
+                                         float** outputs, int n, const float* vp) noexcept
+{
+    const int channels = v.stereo ? 2 : 1;
+    const float level = limit(params[0] + vp[1], 0.0f, 1.0f);
+    const float amp = 2.0f * vp[0] * level * level;
+    const float basePan = limit(params[1] + vp[2], 0.0f, 1.0f);
+    const bool unison = params[3] != 0.0f;
+    const float spread = limit(vp[6] + params[7], -1.0f, 1.0f);
+    const float d = limit(vp[7] + params[8], 0.0f, 1.0f);
+    const float coefficient = 0.0075f * rateRatio;
+    v.drive.process(scratch[0], n, d);
+    if (channels == 2) v.drive.process(scratch[1], n, d);
+    postFilter.process(scratch, n, voice);
+    SegmentOscillator& c = v.copies[copy];
+    const float theta = (unison ? limit(basePan + multiplier * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
+    if (theta != v.panAngle[copy])
+    {
+        v.panAngle[copy] = theta;
+        v.panCos[copy] = std::cos(theta);
+        v.panSin[copy] = std::sin(theta);
+    }
+    const float targetLeft = amp * v.panCos[copy], targetRight = amp * v.panSin[copy];
+    if (!c.gainsStarted)
+    {
+        c.gainLeft = targetLeft;
+        c.gainRight = targetRight;
+        c.gainsStarted = true;
+    }
+    c.gainLeft = mixWithGainRamp(outputs[0], scratch[0], n, c.gainLeft, coefficient, targetLeft);
+    c.gainRight =
+        mixWithGainRamp(outputs[1], channels == 2 ? scratch[1] : scratch[0], n, c.gainRight, coefficient, targetRight);
+}
+
 void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice) noexcept
 {
     VaVoice& v = voices[voice];
@@ -330,48 +377,77 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
     float* right = buffers[1];
     if (left == nullptr || right == nullptr || numSamples <= 0) return;
     const float* vp = v.voiceParams;
-    const float level = limit(params[0] + vp[1], 0.0f, 1.0f);
-    const float amp = 2.0f * vp[0] * level * level;
-    const float basePan = limit(params[1] + vp[2], 0.0f, 1.0f);
-    const int channels = v.stereo ? 2 : 1;
     const bool unison = params[3] != 0.0f;
     const int count = unison ? std::clamp(int(params[5]), 2, kMaxCopies) : 1;
     const float detune = limit(vp[5] + params[6], -1.0f, 1.0f);
-    const float spread = limit(vp[6] + params[7], -1.0f, 1.0f);
-    const float d = limit(vp[7] + params[8], 0.0f, 1.0f);
-    const float coefficient = 0.0075f * rateRatio;
     float* scratch[2] = {left, right};
 
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min(numSamples - done, bufferLength);
+        float* out[2] = {outputs[0] + done, outputs[1] + done};
         for (int u = count - 1; u >= 0; --u)
         {
             const float m = unison ? kMultipliers[count - 1][u] : 0.0f;
             renderCopy(v, u, v.increment * (1.0f + 0.05f * m * detune), left, right, n);
-            v.drive.process(left, n, d);
-            if (channels == 2) v.drive.process(right, n, d);
-            postFilter.process(scratch, n, voice);
-            SegmentOscillator& c = v.copies[u];
-            const float theta = (unison ? limit(basePan + m * spread, 0.0f, 1.0f) : basePan) * 1.5707964f;
-            if (theta != v.panAngle[u])
-            {
-                v.panAngle[u] = theta;
-                v.panCos[u] = std::cos(theta);
-                v.panSin[u] = std::sin(theta);
-            }
-            const float targetLeft = amp * v.panCos[u], targetRight = amp * v.panSin[u];
-            if (!c.gainsStarted)
-            {
-                c.gainLeft = targetLeft;
-                c.gainRight = targetRight;
-                c.gainsStarted = true;
-            }
-            c.gainLeft = mixWithGainRamp(outputs[0] + done, left, n, c.gainLeft, coefficient, targetLeft);
-            c.gainRight = mixWithGainRamp(outputs[1] + done, channels == 2 ? right : left, n, c.gainRight, coefficient,
-                                          targetRight);
+            finishCopy(v, voice, u, m, scratch, out, n, vp);
         }
         done += n;
+    }
+}
+
+void Generator_VirtualAnalog::processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept
+{
+    constexpr int kLanes = SegmentOscillator::kLanes;
+    // The lanes render into scratch buffers 2 to 5; buffer 1 stays the (unused) right channel of a mono shape.
+    const bool fits = rendersInLanes() && n > 0 && n <= bufferLength && buffers[1] != nullptr &&
+                      buffers[2 + kLanes - 1] != nullptr;
+    const bool unison = params[3] != 0.0f;
+    const int copies = unison ? std::clamp(int(params[5]), 2, kMaxCopies) : 1;
+    for (int first = 0; first < count; first += kLanes)
+    {
+        int group[kLanes];
+        float detune[kLanes];
+        CopySettings settings[kLanes];
+        int lanes = 0;
+        for (int j = first; j < std::min(count, first + kLanes); ++j)
+        {
+            const int voice = voiceIndices[j];
+            VaVoice& v = voices[voice];
+            settings[lanes] = copySettings(v);
+            detune[lanes] = limit(v.voiceParams[5] + params[6], -1.0f, 1.0f);
+            // A copy that would not advance renders nothing at all; such a voice goes the single way.
+            bool advances = true;
+            for (int u = 0; u < copies && advances; ++u)
+            {
+                const float m = unison ? kMultipliers[copies - 1][u] : 0.0f;
+                advances = v.increment * (1.0f + 0.05f * m * detune[lanes]) > 0.0f;
+            }
+            if (!fits || v.stereo || !advances)
+                process(pairs[j], n, voice);
+            else
+                group[lanes++] = j;
+        }
+        if (lanes == 0) continue;
+        for (int u = copies - 1; u >= 0; --u)
+        {
+            const float m = unison ? kMultipliers[copies - 1][u] : 0.0f;
+            SegmentOscillator::Lane lane[kLanes];
+            for (int l = 0; l < lanes; ++l)
+            {
+                VaVoice& v = voices[voiceIndices[group[l]]];
+                lane[l] = {&v.copies[u], buffers[2 + l], settings[l].morph,
+                           v.increment * (1.0f + 0.05f * m * detune[l]), settings[l].syncRatio};
+            }
+            SegmentOscillator::renderLanes(*segments, dcTable, lane, lanes, n, settings[0].soft);
+            for (int l = 0; l < lanes; ++l)
+            {
+                const int voice = voiceIndices[group[l]];
+                VaVoice& v = voices[voice];
+                float* scratch[2] = {buffers[2 + l], buffers[1]};
+                finishCopy(v, voice, u, m, scratch, pairs[group[l]], n, v.voiceParams);
+            }
+        }
     }
 }
 } // namespace Tarq

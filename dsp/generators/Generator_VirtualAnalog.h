@@ -53,8 +53,14 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
     void setNote(int voice, float note) noexcept override;
     void setTuning(double hz) override;
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // The control tick's values of one voice in one call: values[index] for every listed index, in order.
+    void setVoiceParameters(int voice, const int* indices, int count, const float* values) noexcept;
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
+    // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, the voices' copies
+    // running in the lanes of the segment oscillator. Only for the segment shapes (rendersInLanes).
+    void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept;
+    bool rendersInLanes() const noexcept { return renderer == Renderer::segments && segments != nullptr; }
 
     // Selects a shape by name, ignoring case; an unknown name selects silence.
     void setShape(const char* name) noexcept;
@@ -79,6 +85,15 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
     float dcTable[128] = {};
 
   private:
+    struct CopySettings
+    {
+        float morph, syncRatio;
+        bool soft;
+    };
+    CopySettings copySettings(const VaVoice& v) const noexcept;
+    // Drive, post filter and the copy's panned gains into the outputs, after its render into `scratch`.
+    void finishCopy(VaVoice& v, int voice, int copy, float multiplier, float** scratch, float** outputs, int n,
+                    const float* vp) noexcept;
     void renderCopy(VaVoice& v, int copy, float delta, float* left, float* right, int n) noexcept;
     void renderPolygonPiece(VaVoice& v, float phase, float delta, float* left, float* right, int n) noexcept;
     NoiseGenerator ownNoise;

@@ -211,6 +211,75 @@ void SegmentOscillator::renderSoft(const SegmentShape& shape, const float* dcTab
     renderImpl<true>(shape, dcTable, out, n, m, delta, syncRatio);
 }
 
+int SegmentOscillator::stretchLength(float delta, float deltaS, int left) const noexcept
+{
+    const int km = std::max(1, int(std::ceil((1.0f - masterPhase) / delta)));
+    const int kw = std::max(1, int(std::ceil((segmentEnd - phase) / deltaS)));
+    return std::min({km, kw, left});
+}
+
+void SegmentOscillator::passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta,
+                                   float syncRatio, int& row, float& dc, float& deltaS) noexcept
+{
+    // Zero-length segments pass at once.
+    float lastSegmentEnd = -1.0f;
+    for (int guard = 0; guard < 16 && (phase >= segmentEnd || masterPhase >= 1.0f); ++guard)
+    {
+        const float segmentLate = phase >= segmentEnd ? (phase - segmentEnd) / deltaS : -1.0f;
+        const float masterLate = masterPhase >= 1.0f ? (masterPhase - 1.0f) / delta : -1.0f;
+        if (segmentLate >= masterLate)
+        {
+            const float t = frac(segmentLate);
+            int next;
+            float end, newSlope, valueStep;
+            if (segmentEnd >= 1.0f)
+            {
+                phase -= 1.0f;
+                morph = m;
+                dc = dcTable[int(m * 127.99f)];
+                next = 0;
+                end = std::min(1.0f, shape.endTime(0, m));
+                newSlope = end > 0.0f ? (shape.endValue(0, m) - shape.startValue(0, m)) / end : 0.0f;
+                valueStep = shape.startValue(0, m) - shape.endValue(row, m);
+                lastSegmentEnd = 0.0f;
+            }
+            else
+            {
+                next = std::min(row + 1, shape.numRows - 1);
+                end = std::min(1.0f, shape.endTime(next, morph));
+                const float duration = end - segmentEnd;
+                newSlope = duration > 0.0f ? (shape.endValue(next, morph) - shape.startValue(next, morph)) / duration
+                                           : 0.0f;
+                valueStep = shape.startValue(next, morph) - shape.endValue(row, morph);
+                lastSegmentEnd = segmentEnd;
+                if (next == row) end = 1.0f;
+            }
+            insert(valueStep, newSlope - segmentSlope, t);
+            row = next;
+            segment = std::int8_t(next);
+            segmentEnd = end;
+            segmentSlope = newSlope;
+        }
+        else
+        {
+            masterPhase -= 1.0f;
+            ratio = syncRatio;
+            deltaS = ratio * delta;
+            if (std::fabs(ratio - std::round(ratio)) < 0.0001f || std::fabs(segmentSlope) > 10.0f) continue;
+            const float target = masterPhase * ratio;
+            const float old = lastSegmentEnd >= 0.0f ? lastSegmentEnd + 0.0005f : std::max(0.0f, phase - deltaS);
+            const int newRow = shape.rowAt(target, m);
+            const float newSlope = shape.slopeOf(newRow, m);
+            insert(shape.valueAt(target, m) - shape.valueAt(old, m), newSlope - segmentSlope, frac(target / deltaS));
+            phase = target;
+            row = newRow;
+            segment = std::int8_t(newRow);
+            segmentEnd = std::min(1.0f, shape.endTime(newRow, m));
+            segmentSlope = newSlope;
+        }
+    }
+}
+
 template <bool Soft>
 void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTable, float* out, int n, float m,
                                    float delta, float syncRatio) noexcept
@@ -227,9 +296,7 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
     int written = 0;
     while (written < n)
     {
-        const int km = std::max(1, int(std::ceil((1.0f - masterPhase) / delta)));
-        const int kw = std::max(1, int(std::ceil((segmentEnd - phase) / deltaS)));
-        const int stretch = std::min({km, kw, n - written});
+        const int stretch = stretchLength(delta, deltaS, n - written);
         // The state lives in locals here: the output could alias the members, which would keep them in memory.
         float slopeNow = slope, valueNow = value, master = masterPhase, own = phase;
         unsigned index = ringIndex;
@@ -257,65 +324,123 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         phase = own;
         ringIndex = std::uint8_t(index);
         written += stretch;
+        passEvents(shape, dcTable, m, delta, syncRatio, row, dc, deltaS);
+    }
+}
 
-        // Events of this step, earliest first; zero-length segments pass at once.
-        float lastSegmentEnd = -1.0f;
-        for (int guard = 0; guard < 16 && (phase >= segmentEnd || masterPhase >= 1.0f); ++guard)
+void SegmentOscillator::renderLanes(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
+                                    int n, bool soft) noexcept
+{
+    if (soft)
+        renderLanesImpl<true>(shape, dcTable, lanes, count, n);
+    else
+        renderLanesImpl<false>(shape, dcTable, lanes, count, n);
+}
+
+// The copies run in the four lanes of one vector; each lane performs the operations of renderImpl in the same
+// order, so every copy comes out exactly as alone. A stretch ends for all lanes at the earliest event of any;
+// a lane whose own stretch ends there passes its events as renderImpl does, the others just go on. The rings
+// stay the copies' own: a sample reads and clears one slot of each.
+template <bool Soft>
+void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
+                                        int n) noexcept
+{
+    using V = float __attribute__((vector_size(16)));
+    int row[kLanes] = {}, left[kLanes] = {};
+    float dc[kLanes] = {}, deltaS[kLanes] = {}, delta[kLanes] = {};
+    float* out[kLanes];
+    float spareOut[kLanes];
+    unsigned step[kLanes];
+    // Unused lanes run a silent copy of their own, write one spare sample and never end their stretch.
+    SegmentOscillator spare;
+    SegmentOscillator* osc[kLanes];
+    for (int l = 0; l < kLanes; ++l)
+    {
+        const bool used = l < count;
+        SegmentOscillator& c = used ? *lanes[l].oscillator : spare;
+        osc[l] = &c;
+        step[l] = used ? 1u : 0u;
+        out[l] = used ? lanes[l].out : spareOut + l;
+        if (!used)
         {
-            const float segmentLate = phase >= segmentEnd ? (phase - segmentEnd) / deltaS : -1.0f;
-            const float masterLate = masterPhase >= 1.0f ? (masterPhase - 1.0f) / delta : -1.0f;
-            if (segmentLate >= masterLate)
+            left[l] = n;
+            continue;
+        }
+        if (c.ratio == -1.0f)
+        {
+            c.ratio = lanes[l].syncRatio;
+            c.masterPhase = c.phase / c.ratio;
+        }
+        row[l] = std::clamp(int(c.segment), 0, shape.numRows - 1);
+        dc[l] = dcTable[int(c.morph * 127.99f)];
+        delta[l] = lanes[l].delta;
+        deltaS[l] = c.ratio * lanes[l].delta;
+        left[l] = c.stretchLength(delta[l], deltaS[l], n);
+    }
+    const V deltaV{delta[0], delta[1], delta[2], delta[3]};
+    int written = 0;
+    while (written < n)
+    {
+        const int stretch = std::min({left[0], left[1], left[2], left[3]});
+        V slopeNow{osc[0]->slope, osc[1]->slope, osc[2]->slope, osc[3]->slope};
+        V valueNow{osc[0]->value, osc[1]->value, osc[2]->value, osc[3]->value};
+        V master{osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase, osc[3]->masterPhase};
+        V own{osc[0]->phase, osc[1]->phase, osc[2]->phase, osc[3]->phase};
+        const V stepS{deltaS[0], deltaS[1], deltaS[2], deltaS[3]};
+        const V offset{dc[0], dc[1], dc[2], dc[3]};
+        unsigned i0 = osc[0]->ringIndex, i1 = osc[1]->ringIndex, i2 = osc[2]->ringIndex, i3 = osc[3]->ringIndex;
+        float(*ring0)[2] = osc[0]->ring;
+        float(*ring1)[2] = osc[1]->ring;
+        float(*ring2)[2] = osc[2]->ring;
+        float(*ring3)[2] = osc[3]->ring;
+        float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
+        const unsigned s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
+        for (int i = 0; i < stretch; ++i)
+        {
+            float* r0 = ring0[i0];
+            float* r1 = ring1[i1];
+            float* r2 = ring2[i2];
+            float* r3 = ring3[i3];
+            slopeNow += V{r0[1], r1[1], r2[1], r3[1]};
+            valueNow = valueNow + V{r0[0], r1[0], r2[0], r3[0]} + (slopeNow - valueNow) * stepS;
+            V y = valueNow + offset;
+            if constexpr (Soft)
             {
-                const float t = frac(segmentLate);
-                int next;
-                float end, newSlope, valueStep;
-                if (segmentEnd >= 1.0f)
-                {
-                    phase -= 1.0f;
-                    morph = m;
-                    dc = dcTable[int(m * 127.99f)];
-                    next = 0;
-                    end = std::min(1.0f, shape.endTime(0, m));
-                    newSlope = end > 0.0f ? (shape.endValue(0, m) - shape.startValue(0, m)) / end : 0.0f;
-                    valueStep = shape.startValue(0, m) - shape.endValue(row, m);
-                    lastSegmentEnd = 0.0f;
-                }
-                else
-                {
-                    next = std::min(row + 1, shape.numRows - 1);
-                    end = std::min(1.0f, shape.endTime(next, morph));
-                    const float duration = end - segmentEnd;
-                    newSlope = duration > 0.0f
-                                   ? (shape.endValue(next, morph) - shape.startValue(next, morph)) / duration
-                                   : 0.0f;
-                    valueStep = shape.startValue(next, morph) - shape.endValue(row, morph);
-                    lastSegmentEnd = segmentEnd;
-                    if (next == row) end = 1.0f;
-                }
-                insert(valueStep, newSlope - segmentSlope, t);
-                row = next;
-                segment = std::int8_t(next);
-                segmentEnd = end;
-                segmentSlope = newSlope;
+                const V f{frac(master[0]), frac(master[1]), frac(master[2]), frac(master[3])};
+                const V w = 4.0f * f * (1.0f - f);
+                y *= V{std::sqrt(std::sqrt(w[0])), std::sqrt(std::sqrt(w[1])), std::sqrt(std::sqrt(w[2])),
+                       std::sqrt(std::sqrt(w[3]))};
             }
-            else
-            {
-                masterPhase -= 1.0f;
-                ratio = syncRatio;
-                deltaS = ratio * delta;
-                if (std::fabs(ratio - std::round(ratio)) < 0.0001f || std::fabs(segmentSlope) > 10.0f) continue;
-                const float target = masterPhase * ratio;
-                const float old = lastSegmentEnd >= 0.0f ? lastSegmentEnd + 0.0005f : std::max(0.0f, phase - deltaS);
-                const int newRow = shape.rowAt(target, m);
-                const float newSlope = shape.slopeOf(newRow, m);
-                insert(shape.valueAt(target, m) - shape.valueAt(old, m), newSlope - segmentSlope,
-                       frac(target / deltaS));
-                phase = target;
-                row = newRow;
-                segment = std::int8_t(newRow);
-                segmentEnd = std::min(1.0f, shape.endTime(newRow, m));
-                segmentSlope = newSlope;
-            }
+            o0[i * s0] = y[0];
+            o1[i * s1] = y[1];
+            o2[i * s2] = y[2];
+            o3[i * s3] = y[3];
+            r0[0] = r0[1] = 0.0f;
+            r1[0] = r1[1] = 0.0f;
+            r2[0] = r2[1] = 0.0f;
+            r3[0] = r3[1] = 0.0f;
+            i0 = (i0 + 1) & (kRing - 1);
+            i1 = (i1 + 1) & (kRing - 1);
+            i2 = (i2 + 1) & (kRing - 1);
+            i3 = (i3 + 1) & (kRing - 1);
+            master += deltaV;
+            own += stepS;
+        }
+        const unsigned ends[kLanes] = {i0, i1, i2, i3};
+        written += stretch;
+        for (int l = 0; l < kLanes; ++l)
+        {
+            SegmentOscillator& c = *osc[l];
+            c.slope = slopeNow[l];
+            c.value = valueNow[l];
+            c.masterPhase = master[l];
+            c.phase = own[l];
+            c.ringIndex = std::uint8_t(ends[l]);
+            out[l] += stretch * int(step[l]);
+            left[l] -= stretch;
+            if (l >= count || left[l] > 0) continue;
+            c.passEvents(shape, dcTable, lanes[l].morph, delta[l], lanes[l].syncRatio, row[l], dc[l], deltaS[l]);
+            if (written < n) left[l] = c.stretchLength(delta[l], deltaS[l], n - written);
         }
     }
 }

@@ -52,6 +52,18 @@ struct SegmentOscillator
     void renderSoft(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
                     float syncRatio) noexcept;
 
+    // Up to kLanes copies of one shape side by side, each into its own output, sample for sample as render or
+    // renderSoft (Soft) of each copy alone would give. Every copy needs delta > 0.
+    static constexpr int kLanes = 4;
+    struct Lane
+    {
+        SegmentOscillator* oscillator;
+        float* out;
+        float morph, delta, syncRatio;
+    };
+    static void renderLanes(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count, int n,
+                            bool soft) noexcept;
+
     // The DC correction for morph values i/128, 128 entries.
     static void computeDcTable(const SegmentShape& shape, float* dcTable) noexcept;
     // The band-limited impulse h(tau), 0 <= tau < 32 samples; its 32 taps sum to 1 for every offset.
@@ -63,6 +75,14 @@ struct SegmentOscillator
     template <bool Soft>
     void renderImpl(const SegmentShape& shape, const float* dcTable, float* out, int n, float m, float delta,
                     float syncRatio) noexcept;
+    template <bool Soft>
+    static void renderLanesImpl(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
+                                int n) noexcept;
+    // Samples until the next segment end or master wrap, at most `left`.
+    int stretchLength(float delta, float deltaS, int left) const noexcept;
+    // The segment ends and master wraps that the last stretch reached, earliest first.
+    void passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta, float syncRatio, int& row,
+                    float& dc, float& deltaS) noexcept;
     void insert(float valueStep, float slopeStep, float t) noexcept;
 };
 } // namespace Tarq

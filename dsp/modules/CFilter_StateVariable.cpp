@@ -2,23 +2,42 @@
 
 #include "dsp/primitives/DspMath.h"
 
+#include <cstdint>
 #include <cstring>
+
+// The eight-lane vectors never cross a call boundary that another translation unit sees.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace Tarq
 {
 namespace
 {
 
-template <bool Saturating>
+// Eight lanes: four voices side by side, left and right of each. On SSE2 every operation is a pair of
+// four-lane ones, so the four voices' recursions overlap as two pairs' would.
+using Float8 = float __attribute__((vector_size(32)));
+
+inline Float4 absLanes(Float4 v) noexcept
+{
+    return abs4(v);
+}
+
+inline Float8 absLanes(Float8 v) noexcept
+{
+    using Int8 = std::int32_t __attribute__((vector_size(32)));
+    return (Float8)((Int8)v & 0x7fffffff);
+}
+
+template <bool Saturating, class V = Float4>
 struct Slew
 {
-    Float4 dry, depth;
-    Float4 operator()(Float4 d) const noexcept
+    V dry, depth;
+    V operator()(V d) const noexcept
     {
         if constexpr (Saturating)
-            return dry + depth * abs4(d);
+            return dry + depth * absLanes(d);
         else
-            return splat4(1.0f);
+            return V{} + 1.0f;
     }
 };
 
@@ -56,39 +75,55 @@ struct TwoVoices
     }
 };
 
-// The state of the pass: six integrators and the smoothed coefficients, one value per lane.
-struct SvfLanes
+struct FourVoices
 {
-    Float4 s[6];
-    Float4 g, q;
+    float* channel[8]; // left and right of each voice
+    Float8 load(int i) const noexcept
+    {
+        return Float8{channel[0][i], channel[1][i], channel[2][i], channel[3][i],
+                      channel[4][i], channel[5][i], channel[6][i], channel[7][i]};
+    }
+    void store(int i, Float8 y) const noexcept
+    {
+        for (int c = 0; c < 8; ++c)
+            channel[c][i] = y[c];
+    }
 };
 
-template <int Mode, bool Saturating, class IO>
-void runSvf(SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt, Float4 sigma, float k) noexcept
+// The state of the pass: six integrators and the smoothed coefficients, one value per lane.
+template <class V = Float4>
+struct SvfLanes
+{
+    V s[6];
+    V g, q;
+};
+
+template <int Mode, bool Saturating, class IO, class V>
+void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float k) noexcept
 {
     using M = CFilter_StateVariable;
     constexpr bool onePole = Mode == M::LP6 || Mode == M::HP6 || Mode == M::BP6 || Mode == M::NOTCH6;
-    const Slew<Saturating> F{1.0f - sigma, sigma};
-    Float4 s0 = state.s[0], s1 = state.s[1], s2 = state.s[2], s3 = state.s[3], s4 = state.s[4], s5 = state.s[5];
-    Float4 g = state.g, q = state.q;
+    const Slew<Saturating, V> F{1.0f - sigma, sigma};
+    V s0 = state.s[0], s1 = state.s[1], s2 = state.s[2], s3 = state.s[3], s4 = state.s[4], s5 = state.s[5];
+    V g = state.g, q = state.q;
 
     for (int i = 0; i < n; ++i)
     {
-        const Float4 x = io.load(i);
-        Float4 y;
+        const V x = io.load(i);
+        V y;
         if constexpr (onePole)
         {
             if constexpr (Mode == M::LP6 || Mode == M::HP6)
             {
-                const Float4 d = x - s0;
+                const V d = x - s0;
                 s0 = s0 + g * d * F(d);
                 y = Mode == M::LP6 ? s0 : x - s0;
             }
             else
             {
-                const Float4 e = x - s0;
+                const V e = x - s0;
                 s0 = s0 + g * e * F(e);
-                Float4 h;
+                V h;
                 if constexpr (Mode == M::NOTCH6 && !Saturating)
                     h = x - s0 - s1;
                 else
@@ -100,14 +135,14 @@ void runSvf(SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt, Float4 s
         else
         {
             // Stage A: s0 low-pass, s1 high-pass, s2 the negated band-pass.
-            const Float4 b = s2 - g * s1;
+            const V b = s2 - g * s1;
             s2 = b;
-            const Float4 f = F(b);
+            const V f = F(b);
             s0 = s0 - g * b * f;
             s1 = q * b + x - s0;
-            auto stageB = [&](Float4 u2, float d2) noexcept
+            auto stageB = [&](V u2, float d2) noexcept
             {
-                const Float4 b2 = s5 - g * s4;
+                const V b2 = s5 - g * s4;
                 s5 = b2;
                 s3 = s3 - g * b2 * f;
                 s4 = d2 * b2 + u2 - s3;
@@ -140,9 +175,8 @@ void runSvf(SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt, Float4 s
     state.q = q;
 }
 
-template <bool Saturating, class IO>
-void dispatch(unsigned mode, SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt, Float4 sigma,
-              float k) noexcept
+template <bool Saturating, class IO, class V>
+void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float k) noexcept
 {
     using M = CFilter_StateVariable;
     switch (mode)
@@ -162,9 +196,9 @@ void dispatch(unsigned mode, SvfLanes& state, const IO& io, int n, Float4 gt, Fl
     }
 }
 
-template <class IO>
-void dispatch(bool saturating, unsigned mode, SvfLanes& state, const IO& io, int n, Float4 gt, Float4 qt,
-              Float4 sigma, float k) noexcept
+template <class IO, class V>
+void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma,
+              float k) noexcept
 {
     if (saturating)
         dispatch<true>(mode, state, io, n, gt, qt, sigma, k);
@@ -237,7 +271,7 @@ void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
     const float k = 0.01f * rateRatio;
     if (n <= 0 || channels == nullptr || channels[0] == nullptr)
         return;
-    SvfLanes state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
+    SvfLanes<> state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
     const Float4 gt = splat4(t.gt), qt = splat4(t.qt), sigma = splat4(t.sigma);
     if (channels[1] != nullptr)
         dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k);
@@ -265,7 +299,7 @@ void CFilter_StateVariable::processTwo(float** a, int voiceA, float** b, int voi
         process(b, n, voiceB);
         return;
     }
-    SvfLanes state;
+    SvfLanes<> state;
     for (int j = 0; j < 6; ++j)
         state.s[j] = joinHalves(va.s[j], vb.s[j]);
     state.g = Float4{va.g, va.g, vb.g, vb.g};
@@ -282,5 +316,51 @@ void CFilter_StateVariable::processTwo(float** a, int voiceA, float** b, int voi
     va.q = state.q[0];
     vb.g = state.g[2];
     vb.q = state.q[2];
+}
+
+void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIndices, int n) noexcept
+{
+    SvfVoice* v[4];
+    Targets t[4];
+    bool alike = n > 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        v[j] = &voices[voiceIndices[j]];
+        alike = prepare(*v[j], t[j]) && alike;
+        alike = alike && pairs[j] != nullptr && pairs[j][0] != nullptr && pairs[j][1] != nullptr &&
+                t[j].saturating == t[0].saturating;
+        for (int i = 0; i < j; ++i)
+            alike = alike && voiceIndices[i] != voiceIndices[j];
+    }
+    if (!alike)
+    {
+        processTwo(pairs[0], voiceIndices[0], pairs[1], voiceIndices[1], n);
+        processTwo(pairs[2], voiceIndices[2], pairs[3], voiceIndices[3], n);
+        return;
+    }
+    SvfLanes<Float8> state;
+    Float8 gt, qt, sigma;
+    FourVoices io;
+    for (int j = 0; j < 4; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            const int lane = 2 * j + c;
+            for (int k = 0; k < 6; ++k)
+                state.s[k][lane] = v[j]->s[k][c];
+            state.g[lane] = v[j]->g;
+            state.q[lane] = v[j]->q;
+            gt[lane] = t[j].gt;
+            qt[lane] = t[j].qt;
+            sigma[lane] = t[j].sigma;
+            io.channel[lane] = pairs[j][c];
+        }
+    dispatch(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio);
+    for (int j = 0; j < 4; ++j)
+    {
+        for (int k = 0; k < 6; ++k)
+            v[j]->s[k] = Float4{state.s[k][2 * j], state.s[k][2 * j + 1], 0.0f, 0.0f};
+        v[j]->g = state.g[2 * j];
+        v[j]->q = state.q[2 * j];
+    }
 }
 } // namespace Tarq

@@ -32,6 +32,7 @@ public:
     const char* getParameterName(int index) noexcept override { return FilterParameters::name(index, "SATURATION"); }
     void process(float** channels, int n, int voice) noexcept override;
     void processTwo(float** a, int voiceA, float** b, int voiceB, int n) noexcept override;
+    void processFour(float** const* pairs, const int* voiceIndices, int n) noexcept override;
     void tick(int voice) noexcept override { voices[voice].modulation.tick(params); }
 
     unsigned mode = LP24;

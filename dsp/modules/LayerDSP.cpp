@@ -303,6 +303,26 @@ void LayerDSP::renderVoice(float** voicePair, float** sparePair, int n, int voic
     distortion->process(voicePair, n, voice);
 }
 
+void LayerDSP::renderVoices(float** const* pairs, const int* voiceIndices, int count, int n, bool filter1On,
+                            bool filter2On) noexcept
+{
+    if (n <= 0) return;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (!(slot == 0 ? filter1On : filter2On)) continue;
+        IDSPModule& filter = *currentFilter[slot];
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+            filter.processFour(pairs + j, voiceIndices + j, n);
+        for (; j + 2 <= count; j += 2)
+            filter.processTwo(pairs[j], voiceIndices[j], pairs[j + 1], voiceIndices[j + 1], n);
+        for (; j < count; ++j)
+            filter.process(pairs[j], n, voiceIndices[j]);
+    }
+    for (int j = 0; j < count; ++j)
+        distortion->process(pairs[j], n, voiceIndices[j]);
+}
+
 void LayerDSP::renderTwoVoices(float** pairA, int voiceA, float mixA, float** pairB, int voiceB, float mixB,
                                float** sparePair, int n, bool filter1On, bool filter2On) noexcept
 {

@@ -142,6 +142,10 @@ class LayerDSP
     // sparePair (two buffers of n floats) holds the second branch in parallel routing.
     void renderVoice(float** voicePair, float** sparePair, int n, int voice, float mix, bool filter1On,
                      bool filter2On) noexcept;
+    // Voices of the layer in serial routing, each in its own pair: the filters take four at a time (the rest in
+    // twos and ones), then the distortion each. Every voice comes out as renderVoice alone gives it.
+    void renderVoices(float** const* pairs, const int* voiceIndices, int count, int n, bool filter1On,
+                      bool filter2On) noexcept;
     // The same for two voices of the layer, each in its own pair; the filters may run both in one pass.
     void renderTwoVoices(float** pairA, int voiceA, float mixA, float** pairB, int voiceB, float mixB,
                          float** sparePair, int n, bool filter1On, bool filter2On) noexcept;

@@ -148,3 +148,56 @@ TEST(SegmentOscillator, NoteStartRampsInFromZero)
     EXPECT_NEAR(out[0], 0.0f, 0.01f);
     EXPECT_NEAR(out[40], 0.2f, 0.02f);
 }
+
+// Copies rendered side by side in lanes come out bit for bit as each rendered alone: every shape, morphs,
+// pitches, hard and soft sync, slices of different lengths and one to four copies at a time.
+TEST(SegmentOscillator, LanesRenderEachCopyAsAlone)
+{
+    const SegmentShape* shapes[] = {&SegmentShape::sawtooth, &SegmentShape::square,        &SegmentShape::pulse,
+                                    &SegmentShape::triangle, &SegmentShape::triangleToSaw, &SegmentShape::sawToSquare};
+    struct Copy
+    {
+        float morph, delta, ratio, start;
+    };
+    const Copy copies[4] = {{0.0f, 0.0031f, 1.0f, 0.0f},
+                            {0.37f, 0.0117f, 2.37f, 0.25f},
+                            {0.81f, 0.083f, 1.0f, 0.6f},
+                            {1.0f, 0.00071f, 3.9f, 0.9f}};
+    const int slices[] = {45, 44, 1, 7, 45, 13};
+    for (const SegmentShape* shape : shapes)
+        for (bool soft : {false, true})
+            for (int count = 1; count <= SegmentOscillator::kLanes; ++count)
+            {
+                float dc[128];
+                SegmentOscillator::computeDcTable(*shape, dc);
+                SegmentOscillator alone[4], laned[4];
+                for (int l = 0; l < count; ++l)
+                {
+                    alone[l].start(*shape, copies[l].start, copies[l].morph);
+                    laned[l].start(*shape, copies[l].start, copies[l].morph);
+                }
+                std::vector<float> a(45 * 4), b(45 * 4);
+                for (int round = 0; round < 40; ++round)
+                {
+                    const int n = slices[round % 6];
+                    SegmentOscillator::Lane lanes[4];
+                    for (int l = 0; l < count; ++l)
+                    {
+                        // The morph moves and the sync ratio changes between slices, as modulation does.
+                        const float m = std::min(1.0f, copies[l].morph + 0.01f * float(round));
+                        const float ratio = copies[l].ratio + (round > 20 ? 0.5f : 0.0f);
+                        if (soft)
+                            alone[l].renderSoft(*shape, dc, a.data() + 45 * l, n, m, copies[l].delta, ratio);
+                        else
+                            alone[l].render(*shape, dc, a.data() + 45 * l, n, m, copies[l].delta, ratio);
+                        lanes[l] = {&laned[l], b.data() + 45 * l, m, copies[l].delta, ratio};
+                    }
+                    SegmentOscillator::renderLanes(*shape, dc, lanes, count, n, soft);
+                    for (int l = 0; l < count; ++l)
+                        for (int i = 0; i < n; ++i)
+                            ASSERT_EQ(a[size_t(45 * l + i)], b[size_t(45 * l + i)])
+                                << "shape rows " << shape->numRows << " soft " << soft << " copy " << l << " of "
+                                << count << " round " << round << " sample " << i;
+                }
+            }
+}

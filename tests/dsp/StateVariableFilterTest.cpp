@@ -155,50 +155,63 @@ TEST_F(StateVariableFilter, SaturationThreshold)
     EXPECT_NE(out(0.01f), out(0.0101f));
 }
 
-// Two voices in one pass sound exactly as each alone, in every mode, gliding coefficients and saturation included.
-TEST_F(StateVariableFilter, TwoVoicesInOnePassMatchOneByOne)
+// Two or four voices in one pass sound exactly as each alone, in every mode, gliding coefficients and saturation
+// included.
+TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
 {
     constexpr int kN = 300;
-    for (int mode = 0; mode < CFilter_StateVariable::kNumModes; ++mode)
-        for (float saturation : {0.0f, 0.7f})
-        {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " saturation " << saturation);
-            CFilter_StateVariable single, paired;
-            for (CFilter_StateVariable* x : {&single, &paired})
+    const int voiceIndex[4] = {3, 9, 17, 100};
+    for (int together : {2, 4})
+        for (int mode = 0; mode < CFilter_StateVariable::kNumModes; ++mode)
+            for (float saturation : {0.0f, 0.7f})
             {
-                x->setSampleRate(kRate);
-                x->setMode(mode);
-                x->setParameter(0, 0.0f); // the voices' own cutoffs and resonances below
-                x->setParameter(1, 0.0f);
-                x->setParameter(2, saturation);
-            }
-            float in[4][kN], one[4][kN], two[4][kN];
-            for (int c = 0; c < 4; ++c)
-                for (int i = 0; i < kN; ++i)
-                    in[c][i] = std::sin(0.05f * float(i * (c + 1))) + (i % 37 == 0 ? 0.8f : 0.0f);
-            std::memcpy(one, in, sizeof(in));
-            std::memcpy(two, in, sizeof(in));
-            // Both slices: the first primes the coefficients, the second glides them towards new targets.
-            for (int slice = 0; slice < 2; ++slice)
-            {
-                for (CFilter_StateVariable* x : {&single, &paired})
+                SCOPED_TRACE(testing::Message() << together << " voices, mode " << mode << " saturation "
+                                                << saturation);
+                CFilter_StateVariable single, joined;
+                for (CFilter_StateVariable* x : {&single, &joined})
                 {
-                    x->setVoiceParameter(0, 3, 0.3f + 0.4f * float(slice));
-                    x->setVoiceParameter(1, 3, 0.6f);
-                    x->setVoiceParameter(0, 9, 0.8f - 0.5f * float(slice));
-                    x->setVoiceParameter(1, 9, 0.2f);
-                    x->tick(3);
-                    x->tick(9);
+                    x->setSampleRate(kRate);
+                    x->setMode(mode);
+                    x->setParameter(0, 0.0f); // the voices' own cutoffs and resonances below
+                    x->setParameter(1, 0.0f);
+                    x->setParameter(2, saturation);
                 }
-                const int at = slice * kN / 2, n = kN / 2;
-                float* a1[2] = {one[0] + at, one[1] + at};
-                float* b1[2] = {one[2] + at, one[3] + at};
-                single.process(a1, n, 3);
-                single.process(b1, n, 9);
-                float* a2[2] = {two[0] + at, two[1] + at};
-                float* b2[2] = {two[2] + at, two[3] + at};
-                paired.processTwo(a2, 3, b2, 9, n);
+                float in[8][kN], one[8][kN], all[8][kN];
+                for (int c = 0; c < 8; ++c)
+                    for (int i = 0; i < kN; ++i)
+                        in[c][i] = std::sin(0.05f * float(i * (c + 1))) + (i % 37 == 0 ? 0.8f : 0.0f);
+                std::memcpy(one, in, sizeof(in));
+                std::memcpy(all, in, sizeof(in));
+                // Both slices: the first primes the coefficients, the second glides them towards new targets.
+                for (int slice = 0; slice < 2; ++slice)
+                {
+                    for (CFilter_StateVariable* x : {&single, &joined})
+                        for (int j = 0; j < together; ++j)
+                        {
+                            const float up = 0.3f + 0.1f * float(j);
+                            x->setVoiceParameter(0, voiceIndex[j], j % 2 == 0 ? up + 0.4f * float(slice)
+                                                                              : 0.8f - up * float(slice));
+                            x->setVoiceParameter(1, voiceIndex[j], 0.6f - 0.1f * float(j));
+                            x->tick(voiceIndex[j]);
+                        }
+                    const int at = slice * kN / 2, n = kN / 2;
+                    float* singles[4][2];
+                    float* joins[4][2];
+                    float** joinList[4];
+                    for (int j = 0; j < together; ++j)
+                    {
+                        singles[j][0] = one[2 * j] + at;
+                        singles[j][1] = one[2 * j + 1] + at;
+                        single.process(singles[j], n, voiceIndex[j]);
+                        joins[j][0] = all[2 * j] + at;
+                        joins[j][1] = all[2 * j + 1] + at;
+                        joinList[j] = joins[j];
+                    }
+                    if (together == 2)
+                        joined.processTwo(joins[0], voiceIndex[0], joins[1], voiceIndex[1], n);
+                    else
+                        joined.processFour(joinList, voiceIndex, n);
+                }
+                EXPECT_EQ(0, std::memcmp(one, all, sizeof(one)));
             }
-            EXPECT_EQ(0, std::memcmp(one, two, sizeof(one)));
-        }
 }

@@ -233,3 +233,76 @@ TEST(VirtualAnalogGenerator, NoisesAndPolygon)
     none.play(440.0, 1024);
     EXPECT_EQ(TestAudio::peak(none.h.left.data(), 1024), 0.0f);
 }
+
+// Voices rendered side by side add into their pairs exactly what each voice's own process call adds: segment
+// shapes with unison, hard and soft sync, drive and per-voice modulation, one to six voices at a time.
+TEST(VirtualAnalogGenerator, VoicesSideBySideMatchOneByOne)
+{
+    struct Case
+    {
+        const char* shape;
+        bool unison;
+        float syncCents;
+        int syncMode;
+        float drive;
+    };
+    const Case cases[] = {{"BASIC_SAW", false, 0.0f, 0, 0.0f},   {"BASIC_SQR", true, 0.0f, 0, 0.3f},
+                          {"PWM_PULSE", false, 700.0f, 0, 0.0f}, {"BASIC_SAW", true, 1900.0f, 1, 0.0f},
+                          {"MORPH_TRISAW", false, 0.0f, 0, 0.6f}, {"BASIC_TRI", true, 500.0f, 0, 0.0f}};
+    const int voiceIndex[6] = {0, 5, 6, 40, 77, 127};
+    for (const Case& c : cases)
+        for (int count = 1; count <= 6; ++count)
+        {
+            SCOPED_TRACE(testing::Message() << c.shape << " with " << count << " voices");
+            Generator_VirtualAnalog one, side;
+            TestAudio::GeneratorHarness h1{one}, h2{side};
+            for (Generator_VirtualAnalog* g : {&one, &side})
+            {
+                g->setShape(c.shape);
+                g->setParameter(3, c.unison ? 1.0f : 0.0f);
+                g->setParameter(5, 1.0f); // five copies when unison is on
+                g->setParameter(6, 0.4f);
+                g->setParameter(16, c.syncCents);
+                g->setParameter(17, float(c.syncMode) / 127.0f);
+                g->setParameter(8, c.drive);
+                for (int j = 0; j < count; ++j)
+                {
+                    g->setStartPhase(voiceIndex[j], 0.1f * float(j), 0.0f);
+                    g->noteOn(voiceIndex[j]);
+                }
+            }
+            constexpr int kN = 45 * 30;
+            std::vector<float> a(size_t(12 * kN)), b(size_t(12 * kN));
+            for (int done = 0, tick = 0; done < kN; ++tick)
+            {
+                const int n = std::min(44 + tick % 2, kN - done);
+                float* pairsOne[6][2];
+                float* pairsSide[6][2];
+                float** list[6];
+                for (int j = 0; j < count; ++j)
+                    for (Generator_VirtualAnalog* g : {&one, &side})
+                    {
+                        const int v = voiceIndex[j];
+                        g->setNote(v, 30.0f + 9.0f * float(j) + 0.01f * float(tick));
+                        g->setVoiceParameter(0, v, 0.5f + 0.05f * float(j));
+                        g->setVoiceParameter(4, v, 0.3f * std::sin(0.1f * float(tick + j))); // pulse width
+                        g->setVoiceParameter(12, v, 0.01f * float(tick % 7));                  // sync
+                    }
+                for (int j = 0; j < count; ++j)
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        pairsOne[j][ch] = a.data() + (2 * j + ch) * kN + done;
+                        pairsSide[j][ch] = b.data() + (2 * j + ch) * kN + done;
+                    }
+                    one.process(pairsOne[j], n, voiceIndex[j]);
+                    list[j] = pairsSide[j];
+                }
+                side.processVoices(list, voiceIndex, count, n);
+                done += n;
+            }
+            ASSERT_TRUE(side.rendersInLanes());
+            EXPECT_EQ(a, b);
+            EXPECT_GT(TestAudio::peak(a.data(), kN), 0.01f);
+        }
+}

@@ -2,6 +2,7 @@
 // preview step that never waits on the audio thread.
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
+#include "dsp/modules/CFilter_StateVariable.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/OSHelpersFX.h"
 #include "VoiceTestEngine.h"
@@ -347,4 +348,57 @@ TEST(TickRender, LayerScopesAreFedOnlyWhileShown)
     std::vector<float> shown(2 * 441);
     t.os.layers[5].outputDisplay.pop(shown.data(), int(shown.size()));
     EXPECT_EQ(TestAudio::peak(shown.data(), int(shown.size())), 0.0f);
+}
+
+TEST(TickRender, ModifierAmountsReachEveryVoiceInTheTickAfterTheirChange)
+{
+    // The modifier parts of a voice's update are worked out once per layer and tick: a changed amount must
+    // reach every held voice in the very next tick, and going back must give the old values exactly.
+    Engine t;
+    FILTER_PRESET& f = t.layer.filters[0];
+    f.enable = 1;
+    f.cutoff = 90;
+    f.envAmount = 0;
+    t.os.updateFromPreset();
+    auto* svf = dynamic_cast<Tarq::CFilter_StateVariable*>(t.os.layers[0].currentFilter[0]);
+    ASSERT_NE(svf, nullptr);
+    for (int note : {48, 60, 67})
+        t.noteOn(note);
+    t.ticks(3);
+    struct Reading
+    {
+        float cutoff, right;
+    };
+    auto read = [&]
+    {
+        std::vector<Reading> r;
+        for (NoteVoice* v : t.voices())
+            r.push_back({svf->voiceState(v->index).modulation.effective[0],
+                         v->targetGains[1] / (v->targetGains[0] + v->targetGains[1])});
+        return r;
+    };
+    const auto plain = read();
+    ASSERT_EQ(plain.size(), 3u);
+
+    t.os.preset.filterMod.enable = 1;
+    t.os.preset.filterMod.cutoff = -64;
+    t.os.preset.ampMod.enable = 1;
+    t.os.preset.ampMod.pan = 100;
+    t.ticks(1);
+    const auto modified = read();
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        EXPECT_LT(modified[i].cutoff, plain[i].cutoff - 0.1f) << i;
+        EXPECT_GT(modified[i].right, plain[i].right + 0.05f) << i;
+    }
+
+    t.os.preset.filterMod.cutoff = 0;
+    t.os.preset.ampMod.pan = 0;
+    t.ticks(1);
+    const auto back = read();
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        EXPECT_EQ(back[i].cutoff, plain[i].cutoff) << i;
+        EXPECT_EQ(back[i].right, plain[i].right) << i;
+    }
 }
