@@ -204,7 +204,7 @@ bool Front_ModulationManager::assign(juce::Component* c, int parameter, const GU
 
 void Front_ModulationManager::openModulationPopup(int parameter, int layerMask)
 {
-    if (onOpenModulationPopup) onOpenModulationPopup(parameter, layerMask);
+    editor.openModulationPopup(parameter, layerMask);
 }
 
 void Front_ModulationManager::updateModulationDisplay(int pageId)

@@ -53,8 +53,6 @@ public:
     std::function<void()> onModulationAssigned;
     // Called when a drag starts; the front panel shows the cable overlay.
     std::function<void(juce::Component& handle)> onDragStarted;
-    // The modulation page supplies the popup that lists a parameter's modulations.
-    std::function<void(int parameter, int layerMask)> onOpenModulationPopup;
 
 private:
     struct Hit;

@@ -1,4 +1,5 @@
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/mod/GUI_ModPopup.h"
 #include "gui/pages/routing/GUI_Routing.h"
 
 #include "engine/UserContentCaches.h"
@@ -205,6 +206,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
 
 OrvelEditor::~OrvelEditor()
 {
+    modPopup.reset();
     engine->undoManager.setExtraStateSource(nullptr);
     getMessageDialog().setLookAndFeel(nullptr);
     tooltipWindow.setLookAndFeel(nullptr);
@@ -679,4 +681,15 @@ void OrvelEditor::toggleMidiMapPanel()
     auto* panel = static_cast<GUI_PresetListboxFrame*>(midiMapPanel.get());
     panel->selectPreset({});
     panel->showInArea(front, {front.getWidth() - 270, front.getHeight() - 520, 250, 500});
+}
+
+void OrvelEditor::openModulationPopup(int parameter, int layerMask)
+{
+    modPopup.reset();
+    modPopup = std::make_unique<GUI_ModPopup>(*this, parameter, layerMask);
+}
+
+void OrvelEditor::closeModulationPopup(GUI_ModPopup* popup)
+{
+    if (popup != nullptr && popup == modPopup.get()) modPopup.reset();
 }

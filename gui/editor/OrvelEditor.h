@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class GUI_ModPopup;
 class OrvelAudioProcessor;
 class OS;
 
@@ -134,6 +135,12 @@ public:
     bool isMidiMapPanelOpen() const { return midiMapPanel != nullptr && midiMapPanel->isVisible(); }
     juce::Component* getMidiMapPanel() const { return midiMapPanel.get(); }
 
+    // The one popup listing a parameter's modulations: a new one replaces the old.
+    void openModulationPopup(int parameter, int layerMask);
+    // Closes the popup when it is still the open one.
+    void closeModulationPopup(GUI_ModPopup* popup);
+    GUI_ModPopup* getModulationPopup() const { return modPopup.get(); }
+
 private:
     class SkinBrowserHost;
 
@@ -156,6 +163,7 @@ private:
     std::unique_ptr<SkinBrowserHost> skinBrowserHost;
     std::unique_ptr<Tarq::GUI_SkinBrowser> skinBrowser;
     std::unique_ptr<juce::Component> midiMapPanel;
+    std::unique_ptr<GUI_ModPopup> modPopup;
     Tarq::LambdaTimer undoSnapshotTimer;
     Tarq::LambdaTimer midiLearnPoll;
     std::atomic<std::uint64_t> selectedPresetId{0};
