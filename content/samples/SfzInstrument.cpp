@@ -157,12 +157,18 @@ juce::String realPath(const juce::File& f)
 bool SfzInstrument::staysInFolder(const std::string& path) const
 {
     if (path.empty() || path[0] == '/' || path[0] == '~' || (path.size() >= 2 && path[1] == ':')) return false;
+    if (path.size() >= PATH_MAX) return false;
+    // Compared as text: File::isAChildOf recurses once per folder level, which a path of thousands of levels turns
+    // into a stack overflow.
+    const auto below = [](const juce::String& inner, const juce::String& outer) {
+        return outer.isNotEmpty() && inner.startsWith(outer.endsWithChar('/') ? outer : outer + "/");
+    };
     const auto folder = file.getParentDirectory();
     const auto target = folder.getChildFile(text(path));
-    if (!target.isAChildOf(folder)) return false;
+    if (!below(target.getFullPathName(), folder.getFullPathName())) return false;
     const auto realFolder = realPath(folder), realTarget = realPath(target);
     // A missing file is refused later as unreadable; one that exists must really lie inside.
-    return realTarget.isEmpty() || (realFolder.isNotEmpty() && juce::File(realTarget).isAChildOf(juce::File(realFolder)));
+    return realTarget.isEmpty() || below(realTarget, realFolder);
 }
 
 InstrumentSample* SfzInstrument::sampleFor(std::string_view path)

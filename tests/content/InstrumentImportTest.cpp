@@ -360,7 +360,9 @@ TEST(InstrumentImport, SfzSamplesOutsideTheInstrumentsFolderAreRefusedRegionByRe
                         "<region> sample=linked/secret.wav key=64\n"
                         "<region> sample=sub\\..\\..\\Private\\secret.wav key=66\n"
                         "<region> sample=~/secret.wav key=67\n"
-                        "<region> sample=sub/../sub/ok.wav key=61\n");
+                        "<region> sample=sub/../sub/ok.wav key=61\n"
+                        // Thousands of folder levels: judged without recursing once per level.
+                        "<region> sample=" + juce::String::repeatedString("a/", 2000) + "x.wav key=70\n");
     LogCapture log;
     FakeTarget target;
     ASSERT_TRUE(InstrumentImport::importInstrument(target, sfz, "User Samples", 0));
