@@ -5,6 +5,7 @@
 #include "engine/OS.h"
 #include "engine/samples/SampleUpdateTask.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/SampleImportDialogs.h"
 #include "gui/skin/SkinColourIds.h"
 
@@ -302,6 +303,9 @@ void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
     dragState = 0;
     repaint();
     if (!accepted) return;
+    // Held until the import's result is in the sound; an opened ".sample" would swap the model under it.
+    auto claim = std::make_shared<ImportGate::Claim>(ImportGate::claimOrRefuse(editor));
+    if (*claim == nullptr) return;
     const auto files = OSHelpers::Samples::expandDroppedFiles(engine.getFormatManager(), paths);
     if (files.size() == 1 && files[0].hasFileExtension("sample"))
     {
@@ -319,9 +323,10 @@ void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
     std::shared_ptr<SampleEditorEngine> model(&engine, [](SampleEditorEngine*) {});
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
     UserSampleImport::importFilePaths(std::make_shared<SampleImportDialogs>(editor), model, expanded, -1,
-                                      [safe](const juce::Result& result, const juce::String&)
+                                      [safe, claim](const juce::Result& result, const juce::String&)
                                       {
                                           if (safe != nullptr) safe->importFinished(result);
+                                          claim->reset();
                                       });
 }
 
@@ -336,14 +341,19 @@ void GUI_UserSamples::importFinished(const juce::Result& result)
         return;
     }
     if (oscillator < 0 || oscillator >= kNumOscillators) return;
-    auto& osc = os.currentPreset->osc[oscillator];
-    const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
-    if (retype) osc.type = kOscSample;
-    const u8 variations = engine.getImport().variations;
-    if (variations == 1) osc.variation = 1;
-    if (variations == 2) osc.variation = 4;
-    os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
-    if (retype) os.updateFromPreset();
+    {
+        // The audio thread stays out until the record and its slot agree again.
+        os.suspendAndLock();
+        const juce::ScopeGuard resume{[this] { os.unlockAndResume(); }};
+        auto& osc = os.currentPreset->osc[oscillator];
+        const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
+        if (retype) osc.type = kOscSample;
+        const u8 variations = engine.getImport().variations;
+        if (variations == 1) osc.variation = 1;
+        if (variations == 2) osc.variation = 4;
+        os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
+        if (retype) os.updateFromPreset();
+    }
     if (os.sampleEditorActive && !liveUpdate) initLiveUpdate();
     editor.getFront().updateAll();
     refresh();
