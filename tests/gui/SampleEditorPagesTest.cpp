@@ -5,7 +5,10 @@
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
 #include "engine/samples/OSInstrumentTarget.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/GUI_Import.h"
+#include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
@@ -640,4 +643,43 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
     EXPECT_NE(InstrumentImportDialogs::importFile(*editor, sfz), nullptr) << "a cancelled drop ends its claim";
     if (auto* again = findImportDialog(*editor->getSkinSupport())) again->getButton(0).triggerClick();
     GuiTest::pump(50);
+}
+
+// Audio dropped on an oscillator's tile of the routing page: refused while an unknown type is dragged; else
+// the import's question, then the oscillator plays the new sample at once at the root found in it.
+TEST_F(SampleEditorPages, AudioDroppedOnAnOscillatorTileBecomesItsSample)
+{
+    int slot = 0;
+    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+    front().showPage(PluginEditor_Front::routingPage);
+    ASSERT_TRUE(GuiTest::runUntil([&] { auto* r = RoutingActions::findPage(*editor); return r != nullptr && r->isShowing(); }, 2000));
+    auto* routing = RoutingActions::findPage(*editor);
+    routing->refresh();
+    GuiTest::pump(50);
+    auto* tile = routing->getMatrix().findOSC(slot);
+    ASSERT_NE(tile, nullptr);
+
+    sources().createDirectory();
+    const auto text = sources().getChildFile("notes.txt");
+    text.replaceWithText("not audio");
+    tile->fileDragEnter({text.getFullPathName()}, 5, 5);
+    EXPECT_EQ(tile->getDropState(), 2);
+    tile->filesDropped({text.getFullPathName()}, 5, 5);
+    EXPECT_EQ(tile->getDropState(), 0);
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr);
+
+    const auto wav = writeSine("Reed.wav", 100.0); // 441 Hz
+    tile->fileDragEnter({wav.getFullPathName()}, 5, 5);
+    EXPECT_EQ(tile->getDropState(), 1);
+    tile->filesDropped({wav.getFullPathName()}, 5, 5);
+    auto* dialog = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Reed"; }, 10000)) << name();
+    EXPECT_EQ(engine().currentPreset->osc[slot].type, kOscSample);
+    GuiTest::pump(100);
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+    // The import has ended: the next one may start.
+    EXPECT_FALSE(ImportGate::isBusy(engine()));
 }

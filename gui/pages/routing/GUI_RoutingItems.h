@@ -2,6 +2,7 @@
 
 #include "gui/pages/routing/GUI_RoutingFXEditor.h"
 #include "gui/pages/routing/GUI_RoutingWires.h"
+#include "gui/pages/usersamples/GUI_SamplesTarget.h"
 #include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_MuteSolo.h"
@@ -113,11 +114,13 @@ class GUI_RoutingLayerItem : public GUI_RoutingItem
 };
 
 // The tile of one used oscillator slot; its wires go to the layers it feeds.
-class GUI_RoutingOSCItem : public GUI_RoutingItem
+// Files dropped on the tile become the oscillator's sample, or its wavetable when it plays one.
+class GUI_RoutingOSCItem : public GUI_RoutingItem, public Tarq::GUI_SamplesTarget
 {
   public:
     GUI_RoutingOSCItem(OrvelEditor& editor, GUI_RoutingDragWire& dragWire, int oscillator);
     ~GUI_RoutingOSCItem() override;
+    void paintOverChildren(juce::Graphics&) override;
 
     void build();
     bool fillDestinationMenu(juce::PopupMenu&) override;
@@ -126,4 +129,8 @@ class GUI_RoutingOSCItem : public GUI_RoutingItem
 
     GUI_MuteSolo solo{1}, mute{0};
     GUI_Card card;
+
+  protected:
+    void dropStateChanged() override { repaint(); }
+    bool isWavetableDrop(const juce::StringArray&, int, int) override;
 };
