@@ -172,6 +172,17 @@ TEST_F(SampleEditorTree, ListsSamplesInOrderAndLoadsTheDoubleClickedOne)
     tree.revealEditedSample();
     EXPECT_TRUE(kit->isSelected());
 
+    // The page's undo steps stay with the sample they were taken on.
+    page->root.setSelectedId(50 + 1, juce::sendNotificationSync);
+    EXPECT_TRUE(page->undo.isEnabled());
+    doubleClick(*sampleRow(tree, "Lead"));
+    EXPECT_EQ(slotName(slot), "User Samples/Lead");
+    page->refresh();
+    EXPECT_FALSE(page->undo.isEnabled());
+    const auto leadRoot = model().getZone(0, 0).rootKey;
+    EXPECT_FALSE(page->undoLastEdit());
+    EXPECT_EQ(model().getZone(0, 0).rootKey, leadRoot);
+
     // "<< New Sample >>" forgets the edited file and gives the oscillator the empty sample.
     doubleClick(*rootItem.getSubItem(0));
     EXPECT_FALSE(model().hasFile());

@@ -193,7 +193,7 @@ void GUI_UserSamples::refresh()
                     : check.tooManyZones ? juce::String("TOO MANY SAMPLES!")
                                          : juce::String(),
                     juce::dontSendNotification);
-    undo.setEnabled(!edits.empty());
+    undo.setEnabled(!edits.empty() && engine.getFile() == editedFile);
 
     juce::String info;
     if (z != nullptr)
@@ -216,6 +216,8 @@ void GUI_UserSamples::followPlayback()
 
 bool GUI_UserSamples::undoLastEdit()
 {
+    // Steps belong to the sample they were taken on; the tree may have opened another one since.
+    if (engine.getFile() != editedFile) edits.clear();
     if (edits.empty()) return false;
     const auto last = edits.back();
     edits.pop_back();
@@ -230,6 +232,8 @@ bool GUI_UserSamples::undoLastEdit()
 void GUI_UserSamples::rememberEdit(const SAMPLE_PRESET& z)
 {
     // A drag is one step however many fields it moves; a long session keeps the last 100.
+    if (engine.getFile() != editedFile) edits.clear();
+    editedFile = engine.getFile();
     const int v = engine.getProps().currentVariation;
     const int index = int(&z - &engine.getZone(v, 0));
     Edit edit{v, index, {}};
@@ -282,6 +286,8 @@ void GUI_UserSamples::saveAndReload()
 
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)
 {
+    // The model frees the old sample's audio as it loads the new one: nothing may paint it meanwhile.
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread()) display.renderer.setBuffer(nullptr);
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
     juce::MessageManager::callAsync([safe]
     {

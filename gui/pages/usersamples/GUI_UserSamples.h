@@ -92,6 +92,7 @@ class GUI_UserSamples : public SkinnedComponent,
     int dragState = 0; // 0 nothing dragged, 1 files it takes, 2 files it refuses
     bool liveUpdate = false;
     std::vector<Edit> edits;
+    juce::File editedFile; // the sample the edits were made on
     LayoutSupport layout{*this};
 };
 } // namespace Tarq

@@ -282,6 +282,7 @@ void GUI_UserSamplesTree::NewSampleTreeViewItem::itemDoubleClicked(const juce::M
     tree->engine.clear();
     tree->os.loadOscillatorSample(tree->oscillator, kEmptySample);
     tree->editor.directMemory.updateAll();
+    if (tree->onChanged) tree->onChanged();
 }
 
 void GUI_UserSamplesTree::FolderTreeViewItem::paintItem(juce::Graphics& g, int w, int h)
@@ -359,6 +360,7 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::load()
     tree->engine.load(true);
     tree->os.loadOscillatorSample(tree->oscillator, reference(file).toRawUTF8());
     tree->editor.getFront().updateAll();
+    if (tree->onChanged) tree->onChanged();
 }
 
 void GUI_UserSamplesTree::UserSampleTreeViewItem::renameSample()
@@ -447,6 +449,7 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::deleteSample()
             }
         sampleFolder.deleteRecursively(false);
         if (changed) safe->editor.getFront().updateAll();
+        if (safe->onChanged) safe->onChanged();
         if (os.sampleNames != nullptr)
         {
             os.sampleNames->rescanList.addIfNotAlreadyThere(library);
