@@ -109,7 +109,13 @@ void GUI_ToggleToolbarButton::paintButton(juce::Graphics& g, bool highlighted, b
 GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, ARP_PATTERN_PRESET& p,
                                                  SEQUENCE_PRESET& q, int l)
     : host(h), settings(s), pattern(p), sequence(q), layer(l), sequenceModel(s, q, noteSelection),
-      arpGrid(s, p, stepSelection), seqGrid(sequenceModel, noteSelection)
+      arpGrid(s, p, stepSelection), seqGrid(sequenceModel, noteSelection),
+      arpRuler(h.getRegistry(), &h.getEngine().instance.arpSeqUi.settings[1], s,
+               [this, &s, &p](GUI_PatternEditorGroup& g)
+               { return std::make_unique<GUI_ArpPatternOverview>(g, s, p, stepSelection); }),
+      seqRuler(h.getRegistry(), &h.getEngine().instance.arpSeqUi.settings[1], s,
+               [this, &s](GUI_PatternEditorGroup& g)
+               { return std::make_unique<GUI_SeqPatternOverview>(g, s, sequenceModel, noteSelection); })
 {
     setName(layer < 0 ? "main" : "temp" + juce::String(layer + 1));
     if (layer >= 0) getProperties().set("layoutID", "layer" + juce::String(layer + 1));
@@ -187,7 +193,10 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     importButton.onClick = [this] { showImportDialog(); };
     follow.setTooltip("View follows playhead");
     preview.setTooltip("Preview notes");
-    for (auto* b : {&follow, &preview}) b->setClickingTogglesState(true);
+    for (auto* b : {&follow, &preview, &lock}) b->setClickingTogglesState(true);
+    lock.setName("lock");
+    disabler.addChildComponent(lock);
+    lock.setVisible(layer < 0);
     zoomIn.onClick = [this] { zoom(2.0f); };
     zoomOut.onClick = [this] { zoom(0.5f); };
     zoomAll.onClick = [this] { zoomToFit(); };
@@ -204,6 +213,7 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
         disabler.addChildComponent(v);
     }
     connectVelocityLanes();
+    connectRulers();
     bindControls();
     refreshAll();
 }
@@ -258,25 +268,70 @@ void GUI_ArpeggiatorInstance::connectVelocityLanes()
         seqGrid.repaint();
     };
     seqVelocity.scrollX = [this] { return seqView.getViewPositionX(); };
-    arpView.onScroll = [this] { arpVelocity.repaint(); };
-    seqView.onScroll = [this] { seqVelocity.repaint(); };
+    arpView.onScroll = [this]
+    {
+        arpVelocity.repaint();
+        syncRulers();
+    };
+    seqView.onScroll = [this]
+    {
+        seqVelocity.repaint();
+        syncRulers();
+    };
     stepSelection.addListener([this] { arpVelocity.repaint(); });
     noteSelection.addListener([this] { seqVelocity.repaint(); });
     disabler.addChildComponent(arpVelocity);
     disabler.addChildComponent(seqVelocity);
 }
 
+void GUI_ArpeggiatorInstance::connectRulers()
+{
+    arpRuler.getOverview().setViewport(&arpView);
+    seqRuler.getOverview().setViewport(&seqView);
+    // A zoom or scroll made on an overview moves its grid; the grid's view comes back through followView.
+    arpRuler.onViewChanged = [this](float width, float x)
+    {
+        arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, width);
+        layoutGrids();
+        arpView.setViewPosition(juce::roundToInt(x), arpView.getViewPositionY());
+    };
+    seqRuler.onViewChanged = [this](float width, float x)
+    {
+        seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, width);
+        layoutGrids();
+        seqView.setViewPosition(juce::roundToInt(x), seqView.getViewPositionY());
+    };
+    arpRuler.getTimeBar().onLoopPointStored = [this] { updater.triggerAsyncUpdate(); };
+    // The stored sequence derives its loop from the loop point.
+    seqRuler.getTimeBar().onLoopPointStored = [this]
+    {
+        sequenceModel.storeNotes(-1);
+        updater.triggerAsyncUpdate();
+    };
+    disabler.addChildComponent(arpRuler);
+    disabler.addChildComponent(seqRuler);
+}
+
+void GUI_ArpeggiatorInstance::syncRulers()
+{
+    arpRuler.followView(arpStepWidth, float(arpView.getViewPositionX()));
+    seqRuler.followView(seqStepWidth, float(seqView.getViewPositionX()));
+}
+
 GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
 {
     auto& registry = host.getRegistry();
     for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &gate, &length, &filter,
-                                                          &strum, &shuffle, &follow, &preview})
+                                                          &strum, &shuffle, &follow, &preview, &lock})
         registry.unbind(c);
     registry.removeOwner(this);
     unwatchAll();
 }
 
 INSTANCE_UI_ARP_SEQ_PRESET& GUI_ArpeggiatorInstance::view() const { return host.getEngine().instance.arpSeqUi; }
+
+// The sound settings' byte that keeps the preset-level arpeggiator records when a preset is applied.
+u8& GUI_ArpeggiatorInstance::patternLock() const { return host.getEngine().instance.sound.settings7[3]; }
 
 juce::Component* GUI_ArpeggiatorInstance::findControl(const juce::String& name) const
 {
@@ -318,6 +373,7 @@ void GUI_ArpeggiatorInstance::bindControls()
     r.bind(shuffle, &settings.shuffle, Memory::typeInt8);
     r.bind(follow, &view().settings[1], Memory::typeBool);
     r.bind(preview, &view().settings[2], Memory::typeBool);
+    if (layer < 0) r.bind(lock, &patternLock(), Memory::typeBool);
 
     r.addCallback([this] { showMode(), updatePlayers(), updateControlEnablement(); }, this, &settings.mode,
                   Memory::typeUInt8, false);
@@ -359,6 +415,8 @@ void GUI_ArpeggiatorInstance::showMode()
     seqView.setVisible(seq);
     arpVelocity.setVisible(!seq);
     seqVelocity.setVisible(seq);
+    arpRuler.setVisible(!seq);
+    seqRuler.setVisible(seq);
     arpGrid.setVisible(true);
     seqGrid.setVisible(seq);
     arpGrid.setVisible(!seq);
@@ -451,12 +509,15 @@ void GUI_ArpeggiatorInstance::layoutGrids()
     storeView();
     arpVelocity.repaint();
     seqVelocity.repaint();
+    syncRulers();
 }
 
 void GUI_ArpeggiatorInstance::setPlayPosition(float steps)
 {
     arpGrid.setPlayPosition(steps);
     seqGrid.setPlayPosition(steps);
+    arpRuler.setPlayPosition(steps);
+    seqRuler.setPlayPosition(steps);
     if (steps < 0.0f || view().settings[1] == 0) return;
     // Following pages the view so the playhead stays inside it.
     auto& port = settings.mode == kSequencerMode ? seqView : arpView;
@@ -632,8 +693,12 @@ void GUI_ArpeggiatorInstance::resized()
     for (auto* b : {&pencil, &brush, &select, &erase}) b->setBounds(bar.removeFromLeft(72).reduced(2));
     for (auto* b : {&zoomAll, &zoomOut, &zoomIn}) b->setBounds(bar.removeFromRight(30).reduced(2));
     for (auto* b : {&preview, &follow}) b->setBounds(bar.removeFromRight(80).reduced(2));
+    lock.setBounds(bar.removeFromRight(110).reduced(2));
 
     inner.removeFromTop(4);
+    const auto ruler = inner.removeFromTop(50);
+    arpRuler.setBounds(ruler);
+    seqRuler.setBounds(ruler);
     const auto lane = inner.removeFromBottom(56);
     arpVelocity.setBounds(lane);
     seqVelocity.setBounds(lane);

@@ -3,6 +3,7 @@
 #include "gui/pages/arp/ArpPageHost.h"
 #include "gui/pages/arp/AsyncEngineUpdater.h"
 #include "gui/pages/arp/GUI_ArpPatternEditor.h"
+#include "gui/pages/arp/GUI_PatternOverview.h"
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 #include "gui/pages/arp/GUI_VelocityLane.h"
 #include "gui/toolkit/controls/Disabler.h"
@@ -70,6 +71,8 @@ public:
     GUI_SeqPatternEditor& getSeqGrid() { return seqGrid; }
     GUI_VelocityLane& getArpVelocityLane() { return arpVelocity; }
     GUI_VelocityLane& getSeqVelocityLane() { return seqVelocity; }
+    GUI_PatternRulerGroup& getArpRuler() { return arpRuler; }
+    GUI_PatternRulerGroup& getSeqRuler() { return seqRuler; }
     NoteSequenceModel& getSequenceModel() { return sequenceModel; }
     AsyncEngineUpdater& getEngineUpdater() { return updater; }
     juce::Component* findControl(const juce::String& name) const;
@@ -109,6 +112,7 @@ private:
     };
 
     INSTANCE_UI_ARP_SEQ_PRESET& view() const;
+    u8& patternLock() const;
     void announce(const void* field);
     void bindControls();
     void updatePlayers();
@@ -116,6 +120,8 @@ private:
     void showMode();
     void layoutGrids();
     void connectVelocityLanes();
+    void connectRulers();
+    void syncRulers();
     void storeView();
     void showExportDialog();
     void showImportDialog();
@@ -136,6 +142,7 @@ private:
     GUI_SeqPatternEditor seqGrid;
     ScrollView arpView, seqView;
     GUI_VelocityLane arpVelocity, seqVelocity;
+    GUI_PatternRulerGroup arpRuler, seqRuler; // overview and time bar above each grid
     std::vector<int> laneSteps; // the step of each bar of the arpeggiator's lane
 
     GUI_PowerButton arpToggle{"arpToggle", false, false};
@@ -151,6 +158,8 @@ private:
     GUI_ToggleToolbarButton presetButton{"Preset", "ombrel_solid_dice-d6", 12.0f}, importButton{"Import", "arpImport", 12.0f};
     ExportButton exportButton{*this};
     GUI_ToggleToolbarButton follow{"follow", "arpFollow", 12.0f}, preview{"preview", "arpPreview", 12.0f};
+    // Keeps the preset-level pattern when another sound is loaded; on the preset level only.
+    GUI_ToggleToolbarButton lock{"Lock Pattern", "arpLock", 12.0f};
     GUI_ToggleToolbarButton zoomIn{"zoomIn", "arpZoomIn", 15.0f}, zoomOut{"zoomOut", "arpZoomOut", 15.0f},
         zoomAll{"zoomAll", "arpZoomFit", 15.0f};
     std::shared_ptr<juce::FileChooser> chooser;

@@ -293,15 +293,12 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
                                {"FadeIn", Kind::dial, 50, kByte, 0, 0, 8, false, nullptr, 1000, &timeText},
                                {"Shuffle", Kind::dial, 39, kByte, 98091}},
                               "fx_tg.json", false}),
-          levels(levelsAt(getChain(), position)), pattern(chainOf(e, g).tranceGate)
+          levels(levelsAt(getChain(), position)), pattern(*registry, chainOf(e, g).tranceGate)
     {
         if (auto* stereo = dynamic_cast<juce::Button*>(findControl("Stereo"))) stereo->setButtonText("STEREO");
-        pattern.onFieldChanged = [this](const void* field) { registry->fieldChanged(field); };
+        // The wheel scrolls the side panel here rather than nudging levels.
+        pattern.getGrid().wheelEditing = false;
         addVisualisation(pattern);
-        // The step row follows the length and the lanes.
-        auto& r = chainOf(e, g).tranceGate;
-        for (void* field : {static_cast<void*>(&r.length), static_cast<void*>(&r.stereo)})
-            registry->addCallback([this] { updateContent(); }, this, field, kByte, false);
     }
 
     static juce::String speedText(double v)
@@ -317,11 +314,7 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
         return names[juce::jlimit(0, names.size() - 1, int(v))];
     }
 
-    void updateContent() override
-    {
-        pattern.setStepWidth(float(pattern.getWidth()) / float(std::max(1, pattern.getLength())));
-        pattern.repaint();
-    }
+    void updateContent() override { pattern.presetChanged(); }
     void resizeToContent() override { updateContent(); }
     void refresh() override
     {
@@ -330,11 +323,11 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
         levels->right -= 0.1f * levels->right;
         pattern.repaint();
     }
-    GUI_TranceGatePatternEditor& getPattern() { return pattern; }
+    GUI_TranceGatePatternEditorGroup& getPattern() { return pattern; }
 
   private:
     StereoPeak* levels;
-    GUI_TranceGatePatternEditor pattern;
+    GUI_TranceGatePatternEditorGroup pattern;
 };
 
 class GUI_FX_Vowel : public LevelPanel
