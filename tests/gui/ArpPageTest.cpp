@@ -385,6 +385,42 @@ TEST_F(ArpPage, TimeBarMovesTheLoopAndOverviewMovesTheView)
     EXPECT_EQ(juce::roundToInt(ruler.getScrollX()), view->getViewPositionX());
 }
 
+TEST_F(ArpPage, WheelZoomsAroundThePointerAndScrollsSideways)
+{
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    auto& grid = main.getArpGrid();
+    auto* view = grid.findParentComponentOfClass<juce::Viewport>();
+    const auto wheel = [&](juce::Point<float> at, juce::ModifierKeys mods, float dx, float dy)
+    {
+        juce::MouseWheelDetails d{};
+        d.deltaX = dx;
+        d.deltaY = dy;
+        grid.mouseWheelMove(mouseAt(grid, at, mods), d);
+    };
+    const float old = grid.getStepWidth();
+    const float x = 10.5f * old;
+
+    wheel({x, 50.0f}, {}, 0.0f, 0.5f);
+    EXPECT_EQ(grid.getStepWidth(), old) << "a plain wheel neither zooms nor scrolls";
+    EXPECT_EQ(view->getViewPositionX(), 0);
+
+    wheel({x, 50.0f}, juce::ModifierKeys::commandModifier, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(grid.getStepWidth(), old * 1.35f);
+    EXPECT_NEAR((float(view->getViewPositionX()) + x) / grid.getStepWidth(), 10.5f, 0.1f) << "step 10 stays under the pointer";
+    EXPECT_FLOAT_EQ(main.getArpRuler().getZoom(), grid.getStepWidth());
+
+    // Sideways while the pattern plays: the view moves and stops following the playhead.
+    auto& ui = engine().instance.arpSeqUi;
+    if (ui.settings[1] == 0) press(main.findControl("follow"));
+    main.setPlayPosition(0.5f);
+    const int before = view->getViewPositionX();
+    wheel({x, 50.0f}, {}, -0.2f, 0.0f);
+    EXPECT_EQ(view->getViewPositionX(), before + 10);
+    EXPECT_EQ(ui.settings[1], 0);
+}
+
 TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)
 {
     // The first layer's effect group holds the trance gate alone: four sixteenths (0.1 s at 150 BPM), hard edges.

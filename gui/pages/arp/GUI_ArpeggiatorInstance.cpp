@@ -310,6 +310,40 @@ void GUI_ArpeggiatorInstance::connectRulers()
     };
     disabler.addChildComponent(arpRuler);
     disabler.addChildComponent(seqRuler);
+    arpView.onWheel = [this](const juce::MouseEvent& e, const juce::MouseWheelDetails& w) { wheelOver(false, e, w); };
+    seqView.onWheel = [this](const juce::MouseEvent& e, const juce::MouseWheelDetails& w) { wheelOver(true, e, w); };
+}
+
+void GUI_ArpeggiatorInstance::wheelOver(bool sequencer, const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto& port = sequencer ? seqView : arpView;
+    float& width = sequencer ? seqStepWidth : arpStepWidth;
+    float d = wheel.deltaY, h = wheel.deltaX;
+    const auto keys = e.mods.withoutMouseButtons();
+    if (sequencer && keys.isShiftDown() && d != 0.0f && h == 0.0f) std::swap(d, h);
+    const auto at = e.getEventRelativeTo(&port).position;
+    if (keys == juce::ModifierKeys(juce::ModifierKeys::commandModifier))
+    {
+        if (d == 0.0f || width <= 0.0f) return;
+        if (wheel.isReversed) d = -d;
+        // The step under the pointer stays under it.
+        const float old = width, gx = at.x + float(port.getViewPositionX());
+        width = juce::jlimit(kMinStepWidth, kMaxStepWidth, old * (1.0f + 0.7f * d));
+        layoutGrids();
+        port.setViewPosition(juce::roundToInt(width * (gx / old) - at.x), port.getViewPositionY());
+        return;
+    }
+    if (h != 0.0f && (sequencer || keys.isAnyModifierKeyDown() == false))
+    {
+        port.setViewPosition(port.getViewPositionX() - juce::roundToInt(50.0f * h), port.getViewPositionY());
+        if (arpGrid.getPlayPosition() >= 0.0f && view().settings[1] != 0)
+        {
+            view().settings[1] = 0;
+            announce(&view().settings[1]);
+        }
+    }
+    if (sequencer && d != 0.0f && keys == juce::ModifierKeys())
+        port.setViewPosition(port.getViewPositionX(), port.getViewPositionY() - juce::roundToInt(50.0f * d));
 }
 
 void GUI_ArpeggiatorInstance::syncRulers()

@@ -99,7 +99,15 @@ private:
         {
             if (onScroll) onScroll();
         }
+        void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+        {
+            if (onWheel)
+                onWheel(e, wheel);
+            else
+                juce::Viewport::mouseWheelMove(e, wheel);
+        }
         std::function<void()> onScroll;
+        std::function<void(const juce::MouseEvent&, const juce::MouseWheelDetails&)> onWheel;
     };
     struct Header : juce::Label
     {
@@ -121,6 +129,9 @@ private:
     void layoutGrids();
     void connectVelocityLanes();
     void connectRulers();
+    // Command zooms around the pointer, a sideways wheel scrolls (and stops following the playhead); in the
+    // sequencer the plain wheel scrolls the keys.
+    void wheelOver(bool sequencer, const juce::MouseEvent&, const juce::MouseWheelDetails&);
     void syncRulers();
     void storeView();
     void showExportDialog();
