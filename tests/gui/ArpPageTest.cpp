@@ -421,6 +421,36 @@ TEST_F(ArpPage, WheelZoomsAroundThePointerAndScrollsSideways)
     EXPECT_EQ(ui.settings[1], 0);
 }
 
+TEST_F(ArpPage, ReopenedEditorShowsEachTargetAtItsZoomAndScroll)
+{
+    const auto viewOf = [](GUI_ArpeggiatorInstance& inst)
+    {
+        auto* port = inst.getArpGrid().findParentComponentOfClass<juce::Viewport>();
+        return std::pair<float, int>{inst.getArpGrid().getStepWidth(), port->getViewPositionX()};
+    };
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    press(main.findControl("zoomIn"));
+    main.getArpGrid().findParentComponentOfClass<juce::Viewport>()->setViewPosition(300, 0);
+    const auto before = viewOf(main);
+    ASSERT_EQ(before.second, 300);
+    auto& layer = showTarget(1);
+    const auto layerBefore = viewOf(layer);
+    ASSERT_NE(layerBefore.first, before.first);
+
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+    editor->getFront().showPage(PluginEditor_Front::arpeggiatorPage);
+    page = dynamic_cast<GUI_ArpeggiatorWrapper*>(editor->getFront().getPage(PluginEditor_Front::arpeggiatorPage));
+    ASSERT_NE(page, nullptr);
+    GuiTest::pump(30);
+    EXPECT_EQ(viewOf(showTarget(0)), before);
+    EXPECT_EQ(viewOf(showTarget(1)), layerBefore);
+}
+
 TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)
 {
     // The first layer's effect group holds the trance gate alone: four sixteenths (0.1 s at 150 BPM), hard edges.

@@ -10,6 +10,7 @@
 #include "gui/toolkit/drawing/Icons.h"
 #include "state/presets/ComponentPresetIO.h"
 
+#include <cstring>
 #include <map>
 
 namespace Tarq
@@ -272,11 +273,13 @@ void GUI_ArpeggiatorInstance::connectVelocityLanes()
     {
         arpVelocity.repaint();
         syncRulers();
+        storeScroll();
     };
     seqView.onScroll = [this]
     {
         seqVelocity.repaint();
         syncRulers();
+        storeScroll();
     };
     stepSelection.addListener([this] { arpVelocity.repaint(); });
     noteSelection.addListener([this] { seqVelocity.repaint(); });
@@ -493,11 +496,14 @@ void GUI_ArpeggiatorInstance::refreshAll()
     {
         arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedArp);
         seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedSeq);
+        restoreScroll = true;
         layoutGrids();
+        restoreStoredScroll();
     }
     else
         zoomToFit();
-    firstRefresh = false;
+    // Refreshes before the page is first laid out (the editor opening) still keep the stored view.
+    if (arpView.getWidth() > 0) firstRefresh = false;
 }
 
 void GUI_ArpeggiatorInstance::setTool(int tool)
@@ -511,6 +517,39 @@ void GUI_ArpeggiatorInstance::storeView()
     auto& v = view();
     v.arpValues[layer + 1] = arpStepWidth;
     v.seqValues[layer + 1] = seqStepWidth;
+}
+
+namespace
+{
+// The per-target scroll positions the view record keeps beside the step widths: the arpeggiator's from byte 144,
+// the sequencer's horizontal from byte 416 and vertical from byte 484, 17 whole numbers each.
+constexpr int kArpScroll = 144, kSeqScrollX = 416, kSeqScrollY = 484;
+}
+
+int GUI_ArpeggiatorInstance::storedScroll(int offset) const
+{
+    i32 value = 0;
+    std::memcpy(&value, reinterpret_cast<const u8*>(&view()) + offset + 4 * (layer + 1), sizeof(value));
+    return juce::jmax(0, int(value));
+}
+
+void GUI_ArpeggiatorInstance::storeScroll()
+{
+    // Until the stored view is back, the first layouts' positions are not the user's.
+    if (restoreScroll) return;
+    auto* bytes = reinterpret_cast<u8*>(&view());
+    const i32 values[] = {arpView.getViewPositionX(), seqView.getViewPositionX(), seqView.getViewPositionY()};
+    const int offsets[] = {kArpScroll, kSeqScrollX, kSeqScrollY};
+    for (int k = 0; k < 3; ++k) std::memcpy(bytes + offsets[k] + 4 * (layer + 1), &values[k], sizeof(i32));
+}
+
+void GUI_ArpeggiatorInstance::restoreStoredScroll()
+{
+    if (!restoreScroll || arpView.getWidth() <= 0) return;
+    arpView.setViewPosition(storedScroll(kArpScroll), arpView.getViewPositionY());
+    seqView.setViewPosition(storedScroll(kSeqScrollX), storedScroll(kSeqScrollY));
+    restoreScroll = false;
+    storeScroll();
 }
 
 void GUI_ArpeggiatorInstance::zoomToFit()
@@ -740,5 +779,6 @@ void GUI_ArpeggiatorInstance::resized()
     arpView.setBounds(inner);
     seqView.setBounds(inner);
     layoutGrids();
+    restoreStoredScroll();
 }
 } // namespace Tarq

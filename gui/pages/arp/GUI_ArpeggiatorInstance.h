@@ -134,6 +134,9 @@ private:
     void wheelOver(bool sequencer, const juce::MouseEvent&, const juce::MouseWheelDetails&);
     void syncRulers();
     void storeView();
+    int storedScroll(int offset) const;
+    void storeScroll();
+    void restoreStoredScroll();
     void showExportDialog();
     void showImportDialog();
     void startDragOut();
@@ -144,6 +147,7 @@ private:
     SEQUENCE_PRESET& sequence;
     const int layer;
     bool firstRefresh = true;
+    bool restoreScroll = false; // the stored scroll waits for the first layout with a size
     bool announcing = false; // our own edit is being announced
     float arpStepWidth = 0.0f, seqStepWidth = 0.0f;
     PatternSelection stepSelection, noteSelection;
