@@ -115,6 +115,9 @@ for file, (names, histories) in panels.items():
     if histories:
         entries += [geometry("vis1", PAD + 3, y + 3, W - 2 * PAD - 6, 66), geometry("vis2", PAD + 3, y + 3, W - 2 * PAD - 6, 66)]
     else:
+        # The boost's response curve lies over the spectrum of what it boosts.
+        if file == "fx_bboost":
+            entries.append(geometry("spectrum", PAD + 3, y + 3, W - 2 * PAD - 6, 66))
         entries.append(geometry("vis", PAD + 3, y + 3, W - 2 * PAD - 6, 66))
     y += 80
     y = place_grid(entries, [tuple(i.split(":")) for i in names if i[-2:] not in (":M", ":T")], y)

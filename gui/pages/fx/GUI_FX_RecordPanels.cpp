@@ -3,14 +3,19 @@
 // and vinylizer.
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
 
+#include "dsp/effects/Ducker.h"
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Follower.h"
+#include "dsp/effects/LMH_Equalizer.h"
 #include "dsp/effects/FxChain.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
+#include "gui/pages/fx/GUI_BBoostVisualizer.h"
+#include "gui/pages/fx/GUI_DuckerVisualizer.h"
 #include "gui/pages/fx/InsertVisualizers.h"
+#include "gui/toolkit/visualisation/GUI_Spectrum.h"
 
 #include <cmath>
 #include <cstddef>
@@ -142,33 +147,82 @@ class GUI_FX_Bbd : public LevelPanel
     void refreshLimited() override {}
 };
 
-class GUI_FX_Ducker : public LevelPanel
+class GUI_FX_Ducker : public GUI_FX_RecordPanel
 {
   public:
-    GUI_FX_Ducker(OrvelEditor& e, int p, int g, int position)
-        : LevelPanel(e, p, g, position,
-                     {FXId::kDucker, "ducker", kFx4, &chainOf(e, g).ducker,
-                      {{"Depth", Kind::dial, 1, kByte, 82528},
-                       {"Length", Kind::dial, 2, kByte, 82530, 0, 127, false, nullptr, 47},
-                       {"Shape", Kind::dial, 3, kByte, 82529, -127, 127}},
-                      "fx_ducker.json"},
-                     nullptr)
+    GUI_FX_Ducker(OrvelEditor& e, int p, int g)
+        : GUI_FX_RecordPanel(e, p, g,
+                             {FXId::kDucker, "ducker", kFx4, &chainOf(e, g).ducker,
+                              {{"Depth", Kind::dial, 1, kByte, 82528},
+                               {"Length", Kind::dial, 2, kByte, 82530, 0, 127, false, nullptr, 47},
+                               {"Shape", Kind::dial, 3, kByte, 82529, -127, 127}},
+                              "fx_ducker.json"}),
+          visualizer(new GUI_DuckerVisualizer(dynamic_cast<fx::Ducker*>(getChain().effect(FXId::kDucker))))
     {
+        setPicture(std::unique_ptr<GUI_FX_Visualisation>(visualizer));
     }
+
+    void refresh() override
+    {
+        visualizer->update();
+        // The dot runs only while notes sound through a switched-on ducker.
+        auto* ducker = dynamic_cast<fx::Ducker*>(getChain().effect(FXId::kDucker));
+        const bool sounding = editor->engine->activeVoiceCount() > 0;
+        visualizer->setPosition(sounding && isEffectEnabled() && ducker != nullptr ? ducker->getPosition() : -1.0f);
+    }
+    GUI_DuckerVisualizer& getVisualizer() const { return *visualizer; }
+
+  private:
+    GUI_DuckerVisualizer* visualizer;
 };
 
-class GUI_FX_BBoost : public LevelPanel
+class GUI_FX_BBoost : public GUI_FX_RecordPanel
 {
   public:
-    GUI_FX_BBoost(OrvelEditor& e, int p, int g, int position)
-        : LevelPanel(e, p, g, position,
-                     {FXId::kBoost, "boost", kFx4, &chainOf(e, g).bandBoost,
-                      {{"Low", Kind::dial, 1, kByte}, {"Mid", Kind::dial, 2, kByte}, {"Freq", Kind::dial, 3, kByte},
-                       {"High", Kind::dial, 4, kByte}},
-                      "fx_bboost.json"},
-                     nullptr)
+    GUI_FX_BBoost(OrvelEditor& e, int p, int g)
+        : GUI_FX_RecordPanel(e, p, g,
+                             {FXId::kBoost, "boost", kFx4, &chainOf(e, g).bandBoost,
+                              {{"Low", Kind::dial, 1, kByte}, {"Mid", Kind::dial, 2, kByte},
+                               {"Freq", Kind::dial, 3, kByte}, {"High", Kind::dial, 4, kByte}},
+                              "fx_bboost.json"}),
+          effect(dynamic_cast<fx::LMH_Equalizer*>(getChain().effect(FXId::kBoost))),
+          visualizer(new GUI_BBoostVisualizer(effect))
     {
+        spectrum.setName("spectrum");
+        addAndMakeVisible(spectrum);
+        setPicture(std::unique_ptr<GUI_FX_Visualisation>(visualizer));
     }
+    ~GUI_FX_BBoost() override
+    {
+        if (effect != nullptr) effect->spectrumFeed = false;
+    }
+
+    void skinChanged() override
+    {
+        GUI_FX_RecordPanel::skinChanged();
+        spectrum.setColour(0x2000201, visualizer->getFillColour(1.0f, true).withMultipliedAlpha(0.8f));
+        spectrum.setColour(0x2000204, visualizer->getFillColour(1.0f, false));
+    }
+    void refresh() override
+    {
+        visualizer->update();
+        if (effect == nullptr) return;
+        effect->spectrumFeed = true;
+        spectrum.setVisible(true);
+        spectrum.updateFromFifo(effect->spectrum);
+        spectrum.repaint();
+    }
+    void refreshLimited() override
+    {
+        visualizer->update();
+        if (effect != nullptr) effect->spectrumFeed = false;
+        spectrum.setVisible(false);
+    }
+
+  private:
+    fx::LMH_Equalizer* effect;
+    GUI_BBoostVisualizer* visualizer;
+    GUI_Spectrum spectrum;
 };
 
 class GUI_FX_EnvFollower : public GUI_FX_RecordPanel
@@ -400,8 +454,8 @@ std::unique_ptr<GUI_FX_Base> createRecordPanel(OrvelEditor& editor, int page, in
     {
     case FXId::kReverb: return std::make_unique<GUI_FX_AAReverb>(editor, page, group, position);
     case FXId::kBucketDelay: return std::make_unique<GUI_FX_Bbd>(editor, page, group, position);
-    case FXId::kDucker: return std::make_unique<GUI_FX_Ducker>(editor, page, group, position);
-    case FXId::kBoost: return std::make_unique<GUI_FX_BBoost>(editor, page, group, position);
+    case FXId::kDucker: return std::make_unique<GUI_FX_Ducker>(editor, page, group);
+    case FXId::kBoost: return std::make_unique<GUI_FX_BBoost>(editor, page, group);
     case FXId::kFollower: return std::make_unique<GUI_FX_EnvFollower>(editor, page, group);
     case FXId::kFilter: return std::make_unique<GUI_FX_Multi_Filter>(editor, page, group, position);
     case FXId::kOtter: return std::make_unique<GUI_FX_Otter>(editor, page, group, position);
