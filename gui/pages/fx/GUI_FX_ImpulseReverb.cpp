@@ -54,8 +54,8 @@ GUI_FX_ImpulseReverb::GUI_FX_ImpulseReverb(OrvelEditor& e, int p, int g)
     for (auto& d : dials)
         d = std::make_unique<GUI_Dial>();
     selector = std::make_unique<GUI_DropdownMenu>("name");
-    previous = std::make_unique<GUI_ToolbarButton>("Prev Sample", "solid_caret-left", 9);
-    next = std::make_unique<GUI_ToolbarButton>("Next Sample", "solid_caret-right", 6);
+    previous = std::make_unique<GUI_ToolbarButton>("Prev Sample", "solid_caret-left.svg", 9);
+    next = std::make_unique<GUI_ToolbarButton>("Next Sample", "solid_caret-right.svg", 6);
     visBack = std::make_unique<GUI_Filler>("visBack", kDisplay, 9, 2, 1.0f);
     envelopeButton = std::make_unique<GUI_FXHeader_ToggleButton>("env", "ENVELOPE");
     envelope = std::make_unique<GUI_Envelope>(this, 4, 4);
