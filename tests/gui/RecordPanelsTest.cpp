@@ -6,6 +6,7 @@
 #include "dsp/effects/FxChain.h"
 #include "gui/pages/fx/GUI_BBoostVisualizer.h"
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
+#include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 
@@ -232,4 +233,55 @@ TEST_F(RecordPanels, TheBoostDrawsTheGainTheSoundGets)
         if (hz < 1000.0) EXPECT_NEAR(drawn, heard, 1.0);
     }
     EXPECT_NEAR(flatLevel, 0.0f, 0.5f);
+}
+
+TEST_F(RecordPanels, TheFilterPictureFollowsItsSettingsAndIsDraggedToSetThem)
+{
+    loadChain({"filter"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* vis = dynamic_cast<GUI_FilterVisualizer*>(panel->getPicture());
+    ASSERT_NE(vis, nullptr);
+    auto& record = mainChain().filter;
+    auto* cutoff = dynamic_cast<juce::Slider*>(panel->findControl("Cutoff"));
+    auto* type = dynamic_cast<juce::ComboBox*>(panel->findControl("type"));
+    ASSERT_NE(cutoff, nullptr);
+    ASSERT_NE(type, nullptr);
+    auto& filter = engine().fxChains[kMainFxGroup].getFilter();
+
+    // The peak sits at the cutoff, as high as the resonance says; a high-pass opens to the right edge instead
+    // of the left.
+    for (const auto& [name, opensRight] : {std::pair{"Low-pass 24dB", false}, {"High-pass 12dB", true}})
+    {
+        SCOPED_TRACE(name);
+        type->setText(name, juce::sendNotificationSync);
+        cutoff->setValue(60.0, juce::sendNotificationSync);
+        dynamic_cast<juce::Slider*>(panel->findControl("Res"))->setValue(127.0, juce::sendNotificationSync);
+        tick();
+        frame();
+        const float w = float(vis->getWidth()), h = float(vis->getHeight());
+        const auto bounds = vis->getShape().getBoundsTransformed(vis->toPixels());
+        ASSERT_FALSE(bounds.isEmpty());
+        const float peakX = (0.85f * filter.getParameter(0) + 0.26f) * w;
+        const float peakY = (1.0f - (0.4f * filter.getParameter(1) + 0.5f)) * (h - 4.0f) + 4.0f;
+        EXPECT_NEAR(bounds.getY(), peakY, 1.5f);
+        if (opensRight)
+            EXPECT_GE(bounds.getRight(), w);
+        else
+            EXPECT_LE(bounds.getX(), 0.0f);
+        EXPECT_GT(opensRight ? peakX - bounds.getX() : bounds.getRight() - peakX, 0.0f);
+    }
+
+    // A drag to the right on the picture raises the cutoff; the dial follows.
+    juce::Component* control = nullptr;
+    for (auto* c : panel->getChildren())
+        if (c->getName() == "filterControl") control = c;
+    ASSERT_NE(control, nullptr);
+    const auto before = record.cutoff;
+    const auto centre = control->getLocalBounds().getCentre().toFloat();
+    mouse(*control, centre, true);
+    mouse(*control, centre + juce::Point<float>(60.0f, 0.0f), true);
+    mouse(*control, centre + juce::Point<float>(60.0f, 0.0f), false);
+    EXPECT_GT(record.cutoff, before);
+    EXPECT_EQ(int(cutoff->getValue()), record.cutoff);
 }

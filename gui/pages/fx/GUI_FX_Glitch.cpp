@@ -2,6 +2,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
+#include "dsp/effects/Glitch.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
 #include "gui/editor/OrvelEditor.h"
@@ -232,5 +233,10 @@ void GUI_FX_Glitch::applyToEngine()
 
 void GUI_FX_Glitch::refresh()
 {
-    if (isEffectEnabled()) patternEditor->update();
+    if (!isEffectEnabled()) return;
+    patternEditor->update();
+    // The playhead runs while notes sound through the effect.
+    auto* glitch = dynamic_cast<fx::Glitch*>(chain->effect(FXId::kGlitch));
+    const bool sounding = glitch != nullptr && editor->engine->activeVoiceCount() > 0;
+    patternEditor->setPosition(sounding ? glitch->getPatternPosition() : -1.0f);
 }

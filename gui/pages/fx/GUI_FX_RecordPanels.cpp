@@ -14,8 +14,10 @@
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "gui/pages/fx/GUI_BBoostVisualizer.h"
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
+#include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/InsertVisualizers.h"
 #include "gui/toolkit/visualisation/GUI_Spectrum.h"
+#include "gui/widgets/GUI_FilterControl.h"
 
 #include <cmath>
 #include <cstddef>
@@ -262,22 +264,68 @@ class GUI_FX_EnvFollower : public GUI_FX_RecordPanel
     fx::Follower* follower;
 };
 
-class GUI_FX_Multi_Filter : public LevelPanel
+class GUI_FX_Multi_Filter : public GUI_FX_RecordPanel
 {
   public:
-    GUI_FX_Multi_Filter(OrvelEditor& e, int p, int g, int position)
-        : LevelPanel(e, p, g, position,
-                     {FXId::kFilter, "filter", kFx2, &chainOf(e, g).filter,
-                      {{"Cutoff", Kind::dial, 2, kByte, 82449},
-                       {"Res", Kind::dial, 3, kByte, 82450},
-                       {"type", Kind::menu, 4, kText, 0, 0, 127, true,
-                        "Low-pass 6dB=lp6 | Low-pass 12dB=lp12 | Low-pass 24dB=lp24 | High-pass 6dB=hp6 | "
-                        "High-pass 12dB=hp12 | High-pass 24dB=hp24 | Band-pass 6dB=bp6 | Band-pass 12dB=bp12 | "
-                        "Band-pass 24dB=bp24 | Notch 6dB=ntch6 | Notch 12dB=ntch12 | Notch 24dB=ntch24"}},
-                      "fx_filter.json"},
-                     [](FxChain& c) { c.applyFilterPreset(); })
+    GUI_FX_Multi_Filter(OrvelEditor& e, int p, int g)
+        : GUI_FX_RecordPanel(e, p, g,
+                             {FXId::kFilter, "filter", kFx2, &chainOf(e, g).filter,
+                              {{"Cutoff", Kind::dial, 2, kByte, 82449},
+                               {"Res", Kind::dial, 3, kByte, 82450},
+                               {"type", Kind::menu, 4, kText, 0, 0, 127, true,
+                                "Low-pass 6dB=lp6 | Low-pass 12dB=lp12 | Low-pass 24dB=lp24 | High-pass 6dB=hp6 | "
+                                "High-pass 12dB=hp12 | High-pass 24dB=hp24 | Band-pass 6dB=bp6 | "
+                                "Band-pass 12dB=bp12 | Band-pass 24dB=bp24 | Notch 6dB=ntch6 | Notch 12dB=ntch12 | "
+                                "Notch 24dB=ntch24"}},
+                              "fx_filter.json"}),
+          filter(getChain().getFilter()), control(registry), visualizer(new GUI_FilterVisualizer(&filter))
     {
+        auto& r = chainOf(e, g).filter;
+        spectrum.setName("spectrum");
+        addAndMakeVisible(spectrum);
+        setPicture(std::unique_ptr<GUI_FX_Visualisation>(visualizer));
+        control.setName("filterControl");
+        control.callback = [this] { getChain().applyFilterPreset(); };
+        addAndMakeVisible(control);
+        registry->bind(&control, &r, TolvenDirectMemory::typeCustom | u32(sizeof(r)));
+        for (auto [field, storage] : {std::pair<void*, u32>{&r.cutoff, kByte}, {&r.resonance, kByte}, {r.type, kText}})
+            registry->addCallback([this] { registry->updateComponent(&control); }, this, field, storage, false);
     }
+    ~GUI_FX_Multi_Filter() override
+    {
+        registry->unbind(&control);
+        filter.displayAttached = false;
+    }
+
+    void applyToEngine() override { getChain().applyFilterPreset(); }
+    void skinChanged() override
+    {
+        GUI_FX_RecordPanel::skinChanged();
+        spectrum.setColour(0x2000201, visualizer->getFillColour(1.0f, true).withMultipliedAlpha(0.7f));
+        spectrum.setColour(0x2000204, visualizer->getFillColour(1.0f, false));
+    }
+    void refresh() override
+    {
+        if (!isEffectEnabled()) return;
+        visualizer->update();
+        filter.displayAttached = true;
+        spectrum.setVisible(true);
+        spectrum.updateFromFifo(filter.display);
+        spectrum.repaint();
+    }
+    void refreshLimited() override
+    {
+        if (!isEffectEnabled()) return;
+        visualizer->update();
+        filter.displayAttached = false;
+        spectrum.setVisible(false);
+    }
+
+  private:
+    CFilter_Butterworth& filter;
+    GUI_FilterControl control;
+    GUI_FilterVisualizer* visualizer;
+    GUI_Spectrum spectrum;
 };
 
 class GUI_FX_Otter : public LevelPanel
@@ -457,7 +505,7 @@ std::unique_ptr<GUI_FX_Base> createRecordPanel(OrvelEditor& editor, int page, in
     case FXId::kDucker: return std::make_unique<GUI_FX_Ducker>(editor, page, group);
     case FXId::kBoost: return std::make_unique<GUI_FX_BBoost>(editor, page, group);
     case FXId::kFollower: return std::make_unique<GUI_FX_EnvFollower>(editor, page, group);
-    case FXId::kFilter: return std::make_unique<GUI_FX_Multi_Filter>(editor, page, group, position);
+    case FXId::kFilter: return std::make_unique<GUI_FX_Multi_Filter>(editor, page, group);
     case FXId::kOtter: return std::make_unique<GUI_FX_Otter>(editor, page, group, position);
     case FXId::kParticle: return std::make_unique<GUI_FX_Particle>(editor, page, group, position);
     case FXId::kTranceGate: return std::make_unique<GUI_FX_Trancegate>(editor, page, group, position);
