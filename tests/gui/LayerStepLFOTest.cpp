@@ -21,21 +21,6 @@ void drag(juce::Component& c, juce::Point<float> from, juce::Point<float> to, in
         c.mouseDrag(event(from + (to - from) * (float(k) / float(steps)), true));
     c.mouseUp(event(to, true));
 }
-
-
-// Level in 20 ms windows; the spread between the loudest and the quietest shows a level modulation.
-double levelSpread(const std::vector<float>& x)
-{
-    const size_t w = size_t(rate / 40);
-    double lo = 1e9, hi = 0.0;
-    for (size_t i = size_t(rate * 0.2); i + w <= x.size(); i += w)
-    {
-        const double l = LayerPageFixture::rms(std::vector<float>(x.begin() + long(i), x.begin() + long(i + w)));
-        lo = std::min(lo, l);
-        hi = std::max(hi, l);
-    }
-    return hi > 0.0 ? (hi - lo) / hi : 0.0;
-}
 } // namespace
 
 TEST_F(LayerPageFixture, LfoTextsTriggerAndSettingsView)
@@ -212,16 +197,6 @@ TEST_F(LayerPageFixture, LayerMatrixRowRoutesAnLfoToTheVolume)
     auto& slot = lay.modMatrix[0];
     const double still = levelSpread(render(60, 1.0));
 
-    const auto choose = [](Tarq::GUI_DropdownMenu& menu, const juce::String& text) {
-        if (menu.onShowPopup) menu.onShowPopup();
-        for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
-            if (it.getItem().text == text)
-            {
-                menu.setSelectedId(it.getItem().itemID, juce::sendNotificationSync);
-                return;
-            }
-        ADD_FAILURE() << "no " << text;
-    };
     choose(row.src, "LFO1");
     choose(row.dst, "volume");
     row.depth.setValue(127, juce::sendNotificationSync);
