@@ -112,6 +112,56 @@ TEST_F(LayerPageFixture, LfoDisplayDrawsTheEnginesWaveAndDrawsTheUserShape)
     EXPECT_GT(deep, flat + 0.2) << "deep " << deep << ", flat " << flat;
 }
 
+// The global LFOs and the FX groups' LFOs are drawn by the same display: the global LFO's shape 5 is the
+// engine's chaos shape (a bar at the held value); the offset marker follows the retrigger field; neither kind
+// takes a drag; a display that is gone no longer answers its fields.
+TEST_F(LayerPageFixture, LfoDisplayDrawsTheGlobalAndGroupLfos)
+{
+    auto& global = preset().userLfos[0];
+    auto& group = preset().fxGroups[0].lfos[0];
+    global = {};
+    group = {};
+    global.depth = group.depth = 127;
+    const auto columnsOf = [](GUI_LFODisplay& d) {
+        GuiTest::paintToImage(d);
+        return d.getColumns();
+    };
+    {
+        GUI_LFODisplay g("vis", editor->directMemory, global), f("vis2", editor->directMemory, group);
+        for (auto* d : {&g, &f})
+            d->setSize(206, 118);
+        for (auto* d : {&g, &f})
+        {
+            const auto c = columnsOf(*d);
+            ASSERT_EQ(c.size(), 200u) << "a sine drawn over the inner width";
+            EXPECT_GT(*std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end()), 100.0f);
+        }
+        global.shape = 5;
+        g.setPhase(0.5f);
+        g.setValue(1.0f);
+        EXPECT_TRUE(columnsOf(g).empty()) << "the chaos shape draws the held value, not a wave";
+        group.shape = 5;
+        EXPECT_EQ(columnsOf(f).size(), 200u) << "a group LFO's shape 5 is an ordinary wave";
+
+        EXPECT_LT(g.offsetMarkerX(), 0.0f);
+        global.trigger = 1;
+        global.offset = 127;
+        group.trigger = 1;
+        EXPECT_FLOAT_EQ(g.offsetMarkerX(), 203.0f);
+        EXPECT_FLOAT_EQ(f.offsetMarkerX(), 3.0f);
+        bool clicks = true, childClicks = true;
+        g.getInterceptsMouseClicks(clicks, childClicks);
+        EXPECT_FALSE(clicks);
+
+        group.shape = 8;
+        const auto before = group;
+        f.mouseDrag(GuiTest::mouseAt(f, {10.0f, 4.0f}));
+        EXPECT_EQ(std::memcmp(&before, &group, sizeof(group)), 0);
+    }
+    editor->directMemory.fieldChanged(&global.shape);
+    editor->directMemory.fieldChanged(&group.depth);
+}
+
 TEST_F(LayerPageFixture, StepEditorDrawsStepsAndPresetsRoundTrip)
 {
     auto& section = item(0).getStepLFO();

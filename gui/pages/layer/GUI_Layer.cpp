@@ -54,7 +54,7 @@ GUI_LayerHeader::GUI_LayerHeader(OrvelEditor& e, int page) : GUI_LayerButtonBar(
 
 GUI_LayerHeader::~GUI_LayerHeader()
 {
-    editor.directMemory.removeOwner(this);
+    editor.directMemory.removeAllCallbacks(this);
 }
 
 void GUI_LayerHeader::selectButton(int layer)
