@@ -352,3 +352,41 @@ TEST_F(LayerPageFixture, KeyZoneEditorAddsSelectsAndRangesZonesThatTheEngineHono
     GuiTest::pump(40);
     EXPECT_EQ(picker.getBox(), nullptr);
 }
+
+// The mix dial beside "parallel" counts only for parallel filters: it is disabled while they run in series
+// (also when a load or an undo sets the byte), and in parallel it fades from the first filter to the second.
+TEST_F(LayerPageFixture, FilterMixDialFollowsParallelAndFadesBetweenTheFilters)
+{
+    auto& filter = item(0).getFilter();
+    auto& lay = preset().layers[0];
+    auto& mix = filter.mix;
+    lay.filterRouting.parallel = 0;
+    editor->directMemory.fieldChanged(&lay.filterRouting.parallel);
+    EXPECT_FALSE(mix.isEnabled());
+    // The first filter closed low, the second a high-pass opened wide.
+    for (int i = 0; i < 2; ++i)
+    {
+        lay.filters[i].enable = 1;
+        lay.filters[i].type = Tarq::i8(i == 0 ? 2 : 5);
+        lay.filters[i].cutoff = Tarq::i8(i == 0 ? 10 : 90);
+    }
+    engine().updateFromPreset();
+    click(filter.parallel);
+    EXPECT_EQ(lay.filterRouting.parallel, 1);
+    EXPECT_TRUE(mix.isEnabled());
+
+    dragDial(mix, -400.0f);
+    settle();
+    EXPECT_EQ(lay.filterRouting.mix, 0);
+    const double first = energyAbove(render(48, 1.0), 2000.0);
+    dragDial(mix, 400.0f);
+    settle();
+    EXPECT_EQ(lay.filterRouting.mix, 127);
+    const double second = energyAbove(render(48, 1.0), 2000.0);
+    EXPECT_GT(second, first * 10.0) << "first " << first << ", second " << second;
+
+    // A refresh from the engine, as after a load, follows the byte without a click.
+    lay.filterRouting.parallel = 0;
+    filter.updateValues();
+    EXPECT_FALSE(mix.isEnabled());
+}

@@ -137,7 +137,9 @@ std::vector<PageCheck> pageChecks()
              };
              if (flat(30, 420, 380, 120)) f.add("layers: no envelope drawn in the modulation-envelope section");
              if (flat(470, 425, 300, 100)) f.add("layers: no wave drawn in the LFO section");
-             if (flat(900, 175, 500, 400)) f.add("layers: no rows in the layer matrix");
+             if (flat(900, 175, 500, 300)) f.add("layers: no rows in the layer matrix");
+             // Under the layer matrix, the function matrix of the default sound is collapsed to its title bar.
+             if (flat(890, 590, 200, 25)) f.add("layers: no function matrix under the layer matrix");
          }},
         // The retro front-end fills the page area with its panel scaled to fit, inset by 7 pixels. Its view
         // clicks the retro librarian's folder row of "Leads" (after "[ All ]", the user folder, the history and
@@ -500,6 +502,50 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             std::printf("  %-12s %s\n", name.toRawUTF8(), png.getFullPathName().toRawUTF8());
         }
         XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+
+        // Sixteen layers, added with the layer bar's add button as a user adds them. The add button sits 3 pixels
+        // after the last layer button (page_layers.json: bar at 3, 3, 45 high; buttons up to 200 wide, 3 apart,
+        // sharing the bar's width but the add button's 48 pixels once seven no longer fit). The sound of the moment
+        // has a few layers already: a click where the add button would sit with fewer lands on a layer button,
+        // which only selects that layer.
+        {
+            bool sixteen = false;
+            for (int n = 1; n < 16; ++n)
+            {
+                const float x = std::min(3.0f + 203.0f * float(n) + 22.5f, 1437.5f);
+                const auto p = origin + (juce::Point<float>(x, float(pageArea.getY()) + 25.5f) * scale).roundToInt();
+                XScreen::moveTo(p.x, p.y);
+                pump(100);
+                XScreen::click(p.x, p.y);
+                const auto logged = "layer added: " + juce::String(n + 1) + " layers";
+                for (int i = 0; i < 20 && !logHolds(log, pending, logged); ++i)
+                    pump(50);
+                sixteen = pending.joinIntoString("\n").contains("layer added: 16 layers");
+            }
+            if (!sixteen) f.add("layers: the add button did not make sixteen layers");
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            pump(500);
+            logHolds(log, pending, {});
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("layers (sixteen): " + line);
+            pending.clear();
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile("layers-16.png");
+                if (!writePng(image, file)) f.add("layers: " + file.getFullPathName() + " not written");
+                if (isFlat(image, scaledPage)) f.add("layers-16: the page paints as one flat colour");
+                // The last layer's panel: its control section and its layer matrix rows.
+                const auto area = [&](float x, float y, float w, float h)
+                { return (juce::Rectangle<float>(x, y, w, h) * scale).toNearestInt(); };
+                if (isFlat(image, area(20, 160, 120, 150))) f.add("layers-16: no control section");
+                if (isFlat(image, area(900, 175, 500, 300))) f.add("layers-16: no rows in the layer matrix");
+                std::printf("  %-12s %s\n", "layers-16", file.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("layers (sixteen): the window could not be read");
+        }
 
         window.removeChildComponent(editor.get());
         instance->editorBeingDeleted(editor.get());

@@ -2,6 +2,7 @@
 
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/Logging.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
@@ -81,6 +82,8 @@ void GUI_LayerHeader::addLayer()
     front.setCurrentLayer(L);
     front.updateAll();
     editor.directMemory.updateAll();
+    const auto count = Tarq::LayerHelpers::getLayersInOrder(*editor.engine->currentPreset).size();
+    Tarq::Logging::logMessage("layer added: " + juce::String(int(count)) + " layers", Tarq::LogLevel::debug);
 }
 
 juce::Rectangle<int> GUI_LayerHeader::getButtonArea()

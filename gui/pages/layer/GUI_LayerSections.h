@@ -98,6 +98,7 @@ class GUI_LayerItem::GUI_Filter : public GUI_ComponentGroup
     juce::TextButton& getTabButton(int i) { return *tabButtons[size_t(i)]; }
     FilterPage& getPage(int i) { return *pages[size_t(i)]; }
     juce::ToggleButton parallel{"parallel"};
+    Tarq::GUI_Dial mix;
 
     // The 39 filter types in the order of their type byte.
     static const char* typeMenuText();
