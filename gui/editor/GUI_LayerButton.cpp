@@ -5,14 +5,19 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 namespace
 {
 constexpr Tarq::u32 byteType = 0x60000;
 constexpr Tarq::u32 maskType = 0x50000;
+constexpr Tarq::u32 signedByte = 0x20000;
+constexpr int kSequencerMode = 6;
 } // namespace
 
 const char* GUI_LayerButton::layerNameMenuText()
@@ -33,14 +38,78 @@ GUI_LayerButton::GUI_LayerButton(OrvelEditor& e, int s) : editor(e), style(s)
         if (layerIndex >= 0) showMenu();
     };
     menuButton.setWantsKeyboardFocus(false);
+    arpOverview = std::make_unique<Tarq::GUI_ArpOverview>("arp", editor.directMemory);
+    arpOverview->setInterceptsMouseClicks(false, false);
+    addChildComponent(*arpOverview);
     addChildComponent(mute);
     addChildComponent(solo);
     addAndMakeVisible(menuButton);
+    // The preset-level arpeggiator overrides every layer's while it is on.
+    auto& arp = editor.engine->currentPreset->arp;
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.enable, byteType, false);
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.mode, signedByte, false);
+    refreshPreview();
 }
 
 GUI_LayerButton::~GUI_LayerButton()
 {
+    editor.directMemory.removeAllCallbacks(this);
     editor.directMemory.removeOwner(this);
+}
+
+void GUI_LayerButton::refreshPreview()
+{
+    auto& preset = *editor.engine->currentPreset;
+    const bool global = preset.arp.enable != 0;
+    const bool own = layerIndex >= 0 && preset.layers[layerIndex].arp.enable != 0;
+    auto& a = global || layerIndex < 0 ? preset.arp : preset.layers[layerIndex].arp;
+    auto& pattern = global || layerIndex < 0 ? preset.arpPattern : preset.layers[layerIndex].arpPattern;
+    auto& sequence = global || layerIndex < 0 ? preset.sequence : preset.layers[layerIndex].sequence;
+    const bool shown = global || own;
+    if (shown)
+    {
+        const bool sequencer = a.mode == kSequencerMode;
+        arpOverview->setPresetAndPattern(&a, sequencer ? nullptr : &pattern, sequencer ? &sequence : nullptr, false);
+    }
+    else
+        arpOverview->setPresetAndPattern(nullptr, nullptr, nullptr, false);
+    arpOverview->setVisible(shown);
+
+    // The Main button never previews an oscillator.
+    const auto slots = layerIndex >= 0 ? getLayerOscillators(preset, layerIndex) : SlotList{};
+    const int slot = slots.empty() ? -1 : slots[0];
+    if (slot != previewSlot)
+    {
+        previewSlot = slot;
+        oscPreview.reset();
+        if (slot >= 0)
+        {
+            oscPreview = std::make_unique<GUI_OSCViewer>(editor, slot);
+            oscPreview->setLayer(layerIndex);
+            addChildComponent(*oscPreview);
+            oscPreview->toBehind(arpOverview.get());
+            resized();
+        }
+    }
+    if (oscPreview != nullptr)
+    {
+        oscPreview->setVisible(!shown);
+        if (!shown) oscPreview->updateDisplay();
+    }
+    repaint();
+}
+
+void GUI_LayerButton::updatePreview()
+{
+    if (oscPreview != nullptr && oscPreview->isVisible()) oscPreview->updateDisplay();
+}
+
+juce::Rectangle<int> GUI_LayerButton::previewStrip() const
+{
+    const int h = std::min(getHeight(), 15);
+    auto strip = juce::Rectangle<int>(0, getHeight() - h, getWidth(), h);
+    // The strip look keeps clear of the colour bar at the left edge.
+    return style == 1 ? strip.withTrimmedLeft(std::min(4, strip.getWidth())) : strip;
 }
 
 void GUI_LayerButton::setLayerIndex(int index)
@@ -54,7 +123,11 @@ void GUI_LayerButton::setLayerIndex(int index)
     };
     editor.directMemory.addCallback(refresh, this, &preset.layers[index].properties.mute, byteType, false);
     editor.directMemory.addCallback(refresh, this, &preset.layerSoloMask, maskType, false);
+    auto& arp = preset.layers[index].arp;
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.enable, byteType, false);
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.mode, signedByte, false);
     refreshToggles();
+    refreshPreview();
 }
 
 void GUI_LayerButton::refreshToggles()
@@ -178,13 +251,18 @@ void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
     g.setColour(Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white));
     g.setFont(juce::Font(14.0f));
     const int right = (mute.isVisible() ? 48 : 16) + 4;
-    g.drawFittedText(getButtonText(), getLocalBounds().withTrimmedLeft(10).withTrimmedRight(right),
-                     juce::Justification::centredLeft, 1);
+    // With a preview the title sits above its strip.
+    const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
+    const auto text = getLocalBounds().withBottom(preview ? previewStrip().getY() : getHeight());
+    g.drawFittedText(getButtonText(), text.withTrimmedLeft(10).withTrimmedRight(right), juce::Justification::centredLeft, 1);
 }
 
 void GUI_LayerButton::resized()
 {
-    auto r = getLocalBounds();
+    const auto strip = previewStrip();
+    arpOverview->setBounds(strip);
+    if (oscPreview != nullptr) oscPreview->setBounds(strip);
+    auto r = getLocalBounds().withBottom(strip.getY() > 0 ? strip.getY() : getHeight());
     menuButton.setBounds(r.removeFromRight(16));
     solo.setBounds(r.removeFromRight(16));
     mute.setBounds(r.removeFromRight(16));

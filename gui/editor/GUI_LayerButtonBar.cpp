@@ -80,6 +80,7 @@ GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int s, int page) : editor
 
 GUI_LayerButtonBar::~GUI_LayerButtonBar()
 {
+    editor.directMemory.removeAllCallbacks(this);
     editor.directMemory.removeOwner(this);
 }
 
@@ -87,12 +88,14 @@ void GUI_LayerButtonBar::refreshButtons()
 {
     auto& preset = *editor.engine->currentPreset;
     buttons[0]->refreshToggles();
+    buttons[0]->refreshPreview();
     for (int L = 0; L < Tarq::kNumLayers; ++L)
     {
         auto& b = *buttons[size_t(L + 1)];
         const auto& name = preset.layers[L].properties.name;
         b.setButtonText(layerTitle(L, Tarq::EditorText::readField(name, sizeof(name))));
         b.refreshToggles();
+        b.refreshPreview();
     }
     updateLayout();
     repaint();
@@ -102,7 +105,11 @@ void GUI_LayerButtonBar::updateIndicators()
 {
     const auto& preset = *editor.engine->currentPreset;
     for (int L = 0; L < Tarq::kNumLayers; ++L)
-        buttons[size_t(L + 1)]->setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
+    {
+        auto& b = *buttons[size_t(L + 1)];
+        b.setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
+        if (b.isVisible()) b.updatePreview();
+    }
 }
 
 void GUI_LayerButtonBar::updateLayout()

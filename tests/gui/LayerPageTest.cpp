@@ -2,6 +2,9 @@
 // record and the rendered sound are checked.
 #include "LayerPageFixture.h"
 #include "LayerPageTestHost.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
 {
@@ -389,4 +392,55 @@ TEST_F(LayerPageFixture, FilterMixDialFollowsParallelAndFadesBetweenTheFilters)
     lay.filterRouting.parallel = 0;
     filter.updateValues();
     EXPECT_FALSE(mix.isEnabled());
+}
+
+// The strip along a layer button's bottom previews the layer's first oscillator; while the layer's own
+// arpeggiator plays it shows its pattern (the note sequence in sequencer mode), and while the preset-level
+// arpeggiator is on every button shows that one.
+TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
+{
+    auto& p = preset();
+    auto& header = page().getHeader();
+    auto& button = header.getButton(1);
+    auto& main = header.getButton(0);
+    const auto slots = getLayerOscillators(p, 0);
+    ASSERT_FALSE(slots.empty());
+    const auto shows = [](GUI_LayerButton& b) {
+        const bool arp = b.getArpOverview().isVisible();
+        const bool osc = b.getOscillatorPreview() != nullptr && b.getOscillatorPreview()->isVisible();
+        return juce::String(arp ? "arp" : "") + (osc ? "osc" : "");
+    };
+    EXPECT_EQ(shows(button), "osc");
+    EXPECT_EQ(button.getPreviewSlot(), slots[0]);
+    EXPECT_EQ(shows(main), "") << "Main never previews an oscillator";
+    EXPECT_EQ(button.getArpOverview().getBottom(), button.getHeight());
+    EXPECT_EQ(button.getArpOverview().getHeight(), 15);
+
+    // The layer's own arpeggiator in sequencer mode: its three notes are drawn.
+    auto& arp = p.layers[0].arp;
+    auto& sequence = p.layers[0].sequence;
+    sequence.eventCount = 3;
+    for (int i = 0; i < 3; ++i)
+        sequence.events[i] = {Tarq::u16(i == 0 ? 0 : 24), 24, Tarq::u8(60 + 4 * i), 100};
+    arp.mode = 6;
+    arp.enable = 1;
+    editor->directMemory.fieldChanged(&arp.enable);
+    EXPECT_EQ(shows(button), "arp");
+    GuiTest::paintToImage(button.getArpOverview());
+    EXPECT_EQ(button.getArpOverview().paintedNotes, 3);
+    EXPECT_EQ(shows(main), "");
+
+    // The preset-level arpeggiator takes over every button, Main included.
+    arp.enable = 0;
+    editor->directMemory.fieldChanged(&arp.enable);
+    EXPECT_EQ(shows(button), "osc");
+    p.arp.enable = 1;
+    p.arp.mode = 0;
+    editor->directMemory.fieldChanged(&p.arp.enable);
+    EXPECT_EQ(shows(button), "arp");
+    EXPECT_EQ(shows(main), "arp");
+    p.arp.enable = 0;
+    editor->directMemory.fieldChanged(&p.arp.enable);
+    EXPECT_EQ(shows(button), "osc");
+    EXPECT_EQ(shows(main), "");
 }
