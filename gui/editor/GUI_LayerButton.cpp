@@ -9,7 +9,9 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "gui/widgets/GUI_LayerNameSelector.h"
 #include "state/records/OscillatorSlotQueries.h"
 
 namespace
@@ -248,13 +250,33 @@ void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
         g.setColour(Tarq::layerColourForIndexByte(juce::uint8(editor.engine->currentPreset->layers[layerIndex].keyZone)));
         g.fillRect(b.withWidth(3.0f).reduced(0.0f, 6.0f));
     }
-    g.setColour(Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white));
+    const auto textColour = Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white);
+    g.setColour(textColour);
     g.setFont(juce::Font(14.0f));
     const int right = (mute.isVisible() ? 48 : 16) + 4;
     // With a preview the title sits above its strip.
     const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
-    const auto text = getLocalBounds().withBottom(preview ? previewStrip().getY() : getHeight());
-    g.drawFittedText(getButtonText(), text.withTrimmedLeft(10).withTrimmedRight(right), juce::Justification::centredLeft, 1);
+    const int contentHeight = preview ? previewStrip().getY() : getHeight();
+    // The layer type's icon before the title (the Main button shows the arpeggiator's).
+    const float iconTop = float(contentHeight) / 2.0f - 8.5f;
+    const float iconSide = std::min(17.0f, std::max(0.0f, b.getWidth() - 20.0f));
+    juce::String key = "main";
+    if (layerIndex >= 0)
+    {
+        const auto& name = editor.engine->currentPreset->layers[layerIndex].properties.name;
+        key = Tarq::EditorText::readField(name, sizeof(name)).toLowerCase();
+    }
+    if (iconSide > 4.0f)
+    {
+        g.setColour(layerIndex >= 0 && on ? Tarq::layerColourForIndexByte(juce::uint8(
+                                                editor.engine->currentPreset->layers[layerIndex].keyZone))
+                                          : textColour);
+        g.fillPath(Tarq::getSvgIconPath(layerIconName(key), juce::RectanglePlacement::centred,
+                                        {10.0f + 2.0f, iconTop + 2.0f, iconSide - 4.0f, 13.0f}, 0.0f));
+        g.setColour(textColour);
+    }
+    const auto text = getLocalBounds().withBottom(contentHeight).withTrimmedLeft(10 + int(iconSide) + 3);
+    g.drawFittedText(getButtonText(), text.withTrimmedRight(right), juce::Justification::centredLeft, 1);
 }
 
 void GUI_LayerButton::resized()

@@ -4,6 +4,10 @@
 
 class WidgetHost;
 
+// The icon of a layer type: "layer-icons/" and the group of the layer's name key; names that are no layer type
+// (a user's own, a default name) get the plain layer icon.
+juce::String layerIconName(const juce::String& key);
+
 // The name field of a layer row: the layer type's icon, the layer's title and a drop-down triangle; a click
 // opens the menu of layer types, which sets the layer's name key.
 class GUI_LayerNameSelector : public juce::Button
