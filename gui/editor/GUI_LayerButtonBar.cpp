@@ -2,6 +2,8 @@
 
 #include "engine/LayerClipboard.h"
 #include "engine/OS.h"
+#include "foundation/Settings.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
@@ -104,11 +106,16 @@ void GUI_LayerButtonBar::refreshButtons()
 void GUI_LayerButtonBar::updateIndicators()
 {
     const auto& preset = *editor.engine->currentPreset;
+    const auto& settings = editor.engine->settings;
+    const bool still = settings != nullptr && settings->limitAnimations;
     for (int L = 0; L < Tarq::kNumLayers; ++L)
     {
         auto& b = *buttons[size_t(L + 1)];
         b.setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
-        if (b.isVisible()) b.updatePreview();
+        if (!b.isVisible()) continue;
+        b.updatePreview();
+        // The play position is read without a lock; a stale one only moves the mark a tick late.
+        b.getArpOverview().setPosition(still ? -1.0f : editor.engine->getLayerArpPosition(L));
     }
 }
 

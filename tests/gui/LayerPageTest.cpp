@@ -443,4 +443,15 @@ TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
     editor->directMemory.fieldChanged(&p.arp.enable);
     EXPECT_EQ(shows(button), "osc");
     EXPECT_EQ(shows(main), "");
+
+    // While a held note runs the layer's arpeggiator, the page's tick moves the play mark along the pattern.
+    arp.mode = 0;
+    arp.enable = 1;
+    editor->directMemory.fieldChanged(&arp.enable);
+    engine().updateFromPreset();
+    page().timerTick();
+    EXPECT_LT(button.getArpOverview().getPosition(), 0.0f) << "no mark before a note";
+    play(40, true);
+    page().timerTick();
+    EXPECT_GE(button.getArpOverview().getPosition(), 0.0f);
 }
