@@ -73,8 +73,20 @@ TEST_F(LayerPageFixture, FunctionMatrixOpensWithContentAndTheLayerMatrixGivesWay
     EXPECT_TRUE(section.expand.getToggleState());
     EXPECT_EQ(matrix.getHeight(), 275);
     EXPECT_EQ(section.getY(), matrix.getBottom() + 3);
-    EXPECT_GT(matrix.getViewport().getViewedComponent()->getHeight(), matrix.getViewport().getHeight())
-        << "the rows scroll in the shorter matrix";
+    auto& viewport = matrix.getViewport();
+    EXPECT_GT(viewport.getViewedComponent()->getHeight(), viewport.getHeight()) << "the rows scroll in the shorter matrix";
+    // The wheel over a row's depth or menu scrolls the rows and leaves the slot alone.
+    for (juce::Component* over : {static_cast<juce::Component*>(&matrix.row(0).depth),
+                                  static_cast<juce::Component*>(&matrix.row(1).dst)})
+    {
+        viewport.setViewPosition(0, 0);
+        const auto before = preset().layers[0].modMatrix[0];
+        juce::MouseWheelDetails wheel{0.0f, -0.5f, false, false, false};
+        over->mouseWheelMove(GuiTest::mouseAt(*over, over->getLocalBounds().getCentre().toFloat(), {}), wheel);
+        GuiTest::pump(20);
+        EXPECT_GT(viewport.getViewPositionY(), 0) << over->getName();
+        EXPECT_EQ(std::memcmp(&before, &preset().layers[0].modMatrix[0], sizeof(before)), 0) << over->getName();
+    }
 
     // The user's collapse lasts until the next refresh, which opens it again.
     click(section.expand);

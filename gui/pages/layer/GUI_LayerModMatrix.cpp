@@ -160,6 +160,8 @@ void GUI_LayerItem::GUI_ModMatrix::slotChanged(int i)
     rows[size_t(i)]->wrapper.setAlpha(slot.enable != 0 ? 1.0f : 0.2f);
     if (slot.enable == 0 || slot.depth == 0) rows[size_t(i)]->depth.setCurrentValue(0.0f);
     editor.engine->rebuildLayerModulation(layer);
+    // The dials' modulation rings show what the slots now do.
+    editor.getFront().refreshAllTargets();
 }
 
 void GUI_LayerItem::GUI_ModMatrix::updateValues()
