@@ -178,6 +178,9 @@ juce::PopupMenu GUI_LayerButton::buildNameMenu(int layer)
     juce::PopupMenu names;
     const auto& field = editor.engine->currentPreset->layers[juce::jlimit(0, Tarq::kNumLayers - 1, layer)].properties.name;
     const auto current = Tarq::EditorText::readField(field, sizeof(field));
+    const auto tickedColour = Tarq::layerColourForIndexByte(
+        juce::uint8(editor.engine->currentPreset->layers[juce::jlimit(0, Tarq::kNumLayers - 1, layer)].keyZone));
+    const auto textColour = findColour(juce::PopupMenu::textColourId, true);
     juce::StringArray tokens;
     tokens.addTokens(getNameList ? getNameList(layer) : juce::String(), "|", "");
     for (const auto& token : tokens)
@@ -187,9 +190,15 @@ juce::PopupMenu GUI_LayerButton::buildNameMenu(int layer)
         else if (token == "^")
             names.addColumnBreak();
         else if (token.isNotEmpty())
-            names.addItem(Tarq::getLayerDisplayName(token), true, token == current, [this, token] {
+        {
+            juce::PopupMenu::Item item(Tarq::getLayerDisplayName(token));
+            item.setTicked(token == current);
+            item.setImage(layerTypeIcon(token.toLowerCase(), token == current ? tickedColour : textColour));
+            item.setAction([this, token] {
                 if (onRename) onRename(token);
             });
+            names.addItem(std::move(item));
+        }
     }
     return names;
 }

@@ -22,17 +22,6 @@ juce::String layerKey(const OS_PRESET& preset, int layer)
     const auto& name = preset.layers[layer].properties.name;
     return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
 }
-
-// The layer type's icon with its tint colour replaced.
-std::unique_ptr<juce::Drawable> tintedIcon(const juce::String& key, juce::Colour colour)
-{
-    const auto [data, size] = Tarq::getAssetData("svg/" + layerIconName(key) + ".svg");
-    if (size <= 0) return nullptr;
-    auto xml = juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(data), size));
-    auto drawable = xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
-    if (drawable != nullptr) drawable->replaceColour(juce::Colour(0xFFACBDD5), colour);
-    return drawable;
-}
 } // namespace
 
 // Layer names come from presets: only the known layer types name an icon file; anything else (a name of the
@@ -48,6 +37,16 @@ juce::String layerIconName(const juce::String& key)
     }();
     const auto group = Tarq::getLayerGroupName(key).toLowerCase();
     return "layer-icons/" + (known.contains(group) ? group : juce::String("layer"));
+}
+
+std::unique_ptr<juce::Drawable> layerTypeIcon(const juce::String& key, juce::Colour colour)
+{
+    const auto [data, size] = Tarq::getAssetData("svg/" + layerIconName(key) + ".svg");
+    if (size <= 0) return nullptr;
+    auto xml = juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(data), size));
+    auto drawable = xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    if (drawable != nullptr) drawable->replaceColour(juce::Colour(0xFFACBDD5), colour);
+    return drawable;
 }
 
 GUI_LayerNameSelector::GUI_LayerNameSelector(const juce::String& name, WidgetHost& e, int l)
@@ -108,7 +107,7 @@ juce::PopupMenu GUI_LayerNameSelector::buildMenu()
         }
         juce::PopupMenu::Item item(Tarq::getLayerDisplayName(key));
         item.setTicked(key == current);
-        item.setImage(tintedIcon(key, key == current ? ticked : menuText));
+        item.setImage(layerTypeIcon(key, key == current ? ticked : menuText));
         item.setAction([self, key] {
             if (self != nullptr) self->setLayerKey(key);
         });

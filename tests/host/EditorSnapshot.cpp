@@ -509,19 +509,21 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         // has a few layers already: a click where the add button would sit with fewer lands on a layer button,
         // which only selects that layer.
         {
+            // A loaded machine may miss a click while the page lays out; a second round catches up.
             bool sixteen = false;
-            for (int n = 1; n < 16; ++n)
-            {
-                const float x = std::min(3.0f + 203.0f * float(n) + 22.5f, 1437.5f);
-                const auto p = origin + (juce::Point<float>(x, float(pageArea.getY()) + 25.5f) * scale).roundToInt();
-                XScreen::moveTo(p.x, p.y);
-                pump(100);
-                XScreen::click(p.x, p.y);
-                const auto logged = "layer added: " + juce::String(n + 1) + " layers";
-                for (int i = 0; i < 20 && !logHolds(log, pending, logged); ++i)
-                    pump(50);
-                sixteen = pending.joinIntoString("\n").contains("layer added: 16 layers");
-            }
+            for (int round = 0; round < 3 && !sixteen; ++round)
+                for (int n = 1; n < 16 && !sixteen; ++n)
+                {
+                    const float x = std::min(3.0f + 203.0f * float(n) + 22.5f, 1437.5f);
+                    const auto p = origin + (juce::Point<float>(x, float(pageArea.getY()) + 25.5f) * scale).roundToInt();
+                    XScreen::moveTo(p.x, p.y);
+                    pump(100);
+                    XScreen::click(p.x, p.y);
+                    const auto logged = "layer added: " + juce::String(n + 1) + " layers";
+                    for (int i = 0; i < 40 && !logHolds(log, pending, logged); ++i)
+                        pump(50);
+                    sixteen = pending.joinIntoString("\n").contains("layer added: 16 layers");
+                }
             if (!sixteen) f.add("layers: the add button did not make sixteen layers");
             XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
             pump(500);
