@@ -54,6 +54,19 @@ TEST_F(LayerPageFixture, FunctionMatrixRowFeedsItsResultToTheLayerMatrix)
     // A function that reads its own result makes no link.
     choose(row.src2, "func1");
     EXPECT_LT(levelSpread(render(60, 1.0)), still + 0.1);
+
+    // A slot naming a source the layer does not have (from a damaged or foreign sound) is reset by the next
+    // rebuild, and its row shows the reset.
+    auto& other = lay.funcMatrix[1];
+    name(other.inputA, "bogus");
+    name(other.inputB, "key");
+    other.enable = 1;
+    choose(section.row(1).func, "a - b");
+    EXPECT_STREQ(other.inputA, "---");
+    EXPECT_STREQ(other.inputB, "---");
+    EXPECT_EQ(other.operation, 0);
+    EXPECT_EQ(section.row(1).src1.getText(), "---");
+    EXPECT_EQ(section.row(1).func.getText(), "a + b");
 }
 
 TEST_F(LayerPageFixture, FunctionMatrixOpensWithContentAndTheLayerMatrixGivesWay)

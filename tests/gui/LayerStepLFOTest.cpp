@@ -268,4 +268,14 @@ TEST_F(LayerPageFixture, LayerMatrixRowRoutesAnLfoToTheVolume)
     click(row.enabled);
     EXPECT_EQ(slot.enable, 0);
     EXPECT_LT(levelSpread(render(60, 1.0)), still + 0.1);
+
+    // A destination the layer lacks (from a damaged or foreign sound) is reset by the next rebuild; the row
+    // shows the reset.
+    std::strcpy(slot.destination, "Bogus");
+    click(row.enabled);
+    EXPECT_STREQ(slot.source, "---");
+    EXPECT_STREQ(slot.destination, "---");
+    EXPECT_EQ(slot.depth, 0);
+    EXPECT_EQ(row.src.getText(), "---");
+    EXPECT_EQ(row.depth.getValue(), 0.0);
 }

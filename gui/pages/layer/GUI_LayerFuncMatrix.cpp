@@ -143,7 +143,10 @@ bool GUI_LayerItem::GUI_FuncMatrix::isInUse() const
 
 void GUI_LayerItem::GUI_FuncMatrix::slotChanged()
 {
-    if (!moving) editor.engine->rebuildLayerModulation(layer);
+    if (moving) return;
+    editor.engine->rebuildLayerModulation(layer);
+    // The rebuild resets slots that name no source of the layer: the rows show what is stored now.
+    updateValues();
 }
 
 void GUI_LayerItem::GUI_FuncMatrix::moveSlot(int from, int to)

@@ -160,6 +160,11 @@ void GUI_LayerItem::GUI_ModMatrix::slotChanged(int i)
     rows[size_t(i)]->wrapper.setAlpha(slot.enable != 0 ? 1.0f : 0.2f);
     if (slot.enable == 0 || slot.depth == 0) rows[size_t(i)]->depth.setCurrentValue(0.0f);
     editor.engine->rebuildLayerModulation(layer);
+    // The rebuild resets slots whose source or destination the layer lacks: the rows show what is stored now.
+    auto& dm = editor.directMemory;
+    for (auto* c : rows[size_t(i)]->boundControls())
+        dm.updateComponent(c);
+    dm.updateComponent(&static_cast<LayerMatrixRow&>(*rows[size_t(i)]).depthNumber);
     // The dials' modulation rings show what the slots now do.
     editor.getFront().refreshAllTargets();
 }
