@@ -3,6 +3,7 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/layer/GUI_LayerSections.h"
+#include "gui/skin/Parser.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
 GUI_LayerItem::GUI_LayerItem(int L, OrvelEditor& e, Tarq::LayerPageHost& h) : layer(L), editor(e), host(h)
@@ -31,7 +32,9 @@ GUI_LayerItem::~GUI_LayerItem() = default;
 
 void GUI_LayerItem::updateLayout()
 {
-    layout.addVariable("funcExpanded", funcExpanded ? 1 : 0);
+    // The layout keeps every value it is given; only a change adds one.
+    const auto* shown = Tarq::findLayoutVariable(layout.getVariables(), "funcExpanded");
+    if (shown == nullptr || (*shown != 0.0) != funcExpanded) layout.addVariable("funcExpanded", funcExpanded ? 1 : 0);
     layout.setLayout({"constants.json", "layer_layer.json"});
 }
 
