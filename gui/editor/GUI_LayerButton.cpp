@@ -75,7 +75,7 @@ void GUI_LayerButton::refreshPreview()
     }
     else
         arpOverview->setPresetAndPattern(nullptr, nullptr, nullptr, false);
-    arpOverview->setVisible(shown);
+    arpShown = shown;
 
     // The Main button never previews an oscillator.
     const auto slots = layerIndex >= 0 ? getLayerOscillators(preset, layerIndex) : SlotList{};
@@ -93,12 +93,17 @@ void GUI_LayerButton::refreshPreview()
             resized();
         }
     }
-    if (oscPreview != nullptr)
-    {
-        oscPreview->setVisible(!shown);
-        if (!shown) oscPreview->updateDisplay();
-    }
+    showPreviews();
+    if (oscPreview != nullptr && oscPreview->isVisible()) oscPreview->updateDisplay();
     repaint();
+}
+
+void GUI_LayerButton::showPreviews()
+{
+    // A short button (the arpeggiator page's bar) keeps its height for the title.
+    const bool room = getHeight() >= 40;
+    arpOverview->setVisible(room && arpShown);
+    if (oscPreview != nullptr) oscPreview->setVisible(room && !arpShown);
 }
 
 void GUI_LayerButton::updatePreview()
@@ -290,10 +295,12 @@ void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
 
 void GUI_LayerButton::resized()
 {
+    showPreviews();
     const auto strip = previewStrip();
     arpOverview->setBounds(strip);
     if (oscPreview != nullptr) oscPreview->setBounds(strip);
-    auto r = getLocalBounds().withBottom(strip.getY() > 0 ? strip.getY() : getHeight());
+    const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
+    auto r = getLocalBounds().withBottom(preview ? strip.getY() : getHeight());
     menuButton.setBounds(r.removeFromRight(16));
     solo.setBounds(r.removeFromRight(16));
     mute.setBounds(r.removeFromRight(16));

@@ -66,6 +66,7 @@ public:
 
 private:
     juce::Rectangle<int> previewStrip() const;
+    void showPreviews();
 
     OrvelEditor& editor;
     int style;
@@ -73,4 +74,5 @@ private:
     std::unique_ptr<Tarq::GUI_ArpOverview> arpOverview;
     std::unique_ptr<GUI_OSCViewer> oscPreview;
     int previewSlot = -1;
+    bool arpShown = false;
 };

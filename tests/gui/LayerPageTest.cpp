@@ -412,9 +412,16 @@ TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
     };
     EXPECT_EQ(shows(button), "osc");
     EXPECT_EQ(button.getPreviewSlot(), slots[0]);
+    main.setSize(200, 45); // as a bar that shows Main lays it out; this page does not
     EXPECT_EQ(shows(main), "") << "Main never previews an oscillator";
     EXPECT_EQ(button.getArpOverview().getBottom(), button.getHeight());
     EXPECT_EQ(button.getArpOverview().getHeight(), 15);
+    // A short button keeps its height for the title.
+    const auto tall = button.getBounds();
+    button.setSize(tall.getWidth(), 28);
+    EXPECT_EQ(shows(button), "");
+    button.setBounds(tall);
+    EXPECT_EQ(shows(button), "osc");
 
     // The layer's own arpeggiator in sequencer mode: its three notes are drawn.
     auto& arp = p.layers[0].arp;
