@@ -397,6 +397,7 @@ GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name
     for (int i = 0; i < 8; ++i)
     {
         auto& d = dial[size_t(i)];
+        d.styleName = "modifiers";
         d.setNameAndLabel("dial" + juce::String(i + 1), defs[i].label);
         d.setTitle(defs[i].label);
         d.setRange(-127.0, 127.0, 1.0);
@@ -438,8 +439,10 @@ void GUI_ModOverview::Modifier::resized()
     area.removeFromTop(4);
     dials.setBounds(area);
     const int w = dials.getWidth() / 4, h = dials.getHeight() / 2;
+    // Square knobs with their label drawn underneath, inside the cell.
+    const int side = juce::jmax(0, juce::jmin(w - 8, h - 18));
     for (int i = 0; i < 8; ++i)
-        dial[size_t(i)].setBounds((i % 4) * w, (i / 4) * h, w, h);
+        dial[size_t(i)].setBounds((i % 4) * w + (w - side) / 2, (i / 4) * h + 3, side, side);
 }
 
 void GUI_ModOverview::Modifier::paint(juce::Graphics& g)
@@ -554,8 +557,10 @@ void GUI_ModOverview::refresh()
 void GUI_ModOverview::resized()
 {
     auto area = getLocalBounds();
-    filter.setBounds(area.removeFromTop(150).reduced(0, 2));
-    amp.setBounds(area.removeFromTop(150).reduced(0, 2));
+    // Two rows of dials, each with room for its label under the knob.
+    const int modifierHeight = juce::jlimit(120, 200, area.getHeight() / 3);
+    filter.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
+    amp.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     overview.setBounds(getLocalBounds().getRight() - 18, getLocalBounds().getBottom() - 18, 14, 14);
     chain.setBounds(area);
     compact.setBounds(area);
