@@ -354,6 +354,8 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
 
     // The modifiers above the effects: the loaded values, dimmed while off, locks on their own bits.
     auto& mods = panel->getModOverview();
+    panel->updateIndicators();
+    EXPECT_TRUE(mods.getFilter().env.isShowing());
     EXPECT_EQ(mods.getFilter().dial[2].getValue(), 40.0);
     EXPECT_TRUE(mods.getFilter().dials.isEnabled());
     EXPECT_FALSE(mods.getAmp().dials.isEnabled());

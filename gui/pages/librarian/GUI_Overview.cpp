@@ -361,16 +361,24 @@ void flipLock(std::uint8_t& flags, TolvenDirectMemory& registry)
 }
 } // namespace
 
-GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name) : owner(o)
+namespace
+{
+const juce::String& checkedModifierName(const juce::String& name)
 {
     if (name != "filter" && name != "amp")
         throw std::out_of_range("unordered_map::at: key not found");
+    return name;
+}
+} // namespace
+
+GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name)
+    : owner(o), isFilter(checkedModifierName(name) == "filter"), env(nullptr, isFilter ? 1 : 0, 7.0f)
+{
     setName(name);
     setTitle(name);
     setFocusContainerType(FocusContainerType::focusContainer);
     auto& preset = *owner.engine.currentPreset;
     auto& sound = owner.engine.instance.sound;
-    const bool isFilter = name == "filter";
     auto* record = isFilter ? reinterpret_cast<std::uint8_t*>(&preset.filterMod) : reinterpret_cast<std::uint8_t*>(&preset.ampMod);
     enable = record;
     lockFlags = isFilter ? &sound.filterModFlags : &sound.ampModFlags;
@@ -407,10 +415,43 @@ GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name
         d.onValueChange = [this] { owner.engine.updateFromPreset(); };
         dials.addAndMakeVisible(d);
     }
+    env.setInterceptsMouseClicks(false, false);
     for (juce::Component* c : {static_cast<juce::Component*>(&power), static_cast<juce::Component*>(&label),
-                               static_cast<juce::Component*>(&lock), &dials})
+                               static_cast<juce::Component*>(&lock), static_cast<juce::Component*>(&env), &dials})
         addAndMakeVisible(c);
     updateStates();
+}
+
+void GUI_ModOverview::Modifier::update()
+{
+    auto& preset = *owner.engine.currentPreset;
+    // Attack, decay and release are the module's parameters 1, 3 and 5 cubed (in units of 15 s); sustain is 4.
+    auto shapeOf = [](Tarq::CModSource_DAHDSR& m) {
+        auto cube = [](float v) { return v * v * v; };
+        return GUI_EnvDisplay::EnvelopeShape{cube(m.getParameter(1)), cube(m.getParameter(3)), m.getParameter(4),
+                                             cube(m.getParameter(5))};
+    };
+    float span = 0.0f;
+    int counts[2] = {};
+    bool seen[2] = {};
+    const int curves = isFilter ? 2 : 1;
+    for (int stage = 0; stage < curves; ++stage)
+        for (int l = 0; l < kNumLayers; ++l)
+        {
+            const auto& lay = preset.layers[l];
+            auto& dsp = owner.engine.layers[l];
+            const bool enabled = lay.properties.enable != 0;
+            const bool active = enabled && (!isFilter || lay.filters[stage].enable != 0);
+            const auto shape = shapeOf(isFilter ? dsp.filterEnvelope[stage] : dsp.ampEnvelope);
+            span = std::max(span, shape.attack + shape.decay + shape.release);
+            env.setEnvelope(stage * kNumLayers + l, active, shape);
+            counts[stage] += active ? 1 : 0;
+            seen[stage] = seen[stage] || active;
+        }
+    env.setTimeScale(span);
+    // Two bands only when some layer uses the first filter and some the second.
+    env.setCompact(isFilter && seen[0] && seen[1]);
+    env.setDimming(counts[0], counts[1]);
 }
 
 GUI_ModOverview::Modifier::~Modifier()
@@ -436,6 +477,8 @@ void GUI_ModOverview::Modifier::resized()
     power.setBounds(top.removeFromLeft(24).withSizeKeepingCentre(20, 20));
     lock.setBounds(top.removeFromRight(20).withSizeKeepingCentre(14, 14));
     label.setBounds(top);
+    area.removeFromTop(4);
+    env.setBounds(area.removeFromTop(area.getHeight() / 3));
     area.removeFromTop(4);
     dials.setBounds(area);
     const int w = dials.getWidth() / 4, h = dials.getHeight() / 2;
@@ -530,6 +573,14 @@ bool GUI_ModOverview::isShowingCompactView() const
     return engine.preferences != nullptr && engine.preferences->showFXOverview;
 }
 
+void GUI_ModOverview::updateIndicators()
+{
+    if (!isShowing())
+        return;
+    filter.update();
+    amp.update();
+}
+
 void GUI_ModOverview::switchView()
 {
     if (engine.preferences != nullptr)
@@ -558,7 +609,7 @@ void GUI_ModOverview::resized()
 {
     auto area = getLocalBounds();
     // Two rows of dials, each with room for its label under the knob.
-    const int modifierHeight = juce::jlimit(120, 200, area.getHeight() / 3);
+    const int modifierHeight = juce::jlimit(160, 250, area.getHeight() * 2 / 5);
     filter.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     amp.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     overview.setBounds(getLocalBounds().getRight() - 18, getLocalBounds().getBottom() - 18, 14, 14);
@@ -620,6 +671,7 @@ void GUI_Overview::refresh()
 void GUI_Overview::updateIndicators()
 {
     layerOverview.updateMeters();
+    modOverview.updateIndicators();
 }
 
 void GUI_Overview::resized()

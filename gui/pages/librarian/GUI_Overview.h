@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/pages/layer/GUI_EnvDisplay.h"
 #include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/widgets/GUI_MuteSolo.h"
@@ -114,11 +115,15 @@ public:
         void resized() override;
         void paint(juce::Graphics&) override;
         void updateStates();
+        // The tick: the envelopes of every layer that the modifier shapes, from the layers' envelope modules.
+        void update();
 
         GUI_ModOverview& owner;
+        const bool isFilter;
         GUI_PowerButton power{"power", false, false};
         juce::Label label;
         Tarq::GUI_LockButton lock{"inline:lock", "inline:lock"};
+        Tarq::GUI_EnvDisplay env;
         juce::Component dials;
         std::array<Tarq::GUI_Dial, 8> dial;
         std::uint8_t* enable = nullptr;
@@ -135,6 +140,8 @@ public:
     };
 
     void refresh();
+    // The front panel's tick, with the engine's state mutex held.
+    void updateIndicators();
     void resized() override;
     // Flips between the whole chain and the compact view and keeps the choice.
     void switchView();
