@@ -1,4 +1,5 @@
 // The librarian page: search, filters, ordering, folder rows and the file operations it carries out.
+#include "gui/editor/MessageTable.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "tests/content/library/LibraryFixture.h"
@@ -702,6 +703,8 @@ TEST_F(Librarian, FolderGridHeadsLaterGroupsWithFolders)
 
 TEST_F(Librarian, FolderMenusOfferWhatEachFolderAllows)
 {
+    // The menus show the editor's texts, as an open editor installs them.
+    installMessageTables();
     add("Pads", "PD A");
     db->addFolder("usr/User presets");
     db->addFolder("fav/Mine");
