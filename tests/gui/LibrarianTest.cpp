@@ -945,6 +945,15 @@ TEST_F(Librarian, FolderMenuOperations)
     EXPECT_TRUE(presets().getChildFile("..Keys").isDirectory());
     EXPECT_FALSE(presets().getParentDirectory().getChildFile("Keys").exists());
     EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "///"));
+    EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "   "));
+    // A long name keeps its short ending after the last full stop.
+    const auto longName = juce::String::repeatedString("x", 130) + ".pack";
+    ASSERT_TRUE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), longName));
+    const auto kept = juce::String::repeatedString("x", 123) + ".pack";
+    ASSERT_TRUE(presets().getChildFile(kept).isDirectory());
+    ASSERT_TRUE(grid.commitRename(lib.indexOfFolder("dir/" + kept), "a/b:c"));
+    EXPECT_TRUE(presets().getChildFile("abc").isDirectory());
+    ASSERT_TRUE(grid.commitRename(lib.indexOfFolder("dir/abc"), "..Keys"));
     EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "New folder (2)"));
 
     // An empty folder goes at once; one with presets only through the dialog.

@@ -24,6 +24,25 @@ int groupIndexOf(const juce::String& group)
 
 const juce::String allPresetsKey = "all/All Presets";
 
+// A typed folder name as a file name: the reserved characters go, and a name over 128 characters keeps a short
+// ending after its last full stop.
+juce::String legalFolderName(const juce::String& typed)
+{
+    auto name = typed.removeCharacters(LibrarianSearch::reservedNameCharacters);
+    if (name.length() > 128)
+    {
+        const int dot = name.lastIndexOfChar('.');
+        if (dot >= 0 && dot >= name.length() - 12)
+        {
+            const auto ending = name.substring(dot);
+            name = name.substring(0, 128 - ending.length()) + ending;
+        }
+        else
+            name = name.substring(0, 128);
+    }
+    return name.trim();
+}
+
 juce::Font roleFont(const juce::Component& c, int role, float fallbackHeight)
 {
     if (auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&c.getLookAndFeel()))
@@ -773,7 +792,7 @@ bool GUI_LibFolders::commitRename(int row, const juce::String& typed)
     if (!juce::isPositiveAndBelow(row, rows.size()))
         return false;
     // The legal file-name form of what was typed; a name that leaves nothing renames nothing.
-    const auto name = LibrarianSearch::legalFileName(typed).trim();
+    const auto name = legalFolderName(typed);
     if (name.isEmpty())
         return false;
     const auto oldKey = rows.getReference(row).key;
