@@ -171,6 +171,11 @@ std::vector<PageCheck> pageChecks()
              const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
+             // The folder grid shows its group headers and folders, the overview its modifiers or layers.
+             const auto part = [&](int x, int y, int w, int h)
+             { return (juce::Rectangle<int>(x, pageArea.getY() + y, w, h).toFloat() * scale).toNearestInt(); };
+             if (isFlat(window, part(10, 60, 300, 200))) f.add("librarian: the folder grid is blank");
+             if (isFlat(window, part(1010, 60, 440, 300))) f.add("librarian: the overview is blank");
              // The footer and the keyboard area under the pages are drawn.
              if (isFlat(window, (juce::Rectangle<int>(0, 904, designWidth, 38).toFloat() * scale).toNearestInt()))
                  f.add("footer: paints as one flat colour");
