@@ -458,6 +458,51 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             }
         }
 
+        // The same sound on the modulation page: its first eight matrix rows are filled (run_editor_snapshots.sh),
+        // so each of them draws its source, depth and destination where the empty rows below draw "---".
+        {
+            const auto at = origin + (juce::Point<float>(1106, 35) * scale).roundToInt();
+            XScreen::moveTo(at.x, at.y);
+            pump(150);
+            XScreen::click(at.x, at.y);
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: modulation"); ++i)
+                pump(50);
+            pump(300);
+            logHolds(log, pending, {});
+            if (!pending.joinIntoString("\n").contains("page shown: modulation"))
+                f.add("modulation (filled matrix): the click on its page button did not show it");
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("modulation (filled matrix): " + line);
+            pending.clear();
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile("modulation-matrix.png");
+                if (!writePng(image, file)) f.add("modulation: " + file.getFullPathName() + " not written");
+                // page_modulation.json: the matrix at x 735, y 64 of the page; rows from y 50, 29 apart.
+                const auto row = [&](int i)
+                {
+                    return (juce::Rectangle<float>(735 + 23, float(pageArea.getY() + 64 + 50 + 29 * i), 690, 24) * scale)
+                        .toNearestInt();
+                };
+                const auto empty = image.getClippedImage(row(23));
+                for (int i = 0; i < 8; ++i)
+                {
+                    const auto filled = image.getClippedImage(row(i));
+                    bool same = filled.getWidth() == empty.getWidth() && filled.getHeight() == empty.getHeight();
+                    for (int y = 0; same && y < filled.getHeight(); ++y)
+                        for (int x = 0; same && x < filled.getWidth(); ++x)
+                            same = filled.getPixelAt(x, y) == empty.getPixelAt(x, y);
+                    if (same) f.add("modulation: matrix row " + juce::String(i + 1) + " draws as an empty row");
+                }
+                std::printf("  %-12s %s\n", "modulation", file.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("modulation (filled matrix): the window could not be read");
+        }
+
         // The oscillator item in every generator kind: the wheel over the kind menu steps through them in the
         // menu's order, each step through the slot management's own type change.
         const auto layers = origin + (juce::Point<float>(1059.0f, 35.0f) * scale).roundToInt();

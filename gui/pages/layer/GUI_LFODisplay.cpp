@@ -18,13 +18,26 @@ juce::Colour greyedUnlessEnabled(const juce::Component& c, juce::Colour colour)
 } // namespace
 
 GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, LFO_PRESET& rec)
-    : registry(r), record(rec)
+    : GUI_LFODisplay(name, r,
+                     Fields{&rec.shape, &rec.offset, &rec.granularity, &rec.smoothing, &rec.depth,
+                            reinterpret_cast<const Tarq::u8*>(&rec.trigger), rec.userShape, false})
+{
+}
+
+GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, USER_LFO_PRESET& rec)
+    : GUI_LFODisplay(name, r,
+                     Fields{&rec.shape, &rec.offset, &rec.granular, &rec.smooth, &rec.depth, &rec.trigger, nullptr, true})
+{
+}
+
+GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, const Fields& f)
+    : registry(r), fields(f)
 {
     setName(name);
     setAccessible(false);
-    for (void* field : {static_cast<void*>(&record.shape), static_cast<void*>(&record.offset),
-                        static_cast<void*>(&record.granularity), static_cast<void*>(&record.smoothing),
-                        static_cast<void*>(&record.depth), static_cast<void*>(&record.trigger)})
+    for (void* field : {static_cast<void*>(fields.shape), static_cast<void*>(fields.offset),
+                        static_cast<void*>(fields.granularity), static_cast<void*>(fields.smoothing),
+                        static_cast<void*>(fields.depth), const_cast<void*>(static_cast<const void*>(fields.trigger))})
         registry.addCallback([this] { repaint(); }, this, field, Tarq::TolvenDirectMemory::typeInt8, false);
 }
 
@@ -56,13 +69,13 @@ void GUI_LFODisplay::setDepthModulation(float offset)
 
 float GUI_LFODisplay::depthShown() const
 {
-    return juce::jlimit(0.0f, 1.0f, float(record.depth) / 127.0f + depthModulation);
+    return juce::jlimit(0.0f, 1.0f, float(*fields.depth) / 127.0f + depthModulation);
 }
 
 float GUI_LFODisplay::offsetMarkerX() const
 {
-    if (record.trigger == 0) return -1.0f;
-    return margin + (float(getWidth()) - 2.0f * margin) * float(juce::jlimit<int>(0, 127, record.offset)) / 127.0f;
+    if (*fields.trigger == 0) return -1.0f;
+    return margin + (float(getWidth()) - 2.0f * margin) * float(juce::jlimit<int>(0, 127, *fields.offset)) / 127.0f;
 }
 
 void GUI_LFODisplay::computeCurve(juce::Rectangle<float> inner)
@@ -77,10 +90,10 @@ void GUI_LFODisplay::computeCurve(juce::Rectangle<float> inner)
     lfo.init();
     lfo.setSampleRate(44100.0f);
     lfo.setControlRate(float(w));
-    lfo.setWaveShape(record.shape, reinterpret_cast<const Tarq::i8*>(record.userShape));
-    lfo.setParameter(3, float(record.offset) / 127.0f);
-    lfo.setParameter(4, float(record.granularity) / 127.0f);
-    lfo.setParameter(5, float(record.smoothing) / 127.0f);
+    lfo.setWaveShape(engineShape(), reinterpret_cast<const Tarq::i8*>(fields.userShape));
+    lfo.setParameter(3, float(*fields.offset) / 127.0f);
+    lfo.setParameter(4, float(*fields.granularity) / 127.0f);
+    lfo.setParameter(5, float(*fields.smoothing) / 127.0f);
     lfo.setParameter(1, 0.0f);
     lfo.setParameter(2, 0.0f);
     lfo.samplePosition = 0.0;
@@ -125,7 +138,7 @@ void GUI_LFODisplay::paint(juce::Graphics& g)
         g.fillEllipse(x - 3.0f, y - 3.0f, 6.0f, 6.0f);
     };
     g.setColour(colour);
-    if (record.shape == kRandomShape)
+    if (engineShape() == kRandomShape)
     {
         // The held random value is what plays; there is no wave to draw.
         const float v = phase >= 0.0f ? value : 0.0f;
@@ -147,13 +160,13 @@ void GUI_LFODisplay::paint(juce::Graphics& g)
 
 void GUI_LFODisplay::mouseDrag(const juce::MouseEvent& e)
 {
-    if (record.shape != kUserShape) return;
+    if (fields.userShape == nullptr || *fields.shape != kUserShape) return;
     const float w = juce::jmax(0.0f, float(getWidth()) - 2 * margin), h = juce::jmax(0.0f, float(getHeight()) - 2 * margin);
     const float px = e.position.x, py = e.position.y;
     if (!(px >= margin && px < margin + w && py >= margin && py < margin + h)) return;
     const int v = juce::jlimit(-127, 127, int((margin - py) * 254.0f / h + 127.0f));
     const int step = juce::jlimit(0, 15, int((px - margin) * 16.0f / w));
-    auto& stored = reinterpret_cast<Tarq::i8&>(record.userShape[step]);
+    auto& stored = reinterpret_cast<Tarq::i8&>(fields.userShape[step]);
     if (stored == v) return;
     stored = Tarq::i8(v);
     repaint();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/records/LayerRecords.h"
+#include "state/records/PresetRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,10 +15,12 @@ class TolvenDirectMemory;
 
 // One cycle and a bit of a layer LFO's wave, drawn by a private instance of the engine's own LFO module, with
 // the start-phase marker and a dot that follows the playing LFO. With the "User" shape a drag draws its 16 steps.
+// It draws a layer LFO or one of the four main LFOs of the sound (whose last shape, "Chaos", plays random).
 class GUI_LFODisplay : public juce::Component
 {
   public:
     GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, LFO_PRESET& record);
+    GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, USER_LFO_PRESET& record);
     ~GUI_LFODisplay() override;
 
     // Each repaints only when the value moved by more than 0.0001. A negative phase hides the dot.
@@ -47,8 +50,20 @@ class GUI_LFODisplay : public juce::Component
     float depthShown() const;
     void computeCurve(juce::Rectangle<float> inner);
 
+    // The fields the drawing reads, in either record.
+    struct Fields
+    {
+        Tarq::u8* shape;
+        Tarq::i8 *offset, *granularity, *smoothing, *depth;
+        const Tarq::u8* trigger;
+        Tarq::u8* userShape; // null for a main LFO
+        bool mainShapes;
+    };
+    GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, const Fields& fields);
+    int engineShape() const { return fields.mainShapes && *fields.shape >= 5 ? 6 : *fields.shape; }
+
     Tarq::TolvenDirectMemory& registry;
-    LFO_PRESET& record;
+    Fields fields;
     float phase = -1.0f, value = 0.0f, depthModulation = 0.0f;
     juce::Path curve;
     std::vector<float> columns;
