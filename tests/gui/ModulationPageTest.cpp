@@ -7,6 +7,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/mod/GUI_Modulation.h"
 #include "foundation/Paths.h"
+#include "tables/SharedTables.h"
 #include "tests/support/AudioMeasure.h"
 
 #include <gtest/gtest.h>
@@ -383,4 +384,69 @@ TEST_F(ModulationPage, LockedSectionsKeepTheirSettingsWhenAPresetLoads)
     page->refresh();
     EXPECT_EQ(page->voices.getValue(), 40.0);
     EXPECT_EQ(page->volumeBoost.getValue(), 10.0);
+}
+
+TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
+{
+    auto& os = processor->getEngine();
+    OS_PRESET& p = os.preset;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& slot = p.modMatrix[i];
+        slot.src = 24;
+        slot.depth = static_cast<Tarq::i8>(10 * (i + 1));
+        slot.enable = 1;
+        std::strcpy(slot.destination, i % 2 == 0 ? "l1Cut" : "l1Vol");
+    }
+    os.updateFromPreset();
+    page->refresh();
+    editor->setSize(OrvelEditor::designWidth, OrvelEditor::designHeight);
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    GuiTest::pump(50);
+    const auto mouse = [&](juce::Component& c, juce::Point<float> at, bool down) {
+        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint(&c, at),
+                                            down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump(5);
+    };
+    auto& matrix = page->getMatrix();
+    const auto rowDrag = [&](int from, int to) {
+        auto& row = matrix.row(from);
+        // Between the bipolar switch and the depth bar: the row's own background.
+        const juce::Point<float> grip(float(row.bipolar.getRight() + row.wrapper.getX() + 8), 12.0f);
+        ASSERT_EQ(row.getComponentAt(grip.roundToInt()), &row);
+        mouse(row, grip, true);
+        const float dy = float(matrix.row(to).getY() - row.getY());
+        for (int step = 1; step <= 8; ++step)
+            mouse(row, grip.translated(0.0f, dy * float(step) / 8.0f), true);
+        mouse(row, grip.translated(0.0f, dy), false);
+        GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); }, 2000);
+        GuiTest::pump(80);
+    };
+    const int undoEntries = os.undoManager.getNumEntries();
+    rowDrag(3, 7);
+    const int expected[8] = {10, 20, 30, 50, 60, 70, 80, 40};
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(p.modMatrix[i].depth, expected[i]) << "slot " << i;
+        EXPECT_EQ(matrix.row(i).depth.getValue(), double(expected[i])) << "row " << i << " shows its slot";
+        const bool cutoff = (expected[i] / 10 - 1) % 2 == 0;
+        EXPECT_STREQ(p.modMatrix[i].destination, cutoff ? "l1Cut" : "l1Vol") << i;
+        EXPECT_EQ(os.mainModDestination[i],
+                  Tarq::sharedTables().parameterNames.indexOf(cutoff ? "l1Cut" : "l1Vol")) << i;
+    }
+    EXPECT_EQ(matrix.row(7).getY(), matrix.row(6).getY() + 29) << "the rows keep their places";
+    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
+    EXPECT_EQ(os.undoManager.getNumEntries(), undoEntries + 1) << "one undo step";
+
+    // Upwards, and onto itself.
+    rowDrag(7, 0);
+    EXPECT_EQ(p.modMatrix[0].depth, 40);
+    EXPECT_EQ(p.modMatrix[1].depth, 10);
+    rowDrag(2, 2);
+    EXPECT_EQ(p.modMatrix[2].depth, 20);
+    EXPECT_EQ(p.modMatrix[3].depth, 30);
+    editor->removeFromDesktop();
 }

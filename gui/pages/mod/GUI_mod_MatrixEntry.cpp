@@ -95,3 +95,27 @@ void GUI_mod_MatrixEntry::resized()
     depth.setBounds(bipolar.getRight() + 20, 0, 140, h);
     dst.setBounds(depth.getRight() + 20, 0, std::max(0, wrapper.getWidth() - depth.getRight() - 20), h);
 }
+
+GUI_mod_MatrixList::GUI_mod_MatrixList(int rows)
+{
+    setName("entries");
+    setGridLayout(true);
+    setSpacing(5);
+    for (int i = 0; i < rows; ++i)
+    {
+        auto* entry = new GUI_mod_MatrixEntry();
+        entries.add(entry);
+        addItem(entry, i, true);
+    }
+    canStartDrag = [](const juce::MouseEvent& e) {
+        auto* c = e.originalComponent;
+        return dynamic_cast<GUI_mod_MatrixEntry*>(c) != nullptr ||
+               (c != nullptr && c->getName() == "wrapper" &&
+                dynamic_cast<GUI_mod_MatrixEntry*>(c->getParentComponent()) != nullptr);
+    };
+}
+
+GUI_mod_MatrixEntry* GUI_mod_MatrixList::getEntry(int index) const
+{
+    return index >= 0 && index < entries.size() ? entries[index] : nullptr;
+}

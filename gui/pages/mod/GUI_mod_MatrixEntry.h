@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/toolkit/controls/GUI_ComponentArranger.h"
 #include "gui/toolkit/controls/SliderEx.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_PowerButton.h"
@@ -42,4 +43,18 @@ public:
     juce::ToggleButton bipolar{"bipolar"};
     GUI_mod_DepthSlider depth{"depth"};
     Tarq::GUI_DropdownMenu dst{"dst"};
+};
+
+// The rows of a modulation matrix in a column that reorders by dragging: a press on a row's background or
+// between its controls drags the row, a press on a control operates the control. The owner moves the slot data.
+class GUI_mod_MatrixList : public Tarq::GUI_ComponentArranger
+{
+public:
+    explicit GUI_mod_MatrixList(int rows);
+
+    // The row at an index, or null past the last one.
+    GUI_mod_MatrixEntry* getEntry(int index) const;
+
+private:
+    juce::Array<GUI_mod_MatrixEntry*> entries;
 };
