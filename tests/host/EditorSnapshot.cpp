@@ -412,6 +412,32 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             }
             else
                 f.add("routing (three groups): the window could not be read");
+
+            // The inspected group's LFOs and their matrix open in the inspector's header ("mod", right of its
+            // name, page_routing.json's frame at 1012, 61 of the page) and close again for the pictures below.
+            const auto expand = origin + (juce::Point<float>(1403, float(pageArea.getY() + 61 + 5 + 19)) * scale).roundToInt();
+            for (const bool open : {true, false})
+            {
+                XScreen::moveTo(expand.x, expand.y);
+                pump(150);
+                XScreen::click(expand.x, expand.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                pump(500);
+                if (!open) break;
+                XScreen::Grab lfos;
+                if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), lfos))
+                {
+                    f.add("routing (group LFOs): the window could not be read");
+                    continue;
+                }
+                const auto image = toImage(lfos);
+                const auto file = folder.getChildFile("routing-lfos.png");
+                if (!writePng(image, file)) f.add("routing: " + file.getFullPathName() + " not written");
+                const auto waves = (juce::Rectangle<float>(1021, float(pageArea.getY() + 61 + 5 + 38 + 4), 420, 52) * scale)
+                                       .toNearestInt();
+                if (isFlat(image, waves)) f.add("routing: the group's LFO waves are not drawn");
+                std::printf("  %-12s %s\n", "routing", file.getFullPathName().toRawUTF8());
+            }
         }
 
         // The library sounds carry one effect of each kind in their main chain, which the inspector lists (entries

@@ -30,6 +30,13 @@ GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemor
 {
 }
 
+GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, FX_GROUP_LFO_PRESET& rec)
+    : GUI_LFODisplay(name, r,
+                     Fields{&rec.shape, &rec.offset, &rec.granular, &rec.smooth, &rec.depth,
+                            reinterpret_cast<const Tarq::u8*>(&rec.trigger), nullptr, false})
+{
+}
+
 GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, const Fields& f)
     : registry(r), fields(f)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/records/LayerRecords.h"
+#include "state/records/EffectRecords.h"
 #include "state/records/PresetRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,12 +16,14 @@ class TolvenDirectMemory;
 
 // One cycle and a bit of a layer LFO's wave, drawn by a private instance of the engine's own LFO module, with
 // the start-phase marker and a dot that follows the playing LFO. With the "User" shape a drag draws its 16 steps.
-// It draws a layer LFO or one of the four main LFOs of the sound (whose last shape, "Chaos", plays random).
+// It draws a layer LFO, one of the four main LFOs of the sound (whose last shape, "Chaos", plays random) or an
+// FX group's LFO.
 class GUI_LFODisplay : public juce::Component
 {
   public:
     GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, LFO_PRESET& record);
     GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, USER_LFO_PRESET& record);
+    GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, FX_GROUP_LFO_PRESET& record);
     ~GUI_LFODisplay() override;
 
     // Each repaints only when the value moved by more than 0.0001. A negative phase hides the dot.

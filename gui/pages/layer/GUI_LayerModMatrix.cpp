@@ -37,12 +37,7 @@ GUI_LayerItem::GUI_ModMatrix::GUI_ModMatrix(int L, OrvelEditor& ed)
             r.src.addItem(source, id++);
         r.shaper.addItems(Tarq::sharedTables().curveShapeTokens);
         r.dst.setDisplayMaps(&toDisplay, &fromDisplay);
-        dm.bind(r.enabled, &slot.enable, DM::onOffByte);
-        dm.bind(r.src, slot.source, DM::nameField);
-        dm.bind(r.shaper, &slot.curve, DM::signedByte);
-        dm.bind(r.bipolar, &slot.bipolar, DM::onOffByte);
-        dm.bind(r.depth, &slot.depth, DM::signedByte);
-        dm.bind(r.dst, slot.destination, DM::nameField);
+        r.bindNamedSlot(dm, slot);
         r.dst.onShowPopup = [this, &dm, &r] {
             updateDestinations();
             r.dst.clear(juce::dontSendNotification);
