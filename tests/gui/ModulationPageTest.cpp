@@ -425,6 +425,8 @@ TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
         GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); }, 2000);
         GuiTest::pump(80);
     };
+    // Whatever the set-up left pending is taken first.
+    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
     const int undoEntries = os.undoManager.getNumEntries();
     rowDrag(3, 7);
     const int expected[8] = {10, 20, 30, 50, 60, 70, 80, 40};
