@@ -3,7 +3,9 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "engine/ModulationQueries.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "tables/ModDestinationLookup.h"
 #include "state/StateHeaders.h"
 #include "foundation/TextUtilities.h"
 
@@ -43,7 +45,8 @@ std::string versionText(u32 v)
 juce::String stateUsage()
 {
     return "usage: orvel info FILE\n"
-           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N] [--main-fx NAME,NAME,...]\n";
+           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N] [--main-fx NAME,NAME,...]\n"
+           "                  [--mod SOURCE:DESTINATION:DEPTH,...]\n";
 }
 
 juce::Result describeFile(const juce::File& file, juce::String& json, juce::String& refusal)
@@ -150,6 +153,23 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
                 if (FXId::fromName(name.toRawUTF8(), size_t(name.getNumBytesAsUTF8())) < 0)
                     return juce::Result::fail("unknown effect " + name);
         }
+        else if (a == "--mod")
+        {
+            for (const auto& item : juce::StringArray::fromTokens(value, ",", ""))
+            {
+                const auto parts = juce::StringArray::fromTokens(item, ":", "");
+                if (parts.size() != 3) return juce::Result::fail("a slot reads SOURCE:DESTINATION:DEPTH: " + item);
+                InitOptions::ModSlot slot{ModulationQueries::getModSourceId(parts[0].trim()), parts[1].trim(),
+                                          parts[2].trim().getIntValue()};
+                if (slot.source == 0) return juce::Result::fail("unknown modulation source " + parts[0]);
+                if (findModDestinationIndex(slot.destination.toStdString()) == 0)
+                    return juce::Result::fail("unknown modulation destination " + parts[1]);
+                if (slot.depth < -127 || slot.depth > 127 || !parts[2].trim().containsOnly("-0123456789"))
+                    return juce::Result::fail("a depth lies within -127..127: " + parts[2]);
+                o.modSlots.push_back(slot);
+            }
+            if (o.modSlots.size() > sizeof(OS_PRESET::modMatrix) / sizeof(MODMATRIX_SLOT)) return juce::Result::fail("more slots than the matrix holds");
+        }
         else
             return juce::Result::fail("unknown option " + a);
     }
@@ -182,7 +202,16 @@ juce::Result runInit(const InitOptions& o)
     }
     for (const auto& name : o.mainEffects)
         OSHelpers::FX::addEffect(engine, kMainFxGroup, FXId::fromName(name.toRawUTF8(), size_t(name.getNumBytesAsUTF8())), -1);
-    if (o.fxGroups > 0 || !o.mainEffects.isEmpty()) engine.updateFromPreset();
+    for (size_t i = 0; i < o.modSlots.size(); ++i)
+    {
+        auto& slot = engine.preset.modMatrix[i];
+        slot = {};
+        slot.src = static_cast<i8>(o.modSlots[i].source);
+        slot.depth = static_cast<i8>(o.modSlots[i].depth);
+        copyStringZeroed(slot.destination, o.modSlots[i].destination.toRawUTF8(), i32(sizeof(slot.destination)));
+        slot.enable = 1;
+    }
+    if (o.fxGroups > 0 || !o.mainEffects.isEmpty() || !o.modSlots.empty()) engine.updateFromPreset();
     const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);
     return saved ? juce::Result::ok() : juce::Result::fail("cannot write " + o.out.getFullPathName());
 }

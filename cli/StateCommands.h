@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <juce_core/juce_core.h>
 
 #include <ostream>
@@ -15,6 +17,14 @@ struct InitOptions
     int fxGroups = 0;
     // When given, the main chain's effects: slot names ("insert1", "eq1", "delay" ...), in order.
     juce::StringArray mainEffects;
+    // When given, main matrix slots 1.. in order: source short name, destination short name and depth.
+    struct ModSlot
+    {
+        int source = 0;
+        juce::String destination;
+        int depth = 0;
+    };
+    std::vector<ModSlot> modSlots;
 };
 
 // "orvel info FILE": the file's kind, preset name, stored version, status flags and host parameter texts as one

@@ -250,6 +250,15 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
             p.filterMod = previous->filterMod;
         if (sound[14] & 1)
             p.ampMod = previous->ampMod;
+        // The modulation page's section locks.
+        if (sound[24] != 0) p.vibrato = previous->vibrato;
+        if (sound[25] != 0) p.pitchBend = previous->pitchBend;
+        if (sound[26] != 0) p.portamento = previous->portamento;
+        if (sound[27] != 0)
+        {
+            p.properties.voices = previous->properties.voices;
+            p.properties.velocityVolume = previous->properties.velocityVolume;
+        }
         if (sound[29] != 0)
             main = before;
         else

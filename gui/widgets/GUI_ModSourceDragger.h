@@ -17,6 +17,8 @@ class GUI_ModSourceDragger : public juce::Component
     int getIndex() const { return index; }
 
     void paint(juce::Graphics&) override;
+    // A press always starts afresh: a drag whose release went elsewhere must not block the next one.
+    void mouseDown(const juce::MouseEvent&) override { dragging = false; }
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
 

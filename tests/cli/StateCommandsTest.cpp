@@ -143,3 +143,30 @@ TEST(StateCommands, InfoExitsWithOneOnlyForRefusedFiles)
     EXPECT_EQ(nlohmann::json::parse(out.str())["name"], "Caf\xc3\xa9");
     folder.deleteRecursively();
 }
+
+TEST(StateCommands, InitFillsMainMatrixSlotsByName)
+{
+    InitOptions o;
+    const auto parsed = parseInitArguments({"--out", "mod.fxp", "--mod", "LFO1:l1Cut:64, m2:volume:-40"}, o);
+    ASSERT_TRUE(parsed.wasOk()) << parsed.getErrorMessage();
+    ASSERT_EQ(o.modSlots.size(), 2u);
+    o.out = juce::File::createTempFile("fxp");
+    ASSERT_TRUE(runInit(o).wasOk());
+    auto p = std::make_unique<OrvelAudioProcessor>(true);
+    ASSERT_TRUE(p->getEngine().loadFXP(o.out));
+    const auto& matrix = p->getEngine().preset.modMatrix;
+    EXPECT_EQ(matrix[0].src, 22);
+    EXPECT_EQ(matrix[0].depth, 64);
+    EXPECT_STREQ(matrix[0].destination, "l1Cut");
+    EXPECT_EQ(matrix[1].src, 25);
+    EXPECT_EQ(matrix[1].depth, -40);
+    EXPECT_EQ(matrix[1].enable, 1);
+    EXPECT_STREQ(matrix[2].destination, "---") << "the rest stay empty";
+    o.out.deleteFile();
+
+    for (const char* bad : {"LFO9:l1Cut:64", "LFO1:nosuch:64", "LFO1:l1Cut:200", "LFO1:l1Cut", "LFO1:l1Cut:x"})
+    {
+        InitOptions refused;
+        EXPECT_TRUE(parseInitArguments({"--out", "mod.fxp", "--mod", bad}, refused).failed()) << bad;
+    }
+}

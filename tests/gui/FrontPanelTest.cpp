@@ -47,27 +47,26 @@ struct FrontPanel : testing::Test
     OS& engine() { return processor->getEngine(); }
     PluginEditor_Front& front() { return editor->getFront(); }
 
-    // Renders blocks through the processor as a host does; the brightness of the last block (the energy of its
-    // first difference against its own), which an opening low-pass raises whatever the level.
+    // Renders blocks through the processor as a host does; the brightness over all of them (the energy of the
+    // first difference against the signal's own), which an opening low-pass raises whatever the level. A single
+    // block is shorter than a period of a low note, so its measure would hang on where in the wave it starts.
     double render(int blocks, juce::MidiBuffer midi = {})
     {
         juce::AudioBuffer<float> audio(2, kBlock);
-        double brightness = 0.0;
+        double energy = 1e-20, edges = 0.0;
         for (int b = 0; b < blocks; ++b)
         {
             audio.clear();
             processor->processBlock(audio, midi);
             midi.clear();
-            double energy = 1e-20, edges = 0.0;
             for (int i = 1; i < kBlock; ++i)
             {
                 const double x = audio.getSample(0, i), d = x - audio.getSample(0, i - 1);
                 energy += x * x;
                 edges += d * d;
             }
-            brightness = edges / energy;
         }
-        return brightness;
+        return edges / energy;
     }
 
     // Mouse events at a point of a component, fed to the editor's window.

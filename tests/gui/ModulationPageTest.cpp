@@ -6,6 +6,9 @@
 #include "engine/OrvelAudioProcessor.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/mod/GUI_Modulation.h"
+#include "foundation/Paths.h"
+#include "tables/SharedTables.h"
+#include "tests/support/AudioMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,30 @@ struct ModulationPage : testing::Test
         return out;
     }
 
+    // The pitch of each 4096-sample window of a held note, past its onset.
+    std::vector<double> pitches(int windows)
+    {
+        juce::MidiBuffer on;
+        on.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(110)), 0);
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        std::vector<float> mono;
+        while (int(mono.size()) < 4096 * (windows + 2))
+        {
+            buffer.clear();
+            processor->processBlock(buffer, on);
+            on.clear();
+            mono.insert(mono.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+        }
+        juce::MidiBuffer off;
+        off.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+        buffer.clear();
+        processor->processBlock(buffer, off);
+        std::vector<double> out;
+        for (int w = 2; w < windows + 2; ++w)
+            out.push_back(TestAudio::peakFrequency(mono.data() + 4096 * w, 4096, kRate));
+        return out;
+    }
+
     static float spread(const std::vector<float>& v)
     {
         const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
@@ -186,4 +213,242 @@ TEST_F(ModulationPage, MenusFollowTheSoundAndTheNamesItCarries)
     std::strcpy(p.layers[0].properties.name, "lead");
     editor->directMemory.fieldChanged(p.layers[0].properties.name);
     EXPECT_EQ(matrix.row(0).dst.getText(), "l1:lead > volume");
+}
+
+TEST_F(ModulationPage, TheVibratoSectionSwitchesAndShapesThePitchSwing)
+{
+    auto& os = processor->getEngine();
+    OS_PRESET& p = os.preset;
+    p.modWheel = 1.0f;
+    p.layers[0].filters[0].cutoff = 127;
+    os.updateFromPreset();
+    const auto swing = [&] {
+        const auto f = pitches(24);
+        const auto [lo, hi] = std::minmax_element(f.begin(), f.end());
+        return *hi / *lo;
+    };
+    EXPECT_LT(swing(), 1.01) << "no vibrato yet";
+
+    // Switched off, only its title row answers: the content is dimmed and takes no clicks.
+    EXPECT_FALSE(page->vibrato.content.isEnabled());
+    EXPECT_TRUE(page->vibrato.power.isEnabled());
+    EXPECT_TRUE(page->vibrato.lock.isEnabled());
+    page->vibrato.power.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(p.vibrato.enable, 1);
+    EXPECT_TRUE(page->vibrato.content.isEnabled());
+    ASSERT_TRUE(choose(page->vibratoSource, "modwheel"));
+    EXPECT_EQ(p.vibrato.source, 0);
+    page->vibratoSpeed.setValue(20.0, juce::sendNotificationSync);
+    page->vibratoDepth.setValue(127.0, juce::sendNotificationSync);
+    EXPECT_EQ(p.vibrato.speed, 20);
+    EXPECT_EQ(p.vibrato.depth, 127);
+    const double full = swing();
+    EXPECT_GT(full, 1.05) << "the wheel's vibrato swings the pitch";
+    page->vibratoDepth.setValue(30.0, juce::sendNotificationSync);
+    const double small = swing();
+    EXPECT_LT(small, full);
+    EXPECT_GT(small, 1.005);
+    page->vibrato.power.setToggleState(false, juce::sendNotificationSync);
+    EXPECT_LT(swing(), 1.01);
+
+    // A macro as source is stored as its item's value and lights the macro.
+    ASSERT_TRUE(choose(page->vibratoSource, "macro3"));
+    EXPECT_EQ(p.vibrato.source, 5);
+
+    // The glide rates' columns each start with "instant".
+    p.portamento.speed = 8;
+    editor->directMemory.fieldChanged(&p.portamento.speed);
+    EXPECT_EQ(page->portamentoSpeed.getText(), "instant");
+    EXPECT_EQ(page->portamentoSpeed.getSelectedId(), 9);
+    ASSERT_TRUE(choose(page->portamentoSpeed, "1/8D"));
+    EXPECT_EQ(p.portamento.speed, 20);
+    ASSERT_TRUE(choose(page->portamentoMode, "legato"));
+    EXPECT_EQ(p.portamento.mode, 2);
+    page->pitchBendDown.setValue(-24.0, juce::sendNotificationSync);
+    page->voices.setValue(12.0, juce::sendNotificationSync);
+    EXPECT_EQ(p.pitchBend.down, -24);
+    EXPECT_EQ(p.properties.voices, 12);
+}
+
+TEST_F(ModulationPage, AnLfoPanelDrivesTheMainLfoItsMatrixRowsRead)
+{
+    auto& os = processor->getEngine();
+    OS_PRESET& p = os.preset;
+    auto& slot = p.modMatrix[0];
+    slot.src = 22;
+    slot.depth = 127;
+    slot.enable = 1;
+    slot.curve = 0;
+    slot.bipolar = 0;
+    std::strcpy(slot.destination, "l1Cut");
+    os.updateFromPreset();
+    page->refresh();
+    auto& lfo = page->getLFO(0);
+    EXPECT_GT(spread(brightness(80)), 3.0f) << "LFO 1 sweeps the cutoff";
+
+    // The panel's depth dial silences the sweep, its speed dial reads in Hz.
+    lfo.depth.setValue(0.0, juce::sendNotificationSync);
+    EXPECT_EQ(p.userLfos[0].depth, 0);
+    EXPECT_LT(spread(brightness(80)), 1.7f);
+    lfo.depth.setValue(127.0, juce::sendNotificationSync);
+    lfo.speed.setValue(40.0, juce::sendNotificationSync);
+    EXPECT_EQ(p.userLfos[0].speed, 40);
+    EXPECT_EQ(lfo.speed.getTextFromValue(40.0), "9.9 Hz");
+    EXPECT_EQ(lfo.speed.getTextFromValue(41.0), "10 Hz");
+    EXPECT_EQ(lfo.speed.getTextFromValue(64.0), "25 Hz");
+
+    // The square shape switches the cutoff between two values: the measure takes two levels, not a sweep.
+    ASSERT_TRUE(choose(lfo.shape, "Square"));
+    EXPECT_EQ(p.userLfos[0].shape, 4);
+    lfo.speed.setValue(20.0, juce::sendNotificationSync);
+    lfo.smooth.setValue(0.0, juce::sendNotificationSync);
+    EXPECT_EQ(p.userLfos[0].smooth, 0);
+    auto square = brightness(80);
+    std::sort(square.begin(), square.end());
+    const float low = square[square.size() / 5], high = square[square.size() * 4 / 5];
+    EXPECT_GT(high, 9.0f * low);
+    int between = 0;
+    for (const float b : square)
+        between += b > 3.0f * low && b < high / 3.0f ? 1 : 0;
+    EXPECT_LT(between, int(square.size()) / 10) << "few frames between the square's two levels";
+
+    // Sync swaps the free rate for the note value in the same place.
+    EXPECT_TRUE(lfo.speed.isVisible());
+    EXPECT_FALSE(lfo.syncSpeed.isVisible());
+    lfo.sync.setToggleState(true, juce::sendNotificationSync);
+    lfo.sync.onClick();
+    EXPECT_NE(p.userLfos[0].sync, 0);
+    EXPECT_FALSE(lfo.speed.isVisible());
+    EXPECT_TRUE(lfo.syncSpeed.isVisible());
+    EXPECT_EQ(lfo.syncSpeed.getBounds(), lfo.speed.getBounds());
+    lfo.syncSpeed.setValue(9.0, juce::sendNotificationSync);
+    EXPECT_EQ(p.userLfos[0].syncSpeed, 9);
+    EXPECT_EQ(lfo.syncSpeed.getTextFromValue(9.0), "3/1T");
+    EXPECT_EQ(lfo.syncSpeed.getTextFromValue(23.0), "1/16D");
+    // A preset with sync off shows the free rate again after the page's refresh.
+    p.userLfos[0].sync = 0;
+    page->refresh();
+    EXPECT_TRUE(lfo.speed.isVisible());
+
+    // The wave's playing position follows the engine's LFO only while the page is on screen.
+    lfo.updateDisplay();
+    EXPECT_EQ(lfo.display.getPhase(), -1.0f);
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    brightness(kOnsetFrames + 1);
+    lfo.updateDisplay();
+    EXPECT_GE(lfo.display.getPhase(), 0.0f);
+    EXPECT_NEAR(lfo.display.getPhase(), os.mainModulation.mainLfos[0].getPhase(0), 1e-4f);
+    editor->removeFromDesktop();
+}
+
+TEST_F(ModulationPage, LockedSectionsKeepTheirSettingsWhenAPresetLoads)
+{
+    // The preset to load, written by a second processor.
+    const auto file = Tarq::Paths::cacheFolder().getChildFile("modulation/other.fxp");
+    file.getParentDirectory().createDirectory();
+    {
+        auto other = std::make_unique<OrvelAudioProcessor>(true);
+        OS_PRESET& q = other->getEngine().preset;
+        q.properties.voices = 12;
+        q.properties.velocityVolume = 50;
+        q.properties.volumeBoost = 10;
+        q.vibrato.depth = 99;
+        q.pitchBend.up = 7;
+        q.portamento.speed = 3;
+        ASSERT_TRUE(other->getEngine().saveFXP(file));
+    }
+    auto& os = processor->getEngine();
+    OS_PRESET& p = os.preset;
+    p.properties.voices = 40;
+    p.properties.velocityVolume = -20;
+    p.properties.volumeBoost = 100;
+    p.vibrato.depth = 5;
+    p.pitchBend.up = 2;
+    p.portamento.speed = 6;
+    editor->directMemory.updateAll();
+    page->misc.lock.setToggleState(true, juce::sendNotificationSync);
+    page->vibrato.lock.setToggleState(true, juce::sendNotificationSync);
+    const auto* locks = reinterpret_cast<const Tarq::u8*>(&os.instance.sound) + 24;
+    EXPECT_NE(locks[0], 0);
+    EXPECT_EQ(locks[1], 0);
+    EXPECT_NE(locks[3], 0);
+
+    ASSERT_TRUE(os.loadFXP(file));
+    EXPECT_EQ(p.properties.voices, 40) << "misc lock";
+    EXPECT_EQ(p.properties.velocityVolume, -20) << "misc lock";
+    EXPECT_EQ(p.properties.volumeBoost, 10) << "the boost is not under the lock";
+    EXPECT_EQ(p.vibrato.depth, 5) << "vibrato lock";
+    EXPECT_EQ(p.pitchBend.up, 7);
+    EXPECT_EQ(p.portamento.speed, 3);
+    page->refresh();
+    EXPECT_EQ(page->voices.getValue(), 40.0);
+    EXPECT_EQ(page->volumeBoost.getValue(), 10.0);
+}
+
+TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
+{
+    auto& os = processor->getEngine();
+    OS_PRESET& p = os.preset;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& slot = p.modMatrix[i];
+        slot.src = 24;
+        slot.depth = static_cast<Tarq::i8>(10 * (i + 1));
+        slot.enable = 1;
+        std::strcpy(slot.destination, i % 2 == 0 ? "l1Cut" : "l1Vol");
+    }
+    os.updateFromPreset();
+    page->refresh();
+    editor->setSize(OrvelEditor::designWidth, OrvelEditor::designHeight);
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    GuiTest::pump(50);
+    const auto mouse = [&](juce::Component& c, juce::Point<float> at, bool down) {
+        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint(&c, at),
+                                            down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump(5);
+    };
+    auto& matrix = page->getMatrix();
+    const auto rowDrag = [&](int from, int to) {
+        auto& row = matrix.row(from);
+        // Between the bipolar switch and the depth bar: the row's own background.
+        const juce::Point<float> grip(float(row.bipolar.getRight() + row.wrapper.getX() + 8), 12.0f);
+        ASSERT_EQ(row.getComponentAt(grip.roundToInt()), &row);
+        mouse(row, grip, true);
+        const float dy = float(matrix.row(to).getY() - row.getY());
+        for (int step = 1; step <= 8; ++step)
+            mouse(row, grip.translated(0.0f, dy * float(step) / 8.0f), true);
+        mouse(row, grip.translated(0.0f, dy), false);
+        GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); }, 2000);
+        GuiTest::pump(80);
+    };
+    // Whatever the set-up left pending is taken first.
+    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
+    const int undoEntries = os.undoManager.getNumEntries();
+    rowDrag(3, 7);
+    const int expected[8] = {10, 20, 30, 50, 60, 70, 80, 40};
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(p.modMatrix[i].depth, expected[i]) << "slot " << i;
+        EXPECT_EQ(matrix.row(i).depth.getValue(), double(expected[i])) << "row " << i << " shows its slot";
+        const bool cutoff = (expected[i] / 10 - 1) % 2 == 0;
+        EXPECT_STREQ(p.modMatrix[i].destination, cutoff ? "l1Cut" : "l1Vol") << i;
+        EXPECT_EQ(os.mainModDestination[i],
+                  Tarq::sharedTables().parameterNames.indexOf(cutoff ? "l1Cut" : "l1Vol")) << i;
+    }
+    EXPECT_EQ(matrix.row(7).getY(), matrix.row(6).getY() + 29) << "the rows keep their places";
+    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
+    EXPECT_EQ(os.undoManager.getNumEntries(), undoEntries + 1) << "one undo step";
+
+    // Upwards, and onto itself.
+    rowDrag(7, 0);
+    EXPECT_EQ(p.modMatrix[0].depth, 40);
+    EXPECT_EQ(p.modMatrix[1].depth, 10);
+    rowDrag(2, 2);
+    EXPECT_EQ(p.modMatrix[2].depth, 20);
+    EXPECT_EQ(p.modMatrix[3].depth, 30);
+    editor->removeFromDesktop();
 }

@@ -314,3 +314,100 @@ TEST_F(RoutingPage, RackPresetsAreWrittenAsideAndADamagedFileChangesNothing)
     EXPECT_TRUE(dialog.getDescription().contains("Broken")) << dialog.getDescription();
     EXPECT_EQ(std::memcmp(&before, &preset().mainFxGroup(), sizeof before), 0) << "the chain is untouched";
 }
+
+TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
+{
+    loadSound(
+        [](OS_PRESET& p)
+        {
+            p.layers[0].properties.fxGroup = 16;
+            auto& c = p.mainFxGroup().chain;
+            setText(c.prop.entries[0], "filter");
+            c.prop.count = 1;
+            c.filter.enable = 1;
+            c.filter.cutoff = 40;
+            for (auto& slot : p.mainFxGroup().modSlots)
+                slot.enable = 0;
+        });
+    auto& frame = routing()->getInspectorFrame();
+    inspector().showFXInspector(16);
+    auto* lfos = frame.getModInspector();
+    ASSERT_NE(lfos, nullptr);
+    EXPECT_FALSE(lfos->isVisible()) << "the header opens only when asked";
+    click(frame.expand);
+    ASSERT_TRUE(lfos->isShowing());
+    EXPECT_GT(frame.header.getHeight(), GUI_Group_ModInspector::preferredHeight());
+
+    // The rate texts, free and synced.
+    EXPECT_EQ(GUI_Group_ModInspector::speedText(0, false), "0.03");
+    EXPECT_EQ(GUI_Group_ModInspector::speedText(127, false), "100");
+    EXPECT_EQ(GUI_Group_ModInspector::speedText(127, true), "1/16D");
+    EXPECT_EQ(GUI_Group_ModInspector::speedText(0, true), "4/1");
+
+    auto& lfo = lfos->getFrame(0);
+    auto& record = preset().mainFxGroup().lfos[0];
+    // Dial turns refresh the engine once, 30 ms after the first; the trigger switch enables the start phase.
+    lfo.depth.setValue(127.0, juce::sendNotificationSync);
+    lfo.speed.setValue(45.0, juce::sendNotificationSync);
+    EXPECT_EQ(record.depth, 127);
+    EXPECT_EQ(record.speed, 45);
+    EXPECT_TRUE(lfos->isCommitPending());
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !lfos->isCommitPending(); }, 1000));
+    const bool offsetBefore = lfo.offset.isEnabled();
+    click(lfo.trg);
+    EXPECT_EQ(record.trigger != 0, !offsetBefore);
+    EXPECT_EQ(lfo.offset.isEnabled(), record.trigger != 0);
+    EXPECT_FALSE(lfos->isCommitPending()) << "switches reach the chain's LFOs at once";
+
+    const auto sweep = [&] {
+        const auto x = play(2.0, 1.9, 36);
+        std::vector<double> shares;
+        for (double t = 0.2; t + 0.1 < 1.9; t += 0.1)
+        {
+            const int n = 2048, start = int(t * kRate);
+            const auto amp = TestAudio::amplitudeSpectrum(x.data() + start, n, true);
+            double high = 0.0, all = 1e-30;
+            for (size_t k = 1; k < amp.size(); ++k)
+            {
+                all += amp[k] * amp[k];
+                if (double(k) * kRate / n > 400.0) high += amp[k] * amp[k];
+            }
+            shares.push_back(high / all);
+        }
+        const auto [lo, hi] = std::minmax_element(shares.begin(), shares.end());
+        return *hi - *lo;
+    };
+    const double still = sweep();
+
+    // Row 1 of the inspector's matrix: LFO1 onto the chain filter's cutoff, full depth.
+    auto& row = lfos->row(0);
+    row.enabled.setToggleState(true, juce::sendNotificationSync);
+    row.src.setSelectedId(2, juce::sendNotificationSync);
+    ASSERT_TRUE(row.dst.onShowPopup != nullptr);
+    row.dst.onShowPopup();
+    int cutoff = -1;
+    for (int i = 0; i < row.dst.getNumItems(); ++i)
+        if (row.dst.getItemText(i) == "filter cut")
+            cutoff = row.dst.getItemId(i);
+    ASSERT_GT(cutoff, 0) << "the menu offers the chain filter's cutoff";
+    row.dst.setSelectedId(cutoff, juce::sendNotificationSync);
+    row.depth.setValue(127.0, juce::sendNotificationSync);
+    const auto& slot = preset().mainFxGroup().modSlots[0];
+    EXPECT_STREQ(slot.source, "LFO1");
+    EXPECT_EQ(slot.enable, 1);
+    EXPECT_EQ(slot.depth, 127);
+    EXPECT_STRNE(slot.destination, "---");
+    EXPECT_EQ(row.wrapper.getAlpha(), 1.0f);
+    const double swept = sweep();
+    EXPECT_GT(swept, 4.0 * still + 0.02) << still << " " << swept;
+
+    // Off again: the row dims and the filter stands still.
+    row.enabled.setToggleState(false, juce::sendNotificationSync);
+    EXPECT_EQ(row.wrapper.getAlpha(), 0.2f);
+    EXPECT_EQ(row.enabled.getAlpha(), 1.0f);
+    EXPECT_LT(sweep(), 0.5 * swept);
+
+    // The wave's playing position follows the chain's LFO.
+    lfos->updatePanel();
+    EXPECT_GE(lfo.vis.getPhase(), 0.0f);
+}

@@ -419,6 +419,32 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             }
             else
                 f.add("routing (three groups): the window could not be read");
+
+            // The inspected group's LFOs and their matrix open in the inspector's header ("mod", right of its
+            // name, page_routing.json's frame at 1012, 61 of the page) and close again for the pictures below.
+            const auto expand = origin + (juce::Point<float>(1403, float(pageArea.getY() + 61 + 5 + 19)) * scale).roundToInt();
+            for (const bool open : {true, false})
+            {
+                XScreen::moveTo(expand.x, expand.y);
+                pump(150);
+                XScreen::click(expand.x, expand.y);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                pump(500);
+                if (!open) break;
+                XScreen::Grab lfos;
+                if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), lfos))
+                {
+                    f.add("routing (group LFOs): the window could not be read");
+                    continue;
+                }
+                const auto image = toImage(lfos);
+                const auto file = folder.getChildFile("routing-lfos.png");
+                if (!writePng(image, file)) f.add("routing: " + file.getFullPathName() + " not written");
+                const auto waves = (juce::Rectangle<float>(1021, float(pageArea.getY() + 61 + 5 + 38 + 4), 420, 52) * scale)
+                                       .toNearestInt();
+                if (isFlat(image, waves)) f.add("routing: the group's LFO waves are not drawn");
+                std::printf("  %-12s %s\n", "routing", file.getFullPathName().toRawUTF8());
+            }
         }
 
         // The library sounds carry one effect of each kind in their main chain, which the inspector lists (entries
@@ -463,6 +489,51 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
                 pump(300);
             }
+        }
+
+        // The same sound on the modulation page: its first eight matrix rows are filled (run_editor_snapshots.sh),
+        // so each of them draws its source, depth and destination where the empty rows below draw "---".
+        {
+            const auto at = origin + (juce::Point<float>(1106, 35) * scale).roundToInt();
+            XScreen::moveTo(at.x, at.y);
+            pump(150);
+            XScreen::click(at.x, at.y);
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: modulation"); ++i)
+                pump(50);
+            pump(300);
+            logHolds(log, pending, {});
+            if (!pending.joinIntoString("\n").contains("page shown: modulation"))
+                f.add("modulation (filled matrix): the click on its page button did not show it");
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("modulation (filled matrix): " + line);
+            pending.clear();
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile("modulation-matrix.png");
+                if (!writePng(image, file)) f.add("modulation: " + file.getFullPathName() + " not written");
+                // page_modulation.json: the matrix at x 735, y 64 of the page; rows from y 50, 29 apart.
+                const auto row = [&](int i)
+                {
+                    return (juce::Rectangle<float>(735 + 23, float(pageArea.getY() + 64 + 50 + 29 * i), 690, 24) * scale)
+                        .toNearestInt();
+                };
+                const auto empty = image.getClippedImage(row(23));
+                for (int i = 0; i < 8; ++i)
+                {
+                    const auto filled = image.getClippedImage(row(i));
+                    bool same = filled.getWidth() == empty.getWidth() && filled.getHeight() == empty.getHeight();
+                    for (int y = 0; same && y < filled.getHeight(); ++y)
+                        for (int x = 0; same && x < filled.getWidth(); ++x)
+                            same = filled.getPixelAt(x, y) == empty.getPixelAt(x, y);
+                    if (same) f.add("modulation: matrix row " + juce::String(i + 1) + " draws as an empty row");
+                }
+                std::printf("  %-12s %s\n", "modulation", file.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("modulation (filled matrix): the window could not be read");
         }
 
         // The oscillator item in every generator kind: the wheel over the kind menu steps through them in the

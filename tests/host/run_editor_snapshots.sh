@@ -14,7 +14,9 @@ printf '{ "library_folder": "%s" }\n' "$library" > "$root/settings.json"
 # shows them on the routing page (the editor opens on the default sound). Its main chain holds one effect of
 # each kind with a panel, in the order EditorSnapshot.cpp opens them.
 main="glitch,hex eq,impulse,vinylizer,insert1,otter,particle,reverb,eq1,tg,vowel filter,delay,bucket delay,follower,ducker,boost,filter"
-for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name" --fx-groups 3 --main-fx "$main"; done
-for name in "PD Warm Pad" "PD Glass Pad"; do "$cli" init --out "$library/Presets/Pads/$name.fxp" --name "$name" --fx-groups 3 --main-fx "$main"; done
+# The first eight main matrix slots are filled, for the modulation page's picture of a filled matrix.
+mod="LFO1:l1Cut:64,LFO2:l2Cut:-48,m1:l3Vol:80,mod wheel:fltCut:40,aftertouch:volume:-30,m2:l1Pan:50,LFO3:lfo1Spd:30,m4:l2Res:-20"
+for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name" --fx-groups 3 --main-fx "$main" --mod "$mod"; done
+for name in "PD Warm Pad" "PD Glass Pad"; do "$cli" init --out "$library/Presets/Pads/$name.fxp" --name "$name" --fx-groups 3 --main-fx "$main" --mod "$mod"; done
 rm -rf "$snapshots"
 exec "$host" --snapshots "$snapshots" "$home/state/Tarq/Logs" "$bundle"

@@ -11,4 +11,6 @@ juce::String envelope(double value, bool sync);
 juce::String steps(double value);
 // LFO, 0..127: with sync one of 24 note lengths ("4/1" .. "1/16D"), else its rate in Hz.
 juce::String lfo(double value, bool sync);
+// The 24 note lengths of a synced LFO, "4/1" .. "1/16D", by index.
+const juce::StringArray& lfoNoteLengths();
 } // namespace LayerSpeedTexts

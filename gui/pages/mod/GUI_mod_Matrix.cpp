@@ -34,15 +34,40 @@ GUI_mod_Matrix::GUI_mod_Matrix(OrvelEditor& e) : editor(e)
     setTitle("Mod Matrix");
     title.setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(title);
+    addAndMakeVisible(list);
+    list.onDragEnded = [this](int from, int to) {
+        list.resetOrder();
+        if (from == to || from < 0 || to < 0 || from >= kRows || to >= kRows) return;
+        {
+            // The slots and the destinations the control tick resolved for them move together.
+            const ScopedCriticalRegion lock(editor.engine->getEngineLock());
+            auto& slots = presetOf(editor).modMatrix;
+            auto& resolved = editor.engine->mainModDestination;
+            const MODMATRIX_SLOT moved = slots[from];
+            const i32 movedDestination = resolved[from];
+            if (from < to)
+            {
+                std::copy(slots + from + 1, slots + to + 1, slots + from);
+                std::copy(resolved + from + 1, resolved + to + 1, resolved + from);
+            }
+            else
+            {
+                std::copy_backward(slots + to, slots + from, slots + from + 1);
+                std::copy_backward(resolved + to, resolved + from, resolved + from + 1);
+            }
+            slots[to] = moved;
+            resolved[to] = movedDestination;
+        }
+        refreshRows(std::min(from, to), std::max(from, to));
+        editor.scheduleUndoSnapshot(false);
+    };
     updateDestinations();
 
     auto& dm = editor.directMemory;
     OS_PRESET& p = presetOf(editor);
     for (int i = 0; i < kRows; ++i)
     {
-        rows[size_t(i)] = std::make_unique<GUI_mod_MatrixEntry>();
-        auto& r = *rows[size_t(i)];
-        addAndMakeVisible(r);
+        auto& r = row(i);
         r.setName("entry" + juce::String(i + 1));
         MODMATRIX_SLOT& slot = p.modMatrix[i];
         rebuildSourceMenu(i);
@@ -63,7 +88,13 @@ GUI_mod_Matrix::GUI_mod_Matrix(OrvelEditor& e) : editor(e)
             r.dst.addItems(destinationMenu());
             dm.updateComponent(&r.dst);
         };
-        dm.addCallback([this] { refresh(); }, this, &slot.enable, DM::onOffByte, false);
+        dm.addCallback(
+            [this] {
+                if (refreshing) return;
+                refresh();
+                editor.getFront().getFooter().getMacros().updateMacroHighlights();
+            },
+            this, &slot.enable, DM::onOffByte, false);
         dm.addCallback([&r, &slot] { if (slot.depth == 0) r.depth.setCurrentValue(0.0f); }, this, &slot.depth,
                        DM::signedByte, false);
         // The engine reads the slot's resolved destination at every tick: one aligned word store.
@@ -94,8 +125,8 @@ GUI_mod_Matrix::~GUI_mod_Matrix()
 {
     auto& dm = editor.directMemory;
     dm.removeAllCallbacks(this);
-    for (auto& r : rows)
-        for (auto* c : r->boundControls())
+    for (int i = 0; i < kRows; ++i)
+        for (auto* c : row(i).boundControls())
             dm.unbind(c);
 }
 
@@ -116,7 +147,7 @@ void GUI_mod_Matrix::updateDestinations()
 
 void GUI_mod_Matrix::rebuildSourceMenu(int i)
 {
-    auto& box = rows[size_t(i)]->src;
+    auto& box = row(i).src;
     const OS_PRESET& p = presetOf(editor);
     const int selected = box.getSelectedId();
     box.clear(juce::dontSendNotification);
@@ -170,12 +201,32 @@ void GUI_mod_Matrix::refresh()
     const OS_PRESET& p = presetOf(editor);
     for (int i = 0; i < kRows; ++i)
     {
-        auto& r = *rows[size_t(i)];
+        auto& r = row(i);
         rebuildSourceMenu(i);
         const bool on = p.modMatrix[i].enable != 0;
         r.wrapper.setAlpha(on ? 1.0f : 0.2f);
         if (!on) r.depth.setCurrentValue(0.0f);
     }
+}
+
+void GUI_mod_Matrix::refreshRows(int first, int last)
+{
+    auto& dm = editor.directMemory;
+    const bool was = refreshing;
+    refreshing = true;
+    const juce::ScopeGuard restore{[this, was] { refreshing = was; }};
+    OS_PRESET& p = presetOf(editor);
+    for (int i = std::max(0, first); i <= std::min(last, kRows - 1); ++i)
+    {
+        auto& slot = p.modMatrix[i];
+        for (const void* field : {static_cast<const void*>(&slot.enable), static_cast<const void*>(&slot.src),
+                                  static_cast<const void*>(&slot.curve), static_cast<const void*>(&slot.bipolar),
+                                  static_cast<const void*>(&slot.depth), static_cast<const void*>(slot.destination)})
+            dm.fieldChanged(field);
+    }
+    editor.getFront().getFooter().getMacros().updateMacroHighlights();
+    editor.getFront().refreshAllTargets();
+    refresh();
 }
 
 void GUI_mod_Matrix::updateLiveValues()
@@ -185,15 +236,14 @@ void GUI_mod_Matrix::updateLiveValues()
     {
         const auto& slot = p.modMatrix[i];
         const bool live = slot.enable != 0 && slot.depth != 0;
-        rows[size_t(i)]->depth.setCurrentValue(live ? editor.engine->getModSlotTargetValue(i) : 0.0f);
+        row(i).depth.setCurrentValue(live ? editor.engine->getModSlotTargetValue(i) : 0.0f);
     }
 }
 
 void GUI_mod_Matrix::resized()
 {
     title.setBounds(10, 8, 100, 20);
-    for (int i = 0; i < kRows; ++i)
-        rows[size_t(i)]->setBounds(23, 50 + i * (kRowHeight + kRowGap), std::max(0, getWidth() - 29 - 23), kRowHeight);
+    list.setBounds(23, 50, std::max(0, getWidth() - 29 - 23), kRows * kRowHeight + (kRows - 1) * kRowGap);
 }
 
 void GUI_mod_Matrix::paint(juce::Graphics& g)

@@ -10,7 +10,8 @@ class OrvelEditor;
 
 // The modulation page's "Mod Matrix": one row per main modulation slot, bound to the slot's record. The
 // source menu carries the current macro and group names; the destination menu is composed when it opens from
-// the oscillators, layers and chains the sound uses, and its items map to short names by their texts.
+// the oscillators, layers and chains the sound uses, and its items map to short names by their texts. Dragging
+// a row moves its slot there, the slots between moving up or down by one.
 class GUI_mod_Matrix : public juce::Component
 {
 public:
@@ -28,7 +29,11 @@ public:
     // Live values of the slots' destinations onto the rows' depth bars.
     void updateLiveValues();
 
-    GUI_mod_MatrixEntry& row(int i) { return *rows[size_t(i)]; }
+    // Makes the rows first..last read their slots again after their data moved.
+    void refreshRows(int first, int last);
+
+    GUI_mod_MatrixEntry& row(int i) { return *list.getEntry(i); }
+    GUI_mod_MatrixList& getList() noexcept { return list; }
     void resized() override;
     void paint(juce::Graphics& g) override;
 
@@ -37,6 +42,7 @@ private:
 
     OrvelEditor& editor;
     juce::Label title{"Mod Matrix", "Mod Matrix"};
-    std::array<std::unique_ptr<GUI_mod_MatrixEntry>, kRows> rows;
+    GUI_mod_MatrixList list{kRows};
+    bool refreshing = false;
     Tarq::GUI_DropdownMenu::TextMap toDisplay, fromDisplay;
 };

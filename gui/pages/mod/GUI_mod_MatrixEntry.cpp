@@ -1,5 +1,7 @@
 #include "gui/pages/mod/GUI_mod_MatrixEntry.h"
 
+#include "gui/toolkit/binding/TolvenDirectMemory.h"
+
 #include <cmath>
 #include <limits>
 
@@ -77,6 +79,17 @@ GUI_mod_MatrixEntry::GUI_mod_MatrixEntry()
     shaper.setColour(juce::ComboBox::textColourId, juce::Colours::transparentBlack);
 }
 
+void GUI_mod_MatrixEntry::bindNamedSlot(Tarq::TolvenDirectMemory& dm, MODMATRIX2_SLOT& slot)
+{
+    using DM = Tarq::TolvenDirectMemory;
+    dm.bind(enabled, &slot.enable, DM::onOffByte);
+    dm.bind(src, slot.source, DM::nameField);
+    dm.bind(shaper, &slot.curve, DM::signedByte);
+    dm.bind(bipolar, &slot.bipolar, DM::onOffByte);
+    dm.bind(depth, &slot.depth, DM::signedByte);
+    dm.bind(dst, slot.destination, DM::nameField);
+}
+
 void GUI_mod_MatrixEntry::setName(const juce::String& name)
 {
     juce::Component::setName(name);
@@ -89,9 +102,33 @@ void GUI_mod_MatrixEntry::resized()
     const int h = getHeight();
     enabled.setBounds(0, 0, h, h);
     wrapper.setBounds(h + 4, 0, std::max(0, getWidth() - h - 4), h);
-    src.setBounds(0, 0, 140, h);
+    src.setBounds(0, 0, sourceWidth, h);
     shaper.setBounds(src.getRight() + 4, 0, h, h);
     bipolar.setBounds(shaper.getRight() + 3, 0, h, h);
-    depth.setBounds(bipolar.getRight() + 20, 0, 140, h);
+    depth.setBounds(bipolar.getRight() + 20, 0, depthWidth, h);
     dst.setBounds(depth.getRight() + 20, 0, std::max(0, wrapper.getWidth() - depth.getRight() - 20), h);
+}
+
+GUI_mod_MatrixList::GUI_mod_MatrixList(int rows)
+{
+    setName("entries");
+    setGridLayout(true);
+    setSpacing(5);
+    for (int i = 0; i < rows; ++i)
+    {
+        auto* entry = new GUI_mod_MatrixEntry();
+        entries.add(entry);
+        addItem(entry, i, true);
+    }
+    canStartDrag = [](const juce::MouseEvent& e) {
+        auto* c = e.originalComponent;
+        return dynamic_cast<GUI_mod_MatrixEntry*>(c) != nullptr ||
+               (c != nullptr && c->getName() == "wrapper" &&
+                dynamic_cast<GUI_mod_MatrixEntry*>(c->getParentComponent()) != nullptr);
+    };
+}
+
+GUI_mod_MatrixEntry* GUI_mod_MatrixList::getEntry(int index) const
+{
+    return index >= 0 && index < entries.size() ? entries[index] : nullptr;
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "gui/toolkit/controls/GUI_ComponentArranger.h"
 #include "gui/toolkit/controls/SliderEx.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_PowerButton.h"
+#include "state/records/LayerRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+
+namespace Tarq
+{
+class TolvenDirectMemory;
+}
 
 // The depth bar of a modulation row: the depth grows from the middle, and a thin line above it shows where
 // the slot's destination is modulated right now (-1..1).
@@ -32,6 +39,8 @@ public:
 
     void setName(const juce::String& name) override;
     void resized() override;
+    // Binds the row to a slot whose source is a name (the layer and FX-group matrices).
+    void bindNamedSlot(Tarq::TolvenDirectMemory& registry, MODMATRIX2_SLOT& slot);
     // The controls an owner binds to a slot's fields.
     std::array<juce::Component*, 6> boundControls() { return {&enabled, &src, &shaper, &bipolar, &depth, &dst}; }
 
@@ -42,4 +51,20 @@ public:
     juce::ToggleButton bipolar{"bipolar"};
     GUI_mod_DepthSlider depth{"depth"};
     Tarq::GUI_DropdownMenu dst{"dst"};
+    // Narrow matrices give the source box and the depth bar less room; the destination takes the rest.
+    int sourceWidth = 140, depthWidth = 140;
+};
+
+// The rows of a modulation matrix in a column that reorders by dragging: a press on a row's background or
+// between its controls drags the row, a press on a control operates the control. The owner moves the slot data.
+class GUI_mod_MatrixList : public Tarq::GUI_ComponentArranger
+{
+public:
+    explicit GUI_mod_MatrixList(int rows);
+
+    // The row at an index, or null past the last one.
+    GUI_mod_MatrixEntry* getEntry(int index) const;
+
+private:
+    juce::Array<GUI_mod_MatrixEntry*> entries;
 };

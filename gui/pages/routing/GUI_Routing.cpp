@@ -161,6 +161,7 @@ void GUI_Routing::tick()
 {
     getDragWire().finishIfDragEnded();
     getInspector().refreshPanel();
+    if (auto* lfos = inspectorFrame.getModInspector()) lfos->updatePanel();
 }
 
 int GUI_Routing::countVisibleGroups()

@@ -395,6 +395,30 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
     {
         if (group >= 0) OSHelpers::FX::refreshChain(*editor.engine, group);
     };
+    expand.setButtonText("mod");
+    expand.setTitle("modulation");
+    expand.setClickingTogglesState(true);
+    header.addChildComponent(expand);
+    expand.onClick = [this]
+    {
+        if (lfos != nullptr) lfos->setVisible(expand.getToggleState());
+        resized();
+    };
+}
+
+void GUI_RoutingInspectorFrame::setGroup(int g)
+{
+    if (g == group && lfos != nullptr) return;
+    group = g;
+    lfos.reset();
+    if (g >= 0 && g < OS::kNumFxChains)
+    {
+        lfos = std::make_unique<GUI_Group_ModInspector>(editor, editor.engine->currentPreset->fxGroups[g], g);
+        header.addChildComponent(*lfos);
+        lfos->setVisible(expand.getToggleState());
+    }
+    expand.setVisible(lfos != nullptr);
+    resized();
 }
 
 GUI_RoutingInspectorFrame::~GUI_RoutingInspectorFrame()
@@ -434,6 +458,9 @@ void GUI_RoutingInspectorFrame::clearInspectorHeader()
     presets.setVisible(false);
     addEffect.setVisible(false);
     group = -1;
+    lfos.reset();
+    expand.setVisible(false);
+    if (expand.getToggleState()) resized();
 }
 
 void GUI_RoutingInspectorFrame::paint(juce::Graphics& g)
@@ -445,10 +472,13 @@ void GUI_RoutingInspectorFrame::paint(juce::Graphics& g)
 void GUI_RoutingInspectorFrame::resized()
 {
     auto area = getLocalBounds().reduced(5);
-    header.setBounds(area.removeFromTop(38));
-    auto h = header.getLocalBounds().reduced(8, 9);
+    const bool expanded = lfos != nullptr && expand.getToggleState();
+    header.setBounds(area.removeFromTop(expanded ? 38 + 4 + GUI_Group_ModInspector::preferredHeight() : 38));
+    if (lfos != nullptr) lfos->setBounds(4, 38, std::max(0, header.getWidth() - 8), GUI_Group_ModInspector::preferredHeight());
+    auto h = header.getLocalBounds().removeFromTop(38).reduced(8, 9);
     bypass.setBounds(h.removeFromLeft(20));
     presets.setBounds(h.removeFromRight(20));
+    expand.setBounds(h.removeFromRight(40).withSizeKeepingCentre(34, 14));
     name.setBounds(h.withTrimmedLeft(8));
     area.removeFromTop(5);
     disabler.setBounds(area);

@@ -7,6 +7,8 @@
 #include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_PowerButton.h"
+#include "gui/widgets/GUI_Toggle.h"
+#include "gui/pages/routing/GUI_Group_ModInspector.h"
 
 #include <memory>
 
@@ -92,8 +94,8 @@ class GUI_AddEffectButton : public juce::Button
     void paintButton(juce::Graphics&, bool highlighted, bool down) override;
 };
 
-// The panel at the right of the routing page: header (chain bypass, name, rack presets), the inspector in a
-// viewport and the add-effect button.
+// The panel at the right of the routing page: header (chain bypass, name, rack presets, and the group's LFOs
+// when expanded), the inspector in a viewport and the add-effect button.
 class GUI_RoutingInspectorFrame : public juce::Component
 {
   public:
@@ -103,7 +105,10 @@ class GUI_RoutingInspectorFrame : public juce::Component
     void setTitle(const juce::String& text);
     void setInspectorPower(Tarq::u8* bypassByte);
     void clearInspectorHeader();
-    void setGroup(int g) { group = g; }
+    // The shown group; its LFOs and their matrix open in the header while "mod" is on.
+    void setGroup(int g);
+    GUI_Group_ModInspector* getModInspector() const { return lfos.get(); }
+    bool isExpanded() const { return expand.getToggleState(); }
     int getGroup() const { return group; }
 
     void paint(juce::Graphics&) override;
@@ -117,9 +122,11 @@ class GUI_RoutingInspectorFrame : public juce::Component
     GUI_Label name;
     Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
     GUI_AddEffectButton addEffect;
+    GUI_Toggle expand{"expand", 11};
 
   private:
     OrvelEditor& editor;
     Tarq::u8* powerField = nullptr;
     int group = -1;
+    std::unique_ptr<GUI_Group_ModInspector> lfos;
 };
