@@ -170,12 +170,12 @@ OS::OS(OrvelAudioProcessor& p)
     if (firstEngine)
     {
         initShared();
-        if (getUserFolder() != juce::File())
-            preferences->load(getUserFolder());
         registerNotificationHandlers();
         fileChangeHandler->attach(nullptr);
         fileChangeHandler->attach(watcher.get());
     }
+    if (getUserFolder() != juce::File())
+        preferences->loadOnce(getUserFolder());
     // The permission opens the uncompiled content sources to the sample loader and the sample watcher.
     contentDeveloper = settings->contentDeveloper;
     if (!processor.offline)
