@@ -352,3 +352,16 @@ TEST_F(RoutingPage, TilesShowTheRenderedLayerAndStartEmptyAfterALoad)
     GuiTest::pump(100);
     EXPECT_EQ(again.meterL.level, 0.0f) << "no render, no level";
 }
+
+// An instance that never chose what its inspector shows opens the routing page with the main chain there.
+TEST_F(RoutingPage, AFreshInstanceShowsTheMainChainInTheInspector)
+{
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+    ASSERT_NE(routing(), nullptr);
+    GuiTest::pump(50);
+    ASSERT_GT(mainChain().prop.count, 0);
+    EXPECT_EQ(routing()->getInspector().getShownGroup(), kMainFxGroup);
+    EXPECT_EQ(routing()->getInspector().getNumEntries(), mainChain().prop.count);
+    EXPECT_TRUE(routing()->collapse.getToggleState()) << "the inspector counts as shown";
+}
