@@ -436,6 +436,8 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
 // Replaces the sound with the planned layers and oscillators; on the engine's thread.
 void apply(InstrumentImportTarget& target, const Plan& plan)
 {
+    target.beginChanges();
+    const juce::ScopeGuard end{[&target] { target.endChanges(); }};
     target.resetSound();
     for (const auto& p : plan.placements)
     {

@@ -34,6 +34,10 @@ class InstrumentImportTarget
     };
 
     virtual ~InstrumentImportTarget() = default;
+    // Bracket every change the import makes to the sound, from resetSound to finish: the target keeps its
+    // audio thread out in between, so no block plays a half-written layer or oscillator.
+    virtual void beginChanges() {}
+    virtual void endChanges() {}
     // The init patch with no layer enabled and every oscillator's sample released.
     virtual void resetSound() = 0;
     virtual bool isLayerEnabled(int layer) = 0;

@@ -7,15 +7,24 @@
 
 namespace Tarq
 {
+void OSInstrumentTarget::beginChanges()
+{
+    // The sounding voices belong to the sound being replaced.
+    os.suspendAndLock();
+    os.initEventPool();
+}
+
+void OSInstrumentTarget::endChanges()
+{
+    os.unlockAndResume();
+}
+
 void OSInstrumentTarget::resetSound()
 {
-    os.suspendAndLock();
-    {
-        const juce::ScopeGuard resume{[this] { os.unlockAndResume(); }};
-        os.initPreset(false);
-        for (int slot = 0; slot < kNumOscillators; ++slot)
-            os.releaseOscillatorSample(slot);
-    }
+    const ScopedCriticalRegion guard(os.getEngineLock());
+    os.initPreset(false);
+    for (int slot = 0; slot < kNumOscillators; ++slot)
+        os.releaseOscillatorSample(slot);
 }
 
 bool OSInstrumentTarget::isLayerEnabled(int layer)

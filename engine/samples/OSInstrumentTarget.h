@@ -13,6 +13,8 @@ class OSInstrumentTarget : public InstrumentImportTarget
   public:
     explicit OSInstrumentTarget(OS& engine) : os(engine) {}
 
+    void beginChanges() override;
+    void endChanges() override;
     void resetSound() override;
     bool isLayerEnabled(int layer) override;
     void createLayer(int layer, const LayerAmp& amp, bool releaseTrigger) override;

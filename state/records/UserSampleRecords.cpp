@@ -53,6 +53,8 @@ void UserSampleRecords::setDefaults() noexcept
     props.version = kVersion;
     props.editorState8 = 1;
     props.secondZone = 0xFFFF;
+    props.selectedSource = -1;
+    props.viewStart = props.viewEnd = -1.0;
     std::strcpy(props.libraryName, "User Samples");
     props.editorState96 = 64;
     props.editorState100[0] = 1000.0f;
@@ -99,6 +101,9 @@ void UserSampleRecords::clampCounts() noexcept
     const int zones = variations[props.currentVariation].prop.zoneCount;
     if (props.currentZone >= zones) props.currentZone = u16(std::max(0, zones - 1));
     if (props.secondZone != 0xFFFF && props.secondZone >= zones) props.secondZone = 0xFFFF;
+    // A sample opens on its current zone, shown whole.
+    props.selectedSource = -1;
+    props.viewStart = props.viewEnd = -1.0;
 }
 
 void UserSampleRecords::registerChunks(TolvenChunkList& chunks)

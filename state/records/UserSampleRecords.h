@@ -22,7 +22,8 @@ struct PROP_PRESET
     u16 editorState8;
     u16 currentZone;
     u16 secondZone; // 0xFFFF: none
-    u8 editorState14[18];
+    i16 selectedSource; // -1 while a zone is shown, else an index into the sample's source files
+    f64 viewStart, viewEnd; // the display's frames; end <= start while unset
     char libraryName[64];
     u32 editorState96;
     f32 editorState100[4];
@@ -107,6 +108,7 @@ struct WAVETABLE_PRESET
 };
 
 static_assert(sizeof(PROP_PRESET) == 120 && offsetof(PROP_PRESET, libraryName) == 32);
+static_assert(offsetof(PROP_PRESET, selectedSource) == 14 && offsetof(PROP_PRESET, viewStart) == 16);
 static_assert(sizeof(IMPORT_PRESET) == 96 && offsetof(IMPORT_PRESET, destination) == 24);
 static_assert(offsetof(IMPORT_PRESET, beatSensitivity) == 88 && offsetof(IMPORT_PRESET, count) == 95);
 static_assert(sizeof(MIDIEXPORT_PRESET) == 6 && sizeof(VARIATION_PROP_PRESET) == 4);

@@ -5,7 +5,10 @@
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
 #include "engine/samples/OSInstrumentTarget.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/GUI_Import.h"
+#include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
@@ -15,7 +18,10 @@
 #include "support/Sf2Writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <set>
+#include <thread>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -537,4 +543,143 @@ TEST_F(SampleEditorPages, ZonesAreChosenCheckedAndAuditioned)
     EXPECT_LT(TestAudio::rms(after.data() + after.size() - size_t(n), n),
               0.01 * TestAudio::rms(heard.data(), int(heard.size())))
         << "a second click stops it";
+}
+
+// While an import replaces the sound, a thread that takes the engine lock as the audio thread does (it only
+// tries it) finds either the old sound or the whole new one, never a sound with some of the zones placed.
+TEST_F(SampleEditorPages, AudioThreadNeverSeesAHalfImportedSound)
+{
+    writeSine("a.wav", 100.0);
+    const auto one = sources().getChildFile("One.sfz");
+    one.replaceWithText("<region> sample=a.wav\n");
+    importThroughDialog(one, -1);
+    ASSERT_EQ(placedZones().size(), 1u);
+
+    // Velocity layers: each region a zone of its own on an oscillator of its own.
+    juce::String text;
+    for (int v = 0; v < 4; ++v)
+        text << "<region> sample=a.wav lovel=" << (v * 32 + 1) << " hivel=" << (v * 32 + 32) << "\n";
+    const auto four = sources().getChildFile("Four.sfz");
+    four.replaceWithText(text);
+
+    auto& preset = *engine().currentPreset;
+    const auto placedNow = [&preset]
+    {
+        int n = 0;
+        for (int slot = 0; slot < kNumOscillators; ++slot)
+            n += preset.osc[slot].type == kOscSample && preset.layer(0).sourceOsc.oscillators[slot] != 0
+                     && preset.layer(0).properties.enable != 0 && preset.oscNames[slot].name[0] != 0;
+        return n;
+    };
+    std::atomic<bool> stop{false};
+    std::set<int> seen;
+    std::thread probe([&]
+    {
+        while (!stop.load())
+        {
+            if (engine().getEngineLock().tryEnter())
+            {
+                seen.insert(placedNow());
+                engine().getEngineLock().exit();
+            }
+            std::this_thread::yield();
+        }
+    });
+    importThroughDialog(four, -1);
+    stop = true;
+    probe.join();
+    EXPECT_EQ(placedZones().size(), 4u);
+    for (const int n : seen)
+        EXPECT_TRUE(n == 1 || n == 4) << "the audio thread could play a sound with " << n << " zones placed";
+}
+
+// A second import while one runs is refused with a message and changes nothing: from the preset menu's
+// import or a drop on the sample editor. Once the first has ended, the next one starts.
+TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
+{
+    writeSine("a.wav", 100.0);
+    const auto sfz = sources().getChildFile("One.sfz");
+    sfz.replaceWithText("<region> sample=a.wav\n");
+    const auto placed = importAndOpen(sfz);
+    ASSERT_EQ(placed.size(), 1u);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    const auto zonesBefore = engine().getSampleEditor().getVariation(0).prop.zoneCount;
+
+    auto first = InstrumentImportDialogs::importFile(*editor, sfz);
+    ASSERT_NE(first, nullptr);
+    auto* question = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(question, nullptr);
+
+    auto& message = editor->getMessageDialog();
+    const auto expectRefused = [&](const char* what)
+    {
+        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000)) << what;
+        EXPECT_EQ(message.getName(), "Import Busy") << what;
+        message.getButton(0).triggerClick();
+        GuiTest::pump(30);
+    };
+    EXPECT_EQ(InstrumentImportDialogs::importFile(*editor, sfz), nullptr);
+    expectRefused("instrument import");
+
+    const auto wav = writeSine("b.wav", 50.0);
+    page->fileDragEnter({wav.getFullPathName()}, 10, 10);
+    page->filesDropped({wav.getFullPathName()}, 10, 10);
+    expectRefused("drop on the sample editor");
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), question) << "no second question";
+    EXPECT_EQ(engine().getSampleEditor().getVariation(0).prop.zoneCount, zonesBefore);
+
+    // Cancel ends the first; the drop's own question comes up next.
+    question->getButton(0).triggerClick();
+    GuiTest::pump(50);
+    page->fileDragEnter({wav.getFullPathName()}, 10, 10);
+    page->filesDropped({wav.getFullPathName()}, 10, 10);
+    auto* options = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(options, nullptr);
+    EXPECT_NE(findChild<GUI_Import>(*options), nullptr);
+    EXPECT_FALSE(message.isOpen());
+    options->getButton(0).triggerClick();
+    GuiTest::pump(50);
+    EXPECT_NE(InstrumentImportDialogs::importFile(*editor, sfz), nullptr) << "a cancelled drop ends its claim";
+    if (auto* again = findImportDialog(*editor->getSkinSupport())) again->getButton(0).triggerClick();
+    GuiTest::pump(50);
+}
+
+// Audio dropped on an oscillator's tile of the routing page: refused while an unknown type is dragged; else
+// the import's question, then the oscillator plays the new sample at once at the root found in it.
+TEST_F(SampleEditorPages, AudioDroppedOnAnOscillatorTileBecomesItsSample)
+{
+    int slot = 0;
+    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+    front().showPage(PluginEditor_Front::routingPage);
+    ASSERT_TRUE(GuiTest::runUntil([&] { auto* r = RoutingActions::findPage(*editor); return r != nullptr && r->isShowing(); }, 2000));
+    auto* routing = RoutingActions::findPage(*editor);
+    routing->refresh();
+    GuiTest::pump(50);
+    auto* tile = routing->getMatrix().findOSC(slot);
+    ASSERT_NE(tile, nullptr);
+
+    sources().createDirectory();
+    const auto text = sources().getChildFile("notes.txt");
+    text.replaceWithText("not audio");
+    tile->fileDragEnter({text.getFullPathName()}, 5, 5);
+    EXPECT_EQ(tile->getDropState(), 2);
+    tile->filesDropped({text.getFullPathName()}, 5, 5);
+    EXPECT_EQ(tile->getDropState(), 0);
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr);
+
+    const auto wav = writeSine("Reed.wav", 100.0); // 441 Hz
+    tile->fileDragEnter({wav.getFullPathName()}, 5, 5);
+    EXPECT_EQ(tile->getDropState(), 1);
+    tile->filesDropped({wav.getFullPathName()}, 5, 5);
+    auto* dialog = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Reed"; }, 10000)) << name();
+    EXPECT_EQ(engine().currentPreset->osc[slot].type, kOscSample);
+    GuiTest::pump(100);
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+    // The import has ended: the next one may start.
+    EXPECT_FALSE(ImportGate::isBusy(engine()));
 }

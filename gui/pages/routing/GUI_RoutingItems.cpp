@@ -419,7 +419,7 @@ void GUI_RoutingLayerItem::mouseUp(const juce::MouseEvent& e)
 // ---- oscillator tile ----
 
 GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int oscillator)
-    : GUI_RoutingItem(e, dragWire, oscillator), preview(e, oscillator),
+    : GUI_RoutingItem(e, dragWire, oscillator), Tarq::GUI_SamplesTarget(e, oscillator), preview(e, oscillator),
       card("card", findSkinColourId("containerFG"), 3.0f, 1.0f), accent(&e, 0, oscillator)
 {
     setTitle("osc" + juce::String(oscillator + 1));
@@ -477,6 +477,19 @@ bool GUI_RoutingOSCItem::fillDestinationMenu(juce::PopupMenu& menu)
 {
     RoutingActions::buildOSCDestMenu(editor, menu, index);
     return true;
+}
+
+bool GUI_RoutingOSCItem::isWavetableDrop(const juce::StringArray&, int, int)
+{
+    return presetOf(editor).osc[index].type == kOscWavetable;
+}
+
+void GUI_RoutingOSCItem::paintOverChildren(juce::Graphics& g)
+{
+    if (getDropState() == 0) return;
+    const auto colour = getDropState() == 1 ? juce::Colour(0xff00ff00) : juce::Colour(0xffff0000);
+    g.setColour(colour.withAlpha(0.3f));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 7.0f);
 }
 
 void GUI_RoutingOSCItem::visibilityChanged()

@@ -3,6 +3,7 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/GUI_RoutingFXEditor.h"
 #include "gui/pages/routing/GUI_RoutingWires.h"
+#include "gui/pages/usersamples/GUI_SamplesTarget.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_IndicatorBar.h"
 #include "gui/toolkit/visualisation/GUI_TriggeredScope.h"
@@ -128,12 +129,13 @@ class GUI_RoutingLayerItem : public GUI_RoutingItem
 };
 
 // The tile of one used oscillator slot: a preview of what it plays, mute, solo, volume and pan; its wires go to
-// the layers it feeds.
-class GUI_RoutingOSCItem : public GUI_RoutingItem
+// the layers it feeds. Files dropped on the tile become the oscillator's sample, or its wavetable when it plays one.
+class GUI_RoutingOSCItem : public GUI_RoutingItem, public Tarq::GUI_SamplesTarget
 {
   public:
     GUI_RoutingOSCItem(OrvelEditor& editor, GUI_RoutingDragWire& dragWire, int oscillator);
     ~GUI_RoutingOSCItem() override;
+    void paintOverChildren(juce::Graphics&) override;
 
     void build();
     void tick() { preview.updateDisplay(); }
@@ -146,4 +148,8 @@ class GUI_RoutingOSCItem : public GUI_RoutingItem
     GUI_Card card;
     Tarq::GUI_Dial vol{"vol", "routing"}, pan{"pan", "routing"};
     GUI_AccentBar accent;
+
+  protected:
+    void dropStateChanged() override { repaint(); }
+    bool isWavetableDrop(const juce::StringArray&, int, int) override;
 };

@@ -31,10 +31,26 @@ SAMPLE_PRESET* GUI_SampleDisplay::getZone() const
     return &engine.getZone(v, props.currentZone);
 }
 
+SAMPLE_PRESET* GUI_SampleDisplay::markedZone() const
+{
+    // A source file chosen on its own shows no zone's markers.
+    return engine.getProps().selectedSource < 0 ? getZone() : nullptr;
+}
+
 void GUI_SampleDisplay::refresh()
 {
-    auto* zone = getZone();
-    renderer.setBuffer(zone != nullptr ? engine.getSourceBuffer(zone->getSourceName()) : nullptr);
+    const auto& props = engine.getProps();
+    const juce::AudioBuffer<float>* shown = nullptr;
+    if (props.selectedSource >= 0)
+    {
+        const auto files = engine.getSourceFiles();
+        if (props.selectedSource < files.size()) shown = engine.getSourceBuffer(files[props.selectedSource].getFileName());
+    }
+    else if (auto* zone = getZone())
+        shown = engine.getSourceBuffer(zone->getSourceName());
+    renderer.setBuffer(shown);
+    if (shown != nullptr && props.viewEnd > props.viewStart)
+        renderer.setRange(juce::int64(props.viewStart), juce::int64(std::ceil(props.viewEnd)));
     repaint();
 }
 
@@ -49,14 +65,14 @@ void GUI_SampleDisplay::followPlayback()
 
 double GUI_SampleDisplay::markerFrame(Marker marker) const
 {
-    const auto* zone = getZone();
+    const auto* zone = markedZone();
     if (zone == nullptr || marker == Marker::none) return 0.0;
     return marker == Marker::start ? zone->start : marker == Marker::loopStart ? zone->loopStart : zone->end;
 }
 
 juce::Rectangle<int> GUI_SampleDisplay::getMarkerArea(Marker marker) const
 {
-    const auto* zone = getZone();
+    const auto* zone = markedZone();
     if (zone == nullptr || marker == Marker::none || (marker == Marker::loopStart && zone->loopOn == 0)) return {};
     const int x = renderer.getX() + juce::roundToInt(renderer.frameToX(markerFrame(marker)));
     return {x - kGrab, renderer.getY(), 2 * kGrab + 1, renderer.getHeight()};
@@ -79,7 +95,8 @@ void GUI_SampleDisplay::paint(juce::Graphics&) {}
 
 void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
 {
-    const auto* zone = getZone();
+    const auto* zone = markedZone();
+    if (zone == nullptr && renderer.getBuffer() != nullptr) return;
     if (zone == nullptr)
     {
         g.setColour(juce::Colours::white.withAlpha(0.5f));
@@ -118,12 +135,12 @@ void GUI_SampleDisplay::mouseMove(const juce::MouseEvent& e)
 void GUI_SampleDisplay::mouseDown(const juce::MouseEvent& e)
 {
     dragging = markerAt(e.getPosition());
-    if (dragging != Marker::none && onBeforeEdit) onBeforeEdit(*getZone());
+    if (dragging != Marker::none && onBeforeEdit) onBeforeEdit(*markedZone());
 }
 
 void GUI_SampleDisplay::mouseDrag(const juce::MouseEvent& e)
 {
-    auto* zone = getZone();
+    auto* zone = markedZone();
     if (dragging == Marker::none || zone == nullptr || renderer.getBuffer() == nullptr) return;
     const auto frames = i32(renderer.getBuffer()->getNumSamples());
     const auto frame = i32(juce::jlimit(0.0, double(frames), renderer.xToFrame(float(e.x - renderer.getX()))));

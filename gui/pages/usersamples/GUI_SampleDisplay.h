@@ -26,7 +26,8 @@ class GUI_SampleDisplay : public juce::Component
 
     GUI_SampleDisplay(OrvelEditor& editor, SampleEditorEngine& engine);
 
-    // Shows the current zone of the current variation (its whole source).
+    // Shows the selected source file, else the current zone of the current variation, over the engine's view
+    // range when one is set, else whole.
     void refresh();
     // Repaints the play positions of the zone's source (the audition player's and the sounding voices').
     void followPlayback();
@@ -49,6 +50,7 @@ class GUI_SampleDisplay : public juce::Component
     GUI_BufferRenderer renderer;
 
   private:
+    SAMPLE_PRESET* markedZone() const;
     Marker markerAt(juce::Point<int> p) const;
     double markerFrame(Marker marker) const;
 

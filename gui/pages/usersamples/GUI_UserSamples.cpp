@@ -4,7 +4,9 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "foundation/SampleNameCache.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/SampleImportDialogs.h"
 #include "gui/skin/SkinColourIds.h"
 
@@ -18,7 +20,7 @@ constexpr int kLiveUpdateDelayMs = 100;
 } // namespace
 
 GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
-    : editor(e), os(*e.engine), engine(e.engine->getSampleEditor()), display(e, engine)
+    : editor(e), os(*e.engine), engine(e.engine->getSampleEditor()), display(e, engine), tree(e), toolbar(e, engine)
 {
     setName("usersamples");
     setTitle("user samples");
@@ -33,16 +35,28 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
     undo.setName("undo");
     close.setName("close");
     for (auto* c : std::initializer_list<juce::Component*>{&title, &zoneInfo, &warning, &zone, &root, &loop, &audition,
-                                                                &undo, &close, &display})
+                                                                &undo, &close, &display, &tree, &toolbar})
         addAndMakeVisible(c);
+    toolbar.onImport = [this](const juce::Array<juce::File>& files)
+    {
+        juce::StringArray paths;
+        for (const auto& f : files)
+            paths.add(f.getFullPathName());
+        importAudioFiles(paths);
+    };
+    tree.onChanged = [this] { refresh(); };
 
     for (int key = 0; key < 128; ++key)
         root.addItem(os.getNoteName(key), key + 1);
     zone.onChange = [this]
     {
         const int selected = zone.getSelectedId() - 1;
-        if (selected < 0 || selected == engine.getProps().currentZone) return;
-        engine.getProps().currentZone = u16(selected);
+        auto& props = engine.getProps();
+        if (selected < 0 || (selected == props.currentZone && props.selectedSource < 0)) return;
+        props.currentZone = u16(selected);
+        // A zone chosen here is shown whole.
+        props.selectedSource = -1;
+        props.viewStart = props.viewEnd = -1.0;
         editor.directMemory.fieldChanged(&engine.getProps().currentZone);
         refresh();
     };
@@ -108,14 +122,30 @@ void GUI_UserSamples::openSample(int osc, const juce::String& sampleName)
             engine.setFile(file);
             engine.load(true);
             initLiveUpdate();
+            showEditedSampleInTree();
         }
     }
     refresh();
 }
 
+void GUI_UserSamples::showEditedSampleInTree()
+{
+    // The sample cache learns of a sample made since its last scan here.
+    if (!engine.hasFile()) return;
+    if (tree.findItem(engine.getFile().getParentDirectory().getFullPathName()) == nullptr && os.sampleNames != nullptr)
+    {
+        os.sampleNames->rescanList.addIfNotAlreadyThere(OSHelpers::Samples::splitUserSampleFile(engine.getFile()).first);
+        os.sampleNames->scan();
+        tree.rebuild();
+    }
+    tree.revealEditedSample();
+}
+
 void GUI_UserSamples::setLayerAndOscillator(int layer, int osc)
 {
     oscillator = osc;
+    tree.setOscillator(layer, osc);
+    toolbar.setOscillator(osc);
     engine.setLiveOscillator(&os, layer, osc);
 }
 
@@ -163,7 +193,7 @@ void GUI_UserSamples::refresh()
                     : check.tooManyZones ? juce::String("TOO MANY SAMPLES!")
                                          : juce::String(),
                     juce::dontSendNotification);
-    undo.setEnabled(!edits.empty());
+    undo.setEnabled(!edits.empty() && engine.getFile() == editedFile);
 
     juce::String info;
     if (z != nullptr)
@@ -174,6 +204,7 @@ void GUI_UserSamples::refresh()
         if (z->loopOn != 0) info << "    loop " << z->loopStart << " - " << z->end;
     }
     zoneInfo.setText(info, juce::dontSendNotification);
+    toolbar.refresh();
     display.refresh();
     repaint();
 }
@@ -185,6 +216,8 @@ void GUI_UserSamples::followPlayback()
 
 bool GUI_UserSamples::undoLastEdit()
 {
+    // Steps belong to the sample they were taken on; the tree may have opened another one since.
+    if (engine.getFile() != editedFile) edits.clear();
     if (edits.empty()) return false;
     const auto last = edits.back();
     edits.pop_back();
@@ -199,6 +232,8 @@ bool GUI_UserSamples::undoLastEdit()
 void GUI_UserSamples::rememberEdit(const SAMPLE_PRESET& z)
 {
     // A drag is one step however many fields it moves; a long session keeps the last 100.
+    if (engine.getFile() != editedFile) edits.clear();
+    editedFile = engine.getFile();
     const int v = engine.getProps().currentVariation;
     const int index = int(&z - &engine.getZone(v, 0));
     Edit edit{v, index, {}};
@@ -251,6 +286,8 @@ void GUI_UserSamples::saveAndReload()
 
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)
 {
+    // The model frees the old sample's audio as it loads the new one: nothing may paint it meanwhile.
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread()) display.renderer.setBuffer(nullptr);
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
     juce::MessageManager::callAsync([safe]
     {
@@ -305,6 +342,8 @@ void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
     const auto files = OSHelpers::Samples::expandDroppedFiles(engine.getFormatManager(), paths);
     if (files.size() == 1 && files[0].hasFileExtension("sample"))
     {
+        // An import writes the model on its own thread until it ends.
+        if (ImportGate::claimOrRefuse(editor) == nullptr) return;
         engine.setFile(files[0]);
         engine.load(true);
         os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
@@ -315,13 +354,22 @@ void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
     juce::StringArray expanded;
     for (const auto& f : files)
         expanded.add(f.getFullPathName());
+    importAudioFiles(expanded);
+}
+
+void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded)
+{
+    // Held until the import's result is in the sound.
+    auto claim = std::make_shared<ImportGate::Claim>(ImportGate::claimOrRefuse(editor));
+    if (*claim == nullptr) return;
     // The model belongs to the engine, which outlives every import it starts.
     std::shared_ptr<SampleEditorEngine> model(&engine, [](SampleEditorEngine*) {});
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
     UserSampleImport::importFilePaths(std::make_shared<SampleImportDialogs>(editor), model, expanded, -1,
-                                      [safe](const juce::Result& result, const juce::String&)
+                                      [safe, claim](const juce::Result& result, const juce::String&)
                                       {
                                           if (safe != nullptr) safe->importFinished(result);
+                                          claim->reset();
                                       });
 }
 
@@ -336,15 +384,21 @@ void GUI_UserSamples::importFinished(const juce::Result& result)
         return;
     }
     if (oscillator < 0 || oscillator >= kNumOscillators) return;
-    auto& osc = os.currentPreset->osc[oscillator];
-    const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
-    if (retype) osc.type = kOscSample;
-    const u8 variations = engine.getImport().variations;
-    if (variations == 1) osc.variation = 1;
-    if (variations == 2) osc.variation = 4;
-    os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
-    if (retype) os.updateFromPreset();
+    {
+        // The audio thread stays out until the record and its slot agree again.
+        os.suspendAndLock();
+        const juce::ScopeGuard resume{[this] { os.unlockAndResume(); }};
+        auto& osc = os.currentPreset->osc[oscillator];
+        const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
+        if (retype) osc.type = kOscSample;
+        const u8 variations = engine.getImport().variations;
+        if (variations == 1) osc.variation = 1;
+        if (variations == 2) osc.variation = 4;
+        os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
+        if (retype) os.updateFromPreset();
+    }
     if (os.sampleEditorActive && !liveUpdate) initLiveUpdate();
+    showEditedSampleInTree();
     editor.getFront().updateAll();
     refresh();
 }
@@ -356,7 +410,10 @@ void GUI_UserSamples::resized()
 
 void GUI_UserSamples::visibilityChanged()
 {
-    if (!isVisible() && engine.hasFile()) engine.save();
+    if (isVisible())
+        tree.revealEditedSample();
+    else if (engine.hasFile())
+        engine.save();
 }
 
 bool GUI_UserSamples::keyPressed(const juce::KeyPress& key)

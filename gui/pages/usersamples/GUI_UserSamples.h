@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/pages/usersamples/GUI_SampleDisplay.h"
+#include "gui/pages/usersamples/GUI_Toolbar.h"
+#include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/skin/LayoutSupport.h"
 #include "gui/skin/SkinnedComponent.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
@@ -13,7 +15,7 @@ class OrvelEditor;
 
 namespace Tarq
 {
-// The sample editor: the user sample of one oscillator, its zones, the current zone's waveform with start,
+// The sample editor: the tree of user samples and their audio files, the user sample of one oscillator, its zones, the current zone's waveform with start,
 // loop and end markers, its root key and loop switch. Edits reach the sounding oscillator 100 ms after the
 // last one (the slot is rebuilt from the model on the engine's task queue); the file is saved when the page
 // is hidden or goes. Every view reads and writes the engine's one sample-editor model in place.
@@ -60,6 +62,8 @@ class GUI_UserSamples : public SkinnedComponent,
     juce::TextButton loop{"Loop"};
     juce::TextButton undo{"Undo"}, close{"Close"}, audition{"Play"};
     GUI_SampleDisplay display;
+    GUI_UserSamplesTree tree;
+    GUI_Toolbar toolbar;
 
     // The front panel closes the page through this.
     std::function<void()> onClose;
@@ -78,13 +82,17 @@ class GUI_UserSamples : public SkinnedComponent,
     void saveAndReload();
     void rememberEdit(const SAMPLE_PRESET& zone);
     void zoneEdited(void* field);
+    // Adds audio files to the edited sample (a new one when there is none) behind the import's question.
+    void importAudioFiles(const juce::StringArray& paths);
     void importFinished(const juce::Result& result);
+    void showEditedSampleInTree();
     SAMPLE_PRESET* currentZone() const { return display.getZone(); }
 
     int oscillator = 0;
     int dragState = 0; // 0 nothing dragged, 1 files it takes, 2 files it refuses
     bool liveUpdate = false;
     std::vector<Edit> edits;
+    juce::File editedFile; // the sample the edits were made on
     LayoutSupport layout{*this};
 };
 } // namespace Tarq

@@ -8,7 +8,7 @@
 
 namespace Tarq::ImportDestination
 {
-void fill(GUI_DropdownMenu& selector, const SampleEditorEngine& engine)
+void fillLibraries(GUI_DropdownMenu& selector)
 {
     selector.clear(juce::dontSendNotification);
     selector.addItem(OSHelpers::Samples::kUserSamples, 1);
@@ -16,6 +16,11 @@ void fill(GUI_DropdownMenu& selector, const SampleEditorEngine& engine)
     int id = 2;
     for (const auto& name : OSHelpers::Samples::getLibraryFolders())
         selector.addItem(name, id++);
+}
+
+void fill(GUI_DropdownMenu& selector, const SampleEditorEngine& engine)
+{
+    fillLibraries(selector);
     selector.setEnabled(!engine.hasFile());
 }
 

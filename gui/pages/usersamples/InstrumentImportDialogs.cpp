@@ -38,7 +38,13 @@ void InstrumentImportDialogs::showInstrumentDialog(SampleEditorEngine& engine, c
         done(false, -1);
         return;
     }
-    GUI_ImportSFZ::showDialog(*editor, engine, instruments, std::move(done));
+    // A cancelled question ends the flow: another import may start at once.
+    GUI_ImportSFZ::showDialog(*editor, engine, instruments,
+                              [this, done = std::move(done)](bool accepted, int instrument)
+                              {
+                                  if (!accepted) claim.reset();
+                                  done(accepted, instrument);
+                              });
 }
 
 void InstrumentImportDialogs::importStarted(std::shared_ptr<InstrumentImportProgress> started)
@@ -58,6 +64,7 @@ void InstrumentImportDialogs::importStarted(std::shared_ptr<InstrumentImportProg
 void InstrumentImportDialogs::importEnded(bool imported)
 {
     running = false;
+    claim.reset();
     timer.reset();
     if (progressDialog != nullptr && progressDialog->isOpen()) progressDialog->close();
     progressDialog.reset();
@@ -85,7 +92,10 @@ void InstrumentImportDialogs::importEnded(bool imported)
 std::shared_ptr<InstrumentImportDialogs> InstrumentImportDialogs::importFile(OrvelEditor& editor,
                                                                              const juce::File& file)
 {
+    auto held = ImportGate::claimOrRefuse(editor);
+    if (held == nullptr) return nullptr;
     auto dialogs = std::make_shared<InstrumentImportDialogs>(editor, file);
+    dialogs->claim = std::move(held);
     if (onStarted) onStarted(*dialogs);
     InstrumentImport::importSFZ(dialogs, std::make_shared<OSInstrumentTarget>(*editor.engine), file);
     return dialogs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/samples/InstrumentImport.h"
+#include "gui/pages/usersamples/ImportGate.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
 
 class OrvelEditor;
@@ -25,7 +26,8 @@ class InstrumentImportDialogs : public InstrumentDialogHost
     // The progress dialog while an import runs, else null.
     ModalDialog* getProgressDialog() const { return progressDialog.get(); }
 
-    // Starts the import of one file into the editor's sound.
+    // Starts the import of one file into the editor's sound; null (after saying so) while another import
+    // into it runs.
     static std::shared_ptr<InstrumentImportDialogs> importFile(OrvelEditor& editor, const juce::File& file);
     // "Import SFZ...": asks for an SFZ or SF2 file, then imports it.
     static void chooseAndImport(OrvelEditor& editor);
@@ -40,6 +42,7 @@ class InstrumentImportDialogs : public InstrumentDialogHost
     std::shared_ptr<ModalDialog> progressDialog;
     std::shared_ptr<InstrumentImportProgress> progress;
     std::unique_ptr<juce::Timer> timer;
+    ImportGate::Claim claim;
     bool running = false;
 };
 } // namespace Tarq

@@ -42,6 +42,9 @@ const std::vector<std::pair<const char*, const char*>>& table()
         {"libHisReset", SVG_OPEN(12, 14) LINE "<path d=\"M4 4.6A4 4 0 1 1 2 8M4.6 2L4 4.6l2.6.6\"/>" END_LINE},
         {"folder", SVG_BOX(512, 512) "<path d=\"M64 80h136l48 48h200c18 0 32 14 32 32v240c0 18-14 32-32 32H64c-18 0-32-14-32-32V112"
                    "c0-18 14-32 32-32z\"/></svg>"},
+        // Tree rows' open and closed chevrons.
+        {"itemOpen", SVG_BOX(6, 5) "<path d=\"M0 0h6L3 5z\"/></svg>"},
+        {"itemClosed", SVG_BOX(4, 7) "<path d=\"M0 0l4 3.5L0 7z\"/></svg>"},
         {"plus", SVG_OPEN(16, 16) LINE "<path d=\"M8 2v12M2 8h12\"/>" END_LINE},
         {"emptyHeart", SVG_OPEN(12, 10) "<g fill=\"none\" stroke=\"#000\" stroke-linejoin=\"round\"><path d=\"M6 9L1.8 4.9C.5 3.6.9 1 3.2 1"
                        "C4.6 1 5.5 2.2 6 3c.5-.8 1.4-2 2.8-2 2.3 0 2.7 2.6 1.4 3.9z\"/></g></svg>"},

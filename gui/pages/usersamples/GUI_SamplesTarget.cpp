@@ -1,0 +1,182 @@
+#include "gui/pages/usersamples/GUI_SamplesTarget.h"
+
+#include "content/samples/OscillatorDropImport.h"
+#include "content/samples/SampleEditorEngine.h"
+#include "content/samples/UserSampleLibrary.h"
+#include "engine/OS.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/ImportGate.h"
+#include "gui/pages/usersamples/SampleImportDialogs.h"
+
+namespace Tarq
+{
+namespace
+{
+// The dropped-on oscillator as the import completions change it; holds the import's claim until it ends.
+class EditorDropHost : public OscillatorDropHost
+{
+  public:
+    EditorDropHost(OrvelEditor& e, int slot, ImportGate::Claim held) : editor(&e), oscillator(slot), claim(std::move(held)) {}
+
+    u8 getOscillatorType() override { return os() != nullptr ? u8(os()->currentPreset->osc[oscillator].type) : 0; }
+    void setOscillatorType(u8 type) override
+    {
+        if (editor != nullptr) editor->setOscillatorType(oscillator, type);
+    }
+    void setVariationMode(u8 mode) override
+    {
+        if (auto* engine = os())
+        {
+            const ScopedCriticalRegion guard(engine->getEngineLock());
+            engine->currentPreset->osc[oscillator].variation = mode;
+        }
+    }
+    juce::String getOscillatorSampleName() override
+    {
+        return os() != nullptr ? juce::String(os()->currentPreset->oscNames[oscillator].name) : juce::String();
+    }
+    void loadSample(const juce::String& sampleName) override
+    {
+        if (os() == nullptr) return;
+        os()->loadOscillatorSample(oscillator, sampleName.toRawUTF8());
+        editor->directMemory.updateAll();
+        editor->getFront().updateAll();
+        claim.reset();
+    }
+    void release() { claim.reset(); }
+    void showImportFailed(const juce::String& text) override
+    {
+        if (editor != nullptr) editor->showErrorDialog("Import Failed", text, "OK", [](int) {});
+    }
+    void showWavetableDialog(SampleEditorEngine& engine, const juce::File& audio, std::function<void(bool)> accepted) override
+    {
+        if (editor == nullptr)
+        {
+            accepted(false);
+            return;
+        }
+        editor->showDialog("Import Wavetable", "Keep *{name}* as the oscillator's wavetable?", "Cancel|Keep",
+                           [accepted](int button) { accepted(button == 1); }, false,
+                           {{"name", audio.getFileNameWithoutExtension()}});
+        juce::ignoreUnused(engine);
+    }
+    IMPORT_PRESET& getRememberedOptions() override
+    {
+        return os() != nullptr ? os()->instance.import : fallback;
+    }
+    void samplesMoved(const juce::String& oldName, const juce::String& newName) override
+    {
+        if (auto* engine = os())
+            for (int k = 0; k < kNumOscillators; ++k)
+                if (juce::String(engine->currentPreset->oscNames[k].name) == oldName)
+                    engine->loadOscillatorSample(k, newName.toRawUTF8());
+    }
+
+  private:
+    OS* os() const { return editor != nullptr ? editor->engine : nullptr; }
+    juce::Component::SafePointer<OrvelEditor> editor;
+    int oscillator;
+    ImportGate::Claim claim;
+    IMPORT_PRESET fallback{};
+};
+
+bool isPng(const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File(files[0]).hasFileExtension("png");
+}
+} // namespace
+
+GUI_SamplesTarget::GUI_SamplesTarget(OrvelEditor& editor, int oscillator)
+    : targetEditor(editor), targetOscillator(oscillator)
+{
+}
+
+std::shared_ptr<SampleEditorEngine> GUI_SamplesTarget::makeEngine() const
+{
+    auto* os = targetEditor.engine;
+    return std::make_shared<SampleEditorEngine>([os](int key) { return os->getNoteName(key); });
+}
+
+juce::StringArray GUI_SamplesTarget::expand(SampleEditorEngine& engine, const juce::StringArray& paths) const
+{
+    juce::StringArray out;
+    for (const auto& f : OSHelpers::Samples::expandDroppedFiles(engine.getFormatManager(), paths))
+        out.add(f.getFullPathName());
+    return out;
+}
+
+void GUI_SamplesTarget::fileDragEnter(const juce::StringArray& paths, int, int)
+{
+    auto engine = makeEngine();
+    const auto files = expand(*engine, paths);
+    bool ok = true;
+    if (!isPng(files))
+        for (const auto& f : files)
+            if (engine->getFormatManager().findFormatForFileExtension(juce::File(f).getFileExtension()) == nullptr)
+            {
+                ok = false;
+                break;
+            }
+    dropState = ok ? 1 : 2;
+    dropStateChanged();
+}
+
+void GUI_SamplesTarget::fileDragExit(const juce::StringArray&)
+{
+    dropState = 0;
+    dropStateChanged();
+}
+
+void GUI_SamplesTarget::filesDropped(const juce::StringArray& paths, int x, int y)
+{
+    const int was = dropState;
+    dropState = 0;
+    dropStateChanged();
+    if (was != 1) return;
+    auto engine = makeEngine();
+    const auto files = expand(*engine, paths);
+    if (isPng(files))
+        importWavetableFromPNG(engine, juce::File(files[0]));
+    else if (isWavetableDrop(files, x, y))
+        importWavetable(engine, files);
+    else
+        importSamples(engine, files);
+}
+
+void GUI_SamplesTarget::importSamples(std::shared_ptr<SampleEditorEngine> engine, const juce::StringArray& paths)
+{
+    auto claim = ImportGate::claimOrRefuse(targetEditor);
+    if (claim == nullptr) return;
+    auto host = std::make_shared<EditorDropHost>(targetEditor, targetOscillator, std::move(claim));
+    auto completion = OscillatorDropImport::makeSampleCompletion(host, engine);
+    UserSampleImport::importFilePaths(std::make_shared<SampleImportDialogs>(targetEditor), engine, paths, -1,
+                                      [host, completion](const juce::Result& result, const juce::String& name)
+                                      {
+                                          completion(result, name);
+                                          host->release();
+                                      });
+}
+
+void GUI_SamplesTarget::importWavetable(std::shared_ptr<SampleEditorEngine> engine, const juce::StringArray& paths)
+{
+    if (paths.isEmpty()) return;
+    auto claim = ImportGate::claimOrRefuse(targetEditor);
+    if (claim == nullptr) return;
+    auto host = std::make_shared<EditorDropHost>(targetEditor, targetOscillator, std::move(claim));
+    const juce::File audio(paths[0]);
+    OSHelpers::Samples::importWavetable(*engine, &host->getRememberedOptions(), audio,
+                                        OscillatorDropImport::makeWavetableCompletion(host, engine, audio));
+}
+
+void GUI_SamplesTarget::importWavetableFromPNG(std::shared_ptr<SampleEditorEngine> engine, const juce::File& png)
+{
+    const auto wav = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getChildFile(png.getFileNameWithoutExtension() + ".wav");
+    if (!OSHelpers::Samples::convertImageToWav(png, wav))
+    {
+        wav.deleteFile();
+        return;
+    }
+    importWavetable(std::move(engine), {wav.getFullPathName()});
+}
+} // namespace Tarq
