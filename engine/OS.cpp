@@ -79,9 +79,11 @@ std::shared_ptr<T> shared()
 }
 
 // The vinylizer's noises as the chains ask for them: a recording in the assets folder, else the loop our own code
-// makes. An engine resolves the table when it starts (a recording installed meanwhile is found by the next one);
-// lookups only read the finished table, so a chain may ask from any thread without a lock or an allocation. The
-// bytes stay for the life of the process: the vinylizer keeps pointers to them.
+// makes. Nothing is made or read while no chain uses a vinylizer: the first lookup after an engine starts looks
+// at the assets folder again (so a recording installed meanwhile is found), and the loops are made once per
+// process on the first need. Lookups happen where chains apply their presets, never on the audio thread; once
+// resolved they only read the finished table. A new table is kept only when the installed recordings changed,
+// and the bytes stay for the life of the process: the vinylizer keeps pointers to them.
 struct VinylizerNoiseTable
 {
     static constexpr int kEntries = 2 * fx::VinylNoises::kNumNoises;
@@ -89,14 +91,16 @@ struct VinylizerNoiseTable
     AssetBytes bytes[kEntries];
 };
 std::atomic<const VinylizerNoiseTable*> vinylizerNoiseTable{nullptr};
+std::atomic<bool> vinylizerNoisesStale{true};
 
 void resolveVinylizerNoises()
 {
-    fx::VinylNoises::make();
-    static std::mutex lock; // engines starting on two threads at once
+    static std::mutex lock; // chains of two engines asking at once
     static std::map<juce::String, juce::MemoryBlock> recordings; // by file path
     static std::deque<VinylizerNoiseTable> tables;
     const std::lock_guard<std::mutex> guard(lock);
+    if (!vinylizerNoisesStale.load(std::memory_order_acquire)) return;
+    fx::VinylNoises::make();
     VinylizerNoiseTable next;
     for (int i = 0; i < VinylizerNoiseTable::kEntries; ++i)
     {
@@ -117,13 +121,17 @@ void resolveVinylizerNoises()
             if (current->bytes[i].data != next.bytes[i].data || current->bytes[i].size != next.bytes[i].size) return false;
         return true;
     };
-    if (current != nullptr && same()) return;
-    tables.push_back(next);
-    vinylizerNoiseTable.store(&tables.back(), std::memory_order_release);
+    if (current == nullptr || !same())
+    {
+        tables.push_back(next);
+        vinylizerNoiseTable.store(&tables.back(), std::memory_order_release);
+    }
+    vinylizerNoisesStale.store(false, std::memory_order_release);
 }
 
 AssetBytes vinylizerNoise(const juce::String& name)
 {
+    if (vinylizerNoisesStale.load(std::memory_order_acquire)) resolveVinylizerNoises();
     if (const auto* table = vinylizerNoiseTable.load(std::memory_order_acquire))
         for (int i = 0; i < VinylizerNoiseTable::kEntries; ++i)
             if (table->names[i] == name) return table->bytes[i];
@@ -162,12 +170,12 @@ OS::OS(OrvelAudioProcessor& p)
     if (firstEngine)
     {
         initShared();
-        if (getUserFolder() != juce::File())
-            preferences->load(getUserFolder());
         registerNotificationHandlers();
         fileChangeHandler->attach(nullptr);
         fileChangeHandler->attach(watcher.get());
     }
+    if (getUserFolder() != juce::File())
+        preferences->loadOnce(getUserFolder());
     // The permission opens the uncompiled content sources to the sample loader and the sample watcher.
     contentDeveloper = settings->contentDeveloper;
     if (!processor.offline)
@@ -179,7 +187,7 @@ OS::OS(OrvelAudioProcessor& p)
     volumeExpressionPref = &preferences->midiVolumeExpression;
     presetSelectPref = &preferences->midiPresetSelect;
     initContentFolders(firstEngine);
-    resolveVinylizerNoises();
+    vinylizerNoisesStale.store(true, std::memory_order_release);
     initChunkLists();
     initEventPool();
     initPreset(true);

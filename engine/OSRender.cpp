@@ -381,13 +381,19 @@ void OS::render(f32** outputs, i32 n)
         LayerDSP& dsp = layers[L];
         if (props.enable != 0 && play.rendered)
         {
+            // The editor takes the peak from the message thread, leaving -1.
             for (int c = 0; c < 2; ++c)
-                dsp.outputPeak[c] = std::max(dsp.outputPeak[c], absolutePeak(layerPair(L)[c], n));
+            {
+                std::atomic_ref<float> peak(dsp.outputPeak[c]);
+                peak.store(std::max(peak.load(std::memory_order_relaxed), absolutePeak(layerPair(L)[c], n)),
+                           std::memory_order_relaxed);
+            }
             dsp.outputDisplay.pushSamples(layerPair(L), n, 1.0f);
         }
         else
         {
-            dsp.outputPeak[0] = dsp.outputPeak[1] = 0.0f;
+            for (auto& peak : dsp.outputPeak)
+                std::atomic_ref<float>(peak).store(0.0f, std::memory_order_relaxed);
             dsp.outputDisplay.pushSilence(n);
         }
     }

@@ -50,7 +50,7 @@ OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     engine.rebuildControllerMap(false);
     const auto user = getUserFolder();
     if (user != juce::File())
-        engine.preferences->load(user);
+        engine.preferences->loadOnce(user);
     engine.nksPreview.setUserFolder(user != juce::File() ? user.getChildFile("User presets").getFullPathName()
                                                          : juce::String());
     loadDefaultPreset();

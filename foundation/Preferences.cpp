@@ -22,6 +22,14 @@ juce::String skinName(const char* field)
 void Preferences::load(const juce::File& folder)
 {
     JsonFile::load(folder == juce::File() ? juce::File() : folder.getChildFile("preferences.json"));
+    loaded = true;
+}
+
+void Preferences::loadOnce(const juce::File& folder)
+{
+    const auto wanted = folder == juce::File() ? juce::File() : folder.getChildFile("preferences.json");
+    if (loaded && getFile() == wanted) return;
+    load(folder);
 }
 
 void Preferences::read()

@@ -9,6 +9,9 @@ class Preferences : public Tarq::JsonFile
 {
 public:
     void load(const juce::File& folder) override;
+    // Reads the folder's file only the first time it is asked for: every instance shares the one copy in
+    // memory, so a later instance must not throw away choices another made but has not saved yet.
+    void loadOnce(const juce::File& folder);
     void read() override;
     bool save() override;
 
@@ -44,4 +47,7 @@ public:
     juce::StringArray favoriteEditorExpansions;
     Json midiMap;
     float overlayAlpha = 0.0f;
+
+private:
+    bool loaded = false;
 };

@@ -447,13 +447,25 @@ void TolvenDirectMemory::refreshWidgetsOf(void* field, juce::Component* except)
         if (w != except) updateComponent(w);
 }
 
+bool TolvenDirectMemory::isRegistered(const CallbackTable& table, void* field, u64 id) const
+{
+    const auto it = table.find(field);
+    return it != table.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [id](const Callback& c) { return c.id == id; });
+}
+
+bool TolvenDirectMemory::isRangeRegistered(u64 id) const
+{
+    return std::any_of(rangeCallbacks.begin(), rangeCallbacks.end(), [id](const auto& c) { return c.id == id; });
+}
+
 void TolvenDirectMemory::runCallbacks(const CallbackTable& table, void* field)
 {
     const auto it = table.find(field);
     if (it == table.end()) return;
     const auto records = it->second; // walk a copy: callbacks may register or remove others
     for (const auto& r : records)
-        if (r.function) r.function();
+        if (r.function && isRegistered(table, field, r.id)) r.function();
 }
 
 void TolvenDirectMemory::runRangeCallbacks(void* field)
@@ -463,21 +475,22 @@ void TolvenDirectMemory::runRangeCallbacks(void* field)
     for (const auto& r : records)
     {
         const auto start = reinterpret_cast<uintptr_t>(r.start);
-        if (r.length > 0 && f >= start && f - start < static_cast<uintptr_t>(r.length) && r.function) r.function();
+        if (r.length <= 0 || f < start || f - start >= static_cast<uintptr_t>(r.length) || !r.function) continue;
+        if (isRangeRegistered(r.id)) r.function();
     }
 }
 
 void TolvenDirectMemory::addCallback(const std::function<void()>& fn, void* owner, void* field, u32 type,
                                      bool runOnRefresh)
 {
-    changeCallbacks[field].push_back({owner, fn, type, runOnRefresh});
+    changeCallbacks[field].push_back({nextCallbackId++, owner, fn, type, runOnRefresh});
     if (runOnRefresh && fn) fn();
 }
 
 void TolvenDirectMemory::addPreChangeCallback(const std::function<void()>& fn, void* owner, void* field, u32 type,
                                               bool runOnRefresh)
 {
-    preChangeCallbacks[field].push_back({owner, fn, type, runOnRefresh});
+    preChangeCallbacks[field].push_back({nextCallbackId++, owner, fn, type, runOnRefresh});
     if (runOnRefresh && fn) fn();
 }
 
@@ -514,7 +527,7 @@ void TolvenDirectMemory::removeAllCallbacks(void* owner)
 void TolvenDirectMemory::addCallbackObject(const std::function<void()>& fn, void* owner, void* start, i32 length,
                                            bool runOnRefresh)
 {
-    rangeCallbacks.push_back({owner, fn, start, length, runOnRefresh});
+    rangeCallbacks.push_back({nextCallbackId++, owner, fn, start, length, runOnRefresh});
     if (runOnRefresh && fn) fn();
 }
 
@@ -527,6 +540,10 @@ void TolvenDirectMemory::removeCallbackObject(void* owner, void* start)
 
 void TolvenDirectMemory::removeOwner(void* owner)
 {
+    for (auto* table : {&changeCallbacks, &preChangeCallbacks})
+        for (auto& [field, list] : *table)
+            list.erase(std::remove_if(list.begin(), list.end(), [owner](const auto& c) { return c.owner == owner; }),
+                       list.end());
     rangeCallbacks.erase(
         std::remove_if(rangeCallbacks.begin(), rangeCallbacks.end(), [&](const auto& r) { return r.owner == owner; }),
         rangeCallbacks.end());
@@ -542,22 +559,14 @@ void TolvenDirectMemory::fieldChanged(void* field)
 
 void TolvenDirectMemory::updateAll()
 {
-    const auto runFlagged = [](const CallbackTable& table)
+    // A callback run before may have taken others away with their owner (a page rebuilding its widgets):
+    // only what is still registered runs.
+    const auto runFlagged = [this](const CallbackTable& table)
     {
         const auto copy = table;
         for (const auto& [field, list] : copy)
             for (const auto& r : list)
-            {
-                if (!r.runOnRefresh || !r.function) continue;
-                // A callback run before may have taken this one away with its owner (a page rebuilding its
-                // widgets): only what is still registered runs.
-                const auto live = table.find(field);
-                if (live == table.end()
-                    || std::none_of(live->second.begin(), live->second.end(),
-                                    [&r](const Callback& c) { return c.owner == r.owner; }))
-                    continue;
-                r.function();
-            }
+                if (r.runOnRefresh && r.function && isRegistered(table, field, r.id)) r.function();
     };
     runFlagged(preChangeCallbacks);
     std::vector<juce::Component*> widgets;
@@ -569,6 +578,6 @@ void TolvenDirectMemory::updateAll()
     runFlagged(changeCallbacks);
     const auto ranges = rangeCallbacks;
     for (const auto& r : ranges)
-        if (r.runOnRefresh && r.function) r.function();
+        if (r.runOnRefresh && r.function && isRangeRegistered(r.id)) r.function();
 }
 } // namespace Tarq

@@ -52,6 +52,7 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
 
     struct Callback
     {
+        u64 id = 0;
         void* owner = nullptr;
         std::function<void()> function;
         u32 type = 0;
@@ -60,6 +61,7 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
 
     struct RangeCallback
     {
+        u64 id = 0;
         void* owner = nullptr;
         std::function<void()> function;
         void* start = nullptr;
@@ -89,6 +91,7 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     void removePreChangeCallbacks(void* owner, void* field);
     void addCallbackObject(const std::function<void()>& fn, void* owner, void* start, i32 length, bool runOnRefresh);
     void removeCallbackObject(void* owner, void* start);
+    // Drops every change, pre-change and range callback of the owner: owners call it when they go.
     void removeOwner(void* owner);
 
     void fieldChanged(void* field);
@@ -121,6 +124,8 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     void refreshWidgetsOf(void* field, juce::Component* except);
     void runCallbacks(const CallbackTable& table, void* field);
     void runRangeCallbacks(void* field);
+    bool isRegistered(const CallbackTable& table, void* field, u64 id) const;
+    bool isRangeRegistered(u64 id) const;
     TolvenAutoParameter* parameterOf(juce::Component* component) const;
 
     std::unordered_map<juce::Component*, Binding> bindings;
@@ -131,5 +136,7 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     CallbackTable changeCallbacks;
     CallbackTable preChangeCallbacks;
     std::vector<RangeCallback> rangeCallbacks;
+    // Callbacks run from copies of the tables: one taken away meanwhile (its owner deleted) is known by its id.
+    u64 nextCallbackId = 1;
 };
 } // namespace Tarq

@@ -5,6 +5,7 @@
 #include "foundation/FilenameCachePool.h"
 #include "foundation/GlobalNotifications.h"
 #include "foundation/Paths.h"
+#include "foundation/Preferences.h"
 #include "foundation/ProcessValues.h"
 #include "support/TestSupport.h"
 
@@ -141,4 +142,29 @@ TEST(EngineLifecycle, DestructionNeverWaitsOnAStalledTask)
     const auto start = std::chrono::steady_clock::now();
     p.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// A host's headless instance made while another has changed a preference it has not written yet must keep
+// that change: the preferences are read from disk once and shared in memory.
+TEST(EngineLifecycle, ALaterInstanceKeepsUnsavedPreferenceChanges)
+{
+    const test::ScopedHome home("shared-preferences");
+    std::make_unique<OrvelAudioProcessor>(true).reset(); // finds the user folder
+    const auto file = getUserFolder().getChildFile("preferences.json");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText("{\"pdc\": {\"mode\": 0}}"));
+    OrvelAudioProcessor first;
+    auto& preferences = *first.getEngine().preferences;
+    ASSERT_EQ(preferences.pdcMode, 0) << "the first instance reads the file";
+    preferences.pdcMode = 2;
+    preferences.author = "someone";
+    {
+        OrvelAudioProcessor background(true);
+        EXPECT_EQ(background.getEngine().preferences.get(), &preferences);
+        EXPECT_EQ(background.getEngine().preferences->pdcMode, 2);
+        EXPECT_EQ(background.getEngine().preferences->author, "someone");
+    }
+    EXPECT_EQ(preferences.pdcMode, 2);
+    EXPECT_TRUE(preferences.save());
+    EXPECT_TRUE(file.loadFileAsString().contains("someone"));
 }

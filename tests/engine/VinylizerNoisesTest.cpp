@@ -1,6 +1,7 @@
 // The vinylizer's recorded surface noises reach it from the assets folder, or from our own loops where the
 // installation has none, when a preset that uses it is applied.
 #include "engine/OrvelAudioProcessor.h"
+#include "dsp/effects/VinylNoises.h"
 #include "dsp/effects/Vinylizer.h"
 #include "dsp/effects/FXId.h"
 #include "state/records/RecordTypes.h"
@@ -97,12 +98,24 @@ TEST(VinylizerNoises, HumComesFromTheAssetsFolderOrFromOurOwnLoop)
     EXPECT_GT(near(installed, 1000.0), 10.0 * near(installed, 50.0));
 }
 
-// The chains ask for the noises when the vinylizer's preset is applied, which may happen on the audio thread:
-// once an engine has started, every noise is there and the lookup takes no lock and allocates nothing.
-TEST(VinylizerNoises, LookupAfterStartUpIsReadyAndAllocatesNothing)
+// Starting an engine costs nothing for the vinylizer (hosts start many while scanning): the noises are made
+// when a chain first applies a vinylizer, and from then on the lookup takes no lock and allocates nothing.
+TEST(VinylizerNoises, MadeOnFirstNeedThenLookedUpWithoutAllocating)
 {
+    const auto first = fx::VinylNoises::assetName(0, false);
+    const bool madeBefore = fx::VinylNoises::find(first) != nullptr; // by an earlier test in this process
     auto processor = std::make_unique<OrvelAudioProcessor>();
-    const auto lookup = processor->getEngine().fxChains[kMainFxGroup].getSetup().assets;
+    auto second = std::make_unique<OrvelAudioProcessor>(true);
+    if (!madeBefore) EXPECT_EQ(fx::VinylNoises::find(first), nullptr) << "engines without a vinylizer make no noises";
+    auto& engine = processor->getEngine();
+    auto& chain = engine.preset.mainFxGroup().chain;
+    chain.prop.count = 1;
+    setText(chain.prop.entries[0], "vinylizer");
+    chain.vinylizer.enable = 1;
+    ASSERT_TRUE(engine.reloadCurrentState());
+    EXPECT_NE(fx::VinylNoises::find(first), nullptr);
+
+    const auto lookup = engine.fxChains[kMainFxGroup].getSetup().assets;
     ASSERT_NE(lookup, nullptr);
     std::vector<juce::String> names;
     for (const char* noise : {"Hum50Hz", "Hum60Hz", "LowRumble1", "LowRumble2", "CracklesNoise1", "CracklesNoise2",

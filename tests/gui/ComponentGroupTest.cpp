@@ -177,9 +177,27 @@ TEST_F(GroupFixture, MicrotuningMenuFollowsTheTuning)
 #include "gui/editor/EditorCommands.h"
 #include "gui/editor/GUI_InstanceReactions.h"
 
+namespace
+{
+// The preferences are one copy for the whole process, and the reactions write them to disk: what a test
+// changes there is put back in memory and on disk, so later tests in this process start from the same place.
+struct RestoredPreferences
+{
+    explicit RestoredPreferences(Preferences& p) : prefs(p), saved(p) {}
+    ~RestoredPreferences()
+    {
+        prefs = saved;
+        prefs.save();
+    }
+    Preferences& prefs;
+    const Preferences saved;
+};
+} // namespace
+
 TEST_F(GroupFixture, InstanceOptionsAreSavedAndTakeEffect)
 {
     auto& prefs = *processor->getEngine().preferences;
+    const RestoredPreferences restore(prefs);
     juce::Component presetSelect, volumeExpression;
     GUI_InstanceReactions reactions(*editor, {&presetSelect, &volumeExpression});
 

@@ -41,8 +41,12 @@ struct Window
 {
     explicit Window(juce::LookAndFeel* lf = nullptr, int w = 400, int h = 300)
     {
+        // The display's own pointer is parked outside the window: a crossing or motion event of it, which the
+        // server may deliver late (after a popup comes or goes), would otherwise release a button the test holds
+        // down with its own events.
+        juce::Desktop::setMousePosition({0, 0});
         content.setLookAndFeel(lf);
-        content.setBounds(0, 0, w, h);
+        content.setBounds(1, 1, w, h);
         content.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         content.setVisible(true);
     }

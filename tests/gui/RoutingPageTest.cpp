@@ -411,3 +411,54 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
     lfos->updatePanel();
     EXPECT_GE(lfo.vis.getPhase(), 0.0f);
 }
+
+// The layer tile shows what the render reports for its layer: both level bars rise and the scope draws while a
+// note plays, the dials are the layer's amplifier volume and pan, and a new sound starts from empty displays.
+TEST_F(RoutingPage, TilesShowTheRenderedLayerAndStartEmptyAfterALoad)
+{
+    loadSound();
+    auto& tile = routing()->getMatrix().getLayer(0);
+    ASSERT_TRUE(tile.scope.isShowing());
+    EXPECT_EQ(tile.getHeight(), 134);
+    EXPECT_EQ(registry().getBinding(&tile.vol)->field, &preset().layers[0].amp.volume);
+    EXPECT_EQ(registry().getBinding(&tile.pan)->field, &preset().layers[0].amp.pan);
+    // The oscillator feeding it previews what it plays and carries the slot's own volume and pan.
+    auto* osc = routing()->getMatrix().findOSC(0);
+    ASSERT_TRUE(osc != nullptr && osc->isShowing());
+    EXPECT_EQ(registry().getBinding(&osc->vol)->field, &preset().oscillator(0).volume);
+    EXPECT_EQ(registry().getBinding(&osc->pan)->field, &preset().oscillator(0).pan);
+    GuiTest::pump(50);
+    EXPECT_NE(osc->preview.getView(), GUI_OSCViewer::View::none);
+
+    const auto shown = [&] { return tile.meterL.level > 0.05f && tile.meterR.level > 0.05f && !tile.scope.getPath().isEmpty(); };
+    for (int round = 0; round < 60 && !shown(); ++round)
+    {
+        play(0.05, 1.0);
+        GuiTest::pump(20);
+    }
+    EXPECT_TRUE(shown()) << "bars " << tile.meterL.level << " " << tile.meterR.level;
+    EXPECT_GT(tile.accent.level, 0.0f) << "a note lights the accent";
+
+    // The next sound: nothing of the last one is shown or still queued for the displays.
+    play(0.05, 1.0);
+    loadSound();
+    auto& again = routing()->getMatrix().getLayer(0);
+    EXPECT_EQ(again.meterL.level, 0.0f);
+    EXPECT_TRUE(again.scope.getPath().isEmpty());
+    EXPECT_EQ(engine().layers[0].outputDisplay.getNumReady(), 0);
+    GuiTest::pump(100);
+    EXPECT_EQ(again.meterL.level, 0.0f) << "no render, no level";
+}
+
+// An instance that never chose what its inspector shows opens the routing page with the main chain there.
+TEST_F(RoutingPage, AFreshInstanceShowsTheMainChainInTheInspector)
+{
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+    ASSERT_NE(routing(), nullptr);
+    GuiTest::pump(50);
+    ASSERT_GT(mainChain().prop.count, 0);
+    EXPECT_EQ(routing()->getInspector().getShownGroup(), kMainFxGroup);
+    EXPECT_EQ(routing()->getInspector().getNumEntries(), mainChain().prop.count);
+    EXPECT_TRUE(routing()->collapse.getToggleState()) << "the inspector counts as shown";
+}

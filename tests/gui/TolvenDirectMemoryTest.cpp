@@ -214,12 +214,33 @@ TEST(TolvenDirectMemory, CallbackTables)
     EXPECT_EQ(ranges, 1);
     dm.removeOwner(&owner);
     dm.fieldChanged(&record[0]);
+    dm.updateAll();
     EXPECT_EQ(ranges, 1);
-    EXPECT_EQ(calls, 5); // removeOwner leaves change callbacks alone
+    EXPECT_EQ(calls, 4) << "an owner that goes takes its change callbacks with it";
 
     dm.onFieldEdited = [&](const void*) { ++edits; };
     dm.fieldChanged(&record[60]); // watched by nobody
     EXPECT_EQ(edits, 1);
+}
+
+// A callback that deletes another owner (a page rebuilding its tiles) must not have the dead owner called
+// back from the copy of the table being walked, whether by a field change or by a refresh.
+TEST(TolvenDirectMemory, AnOwnerRemovedWhileCallbacksRunIsNotCalledBack)
+{
+    for (const bool refresh : {false, true})
+    {
+        SCOPED_TRACE(refresh ? "updateAll" : "fieldChanged");
+        DM dm;
+        u8 field = 0;
+        int killer = 0, victim = 0, victimCalls = 0;
+        dm.addCallback([&] { dm.removeOwner(&victim); }, &killer, &field, DM::byteField, true);
+        dm.addCallback([&] { ++victimCalls; }, &victim, &field, DM::byteField, true);
+        ASSERT_EQ(victimCalls, 1); // its run on registration
+        refresh ? dm.updateAll() : dm.fieldChanged(&field);
+        EXPECT_EQ(victimCalls, 1);
+        dm.fieldChanged(&field);
+        EXPECT_EQ(victimCalls, 1) << "the owner's callbacks are gone for good";
+    }
 }
 
 TEST(TolvenDirectMemory, HostParameterLinks)

@@ -146,6 +146,9 @@ void GUI_Routing::refresh()
     header.resized();
     auto& matrix = getMatrix();
     matrix.updateLayout();
+    // What the scopes and bars show, and what the render queued for them, belongs to the sound before.
+    for (int l = 0; l < Tarq::kNumLayers; ++l)
+        if (auto* tile = matrix.findLayer(l)) tile->clearDisplays();
     getInspector().refresh();
     const auto view = viewOf(editor);
     if (view.zoom() == 0.0f) view.zoom() = 1.0f;
@@ -162,6 +165,10 @@ void GUI_Routing::tick()
     getDragWire().finishIfDragEnded();
     getInspector().refreshPanel();
     if (auto* lfos = inspectorFrame.getModInspector()) lfos->updatePanel();
+    for (int l = 0; l < Tarq::kNumLayers; ++l)
+        if (auto* tile = getMatrix().findLayer(l); tile != nullptr && tile->isVisible()) tile->tick();
+    for (int k = 0; k < Tarq::kNumOscillators; ++k)
+        if (auto* tile = getMatrix().findOSC(k); tile != nullptr && tile->isVisible()) tile->tick();
 }
 
 int GUI_Routing::countVisibleGroups()

@@ -283,7 +283,9 @@ bool GUI_RoutingInspector::isTargetValid() const
 
 void GUI_RoutingInspector::refresh()
 {
-    if (!isTargetValid())
+    // Shown with no kind yet: an instance that never chose, which the page fills with Main FX.
+    const bool neverChosen = *shown() != 0 && *kind() == 0;
+    if (!neverChosen && !isTargetValid())
     {
         clear();
         frame.addEffect.setVisible(false);

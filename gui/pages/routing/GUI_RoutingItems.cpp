@@ -12,6 +12,9 @@
 #include "gui/skin/SkinColourIds.h"
 #include "state/records/PresetDefaults.h"
 
+#include <atomic>
+#include <cstdlib>
+
 namespace
 {
 using namespace Tarq;
@@ -25,6 +28,27 @@ GUI_RoutingInspector* inspectorOf(OrvelEditor& editor)
 {
     auto* page = RoutingActions::findPage(editor);
     return page != nullptr ? &page->getInspector() : nullptr;
+}
+
+// The volume and pan dials of a layer or oscillator tile, bound to their fields.
+void setUpVolumeAndPan(OrvelEditor& editor, GUI_Dial& vol, GUI_Dial& pan, i8* volume, int volumeHome, i8* panField)
+{
+    const auto setUp = [&editor](GUI_Dial& dial, const juce::String& caption, int low, int high, int home, i8* field)
+    {
+        dial.setNameAndLabel(caption, caption);
+        dial.setRange(low, high, 1.0);
+        dial.setScrollWheelEnabled(false);
+        dial.setDoubleClickReturnValue(true, home);
+        editor.directMemory.bind(dial, field, TolvenDirectMemory::signedByte);
+    };
+    setUp(vol, "Vol", 0, 127, volumeHome, volume);
+    setUp(pan, "Pan", -64, 64, 0, panField);
+    pan.textFromValueFunction = [](double v)
+    {
+        const int n = juce::roundToInt(v);
+        return n == 0 ? juce::String("C") : (n > 0 ? "+" : "-") + juce::String(std::abs(n));
+    };
+    pan.valueFromTextFunction = [](const juce::String& text) { return double(text.getIntValue()); };
 }
 
 void relayout(OrvelEditor& editor)
@@ -244,7 +268,8 @@ void GUI_RoutingGroupItem::resetGroup()
 // ---- layer tile ----
 
 GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int layer)
-    : GUI_RoutingItem(e, dragWire, layer), card("card", findSkinColourId("containerFG"), 3.0f, 1.0f)
+    : GUI_RoutingItem(e, dragWire, layer), card("card", findSkinColourId("containerFG"), 3.0f, 1.0f),
+      accent(&e, 1, layer)
 {
     setTitle("layer " + juce::String(layer + 1));
     setDescription(getTitle());
@@ -283,7 +308,19 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
         front.setCurrentLayer(index);
         front.showPage(PluginEditor_Front::layersPage);
     };
-    for (auto* c : std::initializer_list<juce::Component*>{&card, &mute, &solo})
+    scope.setName("scope");
+    scope.setInterceptsMouseClicks(false, false);
+    scope.setCornerRounding(2, 3.0f);
+    card.setRoundedCorners(4);
+    for (auto* m : {&meterL, &meterR})
+        m->setInterceptsMouseClicks(false, false);
+    meterL.setName("meterL");
+    meterR.setName("meterR");
+    // The amplifier's volume and pan are read by every control tick: binding them is all it takes.
+    auto& amp = p.layers[layer].amp;
+    setUpVolumeAndPan(editor, vol, pan, &amp.volume, 89, &amp.pan);
+    for (auto* c : std::initializer_list<juce::Component*>{&scope, &card, &accent, &meterL, &meterR, &vol, &pan,
+                                                          &mute, &solo})
         frame.addAndMakeVisible(c);
     layOut("routing_item_layer.json");
     build();
@@ -291,7 +328,9 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
 
 GUI_RoutingLayerItem::~GUI_RoutingLayerItem()
 {
-    editor.directMemory.unbind(mute);
+    for (juce::Component* c : {static_cast<juce::Component*>(&mute), static_cast<juce::Component*>(&vol),
+                               static_cast<juce::Component*>(&pan)})
+        editor.directMemory.unbind(c);
     editor.directMemory.removeOwner(this);
 }
 
@@ -300,7 +339,58 @@ void GUI_RoutingLayerItem::build()
     name.setText(LayerHelpers::getLayerTitle(presetOf(editor), index));
     solo.setToggleState(LayerHelpers::isSoloed(presetOf(editor), index), juce::dontSendNotification);
     output.wireColour = editor.getLayerColours(index, false, false, 1.0f).first;
+    updateColours();
     repaint();
+}
+
+void GUI_RoutingLayerItem::updateColours()
+{
+    const auto layerColour = editor.getLayerColours(index, true, false, 0.0f).first;
+    const auto display = findSkinColour(*this, "display"), text = findSkinColour(*this, "text");
+    scope.setColour(GUI_AudioVisualization::backgroundColourId, display);
+    scope.setColour(GUI_AudioVisualization::fillColourId, text);
+    scope.setColour(GUI_AudioVisualization::lineColourId, layerColour);
+    scope.setColour(GUI_AudioVisualization::backgroundDisabledColourId, display);
+    scope.setColour(GUI_AudioVisualization::fillDisabledColourId, layerColour.interpolatedWith(display, 0.5f));
+    scope.setColour(GUI_AudioVisualization::lineDisabledColourId, text.interpolatedWith(display, 0.5f));
+    // The trace is a plain filled shape in the text colour.
+    scope.fillColour = text;
+    scope.lineColour = juce::Colours::transparentBlack;
+    scope.clear();
+}
+
+void GUI_RoutingLayerItem::tick()
+{
+    auto& dsp = editor.engine->layers[index];
+    bool fresh = false;
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& meter = c == 0 ? meterL : meterR;
+        // The render raises the peak; taking it leaves -1 so that a silent engine lets the bar fall.
+        const float peak = std::atomic_ref<float>(dsp.outputPeak[c]).exchange(-1.0f, std::memory_order_relaxed);
+        if (peak >= 0.0f)
+        {
+            meter.setLevel(peak);
+            fresh = true;
+        }
+        else
+            meter.updateDecay();
+    }
+    if (fresh) scope.updateFromFifo(dsp.outputDisplay);
+    const auto activity = std::atomic_ref<i32>(editor.engine->layerActivity(index)).load(std::memory_order_relaxed);
+    accent.setLevel(float(activity) * 0.01f);
+}
+
+void GUI_RoutingLayerItem::clearDisplays()
+{
+    auto& dsp = editor.engine->layers[index];
+    for (auto& peak : dsp.outputPeak)
+        std::atomic_ref<float>(peak).store(-1.0f, std::memory_order_relaxed);
+    dsp.outputDisplay.drop(dsp.outputDisplay.getNumReady());
+    for (auto* m : {&meterL, &meterR})
+        m->update(0.0f, 0.0);
+    scope.clear();
+    accent.setLevel(0.0f);
 }
 
 bool GUI_RoutingLayerItem::fillDestinationMenu(juce::PopupMenu& menu)
@@ -329,7 +419,8 @@ void GUI_RoutingLayerItem::mouseUp(const juce::MouseEvent& e)
 // ---- oscillator tile ----
 
 GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int oscillator)
-    : GUI_RoutingItem(e, dragWire, oscillator), Tarq::GUI_SamplesTarget(e, oscillator), card("card", findSkinColourId("containerFG"), 3.0f, 1.0f)
+    : GUI_RoutingItem(e, dragWire, oscillator), Tarq::GUI_SamplesTarget(e, oscillator), preview(e, oscillator),
+      card("card", findSkinColourId("containerFG"), 3.0f, 1.0f), accent(&e, 0, oscillator)
 {
     setTitle("osc" + juce::String(oscillator + 1));
     setDescription(getTitle());
@@ -354,7 +445,13 @@ GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& drag
         if (!layers.empty()) front.setCurrentLayer(layers[0]);
         front.showPage(PluginEditor_Front::layersPage);
     };
-    for (auto* c : std::initializer_list<juce::Component*>{&card, &mute, &solo})
+    preview.setName("osc");
+    preview.setAccessible(false);
+    preview.setInterceptsMouseClicks(false, false);
+    card.setRoundedCorners(4);
+    // The slot's volume and pan are read by every control tick.
+    setUpVolumeAndPan(editor, vol, pan, &p.osc[oscillator].volume, 100, &p.osc[oscillator].pan);
+    for (auto* c : std::initializer_list<juce::Component*>{&card, &preview, &accent, &vol, &pan, &mute, &solo})
         frame.addAndMakeVisible(c);
     layOut("routing_item_osc.json");
     build();
@@ -362,13 +459,15 @@ GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& drag
 
 GUI_RoutingOSCItem::~GUI_RoutingOSCItem()
 {
-    editor.directMemory.unbind(mute);
-    editor.directMemory.unbind(solo);
+    for (juce::Component* c : {static_cast<juce::Component*>(&mute), static_cast<juce::Component*>(&solo),
+                               static_cast<juce::Component*>(&vol), static_cast<juce::Component*>(&pan)})
+        editor.directMemory.unbind(c);
     editor.directMemory.removeOwner(this);
 }
 
 void GUI_RoutingOSCItem::build()
 {
+    preview.updateVisibleViewer();
     name.setText(OscillatorHelpers::getOscillatorButtonText(presetOf(editor), index));
     output.wireColour = editor.getOscillatorColours(index, false, false, 1.0f).first;
     repaint();

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/GUI_RoutingFXEditor.h"
 #include "gui/pages/routing/GUI_RoutingWires.h"
 #include "gui/pages/usersamples/GUI_SamplesTarget.h"
+#include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/controls/GUI_IndicatorBar.h"
+#include "gui/toolkit/visualisation/GUI_TriggeredScope.h"
+#include "gui/widgets/GUI_AccentBar.h"
 #include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_MuteSolo.h"
@@ -96,8 +101,9 @@ class GUI_RoutingGroupItem : public GUI_RoutingItem
     FX_GROUP_PRESET& record;
 };
 
-// The tile of one enabled layer: bypass, mute, solo and its name; wires come from its oscillators and leave
-// towards its FX group or the main chain.
+// The tile of one enabled layer: bypass, mute, solo, its name, a scope and level bars of its output, volume and
+// pan, and an accent that lights with its notes; wires come from its oscillators and leave towards its FX group
+// or the main chain.
 class GUI_RoutingLayerItem : public GUI_RoutingItem
 {
   public:
@@ -105,16 +111,25 @@ class GUI_RoutingLayerItem : public GUI_RoutingItem
     ~GUI_RoutingLayerItem() override;
 
     void build();
+    void updateColours();
+    // Takes what the render reported since the last call: levels, scope samples and note activity.
+    void tick();
+    // Forgets what the displays show and what the render queued for them (after a load: nothing stale).
+    void clearDisplays();
     bool fillDestinationMenu(juce::PopupMenu&) override;
     void visibilityChanged() override;
     void mouseUp(const juce::MouseEvent&) override;
 
     GUI_MuteSolo solo{1}, mute{0};
     GUI_Card card;
+    Tarq::GUI_TriggeredScope scope;
+    Tarq::GUI_DecibelBar meterL, meterR;
+    Tarq::GUI_Dial vol{"vol", "routing"}, pan{"pan", "routing"};
+    GUI_AccentBar accent;
 };
 
-// The tile of one used oscillator slot; its wires go to the layers it feeds.
-// Files dropped on the tile become the oscillator's sample, or its wavetable when it plays one.
+// The tile of one used oscillator slot: a preview of what it plays, mute, solo, volume and pan; its wires go to
+// the layers it feeds. Files dropped on the tile become the oscillator's sample, or its wavetable when it plays one.
 class GUI_RoutingOSCItem : public GUI_RoutingItem, public Tarq::GUI_SamplesTarget
 {
   public:
@@ -123,12 +138,16 @@ class GUI_RoutingOSCItem : public GUI_RoutingItem, public Tarq::GUI_SamplesTarge
     void paintOverChildren(juce::Graphics&) override;
 
     void build();
+    void tick() { preview.updateDisplay(); }
     bool fillDestinationMenu(juce::PopupMenu&) override;
     void visibilityChanged() override;
     void mouseUp(const juce::MouseEvent&) override;
 
+    GUI_OSCViewer preview;
     GUI_MuteSolo solo{1}, mute{0};
     GUI_Card card;
+    Tarq::GUI_Dial vol{"vol", "routing"}, pan{"pan", "routing"};
+    GUI_AccentBar accent;
 
   protected:
     void dropStateChanged() override { repaint(); }
