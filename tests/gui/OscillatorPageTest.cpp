@@ -2,7 +2,10 @@
 // slot's record and on the rendered sound.
 #include "EditorLibraryFixture.h"
 
+#include "content/AudioFileTestSupport.h"
 #include "content/samples/OvsContainerWriter.h"
+#include "content/samples/SampleEditorEngine.h"
+#include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/SampleNameCache.h"
@@ -48,6 +51,10 @@ class OscillatorPageTest : public test::EditorLibraryFixture
         ASSERT_TRUE(pack.getChildFile("Sine.ovs").replaceWithData(container.data(), container.size()));
         const auto second = OvsContainerWriter::writeContainer(version, "Mine/Sine2", {test::writerZones({sine})});
         ASSERT_TRUE(pack.getChildFile("Sine2.ovs").replaceWithData(second.data(), second.size()));
+        // Two variations of the sine: the "+" names a sample with variations.
+        const auto duo = OvsContainerWriter::writeContainer(version, "Mine/+Duo",
+                                                            {test::writerZones({sine}), test::writerZones({sine})});
+        ASSERT_TRUE(pack.getChildFile("+Duo.ovs").replaceWithData(duo.data(), duo.size()));
 
         constexpr u32 frame = 256, frames = 4;
         auto table = test::makeTestZone(frame * frames, false, 60, 0, 127, frame * (frames - 1), kTwoPi / frame);
@@ -176,22 +183,19 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     auto* next = &sampleSection().getNextButton();
     auto* previous = &sampleSection().getPreviousButton();
     const std::pair<juce::Button*, const char*> steps[] = {
-        {next, "Mine/Sine2"}, {next, "Mine/Sine"}, {previous, "Mine/Sine2"}, {previous, "Mine/Sine"}};
+        {next, "Mine/Sine2"}, {next, "Mine/+Duo"}, {previous, "Mine/Sine2"}, {previous, "Mine/Sine"}};
     for (const auto& [button, expected] : steps)
     {
         button->triggerClick();
         GuiTest::pump(10);
         EXPECT_EQ(slotName(), expected);
     }
-    // The play mode menu is the sample player's: "Rsv" (reverse loop) is stored as 1; the variation menu's
-    // "Velocity" as 4.
+    // The play mode menu is the sample player's: "Rsv" (reverse loop) is stored as 1.
     auto& modeMenu = sampleSection().getModeMenu();
     ASSERT_TRUE(modeMenu.isVisible());
     modeMenu.setSelectedId(2, juce::sendNotificationSync);
-    sampleSection().getVariationMenu().setSelectedId(5, juce::sendNotificationSync);
     GuiTest::pump(30);
     EXPECT_EQ(record().playMode, 1);
-    EXPECT_EQ(record().variation, 4);
     modeMenu.setSelectedId(1, juce::sendNotificationSync);
     GuiTest::pump(30);
 
@@ -214,6 +218,92 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::message);
     EXPECT_TRUE(viewer.getMessage().contains("Mine/Gone"));
     EXPECT_LT(TestAudio::peak(play(69).data(), 4096), 1e-6f);
+}
+
+// A user sample in "User Samples" of that many variations, written by the sample editor's own model.
+void writeUserSample(const juce::String& name, int variations)
+{
+    const auto folder = OSHelpers::Samples::getSampleFolder("User Samples").getChildFile(name);
+    ASSERT_TRUE(folder.createDirectory());
+    const auto wav = folder.getChildFile(name + ".wav");
+    juce::WavAudioFormat format;
+    ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 44100, 44100.0, {}));
+    SampleEditorEngine model([](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
+    model.setFile(folder.getChildFile(name + ".sample"));
+    for (int v = 0; v < variations; ++v)
+    {
+        auto& z = model.getVariation(v).zones[model.getVariation(v).prop.zoneCount++];
+        z.setSourceName(wav.getFileName());
+        z.sampleRate = 44100;
+        z.end = model.getSourceBuffer(wav.getFileName())->getNumSamples();
+        z.rootKey = 60;
+    }
+    model.getProps().variationCount = u8(variations);
+    ASSERT_TRUE(model.save());
+}
+
+// The variation menu shows only where the slot's sample has variations; the info strip under the waveform
+// describes the zone and keeps its text clear of the controls over it.
+TEST_F(OscillatorPageTest, VariationMenuFollowsTheSampleAndTheInfoStripKeepsClearOfTheControls)
+{
+    writeUserSample("Pair", 2);
+    writeUserSample("Solo", 1);
+    chooseKind(kOscSample);
+    struct Case
+    {
+        int kind;
+        const char* sample;
+        bool variations;
+    };
+    const Case cases[] = {{kOscSample, "Mine/Sine", false},       {kOscSample, "Mine/+Duo", true},
+                          {kOscCloud, "Mine/+Duo", true},         {kOscWavetable, "Mine/+Duo", false},
+                          {kOscSample, "User Samples/Pair", true}, {kOscSample, "User Samples/Solo", false},
+                          {kOscGrain, "Mine/Sine", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sample);
+        if (record().type != c.kind) chooseKind(c.kind);
+        sampleSection().loadIntoSlot(c.sample);
+        GuiTest::pump(10);
+        EXPECT_EQ(sampleSection().hasVariations(), c.variations);
+        EXPECT_EQ(sampleSection().getVariationMenu().isVisible(), c.variations);
+    }
+
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/+Duo");
+    GuiTest::pump(10);
+    // The variation menu's "Velocity" is stored as 4.
+    auto& variationMenu = sampleSection().getVariationMenu();
+    ASSERT_TRUE(variationMenu.isVisible());
+    variationMenu.setSelectedId(5, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().variation, 4);
+
+    item().updateDisplay();
+    auto& viewer = sampleSection().getViewer();
+    auto& strip = viewer.getInfoPanel();
+    ASSERT_TRUE(strip.isVisible());
+    const auto texts = strip.getShownTexts();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts[0], "Root: " + engine().getNoteName(69));
+    EXPECT_EQ(texts[2], "Len: 1000 ms");
+    EXPECT_EQ(texts[3], "Loop: 500 ms") << "the loop's second half of the zone";
+    const auto textArea = strip.getTextArea() + strip.getPosition() + viewer.getPosition();
+    ASSERT_GT(textArea.getWidth(), 100);
+    for (juce::Component* control : {static_cast<juce::Component*>(&sampleSection().getModeMenu()),
+                                     static_cast<juce::Component*>(&variationMenu),
+                                     static_cast<juce::Component*>(&sampleSection().getEditButton())})
+        EXPECT_FALSE(control->getBounds().intersects(textArea)) << control->getName();
+    // Without the variation menu the text starts right of the play mode menu.
+    sampleSection().loadIntoSlot("Mine/Sine");
+    GuiTest::pump(10);
+    EXPECT_LT(strip.getLeftInset() + strip.getX() + viewer.getX(), variationMenu.getX() + 8);
+
+    // A sample of no zones leaves the strip empty.
+    sampleSection().loadIntoSlot("Mine/Gone");
+    item().updateDisplay();
+    EXPECT_TRUE(strip.getShownTexts().isEmpty());
+    EXPECT_FALSE(strip.isVisible());
 }
 
 TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)

@@ -13,6 +13,7 @@
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/osc/SampleZoneBuffer.h"
+#include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/OscillatorMenus.h"
@@ -46,9 +47,15 @@ juce::String loadFailureText(const ORVEL_OSCILLATOR& slot, const juce::String& n
 
 // ---- viewer ----
 
-GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot)
+GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot), info(e, slot)
 {
     setInterceptsMouseClicks(false, false);
+    addChildComponent(info);
+}
+
+void GUI_OSCViewer::resized()
+{
+    info.setBounds(getLocalBounds().removeFromBottom(23).reduced(1, 1));
 }
 
 juce::String GUI_OSCViewer::stateKey() const
@@ -70,6 +77,8 @@ void GUI_OSCViewer::updateDisplay()
     if (key == lastKey) return;
     lastKey = key;
     rebuild();
+    info.setVisible(view == View::sample);
+    info.setSelection(0, zone);
     repaint();
 }
 
@@ -474,7 +483,7 @@ void GUI_OscSampleDisplay::updateValues()
     waveform->setVisible(va);
     // The play and variation modes are the sample player's; the editor opens on samples, not shapes or tables.
     mode->setVisible(type == kOscSample);
-    variation->setVisible(type == kOscSample);
+    variation->setVisible(hasVariations());
     edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
     selector->setButtonText(Tarq::SampleInfoText::selectorLabel(name, type == kOscWavetable, contentName));
     if (va)
@@ -483,7 +492,44 @@ void GUI_OscSampleDisplay::updateValues()
                 for (int i = 0; i < waveform->getNumItems(); ++i)
                     if (waveform->getItemText(i) == shape.displayName)
                         waveform->setSelectedItemIndex(i, juce::dontSendNotification);
+    updateInfoInsets();
     viewer->updateVisibleViewer();
+}
+
+bool GUI_OscSampleDisplay::isUserSample() const
+{
+    const auto name = slotName(editor, osc);
+    const auto part = Tarq::SampleBrowserLists::namePart(name);
+    return part.isNotEmpty() && part != "---" && Tarq::SampleInfoText::isSampleBased(editor.engine->preset.osc[osc].type)
+           && Tarq::OSHelpers::Samples::userSampleExists(name);
+}
+
+bool GUI_OscSampleDisplay::hasVariations() const
+{
+    if (!Tarq::SampleInfoText::isSampleBased(editor.engine->preset.osc[osc].type)) return false;
+    const auto name = slotName(editor, osc);
+    if (!isUserSample()) return Tarq::SampleBrowserLists::namePart(name).startsWithChar('+');
+    const auto file = Tarq::OSHelpers::Samples::getUserSampleFile(name);
+    if (!file.existsAsFile()) return false;
+    // Current files say it in their first byte ("+" several variations, "-" one); older ones must be read.
+    if (juce::FileInputStream in(file); in.openedOk())
+        if (const char first = in.readByte(); first == '+' || first == '-') return first == '+';
+    Tarq::SampleEditorEngine model([this](int note) { return editor.engine->getNoteName(note); });
+    model.setFileQuietly(file);
+    model.load(false);
+    return model.getRecords().props.variationCount >= 2;
+}
+
+void GUI_OscSampleDisplay::updateInfoInsets()
+{
+    auto& strip = viewer->getInfoPanel();
+    const auto stripArea = strip.getBounds() + viewer->getPosition();
+    int left = 0, right = 0;
+    for (auto* menu : {static_cast<juce::Component*>(mode), static_cast<juce::Component*>(variation)})
+        if (menu->isVisible()) left = std::max(left, menu->getRight() - stripArea.getX() + 4);
+    if (edit->isVisible()) right = stripArea.getRight() - edit->getX() + 4;
+    strip.setLeftInset(std::max(0, left));
+    strip.setRightInset(std::max(0, right));
 }
 
 void GUI_OscSampleDisplay::updateDisplay()
@@ -507,5 +553,6 @@ void GUI_OscSampleDisplay::resized()
     mode->setBounds(bottom.removeFromLeft(80));
     variation->setBounds(bottom.removeFromLeft(110).withTrimmedLeft(1));
     edit->setBounds(bottom.removeFromRight(95));
+    updateInfoInsets();
     viewer->updateVisibleViewer();
 }

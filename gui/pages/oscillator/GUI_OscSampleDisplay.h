@@ -2,6 +2,7 @@
 
 #include "gui/pages/oscillator/GUI_OscSection.h"
 #include "gui/pages/osc/SampleBrowserLists.h"
+#include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
 
 #include <memory>
 
@@ -30,8 +31,11 @@ class GUI_OSCViewer : public juce::Component
     void updateVisibleViewer();
     void setLayer(int layer) { currentLayer = layer; }
     void paint(juce::Graphics&) override;
+    void resized() override;
 
     View getView() const { return view; }
+    // The strip under a sample zone's waveform; hidden for the other views.
+    GUI_SampleInfoPanel& getInfoPanel() { return info; }
     const juce::String& getMessage() const { return message; }
     // The drawn curve (waveform, frame or shape) and the loop markers' x positions, in local coordinates.
     const juce::Path& getCurve() const { return curve; }
@@ -52,6 +56,7 @@ class GUI_OSCViewer : public juce::Component
     juce::String lastKey, message;
     juce::Path curve;
     std::vector<float> markers;
+    GUI_SampleInfoPanel info;
 };
 
 // The browser of the slot's samples (wavetables for a wavetable slot): content rows, a search field and the
@@ -121,8 +126,16 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     juce::Button& getEditButton() { return *edit; }
     Tarq::GUI_DropdownMenu& getModeMenu() { return *mode; }
     Tarq::GUI_DropdownMenu& getVariationMenu() { return *variation; }
+    // A sample-based slot playing one of the user's own samples.
+    bool isUserSample() const;
+    // Whether the slot's sample has variations to choose between: a user sample whose file holds two or more,
+    // a content sample whose name starts with "+". Other kinds have none.
+    bool hasVariations() const;
 
   private:
+    // Keeps the info strip's text clear of the menus and the editor button over the viewer's bottom.
+    void updateInfoInsets();
+
     juce::Button* previous = nullptr;
     juce::Button* next = nullptr;
     juce::TextButton* edit = nullptr;
