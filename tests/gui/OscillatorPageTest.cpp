@@ -2,9 +2,8 @@
 // slot's record and on the rendered sound.
 #include "EditorLibraryFixture.h"
 
-#include "content/AudioFileTestSupport.h"
+#include "SampleDocumentWriter.h"
 #include "content/samples/OvsContainerWriter.h"
-#include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
@@ -220,26 +219,10 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     EXPECT_LT(TestAudio::peak(play(69).data(), 4096), 1e-6f);
 }
 
-// A user sample in "User Samples" of that many variations, written by the sample editor's own model.
+// A user sample in "User Samples" of that many variations.
 void writeUserSample(const juce::String& name, int variations)
 {
-    const auto folder = OSHelpers::Samples::getSampleFolder("User Samples").getChildFile(name);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto wav = folder.getChildFile(name + ".wav");
-    juce::WavAudioFormat format;
-    ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 44100, 44100.0, {}));
-    SampleEditorEngine model([](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
-    model.setFile(folder.getChildFile(name + ".sample"));
-    for (int v = 0; v < variations; ++v)
-    {
-        auto& z = model.getVariation(v).zones[model.getVariation(v).prop.zoneCount++];
-        z.setSourceName(wav.getFileName());
-        z.sampleRate = 44100;
-        z.end = model.getSourceBuffer(wav.getFileName())->getNumSamples();
-        z.rootKey = 60;
-    }
-    model.getProps().variationCount = u8(variations);
-    ASSERT_TRUE(model.save());
+    test::writeSampleDocument(OSHelpers::Samples::getSampleFolder("User Samples"), name, variations);
 }
 
 // The variation menu shows only where the slot's sample has variations; the info strip under the waveform

@@ -251,7 +251,18 @@ class GUI_SampleBrowser::RowModel : public juce::ListBoxModel
 };
 
 GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, int slot, std::function<void(const juce::String&)> chosen)
-    : editor(e), osc(slot), onChosen(std::move(chosen)), rowModel(std::make_unique<RowModel>(*this))
+    : GUI_SampleBrowser(e, Tarq::SampleBrowserLists::Kind::oscillator, [&e, slot] { return slotName(e, slot); },
+                        std::move(chosen))
+{
+    osc = slot;
+    fixedKind.reset();
+    refresh();
+}
+
+GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::Kind kind,
+                                     std::function<juce::String()> path, std::function<void(const juce::String&)> chosen)
+    : editor(e), fixedKind(kind), currentPath(std::move(path)), onChosen(std::move(chosen)),
+      rowModel(std::make_unique<RowModel>(*this))
 {
     setName("sampleBrowser");
     rowList.setName("rows");
@@ -262,11 +273,10 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, int slot, std::function<voi
     rowList.setMultipleSelectionEnabled(true);
     entryList.setModel(this);
     search.addListener(this);
-    close.onClick = [this] { setVisible(false); };
+    close.onClick = [this] { closeRequested(); };
     for (juce::Component* c : {static_cast<juce::Component*>(&rowList), static_cast<juce::Component*>(&entryList),
                                static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close)})
         addAndMakeVisible(c);
-    refresh();
 }
 
 GUI_SampleBrowser::~GUI_SampleBrowser()
@@ -277,17 +287,26 @@ GUI_SampleBrowser::~GUI_SampleBrowser()
 
 void GUI_SampleBrowser::refresh()
 {
-    const bool wavetable = editor.engine->preset.osc[osc].type == kOscWavetable;
-    lists = std::make_unique<Tarq::SampleBrowserLists>(
-        Tarq::SampleBrowserLists::fromEngine(*editor.engine),
-        wavetable ? Tarq::SampleBrowserLists::Kind::wavetable : Tarq::SampleBrowserLists::Kind::oscillator);
+    using Kind = Tarq::SampleBrowserLists::Kind;
+    const Kind kind = fixedKind ? *fixedKind
+                      : editor.engine->preset.osc[osc].type == kOscWavetable ? Kind::wavetable
+                                                                            : Kind::oscillator;
+    lists = std::make_unique<Tarq::SampleBrowserLists>(Tarq::SampleBrowserLists::fromEngine(*editor.engine), kind);
     rows = lists->buildExpansionRows();
     rowList.updateContent();
-    // The row of the slot's own pack is selected when the browser opens, else every sample.
-    const auto folder = Tarq::SampleBrowserLists::folderPart(slotName(editor, osc));
-    const int own = folder.isEmpty() ? -1 : rows.indexOf(contentName(folder), true);
+    // The row of the current pack is selected when the browser opens, else every sample.
+    const auto path = currentPath();
+    const bool named = path.containsChar('/') || (kind == Kind::impulse && path.isNotEmpty());
+    const auto folder = named ? Tarq::SampleBrowserLists::folderPart(lists->entryForPath(path)) : juce::String();
+    const int own = folder.isEmpty() ? -1 : rows.indexOf(folder);
     rowList.selectRow(std::max(0, own));
     filter();
+}
+
+juce::String GUI_SampleBrowser::getSelectedEntry() const
+{
+    const int row = entryList.getSelectedRow();
+    return row >= 0 && row < shown.size() ? shown[row] : juce::String();
 }
 
 void GUI_SampleBrowser::selectRow(const juce::String& row)
@@ -310,6 +329,14 @@ void GUI_SampleBrowser::filter()
     entries = lists->buildEntries(selected);
     shown = lists->filterSamples(entries, search.getText(), 0);
     entryList.updateContent();
+    // The current sample stays marked; without it the list starts from the top.
+    if (const int current = shown.indexOf(lists->entryForPath(currentPath())); current >= 0)
+        entryList.selectRow(current, false, true);
+    else
+    {
+        entryList.deselectAllRows();
+        entryList.scrollToEnsureRowIsOnscreen(0);
+    }
     entryList.repaint();
 }
 
@@ -328,6 +355,8 @@ void GUI_SampleBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, 
     const auto name = Tarq::SampleBrowserLists::namePart(text);
     if (name.startsWithChar('&'))
         text = Tarq::SampleBrowserLists::folderPart(text) + "/" + Tarq::SampleBrowserLists::wavetableDisplayName(name, ": ");
+    else if (name.startsWithChar('#'))
+        text = Tarq::SampleBrowserLists::folderPart(text) + "/" + name.substring(1);
     g.setColour(juce::Colours::white);
     g.drawText(text, 6, 0, width - 8, height, juce::Justification::centredLeft, true);
 }

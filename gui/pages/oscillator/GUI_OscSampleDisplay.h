@@ -5,6 +5,7 @@
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
 
 #include <memory>
+#include <optional>
 
 namespace Tarq
 {
@@ -73,6 +74,9 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     void selectRow(const juce::String& row);
     void setSearchText(const juce::String& text);
     const juce::StringArray& getEntries() const { return shown; }
+    const juce::StringArray& getRows() const { return rows; }
+    // The shown entry of the current path, or empty when it is not shown.
+    juce::String getSelectedEntry() const;
     // Picks an entry as a click on it does.
     void chooseEntry(int index);
     juce::ListBox& getEntryList() { return entryList; }
@@ -85,14 +89,26 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     void textEditorTextChanged(juce::TextEditor&) override { filter(); }
     void filter();
 
+  protected:
+    // A browser of that kind of names, starting from the stored path `currentPath` gives; the caller refreshes.
+    GUI_SampleBrowser(OrvelEditor& editor, Tarq::SampleBrowserLists::Kind kind,
+                      std::function<juce::String()> currentPath, std::function<void(const juce::String& path)> onChosen);
+
+    // The close button's press; the oscillator's browser just hides.
+    virtual void closeRequested() { setVisible(false); }
+
     OrvelEditor& editor;
-    int osc;
+    juce::TextEditor search;
+
+  private:
+    int osc = -1;
+    std::optional<Tarq::SampleBrowserLists::Kind> fixedKind;
+    std::function<juce::String()> currentPath;
     std::function<void(const juce::String&)> onChosen;
     std::unique_ptr<Tarq::SampleBrowserLists> lists;
     std::unique_ptr<RowModel> rowModel;
     juce::StringArray rows, entries, shown;
     juce::ListBox rowList, entryList;
-    juce::TextEditor search;
     juce::TextButton close{"x"};
 };
 
