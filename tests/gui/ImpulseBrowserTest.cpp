@@ -27,12 +27,7 @@ class ImpulseBrowserTest : public test::EditorLibraryFixture
     void SetUp() override
     {
         EditorLibraryFixture::SetUp();
-        const auto samples = library.getChildFile("Samples");
-        engine().expansionNames->setFolder(0, samples);
-        engine().expansionNames->scan();
-        engine().sampleNames->setFolder(0, samples);
-        engine().sampleNames->rescanList = {"Mine"};
-        engine().sampleNames->scan();
+        useLibrarySamples({"Mine"});
         std::vector<i16> pulse(512, 0);
         pulse[0] = 30000;
         const auto file = ImpulseFile::write("Spike", 44100, pulse.data(), nullptr, 512);

@@ -66,13 +66,7 @@ class OscillatorPageTest : public test::EditorLibraryFixture
     void SetUp() override
     {
         EditorLibraryFixture::SetUp();
-        // The content caches are shared by the process: point them at this library's samples.
-        const auto samples = library.getChildFile("Samples");
-        engine().expansionNames->setFolder(0, samples);
-        engine().expansionNames->scan();
-        engine().sampleNames->setFolder(0, samples);
-        engine().sampleNames->rescanList = {"Mine"};
-        engine().sampleNames->scan();
+        useLibrarySamples({"Mine"});
         front().showPage(PluginEditor_Front::layersPage);
         page = dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage));
         ASSERT_NE(page, nullptr);
