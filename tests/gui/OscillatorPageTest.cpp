@@ -405,6 +405,73 @@ TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewi
     EXPECT_LT(TestAudio::rms(off.data(), int(off.size())), 0.1 * TestAudio::rms(loaded.data(), int(loaded.size())));
 }
 
+// Drawing an operator's harmonics makes it play the drawn partials; the waveform views follow.
+TEST_F(OscillatorPageTest, DrawnHarmonicsMoveThePartialAndTheWaveformViewsFollow)
+{
+    chooseKind(kOscFM);
+    auto& fm = item().getFMSection();
+    fm.getAlgorithmPicker().buttons[10].triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return engine().preset.fm[slot()].Algorithm == 10; }));
+    for (int op = 1; op < 4; ++op)
+        engine().preset.fm[slot()].op[op].Level = 0;
+    engine().updateOscillatorSetup(slot());
+    EXPECT_NEAR(pitchOf(play(57)), 220.0, 4.0);
+
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::fm);
+    const auto sineVoice = viewer.getFMView().getSamples();
+    ASSERT_EQ(sineVoice.size(), 2048u);
+    const auto sineOperator = fm.getOperatorWaveform(0).getSamples();
+
+    auto& bars = fm.getHarmonics(0);
+    ASSERT_TRUE(bars.isShowing());
+    EXPECT_FLOAT_EQ(bars.getValues()[0], 1.0f) << "a sine is its fundamental alone";
+    const auto inner = bars.getInnerArea();
+    const auto dragTo = [&](int harmonic, float y, juce::ModifierKeys mods)
+    {
+        bars.mouseDrag(GuiTest::mouseAt(bars, {bars.getBarSpan(harmonic).getStart() + 1.0f, y}, mods));
+    };
+    // Shift clears the fundamental; the third harmonic is drawn to full height.
+    dragTo(0, inner.getCentreY(), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    auto& block = engine().preset.fm[slot()].op[0];
+    EXPECT_EQ(block.Waveform, 7) << "drawing makes the wave the user's";
+    auto* waveMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(0, "*Wave"));
+    ASSERT_NE(waveMenu, nullptr);
+    EXPECT_EQ(waveMenu->getText(), "User");
+    dragTo(2, inner.getY(), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FLOAT_EQ(block.userHarmonics[0], 0.0f);
+    EXPECT_FLOAT_EQ(block.userHarmonics[2], 1.0f);
+    EXPECT_EQ(block.userHarmonicCodes[2], 32767);
+    EXPECT_NEAR(pitchOf(play(57)), 660.0, 8.0) << "the drawn partial sounds";
+    EXPECT_NE(fm.getOperatorWaveform(0).getSamples(), sineOperator) << "the operator's view follows the drawing";
+    EXPECT_NE(viewer.getFMView().getSamples(), sineVoice) << "and so does the voice's";
+
+    // All sixteen at full height: each keeps 1/16 of the sum, played from the root of it.
+    for (int h = 0; h < 16; ++h)
+        dragTo(h, inner.getY(), juce::ModifierKeys::leftButtonModifier);
+    for (int h = 0; h < 16; ++h)
+    {
+        EXPECT_FLOAT_EQ(block.userHarmonics[h], 1.0f / 16.0f) << h;
+        EXPECT_EQ(block.userHarmonicCodes[h], 8192) << h;
+        EXPECT_EQ(block.userHarmonicMagnitudes[h], 8192) << h;
+    }
+    EXPECT_FLOAT_EQ(bars.getValues()[5], 1.0f) << "the bars keep the drawing until the next reload";
+
+    // A lone operator's view shows its own wave even while the algorithm makes it a modulator.
+    const auto quiet = fm.getOperatorWaveform(1).getSamples();
+    fm.getOperatorTab(1).triggerClick();
+    GuiTest::pump(10);
+    auto* squareMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(1, "*Wave"));
+    ASSERT_NE(squareMenu, nullptr);
+    squareMenu->setSelectedId(3, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(engine().preset.fm[slot()].op[1].Waveform, 2);
+    const auto square = fm.getOperatorWaveform(1).getSamples();
+    EXPECT_NE(square, quiet);
+    EXPECT_GT(TestAudio::rms(square.data(), int(square.size())), 0.1);
+}
+
 TEST_F(OscillatorPageTest, TheLowerHalfShowsAndEditsTheSlotsOfTheShownLayer)
 {
     auto& header = page->getOscHeader();

@@ -47,15 +47,17 @@ juce::String loadFailureText(const ORVEL_OSCILLATOR& slot, const juce::String& n
 
 // ---- viewer ----
 
-GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot), info(e, slot)
+GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot), info(e, slot), fmView(e, slot)
 {
     setInterceptsMouseClicks(false, false);
     addChildComponent(info);
+    addChildComponent(fmView);
 }
 
 void GUI_OSCViewer::resized()
 {
     info.setBounds(getLocalBounds().removeFromBottom(23).reduced(1, 1));
+    fmView.setBounds(getLocalBounds());
 }
 
 juce::String GUI_OSCViewer::stateKey() const
@@ -78,6 +80,7 @@ void GUI_OSCViewer::updateDisplay()
     lastKey = key;
     rebuild();
     info.setVisible(view == View::sample);
+    fmView.setVisible(view == View::fm);
     info.setSelection(0, zone);
     repaint();
 }
@@ -97,7 +100,11 @@ void GUI_OSCViewer::rebuild()
     const auto name = slotName(editor, osc);
     const auto& slot = editor.engine->oscillators[osc];
     view = View::none;
-    if (type == kOscFM) return;
+    if (type == kOscFM)
+    {
+        view = View::fm;
+        return;
+    }
     if (type != kOscVirtualAnalog)
     {
         message = loadFailureText(slot, name);

@@ -2,6 +2,7 @@
 
 #include "gui/pages/oscillator/GUI_OscSection.h"
 #include "gui/pages/osc/SampleBrowserLists.h"
+#include "gui/pages/oscillator/GUI_FMViews.h"
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ class GUI_OSCViewer : public juce::Component
         sample,
         wavetable,
         virtualAnalog,
+        fm,
         message
     };
 
@@ -37,6 +39,8 @@ class GUI_OSCViewer : public juce::Component
     View getView() const { return view; }
     // The strip under a sample zone's waveform; hidden for the other views.
     GUI_SampleInfoPanel& getInfoPanel() { return info; }
+    // The whole FM voice's waveform; shown for an FM slot.
+    GUI_FMWaveform& getFMView() { return fmView; }
     const juce::String& getMessage() const { return message; }
     // The drawn curve (waveform, frame or shape) and the loop markers' x positions, in local coordinates.
     const juce::Path& getCurve() const { return curve; }
@@ -58,6 +62,7 @@ class GUI_OSCViewer : public juce::Component
     juce::Path curve;
     std::vector<float> markers;
     GUI_SampleInfoPanel info;
+    GUI_FMWaveform fmView;
 };
 
 // The browser of the slot's samples (wavetables for a wavetable slot): content rows, a search field and the
