@@ -10,6 +10,7 @@
 #include "foundation/SampleNameCache.h"
 #include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "gui/pages/oscillator/GUI_KeyZoneNumberSlider.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
@@ -470,6 +471,79 @@ TEST_F(OscillatorPageTest, DrawnHarmonicsMoveThePartialAndTheWaveformViewsFollow
     const auto square = fm.getOperatorWaveform(1).getSamples();
     EXPECT_NE(square, quiet);
     EXPECT_GT(TestAudio::rms(square.data(), int(square.size())), 0.1);
+}
+
+// The ranges section: note menus that cannot cross, velocity fields whose limits follow each other, and a key
+// range that silences the notes outside it.
+TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)
+{
+    auto* ranges = item().findSection("Ranges");
+    ASSERT_NE(ranges, nullptr);
+    const auto control = [&](const char* name) -> juce::Component*
+    {
+        for (const auto& r : ranges->getRecords())
+            if (r.name == name) return r.control;
+        return nullptr;
+    };
+    auto* low = dynamic_cast<GUI_DropdownMenu*>(control("Klow"));
+    auto* high = dynamic_cast<GUI_DropdownMenu*>(control("Khigh"));
+    auto* vLow = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vlow"));
+    auto* vHigh = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vhigh"));
+    ASSERT_TRUE(low != nullptr && high != nullptr && vLow != nullptr && vHigh != nullptr);
+
+    ranges->getHeaderToggle().triggerClick();
+    low->setSelectedId(61, juce::sendNotificationSync);
+    high->setSelectedId(73, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().rangesOn, 1);
+    EXPECT_EQ(record().keyLow, 60);
+    EXPECT_EQ(record().keyHigh, 72);
+    const auto enabledNotes = [](GUI_DropdownMenu& menu)
+    {
+        juce::Range<int> notes;
+        for (int note = 0; note < 128; ++note)
+            if (menu.isItemEnabled(note + 1)) notes = notes.isEmpty() ? juce::Range<int>(note, note + 1)
+                                                                      : notes.getUnionWith({note, note + 1});
+        return notes;
+    };
+    EXPECT_EQ(enabledNotes(*low), juce::Range<int>(0, 73));
+    EXPECT_EQ(enabledNotes(*high), juce::Range<int>(60, 128));
+    high->setSelectedId(65, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(enabledNotes(*low), juce::Range<int>(0, 65)) << "the low menu follows a new high key at once";
+
+    const auto inside = play(62), below = play(48);
+    EXPECT_GT(TestAudio::rms(inside.data(), int(inside.size())), 1e-3);
+    // What remains below is the effects' tail of the note before.
+    EXPECT_LT(TestAudio::rms(below.data(), int(below.size())), 0.05 * TestAudio::rms(inside.data(), int(inside.size())))
+        << "a key below the range is silent";
+
+    // Velocity: each field's limit is the other's value; at the extremes the other field goes.
+    vHigh->setValue(100.0, juce::sendNotificationSync);
+    vLow->setValue(30.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().velocityHigh, 100);
+    EXPECT_EQ(record().velocityLow, 30);
+    EXPECT_EQ(vLow->getMaximum(), 100.0);
+    EXPECT_EQ(vHigh->getMinimum(), 30.0);
+    vHigh->setValue(1.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().velocityHigh, 30) << "the high field stops at the low value";
+    record().velocityHigh = 1;
+    editor->directMemory.fieldChanged(&record().velocityHigh);
+    EXPECT_FALSE(vLow->isVisible());
+    record().velocityHigh = 127;
+    record().velocityLow = 127;
+    editor->directMemory.fieldChanged(&record().velocityLow);
+    EXPECT_FALSE(vHigh->isVisible());
+    EXPECT_TRUE(vLow->isVisible());
+
+    // A disabled field is drawn grey at 0.375 of its brightness.
+    const auto lit = vLow->getFillColour();
+    vLow->setEnabled(false);
+    const auto grey = vLow->getFillColour();
+    EXPECT_FLOAT_EQ(grey.getSaturation(), 0.0f);
+    EXPECT_NEAR(grey.getBrightness(), lit.getBrightness() * 0.375f, 0.01f);
 }
 
 TEST_F(OscillatorPageTest, TheLowerHalfShowsAndEditsTheSlotsOfTheShownLayer)
