@@ -231,12 +231,16 @@ TEST_F(OscillatorPageTest, VariationMenuFollowsTheSampleAndTheInfoStripKeepsClea
     {
         int kind;
         const char* sample;
-        bool variations;
+        bool variations, menu;
     };
-    const Case cases[] = {{kOscSample, "Mine/Sine", false},       {kOscSample, "Mine/+Duo", true},
-                          {kOscCloud, "Mine/+Duo", true},         {kOscWavetable, "Mine/+Duo", false},
-                          {kOscSample, "User Samples/Pair", true}, {kOscSample, "User Samples/Solo", false},
-                          {kOscGrain, "Mine/Sine", false}};
+    // Only the sample player chooses among variations.
+    const Case cases[] = {{kOscSample, "Mine/Sine", false, false},
+                          {kOscSample, "Mine/+Duo", true, true},
+                          {kOscCloud, "Mine/+Duo", true, false},
+                          {kOscWavetable, "Mine/+Duo", false, false},
+                          {kOscSample, "User Samples/Pair", true, true},
+                          {kOscSample, "User Samples/Solo", false, false},
+                          {kOscGrain, "Mine/Sine", false, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.sample);
@@ -244,7 +248,7 @@ TEST_F(OscillatorPageTest, VariationMenuFollowsTheSampleAndTheInfoStripKeepsClea
         sampleSection().loadIntoSlot(c.sample);
         GuiTest::pump(10);
         EXPECT_EQ(sampleSection().hasVariations(), c.variations);
-        EXPECT_EQ(sampleSection().getVariationMenu().isVisible(), c.variations);
+        EXPECT_EQ(sampleSection().getVariationMenu().isVisible(), c.menu);
     }
 
     chooseKind(kOscSample);
@@ -544,6 +548,42 @@ TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)
     const auto grey = vLow->getFillColour();
     EXPECT_FLOAT_EQ(grey.getSaturation(), 0.0f);
     EXPECT_NEAR(grey.getBrightness(), lit.getBrightness() * 0.375f, 0.01f);
+}
+
+// A wavetable made from an audio file on the page: written off the message thread, then played; a file that
+// gives no audio leaves the slot as it was and says why.
+TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
+{
+    chooseKind(kOscWavetable);
+    auto& section = sampleSection();
+    ASSERT_TRUE(section.getImportButton().isVisible());
+    const auto before = slotName();
+
+    // Four frames of one sine cycle of 1024 samples each.
+    const auto wav = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {})).getChildFile("Cycle.wav");
+    juce::WavAudioFormat format;
+    ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 4096, 44100.0, {},
+                                     [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
+    section.importWavetableFile(wav);
+    EXPECT_TRUE(section.isImporting());
+    EXPECT_EQ(section.getViewer().getView(), GUI_OSCViewer::View::message);
+    EXPECT_TRUE(section.getViewer().getMessage().startsWith("Importing Cycle.wav"));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+    EXPECT_EQ(slotName(), "User Samples/&Cycle");
+    EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
+    EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0) << "one cycle per frame plays the note's pitch";
+    item().updateDisplay();
+    EXPECT_EQ(section.getViewer().getView(), GUI_OSCViewer::View::wavetable);
+
+    // Text under an audio file's name: nothing is written and the slot keeps its wavetable.
+    const auto broken = wav.getSiblingFile("Broken.wav");
+    ASSERT_TRUE(broken.replaceWithText("not audio"));
+    section.importWavetableFile(broken);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+    EXPECT_EQ(slotName(), "User Samples/&Cycle");
+    EXPECT_TRUE(section.getViewer().getMessage().contains("Can't import Broken.wav"));
+    EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Broken").exists());
+    EXPECT_NE(before, slotName());
 }
 
 TEST_F(OscillatorPageTest, TheLowerHalfShowsAndEditsTheSlotsOfTheShownLayer)

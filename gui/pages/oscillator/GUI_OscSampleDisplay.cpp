@@ -15,6 +15,7 @@
 #include "gui/pages/osc/SampleZoneBuffer.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/OscillatorMenus.h"
 
@@ -91,11 +92,23 @@ void GUI_OSCViewer::updateVisibleViewer()
     updateDisplay();
 }
 
+void GUI_OSCViewer::setNotice(const juce::String& text)
+{
+    notice = text;
+    updateVisibleViewer();
+}
+
 void GUI_OSCViewer::rebuild()
 {
     curve.clear();
     markers.clear();
     message.clear();
+    if (notice.isNotEmpty())
+    {
+        view = View::message;
+        message = notice;
+        return;
+    }
     const int type = editor.engine->preset.osc[osc].type;
     const auto name = slotName(editor, osc);
     const auto& slot = editor.engine->oscillators[osc];
@@ -401,6 +414,12 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
     next = &own<juce::ArrowButton>("Next sample", 0.0f, juce::Colours::white.withAlpha(0.7f));
     edit = &own<juce::TextButton>("Sample Editor");
+    auto& importButton = own<Tarq::PathButton>("importFile", 1, 0.2f);
+    importButton.setTitle("import audio files");
+    importButton.setTooltip("Import a wavetable");
+    importButton.setSize(22, 22);
+    importButton.onClick = [this] { importWavetable(); };
+    import = &importButton;
     previous->setTooltip("Previous sample");
     next->setTooltip("Next sample");
     mode = &own<Tarq::GUI_DropdownMenu>("*mode");
@@ -421,7 +440,8 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
                  {viewer, "*viewer", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {mode, "*mode", 0, 3, 0, &r.playMode, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
                  {variation, "*var", 0, 7, 0, &r.variation, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
-                 {edit, "*edit", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
+                 {edit, "*edit", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+                 {import, "*import", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
     edit->setButtonText("Sample Editor");
     previous->onClick = [this] { stepSample(-1); };
     next->onClick = [this] { stepSample(1); };
@@ -446,11 +466,63 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
 
 GUI_OscSampleDisplay::~GUI_OscSampleDisplay()
 {
+    // A running import finishes first; its result then finds no section and is dropped.
+    importer.reset();
     releaseBindings();
+}
+
+void GUI_OscSampleDisplay::importWavetable()
+{
+    chooser = std::make_shared<juce::FileChooser>("Import Wavetable", juce::File(), "*.wav");
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [this, keep = chooser](const juce::FileChooser& fc)
+                         {
+                             if (const auto file = fc.getResult(); file.existsAsFile()) importWavetableFile(file);
+                         });
+}
+
+void GUI_OscSampleDisplay::importWavetableFile(const juce::File& file)
+{
+    if (importing) return;
+    importing = true;
+    viewer->setNotice("Importing " + file.getFileName() + " ...");
+    if (importer == nullptr) importer = std::make_unique<juce::ThreadPool>(1);
+    // Reading, analysing and writing the new sample take long for a big file: the page stays live meanwhile.
+    importer->addJob(
+        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file]
+        {
+            Tarq::SampleEditorEngine model([](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
+            bool ok = false;
+            juce::String name;
+            Tarq::OSHelpers::Samples::importWavetable(model, nullptr, file,
+                                                      [&](bool written, const juce::String& sample)
+                                                      {
+                                                          ok = written;
+                                                          name = sample;
+                                                      });
+            juce::MessageManager::callAsync(
+                [target, ok, name, file]
+                {
+                    if (auto* section = target.getComponent()) section->finishImport(ok, name, file);
+                });
+        });
+}
+
+void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const juce::File& file)
+{
+    importing = false;
+    if (!ok)
+    {
+        viewer->setNotice("Can't import " + file.getFileName() + ": no audio could be read from it");
+        return;
+    }
+    loadIntoSlot(name);
+    editor.getFront().updateAll();
 }
 
 void GUI_OscSampleDisplay::loadIntoSlot(const juce::String& name)
 {
+    viewer->setNotice({});
     auto& field = preset().oscNames[osc];
     editor.engine->loadOscillatorSample(osc, name.toRawUTF8());
     editor.directMemory.fieldChanged(&field);
@@ -519,7 +591,9 @@ void GUI_OscSampleDisplay::updateValues()
     waveform->setVisible(va);
     // The play and variation modes are the sample player's; the editor opens on samples, not shapes or tables.
     mode->setVisible(type == kOscSample);
-    variation->setVisible(hasVariations());
+    // Variations are chosen among only by the sample player.
+    variation->setVisible(type == kOscSample && hasVariations());
+    import->setVisible(type == kOscWavetable);
     edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
     selector->setButtonText(Tarq::SampleInfoText::selectorLabel(name, type == kOscWavetable, contentName));
     if (va)
@@ -579,6 +653,7 @@ void GUI_OscSampleDisplay::resized()
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     auto row = area.removeFromTop(24);
     waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
+    if (import->isVisible()) import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
     next->setBounds(row.removeFromRight(24).reduced(5));
     previous->setBounds(row.removeFromRight(25).withTrimmedRight(1).reduced(5));
     selector->setBounds(row.withTrimmedRight(4));

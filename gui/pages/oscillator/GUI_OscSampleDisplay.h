@@ -37,6 +37,9 @@ class GUI_OSCViewer : public juce::Component
     void resized() override;
 
     View getView() const { return view; }
+    // A line that stands in for the slot's drawing until the slot's sample changes (an import's progress or
+    // why it failed); empty to clear.
+    void setNotice(const juce::String& text);
     // The strip under a sample zone's waveform; hidden for the other views.
     GUI_SampleInfoPanel& getInfoPanel() { return info; }
     // The whole FM voice's waveform; shown for an FM slot.
@@ -58,7 +61,7 @@ class GUI_OSCViewer : public juce::Component
     int osc;
     int currentLayer = -1, zone = 0;
     View view = View::none;
-    juce::String lastKey, message;
+    juce::String lastKey, message, notice;
     juce::Path curve;
     std::vector<float> markers;
     GUI_SampleInfoPanel info;
@@ -147,6 +150,13 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     juce::Button& getEditButton() { return *edit; }
     Tarq::GUI_DropdownMenu& getModeMenu() { return *mode; }
     Tarq::GUI_DropdownMenu& getVariationMenu() { return *variation; }
+    juce::Button& getImportButton() { return *import; }
+    // Asks for an audio file and imports it as the slot's wavetable.
+    void importWavetable();
+    // Makes a user wavetable of the file off the message thread, then loads it into the slot; the viewer says
+    // meanwhile that it imports, and afterwards why when it could not.
+    void importWavetableFile(const juce::File& file);
+    bool isImporting() const { return importing; }
     // A sample-based slot playing one of the user's own samples.
     bool isUserSample() const;
     // Whether the slot's sample has variations to choose between: a user sample whose file holds two or more,
@@ -156,6 +166,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
   private:
     // Keeps the info strip's text clear of the menus and the editor button over the viewer's bottom.
     void updateInfoInsets();
+    void finishImport(bool ok, const juce::String& name, const juce::File& file);
 
     juce::Button* previous = nullptr;
     juce::Button* next = nullptr;
@@ -165,5 +176,10 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     juce::TextButton* selector = nullptr;
     Tarq::GUI_DropdownMenu* waveform = nullptr;
     GUI_OSCViewer* viewer = nullptr;
+    juce::Button* import = nullptr;
     std::unique_ptr<GUI_SampleBrowser> browser;
+    std::shared_ptr<juce::FileChooser> chooser;
+    // One worker for this slot's imports, made on the first.
+    std::unique_ptr<juce::ThreadPool> importer;
+    bool importing = false;
 };
