@@ -15,6 +15,7 @@
 #include "gui/pages/osc/SampleZoneBuffer.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/OscillatorMenus.h"
@@ -414,7 +415,7 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
     next = &own<juce::ArrowButton>("Next sample", 0.0f, juce::Colours::white.withAlpha(0.7f));
     edit = &own<juce::TextButton>("Sample Editor");
-    auto& importButton = own<Tarq::PathButton>("importFile", 1, 0.2f);
+    auto& importButton = own<Tarq::PathButton>("inline:importFile", 1, 0.2f);
     importButton.setTitle("import audio files");
     importButton.setTooltip("Import a wavetable");
     importButton.setSize(22, 22);
@@ -593,7 +594,11 @@ void GUI_OscSampleDisplay::updateValues()
     mode->setVisible(type == kOscSample);
     // Variations are chosen among only by the sample player.
     variation->setVisible(type == kOscSample && hasVariations());
-    import->setVisible(type == kOscWavetable);
+    if (import->isVisible() != (type == kOscWavetable))
+    {
+        import->setVisible(type == kOscWavetable);
+        resized();
+    }
     edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
     selector->setButtonText(Tarq::SampleInfoText::selectorLabel(name, type == kOscWavetable, contentName));
     if (va)
@@ -642,6 +647,21 @@ void GUI_OscSampleDisplay::updateInfoInsets()
     strip.setRightInset(std::max(0, right));
 }
 
+void GUI_OscSampleDisplay::skinChanged()
+{
+    GUI_OscSection::skinChanged();
+    auto& button = static_cast<Tarq::PathButton&>(*import);
+    const auto text = Tarq::findSkinColour(*this, "text", juce::Colours::white);
+    const auto back = Tarq::findSkinColour(*this, "containerFG");
+    button.setBackgroundRoundness(-3.0f);
+    for (const int id : {Tarq::PathButton::iconColourId, Tarq::PathButton::iconHoverColourId,
+                         Tarq::PathButton::iconOnColourId, Tarq::PathButton::iconOnHoverColourId})
+        button.setColour(id, text);
+    for (const int id : {Tarq::PathButton::backgroundColourId, Tarq::PathButton::backgroundHoverColourId,
+                         Tarq::PathButton::backgroundOnColourId, Tarq::PathButton::backgroundOnHoverColourId})
+        button.setColour(id, back.withMultipliedAlpha(0.8f));
+}
+
 void GUI_OscSampleDisplay::updateDisplay()
 {
     viewer->updateDisplay();
@@ -653,7 +673,7 @@ void GUI_OscSampleDisplay::resized()
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     auto row = area.removeFromTop(24);
     waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
-    if (import->isVisible()) import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
+    if (record().type == kOscWavetable) import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
     next->setBounds(row.removeFromRight(24).reduced(5));
     previous->setBounds(row.removeFromRight(25).withTrimmedRight(1).reduced(5));
     selector->setBounds(row.withTrimmedRight(4));

@@ -128,6 +128,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     GUI_OscSampleDisplay(int osc, OrvelEditor& editor);
     ~GUI_OscSampleDisplay() override;
     void updateValues() override;
+    void skinChanged() override;
     void updateDisplay();
     void setLayer(int layer) { viewer->setLayer(layer); }
     void resized() override;
