@@ -263,6 +263,16 @@ TEST_F(OscillatorPageTest, VariationMenuFollowsTheSampleAndTheInfoStripKeepsClea
 
     item().updateDisplay();
     auto& viewer = sampleSection().getViewer();
+    // Two variations of one zone each: the variation picker shows, the zone picker does not.
+    ASSERT_TRUE(viewer.getVariationPicker().isVisible());
+    EXPECT_FALSE(viewer.getZonePicker().isVisible());
+    auto& picker = viewer.getVariationPicker();
+    const auto cells = picker.computeCells();
+    ASSERT_EQ(cells.size(), 2);
+    picker.mouseDown(GuiTest::mouseAt(picker, cells[1].getCentre()));
+    EXPECT_EQ(viewer.getVariation(), 1);
+    EXPECT_EQ(viewer.getZone(), 0);
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::sample) << "the second variation's zone is drawn";
     auto& strip = viewer.getInfoPanel();
     ASSERT_TRUE(strip.isVisible());
     const auto texts = strip.getShownTexts();
@@ -573,7 +583,23 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
     EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0) << "one cycle per frame plays the note's pitch";
     item().updateDisplay();
-    EXPECT_EQ(section.getViewer().getView(), GUI_OSCViewer::View::wavetable);
+    auto& viewer = section.getViewer();
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::wavetable);
+
+    // A drag over the drawing moves the table's position (and so what plays); a plain click shows every frame.
+    auto& dial = viewer.getPositionDial();
+    ASSERT_TRUE(dial.isVisible());
+    const int position = record().wavetablePosition;
+    const juce::Point<float> left(10.0f, 20.0f), right(float(dial.getWidth()) - 10.0f, 20.0f);
+    dial.mouseDown(GuiTest::mouseAt(dial, left));
+    dial.mouseDrag(GuiTest::mouseAt(dial, right, juce::ModifierKeys::leftButtonModifier, 1, true));
+    dial.mouseUp(GuiTest::mouseAt(dial, right, juce::ModifierKeys::leftButtonModifier, 1, true));
+    GuiTest::pump(30);
+    EXPECT_NE(int(record().wavetablePosition), position);
+    EXPECT_FALSE(viewer.showsAllFrames()) << "a drag is no click";
+    dial.mouseDown(GuiTest::mouseAt(dial, left));
+    dial.mouseUp(GuiTest::mouseAt(dial, left));
+    EXPECT_TRUE(viewer.showsAllFrames());
 
     // Text under an audio file's name: nothing is written and the slot keeps its wavetable.
     const auto broken = wav.getSiblingFile("Broken.wav");
@@ -581,7 +607,7 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     section.importWavetableFile(broken);
     ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
     EXPECT_EQ(slotName(), "User Samples/&Cycle");
-    EXPECT_TRUE(section.getViewer().getMessage().contains("Can't import Broken.wav"));
+    EXPECT_TRUE(viewer.getMessage().contains("Can't import Broken.wav"));
     EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Broken").exists());
     EXPECT_NE(before, slotName());
 }

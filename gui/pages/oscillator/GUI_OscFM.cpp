@@ -4,6 +4,7 @@
 #include "engine/OscillatorHelpers.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
+#include "gui/widgets/OscillatorMenus.h"
 
 using Dm = Tarq::TolvenDirectMemory;
 
@@ -63,9 +64,9 @@ void GUI_FMAlgorithm::paint(juce::Graphics& g)
     {
         const auto box = getOperatorBox(op);
         const bool on = fm.op[op].Enabled != 0;
-        g.setColour(on ? juce::Colour(0xff4fa3e0) : ink.withAlpha(0.25f));
+        g.setColour(on ? getFMOperatorColour(*this, op) : ink.withAlpha(0.25f));
         g.fillRoundedRectangle(box, 3.0f);
-        g.setColour(on ? juce::Colours::white : ink);
+        g.setColour(on ? juce::Colours::black : ink);
         g.drawText(operatorNames[op], box, juce::Justification::centred, false);
     }
 }

@@ -49,17 +49,88 @@ juce::String loadFailureText(const ORVEL_OSCILLATOR& slot, const juce::String& n
 
 // ---- viewer ----
 
+GUI_OSCViewer::InvisibleDial::InvisibleDial()
+{
+    setSliderStyle(juce::Slider::LinearHorizontal);
+    setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    setSliderSnapsToMousePosition(false);
+    setRange(0.0, 127.0, 1.0);
+}
+
+void GUI_OSCViewer::InvisibleDial::mouseUp(const juce::MouseEvent& e)
+{
+    juce::Slider::mouseUp(e);
+    if (e.mouseWasClicked() && onClick) onClick();
+}
+
 GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot), info(e, slot), fmView(e, slot)
 {
-    setInterceptsMouseClicks(false, false);
-    addChildComponent(info);
-    addChildComponent(fmView);
+    // Only the pickers and the position dial take the mouse; the drawing itself lets clicks through.
+    setInterceptsMouseClicks(false, true);
+    for (juce::Component* child : {static_cast<juce::Component*>(&info), static_cast<juce::Component*>(&fmView),
+                                   static_cast<juce::Component*>(&variationPicker),
+                                   static_cast<juce::Component*>(&zonePicker),
+                                   static_cast<juce::Component*>(&positionDial)})
+        addChildComponent(child);
+    variationPicker.setName("variations");
+    zonePicker.setName("zones");
+    positionDial.setName("position");
+    variationPicker.onChange = [this] { pick(variationPicker.getValue(), 0); };
+    zonePicker.onChange = [this] { pick(variation, zonePicker.getValue()); };
+    positionDial.onClick = [this]
+    {
+        allFrames = !allFrames;
+        updateVisibleViewer();
+    };
+    editor.directMemory.bind(positionDial, &editor.engine->preset.osc[osc].wavetablePosition,
+                             Tarq::TolvenDirectMemory::typeInt8);
+}
+
+GUI_OSCViewer::~GUI_OSCViewer()
+{
+    editor.directMemory.unbind(positionDial);
 }
 
 void GUI_OSCViewer::resized()
 {
     info.setBounds(getLocalBounds().removeFromBottom(23).reduced(1, 1));
     fmView.setBounds(getLocalBounds());
+    positionDial.setBounds(getLocalBounds());
+    auto top = getLocalBounds().reduced(4).removeFromTop(16);
+    variationPicker.setBounds(top.removeFromLeft(std::min(160, top.getWidth() / 3)));
+    top.removeFromLeft(8);
+    zonePicker.setBounds(top.removeFromLeft(std::min(320, top.getWidth())));
+}
+
+void GUI_OSCViewer::pick(int newVariation, int newZone)
+{
+    variation = newVariation;
+    zone = newZone;
+    refreshPickers();
+    info.setSelection(variation, zone);
+    lastKey.clear();
+    updateDisplay();
+}
+
+void GUI_OSCViewer::refreshPickers()
+{
+    const auto& slot = editor.engine->oscillators[size_t(osc)];
+    const auto numbered = [](int count)
+    {
+        juce::StringArray items;
+        for (int i = 1; i <= count; ++i)
+            items.add(juce::String(i));
+        return items.joinIntoString("|");
+    };
+    const bool sample = view == View::sample;
+    const int variations = sample ? std::max(1, int(slot.variationCount)) : 0;
+    const int zones = sample ? slot.zoneCountOf(variation) : 0;
+    variationPicker.setItems(numbered(variations));
+    variationPicker.setValue(variation, false);
+    variationPicker.setVisible(variations >= 2);
+    zonePicker.setItems(numbered(zones));
+    zonePicker.setValue(zone, false);
+    zonePicker.setVisible(zones >= 2);
 }
 
 juce::String GUI_OSCViewer::stateKey() const
@@ -70,7 +141,8 @@ juce::String GUI_OSCViewer::stateKey() const
     return juce::String(int(p.type)) + "|" + slotName(editor, osc) + "|" + juce::String(slot.loadStatus.load()) + "|"
            + juce::String::toHexString(juce::pointer_sized_int(slot.zones.data())) + "|"
            + juce::String::toHexString(juce::pointer_sized_int(table)) + "|" + juce::String(int(p.wavetablePosition))
-           + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight());
+           + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight())
+           + "|" + juce::String(variation) + "/" + juce::String(zone) + (allFrames ? "|all" : "");
 }
 
 void GUI_OSCViewer::updateDisplay()
@@ -80,10 +152,16 @@ void GUI_OSCViewer::updateDisplay()
     const auto key = stateKey();
     if (key == lastKey) return;
     lastKey = key;
+    // A slot that holds fewer variations or zones than the picked ones starts again from the first.
+    const auto& slot = editor.engine->oscillators[size_t(osc)];
+    if (variation >= std::max(1, int(slot.variationCount)) || zone >= std::max(1, slot.zoneCountOf(variation)))
+        variation = zone = 0;
     rebuild();
     info.setVisible(view == View::sample);
     fmView.setVisible(view == View::fm);
-    info.setSelection(0, zone);
+    positionDial.setVisible(view == View::wavetable);
+    info.setSelection(variation, zone);
+    refreshPickers();
     repaint();
 }
 
@@ -102,6 +180,7 @@ void GUI_OSCViewer::setNotice(const juce::String& text)
 void GUI_OSCViewer::rebuild()
 {
     curve.clear();
+    otherFrames.clear();
     markers.clear();
     message.clear();
     if (notice.isNotEmpty())
@@ -141,7 +220,7 @@ void GUI_OSCViewer::rebuild()
 void GUI_OSCViewer::buildSample()
 {
     const auto& slot = editor.engine->oscillators[osc];
-    const auto* z = slot.zoneAt(0, 0);
+    const auto* z = slot.zoneAt(variation, zone);
     if (z == nullptr || z->length <= 0) return;
     view = View::sample;
     const auto audio = Tarq::SampleZoneBuffer::fromZone(*z);
@@ -181,8 +260,23 @@ void GUI_OSCViewer::buildWavetable()
     // The widest band-limited copy shows the frame's shape best.
     const int note = 0;
     const auto length = int(Tarq::WavetablePreset::levelLength(note));
-    const float* cycle = table->frames[size_t(frame)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
     const auto area = getLocalBounds().toFloat().reduced(4.0f);
+    // Every frame faintly behind the one at the position, when asked for.
+    if (allFrames)
+        for (int f = 0; f < frames; ++f)
+        {
+            const float* other = table->frames[size_t(f)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
+                const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, other[i]) * area.getHeight() * 0.5f;
+                if (i == 0)
+                    otherFrames.startNewSubPath(x, y);
+                else
+                    otherFrames.lineTo(x, y);
+            }
+        }
+    const float* cycle = table->frames[size_t(frame)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
     for (int i = 0; i < length; ++i)
     {
         const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
@@ -234,6 +328,11 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
         g.setColour(findColour(juce::Label::textColourId, true));
         g.drawFittedText(message, getLocalBounds().reduced(8), juce::Justification::centred, 2);
         return;
+    }
+    if (!otherFrames.isEmpty())
+    {
+        g.setColour(ink.withAlpha(0.25f));
+        g.strokePath(otherFrames, juce::PathStrokeType(1.0f));
     }
     g.setColour(ink);
     if (view == View::sample)
@@ -457,6 +556,8 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
         for (const auto& shape : Tarq::OscillatorHelpers::getVirtualAnalogShapes())
             if (text == shape.displayName) loadIntoSlot("OSC/" + juce::String(shape.name));
     };
+    // A drag over the wavetable is an edit of the section's like any other.
+    viewer->getPositionDial().addListener(this);
     auto& p = preset();
     // The viewer follows every edit that changes what it draws.
     for (void* field : {static_cast<void*>(&p.oscNames[osc]), static_cast<void*>(&p.osc[osc].type)})
@@ -469,6 +570,7 @@ GUI_OscSampleDisplay::~GUI_OscSampleDisplay()
 {
     // A running import finishes first; its result then finds no section and is dropped.
     importer.reset();
+    viewer->getPositionDial().removeListener(this);
     releaseBindings();
 }
 

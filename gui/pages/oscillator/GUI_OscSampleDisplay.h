@@ -4,6 +4,7 @@
 #include "gui/pages/osc/SampleBrowserLists.h"
 #include "gui/pages/oscillator/GUI_FMViews.h"
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,17 @@ class GUI_DropdownMenu;
 class GUI_OSCViewer : public juce::Component
 {
   public:
+    // Laid over the wavetable drawing: a drag moves the table's position, a click switches between the shown
+    // frame and all frames.
+    class InvisibleDial : public juce::Slider
+    {
+      public:
+        InvisibleDial();
+        void paint(juce::Graphics&) override {}
+        void mouseUp(const juce::MouseEvent&) override;
+        std::function<void()> onClick;
+    };
+
     enum class View
     {
         none,
@@ -29,6 +41,7 @@ class GUI_OSCViewer : public juce::Component
     };
 
     GUI_OSCViewer(OrvelEditor& editor, int osc);
+    ~GUI_OSCViewer() override;
     // The per-tick refresh: re-reads the slot only when what it shows changed.
     void updateDisplay();
     void updateVisibleViewer();
@@ -49,6 +62,13 @@ class GUI_OSCViewer : public juce::Component
     const juce::Path& getCurve() const { return curve; }
     const std::vector<float>& getMarkers() const { return markers; }
     int getZone() const { return zone; }
+    int getVariation() const { return variation; }
+    // The variation and zone pickers of a sample; each hidden while there is only one to pick.
+    GUI_ValuePicker& getVariationPicker() { return variationPicker; }
+    GUI_ValuePicker& getZonePicker() { return zonePicker; }
+    InvisibleDial& getPositionDial() { return positionDial; }
+    // Whether the wavetable drawing shows every frame rather than the one at the position.
+    bool showsAllFrames() const { return allFrames; }
 
   private:
     juce::String stateKey() const;
@@ -59,13 +79,20 @@ class GUI_OSCViewer : public juce::Component
 
     OrvelEditor& editor;
     int osc;
-    int currentLayer = -1, zone = 0;
+    void refreshPickers();
+    void pick(int newVariation, int newZone);
+
+    int currentLayer = -1, zone = 0, variation = 0;
+    bool allFrames = false;
+    juce::Path otherFrames;
     View view = View::none;
     juce::String lastKey, message, notice;
     juce::Path curve;
     std::vector<float> markers;
     GUI_SampleInfoPanel info;
     GUI_FMWaveform fmView;
+    GUI_ValuePicker variationPicker, zonePicker;
+    InvisibleDial positionDial;
 };
 
 // The browser of the slot's samples (wavetables for a wavetable slot): content rows, a search field and the
