@@ -261,31 +261,24 @@ void GUI_OSCViewer::buildWavetable()
     const int note = 0;
     const auto length = int(Tarq::WavetablePreset::levelLength(note));
     const auto area = getLocalBounds().toFloat().reduced(4.0f);
+    const auto addFrame = [&](juce::Path& path, int f)
+    {
+        const float* cycle = table->frames[size_t(f)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
+        for (int i = 0; i < length; ++i)
+        {
+            const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
+            const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, cycle[i]) * area.getHeight() * 0.5f;
+            if (i == 0)
+                path.startNewSubPath(x, y);
+            else
+                path.lineTo(x, y);
+        }
+    };
     // Every frame faintly behind the one at the position, when asked for.
     if (allFrames)
         for (int f = 0; f < frames; ++f)
-        {
-            const float* other = table->frames[size_t(f)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
-            for (int i = 0; i < length; ++i)
-            {
-                const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
-                const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, other[i]) * area.getHeight() * 0.5f;
-                if (i == 0)
-                    otherFrames.startNewSubPath(x, y);
-                else
-                    otherFrames.lineTo(x, y);
-            }
-        }
-    const float* cycle = table->frames[size_t(frame)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
-    for (int i = 0; i < length; ++i)
-    {
-        const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
-        const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, cycle[i]) * area.getHeight() * 0.5f;
-        if (i == 0)
-            curve.startNewSubPath(x, y);
-        else
-            curve.lineTo(x, y);
-    }
+            addFrame(otherFrames, f);
+    addFrame(curve, frame);
 }
 
 void GUI_OSCViewer::buildVirtualAnalog()
