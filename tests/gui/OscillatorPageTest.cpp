@@ -91,7 +91,7 @@ class OscillatorPageTest : public test::EditorLibraryFixture
     // Opens the browser with the selector, finds the entry and clicks it.
     void pickInBrowser(const juce::String& row, const juce::String& entry)
     {
-        sampleSection().getSelector().triggerClick();
+        sampleSection().getSelector().getClickSurface().triggerClick();
         ASSERT_TRUE(GuiTest::runUntil(
             [&] { return sampleSection().getBrowser() != nullptr && sampleSection().getBrowser()->isVisible(); }));
         auto& browser = *sampleSection().getBrowser();
@@ -165,7 +165,8 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     pickInBrowser("Mine", "Mine/Sine");
     EXPECT_EQ(slotName(), "Mine/Sine");
     EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
-    EXPECT_EQ(sampleSection().getSelector().getButtonText(), "Mine / Sine");
+    EXPECT_EQ(sampleSection().getSelector().getLabel(), "Mine / Sine");
+    EXPECT_EQ(sampleSection().getSelector().getText(), "Mine/Sine") << "the field follows the slot's name";
     // Rooted at A4: an octave up plays 880 Hz.
     EXPECT_NEAR(pitchOf(play(81)), 880.0, 8.0);
     item().updateDisplay();

@@ -5,10 +5,8 @@
 #include "foundation/SampleNameCache.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
-#include "gui/skin/SkinColourIds.h"
+#include "gui/pages/oscillator/ContentField.h"
 #include "gui/skin/SkinSupport.h"
-#include "gui/toolkit/drawing/ExpansionIcons.h"
-#include "gui/toolkit/drawing/Icons.h"
 #include "state/records/EffectRecords.h"
 
 namespace
@@ -119,31 +117,9 @@ juce::String GUI_ImpulseSelector::getLabel() const
 
 void GUI_ImpulseSelector::paint(juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const float s = std::min(bounds.getWidth(), bounds.getHeight());
-    g.setColour(Tarq::findSkinColour(*this, "containerFG"));
-    g.fillRoundedRectangle(bounds, 3.0f);
-    const auto ink = Tarq::findSkinColour(*this, "text", juce::Colours::white);
-    g.setColour(ink);
-    g.setFont(juce::Font(12.0f, juce::Font::bold));
-    g.drawText(getLabel(), getLocalBounds(), juce::Justification::centred, true);
-
-    const juce::Rectangle<float> iconBox(s / 2.0f - 9.0f, bounds.getCentreY() - 9.0f, 18.0f, 18.0f);
-    const auto folder = value.containsChar('/') ? value.upToFirstOccurrenceOf("/", false, false) : juce::String();
-    if (folder == "User Samples")
-        g.fillPath(Tarq::getIconImage("inline:ombrel_solidUser", int(juce::RectanglePlacement::centred),
-                                      iconBox.reduced(2.5f), 0.0f));
-    else
-    {
-        static Tarq::ExpansionIcons icons;
-        const auto content = Tarq::OSHelpers::Samples::getContentNameFromSampleFolder(folder.isEmpty() ? "Rom" : folder);
-        icons.drawIcon(g, content, iconBox, true, ink);
-    }
-    const juce::Rectangle<float> searchBox(bounds.getWidth() - s + s / 2.0f - 6.5f, bounds.getCentreY() - 6.5f, 13.0f,
-                                           13.0f);
-    g.setColour(ink);
-    g.fillPath(Tarq::getIconImage("inline:search", int(juce::RectanglePlacement::centred), searchBox,
-                                  0.0f));
+    // A bare name is a factory impulse, shown with the factory folder's icon.
+    const auto folder = value.containsChar('/') ? value.upToFirstOccurrenceOf("/", false, false) : juce::String("Rom");
+    paintContentField(g, *this, getLabel(), folder);
 }
 
 void GUI_ImpulseSelector::resized()

@@ -30,11 +30,6 @@ juce::String slotName(OrvelEditor& editor, int osc)
     return Tarq::EditorText::readField(field, sizeof(field));
 }
 
-juce::String contentName(const juce::String& folder)
-{
-    return Tarq::OSHelpers::Samples::getContentNameFromSampleFolder(folder);
-}
-
 // Why a slot holds nothing playable, in the words the user sees; empty when it plays.
 juce::String loadFailureText(const ORVEL_OSCILLATOR& slot, const juce::String& name)
 {
@@ -497,7 +492,7 @@ void GUI_SampleBrowser::resized()
 
 GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sample", "Sample")
 {
-    selector = &own<juce::TextButton>("*selector");
+    selector = &own<GUI_SampleSelector>(editor, osc);
     waveform = &own<Tarq::GUI_DropdownMenu>("*waveform");
     buildVirtualAnalogShapeMenu(*waveform);
     viewer = &own<GUI_OSCViewer>(editor, osc);
@@ -526,7 +521,8 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
                                        {"Velocity Rev", 8}})
         variation->addItem(text, itemId);
     auto& r = record();
-    addControls({{selector, "*selector", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+    addControls({{selector, "*sample", 0, 0, 0, &preset().oscNames[osc].name,
+                  Tarq::TolvenDirectMemory::typeText + sizeof(preset().oscNames[osc].name), 0, -1, nullptr},
                  {previous, "*prev", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {next, "*next", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {waveform, "*waveform", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
@@ -542,7 +538,7 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
         auto* item = findParentComponentOfClass<GUI_OscItem>();
         editor.getFront().showSampleEditor(item != nullptr ? item->getLayer() : 0, osc);
     };
-    selector->onClick = [this] { showBrowser(); };
+    selector->getClickSurface().onClick = [this] { showBrowser(); };
     waveform->onChange = [this]
     {
         const auto text = waveform->getText();
@@ -695,7 +691,7 @@ void GUI_OscSampleDisplay::updateValues()
         resized();
     }
     edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
-    selector->setButtonText(Tarq::SampleInfoText::selectorLabel(name, type == kOscWavetable, contentName));
+    selector->repaint();
     if (va)
         for (const auto& shape : Tarq::OscillatorHelpers::getVirtualAnalogShapes())
             if (name == "OSC/" + juce::String(shape.name))

@@ -4,6 +4,7 @@
 #include "gui/pages/osc/SampleBrowserLists.h"
 #include "gui/pages/oscillator/GUI_FMViews.h"
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
+#include "gui/pages/oscillator/GUI_SampleSelector.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 
 #include <memory>
@@ -163,7 +164,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     void showBrowser();
     void hideBrowser();
     GUI_SampleBrowser* getBrowser() const { return browser.get(); }
-    juce::Button& getSelector() { return *selector; }
+    GUI_SampleSelector& getSelector() { return *selector; }
     Tarq::GUI_DropdownMenu& getWaveformMenu() { return *waveform; }
     GUI_OSCViewer& getViewer() { return *viewer; }
     // Loads a sample, wavetable or waveform name into the slot through the engine's slot load.
@@ -201,7 +202,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     juce::TextButton* edit = nullptr;
     Tarq::GUI_DropdownMenu* mode = nullptr;
     Tarq::GUI_DropdownMenu* variation = nullptr;
-    juce::TextButton* selector = nullptr;
+    GUI_SampleSelector* selector = nullptr;
     Tarq::GUI_DropdownMenu* waveform = nullptr;
     GUI_OSCViewer* viewer = nullptr;
     juce::Button* import = nullptr;
