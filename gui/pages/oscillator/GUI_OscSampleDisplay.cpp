@@ -15,6 +15,7 @@
 #include "gui/pages/osc/SampleZoneBuffer.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/TextUtilities.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
@@ -586,7 +587,11 @@ void GUI_OscSampleDisplay::importWavetableFile(const juce::File& file)
             Tarq::SampleEditorEngine model([](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
             bool ok = false;
             juce::String name;
-            Tarq::OSHelpers::Samples::importWavetable(model, nullptr, file,
+            // The user's own folder: naming it spares this thread a look-up in the shared content list.
+            model.clear();
+            auto options = model.getImport();
+            Tarq::copyStringZeroed(options.destination, "User Samples", int(sizeof(options.destination)));
+            Tarq::OSHelpers::Samples::importWavetable(model, &options, file,
                                                       [&](bool written, const juce::String& sample)
                                                       {
                                                           ok = written;
