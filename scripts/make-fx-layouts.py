@@ -115,7 +115,13 @@ for file, (names, histories) in panels.items():
     if histories:
         entries += [geometry("vis1", PAD + 3, y + 3, W - 2 * PAD - 6, 66), geometry("vis2", PAD + 3, y + 3, W - 2 * PAD - 6, 66)]
     else:
+        # The boost's and filter's pictures lie over the spectrum of what they shape.
+        if file in ("fx_bboost", "fx_filter"):
+            entries.append(geometry("spectrum", PAD + 3, y + 3, W - 2 * PAD - 6, 66))
         entries.append(geometry("vis", PAD + 3, y + 3, W - 2 * PAD - 6, 66))
+        # The filter's picture is dragged to set its cutoff and resonance.
+        if file == "fx_filter":
+            entries.append(geometry("filterControl", PAD + 3, y + 3, W - 2 * PAD - 6, 66))
     y += 80
     y = place_grid(entries, [tuple(i.split(":")) for i in names if i[-2:] not in (":M", ":T")], y)
     document = {"w": W, "h": y, "components": entries}

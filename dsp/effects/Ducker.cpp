@@ -24,6 +24,7 @@ void Ducker::setParameter(int index, float v) noexcept
     isSet[index] = true;
     params[index] = v;
     parametersChanged = true;
+    shapeChanged = true;
     switch (index)
     {
     case kDepth:
@@ -79,10 +80,12 @@ void Ducker::evaluate() noexcept
     const Point& p0 = points[segment > 0 ? segment - 1 : 0];
     const Point& p1 = points[segment];
     const float x = p1.time == p0.time ? 1.0f : (position - p0.time) / (p1.time - p0.time);
-    const float c = p1.curve;
-    const float s = c >= 0.0f ? 1.0f + (x - 1.0f) * (c + 1.0f) / ((1.0f - x) * c + 1.0f)
-                              : (1.0f - c) * x / (1.0f - c * x);
-    value = p0.level + (p1.level - p0.level) * s;
+    value = p0.level + (p1.level - p0.level) * shapeAt(x, p1.curve);
+}
+
+float Ducker::shapeAt(float t, float c) noexcept
+{
+    return c >= 0.0f ? 1.0f + (t - 1.0f) * (c + 1.0f) / ((1.0f - t) * c + 1.0f) : (1.0f - c) * t / (1.0f - c * t);
 }
 
 void Ducker::process(float** channels, int n) noexcept

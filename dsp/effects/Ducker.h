@@ -31,10 +31,14 @@ public:
     // Called once per control tick with the chain's control rate (ticks per second).
     void advance(float controlRate) noexcept;
     float getPosition() const noexcept { return position; }
+    // The bend of a segment at t (0..1) towards its end point of curvature c.
+    static float shapeAt(float t, float c) noexcept;
     float getValue() const noexcept { return value; }
 
     Point points[4] = {{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.5f}, {0.9375f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
     int loopStart = 0, loopEnd = 3, pointCount = 4;
+    // Raised when the points move; a display clears it after redrawing them.
+    bool shapeChanged = true;
 
 private:
     void evaluate() noexcept;

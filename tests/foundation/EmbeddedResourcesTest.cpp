@@ -122,7 +122,7 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
         ++kinds[juce::String(BinaryData::originalFilenames[i]).fromLastOccurrenceOf(".", false, false)];
     // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
     // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
-    EXPECT_EQ(kinds["svg"], 49 + 50);
+    EXPECT_EQ(kinds["svg"], 51 + 50);
     EXPECT_EQ(kinds["png"], 2 + 17); // the two pictures and the retro front-end's own
     EXPECT_EQ(kinds["jpg"], 1);       // the retro panel's background
     EXPECT_EQ(kinds["glitch"], 10);
@@ -131,8 +131,8 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["fxp"], 10);
     // The page and area layouts (header, footer, keyboard, the oscillator item's base and eight kind files, the
     // retro panel among them), skin definitions and configuration, and the effect panels' layouts (31 insert
-    // types, 13 panels).
-    EXPECT_EQ(kinds["json"], 30 + 31 + 13);
+    // types, 16 panels).
+    EXPECT_EQ(kinds["json"], 30 + 31 + 16);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

@@ -1,11 +1,15 @@
 // The arpeggiator page in the editor: drawing, selecting and transposing sequencer notes with its own widgets,
-// the notes the engine then plays at a host tempo, a preset file round trip, the enablement rules and a
-// trance-gate step switched off in its editor.
+// the notes the engine then plays at a host tempo, a preset file round trip, the enablement rules, the pattern
+// lock over a preset load and a trance-gate step switched off in its editor.
 #include "GuiTestSupport.h"
+#include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Settings.h"
+#include "foundation/TextUtilities.h"
+#include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "state/presets/ArpPresets.h"
@@ -277,6 +281,176 @@ TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
     files[0].deleteFile();
 }
 
+TEST_F(ArpPage, LockedPatternStaysThroughAPresetLoad)
+{
+    auto& preset = engine().preset;
+    // Two files of the default sound, so the second load reads its own file; the edit erases its first note.
+    ASSERT_NE(preset.arpPattern.steps[0].length, 0);
+    const auto folder = ComponentPresetIO::userPresetsFolder();
+    copyStringZeroed(preset.properties.name, "Plain", sizeof(preset.properties.name));
+    for (const char* name : {"Plain.fxp", "Plain again.fxp"}) ASSERT_TRUE(engine().saveFXP(folder.getChildFile(name)));
+    EXPECT_FALSE(showTarget(1).findControl("lock")->isVisible()) << "layers have no lock";
+
+    auto& main = showTarget(0);
+    auto* lock = main.findControl("lock");
+    ASSERT_TRUE(lock->isVisible());
+    press(main.findControl("arpToggle"));
+    press(main.findControl("delete"));
+    auto& grid = main.getArpGrid();
+    click(grid, grid.hitRect(0).getCentre().toFloat());
+    ASSERT_EQ(preset.arpPattern.steps[0].length, 0);
+    const auto arp = preset.arp;
+    const auto pattern = preset.arpPattern;
+
+    const auto load = [&](const char* name)
+    {
+        copyStringZeroed(preset.properties.name, "Edited", sizeof(preset.properties.name));
+        editor->getFront().loadPresetFile(folder.getChildFile(name));
+        // The loaded sound takes its file's name.
+        return GuiTest::runUntil(
+            [&]
+            {
+                return !processor->getPresetIO().isBusy() &&
+                       EditorText::readField(preset.properties.name, 64) != "Edited";
+            },
+            3000);
+    };
+    press(lock);
+    ASSERT_NE(engine().instance.sound.settings7[3], 0);
+    ASSERT_TRUE(load("Plain.fxp"));
+    EXPECT_EQ(std::memcmp(&preset.arp, &arp, sizeof(arp)), 0);
+    EXPECT_EQ(std::memcmp(&preset.arpPattern, &pattern, sizeof(pattern)), 0);
+
+    // Unlocked, the loaded sound brings its own pattern.
+    press(lock);
+    ASSERT_EQ(engine().instance.sound.settings7[3], 0);
+    ASSERT_TRUE(load("Plain again.fxp"));
+    EXPECT_NE(preset.arpPattern.steps[0].length, 0);
+    EXPECT_EQ(preset.arp.enable, 0);
+    for (const char* name : {"Plain.fxp", "Plain again.fxp"}) folder.getChildFile(name).deleteFile();
+}
+
+TEST_F(ArpPage, TimeBarMovesTheLoopAndOverviewMovesTheView)
+{
+    auto& main = showTarget(0);
+    auto& preset = engine().preset;
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    auto& ruler = main.getArpRuler();
+    auto& grid = main.getArpGrid();
+    ASSERT_TRUE(ruler.isShowing());
+    ASSERT_FLOAT_EQ(ruler.getZoom(), grid.getStepWidth()) << "the ruler draws at the grid's zoom";
+
+    // The loop handle stores the step under the pointer, never at or past the pattern's end.
+    auto& bar = ruler.getTimeBar();
+    auto& handle = const_cast<GUI_TimeBar::LoopPoint&>(bar.getLoopPoint());
+    const auto dragHandleTo = [&](float x)
+    {
+        bar.mouseDrag(mouseAt(handle, {x - float(handle.getX()), 5.0f}, juce::ModifierKeys::leftButtonModifier, 1, true));
+    };
+    const float w = ruler.getZoom();
+    dragHandleTo(w * 20.5f);
+    EXPECT_EQ(preset.arp.loopStart, 20);
+    EXPECT_EQ(handle.getX(), int(w * 20.0f));
+    dragHandleTo(w * 500.0f);
+    EXPECT_EQ(preset.arp.loopStart, 63);
+    dragHandleTo(-50.0f);
+    EXPECT_EQ(preset.arp.loopStart, 0);
+
+    // An empty pattern shows an octave around the middle; one pitch is shown six semitones either side.
+    auto& overview = dynamic_cast<GUI_ArpPatternOverview&>(ruler.getOverview());
+    for (auto& step : preset.arpPattern.steps) step.length = 0;
+    editor->directMemory.fieldChanged(&preset.arpPattern);
+    EXPECT_EQ(overview.pitchRange(), (std::pair<int, int>{-2, 10}));
+    press(main.findControl("pencil"));
+    click(grid, {3.5f * grid.getStepWidth(), float(grid.noteTop(12) + 5)});
+    ASSERT_NE(preset.arpPattern.steps[3].length, 0);
+    const int pitch = preset.arpPattern.steps[3].octave * 12 + preset.arpPattern.steps[3].semitone;
+    EXPECT_EQ(overview.pitchRange(), (std::pair<int, int>{pitch - 6, pitch + 6}));
+
+    // Zoomed in, a press on the overview's far right brings the end of the pattern into view.
+    press(main.findControl("zoomIn"));
+    press(main.findControl("zoomIn"));
+    ASSERT_EQ(grid.getStepWidth(), ruler.getZoom());
+    const auto frame = overview.getViewRectangle();
+    ASSERT_LT(frame.getWidth(), float(overview.getContentArea().getWidth()) * 0.5f);
+    auto* view = grid.findParentComponentOfClass<juce::Viewport>();
+    ASSERT_EQ(view->getViewPositionX(), 0);
+    const juce::Point<float> far{float(overview.getWidth() - 3), 10.0f};
+    overview.mouseDown(mouseAt(overview, far));
+    overview.mouseUp(mouseAt(overview, far));
+    EXPECT_GT(view->getViewPositionX(), 0);
+    EXPECT_EQ(view->getViewPositionX() + view->getViewWidth(), grid.getWidth()) << "scrolled to the end";
+    EXPECT_NEAR(overview.getViewRectangle().getRight(), float(overview.getContentArea().getRight()), 1.0f);
+    EXPECT_EQ(juce::roundToInt(ruler.getScrollX()), view->getViewPositionX());
+}
+
+TEST_F(ArpPage, WheelZoomsAroundThePointerAndScrollsSideways)
+{
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    auto& grid = main.getArpGrid();
+    auto* view = grid.findParentComponentOfClass<juce::Viewport>();
+    const auto wheel = [&](juce::Point<float> at, juce::ModifierKeys mods, float dx, float dy)
+    {
+        juce::MouseWheelDetails d{};
+        d.deltaX = dx;
+        d.deltaY = dy;
+        grid.mouseWheelMove(mouseAt(grid, at, mods), d);
+    };
+    const float old = grid.getStepWidth();
+    const float x = 10.5f * old;
+
+    wheel({x, 50.0f}, {}, 0.0f, 0.5f);
+    EXPECT_EQ(grid.getStepWidth(), old) << "a plain wheel neither zooms nor scrolls";
+    EXPECT_EQ(view->getViewPositionX(), 0);
+
+    wheel({x, 50.0f}, juce::ModifierKeys::commandModifier, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(grid.getStepWidth(), old * 1.35f);
+    EXPECT_NEAR((float(view->getViewPositionX()) + x) / grid.getStepWidth(), 10.5f, 0.1f) << "step 10 stays under the pointer";
+    EXPECT_FLOAT_EQ(main.getArpRuler().getZoom(), grid.getStepWidth());
+
+    // Sideways while the pattern plays: the view moves and stops following the playhead.
+    auto& ui = engine().instance.arpSeqUi;
+    if (ui.settings[1] == 0) press(main.findControl("follow"));
+    main.setPlayPosition(0.5f);
+    const int before = view->getViewPositionX();
+    wheel({x, 50.0f}, {}, -0.2f, 0.0f);
+    EXPECT_EQ(view->getViewPositionX(), before + 10);
+    EXPECT_EQ(ui.settings[1], 0);
+}
+
+TEST_F(ArpPage, ReopenedEditorShowsEachTargetAtItsZoomAndScroll)
+{
+    const auto viewOf = [](GUI_ArpeggiatorInstance& inst)
+    {
+        auto* port = inst.getArpGrid().findParentComponentOfClass<juce::Viewport>();
+        return std::pair<float, int>{inst.getArpGrid().getStepWidth(), port->getViewPositionX()};
+    };
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    press(main.findControl("zoomIn"));
+    main.getArpGrid().findParentComponentOfClass<juce::Viewport>()->setViewPosition(300, 0);
+    const auto before = viewOf(main);
+    ASSERT_EQ(before.second, 300);
+    auto& layer = showTarget(1);
+    const auto layerBefore = viewOf(layer);
+    ASSERT_NE(layerBefore.first, before.first);
+
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+    editor->getFront().showPage(PluginEditor_Front::arpeggiatorPage);
+    page = dynamic_cast<GUI_ArpeggiatorWrapper*>(editor->getFront().getPage(PluginEditor_Front::arpeggiatorPage));
+    ASSERT_NE(page, nullptr);
+    GuiTest::pump(30);
+    EXPECT_EQ(viewOf(showTarget(0)), before);
+    EXPECT_EQ(viewOf(showTarget(1)), layerBefore);
+}
+
 TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)
 {
     // The first layer's effect group holds the trance gate alone: four sixteenths (0.1 s at 150 BPM), hard edges.
@@ -296,11 +470,11 @@ TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)
     tg.settings[1] = 0x0F;
     engine().updateFromPreset();
 
-    GUI_TranceGatePatternEditor gate(tg);
-    gate.setSize(320, 300);
-    gate.setStepWidth(20.0f);
-    gate.onFieldChanged = [this](const void* f) { editor->directMemory.fieldChanged(f); };
-    click(gate, {45.0f, 290.0f}); // step 2 off
+    GUI_TranceGatePatternEditorGroup group(editor->directMemory, tg);
+    group.setSize(320, 308);
+    auto& gate = group.getGrid();
+    ASSERT_FLOAT_EQ(gate.getZoomX(), 40.0f) << "four steps fill half the width";
+    click(gate, {85.0f, 290.0f}); // step 2 off
     ASSERT_FALSE(gate.isOn(0, 2));
     ASSERT_TRUE(gate.isOn(0, 1) && gate.isOn(0, 3));
 

@@ -16,34 +16,9 @@ using namespace Tarq;
 class EqualizerPanel : public test::FxPanelFixture
 {
   protected:
-    // Amplitude of the render's partial nearest the frequency, from a long window of the held note.
-    double partial(const std::vector<float>& x, double hz)
-    {
-        const int n = 16384;
-        const auto amp = TestAudio::amplitudeSpectrum(x.data() + 4800, n, true);
-        const int bin = int(std::round(hz * n / kRate));
-        double best = 0.0;
-        for (int k = bin - 3; k <= bin + 3; ++k)
-            best = std::max(best, amp[size_t(k)]);
-        return best;
-    }
-
-    // The highest point of the drawn response: its frequency from the note axis and its level in dB.
     static std::pair<double, double> curvePeak(const GUI_EQVisualizer& vis)
     {
-        juce::Path::Iterator it(vis.getCurvePath());
-        float bestX = 0.0f, bestY = 1.0e9f;
-        while (it.next())
-            if (it.elementType != juce::Path::Iterator::closePath && it.y1 < bestY)
-            {
-                bestY = it.y1;
-                bestX = it.x1;
-            }
-        const float w = float(vis.getWidth()), h = float(vis.getHeight());
-        const double u = bestX / w, note = (u + 0.1) * 135.0 / 1.1;
-        const double hz = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
-        const double db = 24.0 - (bestY - 1.25) / (h - 2.5) * 48.0;
-        return {hz, db};
+        return FxPanelFixture::curvePeak(vis.getCurvePath(), float(vis.getWidth()), float(vis.getHeight()));
     }
 };
 } // namespace

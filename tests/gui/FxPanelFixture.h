@@ -12,7 +12,9 @@
 #include "gui/pages/routing/RoutingActions.h"
 #include "support/AudioMeasure.h"
 
+#include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Tarq::test
@@ -154,6 +156,36 @@ class FxPanelFixture : public EditorLibraryFixture
 
     // The front panel's refresh tick, which holds the engine lock while the page refreshes.
     void frame() { front().tick(); }
+
+    // Amplitude of the render's partial nearest the frequency, from a long window of the held note.
+    static double partial(const std::vector<float>& x, double hz)
+    {
+        const int n = 16384;
+        const auto amp = TestAudio::amplitudeSpectrum(x.data() + 4800, n, true);
+        const int bin = int(std::round(hz * n / kRate));
+        double best = 0.0;
+        for (int k = bin - 3; k <= bin + 3; ++k)
+            best = std::max(best, amp[size_t(k)]);
+        return best;
+    }
+
+    // The highest point of a drawn equaliser response of a w x h picture: its frequency from the note axis
+    // and its level in dB.
+    static std::pair<double, double> curvePeak(const juce::Path& curve, float w, float h)
+    {
+        juce::Path::Iterator it(curve);
+        float bestX = 0.0f, bestY = 1.0e9f;
+        while (it.next())
+            if (it.elementType != juce::Path::Iterator::closePath && it.y1 < bestY)
+            {
+                bestY = it.y1;
+                bestX = it.x1;
+            }
+        const double u = bestX / w, note = (u + 0.1) * 135.0 / 1.1;
+        const double hz = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+        const double db = 24.0 - (bestY - 1.25) / (h - 2.5) * 48.0;
+        return {hz, db};
+    }
 
     static double difference(const std::vector<float>& a, const std::vector<float>& b)
     {

@@ -65,6 +65,20 @@ inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, juce::
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             &c, &c, now, p, now, clicks, dragged);
 }
+
+// A left-button drag in even steps; every event knows where the press was, as a real drag's do.
+inline void dragAlong(juce::Component& c, juce::Point<float> from, juce::Point<float> to, int steps = 10)
+{
+    const auto event = [&c, from](juce::Point<float> at, bool dragged)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, from, now, 1, dragged);
+    };
+    c.mouseDown(event(from, false));
+    for (int k = 1; k <= steps; ++k) c.mouseDrag(event(from + (to - from) * (float(k) / float(steps)), true));
+    c.mouseUp(event(to, true));
+}
 } // namespace GuiTest
 
 namespace GuiTest

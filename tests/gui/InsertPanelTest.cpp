@@ -125,6 +125,18 @@ class InsertPanel : public test::FxPanelFixture
         return dynamic_cast<GUI_FX_MultiEffect*>(openPanel(0));
     }
 
+    // Renders the held note while the editor ticks, moving each tick's feed into both histories.
+    void feed(GUI_Histogram& gain, GUI_Histogram& level)
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            play(0.1);
+            frame();
+            gain.drain();
+            level.drain();
+        }
+    }
+
     void selectType(GUI_FX_MultiEffect& panel, int type)
     {
         panel.getRecord().prop.type = u8(type);
@@ -248,13 +260,7 @@ TEST_F(InsertPanel, TheTypeByteChoosesTheSetAndOnlyAShowingPanelFeedsItsHistogra
     ASSERT_NE(level, nullptr);
     ASSERT_GT(gain->getWidth(), 50);
     EXPECT_FLOAT_EQ(gain->getHistory().back(), 1.0f) << "the gain history starts at unity";
-    for (int k = 0; k < 6; ++k)
-    {
-        play(0.1);
-        frame();
-        gain->drain();
-        level->drain();
-    }
+    feed(*gain, *level);
     const auto& history = gain->getHistory();
     EXPECT_LT(*std::min_element(history.end() - 20, history.end()), 0.5f);
     EXPECT_GT(*std::max_element(level->getHistory().end() - 20, level->getHistory().end()), 0.05f);
@@ -336,5 +342,44 @@ TEST_F(InsertPanel, WahWahModeToolGainAndChorusSwitchesReadAsTheirTablesSay)
     {
         on->setToggleState(state, juce::sendNotificationSync);
         EXPECT_EQ(chorus[11], stored);
+    }
+}
+
+TEST_F(InsertPanel, TheCompressorsGainHistoryFollowsHowHardItIsDriven)
+{
+    auto* panel = openInsert(10);
+    ASSERT_NE(panel, nullptr);
+    auto* threshold = dynamic_cast<juce::Slider*>(panel->findControl(10, "Threshold"));
+    auto* ratio = dynamic_cast<juce::Slider*>(panel->findControl(10, "Ratio"));
+    auto* gain = panel->getHistogram(10, 1);
+    auto* level = panel->getHistogram(10, 0);
+    ASSERT_NE(threshold, nullptr);
+    ASSERT_NE(ratio, nullptr);
+    ASSERT_NE(gain, nullptr);
+    ASSERT_NE(level, nullptr);
+    ASSERT_GT(gain->getWidth(), 50);
+    EXPECT_FLOAT_EQ(gain->getHistory().back(), 1.0f) << "the gain history starts at unity";
+
+    // The held saw under the lowest threshold at full ratio is pulled far down; with the threshold at the top
+    // the compressor barely touches it. The newest history entries show which.
+    struct Case
+    {
+        double threshold, ratio;
+        float lowest, highest;
+    };
+    for (const auto& c : {Case{0, 127, 0.0f, 0.5f}, Case{127, 127, 0.6f, 1.01f}})
+    {
+        SCOPED_TRACE(c.threshold);
+        threshold->setValue(c.threshold, juce::sendNotificationSync);
+        ratio->setValue(c.ratio, juce::sendNotificationSync);
+        EXPECT_EQ(mainChain().inserts[0].types[10].values[2], i8(c.threshold));
+        tick();
+        feed(*gain, *level);
+        const auto& history = gain->getHistory();
+        const auto [low, high] = std::minmax_element(history.end() - 20, history.end());
+        EXPECT_GE(*low, c.lowest);
+        EXPECT_LE(*high, c.highest);
+        EXPECT_GT(*std::max_element(level->getHistory().end() - 20, level->getHistory().end()), 0.05f)
+            << "the output level shows the held note";
     }
 }

@@ -140,14 +140,16 @@ TEST_F(LayerPageFixture, StepEditorDrawsStepsAndPresetsRoundTrip)
     EXPECT_EQ(step.speed.getTextFromValue(1.0), "1/16D");
 
     step.editor.setSize(400, 118);
-    const float w = step.editor.getStepWidth();
+    auto& grid = step.editor.getGrid();
+    ASSERT_EQ(grid.getHeight(), 110) << "the loop handle sits above the steps";
+    const float w = step.editor.getZoom();
     const int before = R.stepValue(1), first = R.stepValue(0);
     // A click only picks; a drag draws.
     const juce::Point<float> onStep1{w * 1.5f, 60.0f};
-    step.editor.mouseDown(GuiTest::mouseAt(step.editor, onStep1));
-    step.editor.mouseUp(GuiTest::mouseAt(step.editor, onStep1));
+    grid.mouseDown(GuiTest::mouseAt(grid, onStep1));
+    grid.mouseUp(GuiTest::mouseAt(grid, onStep1));
     EXPECT_EQ(R.stepValue(1), before);
-    drag(step.editor, {w * 1.5f, 117.0f}, {w * 3.5f, 117.0f});
+    drag(grid, {w * 1.5f, 109.0f}, {w * 3.5f, 109.0f});
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(R.stepValue(k), 0) << k;
     EXPECT_EQ(R.stepValue(0), first) << "the step before the drag keeps its level";
@@ -155,7 +157,7 @@ TEST_F(LayerPageFixture, StepEditorDrawsStepsAndPresetsRoundTrip)
     // The step count refits the editor and refreshes the controls.
     step.length.setValue(16, juce::sendNotificationSync);
     EXPECT_EQ(R.length, 16);
-    EXPECT_FLOAT_EQ(step.editor.getStepWidth(), 400.0f / 16.0f);
+    EXPECT_FLOAT_EQ(step.editor.getZoom(), 400.0f / 16.0f);
 
     click(step.preset);
     auto* popup = section.getPresetPopup().getPopup();
@@ -191,13 +193,13 @@ TEST_F(LayerPageFixture, PlayHeadsAndDotsFollowTheNewestVoice)
     auto& section = it.getStepLFO();
     it.timerTick();
     EXPECT_LT(section.getLFOPage(0).display.getPhase(), 0.0f);
-    EXPECT_EQ(section.getStepPage(0).editor.getPlayingStep(), -1);
+    EXPECT_EQ(section.getStepPage(0).editor.getGrid().getPlayingStep(), -1);
 
     processor->reset();
     play(101, true);
     it.timerTick();
     EXPECT_GE(section.getLFOPage(0).display.getPhase(), 0.0f);
-    EXPECT_GE(section.getStepPage(0).editor.getPlayingStep(), 0);
+    EXPECT_GE(section.getStepPage(0).editor.getGrid().getPlayingStep(), 0);
 }
 
 TEST_F(LayerPageFixture, LayerMatrixRowRoutesAnLfoToTheVolume)

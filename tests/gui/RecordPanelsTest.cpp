@@ -2,7 +2,11 @@
 // and particle effects: each control edits its field of the effect's record, and moving it reaches the effect.
 #include "tests/gui/FxPanelFixture.h"
 
+#include "dsp/effects/Ducker.h"
 #include "dsp/effects/FxChain.h"
+#include "gui/pages/fx/GUI_BBoostVisualizer.h"
+#include "gui/pages/fx/GUI_DuckerVisualizer.h"
+#include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 
@@ -128,4 +132,156 @@ TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
                 EXPECT_NE(parameters(), beforeParameters) << "the effect never saw it";
         }
     }
+}
+
+TEST_F(RecordPanels, TheDuckerDrawsItsEnvelopeAndADotThatRunsWhileNotesPlay)
+{
+    loadChain({"ducker"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* vis = dynamic_cast<GUI_DuckerVisualizer*>(panel->getPicture());
+    ASSERT_NE(vis, nullptr);
+    auto* ducker = dynamic_cast<fx::Ducker*>(engine().fxChains[kMainFxGroup].effect(FXId::kDucker));
+    ASSERT_NE(ducker, nullptr);
+    auto dial = [&](const char* name, double v)
+    { dynamic_cast<juce::Slider*>(panel->findControl(name))->setValue(v, juce::sendNotificationSync); };
+
+    // Full depth, shortest length: from silence at the beat's start up to full level at a quarter of it. The
+    // drawn curve's height at a point's time is that point's level; between them it bends as the effect does.
+    for (double shape : {0.0, 127.0, -127.0})
+    {
+        SCOPED_TRACE(shape);
+        dial("Depth", 127);
+        dial("Length", 0);
+        dial("Shape", shape);
+        tick();
+        frame();
+        const auto& p = ducker->points;
+        EXPECT_NEAR(p[1].time, 0.25f, 1.0e-3f);
+        for (float t : {0.0f, 0.5f, 0.9f})
+        {
+            const float x = p[0].time + (p[1].time - p[0].time) * t;
+            const float level = p[0].level + (p[1].level - p[0].level) * fx::Ducker::shapeAt(t, p[1].curve);
+            const auto at = vis->toPixel(x, level);
+            const auto drawn = vis->curveAt(at.x);
+            ASSERT_TRUE(drawn.has_value());
+            EXPECT_NEAR(*drawn, at.y, 1.5f) << t;
+        }
+        EXPECT_NEAR(*vis->curveAt(vis->toPixel(0.0f, 0.0f).x), vis->toPixel(0.0f, 0.0f).y, 0.5f)
+            << "full depth starts at the bottom";
+    }
+    EXPECT_LT(vis->toPixel(0.0f, 1.0f).y, vis->toPixel(0.0f, 0.0f).y);
+
+    // A held note: the dot shows the effect's position; after the note it goes.
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer on;
+    on.addEvent(juce::MidiMessage::noteOn(1, 48, juce::uint8(100)), 0);
+    processor->processBlock(buffer, on);
+    for (int k = 0; k < 20; ++k)
+    {
+        juce::MidiBuffer none;
+        processor->processBlock(buffer, none);
+    }
+    frame();
+    EXPECT_GE(vis->getPosition(), 0.0f);
+    EXPECT_FLOAT_EQ(vis->getPosition(), ducker->getPosition());
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, 48), 0);
+    processor->processBlock(buffer, off);
+    for (int k = 0; k < 200 && engine().activeVoiceCount() > 0; ++k)
+    {
+        juce::MidiBuffer none;
+        processor->processBlock(buffer, none);
+    }
+    frame();
+    EXPECT_EQ(vis->getPosition(), -1.0f);
+}
+
+TEST_F(RecordPanels, TheBoostDrawsTheGainTheSoundGets)
+{
+    loadChain({"boost"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* vis = dynamic_cast<GUI_BBoostVisualizer*>(panel->getPicture());
+    ASSERT_NE(vis, nullptr);
+    auto dial = [&](const char* name, double v)
+    { dynamic_cast<juce::Slider*>(panel->findControl(name))->setValue(v, juce::sendNotificationSync); };
+    // Centred weights leave the sound as it is: a flat line at mid height.
+    for (const char* band : {"Low", "Mid", "High"})
+        dial(band, 64);
+    dial("Freq", 20);
+    tick();
+    frame();
+    const double fundamental = 440.0 * std::pow(2.0, (48.0 - 69.0) / 12.0);
+    const auto flat = play(0.45);
+    const float flatLevel = vis->levelAt(float(fundamental));
+
+    // The lows raised, the highs lowered: the curve rises at the fundamental by what the render measures
+    // there, and falls where the render falls.
+    dial("Low", 127);
+    dial("High", 0);
+    tick();
+    frame();
+    const auto shaped = play(0.45);
+    for (double hz : {fundamental, fundamental * 24.0})
+    {
+        SCOPED_TRACE(hz);
+        const double heard = 20.0 * std::log10(partial(shaped, hz) / partial(flat, hz));
+        const double drawn = vis->levelAt(float(hz)) - flatLevel;
+        EXPECT_GT(std::abs(heard), 2.0) << "the settings change the sound here";
+        EXPECT_GT(drawn * heard, 0.0) << drawn << " dB drawn, " << heard << " dB heard";
+        if (hz < 1000.0) EXPECT_NEAR(drawn, heard, 1.0);
+    }
+    EXPECT_NEAR(flatLevel, 0.0f, 0.5f);
+}
+
+TEST_F(RecordPanels, TheFilterPictureFollowsItsSettingsAndIsDraggedToSetThem)
+{
+    loadChain({"filter"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* vis = dynamic_cast<GUI_FilterVisualizer*>(panel->getPicture());
+    ASSERT_NE(vis, nullptr);
+    auto& record = mainChain().filter;
+    auto* cutoff = dynamic_cast<juce::Slider*>(panel->findControl("Cutoff"));
+    auto* type = dynamic_cast<juce::ComboBox*>(panel->findControl("type"));
+    ASSERT_NE(cutoff, nullptr);
+    ASSERT_NE(type, nullptr);
+    auto& filter = engine().fxChains[kMainFxGroup].getFilter();
+
+    // The peak sits at the cutoff, as high as the resonance says; a high-pass opens to the right edge instead
+    // of the left.
+    for (const auto& [name, opensRight] : {std::pair{"Low-pass 24dB", false}, {"High-pass 12dB", true}})
+    {
+        SCOPED_TRACE(name);
+        type->setText(name, juce::sendNotificationSync);
+        cutoff->setValue(60.0, juce::sendNotificationSync);
+        dynamic_cast<juce::Slider*>(panel->findControl("Res"))->setValue(127.0, juce::sendNotificationSync);
+        tick();
+        frame();
+        const float w = float(vis->getWidth()), h = float(vis->getHeight());
+        const auto bounds = vis->getShape().getBoundsTransformed(vis->toPixels());
+        ASSERT_FALSE(bounds.isEmpty());
+        const float peakX = (0.85f * filter.getParameter(0) + 0.26f) * w;
+        const float peakY = (1.0f - (0.4f * filter.getParameter(1) + 0.5f)) * (h - 4.0f) + 4.0f;
+        EXPECT_NEAR(bounds.getY(), peakY, 1.5f);
+        if (opensRight)
+            EXPECT_GE(bounds.getRight(), w);
+        else
+            EXPECT_LE(bounds.getX(), 0.0f);
+        EXPECT_GT(opensRight ? peakX - bounds.getX() : bounds.getRight() - peakX, 0.0f);
+    }
+
+    // A drag to the right on the picture raises the cutoff; the dial follows.
+    juce::Component* control = nullptr;
+    for (auto* c : panel->getChildren())
+        if (c->getName() == "filterControl") control = c;
+    ASSERT_NE(control, nullptr);
+    const auto before = record.cutoff;
+    const auto centre = control->getLocalBounds().getCentre().toFloat();
+    mouse(*control, centre, true);
+    mouse(*control, centre + juce::Point<float>(60.0f, 0.0f), true);
+    mouse(*control, centre + juce::Point<float>(60.0f, 0.0f), false);
+    EXPECT_GT(record.cutoff, before);
+    EXPECT_EQ(int(cutoff->getValue()), record.cutoff);
 }

@@ -22,9 +22,9 @@ namespace
 constexpr int designWidth = 1466;
 // The main chain of every library sound, as run_editor_snapshots.sh writes it: one effect of each kind that has
 // a panel, tallest panels first so the lower ones still fit under their entries.
-const std::vector<const char*> mainChainEffects = {"vinylizer", "insert1", "otter", "particle", "reverb", "eq1",
-                                                   "tg", "vowel filter", "delay", "bucket delay", "follower",
-                                                   "ducker", "boost", "filter"};
+const std::vector<const char*> mainChainEffects = {"glitch", "hex eq", "impulse", "vinylizer", "insert1", "otter",
+                                                   "particle", "reverb", "eq1", "tg", "vowel filter", "delay",
+                                                   "bucket delay", "follower", "ducker", "boost", "filter"};
 // The page container's rectangle in the front panel (under the header, over the footer).
 const juce::Rectangle<int> pageArea{0, 71, 1466, 833};
 

@@ -13,7 +13,7 @@ printf '{ "library_folder": "%s" }\n' "$library" > "$root/settings.json"
 # Every library sound sends three layers to three FX groups: whichever the header's next-preset arrow loads
 # shows them on the routing page (the editor opens on the default sound). Its main chain holds one effect of
 # each kind with a panel, in the order EditorSnapshot.cpp opens them.
-main="vinylizer,insert1,otter,particle,reverb,eq1,tg,vowel filter,delay,bucket delay,follower,ducker,boost,filter"
+main="glitch,hex eq,impulse,vinylizer,insert1,otter,particle,reverb,eq1,tg,vowel filter,delay,bucket delay,follower,ducker,boost,filter"
 for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name" --fx-groups 3 --main-fx "$main"; done
 for name in "PD Warm Pad" "PD Glass Pad"; do "$cli" init --out "$library/Presets/Pads/$name.fxp" --name "$name" --fx-groups 3 --main-fx "$main"; done
 rm -rf "$snapshots"

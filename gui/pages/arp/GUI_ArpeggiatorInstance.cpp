@@ -10,6 +10,7 @@
 #include "gui/toolkit/drawing/Icons.h"
 #include "state/presets/ComponentPresetIO.h"
 
+#include <cstring>
 #include <map>
 
 namespace Tarq
@@ -109,7 +110,13 @@ void GUI_ToggleToolbarButton::paintButton(juce::Graphics& g, bool highlighted, b
 GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, ARP_PATTERN_PRESET& p,
                                                  SEQUENCE_PRESET& q, int l)
     : host(h), settings(s), pattern(p), sequence(q), layer(l), sequenceModel(s, q, noteSelection),
-      arpGrid(s, p, stepSelection), seqGrid(sequenceModel, noteSelection)
+      arpGrid(s, p, stepSelection), seqGrid(sequenceModel, noteSelection),
+      arpRuler(h.getRegistry(), &h.getEngine().instance.arpSeqUi.settings[1], s,
+               [this, &s, &p](GUI_PatternEditorGroup& g)
+               { return std::make_unique<GUI_ArpPatternOverview>(g, s, p, stepSelection); }),
+      seqRuler(h.getRegistry(), &h.getEngine().instance.arpSeqUi.settings[1], s,
+               [this, &s](GUI_PatternEditorGroup& g)
+               { return std::make_unique<GUI_SeqPatternOverview>(g, s, sequenceModel, noteSelection); })
 {
     setName(layer < 0 ? "main" : "temp" + juce::String(layer + 1));
     if (layer >= 0) getProperties().set("layoutID", "layer" + juce::String(layer + 1));
@@ -187,7 +194,10 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     importButton.onClick = [this] { showImportDialog(); };
     follow.setTooltip("View follows playhead");
     preview.setTooltip("Preview notes");
-    for (auto* b : {&follow, &preview}) b->setClickingTogglesState(true);
+    for (auto* b : {&follow, &preview, &lock}) b->setClickingTogglesState(true);
+    lock.setName("lock");
+    disabler.addChildComponent(lock);
+    lock.setVisible(layer < 0);
     zoomIn.onClick = [this] { zoom(2.0f); };
     zoomOut.onClick = [this] { zoom(0.5f); };
     zoomAll.onClick = [this] { zoomToFit(); };
@@ -204,6 +214,7 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
         disabler.addChildComponent(v);
     }
     connectVelocityLanes();
+    connectRulers();
     bindControls();
     refreshAll();
 }
@@ -258,25 +269,106 @@ void GUI_ArpeggiatorInstance::connectVelocityLanes()
         seqGrid.repaint();
     };
     seqVelocity.scrollX = [this] { return seqView.getViewPositionX(); };
-    arpView.onScroll = [this] { arpVelocity.repaint(); };
-    seqView.onScroll = [this] { seqVelocity.repaint(); };
+    arpView.onScroll = [this]
+    {
+        arpVelocity.repaint();
+        syncRulers();
+        storeScroll();
+    };
+    seqView.onScroll = [this]
+    {
+        seqVelocity.repaint();
+        syncRulers();
+        storeScroll();
+    };
     stepSelection.addListener([this] { arpVelocity.repaint(); });
     noteSelection.addListener([this] { seqVelocity.repaint(); });
     disabler.addChildComponent(arpVelocity);
     disabler.addChildComponent(seqVelocity);
 }
 
+void GUI_ArpeggiatorInstance::connectRulers()
+{
+    arpRuler.getOverview().setViewport(&arpView);
+    seqRuler.getOverview().setViewport(&seqView);
+    // A zoom or scroll made on an overview moves its grid; the grid's view comes back through followView.
+    arpRuler.onViewChanged = [this](float width, float x)
+    {
+        arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, width);
+        layoutGrids();
+        arpView.setViewPosition(juce::roundToInt(x), arpView.getViewPositionY());
+    };
+    seqRuler.onViewChanged = [this](float width, float x)
+    {
+        seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, width);
+        layoutGrids();
+        seqView.setViewPosition(juce::roundToInt(x), seqView.getViewPositionY());
+    };
+    arpRuler.getTimeBar().onLoopPointStored = [this] { updater.triggerAsyncUpdate(); };
+    // The stored sequence derives its loop from the loop point.
+    seqRuler.getTimeBar().onLoopPointStored = [this]
+    {
+        sequenceModel.storeNotes(-1);
+        updater.triggerAsyncUpdate();
+    };
+    disabler.addChildComponent(arpRuler);
+    disabler.addChildComponent(seqRuler);
+    arpView.onWheel = [this](const juce::MouseEvent& e, const juce::MouseWheelDetails& w) { wheelOver(false, e, w); };
+    seqView.onWheel = [this](const juce::MouseEvent& e, const juce::MouseWheelDetails& w) { wheelOver(true, e, w); };
+}
+
+void GUI_ArpeggiatorInstance::wheelOver(bool sequencer, const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto& port = sequencer ? seqView : arpView;
+    float& width = sequencer ? seqStepWidth : arpStepWidth;
+    float d = wheel.deltaY, h = wheel.deltaX;
+    const auto keys = e.mods.withoutMouseButtons();
+    if (sequencer && keys.isShiftDown() && d != 0.0f && h == 0.0f) std::swap(d, h);
+    const auto at = e.getEventRelativeTo(&port).position;
+    if (keys == juce::ModifierKeys(juce::ModifierKeys::commandModifier))
+    {
+        if (d == 0.0f || width <= 0.0f) return;
+        if (wheel.isReversed) d = -d;
+        // The step under the pointer stays under it.
+        const float old = width, gx = at.x + float(port.getViewPositionX());
+        width = juce::jlimit(kMinStepWidth, kMaxStepWidth, old * (1.0f + 0.7f * d));
+        layoutGrids();
+        port.setViewPosition(juce::roundToInt(width * (gx / old) - at.x), port.getViewPositionY());
+        return;
+    }
+    if (h != 0.0f && (sequencer || keys.isAnyModifierKeyDown() == false))
+    {
+        port.setViewPosition(port.getViewPositionX() - juce::roundToInt(50.0f * h), port.getViewPositionY());
+        if (arpGrid.getPlayPosition() >= 0.0f && view().settings[1] != 0)
+        {
+            view().settings[1] = 0;
+            announce(&view().settings[1]);
+        }
+    }
+    if (sequencer && d != 0.0f && keys == juce::ModifierKeys())
+        port.setViewPosition(port.getViewPositionX(), port.getViewPositionY() - juce::roundToInt(50.0f * d));
+}
+
+void GUI_ArpeggiatorInstance::syncRulers()
+{
+    arpRuler.followView(arpStepWidth, float(arpView.getViewPositionX()));
+    seqRuler.followView(seqStepWidth, float(seqView.getViewPositionX()));
+}
+
 GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
 {
     auto& registry = host.getRegistry();
     for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &gate, &length, &filter,
-                                                          &strum, &shuffle, &follow, &preview})
+                                                          &strum, &shuffle, &follow, &preview, &lock})
         registry.unbind(c);
     registry.removeOwner(this);
     unwatchAll();
 }
 
 INSTANCE_UI_ARP_SEQ_PRESET& GUI_ArpeggiatorInstance::view() const { return host.getEngine().instance.arpSeqUi; }
+
+// The sound settings' byte that keeps the preset-level arpeggiator records when a preset is applied.
+u8& GUI_ArpeggiatorInstance::patternLock() const { return host.getEngine().instance.sound.settings7[3]; }
 
 juce::Component* GUI_ArpeggiatorInstance::findControl(const juce::String& name) const
 {
@@ -318,6 +410,7 @@ void GUI_ArpeggiatorInstance::bindControls()
     r.bind(shuffle, &settings.shuffle, Memory::typeInt8);
     r.bind(follow, &view().settings[1], Memory::typeBool);
     r.bind(preview, &view().settings[2], Memory::typeBool);
+    if (layer < 0) r.bind(lock, &patternLock(), Memory::typeBool);
 
     r.addCallback([this] { showMode(), updatePlayers(), updateControlEnablement(); }, this, &settings.mode,
                   Memory::typeUInt8, false);
@@ -359,6 +452,8 @@ void GUI_ArpeggiatorInstance::showMode()
     seqView.setVisible(seq);
     arpVelocity.setVisible(!seq);
     seqVelocity.setVisible(seq);
+    arpRuler.setVisible(!seq);
+    seqRuler.setVisible(seq);
     arpGrid.setVisible(true);
     seqGrid.setVisible(seq);
     arpGrid.setVisible(!seq);
@@ -401,11 +496,14 @@ void GUI_ArpeggiatorInstance::refreshAll()
     {
         arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedArp);
         seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedSeq);
+        restoreScroll = true;
         layoutGrids();
+        restoreStoredScroll();
     }
     else
         zoomToFit();
-    firstRefresh = false;
+    // Refreshes before the page is first laid out (the editor opening) still keep the stored view.
+    if (arpView.getWidth() > 0) firstRefresh = false;
 }
 
 void GUI_ArpeggiatorInstance::setTool(int tool)
@@ -419,6 +517,39 @@ void GUI_ArpeggiatorInstance::storeView()
     auto& v = view();
     v.arpValues[layer + 1] = arpStepWidth;
     v.seqValues[layer + 1] = seqStepWidth;
+}
+
+namespace
+{
+// The per-target scroll positions the view record keeps beside the step widths: the arpeggiator's from byte 144,
+// the sequencer's horizontal from byte 416 and vertical from byte 484, 17 whole numbers each.
+constexpr int kArpScroll = 144, kSeqScrollX = 416, kSeqScrollY = 484;
+}
+
+int GUI_ArpeggiatorInstance::storedScroll(int offset) const
+{
+    i32 value = 0;
+    std::memcpy(&value, reinterpret_cast<const u8*>(&view()) + offset + 4 * (layer + 1), sizeof(value));
+    return juce::jmax(0, int(value));
+}
+
+void GUI_ArpeggiatorInstance::storeScroll()
+{
+    // Until the stored view is back, the first layouts' positions are not the user's.
+    if (restoreScroll) return;
+    auto* bytes = reinterpret_cast<u8*>(&view());
+    const i32 values[] = {arpView.getViewPositionX(), seqView.getViewPositionX(), seqView.getViewPositionY()};
+    const int offsets[] = {kArpScroll, kSeqScrollX, kSeqScrollY};
+    for (int k = 0; k < 3; ++k) std::memcpy(bytes + offsets[k] + 4 * (layer + 1), &values[k], sizeof(i32));
+}
+
+void GUI_ArpeggiatorInstance::restoreStoredScroll()
+{
+    if (!restoreScroll || arpView.getWidth() <= 0) return;
+    arpView.setViewPosition(storedScroll(kArpScroll), arpView.getViewPositionY());
+    seqView.setViewPosition(storedScroll(kSeqScrollX), storedScroll(kSeqScrollY));
+    restoreScroll = false;
+    storeScroll();
 }
 
 void GUI_ArpeggiatorInstance::zoomToFit()
@@ -451,12 +582,15 @@ void GUI_ArpeggiatorInstance::layoutGrids()
     storeView();
     arpVelocity.repaint();
     seqVelocity.repaint();
+    syncRulers();
 }
 
 void GUI_ArpeggiatorInstance::setPlayPosition(float steps)
 {
     arpGrid.setPlayPosition(steps);
     seqGrid.setPlayPosition(steps);
+    arpRuler.setPlayPosition(steps);
+    seqRuler.setPlayPosition(steps);
     if (steps < 0.0f || view().settings[1] == 0) return;
     // Following pages the view so the playhead stays inside it.
     auto& port = settings.mode == kSequencerMode ? seqView : arpView;
@@ -632,8 +766,12 @@ void GUI_ArpeggiatorInstance::resized()
     for (auto* b : {&pencil, &brush, &select, &erase}) b->setBounds(bar.removeFromLeft(72).reduced(2));
     for (auto* b : {&zoomAll, &zoomOut, &zoomIn}) b->setBounds(bar.removeFromRight(30).reduced(2));
     for (auto* b : {&preview, &follow}) b->setBounds(bar.removeFromRight(80).reduced(2));
+    lock.setBounds(bar.removeFromRight(110).reduced(2));
 
     inner.removeFromTop(4);
+    const auto ruler = inner.removeFromTop(50);
+    arpRuler.setBounds(ruler);
+    seqRuler.setBounds(ruler);
     const auto lane = inner.removeFromBottom(56);
     arpVelocity.setBounds(lane);
     seqVelocity.setBounds(lane);
@@ -641,5 +779,6 @@ void GUI_ArpeggiatorInstance::resized()
     arpView.setBounds(inner);
     seqView.setBounds(inner);
     layoutGrids();
+    restoreStoredScroll();
 }
 } // namespace Tarq

@@ -3,6 +3,7 @@
 #include "gui/pages/arp/ArpPageHost.h"
 #include "gui/pages/arp/AsyncEngineUpdater.h"
 #include "gui/pages/arp/GUI_ArpPatternEditor.h"
+#include "gui/pages/arp/GUI_PatternOverview.h"
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 #include "gui/pages/arp/GUI_VelocityLane.h"
 #include "gui/toolkit/controls/Disabler.h"
@@ -70,6 +71,8 @@ public:
     GUI_SeqPatternEditor& getSeqGrid() { return seqGrid; }
     GUI_VelocityLane& getArpVelocityLane() { return arpVelocity; }
     GUI_VelocityLane& getSeqVelocityLane() { return seqVelocity; }
+    GUI_PatternRulerGroup& getArpRuler() { return arpRuler; }
+    GUI_PatternRulerGroup& getSeqRuler() { return seqRuler; }
     NoteSequenceModel& getSequenceModel() { return sequenceModel; }
     AsyncEngineUpdater& getEngineUpdater() { return updater; }
     juce::Component* findControl(const juce::String& name) const;
@@ -96,7 +99,15 @@ private:
         {
             if (onScroll) onScroll();
         }
+        void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+        {
+            if (onWheel)
+                onWheel(e, wheel);
+            else
+                juce::Viewport::mouseWheelMove(e, wheel);
+        }
         std::function<void()> onScroll;
+        std::function<void(const juce::MouseEvent&, const juce::MouseWheelDetails&)> onWheel;
     };
     struct Header : juce::Label
     {
@@ -109,6 +120,7 @@ private:
     };
 
     INSTANCE_UI_ARP_SEQ_PRESET& view() const;
+    u8& patternLock() const;
     void announce(const void* field);
     void bindControls();
     void updatePlayers();
@@ -116,7 +128,15 @@ private:
     void showMode();
     void layoutGrids();
     void connectVelocityLanes();
+    void connectRulers();
+    // Command zooms around the pointer, a sideways wheel scrolls (and stops following the playhead); in the
+    // sequencer the plain wheel scrolls the keys.
+    void wheelOver(bool sequencer, const juce::MouseEvent&, const juce::MouseWheelDetails&);
+    void syncRulers();
     void storeView();
+    int storedScroll(int offset) const;
+    void storeScroll();
+    void restoreStoredScroll();
     void showExportDialog();
     void showImportDialog();
     void startDragOut();
@@ -127,6 +147,7 @@ private:
     SEQUENCE_PRESET& sequence;
     const int layer;
     bool firstRefresh = true;
+    bool restoreScroll = false; // the stored scroll waits for the first layout with a size
     bool announcing = false; // our own edit is being announced
     float arpStepWidth = 0.0f, seqStepWidth = 0.0f;
     PatternSelection stepSelection, noteSelection;
@@ -136,6 +157,7 @@ private:
     GUI_SeqPatternEditor seqGrid;
     ScrollView arpView, seqView;
     GUI_VelocityLane arpVelocity, seqVelocity;
+    GUI_PatternRulerGroup arpRuler, seqRuler; // overview and time bar above each grid
     std::vector<int> laneSteps; // the step of each bar of the arpeggiator's lane
 
     GUI_PowerButton arpToggle{"arpToggle", false, false};
@@ -151,6 +173,8 @@ private:
     GUI_ToggleToolbarButton presetButton{"Preset", "ombrel_solid_dice-d6", 12.0f}, importButton{"Import", "arpImport", 12.0f};
     ExportButton exportButton{*this};
     GUI_ToggleToolbarButton follow{"follow", "arpFollow", 12.0f}, preview{"preview", "arpPreview", 12.0f};
+    // Keeps the preset-level pattern when another sound is loaded; on the preset level only.
+    GUI_ToggleToolbarButton lock{"Lock Pattern", "arpLock", 12.0f};
     GUI_ToggleToolbarButton zoomIn{"zoomIn", "arpZoomIn", 15.0f}, zoomOut{"zoomOut", "arpZoomOut", 15.0f},
         zoomAll{"zoomAll", "arpZoomFit", 15.0f};
     std::shared_ptr<juce::FileChooser> chooser;

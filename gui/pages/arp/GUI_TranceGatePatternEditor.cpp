@@ -1,12 +1,23 @@
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 
+#include "gui/framework/TolvenDirectMemory.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
+#include "gui/widgets/Poof.h"
+
 namespace Tarq
 {
-GUI_TranceGatePatternEditor::GUI_TranceGatePatternEditor(TG_PRESET& r) : record(r)
+// ---- grid ----
+
+GUI_TranceGatePatternEditor::GUI_TranceGatePatternEditor(GUI_PatternEditorGroup& g, TG_PRESET& r)
+    : GUI_PatternEditorItem(g), record(r)
 {
-    setOpaque(true);
+    setName("grid");
     setSize(100, 300);
+    group.getRegistry().addCallbackObject([this] { update(); }, this, &record, i32(sizeof(record)), false);
 }
+
+GUI_TranceGatePatternEditor::~GUI_TranceGatePatternEditor() { group.getRegistry().removeCallbackObject(this, &record); }
 
 bool GUI_TranceGatePatternEditor::isOn(int lane, int step) const
 {
@@ -20,11 +31,23 @@ int GUI_TranceGatePatternEditor::levelOf(int lane, int step) const
     return juce::jlimit(0, 127, int(i8(record.steps[32 * lane + step])));
 }
 
+int GUI_TranceGatePatternEditor::stepAt(float x) const
+{
+    const float w = getZoomX();
+    return w > 0.0f ? int(x / w) : -1;
+}
+
+int GUI_TranceGatePatternEditor::laneAt(float y) const
+{
+    return laneHeight() > 0.0f ? juce::jlimit(0, getLanes() - 1, int(y / laneHeight())) : 0;
+}
+
 juce::Rectangle<int> GUI_TranceGatePatternEditor::barRect(int lane, int step) const
 {
+    const float w = getZoomX();
     const int top = laneTop(lane), bottom = laneBottom(lane), span = bottom - top, hp = handleSize();
-    const int x = int(std::floor(stepWidth * float(step))) + 1;
-    const int width = int(std::ceil(stepWidth * float(step) + stepWidth - 2.0f)) - (x - 1);
+    const int x = int(std::floor(w * float(step))) + 1;
+    const int width = int(std::ceil(w * float(step) + w - 2.0f)) - (x - 1);
     const int b = int(float(span - hp) * float(levelOf(lane, step)) / 127.0f) + hp;
     return {x, lane == 0 ? bottom - b + 1 : top + 1, width, b};
 }
@@ -44,27 +67,84 @@ int GUI_TranceGatePatternEditor::levelAt(int lane, float y) const
     return juce::jlimit(0, 127, int(v));
 }
 
+void GUI_TranceGatePatternEditor::setPlayPosition(float position)
+{
+    GUI_PatternEditorItem::setPlayPosition(position);
+    const int step = position < 0.0f ? -1 : int(position);
+    if (step == playingStep) return;
+    playingStep = step;
+    repaint();
+}
+
+void GUI_TranceGatePatternEditor::update()
+{
+    // A stereo change halves the lanes here, after the record callback.
+    setZoomY(record.stereo != 0 ? float(getHeight()) * 0.5f : float(getHeight()));
+    GUI_PatternEditorItem::update();
+}
+
+void GUI_TranceGatePatternEditor::resized()
+{
+    GUI_PatternEditorItem::resized();
+    update();
+}
+
 void GUI_TranceGatePatternEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xFF151A20));
-    g.setColour(juce::Colour(0xFF2A323C));
-    for (int i = 0; i <= getLength(); ++i) g.fillRect(int(stepWidth * float(i)), 0, 1, getHeight());
+    auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel());
+    if (lf == nullptr) return;
+    const float w = getZoomX();
+    g.fillAll(findColour(findSkinColourId("display"), true));
+    lf->drawEventGrid(g, getLocalBounds().toFloat(), w);
+    const auto event = findColour(findSkinColourId("event"), true);
+    const auto playing = findColour(findSkinColourId("eventPlaying"), true);
+    const float lh = laneHeight();
     for (int lane = 0; lane < getLanes(); ++lane)
         for (int i = 0; i < getLength(); ++i)
-            if (isOn(lane, i))
+        {
+            if (!isOn(lane, i)) continue;
+            const int x = int(std::floor(w * float(i))) + 1;
+            const int width = int(std::ceil(w * float(i) + w - 2.0f)) - int(std::floor(w * float(i)));
+            const float H = std::ceil(lh * float(lane) + lh - 2.0f) - std::floor(lh * float(lane));
+            const float f = 1.0f - float(levelOf(lane, i)) / 127.0f;
+            const float d = juce::jmax(H - (H - 2.0f) * f, 0.0f), cap = juce::jmin(d, 2.0f);
+            const bool hovered = i == hoveredStep && lane == hoveredLane;
+            g.setColour(i == playingStep ? playing : event.withAlpha(hovered ? 0.5f : 0.25f));
+            if (lane == 0)
             {
-                g.setColour(juce::Colour(0xFF40A0FF).withAlpha(0.5f));
-                g.fillRect(barRect(lane, i));
-                g.setColour(juce::Colour(0xFF40A0FF));
-                g.fillRect(handleRect(lane, i).withHeight(2));
+                const float y0 = 1.0f + (H - 2.0f) * f;
+                g.fillRect(float(x), y0 + cap, float(width), d - cap);
+                g.setColour(event);
+                g.fillRect(float(x), y0, float(width), cap);
             }
+            else
+            {
+                const float y1 = std::floor(lh) + 1.0f;
+                g.fillRect(float(x), y1, float(width), d - cap);
+                g.setColour(event);
+                g.fillRect(float(x), y1 + d - cap, float(width), cap);
+            }
+        }
+}
+
+void GUI_TranceGatePatternEditor::mouseMove(const juce::MouseEvent& e)
+{
+    hoveredStep = stepAt(e.position.x);
+    hoveredLane = laneHeight() > 0.0f ? int(e.position.y / laneHeight()) : -1;
+    repaint();
+}
+
+void GUI_TranceGatePatternEditor::mouseExit(const juce::MouseEvent&)
+{
+    hoveredStep = -1;
+    repaint();
 }
 
 void GUI_TranceGatePatternEditor::mouseDown(const juce::MouseEvent& e)
 {
     pressPos = e.position;
-    const int s = int(e.position.x / stepWidth);
-    const int lane = int(e.position.y / laneHeight());
+    mouseMove(e);
+    const int s = hoveredStep, lane = hoveredLane;
     if (s < 0 || s >= getLength() || lane < 0 || lane >= getLanes()) return;
     editedLane = lane;
     levelDrag = handleRect(lane, s).contains(e.position.toInt());
@@ -74,21 +154,25 @@ void GUI_TranceGatePatternEditor::mouseDown(const juce::MouseEvent& e)
 
 void GUI_TranceGatePatternEditor::mouseDrag(const juce::MouseEvent& e)
 {
-    const int s = int(e.position.x / stepWidth);
-    const int lane = juce::jlimit(0, getLanes() - 1, int(e.position.y / laneHeight()));
+    const int s = stepAt(e.position.x);
+    const int lane = laneAt(e.position.y);
+    hoveredStep = s;
+    hoveredLane = lane;
     if (lane != editedLane || s < 0 || s >= getLength()) return;
+    auto& registry = group.getRegistry();
     if (!levelDrag)
     {
         if (isOn(lane, s) == switchOn) return;
         auto& bits = bitByte(lane, s);
+        if (!switchOn) showPoof(*this, barRect(lane, s), true, true);
         bits = u8(switchOn ? bits | (1 << (s % 8)) : bits & ~(1 << (s % 8)));
         levelByte(lane, s) = i8(switchOn ? 127 : 0);
-        announce(&bits);
+        registry.fieldChanged(&bits);
     }
     else if (isOn(lane, s) && e.position.getDistanceFrom(pressPos) >= 3.0f)
     {
         levelByte(lane, s) = i8(levelAt(lane, e.position.y));
-        announce(&levelByte(lane, s));
+        registry.fieldChanged(&levelByte(lane, s));
     }
     repaint();
 }
@@ -97,5 +181,40 @@ void GUI_TranceGatePatternEditor::mouseUp(const juce::MouseEvent&)
 {
     levelDrag = false;
     editedLane = -1;
+}
+
+void GUI_TranceGatePatternEditor::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (!wheelEditing)
+    {
+        Component::mouseWheelMove(e, wheel);
+        return;
+    }
+    hoveredStep = stepAt(e.position.x);
+    hoveredLane = laneAt(e.position.y);
+    if (hoveredStep < 0 || hoveredStep >= getLength() || !isOn(hoveredLane, hoveredStep)) return;
+    auto& level = levelByte(hoveredLane, hoveredStep);
+    level = i8(juce::jlimit(0, 127, int(level) + int(20.0f * wheel.deltaY)));
+    group.getRegistry().fieldChanged(&level);
+    repaint();
+}
+
+juce::MouseCursor GUI_TranceGatePatternEditor::getMouseCursor()
+{
+    if (levelDrag) return juce::MouseCursor::UpDownResizeCursor;
+    const auto p = getMouseXYRelative();
+    for (int lane = 0; lane < getLanes(); ++lane)
+        for (int i = 0; i < getLength(); ++i)
+            if (handleRect(lane, i).contains(p)) return juce::MouseCursor::UpDownResizeCursor;
+    return juce::MouseCursor::NormalCursor;
+}
+
+// ---- group ----
+
+GUI_TranceGatePatternEditorGroup::GUI_TranceGatePatternEditorGroup(TolvenDirectMemory& memory, TG_PRESET& r)
+    : GUI_FittedPatternEditorGroup(memory), record(r), timeBar(*this, r.loopStart, [this] { return grid.getLength(); }),
+      grid(*this, r)
+{
+    addTimeBarAndGrid(timeBar, grid, &record.length, &record.loopStart);
 }
 } // namespace Tarq

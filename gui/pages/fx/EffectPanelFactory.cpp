@@ -3,6 +3,9 @@
 #include "dsp/effects/FXId.h"
 #include "gui/pages/fx/GUI_FX_Delay.h"
 #include "gui/pages/fx/GUI_FX_Equalizer.h"
+#include "gui/pages/fx/GUI_FX_Glitch.h"
+#include "gui/pages/fx/GUI_FX_HexEQ.h"
+#include "gui/pages/fx/GUI_FX_ImpulseReverb.h"
 #include "gui/pages/fx/GUI_FX_MultiEffect.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
 #include "state/records/RecordTypes.h"
@@ -22,6 +25,9 @@ std::unique_ptr<GUI_FX_Base> createEffectPanel(OrvelEditor& editor, int page, in
     case FXId::kEq2:
     case FXId::kEq3:
     case FXId::kEq4: return std::make_unique<GUI_FX_Equalizer>(editor, page, fxId, group);
+    case FXId::kGlitch: return std::make_unique<GUI_FX_Glitch>(editor, page, group);
+    case FXId::kHexEq: return std::make_unique<GUI_FX_HexEQ>(editor, page, group);
+    case FXId::kImpulse: return std::make_unique<GUI_FX_ImpulseReverb>(editor, page, group);
     case FXId::kDelay: return std::make_unique<GUI_FX_Delay>(editor, page, group);
     default: return createRecordPanel(editor, page, fxId, group, position);
     }

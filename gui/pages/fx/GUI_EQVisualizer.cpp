@@ -28,16 +28,10 @@ float GUI_EQVisualizer::levelToY(float db, float height)
     return (24.0f - db) / 48.0f * (height - 2.5f) + 1.25f;
 }
 
-juce::Path GUI_EQVisualizer::createResponsePath(bool closed) const
+juce::Path GUI_EQVisualizer::sampleResponse(const std::function<float(float)>& magnitude, float centre, float w,
+                                            float h, bool closed)
 {
     juce::Path p;
-    if (effect == nullptr) return p;
-    const float w = float(getWidth()), h = float(getHeight());
-    Tarq::fx::EqBand band{};
-    const int type = int(effect->getParameter(Tarq::fx::Equalizer::kType));
-    const float gain = effect->getParameter(Tarq::fx::Equalizer::kGain) * 48.0f - 24.0f;
-    Tarq::fx::computeBandCoefficients(band, type, effect->getParameter(Tarq::fx::Equalizer::kFrequency) * 22050.0f,
-                                      gain, effect->getParameter(Tarq::fx::Equalizer::kQ), kRate);
     auto at = [&](float u, float db) { return juce::Point<float>(u * w, levelToY(db, h)); };
     if (closed) p.startNewSubPath(at(0.0f, 0.0f));
     const float step = 136.0f / w;
@@ -46,11 +40,9 @@ juce::Path GUI_EQVisualizer::createResponsePath(bool closed) const
     for (float n = 0.0f; n < 136.0f; n += step)
     {
         const float f = 440.0f * std::exp2(n / 12.0f - 5.75f);
-        const float fc = effect->getParameter(Tarq::fx::Equalizer::kFrequency) * 22050.0f;
-        // The first sample at or past the centre is taken at the centre, so a peak or notch shows its depth.
-        const float e = previous < fc ? std::min(fc, f) : f;
+        const float e = previous < centre ? std::min(centre, f) : f;
         previous = f;
-        const float m = std::abs(Tarq::fx::getBandResponse(band, e / kRate));
+        const float m = magnitude(e);
         const float level = m > 0.0f ? std::max(-100.0f, 20.0f * std::log10(m)) : -100.0f;
         const auto point = at(unitOfNote(n), level);
         if (first && !closed)
@@ -65,6 +57,20 @@ juce::Path GUI_EQVisualizer::createResponsePath(bool closed) const
         p.closeSubPath();
     }
     return p;
+}
+
+juce::Path GUI_EQVisualizer::createResponsePath(bool closed) const
+{
+    if (effect == nullptr) return {};
+    using Tarq::fx::Equalizer;
+    Tarq::fx::EqBand band{};
+    const float centre = effect->getParameter(Equalizer::kFrequency) * 22050.0f;
+    Tarq::fx::computeBandCoefficients(band, int(effect->getParameter(Equalizer::kType)), centre,
+                                      effect->getParameter(Equalizer::kGain) * 48.0f - 24.0f,
+                                      effect->getParameter(Equalizer::kQ), kRate);
+    return sampleResponse([&](float hz) { return std::abs(Tarq::fx::getBandResponse(band, hz / kRate)); },
+                          effect->getParameter(Equalizer::kFrequency) * 22050.0f, float(getWidth()),
+                          float(getHeight()), closed);
 }
 
 void GUI_EQVisualizer::resized()
@@ -82,9 +88,8 @@ void GUI_EQVisualizer::update()
     repaint();
 }
 
-void GUI_EQVisualizer::paint(juce::Graphics& g)
+juce::Path GUI_EQVisualizer::buildGrid(float w, float h, std::initializer_list<float> levels)
 {
-    const float w = float(getWidth()), h = float(getHeight());
     juce::Path grid;
     auto vertical = [&](float x) { grid.addRectangle(x - 0.375f, 0.0f, 0.75f, h); };
     vertical(0.0f);
@@ -92,8 +97,14 @@ void GUI_EQVisualizer::paint(juce::Graphics& g)
     for (float decade = 10.0f; decade <= 10000.0f; decade *= 10.0f)
         for (int k = 1; k <= (decade < 10000.0f ? 9 : 1); ++k)
             vertical(frequencyToX(decade * float(k), w));
-    for (float db : {-24.0f, -12.0f, 0.0f, 12.0f, 24.0f})
+    for (float db : levels)
         grid.addRectangle(0.0f, (24.0f - db) / 48.0f * h - 0.375f, w, 0.75f);
+    return grid;
+}
+
+void GUI_EQVisualizer::paint(juce::Graphics& g)
+{
+    const auto grid = buildGrid(float(getWidth()), float(getHeight()), {-24.0f, -12.0f, 0.0f, 12.0f, 24.0f});
     g.setColour(findColour(kText, false).withAlpha(0.15f));
     g.fillPath(grid);
     fillCurveGradient(g, fillPath, {}, 1.0f);

@@ -3,14 +3,21 @@
 // and vinylizer.
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
 
+#include "dsp/effects/Ducker.h"
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Follower.h"
+#include "dsp/effects/LMH_Equalizer.h"
 #include "dsp/effects/FxChain.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
+#include "gui/pages/fx/GUI_BBoostVisualizer.h"
+#include "gui/pages/fx/GUI_DuckerVisualizer.h"
+#include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/InsertVisualizers.h"
+#include "gui/toolkit/visualisation/GUI_Spectrum.h"
+#include "gui/widgets/GUI_FilterControl.h"
 
 #include <cmath>
 #include <cstddef>
@@ -142,33 +149,82 @@ class GUI_FX_Bbd : public LevelPanel
     void refreshLimited() override {}
 };
 
-class GUI_FX_Ducker : public LevelPanel
+class GUI_FX_Ducker : public GUI_FX_RecordPanel
 {
   public:
-    GUI_FX_Ducker(OrvelEditor& e, int p, int g, int position)
-        : LevelPanel(e, p, g, position,
-                     {FXId::kDucker, "ducker", kFx4, &chainOf(e, g).ducker,
-                      {{"Depth", Kind::dial, 1, kByte, 82528},
-                       {"Length", Kind::dial, 2, kByte, 82530, 0, 127, false, nullptr, 47},
-                       {"Shape", Kind::dial, 3, kByte, 82529, -127, 127}},
-                      "fx_ducker.json"},
-                     nullptr)
+    GUI_FX_Ducker(OrvelEditor& e, int p, int g)
+        : GUI_FX_RecordPanel(e, p, g,
+                             {FXId::kDucker, "ducker", kFx4, &chainOf(e, g).ducker,
+                              {{"Depth", Kind::dial, 1, kByte, 82528},
+                               {"Length", Kind::dial, 2, kByte, 82530, 0, 127, false, nullptr, 47},
+                               {"Shape", Kind::dial, 3, kByte, 82529, -127, 127}},
+                              "fx_ducker.json"}),
+          visualizer(new GUI_DuckerVisualizer(dynamic_cast<fx::Ducker*>(getChain().effect(FXId::kDucker))))
     {
+        setPicture(std::unique_ptr<GUI_FX_Visualisation>(visualizer));
     }
+
+    void refresh() override
+    {
+        visualizer->update();
+        // The dot runs only while notes sound through a switched-on ducker.
+        auto* ducker = dynamic_cast<fx::Ducker*>(getChain().effect(FXId::kDucker));
+        const bool sounding = editor->engine->activeVoiceCount() > 0;
+        visualizer->setPosition(sounding && isEffectEnabled() && ducker != nullptr ? ducker->getPosition() : -1.0f);
+    }
+    GUI_DuckerVisualizer& getVisualizer() const { return *visualizer; }
+
+  private:
+    GUI_DuckerVisualizer* visualizer;
 };
 
-class GUI_FX_BBoost : public LevelPanel
+class GUI_FX_BBoost : public GUI_FX_RecordPanel
 {
   public:
-    GUI_FX_BBoost(OrvelEditor& e, int p, int g, int position)
-        : LevelPanel(e, p, g, position,
-                     {FXId::kBoost, "boost", kFx4, &chainOf(e, g).bandBoost,
-                      {{"Low", Kind::dial, 1, kByte}, {"Mid", Kind::dial, 2, kByte}, {"Freq", Kind::dial, 3, kByte},
-                       {"High", Kind::dial, 4, kByte}},
-                      "fx_bboost.json"},
-                     nullptr)
+    GUI_FX_BBoost(OrvelEditor& e, int p, int g)
+        : GUI_FX_RecordPanel(e, p, g,
+                             {FXId::kBoost, "boost", kFx4, &chainOf(e, g).bandBoost,
+                              {{"Low", Kind::dial, 1, kByte}, {"Mid", Kind::dial, 2, kByte},
+                               {"Freq", Kind::dial, 3, kByte}, {"High", Kind::dial, 4, kByte}},
+                              "fx_bboost.json"}),
+          effect(dynamic_cast<fx::LMH_Equalizer*>(getChain().effect(FXId::kBoost))),
+          visualizer(new GUI_BBoostVisualizer(effect))
     {
+        spectrum.setName("spectrum");
+        addAndMakeVisible(spectrum);
+        setPicture(std::unique_ptr<GUI_FX_Visualisation>(visualizer));
     }
+    ~GUI_FX_BBoost() override
+    {
+        if (effect != nullptr) effect->spectrumFeed = false;
+    }
+
+    void skinChanged() override
+    {
+        GUI_FX_RecordPanel::skinChanged();
+        spectrum.setColour(0x2000201, visualizer->getFillColour(1.0f, true).withMultipliedAlpha(0.8f));
+        spectrum.setColour(0x2000204, visualizer->getFillColour(1.0f, false));
+    }
+    void refresh() override
+    {
+        visualizer->update();
+        if (effect == nullptr) return;
+        effect->spectrumFeed = true;
+        spectrum.setVisible(true);
+        spectrum.updateFromFifo(effect->spectrum);
+        spectrum.repaint();
+    }
+    void refreshLimited() override
+    {
+        visualizer->update();
+        if (effect != nullptr) effect->spectrumFeed = false;
+        spectrum.setVisible(false);
+    }
+
+  private:
+    fx::LMH_Equalizer* effect;
+    GUI_BBoostVisualizer* visualizer;
+    GUI_Spectrum spectrum;
 };
 
 class GUI_FX_EnvFollower : public GUI_FX_RecordPanel
@@ -208,22 +264,68 @@ class GUI_FX_EnvFollower : public GUI_FX_RecordPanel
     fx::Follower* follower;
 };
 
-class GUI_FX_Multi_Filter : public LevelPanel
+class GUI_FX_Multi_Filter : public GUI_FX_RecordPanel
 {
   public:
-    GUI_FX_Multi_Filter(OrvelEditor& e, int p, int g, int position)
-        : LevelPanel(e, p, g, position,
-                     {FXId::kFilter, "filter", kFx2, &chainOf(e, g).filter,
-                      {{"Cutoff", Kind::dial, 2, kByte, 82449},
-                       {"Res", Kind::dial, 3, kByte, 82450},
-                       {"type", Kind::menu, 4, kText, 0, 0, 127, true,
-                        "Low-pass 6dB=lp6 | Low-pass 12dB=lp12 | Low-pass 24dB=lp24 | High-pass 6dB=hp6 | "
-                        "High-pass 12dB=hp12 | High-pass 24dB=hp24 | Band-pass 6dB=bp6 | Band-pass 12dB=bp12 | "
-                        "Band-pass 24dB=bp24 | Notch 6dB=ntch6 | Notch 12dB=ntch12 | Notch 24dB=ntch24"}},
-                      "fx_filter.json"},
-                     [](FxChain& c) { c.applyFilterPreset(); })
+    GUI_FX_Multi_Filter(OrvelEditor& e, int p, int g)
+        : GUI_FX_RecordPanel(e, p, g,
+                             {FXId::kFilter, "filter", kFx2, &chainOf(e, g).filter,
+                              {{"Cutoff", Kind::dial, 2, kByte, 82449},
+                               {"Res", Kind::dial, 3, kByte, 82450},
+                               {"type", Kind::menu, 4, kText, 0, 0, 127, true,
+                                "Low-pass 6dB=lp6 | Low-pass 12dB=lp12 | Low-pass 24dB=lp24 | High-pass 6dB=hp6 | "
+                                "High-pass 12dB=hp12 | High-pass 24dB=hp24 | Band-pass 6dB=bp6 | "
+                                "Band-pass 12dB=bp12 | Band-pass 24dB=bp24 | Notch 6dB=ntch6 | Notch 12dB=ntch12 | "
+                                "Notch 24dB=ntch24"}},
+                              "fx_filter.json"}),
+          filter(getChain().getFilter()), control(registry), visualizer(new GUI_FilterVisualizer(&filter))
     {
+        auto& r = chainOf(e, g).filter;
+        spectrum.setName("spectrum");
+        addAndMakeVisible(spectrum);
+        setPicture(std::unique_ptr<GUI_FX_Visualisation>(visualizer));
+        control.setName("filterControl");
+        control.callback = [this] { getChain().applyFilterPreset(); };
+        addAndMakeVisible(control);
+        registry->bind(&control, &r, TolvenDirectMemory::typeCustom | u32(sizeof(r)));
+        for (auto [field, storage] : {std::pair<void*, u32>{&r.cutoff, kByte}, {&r.resonance, kByte}, {r.type, kText}})
+            registry->addCallback([this] { registry->updateComponent(&control); }, this, field, storage, false);
     }
+    ~GUI_FX_Multi_Filter() override
+    {
+        registry->unbind(&control);
+        filter.displayAttached = false;
+    }
+
+    void applyToEngine() override { getChain().applyFilterPreset(); }
+    void skinChanged() override
+    {
+        GUI_FX_RecordPanel::skinChanged();
+        spectrum.setColour(0x2000201, visualizer->getFillColour(1.0f, true).withMultipliedAlpha(0.7f));
+        spectrum.setColour(0x2000204, visualizer->getFillColour(1.0f, false));
+    }
+    void refresh() override
+    {
+        if (!isEffectEnabled()) return;
+        visualizer->update();
+        filter.displayAttached = true;
+        spectrum.setVisible(true);
+        spectrum.updateFromFifo(filter.display);
+        spectrum.repaint();
+    }
+    void refreshLimited() override
+    {
+        if (!isEffectEnabled()) return;
+        visualizer->update();
+        filter.displayAttached = false;
+        spectrum.setVisible(false);
+    }
+
+  private:
+    CFilter_Butterworth& filter;
+    GUI_FilterControl control;
+    GUI_FilterVisualizer* visualizer;
+    GUI_Spectrum spectrum;
 };
 
 class GUI_FX_Otter : public LevelPanel
@@ -293,15 +395,12 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
                                {"FadeIn", Kind::dial, 50, kByte, 0, 0, 8, false, nullptr, 1000, &timeText},
                                {"Shuffle", Kind::dial, 39, kByte, 98091}},
                               "fx_tg.json", false}),
-          levels(levelsAt(getChain(), position)), pattern(chainOf(e, g).tranceGate)
+          levels(levelsAt(getChain(), position)), pattern(*registry, chainOf(e, g).tranceGate)
     {
         if (auto* stereo = dynamic_cast<juce::Button*>(findControl("Stereo"))) stereo->setButtonText("STEREO");
-        pattern.onFieldChanged = [this](const void* field) { registry->fieldChanged(field); };
+        // The wheel scrolls the side panel here rather than nudging levels.
+        pattern.getGrid().wheelEditing = false;
         addVisualisation(pattern);
-        // The step row follows the length and the lanes.
-        auto& r = chainOf(e, g).tranceGate;
-        for (void* field : {static_cast<void*>(&r.length), static_cast<void*>(&r.stereo)})
-            registry->addCallback([this] { updateContent(); }, this, field, kByte, false);
     }
 
     static juce::String speedText(double v)
@@ -317,11 +416,7 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
         return names[juce::jlimit(0, names.size() - 1, int(v))];
     }
 
-    void updateContent() override
-    {
-        pattern.setStepWidth(float(pattern.getWidth()) / float(std::max(1, pattern.getLength())));
-        pattern.repaint();
-    }
+    void updateContent() override { pattern.presetChanged(); }
     void resizeToContent() override { updateContent(); }
     void refresh() override
     {
@@ -330,11 +425,11 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
         levels->right -= 0.1f * levels->right;
         pattern.repaint();
     }
-    GUI_TranceGatePatternEditor& getPattern() { return pattern; }
+    GUI_TranceGatePatternEditorGroup& getPattern() { return pattern; }
 
   private:
     StereoPeak* levels;
-    GUI_TranceGatePatternEditor pattern;
+    GUI_TranceGatePatternEditorGroup pattern;
 };
 
 class GUI_FX_Vowel : public LevelPanel
@@ -400,10 +495,10 @@ std::unique_ptr<GUI_FX_Base> createRecordPanel(OrvelEditor& editor, int page, in
     {
     case FXId::kReverb: return std::make_unique<GUI_FX_AAReverb>(editor, page, group, position);
     case FXId::kBucketDelay: return std::make_unique<GUI_FX_Bbd>(editor, page, group, position);
-    case FXId::kDucker: return std::make_unique<GUI_FX_Ducker>(editor, page, group, position);
-    case FXId::kBoost: return std::make_unique<GUI_FX_BBoost>(editor, page, group, position);
+    case FXId::kDucker: return std::make_unique<GUI_FX_Ducker>(editor, page, group);
+    case FXId::kBoost: return std::make_unique<GUI_FX_BBoost>(editor, page, group);
     case FXId::kFollower: return std::make_unique<GUI_FX_EnvFollower>(editor, page, group);
-    case FXId::kFilter: return std::make_unique<GUI_FX_Multi_Filter>(editor, page, group, position);
+    case FXId::kFilter: return std::make_unique<GUI_FX_Multi_Filter>(editor, page, group);
     case FXId::kOtter: return std::make_unique<GUI_FX_Otter>(editor, page, group, position);
     case FXId::kParticle: return std::make_unique<GUI_FX_Particle>(editor, page, group, position);
     case FXId::kTranceGate: return std::make_unique<GUI_FX_Trancegate>(editor, page, group, position);

@@ -6,7 +6,7 @@
 #include "gui/pages/layer/GUI_LFODisplay.h"
 #include "gui/pages/layer/GUI_LayerFilterVisualizer.h"
 #include "gui/pages/layer/GUI_LayerItem.h"
-#include "gui/pages/layer/GUI_StepsPatternEditor.h"
+#include "gui/pages/arp/GUI_StepsPatternEditorGroup.h"
 #include "gui/pages/layer/GUI_ZonePicker.h"
 #include "gui/pages/mod/GUI_mod_MatrixEntry.h"
 #include "gui/pages/layer/GUI_ModEnvelopeView.h"
@@ -227,7 +227,7 @@ class GUI_LayerItem::GUI_StepLFO : public GUI_ComponentGroup
     struct StepLFOPage
     {
         StepLFOPage(Tarq::TolvenDirectMemory& registry, STEPSEQUENCER_PRESET& record) : editor(registry, record) {}
-        GUI_StepsPatternEditor editor;
+        Tarq::GUI_StepsPatternEditorGroup editor;
         Tarq::PathButton preset{"inline:ombrel_solid_dice-d6", 1, 0.15f};
         GUI_Card card{0x200000e, 3.0f, 1.0f};
         GUI_Toggle trigger{"", 11};

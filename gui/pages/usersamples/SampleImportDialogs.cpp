@@ -31,23 +31,29 @@ void SampleImportDialogs::showImportDialog(SampleEditorEngine& engine, const juc
     GUI_Import::showDialog(*editor, engine, files.size(), std::move(choice));
 }
 
-void SampleImportDialogs::showProgress(double value)
+void showImportProgress(std::shared_ptr<ModalDialog>& dialog, juce::Component* parent, const juce::String& title,
+                        const juce::String& text, double value)
 {
     if (value < 0.0)
     {
-        if (progressDialog != nullptr && progressDialog->isOpen()) progressDialog->close();
-        progressDialog.reset();
+        if (dialog != nullptr && dialog->isOpen()) dialog->close();
+        dialog.reset();
         return;
     }
-    if (progressDialog == nullptr)
+    if (dialog == nullptr)
     {
-        auto* parent = editor != nullptr ? editor->getSkinSupport() : nullptr;
         if (parent == nullptr) return;
-        progressDialog = std::make_shared<ModalDialog>("Import Audio", "Importing", juce::StringArray());
-        progressDialog->addProgressBar("import");
-        progressDialog->show(*parent, [](int) {});
+        dialog = std::make_shared<ModalDialog>(title, text, juce::StringArray());
+        dialog->addProgressBar("import");
+        dialog->show(*parent, [](int) {});
     }
-    if (auto* bar = progressDialog->getProgressBar("import")) bar->progress = value;
+    if (auto* bar = dialog->getProgressBar("import")) bar->progress = value;
+}
+
+void SampleImportDialogs::showProgress(double value)
+{
+    showImportProgress(progressDialog, editor != nullptr ? editor->getSkinSupport() : nullptr, "Import Audio",
+                       "Importing", value);
 }
 
 IMPORT_PRESET& SampleImportDialogs::getRememberedOptions()

@@ -7,6 +7,11 @@ class OrvelEditor;
 
 namespace Tarq
 {
+// Shows a value of an import's progress in the dialog, opening it over the parent at the first value and
+// closing it at -1.
+void showImportProgress(std::shared_ptr<ModalDialog>& dialog, juce::Component* parent, const juce::String& title,
+                        const juce::String& text, double value);
+
 // The editor's side of the audio-file import: the options question, then a progress dialog while the files
 // are decoded on a thread of their own.
 class SampleImportDialogs : public UserSampleImportHost

@@ -1,0 +1,81 @@
+#include "gui/pages/fx/ImpulseImportDialogs.h"
+
+#include "engine/OS.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/framework/TolvenDirectMemory.h"
+#include "gui/pages/usersamples/SampleImportDialogs.h"
+#include "gui/skin/SkinSupport.h"
+
+#include <cstring>
+
+namespace Tarq
+{
+namespace
+{
+IMPULSE_PRESET* recordOf(OrvelEditor* editor, int group)
+{
+    if (editor == nullptr || group < 0 || group > kMainFxGroup) return nullptr;
+    return &editor->engine->currentPreset->fxGroups[group].chain.impulse;
+}
+} // namespace
+
+ImpulseImportDialogs::ImpulseImportDialogs(OrvelEditor& e) : editor(&e) {}
+
+ImpulseImportDialogs::~ImpulseImportDialogs()
+{
+    if (progressDialog != nullptr && progressDialog->isOpen()) progressDialog->close();
+}
+
+std::shared_ptr<ImpulseImportDialogs> ImpulseImportDialogs::start(OrvelEditor& editor, const juce::File& file,
+                                                                  int group)
+{
+    auto host = std::make_shared<ImpulseImportDialogs>(editor);
+    OS* os = editor.engine;
+    ImpulseImport::importImpulse(host, file, group, [os](int key) { return os->getNoteName(key); });
+    return host;
+}
+
+juce::String ImpulseImportDialogs::getImpulseName(int group)
+{
+    auto* r = recordOf(editor, group);
+    return r != nullptr ? juce::String::fromUTF8(r->name, int(strnlen(r->name, sizeof(r->name)))) : juce::String();
+}
+
+void ImpulseImportDialogs::setImpulseName(int group, const juce::String& name)
+{
+    auto* r = recordOf(editor, group);
+    if (r == nullptr) return;
+    std::memset(r->name, 0, sizeof(r->name));
+    name.copyToUTF8(r->name, sizeof(r->name));
+    editor->directMemory.fieldChanged(r->name);
+}
+
+void ImpulseImportDialogs::showImpulseDialog(SampleEditorEngine& engine, const juce::File& file, int,
+                                             std::function<void(bool)> choice)
+{
+    auto* parent = editor != nullptr ? editor->getSkinSupport() : nullptr;
+    if (parent == nullptr)
+    {
+        choice(false);
+        return;
+    }
+    question = std::make_shared<ModalDialog>(
+        "Import Impulse",
+        "The reverb now plays *" + engine.getSampleName() + "*, made from " + file.getFileName() +
+            ". Keep it among your user samples?",
+        juce::StringArray{"Keep", "Discard"});
+    auto self = question;
+    question->show(*parent,
+                   [this, self, choice = std::move(choice)](int button)
+                   {
+                       choice(button == 0);
+                       if (question == self) question.reset();
+                   });
+}
+
+void ImpulseImportDialogs::showProgress(double value)
+{
+    showImportProgress(progressDialog, editor != nullptr ? editor->getSkinSupport() : nullptr, "Import Sample",
+                       "Processing...", value);
+}
+} // namespace Tarq

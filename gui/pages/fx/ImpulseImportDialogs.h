@@ -1,0 +1,34 @@
+#pragma once
+
+#include "content/samples/UserSampleImport.h"
+#include "gui/toolkit/dialogs/ModalDialog.h"
+
+class OrvelEditor;
+
+namespace Tarq
+{
+// The editor's side of turning a dropped audio file into an impulse: progress while the worker decodes it,
+// the group's impulse name read and written through the edit buffer, then the question whether to keep it.
+class ImpulseImportDialogs : public ImpulseImportHost
+{
+  public:
+    explicit ImpulseImportDialogs(OrvelEditor& editor);
+    ~ImpulseImportDialogs() override;
+
+    juce::String getImpulseName(int group) override;
+    void setImpulseName(int group, const juce::String& name) override;
+    void showImpulseDialog(SampleEditorEngine& engine, const juce::File& file, int group,
+                           std::function<void(bool)> choice) override;
+    void showProgress(double value) override;
+
+    // The keep-or-discard question while it is open (Keep is button 0).
+    ModalDialog* getQuestion() const { return question.get(); }
+
+    // Starts the import of one file for the group and returns at once, with the host the import keeps.
+    static std::shared_ptr<ImpulseImportDialogs> start(OrvelEditor& editor, const juce::File& file, int group);
+
+  private:
+    juce::Component::SafePointer<OrvelEditor> editor;
+    std::shared_ptr<ModalDialog> progressDialog, question;
+};
+} // namespace Tarq

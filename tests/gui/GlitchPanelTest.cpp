@@ -1,0 +1,114 @@
+// The glitch panel: its controls write the glitch record, a slot button shows its pattern in the editor, and
+// a point drawn there is stored in that slot, redraws only that slot's thumbnail and reaches the effect's
+// pattern table.
+#include "tests/gui/FxPanelFixture.h"
+
+#include "dsp/effects/FxChain.h"
+#include "dsp/effects/Glitch.h"
+#include "gui/pages/fx/GUI_FX_Glitch.h"
+#include "gui/pages/layer/GUI_EnvelopeEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using namespace Tarq;
+
+class GlitchPanel : public test::FxPanelFixture
+{
+  protected:
+    // Slot 5 holds a rising two-point pattern; the others are empty.
+    GUI_FX_Glitch* open()
+    {
+        loadChain({"glitch"},
+                   [](OS_PRESET& p)
+                   {
+                       auto& g = p.mainFxGroup().chain.glitch;
+                       const ShapePoint points[2] = {{0.0f, 0.2f, 0.0f}, {0.5f, 0.9f, 0.0f}};
+                       std::memcpy(g.patterns[4].steps, points, sizeof points);
+                       g.patterns[4].settings[0] = 2;
+                       g.gridX = 16;
+                       g.gridY = 8;
+                   });
+        return dynamic_cast<GUI_FX_Glitch*>(openPanel(0));
+    }
+
+    GLITCH_PRESET& record() { return mainChain().glitch; }
+};
+} // namespace
+
+TEST_F(GlitchPanel, ControlsWriteTheRecordWithinTheirRanges)
+{
+    auto* panel = open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getComponentID(), "glitch");
+    struct Case
+    {
+        const char* name;
+        double value;
+        const void* field;
+        int stored;
+    };
+    auto& r = record();
+    for (const auto& c : {Case{"Dry", 100, &r.dry, 100}, Case{"Wet", 20, &r.wet, 20}, Case{"Depth", 90, &r.depth, 90},
+                          Case{"Shift", 5, &r.shift, 5}, Case{"Smooth", 64, &r.smooth, 64},
+                          Case{"Gridx", 80, &r.gridX, 64}, Case{"Gridy", 1, &r.gridY, 2}})
+    {
+        SCOPED_TRACE(c.name);
+        auto* slider = dynamic_cast<juce::Slider*>(panel->findControl(c.name));
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(c.value, juce::sendNotificationSync);
+        EXPECT_EQ(int(*static_cast<const i8*>(c.field)), c.stored);
+    }
+    auto* length = dynamic_cast<juce::ComboBox*>(panel->findControl("Lengthdd"));
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length->getNumItems(), 15);
+    length->setSelectedId(8, juce::sendNotificationSync); // "1/4T"
+    EXPECT_EQ(r.lengthChoice, 7);
+    auto* trigger = dynamic_cast<juce::Button*>(panel->findControl("Midi-trg"));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->getButtonText(), "MIDI-TRIG");
+    trigger->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(r.midiTrigger, 1);
+
+    // The eraser tool puts the editor into deleting; the pencil back into drawing.
+    panel->getToolButton(2).triggerClick();
+    GuiTest::pump(10);
+    EXPECT_EQ(panel->getTool(), 2);
+    EXPECT_TRUE(panel->getToolButton(2).getToggleState());
+    EXPECT_FALSE(panel->getToolButton(0).getToggleState());
+}
+
+TEST_F(GlitchPanel, ADrawnPointIsStoredInTheShownSlotAndPlayed)
+{
+    auto* panel = open();
+    ASSERT_NE(panel, nullptr);
+    panel->getSlot(4).triggerClick();
+    GuiTest::pump(10);
+    EXPECT_EQ(record().wholeSetting, 4);
+    for (int k = 0; k < GUI_FX_Glitch::kSlots; ++k)
+        EXPECT_EQ(panel->getSlot(k).getToggleState(), k == 4) << k;
+    ASSERT_EQ(panel->getEditor().getPoints().size(), 2u);
+    EXPECT_FLOAT_EQ(panel->getEditor().getPoints()[1].y, 0.9f);
+
+    // A click with the pencil on an empty part of the editor adds a point.
+    auto* glitch = dynamic_cast<fx::Glitch*>(engine().fxChains[kMainFxGroup].effect(FXId::kGlitch));
+    ASSERT_NE(glitch, nullptr);
+    std::vector<float> before(glitch->pattern(4), glitch->pattern(4) + fx::Glitch::kPoints);
+    const auto otherThumbnail = panel->getSlot(0).thumbnail;
+    const auto otherCount = record().patterns[0].settings[0];
+    const auto ownThumbnail = panel->getSlot(4).thumbnail;
+    auto& editor = panel->getEditor();
+    ASSERT_TRUE(editor.isShowing());
+    const juce::Point<float> at(editor.getWidth() * 0.75f, editor.getHeight() * 0.8f);
+    mouse(editor, at, true);
+    mouse(editor, at, false);
+    EXPECT_EQ(record().patterns[4].settings[0], 3);
+    EXPECT_EQ(record().patterns[0].settings[0], otherCount) << "other slots keep their points";
+    EXPECT_NE(std::vector<float>(glitch->pattern(4), glitch->pattern(4) + fx::Glitch::kPoints), before)
+        << "the effect plays the edited pattern";
+    EXPECT_NE(panel->getSlot(4).thumbnail, ownThumbnail);
+    EXPECT_EQ(panel->getSlot(0).thumbnail, otherThumbnail);
+}
