@@ -76,6 +76,14 @@ void OS::rebuildLayerModulation(int k)
 
     const ScopedCriticalRegion guard(getEngineLock());
     d.functionLinks = functionLinks;
+    // A result nothing computes any more reads as zero, not as the last value it had.
+    for (int k = 0; k < 5; ++k)
+    {
+        bool computed = false;
+        for (int e = 0; e < functionLinks.count; ++e)
+            computed = computed || functionLinks.entries[e].target == functions[k];
+        if (!computed) d.functionResult[k].reset();
+    }
     d.modulationLinks = modulationLinks;
     for (int j = 0; j < 2; ++j)
         d.lfoEnabled[j] = lfoUsed[j];

@@ -5,14 +5,21 @@
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "gui/widgets/GUI_LayerNameSelector.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 namespace
 {
 constexpr Tarq::u32 byteType = 0x60000;
 constexpr Tarq::u32 maskType = 0x50000;
+constexpr Tarq::u32 signedByte = 0x20000;
+constexpr int kSequencerMode = 6;
 } // namespace
 
 const char* GUI_LayerButton::layerNameMenuText()
@@ -33,14 +40,83 @@ GUI_LayerButton::GUI_LayerButton(OrvelEditor& e, int s) : editor(e), style(s)
         if (layerIndex >= 0) showMenu();
     };
     menuButton.setWantsKeyboardFocus(false);
+    arpOverview = std::make_unique<Tarq::GUI_ArpOverview>("arp", editor.directMemory);
+    arpOverview->setInterceptsMouseClicks(false, false);
+    addChildComponent(*arpOverview);
     addChildComponent(mute);
     addChildComponent(solo);
     addAndMakeVisible(menuButton);
+    // The preset-level arpeggiator overrides every layer's while it is on.
+    auto& arp = editor.engine->currentPreset->arp;
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.enable, byteType, false);
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.mode, signedByte, false);
+    refreshPreview();
 }
 
 GUI_LayerButton::~GUI_LayerButton()
 {
+    editor.directMemory.removeAllCallbacks(this);
     editor.directMemory.removeOwner(this);
+}
+
+void GUI_LayerButton::refreshPreview()
+{
+    auto& preset = *editor.engine->currentPreset;
+    const bool global = preset.arp.enable != 0;
+    const bool own = layerIndex >= 0 && preset.layers[layerIndex].arp.enable != 0;
+    auto& a = global || layerIndex < 0 ? preset.arp : preset.layers[layerIndex].arp;
+    auto& pattern = global || layerIndex < 0 ? preset.arpPattern : preset.layers[layerIndex].arpPattern;
+    auto& sequence = global || layerIndex < 0 ? preset.sequence : preset.layers[layerIndex].sequence;
+    const bool shown = global || own;
+    if (shown)
+    {
+        const bool sequencer = a.mode == kSequencerMode;
+        arpOverview->setPresetAndPattern(&a, sequencer ? nullptr : &pattern, sequencer ? &sequence : nullptr, false);
+    }
+    else
+        arpOverview->setPresetAndPattern(nullptr, nullptr, nullptr, false);
+    arpShown = shown;
+
+    // The Main button never previews an oscillator.
+    const auto slots = layerIndex >= 0 ? getLayerOscillators(preset, layerIndex) : SlotList{};
+    const int slot = slots.empty() ? -1 : slots[0];
+    if (slot != previewSlot)
+    {
+        previewSlot = slot;
+        oscPreview.reset();
+        if (slot >= 0)
+        {
+            oscPreview = std::make_unique<GUI_OSCViewer>(editor, slot);
+            oscPreview->setLayer(layerIndex);
+            addChildComponent(*oscPreview);
+            oscPreview->toBehind(arpOverview.get());
+            resized();
+        }
+    }
+    showPreviews();
+    if (oscPreview != nullptr && oscPreview->isVisible()) oscPreview->updateDisplay();
+    repaint();
+}
+
+void GUI_LayerButton::showPreviews()
+{
+    // A short button (the arpeggiator page's bar) keeps its height for the title.
+    const bool room = getHeight() >= 40;
+    arpOverview->setVisible(room && arpShown);
+    if (oscPreview != nullptr) oscPreview->setVisible(room && !arpShown);
+}
+
+void GUI_LayerButton::updatePreview()
+{
+    if (oscPreview != nullptr && oscPreview->isVisible()) oscPreview->updateDisplay();
+}
+
+juce::Rectangle<int> GUI_LayerButton::previewStrip() const
+{
+    const int h = std::min(getHeight(), 15);
+    auto strip = juce::Rectangle<int>(0, getHeight() - h, getWidth(), h);
+    // The strip look keeps clear of the colour bar at the left edge.
+    return style == 1 ? strip.withTrimmedLeft(std::min(4, strip.getWidth())) : strip;
 }
 
 void GUI_LayerButton::setLayerIndex(int index)
@@ -54,7 +130,11 @@ void GUI_LayerButton::setLayerIndex(int index)
     };
     editor.directMemory.addCallback(refresh, this, &preset.layers[index].properties.mute, byteType, false);
     editor.directMemory.addCallback(refresh, this, &preset.layerSoloMask, maskType, false);
+    auto& arp = preset.layers[index].arp;
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.enable, byteType, false);
+    editor.directMemory.addCallback([this] { refreshPreview(); }, this, &arp.mode, signedByte, false);
     refreshToggles();
+    refreshPreview();
 }
 
 void GUI_LayerButton::refreshToggles()
@@ -103,6 +183,9 @@ juce::PopupMenu GUI_LayerButton::buildNameMenu(int layer)
     juce::PopupMenu names;
     const auto& field = editor.engine->currentPreset->layers[juce::jlimit(0, Tarq::kNumLayers - 1, layer)].properties.name;
     const auto current = Tarq::EditorText::readField(field, sizeof(field));
+    const auto tickedColour = Tarq::layerColourForIndexByte(
+        juce::uint8(editor.engine->currentPreset->layers[juce::jlimit(0, Tarq::kNumLayers - 1, layer)].keyZone));
+    const auto textColour = findColour(juce::PopupMenu::textColourId, true);
     juce::StringArray tokens;
     tokens.addTokens(getNameList ? getNameList(layer) : juce::String(), "|", "");
     for (const auto& token : tokens)
@@ -112,9 +195,15 @@ juce::PopupMenu GUI_LayerButton::buildNameMenu(int layer)
         else if (token == "^")
             names.addColumnBreak();
         else if (token.isNotEmpty())
-            names.addItem(Tarq::getLayerDisplayName(token), true, token == current, [this, token] {
+        {
+            juce::PopupMenu::Item item(Tarq::getLayerDisplayName(token));
+            item.setTicked(token == current);
+            item.setImage(layerTypeIcon(token.toLowerCase(), token == current ? tickedColour : textColour));
+            item.setAction([this, token] {
                 if (onRename) onRename(token);
             });
+            names.addItem(std::move(item));
+        }
     }
     return names;
 }
@@ -175,16 +264,43 @@ void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
         g.setColour(Tarq::layerColourForIndexByte(juce::uint8(editor.engine->currentPreset->layers[layerIndex].keyZone)));
         g.fillRect(b.withWidth(3.0f).reduced(0.0f, 6.0f));
     }
-    g.setColour(Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white));
+    const auto textColour = Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white);
+    g.setColour(textColour);
     g.setFont(juce::Font(14.0f));
     const int right = (mute.isVisible() ? 48 : 16) + 4;
-    g.drawFittedText(getButtonText(), getLocalBounds().withTrimmedLeft(10).withTrimmedRight(right),
-                     juce::Justification::centredLeft, 1);
+    // With a preview the title sits above its strip.
+    const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
+    const int contentHeight = preview ? previewStrip().getY() : getHeight();
+    // The layer type's icon before the title (the Main button shows the arpeggiator's).
+    const float iconTop = float(contentHeight) / 2.0f - 8.5f;
+    const float iconSide = std::min(17.0f, std::max(0.0f, b.getWidth() - 20.0f));
+    juce::String key = "main";
+    if (layerIndex >= 0)
+    {
+        const auto& name = editor.engine->currentPreset->layers[layerIndex].properties.name;
+        key = Tarq::EditorText::readField(name, sizeof(name)).toLowerCase();
+    }
+    if (iconSide > 4.0f)
+    {
+        g.setColour(layerIndex >= 0 && on ? Tarq::layerColourForIndexByte(juce::uint8(
+                                                editor.engine->currentPreset->layers[layerIndex].keyZone))
+                                          : textColour);
+        g.fillPath(Tarq::getSvgIconPath(layerIconName(key), juce::RectanglePlacement::centred,
+                                        {10.0f + 2.0f, iconTop + 2.0f, iconSide - 4.0f, 13.0f}, 0.0f));
+        g.setColour(textColour);
+    }
+    const auto text = getLocalBounds().withBottom(contentHeight).withTrimmedLeft(10 + int(iconSide) + 3);
+    g.drawFittedText(getButtonText(), text.withTrimmedRight(right), juce::Justification::centredLeft, 1);
 }
 
 void GUI_LayerButton::resized()
 {
-    auto r = getLocalBounds();
+    showPreviews();
+    const auto strip = previewStrip();
+    arpOverview->setBounds(strip);
+    if (oscPreview != nullptr) oscPreview->setBounds(strip);
+    const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
+    auto r = getLocalBounds().withBottom(preview ? strip.getY() : getHeight());
     menuButton.setBounds(r.removeFromRight(16));
     solo.setBounds(r.removeFromRight(16));
     mute.setBounds(r.removeFromRight(16));

@@ -3,11 +3,19 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class OrvelEditor;
+class GUI_OSCViewer;
+namespace Tarq
+{
+class GUI_ArpOverview;
+}
 
-// One button of a layer bar ("Main" or a layer): its title, mute and solo toggles and the layer menu. The
-// bar or the page that hosts it decides through the callbacks what copy, paste, rename and delete do.
+// One button of a layer bar ("Main" or a layer): its title, a strip along its bottom that previews the layer's
+// arpeggiator pattern (while an arpeggiator plays it) or else its first oscillator, mute and solo toggles and
+// the layer menu. The bar or the page that hosts it decides through the callbacks what copy, paste, rename and
+// delete do.
 class GUI_LayerButton : public juce::ToggleButton
 {
 public:
@@ -21,6 +29,15 @@ public:
     juce::PopupMenu buildNameMenu(int layer);
     void showMenu();
     void refreshToggles();
+    // Chooses what the preview strip shows: the preset-level arpeggiator while it is on, else the layer's own
+    // while that is on, else the layer's first oscillator slot.
+    void refreshPreview();
+    // Keeps the oscillator preview up to date with its slot; run by the bar's tick.
+    void updatePreview();
+    Tarq::GUI_ArpOverview& getArpOverview() { return *arpOverview; }
+    // The oscillator preview, null while the layer plays no slot.
+    GUI_OSCViewer* getOscillatorPreview() { return oscPreview.get(); }
+    int getPreviewSlot() const { return previewSlot; }
     void updateMuteSoloVisibility();
     void clickMute(bool shift);
     void clickSolo(bool shift, bool rightButton);
@@ -48,7 +65,14 @@ public:
     static const char* layerNameMenuText();
 
 private:
+    juce::Rectangle<int> previewStrip() const;
+    void showPreviews();
+
     OrvelEditor& editor;
     int style;
     int layerIndex = -1;
+    std::unique_ptr<Tarq::GUI_ArpOverview> arpOverview;
+    std::unique_ptr<GUI_OSCViewer> oscPreview;
+    int previewSlot = -1;
+    bool arpShown = false;
 };

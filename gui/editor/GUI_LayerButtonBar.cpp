@@ -2,6 +2,8 @@
 
 #include "engine/LayerClipboard.h"
 #include "engine/OS.h"
+#include "foundation/Settings.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
@@ -80,6 +82,7 @@ GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int s, int page) : editor
 
 GUI_LayerButtonBar::~GUI_LayerButtonBar()
 {
+    editor.directMemory.removeAllCallbacks(this);
     editor.directMemory.removeOwner(this);
 }
 
@@ -87,12 +90,14 @@ void GUI_LayerButtonBar::refreshButtons()
 {
     auto& preset = *editor.engine->currentPreset;
     buttons[0]->refreshToggles();
+    buttons[0]->refreshPreview();
     for (int L = 0; L < Tarq::kNumLayers; ++L)
     {
         auto& b = *buttons[size_t(L + 1)];
         const auto& name = preset.layers[L].properties.name;
         b.setButtonText(layerTitle(L, Tarq::EditorText::readField(name, sizeof(name))));
         b.refreshToggles();
+        b.refreshPreview();
     }
     updateLayout();
     repaint();
@@ -101,8 +106,17 @@ void GUI_LayerButtonBar::refreshButtons()
 void GUI_LayerButtonBar::updateIndicators()
 {
     const auto& preset = *editor.engine->currentPreset;
+    const auto& settings = editor.engine->settings;
+    const bool still = settings != nullptr && settings->limitAnimations;
     for (int L = 0; L < Tarq::kNumLayers; ++L)
-        buttons[size_t(L + 1)]->setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
+    {
+        auto& b = *buttons[size_t(L + 1)];
+        b.setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
+        if (!b.isVisible()) continue;
+        b.updatePreview();
+        // The play position is read without a lock; a stale one only moves the mark a tick late.
+        b.getArpOverview().setPosition(still ? -1.0f : editor.engine->getLayerArpPosition(L));
+    }
 }
 
 void GUI_LayerButtonBar::updateLayout()

@@ -528,6 +528,24 @@ void PluginEditor_Front::updateLibrarianSettings()
 {
     auto& main = getMainLibrarian();
     main.getSettings() = getLibrarianSettings();
+    // The folder groups' look is kept with the instance; the user's last choice is the default of new ones.
+    auto& grid = main.getFolderGrid();
+    auto& record = editor.engine->instance.librarian;
+    grid.groups.accessibleKeyboard = editor.engine->preferences ? &editor.engine->preferences->accessibleKeyboard : nullptr;
+    grid.groups.onChanged = [this]
+    {
+        const auto& groups = getMainLibrarian().getFolderGrid().groups;
+        auto& r = editor.engine->instance.librarian;
+        r.groupsExpanded = groups.expanded;
+        r.groupIcons = groups.icons;
+        if (auto& prefs = editor.engine->preferences)
+        {
+            prefs->defaultGroupExpanded = groups.expanded;
+            prefs->defaultGroupIcons = groups.icons;
+            prefs->save();
+        }
+    };
+    grid.setGroupMasks(record.groupsExpanded, record.groupIcons);
     main.build();
     // The stored folder selection comes back even when the folder rows themselves did not change.
     main.restoreState();

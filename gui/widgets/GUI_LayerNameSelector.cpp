@@ -22,10 +22,11 @@ juce::String layerKey(const OS_PRESET& preset, int layer)
     const auto& name = preset.layers[layer].properties.name;
     return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
 }
+} // namespace
 
 // Layer names come from presets: only the known layer types name an icon file; anything else (a name of the
 // user's, a default name, a name made to reach another file) shows the plain layer icon.
-juce::String iconName(const juce::String& key)
+juce::String layerIconName(const juce::String& key)
 {
     static const auto known = [] {
         auto types = juce::StringArray::fromTokens(Tarq::sharedTables().layerKeywordTokens, "|", "");
@@ -38,17 +39,15 @@ juce::String iconName(const juce::String& key)
     return "layer-icons/" + (known.contains(group) ? group : juce::String("layer"));
 }
 
-// The layer type's icon with its tint colour replaced.
-std::unique_ptr<juce::Drawable> tintedIcon(const juce::String& key, juce::Colour colour)
+std::unique_ptr<juce::Drawable> layerTypeIcon(const juce::String& key, juce::Colour colour)
 {
-    const auto [data, size] = Tarq::getAssetData("svg/" + iconName(key) + ".svg");
+    const auto [data, size] = Tarq::getAssetData("svg/" + layerIconName(key) + ".svg");
     if (size <= 0) return nullptr;
     auto xml = juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(data), size));
     auto drawable = xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
     if (drawable != nullptr) drawable->replaceColour(juce::Colour(0xFFACBDD5), colour);
     return drawable;
 }
-} // namespace
 
 GUI_LayerNameSelector::GUI_LayerNameSelector(const juce::String& name, WidgetHost& e, int l)
     : juce::Button(name), editor(&e), layer(juce::jlimit(0, Tarq::kNumLayers - 1, l))
@@ -62,7 +61,7 @@ void GUI_LayerNameSelector::paintButton(juce::Graphics& g, bool, bool)
     const float W = float(getWidth()), H = float(getHeight());
     g.setColour(findColour(0x2000004, false));
     const float i = juce::jmin(W, 21.0f);
-    g.fillPath(Tarq::getSvgIconPath(iconName(layerKey(preset, layer)), 0,
+    g.fillPath(Tarq::getSvgIconPath(layerIconName(layerKey(preset, layer)), 0,
                                     {2.0f, 2.0f, juce::jmax(0.0f, i - 4), juce::jmax(0.0f, H - 4)}, 0.0f));
     if (auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel())) g.setFont(lf->getFont(0));
     float rest = W - i;
@@ -108,7 +107,7 @@ juce::PopupMenu GUI_LayerNameSelector::buildMenu()
         }
         juce::PopupMenu::Item item(Tarq::getLayerDisplayName(key));
         item.setTicked(key == current);
-        item.setImage(tintedIcon(key, key == current ? ticked : menuText));
+        item.setImage(layerTypeIcon(key, key == current ? ticked : menuText));
         item.setAction([self, key] {
             if (self != nullptr) self->setLayerKey(key);
         });

@@ -53,7 +53,7 @@ class FrontPanelPresets : public test::EditorLibraryFixture
     {
         const int row = librarian().indexOfFolder(key);
         ASSERT_GE(row, 0) << key;
-        librarian().getFolderGrid().selectItemsBasedOnModifierKeys(row + 1, {}, true);
+        librarian().getFolderGrid().selectItemsBasedOnModifierKeys(librarian().getFolderGrid().itemOfRow(row), {}, true);
         GuiTest::runUntil([&] { return librarian().getSelectedFolderRows() == juce::Array<int>{row}; }, 1000);
     }
 

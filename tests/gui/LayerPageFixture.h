@@ -116,6 +116,20 @@ struct LayerPageFixture : testing::Test
         return -1.0;
     }
 
+    // Level in 25 ms windows after the onset; the spread between the loudest and the quietest shows a level swing.
+    static double levelSpread(const std::vector<float>& x)
+    {
+        const size_t w = size_t(rate / 40);
+        double lo = 1e9, hi = 0.0;
+        for (size_t i = size_t(rate * 0.2); i + w <= x.size(); i += w)
+        {
+            const double l = rms(std::vector<float>(x.begin() + long(i), x.begin() + long(i + w)));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        return hi > 0.0 ? (hi - lo) / hi : 0.0;
+    }
+
     // Share of the spectrum's energy above the frequency, over a steady stretch of the note.
     static double energyAbove(const std::vector<float>& x, double hz)
     {
@@ -152,6 +166,32 @@ struct LayerPageFixture : testing::Test
         slot.depth = Tarq::i8(depth);
         slot.enable = 1;
         slot.bipolar = 1;
+    }
+
+    // Mouse events at a point of a component, fed to the window's peer as the windowing system does.
+    void mouse(juce::Component& c, juce::Point<float> p, bool down)
+    {
+        auto& top = window->content;
+        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, top.getLocalPoint(&c, p),
+                                        down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::pump(5);
+    }
+
+    // Drags a row of a list by its grip (9 pixels from its right end) onto the slot of another row, in small
+    // steps, and drops it there.
+    void dragRow(Tarq::GUI_ComponentArranger& list, juce::Component& row, int to)
+    {
+        const juce::Point<float> start{float(row.getWidth() - 9), float(row.getHeight()) / 2.0f};
+        mouse(row, start, true);
+        const auto from = list.getLocalPoint(&row, start);
+        const auto target = list.getOrder()[to]->getBounds().toFloat().getCentre().withX(from.x);
+        for (int step = 1; step <= 8; ++step)
+            mouse(list, from + (target - from) * (float(step) / 8.0f), true);
+        mouse(list, target, false);
+        GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); }, 2000);
+        GuiTest::pump(80);
     }
 
     std::unique_ptr<OrvelAudioProcessor> processor;
@@ -191,6 +231,19 @@ inline void dragDial(GUI_Dial& dial, float pixels)
         dial.mouseDrag(GuiTest::mouseAt(dial, centre.translated(0.0f, -pixels * float(step) / 10.0f),
                                         juce::ModifierKeys::leftButtonModifier, 1, true));
     dial.mouseUp(GuiTest::mouseAt(dial, centre.translated(0.0f, -pixels)));
+}
+
+// Picks an item of a drop-down by its text, as a click in its open menu does.
+inline void choose(Tarq::GUI_DropdownMenu& menu, const juce::String& text)
+{
+    if (menu.onShowPopup) menu.onShowPopup();
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
+        if (it.getItem().text == text)
+        {
+            menu.setSelectedId(it.getItem().itemID, juce::sendNotificationSync);
+            return;
+        }
+    ADD_FAILURE() << "no " << text;
 }
 
 // Runs the action of a menu's item (submenus included) as a pick of it does.

@@ -2,6 +2,9 @@
 // record and the rendered sound are checked.
 #include "LayerPageFixture.h"
 #include "LayerPageTestHost.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
 {
@@ -351,4 +354,111 @@ TEST_F(LayerPageFixture, KeyZoneEditorAddsSelectsAndRangesZonesThatTheEngineHono
     box->inputAttemptWhenModal();
     GuiTest::pump(40);
     EXPECT_EQ(picker.getBox(), nullptr);
+}
+
+// The mix dial beside "parallel" counts only for parallel filters: it is disabled while they run in series
+// (also when a load or an undo sets the byte), and in parallel it fades from the first filter to the second.
+TEST_F(LayerPageFixture, FilterMixDialFollowsParallelAndFadesBetweenTheFilters)
+{
+    auto& filter = item(0).getFilter();
+    auto& lay = preset().layers[0];
+    auto& mix = filter.mix;
+    lay.filterRouting.parallel = 0;
+    editor->directMemory.fieldChanged(&lay.filterRouting.parallel);
+    EXPECT_FALSE(mix.isEnabled());
+    // The first filter closed low, the second a high-pass opened wide.
+    for (int i = 0; i < 2; ++i)
+    {
+        lay.filters[i].enable = 1;
+        lay.filters[i].type = Tarq::i8(i == 0 ? 2 : 5);
+        lay.filters[i].cutoff = Tarq::i8(i == 0 ? 10 : 90);
+    }
+    engine().updateFromPreset();
+    click(filter.parallel);
+    EXPECT_EQ(lay.filterRouting.parallel, 1);
+    EXPECT_TRUE(mix.isEnabled());
+
+    dragDial(mix, -400.0f);
+    settle();
+    EXPECT_EQ(lay.filterRouting.mix, 0);
+    const double first = energyAbove(render(48, 1.0), 2000.0);
+    dragDial(mix, 400.0f);
+    settle();
+    EXPECT_EQ(lay.filterRouting.mix, 127);
+    const double second = energyAbove(render(48, 1.0), 2000.0);
+    EXPECT_GT(second, first * 10.0) << "first " << first << ", second " << second;
+
+    // A refresh from the engine, as after a load, follows the byte without a click.
+    lay.filterRouting.parallel = 0;
+    filter.updateValues();
+    EXPECT_FALSE(mix.isEnabled());
+}
+
+// The strip along a layer button's bottom previews the layer's first oscillator; while the layer's own
+// arpeggiator plays it shows its pattern (the note sequence in sequencer mode), and while the preset-level
+// arpeggiator is on every button shows that one.
+TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
+{
+    auto& p = preset();
+    auto& header = page().getHeader();
+    auto& button = header.getButton(1);
+    auto& main = header.getButton(0);
+    const auto slots = getLayerOscillators(p, 0);
+    ASSERT_FALSE(slots.empty());
+    const auto shows = [](GUI_LayerButton& b) {
+        const bool arp = b.getArpOverview().isVisible();
+        const bool osc = b.getOscillatorPreview() != nullptr && b.getOscillatorPreview()->isVisible();
+        return juce::String(arp ? "arp" : "") + (osc ? "osc" : "");
+    };
+    EXPECT_EQ(shows(button), "osc");
+    EXPECT_EQ(button.getPreviewSlot(), slots[0]);
+    main.setSize(200, 45); // as a bar that shows Main lays it out; this page does not
+    EXPECT_EQ(shows(main), "") << "Main never previews an oscillator";
+    EXPECT_EQ(button.getArpOverview().getBottom(), button.getHeight());
+    EXPECT_EQ(button.getArpOverview().getHeight(), 15);
+    // A short button keeps its height for the title.
+    const auto tall = button.getBounds();
+    button.setSize(tall.getWidth(), 28);
+    EXPECT_EQ(shows(button), "");
+    button.setBounds(tall);
+    EXPECT_EQ(shows(button), "osc");
+
+    // The layer's own arpeggiator in sequencer mode: its three notes are drawn.
+    auto& arp = p.layers[0].arp;
+    auto& sequence = p.layers[0].sequence;
+    sequence.eventCount = 3;
+    for (int i = 0; i < 3; ++i)
+        sequence.events[i] = {Tarq::u16(i == 0 ? 0 : 24), 24, Tarq::u8(60 + 4 * i), 100};
+    arp.mode = 6;
+    arp.enable = 1;
+    editor->directMemory.fieldChanged(&arp.enable);
+    EXPECT_EQ(shows(button), "arp");
+    GuiTest::paintToImage(button.getArpOverview());
+    EXPECT_EQ(button.getArpOverview().paintedNotes, 3);
+    EXPECT_EQ(shows(main), "");
+
+    // The preset-level arpeggiator takes over every button, Main included.
+    arp.enable = 0;
+    editor->directMemory.fieldChanged(&arp.enable);
+    EXPECT_EQ(shows(button), "osc");
+    p.arp.enable = 1;
+    p.arp.mode = 0;
+    editor->directMemory.fieldChanged(&p.arp.enable);
+    EXPECT_EQ(shows(button), "arp");
+    EXPECT_EQ(shows(main), "arp");
+    p.arp.enable = 0;
+    editor->directMemory.fieldChanged(&p.arp.enable);
+    EXPECT_EQ(shows(button), "osc");
+    EXPECT_EQ(shows(main), "");
+
+    // While a held note runs the layer's arpeggiator, the page's tick moves the play mark along the pattern.
+    arp.mode = 0;
+    arp.enable = 1;
+    editor->directMemory.fieldChanged(&arp.enable);
+    engine().updateFromPreset();
+    page().timerTick();
+    EXPECT_LT(button.getArpOverview().getPosition(), 0.0f) << "no mark before a note";
+    play(40, true);
+    page().timerTick();
+    EXPECT_GE(button.getArpOverview().getPosition(), 0.0f);
 }

@@ -21,21 +21,6 @@ void drag(juce::Component& c, juce::Point<float> from, juce::Point<float> to, in
         c.mouseDrag(event(from + (to - from) * (float(k) / float(steps)), true));
     c.mouseUp(event(to, true));
 }
-
-
-// Level in 20 ms windows; the spread between the loudest and the quietest shows a level modulation.
-double levelSpread(const std::vector<float>& x)
-{
-    const size_t w = size_t(rate / 40);
-    double lo = 1e9, hi = 0.0;
-    for (size_t i = size_t(rate * 0.2); i + w <= x.size(); i += w)
-    {
-        const double l = LayerPageFixture::rms(std::vector<float>(x.begin() + long(i), x.begin() + long(i + w)));
-        lo = std::min(lo, l);
-        hi = std::max(hi, l);
-    }
-    return hi > 0.0 ? (hi - lo) / hi : 0.0;
-}
 } // namespace
 
 TEST_F(LayerPageFixture, LfoTextsTriggerAndSettingsView)
@@ -127,6 +112,56 @@ TEST_F(LayerPageFixture, LfoDisplayDrawsTheEnginesWaveAndDrawsTheUserShape)
     EXPECT_GT(deep, flat + 0.2) << "deep " << deep << ", flat " << flat;
 }
 
+// The global LFOs and the FX groups' LFOs are drawn by the same display: the global LFO's shape 5 is the
+// engine's chaos shape (a bar at the held value); the offset marker follows the retrigger field; neither kind
+// takes a drag; a display that is gone no longer answers its fields.
+TEST_F(LayerPageFixture, LfoDisplayDrawsTheGlobalAndGroupLfos)
+{
+    auto& global = preset().userLfos[0];
+    auto& group = preset().fxGroups[0].lfos[0];
+    global = {};
+    group = {};
+    global.depth = group.depth = 127;
+    const auto columnsOf = [](GUI_LFODisplay& d) {
+        GuiTest::paintToImage(d);
+        return d.getColumns();
+    };
+    {
+        GUI_LFODisplay g("vis", editor->directMemory, global), f("vis2", editor->directMemory, group);
+        for (auto* d : {&g, &f})
+            d->setSize(206, 118);
+        for (auto* d : {&g, &f})
+        {
+            const auto c = columnsOf(*d);
+            ASSERT_EQ(c.size(), 200u) << "a sine drawn over the inner width";
+            EXPECT_GT(*std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end()), 100.0f);
+        }
+        global.shape = 5;
+        g.setPhase(0.5f);
+        g.setValue(1.0f);
+        EXPECT_TRUE(columnsOf(g).empty()) << "the chaos shape draws the held value, not a wave";
+        group.shape = 5;
+        EXPECT_EQ(columnsOf(f).size(), 200u) << "a group LFO's shape 5 is an ordinary wave";
+
+        EXPECT_LT(g.offsetMarkerX(), 0.0f);
+        global.trigger = 1;
+        global.offset = 127;
+        group.trigger = 1;
+        EXPECT_FLOAT_EQ(g.offsetMarkerX(), 203.0f);
+        EXPECT_FLOAT_EQ(f.offsetMarkerX(), 3.0f);
+        bool clicks = true, childClicks = true;
+        g.getInterceptsMouseClicks(clicks, childClicks);
+        EXPECT_FALSE(clicks);
+
+        group.shape = 8;
+        const auto before = group;
+        f.mouseDrag(GuiTest::mouseAt(f, {10.0f, 4.0f}));
+        EXPECT_EQ(std::memcmp(&before, &group, sizeof(group)), 0);
+    }
+    editor->directMemory.fieldChanged(&global.shape);
+    editor->directMemory.fieldChanged(&group.depth);
+}
+
 TEST_F(LayerPageFixture, StepEditorDrawsStepsAndPresetsRoundTrip)
 {
     auto& section = item(0).getStepLFO();
@@ -214,16 +249,6 @@ TEST_F(LayerPageFixture, LayerMatrixRowRoutesAnLfoToTheVolume)
     auto& slot = lay.modMatrix[0];
     const double still = levelSpread(render(60, 1.0));
 
-    const auto choose = [](Tarq::GUI_DropdownMenu& menu, const juce::String& text) {
-        if (menu.onShowPopup) menu.onShowPopup();
-        for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
-            if (it.getItem().text == text)
-            {
-                menu.setSelectedId(it.getItem().itemID, juce::sendNotificationSync);
-                return;
-            }
-        ADD_FAILURE() << "no " << text;
-    };
     choose(row.src, "LFO1");
     choose(row.dst, "volume");
     row.depth.setValue(127, juce::sendNotificationSync);
@@ -245,4 +270,14 @@ TEST_F(LayerPageFixture, LayerMatrixRowRoutesAnLfoToTheVolume)
     click(row.enabled);
     EXPECT_EQ(slot.enable, 0);
     EXPECT_LT(levelSpread(render(60, 1.0)), still + 0.1);
+
+    // A destination the layer lacks (from a damaged or foreign sound) is reset by the next rebuild; the row
+    // shows the reset.
+    std::strcpy(slot.destination, "Bogus");
+    click(row.enabled);
+    EXPECT_STREQ(slot.source, "---");
+    EXPECT_STREQ(slot.destination, "---");
+    EXPECT_EQ(slot.depth, 0);
+    EXPECT_EQ(row.src.getText(), "---");
+    EXPECT_EQ(row.depth.getValue(), 0.0);
 }

@@ -82,7 +82,7 @@ class LibrarianTable : public test::EditorLibraryFixture
     // A drag of the table's selected rows, held over the grid item of a folder row.
     juce::DragAndDropTarget::SourceDetails dragOverFolder(const juce::String& folderKey)
     {
-        const int item = librarian().indexOfFolder(folderKey) + 1;
+        const int item = grid().itemOfRow(librarian().indexOfFolder(folderKey));
         auto* target = grid().getComponentForItem(item);
         EXPECT_NE(target, nullptr) << folderKey;
         const auto at = target != nullptr ? grid().getLocalArea(target, target->getLocalBounds()).getCentre()
@@ -144,6 +144,26 @@ TEST_F(LibrarianTable, LikesHistoryAndBookmarksOutliveTheEditor)
     // A second click on the heart takes the like back, in the file too.
     clickCell(rowOf("PD Warm Pad"), GUI_LibResults::likeColumn);
     EXPECT_FALSE(likes.loadFileAsString().contains("PD Warm Pad"));
+}
+
+TEST_F(LibrarianTable, FolderGroupsKeepTheirLookWithTheInstanceAndAsTheDefault)
+{
+    // The "Folders" header's tile button, as the user clicks it.
+    juce::Component* header = nullptr;
+    for (int i = 0; i < grid().getNumGridItems(); ++i)
+        if (grid().getGridItem(i)->kind == 0 && grid().getGridItem(i)->name == "Folders") header = grid().getComponentForItem(i);
+    ASSERT_NE(header, nullptr);
+    for (auto* child : header->getChildren())
+        if (child->getName() == "icons") dynamic_cast<juce::Button*>(child)->triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(engine().instance.librarian.groupIcons, 4);
+    EXPECT_EQ(engine().preferences->defaultGroupIcons, 4);
+
+    reopenEditor();
+    EXPECT_EQ(grid().groups.icons, 4);
+    auto* leads = grid().getItemComponent(grid().itemOfRow(librarian().indexOfFolder("dir/Leads")));
+    ASSERT_NE(leads, nullptr);
+    EXPECT_EQ(leads->getWidth(), 100) << "shown as a tile again";
 }
 
 TEST_F(LibrarianTable, HeadersSortByNameTypeAndExpansion)
@@ -275,6 +295,9 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
         copyStringZeroed(e.preset.layers[2].properties.name, "strings", 64);
         copyStringZeroed(e.preset.layers[6].properties.name, "choir", 64);
         e.preset.layers[6].amp.volume = 70;
+        e.preset.filterMod.enable = 1;
+        e.preset.filterMod.cutoff = 40;
+        e.preset.ampMod.enable = 0;
         auto& main = e.preset.fxGroups[kNumFxGroups - 1].chain;
         main.delay.enable = 1;
         main.reverb.enable = 1;
@@ -328,4 +351,39 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     fx.getPowerButton(1)->triggerClick();
     GuiTest::pump(20);
     EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.reverb.enable, 0) << "the switch turns the reverb off";
+
+    // The modifiers above the effects: the loaded values, dimmed while off, locks on their own bits.
+    auto& mods = panel->getModOverview();
+    panel->updateIndicators();
+    EXPECT_TRUE(mods.getFilter().env.isShowing());
+    EXPECT_EQ(mods.getFilter().dial[2].getValue(), 40.0);
+    EXPECT_TRUE(mods.getFilter().dials.isEnabled());
+    EXPECT_FALSE(mods.getAmp().dials.isEnabled());
+    EXPECT_TRUE(mods.getAmp().lock.isEnabled());
+    mods.getFilter().dial[2].setValue(-20.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().preset.filterMod.cutoff, -20);
+    auto& sound = engine().instance.sound;
+    const auto filterFlags = sound.filterModFlags;
+    sound.ampModFlags = 2; // the modifier-off bit stays as it is
+    mods.getAmp().lock.triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(sound.ampModFlags, 3);
+    EXPECT_EQ(sound.filterModFlags, filterFlags);
+    EXPECT_TRUE(mods.getAmp().lock.getToggleState());
+
+    // One click shows only the main filter, delay and reverb with their locks, the next the whole chain again.
+    const bool before = engine().preferences->showFXOverview;
+    mods.getViewButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_NE(engine().preferences->showFXOverview, before);
+    EXPECT_EQ(mods.getCompactView().isVisible(), !before);
+    EXPECT_EQ(mods.getChainView().isVisible(), before);
+    EXPECT_TRUE(mods.getViewButton().getToggleState());
+    mods.getEffectRow(1).lock->triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(sound.settings15[2] & 1, 1) << "the delay's lock";
+    EXPECT_TRUE(mods.getEffectRow(1).lock->getToggleState());
+    mods.getViewButton().triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().preferences->showFXOverview, before);
 }

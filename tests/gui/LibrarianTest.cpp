@@ -1,9 +1,11 @@
 // The librarian page: search, filters, ordering, folder rows and the file operations it carries out.
+#include "gui/editor/MessageTable.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "tests/content/library/LibraryFixture.h"
 #include "foundation/ValueTexts.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -571,18 +573,174 @@ TEST_F(Librarian, FolderGridShowsAndReportsTheSelection)
     EXPECT_TRUE(grid.isItemSelected(0));
 
     const int bass = lib.indexOfFolder("dir/Bass");
-    grid.selectItem(bass + 1);
+    grid.selectItem(grid.itemOfRow(bass));
     ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().size() == 1; }));
     EXPECT_EQ(names(), "BA Lead Bass, BA Sub");
 
     lib.selectFolderByOffset(1);
-    EXPECT_TRUE(grid.isItemSelected(bass + 2));
-    EXPECT_FALSE(grid.isItemSelected(bass + 1));
+    EXPECT_TRUE(grid.isItemSelected(grid.itemOfRow(bass + 1)));
+    EXPECT_FALSE(grid.isItemSelected(grid.itemOfRow(bass)));
     EXPECT_EQ(loaded.size(), 1);
 
     grid.selectItem(0);
     ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().isEmpty(); }));
     EXPECT_EQ(lib.getResults().size(), 7);
+}
+
+namespace
+{
+// The grid's items as keys, headers as "#" + group name.
+juce::StringArray gridItems(const GUI_LibFolders& grid)
+{
+    juce::StringArray out;
+    for (int i = 0; i < grid.getNumGridItems(); ++i)
+    {
+        const auto* item = grid.getGridItem(i);
+        out.add(item->kind == 0 ? "#" + item->name : item->key);
+    }
+    return out;
+}
+
+int gridIndexOf(const GUI_LibFolders& grid, const juce::String& text)
+{
+    return gridItems(grid).indexOf(text);
+}
+
+juce::Rectangle<int> holderBounds(GUI_LibFolders& grid, const juce::String& text)
+{
+    auto* holder = grid.getItemComponent(gridIndexOf(grid, text));
+    return holder != nullptr ? holder->getBounds() : juce::Rectangle<int>();
+}
+
+// A click on one of a group header's buttons ("expand", "icons", "list", "add").
+void clickHeaderButton(GUI_LibFolders& grid, const juce::String& group, const juce::String& button)
+{
+    auto* header = grid.getComponentForItem(gridIndexOf(grid, "#" + group));
+    ASSERT_NE(header, nullptr) << group;
+    for (auto* child : header->getChildren())
+        if (child->getName() == button)
+            if (auto* b = dynamic_cast<juce::Button*>(child))
+            {
+                b->triggerClick();
+                GuiTest::pump(20);
+                return;
+            }
+    FAIL() << "no button " << button;
+}
+} // namespace
+
+TEST_F(Librarian, FolderGridShowsGroupsThatCollapseTurnToTilesAndPin)
+{
+    add("Pads", "PD A");
+    add("Pads", "PD B");
+    add("Bass", "BA C");
+    db->addUserPreset("LD Mine");
+    db->addFolder("fav/Mine");
+    db->addBookmark("Mine/Pads/PD A");
+    auto& lib = make();
+    lib.setBounds(0, 0, 960, 600);
+    auto& grid = lib.getFolderGrid();
+    int groupChanges = 0;
+    grid.groups.onChanged = [&] { ++groupChanges; };
+    bool accessible = false;
+    grid.groups.accessibleKeyboard = &accessible;
+    EXPECT_EQ(gridItems(grid).joinIntoString(","), "all/All Presets,#User,usr/User presets,fav/Mine,#Folders,dir/Bass,dir/Pads");
+    // The bookmark is no preset of its own.
+    EXPECT_EQ(grid.getGridItem(0)->count, 4);
+    // A header after a folder keeps 8 pixels of air; list rows are 45 high.
+    EXPECT_EQ(holderBounds(grid, "#Folders").getY(), holderBounds(grid, "fav/Mine").getBottom() + 8);
+    EXPECT_EQ(holderBounds(grid, "dir/Bass").getHeight(), 45);
+
+    // Collapsed, a group keeps its header; its folders take no room and the arrows pass over them.
+    clickHeaderButton(grid, "Folders", "expand");
+    EXPECT_EQ(grid.groups.expanded, 255 & ~4);
+    EXPECT_EQ(groupChanges, 1);
+    EXPECT_TRUE(holderBounds(grid, "dir/Bass").isEmpty());
+    grid.selectRow(lib.indexOfFolder("fav/Mine"));
+    grid.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_TRUE(grid.isItemSelected(gridIndexOf(grid, "fav/Mine")));
+    clickHeaderButton(grid, "Folders", "expand");
+    EXPECT_EQ(grid.groups.expanded, 255);
+
+    // Tiles sit side by side; the list button brings the rows back.
+    clickHeaderButton(grid, "Folders", "icons");
+    EXPECT_EQ(grid.groups.icons, 4);
+    EXPECT_EQ(holderBounds(grid, "dir/Bass").getWidth(), 100);
+    EXPECT_EQ(holderBounds(grid, "dir/Bass").getHeight(), 142);
+    EXPECT_EQ(holderBounds(grid, "dir/Pads").getY(), holderBounds(grid, "dir/Bass").getY());
+    clickHeaderButton(grid, "Folders", "list");
+    EXPECT_EQ(grid.groups.icons, 0);
+    EXPECT_EQ(groupChanges, 4);
+
+    // Command+A takes the folders, never "All Presets", a bookmark list or the history.
+    grid.keyPressed(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().size() == 3; }));
+    EXPECT_FALSE(grid.isItemSelected(0));
+    EXPECT_FALSE(grid.isItemSelected(gridIndexOf(grid, "fav/Mine")));
+
+    // Scrolled, "All Presets" and the header in view stay at the top; with the accessible keyboard they scroll.
+    lib.setBounds(0, 0, 960, 140);
+    grid.getViewport().setViewPosition(0, 160);
+    const int scroll = grid.getViewport().getViewPositionY();
+    ASSERT_GT(scroll, 100);
+    EXPECT_EQ(holderBounds(grid, "all/All Presets").getY(), scroll);
+    EXPECT_EQ(holderBounds(grid, "#Folders").getY(), scroll + 45);
+    EXPECT_LT(holderBounds(grid, "#User").getBottom(), holderBounds(grid, "#Folders").getBottom());
+    EXPECT_EQ(lib.getSettings().folderViewPosition, scroll);
+    accessible = true;
+    grid.getViewport().setViewPosition(0, scroll - 1);
+    EXPECT_EQ(holderBounds(grid, "all/All Presets").getY(), 0);
+}
+
+TEST_F(Librarian, FolderGridHeadsLaterGroupsWithFolders)
+{
+    add("Kit", "KT One");
+    presets().getChildFile("Kit").createDirectory();
+    presets().getChildFile("Kit").getChildFile("info.json").replaceWithText("{}");
+    auto& lib = make();
+    EXPECT_EQ(gridItems(lib.getFolderGrid()).joinIntoString(","), "all/All Presets,#Folders,#3rd Party,dir/Kit");
+}
+
+TEST_F(Librarian, FolderMenusOfferWhatEachFolderAllows)
+{
+    // The menus show the editor's texts, as an open editor installs them.
+    installMessageTables();
+    add("Pads", "PD A");
+    db->addFolder("usr/User presets");
+    db->addFolder("fav/Mine");
+    db->addFolder("his/History");
+    auto& lib = make();
+    auto& grid = lib.getFolderGrid();
+    using Entries = std::map<juce::String, bool>;
+    const Entries created{{"New Folder", true}, {"New Expansion", true}, {"Create new bookmark folder", true}};
+    auto with = [&created](Entries more) {
+        more.insert(created.begin(), created.end());
+        return more;
+    };
+    const std::pair<const char*, Entries> cases[] = {
+        {"his/History", {{"Clear History", true}}},
+        // The user's own folder is never renamed and, while empty, not deleted.
+        {"usr/User presets", with({{"Delete", false}})},
+        {"fav/Mine", with({{"Rename...", true}, {"Rename bookmark folder", true}, {"Delete", true}})},
+        {"dir/Pads", with({{"Rename...", true}, {"Add to favorites", true}, {"Delete...", true}})},
+    };
+    for (const auto& [key, entries] : cases)
+        EXPECT_EQ(GuiTest::menuEntries(grid.buildMenu(lib.indexOfFolder(key))), entries) << key;
+
+    EXPECT_EQ(GuiTest::menuEntries(grid.buildAddMenu("Folders")),
+              (Entries{{"New Folder", true}, {"Import Expansion...", true}}));
+    EXPECT_EQ(GuiTest::menuEntries(grid.buildAddMenu("3rd Party")),
+              (Entries{{"New Expansion", true}, {"Import Expansion...", true}}));
+    EXPECT_EQ(GuiTest::menuEntries(grid.buildAddMenu("User")), (Entries{{"Create new bookmark folder", true}}));
+
+    // Favourites take every selected folder.
+    add("Bass", "BA C");
+    lib.refreshFolders();
+    grid.selectRow(lib.indexOfFolder("dir/Bass"));
+    grid.selectItem(grid.itemOfRow(lib.indexOfFolder("dir/Pads")), true, false);
+    grid.setFavorite(lib.indexOfFolder("dir/Pads"), true);
+    EXPECT_TRUE(db->isFavoriteFolder("dir/Pads"));
+    EXPECT_TRUE(db->isFavoriteFolder("dir/Bass"));
 }
 
 TEST_F(Librarian, TableRenameRefusesIllegalNamesAndKeepsTheCategory)
@@ -774,24 +932,33 @@ TEST_F(Librarian, FolderMenuOperations)
     EXPECT_TRUE(grid.isRenaming());
     EXPECT_TRUE(presets().getChildFile("New folder").isDirectory());
     ASSERT_GE(grid.newFolder(), 0);
-    EXPECT_TRUE(presets().getChildFile("New folder 2").isDirectory());
+    EXPECT_TRUE(presets().getChildFile("New folder (2)").isDirectory());
     // A new expansion is a folder with nothing but an empty info file.
     ASSERT_GE(grid.newExpansion(), 0);
-    const auto expansion = presets().getChildFile("New folder 3");
+    const auto expansion = presets().getChildFile("New folder (3)");
     EXPECT_EQ(expansion.findChildFiles(juce::File::findFilesAndDirectories, false).size(), 1);
     EXPECT_EQ(expansion.getChildFile("info.json").loadFileAsString(), "{}");
-    EXPECT_GE(lib.indexOfFolder("dir/New folder 3"), 0);
+    EXPECT_GE(lib.indexOfFolder("dir/New folder (3)"), 0);
 
     // The typed name loses the reserved characters and stays one folder inside "Presets".
     EXPECT_TRUE(grid.commitRename(lib.indexOfFolder("dir/New folder"), "../Keys"));
     EXPECT_TRUE(presets().getChildFile("..Keys").isDirectory());
     EXPECT_FALSE(presets().getParentDirectory().getChildFile("Keys").exists());
     EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "///"));
-    EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "New folder 2"));
+    EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "   "));
+    // A long name keeps its short ending after the last full stop.
+    const auto longName = juce::String::repeatedString("x", 130) + ".pack";
+    ASSERT_TRUE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), longName));
+    const auto kept = juce::String::repeatedString("x", 123) + ".pack";
+    ASSERT_TRUE(presets().getChildFile(kept).isDirectory());
+    ASSERT_TRUE(grid.commitRename(lib.indexOfFolder("dir/" + kept), "a/b:c"));
+    EXPECT_TRUE(presets().getChildFile("abc").isDirectory());
+    ASSERT_TRUE(grid.commitRename(lib.indexOfFolder("dir/abc"), "..Keys"));
+    EXPECT_FALSE(grid.commitRename(lib.indexOfFolder("dir/..Keys"), "New folder (2)"));
 
     // An empty folder goes at once; one with presets only through the dialog.
-    grid.deleteFolder(lib.indexOfFolder("dir/New folder 2"));
-    EXPECT_FALSE(presets().getChildFile("New folder 2").exists());
+    grid.deleteFolder(lib.indexOfFolder("dir/New folder (2)"));
+    EXPECT_FALSE(presets().getChildFile("New folder (2)").exists());
     grid.deleteFolder(lib.indexOfFolder("dir/Pads"));
     EXPECT_TRUE(presets().getChildFile("Pads/PD Warm.fxp").existsAsFile());
     juce::StringArray asked;
@@ -809,7 +976,7 @@ TEST_F(Librarian, FolderMenuOperations)
     EXPECT_FALSE(presets().getChildFile("Pads").exists());
     EXPECT_EQ(lib.indexOfFolder("dir/Pads"), -1);
 
-    grid.toggleFavorite(lib.indexOfFolder("dir/..Keys"));
+    grid.setFavorite(lib.indexOfFolder("dir/..Keys"), true);
     EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("dir/..Keys")].group, "Favorites");
 }
 
@@ -891,7 +1058,7 @@ TEST_F(Librarian, RestoreAfterAStateChangeReselectsTheStoredView)
     lib.restoreState();
     EXPECT_EQ(names(), "PD Warm Pad 2, PD Warm Pad 10");
     EXPECT_EQ(lib.getSelectedResultRow(), 1);
-    EXPECT_TRUE(lib.getFolderGrid().isItemSelected(lib.indexOfFolder("dir/Pads") + 1));
+    EXPECT_TRUE(lib.getFolderGrid().isItemSelected(lib.getFolderGrid().itemOfRow(lib.indexOfFolder("dir/Pads"))));
     EXPECT_TRUE(lib.getCategoryPanel().getButton(17)->getToggleState());
 }
 

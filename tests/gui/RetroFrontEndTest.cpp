@@ -109,7 +109,7 @@ class RetroFrontEnd : public test::EditorLibraryFixture
 TEST_F(RetroFrontEnd, SwitchingToRetroAndBackKeepsSoundPresetAndLibrarianState)
 {
     const int folderRow = librarian().indexOfFolder("dir/Leads");
-    librarian().getFolderGrid().selectItemsBasedOnModifierKeys(folderRow + 1, {}, true);
+    librarian().getFolderGrid().selectItemsBasedOnModifierKeys(librarian().getFolderGrid().itemOfRow(folderRow), {}, true);
     GuiTest::pump(40);
     int row = -1;
     for (int i = 0; i < librarian().getResults().size(); ++i)

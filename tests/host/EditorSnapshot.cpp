@@ -137,7 +137,9 @@ std::vector<PageCheck> pageChecks()
              };
              if (flat(30, 420, 380, 120)) f.add("layers: no envelope drawn in the modulation-envelope section");
              if (flat(470, 425, 300, 100)) f.add("layers: no wave drawn in the LFO section");
-             if (flat(900, 175, 500, 400)) f.add("layers: no rows in the layer matrix");
+             if (flat(900, 175, 500, 300)) f.add("layers: no rows in the layer matrix");
+             // Under the layer matrix, the function matrix of the default sound is collapsed to its title bar.
+             if (flat(890, 590, 200, 25)) f.add("layers: no function matrix under the layer matrix");
          }},
         // The retro front-end fills the page area with its panel scaled to fit, inset by 7 pixels. Its view
         // clicks the retro librarian's folder row of "Leads" (after "[ All ]", the user folder, the history and
@@ -169,6 +171,11 @@ std::vector<PageCheck> pageChecks()
              const auto line = window.getPixelAt(juce::roundToInt(325.5f * scale), y);
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
+             // The folder grid shows its group headers and folders, the overview its modifiers or layers.
+             const auto part = [&](int x, int y, int w, int h)
+             { return (juce::Rectangle<int>(x, pageArea.getY() + y, w, h).toFloat() * scale).toNearestInt(); };
+             if (isFlat(window, part(10, 60, 300, 200))) f.add("librarian: the folder grid is blank");
+             if (isFlat(window, part(1010, 60, 440, 300))) f.add("librarian: the overview is blank");
              // The footer and the keyboard area under the pages are drawn.
              if (isFlat(window, (juce::Rectangle<int>(0, 904, designWidth, 38).toFloat() * scale).toNearestInt()))
                  f.add("footer: paints as one flat colour");
@@ -520,6 +527,52 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             std::printf("  %-12s %s\n", name.toRawUTF8(), png.getFullPathName().toRawUTF8());
         }
         XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+
+        // Sixteen layers, added with the layer bar's add button as a user adds them. The add button sits 3 pixels
+        // after the last layer button (page_layers.json: bar at 3, 3, 45 high; buttons up to 200 wide, 3 apart,
+        // sharing the bar's width but the add button's 48 pixels once seven no longer fit). The sound of the moment
+        // has a few layers already: a click where the add button would sit with fewer lands on a layer button,
+        // which only selects that layer.
+        {
+            // A loaded machine may miss a click while the page lays out; a second round catches up.
+            bool sixteen = false;
+            for (int round = 0; round < 3 && !sixteen; ++round)
+                for (int n = 1; n < 16 && !sixteen; ++n)
+                {
+                    const float x = std::min(3.0f + 203.0f * float(n) + 22.5f, 1437.5f);
+                    const auto p = origin + (juce::Point<float>(x, float(pageArea.getY()) + 25.5f) * scale).roundToInt();
+                    XScreen::moveTo(p.x, p.y);
+                    pump(100);
+                    XScreen::click(p.x, p.y);
+                    const auto logged = "layer added: " + juce::String(n + 1) + " layers";
+                    for (int i = 0; i < 40 && !logHolds(log, pending, logged); ++i)
+                        pump(50);
+                    sixteen = pending.joinIntoString("\n").contains("layer added: 16 layers");
+                }
+            if (!sixteen) f.add("layers: the add button did not make sixteen layers");
+            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+            pump(500);
+            logHolds(log, pending, {});
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("layers (sixteen): " + line);
+            pending.clear();
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto image = toImage(grab);
+                const auto file = folder.getChildFile("layers-16.png");
+                if (!writePng(image, file)) f.add("layers: " + file.getFullPathName() + " not written");
+                if (isFlat(image, scaledPage)) f.add("layers-16: the page paints as one flat colour");
+                // The last layer's panel: its control section and its layer matrix rows.
+                const auto area = [&](float x, float y, float w, float h)
+                { return (juce::Rectangle<float>(x, y, w, h) * scale).toNearestInt(); };
+                if (isFlat(image, area(20, 160, 120, 150))) f.add("layers-16: no control section");
+                if (isFlat(image, area(900, 175, 500, 300))) f.add("layers-16: no rows in the layer matrix");
+                std::printf("  %-12s %s\n", "layers-16", file.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("layers (sixteen): the window could not be read");
+        }
 
         window.removeChildComponent(editor.get());
         instance->editorBeingDeleted(editor.get());

@@ -26,6 +26,7 @@ class GUI_ArpOverview : public juce::Component
 
     void setPresetAndPattern(ARP_PRESET* arp, ARP_PATTERN_PRESET* pattern, SEQUENCE_PRESET* sequence, bool flag);
     void setPosition(float steps);
+    float getPosition() const { return position; }
     void setDrawsBackground(bool on) { drawsBackground = on; }
     juce::Range<int> getNoteRange() const { return {lowest, highest}; }
 

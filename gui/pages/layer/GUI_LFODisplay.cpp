@@ -17,20 +17,46 @@ juce::Colour greyedUnlessEnabled(const juce::Component& c, juce::Colour colour)
 }
 } // namespace
 
-GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, LFO_PRESET& rec)
-    : registry(r), record(rec)
+GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, const Fields& fields,
+                               std::initializer_list<const void*> watched)
+    : registry(r), record(fields)
 {
     setName(name);
     setAccessible(false);
-    for (void* field : {static_cast<void*>(&record.shape), static_cast<void*>(&record.offset),
-                        static_cast<void*>(&record.granularity), static_cast<void*>(&record.smoothing),
-                        static_cast<void*>(&record.depth), static_cast<void*>(&record.trigger)})
-        registry.addCallback([this] { repaint(); }, this, field, Tarq::TolvenDirectMemory::typeInt8, false);
+    for (const void* field : watched)
+        registry.addCallback([this] { repaint(); }, this, const_cast<void*>(field), Tarq::TolvenDirectMemory::typeInt8,
+                             false);
+}
+
+GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, LFO_PRESET& rec)
+    : GUI_LFODisplay(name, r,
+                     {&rec.shape, reinterpret_cast<const Tarq::u8*>(&rec.trigger), &rec.offset, &rec.granularity,
+                      &rec.smoothing, &rec.depth, rec.userShape, false},
+                     {&rec.shape, &rec.offset, &rec.granularity, &rec.smoothing, &rec.depth, &rec.trigger})
+{
+}
+
+GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, USER_LFO_PRESET& rec)
+    : GUI_LFODisplay(name, r,
+                     {&rec.shape, &rec.trigger, &rec.offset, &rec.granular, &rec.smooth, &rec.depth, nullptr, true},
+                     {&rec.shape, &rec.granular, &rec.depth, &rec.offset, &rec.trigger})
+{
+    // The modulation page's panel under it takes the clicks.
+    setInterceptsMouseClicks(false, false);
+}
+
+GUI_LFODisplay::GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& r, FX_GROUP_LFO_PRESET& rec)
+    : GUI_LFODisplay(name, r,
+                     {&rec.shape, reinterpret_cast<const Tarq::u8*>(&rec.trigger), &rec.offset, &rec.granular,
+                      &rec.smooth, &rec.depth, nullptr, false},
+                     {&rec.shape, &rec.offset, &rec.granular, &rec.smooth, &rec.depth, &rec.trigger})
+{
 }
 
 GUI_LFODisplay::~GUI_LFODisplay()
 {
-    registry.removeOwner(this);
+    // Displays of the inspectors come and go while the registry stays.
+    registry.removeAllCallbacks(this);
 }
 
 void GUI_LFODisplay::setPhase(float p)
@@ -54,15 +80,21 @@ void GUI_LFODisplay::setDepthModulation(float offset)
     repaint();
 }
 
+int GUI_LFODisplay::engineShape() const
+{
+    const int shape = *record.shape;
+    return record.chaosFromFive && shape >= 5 ? kRandomShape : shape;
+}
+
 float GUI_LFODisplay::depthShown() const
 {
-    return juce::jlimit(0.0f, 1.0f, float(record.depth) / 127.0f + depthModulation);
+    return juce::jlimit(0.0f, 1.0f, float(*record.depth) / 127.0f + depthModulation);
 }
 
 float GUI_LFODisplay::offsetMarkerX() const
 {
-    if (record.trigger == 0) return -1.0f;
-    return margin + (float(getWidth()) - 2.0f * margin) * float(juce::jlimit<int>(0, 127, record.offset)) / 127.0f;
+    if (*record.trigger == 0) return -1.0f;
+    return margin + (float(getWidth()) - 2.0f * margin) * float(juce::jlimit<int>(0, 127, *record.offset)) / 127.0f;
 }
 
 void GUI_LFODisplay::computeCurve(juce::Rectangle<float> inner)
@@ -77,10 +109,10 @@ void GUI_LFODisplay::computeCurve(juce::Rectangle<float> inner)
     lfo.init();
     lfo.setSampleRate(44100.0f);
     lfo.setControlRate(float(w));
-    lfo.setWaveShape(record.shape, reinterpret_cast<const Tarq::i8*>(record.userShape));
-    lfo.setParameter(3, float(record.offset) / 127.0f);
-    lfo.setParameter(4, float(record.granularity) / 127.0f);
-    lfo.setParameter(5, float(record.smoothing) / 127.0f);
+    lfo.setWaveShape(Tarq::i8(engineShape()), reinterpret_cast<const Tarq::i8*>(record.userShape));
+    lfo.setParameter(3, float(*record.offset) / 127.0f);
+    lfo.setParameter(4, float(*record.granularity) / 127.0f);
+    lfo.setParameter(5, float(*record.smoothing) / 127.0f);
     lfo.setParameter(1, 0.0f);
     lfo.setParameter(2, 0.0f);
     lfo.samplePosition = 0.0;
@@ -125,9 +157,11 @@ void GUI_LFODisplay::paint(juce::Graphics& g)
         g.fillEllipse(x - 3.0f, y - 3.0f, 6.0f, 6.0f);
     };
     g.setColour(colour);
-    if (record.shape == kRandomShape)
+    if (engineShape() == kRandomShape)
     {
         // The held random value is what plays; there is no wave to draw.
+        columns.clear();
+        curve.clear();
         const float v = phase >= 0.0f ? value : 0.0f;
         const float y = inner.getY() + (0.5f - v * 0.5f * depthShown()) * inner.getHeight();
         g.fillRect(inner.getX(), y - 1.0f, inner.getWidth(), 2.0f);
@@ -147,7 +181,7 @@ void GUI_LFODisplay::paint(juce::Graphics& g)
 
 void GUI_LFODisplay::mouseDrag(const juce::MouseEvent& e)
 {
-    if (record.shape != kUserShape) return;
+    if (record.userShape == nullptr || *record.shape != kUserShape) return;
     const float w = juce::jmax(0.0f, float(getWidth()) - 2 * margin), h = juce::jmax(0.0f, float(getHeight()) - 2 * margin);
     const float px = e.position.x, py = e.position.y;
     if (!(px >= margin && px < margin + w && py >= margin && py < margin + h)) return;

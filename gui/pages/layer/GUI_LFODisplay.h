@@ -1,6 +1,8 @@
 #pragma once
 
+#include "state/records/EffectRecords.h"
 #include "state/records/LayerRecords.h"
+#include "state/records/PresetRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,12 +14,15 @@ namespace Tarq
 class TolvenDirectMemory;
 }
 
-// One cycle and a bit of a layer LFO's wave, drawn by a private instance of the engine's own LFO module, with
-// the start-phase marker and a dot that follows the playing LFO. With the "User" shape a drag draws its 16 steps.
+// One cycle and a bit of an LFO's wave, drawn by a private instance of the engine's own LFO module, with the
+// start-phase marker and a dot that follows the playing LFO. It shows a layer's LFOs, the global LFOs and the
+// FX groups' LFOs; a layer LFO with the "User" shape is also edited here: a drag draws its 16 steps.
 class GUI_LFODisplay : public juce::Component
 {
   public:
     GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, LFO_PRESET& record);
+    GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, USER_LFO_PRESET& record);
+    GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, FX_GROUP_LFO_PRESET& record);
     ~GUI_LFODisplay() override;
 
     // Each repaints only when the value moved by more than 0.0001. A negative phase hides the dot.
@@ -43,12 +48,25 @@ class GUI_LFODisplay : public juce::Component
 
 
   private:
+    // The fields drawn, wherever the record kind keeps them.
+    struct Fields
+    {
+        const Tarq::u8* shape = nullptr;
+        const Tarq::u8* trigger = nullptr;
+        const Tarq::i8 *offset = nullptr, *granularity = nullptr, *smoothing = nullptr, *depth = nullptr;
+        Tarq::u8* userShape = nullptr; // a layer LFO's 16 steps; the other kinds have none
+        bool chaosFromFive = false;     // a global LFO's shape 5 is the engine's chaos shape
+    };
+    GUI_LFODisplay(const juce::String& name, Tarq::TolvenDirectMemory& registry, const Fields& fields,
+                   std::initializer_list<const void*> watched);
+
     static constexpr float margin = 3.0f;
+    int engineShape() const;
     float depthShown() const;
     void computeCurve(juce::Rectangle<float> inner);
 
     Tarq::TolvenDirectMemory& registry;
-    LFO_PRESET& record;
+    Fields record;
     float phase = -1.0f, value = 0.0f, depthModulation = 0.0f;
     juce::Path curve;
     std::vector<float> columns;

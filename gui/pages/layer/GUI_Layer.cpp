@@ -2,6 +2,7 @@
 
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/Logging.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
@@ -54,7 +55,7 @@ GUI_LayerHeader::GUI_LayerHeader(OrvelEditor& e, int page) : GUI_LayerButtonBar(
 
 GUI_LayerHeader::~GUI_LayerHeader()
 {
-    editor.directMemory.removeOwner(this);
+    editor.directMemory.removeAllCallbacks(this);
 }
 
 void GUI_LayerHeader::selectButton(int layer)
@@ -81,6 +82,8 @@ void GUI_LayerHeader::addLayer()
     front.setCurrentLayer(L);
     front.updateAll();
     editor.directMemory.updateAll();
+    const auto count = Tarq::LayerHelpers::getLayersInOrder(*editor.engine->currentPreset).size();
+    Tarq::Logging::logMessage("layer added: " + juce::String(int(count)) + " layers", Tarq::LogLevel::debug);
 }
 
 juce::Rectangle<int> GUI_LayerHeader::getButtonArea()

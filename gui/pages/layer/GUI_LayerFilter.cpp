@@ -90,8 +90,19 @@ GUI_LayerItem::GUI_Filter::GUI_Filter(int layer, OrvelEditor& e, Tarq::LayerPage
         watch(&F.type, s8, [res, &F] { res->setEnabled(hasResonance(F.type)); });
         res->setEnabled(hasResonance(F.type));
     }
-    addControls({{&parallel, "parallel", 0, 1, 0, &lay.filterRouting.parallel, boolByte, 0, -1, nullptr}});
-    watch(&lay.filterRouting.parallel, boolByte, [this] { updateTabVisibility(); });
+    // The mix of the two filters' outputs counts only while they run in parallel.
+    addControls({{&parallel, "parallel", 0, 1, 0, &lay.filterRouting.parallel, boolByte, 0, -1, nullptr},
+                 {&mix, "mix", 0, 127, 64, &lay.filterRouting.mix, s8, M + 4824, -1, nullptr}});
+    // Beside "parallel" in the header row the dial needs no caption of its own.
+    mix.background.setFallbackText({});
+    mix.setDoubleClickReturnValue(true, 64.0);
+    mix.setSnapValue(64.0, 0.15);
+    auto* routing = &lay.filterRouting;
+    watch(&lay.filterRouting.parallel, boolByte, [this, routing] {
+        mix.setEnabled(routing->parallel != 0);
+        updateTabVisibility();
+    });
+    mix.setEnabled(routing->parallel != 0);
     setEnableField(&lay.properties.enable);
     updateTabVisibility();
 }
@@ -104,6 +115,7 @@ GUI_LayerItem::GUI_Filter::~GUI_Filter()
 void GUI_LayerItem::GUI_Filter::updateValues()
 {
     GUI_ComponentGroup::updateValues();
+    mix.setEnabled(editor.engine->currentPreset->layers[index].filterRouting.parallel != 0);
     updateTabVisibility();
 }
 

@@ -22,6 +22,7 @@ class GUI_LayerItem : public juce::Component
     class GUI_ModEnvelope;
     class GUI_StepLFO;
     class GUI_ModMatrix;
+    class GUI_FuncMatrix;
 
     GUI_LayerItem(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host);
     ~GUI_LayerItem() override;
@@ -38,6 +39,8 @@ class GUI_LayerItem : public juce::Component
     GUI_ModEnvelope& getModEnvelope() { return *modEnvelope; }
     GUI_StepLFO& getStepLFO() { return *stepLfo; }
     GUI_ModMatrix& getModMatrix() { return *modMatrix; }
+    GUI_FuncMatrix& getFuncMatrix() { return *funcMatrix; }
+    bool isFuncExpanded() const { return funcExpanded; }
 
     static constexpr int tintColourId = 0x200002c;
 
@@ -51,5 +54,9 @@ class GUI_LayerItem : public juce::Component
     std::unique_ptr<GUI_ModEnvelope> modEnvelope;
     std::unique_ptr<GUI_StepLFO> stepLfo;
     std::unique_ptr<GUI_ModMatrix> modMatrix;
+    std::unique_ptr<GUI_FuncMatrix> funcMatrix;
+    // The function matrix is open: the layer matrix above it gives up part of its height.
+    bool funcExpanded = false;
+    void setFuncExpanded(bool expanded);
     Tarq::LayoutSupport layout{*this};
 };

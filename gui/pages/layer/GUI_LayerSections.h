@@ -13,19 +13,25 @@
 #include "gui/pages/layer/GUI_TabSelector.h"
 #include "gui/pages/layer/LayerPresetPopup.h"
 #include "gui/toolkit/controls/GUI_Button.h"
+#include "gui/toolkit/controls/GUI_ComponentArranger.h"
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/widgets/GUI_TabFrame.h"
 #include "gui/widgets/GUI_Toggle.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_BipolarButton.h"
 #include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_Grip.h"
 #include "gui/widgets/GUI_ModSourceDragger.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/GUI_PowerButton.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 struct LAY_PRESET;
@@ -92,6 +98,7 @@ class GUI_LayerItem::GUI_Filter : public GUI_ComponentGroup
     juce::TextButton& getTabButton(int i) { return *tabButtons[size_t(i)]; }
     FilterPage& getPage(int i) { return *pages[size_t(i)]; }
     juce::ToggleButton parallel{"parallel"};
+    Tarq::GUI_Dial mix;
 
     // The 39 filter types in the order of their type byte.
     static const char* typeMenuText();
@@ -272,6 +279,27 @@ class GUI_LayerItem::GUI_ModMatrix : public GUI_ComponentGroup
     GUI_mod_MatrixEntry& row(int i) { return *rows[size_t(i)]; }
     // The destination menu of the moment, in the drop-down's token form.
     juce::String destinationMenu() const;
+    // Makes a column of slot rows that the user reorders by dragging a row by its background, frame or grip
+// (never from one of its menus or buttons). The slots move once, when the row is dropped: one edit, one undo step.
+template <typename Rows>
+void makeSlotList(Tarq::GUI_ComponentArranger& list, const juce::String& name, const Rows& rows,
+                  std::function<void(int, int)> moved)
+{
+    list.setName(name);
+    list.setGridLayout(true);
+    list.setSpacing(5);
+    list.canStartDrag = [&rows](const juce::MouseEvent& e) {
+        for (auto& r : rows)
+            if (e.originalComponent == r.get() || e.originalComponent == &r->wrapper) return true;
+        return false;
+    };
+    list.onDragEnded = std::move(moved);
+}
+
+// Moves slot `from` to position `to`; the slots between shift towards `from`.
+    void moveSlot(int from, int to);
+    Tarq::GUI_ComponentArranger& getList() { return list; }
+    Tarq::ViewportEx& getViewport() { return viewport; }
 
   private:
     void updateDestinations();
@@ -279,10 +307,115 @@ class GUI_LayerItem::GUI_ModMatrix : public GUI_ComponentGroup
 
     GUI_Card card{0x200000e, 3.0f, 1.0f};
     juce::Label title{"title", "Layer Matrix"};
+    Tarq::ViewportEx viewport{"viewport"};
+    Tarq::GUI_ComponentArranger list;
     std::array<std::unique_ptr<GUI_mod_MatrixEntry>, kRows> rows;
+    // While a move reports every field, the engine is rebuilt once at its end.
+    bool moving = false;
     Tarq::GUI_DropdownMenu::TextMap toDisplay, fromDisplay;
     int layer;
 };
+
+// One slot of the function matrix: switch, source a and b with their bipolar switches, the function, and the
+// grip by which the row is dragged.
+class GUI_FuncMatrixEntry : public juce::Component
+{
+  public:
+    GUI_FuncMatrixEntry();
+    void resized() override;
+    std::array<juce::Component*, 6> boundControls() { return {&enabled, &src1, &bipolar1, &src2, &bipolar2, &func}; }
+
+    GUI_PowerButton enabled{"enabled", false, false};
+    juce::Component wrapper;
+    Tarq::GUI_DropdownMenu src1{"src1"}, src2{"src2"}, func{"func"};
+    GUI_BipolarButton bipolar1{"bipolar1"}, bipolar2{"bipolar2"};
+    GUI_Grip grip;
+};
+
+// The layer's five function slots: each combines two of the layer's modulation sources into a further source
+// ("func1".."func5"). Rows are reordered by dragging them by their background or grip.
+class GUI_LayerItem::GUI_FuncMatrix : public GUI_ComponentGroup
+{
+  public:
+    static constexpr int kRows = 5;
+
+    GUI_FuncMatrix(int layer, OrvelEditor& editor);
+    ~GUI_FuncMatrix() override;
+
+    void skinChanged() override;
+    void updateValues() override;
+    void resized() override;
+
+    // True when any slot names a source other than "---".
+    bool isInUse() const;
+    static bool isInUse(const LAY_PRESET& layer);
+    // Makes a column of slot rows that the user reorders by dragging a row by its background, frame or grip
+// (never from one of its menus or buttons). The slots move once, when the row is dropped: one edit, one undo step.
+template <typename Rows>
+void makeSlotList(Tarq::GUI_ComponentArranger& list, const juce::String& name, const Rows& rows,
+                  std::function<void(int, int)> moved)
+{
+    list.setName(name);
+    list.setGridLayout(true);
+    list.setSpacing(5);
+    list.canStartDrag = [&rows](const juce::MouseEvent& e) {
+        for (auto& r : rows)
+            if (e.originalComponent == r.get() || e.originalComponent == &r->wrapper) return true;
+        return false;
+    };
+    list.onDragEnded = std::move(moved);
+}
+
+// Moves slot `from` to position `to`; the slots between shift towards `from`.
+    void moveSlot(int from, int to);
+
+    GUI_FuncMatrixEntry& row(int i) { return *rows[size_t(i)]; }
+    Tarq::GUI_ComponentArranger& getList() { return list; }
+
+    // The menus' token texts: the layer's 17 sources, and the 18 functions in the order of their value.
+    static const char* sourceMenuText();
+    static const char* functionMenuText();
+
+    Tarq::PathButton expand;
+    GUI_InvisibleButton expandExtra{"expandExtra"};
+
+  private:
+    void slotChanged();
+
+    GUI_Card card{0x200000e, 3.0f, 1.0f};
+    juce::Label title{"title", "Function Matrix"};
+    Tarq::GUI_ComponentArranger list;
+    std::array<std::unique_ptr<GUI_FuncMatrixEntry>, kRows> rows;
+    // While a move reports every field, the engine is rebuilt once at its end.
+    bool moving = false;
+    int layer;
+};
+
+// Makes a column of slot rows that the user reorders by dragging a row by its background, frame or grip
+// (never from one of its menus or buttons). The slots move once, when the row is dropped: one edit, one undo step.
+template <typename Rows>
+void makeSlotList(Tarq::GUI_ComponentArranger& list, const juce::String& name, const Rows& rows,
+                  std::function<void(int, int)> moved)
+{
+    list.setName(name);
+    list.setGridLayout(true);
+    list.setSpacing(5);
+    list.canStartDrag = [&rows](const juce::MouseEvent& e) {
+        for (auto& r : rows)
+            if (e.originalComponent == r.get() || e.originalComponent == &r->wrapper) return true;
+        return false;
+    };
+    list.onDragEnded = std::move(moved);
+}
+
+// Moves slot `from` to position `to`; the slots between shift by one towards `from`. Whole records move.
+template <typename Slot>
+void moveSlotRecord(Slot* slots, int count, int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= count || to >= count) return;
+    if (from < to) std::rotate(slots + from, slots + from + 1, slots + to + 1);
+    else std::rotate(slots + to, slots + from, slots + from + 1);
+}
 
 // Envelope time dials show and take times ("250 ms", "1.5 s").
 void useEnvelopeTimeText(Tarq::GUI_Dial& dial);

@@ -158,7 +158,7 @@ GUI_LayerItem::GUI_StepLFO::GUI_StepLFO(int L, OrvelEditor& ed, Tarq::LayerPageH
 
 GUI_LayerItem::GUI_StepLFO::~GUI_StepLFO()
 {
-    editor.directMemory.removeOwner(this);
+    editor.directMemory.removeAllCallbacks(this);
     releaseBindings();
 }
 

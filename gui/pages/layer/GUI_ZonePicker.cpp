@@ -55,7 +55,7 @@ GUI_ZoneRow::GUI_ZoneRow(OrvelEditor& e, GUI_ZonePicker& p, int i, KEYZONE_ZONE&
 GUI_ZoneRow::~GUI_ZoneRow()
 {
     editor.directMemory.unbind(&enable);
-    editor.directMemory.removeOwner(this);
+    editor.directMemory.removeAllCallbacks(this);
 }
 
 void GUI_ZoneRow::edited()
@@ -180,7 +180,7 @@ GUI_ZonePicker::GUI_ZonePicker(OrvelEditor& e, int L, const juce::String& name) 
 GUI_ZonePicker::~GUI_ZonePicker()
 {
     box.reset();
-    editor.directMemory.removeOwner(this);
+    editor.directMemory.removeAllCallbacks(this);
 }
 
 void GUI_ZonePicker::update()

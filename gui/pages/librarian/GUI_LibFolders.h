@@ -1,12 +1,38 @@
 #pragma once
 
 #include "gui/pages/librarian/FolderRow.h"
+#include "gui/toolkit/dialogs/Spinner.h"
+#include "gui/toolkit/drawing/ExpansionIcons.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GridView.h"
 
 class GUI_Librarian;
 
-// The folder grid of the librarian: "All Presets" first, then one item per folder row. The selection is the
-// librarian's; the grid shows it and reports the user's changes once per message-loop turn.
+// One item of the folder grid: "All Presets", a group header or a folder row.
+struct FolderGridItem
+{
+    juce::String key, name;
+    int kind = 1; // 1 a folder (or "All Presets"), 0 a group header
+    int count = 0;
+    int row = -1; // folder: index into the rows; header: the group index; "All Presets": -1
+    bool expanded = true, icons = false;
+};
+
+// How the folder groups show (bit n for group n): expanded, and as icon tiles. The editor keeps both with the
+// instance and as the user's defaults.
+struct FolderGroups
+{
+    std::uint8_t expanded = 255, icons = 0;
+    // The live preference "/ui/accessibleKeyboard": nothing stays pinned while the folders scroll.
+    const bool* accessibleKeyboard = nullptr;
+    // A group was collapsed, expanded or switched between list and tiles.
+    std::function<void()> onChanged = [] {};
+};
+
+// The folder grid of the librarian: "All Presets", then for each folder group a header and the group's
+// folders, as list rows or icon tiles. "All Presets" and the header of the group in view stay pinned at the
+// top while the grid scrolls. The selection is the librarian's; the grid shows it and reports the user's
+// changes once per message-loop turn.
 class GUI_LibFolders : public Tarq::GridView,
                        public juce::DragAndDropTarget,
                        public juce::FileDragAndDropTarget,
@@ -20,7 +46,30 @@ public:
     // Rebuilds the items when the rows changed and selects the librarian's folder rows (or "All Presets").
     void showRows(const juce::Array<FolderRow>& rows, const juce::Array<int>& selectedRows);
 
-    static constexpr int itemHeight = 26;
+    // The grid item that shows a folder row, -1 when there is none.
+    int itemOfRow(int row) const;
+    const FolderGridItem* getGridItem(int index) const;
+    int getNumGridItems() const { return items.size(); }
+    // Selects the item of a row alone, with scrolling.
+    void selectRow(int row);
+
+    // Group headers: collapse or expand a group, show it as tiles or as a list. Both are kept with the
+    // instance and become the user's defaults.
+    void setGroupExpanded(const juce::String& group, bool expanded);
+    void setGroupIcons(const juce::String& group, bool icons);
+    // The add button's menu of a header ("User", "Folders" and "3rd Party" have one).
+    juce::PopupMenu buildAddMenu(const juce::String& group);
+
+    FolderGroups groups;
+    // Takes stored group masks (a restored instance) and shows them.
+    void setGroupMasks(std::uint8_t expanded, std::uint8_t icons);
+
+    void updateContent() override;
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+    Tarq::Spinner& getSpinner() { return spinner; }
+
+    class GUI_GroupItem;
 
     // Folder operations of the item menus.
     juce::PopupMenu buildMenu(int row);
@@ -33,7 +82,8 @@ public:
     bool commitRename(int row, const juce::String& typed);
     bool isRenaming() const { return renameEditor != nullptr; }
     void deleteFolder(int row);
-    void toggleFavorite(int row);
+    // Adds or removes the folder and every selected folder as favourites.
+    void setFavorite(int row, bool favourite);
     void clearHistory();
 
     // The editor's message dialog: title, body, buttons ("Cancel | Delete"), answer with the pressed index.
@@ -63,17 +113,33 @@ public:
 
     void paintOverChildren(juce::Graphics&) override;
 
-private:
-    class FolderItem : public juce::Component
+    class GUI_FolderItem : public juce::Component
     {
     public:
+        explicit GUI_FolderItem(GUI_LibFolders& o) : owner(o) {}
+        void setItem(int index, const FolderGridItem&, bool selected);
         void paint(juce::Graphics&) override;
-        juce::String name, group;
-        int count = -1;
+        bool isHovered() const;
+
+        GUI_LibFolders& owner;
+        FolderGridItem item;
+        int index = -1;
         bool selected = false, dragOver = false;
+
+    private:
+        void paintList(juce::Graphics&, juce::Colour text, bool renaming);
+        void paintTile(juce::Graphics&, juce::Colour text, bool renaming);
+        void paintGlyph(juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour);
     };
 
-    int getNumItems() override { return rows.size() + 1; }
+private:
+    int getNumItems() override { return items.size(); }
+    bool isItemSelectable(int item) override;
+    void listWasScrolled() override;
+    bool layoutItems() override;
+    void itemsLaidOut() override { updateStickyItems(); }
+    void updateStickyItems();
+    void groupsChanged(bool expandedChanged);
     juce::Component* refreshComponentForItem(int item, bool selected, juce::Component* existing) override;
     juce::String getItemTitle(int item) override;
     void selectedItemsChanged(int) override;
@@ -89,6 +155,9 @@ private:
 
     GUI_Librarian& librarian;
     juce::Array<FolderRow> rows;
+    juce::Array<FolderGridItem> items;
+    Tarq::ExpansionIcons expansionIcons;
+    Tarq::Spinner spinner;
     bool showing = false, fileDragOver = false;
     int dragOverItem = -1;
     juce::String pendingFolder;

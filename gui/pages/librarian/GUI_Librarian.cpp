@@ -239,7 +239,7 @@ void GUI_Librarian::refreshContent()
     if (settings.folderViewPosition < 0)
     {
         if (!selectedFolders.isEmpty())
-            folderGrid.scrollToEnsureItemIsVisible(selectedFolders.getFirst() + 1);
+            folderGrid.scrollToEnsureItemIsVisible(folderGrid.itemOfRow(selectedFolders.getFirst()));
         settings.folderViewPosition = folderView.getViewPositionY();
     }
     auto* resultView = resultTable.getViewport();
@@ -868,7 +868,7 @@ void GUI_Librarian::showPresetInFolder(const PresetEntry& entry, bool selectFold
         if (const int folder = indexOfFolder(getPresetFolderKey(resolved.path)); folder >= 0)
         {
             setSelectedFolderRows({folder});
-            folderGrid.scrollToEnsureItemIsVisible(folder + 1);
+            folderGrid.scrollToEnsureItemIsVisible(folderGrid.itemOfRow(folder));
         }
     const int row = results.indexOf(resolved);
     if (row < 0)
@@ -1146,12 +1146,13 @@ bool GUI_Librarian::removeFolderAndFiles(const juce::String& key)
     return false;
 }
 
-void GUI_Librarian::toggleFavoriteFolder(const juce::String& key)
+void GUI_Librarian::setFavoriteFolders(const juce::StringArray& keys, bool favourite)
 {
-    if (db.isFavoriteFolder(key))
-        db.removeFavoriteFolder(key);
-    else
-        db.addFavoriteFolder(key);
+    for (const auto& key : keys)
+        if (favourite)
+            db.addFavoriteFolder(key);
+        else
+            db.removeFavoriteFolder(key);
     favoritesChanged();
 }
 
@@ -1241,6 +1242,7 @@ void GUI_Librarian::actionListenerCallback(const juce::String& message)
 {
     if (message == "presetsScanned")
     {
+        folderGrid.getSpinner().setVisible(false);
         refreshContent();
         focusResults();
         if (!defaultPresetTried)

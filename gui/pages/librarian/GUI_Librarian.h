@@ -110,7 +110,7 @@ public:
     void removeFromBookmarks(const juce::String& listAndKey);
     int createFolder(const juce::String& key);
     bool removeFolderAndFiles(const juce::String& key);
-    void toggleFavoriteFolder(const juce::String& key);
+    void setFavoriteFolders(const juce::StringArray& keys, bool favourite);
     void clearHistory();
 
     // Tarq::PresetNameCache::Listener

@@ -3,10 +3,12 @@
 #include "dsp/effects/FXId.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/Preferences.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/skin/SkinColourIds.h"
 
 #include <cstring>
+#include <stdexcept>
 
 using namespace Tarq;
 
@@ -335,13 +337,304 @@ void GUI_MainFXOverview::paint(juce::Graphics& g)
                juce::Justification::centredLeft, true);
 }
 
+// ---- modifiers
+
+namespace
+{
+struct ModifierDial
+{
+    const char* label;
+    int field; // byte of the modifier record
+};
+
+// Dials in screen order; the field is the record byte each one moves.
+constexpr ModifierDial filterDials[] = {{"Vel", 8}, {"Env", 1}, {"Cutoff", 2}, {"Res", 3},
+                                        {"Atk", 4}, {"Dec", 5}, {"Sus", 6},   {"Rel", 7}};
+constexpr ModifierDial ampDials[] = {{"Drive", 8}, {"Pan", 1}, {"Spike", 2}, {"Spread", 3},
+                                     {"Atk", 4},   {"Dec", 5}, {"Sus", 6},   {"Rel", 7}};
+
+// Locks are bit 0 of their byte; the other bits belong to other switches.
+void flipLock(std::uint8_t& flags, TolvenDirectMemory& registry)
+{
+    flags = std::uint8_t(flags ^ 1u);
+    registry.fieldChanged(&flags);
+}
+} // namespace
+
+namespace
+{
+const juce::String& checkedModifierName(const juce::String& name)
+{
+    if (name != "filter" && name != "amp")
+        throw std::out_of_range("unordered_map::at: key not found");
+    return name;
+}
+} // namespace
+
+GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name)
+    : owner(o), isFilter(checkedModifierName(name) == "filter"), env(nullptr, isFilter ? 1 : 0, 7.0f)
+{
+    setName(name);
+    setTitle(name);
+    setFocusContainerType(FocusContainerType::focusContainer);
+    auto& preset = *owner.engine.currentPreset;
+    auto& sound = owner.engine.instance.sound;
+    auto* record = isFilter ? reinterpret_cast<std::uint8_t*>(&preset.filterMod) : reinterpret_cast<std::uint8_t*>(&preset.ampMod);
+    enable = record;
+    lockFlags = isFilter ? &sound.filterModFlags : &sound.ampModFlags;
+
+    power.setTitle(name + " modifier power");
+    owner.registry.bind(power, enable, TolvenDirectMemory::onOffByte);
+    power.onClick = [this] {
+        updateStates();
+        owner.engine.updateFromPreset();
+    };
+    label.setName("label");
+    label.setText(isFilter ? "Filter modifier" : "Amp modifier", juce::dontSendNotification);
+    label.setJustificationType(juce::Justification::centredLeft);
+    label.setInterceptsMouseClicks(false, false);
+    lock.setName("lock");
+    lock.setTitle(name + " modifier lock");
+    lock.setClickingTogglesState(false);
+    lock.onClick = [this] { flipLock(*lockFlags, owner.registry); };
+    owner.registry.addCallback([this] { updateStates(); }, this, lockFlags, TolvenDirectMemory::byteField, true);
+    owner.registry.addCallback([this] { updateStates(); }, this, enable, TolvenDirectMemory::onOffByte, true);
+
+    dials.setName("dials");
+    const auto* defs = isFilter ? filterDials : ampDials;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& d = dial[size_t(i)];
+        d.styleName = "modifiers";
+        d.setNameAndLabel("dial" + juce::String(i + 1), defs[i].label);
+        d.setTitle(defs[i].label);
+        d.setRange(-127.0, 127.0, 1.0);
+        d.setSnapValue(0.0, 0.15);
+        d.setDoubleClickReturnValue(true, 0.0);
+        owner.registry.bind(d, record + defs[i].field, TolvenDirectMemory::signedByte);
+        d.onValueChange = [this] { owner.engine.updateFromPreset(); };
+        dials.addAndMakeVisible(d);
+    }
+    env.setInterceptsMouseClicks(false, false);
+    for (juce::Component* c : {static_cast<juce::Component*>(&power), static_cast<juce::Component*>(&label),
+                               static_cast<juce::Component*>(&lock), static_cast<juce::Component*>(&env), &dials})
+        addAndMakeVisible(c);
+    updateStates();
+}
+
+void GUI_ModOverview::Modifier::update()
+{
+    auto& preset = *owner.engine.currentPreset;
+    // Attack, decay and release are the module's parameters 1, 3 and 5 cubed (in units of 15 s); sustain is 4.
+    auto shapeOf = [](Tarq::CModSource_DAHDSR& m) {
+        auto cube = [](float v) { return v * v * v; };
+        return GUI_EnvDisplay::EnvelopeShape{cube(m.getParameter(1)), cube(m.getParameter(3)), m.getParameter(4),
+                                             cube(m.getParameter(5))};
+    };
+    float span = 0.0f;
+    int counts[2] = {};
+    bool seen[2] = {};
+    const int curves = isFilter ? 2 : 1;
+    for (int stage = 0; stage < curves; ++stage)
+        for (int l = 0; l < kNumLayers; ++l)
+        {
+            const auto& lay = preset.layers[l];
+            auto& dsp = owner.engine.layers[l];
+            const bool enabled = lay.properties.enable != 0;
+            const bool active = enabled && (!isFilter || lay.filters[stage].enable != 0);
+            const auto shape = shapeOf(isFilter ? dsp.filterEnvelope[stage] : dsp.ampEnvelope);
+            span = std::max(span, shape.attack + shape.decay + shape.release);
+            env.setEnvelope(stage * kNumLayers + l, active, shape);
+            counts[stage] += active ? 1 : 0;
+            seen[stage] = seen[stage] || active;
+        }
+    env.setTimeScale(span);
+    // Two bands only when some layer uses the first filter and some the second.
+    env.setCompact(isFilter && seen[0] && seen[1]);
+    env.setDimming(counts[0], counts[1]);
+}
+
+GUI_ModOverview::Modifier::~Modifier()
+{
+    owner.registry.removeAllCallbacks(this);
+    owner.registry.unbind(&power);
+    for (auto& d : dial)
+        owner.registry.unbind(&d);
+}
+
+void GUI_ModOverview::Modifier::updateStates()
+{
+    lock.setToggleState((*lockFlags & 1) != 0, juce::dontSendNotification);
+    // Power, title and lock stay usable while the modifier is off.
+    dials.setEnabled(*enable != 0);
+    dials.setAlpha(*enable != 0 ? 1.0f : 0.4f);
+}
+
+void GUI_ModOverview::Modifier::resized()
+{
+    auto area = getLocalBounds().reduced(6);
+    auto top = area.removeFromTop(24);
+    power.setBounds(top.removeFromLeft(24).withSizeKeepingCentre(20, 20));
+    lock.setBounds(top.removeFromRight(20).withSizeKeepingCentre(14, 14));
+    label.setBounds(top);
+    area.removeFromTop(4);
+    env.setBounds(area.removeFromTop(area.getHeight() / 3));
+    area.removeFromTop(4);
+    dials.setBounds(area);
+    const int w = dials.getWidth() / 4, h = dials.getHeight() / 2;
+    // Square knobs with their label drawn underneath, inside the cell.
+    const int side = juce::jmax(0, juce::jmin(w - 8, h - 18));
+    for (int i = 0; i < 8; ++i)
+        dial[size_t(i)].setBounds((i % 4) * w + (w - side) / 2, (i / 4) * h + 3, side, side);
+}
+
+void GUI_ModOverview::Modifier::paint(juce::Graphics& g)
+{
+    g.setColour(findSkinColour(*this, "containerBG", juce::Colours::darkgrey));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
+    g.setColour(findSkinColour(*this, "containerFG", juce::Colours::grey).withMultipliedAlpha(0.5f));
+    g.fillRoundedRectangle(dials.getBounds().toFloat(), 4.0f);
+}
+
+GUI_ModOverview::GUI_ModOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r), chain(e, r)
+{
+    setName("modOverview");
+    compact.setName("fxOverview");
+    overview.setName("overview");
+    overview.setTitle("main effects view");
+    overview.setClickingTogglesState(false);
+    overview.setToggleState(true, juce::dontSendNotification);
+    overview.onClick = [this] { switchView(); };
+    for (juce::Component* c : {static_cast<juce::Component*>(&filter), static_cast<juce::Component*>(&amp),
+                               static_cast<juce::Component*>(&chain), &compact,
+                               static_cast<juce::Component*>(&overview)})
+        addAndMakeVisible(c);
+    auto& lockBytes = engine.instance.sound.settings15;
+    // The main filter, delay and reverb locks are bytes 16, 17 and 18 of the sound record.
+    for (int n = 0; n < 3; ++n)
+    {
+        effects[size_t(n)].lockFlags = &lockBytes[size_t(n + 1)];
+        registry.addCallback([this] { updateEffectLocks(); }, this, &lockBytes[size_t(n + 1)],
+                             TolvenDirectMemory::byteField, true);
+    }
+    rebuildEffects();
+}
+
+GUI_ModOverview::~GUI_ModOverview()
+{
+    registry.removeAllCallbacks(this);
+    for (auto& row : effects)
+        if (row.power != nullptr)
+            registry.unbind(row.power.get());
+}
+
+void GUI_ModOverview::rebuildEffects()
+{
+    static const std::pair<int, const char*> shown[] = {{FXId::kFilter, "Filter"}, {FXId::kDelay, "Delay"},
+                                                        {FXId::kReverb, "Reverb"}};
+    auto& mainFx = engine.currentPreset->fxGroups[mainChain].chain;
+    for (int n = 0; n < 3; ++n)
+    {
+        auto& row = effects[size_t(n)];
+        if (row.power != nullptr)
+            registry.unbind(row.power.get());
+        const auto [id, name] = shown[n];
+        row.power = std::make_unique<GUI_PowerButton>("power", false, false);
+        row.power->setTitle(juce::String(name) + " power");
+        if (auto* on = FXId::enableByte(mainFx, id))
+        {
+            registry.bind(*row.power, on, TolvenDirectMemory::onOffByte);
+            row.power->onClick = [this] { engine.updateFromPreset(); };
+        }
+        row.title = std::make_unique<juce::Label>(name, name);
+        row.title->setInterceptsMouseClicks(false, false);
+        row.lock = std::make_unique<Tarq::GUI_LockButton>("inline:lock", "inline:lock");
+        row.lock->setName("lock");
+        row.lock->setTitle(juce::String(name) + " lock");
+        row.lock->setClickingTogglesState(false);
+        row.lock->onClick = [this, n] { flipLock(*effects[size_t(n)].lockFlags, registry); };
+        for (juce::Component* c : {static_cast<juce::Component*>(row.power.get()),
+                                   static_cast<juce::Component*>(row.title.get()),
+                                   static_cast<juce::Component*>(row.lock.get())})
+            compact.addAndMakeVisible(c);
+    }
+    updateEffectLocks();
+}
+
+void GUI_ModOverview::updateEffectLocks()
+{
+    for (auto& row : effects)
+        if (row.lock != nullptr)
+            row.lock->setToggleState((*row.lockFlags & 1) != 0, juce::dontSendNotification);
+}
+
+bool GUI_ModOverview::isShowingCompactView() const
+{
+    return engine.preferences != nullptr && engine.preferences->showFXOverview;
+}
+
+void GUI_ModOverview::updateIndicators()
+{
+    if (!isShowing())
+        return;
+    filter.update();
+    amp.update();
+}
+
+void GUI_ModOverview::switchView()
+{
+    if (engine.preferences != nullptr)
+    {
+        engine.preferences->showFXOverview = !engine.preferences->showFXOverview;
+        engine.preferences->save();
+    }
+    refresh();
+}
+
+void GUI_ModOverview::refresh()
+{
+    chain.refresh();
+    rebuildEffects();
+    filter.updateStates();
+    amp.updateStates();
+    // The preference is the user's: every open editor follows it on its next refresh.
+    const bool showCompact = isShowingCompactView();
+    chain.setVisible(!showCompact);
+    compact.setVisible(showCompact);
+    overview.setToggleState(true, juce::dontSendNotification);
+    resized();
+}
+
+void GUI_ModOverview::resized()
+{
+    auto area = getLocalBounds();
+    // Two rows of dials, each with room for its label under the knob.
+    const int modifierHeight = juce::jlimit(160, 250, area.getHeight() * 2 / 5);
+    filter.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
+    amp.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
+    overview.setBounds(getLocalBounds().getRight() - 18, getLocalBounds().getBottom() - 18, 14, 14);
+    chain.setBounds(area);
+    compact.setBounds(area);
+    auto rows = compact.getLocalBounds().reduced(8, 6);
+    for (auto& row : effects)
+    {
+        if (row.power == nullptr)
+            continue;
+        auto line = rows.removeFromTop(28);
+        row.power->setBounds(line.removeFromLeft(24).withSizeKeepingCentre(20, 20));
+        row.lock->setBounds(line.removeFromRight(20).withSizeKeepingCentre(14, 14));
+        row.title->setBounds(line);
+        rows.removeFromTop(4);
+    }
+}
+
 // ---- the panel
 
 GUI_Overview::GUI_Overview(OS& e, TolvenDirectMemory& registry)
     : engine(e),
       layerOverview(e, registry),
-      fxOverview(e, registry),
-      pageSwitcher({{&modifiersTab, &fxOverview}, {&layersTab, &layerOverview}})
+      modOverview(e, registry),
+      pageSwitcher({{&modifiersTab, &modOverview}, {&layersTab, &layerOverview}})
 {
     setName("overview");
     navigation.setName("navigation");
@@ -369,7 +662,7 @@ GUI_Overview::~GUI_Overview() = default;
 
 void GUI_Overview::refresh()
 {
-    fxOverview.refresh();
+    modOverview.refresh();
     layerOverview.refresh();
     // A state restored from the host switches the tab here.
     pageSwitcher.showPage(engine.instance.overview.settings[3] != 0 ? "modOverview" : "layerOverview");
@@ -378,6 +671,7 @@ void GUI_Overview::refresh()
 void GUI_Overview::updateIndicators()
 {
     layerOverview.updateMeters();
+    modOverview.updateIndicators();
 }
 
 void GUI_Overview::resized()
@@ -391,5 +685,5 @@ void GUI_Overview::resized()
     area.removeFromTop(4);
     pageSwitcher.setBounds(area);
     layerOverview.setBounds(pageSwitcher.getLocalBounds());
-    fxOverview.setBounds(pageSwitcher.getLocalBounds());
+    modOverview.setBounds(pageSwitcher.getLocalBounds());
 }

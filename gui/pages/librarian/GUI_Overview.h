@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/pages/layer/GUI_EnvDisplay.h"
+#include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/GUI_NavButton_BigText.h"
@@ -94,8 +96,79 @@ private:
     std::vector<Row> rows;
 };
 
-// The overview beside the librarian: a "Layers" tab with the layer rows and a "Modifiers" tab with the main
-// effects. The chosen tab is kept with the instance.
+// The "Modifiers" page: the preset-wide filter and amp modifiers, each with power, lock and eight dials, and
+// below them the main effects, either the whole main chain or only its filter, delay and reverb with their
+// locks. The small "overview" button switches the two views; the choice is the user's preference.
+class GUI_ModOverview : public juce::Component
+{
+public:
+    GUI_ModOverview(OS& engine, Tarq::TolvenDirectMemory& registry);
+    ~GUI_ModOverview() override;
+
+    // A switch, a title, a lock and eight dials bound to one modifier record; the dials dim while it is off.
+    class Modifier : public juce::Component
+    {
+    public:
+        // name "filter" or "amp".
+        Modifier(GUI_ModOverview& owner, const juce::String& name);
+        ~Modifier() override;
+        void resized() override;
+        void paint(juce::Graphics&) override;
+        void updateStates();
+        // The tick: the envelopes of every layer that the modifier shapes, from the layers' envelope modules.
+        void update();
+
+        GUI_ModOverview& owner;
+        const bool isFilter;
+        GUI_PowerButton power{"power", false, false};
+        juce::Label label;
+        Tarq::GUI_LockButton lock{"inline:lock", "inline:lock"};
+        Tarq::GUI_EnvDisplay env;
+        juce::Component dials;
+        std::array<Tarq::GUI_Dial, 8> dial;
+        std::uint8_t* enable = nullptr;
+        std::uint8_t* lockFlags = nullptr;
+    };
+
+    // One compact row of a main effect: power, name and the lock that keeps it through preset loads.
+    struct EffectRow
+    {
+        std::unique_ptr<GUI_PowerButton> power;
+        std::unique_ptr<juce::Label> title;
+        std::unique_ptr<Tarq::GUI_LockButton> lock;
+        std::uint8_t* lockFlags = nullptr;
+    };
+
+    void refresh();
+    // The front panel's tick, with the engine's state mutex held.
+    void updateIndicators();
+    void resized() override;
+    // Flips between the whole chain and the compact view and keeps the choice.
+    void switchView();
+    bool isShowingCompactView() const;
+
+    Modifier& getFilter() { return filter; }
+    Modifier& getAmp() { return amp; }
+    GUI_MainFXOverview& getChainView() { return chain; }
+    juce::Component& getCompactView() { return compact; }
+    juce::Button& getViewButton() { return overview; }
+    EffectRow& getEffectRow(int n) { return effects[size_t(n)]; }
+
+private:
+    void updateEffectLocks();
+    void rebuildEffects();
+
+    OS& engine;
+    Tarq::TolvenDirectMemory& registry;
+    Modifier filter{*this, "filter"}, amp{*this, "amp"};
+    GUI_MainFXOverview chain;
+    juce::Component compact;
+    std::array<EffectRow, 3> effects;
+    Tarq::GUI_LockButton overview{"inline:settings", "inline:settings"};
+};
+
+// The overview beside the librarian: a "Layers" tab with the layer rows and a "Modifiers" tab with the
+// modifiers and main effects. The chosen tab is kept with the instance.
 class GUI_Overview : public juce::Component
 {
 public:
@@ -108,7 +181,8 @@ public:
     void resized() override;
 
     GUI_LayerOverview& getLayerOverview() { return layerOverview; }
-    GUI_MainFXOverview& getMainFXOverview() { return fxOverview; }
+    GUI_MainFXOverview& getMainFXOverview() { return modOverview.getChainView(); }
+    GUI_ModOverview& getModOverview() { return modOverview; }
     juce::Button& getLayersTab() { return layersTab; }
     juce::Button& getModifiersTab() { return modifiersTab; }
     bool isShowingLayers() const { return layerOverview.isVisible(); }
@@ -118,6 +192,6 @@ private:
     juce::Component navigation;
     GUI_NavButton_BigText layersTab{"Layers"}, modifiersTab{"Modifiers"};
     GUI_LayerOverview layerOverview;
-    GUI_MainFXOverview fxOverview;
+    GUI_ModOverview modOverview;
     GUI_PageSwitcher pageSwitcher;
 };

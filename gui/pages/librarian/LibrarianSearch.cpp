@@ -203,7 +203,7 @@ juce::Array<FolderRow> buildFolderRows(const PresetNameCache& db, const juce::St
 
 juce::String legalFileName(const juce::String& name)
 {
-    return name.removeCharacters("\",;:<>*^|?\\/").substring(0, 128);
+    return name.removeCharacters(reservedNameCharacters).substring(0, 128);
 }
 
 juce::String acceptedName(const juce::String& typed)

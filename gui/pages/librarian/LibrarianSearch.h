@@ -65,6 +65,9 @@ juce::Array<FolderRow> buildFolderRows(const Tarq::PresetNameCache& db, const ju
                                        bool showHidden);
 inline const char* const groupNames[] = {"User", "Favorites", "Folders", "Expansions", "3rd Party"};
 
+// The characters no preset or folder name may hold.
+inline const char* const reservedNameCharacters = "\",;:<>*^|?\\/";
+
 // The file-name form of a name the user typed: the twelve reserved characters removed, at most 128 characters.
 juce::String legalFileName(const juce::String& name);
 // The trimmed name when it is already legal and not empty, else an empty text (refused).

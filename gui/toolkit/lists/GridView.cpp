@@ -61,9 +61,33 @@ void GridView::ItemComponent::mouseDoubleClick(const juce::MouseEvent& e)
         if (auto* m = grid.getModel()) m->itemDoubleClicked(index, e);
 }
 
+void GridView::ItemComponent::mouseEnter(const juce::MouseEvent&)
+{
+    if (custom != nullptr) custom->repaint();
+}
+
+void GridView::ItemComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (custom != nullptr) custom->repaint();
+}
+
+// Tells the model whenever the visible area moves, so items pinned to the top can follow the view.
+class GridView::ScrollingViewport : public juce::Viewport
+{
+  public:
+    explicit ScrollingViewport(GridView& g) : grid(g) {}
+    void visibleAreaChanged(const juce::Rectangle<int>&) override
+    {
+        if (auto* m = grid.getModel()) m->listWasScrolled();
+    }
+
+  private:
+    GridView& grid;
+};
+
 GridView::GridView(const juce::String& name, GridViewModel* m) : juce::Component(name)
 {
-    viewport = std::make_unique<juce::Viewport>();
+    viewport = std::make_unique<ScrollingViewport>(*this);
     viewport->setViewedComponent(&content, false);
     viewport->setWantsKeyboardFocus(false);
     addAndMakeVisible(*viewport);

@@ -52,6 +52,9 @@ class GridView : public juce::Component, public juce::SettableTooltipClient
         void mouseDown(const juce::MouseEvent&) override;
         void mouseUp(const juce::MouseEvent&) override;
         void mouseDoubleClick(const juce::MouseEvent&) override;
+        // Items that draw a hover state repaint as the mouse comes and goes.
+        void mouseEnter(const juce::MouseEvent&) override;
+        void mouseExit(const juce::MouseEvent&) override;
 
         int index = -1;
         bool selected = false;
@@ -101,6 +104,7 @@ class GridView : public juce::Component, public juce::SettableTooltipClient
     bool selectOnMouseDown = true;
 
   private:
+    class ScrollingViewport;
     void layout();
     void refreshItems();
     bool modelAlive() const { return model != nullptr && !lifetime.expired(); }
