@@ -289,8 +289,18 @@ void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, 
     file.getParentDirectory().createDirectory();
     engine.setFile(file);
     const auto target = file.getParentDirectory().getChildFile(source.getFileName());
-    if (target != source) source.copyFileTo(target);
+    const bool copied = target != source && source.copyFileTo(target);
     engine.addWavetableSource(target);
+    // A file no reader decodes gives no zone: nothing is left behind and the caller hears why.
+    if (engine.getVariation(0).prop.zoneCount == 0)
+    {
+        if (copied) target.deleteFile();
+        const auto folder = file.getParentDirectory();
+        if (folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories) == 0) folder.deleteFile();
+        engine.clear();
+        if (done) done(false, {});
+        return;
+    }
     engine.save();
     if (done) done(true, engine.getSampleName());
 }

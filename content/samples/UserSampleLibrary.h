@@ -61,7 +61,7 @@ bool convertImageToWav(const juce::File& image, const juce::File& wav);
 
 // Makes the wavetable user sample "&name" (numbered when taken) from one audio file; remembered holds the
 // instance's remembered import options (96 bytes), copied into the engine first. Calls done with true and
-// the new sample's name.
+// the new sample's name, or with false (nothing written) when the file gives no audio.
 void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, const juce::File& source,
                      const std::function<void(bool, const juce::String&)>& done);
 } // namespace OSHelpers::Samples

@@ -1,5 +1,7 @@
 #include "gui/widgets/OscillatorMenus.h"
 
+#include "gui/skin/SkinColourIds.h"
+
 #include "engine/OscillatorHelpers.h"
 #include "state/records/PresetRecords.h"
 #include "gui/toolkit/drawing/Icons.h"
@@ -39,4 +41,11 @@ void buildVirtualAnalogShapeMenu(Tarq::GUI_DropdownMenu& menu)
             menu.addTextMapping(item, slotNames[juce::String(item).toLowerCase()]);
         }
     }
+}
+
+juce::Colour getFMOperatorColour(const juce::Component& component, int op)
+{
+    static constexpr const char* names[] = {"red", "orange", "yellow", "neonYellow"};
+    if (op < 0 || op > 3) return {};
+    return Tarq::findSkinColour(component, names[op]);
 }

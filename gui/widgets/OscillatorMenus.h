@@ -15,3 +15,6 @@ const juce::Path& getOscillatorTypeIconPath(const OS_PRESET& preset, int slot, i
 // The oscillator page's waveform drop-down: display names under "Basic", "Morph" and "Noise", ids from 1,
 // each mapped to its slot name ("Saw" is "OSC/BASIC_SAW").
 void buildVirtualAnalogShapeMenu(Tarq::GUI_DropdownMenu& menu);
+// The colour of an FM operator (0 "red", 1 "orange", 2 "yellow", 3 "neonYellow") as the component sees the skin;
+// transparent black for any other operator.
+juce::Colour getFMOperatorColour(const juce::Component& component, int op);

@@ -112,4 +112,13 @@ TEST(UserSampleLibrary, ImagesBecomeWavetableSamples)
         EXPECT_EQ(expected, got);
         EXPECT_EQ(16128, engine->getZone(0, 0).loopStart);
     }
+
+    // A file no reader decodes is refused and leaves no sample behind.
+    const auto text = folder.getChildFile("Notes.wav");
+    ASSERT_TRUE(text.replaceWithText("not audio"));
+    auto engine = makeEngine();
+    bool reported = true;
+    Samples::importWavetable(*engine, nullptr, text, [&](bool ok, const juce::String&) { reported = ok; });
+    EXPECT_FALSE(reported);
+    EXPECT_FALSE(Samples::getSampleFolder("User Samples").getChildFile("&Notes").exists());
 }

@@ -3,7 +3,9 @@
 #include "GuiTestSupport.h"
 
 #include "engine/AsyncPresetIO.h"
+#include "foundation/ContentNameCaches.h"
 #include "foundation/Preferences.h"
+#include "foundation/SampleNameCache.h"
 #include "foundation/Settings.h"
 #include "foundation/TextUtilities.h"
 #include "gui/editor/EditorText.h"
@@ -91,6 +93,17 @@ class EditorLibraryFixture : public LibraryFixture
         copyStringZeroed(e.preset.properties.name, file.getFileNameWithoutExtension().toRawUTF8(), 64);
         e.preset.properties.output = i8(outputLevel);
         ASSERT_TRUE(e.saveFXP(file));
+    }
+
+    // The content caches are shared by the process: points them at this library's samples, rescanning the packs.
+    void useLibrarySamples(const juce::StringArray& packs)
+    {
+        const auto samples = library.getChildFile("Samples");
+        engine().expansionNames->setFolder(0, samples);
+        engine().expansionNames->scan();
+        engine().sampleNames->setFolder(0, samples);
+        engine().sampleNames->rescanList = packs;
+        engine().sampleNames->scan();
     }
 
     OS& engine() { return processor->getEngine(); }

@@ -2,12 +2,15 @@
 // slot's record and on the rendered sound.
 #include "EditorLibraryFixture.h"
 
+#include "SampleDocumentWriter.h"
 #include "content/samples/OvsContainerWriter.h"
+#include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "gui/pages/oscillator/GUI_KeyZoneNumberSlider.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
@@ -48,6 +51,10 @@ class OscillatorPageTest : public test::EditorLibraryFixture
         ASSERT_TRUE(pack.getChildFile("Sine.ovs").replaceWithData(container.data(), container.size()));
         const auto second = OvsContainerWriter::writeContainer(version, "Mine/Sine2", {test::writerZones({sine})});
         ASSERT_TRUE(pack.getChildFile("Sine2.ovs").replaceWithData(second.data(), second.size()));
+        // Two variations of the sine: the "+" names a sample with variations.
+        const auto duo = OvsContainerWriter::writeContainer(version, "Mine/+Duo",
+                                                            {test::writerZones({sine}), test::writerZones({sine})});
+        ASSERT_TRUE(pack.getChildFile("+Duo.ovs").replaceWithData(duo.data(), duo.size()));
 
         constexpr u32 frame = 256, frames = 4;
         auto table = test::makeTestZone(frame * frames, false, 60, 0, 127, frame * (frames - 1), kTwoPi / frame);
@@ -60,13 +67,7 @@ class OscillatorPageTest : public test::EditorLibraryFixture
     void SetUp() override
     {
         EditorLibraryFixture::SetUp();
-        // The content caches are shared by the process: point them at this library's samples.
-        const auto samples = library.getChildFile("Samples");
-        engine().expansionNames->setFolder(0, samples);
-        engine().expansionNames->scan();
-        engine().sampleNames->setFolder(0, samples);
-        engine().sampleNames->rescanList = {"Mine"};
-        engine().sampleNames->scan();
+        useLibrarySamples({"Mine"});
         front().showPage(PluginEditor_Front::layersPage);
         page = dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage));
         ASSERT_NE(page, nullptr);
@@ -90,7 +91,7 @@ class OscillatorPageTest : public test::EditorLibraryFixture
     // Opens the browser with the selector, finds the entry and clicks it.
     void pickInBrowser(const juce::String& row, const juce::String& entry)
     {
-        sampleSection().getSelector().triggerClick();
+        sampleSection().getSelector().getClickSurface().triggerClick();
         ASSERT_TRUE(GuiTest::runUntil(
             [&] { return sampleSection().getBrowser() != nullptr && sampleSection().getBrowser()->isVisible(); }));
         auto& browser = *sampleSection().getBrowser();
@@ -164,7 +165,8 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     pickInBrowser("Mine", "Mine/Sine");
     EXPECT_EQ(slotName(), "Mine/Sine");
     EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
-    EXPECT_EQ(sampleSection().getSelector().getButtonText(), "Mine / Sine");
+    EXPECT_EQ(sampleSection().getSelector().getLabel(), "Mine / Sine");
+    EXPECT_EQ(sampleSection().getSelector().getText(), "Mine/Sine") << "the field follows the slot's name";
     // Rooted at A4: an octave up plays 880 Hz.
     EXPECT_NEAR(pitchOf(play(81)), 880.0, 8.0);
     item().updateDisplay();
@@ -176,22 +178,19 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     auto* next = &sampleSection().getNextButton();
     auto* previous = &sampleSection().getPreviousButton();
     const std::pair<juce::Button*, const char*> steps[] = {
-        {next, "Mine/Sine2"}, {next, "Mine/Sine"}, {previous, "Mine/Sine2"}, {previous, "Mine/Sine"}};
+        {next, "Mine/Sine2"}, {next, "Mine/+Duo"}, {previous, "Mine/Sine2"}, {previous, "Mine/Sine"}};
     for (const auto& [button, expected] : steps)
     {
         button->triggerClick();
         GuiTest::pump(10);
         EXPECT_EQ(slotName(), expected);
     }
-    // The play mode menu is the sample player's: "Rsv" (reverse loop) is stored as 1; the variation menu's
-    // "Velocity" as 4.
+    // The play mode menu is the sample player's: "Rsv" (reverse loop) is stored as 1.
     auto& modeMenu = sampleSection().getModeMenu();
     ASSERT_TRUE(modeMenu.isVisible());
     modeMenu.setSelectedId(2, juce::sendNotificationSync);
-    sampleSection().getVariationMenu().setSelectedId(5, juce::sendNotificationSync);
     GuiTest::pump(30);
     EXPECT_EQ(record().playMode, 1);
-    EXPECT_EQ(record().variation, 4);
     modeMenu.setSelectedId(1, juce::sendNotificationSync);
     GuiTest::pump(30);
 
@@ -214,6 +213,90 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::message);
     EXPECT_TRUE(viewer.getMessage().contains("Mine/Gone"));
     EXPECT_LT(TestAudio::peak(play(69).data(), 4096), 1e-6f);
+}
+
+// A user sample in "User Samples" of that many variations.
+void writeUserSample(const juce::String& name, int variations)
+{
+    test::writeSampleDocument(OSHelpers::Samples::getSampleFolder("User Samples"), name, variations);
+}
+
+// The variation menu shows only where the slot's sample has variations; the info strip under the waveform
+// describes the zone and keeps its text clear of the controls over it.
+TEST_F(OscillatorPageTest, VariationMenuFollowsTheSampleAndTheInfoStripKeepsClearOfTheControls)
+{
+    writeUserSample("Pair", 2);
+    writeUserSample("Solo", 1);
+    chooseKind(kOscSample);
+    struct Case
+    {
+        int kind;
+        const char* sample;
+        bool variations, menu;
+    };
+    // Only the sample player chooses among variations.
+    const Case cases[] = {{kOscSample, "Mine/Sine", false, false},
+                          {kOscSample, "Mine/+Duo", true, true},
+                          {kOscCloud, "Mine/+Duo", true, false},
+                          {kOscWavetable, "Mine/+Duo", false, false},
+                          {kOscSample, "User Samples/Pair", true, true},
+                          {kOscSample, "User Samples/Solo", false, false},
+                          {kOscGrain, "Mine/Sine", false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sample);
+        if (record().type != c.kind) chooseKind(c.kind);
+        sampleSection().loadIntoSlot(c.sample);
+        GuiTest::pump(10);
+        EXPECT_EQ(sampleSection().hasVariations(), c.variations);
+        EXPECT_EQ(sampleSection().getVariationMenu().isVisible(), c.menu);
+    }
+
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/+Duo");
+    GuiTest::pump(10);
+    // The variation menu's "Velocity" is stored as 4.
+    auto& variationMenu = sampleSection().getVariationMenu();
+    ASSERT_TRUE(variationMenu.isVisible());
+    variationMenu.setSelectedId(5, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().variation, 4);
+
+    item().updateDisplay();
+    auto& viewer = sampleSection().getViewer();
+    // Two variations of one zone each: the variation picker shows, the zone picker does not.
+    ASSERT_TRUE(viewer.getVariationPicker().isVisible());
+    EXPECT_FALSE(viewer.getZonePicker().isVisible());
+    auto& picker = viewer.getVariationPicker();
+    const auto cells = picker.computeCells();
+    ASSERT_EQ(cells.size(), 2);
+    picker.mouseDown(GuiTest::mouseAt(picker, cells[1].getCentre()));
+    EXPECT_EQ(viewer.getVariation(), 1);
+    EXPECT_EQ(viewer.getZone(), 0);
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::sample) << "the second variation's zone is drawn";
+    auto& strip = viewer.getInfoPanel();
+    ASSERT_TRUE(strip.isVisible());
+    const auto texts = strip.getShownTexts();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts[0], "Root: " + engine().getNoteName(69));
+    EXPECT_EQ(texts[2], "Len: 1000 ms");
+    EXPECT_EQ(texts[3], "Loop: 500 ms") << "the loop's second half of the zone";
+    const auto textArea = strip.getTextArea() + strip.getPosition() + viewer.getPosition();
+    ASSERT_GT(textArea.getWidth(), 100);
+    for (juce::Component* control : {static_cast<juce::Component*>(&sampleSection().getModeMenu()),
+                                     static_cast<juce::Component*>(&variationMenu),
+                                     static_cast<juce::Component*>(&sampleSection().getEditButton())})
+        EXPECT_FALSE(control->getBounds().intersects(textArea)) << control->getName();
+    // Without the variation menu the text starts right of the play mode menu.
+    sampleSection().loadIntoSlot("Mine/Sine");
+    GuiTest::pump(10);
+    EXPECT_LT(strip.getLeftInset() + strip.getX() + viewer.getX(), variationMenu.getX() + 8);
+
+    // A sample of no zones leaves the strip empty.
+    sampleSection().loadIntoSlot("Mine/Gone");
+    item().updateDisplay();
+    EXPECT_TRUE(strip.getShownTexts().isEmpty());
+    EXPECT_FALSE(strip.isVisible());
 }
 
 TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
@@ -336,6 +419,198 @@ TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewi
     EXPECT_EQ(engine().preset.fm[slot()].op[0].Enabled, 0);
     const auto off = play(57);
     EXPECT_LT(TestAudio::rms(off.data(), int(off.size())), 0.1 * TestAudio::rms(loaded.data(), int(loaded.size())));
+}
+
+// Drawing an operator's harmonics makes it play the drawn partials; the waveform views follow.
+TEST_F(OscillatorPageTest, DrawnHarmonicsMoveThePartialAndTheWaveformViewsFollow)
+{
+    chooseKind(kOscFM);
+    auto& fm = item().getFMSection();
+    fm.getAlgorithmPicker().buttons[10].triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return engine().preset.fm[slot()].Algorithm == 10; }));
+    for (int op = 1; op < 4; ++op)
+        engine().preset.fm[slot()].op[op].Level = 0;
+    engine().updateOscillatorSetup(slot());
+    EXPECT_NEAR(pitchOf(play(57)), 220.0, 4.0);
+
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::fm);
+    const auto sineVoice = viewer.getFMView().getSamples();
+    ASSERT_EQ(sineVoice.size(), 2048u);
+    const auto sineOperator = fm.getOperatorWaveform(0).getSamples();
+
+    auto& bars = fm.getHarmonics(0);
+    ASSERT_TRUE(bars.isShowing());
+    EXPECT_FLOAT_EQ(bars.getValues()[0], 1.0f) << "a sine is its fundamental alone";
+    const auto inner = bars.getInnerArea();
+    const auto dragTo = [&](int harmonic, float y, juce::ModifierKeys mods)
+    {
+        bars.mouseDrag(GuiTest::mouseAt(bars, {bars.getBarSpan(harmonic).getStart() + 1.0f, y}, mods));
+    };
+    // Shift clears the fundamental; the third harmonic is drawn to full height.
+    dragTo(0, inner.getCentreY(), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    auto& block = engine().preset.fm[slot()].op[0];
+    EXPECT_EQ(block.Waveform, 7) << "drawing makes the wave the user's";
+    auto* waveMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(0, "*Wave"));
+    ASSERT_NE(waveMenu, nullptr);
+    EXPECT_EQ(waveMenu->getText(), "User");
+    dragTo(2, inner.getY(), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FLOAT_EQ(block.userHarmonics[0], 0.0f);
+    EXPECT_FLOAT_EQ(block.userHarmonics[2], 1.0f);
+    EXPECT_EQ(block.userHarmonicCodes[2], 32767);
+    EXPECT_NEAR(pitchOf(play(57)), 660.0, 8.0) << "the drawn partial sounds";
+    EXPECT_NE(fm.getOperatorWaveform(0).getSamples(), sineOperator) << "the operator's view follows the drawing";
+    EXPECT_NE(viewer.getFMView().getSamples(), sineVoice) << "and so does the voice's";
+
+    // All sixteen at full height: each keeps 1/16 of the sum, played from the root of it.
+    for (int h = 0; h < 16; ++h)
+        dragTo(h, inner.getY(), juce::ModifierKeys::leftButtonModifier);
+    for (int h = 0; h < 16; ++h)
+    {
+        EXPECT_FLOAT_EQ(block.userHarmonics[h], 1.0f / 16.0f) << h;
+        EXPECT_EQ(block.userHarmonicCodes[h], 8192) << h;
+        EXPECT_EQ(block.userHarmonicMagnitudes[h], 8192) << h;
+    }
+    EXPECT_FLOAT_EQ(bars.getValues()[5], 1.0f) << "the bars keep the drawing until the next reload";
+
+    // A lone operator's view shows its own wave even while the algorithm makes it a modulator.
+    const auto quiet = fm.getOperatorWaveform(1).getSamples();
+    fm.getOperatorTab(1).triggerClick();
+    GuiTest::pump(10);
+    auto* squareMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(1, "*Wave"));
+    ASSERT_NE(squareMenu, nullptr);
+    squareMenu->setSelectedId(3, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(engine().preset.fm[slot()].op[1].Waveform, 2);
+    const auto square = fm.getOperatorWaveform(1).getSamples();
+    EXPECT_NE(square, quiet);
+    EXPECT_GT(TestAudio::rms(square.data(), int(square.size())), 0.1);
+}
+
+// The ranges section: note menus that cannot cross, velocity fields whose limits follow each other, and a key
+// range that silences the notes outside it.
+TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)
+{
+    auto* ranges = item().findSection("Ranges");
+    ASSERT_NE(ranges, nullptr);
+    const auto control = [&](const char* name) -> juce::Component*
+    {
+        for (const auto& r : ranges->getRecords())
+            if (r.name == name) return r.control;
+        return nullptr;
+    };
+    auto* low = dynamic_cast<GUI_DropdownMenu*>(control("Klow"));
+    auto* high = dynamic_cast<GUI_DropdownMenu*>(control("Khigh"));
+    auto* vLow = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vlow"));
+    auto* vHigh = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vhigh"));
+    ASSERT_TRUE(low != nullptr && high != nullptr && vLow != nullptr && vHigh != nullptr);
+
+    ranges->getHeaderToggle().triggerClick();
+    low->setSelectedId(61, juce::sendNotificationSync);
+    high->setSelectedId(73, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().rangesOn, 1);
+    EXPECT_EQ(record().keyLow, 60);
+    EXPECT_EQ(record().keyHigh, 72);
+    const auto enabledNotes = [](GUI_DropdownMenu& menu)
+    {
+        juce::Range<int> notes;
+        for (int note = 0; note < 128; ++note)
+            if (menu.isItemEnabled(note + 1)) notes = notes.isEmpty() ? juce::Range<int>(note, note + 1)
+                                                                      : notes.getUnionWith({note, note + 1});
+        return notes;
+    };
+    EXPECT_EQ(enabledNotes(*low), juce::Range<int>(0, 73));
+    EXPECT_EQ(enabledNotes(*high), juce::Range<int>(60, 128));
+    high->setSelectedId(65, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(enabledNotes(*low), juce::Range<int>(0, 65)) << "the low menu follows a new high key at once";
+
+    const auto inside = play(62), below = play(48);
+    EXPECT_GT(TestAudio::rms(inside.data(), int(inside.size())), 1e-3);
+    // What remains below is the effects' tail of the note before.
+    EXPECT_LT(TestAudio::rms(below.data(), int(below.size())), 0.05 * TestAudio::rms(inside.data(), int(inside.size())))
+        << "a key below the range is silent";
+
+    // Velocity: each field's limit is the other's value; at the extremes the other field goes.
+    vHigh->setValue(100.0, juce::sendNotificationSync);
+    vLow->setValue(30.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().velocityHigh, 100);
+    EXPECT_EQ(record().velocityLow, 30);
+    EXPECT_EQ(vLow->getMaximum(), 100.0);
+    EXPECT_EQ(vHigh->getMinimum(), 30.0);
+    vHigh->setValue(1.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_EQ(record().velocityHigh, 30) << "the high field stops at the low value";
+    record().velocityHigh = 1;
+    editor->directMemory.fieldChanged(&record().velocityHigh);
+    EXPECT_FALSE(vLow->isVisible());
+    record().velocityHigh = 127;
+    record().velocityLow = 127;
+    editor->directMemory.fieldChanged(&record().velocityLow);
+    EXPECT_FALSE(vHigh->isVisible());
+    EXPECT_TRUE(vLow->isVisible());
+
+    // A disabled field is drawn grey at 0.375 of its brightness.
+    const auto lit = vLow->getFillColour();
+    vLow->setEnabled(false);
+    const auto grey = vLow->getFillColour();
+    EXPECT_FLOAT_EQ(grey.getSaturation(), 0.0f);
+    EXPECT_NEAR(grey.getBrightness(), lit.getBrightness() * 0.375f, 0.01f);
+}
+
+// A wavetable made from an audio file on the page: written off the message thread, then played; a file that
+// gives no audio leaves the slot as it was and says why.
+TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
+{
+    chooseKind(kOscWavetable);
+    auto& section = sampleSection();
+    ASSERT_TRUE(section.getImportButton().isVisible());
+    const auto before = slotName();
+
+    // Four frames of one sine cycle of 1024 samples each.
+    const auto wav = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {})).getChildFile("Cycle.wav");
+    juce::WavAudioFormat format;
+    ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 4096, 44100.0, {},
+                                     [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
+    section.importWavetableFile(wav);
+    EXPECT_TRUE(section.isImporting());
+    EXPECT_EQ(section.getViewer().getView(), GUI_OSCViewer::View::message);
+    EXPECT_TRUE(section.getViewer().getMessage().startsWith("Importing Cycle.wav"));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+    EXPECT_EQ(slotName(), "User Samples/&Cycle");
+    EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
+    EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0) << "one cycle per frame plays the note's pitch";
+    item().updateDisplay();
+    auto& viewer = section.getViewer();
+    EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::wavetable);
+
+    // A drag over the drawing moves the table's position (and so what plays); a plain click shows every frame.
+    auto& dial = viewer.getPositionDial();
+    ASSERT_TRUE(dial.isVisible());
+    const int position = record().wavetablePosition;
+    const juce::Point<float> left(10.0f, 20.0f), right(float(dial.getWidth()) - 10.0f, 20.0f);
+    dial.mouseDown(GuiTest::mouseAt(dial, left));
+    dial.mouseDrag(GuiTest::mouseAt(dial, right, juce::ModifierKeys::leftButtonModifier, 1, true));
+    dial.mouseUp(GuiTest::mouseAt(dial, right, juce::ModifierKeys::leftButtonModifier, 1, true));
+    GuiTest::pump(30);
+    EXPECT_NE(int(record().wavetablePosition), position);
+    EXPECT_FALSE(viewer.showsAllFrames()) << "a drag is no click";
+    dial.mouseDown(GuiTest::mouseAt(dial, left));
+    dial.mouseUp(GuiTest::mouseAt(dial, left));
+    EXPECT_TRUE(viewer.showsAllFrames());
+
+    // Text under an audio file's name: nothing is written and the slot keeps its wavetable.
+    const auto broken = wav.getSiblingFile("Broken.wav");
+    ASSERT_TRUE(broken.replaceWithText("not audio"));
+    section.importWavetableFile(broken);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+    EXPECT_EQ(slotName(), "User Samples/&Cycle");
+    EXPECT_TRUE(viewer.getMessage().contains("Can't import Broken.wav"));
+    EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Broken").exists());
+    EXPECT_NE(before, slotName());
 }
 
 TEST_F(OscillatorPageTest, TheLowerHalfShowsAndEditsTheSlotsOfTheShownLayer)

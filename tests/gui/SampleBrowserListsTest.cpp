@@ -74,6 +74,28 @@ TEST_F(ListsFixture, AllSamplesListsEveryFolderOnceSortedByName)
     SampleBrowserLists impulses(sources(), SampleBrowserLists::Kind::impulse);
     EXPECT_EQ(impulses.buildEntries({"All Samples"}),
               juce::StringArray({"Rom/#Hall", "Alpha Pack/#Plate", "User Samples/#Room"}));
+
+    // Factory impulse files come under their own row and with every sample, sorted with the "#" ignored.
+    auto withFiles = sources();
+    withFiles.factoryImpulses = [] { return juce::StringArray{"Studio", "Booth"}; };
+    SampleBrowserLists factory(withFiles, SampleBrowserLists::Kind::impulse);
+    EXPECT_EQ(factory.buildEntries({"All Samples"}),
+              juce::StringArray({"Factory Presets/Booth", "Rom/#Hall", "Alpha Pack/#Plate", "User Samples/#Room",
+                                 "Factory Presets/Studio"}));
+    EXPECT_EQ(factory.buildEntries({"Factory Presets"}),
+              juce::StringArray({"Factory Presets/Booth", "Factory Presets/Studio"}));
+    EXPECT_EQ(factory.buildExpansionRows(),
+              juce::StringArray({"All Samples", "---", "User Samples", "---", "Alpha Pack", "Factory Presets", "Rom"}));
+    // Stored and shown forms both ways: a factory file by its bare name, a factory "#" sample bare too.
+    const std::pair<const char*, const char*> forms[] = {{"Factory Presets/Studio", "Studio"},
+                                                         {"Rom/#Hall", "#Hall"},
+                                                         {"Alpha Pack/#Plate", "packA/#Plate"},
+                                                         {"User Samples/#Room", "User Samples/#Room"}};
+    for (const auto& [entry, path] : forms)
+    {
+        EXPECT_EQ(factory.pathForEntry(entry), path);
+        EXPECT_EQ(factory.entryForPath(path), entry);
+    }
 }
 
 TEST_F(ListsFixture, SearchAndLikeFilter)

@@ -255,6 +255,22 @@ bool isFlat(const juce::Image& image, juce::Rectangle<int> area)
     return true;
 }
 
+// Pixels of the area within a small distance of the colour: a drawing in a colour of its own shows.
+int countPixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    area = area.getIntersection(image.getBounds());
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            if (std::abs(p.getRed() - colour.getRed()) + std::abs(p.getGreen() - colour.getGreen())
+                    + std::abs(p.getBlue() - colour.getBlue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
 bool writePng(const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -575,6 +591,10 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             const auto png = folder.getChildFile(name + ".png");
             if (!writePng(image, png)) f.add(name + ": " + png.getFullPathName() + " not written");
             if (isFlat(image, scaledPage)) f.add(name + ": the page paints as one flat colour");
+            // The lower half's own drawings: the FM operator's waveform view paints its lime curve.
+            const auto lowerHalf = (juce::Rectangle<float>(13, float(pageArea.getY() + 597), 1440, 223) * scale).toNearestInt();
+            if (juce::String(kind) == "fm" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
+                f.add(name + ": the operator's waveform view draws no curve");
             std::printf("  %-12s %s\n", name.toRawUTF8(), png.getFullPathName().toRawUTF8());
         }
         XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);

@@ -2,6 +2,7 @@
 
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
+#include "foundation/ContentNameCaches.h"
 #include "foundation/Preferences.h"
 #include "foundation/SampleNameCache.h"
 
@@ -46,6 +47,15 @@ SampleBrowserLists::Sources SampleBrowserLists::fromEngine(const OS& engine)
     s.folderName = [](const juce::String& n) { return OSHelpers::Samples::getSampleFolderFromContentName(n); };
     s.isFavouriteSample = [cache](const juce::String& e) { return cache && cache->isFavoriteSample(e); };
     if (engine.preferences) s.favouritePacks = engine.preferences->favoriteEditorExpansions;
+    auto impulses = engine.impulseNames;
+    s.factoryImpulses = [impulses]
+    {
+        juce::StringArray names;
+        if (impulses != nullptr)
+            for (const auto& file : impulses->getFiles())
+                names.add(file.fromLastOccurrenceOf("/", false, false).upToLastOccurrenceOf(".", false, false));
+        return names;
+    };
     return s;
 }
 
@@ -80,6 +90,9 @@ juce::StringArray SampleBrowserLists::buildExpansionRows() const
         (sources.favouritePacks.contains(name, true) ? favourites : others).addIfNotAlreadyThere(name);
     }
     auto natural = [](const juce::String& a, const juce::String& b) { return a.compareNatural(b, false) < 0; };
+    // Factory impulse files have a row of their own even where the factory content goes by another name.
+    if (!factoryImpulseNames().isEmpty() && !favourites.contains(kFactory) && !others.contains(kFactory))
+        (sources.favouritePacks.contains(kFactory, true) ? favourites : others).add(kFactory);
     std::sort(favourites.begin(), favourites.end(), natural);
     std::sort(others.begin(), others.end(), natural);
 
@@ -103,8 +116,14 @@ juce::StringArray SampleBrowserLists::filterExpansions(const juce::StringArray& 
     return result;
 }
 
+juce::StringArray SampleBrowserLists::factoryImpulseNames() const
+{
+    return kind == Kind::impulse && sources.factoryImpulses ? sources.factoryImpulses() : juce::StringArray();
+}
+
 juce::StringArray SampleBrowserLists::getSamplesForExpansion(const juce::String& rowOrFolder) const
 {
+    if (kind == Kind::impulse && rowOrFolder == kFactory) return factoryImpulseNames();
     juce::StringArray result;
     for (const auto& name : sources.samples(sources.folderName(rowOrFolder)))
     {
@@ -132,6 +151,8 @@ juce::StringArray SampleBrowserLists::buildEntries(const juce::StringArray& sele
             for (const auto& name : getSamplesForExpansion(folder))
                 entries.add(row + "/" + name);
         }
+        for (const auto& name : factoryImpulseNames())
+            entries.addIfNotAlreadyThere(juce::String(kFactory) + "/" + name);
     }
     else
     {
@@ -167,7 +188,8 @@ juce::StringArray SampleBrowserLists::filterSamples(const juce::StringArray& ent
 juce::String SampleBrowserLists::pathForEntry(const juce::String& entry) const
 {
     if (kind != Kind::impulse) return sources.folderName(folderPart(entry)) + "/" + namePart(entry);
-    // Factory impulses are stored by their bare name.
+    // Factory impulses are stored by their bare name, whatever the factory content is called.
+    if (folderPart(entry) == kFactory && entry.containsChar('/')) return namePart(entry);
     const bool hasFolder = entry.containsChar('/');
     const auto folder = hasFolder ? sources.folderName(folderPart(entry)) : juce::String(kFactoryFolder);
     const auto name = hasFolder ? namePart(entry) : entry;
@@ -176,6 +198,9 @@ juce::String SampleBrowserLists::pathForEntry(const juce::String& entry) const
 
 juce::String SampleBrowserLists::entryForPath(const juce::String& path) const
 {
+    // A bare name is a "#" sample of the factory folder or a factory impulse file.
+    if (kind == Kind::impulse && !path.containsChar('/'))
+        return (path.startsWithChar('#') ? sources.displayName(kFactoryFolder) : juce::String(kFactory)) + "/" + path;
     return sources.displayName(folderPart(path)) + "/" + namePart(path);
 }
 } // namespace Tarq

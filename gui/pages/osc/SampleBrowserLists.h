@@ -29,6 +29,8 @@ class SampleBrowserLists
         std::function<juce::String(const juce::String&)> folderName;   // content name -> folder
         std::function<bool(const juce::String&)> isFavouriteSample;
         juce::StringArray favouritePacks;
+        // Names (no extension) of the factory impulse files; impulse lists only.
+        std::function<juce::StringArray()> factoryImpulses;
     };
 
     struct Search
@@ -40,6 +42,8 @@ class SampleBrowserLists
     static constexpr const char* kAll = "All Samples";
     static constexpr const char* kUser = "User Samples";
     static constexpr const char* kSeparator = "---";
+    // The content row of the factory impulse files.
+    static constexpr const char* kFactory = "Factory Presets";
 
     SampleBrowserLists(Sources sources, Kind kind);
     // The engine's folder list, its sample cache and favourites, and the installed content's names.
@@ -63,6 +67,8 @@ class SampleBrowserLists
     static juce::String wavetableDisplayName(const juce::String& name, const juce::String& separator);
 
   private:
+    juce::StringArray factoryImpulseNames() const;
+
     Sources sources;
     Kind kind;
 };

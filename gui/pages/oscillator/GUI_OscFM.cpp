@@ -4,6 +4,7 @@
 #include "engine/OscillatorHelpers.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
+#include "gui/widgets/OscillatorMenus.h"
 
 using Dm = Tarq::TolvenDirectMemory;
 
@@ -63,9 +64,9 @@ void GUI_FMAlgorithm::paint(juce::Graphics& g)
     {
         const auto box = getOperatorBox(op);
         const bool on = fm.op[op].Enabled != 0;
-        g.setColour(on ? juce::Colour(0xff4fa3e0) : ink.withAlpha(0.25f));
+        g.setColour(on ? getFMOperatorColour(*this, op) : ink.withAlpha(0.25f));
         g.fillRoundedRectangle(box, 3.0f);
-        g.setColour(on ? juce::Colours::white : ink);
+        g.setColour(on ? juce::Colours::black : ink);
         g.drawText(operatorNames[op], box, juce::Justification::centred, false);
     }
 }
@@ -153,10 +154,20 @@ GUI_OscFM::GUI_OscFM(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "FM", "
     {
         auto& r = fm.op[op];
         addSwitch("On", &r.Enabled, op);
-        addMenu("*Wave", &r.Waveform, Dm::typeInt8, {"Sine", "Wave 2", "Wave 3", "Wave 4", "Wave 5", "Wave 6", "Wave 7", "User"}, op);
+        addMenu("*Wave", &r.Waveform, Dm::typeInt8, {"Sine", "Saw", "Square", "Triangle", "Aah", "Ooh", "Noise", "User"},
+                op);
         auto& envelope = own<GUI_FMEnvelopeView>(editor, osc, op);
         envelopes[size_t(op)] = &envelope;
-        addControls({{&envelope, "*env", 0, 1, 0, nullptr, 0, 0, op, nullptr}});
+        auto& wave = own<GUI_FMWaveform>(editor, osc);
+        wave.setOperator(op);
+        wave.setSize(2 * cellWidth - 6, 40);
+        waves[size_t(op)] = &wave;
+        auto& partials = own<GUI_FMHarmonics>(editor, osc, op);
+        partials.setSize(4 * cellWidth - 6, 40);
+        harmonics[size_t(op)] = &partials;
+        addControls({{&envelope, "*env", 0, 1, 0, nullptr, 0, 0, op, nullptr},
+                     {&wave, "*waveform", 0, 1, 0, nullptr, 0, 0, op, nullptr},
+                     {&partials, "*harmonics", 0, 1, 0, nullptr, 0, 0, op, nullptr}});
         addDials({{"Level", &r.Level, Dm::typeInt8, 0, 127, op == 0 ? 127 : 0},
                   {"Ratio", &r.Freqratio, Dm::typeInt16, 0, 3200, 100},
                   {"Offset", &r.Freqoffset, Dm::typeInt16, -1000, 1000, 0},
@@ -191,6 +202,9 @@ void GUI_OscFM::updateValues()
 {
     GUI_OscSection::updateValues();
     diagram->repaint();
+    // The built-in waves' amplitudes come from the slot's generator, which a change of kind creates.
+    for (auto* bars : harmonics)
+        bars->reload();
 }
 
 void GUI_OscFM::resized()

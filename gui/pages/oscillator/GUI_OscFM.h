@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/pages/oscillator/GUI_FMViews.h"
 #include "gui/pages/oscillator/GUI_OscSection.h"
 
 #include <array>
@@ -51,10 +52,14 @@ class GUI_OscFM : public GUI_OscSection
     juce::Button& getOperatorTab(int op) { return *tabs[size_t(op)]; }
     // The operator's control of that record name ("Ratio", "Level" ...), or null.
     juce::Component* getOperatorControl(int op, const juce::String& name) const;
+    GUI_FMHarmonics& getHarmonics(int op) { return *harmonics[size_t(op)]; }
+    GUI_FMWaveform& getOperatorWaveform(int op) { return *waves[size_t(op)]; }
 
   private:
     GUI_FMAlgorithmPicker* picker = nullptr;
     GUI_FMAlgorithm* diagram = nullptr;
     std::array<juce::TextButton*, 4> tabs{};
     std::array<GUI_FMEnvelopeView*, 4> envelopes{};
+    std::array<GUI_FMWaveform*, 4> waves{};
+    std::array<GUI_FMHarmonics*, 4> harmonics{};
 };

@@ -4,6 +4,7 @@
 #include "foundation/Logging.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/oscillator/GUI_KeyZoneNumberSlider.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
@@ -73,15 +74,60 @@ class GUI_Ranges : public GUI_OscSection
   public:
     GUI_Ranges(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Ranges", "Ranges", &oscOf(e, osc).rangesOn)
     {
-        addDials({{"Klow", &record().keyLow, s8, 0, 127, 0},
-                  {"Khigh", &record().keyHigh, s8, 0, 127, 127},
-                  {"Kfadein", &record().keyFadeIn, s8, 0, 127, 0},
-                  {"Kfadeout", &record().keyFadeOut, s8, 0, 127, 0},
-                  {"Vlow", &record().velocityLow, s8, 1, 127, 1},
-                  {"Vhigh", &record().velocityHigh, s8, 1, 127, 127},
-                  {"Vfadein", &record().velocityFadeIn, s8, 0, 127, 0},
-                  {"Vfadeout", &record().velocityFadeOut, s8, 0, 127, 0}});
+        auto& r = record();
+        const auto notes = editor.engine->getNoteNamesMenuString();
+        for (auto** menu : {&keyLow, &keyHigh})
+        {
+            *menu = &own<Tarq::GUI_DropdownMenu>(menu == &keyLow ? "Klow" : "Khigh");
+            // Note n is the item of id n + 1.
+            (*menu)->addItems(notes);
+            (*menu)->setSize(2 * cellWidth - 6, 20);
+        }
+        const auto field = [this](GUI_KeyZoneNumberSlider*& slot)
+        {
+            slot = &own<GUI_KeyZoneNumberSlider>();
+            slot->setSize(cellWidth - 6, 18);
+            return slot;
+        };
+        addControls({{field(keyFadeIn), "Kfadein", 0, 127, 0, &r.keyFadeIn, s8, 0, 0, nullptr},
+                     {keyLow, "Klow", 0, 0, 0, &r.keyLow, s8, 0, 0, nullptr},
+                     {keyHigh, "Khigh", 0, 0, 0, &r.keyHigh, s8, 0, 0, nullptr},
+                     {field(keyFadeOut), "Kfadeout", 0, 127, 0, &r.keyFadeOut, s8, 0, 0, nullptr},
+                     {field(velocityFadeIn), "Vfadein", 0, 127, 0, &r.velocityFadeIn, s8, 0, 0, nullptr},
+                     {field(velocityLow), "Vlow", 1, 127, 0, &r.velocityLow, s8, 0, 0, nullptr},
+                     {field(velocityHigh), "Vhigh", 1, 127, 127, &r.velocityHigh, s8, 0, 0, nullptr},
+                     {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
+        for (void* bound : {static_cast<void*>(&r.keyLow), static_cast<void*>(&r.keyHigh),
+                            static_cast<void*>(&r.velocityLow), static_cast<void*>(&r.velocityHigh)})
+            watch(bound, s8, [this] { updateValues(); });
+        updateValues();
     }
+
+    void updateValues() override
+    {
+        GUI_OscSection::updateValues();
+        const auto& r = record();
+        // The low key cannot be chosen above the high key, nor the high key below the low key.
+        for (int note = 0; note < 128; ++note)
+        {
+            keyLow->setItemEnabled(note + 1, note <= r.keyHigh);
+            keyHigh->setItemEnabled(note + 1, note >= r.keyLow);
+        }
+        velocityLow->setVisible(r.velocityHigh >= 2);
+        if (r.velocityHigh >= 2) velocityLow->setRange(1.0, double(r.velocityHigh), 1.0);
+        velocityHigh->setVisible(r.velocityLow != 127);
+        if (r.velocityLow != 127) velocityHigh->setRange(double(std::max<int>(1, r.velocityLow)), 127.0, 1.0);
+    }
+
+  private:
+    Tarq::GUI_DropdownMenu* keyLow = nullptr;
+    Tarq::GUI_DropdownMenu* keyHigh = nullptr;
+    GUI_KeyZoneNumberSlider* keyFadeIn = nullptr;
+    GUI_KeyZoneNumberSlider* keyFadeOut = nullptr;
+    GUI_KeyZoneNumberSlider* velocityFadeIn = nullptr;
+    GUI_KeyZoneNumberSlider* velocityLow = nullptr;
+    GUI_KeyZoneNumberSlider* velocityHigh = nullptr;
+    GUI_KeyZoneNumberSlider* velocityFadeOut = nullptr;
 };
 
 class GUI_Shift : public GUI_OscSection

@@ -13,7 +13,11 @@
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/osc/SampleZoneBuffer.h"
+#include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/TextUtilities.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/OscillatorMenus.h"
 
@@ -25,11 +29,6 @@ juce::String slotName(OrvelEditor& editor, int osc)
 {
     const auto& field = editor.engine->preset.oscNames[osc].name;
     return Tarq::EditorText::readField(field, sizeof(field));
-}
-
-juce::String contentName(const juce::String& folder)
-{
-    return Tarq::OSHelpers::Samples::getContentNameFromSampleFolder(folder);
 }
 
 // Why a slot holds nothing playable, in the words the user sees; empty when it plays.
@@ -46,9 +45,88 @@ juce::String loadFailureText(const ORVEL_OSCILLATOR& slot, const juce::String& n
 
 // ---- viewer ----
 
-GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot)
+GUI_OSCViewer::InvisibleDial::InvisibleDial()
 {
-    setInterceptsMouseClicks(false, false);
+    setSliderStyle(juce::Slider::LinearHorizontal);
+    setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    setSliderSnapsToMousePosition(false);
+    setRange(0.0, 127.0, 1.0);
+}
+
+void GUI_OSCViewer::InvisibleDial::mouseUp(const juce::MouseEvent& e)
+{
+    juce::Slider::mouseUp(e);
+    if (e.mouseWasClicked() && onClick) onClick();
+}
+
+GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot), info(e, slot), fmView(e, slot)
+{
+    // Only the pickers and the position dial take the mouse; the drawing itself lets clicks through.
+    setInterceptsMouseClicks(false, true);
+    for (juce::Component* child : {static_cast<juce::Component*>(&info), static_cast<juce::Component*>(&fmView),
+                                   static_cast<juce::Component*>(&variationPicker),
+                                   static_cast<juce::Component*>(&zonePicker),
+                                   static_cast<juce::Component*>(&positionDial)})
+        addChildComponent(child);
+    variationPicker.setName("variations");
+    zonePicker.setName("zones");
+    positionDial.setName("position");
+    variationPicker.onChange = [this] { pick(variationPicker.getValue(), 0); };
+    zonePicker.onChange = [this] { pick(variation, zonePicker.getValue()); };
+    positionDial.onClick = [this]
+    {
+        allFrames = !allFrames;
+        updateVisibleViewer();
+    };
+    editor.directMemory.bind(positionDial, &editor.engine->preset.osc[osc].wavetablePosition,
+                             Tarq::TolvenDirectMemory::typeInt8);
+}
+
+GUI_OSCViewer::~GUI_OSCViewer()
+{
+    editor.directMemory.unbind(positionDial);
+}
+
+void GUI_OSCViewer::resized()
+{
+    info.setBounds(getLocalBounds().removeFromBottom(23).reduced(1, 1));
+    fmView.setBounds(getLocalBounds());
+    positionDial.setBounds(getLocalBounds());
+    auto top = getLocalBounds().reduced(4).removeFromTop(16);
+    variationPicker.setBounds(top.removeFromLeft(std::min(160, top.getWidth() / 3)));
+    top.removeFromLeft(8);
+    zonePicker.setBounds(top.removeFromLeft(std::min(320, top.getWidth())));
+}
+
+void GUI_OSCViewer::pick(int newVariation, int newZone)
+{
+    variation = newVariation;
+    zone = newZone;
+    refreshPickers();
+    info.setSelection(variation, zone);
+    lastKey.clear();
+    updateDisplay();
+}
+
+void GUI_OSCViewer::refreshPickers()
+{
+    const auto& slot = editor.engine->oscillators[size_t(osc)];
+    const auto numbered = [](int count)
+    {
+        juce::StringArray items;
+        for (int i = 1; i <= count; ++i)
+            items.add(juce::String(i));
+        return items.joinIntoString("|");
+    };
+    const bool sample = view == View::sample;
+    const int variations = sample ? std::max(1, int(slot.variationCount)) : 0;
+    const int zones = sample ? slot.zoneCountOf(variation) : 0;
+    variationPicker.setItems(numbered(variations));
+    variationPicker.setValue(variation, false);
+    variationPicker.setVisible(variations >= 2);
+    zonePicker.setItems(numbered(zones));
+    zonePicker.setValue(zone, false);
+    zonePicker.setVisible(zones >= 2);
 }
 
 juce::String GUI_OSCViewer::stateKey() const
@@ -59,7 +137,8 @@ juce::String GUI_OSCViewer::stateKey() const
     return juce::String(int(p.type)) + "|" + slotName(editor, osc) + "|" + juce::String(slot.loadStatus.load()) + "|"
            + juce::String::toHexString(juce::pointer_sized_int(slot.zones.data())) + "|"
            + juce::String::toHexString(juce::pointer_sized_int(table)) + "|" + juce::String(int(p.wavetablePosition))
-           + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight());
+           + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight())
+           + "|" + juce::String(variation) + "/" + juce::String(zone) + (allFrames ? "|all" : "");
 }
 
 void GUI_OSCViewer::updateDisplay()
@@ -69,7 +148,16 @@ void GUI_OSCViewer::updateDisplay()
     const auto key = stateKey();
     if (key == lastKey) return;
     lastKey = key;
+    // A slot that holds fewer variations or zones than the picked ones starts again from the first.
+    const auto& slot = editor.engine->oscillators[size_t(osc)];
+    if (variation >= std::max(1, int(slot.variationCount)) || zone >= std::max(1, slot.zoneCountOf(variation)))
+        variation = zone = 0;
     rebuild();
+    info.setVisible(view == View::sample);
+    fmView.setVisible(view == View::fm);
+    positionDial.setVisible(view == View::wavetable);
+    info.setSelection(variation, zone);
+    refreshPickers();
     repaint();
 }
 
@@ -79,16 +167,33 @@ void GUI_OSCViewer::updateVisibleViewer()
     updateDisplay();
 }
 
+void GUI_OSCViewer::setNotice(const juce::String& text)
+{
+    notice = text;
+    updateVisibleViewer();
+}
+
 void GUI_OSCViewer::rebuild()
 {
     curve.clear();
+    otherFrames.clear();
     markers.clear();
     message.clear();
+    if (notice.isNotEmpty())
+    {
+        view = View::message;
+        message = notice;
+        return;
+    }
     const int type = editor.engine->preset.osc[osc].type;
     const auto name = slotName(editor, osc);
     const auto& slot = editor.engine->oscillators[osc];
     view = View::none;
-    if (type == kOscFM) return;
+    if (type == kOscFM)
+    {
+        view = View::fm;
+        return;
+    }
     if (type != kOscVirtualAnalog)
     {
         message = loadFailureText(slot, name);
@@ -111,7 +216,7 @@ void GUI_OSCViewer::rebuild()
 void GUI_OSCViewer::buildSample()
 {
     const auto& slot = editor.engine->oscillators[osc];
-    const auto* z = slot.zoneAt(0, 0);
+    const auto* z = slot.zoneAt(variation, zone);
     if (z == nullptr || z->length <= 0) return;
     view = View::sample;
     const auto audio = Tarq::SampleZoneBuffer::fromZone(*z);
@@ -151,17 +256,25 @@ void GUI_OSCViewer::buildWavetable()
     // The widest band-limited copy shows the frame's shape best.
     const int note = 0;
     const auto length = int(Tarq::WavetablePreset::levelLength(note));
-    const float* cycle = table->frames[size_t(frame)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
     const auto area = getLocalBounds().toFloat().reduced(4.0f);
-    for (int i = 0; i < length; ++i)
+    const auto addFrame = [&](juce::Path& path, int f)
     {
-        const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
-        const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, cycle[i]) * area.getHeight() * 0.5f;
-        if (i == 0)
-            curve.startNewSubPath(x, y);
-        else
-            curve.lineTo(x, y);
-    }
+        const float* cycle = table->frames[size_t(f)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
+        for (int i = 0; i < length; ++i)
+        {
+            const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
+            const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, cycle[i]) * area.getHeight() * 0.5f;
+            if (i == 0)
+                path.startNewSubPath(x, y);
+            else
+                path.lineTo(x, y);
+        }
+    };
+    // Every frame faintly behind the one at the position, when asked for.
+    if (allFrames)
+        for (int f = 0; f < frames; ++f)
+            addFrame(otherFrames, f);
+    addFrame(curve, frame);
 }
 
 void GUI_OSCViewer::buildVirtualAnalog()
@@ -205,6 +318,11 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
         g.drawFittedText(message, getLocalBounds().reduced(8), juce::Justification::centred, 2);
         return;
     }
+    if (!otherFrames.isEmpty())
+    {
+        g.setColour(ink.withAlpha(0.25f));
+        g.strokePath(otherFrames, juce::PathStrokeType(1.0f));
+    }
     g.setColour(ink);
     if (view == View::sample)
         g.fillPath(curve);
@@ -242,7 +360,18 @@ class GUI_SampleBrowser::RowModel : public juce::ListBoxModel
 };
 
 GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, int slot, std::function<void(const juce::String&)> chosen)
-    : editor(e), osc(slot), onChosen(std::move(chosen)), rowModel(std::make_unique<RowModel>(*this))
+    : GUI_SampleBrowser(e, Tarq::SampleBrowserLists::Kind::oscillator, [&e, slot] { return slotName(e, slot); },
+                        std::move(chosen))
+{
+    osc = slot;
+    fixedKind.reset();
+    refresh();
+}
+
+GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::Kind kind,
+                                     std::function<juce::String()> path, std::function<void(const juce::String&)> chosen)
+    : editor(e), fixedKind(kind), currentPath(std::move(path)), onChosen(std::move(chosen)),
+      rowModel(std::make_unique<RowModel>(*this))
 {
     setName("sampleBrowser");
     rowList.setName("rows");
@@ -253,11 +382,10 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, int slot, std::function<voi
     rowList.setMultipleSelectionEnabled(true);
     entryList.setModel(this);
     search.addListener(this);
-    close.onClick = [this] { setVisible(false); };
+    close.onClick = [this] { closeRequested(); };
     for (juce::Component* c : {static_cast<juce::Component*>(&rowList), static_cast<juce::Component*>(&entryList),
                                static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close)})
         addAndMakeVisible(c);
-    refresh();
 }
 
 GUI_SampleBrowser::~GUI_SampleBrowser()
@@ -268,17 +396,26 @@ GUI_SampleBrowser::~GUI_SampleBrowser()
 
 void GUI_SampleBrowser::refresh()
 {
-    const bool wavetable = editor.engine->preset.osc[osc].type == kOscWavetable;
-    lists = std::make_unique<Tarq::SampleBrowserLists>(
-        Tarq::SampleBrowserLists::fromEngine(*editor.engine),
-        wavetable ? Tarq::SampleBrowserLists::Kind::wavetable : Tarq::SampleBrowserLists::Kind::oscillator);
+    using Kind = Tarq::SampleBrowserLists::Kind;
+    const Kind kind = fixedKind ? *fixedKind
+                      : editor.engine->preset.osc[osc].type == kOscWavetable ? Kind::wavetable
+                                                                            : Kind::oscillator;
+    lists = std::make_unique<Tarq::SampleBrowserLists>(Tarq::SampleBrowserLists::fromEngine(*editor.engine), kind);
     rows = lists->buildExpansionRows();
     rowList.updateContent();
-    // The row of the slot's own pack is selected when the browser opens, else every sample.
-    const auto folder = Tarq::SampleBrowserLists::folderPart(slotName(editor, osc));
-    const int own = folder.isEmpty() ? -1 : rows.indexOf(contentName(folder), true);
+    // The row of the current pack is selected when the browser opens, else every sample.
+    const auto path = currentPath();
+    const bool named = path.containsChar('/') || (kind == Kind::impulse && path.isNotEmpty());
+    const auto folder = named ? Tarq::SampleBrowserLists::folderPart(lists->entryForPath(path)) : juce::String();
+    const int own = folder.isEmpty() ? -1 : rows.indexOf(folder);
     rowList.selectRow(std::max(0, own));
     filter();
+}
+
+juce::String GUI_SampleBrowser::getSelectedEntry() const
+{
+    const int row = entryList.getSelectedRow();
+    return row >= 0 && row < shown.size() ? shown[row] : juce::String();
 }
 
 void GUI_SampleBrowser::selectRow(const juce::String& row)
@@ -301,6 +438,14 @@ void GUI_SampleBrowser::filter()
     entries = lists->buildEntries(selected);
     shown = lists->filterSamples(entries, search.getText(), 0);
     entryList.updateContent();
+    // The current sample stays marked; without it the list starts from the top.
+    if (const int current = shown.indexOf(lists->entryForPath(currentPath())); current >= 0)
+        entryList.selectRow(current, false, true);
+    else
+    {
+        entryList.deselectAllRows();
+        entryList.scrollToEnsureRowIsOnscreen(0);
+    }
     entryList.repaint();
 }
 
@@ -319,6 +464,8 @@ void GUI_SampleBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, 
     const auto name = Tarq::SampleBrowserLists::namePart(text);
     if (name.startsWithChar('&'))
         text = Tarq::SampleBrowserLists::folderPart(text) + "/" + Tarq::SampleBrowserLists::wavetableDisplayName(name, ": ");
+    else if (name.startsWithChar('#'))
+        text = Tarq::SampleBrowserLists::folderPart(text) + "/" + name.substring(1);
     g.setColour(juce::Colours::white);
     g.drawText(text, 6, 0, width - 8, height, juce::Justification::centredLeft, true);
 }
@@ -346,7 +493,7 @@ void GUI_SampleBrowser::resized()
 
 GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sample", "Sample")
 {
-    selector = &own<juce::TextButton>("*selector");
+    selector = &own<GUI_SampleSelector>(editor, osc);
     waveform = &own<Tarq::GUI_DropdownMenu>("*waveform");
     buildVirtualAnalogShapeMenu(*waveform);
     viewer = &own<GUI_OSCViewer>(editor, osc);
@@ -356,6 +503,12 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
     next = &own<juce::ArrowButton>("Next sample", 0.0f, juce::Colours::white.withAlpha(0.7f));
     edit = &own<juce::TextButton>("Sample Editor");
+    auto& importButton = own<Tarq::PathButton>("inline:importFile", 1, 0.2f);
+    importButton.setTitle("import audio files");
+    importButton.setTooltip("Import a wavetable");
+    importButton.setSize(22, 22);
+    importButton.onClick = [this] { importWavetable(); };
+    import = &importButton;
     previous->setTooltip("Previous sample");
     next->setTooltip("Next sample");
     mode = &own<Tarq::GUI_DropdownMenu>("*mode");
@@ -369,14 +522,16 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
                                        {"Velocity Rev", 8}})
         variation->addItem(text, itemId);
     auto& r = record();
-    addControls({{selector, "*selector", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+    addControls({{selector, "*sample", 0, 0, 0, &preset().oscNames[osc].name,
+                  Tarq::TolvenDirectMemory::typeText + sizeof(preset().oscNames[osc].name), 0, -1, nullptr},
                  {previous, "*prev", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {next, "*next", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {waveform, "*waveform", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {viewer, "*viewer", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
                  {mode, "*mode", 0, 3, 0, &r.playMode, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
                  {variation, "*var", 0, 7, 0, &r.variation, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
-                 {edit, "*edit", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
+                 {edit, "*edit", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
+                 {import, "*import", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
     edit->setButtonText("Sample Editor");
     previous->onClick = [this] { stepSample(-1); };
     next->onClick = [this] { stepSample(1); };
@@ -384,13 +539,15 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
         auto* item = findParentComponentOfClass<GUI_OscItem>();
         editor.getFront().showSampleEditor(item != nullptr ? item->getLayer() : 0, osc);
     };
-    selector->onClick = [this] { showBrowser(); };
+    selector->getClickSurface().onClick = [this] { showBrowser(); };
     waveform->onChange = [this]
     {
         const auto text = waveform->getText();
         for (const auto& shape : Tarq::OscillatorHelpers::getVirtualAnalogShapes())
             if (text == shape.displayName) loadIntoSlot("OSC/" + juce::String(shape.name));
     };
+    // A drag over the wavetable is an edit of the section's like any other.
+    viewer->getPositionDial().addListener(this);
     auto& p = preset();
     // The viewer follows every edit that changes what it draws.
     for (void* field : {static_cast<void*>(&p.oscNames[osc]), static_cast<void*>(&p.osc[osc].type)})
@@ -401,11 +558,68 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
 
 GUI_OscSampleDisplay::~GUI_OscSampleDisplay()
 {
+    // A running import finishes first; its result then finds no section and is dropped.
+    importer.reset();
+    viewer->getPositionDial().removeListener(this);
     releaseBindings();
+}
+
+void GUI_OscSampleDisplay::importWavetable()
+{
+    chooser = std::make_shared<juce::FileChooser>("Import Wavetable", juce::File(), "*.wav");
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [this, keep = chooser](const juce::FileChooser& fc)
+                         {
+                             if (const auto file = fc.getResult(); file.existsAsFile()) importWavetableFile(file);
+                         });
+}
+
+void GUI_OscSampleDisplay::importWavetableFile(const juce::File& file)
+{
+    if (importing) return;
+    importing = true;
+    viewer->setNotice("Importing " + file.getFileName() + " ...");
+    if (importer == nullptr) importer = std::make_unique<juce::ThreadPool>(1);
+    // Reading, analysing and writing the new sample take long for a big file: the page stays live meanwhile.
+    importer->addJob(
+        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file]
+        {
+            Tarq::SampleEditorEngine model([](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
+            bool ok = false;
+            juce::String name;
+            // The user's own folder: naming it spares this thread a look-up in the shared content list.
+            model.clear();
+            auto options = model.getImport();
+            Tarq::copyStringZeroed(options.destination, "User Samples", int(sizeof(options.destination)));
+            Tarq::OSHelpers::Samples::importWavetable(model, &options, file,
+                                                      [&](bool written, const juce::String& sample)
+                                                      {
+                                                          ok = written;
+                                                          name = sample;
+                                                      });
+            juce::MessageManager::callAsync(
+                [target, ok, name, file]
+                {
+                    if (auto* section = target.getComponent()) section->finishImport(ok, name, file);
+                });
+        });
+}
+
+void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const juce::File& file)
+{
+    importing = false;
+    if (!ok)
+    {
+        viewer->setNotice("Can't import " + file.getFileName() + ": no audio could be read from it");
+        return;
+    }
+    loadIntoSlot(name);
+    editor.getFront().updateAll();
 }
 
 void GUI_OscSampleDisplay::loadIntoSlot(const juce::String& name)
 {
+    viewer->setNotice({});
     auto& field = preset().oscNames[osc];
     editor.engine->loadOscillatorSample(osc, name.toRawUTF8());
     editor.directMemory.fieldChanged(&field);
@@ -474,16 +688,74 @@ void GUI_OscSampleDisplay::updateValues()
     waveform->setVisible(va);
     // The play and variation modes are the sample player's; the editor opens on samples, not shapes or tables.
     mode->setVisible(type == kOscSample);
-    variation->setVisible(type == kOscSample);
+    // Variations are chosen among only by the sample player.
+    variation->setVisible(type == kOscSample && hasVariations());
+    if (import->isVisible() != (type == kOscWavetable))
+    {
+        import->setVisible(type == kOscWavetable);
+        resized();
+    }
     edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
-    selector->setButtonText(Tarq::SampleInfoText::selectorLabel(name, type == kOscWavetable, contentName));
+    selector->repaint();
     if (va)
         for (const auto& shape : Tarq::OscillatorHelpers::getVirtualAnalogShapes())
             if (name == "OSC/" + juce::String(shape.name))
                 for (int i = 0; i < waveform->getNumItems(); ++i)
                     if (waveform->getItemText(i) == shape.displayName)
                         waveform->setSelectedItemIndex(i, juce::dontSendNotification);
+    updateInfoInsets();
     viewer->updateVisibleViewer();
+}
+
+bool GUI_OscSampleDisplay::isUserSample() const
+{
+    const auto name = slotName(editor, osc);
+    const auto part = Tarq::SampleBrowserLists::namePart(name);
+    return part.isNotEmpty() && part != "---" && Tarq::SampleInfoText::isSampleBased(editor.engine->preset.osc[osc].type)
+           && Tarq::OSHelpers::Samples::userSampleExists(name);
+}
+
+bool GUI_OscSampleDisplay::hasVariations() const
+{
+    if (!Tarq::SampleInfoText::isSampleBased(editor.engine->preset.osc[osc].type)) return false;
+    const auto name = slotName(editor, osc);
+    if (!isUserSample()) return Tarq::SampleBrowserLists::namePart(name).startsWithChar('+');
+    const auto file = Tarq::OSHelpers::Samples::getUserSampleFile(name);
+    if (!file.existsAsFile()) return false;
+    // Current files say it in their first byte ("+" several variations, "-" one); older ones must be read.
+    if (juce::FileInputStream in(file); in.openedOk())
+        if (const char first = in.readByte(); first == '+' || first == '-') return first == '+';
+    Tarq::SampleEditorEngine model([this](int note) { return editor.engine->getNoteName(note); });
+    model.setFileQuietly(file);
+    model.load(false);
+    return model.getRecords().props.variationCount >= 2;
+}
+
+void GUI_OscSampleDisplay::updateInfoInsets()
+{
+    auto& strip = viewer->getInfoPanel();
+    const auto stripArea = strip.getBounds() + viewer->getPosition();
+    int left = 0, right = 0;
+    for (auto* menu : {static_cast<juce::Component*>(mode), static_cast<juce::Component*>(variation)})
+        if (menu->isVisible()) left = std::max(left, menu->getRight() - stripArea.getX() + 4);
+    if (edit->isVisible()) right = stripArea.getRight() - edit->getX() + 4;
+    strip.setLeftInset(std::max(0, left));
+    strip.setRightInset(std::max(0, right));
+}
+
+void GUI_OscSampleDisplay::skinChanged()
+{
+    GUI_OscSection::skinChanged();
+    auto& button = static_cast<Tarq::PathButton&>(*import);
+    const auto text = Tarq::findSkinColour(*this, "text", juce::Colours::white);
+    const auto back = Tarq::findSkinColour(*this, "containerFG");
+    button.setBackgroundRoundness(-3.0f);
+    for (const int id : {Tarq::PathButton::iconColourId, Tarq::PathButton::iconHoverColourId,
+                         Tarq::PathButton::iconOnColourId, Tarq::PathButton::iconOnHoverColourId})
+        button.setColour(id, text);
+    for (const int id : {Tarq::PathButton::backgroundColourId, Tarq::PathButton::backgroundHoverColourId,
+                         Tarq::PathButton::backgroundOnColourId, Tarq::PathButton::backgroundOnHoverColourId})
+        button.setColour(id, back.withMultipliedAlpha(0.8f));
 }
 
 void GUI_OscSampleDisplay::updateDisplay()
@@ -497,6 +769,7 @@ void GUI_OscSampleDisplay::resized()
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     auto row = area.removeFromTop(24);
     waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
+    if (record().type == kOscWavetable) import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
     next->setBounds(row.removeFromRight(24).reduced(5));
     previous->setBounds(row.removeFromRight(25).withTrimmedRight(1).reduced(5));
     selector->setBounds(row.withTrimmedRight(4));
@@ -507,5 +780,6 @@ void GUI_OscSampleDisplay::resized()
     mode->setBounds(bottom.removeFromLeft(80));
     variation->setBounds(bottom.removeFromLeft(110).withTrimmedLeft(1));
     edit->setBounds(bottom.removeFromRight(95));
+    updateInfoInsets();
     viewer->updateVisibleViewer();
 }

@@ -2,8 +2,13 @@
 
 #include "gui/pages/oscillator/GUI_OscSection.h"
 #include "gui/pages/osc/SampleBrowserLists.h"
+#include "gui/pages/oscillator/GUI_FMViews.h"
+#include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
+#include "gui/pages/oscillator/GUI_SampleSelector.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
 
 #include <memory>
+#include <optional>
 
 namespace Tarq
 {
@@ -15,28 +20,56 @@ class GUI_DropdownMenu;
 class GUI_OSCViewer : public juce::Component
 {
   public:
+    // Laid over the wavetable drawing: a drag moves the table's position, a click switches between the shown
+    // frame and all frames.
+    class InvisibleDial : public juce::Slider
+    {
+      public:
+        InvisibleDial();
+        void paint(juce::Graphics&) override {}
+        void mouseUp(const juce::MouseEvent&) override;
+        std::function<void()> onClick;
+    };
+
     enum class View
     {
         none,
         sample,
         wavetable,
         virtualAnalog,
+        fm,
         message
     };
 
     GUI_OSCViewer(OrvelEditor& editor, int osc);
+    ~GUI_OSCViewer() override;
     // The per-tick refresh: re-reads the slot only when what it shows changed.
     void updateDisplay();
     void updateVisibleViewer();
     void setLayer(int layer) { currentLayer = layer; }
     void paint(juce::Graphics&) override;
+    void resized() override;
 
     View getView() const { return view; }
+    // A line that stands in for the slot's drawing until the slot's sample changes (an import's progress or
+    // why it failed); empty to clear.
+    void setNotice(const juce::String& text);
+    // The strip under a sample zone's waveform; hidden for the other views.
+    GUI_SampleInfoPanel& getInfoPanel() { return info; }
+    // The whole FM voice's waveform; shown for an FM slot.
+    GUI_FMWaveform& getFMView() { return fmView; }
     const juce::String& getMessage() const { return message; }
     // The drawn curve (waveform, frame or shape) and the loop markers' x positions, in local coordinates.
     const juce::Path& getCurve() const { return curve; }
     const std::vector<float>& getMarkers() const { return markers; }
     int getZone() const { return zone; }
+    int getVariation() const { return variation; }
+    // The variation and zone pickers of a sample; each hidden while there is only one to pick.
+    GUI_ValuePicker& getVariationPicker() { return variationPicker; }
+    GUI_ValuePicker& getZonePicker() { return zonePicker; }
+    InvisibleDial& getPositionDial() { return positionDial; }
+    // Whether the wavetable drawing shows every frame rather than the one at the position.
+    bool showsAllFrames() const { return allFrames; }
 
   private:
     juce::String stateKey() const;
@@ -47,11 +80,20 @@ class GUI_OSCViewer : public juce::Component
 
     OrvelEditor& editor;
     int osc;
-    int currentLayer = -1, zone = 0;
+    void refreshPickers();
+    void pick(int newVariation, int newZone);
+
+    int currentLayer = -1, zone = 0, variation = 0;
+    bool allFrames = false;
+    juce::Path otherFrames;
     View view = View::none;
-    juce::String lastKey, message;
+    juce::String lastKey, message, notice;
     juce::Path curve;
     std::vector<float> markers;
+    GUI_SampleInfoPanel info;
+    GUI_FMWaveform fmView;
+    GUI_ValuePicker variationPicker, zonePicker;
+    InvisibleDial positionDial;
 };
 
 // The browser of the slot's samples (wavetables for a wavetable slot): content rows, a search field and the
@@ -68,6 +110,9 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     void selectRow(const juce::String& row);
     void setSearchText(const juce::String& text);
     const juce::StringArray& getEntries() const { return shown; }
+    const juce::StringArray& getRows() const { return rows; }
+    // The shown entry of the current path, or empty when it is not shown.
+    juce::String getSelectedEntry() const;
     // Picks an entry as a click on it does.
     void chooseEntry(int index);
     juce::ListBox& getEntryList() { return entryList; }
@@ -80,14 +125,26 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     void textEditorTextChanged(juce::TextEditor&) override { filter(); }
     void filter();
 
+  protected:
+    // A browser of that kind of names, starting from the stored path `currentPath` gives; the caller refreshes.
+    GUI_SampleBrowser(OrvelEditor& editor, Tarq::SampleBrowserLists::Kind kind,
+                      std::function<juce::String()> currentPath, std::function<void(const juce::String& path)> onChosen);
+
+    // The close button's press; the oscillator's browser just hides.
+    virtual void closeRequested() { setVisible(false); }
+
     OrvelEditor& editor;
-    int osc;
+    juce::TextEditor search;
+
+  private:
+    int osc = -1;
+    std::optional<Tarq::SampleBrowserLists::Kind> fixedKind;
+    std::function<juce::String()> currentPath;
     std::function<void(const juce::String&)> onChosen;
     std::unique_ptr<Tarq::SampleBrowserLists> lists;
     std::unique_ptr<RowModel> rowModel;
     juce::StringArray rows, entries, shown;
     juce::ListBox rowList, entryList;
-    juce::TextEditor search;
     juce::TextButton close{"x"};
 };
 
@@ -99,6 +156,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     GUI_OscSampleDisplay(int osc, OrvelEditor& editor);
     ~GUI_OscSampleDisplay() override;
     void updateValues() override;
+    void skinChanged() override;
     void updateDisplay();
     void setLayer(int layer) { viewer->setLayer(layer); }
     void resized() override;
@@ -106,7 +164,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     void showBrowser();
     void hideBrowser();
     GUI_SampleBrowser* getBrowser() const { return browser.get(); }
-    juce::Button& getSelector() { return *selector; }
+    GUI_SampleSelector& getSelector() { return *selector; }
     Tarq::GUI_DropdownMenu& getWaveformMenu() { return *waveform; }
     GUI_OSCViewer& getViewer() { return *viewer; }
     // Loads a sample, wavetable or waveform name into the slot through the engine's slot load.
@@ -121,15 +179,36 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     juce::Button& getEditButton() { return *edit; }
     Tarq::GUI_DropdownMenu& getModeMenu() { return *mode; }
     Tarq::GUI_DropdownMenu& getVariationMenu() { return *variation; }
+    juce::Button& getImportButton() { return *import; }
+    // Asks for an audio file and imports it as the slot's wavetable.
+    void importWavetable();
+    // Makes a user wavetable of the file off the message thread, then loads it into the slot; the viewer says
+    // meanwhile that it imports, and afterwards why when it could not.
+    void importWavetableFile(const juce::File& file);
+    bool isImporting() const { return importing; }
+    // A sample-based slot playing one of the user's own samples.
+    bool isUserSample() const;
+    // Whether the slot's sample has variations to choose between: a user sample whose file holds two or more,
+    // a content sample whose name starts with "+". Other kinds have none.
+    bool hasVariations() const;
 
   private:
+    // Keeps the info strip's text clear of the menus and the editor button over the viewer's bottom.
+    void updateInfoInsets();
+    void finishImport(bool ok, const juce::String& name, const juce::File& file);
+
     juce::Button* previous = nullptr;
     juce::Button* next = nullptr;
     juce::TextButton* edit = nullptr;
     Tarq::GUI_DropdownMenu* mode = nullptr;
     Tarq::GUI_DropdownMenu* variation = nullptr;
-    juce::TextButton* selector = nullptr;
+    GUI_SampleSelector* selector = nullptr;
     Tarq::GUI_DropdownMenu* waveform = nullptr;
     GUI_OSCViewer* viewer = nullptr;
+    juce::Button* import = nullptr;
     std::unique_ptr<GUI_SampleBrowser> browser;
+    std::shared_ptr<juce::FileChooser> chooser;
+    // One worker for this slot's imports, made on the first.
+    std::unique_ptr<juce::ThreadPool> importer;
+    bool importing = false;
 };

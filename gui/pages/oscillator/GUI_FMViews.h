@@ -1,0 +1,75 @@
+#pragma once
+
+#include "gui/framework/TolvenWidgetBases.h"
+#include "state/records/FMPreset.h"
+
+#include <array>
+#include <vector>
+
+class OrvelEditor;
+
+// The waveform an FM slot makes, rendered offline by a private FM generator from the slot's settings: the whole
+// voice, or one operator alone (its wave and harmonics on a plain carrier). Drawn again after a watched edit.
+class GUI_FMWaveform : public Tarq::TolvenStringComponent
+{
+  public:
+    GUI_FMWaveform(OrvelEditor& editor, int osc);
+    ~GUI_FMWaveform() override;
+
+    void setText(const juce::String& text) override;
+    juce::String getText() override { return {}; }
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+    void setOscIndex(int osc);
+    void setOperator(int op);
+    // The rendered stretch (2048 samples) behind the curve; empty when the slot is not FM.
+    const std::vector<float>& getSamples();
+    // Renders the curve now when it was dropped.
+    const juce::Path& getCurve();
+
+    static constexpr juce::uint32 waveColour = 0xff32cd32;
+
+  private:
+    void watchFields();
+    void unwatchFields();
+    void drop();
+    void render();
+
+    OrvelEditor& editor;
+    int osc;
+    int operatorIndex = 0;
+    bool singleOperator = false;
+    juce::String boundText;
+    juce::Path curve;
+    bool stale = true;
+    std::vector<float> samples;
+};
+
+// The 16 harmonic amplitudes of one FM operator as bipolar bars; drawing on them turns the operator's wave into
+// the user wave and writes the amplitudes and the tables the generator plays from.
+class GUI_FMHarmonics : public juce::Component
+{
+  public:
+    GUI_FMHarmonics(OrvelEditor& editor, int osc, int op);
+    ~GUI_FMHarmonics() override;
+
+    void paint(juce::Graphics&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+
+    const std::array<float, 16>& getValues() const { return values; }
+    // Takes the operator's amplitudes again: the user wave's, else the built-in wave's of the slot's generator.
+    void reload();
+    // The bar's horizontal span, both edges included.
+    juce::Range<float> getBarSpan(int harmonic) const;
+    juce::Rectangle<float> getInnerArea() const;
+
+  private:
+    Tarq::FMOperatorPreset& block();
+
+    OrvelEditor& editor;
+    int osc, op;
+    std::array<float, 16> values{};
+    // Set while a drag writes the block, so its own notifications leave the drawing on screen.
+    bool drawing = false;
+};
