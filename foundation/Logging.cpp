@@ -464,9 +464,11 @@ juce::String Logging::getPreviousLogs() const
 
 juce::String Logging::getSupportText(const juce::Array<DisplayArea>& displays) const
 {
-    auto text = getSupportInfo(displays);
+    // The entries of a long run add up to megabytes: appending line by line to one string copies it each time.
+    juce::MemoryOutputStream text;
+    text << getSupportInfo(displays);
     if (getCurrentLogFile() != juce::File()) text << getPreviousLogs();
     for (const auto& entry : getEntries()) text << formatEntry(entry) << "\r\n";
-    return text;
+    return text.toUTF8();
 }
 } // namespace Tarq

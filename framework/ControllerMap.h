@@ -19,7 +19,8 @@ public:
     ControllerMap() noexcept
     {
         for (auto& t : tables)
-            t.fill(-1);
+            for (auto& entry : t)
+                entry.store(-1, std::memory_order_relaxed);
     }
     ControllerMap(const ControllerMap&) = delete;
     ControllerMap& operator=(const ControllerMap&) = delete;
@@ -27,7 +28,8 @@ public:
     i32 operator[](int controller) const noexcept
     {
         if (controller < 0 || controller >= kControllerMapSize) return -1;
-        return tables[size_t(published.load(std::memory_order_acquire))][size_t(controller)];
+        return tables[size_t(published.load(std::memory_order_acquire))][size_t(controller)].load(
+            std::memory_order_relaxed);
     }
 
     // `fill` writes a table that starts as all -1; it must read the current state each time it runs,
@@ -45,7 +47,10 @@ public:
                 next.fill(-1);
                 fill(next);
                 const int spare = 1 - published.load(std::memory_order_relaxed);
-                tables[size_t(spare)] = next;
+                // A lookup that read `published` just before the previous swap may still read this
+                // table; entries are atomics so it sees an old or a new mapping, both whole.
+                for (size_t i = 0; i < next.size(); ++i)
+                    tables[size_t(spare)][i].store(next[i], std::memory_order_relaxed);
                 published.store(spare, std::memory_order_release);
             }
             building.clear(std::memory_order_release);
@@ -53,7 +58,7 @@ public:
     }
 
 private:
-    Table tables[2];
+    std::array<std::atomic<i32>, kControllerMapSize> tables[2];
     std::atomic<int> published{0};
     std::atomic<bool> pending{false};
     std::atomic_flag building = ATOMIC_FLAG_INIT;
