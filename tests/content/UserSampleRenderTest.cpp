@@ -16,6 +16,8 @@ TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
     f.addZone(0, 72).enabled = 0;
     f.engine->getProps().variationCount = 1;
     ASSERT_TRUE(f.engine->save());
+    // The render counts as up to date only when it is newer than the document, to the millisecond.
+    juce::Thread::sleep(5);
 
     const auto result = f.engine->renderSample();
     ASSERT_TRUE(result.ok) << result.error;
