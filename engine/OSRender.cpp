@@ -83,15 +83,22 @@ void OS::render(f32** outputs, i32 n)
     };
     if (n <= kRenderAheadLength)
     {
+        // FM voices share the noise sequence, which advances per operator sample. They run in lanes only where
+        // their renders would follow one another anyway: one FM slot, and every voice of this call ahead.
+        int fmSlots = 0;
+        for (const ORVEL_OSCILLATOR& o : oscillators)
+            fmSlots += o.fm != nullptr ? 1 : 0;
+        bool fmAhead = fmSlots == 1;
         u64 aheadSlots = 0;
         int aheadCount = 0;
+        bool fmVoiceAhead = false, voiceBehind = false;
         for (int i = 0; i < activeVoiceCount(); ++i)
         {
             const NoteVoice& v = activeVoice(i);
             const VoiceRecord& r = *v.record;
             if (r.startDelay > 0) continue;
             const u64 bits0 = layerSounding[r.layer].mask & r.oscillatorMask;
-            bool lanes = true, sounds = false;
+            bool lanes = true, sounds = false, fm = false;
             u64 slots = 0;
             for (u64 bits = bits0; bits != 0 && lanes; bits &= bits - 1)
             {
@@ -103,11 +110,18 @@ void OS::render(f32** outputs, i32 n)
                 { return g == nullptr || !on || g->rendersInLanes(); };
                 lanes = o.synthesis != 0 && laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
                         !(o.wavetableMain != nullptr && main) && !(o.wavetableOctave != nullptr && octave) &&
-                        !(o.fm != nullptr && main);
-                sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave);
+                        !(o.fm != nullptr && main && !(fmAhead && o.fm->rendersInLanes()));
+                sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave) ||
+                         (o.fm != nullptr && main);
+                fm = fm || (o.fm != nullptr && main);
                 slots |= u64(1) << k;
             }
-            if (!lanes) continue;
+            if (!lanes)
+            {
+                voiceBehind = true;
+                continue;
+            }
+            fmVoiceAhead = fmVoiceAhead || fm;
             ahead[v.index] = true;
             sounding[v.index] = sounds;
             ++aheadCount;
@@ -116,6 +130,8 @@ void OS::render(f32** outputs, i32 n)
             aheadPair(v.index, own);
             clearPair(own, n);
         }
+        // A voice left behind would draw its noise after the FM voices ahead of it: none goes ahead then.
+        if (fmVoiceAhead && voiceBehind) aheadCount = 0;
         float* pairs[kNoteEventPoolSize][2];
         float** pairList[kNoteEventPoolSize];
         int indices[kNoteEventPoolSize];
@@ -123,9 +139,12 @@ void OS::render(f32** outputs, i32 n)
         {
             const int k = __builtin_ctzll(bits);
             ORVEL_OSCILLATOR& o = oscillators[k];
-            for (const bool octave : {false, true})
+            for (const int kind : {0, 1, 2})
             {
-                Generator_VirtualAnalog* g = octave ? o.vaOctave.get() : o.vaMain.get();
+                const bool octave = kind == 1;
+                IDSPModule* g = kind == 0 ? static_cast<IDSPModule*>(o.vaMain.get())
+                                : octave  ? static_cast<IDSPModule*>(o.vaOctave.get())
+                                          : static_cast<IDSPModule*>(o.fm.get());
                 if (g == nullptr) continue;
                 int count = 0;
                 for (int i = 0; i < activeVoiceCount(); ++i)
@@ -140,7 +159,11 @@ void OS::render(f32** outputs, i32 n)
                     pairList[count] = pairs[count];
                     indices[count++] = v.index;
                 }
-                if (count > 0) g->processVoices(pairList, indices, count, n);
+                if (count == 0) continue;
+                if (kind == 2)
+                    o.fm->processVoices(pairList, indices, count, n);
+                else
+                    static_cast<Generator_VirtualAnalog*>(g)->processVoices(pairList, indices, count, n);
             }
         }
         if (aheadCount <= 1)

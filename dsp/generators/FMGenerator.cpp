@@ -213,15 +213,7 @@ void FMGenerator::process(float** outputs, int numSamples, int voice) noexcept
     tick(voice);
     if (renderBuffer == nullptr || outputBuffer == nullptr || numSamples <= 0) return;
     FMVoice& v = voices[voice];
-    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     const float dt = 1.0f / oversampledRate;
-    const float coefficient = 0.0075f * 44100.0f / rate;
-    const float s = clamp01(level + v.levelOffset) * v.voiceGain;
-    const float q = std::min(1.0f, pan + v.panOffset);
-    const float angle = q < 0.0f ? 0.0f : q * kHalfPi;
-    const float targetLeft = s * std::cos(angle), targetRight = s * std::sin(angle);
-    const float d = clamp01(drive + v.driveOffset);
-
     // The scratch layout holds at most bufferLength output samples per pass.
     for (int done = 0; done < numSamples;)
     {
@@ -233,13 +225,77 @@ void FMGenerator::process(float** outputs, int numSamples, int voice) noexcept
             v.firstStage.process(render, render, 2 * n);
             v.finalStage.process(render, outputBuffer, n);
         }
-        v.drive.process(outputBuffer, n, d);
-        float* channels[2] = {outputBuffer, outputBuffer};
-        postFilter.process(channels, n, voice);
-        v.leftGain = mixWithGainRamp(outputs[0] + done, outputBuffer, n, v.leftGain, coefficient, targetLeft);
-        v.rightGain = mixWithGainRamp(outputs[1] + done, outputBuffer, n, v.rightGain, coefficient, targetRight);
+        float* shifted[2] = {outputs[0] + done, outputs[1] + done};
+        finishVoice(shifted, outputBuffer, n, voice);
         done += n;
     }
+}
+
+void FMGenerator::finishVoice(float** outputs, float* rendered, int n, int voice) noexcept
+{
+    FMVoice& v = voices[voice];
+    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    const float coefficient = 0.0075f * 44100.0f / rate;
+    const float s = clamp01(level + v.levelOffset) * v.voiceGain;
+    const float q = std::min(1.0f, pan + v.panOffset);
+    const float angle = q < 0.0f ? 0.0f : q * kHalfPi;
+    const float targetLeft = s * std::cos(angle), targetRight = s * std::sin(angle);
+    v.drive.process(rendered, n, clamp01(drive + v.driveOffset));
+    float* channels[2] = {rendered, rendered};
+    postFilter.process(channels, n, voice);
+    v.leftGain = mixWithGainRamp(outputs[0], rendered, n, v.leftGain, coefficient, targetLeft);
+    v.rightGain = mixWithGainRamp(outputs[1], rendered, n, v.rightGain, coefficient, targetRight);
+}
+
+void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept
+{
+    constexpr int kLanes = FMOperatorEngine::kLanes;
+    if (!rendersInLanes() || renderBuffer == nullptr || n <= 0 || n > bufferLength)
+    {
+        for (int j = 0; j < count; ++j)
+            process(pairs[j], n, voiceIndices[j]);
+        return;
+    }
+    // Lane l renders its oversampled pieces into buffer l and keeps its output in buffer 5 + l. Each voice's
+    // noise starts where it would after the voices before it: every operator sample advances the sequence once.
+    for (int j = 0; j < count; ++j)
+        tick(voiceIndices[j]);
+    const float dt = 1.0f / oversampledRate;
+    const int piece = oversampling == 4 ? bufferLength / 4 : n;
+    const std::uint64_t perVoice = 4u * std::uint64_t(n) * std::uint64_t(oversampling);
+    std::uint32_t state = noise->state;
+    for (int first = 0; first < count; first += kLanes)
+    {
+        const int lanes = std::min(kLanes, count - first);
+        FMVoice* group[kLanes];
+        for (int l = 0; l < lanes; ++l)
+            group[l] = &voices[voiceIndices[first + l]];
+        for (int done = 0; done < n;)
+        {
+            const int m = std::min(n - done, piece);
+            float* render[kLanes];
+            std::uint32_t starts[kLanes];
+            for (int l = 0; l < lanes; ++l)
+            {
+                render[l] = oversampling == 4 ? buffers[l] : buffers[5 + l] + done;
+                starts[l] = FMOperatorEngine::advanceNoise(
+                    state, perVoice * std::uint64_t(l) + 4u * std::uint64_t(done) * std::uint64_t(oversampling));
+            }
+            FMOperatorEngine::renderLanes(preset.Algorithm, group, lanes, operators, render, m * oversampling, dt,
+                                          starts);
+            if (oversampling == 4)
+                for (int l = 0; l < lanes; ++l)
+                {
+                    group[l]->firstStage.process(render[l], render[l], 2 * m);
+                    group[l]->finalStage.process(render[l], buffers[5 + l] + done, m);
+                }
+            done += m;
+        }
+        for (int l = 0; l < lanes; ++l)
+            finishVoice(pairs[first + l], buffers[5 + l], n, voiceIndices[first + l]);
+        state = FMOperatorEngine::advanceNoise(state, perVoice * std::uint64_t(lanes));
+    }
+    noise->state = state;
 }
 
 void FMGenerator::noteOn(int voice) noexcept

@@ -37,6 +37,11 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     void setVoiceParameters(int voice, int first, int count, const float* values) noexcept;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     void tick(int voice) noexcept override;
+    // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, called in list order;
+    // the operators of up to four voices run in the lanes of one vector.
+    void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept;
+    // The scratch holds four voices' output beside the oversampled render.
+    bool rendersInLanes() const noexcept { return bufferLength >= 4 && buffers[8] != nullptr; }
 
     // Copies the record; damaged Waveform and Oversampling values are clamped into range.
     void setPreset(const FMPreset& preset) noexcept;
@@ -61,6 +66,9 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     float drive = 0.0f;
 
   private:
+    // Drive, post filter and the panned gains of one voice whose generator output is in `rendered`.
+    void finishVoice(float** outputs, float* rendered, int n, int voice) noexcept;
+
     FMPreset preset;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;

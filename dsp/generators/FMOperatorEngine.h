@@ -30,6 +30,15 @@ bool usesFeedback(int algorithm, int op) noexcept;
 void render(int algorithm, FMVoice& voice, const FMOperatorTables (&tables)[4], float* out, int n, float dt,
             std::uint32_t& noise) noexcept;
 
+// Up to kLanes voices of one generator side by side: lane l renders voices[l] into outs[l] exactly as render
+// would, its noise starting at noise[l] (the shared sequence jumped ahead to where that voice's render starts).
+constexpr int kLanes = 4;
+void renderLanes(int algorithm, FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4],
+                 float* const* outs, int n, float dt, const std::uint32_t* noise) noexcept;
+
+// The shared noise state after `steps` advances.
+std::uint32_t advanceNoise(std::uint32_t state, std::uint64_t steps) noexcept;
+
 // The operator sine: about -sin(2 pi p) for 0 <= p < 1.
 float sine(float p) noexcept;
 // The 16 parabolic partials in 16-bit fixed point.

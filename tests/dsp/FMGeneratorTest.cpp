@@ -259,3 +259,85 @@ TEST(FMGenerator, NoteOffReleasesFromTheLevelReached)
     EXPECT_GT(TestAudio::peak(h.left.data() + 8800, 64), reached * 0.85f);
     EXPECT_LT(TestAudio::peak(h.left.data() + 8776 + 800, 1200), 1e-5f);
 }
+
+TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
+{
+    // Every waveform kind, feedback and a release, over uneven slices: the lanes must keep each voice's samples
+    // and its place in the shared noise sequence, with groups of four and a partial group.
+    struct Case
+    {
+        int algorithm, oversampling;
+    };
+    for (const Case c : {Case{0, 1}, Case{4, 1}, Case{10, 0}, Case{7, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "algorithm " << c.algorithm << ", oversampling " << c.oversampling);
+        FMPreset p;
+        p.Algorithm = std::int8_t(c.algorithm);
+        p.Oversampling = std::uint8_t(c.oversampling);
+        const std::int8_t waveforms[4] = {0, 2, 6, 0}, levels[4] = {120, 70, 40, 90};
+        for (int k = 0; k < 4; ++k)
+        {
+            p.op[k].Waveform = waveforms[k];
+            p.op[k].Level = levels[k];
+            p.op[k].Feedback = 50;
+            p.op[k].Freqratio = std::int16_t(100 + 50 * k);
+        }
+        constexpr int kVoices = 5;
+        NoiseGenerator noiseOne, noiseLanes;
+        auto one = makeGenerator(p), lanes = makeGenerator(p);
+        one->setNoiseGenerator(&noiseOne);
+        lanes->setNoiseGenerator(&noiseLanes);
+        TestAudio::GeneratorHarness hOne(*one), hLanes(*lanes);
+        ASSERT_TRUE(lanes->rendersInLanes());
+        std::vector<float> outOne[kVoices][2], outLanes[kVoices][2];
+        for (int v = 0; v < kVoices; ++v)
+        {
+            for (auto* g : {one.get(), lanes.get()})
+            {
+                g->noteOn(v);
+                g->setNote(v, 40.0f + 7.0f * float(v));
+            }
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                outOne[v][ch].assign(2000, 0.0f);
+                outLanes[v][ch].assign(2000, 0.0f);
+            }
+        }
+        double counter = 0.0;
+        for (int done = 0, slice = 0; done < 2000; ++slice)
+        {
+            counter += 44.1;
+            const int n = std::min(int(counter), 2000 - done);
+            counter -= n;
+            if (slice == 20)
+            {
+                one->noteOff(2);
+                lanes->noteOff(2);
+            }
+            float* pairs[kVoices][2];
+            float** list[kVoices];
+            int indices[kVoices];
+            for (int v = 0; v < kVoices; ++v)
+            {
+                float* own[2] = {outOne[v][0].data() + done, outOne[v][1].data() + done};
+                one->process(own, n, v);
+                pairs[v][0] = outLanes[v][0].data() + done;
+                pairs[v][1] = outLanes[v][1].data() + done;
+                list[v] = pairs[v];
+                indices[v] = v;
+            }
+            lanes->processVoices(list, indices, kVoices, n);
+            done += n;
+        }
+        EXPECT_EQ(noiseOne.state, noiseLanes.state);
+        for (int v = 0; v < kVoices; ++v)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                int differing = 0;
+                for (size_t i = 0; i < outOne[v][ch].size(); ++i)
+                    differing += outOne[v][ch][i] != outLanes[v][ch][i] ? 1 : 0;
+                EXPECT_EQ(differing, 0) << "voice " << v << ", channel " << ch;
+                EXPECT_GT(TestAudio::rms(outOne[v][ch].data(), int(outOne[v][ch].size())), 1e-3) << "voice " << v;
+            }
+    }
+}
