@@ -7,6 +7,7 @@
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/skin/SkinColourIds.h"
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -213,12 +214,12 @@ void GUI_LayerOverview::updateMeters()
         bool changed = false;
         for (int ch = 0; ch < 2; ++ch)
         {
-            auto& peak = engine.layers[l].outputPeak[ch];
+            // The render raises the peak on the audio thread; taking it leaves -1.
+            const float v = std::atomic_ref<float>(engine.layers[l].outputPeak[ch])
+                                .exchange(-1.0f, std::memory_order_relaxed);
             float& shown = row.meter[size_t(ch)];
-            const float v = peak;
             if (v != -1.0f)
             {
-                peak = -1.0f;
                 shown = juce::jlimit(0.0f, 1.0f, std::abs(v));
                 changed = true;
             }
