@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -23,6 +24,15 @@ void createWindowManagerAtoms()
     XSync(display, False);
     // Kept open: the server forgets its atoms when its last client leaves.
 }
+
+// JUCE installs its forgiving X error handler only in a standalone application, so here Xlib's default one would
+// end the process on the first error: a query about a window that another test process has just closed (the
+// display is shared) is one, and says nothing about the test. Such errors are reported and the run goes on.
+int reportXError(Display*, XErrorEvent* event)
+{
+    std::fprintf(stderr, "X error %d (request %d) ignored\n", int(event->error_code), int(event->request_code));
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -37,6 +47,7 @@ int main(int argc, char** argv)
     // Editors here poll only what a test gives them, not this machine's installation.
     OrvelEditor::defaultStatusPoll() = nullptr;
     testing::InitGoogleTest(&argc, argv);
+    XSetErrorHandler(reportXError);
     createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI gui;
     return RUN_ALL_TESTS();
