@@ -139,13 +139,11 @@ void OS::render(f32** outputs, i32 n)
         {
             const int k = __builtin_ctzll(bits);
             ORVEL_OSCILLATOR& o = oscillators[k];
-            for (const int kind : {0, 1, 2})
+            // Each generator renders the voices ahead that it sounds in, all at once; the order (main, octave, FM)
+            // keeps the shared noise sequence as the one-voice path draws it.
+            const auto renderAhead = [&](auto* g, bool octave)
             {
-                const bool octave = kind == 1;
-                IDSPModule* g = kind == 0 ? static_cast<IDSPModule*>(o.vaMain.get())
-                                : octave  ? static_cast<IDSPModule*>(o.vaOctave.get())
-                                          : static_cast<IDSPModule*>(o.fm.get());
-                if (g == nullptr) continue;
+                if (g == nullptr) return;
                 int count = 0;
                 for (int i = 0; i < activeVoiceCount(); ++i)
                 {
@@ -159,12 +157,11 @@ void OS::render(f32** outputs, i32 n)
                     pairList[count] = pairs[count];
                     indices[count++] = v.index;
                 }
-                if (count == 0) continue;
-                if (kind == 2)
-                    o.fm->processVoices(pairList, indices, count, n);
-                else
-                    static_cast<Generator_VirtualAnalog*>(g)->processVoices(pairList, indices, count, n);
-            }
+                if (count > 0) g->processVoices(pairList, indices, count, n);
+            };
+            renderAhead(o.vaMain.get(), false);
+            renderAhead(o.vaOctave.get(), true);
+            renderAhead(o.fm.get(), false);
         }
         if (aheadCount <= 1)
             std::fill(std::begin(ahead), std::end(ahead), false);

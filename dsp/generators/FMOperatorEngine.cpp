@@ -72,6 +72,17 @@ struct OperatorLane
     bool sine, partials, noise;
 };
 
+// The wave mix of an operator's tables; a weight of zero skips that part of the wave.
+inline void takeWeights(OperatorLane& o, const FMOperatorTables& t) noexcept
+{
+    o.sineWeight = t.sineWeight;
+    o.partialsWeight = t.partialsWeight;
+    o.noiseWeight = t.noiseWeight;
+    o.sine = t.sineWeight != 0.0f;
+    o.partials = t.partialsWeight != 0.0f;
+    o.noise = t.noiseWeight != 0.0f;
+}
+
 // Operator K of algorithm A for one sample: the operators run from 4 down to 1, each advancing the noise once.
 template <int A, int K>
 inline void stepOperator(OperatorLane& o, const FMOperatorTables& t, float note, float dt, float (&input)[4],
@@ -128,12 +139,7 @@ void renderAlgorithm(FMVoice& voice, const FMOperatorTables (&tables)[4], float*
         o.offset = std::clamp(v.offset, 0.0f, 1000.0f);
         o.outputLevel = v.outputLevel;
         o.feedback = v.feedbackAmount;
-        o.sineWeight = t.sineWeight;
-        o.partialsWeight = t.partialsWeight;
-        o.noiseWeight = t.noiseWeight;
-        o.sine = t.sineWeight != 0.0f;
-        o.partials = t.partialsWeight != 0.0f;
-        o.noise = t.noiseWeight != 0.0f;
+        takeWeights(o, t);
     }
     std::uint32_t s = noise;
     for (int i = 0; i < n; ++i)
@@ -293,12 +299,7 @@ void renderAlgorithmLanes(FMVoice* const* voices, int count, const FMOperatorTab
     {
         const FMOperatorTables& t = tables[k];
         OperatorLane& h = shared[k];
-        h.sineWeight = t.sineWeight;
-        h.partialsWeight = t.partialsWeight;
-        h.noiseWeight = t.noiseWeight;
-        h.sine = t.sineWeight != 0.0f;
-        h.partials = t.partialsWeight != 0.0f;
-        h.noise = t.noiseWeight != 0.0f;
+        takeWeights(h, t);
         anyNoise = anyNoise || h.noise;
         OperatorLanes& o = lanes[k];
         for (int l = 0; l < kLanes; ++l)
