@@ -5,10 +5,16 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "engine/LayerClipboard.h"
+#include "engine/OscClipboard.h"
+#include "gui/editor/GUI_Footer.h"
+#include "gui/pages/mod/GUI_ModPopup.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "state/presets/ComponentPresetIO.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "support/AudioMeasure.h"
+#include "tests/gui/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +46,37 @@ class RoutingPage : public test::FxPanelFixture
     {
         mouse(c, centre(c), true);
         release(c, centre(c));
+    }
+    // A right-button click at the component's centre; true when it left a popup menu open (which it closes).
+    bool rightClickOpensMenu(juce::Component& c)
+    {
+        auto& top = window->content;
+        const auto at = top.getLocalPoint(&c, centre(c));
+        for (const auto mods : {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::ModifierKeys()})
+        {
+            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            GuiTest::pump(10);
+        }
+        GuiTest::pump(50);
+        return juce::PopupMenu::dismissAllActiveMenus();
+    }
+    // Runs the action of the menu entry with the text (in a submenu when given).
+    static bool choose(const juce::PopupMenu& menu, const juce::String& text, const juce::String& sub = {})
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (sub.isNotEmpty() && item.text == sub && item.subMenu != nullptr) return choose(*item.subMenu, text);
+            if (sub.isEmpty() && item.text == text && item.isEnabled && item.action)
+            {
+                item.action();
+                GuiTest::pump(50);
+                return true;
+            }
+        }
+        return false;
     }
 
     // Left channel of one note (middle C unless given), held for `held` seconds, rendered through processBlock.
@@ -461,4 +498,137 @@ TEST_F(RoutingPage, AFreshInstanceShowsTheMainChainInTheInspector)
     EXPECT_EQ(routing()->getInspector().getShownGroup(), kMainFxGroup);
     EXPECT_EQ(routing()->getInspector().getNumEntries(), mainChain().prop.count);
     EXPECT_TRUE(routing()->collapse.getToggleState()) << "the inspector counts as shown";
+}
+
+// A modulation source dropped on a tile's dial lands in the main matrix under that control's name; the tile's
+// depth knob edits the link, the sound follows, and a click on the knob lists the link in the popup.
+TEST_F(RoutingPage, TileDialsTakeModulationAndTheirDepthKnobOpensThePopup)
+{
+    loadSound([](OS_PRESET& p) { p.layers[0].properties.fxGroup = 16; });
+    auto& layer = routing()->getMatrix().getLayer(0);
+    auto* osc = routing()->getMatrix().findOSC(0);
+    ASSERT_NE(osc, nullptr);
+    auto& front = this->front();
+    namespace PL = ParameterLayout;
+    EXPECT_EQ(front.findModulationTarget(&layer.vol), PL::kLayerBase);
+    EXPECT_EQ(front.findModulationTarget(&layer.pan), PL::kLayerBase + 9);
+    EXPECT_EQ(front.findModulationTarget(&osc->vol), PL::kOscillatorBase);
+    EXPECT_EQ(front.findModulationTarget(&osc->pan), PL::kOscillatorBase + 1);
+    auto& other = routing()->getMatrix().getLayer(3);
+    EXPECT_EQ(front.findModulationTarget(&other.vol), PL::kLayerBase + 3 * PL::kLayerStride);
+
+    auto& macro = front.getFooter().getMacros().getMacro(0).dial;
+    macro.setValue(1.0, juce::sendNotificationSync);
+    const double plain = rmsIn(play(0.4, 0.35), 0.1, 0.3);
+    GUI_ModulationDragSource source;
+    source.sourceName = "macro1";
+    ASSERT_TRUE(front.assign(&layer.vol, *front.findModulationTarget(&layer.vol), source));
+    layer.vol.refreshModulation();
+    ASSERT_TRUE(layer.vol.depth.isVisible());
+    const MODMATRIX_SLOT* slot = nullptr;
+    for (const auto& s : preset().modMatrix)
+        if (juce::String(s.destination) == "l1Vol") slot = &s;
+    ASSERT_NE(slot, nullptr) << "the drop names the layer's volume";
+    // Turned fully down with the tile's own knob: the held note nearly goes.
+    layer.vol.depth.setValue(-127.0, juce::sendNotificationSync);
+    EXPECT_EQ(slot->depth, -127);
+    processor->reset();
+    const double down = rmsIn(play(0.4, 0.35), 0.1, 0.3);
+    EXPECT_LT(down, 0.3 * plain) << plain << " " << down;
+
+    mouse(layer.vol.depth, centre(layer.vol.depth), true);
+    mouse(layer.vol.depth, centre(layer.vol.depth), false);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return editor->getModulationPopup() != nullptr; }, 1000));
+    EXPECT_EQ(editor->getModulationPopup()->getNumRows(), 1);
+    EXPECT_EQ(editor->getModulationPopup()->getRow(0).sourceLabel.text, "macro1");
+    editor->closeModulationPopup(editor->getModulationPopup());
+}
+
+// The layer tile's menu adds oscillators of each kind while slots are free and copies and pastes parts of the
+// layer; a right-click on the tile's header opens it.
+TEST_F(RoutingPage, TheLayerMenuAddsOscillatorsAndPastesItsParts)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[1] = p.layers[0];
+                  p.layers[1].amp.volume = 40;
+                  p.layers[0].amp.volume = 110;
+                  p.layers[0].amp.pan = -20;
+              });
+    auto& matrix = routing()->getMatrix();
+    auto& layer = matrix.getLayer(0);
+    EXPECT_TRUE(rightClickOpensMenu(layer.edit)) << "the header strip opens the menu";
+
+    const auto before = getLayerOscillators(preset(), 0);
+    ASSERT_TRUE(choose(layer.buildMenu(), "Wavetable", "Add OSC"));
+    const auto after = getLayerOscillators(preset(), 0);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    int added = -1;
+    for (const int k : after)
+        if (!before.contains(k)) added = k;
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(preset().oscillator(added).type, kOscWavetable);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return matrix.findOSC(added) != nullptr && matrix.findOSC(added)->isVisible(); }, 1000))
+        << "the new oscillator gets a tile";
+
+    LayerClipboard::get().clear();
+    EXPECT_FALSE(GuiTest::menuEntries(layer.buildMenu())["Paste filter / amp"]);
+    ASSERT_TRUE(choose(layer.buildMenu(), "Copy filter / amp"));
+    auto& second = matrix.getLayer(1);
+    ASSERT_TRUE(choose(second.buildMenu(), "Paste filter / amp"));
+    EXPECT_EQ(preset().layers[1].amp.volume, 110);
+    EXPECT_EQ(preset().layers[1].amp.pan, -20);
+    EXPECT_EQ(second.vol.getValue(), 110.0) << "the tile's dial shows the pasted volume";
+
+    // With every slot in use there is nothing to add.
+    preset().layers[2].properties.enable = 1;
+    for (int k = 0; k < kNumOscillators; ++k)
+        preset().layers[2].sourceOsc.oscillators[k] = 1;
+    EXPECT_TRUE(getUnusedOscillators(preset()).empty());
+    const auto entries = GuiTest::menuEntries(layer.buildMenu());
+    for (const char* kind : {"Virtual Analog", "Sampler", "Timestretcher", "Wavetable", "Retro", "Grain", "Cloud", "FM"})
+        EXPECT_FALSE(entries.at(kind)) << kind;
+}
+
+// The oscillator tile's menu: copy one slot onto another, and reset a slot to the plain saw.
+TEST_F(RoutingPage, TheOscillatorMenuCopiesAndResetsASlot)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].sourceOsc.oscillators[1] = 1;
+                  setText(p.oscillatorName(1).name, "OSC/BASIC_SAW");
+                  p.oscillator(0).volume = 70;
+                  p.oscillator(0).detune = 33;
+                  p.oscillator(1).transpose = 12;
+                  p.oscillator(1).pan = 20;
+                  p.oscillator(1).mute = 1;
+              });
+    auto& matrix = routing()->getMatrix();
+    auto* first = matrix.findOSC(0);
+    auto* second = matrix.findOSC(1);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_TRUE(rightClickOpensMenu(first->edit));
+    OscClipboard::get().clear();
+    EXPECT_FALSE(GuiTest::menuEntries(second->buildMenu())["Paste OSC"]);
+    ASSERT_TRUE(choose(first->buildMenu(), "Copy OSC"));
+    ASSERT_TRUE(choose(second->buildMenu(), "Paste OSC"));
+    EXPECT_EQ(preset().oscillator(1).volume, 70);
+    EXPECT_EQ(preset().oscillator(1).detune, 33);
+    EXPECT_EQ(second->vol.getValue(), 70.0);
+
+    // The reset: a saw with the default settings, mute and pan cleared, the FM block as it was.
+    auto& fm = preset().fm[1];
+    const auto fmBefore = fm;
+    preset().oscillator(1).type = kOscFM;
+    preset().oscillator(1).pan = 20;
+    ASSERT_TRUE(choose(second->buildMenu(), "Reset OSC"));
+    const auto& reset = preset().oscillator(1);
+    EXPECT_EQ(reset.type, kOscVirtualAnalog);
+    EXPECT_EQ(reset.volume, 100);
+    EXPECT_EQ(reset.pan, 0);
+    EXPECT_EQ(reset.mute, 0);
+    EXPECT_EQ(reset.detune, 0);
+    EXPECT_EQ(reset.timestretchOrder, 128);
+    EXPECT_STREQ(preset().oscillatorName(1).name, "OSC/BASIC_SAW");
+    EXPECT_EQ(std::memcmp(&fmBefore, &fm, sizeof fm), 0);
 }

@@ -132,6 +132,13 @@ void edited(OrvelEditor& editor)
                                     });
 }
 
+void recordsReplaced(OrvelEditor& editor)
+{
+    editor.getFront().updateAll();
+    editor.directMemory.updateAll();
+    editor.engine->updateFromPreset();
+}
+
 void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterLayer)
 {
     if (layer < 0 || layer >= kNumLayers) return;

@@ -14,6 +14,8 @@ GUI_Routing* findPage(OrvelEditor& editor);
 
 // After an edit: widgets follow, the routing page relays out, one undo step.
 void edited(OrvelEditor& editor);
+// After whole records were written over (a reset or a paste): the pages, the bound widgets, then the engine.
+void recordsReplaced(OrvelEditor& editor);
 
 // Sends a layer to a group (16: Main FX); a group nobody used starts afresh, named after the layer when
 // nameAfterLayer is set and the layer has a name of its own.
