@@ -632,3 +632,71 @@ TEST_F(RoutingPage, TheOscillatorMenuCopiesAndResetsASlot)
     EXPECT_STREQ(preset().oscillatorName(1).name, "OSC/BASIC_SAW");
     EXPECT_EQ(std::memcmp(&fmBefore, &fm, sizeof fm), 0);
 }
+
+// The inspector's name field renames the shown group: a suggestion chosen or a name typed lands in the record,
+// the header and the tile show it after the group's number, and undo brings the old name back in one step.
+TEST_F(RoutingPage, TheInspectorsNameFieldRenamesTheGroupInOneUndoStep)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].properties.fxGroup = 2;
+                  p.fxGroups[2].properties.active = 1;
+                  setText(p.fxGroups[2].properties.name, "pads");
+              });
+    auto& frame = routing()->getInspectorFrame();
+    inspector().showFXInspector(2);
+    auto& field = frame.name;
+    ASSERT_TRUE(field.isShowing());
+    EXPECT_EQ(field.getText(), "pads");
+    // The suggestions: the group's default name first, then the sound words in two columns.
+    ASSERT_GT(field.getNumItems(), 20);
+    EXPECT_EQ(field.getItemText(0), "fxgrp3");
+    EXPECT_EQ(field.getItemId(0), 1);
+    EXPECT_EQ(field.getItemText(1), "claps");
+    EXPECT_EQ(field.getItemId(1), 2);
+
+    editor->takeUndoSnapshotNow();
+    const int steps = engine().undoManager.getNumEntries();
+    int bass = 0;
+    for (int i = 0; i < field.getNumItems(); ++i)
+        if (field.getItemText(i) == "bass") bass = field.getItemId(i);
+    ASSERT_GT(bass, 0);
+    field.setSelectedId(bass, juce::sendNotificationSync);
+    const auto& name = preset().fxGroups[2].properties.name;
+    EXPECT_STREQ(name, "bass");
+    const auto* tile = routing()->getMatrix().findGroup(2);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->name.text, OSHelpers::FX::getFXGroupTitle(preset(), 2));
+    EXPECT_TRUE(tile->name.text.endsWith("bass") && tile->name.text.startsWith("3"));
+    juce::Label* shown = nullptr;
+    for (auto* c : field.getChildren())
+        if (auto* l = dynamic_cast<juce::Label*>(c)) shown = l;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getProperties()["altText"].toString(), tile->name.text) << "the header shows the number too";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    EXPECT_EQ(engine().undoManager.getNumEntries(), steps + 1) << "one undo step";
+
+    // Typed: longer than the field holds, it is cut to fit and the enable byte after it stays.
+    field.setText(juce::String::repeatedString("x", 80), juce::sendNotificationSync);
+    EXPECT_EQ(std::strlen(name), sizeof(preset().fxGroups[2].properties.name) - 1);
+    EXPECT_EQ(preset().fxGroups[2].properties.active, 1);
+    field.setText("Drum Bus", juce::sendNotificationSync);
+    EXPECT_STREQ(name, "Drum Bus");
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+
+    auto& undo = front().getHeader().getUndoButton();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return undo.isEnabled(); }, 1000));
+    undo.triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return std::strcmp(preset().fxGroups[2].properties.name, "Drum Bus") != 0 &&
+                                               !processor->getPresetIO().isBusy(); }, 3000));
+    GuiTest::pump(100);
+    EXPECT_STRNE(preset().fxGroups[2].properties.name, "Drum Bus");
+
+    // The Main FX's title cannot be edited.
+    inspector().showFXInspector(16);
+    EXPECT_EQ(frame.name.getText(), "Main FX");
+    EXPECT_FALSE(frame.name.isTextEditable());
+    bool clicks = true, childClicks = true;
+    frame.name.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+}

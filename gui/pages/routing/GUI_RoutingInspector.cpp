@@ -31,6 +31,19 @@ int normalGroup(int group)
 }
 
 constexpr int kSpacing = 2;
+constexpr const char* kGroupNameSuggestions = "-|claps|crash|drums|fx|hihats|kick|noise|percussion|ride|snaps|snare|^|"
+                                              "arp|bass|bells|brass|chords|flute|guitar|lead|organ|pads|piano|pluck|"
+                                              "strings|sub-bass|synth|vocal";
+
+// The drop-down's own text label, where the look-and-feel draws an "altText" in place of the text.
+juce::Label* labelOf(juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child)) return label;
+    for (auto* child : c.getChildren())
+        if (auto* label = labelOf(*child)) return label;
+    return nullptr;
+}
 constexpr int kScrollMemory = 176; // one 16-bit scroll position per FX group in the view record
 } // namespace
 
@@ -187,8 +200,12 @@ void GUI_RoutingInspector::showFXInspector(int group)
     *index() = i8(group);
     editor.engine->fxChains[group].metering = true;
     auto& record = presetOf(editor).fxGroups[group];
-    frame.setTitle(OSHelpers::FX::getFXGroupTitle(presetOf(editor), group));
     frame.setGroup(group);
+    if (group == kMainFxGroup)
+        frame.setInspectorFixedTitle("Main FX");
+    else
+        frame.setInspectorTitle(record.properties.name, int(sizeof record.properties.name),
+                                "fxgrp" + juce::String(group + 1) + "|" + juce::String(kGroupNameSuggestions));
     frame.setInspectorPower(&record.chain.prop.hold);
     frame.addEffect.setVisible(true);
     frame.presets.setVisible(true);
@@ -367,7 +384,7 @@ void GUI_AddEffectButton::paintButton(juce::Graphics& g, bool highlighted, bool 
 
 GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_RoutingMatrix* matrix)
     : inspector(*this, e, matrix), header("header", findSkinColourId("containerBG"), 3.0f, 1.0f),
-      name("name", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
+ editor(e)
 {
     setName("frame");
     setTitle("inspector frame");
@@ -384,6 +401,10 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
     bypass.setClickingTogglesState(true);
     header.addChildComponent(bypass);
     header.addChildComponent(presets);
+    name.setJustificationType(juce::Justification::centredLeft);
+    for (const int id : {juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId})
+        name.setColour(id, juce::Colours::transparentBlack);
+    name.setEditableText(true);
     header.addAndMakeVisible(name);
     addEffect.onClick = [this]
     {
@@ -425,14 +446,58 @@ void GUI_RoutingInspectorFrame::setGroup(int g)
 
 GUI_RoutingInspectorFrame::~GUI_RoutingInspectorFrame()
 {
+    unbindTitle();
     viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(bypass);
     editor.directMemory.removeOwner(this);
 }
 
-void GUI_RoutingInspectorFrame::setTitle(const juce::String& text)
+void GUI_RoutingInspectorFrame::unbindTitle()
 {
-    name.setText(text);
+    if (titleField == nullptr) return;
+    editor.directMemory.unbind(name);
+    editor.directMemory.removeOwner(&name);
+    titleField = nullptr;
+}
+
+void GUI_RoutingInspectorFrame::setInspectorTitle(char* field, int maxLength, const juce::String& suggestions)
+{
+    if (field != nullptr && field == titleField) return;
+    unbindTitle();
+    name.clear(juce::dontSendNotification);
+    name.setVisible(true);
+    name.setInterceptsMouseClicks(field != nullptr, field != nullptr);
+    name.setEditableText(field != nullptr);
+    name.setDrawArrow(field != nullptr);
+    if (auto* label = labelOf(name)) label->getProperties().remove("altText");
+    if (field == nullptr) return;
+    name.addItems(suggestions);
+    titleField = field;
+    editor.directMemory.bind(name, field, TolvenDirectMemory::typeText | u32(maxLength));
+    editor.directMemory.addCallback([this] { showNumberedTitle(); }, &name, field,
+                                    TolvenDirectMemory::typeText | u32(maxLength), false);
+    showNumberedTitle();
+}
+
+void GUI_RoutingInspectorFrame::showNumberedTitle()
+{
+    // The field holds the bare name; the header shows it after the group's number.
+    auto* label = labelOf(name);
+    if (label == nullptr) return;
+    const auto title = group >= 0 && group < kMainFxGroup ? OSHelpers::FX::getFXGroupTitle(*editor.engine->currentPreset, group)
+                                                           : juce::String();
+    if (title.isNotEmpty())
+        label->getProperties().set("altText", title);
+    else
+        label->getProperties().remove("altText");
+    label->repaint();
+}
+
+void GUI_RoutingInspectorFrame::setInspectorFixedTitle(const juce::String& text)
+{
+    setInspectorTitle(nullptr, 0, {});
+    name.addItem(text, 1);
+    name.setSelectedItemIndex(0, juce::dontSendNotification);
 }
 
 void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
@@ -456,7 +521,9 @@ void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
 void GUI_RoutingInspectorFrame::clearInspectorHeader()
 {
     setInspectorPower(nullptr);
-    name.setText({});
+    unbindTitle();
+    name.clear(juce::dontSendNotification);
+    name.setVisible(false);
     presets.setVisible(false);
     addEffect.setVisible(false);
     group = -1;

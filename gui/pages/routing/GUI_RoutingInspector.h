@@ -4,6 +4,7 @@
 #include "gui/toolkit/controls/GUI_ComponentArranger.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/drawing/ViewportEx.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_PowerButton.h"
@@ -102,7 +103,11 @@ class GUI_RoutingInspectorFrame : public juce::Component
     GUI_RoutingInspectorFrame(OrvelEditor& editor, GUI_RoutingMatrix* matrix);
     ~GUI_RoutingInspectorFrame() override;
 
-    void setTitle(const juce::String& text);
+    // The name drop-down bound to a text field of the record (typing or choosing a suggestion renames it);
+    // suggestions are "|"-separated tokens ("-" separator, "^" column break). Null unbinds.
+    void setInspectorTitle(char* field, int maxLength, const juce::String& suggestions);
+    // A title that cannot be edited (Main FX).
+    void setInspectorFixedTitle(const juce::String& text);
     void setInspectorPower(Tarq::u8* bypassByte);
     void clearInspectorHeader();
     // The shown group; its LFOs and their matrix open in the header while "mod" is on.
@@ -119,13 +124,17 @@ class GUI_RoutingInspectorFrame : public juce::Component
     Tarq::GUI_Disabler disabler;
     GUI_Card header;
     GUI_PowerButton bypass{"bypass", false, false};
-    GUI_Label name;
+    Tarq::GUI_DropdownMenu name{"name"};
     Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
     GUI_AddEffectButton addEffect;
     GUI_Toggle expand{"expand", 11};
 
   private:
+    void unbindTitle();
+    void showNumberedTitle();
+
     OrvelEditor& editor;
+    char* titleField = nullptr;
     Tarq::u8* powerField = nullptr;
     int group = -1;
     std::unique_ptr<GUI_Group_ModInspector> lfos;
