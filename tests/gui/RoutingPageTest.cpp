@@ -6,6 +6,7 @@
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
 #include "engine/LayerClipboard.h"
+#include "engine/LayerHelpers.h"
 #include "engine/OscClipboard.h"
 #include "gui/editor/GUI_Footer.h"
 #include "gui/pages/mod/GUI_ModPopup.h"
@@ -307,6 +308,12 @@ TEST_F(RoutingPage, ClickingAGroupWireSendsItsLayersToMainFX)
     const auto& tile = *matrix.findGroup(2);
     const juce::Point<float> onWire(float(tile.getBounds().getCentreX()), float(tile.getBottom() + 8));
     ASSERT_EQ(matrix.findWireAt(onWire), groupWire);
+    // Scissors over a wire a click cuts, the plain cursor beside it.
+    const auto scissors = GUI_Cursors::get()->getScissorsCursor();
+    mouse(matrix, onWire + juce::Point<float>(40.0f, 0.0f), false);
+    EXPECT_FALSE(matrix.getMouseCursor() == scissors);
+    mouse(matrix, onWire, false);
+    EXPECT_TRUE(matrix.getMouseCursor() == scissors);
     mouse(matrix, onWire, true);
     release(matrix, onWire);
     EXPECT_EQ(preset().layers[0].properties.fxGroup, 16);
@@ -699,4 +706,111 @@ TEST_F(RoutingPage, TheInspectorsNameFieldRenamesTheGroupInOneUndoStep)
     bool clicks = true, childClicks = true;
     frame.name.getInterceptsMouseClicks(clicks, childClicks);
     EXPECT_FALSE(clicks);
+}
+
+// The wheel and a pinch zoom the matrix around the pointer, within the fit scale and 2; with Ctrl the wheel
+// scrolls instead. The frame leaves room to pan the zoomed matrix until 25 px of it remain in view.
+TEST_F(RoutingPage, TheWheelAndAPinchZoomAroundThePointer)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  for (int l = 1; l < 4; ++l)
+                  {
+                      p.layers[l] = p.layers[0];
+                      p.layers[l].properties.fxGroup = i8(l);
+                      p.fxGroups[l].properties.active = 1;
+                  }
+              });
+    auto& matrix = routing()->getMatrix();
+    auto& frame = routing()->getMatrixFrame();
+    auto& viewport = routing()->getViewport();
+    const auto view = GUI_Routing::viewOf(*editor);
+    const auto frameFits = [&]
+    {
+        const int sb = viewport.getScrollBarThickness();
+        const auto scaled = matrix.getBounds().toFloat().transformedBy(matrix.getTransform());
+        EXPECT_NEAR(frame.getWidth(), scaled.getWidth() + 2 * (viewport.getWidth() - sb) - 50, 1.0);
+        EXPECT_NEAR(frame.getHeight(), scaled.getHeight() + 2 * (viewport.getHeight() - sb) - 50, 1.0);
+        EXPECT_NEAR(scaled.getCentreX(), frame.getWidth() / 2, 1.0) << "the matrix sits in the middle";
+    };
+    matrix.zoomToFit();
+    frameFits();
+    const float fit = view.zoom();
+    ASSERT_GT(fit, 0.0f);
+
+    auto& tile = matrix.getLayer(2);
+    ASSERT_TRUE(tile.isShowing());
+    const auto at = tile.getScreenBounds().getCentre();
+    auto& top = window->content;
+    const auto send = [&](float deltaY, bool reversed, juce::ModifierKeys mods = {})
+    {
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = deltaY;
+        wheel.isReversed = reversed;
+        juce::ModifierKeys::currentModifiers = mods;
+        top.getPeer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse,
+                                        top.getLocalPoint(nullptr, at).toFloat(), juce::Time::currentTimeMillis(), wheel);
+        juce::ModifierKeys::currentModifiers = {};
+        GuiTest::pump(5);
+    };
+    const auto under = [&] { return matrix.getLocalPoint(nullptr, at.toFloat()); };
+    const auto held = under();
+
+    send(0.1f, false);
+    EXPECT_NEAR(view.zoom(), fit * 1.07f, 1e-4f);
+    EXPECT_EQ(view.fitted(), 0);
+    send(0.1f, false);
+    EXPECT_NEAR(view.zoom(), fit * 1.07f * 1.07f, 1e-4f);
+    EXPECT_LT(under().getDistanceFrom(held) * view.zoom(), 1.5f) << "the point under the pointer stays";
+    frameFits();
+    send(0.1f, true);
+    EXPECT_NEAR(view.zoom(), fit * 1.07f * 1.07f * 0.93f, 1e-4f) << "a reversed wheel zooms the other way";
+
+    send(5.0f, false);
+    EXPECT_EQ(view.zoom(), 2.0f);
+    send(-2.0f, false);
+    EXPECT_EQ(view.zoom(), fit);
+
+    // With Ctrl the wheel scrolls the view and leaves the zoom.
+    send(0.5f, false);
+    const float zoomed = view.zoom();
+    const auto position = viewport.getViewPosition();
+    send(-0.5f, false, juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(view.zoom(), zoomed);
+    EXPECT_NE(viewport.getViewPosition(), position);
+
+    // A pinch multiplies the zoom by its scale.
+    top.getPeer()->handleMagnifyGesture(juce::MouseInputSource::InputSourceType::mouse,
+                                        top.getLocalPoint(nullptr, at).toFloat(), juce::Time::currentTimeMillis(), 1.25f);
+    GuiTest::pump(5);
+    EXPECT_NEAR(view.zoom(), std::min(2.0f, zoomed * 1.25f), 1e-4f);
+}
+
+// The background of the matrix offers a new layer while a slot is free and takes one SFZ or SF2 file.
+TEST_F(RoutingPage, TheBackgroundAddsLayersAndTakesOneInstrumentFile)
+{
+    loadSound();
+    auto& frame = routing()->getMatrixFrame();
+    const int before = int(LayerHelpers::getLayersInOrder(preset()).size());
+    ASSERT_TRUE(choose(frame.buildMenu(), "Add Layer"));
+    const auto layers = LayerHelpers::getLayersInOrder(preset());
+    ASSERT_EQ(int(layers.size()), before + 1);
+    EXPECT_TRUE(GuiTest::runUntil([&] { auto* t = routing()->getMatrix().findLayer(layers[before]);
+                                        return t != nullptr && t->isVisible(); }, 1000)) << "the new layer's tile shows";
+    for (auto& l : preset().layers)
+        l.properties.enable = 1;
+    EXPECT_FALSE(GuiTest::menuEntries(frame.buildMenu())["Add Layer"]) << "no slot left";
+
+    const struct
+    {
+        juce::StringArray files;
+        bool taken;
+    } drops[] = {{{"/tmp/a.sfz"}, true}, {{"/tmp/b.SF2"}, true}, {{"/tmp/a.sfz", "/tmp/b.sf2"}, false},
+                 {{"/tmp/c.wav"}, false}};
+    for (const auto& d : drops)
+        EXPECT_EQ(frame.isInterestedInFileDrag(d.files), d.taken) << d.files.joinIntoString(",");
+    frame.fileDragEnter({"/tmp/a.sfz"}, 0, 0);
+    EXPECT_TRUE(frame.isFileDragOver());
+    frame.fileDragExit({"/tmp/a.sfz"});
+    EXPECT_FALSE(frame.isFileDragOver());
 }

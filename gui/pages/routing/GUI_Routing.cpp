@@ -79,6 +79,8 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
     viewport.setViewedComponent(&matrixFrame, false);
     viewport.addListener(this);
     addAndMakeVisible(viewport);
+    matrixFrame.addMouseListener(this, false);
+    getMatrix().addMouseListener(this, false);
     addAndMakeVisible(inspectorFrame);
 
     zoomWrapper.setName("zoomWrapper");
@@ -90,7 +92,7 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
     zoomFit.onClick = [this] { getMatrix().zoomToFit(); };
     for (auto* b : {&zoomIn, &zoomOut, &zoomFit, &collapse})
     {
-        b->getProperties().set("viewportIgnoreDragFlag", true);
+        b->setViewportIgnoreDragFlag(true);
         b->setBackgroundRoundness(0.0f);
         zoomWrapper.addAndMakeVisible(b);
     }
@@ -123,6 +125,8 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
 
 GUI_Routing::~GUI_Routing()
 {
+    getMatrix().removeMouseListener(this);
+    matrixFrame.removeMouseListener(this);
     viewport.removeListener(this);
     viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(collapse);
@@ -178,6 +182,22 @@ int GUI_Routing::countVisibleGroups()
     for (int g = 0; g < Tarq::kMainFxGroup; ++g)
         if (auto* tile = getMatrix().findGroup(g); tile != nullptr && tile->isVisible()) ++n;
     return n;
+}
+
+void GUI_Routing::mouseDown(const juce::MouseEvent& e)
+{
+    if (!e.mods.isLeftButtonDown() || (e.eventComponent != &matrixFrame && e.eventComponent != &getMatrix())) return;
+    for (auto* c : {static_cast<juce::Component*>(&matrixFrame), static_cast<juce::Component*>(&getMatrix())})
+        c->setMouseCursor(cursors->getGrabCursor());
+    juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+}
+
+void GUI_Routing::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.eventComponent != &matrixFrame && e.eventComponent != &getMatrix()) return;
+    for (auto* c : {static_cast<juce::Component*>(&matrixFrame), static_cast<juce::Component*>(&getMatrix())})
+        c->setMouseCursor(juce::MouseCursor::NormalCursor);
+    juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
 }
 
 void GUI_Routing::visibilityChanged()

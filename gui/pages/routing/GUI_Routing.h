@@ -35,11 +35,15 @@ class GUI_Routing : public GUI_Page, private Tarq::ViewportEx::Listener
 
     void resized() override;
     void visibilityChanged() override;
+    // Pressing the matrix background grabs it (closed hand) for the viewport's drag panning.
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
 
     GUI_RoutingMatrix& getMatrix() { return matrixFrame.matrix; }
     GUI_RoutingInspector& getInspector() { return inspectorFrame.inspector; }
     GUI_RoutingInspectorFrame& getInspectorFrame() { return inspectorFrame; }
     GUI_RoutingDragWire& getDragWire() { return matrixFrame.dragWire; }
+    GUI_RoutingMatrixFrame& getMatrixFrame() { return matrixFrame; }
     Tarq::ViewportEx& getViewport() { return viewport; }
 
     // The page's view state in the instance record.
@@ -74,4 +78,5 @@ class GUI_Routing : public GUI_Page, private Tarq::ViewportEx::Listener
     std::unique_ptr<Tarq::LayoutSupport> layout;
     bool inLayout = false;
     int lastShowInspector = -1;
+    std::shared_ptr<Tarq::GUI_Cursors> cursors = Tarq::GUI_Cursors::get();
 };

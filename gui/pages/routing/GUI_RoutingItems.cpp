@@ -45,6 +45,7 @@ void setUpVolumeAndPan(OrvelEditor& editor, GUI_Dial& vol, GUI_Dial& pan, i8* vo
         dial.setNameAndLabel(caption, caption);
         dial.setRange(low, high, 1.0);
         dial.setScrollWheelEnabled(false);
+        dial.setViewportIgnoreDragFlag(true); // turning a dial does not pan the page
         dial.setDoubleClickReturnValue(true, home);
         editor.directMemory.bind(dial, field, TolvenDirectMemory::signedByte);
     };
@@ -212,6 +213,8 @@ GUI_RoutingGroupItem::GUI_RoutingGroupItem(OrvelEditor& e, GUI_RoutingDragWire& 
             inspector->showFXInspector(index);
     };
     frame.addAndMakeVisible(card);
+    // Its entries are dragged to reorder the chain, not to pan the page.
+    chainEditor.setViewportIgnoreDragFlag(true);
     frame.addAndMakeVisible(chainEditor);
     editor.directMemory.addCallback([this] { update(); }, this, record.properties.name, TolvenDirectMemory::nameField,
                                     false);
