@@ -814,3 +814,25 @@ TEST_F(RoutingPage, TheBackgroundAddsLayersAndTakesOneInstrumentFile)
     frame.fileDragExit({"/tmp/a.sfz"});
     EXPECT_FALSE(frame.isFileDragOver());
 }
+
+// The page's layer buttons switch the layers' bypass: a bypassed layer goes silent and its tile greys out;
+// the last layer cannot be deleted from its button.
+TEST_F(RoutingPage, TheHeaderButtonsBypassLayers)
+{
+    loadSound();
+    auto& button = routing()->header.getButton(1);
+    ASSERT_TRUE(button.isShowing());
+    EXPECT_FALSE(GuiTest::menuEntries(button.buildMenu())["Delete Layer"]) << "the only layer stays";
+    const double playing = rmsIn(play(0.3, 0.25), 0.05, 0.25);
+    ASSERT_GT(playing, 0.01);
+    click(button);
+    EXPECT_EQ(preset().featureMatrix[0].mute, 1);
+    EXPECT_TRUE(button.getToggleState());
+    auto& tile = routing()->getMatrix().getLayer(0);
+    EXPECT_FALSE(tile.frame.isEnabled());
+    processor->reset();
+    EXPECT_LT(rmsIn(play(0.3, 0.25), 0.05, 0.25), 1e-4);
+    click(button);
+    EXPECT_EQ(preset().featureMatrix[0].mute, 0);
+    EXPECT_TRUE(tile.frame.isEnabled());
+}

@@ -70,6 +70,21 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
             buttons.push_back(l + 1);
         return buttons;
     };
+    // On this page a layer button switches the layer's bypass (as the layer tile's power button does).
+    auto& p = *editor.engine->currentPreset;
+    for (int l = 0; l < Tarq::kNumLayers; ++l)
+    {
+        auto& button = header.getButton(l + 1);
+        editor.directMemory.bind(button, &p.featureMatrix[l].mute, Tarq::TolvenDirectMemory::onOffByte);
+        button.onDelete = [this, l]
+        {
+            Tarq::LayerHelpers::deleteLayer(*editor.engine, l);
+            editor.getFront().updateAll();
+        };
+        button.canDelete = [this] { return Tarq::LayerHelpers::getLayersInOrder(*editor.engine->currentPreset).size() >= 2; };
+        editor.directMemory.addCallback([this] { header.refreshButtons(); }, this, p.layers[l].properties.name,
+                                        Tarq::TolvenDirectMemory::typeText | 64, false);
+    }
     addAndMakeVisible(header);
     outerFrame.setAccessible(false);
 
@@ -127,6 +142,8 @@ GUI_Routing::~GUI_Routing()
 {
     getMatrix().removeMouseListener(this);
     matrixFrame.removeMouseListener(this);
+    for (int l = 0; l < Tarq::kNumLayers; ++l)
+        editor.directMemory.unbind(header.getButton(l + 1));
     viewport.removeListener(this);
     viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(collapse);
@@ -147,7 +164,7 @@ void GUI_Routing::refresh()
 {
     const bool wasInLayout = inLayout;
     const juce::ScopedValueSetter<bool> guard(inLayout, true);
-    header.resized();
+    header.refreshButtons();
     auto& matrix = getMatrix();
     matrix.updateLayout();
     // What the scopes and bars show, and what the render queued for them, belongs to the sound before.
@@ -166,6 +183,7 @@ void GUI_Routing::refresh()
 
 void GUI_Routing::tick()
 {
+    header.updateIndicators();
     getDragWire().finishIfDragEnded();
     getInspector().refreshPanel();
     if (auto* lfos = inspectorFrame.getModInspector()) lfos->updatePanel();
