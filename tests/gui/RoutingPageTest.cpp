@@ -63,6 +63,23 @@ class RoutingPage : public test::FxPanelFixture
         GuiTest::pump(50);
         return juce::PopupMenu::dismissAllActiveMenus();
     }
+    // A left click with the modifiers held (Shift, for instance).
+    void clickWith(juce::Component& c, juce::ModifierKeys held)
+    {
+        auto& top = window->content;
+        const auto at = top.getLocalPoint(&c, centre(c));
+        for (const auto mods : {held.withFlags(juce::ModifierKeys::leftButtonModifier), held})
+        {
+            // The keys held are read from the global state, as the windowing layer leaves them.
+            juce::ModifierKeys::currentModifiers = mods;
+            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            GuiTest::pump(10);
+        }
+        juce::ModifierKeys::currentModifiers = {};
+        GuiTest::pump(300); // past the double-click time: the next click counts on its own
+    }
     // Runs the action of the menu entry with the text (in a submenu when given).
     static bool choose(const juce::PopupMenu& menu, const juce::String& text, const juce::String& sub = {})
     {
@@ -835,4 +852,44 @@ TEST_F(RoutingPage, TheHeaderButtonsBypassLayers)
     click(button);
     EXPECT_EQ(preset().featureMatrix[0].mute, 0);
     EXPECT_TRUE(tile.frame.isEnabled());
+}
+
+// Mute and solo on the tiles: Shift makes a mute exclusive, and a plain solo click solos only this one while
+// Shift adds it to the others.
+TEST_F(RoutingPage, TileMuteAndSoloFollowTheirModifiers)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].sourceOsc.oscillators[1] = 1;
+                  setText(p.oscillatorName(1).name, "OSC/BASIC_SAW");
+                  p.oscillator(0).mute = 1;
+                  p.oscillator(1).solo = 1;
+                  p.layers[1] = p.layers[0];
+                  p.layers[0].properties.mute = 1;
+              });
+    auto& matrix = routing()->getMatrix();
+    auto* first = matrix.findOSC(0);
+    auto* second = matrix.findOSC(1);
+    ASSERT_TRUE(first != nullptr && second != nullptr && second->mute.isShowing());
+    const auto& p = preset();
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+
+    clickWith(second->mute, shift);
+    EXPECT_EQ(p.oscillator(1).mute, 1);
+    EXPECT_EQ(p.oscillator(0).mute, 0) << "Shift mutes only this one";
+    EXPECT_TRUE(second->mute.getToggleState());
+    EXPECT_FALSE(first->mute.getToggleState());
+    clickWith(first->solo, {});
+    EXPECT_EQ(p.oscillator(0).solo, 1);
+    EXPECT_EQ(p.oscillator(1).solo, 0) << "a plain click solos only this one";
+    clickWith(second->solo, shift);
+    EXPECT_EQ(p.oscillator(0).solo, 1);
+    EXPECT_EQ(p.oscillator(1).solo, 1) << "Shift adds it";
+
+    auto& layer = matrix.getLayer(1);
+    clickWith(layer.mute, shift);
+    EXPECT_EQ(p.layers[1].properties.mute, 1);
+    EXPECT_EQ(p.layers[0].properties.mute, 0);
+    clickWith(layer.mute, {});
+    EXPECT_EQ(p.layers[1].properties.mute, 0);
 }

@@ -335,6 +335,18 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
         this, &bypassByte, TolvenDirectMemory::byteField, false);
     editor.directMemory.bind(mute, &p.layers[layer].properties.mute, TolvenDirectMemory::onOffByte);
     mute.setName("mute");
+    mute.setClickingTogglesState(false);
+    mute.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        auto& preset = presetOf(editor);
+        const u8 on = LayerHelpers::isMuted(preset, index) ? 0 : 1;
+        if (mods.isShiftDown())
+            LayerHelpers::setMutedExclusive(preset, index, on);
+        else
+            LayerHelpers::setMuted(preset, index, on);
+        for (auto& l : preset.layers)
+            editor.directMemory.fieldChanged(&l.properties.mute);
+    };
     solo.setName("solo");
     solo.setClickingTogglesState(false);
     solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
@@ -544,8 +556,27 @@ GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& drag
     solo.setName("solo");
     editor.directMemory.bind(mute, &p.osc[oscillator].mute, TolvenDirectMemory::onOffByte);
     editor.directMemory.bind(solo, &p.osc[oscillator].solo, TolvenDirectMemory::onOffByte);
+    // The fields change through the editor (which tells the bindings), so the buttons do not toggle themselves.
     for (auto* b : {&mute, &solo})
-        b->onClick = [this] { editor.engine->updateOscillatorMuteSolo(); };
+        b->setClickingTogglesState(false);
+    mute.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        const bool on = presetOf(editor).osc[index].mute == 0;
+        if (mods.isShiftDown())
+            editor.setOscillatorMuteExclusive(index, on);
+        else
+            editor.setOscillatorMute(index, on);
+        editor.engine->updateOscillatorMuteSolo();
+    };
+    solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        const bool on = presetOf(editor).osc[index].solo == 0;
+        if (!mods.isShiftDown() && !mods.isRightButtonDown())
+            editor.setOscillatorSoloExclusive(index, on);
+        else
+            editor.setOscillatorSolo(index, on);
+        editor.engine->updateOscillatorMuteSolo();
+    };
     edit.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
     {
         if (mods.isPopupMenu())
