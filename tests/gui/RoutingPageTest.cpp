@@ -48,29 +48,14 @@ class RoutingPage : public test::FxPanelFixture
         mouse(c, centre(c), true);
         release(c, centre(c));
     }
-    // A right-button click at the component's centre; true when it left a popup menu open (which it closes).
-    bool rightClickOpensMenu(juce::Component& c)
+    // Pointer events at the component's centre, one per set of modifiers; the keys held are read from the global
+    // state, as the windowing layer leaves them.
+    void sendAtCentre(juce::Component& c, std::initializer_list<juce::ModifierKeys> steps)
     {
         auto& top = window->content;
         const auto at = top.getLocalPoint(&c, centre(c));
-        for (const auto mods : {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::ModifierKeys()})
+        for (const auto mods : steps)
         {
-            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-            GuiTest::pump(10);
-        }
-        GuiTest::pump(50);
-        return juce::PopupMenu::dismissAllActiveMenus();
-    }
-    // A left click with the modifiers held (Shift, for instance).
-    void clickWith(juce::Component& c, juce::ModifierKeys held)
-    {
-        auto& top = window->content;
-        const auto at = top.getLocalPoint(&c, centre(c));
-        for (const auto mods : {held.withFlags(juce::ModifierKeys::leftButtonModifier), held})
-        {
-            // The keys held are read from the global state, as the windowing layer leaves them.
             juce::ModifierKeys::currentModifiers = mods;
             top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
                                             juce::MouseInputSource::defaultPressure,
@@ -78,6 +63,18 @@ class RoutingPage : public test::FxPanelFixture
             GuiTest::pump(10);
         }
         juce::ModifierKeys::currentModifiers = {};
+    }
+    // A right-button click at the component's centre; true when it left a popup menu open (which it closes).
+    bool rightClickOpensMenu(juce::Component& c)
+    {
+        sendAtCentre(c, {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::ModifierKeys()});
+        GuiTest::pump(50);
+        return juce::PopupMenu::dismissAllActiveMenus();
+    }
+    // A left click with the modifiers held (Shift, for instance).
+    void clickWith(juce::Component& c, juce::ModifierKeys held)
+    {
+        sendAtCentre(c, {held.withFlags(juce::ModifierKeys::leftButtonModifier), held});
         GuiTest::pump(300); // past the double-click time: the next click counts on its own
     }
     // Runs the action of the menu entry with the text (in a submenu when given).
