@@ -890,3 +890,55 @@ TEST_F(RoutingPage, TileMuteAndSoloFollowTheirModifiers)
     clickWith(layer.mute, {});
     EXPECT_EQ(p.layers[1].properties.mute, 0);
 }
+
+// The Main FX locks of the inspector: the delay's lock keeps its settings over the next preset load, and the
+// header's lock keeps the whole main chain.
+TEST_F(RoutingPage, MainFxLocksKeepTheChainOverALoad)
+{
+    const auto chainOf = [](int time, bool withReverb)
+    {
+        return [time, withReverb](OS_PRESET& p)
+        {
+            auto& c = p.mainFxGroup().chain;
+            setText(c.prop.entries[0], "delay");
+            if (withReverb) setText(c.prop.entries[1], "reverb");
+            c.prop.count = withReverb ? 2 : 1;
+            c.delay.enable = 1;
+            c.delay.time = i8(time);
+        };
+    };
+    loadChain({"delay"}, chainOf(21, false));
+    auto& frame = routing()->getInspectorFrame();
+    auto* entry = inspector().getEntry(0);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->getName(), "delay");
+    ASSERT_TRUE(entry->lock.isShowing()) << "the main delay has a lock";
+    click(entry->lock);
+    EXPECT_EQ(engine().instance.sound.settings15[2] & 1, 1);
+    EXPECT_TRUE(entry->lock.getToggleState());
+    loadSound(chainOf(5, true));
+    EXPECT_EQ(mainChain().delay.time, 21) << "the locked delay keeps its settings";
+    EXPECT_EQ(mainChain().prop.count, 2);
+
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(50);
+    ASSERT_TRUE(frame.lock.isShowing());
+    click(frame.lock);
+    EXPECT_NE(engine().instance.sound.setting29, 0);
+    loadSound(chainOf(9, false));
+    EXPECT_EQ(mainChain().prop.count, 2) << "the whole main chain stays";
+
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(50);
+    click(routing()->getInspectorFrame().lock);
+    EXPECT_EQ(engine().instance.sound.setting29, 0);
+    // A group has no lock.
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].properties.fxGroup = 1;
+                  p.fxGroups[1].properties.active = 1;
+              });
+    inspector().showFXInspector(1);
+    GuiTest::pump(50);
+    EXPECT_FALSE(routing()->getInspectorFrame().lock.isVisible());
+}

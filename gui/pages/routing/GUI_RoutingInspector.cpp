@@ -69,12 +69,33 @@ GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id, int p)
     }
     remove.onClick = [this] { RoutingActions::removeEffect(editor, group, fxId); };
     presets.onClick = [this] { RoutingActions::showEffectPresetMenu(editor, presets, group, fxId); };
+    // Bytes 16, 17 and 18 of the sound record: bit 0 keeps that Main FX effect over preset loads.
+    auto& locks = editor.engine->instance.sound.settings15;
+    lockByte = group != kMainFxGroup ? nullptr
+             : id == FXId::kFilter  ? &locks[1]
+             : id == FXId::kDelay   ? &locks[2]
+             : id == FXId::kReverb  ? &locks[3]
+                                    : nullptr;
+    if (lockByte != nullptr)
+    {
+        addAndMakeVisible(lock);
+        lock.setTitle("lock");
+        lock.setClickingTogglesState(false);
+        lock.onClick = [this]
+        {
+            *lockByte ^= 1;
+            editor.directMemory.fieldChanged(lockByte);
+        };
+        editor.directMemory.addCallback([this] { lock.setToggleState((*lockByte & 1) != 0, juce::dontSendNotification); },
+                                        this, lockByte, TolvenDirectMemory::signedByte, true);
+    }
     setSize(400, kHeight);
 }
 
 GUI_RoutingFXEntry::~GUI_RoutingFXEntry()
 {
     panel.reset();
+    editor.directMemory.removeOwner(this);
     editor.directMemory.unbind(power);
 }
 
@@ -134,6 +155,7 @@ void GUI_RoutingFXEntry::resized()
     remove.setBounds(area.removeFromRight(22));
     area.removeFromRight(4);
     presets.setBounds(area.removeFromRight(22));
+    if (lockByte != nullptr) lock.setBounds(area.removeFromRight(22));
     label.setBounds(area.withTrimmedLeft(6));
 }
 
@@ -207,6 +229,7 @@ void GUI_RoutingInspector::showFXInspector(int group)
         frame.setInspectorTitle(record.properties.name, int(sizeof record.properties.name),
                                 "fxgrp" + juce::String(group + 1) + "|" + juce::String(kGroupNameSuggestions));
     frame.setInspectorPower(&record.chain.prop.hold);
+    frame.setInspectorLock(group == kMainFxGroup ? &editor.engine->instance.sound.setting29 : nullptr);
     frame.addEffect.setVisible(true);
     frame.presets.setVisible(true);
     const int count = juce::jlimit(0, kMaxChainEntries, int(record.chain.prop.count));
@@ -400,6 +423,9 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
     addAndMakeVisible(header);
     bypass.setClickingTogglesState(true);
     header.addChildComponent(bypass);
+    lock.setTitle("lock");
+    lock.setClickingTogglesState(true);
+    header.addChildComponent(lock);
     header.addChildComponent(presets);
     name.setJustificationType(juce::Justification::centredLeft);
     for (const int id : {juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId})
@@ -447,6 +473,7 @@ void GUI_RoutingInspectorFrame::setGroup(int g)
 GUI_RoutingInspectorFrame::~GUI_RoutingInspectorFrame()
 {
     unbindTitle();
+    setInspectorLock(nullptr);
     viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(bypass);
     editor.directMemory.removeOwner(this);
@@ -518,9 +545,20 @@ void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
     bypass.setVisible(true);
 }
 
+void GUI_RoutingInspectorFrame::setInspectorLock(u8* field)
+{
+    if (field == lockField) return;
+    if (lockField != nullptr) editor.directMemory.unbind(lock);
+    lockField = field;
+    if (field != nullptr) editor.directMemory.bind(lock, field, TolvenDirectMemory::onOffByte);
+    lock.setVisible(field != nullptr);
+    resized();
+}
+
 void GUI_RoutingInspectorFrame::clearInspectorHeader()
 {
     setInspectorPower(nullptr);
+    setInspectorLock(nullptr);
     unbindTitle();
     name.clear(juce::dontSendNotification);
     name.setVisible(false);
@@ -547,6 +585,7 @@ void GUI_RoutingInspectorFrame::resized()
     auto h = header.getLocalBounds().removeFromTop(38).reduced(8, 9);
     bypass.setBounds(h.removeFromLeft(20));
     presets.setBounds(h.removeFromRight(20));
+    if (lock.isVisible()) lock.setBounds(h.removeFromRight(20));
     expand.setBounds(h.removeFromRight(40).withSizeKeepingCentre(34, 14));
     name.setBounds(h.withTrimmedLeft(8));
     area.removeFromTop(5);

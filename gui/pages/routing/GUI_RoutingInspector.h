@@ -40,11 +40,14 @@ class GUI_RoutingFXEntry : public juce::Component
     GUI_PowerButton power{"power", false, false};
     GUI_Label label;
     Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    // Main FX filter, delay and reverb only: keeps the effect's settings when another preset loads.
+    Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     juce::TextButton remove{"x"};
 
   private:
     OrvelEditor& editor;
     std::unique_ptr<GUI_FX_Base> panel;
+    Tarq::u8* lockByte = nullptr;
 };
 
 // The inspected chain as a list of effect entries in processing order; dragging an entry reorders the chain.
@@ -109,6 +112,8 @@ class GUI_RoutingInspectorFrame : public juce::Component
     // A title that cannot be edited (Main FX).
     void setInspectorFixedTitle(const juce::String& text);
     void setInspectorPower(Tarq::u8* bypassByte);
+    // The lock button bound to a byte (the Main FX lock), hidden while null.
+    void setInspectorLock(Tarq::u8* lockByte);
     void clearInspectorHeader();
     // The shown group; its LFOs and their matrix open in the header while "mod" is on.
     void setGroup(int g);
@@ -126,6 +131,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
     GUI_PowerButton bypass{"bypass", false, false};
     Tarq::GUI_DropdownMenu name{"name"};
     Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     GUI_AddEffectButton addEffect;
     GUI_Toggle expand{"expand", 11};
 
@@ -136,6 +142,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
     OrvelEditor& editor;
     char* titleField = nullptr;
     Tarq::u8* powerField = nullptr;
+    Tarq::u8* lockField = nullptr;
     int group = -1;
     std::unique_ptr<GUI_Group_ModInspector> lfos;
 };
