@@ -942,3 +942,38 @@ TEST_F(RoutingPage, MainFxLocksKeepTheChainOverALoad)
     GuiTest::pump(50);
     EXPECT_FALSE(routing()->getInspectorFrame().lock.isVisible());
 }
+
+// Each chain keeps its own scroll position in the view record: leaving a chain and coming back finds it where
+// the user left it.
+TEST_F(RoutingPage, TheInspectorKeepsAScrollPositionPerChain)
+{
+    std::vector<const char*> names;
+    for (int e = 0; e < FXId::kCount && names.size() < 18; ++e)
+        names.push_back(FXId::name(e));
+    loadSound([&](OS_PRESET& p)
+              {
+                  p.layers[1] = p.layers[0];
+                  p.layers[1].properties.fxGroup = 1;
+                  p.fxGroups[1].properties.active = 1;
+                  auto& c = p.mainFxGroup().chain;
+                  for (size_t n = 0; n < names.size(); ++n)
+                      setText(c.prop.entries[n], names[n]);
+                  c.prop.count = i8(names.size());
+              });
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(50);
+    auto& viewport = routing()->getInspectorFrame().viewport;
+    // The group's LFOs open in the header, so the chain is longer than what the view shows.
+    routing()->getInspectorFrame().expand.triggerClick();
+    GuiTest::pump(50);
+    ASSERT_GT(inspector().getHeight(), viewport.getHeight() + 120);
+    viewport.setViewPosition(0, 100);
+    inspector().showFXInspector(1);
+    GuiTest::pump(20);
+    EXPECT_EQ(viewport.getViewPositionY(), 0) << "the group starts at its own place";
+    const auto* slot = GUI_Routing::viewOf(*editor).record.view16 + 160 + 2 * kMainFxGroup;
+    EXPECT_EQ(slot[0] | (slot[1] << 8), 100) << "the main chain's place is in the view record";
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(20);
+    EXPECT_EQ(viewport.getViewPositionY(), 100);
+}

@@ -44,7 +44,9 @@ juce::Label* labelOf(juce::Component& c)
         if (auto* label = labelOf(*child)) return label;
     return nullptr;
 }
-constexpr int kScrollMemory = 176; // one 16-bit scroll position per FX group in the view record
+// One 16-bit scroll position per target in the view record, after its first 16 bytes: 64 oscillators, then 16
+// layers, then 17 FX groups (Main FX last).
+constexpr int kOscScroll = 0, kLayerScroll = 128, kGroupScroll = 160;
 } // namespace
 
 // ---- entry ----
@@ -179,8 +181,42 @@ GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEd
 
 GUI_RoutingInspector::~GUI_RoutingInspector()
 {
+    saveScroll();
     for (auto& chain : editor.engine->fxChains)
         chain.metering = false;
+}
+
+u8* GUI_RoutingInspector::scrollSlot() const
+{
+    if (*shown() == 0) return nullptr;
+    auto& slots = GUI_Routing::viewOf(editor).record.view16;
+    const int i = *index();
+    switch (*kind())
+    {
+    case 1: return &slots[size_t(kGroupScroll + 2 * normalGroup(i))];
+    case 2: return i >= 0 && i < kNumOscillators ? &slots[size_t(kOscScroll + 2 * i)] : nullptr;
+    case 3: return i >= 0 && i < kNumLayers ? &slots[size_t(kLayerScroll + 2 * i)] : nullptr;
+    default: return nullptr;
+    }
+}
+
+void GUI_RoutingInspector::saveScroll()
+{
+    auto* slot = scrollSlot();
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (slot == nullptr || viewport == nullptr) return;
+    const int y = juce::jlimit(0, 32767, viewport->getViewPositionY());
+    slot[0] = u8(y & 0xFF);
+    slot[1] = u8(y >> 8);
+}
+
+void GUI_RoutingInspector::restoreScroll()
+{
+    auto* slot = scrollSlot();
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (slot == nullptr || viewport == nullptr) return;
+    const auto y = i16(u16(slot[0] | (slot[1] << 8)));
+    viewport->setViewPosition(0, std::max(0, int(y)));
 }
 
 u8* GUI_RoutingInspector::shown() const
@@ -237,6 +273,8 @@ void GUI_RoutingInspector::showFXInspector(int group)
         addFXEditor(group, e);
     editor.directMemory.fieldChanged(shown());
     updateSize();
+    // Where the user left this chain last time (a relayout alone keeps the current place).
+    restoreScroll();
     if (matrix != nullptr) matrix->setSelectedTile(&matrix->getGroup(group));
 }
 
@@ -248,7 +286,11 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
     item->getProperties().set("fxName", item->getComponentID());
     item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
     item->onHeaderClicked = [this](GUI_RoutingFXEntry& e) { openPanel(getOrder().indexOf(&e)); };
-    item->onPanelResized = [this](GUI_RoutingFXEntry&) { updateSize(); };
+    item->onPanelResized = [this](GUI_RoutingFXEntry&)
+    {
+        saveScroll();
+        updateSize();
+    };
     addItem(item, -1, true);
     item->setVisible(true);
     if (id >= 0 && id == openFxId && normalGroup(group) == openGroup) item->showPanel(true);
@@ -256,6 +298,7 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
 
 void GUI_RoutingInspector::openPanel(int position)
 {
+    saveScroll();
     auto* wanted = getEntry(position);
     const bool closing = wanted != nullptr && wanted->getPanel() != nullptr;
     for (int k = 0; k < getOrder().size(); ++k)
@@ -294,6 +337,7 @@ void GUI_RoutingInspector::refreshPanel()
 
 void GUI_RoutingInspector::clear()
 {
+    saveScroll();
     for (auto& chain : editor.engine->fxChains)
         chain.metering = false;
     clearItems();
@@ -333,12 +377,14 @@ void GUI_RoutingInspector::refresh()
     }
     if (*shown() != 0)
     {
+        if (!getOrder().isEmpty()) saveScroll();
         const int k = *kind(), i = *index();
         *kind() = 0;
         *index() = -1;
         if (k == 1) showFXInspector(i);
     }
     updateSize();
+    restoreScroll();
 }
 
 void GUI_RoutingInspector::showMainFXIfNothingShown()

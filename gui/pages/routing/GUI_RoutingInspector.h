@@ -77,8 +77,13 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
 
     juce::Array<juce::Rectangle<int>> computeLayout() override;
 
+    // The stored scroll position of what is shown (one per target in the view record; null for none).
+    Tarq::u8* scrollSlot() const;
+
   private:
     void addFXEditor(int group, int entry);
+    void saveScroll();
+    void restoreScroll();
     Tarq::u8* shown() const;
     Tarq::u8* kind() const;
     Tarq::i8* index() const;
