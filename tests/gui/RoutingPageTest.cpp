@@ -9,6 +9,7 @@
 #include "engine/LayerHelpers.h"
 #include "engine/OscClipboard.h"
 #include "gui/editor/GUI_Footer.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/mod/GUI_ModPopup.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
@@ -976,4 +977,39 @@ TEST_F(RoutingPage, TheInspectorKeepsAScrollPositionPerChain)
     inspector().showFXInspector(kMainFxGroup);
     GuiTest::pump(20);
     EXPECT_EQ(viewport.getViewPositionY(), 100);
+}
+
+// The inspector's rack presets as a user works the list: type a name and save, see the rack listed, load it
+// back with a double click.
+TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
+{
+    loadChain({"delay"}, [](OS_PRESET& p) { p.mainFxGroup().chain.delay.time = 21; });
+    engine().preferences->confirmFileOps = false;
+    auto& frame = routing()->getInspectorFrame();
+    ASSERT_TRUE(frame.presets.isShowing());
+    click(frame.presets);
+    auto* popup = frame.getRackPresets();
+    ASSERT_TRUE(popup != nullptr && popup->isVisible());
+    popup->getNameField().setText("Echo Rack", juce::sendNotificationSync);
+    popup->getSaveButton().triggerClick();
+    GuiTest::pump(50);
+    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Echo Rack.ovp");
+    ASSERT_TRUE(file.existsAsFile());
+    int row = -1;
+    ASSERT_TRUE(GuiTest::runUntil([&]
+                                  {
+                                      popup->list.refresh();
+                                      for (int r = 0; r < popup->list.getNumRows(); ++r)
+                                          if (popup->list.getFile(r) == file) row = r;
+                                      return row >= 0;
+                                  }, 2000)) << "the saved rack is listed";
+
+    mainChain().delay.time = 3;
+    popup->list.listBoxItemDoubleClicked(row, GuiTest::mouseAt(popup->list, {10.0f, 10.0f}));
+    GuiTest::pump(20);
+    EXPECT_EQ(mainChain().delay.time, 21);
+    EXPECT_EQ(RoutingActions::getRackPresetName(*editor, kMainFxGroup), "Echo Rack");
+    click(routing()->getMatrix().getLayer(0).scope);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return frame.getRackPresets() == nullptr || !frame.getRackPresets()->isVisible(); }, 1000))
+        << "a click elsewhere closes it";
 }

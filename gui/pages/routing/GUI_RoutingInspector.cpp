@@ -8,6 +8,8 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/fx/EffectPanelFactory.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
+#include "foundation/ContentNameCaches.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/GUI_RoutingMatrix.h"
 #include "gui/pages/routing/RoutingActions.h"
@@ -482,10 +484,7 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
     {
         if (group >= 0) RoutingActions::showAddEffectMenu(editor, addEffect, group, inspector.getNumEntries());
     };
-    presets.onClick = [this]
-    {
-        if (group >= 0) RoutingActions::showRackPresetMenu(editor, presets, group);
-    };
+    presets.onClick = [this] { showRackPresets(); };
     bypass.onClick = [this]
     {
         if (group >= 0) OSHelpers::FX::refreshChain(*editor.engine, group);
@@ -591,6 +590,34 @@ void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
     bypass.setVisible(true);
 }
 
+void GUI_RoutingInspectorFrame::showRackPresets()
+{
+    if (rackPresets != nullptr && rackPresets->isVisible())
+    {
+        rackPresets->setVisible(false);
+        return;
+    }
+    if (group < 0 || editor.engine->fxRackNames == nullptr) return;
+    rackPresets = std::make_unique<GUI_PresetListboxFrame>(*editor.engine->fxRackNames, "FX Rack Presets", 500,
+                                                           &editor.getFront());
+    rackPresets->setSize(GUI_PresetListboxFrame::panelWidth, 500);
+    // The popup closes from inside its own handler: it goes on the next message-loop turn.
+    juce::Component::SafePointer<GUI_RoutingInspectorFrame> safe(this);
+    auto* popup = rackPresets.get();
+    rackPresets->onClose = [safe, popup]
+    {
+        juce::MessageManager::callAsync([safe, popup]
+                                        {
+                                            if (safe != nullptr && safe->rackPresets.get() == popup) safe->rackPresets.reset();
+                                        });
+    };
+    const int g = group;
+    rackPresets->onSave = [this, g](const juce::String& name) { RoutingActions::saveRackPreset(editor, g, name); };
+    rackPresets->onLoad = [this, g](const juce::File& file) { RoutingActions::loadRackPreset(editor, g, file); };
+    rackPresets->selectPreset(RoutingActions::getRackPresetName(editor, g));
+    rackPresets->showAt(presets, false, false);
+}
+
 void GUI_RoutingInspectorFrame::setInspectorLock(u8* field)
 {
     if (field == lockField) return;
@@ -603,6 +630,7 @@ void GUI_RoutingInspectorFrame::setInspectorLock(u8* field)
 
 void GUI_RoutingInspectorFrame::clearInspectorHeader()
 {
+    rackPresets.reset();
     setInspectorPower(nullptr);
     setInspectorLock(nullptr);
     unbindTitle();

@@ -15,6 +15,10 @@
 
 class OrvelEditor;
 class GUI_FX_Base;
+namespace Tarq
+{
+class GUI_PresetListboxFrame;
+}
 class GUI_RoutingMatrix;
 class GUI_RoutingInspectorFrame;
 
@@ -123,6 +127,10 @@ class GUI_RoutingInspectorFrame : public juce::Component
     // The shown group; its LFOs and their matrix open in the header while "mod" is on.
     void setGroup(int g);
     GUI_Group_ModInspector* getModInspector() const { return lfos.get(); }
+    // Opens (or closes) the list of rack presets next to the presets button: pick one to load it, or save the
+    // chain under a typed name.
+    void showRackPresets();
+    Tarq::GUI_PresetListboxFrame* getRackPresets() const { return rackPresets.get(); }
     bool isExpanded() const { return expand.getToggleState(); }
     int getGroup() const { return group; }
 
@@ -150,4 +158,5 @@ class GUI_RoutingInspectorFrame : public juce::Component
     Tarq::u8* lockField = nullptr;
     int group = -1;
     std::unique_ptr<GUI_Group_ModInspector> lfos;
+    std::unique_ptr<Tarq::GUI_PresetListboxFrame> rackPresets;
 };
