@@ -5,6 +5,7 @@
 #include "engine/OSHelpersFX.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/skin/LayoutSupport.h"
+#include "gui/skin/SkinColourIds.h"
 #include "state/records/InstanceRecords.h"
 
 #include <cstring>
@@ -200,6 +201,24 @@ int GUI_Routing::countVisibleGroups()
     for (int g = 0; g < Tarq::kMainFxGroup; ++g)
         if (auto* tile = getMatrix().findGroup(g); tile != nullptr && tile->isVisible()) ++n;
     return n;
+}
+
+void GUI_Routing::ZoomWrapper::paint(juce::Graphics& g)
+{
+    const auto find = [this](const char* name) -> juce::Component*
+    {
+        for (auto* c : getChildren())
+            if (c->getName() == name) return c;
+        return nullptr;
+    };
+    auto *out = find("zoomOut"), *in = find("zoomIn"), *fit = find("zoomFit"), *collapse = find("collapse");
+    if (out == nullptr || in == nullptr || fit == nullptr || collapse == nullptr) return;
+    g.setColour(Tarq::findSkinColour(*this, "text").withMultipliedAlpha(0.1f));
+    const auto backing = [&](int left, int right)
+    { g.fillRoundedRectangle(float(left - 4), 0.0f, float(right - left + 8), float(getHeight()), 3.0f); };
+    backing(out->getX(), in->getRight());
+    backing(fit->getX(), fit->getRight());
+    backing(collapse->getX(), collapse->getRight());
 }
 
 void GUI_Routing::mouseDown(const juce::MouseEvent& e)

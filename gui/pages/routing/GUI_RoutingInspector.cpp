@@ -585,8 +585,13 @@ void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
         return;
     }
     editor.directMemory.bind(bypass, bypassByte, TolvenDirectMemory::onOffByte);
-    editor.directMemory.addCallback([this, bypassByte] { disabler.setEnabled(*bypassByte == 0); }, this, bypassByte,
-                                    TolvenDirectMemory::byteField, true);
+    editor.directMemory.addCallback(
+        [this, bypassByte]
+        {
+            disabler.setEnabled(*bypassByte == 0);
+            repaint();
+        },
+        this, bypassByte, TolvenDirectMemory::byteField, true);
     bypass.setVisible(true);
 }
 
@@ -646,8 +651,14 @@ void GUI_RoutingInspectorFrame::clearInspectorHeader()
 
 void GUI_RoutingInspectorFrame::paint(juce::Graphics& g)
 {
+    const auto area = getLocalBounds().toFloat();
     g.setColour(findSkinColour(*this, "containerFG"));
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
+    g.fillRoundedRectangle(area, 10.0f);
+    // The inner frame darkens while the chain is bypassed.
+    auto inner = findSkinColour(*this, "frame");
+    if (bypass.getToggleState()) inner = inner.interpolatedWith(juce::Colours::black, 0.33f);
+    g.setColour(inner);
+    g.fillRoundedRectangle(area.reduced(3.0f), 7.0f);
 }
 
 void GUI_RoutingInspectorFrame::resized()

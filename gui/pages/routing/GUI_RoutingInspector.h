@@ -43,7 +43,7 @@ class GUI_RoutingFXEntry : public juce::Component
     const int group, fxId, position;
     GUI_PowerButton power{"power", false, false};
     GUI_Label label;
-    Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::PathButton presets{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
     // Main FX filter, delay and reverb only: keeps the effect's settings when another preset loads.
     Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     juce::TextButton remove{"x"};
@@ -143,7 +143,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
     GUI_Card header;
     GUI_PowerButton bypass{"bypass", false, false};
     Tarq::GUI_DropdownMenu name{"name"};
-    Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::PathButton presets{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
     Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     GUI_AddEffectButton addEffect;
     GUI_Toggle expand{"expand", 11};
