@@ -10,6 +10,7 @@
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -496,10 +497,30 @@ juce::MouseCursor GUI_RoutingMatrix::getMouseCursor()
 
 void GUI_RoutingMatrix::paintOverChildren(juce::Graphics& g)
 {
-    if (selected == nullptr || !selected->isVisible()) return;
+    // The focus frame round the group whose chain the inspector shows, in the skin's three focus colours.
+    auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel());
+    if (lf == nullptr || selected == nullptr || !selected->isVisible()) return;
+    enum : int { focusFrame = 0x2130000, focusFrameInner, focusFrameOuter };
+    const auto defined = [this](int id)
+    {
+        for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+            if (c->isColourSpecified(id)) return true;
+        return getLookAndFeel().isColourSpecified(id);
+    };
+    if (!defined(focusFrameInner)) return;
+    const float r = lf->cornerSizes[0];
     const auto b = selected->getBounds().toFloat();
-    g.setColour(Tarq::findSkinColour(*this, "text").withAlpha(0.6f));
-    g.drawRoundedRectangle(b.expanded(5.0f), 11.0f, 2.0f);
+    const struct
+    {
+        int colour;
+        float grow, radius, thickness;
+    } rings[] = {{focusFrameOuter, 9.0f, r + 7.5f, 4.0f}, {focusFrameInner, 3.0f, r + 2.0f, 2.0f},
+                 {focusFrame, 5.0f, r + 4.0f, 2.0f}};
+    for (const auto& ring : rings)
+    {
+        g.setColour(findColour(ring.colour, true));
+        g.drawRoundedRectangle(b.expanded(ring.grow), ring.radius, ring.thickness);
+    }
 }
 
 // ---- zoom ----
