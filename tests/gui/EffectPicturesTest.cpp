@@ -84,7 +84,7 @@ TEST_F(EffectPictures, EachInsertTypeShowsItsPictureAndItsSlotsLevelRisesWithSou
         {15, of((GUI_RazorVisualizer*)nullptr)},     {16, of((GUI_MagneticVisualizer*)nullptr)},
         {17, of((GUI_WideMonoVisualizer*)nullptr)},  {18, of((GUI_FuzzerVisualizer*)nullptr)},
         {19, of((GUI_TubeVisualizer*)nullptr)},
-        {21, of((GUI_RotaryVisualizer*)nullptr)},
+        {21, of((GUI_RotaryVisualizer*)nullptr)},    {26, of((GUI_AnalogPhaser2Visualizer*)nullptr)},
     };
     auto* panel = openInsert(4);
     ASSERT_NE(panel, nullptr);
@@ -198,6 +198,19 @@ TEST_F(EffectPictures, TheStereoEnhancerMeasuresHowWideTheSlotsOutputIs)
         speakers.updateWidth();
     }
     EXPECT_GT(speakers.getWidth(), 0.95f);
+}
+
+TEST_F(EffectPictures, TheBucketBrigadeRingSwellsWithWhatItsStagesHold)
+{
+    auto* panel = openRecordPanel("bucket delay", [](OS_PRESET& p) { p.mainFxGroup().chain.bbd.mix = 127; });
+    ASSERT_NE(panel, nullptr);
+    auto& ring = *dynamic_cast<GUI_BbdVisualizer*>(panel->getPicture());
+    EXPECT_NEAR(ring.rebuild(), 0.5f, 1e-4f) << "empty stages: a plain ring at half the radius";
+    play(0.3);
+    EXPECT_GT(ring.rebuild(), 0.52f) << "the held note fills the stages";
+    const float before = ring.getPhase();
+    frame();
+    EXPECT_NEAR(ring.getPhase() - before, 0.008f, 1e-5f) << "one refresh turns it by 0.008";
 }
 
 TEST_F(EffectPictures, TheReverbGlowsWithItsOutputAndFadesOverASecond)

@@ -176,6 +176,7 @@ std::unique_ptr<GUI_FX_Visualisation> GUI_FX_MultiEffect::makePicture(int type)
     case 16: return std::make_unique<GUI_MagneticVisualizer>(fx, levels);
     case 20: return std::make_unique<GUI_WahWahVisualizer>(fx);
     case 21: return std::make_unique<GUI_RotaryVisualizer>(fx, levels);
+    case 26: return std::make_unique<GUI_AnalogPhaser2Visualizer>(fx, levels);
     default: return std::make_unique<GUI_SlotLevelVisualizer>(fx, levels);
     }
 }

@@ -147,7 +147,8 @@ class GUI_FX_Bbd : public LevelPanel
                        {"Width", Kind::dial, 6, kByte, 82556},
                        {"sync", Kind::toggle, 7, kOnOff, 0, 0, 1}},
                       "fx_bbd.json"},
-                     nullptr)
+                     nullptr,
+                     [](IEffect* fx, StereoPeak*, FxChain&) { return std::make_unique<GUI_BbdVisualizer>(fx); })
     {
     }
 
