@@ -239,8 +239,11 @@ void GUI_FX_Glitch::refresh()
     if (glitch == nullptr) return;
     const int shown = juce::jlimit(0, kSlots - 1, int(record.wholeSetting));
     // A note that starts another pattern shows it, unless the user is drawing in the editor.
-    if (glitch->playing && glitch->activePattern != shown && !patternEditor->isInteracting())
-        selectSlot(glitch->activePattern);
+    if (glitch->keyTrigger && glitch->playing && glitch->activePattern != followedPattern && !patternEditor->isInteracting())
+    {
+        followedPattern = glitch->activePattern;
+        if (followedPattern != shown) selectSlot(followedPattern);
+    }
     // The playhead runs while notes sound through the effect and it plays the shown pattern.
     const bool sounding = editor->engine->activeVoiceCount() > 0 && glitch->activePattern == int(record.wholeSetting);
     patternEditor->setPosition(sounding ? glitch->getPatternPosition() : -1.0f);
