@@ -55,26 +55,13 @@ struct KeyRangeViews : LayerPageFixture
         return r.getCentreX();
     }
 
-    void press(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
-    {
-        auto& top = window->content;
-        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, top.getLocalPoint(&c, p), mods,
-                                        juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        GuiTest::pump(5);
-    }
-
     // Presses at one point, moves to another and lets go, with shift held or not.
     void drag(juce::Component& c, juce::Point<float> from, juce::Point<float> to, bool shift)
     {
-        // The peer takes only the buttons from an event; the keys come from the current modifiers.
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(shift ? juce::ModifierKeys::shiftModifier : 0);
-        const auto held = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-        press(c, from, held);
-        press(c, (from + to) / 2.0f, held);
-        press(c, to, held);
-        press(c, to, {});
-        juce::ModifierKeys::currentModifiers = {};
+        mouse(c, from, true, shift);
+        mouse(c, (from + to) / 2.0f, true, shift);
+        mouse(c, to, true, shift);
+        mouse(c, to, false);
     }
 
     // Drags a key-range edge from one key to another along the upper (range edges) or lower half (fades).

@@ -67,9 +67,14 @@ public:
     GUI_LayerButtonBar& getButtonBar() { return buttonBar; }
 
     void resized() override;
+    void visibilityChanged() override;
 
 private:
     void showTarget(int index);
+    // A click on a layer's button makes it the front panel's current layer.
+    void selectLayer(int index);
+    // Shift-click on a layer's button flips the layer's silent switch.
+    void toggleLayerFeature(int layer);
 
     OrvelEditor& editor;
     EditorArpHost host;
