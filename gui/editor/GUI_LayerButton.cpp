@@ -9,6 +9,7 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "gui/widgets/GUI_LayerNameSelector.h"
@@ -248,8 +249,20 @@ void GUI_LayerButton::mouseDown(const juce::MouseEvent& e)
     juce::ToggleButton::mouseDown(e);
 }
 
+void GUI_LayerButton::setLevel(float newLevel)
+{
+    if (juce::approximatelyEqual(newLevel, level)) return;
+    level = newLevel;
+    repaint();
+}
+
 void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
 {
+    if (style == 1)
+    {
+        paintStrip(g);
+        return;
+    }
     // The selected button joins the frame below it (the tab look); the others sit back.
     const bool on = getToggleState();
     auto colour = Tarq::findSkinColour(*this, on ? "frame" : "textbox");
@@ -265,32 +278,60 @@ void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
         g.fillRect(b.withWidth(3.0f).reduced(0.0f, 6.0f));
     }
     const auto textColour = Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white);
-    g.setColour(textColour);
-    g.setFont(juce::Font(14.0f));
-    const int right = (mute.isVisible() ? 48 : 16) + 4;
+    const auto palette = layerIndex >= 0 ? Tarq::layerColourForIndexByte(juce::uint8(
+                                               editor.engine->currentPreset->layers[layerIndex].keyZone))
+                                         : textColour;
+    paintIcon(g, on ? palette : textColour, textColour, 0);
+}
+
+void GUI_LayerButton::paintStrip(juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    const float top = float(std::max(0, previewStrip().getY()));
+    g.setColour(Tarq::findSkinColour(*this, "containerFG"));
+    g.fillRoundedRectangle(b.withHeight(top), 3.0f);
+    // The colour bar at the left brightens with the layer's activity.
+    const auto colour = layerIndex >= 0
+                            ? editor.getLayerColours(layerIndex, false, getToggleState(), level).first
+                            : Tarq::findSkinColour(*this, "green");
+    Tarq::fillRoundedRectangle(g, colour, 1 | 8, juce::Colours::transparentBlack, b.withWidth(std::min(4.0f, b.getWidth())),
+                               3.0f, 1.0f);
+    paintIcon(g, colour, colour, 4);
+}
+
+void GUI_LayerButton::paintIcon(juce::Graphics& g, juce::Colour iconColour, juce::Colour textColour, int inset)
+{
+    const auto b = getLocalBounds().toFloat();
     // With a preview the title sits above its strip.
     const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
     const int contentHeight = preview ? previewStrip().getY() : getHeight();
     // The layer type's icon before the title (the Main button shows the arpeggiator's).
     const float iconTop = float(contentHeight) / 2.0f - 8.5f;
-    const float iconSide = std::min(17.0f, std::max(0.0f, b.getWidth() - 20.0f));
+    const float room = std::max(0.0f, b.getWidth() - 20.0f - float(inset));
+    const float iconSide = std::min(17.0f, room);
     juce::String key = "main";
     if (layerIndex >= 0)
     {
         const auto& name = editor.engine->currentPreset->layers[layerIndex].properties.name;
         key = Tarq::EditorText::readField(name, sizeof(name)).toLowerCase();
     }
+    const float iconLeft = float(inset) + 10.0f;
     if (iconSide > 4.0f)
     {
-        g.setColour(layerIndex >= 0 && on ? Tarq::layerColourForIndexByte(juce::uint8(
-                                                editor.engine->currentPreset->layers[layerIndex].keyZone))
-                                          : textColour);
+        g.setColour(iconColour);
         g.fillPath(Tarq::getSvgIconPath(layerIconName(key), juce::RectanglePlacement::centred,
-                                        {10.0f + 2.0f, iconTop + 2.0f, iconSide - 4.0f, 13.0f}, 0.0f));
-        g.setColour(textColour);
+                                        {iconLeft + 2.0f, iconTop + 2.0f, iconSide - 4.0f, 13.0f}, 0.0f));
     }
-    const auto text = getLocalBounds().withBottom(contentHeight).withTrimmedLeft(10 + int(iconSide) + 3);
-    g.drawFittedText(getButtonText(), text.withTrimmedRight(right), juce::Justification::centredLeft, 1);
+    // The title gives way to the mute and solo toggles while they show.
+    const int textLeft = int(iconLeft + iconSide + std::min(3.0f, room - iconSide));
+    int textRight = int(iconLeft + room);
+    for (const auto* toggle : {static_cast<const juce::Component*>(&solo), static_cast<const juce::Component*>(&mute)})
+        if (toggle->isVisible()) textRight = std::min(textRight, toggle->getX() - 3);
+    if (textRight <= textLeft) return;
+    g.setColour(textColour);
+    g.setFont(juce::Font(14.0f));
+    g.drawFittedText(getButtonText(), {textLeft, 0, textRight - textLeft, contentHeight},
+                     juce::Justification::centredLeft, 1);
 }
 
 void GUI_LayerButton::resized()

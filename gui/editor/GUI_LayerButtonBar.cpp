@@ -9,6 +9,7 @@
 #include "gui/editor/OrvelEditor.h"
 
 #include <algorithm>
+#include <atomic>
 
 juce::String GUI_LayerButtonBar::layerTitle(int layer, const juce::String& name)
 {
@@ -108,10 +109,17 @@ void GUI_LayerButtonBar::updateIndicators()
     const auto& preset = *editor.engine->currentPreset;
     const auto& settings = editor.engine->settings;
     const bool still = settings != nullptr && settings->limitAnimations;
+    buttons[0]->setLevel(0.0f);
     for (int L = 0; L < Tarq::kNumLayers; ++L)
     {
         auto& b = *buttons[size_t(L + 1)];
         b.setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
+        // The render's activity counter (hundredths) brightens the strip look's colour bar; tabs keep level 0.
+        if (style == 1)
+        {
+            const auto activity = std::atomic_ref<Tarq::i32>(editor.engine->layerActivity(L)).load(std::memory_order_relaxed);
+            b.setLevel(still ? 0.0f : float(activity) * 0.01f);
+        }
         if (!b.isVisible()) continue;
         b.updatePreview();
         // The play position is read without a lock; a stale one only moves the mark a tick late.
