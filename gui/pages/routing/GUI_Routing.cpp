@@ -162,6 +162,7 @@ void GUI_Routing::refresh()
 
 void GUI_Routing::tick()
 {
+    header.updateIndicators();
     getDragWire().finishIfDragEnded();
     getInspector().refreshPanel();
     if (auto* lfos = inspectorFrame.getModInspector()) lfos->updatePanel();
