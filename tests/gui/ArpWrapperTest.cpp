@@ -57,6 +57,16 @@ TEST_F(ArpWrapper, ShiftClickFlipsTheLayersSilentSwitchAndSelects)
     click(bar.getButton(2), true);
     EXPECT_EQ(preset().featureMatrix[1].mute, 0);
 
+    // The selected layer goes: the refresh falls back to Main and keeps that.
+    LayerHelpers::deleteLayer(engine(), 1);
+    w.refresh();
+    EXPECT_TRUE(bar.getButton(0).getToggleState());
+    EXPECT_EQ(w.getArpeggiator().getCurrentPage(), 0);
+    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 0u);
+    LayerHelpers::createLayer(engine(), 1);
+    w.refresh();
+    EXPECT_EQ(w.getArpeggiator().getCurrentPage(), 0) << "a layer enabled again does not take the page back";
+
     // Main has no layer to flip.
     click(bar.getButton(0), true);
     for (const auto& line : preset().featureMatrix)

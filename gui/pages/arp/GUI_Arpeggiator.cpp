@@ -185,7 +185,12 @@ void GUI_ArpeggiatorWrapper::refresh()
     // The stored button, unless its layer is no longer listed.
     const auto order = arpeggiator.getLayerOrder();
     int stored = int(editor.engine->instance.arpSeqUi.currentLayer);
-    if (std::find(order.begin(), order.end(), stored) == order.end()) stored = 0;
+    if (std::find(order.begin(), order.end(), stored) == order.end())
+    {
+        // Falls back to Main, and remembers that, so a layer enabled again later does not take the page back.
+        stored = 0;
+        editor.engine->instance.arpSeqUi.currentLayer = 0;
+    }
     selectButton(stored);
     buttonBar.resized();
     updateIndicators();
