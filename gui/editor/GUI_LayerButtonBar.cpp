@@ -2,11 +2,15 @@
 
 #include "engine/LayerClipboard.h"
 #include "engine/OS.h"
+#include "engine/OscillatorHelpers.h"
 #include "foundation/Settings.h"
 #include "gui/pages/layer/GUI_ArpOverview.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/layer/GUI_Layer.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
 #include <atomic>
@@ -65,7 +69,7 @@ GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int s, int page) : editor
                 if (arpPage)
                     LayerClipboard::get().pasteArp(*editor.engine, p, L);
                 else
-                    LayerClipboard::get().pasteLayer(*editor.engine, p.layers[L]);
+                    pastedLayer(L);
                 editor.getFront().updateAll();
                 editor.directMemory.updateAll();
                 editor.engine->updateFromPreset();
@@ -79,6 +83,18 @@ GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int s, int page) : editor
         }
         addAndMakeVisible(b);
     }
+}
+
+void GUI_LayerButtonBar::pastedLayer(int L)
+{
+    auto& p = *editor.engine->currentPreset;
+    if (!LayerClipboard::get().pasteLayer(*editor.engine, p.layers[L])) return;
+    // The slots the layer played before may now be unused; the layer page shows one the layer plays now.
+    Tarq::OscillatorHelpers::removeUnusedOscillators(*editor.engine);
+    const auto slots = getLayerOscillators(p, L);
+    if (!slots.empty())
+        if (auto* layers = dynamic_cast<GUI_Layer*>(editor.getFront().getPage(PluginEditor_Front::layersPage)))
+            layers->showOscillator(slots[0], false);
 }
 
 GUI_LayerButtonBar::~GUI_LayerButtonBar()

@@ -140,6 +140,9 @@ std::vector<PageCheck> pageChecks()
              if (flat(900, 175, 500, 300)) f.add("layers: no rows in the layer matrix");
              // Under the layer matrix, the function matrix of the default sound is collapsed to its title bar.
              if (flat(890, 590, 200, 25)) f.add("layers: no function matrix under the layer matrix");
+             // The oscillator's ranges section draws its key range over a keyboard (item at 13, 597; the section
+             // at 3, 108 in it; the picture 50 pixels down the section).
+             if (flat(30, 757, 480, 24)) f.add("layers: no key-range picture in the ranges section");
          }},
         // The retro front-end fills the page area with its panel scaled to fit, inset by 7 pixels. Its view
         // clicks the retro librarian's folder row of "Leads" (after "[ All ]", the user folder, the history and
