@@ -165,4 +165,10 @@ TEST_F(KeyRangeViews, VelocityEdgesSnapToSixteenthsAndHeldNotesAreMarked)
     EXPECT_EQ(v.getHeldVelocity(61), 255);
     processor->keyboardState.noteOff(1, 60, 0.0f);
     EXPECT_EQ(v.getHeldVelocity(60), 255);
+    // With the ranges switched off the section greys out and the bar takes no notes.
+    item->findSection("Ranges")->getHeaderToggle().triggerClick();
+    settle();
+    ASSERT_FALSE(v.isEnabled());
+    processor->keyboardState.noteOn(1, 64, 0.5f);
+    EXPECT_EQ(v.getHeldVelocity(64), 255);
 }

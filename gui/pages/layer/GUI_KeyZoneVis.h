@@ -101,6 +101,11 @@ class GUI_VelZoneVis : public SkinnedComponent, public juce::MidiKeyboardState::
     juce::MouseCursor getMouseCursor() override;
     void paint(juce::Graphics&) override;
     void enablementChanged() override { acceptsNotes = isEnabled(); }
+    void parentHierarchyChanged() override
+    {
+        SkinnedComponent::parentHierarchyChanged();
+        acceptsNotes = isEnabled();
+    }
     // May come from the audio thread: they only store a byte and raise the flag.
     void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
