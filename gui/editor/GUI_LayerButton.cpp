@@ -41,6 +41,10 @@ GUI_LayerButton::GUI_LayerButton(OrvelEditor& e, int s) : editor(e), style(s)
         if (layerIndex >= 0) showMenu();
     };
     menuButton.setWantsKeyboardFocus(false);
+    // Only a way into the menu for assistive technology: pointers open it with a right-click.
+    menuButton.setAlpha(0.0f);
+    menuButton.setBounds(0, 0, 1, 1);
+    menuButton.setInterceptsMouseClicks(false, false);
     arpOverview = std::make_unique<Tarq::GUI_ArpOverview>("arp", editor.directMemory);
     arpOverview->setInterceptsMouseClicks(false, false);
     addChildComponent(*arpOverview);
@@ -340,9 +344,12 @@ void GUI_LayerButton::resized()
     const auto strip = previewStrip();
     arpOverview->setBounds(strip);
     if (oscPreview != nullptr) oscPreview->setBounds(strip);
-    const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
-    auto r = getLocalBounds().withBottom(preview ? strip.getY() : getHeight());
-    menuButton.setBounds(r.removeFromRight(16));
-    solo.setBounds(r.removeFromRight(16));
-    mute.setBounds(r.removeFromRight(16));
+    // Solo at the right end of a row inset by 5, mute directly left of it; both square, h - 25 at most.
+    const int w = getWidth(), h = getHeight(), side = h - 25;
+    const int row = std::max(w - 10, 0), top = 5, height = std::max(0, std::min(std::max(h - 10, 0), side));
+    const int soloWidth = std::max(0, std::min(row, side));
+    solo.setBounds(5 + row - soloWidth, top, soloWidth, height);
+    const int rest = row - soloWidth, gap = std::min(1, rest);
+    const int muteWidth = std::max(0, std::min(rest - gap, side));
+    mute.setBounds(5 + rest - gap - muteWidth, top, muteWidth, height);
 }
