@@ -244,9 +244,10 @@ void GUI_LayerButton::showMenu()
 
 void GUI_LayerButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    // Main has no layer menu: a right-click or Control-click on it is an ordinary click.
+    if (e.mods.isPopupMenu() && layerIndex >= 0)
     {
-        if (layerIndex >= 0) showMenu();
+        showMenu();
         return;
     }
     if (e.mods.isShiftDown() && e.mods.isLeftButtonDown() && onShiftClick) onShiftClick();

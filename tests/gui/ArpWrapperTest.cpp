@@ -18,6 +18,20 @@ struct ArpWrapper : LayerPageFixture
         return *w;
     }
 
+    // A right-button press and release at the button's top.
+    void rightClick(GUI_LayerButton& b)
+    {
+        auto& top = window->content;
+        const auto at = top.getLocalPoint(&b, b.getLocalBounds().toFloat().getCentre().withY(6.0f));
+        for (const auto mods : {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::ModifierKeys()})
+        {
+            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            GuiTest::pump(5);
+        }
+    }
+
     void click(GUI_LayerButton& b, bool shift)
     {
         const auto centre = b.getLocalBounds().toFloat().getCentre().withY(6.0f);
@@ -56,6 +70,11 @@ TEST_F(ArpWrapper, ShiftClickFlipsTheLayersSilentSwitchAndSelects)
     EXPECT_EQ(w.getArpeggiator().getCurrentPage(), 2);
     click(bar.getButton(2), true);
     EXPECT_EQ(preset().featureMatrix[1].mute, 0);
+    // Main has no layer menu: a right-click selects it as a click does.
+    ASSERT_TRUE(bar.getButton(2).getToggleState());
+    rightClick(bar.getButton(0));
+    EXPECT_TRUE(bar.getButton(0).getToggleState());
+    EXPECT_EQ(w.getArpeggiator().getCurrentPage(), 0);
 
     // The selected layer goes: the refresh falls back to Main and keeps that.
     LayerHelpers::deleteLayer(engine(), 1);
