@@ -268,25 +268,23 @@ void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
         paintStrip(g);
         return;
     }
-    // The selected button joins the frame below it (the tab look); the others sit back.
+    // The selected button paints nothing: the tab frame behind it joins it to the page. The others sit back on
+    // a panel whose lower part is shaded.
     const bool on = getToggleState();
-    auto colour = Tarq::findSkinColour(*this, on ? "frame" : "textbox");
-    if (highlighted && !on) colour = colour.brighter(0.1f);
-    juce::Path p;
     const auto b = getLocalBounds().toFloat();
-    p.addRoundedRectangle(b.getX(), b.getY(), b.getWidth(), b.getHeight(), 5.0f, 5.0f, true, true, style != 0, style != 0);
-    g.setColour(colour);
-    g.fillPath(p);
-    if (layerIndex >= 0)
+    if (!on)
     {
-        g.setColour(Tarq::layerColourForIndexByte(juce::uint8(editor.engine->currentPreset->layers[layerIndex].keyZone)));
-        g.fillRect(b.withWidth(3.0f).reduced(0.0f, 6.0f));
+        auto panel = Tarq::findSkinColour(*this, "containerBG");
+        if (highlighted) panel = panel.brighter(0.1f);
+        const float upper = std::min(b.getHeight(), 32.0f);
+        Tarq::fillRoundedRectangle(g, panel, 1 | 2, juce::Colours::transparentBlack, b.withHeight(upper), 3.0f, 1.0f);
+        Tarq::fillRoundedRectangle(g, panel.overlaidWith(juce::Colours::black.withAlpha(0.3f)), 4 | 8,
+                                   juce::Colours::transparentBlack, b.withTrimmedTop(upper), 3.0f, 1.0f);
     }
-    const auto textColour = Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white);
-    const auto palette = layerIndex >= 0 ? Tarq::layerColourForIndexByte(juce::uint8(
-                                               editor.engine->currentPreset->layers[layerIndex].keyZone))
-                                         : textColour;
-    paintIcon(g, on ? palette : textColour, textColour, 0);
+    const auto green = Tarq::findSkinColour(*this, "green");
+    const auto second = layerIndex >= 0 ? editor.getLayerColours(layerIndex, true, on, 1.0f).second : green;
+    const auto text = on ? (layerIndex >= 0 ? second : green) : Tarq::findSkinColour(*this, "text", juce::Colours::white);
+    paintIcon(g, second, text, 0);
 }
 
 void GUI_LayerButton::paintStrip(juce::Graphics& g)

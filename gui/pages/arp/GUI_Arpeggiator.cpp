@@ -135,6 +135,10 @@ GUI_ArpeggiatorWrapper::GUI_ArpeggiatorWrapper(OrvelEditor& e)
         };
         if (i > 0) b.onShiftClick = [this, i] { toggleLayerFeature(i - 1); };
     }
+    // The chosen button reads as a tab of the frame around the page content (it paints no background itself).
+    for (int i = 0; i <= kNumLayers; ++i)
+        tabs.addTab(buttonBar.getButton(i));
+    addAndMakeVisible(tabs);
     addAndMakeVisible(buttonBar);
     addAndMakeVisible(arpeggiator);
     refresh();
@@ -208,6 +212,7 @@ void GUI_ArpeggiatorWrapper::resized()
     auto area = getLocalBounds().reduced(8);
     outerFrame.setBounds(getLocalBounds());
     buttonBar.setBounds(area.removeFromTop(28));
+    tabs.setBounds(area.withTop(buttonBar.getY()));
     area.removeFromTop(4);
     innerFrame.setBounds(area);
     arpeggiator.setBounds(area.reduced(2));

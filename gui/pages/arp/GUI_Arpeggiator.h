@@ -4,6 +4,7 @@
 #include "gui/editor/GUI_Page.h"
 #include "gui/framework/TolvenComponentPages.h"
 #include "gui/pages/arp/GUI_ArpeggiatorInstance.h"
+#include "gui/widgets/GUI_TabFrame.h"
 
 #include <vector>
 
@@ -78,6 +79,7 @@ private:
 
     OrvelEditor& editor;
     EditorArpHost host;
+    GUI_TabFrame tabs{"tabs"};
     GUI_LayerButtonBar buttonBar;
     GUI_Arpeggiator arpeggiator{host};
 };
