@@ -12,6 +12,7 @@
 #include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "gui/widgets/GUI_LayerNameSelector.h"
 #include "state/records/OscillatorSlotQueries.h"
 
@@ -332,7 +333,8 @@ void GUI_LayerButton::paintIcon(juce::Graphics& g, juce::Colour iconColour, juce
         if (toggle->isVisible()) textRight = std::min(textRight, toggle->getX() - 3);
     if (textRight <= textLeft) return;
     g.setColour(textColour);
-    g.setFont(juce::Font(14.0f));
+    auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel());
+    g.setFont(lf != nullptr ? lf->getFont(600, 12.0f) : juce::Font(12.0f, juce::Font::bold));
     g.drawFittedText(getButtonText(), {textLeft, 0, textRight - textLeft, contentHeight},
                      juce::Justification::centredLeft, 1);
 }
