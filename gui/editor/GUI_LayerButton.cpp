@@ -68,6 +68,10 @@ GUI_LayerButton::~GUI_LayerButton()
 void GUI_LayerButton::refreshPreview()
 {
     auto& preset = *editor.engine->currentPreset;
+    // A layer's pattern is drawn in the layer's colour, Main's in the skin's green.
+    arpOverview->setColour(Tarq::GUI_ArpOverview::noteColourId,
+                           layerIndex >= 0 ? Tarq::layerColourForIndexByte(juce::uint8(preset.layers[layerIndex].keyZone))
+                                           : Tarq::findSkinColour(*this, "green", juce::Colours::limegreen));
     const bool global = preset.arp.enable != 0;
     const bool own = layerIndex >= 0 && preset.layers[layerIndex].arp.enable != 0;
     auto& a = global || layerIndex < 0 ? preset.arp : preset.layers[layerIndex].arp;

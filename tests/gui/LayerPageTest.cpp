@@ -436,6 +436,9 @@ TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
     EXPECT_EQ(shows(button), "arp");
     GuiTest::paintToImage(button.getArpOverview());
     EXPECT_EQ(button.getArpOverview().paintedNotes, 3);
+    EXPECT_EQ(button.getArpOverview().findColour(GUI_ArpOverview::noteColourId),
+              layerColourForIndexByte(juce::uint8(p.layers[0].keyZone)))
+        << "the pattern takes the layer's colour";
     EXPECT_EQ(shows(main), "");
 
     // The preset-level arpeggiator takes over every button, Main included.
