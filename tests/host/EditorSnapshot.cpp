@@ -117,6 +117,12 @@ std::vector<PageCheck> pageChecks()
          {
              if (!log.joinIntoString("\n").contains("oscillator layout: layer_osc_va.json"))
                  f.add("layers: the oscillator panel of the default sound did not lay out as virtual analog");
+             // The layer panel's sections found the field of every control they name.
+             const auto text = log.joinIntoString("\n");
+             const auto bound = text.fromFirstOccurrenceOf("layer panel 1: ", false, false).upToFirstOccurrenceOf("\n", false, false);
+             const auto have = bound.upToFirstOccurrenceOf(" of ", false, false).getIntValue();
+             const auto all = bound.fromFirstOccurrenceOf(" of ", false, false).getIntValue();
+             if (bound.isEmpty() || all < 60 || have != all) f.add("layers: controls not bound to their fields: " + bound);
              // The lower half: the oscillator buttons (page_layers.json: y 559) and the panel below them.
              const float s = float(window.getWidth()) / float(designWidth);
              const auto oscHeader = (juce::Rectangle<float>(13, float(pageArea.getY() + 559), 400, 35) * s).toNearestInt();
