@@ -9,8 +9,10 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "gui/widgets/GUI_LayerNameSelector.h"
 #include "state/records/OscillatorSlotQueries.h"
 
@@ -40,6 +42,10 @@ GUI_LayerButton::GUI_LayerButton(OrvelEditor& e, int s) : editor(e), style(s)
         if (layerIndex >= 0) showMenu();
     };
     menuButton.setWantsKeyboardFocus(false);
+    // Only a way into the menu for assistive technology: pointers open it with a right-click.
+    menuButton.setAlpha(0.0f);
+    menuButton.setBounds(0, 0, 1, 1);
+    menuButton.setInterceptsMouseClicks(false, false);
     arpOverview = std::make_unique<Tarq::GUI_ArpOverview>("arp", editor.directMemory);
     arpOverview->setInterceptsMouseClicks(false, false);
     addChildComponent(*arpOverview);
@@ -62,6 +68,10 @@ GUI_LayerButton::~GUI_LayerButton()
 void GUI_LayerButton::refreshPreview()
 {
     auto& preset = *editor.engine->currentPreset;
+    // A layer's pattern is drawn in the layer's colour, Main's in the skin's green.
+    arpOverview->setColour(Tarq::GUI_ArpOverview::noteColourId,
+                           layerIndex >= 0 ? Tarq::layerColourForIndexByte(juce::uint8(preset.layers[layerIndex].keyZone))
+                                           : Tarq::findSkinColour(*this, "green", juce::Colours::limegreen));
     const bool global = preset.arp.enable != 0;
     const bool own = layerIndex >= 0 && preset.layers[layerIndex].arp.enable != 0;
     auto& a = global || layerIndex < 0 ? preset.arp : preset.layers[layerIndex].arp;
@@ -239,58 +249,98 @@ void GUI_LayerButton::showMenu()
 
 void GUI_LayerButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
+    // Main has no layer menu: a right-click or Control-click on it is an ordinary click.
+    if (e.mods.isPopupMenu() && layerIndex >= 0)
     {
-        if (layerIndex >= 0) showMenu();
+        showMenu();
         return;
     }
     if (e.mods.isShiftDown() && e.mods.isLeftButtonDown() && onShiftClick) onShiftClick();
     juce::ToggleButton::mouseDown(e);
 }
 
+void GUI_LayerButton::setLevel(float newLevel)
+{
+    if (juce::approximatelyEqual(newLevel, level)) return;
+    level = newLevel;
+    repaint();
+}
+
 void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
 {
-    // The selected button joins the frame below it (the tab look); the others sit back.
-    const bool on = getToggleState();
-    auto colour = Tarq::findSkinColour(*this, on ? "frame" : "textbox");
-    if (highlighted && !on) colour = colour.brighter(0.1f);
-    juce::Path p;
-    const auto b = getLocalBounds().toFloat();
-    p.addRoundedRectangle(b.getX(), b.getY(), b.getWidth(), b.getHeight(), 5.0f, 5.0f, true, true, style != 0, style != 0);
-    g.setColour(colour);
-    g.fillPath(p);
-    if (layerIndex >= 0)
+    if (style == 1)
     {
-        g.setColour(Tarq::layerColourForIndexByte(juce::uint8(editor.engine->currentPreset->layers[layerIndex].keyZone)));
-        g.fillRect(b.withWidth(3.0f).reduced(0.0f, 6.0f));
+        paintStrip(g);
+        return;
     }
-    const auto textColour = Tarq::findSkinColour(*this, on ? "text" : "textSecondary", juce::Colours::white);
-    g.setColour(textColour);
-    g.setFont(juce::Font(14.0f));
-    const int right = (mute.isVisible() ? 48 : 16) + 4;
+    // The selected button paints nothing: the tab frame behind it joins it to the page. The others sit back on
+    // a panel whose lower part is shaded.
+    const bool on = getToggleState();
+    const auto b = getLocalBounds().toFloat();
+    if (!on)
+    {
+        auto panel = Tarq::findSkinColour(*this, "containerBG");
+        if (highlighted) panel = panel.brighter(0.1f);
+        const float upper = std::min(b.getHeight(), 32.0f);
+        Tarq::fillRoundedRectangle(g, panel, 1 | 2, juce::Colours::transparentBlack, b.withHeight(upper), 3.0f, 1.0f);
+        Tarq::fillRoundedRectangle(g, panel.overlaidWith(juce::Colours::black.withAlpha(0.3f)), 4 | 8,
+                                   juce::Colours::transparentBlack, b.withTrimmedTop(upper), 3.0f, 1.0f);
+    }
+    const auto green = Tarq::findSkinColour(*this, "green");
+    const auto second = layerIndex >= 0 ? editor.getLayerColours(layerIndex, true, on, 1.0f).second : green;
+    const auto text = on ? (layerIndex >= 0 ? second : green) : Tarq::findSkinColour(*this, "text", juce::Colours::white);
+    paintIcon(g, second, text, 0);
+}
+
+void GUI_LayerButton::paintStrip(juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    const float top = float(std::max(0, previewStrip().getY()));
+    g.setColour(Tarq::findSkinColour(*this, "containerFG"));
+    g.fillRoundedRectangle(b.withHeight(top), 3.0f);
+    // The colour bar at the left brightens with the layer's activity.
+    const auto colour = layerIndex >= 0
+                            ? editor.getLayerColours(layerIndex, false, getToggleState(), level).first
+                            : Tarq::findSkinColour(*this, "green");
+    Tarq::fillRoundedRectangle(g, colour, 1 | 8, juce::Colours::transparentBlack, b.withWidth(std::min(4.0f, b.getWidth())),
+                               3.0f, 1.0f);
+    paintIcon(g, colour, colour, 4);
+}
+
+void GUI_LayerButton::paintIcon(juce::Graphics& g, juce::Colour iconColour, juce::Colour textColour, int inset)
+{
+    const auto b = getLocalBounds().toFloat();
     // With a preview the title sits above its strip.
     const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
     const int contentHeight = preview ? previewStrip().getY() : getHeight();
     // The layer type's icon before the title (the Main button shows the arpeggiator's).
     const float iconTop = float(contentHeight) / 2.0f - 8.5f;
-    const float iconSide = std::min(17.0f, std::max(0.0f, b.getWidth() - 20.0f));
+    const float room = std::max(0.0f, b.getWidth() - 20.0f - float(inset));
+    const float iconSide = std::min(17.0f, room);
     juce::String key = "main";
     if (layerIndex >= 0)
     {
         const auto& name = editor.engine->currentPreset->layers[layerIndex].properties.name;
         key = Tarq::EditorText::readField(name, sizeof(name)).toLowerCase();
     }
+    const float iconLeft = float(inset) + 10.0f;
     if (iconSide > 4.0f)
     {
-        g.setColour(layerIndex >= 0 && on ? Tarq::layerColourForIndexByte(juce::uint8(
-                                                editor.engine->currentPreset->layers[layerIndex].keyZone))
-                                          : textColour);
+        g.setColour(iconColour);
         g.fillPath(Tarq::getSvgIconPath(layerIconName(key), juce::RectanglePlacement::centred,
-                                        {10.0f + 2.0f, iconTop + 2.0f, iconSide - 4.0f, 13.0f}, 0.0f));
-        g.setColour(textColour);
+                                        {iconLeft + 2.0f, iconTop + 2.0f, iconSide - 4.0f, 13.0f}, 0.0f));
     }
-    const auto text = getLocalBounds().withBottom(contentHeight).withTrimmedLeft(10 + int(iconSide) + 3);
-    g.drawFittedText(getButtonText(), text.withTrimmedRight(right), juce::Justification::centredLeft, 1);
+    // The title gives way to the mute and solo toggles while they show.
+    const int textLeft = int(iconLeft + iconSide + std::min(3.0f, room - iconSide));
+    int textRight = int(iconLeft + room);
+    for (const auto* toggle : {static_cast<const juce::Component*>(&solo), static_cast<const juce::Component*>(&mute)})
+        if (toggle->isVisible()) textRight = std::min(textRight, toggle->getX() - 3);
+    if (textRight <= textLeft) return;
+    g.setColour(textColour);
+    auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel());
+    g.setFont(lf != nullptr ? lf->getFont(600, 12.0f) : juce::Font(12.0f, juce::Font::bold));
+    g.drawFittedText(getButtonText(), {textLeft, 0, textRight - textLeft, contentHeight},
+                     juce::Justification::centredLeft, 1);
 }
 
 void GUI_LayerButton::resized()
@@ -299,9 +349,12 @@ void GUI_LayerButton::resized()
     const auto strip = previewStrip();
     arpOverview->setBounds(strip);
     if (oscPreview != nullptr) oscPreview->setBounds(strip);
-    const bool preview = arpOverview->isVisible() || (oscPreview != nullptr && oscPreview->isVisible());
-    auto r = getLocalBounds().withBottom(preview ? strip.getY() : getHeight());
-    menuButton.setBounds(r.removeFromRight(16));
-    solo.setBounds(r.removeFromRight(16));
-    mute.setBounds(r.removeFromRight(16));
+    // Solo at the right end of a row inset by 5, mute directly left of it; both square, h - 25 at most.
+    const int w = getWidth(), h = getHeight(), side = h - 25;
+    const int row = std::max(w - 10, 0), top = 5, height = std::max(0, std::min(std::max(h - 10, 0), side));
+    const int soloWidth = std::max(0, std::min(row, side));
+    solo.setBounds(5 + row - soloWidth, top, soloWidth, height);
+    const int rest = row - soloWidth, gap = std::min(1, rest);
+    const int muteWidth = std::max(0, std::min(rest - gap, side));
+    mute.setBounds(5 + rest - gap - muteWidth, top, muteWidth, height);
 }

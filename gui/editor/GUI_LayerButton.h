@@ -38,6 +38,9 @@ public:
     // The oscillator preview, null while the layer plays no slot.
     GUI_OSCViewer* getOscillatorPreview() { return oscPreview.get(); }
     int getPreviewSlot() const { return previewSlot; }
+    // Strip look: the layer's current activity 0..1, set by the bar's tick; repaints only when it really moved.
+    void setLevel(float newLevel);
+    float getLevel() const { return level; }
     void updateMuteSoloVisibility();
     void clickMute(bool shift);
     void clickSolo(bool shift, bool rightButton);
@@ -66,6 +69,8 @@ public:
 
 private:
     juce::Rectangle<int> previewStrip() const;
+    void paintStrip(juce::Graphics&);
+    void paintIcon(juce::Graphics&, juce::Colour iconColour, juce::Colour textColour, int inset);
     void showPreviews();
 
     OrvelEditor& editor;
@@ -74,5 +79,6 @@ private:
     std::unique_ptr<Tarq::GUI_ArpOverview> arpOverview;
     std::unique_ptr<GUI_OSCViewer> oscPreview;
     int previewSlot = -1;
+    float level = 0.0f;
     bool arpShown = false;
 };

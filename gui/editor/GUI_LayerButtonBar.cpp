@@ -2,13 +2,18 @@
 
 #include "engine/LayerClipboard.h"
 #include "engine/OS.h"
+#include "engine/OscillatorHelpers.h"
 #include "foundation/Settings.h"
 #include "gui/pages/layer/GUI_ArpOverview.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/layer/GUI_Layer.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
+#include <atomic>
 
 juce::String GUI_LayerButtonBar::layerTitle(int layer, const juce::String& name)
 {
@@ -64,7 +69,7 @@ GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int s, int page) : editor
                 if (arpPage)
                     LayerClipboard::get().pasteArp(*editor.engine, p, L);
                 else
-                    LayerClipboard::get().pasteLayer(*editor.engine, p.layers[L]);
+                    pastedLayer(L);
                 editor.getFront().updateAll();
                 editor.directMemory.updateAll();
                 editor.engine->updateFromPreset();
@@ -78,6 +83,18 @@ GUI_LayerButtonBar::GUI_LayerButtonBar(OrvelEditor& e, int s, int page) : editor
         }
         addAndMakeVisible(b);
     }
+}
+
+void GUI_LayerButtonBar::pastedLayer(int L)
+{
+    auto& p = *editor.engine->currentPreset;
+    if (!LayerClipboard::get().pasteLayer(*editor.engine, p.layers[L])) return;
+    // The slots the layer played before may now be unused; the layer page shows one the layer plays now.
+    Tarq::OscillatorHelpers::removeUnusedOscillators(*editor.engine);
+    const auto slots = getLayerOscillators(p, L);
+    if (!slots.empty())
+        if (auto* layers = dynamic_cast<GUI_Layer*>(editor.getFront().getPage(PluginEditor_Front::layersPage)))
+            layers->showOscillator(slots[0], false);
 }
 
 GUI_LayerButtonBar::~GUI_LayerButtonBar()
@@ -108,10 +125,17 @@ void GUI_LayerButtonBar::updateIndicators()
     const auto& preset = *editor.engine->currentPreset;
     const auto& settings = editor.engine->settings;
     const bool still = settings != nullptr && settings->limitAnimations;
+    buttons[0]->setLevel(0.0f);
     for (int L = 0; L < Tarq::kNumLayers; ++L)
     {
         auto& b = *buttons[size_t(L + 1)];
         b.setAlpha(style == 1 && preset.featureMatrix[L].mute != 0 ? 0.3f : 1.0f);
+        // The render's activity counter (hundredths) brightens the strip look's colour bar; tabs keep level 0.
+        if (style == 1)
+        {
+            const auto activity = std::atomic_ref<Tarq::i32>(editor.engine->layerActivity(L)).load(std::memory_order_relaxed);
+            b.setLevel(still ? 0.0f : float(activity) * 0.01f);
+        }
         if (!b.isVisible()) continue;
         b.updatePreview();
         // The play position is read without a lock; a stale one only moves the mark a tick late.

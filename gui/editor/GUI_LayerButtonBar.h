@@ -23,7 +23,8 @@ public:
 
     // Re-reads every button's title and toggles, then lays the row out again.
     void refreshButtons();
-    // The periodic refresh of the owning page: strip-look buttons of silenced layers are dimmed.
+    // The periodic refresh of the owning page: strip-look buttons show their layer's activity and are dimmed
+    // while the layer is silenced.
     void updateIndicators();
     // Shows the provider's buttons in its order, each at most 200 wide, a 3-pixel gap after each.
     virtual void updateLayout();
@@ -34,6 +35,9 @@ public:
     std::function<std::vector<int>()> visibleLayers;
 
 protected:
+    // A layer pasted from the clipboard over layer L.
+    void pastedLayer(int L);
+
     OrvelEditor& editor;
     int style;
     int pageId;

@@ -127,3 +127,32 @@ TEST_F(BarFixture, MuteAndSoloRules)
     EXPECT_EQ(preset().layers[1].properties.mute, 1);
     EXPECT_EQ(preset().layers[2].properties.mute, 1);
 }
+
+// The toggles sit square at the top right, solo outermost; a button too low or too narrow gives them no room.
+// The menu entry for assistive technology takes no pointer clicks.
+TEST_F(BarFixture, ToggleGeometryFollowsTheButtonsSize)
+{
+    auto& button = makeBar(5).getButton(1);
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> solo, mute;
+    };
+    const Case cases[] = {
+        {120, 45, {95, 5, 20, 20}, {74, 5, 20, 20}},
+        {120, 30, {110, 5, 5, 5}, {104, 5, 5, 5}},
+        {40, 45, {15, 5, 20, 20}, {5, 5, 9, 20}},
+        {120, 20, {115, 5, 0, 0}, {114, 5, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        button.setSize(c.w, c.h);
+        EXPECT_EQ(button.solo.getBounds(), c.solo) << c.w << " x " << c.h;
+        EXPECT_EQ(button.mute.getBounds(), c.mute) << c.w << " x " << c.h;
+    }
+    bool clicks = true, childClicks = true;
+    button.menuButton.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+    EXPECT_EQ(button.menuButton.getAlpha(), 0.0f);
+    EXPECT_EQ(button.menuButton.getBounds(), juce::Rectangle<int>(0, 0, 1, 1));
+}

@@ -168,10 +168,13 @@ struct LayerPageFixture : testing::Test
         slot.bipolar = 1;
     }
 
-    // Mouse events at a point of a component, fed to the window's peer as the windowing system does.
-    void mouse(juce::Component& c, juce::Point<float> p, bool down)
+    // Mouse events at a point of a component, fed to the window's peer as the windowing system does, with shift
+    // held or not.
+    void mouse(juce::Component& c, juce::Point<float> p, bool down, bool shift = false)
     {
         auto& top = window->content;
+        // The peer takes only the buttons from an event; the keys come from the current modifiers.
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(shift ? juce::ModifierKeys::shiftModifier : 0);
         top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, top.getLocalPoint(&c, p),
                                         down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
                                         juce::MouseInputSource::defaultPressure,

@@ -4,6 +4,7 @@
 #include "LayerPageTestHost.h"
 #include "gui/pages/layer/GUI_ArpOverview.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "gui/editor/EditorText.h"
 #include "state/records/OscillatorSlotQueries.h"
 
 TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
@@ -435,6 +436,9 @@ TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
     EXPECT_EQ(shows(button), "arp");
     GuiTest::paintToImage(button.getArpOverview());
     EXPECT_EQ(button.getArpOverview().paintedNotes, 3);
+    EXPECT_EQ(button.getArpOverview().findColour(GUI_ArpOverview::noteColourId),
+              layerColourForIndexByte(juce::uint8(p.layers[0].keyZone)))
+        << "the pattern takes the layer's colour";
     EXPECT_EQ(shows(main), "");
 
     // The preset-level arpeggiator takes over every button, Main included.
@@ -461,4 +465,29 @@ TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
     play(40, true);
     page().timerTick();
     EXPECT_GE(button.getArpOverview().getPosition(), 0.0f);
+}
+
+// Pasting a layer over another through the layer menu: the slot the target played before is released and the
+// page shows the slot the pasted layer plays.
+TEST_F(LayerPageFixture, PastedLayerShowsItsOscillatorAndReleasesTheOldOne)
+{
+    LayerHelpers::createLayer(engine(), 1);
+    editor->getFront().updateAll();
+    const auto before = getLayerOscillators(preset(), 1);
+    ASSERT_EQ(before.size(), 1);
+    const int old = before[0];
+    ASSERT_NE(old, 0);
+    page().setLayer(1);
+    page().showOscillator(old, false);
+    ASSERT_EQ(page().getOscFrame().getShownSlot(), old);
+
+    pickMenuItem(page().getHeader().getButton(1).buildMenu(), "Copy Layer");
+    pickMenuItem(page().getHeader().getButton(2).buildMenu(), "Paste Layer");
+    GuiTest::pump(30);
+    const auto after = getLayerOscillators(preset(), 1);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(page().getOscFrame().getShownSlot(), after[0]);
+    EXPECT_FALSE(getUsedOscillators(preset()).contains(old)) << "the slot no layer plays any more is released";
+    EXPECT_EQ(EditorText::readField(preset().oscNames[old].name, 128), "OSC/");
+    EXPECT_GT(rms(render(60, 0.3), 4800), 1e-3);
 }

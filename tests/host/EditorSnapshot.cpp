@@ -117,6 +117,12 @@ std::vector<PageCheck> pageChecks()
          {
              if (!log.joinIntoString("\n").contains("oscillator layout: layer_osc_va.json"))
                  f.add("layers: the oscillator panel of the default sound did not lay out as virtual analog");
+             // The layer panel's sections found the field of every control they name.
+             const auto text = log.joinIntoString("\n");
+             const auto bound = text.fromFirstOccurrenceOf("layer panel 1: ", false, false).upToFirstOccurrenceOf("\n", false, false);
+             const auto have = bound.upToFirstOccurrenceOf(" of ", false, false).getIntValue();
+             const auto all = bound.fromFirstOccurrenceOf(" of ", false, false).getIntValue();
+             if (bound.isEmpty() || all < 60 || have != all) f.add("layers: controls not bound to their fields: " + bound);
              // The lower half: the oscillator buttons (page_layers.json: y 559) and the panel below them.
              const float s = float(window.getWidth()) / float(designWidth);
              const auto oscHeader = (juce::Rectangle<float>(13, float(pageArea.getY() + 559), 400, 35) * s).toNearestInt();
@@ -140,6 +146,9 @@ std::vector<PageCheck> pageChecks()
              if (flat(900, 175, 500, 300)) f.add("layers: no rows in the layer matrix");
              // Under the layer matrix, the function matrix of the default sound is collapsed to its title bar.
              if (flat(890, 590, 200, 25)) f.add("layers: no function matrix under the layer matrix");
+             // The oscillator's ranges section draws its key range over a keyboard (item at 13, 597; the section
+             // at 3, 108 in it; the picture 50 pixels down the section).
+             if (flat(30, 757, 480, 24)) f.add("layers: no key-range picture in the ranges section");
          }},
         // The retro front-end fills the page area with its panel scaled to fit, inset by 7 pixels. Its view
         // clicks the retro librarian's folder row of "Leads" (after "[ All ]", the user folder, the history and

@@ -5,6 +5,7 @@
 #include "foundation/Logging.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 
 namespace Tarq
 {
@@ -130,14 +131,42 @@ GUI_ArpeggiatorWrapper::GUI_ArpeggiatorWrapper(OrvelEditor& e)
             editor.engine->instance.arpSeqUi.currentLayer = u32(i);
             editor.directMemory.fieldChanged(&editor.engine->instance.arpSeqUi.currentLayer);
             showTarget(i);
+            selectLayer(i);
         };
+        if (i > 0) b.onShiftClick = [this, i] { toggleLayerFeature(i - 1); };
     }
+    // The chosen button reads as a tab of the frame around the page content (it paints no background itself).
+    for (int i = 0; i <= kNumLayers; ++i)
+        tabs.addTab(buttonBar.getButton(i));
+    addAndMakeVisible(tabs);
     addAndMakeVisible(buttonBar);
     addAndMakeVisible(arpeggiator);
     refresh();
 }
 
-GUI_ArpeggiatorWrapper::~GUI_ArpeggiatorWrapper() = default;
+GUI_ArpeggiatorWrapper::~GUI_ArpeggiatorWrapper() { editor.engine->previewLockEnabled.exchange(false); }
+
+void GUI_ArpeggiatorWrapper::selectLayer(int index)
+{
+    // While the preset-level arpeggiator plays for every layer, a layer's button only picks what the page shows.
+    if (index > 0 && editor.engine->currentPreset->arp.enable == 0) editor.getFront().setCurrentLayer(index - 1);
+}
+
+void GUI_ArpeggiatorWrapper::toggleLayerFeature(int layer)
+{
+    auto& feature = editor.engine->currentPreset->featureMatrix[layer].mute;
+    feature = u8(feature ^ 1);
+    editor.directMemory.fieldChanged(&feature);
+    editor.engine->updateFromPreset();
+}
+
+void GUI_ArpeggiatorWrapper::visibilityChanged()
+{
+    // The engine's control tick guards its preview notes with the preview lock while this page is on screen.
+    editor.engine->previewLockEnabled.exchange(isVisible() && getName() == "arpeggiator");
+    if (isVisible()) buttonBar.refreshButtons(); // titles and layout
+    GUI_Page::visibilityChanged();
+}
 
 void GUI_ArpeggiatorWrapper::selectButton(int index)
 {
@@ -160,7 +189,12 @@ void GUI_ArpeggiatorWrapper::refresh()
     // The stored button, unless its layer is no longer listed.
     const auto order = arpeggiator.getLayerOrder();
     int stored = int(editor.engine->instance.arpSeqUi.currentLayer);
-    if (std::find(order.begin(), order.end(), stored) == order.end()) stored = 0;
+    if (std::find(order.begin(), order.end(), stored) == order.end())
+    {
+        // Falls back to Main, and remembers that, so a layer enabled again later does not take the page back.
+        stored = 0;
+        editor.engine->instance.arpSeqUi.currentLayer = 0;
+    }
     selectButton(stored);
     buttonBar.resized();
     updateIndicators();
@@ -178,6 +212,7 @@ void GUI_ArpeggiatorWrapper::resized()
     auto area = getLocalBounds().reduced(8);
     outerFrame.setBounds(getLocalBounds());
     buttonBar.setBounds(area.removeFromTop(28));
+    tabs.setBounds(area.withTop(buttonBar.getY()));
     area.removeFromTop(4);
     innerFrame.setBounds(area);
     arpeggiator.setBounds(area.reduced(2));

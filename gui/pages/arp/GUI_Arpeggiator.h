@@ -4,6 +4,7 @@
 #include "gui/editor/GUI_Page.h"
 #include "gui/framework/TolvenComponentPages.h"
 #include "gui/pages/arp/GUI_ArpeggiatorInstance.h"
+#include "gui/widgets/GUI_TabFrame.h"
 
 #include <vector>
 
@@ -67,12 +68,18 @@ public:
     GUI_LayerButtonBar& getButtonBar() { return buttonBar; }
 
     void resized() override;
+    void visibilityChanged() override;
 
 private:
     void showTarget(int index);
+    // A click on a layer's button makes it the front panel's current layer.
+    void selectLayer(int index);
+    // Shift-click on a layer's button flips the layer's silent switch.
+    void toggleLayerFeature(int layer);
 
     OrvelEditor& editor;
     EditorArpHost host;
+    GUI_TabFrame tabs{"tabs"};
     GUI_LayerButtonBar buttonBar;
     GUI_Arpeggiator arpeggiator{host};
 };

@@ -3,12 +3,14 @@
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "foundation/Logging.h"
+#include "gui/editor/GUI_ComponentGroup.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
+#include <functional>
 
 // ---- header ----
 
@@ -131,9 +133,32 @@ void GUI_LayerFrame::showLayer(int layer)
         addAndMakeVisible(*row);
         row->item.updateAll();
         resized();
+        logBindings(*row, layer);
     }
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i] != nullptr) rows[i]->setVisible(int(i) == shown);
+}
+
+void GUI_LayerFrame::logBindings(juce::Component& panel, int layer)
+{
+    // Every section control that names a field should have found it; the log says how many did.
+    int controls = 0, bound = 0;
+    std::function<void(juce::Component&)> count = [&](juce::Component& c)
+    {
+        if (auto* section = dynamic_cast<GUI_ComponentGroup*>(&c))
+            for (const auto& r : section->getRecords())
+                if (r.address != nullptr && r.control != nullptr)
+                {
+                    ++controls;
+                    if (editor.directMemory.isBound(*r.control)) ++bound;
+                }
+        for (auto* child : c.getChildren())
+            count(*child);
+    };
+    count(panel);
+    Tarq::Logging::logMessage("layer panel " + juce::String(layer + 1) + ": " + juce::String(bound) + " of "
+                                  + juce::String(controls) + " controls bound",
+                              Tarq::LogLevel::debug);
 }
 
 void GUI_LayerFrame::paint(juce::Graphics& g)

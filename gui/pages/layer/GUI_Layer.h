@@ -59,6 +59,7 @@ class GUI_LayerFrame : public juce::Component
     void resized() override;
 
   private:
+    void logBindings(juce::Component& panel, int layer);
     OrvelEditor& editor;
     Tarq::LayerPageHost& host;
     std::array<std::unique_ptr<GUI_Row>, 16> rows;

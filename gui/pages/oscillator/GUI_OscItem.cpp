@@ -4,6 +4,7 @@
 #include "foundation/Logging.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/layer/GUI_KeyZoneVis.h"
 #include "gui/pages/oscillator/GUI_KeyZoneNumberSlider.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
@@ -91,6 +92,19 @@ class GUI_Ranges : public GUI_OscSection
                      {field(velocityLow), "Vlow", 1, 127, 0, &r.velocityLow, s8, 0, 0, nullptr},
                      {field(velocityHigh), "Vhigh", 1, 127, 127, &r.velocityHigh, s8, 0, 0, nullptr},
                      {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
+        keyView = &own<Tarq::GUI_KeyZoneVis>(editor, osc);
+        velocityView = &own<Tarq::GUI_VelZoneVis>(editor, osc);
+        addControls({{keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                     {velocityView, "*Velvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr}});
+        keyView->setName("keyvis");
+        velocityView->setName("velvis");
+        const std::pair<juce::Component*, const char*> tips[] = {
+            {keyFadeIn, "key range fade in"},           {keyLow, "key range start"},
+            {keyFadeOut, "key range fade out"},         {keyHigh, "key range end"},
+            {velocityFadeIn, "velocity range fade in"}, {velocityLow, "velocity range start"},
+            {velocityFadeOut, "velocity range fade out"}, {velocityHigh, "velocity range end"}};
+        for (auto [control, tip] : tips)
+            if (auto* tooltip = dynamic_cast<juce::SettableTooltipClient*>(control)) tooltip->setTooltip(tip);
         for (void* bound : {static_cast<void*>(&r.keyLow), static_cast<void*>(&r.keyHigh),
                             static_cast<void*>(&r.velocityLow), static_cast<void*>(&r.velocityHigh)})
             watch(bound, s8, [this] { updateValues(); });
@@ -111,6 +125,35 @@ class GUI_Ranges : public GUI_OscSection
         if (r.velocityHigh >= 2) velocityLow->setRange(1.0, double(r.velocityHigh), 1.0);
         velocityHigh->setVisible(r.velocityLow != 127);
         if (r.velocityLow != 127) velocityHigh->setRange(double(std::max<int>(1, r.velocityLow)), 127.0, 1.0);
+        if (keyView != nullptr) keyView->update();
+        if (velocityView != nullptr) velocityView->refresh();
+    }
+
+    // The item's display tick: held notes mark their velocities.
+    void updateDisplay() { velocityView->repaintIfNotesChanged(); }
+    Tarq::GUI_KeyZoneVis& getKeyView() { return *keyView; }
+    Tarq::GUI_VelZoneVis& getVelocityView() { return *velocityView; }
+
+  protected:
+    // Two rows of fields around the pictures: key fades and notes above the keyboard, velocity fades and limits
+    // under the velocity bar; the fields' captions give way to tooltips.
+    void layoutColumn(juce::Component& column) override
+    {
+        const int left = 4, right = column.getWidth() - 4;
+        const auto row = [&](juce::Component* fadeIn, juce::Component* low, juce::Component* high,
+                             juce::Component* fadeOut, int y)
+        {
+            fadeIn->setBounds(left, y, 40, 14);
+            low->setBounds(left + 43, y, 40, 14);
+            fadeOut->setBounds(right - 40, y, 40, 14);
+            high->setBounds(right - 83, y, 40, 14);
+            for (auto* c : {fadeIn, low, high, fadeOut})
+                if (auto* label = getLabelFor(c)) label->setBounds({});
+        };
+        row(keyFadeIn, keyLow, keyHigh, keyFadeOut, 10);
+        keyView->setBounds(left, 28, right - left, 30);
+        velocityView->setBounds(left, keyView->getBottom() + 3, right - left, 4);
+        row(velocityFadeIn, velocityLow, velocityHigh, velocityFadeOut, velocityView->getBottom() + 3);
     }
 
   private:
@@ -122,6 +165,8 @@ class GUI_Ranges : public GUI_OscSection
     GUI_KeyZoneNumberSlider* velocityLow = nullptr;
     GUI_KeyZoneNumberSlider* velocityHigh = nullptr;
     GUI_KeyZoneNumberSlider* velocityFadeOut = nullptr;
+    Tarq::GUI_KeyZoneVis* keyView = nullptr;
+    Tarq::GUI_VelZoneVis* velocityView = nullptr;
 };
 
 class GUI_Shift : public GUI_OscSection
@@ -487,6 +532,7 @@ void GUI_OscItem::updateLayout()
 void GUI_OscItem::updateDisplay()
 {
     sample->updateDisplay();
+    if (auto* ranges = dynamic_cast<GUI_Ranges*>(findSection("Ranges"))) ranges->updateDisplay();
 }
 
 void GUI_OscItem::setLayer(int newLayer)
