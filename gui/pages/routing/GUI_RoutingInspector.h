@@ -23,7 +23,8 @@ class GUI_RoutingFXEntry : public juce::Component
 {
   public:
     static constexpr int kHeight = 30;
-    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId, int position);
+    // page: where the entry shows (its panel's controls take modulation and learn targets for that page).
+    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId, int position, int page);
     ~GUI_RoutingFXEntry() override;
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -35,7 +36,7 @@ class GUI_RoutingFXEntry : public juce::Component
     // A click on the header strip; a change of the open panel's size.
     std::function<void(GUI_RoutingFXEntry&)> onHeaderClicked, onPanelResized;
 
-    const int group, fxId, position;
+    const int group, fxId, position, page;
     GUI_PowerButton power{"power", false, false};
     GUI_Label label;
     Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
@@ -99,7 +100,10 @@ class GUI_AddEffectButton : public juce::Button
 class GUI_RoutingInspectorFrame : public juce::Component
 {
   public:
-    GUI_RoutingInspectorFrame(OrvelEditor& editor, GUI_RoutingMatrix* matrix);
+    // The two places an inspector shows: the routing page (with its matrix) and the overview beside the
+    // librarian. Each keeps what it shows in a view record of its own.
+    static constexpr int librarianPage = 0, routingPage = 1;
+    GUI_RoutingInspectorFrame(OrvelEditor& editor, GUI_RoutingMatrix* matrix, int page = routingPage);
     ~GUI_RoutingInspectorFrame() override;
 
     void setTitle(const juce::String& text);
@@ -110,6 +114,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
     GUI_Group_ModInspector* getModInspector() const { return lfos.get(); }
     bool isExpanded() const { return expand.getToggleState(); }
     int getGroup() const { return group; }
+    int getPage() const { return page; }
 
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -126,6 +131,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
 
   private:
     OrvelEditor& editor;
+    const int page;
     Tarq::u8* powerField = nullptr;
     int group = -1;
     std::unique_ptr<GUI_Group_ModInspector> lfos;
