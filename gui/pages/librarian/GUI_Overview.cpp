@@ -4,6 +4,9 @@
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "foundation/Preferences.h"
+#include "foundation/Settings.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/skin/SkinColourIds.h"
 
@@ -234,110 +237,6 @@ void GUI_LayerOverview::updateMeters()
     }
 }
 
-// ---- main effects
-
-GUI_MainFXOverview::GUI_MainFXOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r)
-{
-    setName("modOverview");
-}
-
-GUI_MainFXOverview::~GUI_MainFXOverview()
-{
-    for (auto& row : rows)
-        registry.unbind(row.power.get());
-}
-
-juce::String GUI_MainFXOverview::titleOf(const OS_PRESET& preset, const juce::String& entry)
-{
-    static const std::pair<const char*, const char*> names[] = {
-        {"tg", "Trance Gate"}, {"eq1", "EQ 1"}, {"eq2", "EQ 2"}, {"eq3", "EQ 3"}, {"eq4", "EQ 4"},
-        {"hex eq", "Hex EQ"},  {"otter", "Otter"}};
-    if (entry.startsWith("insert"))
-    {
-        const int slot = entry.getTrailingIntValue() - 1;
-        juce::String title = "Insert " + juce::String(slot + 1);
-        if (juce::isPositiveAndBelow(slot, kNumInsertSlots))
-        {
-            const auto& insert = preset.fxGroups[mainChain].chain.inserts[slot];
-            if (const auto effect = textOf(insert.name, int(sizeof(insert.name))); effect.isNotEmpty())
-                title << ": " << effect;
-        }
-        return title;
-    }
-    for (const auto& [key, text] : names)
-        if (entry == key)
-            return text;
-    // "reverb" -> "Reverb", "bucket delay" -> "Bucket Delay".
-    auto words = juce::StringArray::fromTokens(entry, " ", "");
-    for (auto& w : words)
-        w = w.substring(0, 1).toUpperCase() + w.substring(1);
-    return words.joinIntoString(" ");
-}
-
-void GUI_MainFXOverview::refresh()
-{
-    for (auto& row : rows)
-        registry.unbind(row.power.get());
-    rows.clear();
-    auto& chain = engine.currentPreset->fxGroups[mainChain].chain;
-    const int count = juce::jlimit(0, kMaxChainEntries, int(chain.prop.count));
-    for (int i = 0; i < count; ++i)
-    {
-        const auto entry = textOf(chain.prop.entries[i], kChainEntryLength);
-        const int id = FXId::fromName(chain.prop.entries[i], kChainEntryLength);
-        if (id < 0)
-            continue;
-        Row row;
-        row.power = std::make_unique<GUI_PowerButton>("power", false, false);
-        row.power->setTitle(entry + " power");
-        if (auto* enable = FXId::enableByte(chain, id))
-        {
-            registry.bind(*row.power, enable, TolvenDirectMemory::onOffByte);
-            row.power->onClick = [this] { engine.updateFromPreset(); };
-        }
-        row.title = std::make_unique<juce::Label>(entry, titleOf(*engine.currentPreset, entry));
-        row.title->setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(*row.power);
-        addAndMakeVisible(*row.title);
-        rows.push_back(std::move(row));
-    }
-    resized();
-    repaint();
-}
-
-juce::StringArray GUI_MainFXOverview::getRowTitles() const
-{
-    juce::StringArray titles;
-    for (const auto& row : rows)
-        titles.add(row.title->getText());
-    return titles;
-}
-
-juce::Button* GUI_MainFXOverview::getPowerButton(int row) const
-{
-    return juce::isPositiveAndBelow(row, int(rows.size())) ? rows[size_t(row)].power.get() : nullptr;
-}
-
-void GUI_MainFXOverview::resized()
-{
-    auto area = getLocalBounds().reduced(8, 34);
-    for (auto& row : rows)
-    {
-        auto line = area.removeFromTop(28);
-        row.power->setBounds(line.removeFromLeft(24).withSizeKeepingCentre(20, 20));
-        row.title->setBounds(line);
-        area.removeFromTop(4);
-    }
-}
-
-void GUI_MainFXOverview::paint(juce::Graphics& g)
-{
-    g.setColour(findSkinColour(*this, "text", juce::Colours::white).withMultipliedAlpha(0.7f));
-    g.setFont(14.0f);
-    g.drawText(rows.empty() ? "Main FX: none" : "Main FX", getLocalBounds().reduced(8, 4).removeFromTop(24),
-               juce::Justification::centredLeft, true);
-}
-
 // ---- modifiers
 
 namespace
@@ -373,7 +272,7 @@ const juce::String& checkedModifierName(const juce::String& name)
 } // namespace
 
 GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name)
-    : owner(o), isFilter(checkedModifierName(name) == "filter"), env(nullptr, isFilter ? 1 : 0, 7.0f)
+    : owner(o), isFilter(checkedModifierName(name) == "filter"), env(&o.voices, isFilter ? 1 : 0, 7.0f)
 {
     setName(name);
     setTitle(name);
@@ -453,6 +352,9 @@ void GUI_ModOverview::Modifier::update()
     // Two bands only when some layer uses the first filter and some the second.
     env.setCompact(isFilter && seen[0] && seen[1]);
     env.setDimming(counts[0], counts[1]);
+    // The voice markers move while anything plays.
+    if (owner.engine.activeVoiceCount() > 0 && !owner.voices.animationsLimited())
+        env.repaint();
 }
 
 GUI_ModOverview::Modifier::~Modifier()
@@ -497,77 +399,163 @@ void GUI_ModOverview::Modifier::paint(juce::Graphics& g)
     g.fillRoundedRectangle(dials.getBounds().toFloat(), 4.0f);
 }
 
-GUI_ModOverview::GUI_ModOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r), chain(e, r)
+// ---- the newest voices
+
+std::vector<LayerPageHost::VoiceStage> GUI_ModOverview::NewestVoices::getVoiceStages(int layer, int filter)
+{
+    std::vector<VoiceStage> stages;
+    auto* engine = getEngine();
+    // Found for the layer only while it sounds, nothing loads and animations run.
+    if (engine == nullptr || filter > 1 || findNewestVoice(layer) < 0)
+        return stages;
+    if (filter >= 0 && engine->currentPreset->layers[layer].filters[filter].enable == 0)
+        return stages;
+    const auto& published = engine->newestEnvelopeVoices[size_t(layer)][size_t(filter + 1)];
+    VoiceStage stage;
+    if (toVoiceStage(published.stage.load(std::memory_order_relaxed), published.progress.load(std::memory_order_relaxed),
+                     published.level.load(std::memory_order_relaxed), stage))
+        stages.push_back(stage);
+    return stages;
+}
+
+// ---- the main filter, delay and reverb
+
+namespace
+{
+struct ShownEffect
+{
+    int fxId;
+    int lockByte; // of the instance's sound record
+};
+// Screen order; the locks are bit 0 of bytes 16 (filter), 17 (delay) and 18 (reverb).
+constexpr ShownEffect shownEffects[] = {{FXId::kFilter, 16}, {FXId::kDelay, 17}, {FXId::kReverb, 18}};
+
+int chainPosition(const FX_CHAIN_PROP& prop, int fxId)
+{
+    const int count = juce::jlimit(0, kMaxChainEntries, int(prop.count));
+    for (int i = 0; i < count; ++i)
+        if (FXId::fromName(prop.entries[i], kChainEntryLength) == fxId)
+            return i;
+    return 0;
+}
+} // namespace
+
+GUI_ModOverview::FXOverview::FXOverview(GUI_ModOverview& o) : owner(o)
+{
+    setName("fxOverview");
+    auto& editor = owner.editor;
+    auto* sound = reinterpret_cast<std::uint8_t*>(&owner.engine.instance.sound);
+    const auto& prop = owner.engine.currentPreset->fxGroups[mainChain].chain.prop;
+    for (int n = 0; n < 3; ++n)
+    {
+        auto& e = effects[size_t(n)];
+        const auto [fxId, lockByte] = shownEffects[n];
+        e.entry = std::make_unique<GUI_RoutingFXEntry>(editor, mainChain, fxId, chainPosition(prop, fxId),
+                                                       GUI_RoutingInspectorFrame::librarianPage);
+        // Always open, and kept here: no removing from the chain in this view.
+        e.entry->remove.setVisible(false);
+        e.entry->showPanel(true);
+        e.entry->onPanelResized = [this](GUI_RoutingFXEntry&) { resized(); };
+        e.lockFlags = sound + lockByte;
+        e.lock = std::make_unique<Tarq::GUI_LockButton>("inline:lock", "inline:lock");
+        e.lock->setName("lock");
+        e.lock->setTitle(e.entry->getName() + " lock");
+        e.lock->setClickingTogglesState(false);
+        e.lock->onClick = [this, n] { flipLock(*effects[size_t(n)].lockFlags, owner.registry); };
+        e.entry->addAndMakeVisible(*e.lock);
+        addAndMakeVisible(*e.entry);
+        e.entry->addComponentListener(this);
+    }
+    // A lock flipped anywhere (the retro panel, the routing page) shows on all three buttons.
+    for (auto& e : effects)
+        owner.registry.addCallback([this] { updateLocks(); }, this, e.lockFlags, TolvenDirectMemory::byteField, true);
+}
+
+GUI_ModOverview::FXOverview::~FXOverview()
+{
+    owner.registry.removeAllCallbacks(this);
+    for (auto& e : effects)
+        e.entry->removeComponentListener(this);
+}
+
+void GUI_ModOverview::FXOverview::updateLocks()
+{
+    for (auto& e : effects)
+        e.lock->setToggleState((*e.lockFlags & 1) != 0, juce::dontSendNotification);
+}
+
+void GUI_ModOverview::FXOverview::refresh()
+{
+    for (auto& e : effects)
+        if (auto* panel = e.entry->getPanel())
+        {
+            panel->updateContent();
+            panel->resizeToContent();
+        }
+    updateLocks();
+    resized();
+}
+
+void GUI_ModOverview::FXOverview::updatePanels()
+{
+    const auto& settings = owner.engine.settings;
+    for (auto& e : effects)
+        if (auto* panel = e.entry->getPanel(); panel != nullptr && panel->isShowing())
+        {
+            if (settings != nullptr && settings->limitAnimations)
+                panel->refreshLimited();
+            else
+                panel->refresh();
+        }
+}
+
+void GUI_ModOverview::FXOverview::resized()
+{
+    // Each editor keeps its own height; they stack from the top with 2 pixels between them.
+    int y = 2;
+    for (auto& e : effects)
+    {
+        auto& entry = *e.entry;
+        entry.setBounds(3, y, juce::jmax(0, getWidth() - 6), entry.getHeight());
+        e.lock->setBounds(entry.getWidth() - 28, 7, 16, 16);
+        y = entry.getBottom() + 2;
+    }
+    footer = {3, y, juce::jmax(0, getWidth() - 3), juce::jmax(0, getHeight() - y - 4)};
+    repaint();
+}
+
+void GUI_ModOverview::FXOverview::componentMovedOrResized(juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        resized();
+}
+
+void GUI_ModOverview::FXOverview::paint(juce::Graphics& g)
+{
+    g.setColour(findSkinColour(*this, "containerBG", juce::Colours::darkgrey));
+    g.fillRoundedRectangle(footer.toFloat(), 5.0f);
+}
+
+// ---- the page
+
+GUI_ModOverview::GUI_ModOverview(OrvelEditor& e)
+    : editor(e), engine(*e.engine), registry(e.directMemory),
+      frame(e, nullptr, GUI_RoutingInspectorFrame::librarianPage)
 {
     setName("modOverview");
-    compact.setName("fxOverview");
     overview.setName("overview");
     overview.setTitle("main effects view");
     overview.setClickingTogglesState(false);
     overview.setToggleState(true, juce::dontSendNotification);
     overview.onClick = [this] { switchView(); };
     for (juce::Component* c : {static_cast<juce::Component*>(&filter), static_cast<juce::Component*>(&amp),
-                               static_cast<juce::Component*>(&chain), &compact,
+                               static_cast<juce::Component*>(&frame), static_cast<juce::Component*>(&fxOverview),
                                static_cast<juce::Component*>(&overview)})
         addAndMakeVisible(c);
-    auto& lockBytes = engine.instance.sound.settings15;
-    // The main filter, delay and reverb locks are bytes 16, 17 and 18 of the sound record.
-    for (int n = 0; n < 3; ++n)
-    {
-        effects[size_t(n)].lockFlags = &lockBytes[size_t(n + 1)];
-        registry.addCallback([this] { updateEffectLocks(); }, this, &lockBytes[size_t(n + 1)],
-                             TolvenDirectMemory::byteField, true);
-    }
-    rebuildEffects();
+    frame.inspector.showFXInspector(mainChain);
 }
 
-GUI_ModOverview::~GUI_ModOverview()
-{
-    registry.removeAllCallbacks(this);
-    for (auto& row : effects)
-        if (row.power != nullptr)
-            registry.unbind(row.power.get());
-}
-
-void GUI_ModOverview::rebuildEffects()
-{
-    static const std::pair<int, const char*> shown[] = {{FXId::kFilter, "Filter"}, {FXId::kDelay, "Delay"},
-                                                        {FXId::kReverb, "Reverb"}};
-    auto& mainFx = engine.currentPreset->fxGroups[mainChain].chain;
-    for (int n = 0; n < 3; ++n)
-    {
-        auto& row = effects[size_t(n)];
-        if (row.power != nullptr)
-            registry.unbind(row.power.get());
-        const auto [id, name] = shown[n];
-        row.power = std::make_unique<GUI_PowerButton>("power", false, false);
-        row.power->setTitle(juce::String(name) + " power");
-        if (auto* on = FXId::enableByte(mainFx, id))
-        {
-            registry.bind(*row.power, on, TolvenDirectMemory::onOffByte);
-            row.power->onClick = [this] { engine.updateFromPreset(); };
-        }
-        row.title = std::make_unique<juce::Label>(name, name);
-        row.title->setInterceptsMouseClicks(false, false);
-        row.lock = std::make_unique<Tarq::GUI_LockButton>("inline:lock", "inline:lock");
-        row.lock->setName("lock");
-        row.lock->setTitle(juce::String(name) + " lock");
-        row.lock->setClickingTogglesState(false);
-        row.lock->onClick = [this, n] { flipLock(*effects[size_t(n)].lockFlags, registry); };
-        for (juce::Component* c : {static_cast<juce::Component*>(row.power.get()),
-                                   static_cast<juce::Component*>(row.title.get()),
-                                   static_cast<juce::Component*>(row.lock.get())})
-            compact.addAndMakeVisible(c);
-    }
-    updateEffectLocks();
-}
-
-void GUI_ModOverview::updateEffectLocks()
-{
-    for (auto& row : effects)
-        if (row.lock != nullptr)
-            row.lock->setToggleState((*row.lockFlags & 1) != 0, juce::dontSendNotification);
-}
+GUI_ModOverview::~GUI_ModOverview() = default;
 
 bool GUI_ModOverview::isShowingCompactView() const
 {
@@ -580,6 +568,10 @@ void GUI_ModOverview::updateIndicators()
         return;
     filter.update();
     amp.update();
+    if (frame.isVisible())
+        frame.inspector.refreshPanel();
+    if (fxOverview.isVisible())
+        fxOverview.updatePanels();
 }
 
 void GUI_ModOverview::switchView()
@@ -594,14 +586,14 @@ void GUI_ModOverview::switchView()
 
 void GUI_ModOverview::refresh()
 {
-    chain.refresh();
-    rebuildEffects();
+    frame.inspector.refresh();
+    fxOverview.refresh();
     filter.updateStates();
     amp.updateStates();
     // The preference is the user's: every open editor follows it on its next refresh.
     const bool showCompact = isShowingCompactView();
-    chain.setVisible(!showCompact);
-    compact.setVisible(showCompact);
+    frame.setVisible(!showCompact);
+    fxOverview.setVisible(showCompact);
     overview.setToggleState(true, juce::dontSendNotification);
     resized();
 }
@@ -614,27 +606,16 @@ void GUI_ModOverview::resized()
     filter.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     amp.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     overview.setBounds(getLocalBounds().getRight() - 18, getLocalBounds().getBottom() - 18, 14, 14);
-    chain.setBounds(area);
-    compact.setBounds(area);
-    auto rows = compact.getLocalBounds().reduced(8, 6);
-    for (auto& row : effects)
-    {
-        if (row.power == nullptr)
-            continue;
-        auto line = rows.removeFromTop(28);
-        row.power->setBounds(line.removeFromLeft(24).withSizeKeepingCentre(20, 20));
-        row.lock->setBounds(line.removeFromRight(20).withSizeKeepingCentre(14, 14));
-        row.title->setBounds(line);
-        rows.removeFromTop(4);
-    }
+    frame.setBounds(area);
+    fxOverview.setBounds(area);
 }
 
 // ---- the panel
 
-GUI_Overview::GUI_Overview(OS& e, TolvenDirectMemory& registry)
-    : engine(e),
-      layerOverview(e, registry),
-      modOverview(e, registry),
+GUI_Overview::GUI_Overview(OrvelEditor& editor)
+    : engine(*editor.engine),
+      layerOverview(*editor.engine, editor.directMemory),
+      modOverview(editor),
       pageSwitcher({{&modifiersTab, &modOverview}, {&layersTab, &layerOverview}})
 {
     setName("overview");
