@@ -411,7 +411,7 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     mods.getViewButton().triggerClick();
     GuiTest::pump(20);
     EXPECT_TRUE(engine().preferences->showFXOverview);
-    EXPECT_TRUE(mods.getCompactView().isVisible());
+    EXPECT_TRUE(mods.getCompactViewport().isVisible());
     EXPECT_FALSE(mods.getChainView().isVisible());
     EXPECT_TRUE(mods.getViewButton().getToggleState());
     auto& compact = mods.getCompactView();
@@ -426,8 +426,10 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     ASSERT_NE(delay, nullptr);
     delay->getDial("Time").setValue(30.0, juce::sendNotificationSync);
     EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.delay.time, 30);
-    // The editors stack: the reverb's sits under the delay's whatever height that one takes.
+    // The editors stack: the reverb's sits under the delay's whatever height that one takes, and the view
+    // scrolls to all three.
     EXPECT_EQ(compact.getEffect(2).entry->getY(), compact.getEffect(1).entry->getBottom() + 2);
+    EXPECT_GE(compact.getHeight(), compact.getEffect(2).entry->getBottom());
     compact.getEffect(1).lock->triggerClick();
     GuiTest::pump(20);
     EXPECT_EQ(sound.settings15[2] & 1, 1) << "the delay's lock";

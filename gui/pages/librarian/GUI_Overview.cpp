@@ -3,6 +3,7 @@
 #include "dsp/effects/FXId.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/Logging.h"
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
@@ -455,7 +456,7 @@ GUI_ModOverview::FXOverview::FXOverview(GUI_ModOverview& o) : owner(o)
         // Always open, and kept here: no removing from the chain in this view.
         e.entry->remove.setVisible(false);
         e.entry->showPanel(true);
-        e.entry->onPanelResized = [this](GUI_RoutingFXEntry&) { resized(); };
+        e.entry->onPanelResized = [this](GUI_RoutingFXEntry&) { owner.resized(); };
         e.lockFlags = sound + lockByte;
         e.lock = std::make_unique<Tarq::GUI_LockButton>("inline:lock", "inline:lock");
         e.lock->setName("lock");
@@ -509,6 +510,14 @@ void GUI_ModOverview::FXOverview::updatePanels()
         }
 }
 
+int GUI_ModOverview::FXOverview::getContentHeight() const
+{
+    int height = 2;
+    for (const auto& e : effects)
+        height += e.entry->getHeight() + 2;
+    return height;
+}
+
 void GUI_ModOverview::FXOverview::resized()
 {
     // Each editor keeps its own height; they stack from the top with 2 pixels between them.
@@ -527,7 +536,7 @@ void GUI_ModOverview::FXOverview::resized()
 void GUI_ModOverview::FXOverview::componentMovedOrResized(juce::Component&, bool, bool wasResized)
 {
     if (wasResized)
-        resized();
+        owner.resized();
 }
 
 void GUI_ModOverview::FXOverview::paint(juce::Graphics& g)
@@ -548,14 +557,20 @@ GUI_ModOverview::GUI_ModOverview(OrvelEditor& e)
     overview.setClickingTogglesState(false);
     overview.setToggleState(true, juce::dontSendNotification);
     overview.onClick = [this] { switchView(); };
+    fxViewport.setViewedComponent(&fxOverview, false);
+    fxViewport.setScrollBarsShown(true, false, true, false);
+    fxViewport.setScrollBarThickness(4);
     for (juce::Component* c : {static_cast<juce::Component*>(&filter), static_cast<juce::Component*>(&amp),
-                               static_cast<juce::Component*>(&frame), static_cast<juce::Component*>(&fxOverview),
+                               static_cast<juce::Component*>(&frame), static_cast<juce::Component*>(&fxViewport),
                                static_cast<juce::Component*>(&overview)})
         addAndMakeVisible(c);
     frame.inspector.showFXInspector(mainChain);
 }
 
-GUI_ModOverview::~GUI_ModOverview() = default;
+GUI_ModOverview::~GUI_ModOverview()
+{
+    fxViewport.setViewedComponent(nullptr, false);
+}
 
 bool GUI_ModOverview::isShowingCompactView() const
 {
@@ -570,7 +585,7 @@ void GUI_ModOverview::updateIndicators()
     amp.update();
     if (frame.isVisible())
         frame.inspector.refreshPanel();
-    if (fxOverview.isVisible())
+    if (fxViewport.isVisible())
         fxOverview.updatePanels();
 }
 
@@ -582,6 +597,8 @@ void GUI_ModOverview::switchView()
         engine.preferences->save();
     }
     refresh();
+    Logging::logMessage(juce::String("overview main effects: ") + (isShowingCompactView() ? "editors" : "chain"),
+                        LogLevel::debug);
 }
 
 void GUI_ModOverview::refresh()
@@ -593,7 +610,7 @@ void GUI_ModOverview::refresh()
     // The preference is the user's: every open editor follows it on its next refresh.
     const bool showCompact = isShowingCompactView();
     frame.setVisible(!showCompact);
-    fxOverview.setVisible(showCompact);
+    fxViewport.setVisible(showCompact);
     overview.setToggleState(true, juce::dontSendNotification);
     resized();
 }
@@ -607,7 +624,11 @@ void GUI_ModOverview::resized()
     amp.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     overview.setBounds(getLocalBounds().getRight() - 18, getLocalBounds().getBottom() - 18, 14, 14);
     frame.setBounds(area);
-    fxOverview.setBounds(area);
+    fxViewport.setBounds(area);
+    // The editors keep their heights; the filled footer takes what is left of a taller view.
+    const int width = juce::jmax(0, area.getWidth() - fxViewport.getScrollBarThickness());
+    fxOverview.setSize(width, juce::jmax(area.getHeight(), fxOverview.getContentHeight()));
+    fxOverview.resized();
 }
 
 // ---- the panel

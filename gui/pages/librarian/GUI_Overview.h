@@ -3,6 +3,7 @@
 #include "gui/pages/layer/EditorLayerHost.h"
 #include "gui/pages/layer/GUI_EnvDisplay.h"
 #include "gui/pages/routing/GUI_RoutingInspector.h"
+#include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/widgets/GUI_MuteSolo.h"
@@ -123,6 +124,8 @@ public:
         // The editors take the loaded sound over; the tick's refresh of their pictures.
         void refresh();
         void updatePanels();
+        // The height the stacked editors take.
+        int getContentHeight() const;
 
         struct Effect
         {
@@ -155,6 +158,8 @@ public:
     Modifier& getAmp() { return amp; }
     GUI_RoutingInspectorFrame& getChainView() { return frame; }
     FXOverview& getCompactView() { return fxOverview; }
+    // The three editors scroll in it where the page is too short for them.
+    juce::Viewport& getCompactViewport() { return fxViewport; }
     juce::Button& getViewButton() { return overview; }
     NewestVoices& getVoices() { return voices; }
 
@@ -166,6 +171,7 @@ private:
     Modifier filter{*this, "filter"}, amp{*this, "amp"};
     GUI_RoutingInspectorFrame frame;
     FXOverview fxOverview{*this};
+    Tarq::ViewportEx fxViewport{"fxViewport"};
     Tarq::GUI_LockButton overview{"inline:settings", "inline:settings"};
 };
 
