@@ -359,6 +359,42 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     EXPECT_EQ(engine().preset.layers[2].properties.mute, 1);
     EXPECT_TRUE(layers.getRow(2).mute.getToggleState());
 
+    // Over a row's pattern thumbnail its switch and edit button show; with the preset's arpeggiator on only the
+    // edit button, which opens the arpeggiator page on the preset's entry.
+    auto& choir = layers.getRow(6);
+    const auto hover = [&](bool over)
+    {
+        const auto at = over ? choir.arp.getLocalBounds().getCentre() : juce::Point<int>(-5, -5);
+        choir.mouseMove(GuiTest::mouseAt(choir.arp, at.toFloat()));
+    };
+    hover(true);
+    EXPECT_TRUE(choir.arpEdit.isVisible());
+    EXPECT_TRUE(choir.arpToggle.isVisible());
+    choir.arpToggle.triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().preset.layers[6].arp.enable, 1) << "the switch turns the layer's arpeggiator on";
+    hover(false);
+    EXPECT_FALSE(choir.arpEdit.isVisible());
+    engine().preset.arp.enable = 1;
+    editor->directMemory.fieldChanged(&engine().preset.arp.enable);
+    hover(true);
+    EXPECT_TRUE(choir.arpEdit.isVisible());
+    EXPECT_FALSE(choir.arpToggle.isVisible());
+    choir.arpEdit.triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(front().getCurrentPageId(), PluginEditor_Front::arpeggiatorPage);
+    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 0u);
+    engine().preset.arp.enable = 0;
+    editor->directMemory.fieldChanged(&engine().preset.arp.enable);
+    front().showPage(PluginEditor_Front::librarianPage);
+    GuiTest::pump(20);
+    hover(true);
+    choir.arpEdit.triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 7u) << "the layer's own entry";
+    front().showPage(PluginEditor_Front::librarianPage);
+    GuiTest::pump(20);
+
     panel->getModifiersTab().triggerClick();
     GuiTest::pump(20);
     EXPECT_FALSE(panel->isShowingLayers());

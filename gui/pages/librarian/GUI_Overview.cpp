@@ -7,6 +7,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/skin/SkinColourIds.h"
@@ -30,7 +31,7 @@ juce::String textOf(const char* text, int capacity)
 
 // ---- layer rows
 
-GUI_LayerOverview::GUI_LayerOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r)
+GUI_LayerOverview::GUI_LayerOverview(OrvelEditor& e) : editor(e), engine(*e.engine), registry(e.directMemory)
 {
     setName("layerOverview");
     for (int n = 0; n < kNumLayers; ++n)
@@ -52,7 +53,7 @@ void GUI_LayerOverview::edited(void* field)
     engine.updateFromPreset();
 }
 
-GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l)
+GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l), arp("arp", o.registry)
 {
     auto& preset = *o.engine.currentPreset;
     auto& lay = preset.layers[l];
@@ -83,19 +84,45 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l
     name.setInterceptsMouseClicks(false, false);
     name.setJustificationType(juce::Justification::centredLeft);
 
+    // Modulation drops onto the dials: the layer's volume and pan destinations, for the librarian page.
+    constexpr int kLayerStride = 4855, kVolumeDestination = 4765, kPanDestination = 4774;
     auto setupDial = [this, &registry](GUI_Dial& dial, const juce::String& caption, int low, int high, int initial,
-                                       void* field) {
+                                       void* field, int destination) {
         dial.setNameAndLabel(caption, caption);
         dial.setRange(low, high, 1.0);
         dial.setScrollWheelEnabled(true);
         dial.setTooltip(caption);
         dial.setDoubleClickReturnValue(true, initial);
+        if (low < 0)
+            dial.setSnapValue(0.0, 0.15);
         registry.bind(dial, field, TolvenDirectMemory::signedByte);
         dial.onValueChange = [this] { owner.engine.updateFromPreset(); };
+        owner.editor.getFront().addModulationTarget(&dial, destination + kLayerStride * layer,
+                                                    PluginEditor_Front::librarianPage);
         addAndMakeVisible(dial);
     };
-    setupDial(vol, "Vol", 0, 127, 89, &lay.amp.volume);
-    setupDial(pan, "Pan", -64, 64, 0, &lay.amp.pan);
+    setupDial(vol, "Vol", 0, 127, 89, &lay.amp.volume, kVolumeDestination);
+    setupDial(pan, "Pan", -64, 64, 0, &lay.amp.pan, kPanDestination);
+
+    // The pattern thumbnail with its two buttons, shown while the pointer is over it.
+    arp.setColour(0x2000026, owner.editor.getLayerColours(layer, false, false, 1.0f).first);
+    arpToggle.setClickingTogglesState(true);
+    arpToggle.setTitle("arpeggiator power");
+    registry.bind(arpToggle, &lay.arp.enable, TolvenDirectMemory::onOffByte);
+    arpToggle.onClick = [this] { owner.engine.updateFromPreset(); };
+    arpEdit.setTitle("edit arpeggiator");
+    arpEdit.onClick = [this] { editArpeggiator(); };
+    addAndMakeVisible(arp);
+    addChildComponent(arpToggle);
+    addChildComponent(arpEdit);
+    for (juce::Component* c : {static_cast<juce::Component*>(&arp), static_cast<juce::Component*>(&arpToggle),
+                               static_cast<juce::Component*>(&arpEdit)})
+        c->addMouseListener(this, false);
+    // Either arpeggiator switching on or changing mode changes what the thumbnail shows.
+    for (auto* field : {&preset.arp.enable, &lay.arp.enable})
+        registry.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::onOffByte, true);
+    for (auto* field : {&preset.arp.mode, &lay.arp.mode})
+        registry.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::byteField, true);
     pan.textFromValueFunction = [](double v) {
         const int n = juce::roundToInt(v);
         return n == 0 ? juce::String("C") : (n > 0 ? "+" : "-") + juce::String(std::abs(n));
@@ -111,8 +138,55 @@ GUI_LayerOverview::Layer::~Layer()
     auto& registry = owner.registry;
     registry.removeAllCallbacks(this);
     for (juce::Component* c : {static_cast<juce::Component*>(&power), static_cast<juce::Component*>(&vol),
-                               static_cast<juce::Component*>(&pan)})
+                               static_cast<juce::Component*>(&pan), static_cast<juce::Component*>(&arpToggle)})
         registry.unbind(c);
+    for (auto* dial : {&vol, &pan})
+        owner.editor.getFront().removeModulationTarget(dial, PluginEditor_Front::librarianPage);
+}
+
+void GUI_LayerOverview::Layer::updateArpRecords()
+{
+    auto& preset = *owner.engine.currentPreset;
+    const bool global = preset.arp.enable != 0;
+    auto& record = global ? preset.arp : preset.layers[layer].arp;
+    auto& pattern = global ? preset.arpPattern : preset.layers[layer].arpPattern;
+    auto& sequence = global ? preset.sequence : preset.layers[layer].sequence;
+    constexpr int kSequencerMode = 6;
+    const bool sequencer = record.mode == kSequencerMode;
+    arp.setPresetAndPattern(&record, sequencer ? nullptr : &pattern, sequencer ? &sequence : nullptr, global);
+}
+
+void GUI_LayerOverview::Layer::updateHover(juce::Point<int> inRow)
+{
+    const bool inside = isShowing() && arp.getBounds().contains(inRow);
+    arpEdit.setVisible(inside);
+    arpToggle.setVisible(inside && owner.engine.currentPreset->arp.enable == 0);
+}
+
+void GUI_LayerOverview::Layer::mouseMove(const juce::MouseEvent& e)
+{
+    updateHover(e.getEventRelativeTo(this).getPosition());
+}
+
+void GUI_LayerOverview::Layer::mouseEnter(const juce::MouseEvent& e)
+{
+    updateHover(e.getEventRelativeTo(this).getPosition());
+}
+
+void GUI_LayerOverview::Layer::mouseExit(const juce::MouseEvent& e)
+{
+    updateHover(e.getEventRelativeTo(this).getPosition());
+}
+
+void GUI_LayerOverview::Layer::editArpeggiator()
+{
+    auto& instance = owner.engine.instance;
+    // The page's target: 0 the preset's arpeggiator, n layer n - 1.
+    instance.arpSeqUi.currentLayer = owner.engine.currentPreset->arp.enable != 0 ? 0u : u32(layer + 1);
+    owner.registry.fieldChanged(&instance.arpSeqUi.currentLayer);
+    arpEdit.setVisible(false);
+    arpToggle.setVisible(false);
+    owner.editor.getFront().showPage(PluginEditor_Front::arpeggiatorPage);
 }
 
 void GUI_LayerOverview::Layer::updateStates()
@@ -158,9 +232,9 @@ void GUI_LayerOverview::Layer::paint(juce::Graphics& g)
     const auto area = getLocalBounds().toFloat();
     g.setColour(findSkinColour(*this, "containerBG", juce::Colours::darkgrey));
     g.fillRoundedRectangle(area, 5.0f);
-    const bool on = owner.engine.currentPreset->featureMatrix[layer].mute == 0;
-    auto strip = findSkinColour(*this, "green", juce::Colours::green);
-    g.setColour(on ? strip : strip.withSaturation(0.0f).withMultipliedAlpha(0.5f));
+    // The layer's own colour, brighter while it plays and grey while it is switched off.
+    const auto strip = owner.editor.getLayerColours(layer, true, true, level).second;
+    g.setColour(strip);
     g.fillRect(area.withWidth(4.0f));
     // Stereo level: two thin bars at the right edge.
     auto meters = getLocalBounds().removeFromRight(14).reduced(3, 6).toFloat();
@@ -187,6 +261,12 @@ void GUI_LayerOverview::Layer::resized()
     area.removeFromLeft(6);
     pan.setBounds(area.removeFromRight(area.getHeight()));
     vol.setBounds(area.removeFromRight(area.getHeight()));
+    area.removeFromRight(4);
+    arp.setBounds(area.removeFromRight(juce::jmin(90, area.getWidth() / 2)));
+    // The two buttons lie over the thumbnail's centre.
+    const auto centre = arp.getBounds().getCentre();
+    arpToggle.setBounds(centre.x - 21, centre.y - 9, 18, 18);
+    arpEdit.setBounds(centre.x + 3, centre.y - 9, 18, 18);
     name.setBounds(area);
 }
 
@@ -200,6 +280,7 @@ void GUI_LayerOverview::refresh()
     {
         auto& row = *rows[size_t(l)];
         row.updateStates();
+        row.updateArpRecords();
         row.setBounds(0, y, w, rowHeight);
         row.setVisible(true);
         y += rowStep;
@@ -215,6 +296,15 @@ void GUI_LayerOverview::updateMeters()
         auto& row = *rows[size_t(l)];
         if (!row.isVisible())
             continue;
+        const float activity = float(engine.layerActivity(l)) * 0.01f;
+        if (std::abs(row.level - activity) >= 0.0001f)
+        {
+            row.level = activity;
+            row.repaint(0, 0, 5, row.getHeight());
+        }
+        const bool limited = engine.settings != nullptr && engine.settings->limitAnimations;
+        const bool global = engine.currentPreset->arp.enable != 0;
+        row.arp.setPosition(limited ? -1.0f : global ? engine.getGlobalArpPosition() : engine.getLayerArpPosition(l));
         bool changed = false;
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -635,7 +725,7 @@ void GUI_ModOverview::resized()
 
 GUI_Overview::GUI_Overview(OrvelEditor& editor)
     : engine(*editor.engine),
-      layerOverview(*editor.engine, editor.directMemory),
+      layerOverview(editor),
       modOverview(editor),
       pageSwitcher({{&modifiersTab, &modOverview}, {&layersTab, &layerOverview}})
 {

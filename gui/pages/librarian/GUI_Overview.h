@@ -1,11 +1,13 @@
 #pragma once
 
 #include "gui/pages/layer/EditorLayerHost.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
 #include "gui/pages/layer/GUI_EnvDisplay.h"
 #include "gui/pages/routing/GUI_RoutingInspector.h"
 #include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/GUI_NavButton_BigText.h"
 #include "gui/widgets/GUI_PageSwitcher.h"
@@ -26,7 +28,7 @@ class TolvenDirectMemory;
 class GUI_LayerOverview : public juce::Component
 {
 public:
-    GUI_LayerOverview(OS& engine, Tarq::TolvenDirectMemory& registry);
+    explicit GUI_LayerOverview(OrvelEditor& editor);
     ~GUI_LayerOverview() override;
 
     class Layer : public juce::Component
@@ -40,6 +42,15 @@ public:
         void clickMute(juce::ModifierKeys);
         void clickSolo(juce::ModifierKeys);
         void updateStates();
+        // The thumbnail shows the pattern that drives the layer: the preset's when its arpeggiator is on.
+        void updateArpRecords();
+        // Over the thumbnail its edit button shows, and its switch while the layer's own arpeggiator counts.
+        void updateHover(juce::Point<int> inRow);
+        // Opens the arpeggiator page on what the thumbnail shows.
+        void editArpeggiator();
+        void mouseMove(const juce::MouseEvent&) override;
+        void mouseEnter(const juce::MouseEvent&) override;
+        void mouseExit(const juce::MouseEvent&) override;
 
         GUI_LayerOverview& owner;
         const int layer;
@@ -47,8 +58,13 @@ public:
         GUI_MuteSolo mute{1}, solo{0};
         juce::Label name;
         Tarq::GUI_Dial vol{"vol", "layerOverview"}, pan{"pan", "layerOverview"};
+        Tarq::GUI_ArpOverview arp;
+        Tarq::PathButton arpToggle{"arpToggle", "inline:ombrel_power", 1, 0.2f};
+        Tarq::PathButton arpEdit{"arpEdit", "inline:pencil", 1, 0.2f};
         // Peak levels 0..1 as the meter shows them, decaying between new peaks.
         std::array<float, 2> meter{};
+        // The layer's activity 0..1, which brightens its colour strip.
+        float level = 0.0f;
     };
 
     // Shows the rows of the enabled layers, stacked from the top in layer order.
@@ -63,6 +79,7 @@ private:
     friend class Layer;
     void edited(void* field);
 
+    OrvelEditor& editor;
     OS& engine;
     Tarq::TolvenDirectMemory& registry;
     std::array<std::unique_ptr<Layer>, 16> rows;
