@@ -5,6 +5,7 @@
 
 #include "content/library/ExpansionExport.h"
 #include "dsp/effects/FXId.h"
+#include "engine/LayerHelpers.h"
 #include "gui/pages/fx/GUI_FX_Delay.h"
 #include "tests/gui/EditorLibraryFixture.h"
 #include "tests/gui/NoteRender.h"
@@ -343,7 +344,7 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
 
     juce::StringArray shown;
     for (int l = 0; l < kNumLayers; ++l)
-        if (layers.getRow(l).isVisible()) shown.add(layers.getRow(l).name.getText());
+        if (layers.getRow(l).isVisible()) shown.add(LayerHelpers::getLayerTitle(engine().preset, layers.getRow(l).name.layer));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].containsIgnoreCase("strings")) << shown[0];
     EXPECT_TRUE(shown[1].containsIgnoreCase("choir")) << shown[1];

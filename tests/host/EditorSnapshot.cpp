@@ -185,7 +185,8 @@ std::vector<PageCheck> pageChecks()
                  f.add("keyboard: paints as one flat colour");
          },
          // The overview's small button at its bottom right switches the main effects to their editors.
-         {{"librarian-effects", {1455, 891}, "overview main effects: editors"}}},
+         {{"librarian-effects", {1455, 891}, "overview main effects: editors"},
+          {"librarian-layers", {1124, 90}, "overview tab: layerOverview"}}},
     };
 }
 

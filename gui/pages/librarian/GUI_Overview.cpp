@@ -53,7 +53,8 @@ void GUI_LayerOverview::edited(void* field)
     engine.updateFromPreset();
 }
 
-GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l), arp("arp", o.registry)
+GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
+    : owner(o), layer(l), name("name", o.editor, l), arp("arp", o.registry)
 {
     auto& preset = *o.engine.currentPreset;
     auto& lay = preset.layers[l];
@@ -80,9 +81,14 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l
     registry.addCallback([this] { updateStates(); }, this, &preset.layerSoloMask, TolvenDirectMemory::typeInt32, false);
     registry.addCallback([this] { updateStates(); }, this, &lay.properties.mute, TolvenDirectMemory::onOffByte, false);
 
-    name.setName("name");
-    name.setInterceptsMouseClicks(false, false);
-    name.setJustificationType(juce::Justification::centredLeft);
+    for (auto* m : {&meterL, &meterR})
+    {
+        m->vertical = true;
+        m->setAccessible(false);
+        addAndMakeVisible(m);
+    }
+    meterL.setName("meterL");
+    meterR.setName("meterR");
 
     // Modulation drops onto the dials: the layer's volume and pan destinations, for the librarian page.
     constexpr int kLayerStride = 4855, kVolumeDestination = 4765, kPanDestination = 4774;
@@ -194,7 +200,7 @@ void GUI_LayerOverview::Layer::updateStates()
     const auto& preset = *owner.engine.currentPreset;
     mute.setToggleState(LayerHelpers::isMuted(preset, layer), juce::dontSendNotification);
     solo.setToggleState(LayerHelpers::isSoloed(preset, layer), juce::dontSendNotification);
-    name.setText(LayerHelpers::getLayerTitle(preset, layer), juce::dontSendNotification);
+    name.repaint();
     const bool on = preset.featureMatrix[layer].mute == 0;
     for (juce::Component* c : {static_cast<juce::Component*>(&mute), static_cast<juce::Component*>(&solo),
                                static_cast<juce::Component*>(&name), static_cast<juce::Component*>(&vol),
@@ -236,23 +242,16 @@ void GUI_LayerOverview::Layer::paint(juce::Graphics& g)
     const auto strip = owner.editor.getLayerColours(layer, true, true, level).second;
     g.setColour(strip);
     g.fillRect(area.withWidth(4.0f));
-    // Stereo level: two thin bars at the right edge.
-    auto meters = getLocalBounds().removeFromRight(14).reduced(3, 6).toFloat();
-    const float barWidth = meters.getWidth() / 2.0f - 1.0f;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto bar = juce::Rectangle<float>(meters.getX() + float(ch) * (barWidth + 2.0f), meters.getY(), barWidth,
-                                          meters.getHeight());
-        g.setColour(findSkinColour(*this, "secondary", juce::Colours::black));
-        g.fillRect(bar);
-        g.setColour(strip);
-        g.fillRect(bar.removeFromBottom(bar.getHeight() * juce::jlimit(0.0f, 1.0f, meter[size_t(ch)])));
-    }
+    g.setColour(findSkinColour(*this, "secondary", juce::Colours::black));
+    g.fillRoundedRectangle(meterL.getBounds().getUnion(meterR.getBounds()).expanded(2).toFloat(), 3.0f);
 }
 
 void GUI_LayerOverview::Layer::resized()
 {
     auto area = getLocalBounds().reduced(8, 4);
+    auto meters = getLocalBounds().removeFromRight(14).reduced(3, 8);
+    meterL.setBounds(meters.removeFromLeft(meters.getWidth() / 2).reduced(1, 0));
+    meterR.setBounds(meters.reduced(1, 0));
     area.removeFromRight(14);
     power.setBounds(area.removeFromLeft(20).withSizeKeepingCentre(20, 20));
     area.removeFromLeft(4);
@@ -262,12 +261,14 @@ void GUI_LayerOverview::Layer::resized()
     pan.setBounds(area.removeFromRight(area.getHeight()));
     vol.setBounds(area.removeFromRight(area.getHeight()));
     area.removeFromRight(4);
-    arp.setBounds(area.removeFromRight(juce::jmin(90, area.getWidth() / 2)));
+    // The name selector draws icon, title and its drop-down mark in about 120 pixels; the thumbnail takes the rest.
+    name.setBounds(area.removeFromLeft(juce::jmin(120, area.getWidth())));
+    area.removeFromLeft(4);
+    arp.setBounds(area);
     // The two buttons lie over the thumbnail's centre.
     const auto centre = arp.getBounds().getCentre();
     arpToggle.setBounds(centre.x - 21, centre.y - 9, 18, 18);
     arpEdit.setBounds(centre.x + 3, centre.y - 9, 18, 18);
-    name.setBounds(area);
 }
 
 void GUI_LayerOverview::refresh()
@@ -305,26 +306,17 @@ void GUI_LayerOverview::updateMeters()
         const bool limited = engine.settings != nullptr && engine.settings->limitAnimations;
         const bool global = engine.currentPreset->arp.enable != 0;
         row.arp.setPosition(limited ? -1.0f : global ? engine.getGlobalArpPosition() : engine.getLayerArpPosition(l));
-        bool changed = false;
+        Tarq::GUI_LevelMeter* meters[2] = {&row.meterL, &row.meterR};
         for (int ch = 0; ch < 2; ++ch)
         {
-            // The render raises the peak on the audio thread; taking it leaves -1.
+            // The render raises the peak on the audio thread; taking it leaves -1, so each peak shows once.
             const float v = std::atomic_ref<float>(engine.layers[l].outputPeak[ch])
                                 .exchange(-1.0f, std::memory_order_relaxed);
-            float& shown = row.meter[size_t(ch)];
             if (v != -1.0f)
-            {
-                shown = juce::jlimit(0.0f, 1.0f, std::abs(v));
-                changed = true;
-            }
-            else if (shown > 0.0f)
-            {
-                shown = shown < 0.001f ? 0.0f : shown * 0.9f;
-                changed = true;
-            }
+                meters[ch]->setLevel(std::abs(v));
+            else
+                meters[ch]->updateDecay();
         }
-        if (changed)
-            row.repaint(row.getLocalBounds().removeFromRight(14));
     }
 }
 
@@ -748,6 +740,7 @@ GUI_Overview::GUI_Overview(OrvelEditor& editor)
             engine.instance.overview.settings[3] = 0;
         else if (page == "modOverview")
             engine.instance.overview.settings[3] = 1;
+        Logging::logMessage("overview tab: " + page, LogLevel::debug);
     };
 }
 

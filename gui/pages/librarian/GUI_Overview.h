@@ -8,6 +8,8 @@
 #include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/controls/GUI_IndicatorBar.h"
+#include "gui/widgets/GUI_LayerNameSelector.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/GUI_NavButton_BigText.h"
 #include "gui/widgets/GUI_PageSwitcher.h"
@@ -56,13 +58,14 @@ public:
         const int layer;
         GUI_PowerButton power{"power", true, false};
         GUI_MuteSolo mute{1}, solo{0};
-        juce::Label name;
+        // The layer type's icon and the layer's title; a click opens the menu of layer types.
+        GUI_LayerNameSelector name;
         Tarq::GUI_Dial vol{"vol", "layerOverview"}, pan{"pan", "layerOverview"};
         Tarq::GUI_ArpOverview arp;
         Tarq::PathButton arpToggle{"arpToggle", "inline:ombrel_power", 1, 0.2f};
         Tarq::PathButton arpEdit{"arpEdit", "inline:pencil", 1, 0.2f};
-        // Peak levels 0..1 as the meter shows them, decaying between new peaks.
-        std::array<float, 2> meter{};
+        // Left and right output level, each peak shown once, falling between peaks.
+        Tarq::GUI_LevelMeter meterL, meterR;
         // The layer's activity 0..1, which brightens its colour strip.
         float level = 0.0f;
     };
