@@ -434,6 +434,27 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     EXPECT_TRUE(mods.getAmp().lock.isEnabled());
     mods.getFilter().dial[2].setValue(-20.0, juce::sendNotificationSync);
     EXPECT_EQ(engine().preset.filterMod.cutoff, -20);
+    // The dials take modulation drops and MIDI learning: the filter cutoff's slot is byte 23, the amp pan's 29,
+    // the first dial of each has none.
+    EXPECT_EQ(front().findModulationTarget(&mods.getFilter().dial[2]), std::optional<int>(2));
+    EXPECT_EQ(front().findModulationTarget(&mods.getAmp().dial[0]), std::optional<int>(14));
+    unsigned char* learnSlot = nullptr;
+    const auto menu = Tarq::GUI_Dial::showMidiLearnMenu;
+    Tarq::GUI_Dial::showMidiLearnMenu = [&](juce::Component&, Tolven*, unsigned char* slot) { learnSlot = slot; };
+    const auto rightClick = [&](Tarq::GUI_Dial& d)
+    {
+        learnSlot = nullptr;
+        const auto e = GuiTest::mouseAt(d, d.getLocalBounds().getCentre().toFloat(),
+                                        juce::ModifierKeys::rightButtonModifier);
+        d.mouseDown(e);
+        d.mouseUp(e);
+        return learnSlot;
+    };
+    auto& learn = engine().instance.midiLearn.controllers;
+    EXPECT_EQ(rightClick(mods.getFilter().dial[2]), &learn[23]);
+    EXPECT_EQ(rightClick(mods.getAmp().dial[1]), &learn[29]);
+    EXPECT_EQ(rightClick(mods.getFilter().dial[0]), nullptr);
+    Tarq::GUI_Dial::showMidiLearnMenu = menu;
     auto& sound = engine().instance.sound;
     const auto filterFlags = sound.filterModFlags;
     sound.ampModFlags = 2; // the modifier-off bit stays as it is

@@ -327,14 +327,18 @@ namespace
 struct ModifierDial
 {
     const char* label;
-    int field; // byte of the modifier record
+    int field;        // byte of the modifier record
+    int modulation;   // the destination a modulation drop onto the dial targets
+    int learnByte;    // its controller slot in the instance's MIDI-learn record, -1 for none
 };
 
-// Dials in screen order; the field is the record byte each one moves.
-constexpr ModifierDial filterDials[] = {{"Vel", 8}, {"Env", 1}, {"Cutoff", 2}, {"Res", 3},
-                                        {"Atk", 4}, {"Dec", 5}, {"Sus", 6},   {"Rel", 7}};
-constexpr ModifierDial ampDials[] = {{"Drive", 8}, {"Pan", 1}, {"Spike", 2}, {"Spread", 3},
-                                     {"Atk", 4},   {"Dec", 5}, {"Sus", 6},   {"Rel", 7}};
+// Dials in screen order.
+constexpr ModifierDial filterDials[] = {{"Vel", 8, 5, -1},   {"Env", 1, 1, 22}, {"Cutoff", 2, 2, 23},
+                                        {"Res", 3, 3, 24},   {"Atk", 4, 6, 25}, {"Dec", 5, 7, 26},
+                                        {"Sus", 6, 8, 27},   {"Rel", 7, 9, 28}};
+constexpr ModifierDial ampDials[] = {{"Drive", 8, 14, -1}, {"Pan", 1, 11, 29}, {"Spike", 2, 13, 30},
+                                     {"Spread", 3, 12, 31}, {"Atk", 4, 15, 32}, {"Dec", 5, 16, 33},
+                                     {"Sus", 6, 17, 34},    {"Rel", 7, 18, 35}};
 
 // Locks are bit 0 of their byte; the other bits belong to other switches.
 void flipLock(std::uint8_t& flags, TolvenDirectMemory& registry)
@@ -396,6 +400,9 @@ GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name
         d.setDoubleClickReturnValue(true, 0.0);
         owner.registry.bind(d, record + defs[i].field, TolvenDirectMemory::signedByte);
         d.onValueChange = [this] { owner.engine.updateFromPreset(); };
+        owner.editor.getFront().addModulationTarget(&d, defs[i].modulation, PluginEditor_Front::librarianPage);
+        if (defs[i].learnByte >= 0)
+            d.setMidiLearnTarget(&owner.engine, &owner.engine.instance.midiLearn.controllers[defs[i].learnByte]);
         dials.addAndMakeVisible(d);
     }
     env.setInterceptsMouseClicks(false, false);
@@ -445,7 +452,10 @@ GUI_ModOverview::Modifier::~Modifier()
     owner.registry.removeAllCallbacks(this);
     owner.registry.unbind(&power);
     for (auto& d : dial)
+    {
         owner.registry.unbind(&d);
+        owner.editor.getFront().removeModulationTarget(&d, PluginEditor_Front::librarianPage);
+    }
 }
 
 void GUI_ModOverview::Modifier::updateStates()
