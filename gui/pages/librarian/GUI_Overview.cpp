@@ -13,7 +13,6 @@
 #include "gui/skin/SkinColourIds.h"
 
 #include <atomic>
-#include <cstring>
 #include <stdexcept>
 
 using namespace Tarq;
@@ -22,11 +21,6 @@ namespace
 {
 constexpr int rowHeight = 45, rowStep = 48;
 constexpr int mainChain = kNumFxGroups - 1;
-
-juce::String textOf(const char* text, int capacity)
-{
-    return juce::String::fromUTF8(text, int(strnlen(text, size_t(capacity))));
-}
 } // namespace
 
 // ---- layer rows
