@@ -509,13 +509,8 @@ std::vector<LayerPageHost::VoiceStage> GUI_ModOverview::NewestVoices::getVoiceSt
 
 namespace
 {
-struct ShownEffect
-{
-    int fxId;
-    int lockByte; // of the instance's sound record
-};
-// Screen order; the locks are bit 0 of bytes 16 (filter), 17 (delay) and 18 (reverb).
-constexpr ShownEffect shownEffects[] = {{FXId::kFilter, 16}, {FXId::kDelay, 17}, {FXId::kReverb, 18}};
+// Screen order; each entry carries the lock of its effect (bit 0 of bytes 16, 17 and 18 of the sound record).
+constexpr int shownEffects[] = {FXId::kFilter, FXId::kDelay, FXId::kReverb};
 
 int chainPosition(const FX_CHAIN_PROP& prop, int fxId)
 {
@@ -530,45 +525,26 @@ int chainPosition(const FX_CHAIN_PROP& prop, int fxId)
 GUI_ModOverview::FXOverview::FXOverview(GUI_ModOverview& o) : owner(o)
 {
     setName("fxOverview");
-    auto& editor = owner.editor;
-    auto* sound = reinterpret_cast<std::uint8_t*>(&owner.engine.instance.sound);
     const auto& prop = owner.engine.currentPreset->fxGroups[mainChain].chain.prop;
     for (int n = 0; n < 3; ++n)
     {
         auto& e = effects[size_t(n)];
-        const auto [fxId, lockByte] = shownEffects[n];
-        e.entry = std::make_unique<GUI_RoutingFXEntry>(editor, mainChain, fxId, chainPosition(prop, fxId),
+        const int fxId = shownEffects[n];
+        e.entry = std::make_unique<GUI_RoutingFXEntry>(owner.editor, mainChain, fxId, chainPosition(prop, fxId),
                                                        GUI_RoutingInspectorFrame::librarianPage);
         // Always open, and kept here: no removing from the chain in this view.
         e.entry->remove.setVisible(false);
         e.entry->showPanel(true);
         e.entry->onPanelResized = [this](GUI_RoutingFXEntry&) { owner.resized(); };
-        e.lockFlags = sound + lockByte;
-        e.lock = std::make_unique<Tarq::GUI_LockButton>("inline:lock", "inline:lock");
-        e.lock->setName("lock");
-        e.lock->setTitle(e.entry->getName() + " lock");
-        e.lock->setClickingTogglesState(false);
-        e.lock->onClick = [this, n] { flipLock(*effects[size_t(n)].lockFlags, owner.registry); };
-        e.entry->addAndMakeVisible(*e.lock);
         addAndMakeVisible(*e.entry);
         e.entry->addComponentListener(this);
     }
-    // A lock flipped anywhere (the retro panel, the routing page) shows on all three buttons.
-    for (auto& e : effects)
-        owner.registry.addCallback([this] { updateLocks(); }, this, e.lockFlags, TolvenDirectMemory::byteField, true);
 }
 
 GUI_ModOverview::FXOverview::~FXOverview()
 {
-    owner.registry.removeAllCallbacks(this);
     for (auto& e : effects)
         e.entry->removeComponentListener(this);
-}
-
-void GUI_ModOverview::FXOverview::updateLocks()
-{
-    for (auto& e : effects)
-        e.lock->setToggleState((*e.lockFlags & 1) != 0, juce::dontSendNotification);
 }
 
 void GUI_ModOverview::FXOverview::refresh()
@@ -579,7 +555,6 @@ void GUI_ModOverview::FXOverview::refresh()
             panel->updateContent();
             panel->resizeToContent();
         }
-    updateLocks();
     resized();
 }
 
@@ -612,7 +587,6 @@ void GUI_ModOverview::FXOverview::resized()
     {
         auto& entry = *e.entry;
         entry.setBounds(3, y, juce::jmax(0, getWidth() - 6), entry.getHeight());
-        e.lock->setBounds(entry.getWidth() - 28, 7, 16, 16);
         y = entry.getBottom() + 2;
     }
     footer = {3, y, juce::jmax(0, getWidth() - 3), juce::jmax(0, getHeight() - y - 4)};

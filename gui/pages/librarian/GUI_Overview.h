@@ -149,16 +149,14 @@ public:
 
         struct Effect
         {
+            // Its header holds power, name, presets and the lock; its editor is open below.
             std::unique_ptr<GUI_RoutingFXEntry> entry;
-            std::unique_ptr<Tarq::GUI_LockButton> lock;
-            std::uint8_t* lockFlags = nullptr;
         };
         // In screen order: filter, delay, reverb.
         Effect& getEffect(int n) { return effects[size_t(n)]; }
 
     private:
         void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
-        void updateLocks();
 
         GUI_ModOverview& owner;
         std::array<Effect, 3> effects;
