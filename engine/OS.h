@@ -209,6 +209,14 @@ public:
     float getFxGroupModSlotTargetValue(int group, int slot) const;
     // Voice slot of each layer's newest voice at the last control tick, -1 for none.
     std::array<std::atomic<Tarq::i16>, Tarq::kNumLayers> newestLayerVoice{};
+    // Where that voice stands in the layer's amplifier envelope (0) and its two filter envelopes (1, 2), taken at
+    // the same tick: the editor's envelope displays read it on any thread without a lock.
+    struct PublishedEnvelopeVoice
+    {
+        std::atomic<Tarq::i32> stage{Tarq::CModSource_DAHDSR::kIdle};
+        std::atomic<float> progress{0.0f}, level{0.0f};
+    };
+    std::array<std::array<PublishedEnvelopeVoice, 3>, Tarq::kNumLayers> newestEnvelopeVoices;
     void publishNewestLayerVoices() noexcept;
 
     juce::File samplesFolder, impulsesFolder, presetsFolder;
@@ -423,6 +431,9 @@ public:
     // the keep flags hold from `previous` (a preset load only; null keeps nothing), generators and sample loads.
     // Runs under the engine lock on the preset or message thread, never on the audio thread.
     void applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous = nullptr);
+    // Copies what the instance's keep flags lock (modifiers, main effects, arpeggiator, the modulation page's
+    // sections) from the previous sound into the edited one.
+    void keepLockedParts(const OS_PRESET& previous);
     // The first folder of a slot's sample name that is not factory content; empty when all are.
     juce::String getRequiredExpansionName() const;
 

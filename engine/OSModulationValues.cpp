@@ -63,7 +63,25 @@ void OS::publishNewestLayerVoices() noexcept
         newest[l] = v.index;
     }
     for (int l = 0; l < kNumLayers; ++l)
+    {
         newestLayerVoice[size_t(l)].store(newest[l], std::memory_order_relaxed);
+        const int v = newest[l];
+        LayerDSP& dsp = layers[l];
+        const CModSource_DAHDSR* envelopes[3] = {&dsp.ampEnvelope, &dsp.filterEnvelope[0], &dsp.filterEnvelope[1]};
+        for (int e = 0; e < 3; ++e)
+        {
+            auto& out = newestEnvelopeVoices[size_t(l)][size_t(e)];
+            if (v < 0 || v >= CModSource_DAHDSR::kNumVoices)
+            {
+                out.stage.store(CModSource_DAHDSR::kIdle, std::memory_order_relaxed);
+                continue;
+            }
+            const auto& state = envelopes[e]->voices[v];
+            out.progress.store(state.progress, std::memory_order_relaxed);
+            out.level.store(state.level, std::memory_order_relaxed);
+            out.stage.store(state.stage, std::memory_order_relaxed);
+        }
+    }
 }
 
 float OS::getModulatedParameterValue(int id, u32 layerMask) const noexcept

@@ -118,10 +118,65 @@ void nameLayers(OS_PRESET& p, const juce::String& presetPath, const juce::String
 
 } // namespace
 
+void OS::keepLockedParts(const OS_PRESET& previous)
+{
+    auto& p = *currentPreset;
+    const auto* sound = bytesOf(&instance.sound);
+    auto& main = p.fxGroups[kNumFxGroups - 1];
+    const auto& before = previous.fxGroups[kNumFxGroups - 1];
+    if (sound[19] & 1)
+        p.filterMod = previous.filterMod;
+    if (sound[14] & 1)
+        p.ampMod = previous.ampMod;
+    if (sound[29] != 0)
+        main = before;
+    else
+    {
+        // A kept effect needs its slot in the chain to be heard.
+        if (sound[18] & 1)
+        {
+            ensureChainSlot(main.chain.prop, "reverb");
+            main.chain.reverb = before.chain.reverb;
+        }
+        if (sound[17] & 1)
+        {
+            ensureChainSlot(main.chain.prop, "delay");
+            main.chain.delay = before.chain.delay;
+        }
+        if (sound[16] & 1)
+        {
+            ensureChainSlot(main.chain.prop, "filter");
+            main.chain.filter = before.chain.filter;
+        }
+        if (sound[11] != 0)
+        {
+            ensureChainSlot(main.chain.prop, "tg");
+            main.chain.tranceGate = before.chain.tranceGate;
+        }
+    }
+    if (sound[10] != 0)
+    {
+        p.arp = previous.arp;
+        p.arpPattern = previous.arpPattern;
+        p.sequence = previous.sequence;
+    }
+    // The modulation page's section locks.
+    if (sound[24] != 0)
+        p.vibrato = previous.vibrato;
+    if (sound[25] != 0)
+        p.pitchBend = previous.pitchBend;
+    if (sound[26] != 0)
+        p.portamento = previous.portamento;
+    if (sound[27] != 0)
+    {
+        p.properties.voices = previous.properties.voices;
+        p.properties.velocityVolume = previous.properties.velocityVolume;
+    }
+}
+
 void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
 {
     auto& p = *currentPreset;
-    auto* sound = bytesOf(&instance.sound);
 
     // Byte order of presets written on big-endian machines.
     if (!legacy && p.endian != 0)
@@ -244,64 +299,7 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
 
     auto& main = p.fxGroups[kNumFxGroups - 1];
     if (isPreset && previous != nullptr)
-    {
-        const auto& before = previous->fxGroups[kNumFxGroups - 1];
-        if (sound[19] & 1)
-            p.filterMod = previous->filterMod;
-        if (sound[14] & 1)
-            p.ampMod = previous->ampMod;
-        // The modulation page's section locks.
-        if (sound[24] != 0) p.vibrato = previous->vibrato;
-        if (sound[25] != 0) p.pitchBend = previous->pitchBend;
-        if (sound[26] != 0) p.portamento = previous->portamento;
-        if (sound[27] != 0)
-        {
-            p.properties.voices = previous->properties.voices;
-            p.properties.velocityVolume = previous->properties.velocityVolume;
-        }
-        if (sound[29] != 0)
-            main = before;
-        else
-        {
-            if (sound[18] & 1)
-            {
-                ensureChainSlot(main.chain.prop, "reverb");
-                main.chain.reverb = before.chain.reverb;
-            }
-            if (sound[17] & 1)
-            {
-                ensureChainSlot(main.chain.prop, "delay");
-                main.chain.delay = before.chain.delay;
-            }
-            if (sound[16] & 1)
-            {
-                ensureChainSlot(main.chain.prop, "filter");
-                main.chain.filter = before.chain.filter;
-            }
-            if (sound[11] != 0)
-            {
-                ensureChainSlot(main.chain.prop, "tg");
-                main.chain.tranceGate = before.chain.tranceGate;
-            }
-        }
-        if (sound[10] != 0)
-        {
-            p.arp = previous->arp;
-            p.arpPattern = previous->arpPattern;
-            p.sequence = previous->sequence;
-        }
-        if (sound[24] != 0)
-            p.vibrato = previous->vibrato;
-        if (sound[25] != 0)
-            p.pitchBend = previous->pitchBend;
-        if (sound[26] != 0)
-            p.portamento = previous->portamento;
-        if (sound[27] != 0)
-        {
-            p.properties.voices = previous->properties.voices;
-            p.properties.velocityVolume = previous->properties.velocityVolume;
-        }
-    }
+        keepLockedParts(*previous);
 
     auto& impulse = main.chain.impulse;
     if (impulse.name[0] == 0)

@@ -326,7 +326,11 @@ bool OS::resetToInitSound()
         const std::lock_guard lock(stateMutex);
         suspendAndLock();
         const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
+        // The init sound is applied like a loaded preset: what the user locked stays.
+        std::unique_ptr<OS_PRESET> previous(new (std::nothrow) OS_PRESET(preset));
         initPreset(true);
+        if (previous != nullptr)
+            keepLockedParts(*previous);
     }
     return reloadPresetThroughChunk();
 }

@@ -87,8 +87,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     pageContainer.setName("pageContainer");
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
 
-    librarian = std::make_unique<GUI_LibrarianFrame>(getLibrarianSettings(), *presetNames, &editor, editor.engine,
-                                                     &editor.directMemory);
+    librarian = std::make_unique<GUI_LibrarianFrame>(getLibrarianSettings(), *presetNames, &editor, &editor);
     librarian->setName(getPageName(librarianPage));
     if (auto& prefs = editor.engine->preferences) getMainLibrarian().defaultPresetKey = prefs->defaultPreset;
     buildPageTable();

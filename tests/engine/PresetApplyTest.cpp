@@ -225,6 +225,22 @@ TEST(PresetApply, KeepFlagsHoldThePreviousDelayAndAddItsSlot)
     EXPECT_EQ(a.p.mainFxGroup().chain.delay.time, 1);
 }
 
+TEST(PresetApply, TheInitSoundKeepsWhatIsLocked)
+{
+    Applied a;
+    auto& sound = a.e.instance.sound;
+    a.p.ampMod.attack = 90;
+    a.p.filterMod.cutoff = -40;
+    a.p.mainFxGroup().chain.reverb.mix = 3;
+    sound.ampModFlags = 1;
+    sound.settings15[3] = 1; // the main reverb
+    ASSERT_TRUE(a.e.resetToInitSound());
+    EXPECT_EQ(a.p.ampMod.attack, 90);
+    EXPECT_EQ(a.p.mainFxGroup().chain.reverb.mix, 3);
+    EXPECT_EQ(a.p.filterMod.cutoff, 0) << "what is not locked takes the init sound's value";
+    EXPECT_STREQ(a.p.oscNames[0].name, "OSC/BASIC_SAW");
+}
+
 TEST(PresetApply, MainModulationSourcesAndDefaults)
 {
     Applied a;

@@ -4,7 +4,11 @@
 #include "GuiTestSupport.h"
 
 #include "content/library/ExpansionExport.h"
+#include "dsp/effects/FXId.h"
+#include "engine/LayerHelpers.h"
+#include "gui/pages/fx/GUI_FX_Delay.h"
 #include "tests/gui/EditorLibraryFixture.h"
+#include "tests/gui/NoteRender.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,22 @@ class LibrarianTable : public test::EditorLibraryFixture
         c->mouseDown(e);
         c->mouseUp(e);
         if (clicks == 2) c->mouseDoubleClick(e);
+    }
+
+    // A double click on the preset's name, as a user loads it.
+    bool load(const juce::String& name)
+    {
+        clickCell(rowOf(name), GUI_LibResults::nameColumn, 2);
+        return waitForLoad(name);
+    }
+
+    // The overview's "Modifiers" tab, opened by its tab button.
+    GUI_ModOverview& showModifiers()
+    {
+        auto* panel = front().getLibrarianFrame().getOverviewPanel();
+        panel->getModifiersTab().triggerClick();
+        GuiTest::pump(20);
+        return panel->getModOverview();
     }
 
     void clickHeader(int column)
@@ -324,7 +344,7 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
 
     juce::StringArray shown;
     for (int l = 0; l < kNumLayers; ++l)
-        if (layers.getRow(l).isVisible()) shown.add(layers.getRow(l).name.getText());
+        if (layers.getRow(l).isVisible()) shown.add(LayerHelpers::getLayerTitle(engine().preset, layers.getRow(l).name.layer));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].containsIgnoreCase("strings")) << shown[0];
     EXPECT_TRUE(shown[1].containsIgnoreCase("choir")) << shown[1];
@@ -340,20 +360,72 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     EXPECT_EQ(engine().preset.layers[2].properties.mute, 1);
     EXPECT_TRUE(layers.getRow(2).mute.getToggleState());
 
+    // Over a row's pattern thumbnail its switch and edit button show; with the preset's arpeggiator on only the
+    // edit button, which opens the arpeggiator page on the preset's entry.
+    auto& choir = layers.getRow(6);
+    const auto hover = [&](bool over)
+    {
+        const auto at = over ? choir.arp.getLocalBounds().getCentre() : juce::Point<int>(-5, -5);
+        choir.mouseMove(GuiTest::mouseAt(choir.arp, at.toFloat()));
+    };
+    hover(true);
+    EXPECT_TRUE(choir.arpEdit.isVisible());
+    EXPECT_TRUE(choir.arpToggle.isVisible());
+    choir.arpToggle.triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(engine().preset.layers[6].arp.enable, 1) << "the switch turns the layer's arpeggiator on";
+    hover(false);
+    EXPECT_FALSE(choir.arpEdit.isVisible());
+    engine().preset.arp.enable = 1;
+    editor->directMemory.fieldChanged(&engine().preset.arp.enable);
+    hover(true);
+    EXPECT_TRUE(choir.arpEdit.isVisible());
+    EXPECT_FALSE(choir.arpToggle.isVisible());
+    choir.arpEdit.triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(front().getCurrentPageId(), PluginEditor_Front::arpeggiatorPage);
+    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 0u);
+    engine().preset.arp.enable = 0;
+    editor->directMemory.fieldChanged(&engine().preset.arp.enable);
+    front().showPage(PluginEditor_Front::librarianPage);
+    GuiTest::pump(20);
+    hover(true);
+    choir.arpEdit.triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 7u) << "the layer's own entry";
+    front().showPage(PluginEditor_Front::librarianPage);
+    GuiTest::pump(20);
+
     panel->getModifiersTab().triggerClick();
     GuiTest::pump(20);
     EXPECT_FALSE(panel->isShowingLayers());
     EXPECT_EQ(engine().instance.overview.settings[3], 1);
-    auto& fx = panel->getMainFXOverview();
-    EXPECT_EQ(fx.getRowTitles(), juce::StringArray({"Delay", "Reverb"}));
-    ASSERT_NE(fx.getPowerButton(1), nullptr);
-    EXPECT_TRUE(fx.getPowerButton(1)->getToggleState());
-    fx.getPowerButton(1)->triggerClick();
+    // The whole main chain in the inspector, as the routing page shows it: an editor per effect, in chain order.
+    auto& mods = panel->getModOverview();
+    if (mods.isShowingCompactView())
+    {
+        mods.getViewButton().triggerClick();
+        GuiTest::pump(20);
+    }
+    auto& chain = mods.getChainView().inspector;
+    ASSERT_TRUE(mods.getChainView().isShowing());
+    ASSERT_EQ(chain.getNumEntries(), 2);
+    EXPECT_EQ(chain.getEntry(0)->fxId, FXId::kDelay);
+    EXPECT_EQ(chain.getEntry(1)->fxId, FXId::kReverb);
+    EXPECT_EQ(engine().instance.overview.settings[2], kNumFxGroups - 1) << "the target is the overview's own";
+    EXPECT_TRUE(chain.getEntry(1)->power.getToggleState());
+    chain.getEntry(1)->power.triggerClick();
     GuiTest::pump(20);
     EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.reverb.enable, 0) << "the switch turns the reverb off";
+    // A click on an entry's strip opens the effect's own editor below it.
+    chain.openPanel(0);
+    auto* delayPanel = dynamic_cast<GUI_FX_Delay*>(chain.getOpenPanel());
+    ASSERT_NE(delayPanel, nullptr);
+    EXPECT_EQ(delayPanel->getPage(), GUI_RoutingInspectorFrame::librarianPage);
+    delayPanel->getDial("Time").setValue(21.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.delay.time, 21);
 
     // The modifiers above the effects: the loaded values, dimmed while off, locks on their own bits.
-    auto& mods = panel->getModOverview();
     panel->updateIndicators();
     EXPECT_TRUE(mods.getFilter().env.isShowing());
     EXPECT_EQ(mods.getFilter().dial[2].getValue(), 40.0);
@@ -362,6 +434,27 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     EXPECT_TRUE(mods.getAmp().lock.isEnabled());
     mods.getFilter().dial[2].setValue(-20.0, juce::sendNotificationSync);
     EXPECT_EQ(engine().preset.filterMod.cutoff, -20);
+    // The dials take modulation drops and MIDI learning: the filter cutoff's slot is byte 23, the amp pan's 29,
+    // the first dial of each has none.
+    EXPECT_EQ(front().findModulationTarget(&mods.getFilter().dial[2]), std::optional<int>(2));
+    EXPECT_EQ(front().findModulationTarget(&mods.getAmp().dial[0]), std::optional<int>(14));
+    unsigned char* learnSlot = nullptr;
+    const auto menu = Tarq::GUI_Dial::showMidiLearnMenu;
+    Tarq::GUI_Dial::showMidiLearnMenu = [&](juce::Component&, Tolven*, unsigned char* slot) { learnSlot = slot; };
+    const auto rightClick = [&](Tarq::GUI_Dial& d)
+    {
+        learnSlot = nullptr;
+        const auto e = GuiTest::mouseAt(d, d.getLocalBounds().getCentre().toFloat(),
+                                        juce::ModifierKeys::rightButtonModifier);
+        d.mouseDown(e);
+        d.mouseUp(e);
+        return learnSlot;
+    };
+    auto& learn = engine().instance.midiLearn.controllers;
+    EXPECT_EQ(rightClick(mods.getFilter().dial[2]), &learn[23]);
+    EXPECT_EQ(rightClick(mods.getAmp().dial[1]), &learn[29]);
+    EXPECT_EQ(rightClick(mods.getFilter().dial[0]), nullptr);
+    Tarq::GUI_Dial::showMidiLearnMenu = menu;
     auto& sound = engine().instance.sound;
     const auto filterFlags = sound.filterModFlags;
     sound.ampModFlags = 2; // the modifier-off bit stays as it is
@@ -371,19 +464,138 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     EXPECT_EQ(sound.filterModFlags, filterFlags);
     EXPECT_TRUE(mods.getAmp().lock.getToggleState());
 
-    // One click shows only the main filter, delay and reverb with their locks, the next the whole chain again.
-    const bool before = engine().preferences->showFXOverview;
+    // One click shows only the editors of the main filter, delay and reverb with their locks, the next the whole
+    // chain again.
     mods.getViewButton().triggerClick();
     GuiTest::pump(20);
-    EXPECT_NE(engine().preferences->showFXOverview, before);
-    EXPECT_EQ(mods.getCompactView().isVisible(), !before);
-    EXPECT_EQ(mods.getChainView().isVisible(), before);
+    EXPECT_TRUE(engine().preferences->showFXOverview);
+    EXPECT_TRUE(mods.getCompactViewport().isVisible());
+    EXPECT_FALSE(mods.getChainView().isVisible());
     EXPECT_TRUE(mods.getViewButton().getToggleState());
-    mods.getEffectRow(1).lock->triggerClick();
+    auto& compact = mods.getCompactView();
+    for (int n = 0; n < 3; ++n)
+    {
+        ASSERT_NE(compact.getEffect(n).entry->getPanel(), nullptr) << n;
+        EXPECT_TRUE(compact.getEffect(n).entry->getPanel()->isShowing()) << n;
+    }
+    EXPECT_EQ(compact.getEffect(0).entry->fxId, FXId::kFilter);
+    EXPECT_EQ(compact.getEffect(2).entry->fxId, FXId::kReverb);
+    auto* delay = dynamic_cast<GUI_FX_Delay*>(compact.getEffect(1).entry->getPanel());
+    ASSERT_NE(delay, nullptr);
+    delay->getDial("Time").setValue(30.0, juce::sendNotificationSync);
+    EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.delay.time, 30);
+    // The editors stack: the reverb's sits under the delay's whatever height that one takes, and the view
+    // scrolls to all three.
+    EXPECT_EQ(compact.getEffect(2).entry->getY(), compact.getEffect(1).entry->getBottom() + 2);
+    EXPECT_GE(compact.getHeight(), compact.getEffect(2).entry->getBottom());
+    compact.getEffect(1).entry->lock.triggerClick();
     GuiTest::pump(20);
     EXPECT_EQ(sound.settings15[2] & 1, 1) << "the delay's lock";
-    EXPECT_TRUE(mods.getEffectRow(1).lock->getToggleState());
+    EXPECT_TRUE(compact.getEffect(1).entry->lock.getToggleState());
+    // A lock set elsewhere (the retro panel, the routing page) shows here once it is announced.
+    sound.settings15[3] |= 1;
+    editor->directMemory.fieldChanged(&sound.settings15[3]);
+    EXPECT_TRUE(compact.getEffect(2).entry->lock.getToggleState());
     mods.getViewButton().triggerClick();
     GuiTest::pump(20);
-    EXPECT_EQ(engine().preferences->showFXOverview, before);
+    EXPECT_FALSE(engine().preferences->showFXOverview);
+    EXPECT_TRUE(mods.getChainView().isVisible());
+}
+
+TEST_F(LibrarianTable, OverviewEnvelopesFollowEachLayersNewestVoice)
+{
+    front().showPage(PluginEditor_Front::librarianPage);
+    ASSERT_TRUE(load("LD Soft Lead"));
+    auto& mods = showModifiers();
+    auto& voices = mods.getVoices();
+    EXPECT_TRUE(voices.getVoiceStages(0, -1).empty()) << "nothing plays yet";
+
+    // The default sound: layer 0 with its first filter on. Just after the note starts both its amplifier and
+    // first filter envelopes run; the second filter is off and shows nothing.
+    processor->reset();
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer on;
+    on.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+    const auto play = [&](juce::MidiBuffer& midi, int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+            midi.clear();
+        }
+    };
+    play(on, 2);
+    ASSERT_EQ(voices.getVoiceStages(0, 0).size(), 1u);
+    EXPECT_TRUE(voices.getVoiceStages(0, 1).empty());
+    // Held for a while, the amplifier sits in its decay or sustain.
+    play(on, 120);
+    const auto amp = voices.getVoiceStages(0, -1);
+    ASSERT_EQ(amp.size(), 1u) << "one marker: the newest voice";
+    EXPECT_GE(amp[0].stage, 1.0f);
+    EXPECT_LT(amp[0].stage, 3.0f);
+    EXPECT_GT(amp[0].level, 0.0f);
+    // A second note takes the marker: releasing the first leaves it on the held second one.
+    juce::MidiBuffer second;
+    second.addEvent(juce::MidiMessage::noteOn(1, 64, juce::uint8(100)), 0);
+    play(second, 4);
+    juce::MidiBuffer firstOff;
+    firstOff.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+    play(firstOff, 4);
+    ASSERT_EQ(voices.getVoiceStages(0, -1).size(), 1u);
+    EXPECT_LT(voices.getVoiceStages(0, -1)[0].stage, 3.0f) << "not the released voice";
+    EXPECT_TRUE(voices.getVoiceStages(5, -1).empty()) << "a layer that does not play";
+    // The displays paint their markers while the tick runs.
+    front().getLibrarianFrame().updateIndicators();
+    auto& env = mods.getAmp().env;
+    ASSERT_TRUE(env.isShowing());
+    const auto image = env.createComponentSnapshot(env.getLocalBounds());
+    EXPECT_GT(image.getWidth(), 0);
+
+    // Released and died away: the marker goes with the voice.
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, 64), 0);
+    play(off, 2);
+    ASSERT_EQ(voices.getVoiceStages(0, -1).size(), 1u);
+    EXPECT_GE(voices.getVoiceStages(0, -1)[0].stage, 3.0f) << "the voice in its release";
+    play(off, 800);
+    EXPECT_TRUE(voices.getVoiceStages(0, -1).empty());
+}
+
+TEST_F(LibrarianTable, LockedModifiersAndEffectsOutlastAPresetLoad)
+{
+    front().showPage(PluginEditor_Front::librarianPage);
+    const double rate = 48000.0;
+    const auto attackRms = [&] { return test::rmsFrom(test::renderHeldNote(*processor, 60, 0.25, rate, 256)); };
+    ASSERT_TRUE(load("LD Soft Lead"));
+    const double plain = attackRms();
+    ASSERT_GT(plain, 1e-3);
+
+    ASSERT_TRUE(load("LD Bright Lead"));
+    auto& mods = showModifiers();
+    // A slow amp attack and a closed filter, then only the amp modifier and the main delay are locked.
+    if (engine().preset.ampMod.enable == 0) mods.getAmp().power.triggerClick();
+    mods.getAmp().dial[4].setValue(127.0, juce::sendNotificationSync);
+    mods.getFilter().dial[2].setValue(-90.0, juce::sendNotificationSync);
+    auto& delay = engine().preset.fxGroups[kNumFxGroups - 1].chain.delay;
+    delay.time = 99;
+    mods.getAmp().lock.triggerClick();
+    if (!mods.isShowingCompactView()) mods.getViewButton().triggerClick();
+    GuiTest::pump(20);
+    mods.getCompactView().getEffect(1).entry->lock.triggerClick();
+    GuiTest::pump(20);
+    ASSERT_EQ(engine().instance.sound.ampModFlags & 1, 1);
+    ASSERT_EQ(engine().instance.sound.settings15[2] & 1, 1);
+    const auto ampBefore = engine().preset.ampMod;
+
+    ASSERT_TRUE(load("LD Soft Lead"));
+    GuiTest::pump(50);
+    const auto& p = engine().preset;
+    EXPECT_EQ(std::memcmp(&p.ampMod, &ampBefore, sizeof(ampBefore)), 0) << "the locked amp modifier stays";
+    EXPECT_EQ(p.filterMod.cutoff, 0) << "the unlocked filter modifier comes from the preset";
+    EXPECT_EQ(p.fxGroups[kNumFxGroups - 1].chain.delay.time, 99) << "the locked main delay stays";
+    EXPECT_EQ(mods.getAmp().dial[4].getValue(), 127.0) << "the overview shows the kept values";
+    EXPECT_EQ(mods.getFilter().dial[2].getValue(), 0.0);
+    // The kept slow attack is what plays: the first quarter second stays far below the preset's own attack.
+    EXPECT_LT(attackRms(), plain * 0.3);
 }

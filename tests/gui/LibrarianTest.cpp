@@ -3,6 +3,8 @@
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "tests/content/library/LibraryFixture.h"
+#include "foundation/FilenameCachePool.h"
+#include "foundation/SharedInstance.h"
 #include "foundation/ValueTexts.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/MenuTestSupport.h"
@@ -870,6 +872,14 @@ TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)
     popup.triggerAsyncUpdate();
     GuiTest::pump();
     EXPECT_EQ(closed, 2);
+
+    // A preset saved elsewhere (another page, another instance) shows once the process's cache pool announces
+    // the rescan, without reopening the popup.
+    user.getChildFile("Late.ovf").replaceWithText("late");
+    cache.scan();
+    SharedInstance<FilenameCachePool>::get()->sendActionMessage(FilenameCachePool::messageFor("fx"));
+    GuiTest::runUntil([&] { return popup.list.getNumRows() == 3; }, 1000);
+    EXPECT_EQ(popup.list.getNumRows(), 3);
 }
 
 TEST_F(Librarian, APresetAddedInTheBackgroundJoinsWithoutTakingTheSelection)

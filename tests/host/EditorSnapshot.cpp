@@ -192,7 +192,10 @@ std::vector<PageCheck> pageChecks()
              if (float(window.getHeight()) / scale > 1100.0f
                  && isFlat(window, (juce::Rectangle<int>(0, 944, designWidth, 160).toFloat() * scale).toNearestInt()))
                  f.add("keyboard: paints as one flat colour");
-         }},
+         },
+         // The overview's small button at its bottom right switches the main effects to their editors.
+         {{"librarian-effects", {1455, 891}, "overview main effects: editors"},
+          {"librarian-layers", {1124, 90}, "overview tab: layerOverview"}}},
     };
 }
 

@@ -74,19 +74,25 @@ std::vector<Tarq::LayerPageHost::VoiceStage> EditorLayerHost::getVoiceStages(int
         if (voice.record == nullptr || voice.record->layer != layer || voice.index < 0 || voice.index >= 128) continue;
         const auto& v = envelope.voices[voice.index];
         VoiceStage s;
-        switch (v.stage)
-        {
-        case Env::kDelay: s = {0.0f, 0.0f, v.level}; break;
-        case Env::kAttack: s = {0.0f, v.progress, v.level}; break;
-        case Env::kHold: s = {0.0f, 1.0f, v.level}; break;
-        case Env::kDecay: s = {1.0f, v.progress, v.level}; break;
-        case Env::kSustain: s = {2.0f, 0.0f, v.level}; break;
-        case Env::kRelease: s = {3.0f, v.progress, v.level}; break;
-        default: continue; // idle, or not started yet
-        }
+        if (!toVoiceStage(v.stage, v.progress, v.level, s)) continue; // idle, or not started yet
         stages.push_back(s);
     }
     return stages;
+}
+
+bool EditorLayerHost::toVoiceStage(int stage, float progress, float level, VoiceStage& s)
+{
+    using Env = Tarq::CModSource_DAHDSR;
+    switch (stage)
+    {
+    case Env::kDelay: s = {0.0f, 0.0f, level}; return true;
+    case Env::kAttack: s = {0.0f, progress, level}; return true;
+    case Env::kHold: s = {0.0f, 1.0f, level}; return true;
+    case Env::kDecay: s = {1.0f, progress, level}; return true;
+    case Env::kSustain: s = {2.0f, 0.0f, level}; return true;
+    case Env::kRelease: s = {3.0f, progress, level}; return true;
+    default: return false;
+    }
 }
 
 bool EditorLayerHost::animationsLimited() const

@@ -23,6 +23,8 @@ class EditorLayerHost : public Tarq::LayerPageHost
     std::vector<VoiceStage> getVoiceStages(int layer, int filter) override;
     bool animationsLimited() const override;
     int findNewestVoice(int layer) override;
+    // A voice's place in a DAHDSR envelope from the envelope's stage number; false while idle or not started.
+    static bool toVoiceStage(int stage, float progress, float level, VoiceStage& out);
     OS* getEngine() override;
 
   private:

@@ -1,14 +1,13 @@
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 
 GUI_LibrarianFrame::GUI_LibrarianFrame(const GUI_LibrarianSettings& settings, Tarq::PresetNameCache& names,
-                                       juce::ActionBroadcaster* editorBroadcaster, OS* engine,
-                                       Tarq::TolvenDirectMemory* registry)
+                                       juce::ActionBroadcaster* editorBroadcaster, OrvelEditor* editor)
     : librarian(settings, names, editorBroadcaster)
 {
     setName("frame");
-    if (engine != nullptr && registry != nullptr)
+    if (editor != nullptr)
     {
-        auto panel = std::make_unique<GUI_Overview>(*engine, *registry);
+        auto panel = std::make_unique<GUI_Overview>(*editor);
         overviewPanel = panel.get();
         overview = std::move(panel);
     }

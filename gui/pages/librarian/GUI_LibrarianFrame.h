@@ -9,10 +9,9 @@
 class GUI_LibrarianFrame : public juce::Component
 {
 public:
-    // Without an engine the overview stays an empty panel (a librarian alone, as the tests build it).
+    // Without an editor the overview stays an empty panel (a librarian alone, as the tests build it).
     GUI_LibrarianFrame(const GUI_LibrarianSettings& settings, Tarq::PresetNameCache& names,
-                       juce::ActionBroadcaster* editorBroadcaster = nullptr, OS* engine = nullptr,
-                       Tarq::TolvenDirectMemory* registry = nullptr);
+                       juce::ActionBroadcaster* editorBroadcaster = nullptr, OrvelEditor* editor = nullptr);
     ~GUI_LibrarianFrame() override;
 
     void refresh(bool rebuildLibrarian);

@@ -3,12 +3,16 @@
 #include "dsp/effects/FXId.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/Logging.h"
 #include "foundation/Preferences.h"
+#include "foundation/Settings.h"
+#include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/skin/SkinColourIds.h"
 
 #include <atomic>
-#include <cstring>
 #include <stdexcept>
 
 using namespace Tarq;
@@ -17,16 +21,11 @@ namespace
 {
 constexpr int rowHeight = 45, rowStep = 48;
 constexpr int mainChain = kNumFxGroups - 1;
-
-juce::String textOf(const char* text, int capacity)
-{
-    return juce::String::fromUTF8(text, int(strnlen(text, size_t(capacity))));
-}
 } // namespace
 
 // ---- layer rows
 
-GUI_LayerOverview::GUI_LayerOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r)
+GUI_LayerOverview::GUI_LayerOverview(OrvelEditor& e) : editor(e), engine(*e.engine), registry(e.directMemory)
 {
     setName("layerOverview");
     for (int n = 0; n < kNumLayers; ++n)
@@ -48,7 +47,8 @@ void GUI_LayerOverview::edited(void* field)
     engine.updateFromPreset();
 }
 
-GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l)
+GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
+    : owner(o), layer(l), name("name", o.editor, l), arp("arp", o.registry)
 {
     auto& preset = *o.engine.currentPreset;
     auto& lay = preset.layers[l];
@@ -75,23 +75,54 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l) : owner(o), layer(l
     registry.addCallback([this] { updateStates(); }, this, &preset.layerSoloMask, TolvenDirectMemory::typeInt32, false);
     registry.addCallback([this] { updateStates(); }, this, &lay.properties.mute, TolvenDirectMemory::onOffByte, false);
 
-    name.setName("name");
-    name.setInterceptsMouseClicks(false, false);
-    name.setJustificationType(juce::Justification::centredLeft);
+    for (auto* m : {&meterL, &meterR})
+    {
+        m->vertical = true;
+        m->setAccessible(false);
+        addAndMakeVisible(m);
+    }
+    meterL.setName("meterL");
+    meterR.setName("meterR");
 
+    // Modulation drops onto the dials: the layer's volume and pan destinations, for the librarian page.
+    constexpr int kLayerStride = 4855, kVolumeDestination = 4765, kPanDestination = 4774;
     auto setupDial = [this, &registry](GUI_Dial& dial, const juce::String& caption, int low, int high, int initial,
-                                       void* field) {
+                                       void* field, int destination) {
         dial.setNameAndLabel(caption, caption);
         dial.setRange(low, high, 1.0);
         dial.setScrollWheelEnabled(true);
         dial.setTooltip(caption);
         dial.setDoubleClickReturnValue(true, initial);
+        if (low < 0)
+            dial.setSnapValue(0.0, 0.15);
         registry.bind(dial, field, TolvenDirectMemory::signedByte);
         dial.onValueChange = [this] { owner.engine.updateFromPreset(); };
+        owner.editor.getFront().addModulationTarget(&dial, destination + kLayerStride * layer,
+                                                    PluginEditor_Front::librarianPage);
         addAndMakeVisible(dial);
     };
-    setupDial(vol, "Vol", 0, 127, 89, &lay.amp.volume);
-    setupDial(pan, "Pan", -64, 64, 0, &lay.amp.pan);
+    setupDial(vol, "Vol", 0, 127, 89, &lay.amp.volume, kVolumeDestination);
+    setupDial(pan, "Pan", -64, 64, 0, &lay.amp.pan, kPanDestination);
+
+    // The pattern thumbnail with its two buttons, shown while the pointer is over it.
+    arp.setColour(0x2000026, owner.editor.getLayerColours(layer, false, false, 1.0f).first);
+    arpToggle.setClickingTogglesState(true);
+    arpToggle.setTitle("arpeggiator power");
+    registry.bind(arpToggle, &lay.arp.enable, TolvenDirectMemory::onOffByte);
+    arpToggle.onClick = [this] { owner.engine.updateFromPreset(); };
+    arpEdit.setTitle("edit arpeggiator");
+    arpEdit.onClick = [this] { editArpeggiator(); };
+    addAndMakeVisible(arp);
+    addChildComponent(arpToggle);
+    addChildComponent(arpEdit);
+    for (juce::Component* c : {static_cast<juce::Component*>(&arp), static_cast<juce::Component*>(&arpToggle),
+                               static_cast<juce::Component*>(&arpEdit)})
+        c->addMouseListener(this, false);
+    // Either arpeggiator switching on or changing mode changes what the thumbnail shows.
+    for (auto* field : {&preset.arp.enable, &lay.arp.enable})
+        registry.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::onOffByte, true);
+    for (auto* field : {&preset.arp.mode, &lay.arp.mode})
+        registry.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::byteField, true);
     pan.textFromValueFunction = [](double v) {
         const int n = juce::roundToInt(v);
         return n == 0 ? juce::String("C") : (n > 0 ? "+" : "-") + juce::String(std::abs(n));
@@ -107,8 +138,55 @@ GUI_LayerOverview::Layer::~Layer()
     auto& registry = owner.registry;
     registry.removeAllCallbacks(this);
     for (juce::Component* c : {static_cast<juce::Component*>(&power), static_cast<juce::Component*>(&vol),
-                               static_cast<juce::Component*>(&pan)})
+                               static_cast<juce::Component*>(&pan), static_cast<juce::Component*>(&arpToggle)})
         registry.unbind(c);
+    for (auto* dial : {&vol, &pan})
+        owner.editor.getFront().removeModulationTarget(dial, PluginEditor_Front::librarianPage);
+}
+
+void GUI_LayerOverview::Layer::updateArpRecords()
+{
+    auto& preset = *owner.engine.currentPreset;
+    const bool global = preset.arp.enable != 0;
+    auto& record = global ? preset.arp : preset.layers[layer].arp;
+    auto& pattern = global ? preset.arpPattern : preset.layers[layer].arpPattern;
+    auto& sequence = global ? preset.sequence : preset.layers[layer].sequence;
+    constexpr int kSequencerMode = 6;
+    const bool sequencer = record.mode == kSequencerMode;
+    arp.setPresetAndPattern(&record, sequencer ? nullptr : &pattern, sequencer ? &sequence : nullptr, global);
+}
+
+void GUI_LayerOverview::Layer::updateHover(juce::Point<int> inRow)
+{
+    const bool inside = isShowing() && arp.getBounds().contains(inRow);
+    arpEdit.setVisible(inside);
+    arpToggle.setVisible(inside && owner.engine.currentPreset->arp.enable == 0);
+}
+
+void GUI_LayerOverview::Layer::mouseMove(const juce::MouseEvent& e)
+{
+    updateHover(e.getEventRelativeTo(this).getPosition());
+}
+
+void GUI_LayerOverview::Layer::mouseEnter(const juce::MouseEvent& e)
+{
+    updateHover(e.getEventRelativeTo(this).getPosition());
+}
+
+void GUI_LayerOverview::Layer::mouseExit(const juce::MouseEvent& e)
+{
+    updateHover(e.getEventRelativeTo(this).getPosition());
+}
+
+void GUI_LayerOverview::Layer::editArpeggiator()
+{
+    auto& instance = owner.engine.instance;
+    // The page's target: 0 the preset's arpeggiator, n layer n - 1.
+    instance.arpSeqUi.currentLayer = owner.engine.currentPreset->arp.enable != 0 ? 0u : u32(layer + 1);
+    owner.registry.fieldChanged(&instance.arpSeqUi.currentLayer);
+    arpEdit.setVisible(false);
+    arpToggle.setVisible(false);
+    owner.editor.getFront().showPage(PluginEditor_Front::arpeggiatorPage);
 }
 
 void GUI_LayerOverview::Layer::updateStates()
@@ -116,7 +194,7 @@ void GUI_LayerOverview::Layer::updateStates()
     const auto& preset = *owner.engine.currentPreset;
     mute.setToggleState(LayerHelpers::isMuted(preset, layer), juce::dontSendNotification);
     solo.setToggleState(LayerHelpers::isSoloed(preset, layer), juce::dontSendNotification);
-    name.setText(LayerHelpers::getLayerTitle(preset, layer), juce::dontSendNotification);
+    name.repaint();
     const bool on = preset.featureMatrix[layer].mute == 0;
     for (juce::Component* c : {static_cast<juce::Component*>(&mute), static_cast<juce::Component*>(&solo),
                                static_cast<juce::Component*>(&name), static_cast<juce::Component*>(&vol),
@@ -154,27 +232,20 @@ void GUI_LayerOverview::Layer::paint(juce::Graphics& g)
     const auto area = getLocalBounds().toFloat();
     g.setColour(findSkinColour(*this, "containerBG", juce::Colours::darkgrey));
     g.fillRoundedRectangle(area, 5.0f);
-    const bool on = owner.engine.currentPreset->featureMatrix[layer].mute == 0;
-    auto strip = findSkinColour(*this, "green", juce::Colours::green);
-    g.setColour(on ? strip : strip.withSaturation(0.0f).withMultipliedAlpha(0.5f));
+    // The layer's own colour, brighter while it plays and grey while it is switched off.
+    const auto strip = owner.editor.getLayerColours(layer, true, true, level).second;
+    g.setColour(strip);
     g.fillRect(area.withWidth(4.0f));
-    // Stereo level: two thin bars at the right edge.
-    auto meters = getLocalBounds().removeFromRight(14).reduced(3, 6).toFloat();
-    const float barWidth = meters.getWidth() / 2.0f - 1.0f;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto bar = juce::Rectangle<float>(meters.getX() + float(ch) * (barWidth + 2.0f), meters.getY(), barWidth,
-                                          meters.getHeight());
-        g.setColour(findSkinColour(*this, "secondary", juce::Colours::black));
-        g.fillRect(bar);
-        g.setColour(strip);
-        g.fillRect(bar.removeFromBottom(bar.getHeight() * juce::jlimit(0.0f, 1.0f, meter[size_t(ch)])));
-    }
+    g.setColour(findSkinColour(*this, "secondary", juce::Colours::black));
+    g.fillRoundedRectangle(meterL.getBounds().getUnion(meterR.getBounds()).expanded(2).toFloat(), 3.0f);
 }
 
 void GUI_LayerOverview::Layer::resized()
 {
     auto area = getLocalBounds().reduced(8, 4);
+    auto meters = getLocalBounds().removeFromRight(14).reduced(3, 8);
+    meterL.setBounds(meters.removeFromLeft(meters.getWidth() / 2).reduced(1, 0));
+    meterR.setBounds(meters.reduced(1, 0));
     area.removeFromRight(14);
     power.setBounds(area.removeFromLeft(20).withSizeKeepingCentre(20, 20));
     area.removeFromLeft(4);
@@ -183,7 +254,15 @@ void GUI_LayerOverview::Layer::resized()
     area.removeFromLeft(6);
     pan.setBounds(area.removeFromRight(area.getHeight()));
     vol.setBounds(area.removeFromRight(area.getHeight()));
-    name.setBounds(area);
+    area.removeFromRight(4);
+    // The name selector draws icon, title and its drop-down mark in about 120 pixels; the thumbnail takes the rest.
+    name.setBounds(area.removeFromLeft(juce::jmin(120, area.getWidth())));
+    area.removeFromLeft(4);
+    arp.setBounds(area);
+    // The two buttons lie over the thumbnail's centre.
+    const auto centre = arp.getBounds().getCentre();
+    arpToggle.setBounds(centre.x - 21, centre.y - 9, 18, 18);
+    arpEdit.setBounds(centre.x + 3, centre.y - 9, 18, 18);
 }
 
 void GUI_LayerOverview::refresh()
@@ -196,6 +275,7 @@ void GUI_LayerOverview::refresh()
     {
         auto& row = *rows[size_t(l)];
         row.updateStates();
+        row.updateArpRecords();
         row.setBounds(0, y, w, rowHeight);
         row.setVisible(true);
         y += rowStep;
@@ -211,131 +291,27 @@ void GUI_LayerOverview::updateMeters()
         auto& row = *rows[size_t(l)];
         if (!row.isVisible())
             continue;
-        bool changed = false;
+        const float activity = float(engine.layerActivity(l)) * 0.01f;
+        if (std::abs(row.level - activity) >= 0.0001f)
+        {
+            row.level = activity;
+            row.repaint(0, 0, 5, row.getHeight());
+        }
+        const bool limited = engine.settings != nullptr && engine.settings->limitAnimations;
+        const bool global = engine.currentPreset->arp.enable != 0;
+        row.arp.setPosition(limited ? -1.0f : global ? engine.getGlobalArpPosition() : engine.getLayerArpPosition(l));
+        Tarq::GUI_LevelMeter* meters[2] = {&row.meterL, &row.meterR};
         for (int ch = 0; ch < 2; ++ch)
         {
-            // The render raises the peak on the audio thread; taking it leaves -1.
+            // The render raises the peak on the audio thread; taking it leaves -1, so each peak shows once.
             const float v = std::atomic_ref<float>(engine.layers[l].outputPeak[ch])
                                 .exchange(-1.0f, std::memory_order_relaxed);
-            float& shown = row.meter[size_t(ch)];
             if (v != -1.0f)
-            {
-                shown = juce::jlimit(0.0f, 1.0f, std::abs(v));
-                changed = true;
-            }
-            else if (shown > 0.0f)
-            {
-                shown = shown < 0.001f ? 0.0f : shown * 0.9f;
-                changed = true;
-            }
+                meters[ch]->setLevel(std::abs(v));
+            else
+                meters[ch]->updateDecay();
         }
-        if (changed)
-            row.repaint(row.getLocalBounds().removeFromRight(14));
     }
-}
-
-// ---- main effects
-
-GUI_MainFXOverview::GUI_MainFXOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r)
-{
-    setName("modOverview");
-}
-
-GUI_MainFXOverview::~GUI_MainFXOverview()
-{
-    for (auto& row : rows)
-        registry.unbind(row.power.get());
-}
-
-juce::String GUI_MainFXOverview::titleOf(const OS_PRESET& preset, const juce::String& entry)
-{
-    static const std::pair<const char*, const char*> names[] = {
-        {"tg", "Trance Gate"}, {"eq1", "EQ 1"}, {"eq2", "EQ 2"}, {"eq3", "EQ 3"}, {"eq4", "EQ 4"},
-        {"hex eq", "Hex EQ"},  {"otter", "Otter"}};
-    if (entry.startsWith("insert"))
-    {
-        const int slot = entry.getTrailingIntValue() - 1;
-        juce::String title = "Insert " + juce::String(slot + 1);
-        if (juce::isPositiveAndBelow(slot, kNumInsertSlots))
-        {
-            const auto& insert = preset.fxGroups[mainChain].chain.inserts[slot];
-            if (const auto effect = textOf(insert.name, int(sizeof(insert.name))); effect.isNotEmpty())
-                title << ": " << effect;
-        }
-        return title;
-    }
-    for (const auto& [key, text] : names)
-        if (entry == key)
-            return text;
-    // "reverb" -> "Reverb", "bucket delay" -> "Bucket Delay".
-    auto words = juce::StringArray::fromTokens(entry, " ", "");
-    for (auto& w : words)
-        w = w.substring(0, 1).toUpperCase() + w.substring(1);
-    return words.joinIntoString(" ");
-}
-
-void GUI_MainFXOverview::refresh()
-{
-    for (auto& row : rows)
-        registry.unbind(row.power.get());
-    rows.clear();
-    auto& chain = engine.currentPreset->fxGroups[mainChain].chain;
-    const int count = juce::jlimit(0, kMaxChainEntries, int(chain.prop.count));
-    for (int i = 0; i < count; ++i)
-    {
-        const auto entry = textOf(chain.prop.entries[i], kChainEntryLength);
-        const int id = FXId::fromName(chain.prop.entries[i], kChainEntryLength);
-        if (id < 0)
-            continue;
-        Row row;
-        row.power = std::make_unique<GUI_PowerButton>("power", false, false);
-        row.power->setTitle(entry + " power");
-        if (auto* enable = FXId::enableByte(chain, id))
-        {
-            registry.bind(*row.power, enable, TolvenDirectMemory::onOffByte);
-            row.power->onClick = [this] { engine.updateFromPreset(); };
-        }
-        row.title = std::make_unique<juce::Label>(entry, titleOf(*engine.currentPreset, entry));
-        row.title->setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(*row.power);
-        addAndMakeVisible(*row.title);
-        rows.push_back(std::move(row));
-    }
-    resized();
-    repaint();
-}
-
-juce::StringArray GUI_MainFXOverview::getRowTitles() const
-{
-    juce::StringArray titles;
-    for (const auto& row : rows)
-        titles.add(row.title->getText());
-    return titles;
-}
-
-juce::Button* GUI_MainFXOverview::getPowerButton(int row) const
-{
-    return juce::isPositiveAndBelow(row, int(rows.size())) ? rows[size_t(row)].power.get() : nullptr;
-}
-
-void GUI_MainFXOverview::resized()
-{
-    auto area = getLocalBounds().reduced(8, 34);
-    for (auto& row : rows)
-    {
-        auto line = area.removeFromTop(28);
-        row.power->setBounds(line.removeFromLeft(24).withSizeKeepingCentre(20, 20));
-        row.title->setBounds(line);
-        area.removeFromTop(4);
-    }
-}
-
-void GUI_MainFXOverview::paint(juce::Graphics& g)
-{
-    g.setColour(findSkinColour(*this, "text", juce::Colours::white).withMultipliedAlpha(0.7f));
-    g.setFont(14.0f);
-    g.drawText(rows.empty() ? "Main FX: none" : "Main FX", getLocalBounds().reduced(8, 4).removeFromTop(24),
-               juce::Justification::centredLeft, true);
 }
 
 // ---- modifiers
@@ -345,14 +321,18 @@ namespace
 struct ModifierDial
 {
     const char* label;
-    int field; // byte of the modifier record
+    int field;        // byte of the modifier record
+    int modulation;   // the destination a modulation drop onto the dial targets
+    int learnByte;    // its controller slot in the instance's MIDI-learn record, -1 for none
 };
 
-// Dials in screen order; the field is the record byte each one moves.
-constexpr ModifierDial filterDials[] = {{"Vel", 8}, {"Env", 1}, {"Cutoff", 2}, {"Res", 3},
-                                        {"Atk", 4}, {"Dec", 5}, {"Sus", 6},   {"Rel", 7}};
-constexpr ModifierDial ampDials[] = {{"Drive", 8}, {"Pan", 1}, {"Spike", 2}, {"Spread", 3},
-                                     {"Atk", 4},   {"Dec", 5}, {"Sus", 6},   {"Rel", 7}};
+// Dials in screen order.
+constexpr ModifierDial filterDials[] = {{"Vel", 8, 5, -1},   {"Env", 1, 1, 22}, {"Cutoff", 2, 2, 23},
+                                        {"Res", 3, 3, 24},   {"Atk", 4, 6, 25}, {"Dec", 5, 7, 26},
+                                        {"Sus", 6, 8, 27},   {"Rel", 7, 9, 28}};
+constexpr ModifierDial ampDials[] = {{"Drive", 8, 14, -1}, {"Pan", 1, 11, 29}, {"Spike", 2, 13, 30},
+                                     {"Spread", 3, 12, 31}, {"Atk", 4, 15, 32}, {"Dec", 5, 16, 33},
+                                     {"Sus", 6, 17, 34},    {"Rel", 7, 18, 35}};
 
 // Locks are bit 0 of their byte; the other bits belong to other switches.
 void flipLock(std::uint8_t& flags, TolvenDirectMemory& registry)
@@ -373,7 +353,7 @@ const juce::String& checkedModifierName(const juce::String& name)
 } // namespace
 
 GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name)
-    : owner(o), isFilter(checkedModifierName(name) == "filter"), env(nullptr, isFilter ? 1 : 0, 7.0f)
+    : owner(o), isFilter(checkedModifierName(name) == "filter"), env(&o.voices, isFilter ? 1 : 0, 7.0f)
 {
     setName(name);
     setTitle(name);
@@ -414,6 +394,9 @@ GUI_ModOverview::Modifier::Modifier(GUI_ModOverview& o, const juce::String& name
         d.setDoubleClickReturnValue(true, 0.0);
         owner.registry.bind(d, record + defs[i].field, TolvenDirectMemory::signedByte);
         d.onValueChange = [this] { owner.engine.updateFromPreset(); };
+        owner.editor.getFront().addModulationTarget(&d, defs[i].modulation, PluginEditor_Front::librarianPage);
+        if (defs[i].learnByte >= 0)
+            d.setMidiLearnTarget(&owner.engine, &owner.engine.instance.midiLearn.controllers[defs[i].learnByte]);
         dials.addAndMakeVisible(d);
     }
     env.setInterceptsMouseClicks(false, false);
@@ -453,6 +436,9 @@ void GUI_ModOverview::Modifier::update()
     // Two bands only when some layer uses the first filter and some the second.
     env.setCompact(isFilter && seen[0] && seen[1]);
     env.setDimming(counts[0], counts[1]);
+    // The voice markers move while anything plays.
+    if (owner.engine.activeVoiceCount() > 0 && !owner.voices.animationsLimited())
+        env.repaint();
 }
 
 GUI_ModOverview::Modifier::~Modifier()
@@ -460,7 +446,10 @@ GUI_ModOverview::Modifier::~Modifier()
     owner.registry.removeAllCallbacks(this);
     owner.registry.unbind(&power);
     for (auto& d : dial)
+    {
         owner.registry.unbind(&d);
+        owner.editor.getFront().removeModulationTarget(&d, PluginEditor_Front::librarianPage);
+    }
 }
 
 void GUI_ModOverview::Modifier::updateStates()
@@ -497,76 +486,150 @@ void GUI_ModOverview::Modifier::paint(juce::Graphics& g)
     g.fillRoundedRectangle(dials.getBounds().toFloat(), 4.0f);
 }
 
-GUI_ModOverview::GUI_ModOverview(OS& e, TolvenDirectMemory& r) : engine(e), registry(r), chain(e, r)
+// ---- the newest voices
+
+std::vector<LayerPageHost::VoiceStage> GUI_ModOverview::NewestVoices::getVoiceStages(int layer, int filter)
+{
+    std::vector<VoiceStage> stages;
+    auto* engine = getEngine();
+    // Found for the layer only while it sounds, nothing loads and animations run.
+    if (engine == nullptr || filter > 1 || findNewestVoice(layer) < 0)
+        return stages;
+    if (filter >= 0 && engine->currentPreset->layers[layer].filters[filter].enable == 0)
+        return stages;
+    const auto& published = engine->newestEnvelopeVoices[size_t(layer)][size_t(filter + 1)];
+    VoiceStage stage;
+    if (toVoiceStage(published.stage.load(std::memory_order_relaxed), published.progress.load(std::memory_order_relaxed),
+                     published.level.load(std::memory_order_relaxed), stage))
+        stages.push_back(stage);
+    return stages;
+}
+
+// ---- the main filter, delay and reverb
+
+namespace
+{
+// Screen order; each entry carries the lock of its effect (bit 0 of bytes 16, 17 and 18 of the sound record).
+constexpr int shownEffects[] = {FXId::kFilter, FXId::kDelay, FXId::kReverb};
+
+int chainPosition(const FX_CHAIN_PROP& prop, int fxId)
+{
+    const int count = juce::jlimit(0, kMaxChainEntries, int(prop.count));
+    for (int i = 0; i < count; ++i)
+        if (FXId::fromName(prop.entries[i], kChainEntryLength) == fxId)
+            return i;
+    return 0;
+}
+} // namespace
+
+GUI_ModOverview::FXOverview::FXOverview(GUI_ModOverview& o) : owner(o)
+{
+    setName("fxOverview");
+    const auto& prop = owner.engine.currentPreset->fxGroups[mainChain].chain.prop;
+    for (int n = 0; n < 3; ++n)
+    {
+        auto& e = effects[size_t(n)];
+        const int fxId = shownEffects[n];
+        e.entry = std::make_unique<GUI_RoutingFXEntry>(owner.editor, mainChain, fxId, chainPosition(prop, fxId),
+                                                       GUI_RoutingInspectorFrame::librarianPage);
+        // Always open, and kept here: no removing from the chain in this view.
+        e.entry->remove.setVisible(false);
+        e.entry->showPanel(true);
+        e.entry->onPanelResized = [this](GUI_RoutingFXEntry&) { owner.resized(); };
+        addAndMakeVisible(*e.entry);
+        e.entry->addComponentListener(this);
+    }
+}
+
+GUI_ModOverview::FXOverview::~FXOverview()
+{
+    for (auto& e : effects)
+        e.entry->removeComponentListener(this);
+}
+
+void GUI_ModOverview::FXOverview::refresh()
+{
+    for (auto& e : effects)
+        if (auto* panel = e.entry->getPanel())
+        {
+            panel->updateContent();
+            panel->resizeToContent();
+        }
+    resized();
+}
+
+void GUI_ModOverview::FXOverview::updatePanels()
+{
+    const auto& settings = owner.engine.settings;
+    for (auto& e : effects)
+        if (auto* panel = e.entry->getPanel(); panel != nullptr && panel->isShowing())
+        {
+            if (settings != nullptr && settings->limitAnimations)
+                panel->refreshLimited();
+            else
+                panel->refresh();
+        }
+}
+
+int GUI_ModOverview::FXOverview::getContentHeight() const
+{
+    int height = 2;
+    for (const auto& e : effects)
+        height += e.entry->getHeight() + 2;
+    return height;
+}
+
+void GUI_ModOverview::FXOverview::resized()
+{
+    // Each editor keeps its own height; they stack from the top with 2 pixels between them.
+    int y = 2;
+    for (auto& e : effects)
+    {
+        auto& entry = *e.entry;
+        entry.setBounds(3, y, juce::jmax(0, getWidth() - 6), entry.getHeight());
+        y = entry.getBottom() + 2;
+    }
+    footer = {3, y, juce::jmax(0, getWidth() - 3), juce::jmax(0, getHeight() - y - 4)};
+    repaint();
+}
+
+void GUI_ModOverview::FXOverview::componentMovedOrResized(juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        owner.resized();
+}
+
+void GUI_ModOverview::FXOverview::paint(juce::Graphics& g)
+{
+    g.setColour(findSkinColour(*this, "containerBG", juce::Colours::darkgrey));
+    g.fillRoundedRectangle(footer.toFloat(), 5.0f);
+}
+
+// ---- the page
+
+GUI_ModOverview::GUI_ModOverview(OrvelEditor& e)
+    : editor(e), engine(*e.engine), registry(e.directMemory),
+      frame(e, nullptr, GUI_RoutingInspectorFrame::librarianPage)
 {
     setName("modOverview");
-    compact.setName("fxOverview");
     overview.setName("overview");
     overview.setTitle("main effects view");
     overview.setClickingTogglesState(false);
     overview.setToggleState(true, juce::dontSendNotification);
     overview.onClick = [this] { switchView(); };
+    fxViewport.setViewedComponent(&fxOverview, false);
+    fxViewport.setScrollBarsShown(true, false, true, false);
+    fxViewport.setScrollBarThickness(4);
     for (juce::Component* c : {static_cast<juce::Component*>(&filter), static_cast<juce::Component*>(&amp),
-                               static_cast<juce::Component*>(&chain), &compact,
+                               static_cast<juce::Component*>(&frame), static_cast<juce::Component*>(&fxViewport),
                                static_cast<juce::Component*>(&overview)})
         addAndMakeVisible(c);
-    auto& lockBytes = engine.instance.sound.settings15;
-    // The main filter, delay and reverb locks are bytes 16, 17 and 18 of the sound record.
-    for (int n = 0; n < 3; ++n)
-    {
-        effects[size_t(n)].lockFlags = &lockBytes[size_t(n + 1)];
-        registry.addCallback([this] { updateEffectLocks(); }, this, &lockBytes[size_t(n + 1)],
-                             TolvenDirectMemory::byteField, true);
-    }
-    rebuildEffects();
+    frame.inspector.showFXInspector(mainChain);
 }
 
 GUI_ModOverview::~GUI_ModOverview()
 {
-    registry.removeAllCallbacks(this);
-    for (auto& row : effects)
-        if (row.power != nullptr)
-            registry.unbind(row.power.get());
-}
-
-void GUI_ModOverview::rebuildEffects()
-{
-    static const std::pair<int, const char*> shown[] = {{FXId::kFilter, "Filter"}, {FXId::kDelay, "Delay"},
-                                                        {FXId::kReverb, "Reverb"}};
-    auto& mainFx = engine.currentPreset->fxGroups[mainChain].chain;
-    for (int n = 0; n < 3; ++n)
-    {
-        auto& row = effects[size_t(n)];
-        if (row.power != nullptr)
-            registry.unbind(row.power.get());
-        const auto [id, name] = shown[n];
-        row.power = std::make_unique<GUI_PowerButton>("power", false, false);
-        row.power->setTitle(juce::String(name) + " power");
-        if (auto* on = FXId::enableByte(mainFx, id))
-        {
-            registry.bind(*row.power, on, TolvenDirectMemory::onOffByte);
-            row.power->onClick = [this] { engine.updateFromPreset(); };
-        }
-        row.title = std::make_unique<juce::Label>(name, name);
-        row.title->setInterceptsMouseClicks(false, false);
-        row.lock = std::make_unique<Tarq::GUI_LockButton>("inline:lock", "inline:lock");
-        row.lock->setName("lock");
-        row.lock->setTitle(juce::String(name) + " lock");
-        row.lock->setClickingTogglesState(false);
-        row.lock->onClick = [this, n] { flipLock(*effects[size_t(n)].lockFlags, registry); };
-        for (juce::Component* c : {static_cast<juce::Component*>(row.power.get()),
-                                   static_cast<juce::Component*>(row.title.get()),
-                                   static_cast<juce::Component*>(row.lock.get())})
-            compact.addAndMakeVisible(c);
-    }
-    updateEffectLocks();
-}
-
-void GUI_ModOverview::updateEffectLocks()
-{
-    for (auto& row : effects)
-        if (row.lock != nullptr)
-            row.lock->setToggleState((*row.lockFlags & 1) != 0, juce::dontSendNotification);
+    fxViewport.setViewedComponent(nullptr, false);
 }
 
 bool GUI_ModOverview::isShowingCompactView() const
@@ -580,6 +643,10 @@ void GUI_ModOverview::updateIndicators()
         return;
     filter.update();
     amp.update();
+    if (frame.isVisible())
+        frame.inspector.refreshPanel();
+    if (fxViewport.isVisible())
+        fxOverview.updatePanels();
 }
 
 void GUI_ModOverview::switchView()
@@ -590,18 +657,20 @@ void GUI_ModOverview::switchView()
         engine.preferences->save();
     }
     refresh();
+    Logging::logMessage(juce::String("overview main effects: ") + (isShowingCompactView() ? "editors" : "chain"),
+                        LogLevel::debug);
 }
 
 void GUI_ModOverview::refresh()
 {
-    chain.refresh();
-    rebuildEffects();
+    frame.inspector.refresh();
+    fxOverview.refresh();
     filter.updateStates();
     amp.updateStates();
     // The preference is the user's: every open editor follows it on its next refresh.
     const bool showCompact = isShowingCompactView();
-    chain.setVisible(!showCompact);
-    compact.setVisible(showCompact);
+    frame.setVisible(!showCompact);
+    fxViewport.setVisible(showCompact);
     overview.setToggleState(true, juce::dontSendNotification);
     resized();
 }
@@ -614,27 +683,20 @@ void GUI_ModOverview::resized()
     filter.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     amp.setBounds(area.removeFromTop(modifierHeight).reduced(0, 2));
     overview.setBounds(getLocalBounds().getRight() - 18, getLocalBounds().getBottom() - 18, 14, 14);
-    chain.setBounds(area);
-    compact.setBounds(area);
-    auto rows = compact.getLocalBounds().reduced(8, 6);
-    for (auto& row : effects)
-    {
-        if (row.power == nullptr)
-            continue;
-        auto line = rows.removeFromTop(28);
-        row.power->setBounds(line.removeFromLeft(24).withSizeKeepingCentre(20, 20));
-        row.lock->setBounds(line.removeFromRight(20).withSizeKeepingCentre(14, 14));
-        row.title->setBounds(line);
-        rows.removeFromTop(4);
-    }
+    frame.setBounds(area);
+    fxViewport.setBounds(area);
+    // The editors keep their heights; the filled footer takes what is left of a taller view.
+    const int width = juce::jmax(0, area.getWidth() - fxViewport.getScrollBarThickness());
+    fxOverview.setSize(width, juce::jmax(area.getHeight(), fxOverview.getContentHeight()));
+    fxOverview.resized();
 }
 
 // ---- the panel
 
-GUI_Overview::GUI_Overview(OS& e, TolvenDirectMemory& registry)
-    : engine(e),
-      layerOverview(e, registry),
-      modOverview(e, registry),
+GUI_Overview::GUI_Overview(OrvelEditor& editor)
+    : engine(*editor.engine),
+      layerOverview(editor),
+      modOverview(editor),
       pageSwitcher({{&modifiersTab, &modOverview}, {&layersTab, &layerOverview}})
 {
     setName("overview");
@@ -656,6 +718,7 @@ GUI_Overview::GUI_Overview(OS& e, TolvenDirectMemory& registry)
             engine.instance.overview.settings[3] = 0;
         else if (page == "modOverview")
             engine.instance.overview.settings[3] = 1;
+        Logging::logMessage("overview tab: " + page, LogLevel::debug);
     };
 }
 

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "gui/pages/layer/EditorLayerHost.h"
+#include "gui/pages/layer/GUI_ArpOverview.h"
 #include "gui/pages/layer/GUI_EnvDisplay.h"
+#include "gui/pages/routing/GUI_RoutingInspector.h"
+#include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/controls/GUI_IndicatorBar.h"
+#include "gui/widgets/GUI_LayerNameSelector.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/GUI_NavButton_BigText.h"
 #include "gui/widgets/GUI_PageSwitcher.h"
@@ -12,7 +19,7 @@
 #include <memory>
 
 class OS;
-struct OS_PRESET;
+class OrvelEditor;
 namespace Tarq
 {
 class TolvenDirectMemory;
@@ -23,7 +30,7 @@ class TolvenDirectMemory;
 class GUI_LayerOverview : public juce::Component
 {
 public:
-    GUI_LayerOverview(OS& engine, Tarq::TolvenDirectMemory& registry);
+    explicit GUI_LayerOverview(OrvelEditor& editor);
     ~GUI_LayerOverview() override;
 
     class Layer : public juce::Component
@@ -37,15 +44,30 @@ public:
         void clickMute(juce::ModifierKeys);
         void clickSolo(juce::ModifierKeys);
         void updateStates();
+        // The thumbnail shows the pattern that drives the layer: the preset's when its arpeggiator is on.
+        void updateArpRecords();
+        // Over the thumbnail its edit button shows, and its switch while the layer's own arpeggiator counts.
+        void updateHover(juce::Point<int> inRow);
+        // Opens the arpeggiator page on what the thumbnail shows.
+        void editArpeggiator();
+        void mouseMove(const juce::MouseEvent&) override;
+        void mouseEnter(const juce::MouseEvent&) override;
+        void mouseExit(const juce::MouseEvent&) override;
 
         GUI_LayerOverview& owner;
         const int layer;
         GUI_PowerButton power{"power", true, false};
         GUI_MuteSolo mute{1}, solo{0};
-        juce::Label name;
+        // The layer type's icon and the layer's title; a click opens the menu of layer types.
+        GUI_LayerNameSelector name;
         Tarq::GUI_Dial vol{"vol", "layerOverview"}, pan{"pan", "layerOverview"};
-        // Peak levels 0..1 as the meter shows them, decaying between new peaks.
-        std::array<float, 2> meter{};
+        Tarq::GUI_ArpOverview arp;
+        Tarq::PathButton arpToggle{"arpToggle", "inline:ombrel_power", 1, 0.2f};
+        Tarq::PathButton arpEdit{"arpEdit", "inline:pencil", 1, 0.2f};
+        // Left and right output level, each peak shown once, falling between peaks.
+        Tarq::GUI_LevelMeter meterL, meterR;
+        // The layer's activity 0..1, which brightens its colour strip.
+        float level = 0.0f;
     };
 
     // Shows the rows of the enabled layers, stacked from the top in layer order.
@@ -60,50 +82,30 @@ private:
     friend class Layer;
     void edited(void* field);
 
+    OrvelEditor& editor;
     OS& engine;
     Tarq::TolvenDirectMemory& registry;
     std::array<std::unique_ptr<Layer>, 16> rows;
 };
 
-// The main effect chain of the edited sound, in chain order: each slot with its power switch and name.
-class GUI_MainFXOverview : public juce::Component
-{
-public:
-    GUI_MainFXOverview(OS& engine, Tarq::TolvenDirectMemory& registry);
-    ~GUI_MainFXOverview() override;
-
-    // Rebuilds the rows from the chain's order list.
-    void refresh();
-    void resized() override;
-    void paint(juce::Graphics&) override;
-
-    // The slot names of the rows, in chain order ("Reverb", "Insert 1: Tube", ...).
-    juce::StringArray getRowTitles() const;
-    juce::Button* getPowerButton(int row) const;
-
-    // The display name of one chain entry of the main chain.
-    static juce::String titleOf(const OS_PRESET& preset, const juce::String& entry);
-
-private:
-    struct Row
-    {
-        std::unique_ptr<GUI_PowerButton> power;
-        std::unique_ptr<juce::Label> title;
-    };
-
-    OS& engine;
-    Tarq::TolvenDirectMemory& registry;
-    std::vector<Row> rows;
-};
-
 // The "Modifiers" page: the preset-wide filter and amp modifiers, each with power, lock and eight dials, and
-// below them the main effects, either the whole main chain or only its filter, delay and reverb with their
-// locks. The small "overview" button switches the two views; the choice is the user's preference.
+// below them the main effects, either the whole main chain in an inspector frame or only its filter, delay and
+// reverb editors with their locks. The small "overview" button switches the two views; the choice is the user's
+// preference.
 class GUI_ModOverview : public juce::Component
 {
 public:
-    GUI_ModOverview(OS& engine, Tarq::TolvenDirectMemory& registry);
+    explicit GUI_ModOverview(OrvelEditor& editor);
     ~GUI_ModOverview() override;
+
+    // The envelope displays' playing voices: each layer's newest voice, from what the engine published at its
+    // last control tick (no lock, the audio thread never waits).
+    class NewestVoices : public EditorLayerHost
+    {
+    public:
+        explicit NewestVoices(OrvelEditor& editor) : EditorLayerHost(editor) {}
+        std::vector<VoiceStage> getVoiceStages(int layer, int filter) override;
+    };
 
     // A switch, a title, a lock and eight dials bound to one modifier record; the dials dim while it is off.
     class Modifier : public juce::Component
@@ -130,13 +132,36 @@ public:
         std::uint8_t* lockFlags = nullptr;
     };
 
-    // One compact row of a main effect: power, name and the lock that keeps it through preset loads.
-    struct EffectRow
+    // The editors of the main filter, delay and reverb stacked one under the other, each with the lock that
+    // keeps it through preset loads; an editor that grows or shrinks pushes the ones below.
+    class FXOverview : public juce::Component, private juce::ComponentListener
     {
-        std::unique_ptr<GUI_PowerButton> power;
-        std::unique_ptr<juce::Label> title;
-        std::unique_ptr<Tarq::GUI_LockButton> lock;
-        std::uint8_t* lockFlags = nullptr;
+    public:
+        explicit FXOverview(GUI_ModOverview& owner);
+        ~FXOverview() override;
+        void resized() override;
+        void paint(juce::Graphics&) override;
+        // The editors take the loaded sound over; the tick's refresh of their pictures.
+        void refresh();
+        void updatePanels();
+        // The height the stacked editors take.
+        int getContentHeight() const;
+
+        struct Effect
+        {
+            // Its header holds power, name, presets and the lock; its editor is open below.
+            std::unique_ptr<GUI_RoutingFXEntry> entry;
+        };
+        // In screen order: filter, delay, reverb.
+        Effect& getEffect(int n) { return effects[size_t(n)]; }
+
+    private:
+        void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
+
+        GUI_ModOverview& owner;
+        std::array<Effect, 3> effects;
+        // The filled area under the editors.
+        juce::Rectangle<int> footer;
     };
 
     void refresh();
@@ -149,21 +174,22 @@ public:
 
     Modifier& getFilter() { return filter; }
     Modifier& getAmp() { return amp; }
-    GUI_MainFXOverview& getChainView() { return chain; }
-    juce::Component& getCompactView() { return compact; }
+    GUI_RoutingInspectorFrame& getChainView() { return frame; }
+    FXOverview& getCompactView() { return fxOverview; }
+    // The three editors scroll in it where the page is too short for them.
+    juce::Viewport& getCompactViewport() { return fxViewport; }
     juce::Button& getViewButton() { return overview; }
-    EffectRow& getEffectRow(int n) { return effects[size_t(n)]; }
+    NewestVoices& getVoices() { return voices; }
 
 private:
-    void updateEffectLocks();
-    void rebuildEffects();
-
+    OrvelEditor& editor;
     OS& engine;
     Tarq::TolvenDirectMemory& registry;
+    NewestVoices voices{editor};
     Modifier filter{*this, "filter"}, amp{*this, "amp"};
-    GUI_MainFXOverview chain;
-    juce::Component compact;
-    std::array<EffectRow, 3> effects;
+    GUI_RoutingInspectorFrame frame;
+    FXOverview fxOverview{*this};
+    Tarq::ViewportEx fxViewport{"fxViewport"};
     Tarq::GUI_LockButton overview{"inline:settings", "inline:settings"};
 };
 
@@ -172,7 +198,7 @@ private:
 class GUI_Overview : public juce::Component
 {
 public:
-    GUI_Overview(OS& engine, Tarq::TolvenDirectMemory& registry);
+    explicit GUI_Overview(OrvelEditor& editor);
     ~GUI_Overview() override;
 
     void refresh();
@@ -181,7 +207,6 @@ public:
     void resized() override;
 
     GUI_LayerOverview& getLayerOverview() { return layerOverview; }
-    GUI_MainFXOverview& getMainFXOverview() { return modOverview.getChainView(); }
     GUI_ModOverview& getModOverview() { return modOverview; }
     juce::Button& getLayersTab() { return layersTab; }
     juce::Button& getModifiersTab() { return modifiersTab; }

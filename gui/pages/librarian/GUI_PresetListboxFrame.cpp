@@ -1,10 +1,13 @@
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 
+#include "foundation/FilenameCachePool.h"
+#include "foundation/SharedInstance.h"
+
 namespace Tarq
 {
 GUI_PresetListboxFrame::GUI_PresetListboxFrame(FilenameCache& c, const juce::String& t, int panelHeight,
                                                juce::Component* contentComponent)
-    : cache(c), content(contentComponent), list(c), title(t)
+    : cache(c), pool(SharedInstance<FilenameCachePool>::get()), content(contentComponent), list(c), title(t)
 {
     setName("presetsFrame");
     setTitle("presets");
@@ -30,6 +33,7 @@ GUI_PresetListboxFrame::GUI_PresetListboxFrame(FilenameCache& c, const juce::Str
     addAndMakeVisible(panel);
     addAndMakeVisible(closeButton);
     setSize(panelWidth + 2 * margin, panelHeight + 2 * margin);
+    pool->addActionListener(this);
     if (content != nullptr)
         content->addMouseListener(this, true);
 }
@@ -39,6 +43,7 @@ GUI_PresetListboxFrame::~GUI_PresetListboxFrame()
     cancelPendingUpdate();
     if (content != nullptr)
         content->removeMouseListener(this);
+    pool->removeActionListener(this);
     list.removeListener(this);
 }
 
@@ -161,7 +166,7 @@ void GUI_PresetListboxFrame::listboxActivated(GUI_Listbox&, int row)
 
 void GUI_PresetListboxFrame::actionListenerCallback(const juce::String& message)
 {
-    if (message == "FilenameCache:" + cache.name)
+    if (message == FilenameCachePool::messageFor(cache.name))
         list.refresh();
 }
 } // namespace Tarq

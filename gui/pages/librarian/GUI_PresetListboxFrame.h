@@ -2,8 +2,12 @@
 
 #include "gui/pages/librarian/GUI_PresetListbox.h"
 
+#include <memory>
+
 namespace Tarq
 {
+class FilenameCachePool;
+
 // The floating panel in which a page picks, saves, renames or deletes presets of one component. It only
 // lists files and reports the user's choices; its owner reacts to onClose, onSave and onLoad.
 class GUI_PresetListboxFrame : public juce::Component,
@@ -44,6 +48,8 @@ private:
     void close();
 
     FilenameCache& cache;
+    // The process's cache pool: a rescan anywhere (another page, another instance's save) refreshes the list.
+    std::shared_ptr<FilenameCachePool> pool;
     juce::Component* content;
     juce::Component::SafePointer<juce::Component> anchor;
     juce::Component panel;

@@ -53,8 +53,8 @@ constexpr int kOscScroll = 0, kLayerScroll = 128, kGroupScroll = 160;
 
 // ---- entry ----
 
-GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id, int p)
-    : group(g), fxId(id), position(p), label("label", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
+GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id, int p, int onPage)
+    : group(g), fxId(id), position(p), page(onPage), label("label", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
 {
     auto& chain = presetOf(editor).fxGroups[group].chain;
     setName(id >= 0 ? FXId::name(id) : "unknown");
@@ -114,7 +114,7 @@ bool GUI_RoutingFXEntry::showPanel(bool show)
     }
     if (panel == nullptr)
     {
-        panel = createEffectPanel(editor, GUI_Routing::pageId, fxId, group, position);
+        panel = createEffectPanel(editor, page, fxId, group, position);
         if (panel == nullptr) return false;
         Logging::logMessage("effect panel: " + juce::String(FXId::name(fxId)), LogLevel::debug);
         panel->updateContent();
@@ -190,7 +190,8 @@ GUI_RoutingInspector::~GUI_RoutingInspector()
 
 u8* GUI_RoutingInspector::scrollSlot() const
 {
-    if (*shown() == 0) return nullptr;
+    // The scroll positions are the routing page's; the overview's inspector keeps none.
+    if (*shown() == 0 || frame.getPage() != GUI_Routing::pageId) return nullptr;
     auto& slots = GUI_Routing::viewOf(editor).record.view16;
     const int i = *index();
     switch (*kind())
@@ -221,18 +222,23 @@ void GUI_RoutingInspector::restoreScroll()
     viewport->setViewPosition(0, std::max(0, int(y)));
 }
 
+// Outside the routing page the target lives in the overview's record: shown, kind and index in bytes 0 to 2.
 u8* GUI_RoutingInspector::shown() const
 {
+    if (frame.getPage() != GUI_Routing::pageId) return &editor.engine->instance.overview.settings[0];
     return &GUI_Routing::viewOf(editor).inspectorShown();
 }
 
 u8* GUI_RoutingInspector::kind() const
 {
+    if (frame.getPage() != GUI_Routing::pageId) return &editor.engine->instance.overview.settings[1];
     return &GUI_Routing::viewOf(editor).inspectorKind();
 }
 
 i8* GUI_RoutingInspector::index() const
 {
+    if (frame.getPage() != GUI_Routing::pageId)
+        return reinterpret_cast<i8*>(&editor.engine->instance.overview.settings[2]);
     return &GUI_Routing::viewOf(editor).inspectorIndex();
 }
 
@@ -284,7 +290,7 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
 {
     auto& chain = presetOf(editor).fxGroups[normalGroup(group)].chain;
     const int id = FXId::fromName(chain.prop.entries[entry], kChainEntryLength);
-    auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id, entry);
+    auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id, entry, frame.getPage());
     item->getProperties().set("fxName", item->getComponentID());
     item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
     item->onHeaderClicked = [this](GUI_RoutingFXEntry& e) { openPanel(getOrder().indexOf(&e)); };
@@ -453,9 +459,11 @@ void GUI_AddEffectButton::paintButton(juce::Graphics& g, bool highlighted, bool 
 
 // ---- frame ----
 
-GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_RoutingMatrix* matrix)
+static_assert(GUI_RoutingInspectorFrame::routingPage == GUI_Routing::pageId);
+
+GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_RoutingMatrix* matrix, int onPage)
     : inspector(*this, e, matrix), header("header", findSkinColourId("containerBG"), 3.0f, 1.0f),
- editor(e)
+      editor(e), page(onPage)
 {
     setName("frame");
     setTitle("inspector frame");

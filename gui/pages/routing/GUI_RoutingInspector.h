@@ -28,7 +28,8 @@ class GUI_RoutingFXEntry : public juce::Component
 {
   public:
     static constexpr int kHeight = 30;
-    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId, int position);
+    // page: where the entry shows (its panel's controls take modulation and learn targets for that page).
+    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId, int position, int page);
     ~GUI_RoutingFXEntry() override;
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -40,7 +41,7 @@ class GUI_RoutingFXEntry : public juce::Component
     // A click on the header strip; a change of the open panel's size.
     std::function<void(GUI_RoutingFXEntry&)> onHeaderClicked, onPanelResized;
 
-    const int group, fxId, position;
+    const int group, fxId, position, page;
     GUI_PowerButton power{"power", false, false};
     GUI_Label label;
     Tarq::PathButton presets{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
@@ -112,7 +113,10 @@ class GUI_AddEffectButton : public juce::Button
 class GUI_RoutingInspectorFrame : public juce::Component
 {
   public:
-    GUI_RoutingInspectorFrame(OrvelEditor& editor, GUI_RoutingMatrix* matrix);
+    // The two places an inspector shows: the routing page (with its matrix) and the overview beside the
+    // librarian. Each keeps what it shows in a view record of its own.
+    static constexpr int librarianPage = 0, routingPage = 1;
+    GUI_RoutingInspectorFrame(OrvelEditor& editor, GUI_RoutingMatrix* matrix, int page = routingPage);
     ~GUI_RoutingInspectorFrame() override;
 
     // The name drop-down bound to a text field of the record (typing or choosing a suggestion renames it);
@@ -133,6 +137,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
     Tarq::GUI_PresetListboxFrame* getRackPresets() const { return rackPresets.get(); }
     bool isExpanded() const { return expand.getToggleState(); }
     int getGroup() const { return group; }
+    int getPage() const { return page; }
 
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -153,6 +158,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
     void showNumberedTitle();
 
     OrvelEditor& editor;
+    const int page;
     char* titleField = nullptr;
     Tarq::u8* powerField = nullptr;
     Tarq::u8* lockField = nullptr;
