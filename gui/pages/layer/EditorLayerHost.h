@@ -24,6 +24,9 @@ class EditorLayerHost : public Tarq::LayerPageHost
     bool animationsLimited() const override;
     int findNewestVoice(int layer) override;
     OS* getEngine() override;
+    // The layer's newest sounding voice as the audio thread last published it; -1 without one, while a preset
+    // loads, or with animations limited.
+    static int newestVoice(OrvelEditor& owner, int layer);
 
   private:
     OrvelEditor& editor;
