@@ -1017,7 +1017,12 @@ void PluginEditor_Front::showModulationOverlay()
 void PluginEditor_Front::showSampleEditor(int layer, int oscillator)
 {
     if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
-    auto& engine = *editor.engine;
+    showSampleEditor(layer, oscillator, juce::String(editor.engine->currentPreset->oscNames[oscillator].name));
+}
+
+void PluginEditor_Front::showSampleEditor(int layer, int oscillator, const juce::String& sampleName)
+{
+    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
     if (sampleEditor == nullptr)
     {
         sampleEditor = std::make_unique<Tarq::GUI_UserSamples>(editor);
@@ -1026,7 +1031,7 @@ void PluginEditor_Front::showSampleEditor(int layer, int oscillator)
     }
     sampleEditor->setBounds(pageContainer.getBounds());
     sampleEditor->toBehind(&overlay);
-    sampleEditor->openSample(oscillator, juce::String(engine.currentPreset->oscNames[oscillator].name));
+    sampleEditor->openSample(oscillator, sampleName);
     sampleEditor->setVisible(true);
     sampleEditor->setLayerAndOscillator(layer, oscillator);
     sampleEditor->setActive(true);
