@@ -6,6 +6,7 @@
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OscillatorHelpers.h"
+#include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
@@ -13,6 +14,8 @@
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/osc/SampleZoneBuffer.h"
+#include "gui/pages/usersamples/GUI_SamplesTarget.h"
+#include "gui/pages/usersamples/ImportGate.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "foundation/TextUtilities.h"
@@ -59,9 +62,11 @@ void GUI_OSCViewer::InvisibleDial::mouseUp(const juce::MouseEvent& e)
     if (e.mouseWasClicked() && onClick) onClick();
 }
 
-GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot), info(e, slot), fmView(e, slot)
+GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot)
+    : GUI_SamplesTarget(e, slot), editor(e), osc(slot), info(e, slot), fmView(e, slot)
 {
-    // Only the pickers and the position dial take the mouse; the drawing itself lets clicks through.
+    // Only the pickers and the position dial take the mouse; the drawing lets clicks through to the tile or
+    // button it previews in. The oscillator page's viewer takes them, and so the files dropped on it.
     setInterceptsMouseClicks(false, true);
     for (juce::Component* child : {static_cast<juce::Component*>(&info), static_cast<juce::Component*>(&fmView),
                                    static_cast<juce::Component*>(&variationPicker),
@@ -145,6 +150,7 @@ void GUI_OSCViewer::updateDisplay()
 {
     // While a preset loads the slots are being rewritten on the loading thread.
     if (editor.processor.getPresetIO().isBusy()) return;
+    if (view == View::fm) fmView.updateDisplay();
     const auto key = stateKey();
     if (key == lastKey) return;
     lastKey = key;
@@ -307,6 +313,50 @@ void GUI_OSCViewer::buildVirtualAnalog()
     }
 }
 
+bool GUI_OSCViewer::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    pngDrop = files.size() == 1 && juce::File(files[0]).hasFileExtension("png");
+    return acceptingDrops;
+}
+
+void GUI_OSCViewer::fileDragMove(const juce::StringArray&, int x, int y)
+{
+    dragPosition = {x, y};
+    repaint();
+}
+
+bool GUI_OSCViewer::isWavetableDrop(const juce::StringArray& files, int x, int)
+{
+    if (files.size() == 1 && juce::File(files[0]).hasFileExtension("png")) return true;
+    return getWidth() / 2 < x;
+}
+
+std::vector<std::pair<juce::Rectangle<int>, juce::String>> GUI_OSCViewer::dropZones() const
+{
+    const auto all = getLocalBounds();
+    if (getDropState() == 2) return {{all, "Unsupported file type"}};
+    if (getDropState() != 1) return {};
+    if (pngDrop) return {{all, "Import as wavetable"}};
+    const int half = std::min(getWidth(), getWidth() / 2 - 1);
+    return {{all.withWidth(half), "Import as sample"}, {all.withLeft(all.getRight() - half), "Import as wavetable"}};
+}
+
+void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
+{
+    for (const auto& [zone, text] : dropZones())
+    {
+        const auto colour = text == "Unsupported file type" ? juce::Colour(0xffff0000)
+                            : text == "Import as sample"   ? juce::Colour(0xff00ff00)
+                                                           : juce::Colour(0xff00b5fd);
+        const bool lit = zone.contains(dragPosition);
+        g.setColour(colour.withAlpha(lit ? 0.35f : 0.15f));
+        g.fillRoundedRectangle(zone.toFloat().reduced(1.0f), 4.0f);
+        g.setColour(colour);
+        g.drawRoundedRectangle(zone.toFloat().reduced(1.5f), 4.0f, 1.0f);
+        g.drawFittedText(text, zone.reduced(4), juce::Justification::centred, 1);
+    }
+}
+
 void GUI_OSCViewer::paint(juce::Graphics& g)
 {
     g.setColour(juce::Colours::black.withAlpha(0.25f));
@@ -383,13 +433,24 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::K
     entryList.setModel(this);
     search.addListener(this);
     close.onClick = [this] { closeRequested(); };
+    like.setButtonText("like button");
+    like.setTagState(editor.engine->sampleBrowserLikeFilter % 3);
+    // The button has moved on to its next state when this runs.
+    like.onClick = [this]
+    {
+        filter();
+        editor.engine->sampleBrowserLikeFilter = Tarq::u8(like.getTagState());
+    };
     for (juce::Component* c : {static_cast<juce::Component*>(&rowList), static_cast<juce::Component*>(&entryList),
-                               static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close)})
+                               static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close),
+                               static_cast<juce::Component*>(&like)})
         addAndMakeVisible(c);
 }
 
 GUI_SampleBrowser::~GUI_SampleBrowser()
 {
+    // The next browser opens on "All Samples" when this one showed it.
+    editor.engine->sampleBrowserShowAll = !rows.isEmpty() && rowList.isRowSelected(0) ? 1 : 0;
     rowList.setModel(nullptr);
     entryList.setModel(nullptr);
 }
@@ -407,7 +468,7 @@ void GUI_SampleBrowser::refresh()
     const auto path = currentPath();
     const bool named = path.containsChar('/') || (kind == Kind::impulse && path.isNotEmpty());
     const auto folder = named ? Tarq::SampleBrowserLists::folderPart(lists->entryForPath(path)) : juce::String();
-    const int own = folder.isEmpty() ? -1 : rows.indexOf(folder);
+    const int own = folder.isEmpty() || editor.engine->sampleBrowserShowAll != 0 ? -1 : rows.indexOf(folder);
     rowList.selectRow(std::max(0, own));
     filter();
 }
@@ -436,7 +497,7 @@ void GUI_SampleBrowser::filter()
         if (const int r = rowList.getSelectedRow(i); r >= 0 && r < rows.size()) selected.add(rows[r]);
     if (selected.isEmpty()) selected.add(Tarq::SampleBrowserLists::kAll);
     entries = lists->buildEntries(selected);
-    shown = lists->filterSamples(entries, search.getText(), 0);
+    shown = lists->filterSamples(entries, search.getText(), like.getTagState());
     entryList.updateContent();
     // The current sample stays marked; without it the list starts from the top.
     if (const int current = shown.indexOf(lists->entryForPath(currentPath())); current >= 0)
@@ -482,6 +543,7 @@ void GUI_SampleBrowser::resized()
     auto area = getLocalBounds().reduced(6);
     auto top = area.removeFromTop(26);
     close.setBounds(top.removeFromRight(26));
+    like.setBounds(top.removeFromRight(65).withTrimmedRight(6));
     search.setBounds(top.withTrimmedRight(6));
     area.removeFromTop(6);
     rowList.setBounds(area.removeFromLeft(area.getWidth() / 3));
@@ -498,6 +560,7 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     buildVirtualAnalogShapeMenu(*waveform);
     viewer = &own<GUI_OSCViewer>(editor, osc);
     viewer->setName("viewer");
+    viewer->setInterceptsMouseClicks(true, true);
     selector->setSize(5 * cellWidth, 22);
     waveform->setSize(3 * cellWidth, 22);
     previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
@@ -505,9 +568,9 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     edit = &own<juce::TextButton>("Sample Editor");
     auto& importButton = own<Tarq::PathButton>("inline:importFile", 1, 0.2f);
     importButton.setTitle("import audio files");
-    importButton.setTooltip("Import a wavetable");
+    importButton.setTooltip("Create new sample");
     importButton.setSize(22, 22);
-    importButton.onClick = [this] { importWavetable(); };
+    importButton.onClick = [this] { importOrCreate(); };
     import = &importButton;
     previous->setTooltip("Previous sample");
     next->setTooltip("Next sample");
@@ -535,10 +598,7 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     edit->setButtonText("Sample Editor");
     previous->onClick = [this] { stepSample(-1); };
     next->onClick = [this] { stepSample(1); };
-    edit->onClick = [this] {
-        auto* item = findParentComponentOfClass<GUI_OscItem>();
-        editor.getFront().showSampleEditor(item != nullptr ? item->getLayer() : 0, osc);
-    };
+    edit->onClick = [this] { openSampleEditor(slotName(editor, osc)); };
     selector->getClickSurface().onClick = [this] { showBrowser(); };
     waveform->onChange = [this]
     {
@@ -564,6 +624,21 @@ GUI_OscSampleDisplay::~GUI_OscSampleDisplay()
     releaseBindings();
 }
 
+void GUI_OscSampleDisplay::openSampleEditor(const juce::String& sampleName)
+{
+    auto* item = findParentComponentOfClass<GUI_OscItem>();
+    editor.getFront().showSampleEditor(item != nullptr ? item->getLayer() : 0, osc, sampleName);
+}
+
+void GUI_OscSampleDisplay::importOrCreate()
+{
+    // A wavetable comes from an audio file; every other sample kind starts a new user sample in the editor.
+    if (record().type == kOscWavetable)
+        importWavetable();
+    else
+        openSampleEditor({});
+}
+
 void GUI_OscSampleDisplay::importWavetable()
 {
     chooser = std::make_shared<juce::FileChooser>("Import Wavetable", juce::File(), "*.wav");
@@ -577,35 +652,39 @@ void GUI_OscSampleDisplay::importWavetable()
 void GUI_OscSampleDisplay::importWavetableFile(const juce::File& file)
 {
     if (importing) return;
+    auto claim = Tarq::ImportGate::claimOrRefuse(editor);
+    if (claim == nullptr) return;
     importing = true;
     viewer->setNotice("Importing " + file.getFileName() + " ...");
     if (importer == nullptr) importer = std::make_unique<juce::ThreadPool>(1);
+    // The last confirmed import's settings, read here: the worker touches no engine state. The user's own folder
+    // is named so that the worker needs no look-up in the shared content list.
+    auto options = editor.engine->instance.import;
+    Tarq::copyStringZeroed(options.destination, "User Samples", int(sizeof(options.destination)));
+    auto model = std::make_shared<Tarq::SampleEditorEngine>(
+        [](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
     // Reading, analysing and writing the new sample take long for a big file: the page stays live meanwhile.
     importer->addJob(
-        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file]
+        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file, model, options, claim]
         {
-            Tarq::SampleEditorEngine model([](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
             bool ok = false;
             juce::String name;
-            // The user's own folder: naming it spares this thread a look-up in the shared content list.
-            model.clear();
-            auto options = model.getImport();
-            Tarq::copyStringZeroed(options.destination, "User Samples", int(sizeof(options.destination)));
-            Tarq::OSHelpers::Samples::importWavetable(model, &options, file,
+            Tarq::OSHelpers::Samples::importWavetable(*model, &options, file,
                                                       [&](bool written, const juce::String& sample)
                                                       {
                                                           ok = written;
                                                           name = sample;
                                                       });
             juce::MessageManager::callAsync(
-                [target, ok, name, file]
+                [target, ok, name, file, model, claim]
                 {
-                    if (auto* section = target.getComponent()) section->finishImport(ok, name, file);
+                    if (auto* section = target.getComponent()) section->finishImport(ok, name, file, model, claim);
                 });
         });
 }
 
-void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const juce::File& file)
+void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const juce::File& file,
+                                        std::shared_ptr<Tarq::SampleEditorEngine> model, std::shared_ptr<void> claim)
 {
     importing = false;
     if (!ok)
@@ -613,8 +692,9 @@ void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const
         viewer->setNotice("Can't import " + file.getFileName() + ": no audio could be read from it");
         return;
     }
-    loadIntoSlot(name);
-    editor.getFront().updateAll();
+    viewer->setNotice({});
+    // The slot plays the new wavetable while the question is open; its answer keeps or discards it.
+    Tarq::wavetableImportCompletion(editor, osc, std::move(claim), std::move(model), file)(true, name);
 }
 
 void GUI_OscSampleDisplay::loadIntoSlot(const juce::String& name)
@@ -690,10 +770,11 @@ void GUI_OscSampleDisplay::updateValues()
     mode->setVisible(type == kOscSample);
     // Variations are chosen among only by the sample player.
     variation->setVisible(type == kOscSample && hasVariations());
-    if (import->isVisible() != (type == kOscWavetable))
+    if (const bool shown = !va && type != kOscFM; shown != import->isVisible())
     {
-        import->setVisible(type == kOscWavetable);
-        resized();
+        import->setVisible(shown);
+        Tarq::Logging::logMessage(juce::String("oscillator import button: ") + (shown ? "shown" : "hidden"),
+                                  Tarq::LogLevel::debug);
     }
     edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
     selector->repaint();
@@ -769,7 +850,7 @@ void GUI_OscSampleDisplay::resized()
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     auto row = area.removeFromTop(24);
     waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
-    if (record().type == kOscWavetable) import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
+    import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
     next->setBounds(row.removeFromRight(24).reduced(5));
     previous->setBounds(row.removeFromRight(25).withTrimmedRight(1).reduced(5));
     selector->setBounds(row.withTrimmedRight(4));
