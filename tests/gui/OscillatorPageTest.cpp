@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
 
 using namespace Tarq;
 
@@ -342,6 +344,51 @@ TEST_F(OscillatorPageTest, TheBrowserRemembersItsLikeFilterAndAllSamples)
     EXPECT_EQ(browser->getLikeButton().getTagState(), 0);
     EXPECT_FALSE(browser->showsAllSamples());
     engine().sampleNames->setFavoriteSample("Mine/Sine2", false);
+}
+
+// While a note sounds the sample viewer marks where the newest voice's play head is and moves to the zone that
+// voice plays; with the note gone the marks go.
+TEST_F(OscillatorPageTest, TheSampleViewerFollowsTheNewestVoice)
+{
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/+Duo");
+    GuiTest::pump(10);
+    record().variation = 1; // round-robin: each note the other variation
+    editor->directMemory.fieldChanged(&record().variation);
+    engine().updateOscillatorSetup(slot());
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    ASSERT_EQ(viewer.getView(), GUI_OSCViewer::View::sample);
+    EXPECT_TRUE(viewer.getPlayPositions().empty());
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    const auto run = [&](std::optional<juce::MidiMessage> message, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0 && message) midi.addEvent(*message, 0);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+        }
+    };
+    std::set<int> shown;
+    for (int round = 0; round < 2; ++round)
+    {
+        run(juce::MidiMessage::noteOn(1, 69, 0.9f), 4);
+        item().updateDisplay();
+        ASSERT_EQ(viewer.getPlayPositions().size(), 1u);
+        const float early = viewer.getPlayPositions()[0];
+        shown.insert(viewer.getVariation());
+        run(std::nullopt, 20);
+        item().updateDisplay();
+        ASSERT_EQ(viewer.getPlayPositions().size(), 1u);
+        EXPECT_GT(viewer.getPlayPositions()[0], early) << "the mark moves on with the play head";
+        run(juce::MidiMessage::noteOff(1, 69), 200);
+        item().updateDisplay();
+        EXPECT_TRUE(viewer.getPlayPositions().empty());
+    }
+    EXPECT_EQ(shown, std::set<int>({0, 1})) << "the viewer showed the variation each note played";
 }
 
 TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)

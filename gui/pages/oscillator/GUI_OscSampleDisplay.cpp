@@ -11,6 +11,7 @@
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/layer/EditorLayerHost.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/osc/SampleZoneBuffer.h"
@@ -151,19 +152,55 @@ void GUI_OSCViewer::updateDisplay()
     // While a preset loads the slots are being rewritten on the loading thread.
     if (editor.processor.getPresetIO().isBusy()) return;
     if (view == View::fm) fmView.updateDisplay();
-    const auto key = stateKey();
-    if (key == lastKey) return;
-    lastKey = key;
-    // A slot that holds fewer variations or zones than the picked ones starts again from the first.
-    const auto& slot = editor.engine->oscillators[size_t(osc)];
-    if (variation >= std::max(1, int(slot.variationCount)) || zone >= std::max(1, slot.zoneCountOf(variation)))
-        variation = zone = 0;
-    rebuild();
-    info.setVisible(view == View::sample);
-    fmView.setVisible(view == View::fm);
-    positionDial.setVisible(view == View::wavetable);
-    info.setSelection(variation, zone);
-    refreshPickers();
+    if (const auto key = stateKey(); key != lastKey)
+    {
+        lastKey = key;
+        // A slot that holds fewer variations or zones than the picked ones starts again from the first.
+        const auto& slot = editor.engine->oscillators[size_t(osc)];
+        if (variation >= std::max(1, int(slot.variationCount)) || zone >= std::max(1, slot.zoneCountOf(variation)))
+            variation = zone = 0;
+        rebuild();
+        info.setVisible(view == View::sample);
+        fmView.setVisible(view == View::fm);
+        positionDial.setVisible(view == View::wavetable);
+        info.setSelection(variation, zone);
+        refreshPickers();
+        repaint();
+    }
+    followVoice();
+}
+
+void GUI_OSCViewer::followVoice()
+{
+    constexpr int kVoiceSlots = 128;
+    auto& slot = editor.engine->oscillators[size_t(osc)];
+    Tarq::SampleGeneratorBase* generator = slot.sampleMain != nullptr ? static_cast<Tarq::SampleGeneratorBase*>(slot.sampleMain.get())
+                                           : slot.timestretch != nullptr ? static_cast<Tarq::SampleGeneratorBase*>(slot.timestretch.get())
+                                                                         : slot.retroMain.get();
+    const int voice = view == View::sample && generator != nullptr && isShowing()
+                          ? EditorLayerHost::newestVoice(editor, currentLayer)
+                          : -1;
+    std::vector<float> now;
+    if (voice >= 0 && voice < kVoiceSlots && generator->isVoiceActive(voice))
+    {
+        // The playing zone is only compared with the slot's own zones, never read through.
+        const auto* playing = generator->getVoiceZone(voice);
+        if (playing != slot.zoneAt(variation, zone))
+            for (int v = 0; v < std::max(1, int(slot.variationCount)); ++v)
+                if (const int z = slot.zoneIndexOf(v, playing); z >= 0)
+                {
+                    pick(v, z);
+                    break;
+                }
+        if (const auto* shown = slot.zoneAt(variation, zone); shown == playing && shown->length > 0)
+        {
+            const auto area = getLocalBounds().toFloat().reduced(2.0f);
+            for (const int p : generator->getPlayPositions(voice))
+                now.push_back(area.getX() + area.getWidth() * float(p) / float(shown->length));
+        }
+    }
+    if (now == playPositions) return;
+    playPositions = std::move(now);
     repaint();
 }
 
@@ -381,6 +418,9 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
     g.setColour(juce::Colours::orange);
     for (const float x : markers)
         g.drawVerticalLine(juce::roundToInt(x), 2.0f, float(getHeight() - 2));
+    g.setColour(juce::Colours::white.withAlpha(0.8f));
+    for (const float x : playPositions)
+        g.fillRect(x - 0.5f, 2.0f, 1.0f, float(getHeight() - 4));
 }
 
 // ---- browser ----

@@ -78,6 +78,9 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     // The drawn curve (waveform, frame or shape) and the loop markers' x positions, in local coordinates.
     const juce::Path& getCurve() const { return curve; }
     const std::vector<float>& getMarkers() const { return markers; }
+    // The x positions of the play heads of the layer's newest voice over the shown zone; empty while no voice
+    // plays it.
+    const std::vector<float>& getPlayPositions() const { return playPositions; }
     int getZone() const { return zone; }
     int getVariation() const { return variation; }
     // The variation and zone pickers of a sample; each hidden while there is only one to pick.
@@ -96,6 +99,8 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     void buildSample();
     void buildWavetable();
     void buildVirtualAnalog();
+    // Moves to the zone the newest voice plays and marks where its heads are.
+    void followVoice();
 
     OrvelEditor& editor;
     int osc;
@@ -110,7 +115,7 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     View view = View::none;
     juce::String lastKey, message, notice;
     juce::Path curve;
-    std::vector<float> markers;
+    std::vector<float> markers, playPositions;
     GUI_SampleInfoPanel info;
     GUI_FMWaveform fmView;
     GUI_ValuePicker variationPicker, zonePicker;
