@@ -69,6 +69,8 @@ GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot)
     // Only the pickers and the position dial take the mouse; the drawing lets clicks through to the tile or
     // button it previews in. The oscillator page's viewer takes them, and so the files dropped on it.
     setInterceptsMouseClicks(false, true);
+    // No voice is followed until a layer is given.
+    fmView.setLayer(currentLayer);
     for (juce::Component* child : {static_cast<juce::Component*>(&info), static_cast<juce::Component*>(&fmView),
                                    static_cast<juce::Component*>(&variationPicker),
                                    static_cast<juce::Component*>(&zonePicker),
