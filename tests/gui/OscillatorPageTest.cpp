@@ -625,6 +625,45 @@ TEST_F(OscillatorPageTest, TheFMViewsFollowTheSoundingVoice)
     EXPECT_EQ(view.getSamples(), idle);
 }
 
+// The virtual-analog picture is rendered by a generator: at note 52 without a voice, and while a note sounds at a
+// pitch that rises with it, so a high note shows more periods.
+TEST_F(OscillatorPageTest, TheVirtualAnalogPictureFollowsTheSoundingVoice)
+{
+    chooseKind(kOscVirtualAnalog);
+    sampleSection().loadIntoSlot("OSC/BASIC_SINE");
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    ASSERT_EQ(viewer.getView(), GUI_OSCViewer::View::virtualAnalog);
+    EXPECT_EQ(viewer.getLiveNote(), -1.0f);
+    // Upward crossings of the centre line by the drawn curve.
+    const auto periods = [&]
+    {
+        const float mid = float(viewer.getHeight()) / 2.0f;
+        int crossings = 0;
+        float last = mid;
+        for (juce::Path::Iterator it(viewer.getCurve()); it.next();)
+        {
+            if (last > mid && it.y1 <= mid) ++crossings;
+            last = it.y1;
+        }
+        return crossings;
+    };
+    const int idle = periods();
+    EXPECT_GE(idle, 3);
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    for (int b = 0; b < 8; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 96, 0.9f), 0);
+        buffer.clear();
+        processor->processBlock(buffer, midi);
+    }
+    item().updateDisplay();
+    EXPECT_GT(viewer.getLiveNote(), 50.0f);
+    EXPECT_GT(periods(), 2 * idle) << "the voice's high note shows more periods";
+}
+
 // The ranges section: note menus that cannot cross, velocity fields whose limits follow each other, and a key
 // range that silences the notes outside it.
 TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)

@@ -16,9 +16,9 @@ using Dm = Tarq::TolvenDirectMemory;
 namespace
 {
 constexpr int kKept = 2048, kLead = 1024, kBlock = 64;
+} // namespace
 
-// Averages the samples falling in each pixel step and joins them, from just left of the area to just right.
-juce::Path buildCurve(const std::vector<float>& s, juce::Rectangle<float> area, float step)
+juce::Path buildWaveformCurve(const std::vector<float>& s, juce::Rectangle<float> area, float step)
 {
     juce::Path p;
     const float mid = area.getCentreY(), half = area.getHeight() / 2.0f;
@@ -44,7 +44,6 @@ juce::Path buildCurve(const std::vector<float>& s, juce::Rectangle<float> area, 
     p.lineTo(area.getRight() + 2.0f, mid);
     return p;
 }
-} // namespace
 
 // ---- waveform ----
 
@@ -206,7 +205,7 @@ void GUI_FMWaveform::render()
     run(kKept, true);
     for (auto& v : samples)
         if (!std::isfinite(v)) v = 0.0f;
-    curve = buildCurve(samples, getLocalBounds().toFloat(), 1.0f);
+    curve = buildWaveformCurve(samples, getLocalBounds().toFloat(), 1.0f);
 }
 
 const std::vector<float>& GUI_FMWaveform::getSamples()

@@ -8,6 +8,10 @@
 
 class OrvelEditor;
 
+// Samples drawn across an area: each pixel step takes the average of the samples falling in it, joined from just
+// left of the area to just right of it through the centre line.
+juce::Path buildWaveformCurve(const std::vector<float>& samples, juce::Rectangle<float> area, float step);
+
 // The waveform an FM slot makes, rendered offline by a private FM generator from the slot's settings: the whole
 // voice, or one operator alone (its wave and harmonics on a plain carrier). Drawn again after a watched edit, and
 // while a voice of the slot's layer sounds, at that voice's pitch and the generator's live drive.

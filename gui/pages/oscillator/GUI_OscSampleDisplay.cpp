@@ -1,5 +1,6 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 
+#include "dsp/generators/Generator_VirtualAnalog.h"
 #include "dsp/generators/WavetableGenerator.h"
 #include "dsp/generators/WavetablePreset.h"
 #include "engine/AsyncPresetIO.h"
@@ -154,6 +155,7 @@ void GUI_OSCViewer::updateDisplay()
     // While a preset loads the slots are being rewritten on the loading thread.
     if (editor.processor.getPresetIO().isBusy()) return;
     if (view == View::fm) fmView.updateDisplay();
+    if (view == View::virtualAnalog) followVoicePitch();
     if (const auto key = stateKey(); key != lastKey)
     {
         lastKey = key;
@@ -324,32 +326,101 @@ void GUI_OSCViewer::buildWavetable()
 
 void GUI_OSCViewer::buildVirtualAnalog()
 {
-    const auto shape = slotName(editor, osc).fromFirstOccurrenceOf("/", false, false);
-    if (shape.isEmpty()) return;
+    const auto name = slotName(editor, osc);
+    const auto shape = name.fromLastOccurrenceOf("/", false, false);
+    const auto& shapes = Tarq::OscillatorHelpers::getVirtualAnalogShapes();
+    if (std::none_of(shapes.begin(), shapes.end(), [&](const auto& s) { return shape == s.name; })) return;
     view = View::virtualAnalog;
-    const float width = 0.5f + 0.45f * float(editor.engine->preset.osc[osc].pulseWidth) / 127.0f;
-    juce::Random noise(osc + 1);
-    const auto value = [&](float t) -> float
+
+    // A private generator plays one voice offline with the slot's settings.
+    constexpr int kBlock = 64, kKept = 2048, kLead = 1024;
+    const auto& r = editor.engine->preset.osc[osc];
+    Tarq::Generator_VirtualAnalog generator;
+    generator.init();
+    generator.setSampleRate(44100.0f);
+    std::vector<float> scratch(size_t(16 * kBlock + 64), 0.0f);
+    generator.setBuffers(scratch.data(), kBlock);
+    generator.setShape(shape.toRawUTF8());
+    const auto byte = [](int v) { return float(v) / 127.0f; };
+    generator.setParameter(2, juce::jlimit(0.0f, 1.0f, byte(r.pulseWidth)));
+    generator.setParameter(8, liveDrive >= 0.0f ? liveDrive : byte(r.drive));
+    generator.setParameter(9, byte(r.polygonTeeth));
+    generator.setParameter(10, byte(r.polygonRotation));
+    generator.setParameter(11, byte(r.polygonPhase));
+    generator.setParameter(12, byte(r.asymmetry));
+    generator.setParameter(13, byte(r.fold));
+    generator.setParameter(14, byte(r.amDepth));
+    generator.setParameter(15, float(r.amRate) / 2400.0f);
+    generator.setParameter(16, float(r.syncAmount));
+    generator.setParameter(17, byte(r.syncMode));
+    generator.setParameter(18, byte(r.syncOn));
+    generator.setStartPhase(0, 0.0f, 0.0f);
+    generator.noteOn(0);
+    // High notes still show a few periods.
+    const float note = liveNote < 0.0f ? 52.0f : 25.2f + 0.4666667f * std::clamp(liveNote, 36.0f, 96.0f);
+    generator.setNote(0, note);
+
+    // Sample 1024 of the kept stretch lies half a period into a period, the same every time.
+    const double period = 44100.0 / (220.0 * std::pow(2.0, (double(note) - 69.0) / 12.0));
+    const int lead = int(period / 2.0) + int(period * (1.0 - std::fmod(kLead / period, 1.0)));
+    std::vector<float> left, right, blockLeft(static_cast<size_t>(kBlock)), blockRight(static_cast<size_t>(kBlock));
+    const auto run = [&](int count, bool keep)
     {
-        if (shape.startsWith("NOISE")) return noise.nextFloat() * 2.0f - 1.0f;
-        if (shape == "BASIC_SINE") return std::sin(t * juce::MathConstants<float>::twoPi);
-        if (shape == "BASIC_TRI" || shape == "MORPH_TRISAW") return 1.0f - 4.0f * std::abs(t - 0.5f);
-        if (shape == "BASIC_SQR" || shape == "MORPH_SAWSQR") return t < 0.5f ? 1.0f : -1.0f;
-        if (shape == "PWM_PULSE") return t < width ? 1.0f : -1.0f;
-        return 1.0f - 2.0f * t; // saw and the polygonal start
+        for (int done = 0; done < count;)
+        {
+            const int n = std::min(kBlock, count - done);
+            std::fill(blockLeft.begin(), blockLeft.end(), 0.0f);
+            std::fill(blockRight.begin(), blockRight.end(), 0.0f);
+            float* out[2] = {blockLeft.data(), blockRight.data()};
+            generator.setNote(0, note);
+            generator.process(out, n, 0);
+            if (keep)
+            {
+                left.insert(left.end(), blockLeft.begin(), blockLeft.begin() + n);
+                right.insert(right.end(), blockRight.begin(), blockRight.begin() + n);
+            }
+            done += n;
+        }
     };
-    const auto area = getLocalBounds().toFloat().reduced(4.0f);
-    constexpr int points = 256;
-    for (int i = 0; i <= 2 * points; ++i)
+    run(std::max(0, lead), false);
+    run(kKept, true);
+    for (auto* channel : {&left, &right})
+        for (auto& v : *channel)
+            if (!std::isfinite(v)) v = 0.0f;
+    const auto area = getLocalBounds().toFloat();
+    // The polygon's two channels, one above the other.
+    if (name == "OSC/POLYGONAL")
     {
-        const float t = float(i % points) / float(points);
-        const float x = area.getX() + area.getWidth() * float(i) / float(2 * points);
-        const float y = area.getCentreY() - value(t) * area.getHeight() * 0.4f;
-        if (i == 0)
-            curve.startNewSubPath(x, y);
-        else
-            curve.lineTo(x, y);
+        curve = buildWaveformCurve(left, area.withHeight(area.getHeight() / 2.0f), 1.0f);
+        curve.addPath(buildWaveformCurve(right, area.withTrimmedTop(area.getHeight() / 2.0f), 1.0f));
     }
+    else
+        curve = buildWaveformCurve(left, area, 1.0f);
+}
+
+void GUI_OSCViewer::followVoicePitch()
+{
+    constexpr int kVoiceSlots = 128;
+    auto* generator = editor.engine->oscillators[size_t(osc)].vaMain.get();
+    if (generator == nullptr || !isShowing()) return;
+    float note = -1.0f, drive = -1.0f;
+    if (const int voice = EditorLayerHost::newestVoice(editor, currentLayer);
+        voice >= 0 && voice < kVoiceSlots && generator->isVoiceActive(voice))
+    {
+        // Noise has no period to hold still: it is drawn afresh every tick.
+        if (slotName(editor, osc).contains("NOISE_"))
+        {
+            lastKey.clear();
+            return;
+        }
+        drive = generator->getParameter(8);
+        note = generator->getVoiceNote(voice);
+        if (!(note >= 0.0f)) return;
+    }
+    if (std::abs(note - liveNote) < 0.0001f && std::abs(drive - liveDrive) < 0.0001f) return;
+    liveNote = note;
+    liveDrive = drive;
+    lastKey.clear();
 }
 
 bool GUI_OSCViewer::isInterestedInFileDrag(const juce::StringArray& files)

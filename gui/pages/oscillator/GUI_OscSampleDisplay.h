@@ -81,6 +81,8 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     // The x positions of the play heads of the layer's newest voice over the shown zone; empty while no voice
     // plays it.
     const std::vector<float>& getPlayPositions() const { return playPositions; }
+    // The virtual-analog picture's live note (-1 without a sounding voice).
+    float getLiveNote() const { return liveNote; }
     int getZone() const { return zone; }
     int getVariation() const { return variation; }
     // The variation and zone pickers of a sample; each hidden while there is only one to pick.
@@ -101,6 +103,8 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     void buildVirtualAnalog();
     // Moves to the zone the newest voice plays and marks where its heads are.
     void followVoice();
+    // The virtual-analog picture is drawn again when the newest voice's pitch or the live drive moves.
+    void followVoicePitch();
 
     OrvelEditor& editor;
     int osc;
@@ -116,6 +120,7 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     juce::String lastKey, message, notice;
     juce::Path curve;
     std::vector<float> markers, playPositions;
+    float liveNote = -1.0f, liveDrive = -1.0f;
     GUI_SampleInfoPanel info;
     GUI_FMWaveform fmView;
     GUI_ValuePicker variationPicker, zonePicker;
