@@ -227,6 +227,10 @@ public:
     Tarq::i32 missingExpansionCount = 0;
     Tarq::i32 sampleLoadTotal = 0;
     Tarq::f32 reportedLatency = 0.0f;
+    // What the sample and impulse browsers start from when they open again (message thread): whether "All
+    // Samples" was selected, and the like filter (0 off, 1 favourites only, 2 no favourites).
+    Tarq::u8 sampleBrowserShowAll = 0;
+    Tarq::u8 sampleBrowserLikeFilter = 0;
     std::atomic<bool> sampleEditorActive{false};
     // The sample editor's model, made on first use and kept until the engine goes; while it exists and
     // sampleEditorActive is set, render mixes in its zone audition.

@@ -5,6 +5,7 @@
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -113,7 +114,8 @@ void FMGenerator::setParameter(int id, float value)
         pan = clamp01(value);
         break;
     case 2:
-        drive = clamp01(value);
+        // Read by the editor's views while the audio thread writes it.
+        std::atomic_ref<float>(drive).store(clamp01(value), std::memory_order_relaxed);
         break;
     case 3:
     case 4:
@@ -135,7 +137,7 @@ float FMGenerator::getParameter(int id)
     case 1:
         return pan;
     case 2:
-        return drive;
+        return std::atomic_ref<float>(drive).load(std::memory_order_relaxed);
     default:
         return 0.0f;
     }
@@ -330,13 +332,17 @@ void FMGenerator::noteOff(int voice) noexcept
 
 void FMGenerator::setNote(int voice, float note) noexcept
 {
-    voices[voice].noteFrequency = float(tuningHz * std::exp2((double(note) - 69.0) / 12.0));
+    // Read by the editor's views while the audio thread writes it.
+    std::atomic_ref<float>(voices[voice].noteFrequency)
+        .store(float(tuningHz * std::exp2((double(note) - 69.0) / 12.0)), std::memory_order_relaxed);
     postFilter.setNote(voice, note);
 }
 
 float FMGenerator::getVoiceNote(int voice) const noexcept
 {
-    return float(69.0 + 12.0 * std::log2(double(voices[voice].noteFrequency) / tuningHz));
+    const float frequency =
+        std::atomic_ref<float>(const_cast<float&>(voices[voice].noteFrequency)).load(std::memory_order_relaxed);
+    return float(69.0 + 12.0 * std::log2(double(frequency) / tuningHz));
 }
 
 void FMGenerator::setVoiceParameter(int index, int voice, float value) noexcept

@@ -50,6 +50,7 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     // Copies the record; damaged Waveform and Oversampling values are clamped into range.
     void setPreset(const FMPreset& preset) noexcept;
     const FMPreset& getPreset() const noexcept { return preset; }
+    // The voice's pitch as a note number; safe to read from another thread while the voice plays.
     float getVoiceNote(int voice) const noexcept;
     // The normalised built-in partials of a waveform by harmonic number, peak-normalised over count values.
     void getWaveformSpectrum(int waveform, float* out, int count) const noexcept;

@@ -184,7 +184,7 @@ void Generator_VirtualAnalog::setStartPhase(int voice, float phase, float spread
 void Generator_VirtualAnalog::noteOn(int voice) noexcept
 {
     VaVoice& v = voices[voice];
-    v.cachedCents = -50000.0;
+    std::atomic_ref<double>(v.cachedCents).store(-50000.0, std::memory_order_relaxed);
     v.voiceParams[0] = 1.0f;
     for (int i : {1, 2, 3, 4, 12})
         v.voiceParams[i] = 0.0f;
@@ -210,7 +210,7 @@ void Generator_VirtualAnalog::setNote(int voice, float note) noexcept
     VaVoice& v = voices[voice];
     const float c = note + v.voiceParams[3];
     if (100.0 * double(c) == v.cachedCents) return;
-    v.cachedCents = 100.0 * double(c);
+    std::atomic_ref<double>(v.cachedCents).store(100.0 * double(c), std::memory_order_relaxed);
     v.increment = float(double(rateRatio) * noteZeroIncrement * std::exp2(double(c) / 12.0) * double(incrementFactor));
     postFilter.setNote(voice, note - 12.0f);
 }
@@ -219,7 +219,7 @@ void Generator_VirtualAnalog::setTuning(double hz)
 {
     IDSPModule::setTuning(hz);
     for (auto& v : voices)
-        v.cachedCents = -50000.0;
+        std::atomic_ref<double>(v.cachedCents).store(-50000.0, std::memory_order_relaxed);
 }
 
 void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float value) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/SegmentOscillator.h"
@@ -66,7 +68,12 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
     void setShape(const char* name) noexcept;
     const char* getShapeName() const noexcept { return shapeName; }
     void setStartPhase(int voice, float phase, float spread) noexcept;
-    float getVoiceNote(int voice) const noexcept { return float(voices[voice].cachedCents * 0.01); }
+    // Safe to read from another thread while the voice plays.
+    float getVoiceNote(int voice) const noexcept
+    {
+        return float(std::atomic_ref<double>(const_cast<double&>(voices[voice].cachedCents)).load(std::memory_order_relaxed)
+                     * 0.01);
+    }
     float getRotationPhase(int voice) const noexcept { return voices[voice].rotationPhase; }
     void setRotationPhase(int voice, float phase) noexcept { voices[voice].rotationPhase = phase; }
     void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }

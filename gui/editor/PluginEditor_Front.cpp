@@ -1016,7 +1016,12 @@ void PluginEditor_Front::showModulationOverlay()
 void PluginEditor_Front::showSampleEditor(int layer, int oscillator)
 {
     if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
-    auto& engine = *editor.engine;
+    showSampleEditor(layer, oscillator, juce::String(editor.engine->currentPreset->oscNames[oscillator].name));
+}
+
+void PluginEditor_Front::showSampleEditor(int layer, int oscillator, const juce::String& sampleName)
+{
+    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
     if (sampleEditor == nullptr)
     {
         sampleEditor = std::make_unique<Tarq::GUI_UserSamples>(editor);
@@ -1025,7 +1030,7 @@ void PluginEditor_Front::showSampleEditor(int layer, int oscillator)
     }
     sampleEditor->setBounds(pageContainer.getBounds());
     sampleEditor->toBehind(&overlay);
-    sampleEditor->openSample(oscillator, juce::String(engine.currentPreset->oscNames[oscillator].name));
+    sampleEditor->openSample(oscillator, sampleName);
     sampleEditor->setVisible(true);
     sampleEditor->setLayerAndOscillator(layer, oscillator);
     sampleEditor->setActive(true);

@@ -125,8 +125,10 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
 
     // ---- sample editor ----
     // Shows the sample editor over the page area for the user sample of one oscillator (the layer page's
-    // "edit sample"); closing it, or showing a page, saves the sample and returns to the page.
+    // "edit sample"); closing it, or showing a page, saves the sample and returns to the page. With an empty
+    // sample name it opens on a fresh user sample for the oscillator.
     void showSampleEditor(int layer, int oscillator);
+    void showSampleEditor(int layer, int oscillator, const juce::String& sampleName);
     void closeSampleEditor();
     Tarq::GUI_UserSamples* getSampleEditor() const { return sampleEditor.get(); }
 

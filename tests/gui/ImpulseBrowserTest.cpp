@@ -1,23 +1,29 @@
-// The impulse selector and browser as the impulse-reverb panel uses them: bound to a group's impulse name,
-// opened with a click, a choice written back through the binding and loaded into the group's chain.
-#include "EditorLibraryFixture.h"
+// The impulse selector and browser in the convolution reverb panel: the panel's field shows the group's impulse,
+// a click opens the browser, a choice is written back through the binding and the chain loads it.
+#include "tests/gui/FxPanelFixture.h"
 
 #include "SampleDocumentWriter.h"
 #include "content/samples/ImpulseFile.h"
+#include "dsp/effects/FxChain.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/SampleNameCache.h"
+#include "gui/pages/fx/GUI_FX_ImpulseReverb.h"
+#include "gui/pages/fx/GUI_ImpulseWaveformDisplay.h"
 #include "gui/pages/oscillator/GUI_ImpulseBrowser.h"
+
+#include <cstring>
 
 using namespace Tarq;
 
 namespace
 {
-class ImpulseBrowserTest : public test::EditorLibraryFixture
+class ImpulseBrowserTest : public test::FxPanelFixture
 {
   protected:
     void writeLibrary() override
     {
+        FxPanelFixture::writeLibrary();
         // A pack with a "#" impulse sample and a plain sample; the factory impulse file is written in SetUp.
         const auto pack = library.getChildFile("Samples").getChildFile("Mine");
         test::writeSampleDocument(pack, "#Plate", 1);
@@ -26,7 +32,7 @@ class ImpulseBrowserTest : public test::EditorLibraryFixture
 
     void SetUp() override
     {
-        EditorLibraryFixture::SetUp();
+        FxPanelFixture::SetUp();
         useLibrarySamples({"Mine"});
         std::vector<i16> pulse(512, 0);
         pulse[0] = 30000;
@@ -35,92 +41,100 @@ class ImpulseBrowserTest : public test::EditorLibraryFixture
         ASSERT_TRUE(engine().impulsesFolder.getChildFile("Spike.imp").replaceWithData(file.getData(), file.getSize()));
         engine().impulseNames->setFolder(0, engine().impulsesFolder);
         engine().impulseNames->scan();
-
-        // The panel's part: the selector bound to the name, and the name's change loading the impulse.
-        selector = std::make_unique<GUI_ImpulseSelector>(*editor, impulse());
-        front().addAndMakeVisible(*selector);
-        editor->directMemory.bind(*selector, impulse().name, TolvenDirectMemory::typeText + 128);
-        editor->directMemory.addCallback(
-            [this]
-            {
-                auto& chain = engine().fxChains[0];
-                chain.loadImpulse(impulse(), engine().impulsesFolder, float(engine().getInternalRate()));
-                ++loads;
-            },
-            this, impulse().name, TolvenDirectMemory::typeText + 128, false);
     }
 
-    void TearDown() override
+    // The reverb alone on the main chain, wet fully up, naming the impulse; its panel open in the inspector.
+    GUI_ImpulseSelector& openPanel(const char* name)
     {
-        editor->directMemory.removeAllCallbacks(this);
-        editor->directMemory.unbind(*selector);
-        selector.reset();
-        EditorLibraryFixture::TearDown();
+        loadChain({"impulse"},
+                  [&](OS_PRESET& p)
+                  {
+                      auto& impulse = p.mainFxGroup().chain.impulse;
+                      std::strncpy(impulse.name, name, sizeof(impulse.name) - 1);
+                      impulse.wet = 127;
+                  });
+        panel = dynamic_cast<GUI_FX_ImpulseReverb*>(FxPanelFixture::openPanel(0));
+        EXPECT_NE(panel, nullptr);
+        return panel->getSelector();
     }
 
-    IMPULSE_PRESET& impulse() { return engine().preset.fxGroups[0].chain.impulse; }
-    juce::String storedName() { return EditorText::readField(impulse().name, sizeof(impulse().name)); }
+    FxChain& chain() { return engine().fxChains[kMainFxGroup]; }
+    juce::String storedName() { return EditorText::readField(mainChain().impulse.name, sizeof(mainChain().impulse.name)); }
     void setStoredName(const juce::String& name)
     {
-        EditorText::copyUtf8Bounded(impulse().name, sizeof(impulse().name), name);
-        editor->directMemory.fieldChanged(impulse().name);
+        EditorText::copyUtf8Bounded(mainChain().impulse.name, sizeof(mainChain().impulse.name), name);
+        registry().fieldChanged(mainChain().impulse.name);
     }
-    GUI_ImpulseBrowser& open()
+    // A click on the field, as the musician opens the browser.
+    GUI_ImpulseBrowser& click(GUI_ImpulseSelector& selector)
     {
-        selector->setBounds(40, 40, 300, 24);
-        selector->resized();
-        selector->openBrowser();
-        return *selector->getBrowser();
+        const auto centre = selector.getLocalBounds().getCentre().toFloat();
+        mouse(selector, centre, true);
+        mouse(selector, centre, false);
+        EXPECT_NE(selector.getBrowser(), nullptr);
+        return *selector.getBrowser();
     }
     void choose(GUI_ImpulseBrowser& browser, const juce::String& entry)
     {
         const int index = browser.getEntries().indexOf(entry);
         ASSERT_GE(index, 0) << entry << " not in " << browser.getEntries().joinIntoString(", ");
         browser.chooseEntry(index);
+        GuiTest::pump(10);
     }
-
-    std::unique_ptr<GUI_ImpulseSelector> selector;
-    int loads = 0;
+    GUI_FX_ImpulseReverb* panel = nullptr;
 };
 } // namespace
 
-TEST_F(ImpulseBrowserTest, ChoosingAnImpulseWritesTheNameAndTheChainLoadsIt)
+TEST_F(ImpulseBrowserTest, ChoosingAnImpulseInThePanelWritesTheNameAndTheReverbPlaysIt)
 {
-    setStoredName("Spike");
-    EXPECT_EQ(selector->getLabel(), "Spike") << "a bare factory name shows as it is";
-    auto& browser = open();
-    // It opens on the current impulse's row; with every sample, each "#" sample and the factory file, never the
-    // plain sample.
-    EXPECT_EQ(browser.getEntries(), juce::StringArray({"Factory Presets/Spike"}));
+    // A name no impulse answers to: the reverb passes the dry note only.
+    auto& selector = openPanel("Gone");
+    EXPECT_EQ(selector.getLabel(), "Gone");
+    EXPECT_FALSE(chain().impulseData.isLoaded());
+    const auto dry = play(0.3);
+
+    auto& browser = click(selector);
     browser.selectRow("All Samples");
+    // Every "#" sample and the factory file, never the plain sample.
     EXPECT_EQ(browser.getEntries(), juce::StringArray({"Mine/#Plate", "Factory Presets/Spike"}));
-    EXPECT_EQ(browser.getSelectedEntry(), "Factory Presets/Spike");
+    EXPECT_EQ(browser.getSelectedEntry(), "");
 
-    loads = 0;
     choose(browser, "Factory Presets/Spike");
-    EXPECT_EQ(loads, 0) << "the current impulse again changes nothing";
+    EXPECT_EQ(storedName(), "Spike") << "a factory impulse is stored by its bare name";
+    EXPECT_EQ(selector.getLabel(), "Spike");
+    EXPECT_EQ(chain().impulseName, "Spike");
+    EXPECT_TRUE(chain().impulseData.isLoaded());
+    EXPECT_EQ(selector.getBrowser(), &browser) << "the browser stays open for the next choice";
+    EXPECT_TRUE(panel->getDisplay().hasData()) << "the waveform shows the chosen impulse";
+    EXPECT_LT(panel->getDisplay().getOutline().getBounds().getY(), -0.5f) << "its spike points up";
+    const auto spike = play(0.3);
+    EXPECT_GT(difference(spike, dry), 0.1) << "the chosen impulse adds its wet signal";
 
+    // The current impulse again changes nothing; a pack's "#" sample is stored with its folder.
+    const auto revision = chain().impulseResponseRevision;
+    choose(browser, "Factory Presets/Spike");
+    EXPECT_EQ(chain().impulseResponseRevision, revision);
     choose(browser, "Mine/#Plate");
     EXPECT_EQ(storedName(), "Mine/#Plate");
-    EXPECT_EQ(selector->getLabel(), "Mine / Plate");
-    EXPECT_EQ(loads, 1);
-    EXPECT_EQ(selector->getBrowser(), &browser) << "the browser stays open for the next choice";
-    EXPECT_EQ(engine().fxChains[0].impulseName, "Mine/#Plate");
-    EXPECT_TRUE(engine().fxChains[0].impulseData.isLoaded());
-
-    // Back to the factory file: stored by its bare name, which the chain finds in the impulse folder.
-    choose(browser, "Factory Presets/Spike");
-    EXPECT_EQ(storedName(), "Spike");
-    EXPECT_TRUE(engine().fxChains[0].impulseData.isLoaded());
+    EXPECT_EQ(selector.getLabel(), "Mine / Plate");
+    EXPECT_EQ(chain().impulseName, "Mine/#Plate");
+    EXPECT_TRUE(chain().impulseData.isLoaded());
+    EXPECT_GT(difference(play(0.3), dry), 0.1);
 
     // A search with a content filter narrows the list to the pack.
     browser.setSearchText("/mine");
     GuiTest::pump(10);
     EXPECT_EQ(browser.getEntries(), juce::StringArray({"Mine/#Plate"}));
+
+    // The previous and next buttons and the field agree.
+    panel->getNext().triggerClick();
+    GuiTest::pump(10);
+    EXPECT_EQ(selector.getText(), storedName());
 }
 
 TEST_F(ImpulseBrowserTest, LabelsAndPlacement)
 {
+    auto& selector = openPanel("Spike");
     const std::pair<const char*, const char*> labels[] = {{"Spike", "Spike"},
                                                           {"Mine/#Plate", "Mine / Plate"},
                                                           {"User Samples/#Room", "User Samples / Room"},
@@ -130,27 +144,36 @@ TEST_F(ImpulseBrowserTest, LabelsAndPlacement)
     for (const auto& [value, label] : labels)
     {
         setStoredName(value);
-        EXPECT_EQ(selector->getLabel(), label) << value;
+        EXPECT_EQ(selector.getLabel(), label) << value;
     }
+    setStoredName("Spike");
 
-    // In the upper half the browser opens below the selector, right edges lined up, as narrow as it is.
-    auto& below = open();
-    auto* root = below.getParentComponent();
+    // It opens on the current impulse's row, right edges lined up with the field, as narrow as it is, above the
+    // field in the lower half of the editor and below it in the upper half.
+    auto& browser = click(selector);
+    EXPECT_EQ(browser.getSelectedEntry(), "Factory Presets/Spike");
+    auto* root = browser.getParentComponent();
     ASSERT_NE(root, nullptr);
-    const auto anchor = root->getLocalArea(selector.get(), selector->getLocalBounds());
-    EXPECT_EQ(below.getRight() - 20, anchor.getRight());
-    EXPECT_EQ(below.getY() + 20, anchor.getBottom());
-    EXPECT_EQ(below.getWidth(), 300 + 40);
-    // In the lower half it opens above.
-    selector->setBounds(40, root->getHeight() - 60, 200, 24);
-    selector->openBrowser();
-    auto& above = *selector->getBrowser();
-    const auto low = root->getLocalArea(selector.get(), selector->getLocalBounds());
-    EXPECT_EQ(above.getBottom() - 20, low.getY());
-    EXPECT_EQ(above.getWidth(), 200 + 40);
+    const auto anchor = root->getLocalArea(&selector, selector.getLocalBounds());
+    EXPECT_EQ(browser.getRight() - 20, anchor.getRight());
+    EXPECT_EQ(browser.getWidth(), selector.getWidth() + 40);
+    const auto opensAtTheRightSide = [&](GUI_ImpulseBrowser& b, juce::Rectangle<int> a)
+    {
+        if (a.getY() > root->getHeight() / 2) return b.getBottom() - 20 == a.getY();
+        return b.getY() + 20 == a.getBottom();
+    };
+    EXPECT_TRUE(opensAtTheRightSide(browser, anchor));
+    const bool firstAbove = browser.getY() < anchor.getY();
+    // Moved into the other half, the field opens a fresh browser on the other side.
+    const int target = anchor.getY() > root->getHeight() / 2 ? root->getHeight() / 4 : root->getHeight() * 3 / 4;
+    selector.setTopLeftPosition(selector.getX(), selector.getY() + target - anchor.getY());
+    selector.openBrowser();
+    auto& other = *selector.getBrowser();
+    const auto moved = root->getLocalArea(&selector, selector.getLocalBounds());
+    EXPECT_TRUE(opensAtTheRightSide(other, moved));
+    EXPECT_NE(other.getY() < moved.getY(), firstAbove);
 
     // A press elsewhere in the editor closes it, after the press.
-    auto& elsewhere = front();
-    above.mouseDown(GuiTest::mouseAt(elsewhere, {5.0f, 5.0f}));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return selector->getBrowser() == nullptr; }));
+    other.mouseDown(GuiTest::mouseAt(front(), {5.0f, 5.0f}));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return selector.getBrowser() == nullptr; }));
 }

@@ -8,6 +8,7 @@
 #include "foundation/ContentNameCaches.h"
 #include "gui/pages/fx/GUI_FX_ImpulseReverb.h"
 #include "gui/pages/fx/GUI_ImpulseWaveformDisplay.h"
+#include "gui/pages/oscillator/GUI_ImpulseBrowser.h"
 #include "gui/pages/fx/ImpulseImportDialogs.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "tests/content/AudioFileTestSupport.h"

@@ -14,6 +14,7 @@
 #include "gui/pages/oscillator/GUI_OscFM.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
 
 using namespace Tarq;
 
@@ -299,6 +302,95 @@ TEST_F(OscillatorPageTest, VariationMenuFollowsTheSampleAndTheInfoStripKeepsClea
     EXPECT_FALSE(strip.isVisible());
 }
 
+// A new browser starts from what the last one showed: its like filter (off, favourites only, no favourites) and
+// whether "All Samples" was selected rather than the current sample's pack.
+TEST_F(OscillatorPageTest, TheBrowserRemembersItsLikeFilterAndAllSamples)
+{
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/Sine");
+    engine().sampleNames->setFavoriteSample("Mine/Sine2", true);
+    const auto reopen = [&]() -> GUI_SampleBrowser&
+    {
+        if (sampleSection().getBrowser() != nullptr && sampleSection().getBrowser()->isVisible())
+            sampleSection().hideBrowser();
+        sampleSection().showBrowser();
+        return *sampleSection().getBrowser();
+    };
+    const auto clickLike = [](GUI_SampleBrowser& b)
+    {
+        b.getLikeButton().triggerClick();
+        GuiTest::pump(20);
+    };
+
+    auto* browser = &reopen();
+    EXPECT_FALSE(browser->showsAllSamples()) << "it opens on the current sample's pack";
+    EXPECT_TRUE(browser->getEntries().contains("Mine/Sine"));
+    clickLike(*browser);
+    EXPECT_EQ(browser->getEntries(), juce::StringArray({"Mine/Sine2"}));
+    clickLike(*browser);
+    EXPECT_FALSE(browser->getEntries().contains("Mine/Sine2"));
+    EXPECT_TRUE(browser->getEntries().contains("Mine/Sine"));
+    browser->selectRow("All Samples");
+
+    browser = &reopen();
+    EXPECT_EQ(browser->getLikeButton().getTagState(), 2);
+    EXPECT_TRUE(browser->showsAllSamples());
+    EXPECT_FALSE(browser->getEntries().contains("Mine/Sine2"));
+    clickLike(*browser);
+    EXPECT_TRUE(browser->getEntries().contains("Mine/Sine2")) << "the third click turns the filter off";
+    browser->selectRow("Mine");
+
+    browser = &reopen();
+    EXPECT_EQ(browser->getLikeButton().getTagState(), 0);
+    EXPECT_FALSE(browser->showsAllSamples());
+    engine().sampleNames->setFavoriteSample("Mine/Sine2", false);
+}
+
+// While a note sounds the sample viewer marks where the newest voice's play head is and moves to the zone that
+// voice plays; with the note gone the marks go.
+TEST_F(OscillatorPageTest, TheSampleViewerFollowsTheNewestVoice)
+{
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/+Duo");
+    GuiTest::pump(10);
+    record().variation = 1; // round-robin: each note the other variation
+    editor->directMemory.fieldChanged(&record().variation);
+    engine().updateOscillatorSetup(slot());
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    ASSERT_EQ(viewer.getView(), GUI_OSCViewer::View::sample);
+    EXPECT_TRUE(viewer.getPlayPositions().empty());
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    const auto run = [&](std::optional<juce::MidiMessage> message, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0 && message) midi.addEvent(*message, 0);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+        }
+    };
+    std::set<int> shown;
+    for (int round = 0; round < 2; ++round)
+    {
+        run(juce::MidiMessage::noteOn(1, 69, 0.9f), 4);
+        item().updateDisplay();
+        ASSERT_EQ(viewer.getPlayPositions().size(), 1u);
+        const float early = viewer.getPlayPositions()[0];
+        shown.insert(viewer.getVariation());
+        run(std::nullopt, 20);
+        item().updateDisplay();
+        ASSERT_EQ(viewer.getPlayPositions().size(), 1u);
+        EXPECT_GT(viewer.getPlayPositions()[0], early) << "the mark moves on with the play head";
+        run(juce::MidiMessage::noteOff(1, 69), 200);
+        item().updateDisplay();
+        EXPECT_TRUE(viewer.getPlayPositions().empty());
+    }
+    EXPECT_EQ(shown, std::set<int>({0, 1})) << "the viewer showed the variation each note played";
+}
+
 TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
 {
     chooseKind(kOscSample);
@@ -488,6 +580,90 @@ TEST_F(OscillatorPageTest, DrawnHarmonicsMoveThePartialAndTheWaveformViewsFollow
     EXPECT_GT(TestAudio::rms(square.data(), int(square.size())), 0.1);
 }
 
+// While a voice of the layer sounds the FM views draw at its pitch, a fifth of the way up from 16.8 with the note
+// held within 36..96, and at note 30 without one; each change of the voice draws the curve again.
+TEST_F(OscillatorPageTest, TheFMViewsFollowTheSoundingVoice)
+{
+    chooseKind(kOscFM);
+    // The FM layout shows the operators' views (the sample row with the whole voice's view is hidden).
+    auto& view = item().getFMSection().getOperatorWaveform(0);
+    ASSERT_TRUE(view.isShowing());
+    item().updateDisplay();
+    EXPECT_EQ(view.getLiveNote(), -1.0f);
+    EXPECT_EQ(view.renderNote(), 30.0f);
+    const auto idle = view.getSamples();
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    const auto run = [&](const juce::MidiMessage& message, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0) midi.addEvent(message, 0);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+        }
+    };
+    struct Case
+    {
+        int note;
+        float rendered;
+    };
+    for (const auto& c : {Case{96, 36.0f}, Case{60, 28.8f}, Case{30, 24.0f}})
+    {
+        SCOPED_TRACE(c.note);
+        run(juce::MidiMessage::noteOn(1, c.note, 0.9f), 8);
+        item().updateDisplay();
+        EXPECT_NEAR(view.getLiveNote(), float(c.note), 0.01f);
+        EXPECT_NEAR(view.renderNote(), c.rendered, 0.01f);
+        EXPECT_NEAR(view.getLiveDrive(), float(record().drive) / 127.0f, 0.01f);
+        if (c.note == 96) EXPECT_NE(view.getSamples(), idle) << "drawn again at the voice's pitch";
+        run(juce::MidiMessage::noteOff(1, c.note), 200);
+    }
+    item().updateDisplay();
+    EXPECT_EQ(view.getLiveNote(), -1.0f) << "with the voice gone it rests at note 30";
+    EXPECT_EQ(view.getSamples(), idle);
+}
+
+// The virtual-analog picture is rendered by a generator: at note 52 without a voice, and while a note sounds at a
+// pitch that rises with it, so a high note shows more periods.
+TEST_F(OscillatorPageTest, TheVirtualAnalogPictureFollowsTheSoundingVoice)
+{
+    chooseKind(kOscVirtualAnalog);
+    sampleSection().loadIntoSlot("OSC/BASIC_SINE");
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    ASSERT_EQ(viewer.getView(), GUI_OSCViewer::View::virtualAnalog);
+    EXPECT_EQ(viewer.getLiveNote(), -1.0f);
+    // Upward crossings of the centre line by the drawn curve.
+    const auto periods = [&]
+    {
+        const float mid = float(viewer.getHeight()) / 2.0f;
+        int crossings = 0;
+        float last = mid;
+        for (juce::Path::Iterator it(viewer.getCurve()); it.next();)
+        {
+            if (last > mid && it.y1 <= mid) ++crossings;
+            last = it.y1;
+        }
+        return crossings;
+    };
+    const int idle = periods();
+    EXPECT_GE(idle, 3);
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    for (int b = 0; b < 8; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 96, 0.9f), 0);
+        buffer.clear();
+        processor->processBlock(buffer, midi);
+    }
+    item().updateDisplay();
+    EXPECT_GT(viewer.getLiveNote(), 50.0f);
+    EXPECT_GT(periods(), 2 * idle) << "the voice's high note shows more periods";
+}
+
 // The ranges section: note menus that cannot cross, velocity fields whose limits follow each other, and a key
 // range that silences the notes outside it.
 TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)
@@ -561,6 +737,38 @@ TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)
     EXPECT_NEAR(grey.getBrightness(), lit.getBrightness() * 0.375f, 0.01f);
 }
 
+// The section's import button: every sample kind shows it; a wavetable slot asks for an audio file, the others
+// open the sample editor on a new user sample, where the editor button opens it on the slot's own sample.
+TEST_F(OscillatorPageTest, TheImportButtonStartsANewSampleOrAsksForAWavetable)
+{
+    for (const int kind : {kOscSample, kOscTimestretch, kOscRetro, kOscCloud, kOscGrain, kOscWavetable, kOscFM,
+                           kOscVirtualAnalog})
+    {
+        chooseKind(kind);
+        EXPECT_EQ(sampleSection().getImportButton().isShowing(), kind != kOscFM && kind != kOscVirtualAnalog) << kind;
+    }
+
+    chooseKind(kOscSample);
+    test::writeSampleDocument(OSHelpers::Samples::getSampleFolder("User Samples"), "Voice", 1);
+    sampleSection().loadIntoSlot("User Samples/Voice");
+    GuiTest::pump(10);
+    auto& model = engine().getSampleEditor();
+    sampleSection().getEditButton().triggerClick();
+    GuiTest::pump(10);
+    ASSERT_NE(front().getSampleEditor(), nullptr);
+    EXPECT_TRUE(front().getSampleEditor()->isVisible());
+    EXPECT_EQ(model.getFile().getFileNameWithoutExtension(), "Voice") << "the editor button opens the slot's sample";
+    front().closeSampleEditor();
+
+    sampleSection().getImportButton().triggerClick();
+    GuiTest::pump(10);
+    EXPECT_TRUE(front().getSampleEditor()->isVisible());
+    EXPECT_EQ(front().getSampleEditor()->getOscillator(), slot());
+    EXPECT_FALSE(model.hasFile()) << "the import button starts a new sample";
+    EXPECT_EQ(slotName(), "User Samples/Voice") << "the slot keeps what it plays";
+    front().closeSampleEditor();
+}
+
 // A wavetable made from an audio file on the page: written off the message thread, then played; a file that
 // gives no audio leaves the slot as it was and says why.
 TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
@@ -580,9 +788,28 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     EXPECT_EQ(section.getViewer().getView(), GUI_OSCViewer::View::message);
     EXPECT_TRUE(section.getViewer().getMessage().startsWith("Importing Cycle.wav"));
     ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
-    EXPECT_EQ(slotName(), "User Samples/&Cycle");
+    EXPECT_EQ(slotName(), "User Samples/&Cycle") << "the slot plays the new wavetable while the question is open";
+    auto& question = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return question.isOpen(); }, 1000));
+    EXPECT_TRUE(question.getTitle().startsWith("Import Wavetable"));
+    question.getButton(1).triggerClick();
+    GuiTest::pump(30);
+    EXPECT_FALSE(question.isOpen());
+    EXPECT_EQ(slotName(), "User Samples/&Cycle") << "kept";
     EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
     EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0) << "one cycle per frame plays the note's pitch";
+
+    // A second table, cancelled at the question: the slot gets its wavetable back and the new one is deleted.
+    const auto other = wav.getSiblingFile("Other.wav");
+    ASSERT_TRUE(wav.copyFileTo(other));
+    section.importWavetableFile(other);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && question.isOpen(); }, 5000));
+    EXPECT_EQ(slotName(), "User Samples/&Other");
+    question.getButton(0).triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(slotName(), "User Samples/&Cycle");
+    EXPECT_FALSE(OSHelpers::Samples::getUserSampleFile("User Samples/&Other").exists());
+    EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0);
     item().updateDisplay();
     auto& viewer = section.getViewer();
     EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::wavetable);
@@ -611,6 +838,59 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     EXPECT_TRUE(viewer.getMessage().contains("Can't import Broken.wav"));
     EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Broken").exists());
     EXPECT_NE(before, slotName());
+}
+
+// Files dragged over the slot's viewer: halves for audio (sample left, wavetable right), one zone for a PNG image,
+// a red one for a file no reader takes; audio dropped on the right half becomes the slot's wavetable.
+TEST_F(OscillatorPageTest, AudioDroppedOnTheViewerBecomesTheSlotsWavetable)
+{
+    chooseKind(kOscWavetable);
+    auto& viewer = sampleSection().getViewer();
+    const int w = viewer.getWidth();
+    ASSERT_GT(w, 100);
+    const auto home = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {}));
+    const auto wav = home.getChildFile("Drop.wav"), png = home.getChildFile("Table.png"),
+               text = home.getChildFile("Notes.xyz");
+    juce::WavAudioFormat format;
+    ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 4096, 44100.0, {},
+                                     [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
+    ASSERT_TRUE(png.replaceWithText("x"));
+    ASSERT_TRUE(text.replaceWithText("x"));
+    struct Case
+    {
+        juce::File file;
+        int state;
+        juce::StringArray zones;
+    };
+    for (const auto& c : {Case{wav, 1, {"Import as sample", "Import as wavetable"}}, Case{png, 1, {"Import as wavetable"}},
+                          Case{text, 2, {"Unsupported file type"}}})
+    {
+        SCOPED_TRACE(c.file.getFileName());
+        const juce::StringArray files{c.file.getFullPathName()};
+        ASSERT_TRUE(viewer.isInterestedInFileDrag(files));
+        viewer.fileDragEnter(files, 10, 10);
+        EXPECT_EQ(viewer.getDropState(), c.state);
+        juce::StringArray shown;
+        for (const auto& zone : viewer.dropZones())
+            shown.add(zone.second);
+        EXPECT_EQ(shown, c.zones);
+        viewer.fileDragExit(files);
+        EXPECT_TRUE(viewer.dropZones().empty());
+    }
+    const juce::StringArray audio{wav.getFullPathName()};
+    EXPECT_FALSE(viewer.isWavetableDrop(audio, w / 4, 10));
+    EXPECT_TRUE(viewer.isWavetableDrop(audio, 3 * w / 4, 10));
+
+    viewer.isInterestedInFileDrag(audio);
+    viewer.fileDragEnter(audio, 3 * w / 4, 10);
+    viewer.filesDropped(audio, 3 * w / 4, 10);
+    auto& question = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return question.isOpen(); }, 5000));
+    EXPECT_TRUE(question.getTitle().startsWith("Import Wavetable"));
+    question.getButton(1).triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(slotName(), "User Samples/&Drop");
+    EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0);
 }
 
 TEST_F(OscillatorPageTest, TheLowerHalfShowsAndEditsTheSlotsOfTheShownLayer)

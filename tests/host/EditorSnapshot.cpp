@@ -600,6 +600,12 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             logHolds(log, pending, {});
             const auto name = juce::String("oscillator-") + kind;
             if (!shown) f.add(name + ": the kind menu did not lay the item out with " + file);
+            // The sample row's import button comes with the first sample kind and goes with FM.
+            const auto importLine = pending.joinIntoString("\n");
+            if (juce::String(kind) == "sample" && !importLine.contains("oscillator import button: shown"))
+                f.add(name + ": the sample row shows no import button");
+            if (juce::String(kind) == "fm" && !importLine.contains("oscillator import button: hidden"))
+                f.add(name + ": the import button stays on an FM slot");
             for (const auto& line : unresolvedReferences(pending))
                 f.add(name + ": " + line);
             pending.clear();

@@ -9,8 +9,8 @@
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/fx/GUI_ImpulseWaveformDisplay.h"
 #include "gui/pages/fx/ImpulseImportDialogs.h"
+#include "gui/pages/oscillator/GUI_ImpulseBrowser.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
-#include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_FXButtons.h"
 #include "gui/widgets/GUI_Filler.h"
 #include "gui/widgets/GUI_ToolbarButton.h"
@@ -53,7 +53,7 @@ GUI_FX_ImpulseReverb::GUI_FX_ImpulseReverb(OrvelEditor& e, int p, int g)
 {
     for (auto& d : dials)
         d = std::make_unique<GUI_Dial>();
-    selector = std::make_unique<GUI_DropdownMenu>("name");
+    selector = std::make_unique<GUI_ImpulseSelector>(e, record);
     previous = std::make_unique<GUI_ToolbarButton>("Prev Sample", "solid_caret-left.svg", 9);
     next = std::make_unique<GUI_ToolbarButton>("Next Sample", "solid_caret-right.svg", 6);
     visBack = std::make_unique<GUI_Filler>("visBack", kDisplay, 9, 2, 1.0f);
@@ -102,8 +102,6 @@ GUI_FX_ImpulseReverb::GUI_FX_ImpulseReverb(OrvelEditor& e, int p, int g)
     envelope->setName("envelope");
     addChildComponent(*envelope);
     selector->setName("name");
-    selector->setScrollWheelEnabled(false);
-    selector->fontSize = 10;
     previous->setName("prev");
     next->setName("next");
     for (juce::Component* c : std::initializer_list<juce::Component*>{selector.get(), next.get(), previous.get()})
@@ -119,7 +117,6 @@ GUI_FX_ImpulseReverb::GUI_FX_ImpulseReverb(OrvelEditor& e, int p, int g)
     envelopeButton->setColour(juce::ToggleButton::tickColourId, envelope->getColour());
     addAndMakeVisible(*envelopeButton);
 
-    fillSelector();
     for (auto [d, field] : {std::pair<Dial, void*>{dry, &record.dry}, {wet, &record.wet}, {pitch, &record.pitch},
                             {lowCut, &record.lowCut}, {highCut, &record.highCut}})
         registry->bind(dials[size_t(d)].get(), field, kByte);
@@ -218,19 +215,6 @@ void GUI_FX_ImpulseReverb::stepImpulse(int step)
     registry->fieldChanged(record.name);
 }
 
-void GUI_FX_ImpulseReverb::fillSelector()
-{
-    selector->clear(juce::dontSendNotification);
-    juce::StringArray items = impulseList({});
-    const auto current = nameOf(record);
-    if (current.containsChar('/'))
-        for (const auto& s : impulseList(current))
-            items.add(current.upToLastOccurrenceOf("/", true, false) + s);
-    int id = 1;
-    for (const auto& item : items)
-        selector->addItem(item, id++);
-}
-
 void GUI_FX_ImpulseReverb::refreshDisplay()
 {
     const auto& data = chain->impulseData;
@@ -259,7 +243,6 @@ void GUI_FX_ImpulseReverb::applyToEngine()
 
 void GUI_FX_ImpulseReverb::updateContent()
 {
-    fillSelector();
     registry->updateComponent(selector.get());
     refreshDisplay();
     envelope->setVisible(record.envelopeOn != 0);

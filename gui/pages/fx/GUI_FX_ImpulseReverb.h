@@ -9,16 +9,17 @@
 struct IMPULSE_PRESET;
 class GUI_FXHeader_ToggleButton;
 class GUI_Filler;
+class GUI_ImpulseSelector;
 class GUI_ImpulseWaveformDisplay;
 class GUI_ToolbarButton;
 namespace Tarq
 {
 class GUI_Dial;
-class GUI_DropdownMenu;
 class ImpulseImportDialogs;
 } // namespace Tarq
 
-// The convolution reverb of an FX group: the impulse's name with previous and next buttons, its waveform
+// The convolution reverb of an FX group: the impulse's field (a click opens the impulse browser) with previous
+// and next buttons, its waveform
 // (which takes a dropped audio file as a new impulse), an optional four-point envelope that shapes it, and
 // eleven dials.
 class GUI_FX_ImpulseReverb : public GUI_FX_Base, public Tarq::GUI_Envelope::Delegate
@@ -71,7 +72,7 @@ class GUI_FX_ImpulseReverb : public GUI_FX_Base, public Tarq::GUI_Envelope::Dele
     juce::Button& getEnvelopeButton() const;
     juce::Button& getPrevious() const;
     juce::Button& getNext() const;
-    Tarq::GUI_DropdownMenu& getSelector() const { return *selector; }
+    GUI_ImpulseSelector& getSelector() const { return *selector; }
     IMPULSE_PRESET& getRecord() const { return record; }
     // The import a drop on the display started last, while it runs or waits for its question.
     std::shared_ptr<Tarq::ImpulseImportDialogs> getImport() const { return import.lock(); }
@@ -80,13 +81,12 @@ class GUI_FX_ImpulseReverb : public GUI_FX_Base, public Tarq::GUI_Envelope::Dele
     juce::StringArray getLayoutFiles() override { return {"fx_impulse.json"}; }
 
   private:
-    void fillSelector();
     void rebuildResponse();
     float sampleRate() const;
 
     IMPULSE_PRESET& record;
     std::array<std::unique_ptr<Tarq::GUI_Dial>, numDials> dials;
-    std::unique_ptr<Tarq::GUI_DropdownMenu> selector;
+    std::unique_ptr<GUI_ImpulseSelector> selector;
     std::unique_ptr<GUI_ToolbarButton> previous, next;
     std::unique_ptr<GUI_Filler> visBack;
     std::unique_ptr<GUI_FXHeader_ToggleButton> envelopeButton;

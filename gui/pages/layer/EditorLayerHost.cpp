@@ -103,9 +103,15 @@ bool EditorLayerHost::animationsLimited() const
 
 int EditorLayerHost::findNewestVoice(int layer)
 {
-    auto& engine = *editor.engine;
-    if (layer < 0 || layer >= Tarq::kNumLayers || animationsLimited() || engine.isBusyLoading()
-        || editor.getFront().isPresetLoading())
+    return newestVoice(editor, layer);
+}
+
+int EditorLayerHost::newestVoice(OrvelEditor& owner, int layer)
+{
+    auto& engine = *owner.engine;
+    const bool limited = engine.settings != nullptr && engine.settings->limitAnimations;
+    if (layer < 0 || layer >= Tarq::kNumLayers || limited || engine.isBusyLoading()
+        || owner.getFront().isPresetLoading())
         return -1;
     // Published by the audio thread at each control tick; before the first tick nothing has been published.
     if (engine.activeVoiceCount() <= 0) return -1;

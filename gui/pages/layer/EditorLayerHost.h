@@ -26,6 +26,9 @@ class EditorLayerHost : public Tarq::LayerPageHost
     // A voice's place in a DAHDSR envelope from the envelope's stage number; false while idle or not started.
     static bool toVoiceStage(int stage, float progress, float level, VoiceStage& out);
     OS* getEngine() override;
+    // The layer's newest sounding voice as the audio thread last published it; -1 without one, while a preset
+    // loads, or with animations limited.
+    static int newestVoice(OrvelEditor& owner, int layer);
 
   private:
     OrvelEditor& editor;

@@ -2,9 +2,13 @@
 
 #include "dsp/generators/FMGenerator.h"
 #include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/layer/EditorLayerHost.h"
 #include "gui/skin/SkinColourIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 using Dm = Tarq::TolvenDirectMemory;
@@ -12,9 +16,9 @@ using Dm = Tarq::TolvenDirectMemory;
 namespace
 {
 constexpr int kKept = 2048, kLead = 1024, kBlock = 64;
+} // namespace
 
-// Averages the samples falling in each pixel step and joins them, from just left of the area to just right.
-juce::Path buildCurve(const std::vector<float>& s, juce::Rectangle<float> area, float step)
+juce::Path buildWaveformCurve(const std::vector<float>& s, juce::Rectangle<float> area, float step)
 {
     juce::Path p;
     const float mid = area.getCentreY(), half = area.getHeight() / 2.0f;
@@ -40,7 +44,6 @@ juce::Path buildCurve(const std::vector<float>& s, juce::Rectangle<float> area, 
     p.lineTo(area.getRight() + 2.0f, mid);
     return p;
 }
-} // namespace
 
 // ---- waveform ----
 
@@ -95,6 +98,38 @@ void GUI_FMWaveform::setText(const juce::String& text)
     drop();
 }
 
+void GUI_FMWaveform::updateDisplay()
+{
+    auto& engine = *editor.engine;
+    if (!isShowing() || editor.processor.getPresetIO().isBusy()) return;
+    // The slot's generator is created and freed on this thread, under the engine lock.
+    auto* generator = engine.oscillators[osc].fm.get();
+    if (generator == nullptr) return;
+    float drive = -1.0f, note = -1.0f;
+    if (const int voice = EditorLayerHost::newestVoice(editor, layer); voice >= 0 && voice < Tarq::FMGenerator::kNumVoices)
+    {
+        // Noise has no period to hold still: it is drawn afresh every tick.
+        const auto& name = engine.preset.oscNames[osc].name;
+        if (Tarq::EditorText::readField(name, sizeof(name)).contains("NOISE_"))
+        {
+            drop();
+            return;
+        }
+        drive = generator->getParameter(2);
+        note = generator->getVoiceNote(voice);
+        if (!(note >= 0.0f)) return;
+    }
+    if (std::abs(drive - liveDrive) < 0.0001f && std::abs(note - liveNote) < 0.0001f) return;
+    liveDrive = drive;
+    liveNote = note;
+    drop();
+}
+
+float GUI_FMWaveform::renderNote() const
+{
+    return liveNote == -1.0f ? 30.0f : 16.8f + 0.2f * std::clamp(liveNote, 36.0f, 96.0f);
+}
+
 void GUI_FMWaveform::drop()
 {
     stale = true;
@@ -140,12 +175,12 @@ void GUI_FMWaveform::render()
         std::copy(std::begin(source.userHarmonics), std::end(source.userHarmonics), a.userHarmonics);
     }
     generator.setPreset(settings);
-    generator.setParameter(2, float(r.drive) / 127.0f);
+    generator.setParameter(2, liveDrive != -1.0f ? liveDrive : float(r.drive) / 127.0f);
     generator.setParameter(3, float(r.asymmetry) / 127.0f);
     generator.setParameter(4, float(r.fold) / 127.0f);
     generator.setParameter(5, float(r.amDepth) / 127.0f);
     generator.setParameter(6, float(r.amRate) / 2400.0f);
-    constexpr float note = 30.0f;
+    const float note = renderNote();
     generator.noteOn(0);
     generator.setNote(0, note);
 
@@ -170,7 +205,7 @@ void GUI_FMWaveform::render()
     run(kKept, true);
     for (auto& v : samples)
         if (!std::isfinite(v)) v = 0.0f;
-    curve = buildCurve(samples, getLocalBounds().toFloat(), 1.0f);
+    curve = buildWaveformCurve(samples, getLocalBounds().toFloat(), 1.0f);
 }
 
 const std::vector<float>& GUI_FMWaveform::getSamples()

@@ -8,8 +8,13 @@
 
 class OrvelEditor;
 
+// Samples drawn across an area: each pixel step takes the average of the samples falling in it, joined from just
+// left of the area to just right of it through the centre line.
+juce::Path buildWaveformCurve(const std::vector<float>& samples, juce::Rectangle<float> area, float step);
+
 // The waveform an FM slot makes, rendered offline by a private FM generator from the slot's settings: the whole
-// voice, or one operator alone (its wave and harmonics on a plain carrier). Drawn again after a watched edit.
+// voice, or one operator alone (its wave and harmonics on a plain carrier). Drawn again after a watched edit, and
+// while a voice of the slot's layer sounds, at that voice's pitch and the generator's live drive.
 class GUI_FMWaveform : public Tarq::TolvenStringComponent
 {
   public:
@@ -23,6 +28,15 @@ class GUI_FMWaveform : public Tarq::TolvenStringComponent
 
     void setOscIndex(int osc);
     void setOperator(int op);
+    // The layer whose newest voice the drawing follows.
+    void setLayer(int newLayer) { layer = newLayer; }
+    // The tick's look at the sounding voice: draws again when its pitch or the live drive moved.
+    void updateDisplay();
+    float getLiveNote() const { return liveNote; }
+    float getLiveDrive() const { return liveDrive; }
+    // The note the curve is rendered at: 30 without a voice, else a fifth of the way up from 16.8 with the
+    // voice's note (held within 36..96), so high notes still show a few periods.
+    float renderNote() const;
     // The rendered stretch (2048 samples) behind the curve; empty when the slot is not FM.
     const std::vector<float>& getSamples();
     // Renders the curve now when it was dropped.
@@ -39,6 +53,8 @@ class GUI_FMWaveform : public Tarq::TolvenStringComponent
     OrvelEditor& editor;
     int osc;
     int operatorIndex = 0;
+    int layer = 0;
+    float liveDrive = -1.0f, liveNote = -1.0f;
     bool singleOperator = false;
     juce::String boundText;
     juce::Path curve;

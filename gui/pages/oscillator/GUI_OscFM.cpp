@@ -198,6 +198,18 @@ juce::Component* GUI_OscFM::getOperatorControl(int op, const juce::String& name)
     return nullptr;
 }
 
+void GUI_OscFM::setLayer(int layer)
+{
+    for (auto* wave : waves)
+        wave->setLayer(layer);
+}
+
+void GUI_OscFM::updateDisplay()
+{
+    for (auto* wave : waves)
+        wave->updateDisplay();
+}
+
 void GUI_OscFM::updateValues()
 {
     GUI_OscSection::updateValues();

@@ -54,6 +54,9 @@ class GUI_OscFM : public GUI_OscSection
     juce::Component* getOperatorControl(int op, const juce::String& name) const;
     GUI_FMHarmonics& getHarmonics(int op) { return *harmonics[size_t(op)]; }
     GUI_FMWaveform& getOperatorWaveform(int op) { return *waves[size_t(op)]; }
+    // The operator views follow the newest voice of the layer.
+    void setLayer(int layer);
+    void updateDisplay();
 
   private:
     GUI_FMAlgorithmPicker* picker = nullptr;

@@ -533,12 +533,14 @@ void GUI_OscItem::updateDisplay()
 {
     sample->updateDisplay();
     if (auto* ranges = dynamic_cast<GUI_Ranges*>(findSection("Ranges"))) ranges->updateDisplay();
+    fm->updateDisplay();
 }
 
 void GUI_OscItem::setLayer(int newLayer)
 {
     layer = newLayer;
     sample->setLayer(layer);
+    fm->setLayer(layer);
     const auto mask = Tarq::u32(1) << (layer & 31);
     std::function<void(juce::Component&)> walk = [&](juce::Component& c)
     {

@@ -1,18 +1,23 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 
+#include "dsp/generators/Generator_VirtualAnalog.h"
 #include "dsp/generators/WavetableGenerator.h"
 #include "dsp/generators/WavetablePreset.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OscillatorHelpers.h"
+#include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/layer/EditorLayerHost.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/osc/SampleZoneBuffer.h"
+#include "gui/pages/usersamples/GUI_SamplesTarget.h"
+#include "gui/pages/usersamples/ImportGate.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "foundation/TextUtilities.h"
@@ -59,10 +64,14 @@ void GUI_OSCViewer::InvisibleDial::mouseUp(const juce::MouseEvent& e)
     if (e.mouseWasClicked() && onClick) onClick();
 }
 
-GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot) : editor(e), osc(slot), info(e, slot), fmView(e, slot)
+GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot)
+    : GUI_SamplesTarget(e, slot), editor(e), osc(slot), info(e, slot), fmView(e, slot)
 {
-    // Only the pickers and the position dial take the mouse; the drawing itself lets clicks through.
+    // Only the pickers and the position dial take the mouse; the drawing lets clicks through to the tile or
+    // button it previews in. The oscillator page's viewer takes them, and so the files dropped on it.
     setInterceptsMouseClicks(false, true);
+    // No voice is followed until a layer is given.
+    fmView.setLayer(currentLayer);
     for (juce::Component* child : {static_cast<juce::Component*>(&info), static_cast<juce::Component*>(&fmView),
                                    static_cast<juce::Component*>(&variationPicker),
                                    static_cast<juce::Component*>(&zonePicker),
@@ -145,19 +154,57 @@ void GUI_OSCViewer::updateDisplay()
 {
     // While a preset loads the slots are being rewritten on the loading thread.
     if (editor.processor.getPresetIO().isBusy()) return;
-    const auto key = stateKey();
-    if (key == lastKey) return;
-    lastKey = key;
-    // A slot that holds fewer variations or zones than the picked ones starts again from the first.
-    const auto& slot = editor.engine->oscillators[size_t(osc)];
-    if (variation >= std::max(1, int(slot.variationCount)) || zone >= std::max(1, slot.zoneCountOf(variation)))
-        variation = zone = 0;
-    rebuild();
-    info.setVisible(view == View::sample);
-    fmView.setVisible(view == View::fm);
-    positionDial.setVisible(view == View::wavetable);
-    info.setSelection(variation, zone);
-    refreshPickers();
+    if (view == View::fm) fmView.updateDisplay();
+    if (view == View::virtualAnalog) followVoicePitch();
+    if (const auto key = stateKey(); key != lastKey)
+    {
+        lastKey = key;
+        // A slot that holds fewer variations or zones than the picked ones starts again from the first.
+        const auto& slot = editor.engine->oscillators[size_t(osc)];
+        if (variation >= std::max(1, int(slot.variationCount)) || zone >= std::max(1, slot.zoneCountOf(variation)))
+            variation = zone = 0;
+        rebuild();
+        info.setVisible(view == View::sample);
+        fmView.setVisible(view == View::fm);
+        positionDial.setVisible(view == View::wavetable);
+        info.setSelection(variation, zone);
+        refreshPickers();
+        repaint();
+    }
+    followVoice();
+}
+
+void GUI_OSCViewer::followVoice()
+{
+    constexpr int kVoiceSlots = 128;
+    auto& slot = editor.engine->oscillators[size_t(osc)];
+    Tarq::SampleGeneratorBase* generator = slot.sampleMain != nullptr ? static_cast<Tarq::SampleGeneratorBase*>(slot.sampleMain.get())
+                                           : slot.timestretch != nullptr ? static_cast<Tarq::SampleGeneratorBase*>(slot.timestretch.get())
+                                                                         : slot.retroMain.get();
+    const int voice = view == View::sample && generator != nullptr && isShowing()
+                          ? EditorLayerHost::newestVoice(editor, currentLayer)
+                          : -1;
+    std::vector<float> now;
+    if (voice >= 0 && voice < kVoiceSlots && generator->isVoiceActive(voice))
+    {
+        // The playing zone is only compared with the slot's own zones, never read through.
+        const auto* playing = generator->getVoiceZone(voice);
+        if (playing != slot.zoneAt(variation, zone))
+            for (int v = 0; v < std::max(1, int(slot.variationCount)); ++v)
+                if (const int z = slot.zoneIndexOf(v, playing); z >= 0)
+                {
+                    pick(v, z);
+                    break;
+                }
+        if (const auto* shown = slot.zoneAt(variation, zone); shown == playing && shown->length > 0)
+        {
+            const auto area = getLocalBounds().toFloat().reduced(2.0f);
+            for (const int p : generator->getPlayPositions(voice))
+                now.push_back(area.getX() + area.getWidth() * float(p) / float(shown->length));
+        }
+    }
+    if (now == playPositions) return;
+    playPositions = std::move(now);
     repaint();
 }
 
@@ -279,31 +326,144 @@ void GUI_OSCViewer::buildWavetable()
 
 void GUI_OSCViewer::buildVirtualAnalog()
 {
-    const auto shape = slotName(editor, osc).fromFirstOccurrenceOf("/", false, false);
-    if (shape.isEmpty()) return;
+    const auto name = slotName(editor, osc);
+    const auto shape = name.fromLastOccurrenceOf("/", false, false);
+    const auto& shapes = Tarq::OscillatorHelpers::getVirtualAnalogShapes();
+    if (std::none_of(shapes.begin(), shapes.end(), [&](const auto& s) { return shape == s.name; })) return;
     view = View::virtualAnalog;
-    const float width = 0.5f + 0.45f * float(editor.engine->preset.osc[osc].pulseWidth) / 127.0f;
-    juce::Random noise(osc + 1);
-    const auto value = [&](float t) -> float
+
+    // A private generator plays one voice offline with the slot's settings.
+    constexpr int kBlock = 64, kKept = 2048, kLead = 1024;
+    const auto& r = editor.engine->preset.osc[osc];
+    Tarq::Generator_VirtualAnalog generator;
+    generator.init();
+    generator.setSampleRate(44100.0f);
+    std::vector<float> scratch(size_t(16 * kBlock + 64), 0.0f);
+    generator.setBuffers(scratch.data(), kBlock);
+    generator.setShape(shape.toRawUTF8());
+    const auto byte = [](int v) { return float(v) / 127.0f; };
+    generator.setParameter(2, juce::jlimit(0.0f, 1.0f, byte(r.pulseWidth)));
+    generator.setParameter(8, liveDrive >= 0.0f ? liveDrive : byte(r.drive));
+    generator.setParameter(9, byte(r.polygonTeeth));
+    generator.setParameter(10, byte(r.polygonRotation));
+    generator.setParameter(11, byte(r.polygonPhase));
+    generator.setParameter(12, byte(r.asymmetry));
+    generator.setParameter(13, byte(r.fold));
+    generator.setParameter(14, byte(r.amDepth));
+    generator.setParameter(15, float(r.amRate) / 2400.0f);
+    generator.setParameter(16, float(r.syncAmount));
+    generator.setParameter(17, byte(r.syncMode));
+    generator.setParameter(18, byte(r.syncOn));
+    generator.setStartPhase(0, 0.0f, 0.0f);
+    generator.noteOn(0);
+    // High notes still show a few periods.
+    const float note = liveNote < 0.0f ? 52.0f : 25.2f + 0.4666667f * std::clamp(liveNote, 36.0f, 96.0f);
+    generator.setNote(0, note);
+
+    // Sample 1024 of the kept stretch lies half a period into a period, the same every time.
+    const double period = 44100.0 / (220.0 * std::pow(2.0, (double(note) - 69.0) / 12.0));
+    const int lead = int(period / 2.0) + int(period * (1.0 - std::fmod(kLead / period, 1.0)));
+    std::vector<float> left, right, blockLeft(static_cast<size_t>(kBlock)), blockRight(static_cast<size_t>(kBlock));
+    const auto run = [&](int count, bool keep)
     {
-        if (shape.startsWith("NOISE")) return noise.nextFloat() * 2.0f - 1.0f;
-        if (shape == "BASIC_SINE") return std::sin(t * juce::MathConstants<float>::twoPi);
-        if (shape == "BASIC_TRI" || shape == "MORPH_TRISAW") return 1.0f - 4.0f * std::abs(t - 0.5f);
-        if (shape == "BASIC_SQR" || shape == "MORPH_SAWSQR") return t < 0.5f ? 1.0f : -1.0f;
-        if (shape == "PWM_PULSE") return t < width ? 1.0f : -1.0f;
-        return 1.0f - 2.0f * t; // saw and the polygonal start
+        for (int done = 0; done < count;)
+        {
+            const int n = std::min(kBlock, count - done);
+            std::fill(blockLeft.begin(), blockLeft.end(), 0.0f);
+            std::fill(blockRight.begin(), blockRight.end(), 0.0f);
+            float* out[2] = {blockLeft.data(), blockRight.data()};
+            generator.setNote(0, note);
+            generator.process(out, n, 0);
+            if (keep)
+            {
+                left.insert(left.end(), blockLeft.begin(), blockLeft.begin() + n);
+                right.insert(right.end(), blockRight.begin(), blockRight.begin() + n);
+            }
+            done += n;
+        }
     };
-    const auto area = getLocalBounds().toFloat().reduced(4.0f);
-    constexpr int points = 256;
-    for (int i = 0; i <= 2 * points; ++i)
+    run(std::max(0, lead), false);
+    run(kKept, true);
+    for (auto* channel : {&left, &right})
+        for (auto& v : *channel)
+            if (!std::isfinite(v)) v = 0.0f;
+    const auto area = getLocalBounds().toFloat();
+    // The polygon's two channels, one above the other.
+    if (name == "OSC/POLYGONAL")
     {
-        const float t = float(i % points) / float(points);
-        const float x = area.getX() + area.getWidth() * float(i) / float(2 * points);
-        const float y = area.getCentreY() - value(t) * area.getHeight() * 0.4f;
-        if (i == 0)
-            curve.startNewSubPath(x, y);
-        else
-            curve.lineTo(x, y);
+        curve = buildWaveformCurve(left, area.withHeight(area.getHeight() / 2.0f), 1.0f);
+        curve.addPath(buildWaveformCurve(right, area.withTrimmedTop(area.getHeight() / 2.0f), 1.0f));
+    }
+    else
+        curve = buildWaveformCurve(left, area, 1.0f);
+}
+
+void GUI_OSCViewer::followVoicePitch()
+{
+    constexpr int kVoiceSlots = 128;
+    auto* generator = editor.engine->oscillators[size_t(osc)].vaMain.get();
+    if (generator == nullptr || !isShowing()) return;
+    float note = -1.0f, drive = -1.0f;
+    if (const int voice = EditorLayerHost::newestVoice(editor, currentLayer);
+        voice >= 0 && voice < kVoiceSlots && generator->isVoiceActive(voice))
+    {
+        // Noise has no period to hold still: it is drawn afresh every tick.
+        if (slotName(editor, osc).contains("NOISE_"))
+        {
+            lastKey.clear();
+            return;
+        }
+        drive = generator->getParameter(8);
+        note = generator->getVoiceNote(voice);
+        if (!(note >= 0.0f)) return;
+    }
+    if (std::abs(note - liveNote) < 0.0001f && std::abs(drive - liveDrive) < 0.0001f) return;
+    liveNote = note;
+    liveDrive = drive;
+    lastKey.clear();
+}
+
+bool GUI_OSCViewer::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    pngDrop = files.size() == 1 && juce::File(files[0]).hasFileExtension("png");
+    return acceptingDrops;
+}
+
+void GUI_OSCViewer::fileDragMove(const juce::StringArray&, int x, int y)
+{
+    dragPosition = {x, y};
+    repaint();
+}
+
+bool GUI_OSCViewer::isWavetableDrop(const juce::StringArray& files, int x, int)
+{
+    if (files.size() == 1 && juce::File(files[0]).hasFileExtension("png")) return true;
+    return getWidth() / 2 < x;
+}
+
+std::vector<std::pair<juce::Rectangle<int>, juce::String>> GUI_OSCViewer::dropZones() const
+{
+    const auto all = getLocalBounds();
+    if (getDropState() == 2) return {{all, "Unsupported file type"}};
+    if (getDropState() != 1) return {};
+    if (pngDrop) return {{all, "Import as wavetable"}};
+    const int half = std::min(getWidth(), getWidth() / 2 - 1);
+    return {{all.withWidth(half), "Import as sample"}, {all.withLeft(all.getRight() - half), "Import as wavetable"}};
+}
+
+void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
+{
+    for (const auto& [zone, text] : dropZones())
+    {
+        const auto colour = text == "Unsupported file type" ? juce::Colour(0xffff0000)
+                            : text == "Import as sample"   ? juce::Colour(0xff00ff00)
+                                                           : juce::Colour(0xff00b5fd);
+        const bool lit = zone.contains(dragPosition);
+        g.setColour(colour.withAlpha(lit ? 0.35f : 0.15f));
+        g.fillRoundedRectangle(zone.toFloat().reduced(1.0f), 4.0f);
+        g.setColour(colour);
+        g.drawRoundedRectangle(zone.toFloat().reduced(1.5f), 4.0f, 1.0f);
+        g.drawFittedText(text, zone.reduced(4), juce::Justification::centred, 1);
     }
 }
 
@@ -331,6 +491,9 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
     g.setColour(juce::Colours::orange);
     for (const float x : markers)
         g.drawVerticalLine(juce::roundToInt(x), 2.0f, float(getHeight() - 2));
+    g.setColour(juce::Colours::white.withAlpha(0.8f));
+    for (const float x : playPositions)
+        g.fillRect(x - 0.5f, 2.0f, 1.0f, float(getHeight() - 4));
 }
 
 // ---- browser ----
@@ -383,13 +546,24 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::K
     entryList.setModel(this);
     search.addListener(this);
     close.onClick = [this] { closeRequested(); };
+    like.setButtonText("like button");
+    like.setTagState(editor.engine->sampleBrowserLikeFilter % 3);
+    // The button has moved on to its next state when this runs.
+    like.onClick = [this]
+    {
+        filter();
+        editor.engine->sampleBrowserLikeFilter = Tarq::u8(like.getTagState());
+    };
     for (juce::Component* c : {static_cast<juce::Component*>(&rowList), static_cast<juce::Component*>(&entryList),
-                               static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close)})
+                               static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close),
+                               static_cast<juce::Component*>(&like)})
         addAndMakeVisible(c);
 }
 
 GUI_SampleBrowser::~GUI_SampleBrowser()
 {
+    // The next browser opens on "All Samples" when this one showed it.
+    editor.engine->sampleBrowserShowAll = !rows.isEmpty() && rowList.isRowSelected(0) ? 1 : 0;
     rowList.setModel(nullptr);
     entryList.setModel(nullptr);
 }
@@ -407,7 +581,7 @@ void GUI_SampleBrowser::refresh()
     const auto path = currentPath();
     const bool named = path.containsChar('/') || (kind == Kind::impulse && path.isNotEmpty());
     const auto folder = named ? Tarq::SampleBrowserLists::folderPart(lists->entryForPath(path)) : juce::String();
-    const int own = folder.isEmpty() ? -1 : rows.indexOf(folder);
+    const int own = folder.isEmpty() || editor.engine->sampleBrowserShowAll != 0 ? -1 : rows.indexOf(folder);
     rowList.selectRow(std::max(0, own));
     filter();
 }
@@ -436,7 +610,7 @@ void GUI_SampleBrowser::filter()
         if (const int r = rowList.getSelectedRow(i); r >= 0 && r < rows.size()) selected.add(rows[r]);
     if (selected.isEmpty()) selected.add(Tarq::SampleBrowserLists::kAll);
     entries = lists->buildEntries(selected);
-    shown = lists->filterSamples(entries, search.getText(), 0);
+    shown = lists->filterSamples(entries, search.getText(), like.getTagState());
     entryList.updateContent();
     // The current sample stays marked; without it the list starts from the top.
     if (const int current = shown.indexOf(lists->entryForPath(currentPath())); current >= 0)
@@ -482,6 +656,7 @@ void GUI_SampleBrowser::resized()
     auto area = getLocalBounds().reduced(6);
     auto top = area.removeFromTop(26);
     close.setBounds(top.removeFromRight(26));
+    like.setBounds(top.removeFromRight(65).withTrimmedRight(6));
     search.setBounds(top.withTrimmedRight(6));
     area.removeFromTop(6);
     rowList.setBounds(area.removeFromLeft(area.getWidth() / 3));
@@ -498,6 +673,7 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     buildVirtualAnalogShapeMenu(*waveform);
     viewer = &own<GUI_OSCViewer>(editor, osc);
     viewer->setName("viewer");
+    viewer->setInterceptsMouseClicks(true, true);
     selector->setSize(5 * cellWidth, 22);
     waveform->setSize(3 * cellWidth, 22);
     previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
@@ -505,9 +681,9 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     edit = &own<juce::TextButton>("Sample Editor");
     auto& importButton = own<Tarq::PathButton>("inline:importFile", 1, 0.2f);
     importButton.setTitle("import audio files");
-    importButton.setTooltip("Import a wavetable");
+    importButton.setTooltip("Create new sample");
     importButton.setSize(22, 22);
-    importButton.onClick = [this] { importWavetable(); };
+    importButton.onClick = [this] { importOrCreate(); };
     import = &importButton;
     previous->setTooltip("Previous sample");
     next->setTooltip("Next sample");
@@ -535,10 +711,7 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     edit->setButtonText("Sample Editor");
     previous->onClick = [this] { stepSample(-1); };
     next->onClick = [this] { stepSample(1); };
-    edit->onClick = [this] {
-        auto* item = findParentComponentOfClass<GUI_OscItem>();
-        editor.getFront().showSampleEditor(item != nullptr ? item->getLayer() : 0, osc);
-    };
+    edit->onClick = [this] { openSampleEditor(slotName(editor, osc)); };
     selector->getClickSurface().onClick = [this] { showBrowser(); };
     waveform->onChange = [this]
     {
@@ -564,6 +737,21 @@ GUI_OscSampleDisplay::~GUI_OscSampleDisplay()
     releaseBindings();
 }
 
+void GUI_OscSampleDisplay::openSampleEditor(const juce::String& sampleName)
+{
+    auto* item = findParentComponentOfClass<GUI_OscItem>();
+    editor.getFront().showSampleEditor(item != nullptr ? item->getLayer() : 0, osc, sampleName);
+}
+
+void GUI_OscSampleDisplay::importOrCreate()
+{
+    // A wavetable comes from an audio file; every other sample kind starts a new user sample in the editor.
+    if (record().type == kOscWavetable)
+        importWavetable();
+    else
+        openSampleEditor({});
+}
+
 void GUI_OscSampleDisplay::importWavetable()
 {
     chooser = std::make_shared<juce::FileChooser>("Import Wavetable", juce::File(), "*.wav");
@@ -577,35 +765,39 @@ void GUI_OscSampleDisplay::importWavetable()
 void GUI_OscSampleDisplay::importWavetableFile(const juce::File& file)
 {
     if (importing) return;
+    auto claim = Tarq::ImportGate::claimOrRefuse(editor);
+    if (claim == nullptr) return;
     importing = true;
     viewer->setNotice("Importing " + file.getFileName() + " ...");
     if (importer == nullptr) importer = std::make_unique<juce::ThreadPool>(1);
+    // The last confirmed import's settings, read here: the worker touches no engine state. The user's own folder
+    // is named so that the worker needs no look-up in the shared content list.
+    auto options = editor.engine->instance.import;
+    Tarq::copyStringZeroed(options.destination, "User Samples", int(sizeof(options.destination)));
+    auto model = std::make_shared<Tarq::SampleEditorEngine>(
+        [](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
     // Reading, analysing and writing the new sample take long for a big file: the page stays live meanwhile.
     importer->addJob(
-        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file]
+        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file, model, options, claim]
         {
-            Tarq::SampleEditorEngine model([](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
             bool ok = false;
             juce::String name;
-            // The user's own folder: naming it spares this thread a look-up in the shared content list.
-            model.clear();
-            auto options = model.getImport();
-            Tarq::copyStringZeroed(options.destination, "User Samples", int(sizeof(options.destination)));
-            Tarq::OSHelpers::Samples::importWavetable(model, &options, file,
+            Tarq::OSHelpers::Samples::importWavetable(*model, &options, file,
                                                       [&](bool written, const juce::String& sample)
                                                       {
                                                           ok = written;
                                                           name = sample;
                                                       });
             juce::MessageManager::callAsync(
-                [target, ok, name, file]
+                [target, ok, name, file, model, claim]
                 {
-                    if (auto* section = target.getComponent()) section->finishImport(ok, name, file);
+                    if (auto* section = target.getComponent()) section->finishImport(ok, name, file, model, claim);
                 });
         });
 }
 
-void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const juce::File& file)
+void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const juce::File& file,
+                                        std::shared_ptr<Tarq::SampleEditorEngine> model, std::shared_ptr<void> claim)
 {
     importing = false;
     if (!ok)
@@ -613,8 +805,9 @@ void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const
         viewer->setNotice("Can't import " + file.getFileName() + ": no audio could be read from it");
         return;
     }
-    loadIntoSlot(name);
-    editor.getFront().updateAll();
+    viewer->setNotice({});
+    // The slot plays the new wavetable while the question is open; its answer keeps or discards it.
+    Tarq::wavetableImportCompletion(editor, osc, std::move(claim), std::move(model), file)(true, name);
 }
 
 void GUI_OscSampleDisplay::loadIntoSlot(const juce::String& name)
@@ -690,10 +883,11 @@ void GUI_OscSampleDisplay::updateValues()
     mode->setVisible(type == kOscSample);
     // Variations are chosen among only by the sample player.
     variation->setVisible(type == kOscSample && hasVariations());
-    if (import->isVisible() != (type == kOscWavetable))
+    if (const bool shown = !va && type != kOscFM; shown != import->isVisible())
     {
-        import->setVisible(type == kOscWavetable);
-        resized();
+        import->setVisible(shown);
+        Tarq::Logging::logMessage(juce::String("oscillator import button: ") + (shown ? "shown" : "hidden"),
+                                  Tarq::LogLevel::debug);
     }
     edit->setVisible(!va && type != kOscWavetable && type != kOscFM);
     selector->repaint();
@@ -769,7 +963,7 @@ void GUI_OscSampleDisplay::resized()
     auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
     auto row = area.removeFromTop(24);
     waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
-    if (record().type == kOscWavetable) import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
+    import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
     next->setBounds(row.removeFromRight(24).reduced(5));
     previous->setBounds(row.removeFromRight(25).withTrimmedRight(1).reduced(5));
     selector->setBounds(row.withTrimmedRight(4));

@@ -6,6 +6,8 @@
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
 #include "gui/pages/oscillator/GUI_SampleSelector.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
+#include "gui/pages/usersamples/GUI_SamplesTarget.h"
+#include "gui/widgets/GUI_TagButton.h"
 
 #include <memory>
 #include <optional>
@@ -13,11 +15,12 @@
 namespace Tarq
 {
 class GUI_DropdownMenu;
+class SampleEditorEngine;
 }
 
 // What the slot holds, drawn from its loaded data: the sample zone's waveform with its loop points, the
 // wavetable frame at the position dial, or the virtual-analog shape. A failed load says why.
-class GUI_OSCViewer : public juce::Component
+class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
 {
   public:
     // Laid over the wavetable drawing: a drag moves the table's position, a click switches between the shown
@@ -46,9 +49,22 @@ class GUI_OSCViewer : public juce::Component
     // The per-tick refresh: re-reads the slot only when what it shows changed.
     void updateDisplay();
     void updateVisibleViewer();
-    void setLayer(int layer) { currentLayer = layer; }
+    void setLayer(int layer)
+    {
+        currentLayer = layer;
+        fmView.setLayer(layer);
+    }
     void paint(juce::Graphics&) override;
+    void paintOverChildren(juce::Graphics&) override;
     void resized() override;
+
+    // Audio files dropped on the left half become the slot's sample, on the right half its wavetable; one PNG
+    // image anywhere a wavetable. While they are dragged over it the view shows where they would go.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragMove(const juce::StringArray& files, int x, int y) override;
+    bool isWavetableDrop(const juce::StringArray& files, int x, int y) override;
+    // The zones of the drop overlay: the whole view, or the sample (left) and wavetable (right) halves.
+    std::vector<std::pair<juce::Rectangle<int>, juce::String>> dropZones() const;
 
     View getView() const { return view; }
     // A line that stands in for the slot's drawing until the slot's sample changes (an import's progress or
@@ -62,6 +78,11 @@ class GUI_OSCViewer : public juce::Component
     // The drawn curve (waveform, frame or shape) and the loop markers' x positions, in local coordinates.
     const juce::Path& getCurve() const { return curve; }
     const std::vector<float>& getMarkers() const { return markers; }
+    // The x positions of the play heads of the layer's newest voice over the shown zone; empty while no voice
+    // plays it.
+    const std::vector<float>& getPlayPositions() const { return playPositions; }
+    // The virtual-analog picture's live note (-1 without a sounding voice).
+    float getLiveNote() const { return liveNote; }
     int getZone() const { return zone; }
     int getVariation() const { return variation; }
     // The variation and zone pickers of a sample; each hidden while there is only one to pick.
@@ -71,12 +92,19 @@ class GUI_OSCViewer : public juce::Component
     // Whether the wavetable drawing shows every frame rather than the one at the position.
     bool showsAllFrames() const { return allFrames; }
 
+  protected:
+    void dropStateChanged() override { repaint(); }
+
   private:
     juce::String stateKey() const;
     void rebuild();
     void buildSample();
     void buildWavetable();
     void buildVirtualAnalog();
+    // Moves to the zone the newest voice plays and marks where its heads are.
+    void followVoice();
+    // The virtual-analog picture is drawn again when the newest voice's pitch or the live drive moves.
+    void followVoicePitch();
 
     OrvelEditor& editor;
     int osc;
@@ -85,11 +113,14 @@ class GUI_OSCViewer : public juce::Component
 
     int currentLayer = -1, zone = 0, variation = 0;
     bool allFrames = false;
+    bool pngDrop = false;
+    juce::Point<int> dragPosition;
     juce::Path otherFrames;
     View view = View::none;
     juce::String lastKey, message, notice;
     juce::Path curve;
-    std::vector<float> markers;
+    std::vector<float> markers, playPositions;
+    float liveNote = -1.0f, liveDrive = -1.0f;
     GUI_SampleInfoPanel info;
     GUI_FMWaveform fmView;
     GUI_ValuePicker variationPicker, zonePicker;
@@ -116,6 +147,9 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     // Picks an entry as a click on it does.
     void chooseEntry(int index);
     juce::ListBox& getEntryList() { return entryList; }
+    // Off, only favourite samples, no favourite samples; remembered for the next browser.
+    GUI_TagButton& getLikeButton() { return like; }
+    bool showsAllSamples() const { return rowList.isRowSelected(0); }
 
   private:
     class RowModel;
@@ -146,6 +180,7 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     juce::StringArray rows, entries, shown;
     juce::ListBox rowList, entryList;
     juce::TextButton close{"x"};
+    GUI_TagButton like{"like"};
 };
 
 // The sample section: the selector that names the slot's content and opens the browser, the virtual-analog
@@ -180,10 +215,16 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     Tarq::GUI_DropdownMenu& getModeMenu() { return *mode; }
     Tarq::GUI_DropdownMenu& getVariationMenu() { return *variation; }
     juce::Button& getImportButton() { return *import; }
+    // The import button: a wavetable slot imports an audio file, any other kind opens the sample editor on a new
+    // user sample.
+    void importOrCreate();
     // Asks for an audio file and imports it as the slot's wavetable.
     void importWavetable();
-    // Makes a user wavetable of the file off the message thread, then loads it into the slot; the viewer says
-    // meanwhile that it imports, and afterwards why when it could not.
+    // The sample editor over the page, on the named user sample (a new one when the name is empty).
+    void openSampleEditor(const juce::String& sampleName);
+    // Makes a user wavetable of the file off the message thread, then loads it into the slot and asks with the
+    // "Import Wavetable" dialog whether to keep it; the viewer says meanwhile that it imports, and afterwards why
+    // when it could not.
     void importWavetableFile(const juce::File& file);
     bool isImporting() const { return importing; }
     // A sample-based slot playing one of the user's own samples.
@@ -195,7 +236,8 @@ class GUI_OscSampleDisplay : public GUI_OscSection
   private:
     // Keeps the info strip's text clear of the menus and the editor button over the viewer's bottom.
     void updateInfoInsets();
-    void finishImport(bool ok, const juce::String& name, const juce::File& file);
+    void finishImport(bool ok, const juce::String& name, const juce::File& file,
+                      std::shared_ptr<Tarq::SampleEditorEngine> model, std::shared_ptr<void> claim);
 
     juce::Button* previous = nullptr;
     juce::Button* next = nullptr;

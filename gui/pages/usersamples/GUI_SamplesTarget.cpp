@@ -86,6 +86,15 @@ bool isPng(const juce::StringArray& files)
 }
 } // namespace
 
+std::function<void(bool, const juce::String&)> wavetableImportCompletion(OrvelEditor& editor, int oscillator,
+                                                                         ImportGate::Claim claim,
+                                                                         std::shared_ptr<SampleEditorEngine> engine,
+                                                                         const juce::File& audio)
+{
+    auto host = std::make_shared<EditorDropHost>(editor, oscillator, std::move(claim));
+    return OscillatorDropImport::makeWavetableCompletion(host, std::move(engine), audio);
+}
+
 GUI_SamplesTarget::GUI_SamplesTarget(OrvelEditor& editor, int oscillator)
     : targetEditor(editor), targetOscillator(oscillator)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "gui/pages/usersamples/ImportGate.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -9,6 +13,15 @@ class OrvelEditor;
 namespace Tarq
 {
 class SampleEditorEngine;
+
+// The rest of a wavetable import once its user sample is written (the completion of
+// OSHelpers::Samples::importWavetable): the oscillator plays the new wavetable while the "Import Wavetable"
+// question is open; kept, it stays and moves to the chosen library; cancelled, the previous sample comes back
+// and the new one is deleted. The claim is held until the oscillator plays the result.
+std::function<void(bool, const juce::String&)> wavetableImportCompletion(OrvelEditor& editor, int oscillator,
+                                                                         ImportGate::Claim claim,
+                                                                         std::shared_ptr<SampleEditorEngine> engine,
+                                                                         const juce::File& audio);
 
 // Files dropped on a view of one oscillator become its sound: audio files a multisample user sample (after
 // the import's question), audio the host takes as a wavetable, or one PNG image a wavetable with a frame per
