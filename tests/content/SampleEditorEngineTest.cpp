@@ -19,7 +19,7 @@ struct CountingListener : SampleEditorEngine::Listener
 };
 } // namespace
 
-TEST(SampleEditorEngine, SetFileTellsListenersOnceAfterStoringAndNamesTheSample)
+TEST(SampleEditorEngine, SetFileAndClearTellListenersAndNameTheSample)
 {
     auto engine = makeEngine();
     CountingListener listener;
@@ -31,9 +31,13 @@ TEST(SampleEditorEngine, SetFileTellsListenersOnceAfterStoringAndNamesTheSample)
     EXPECT_EQ(1, listener.calls);
     EXPECT_EQ(file, listener.seen);
     EXPECT_EQ("Keys/Bass", engine->getSampleName());
+    engine->getProps().currentZone = 7;
     engine->clear();
     EXPECT_FALSE(engine->hasFile());
     EXPECT_EQ("", engine->getSampleName());
+    EXPECT_EQ(2, listener.calls) << "views drop the old sample's audio when it is cleared";
+    EXPECT_EQ(juce::File(), listener.seen);
+    EXPECT_EQ(0, engine->getProps().currentZone);
     engine->removeListener(&listener);
 }
 

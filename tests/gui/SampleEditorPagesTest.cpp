@@ -1,6 +1,7 @@
 // The sample editor's dialogs and page driven as a user drives them. Instruments: the question, the
 // destination and instrument choice, Import, the progress dialog, then the new sound played through the
-// processor and measured. The page: edits of the current zone heard on the next note, undo, saving.
+// processor and measured. The page: edits of the current zone heard on the next note, undo, saving; the
+// variation bar, the zone strip and the keyboard with its drops.
 #include "EditorLibraryFixture.h"
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
@@ -185,6 +186,47 @@ class SampleEditorPages : public EditorLibraryFixture
 
     static double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
 
+    // "User Samples/Keys" with one zone per entry over one 441 Hz sine, opened on the page for the first
+    // oscillator of layer 0.
+    struct ZoneOf
+    {
+        int variation, root, low, high;
+        bool enabled = true;
+    };
+    GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones)
+    {
+        const auto folder = Samples::getSampleFolder("User Samples").getChildFile("Keys");
+        folder.createDirectory();
+        writeSine("a.wav", 100.0).copyFileTo(folder.getChildFile("a.wav"));
+        auto model = makeEngine();
+        model->setFile(folder.getChildFile("Keys.sample"));
+        for (const auto& z : zones)
+        {
+            auto& v = model->getVariation(z.variation);
+            auto& zone = v.zones[v.prop.zoneCount++];
+            zone.setSourceName("a.wav");
+            zone.end = model->getSourceBuffer("a.wav")->getNumSamples();
+            zone.rootKey = z.root;
+            zone.sampleRate = 44100;
+            zone.lowKey = u8(z.low);
+            zone.highKey = u8(z.high);
+            zone.enabled = z.enabled ? 1 : 0;
+            auto& props = model->getProps();
+            props.variationCount = u8(std::max<int>(props.variationCount, z.variation + 1));
+        }
+        EXPECT_TRUE(model->save());
+        while (engine().currentPreset->layer(0).sourceOsc.oscillators[userSlot] == 0) ++userSlot;
+        engine().loadOscillatorSample(userSlot, "User Samples/Keys");
+        front().showSampleEditor(0, userSlot);
+        auto* page = front().getSampleEditor();
+        EXPECT_NE(page, nullptr);
+        GuiTest::pump(30);
+        return *page;
+    }
+
+    SampleEditorEngine& model() { return engine().getSampleEditor(); }
+
+    int userSlot = 0;
     std::shared_ptr<InstrumentImportDialogs> dialogs;
 };
 } // namespace
@@ -682,4 +724,144 @@ TEST_F(SampleEditorPages, AudioDroppedOnAnOscillatorTileBecomesItsSample)
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
     // The import has ended: the next one may start.
     EXPECT_FALSE(ImportGate::isBusy(engine()));
+}
+
+// Buttons of variations with zones are drawn full, empty ones faint; a click on any makes it current with its
+// first zone, and the page's zone menu then lists that variation's zones.
+TEST_F(SampleEditorPages, VariationButtonsSelectAVariationAndItsFirstZone)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}, {2, 48, 0, 59}, {2, 72, 60, 127}});
+    auto& bar = page.variations;
+    EXPECT_EQ(bar.buttons[0].getName(), "V1");
+    EXPECT_EQ(bar.buttons[15].getName(), "V16");
+    EXPECT_FLOAT_EQ(bar.buttons[0].getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(bar.buttons[1].getAlpha(), 0.2f);
+    EXPECT_FLOAT_EQ(bar.buttons[2].getAlpha(), 1.0f);
+    EXPECT_TRUE(bar.buttons[0].getToggleState());
+    EXPECT_GT(bar.buttons[15].getRight(), bar.getWidth() - 2) << "the 16 buttons share the bar's width";
+
+    page.zone.setSelectedId(1, juce::sendNotificationSync);
+    bar.buttons[2].triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().currentVariation, 2);
+    EXPECT_EQ(model().getProps().currentZone, 0);
+    EXPECT_TRUE(bar.buttons[2].getToggleState());
+    EXPECT_FALSE(bar.buttons[0].getToggleState());
+    EXPECT_EQ(page.zone.getNumItems(), 2);
+    EXPECT_EQ(page.root.getSelectedId(), 48 + 1);
+
+    bar.buttons[1].triggerClick(); // empty: still selectable
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().currentVariation, 1);
+    EXPECT_EQ(model().getProps().currentZone, 0);
+    EXPECT_EQ(page.zone.getNumItems(), 0);
+    EXPECT_EQ(page.display.getZone(), nullptr);
+}
+
+// Bars cover their zones' keys without overlapping neighbours; a bar is full strength when the zone that owns
+// its root is current, so two zones on one root share an owner; a disabled zone draws nothing. "Full Keyboard"
+// widens the keys from 24..108 to 0..127, still filling the width, and the bars follow.
+TEST_F(SampleEditorPages, ZoneStripFollowsKeysOwnersAndTheFullKeyboard)
+{
+    auto& page = openUserSample({{0, 48, 10, 59}, {0, 72, 60, 120}, {0, 72, 70, 80}, {0, 30, 30, 30, false}});
+    auto& strip = page.zones;
+    auto& keys = page.keyboard;
+    EXPECT_EQ(keys.getRangeStart(), 24);
+    EXPECT_EQ(keys.getRangeEnd(), 108);
+    EXPECT_NEAR(keys.getTotalKeyboardWidth(), float(keys.getWidth()), 0.5f);
+    EXPECT_EQ(strip.getX(), keys.getX());
+    EXPECT_EQ(strip.getWidth(), keys.getWidth());
+    EXPECT_EQ(strip.getBottom(), keys.getY() - 1);
+
+    const auto paint = [&]
+    {
+        juce::Image image(juce::Image::ARGB, juce::jmax(1, strip.getWidth()), juce::jmax(1, strip.getHeight()), true);
+        juce::Graphics g(image);
+        strip.paintEntireComponent(g, false);
+    };
+    paint();
+    for (int k = 25; k <= 108; ++k)
+    {
+        EXPECT_LE(strip.getKeySlot(k - 1).getRight(), strip.getKeySlot(k).getX() + 0.01f) << k;
+        EXPECT_GT(strip.getKeySlot(k).getWidth(), 0.0f) << k;
+    }
+    const auto low = strip.getBar(0), high = strip.getBar(1), inner = strip.getBar(2);
+    EXPECT_FLOAT_EQ(low.area.getX(), -1.0f) << "key 10 lies left of the visible keys";
+    EXPECT_NEAR(low.area.getRight(), strip.getKeySlot(59).getRight(), 0.01f);
+    EXPECT_NEAR(high.area.getRight(), float(strip.getWidth() + 1), 0.01f) << "key 120 lies right of them";
+    EXPECT_FLOAT_EQ(low.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(high.alpha, 0.3f);
+    EXPECT_FLOAT_EQ(inner.alpha, 0.3f) << "its root belongs to zone 1";
+    EXPECT_TRUE(strip.getBar(3).area.isEmpty()) << "disabled";
+
+    page.zone.setSelectedId(2, juce::sendNotificationSync);
+    paint();
+    EXPECT_FLOAT_EQ(strip.getBar(1).alpha, 1.0f);
+    EXPECT_FLOAT_EQ(strip.getBar(2).alpha, 1.0f) << "same owner as zone 1";
+    EXPECT_FLOAT_EQ(strip.getBar(0).alpha, 0.3f);
+
+    const float before = strip.getKeySlot(60).getX();
+    page.toolbar.fullKeyboard.triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().editorState6[1], 1);
+    EXPECT_EQ(keys.getRangeStart(), 0);
+    EXPECT_EQ(keys.getRangeEnd(), 127);
+    EXPECT_NEAR(keys.getTotalKeyboardWidth(), float(keys.getWidth()), 0.5f);
+    paint();
+    EXPECT_NE(strip.getKeySlot(60).getX(), before);
+    EXPECT_GT(strip.getBar(0).area.getX(), 0.0f) << "key 10 is on the keyboard now";
+    EXPECT_NEAR(strip.getBar(0).area.getX(), strip.getKeySlot(10).getX(), 0.01f);
+
+    keys.setSize(0, keys.getHeight());
+    keys.setSize(400, keys.getHeight());
+    EXPECT_NEAR(keys.getTotalKeyboardWidth(), 400.0f, 0.5f) << "the fit comes back after a width of 0";
+}
+
+// Audio files dropped on a key join the edited sample with that key as their root and play at once: the
+// dropped 441 Hz sine sounds at 441 Hz on its key. A file that is not audio is refused for the whole drag.
+TEST_F(SampleEditorPages, FilesDroppedOnAKeyPlayFromThatKey)
+{
+    auto& page = openUserSample({{0, 72, 0, 127}});
+    auto& keys = page.keyboard;
+    const auto wav = writeSine("Tone.wav", 100.0);
+    const auto folder = wav.getParentDirectory();
+    const auto text = folder.getChildFile("readme.txt");
+    text.replaceWithText("words");
+    EXPECT_FALSE(keys.isInterestedInFileDrag({wav.getFullPathName(), text.getFullPathName()}))
+        << "one file that is not audio refuses the drag";
+    EXPECT_TRUE(keys.isInterestedInFileDrag({folder.getFullPathName()})) << "a folder gives only its audio";
+
+    const auto centre = keys.getRectangleForKey(57).getCentre().toInt().withY(keys.getHeight() - 4);
+    keys.fileDragEnter({wav.getFullPathName()}, centre.x, centre.y);
+    EXPECT_EQ(keys.highlightedNote, 57);
+    keys.fileDragMove({wav.getFullPathName()}, -5, centre.y);
+    EXPECT_EQ(keys.highlightedNote, -1) << "outside every key";
+    keys.fileDragMove({wav.getFullPathName()}, centre.x, centre.y);
+    keys.filesDropped({wav.getFullPathName()}, centre.x, centre.y);
+    EXPECT_EQ(keys.highlightedNote, -1);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return model().getVariation(0).prop.zoneCount == 2; }, 10000));
+    GuiTest::pump(200);
+    const auto& added = model().getZone(0, 0).getSourceName() == "Tone.wav" ? model().getZone(0, 0) : model().getZone(0, 1);
+    EXPECT_EQ(added.getSourceName(), "Tone.wav");
+    EXPECT_EQ(added.rootKey, 57);
+    EXPECT_EQ(juce::String(engine().currentPreset->oscNames[userSlot].name), "User Samples/Keys");
+    EXPECT_NEAR(0.0, cents(pitchOf(57), 441.0), 3.0);
+    EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0) << "the zone that was there keeps its key";
+}
+
+// Clearing the model (the tree's "<< New Sample >>", a sample deleted under the page) empties every view: no
+// view keeps the old sample's audio, which the model has freed.
+TEST_F(SampleEditorPages, ClearingTheModelEmptiesTheViews)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}});
+    ASSERT_NE(page.display.renderer.getBuffer(), nullptr);
+    model().clear();
+    EXPECT_EQ(page.display.renderer.getBuffer(), nullptr) << "dropped at once";
+    GuiTest::pump(30);
+    EXPECT_EQ(page.title.getText(), "No user sample");
+    EXPECT_EQ(page.zone.getNumItems(), 0);
+    EXPECT_EQ(page.display.getZone(), nullptr);
+    juce::Image image(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+    juce::Graphics g(image);
+    page.paintEntireComponent(g, false);
 }

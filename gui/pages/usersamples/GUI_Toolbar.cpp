@@ -4,6 +4,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/pages/usersamples/ImportDestination.h"
+#include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/skin/SkinColourIds.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
     setTitle("toolbar");
     exportButton.setButtonText("Export");
     for (auto* c : std::initializer_list<juce::Component*>{&file, &prev, &next, &octDown, &octUp, &import,
-                                                                &exportButton, &dest})
+                                                                &exportButton, &dest, &fullKeyboard})
         addAndMakeVisible(c);
     file.setJustificationType(juce::Justification::centredLeft);
     prev.onClick = [this] { selectZone(-1); };
@@ -43,6 +44,9 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
 
     ImportDestination::fillLibraries(dest);
     editor.directMemory.bind(dest, engine.getProps().libraryName, 0x70040);
+    fullKeyboard.setButtonText("Full Keyboard");
+    fullKeyboard.setClickingTogglesState(true);
+    editor.directMemory.bind(fullKeyboard, &fullKeyboardFlag(engine.getProps()), 0x20000);
     auto& props = engine.getProps();
     for (void* field : {static_cast<void*>(&props.currentVariation), static_cast<void*>(&props.selectedSource),
                         static_cast<void*>(&props.currentZone)})
@@ -52,6 +56,7 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
 GUI_Toolbar::~GUI_Toolbar()
 {
     editor.directMemory.unbind(dest);
+    editor.directMemory.unbind(fullKeyboard);
     editor.directMemory.removeOwner(this);
 }
 
@@ -163,6 +168,7 @@ void GUI_Toolbar::resized()
     octDown.setBounds(file.getRight() + 8, 3, 78, h);
     octUp.setBounds(octDown.getRight() + 1, 3, 78, h);
     import.setBounds(octUp.getRight() + 2, 3, 74, h);
+    fullKeyboard.setBounds(import.getRight() + 2, 3, 110, h);
     exportButton.setBounds(getWidth() - 3 - 74, 3, 74, h);
     dest.setBounds(exportButton.getX() - 1 - 160, 3, 160, h);
 }

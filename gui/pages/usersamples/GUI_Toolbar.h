@@ -42,6 +42,7 @@ class GUI_Toolbar : public juce::Component
     GUI_ToolbarButton prev{"Prev Sample", "inline:ombrel_solid_caret_left", 9}, next{"Next Sample", "inline:ombrel_solid_caret_right", 6};
     GUI_ToolbarButton octDown{"Oct-down", {}, 9}, octUp{"Oct-up", {}, 6};
     GUI_ToolbarButton import{"Import", {}, 15}, exportButton{"export", {}, 15};
+    GUI_ToolbarButton fullKeyboard{"Full Keyboard", {}, 15};
     juce::Label file{"file", "File"};
     GUI_DropdownMenu dest{"dest"};
 

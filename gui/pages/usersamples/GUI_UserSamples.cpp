@@ -20,7 +20,8 @@ constexpr int kLiveUpdateDelayMs = 100;
 } // namespace
 
 GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
-    : editor(e), os(*e.engine), engine(e.engine->getSampleEditor()), display(e, engine), tree(e), toolbar(e, engine)
+    : editor(e), os(*e.engine), engine(e.engine->getSampleEditor()), display(e, engine), tree(e), toolbar(e, engine),
+      keyboard(e, engine), variations(e, engine)
 {
     setName("usersamples");
     setTitle("user samples");
@@ -35,8 +36,14 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
     undo.setName("undo");
     close.setName("close");
     for (auto* c : std::initializer_list<juce::Component*>{&title, &zoneInfo, &warning, &zone, &root, &loop, &audition,
-                                                                &undo, &close, &display, &tree, &toolbar})
+                                                                &undo, &close, &display, &tree, &toolbar, &keyboard,
+                                                                &zones, &variations})
         addAndMakeVisible(c);
+    // A file dropped on a key starts there.
+    keyboard.onFilesDropped = [this](const juce::StringArray& paths, int key) { importAudioFiles(paths, key, true); };
+    // The variation bar and the toolbar change what is shown through the record.
+    for (void* field : {static_cast<void*>(&engine.getProps().currentVariation), static_cast<void*>(&engine.getProps().currentZone)})
+        editor.directMemory.addCallback([this] { refresh(); }, this, field, 0x30000, false);
     toolbar.onImport = [this](const juce::Array<juce::File>& files)
     {
         juce::StringArray paths;
@@ -134,7 +141,7 @@ void GUI_UserSamples::showEditedSampleInTree()
     if (!engine.hasFile()) return;
     if (tree.findItem(engine.getFile().getParentDirectory().getFullPathName()) == nullptr && os.sampleNames != nullptr)
     {
-        os.sampleNames->rescanList.addIfNotAlreadyThere(OSHelpers::Samples::splitUserSampleFile(engine.getFile()).first);
+        os.sampleNames->requestRescan(OSHelpers::Samples::splitUserSampleFile(engine.getFile()).first);
         os.sampleNames->scan();
         tree.rebuild();
     }
@@ -146,6 +153,7 @@ void GUI_UserSamples::setLayerAndOscillator(int layer, int osc)
     oscillator = osc;
     tree.setOscillator(layer, osc);
     toolbar.setOscillator(osc);
+    keyboard.setOscillator(osc);
     engine.setLiveOscillator(&os, layer, osc);
 }
 
@@ -205,6 +213,8 @@ void GUI_UserSamples::refresh()
     }
     zoneInfo.setText(info, juce::dontSendNotification);
     toolbar.refresh();
+    variations.refresh();
+    keyboard.updateRange();
     display.refresh();
     repaint();
 }
@@ -357,7 +367,7 @@ void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
     importAudioFiles(expanded);
 }
 
-void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded)
+void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded, int rootKey, bool silent)
 {
     // Held until the import's result is in the sound.
     auto claim = std::make_shared<ImportGate::Claim>(ImportGate::claimOrRefuse(editor));
@@ -365,12 +375,16 @@ void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded)
     // The model belongs to the engine, which outlives every import it starts.
     std::shared_ptr<SampleEditorEngine> model(&engine, [](SampleEditorEngine*) {});
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
-    UserSampleImport::importFilePaths(std::make_shared<SampleImportDialogs>(editor), model, expanded, -1,
-                                      [safe, claim](const juce::Result& result, const juce::String&)
-                                      {
-                                          if (safe != nullptr) safe->importFinished(result);
-                                          claim->reset();
-                                      });
+    auto done = [safe, claim](const juce::Result& result, const juce::String&)
+    {
+        if (safe != nullptr) safe->importFinished(result);
+        claim->reset();
+    };
+    auto dialogs = std::make_shared<SampleImportDialogs>(editor);
+    if (silent)
+        UserSampleImport::importFilePathsSilent(dialogs, model, expanded, rootKey, std::move(done));
+    else
+        UserSampleImport::importFilePaths(dialogs, model, expanded, rootKey, std::move(done));
 }
 
 void GUI_UserSamples::importFinished(const juce::Result& result)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/pages/usersamples/GUI_SampleDisplay.h"
+#include "gui/pages/usersamples/GUI_SampleKeyboard.h"
+#include "gui/pages/usersamples/GUI_Zones.h"
 #include "gui/pages/usersamples/GUI_Toolbar.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/skin/LayoutSupport.h"
@@ -64,6 +66,9 @@ class GUI_UserSamples : public SkinnedComponent,
     GUI_SampleDisplay display;
     GUI_UserSamplesTree tree;
     GUI_Toolbar toolbar;
+    GUI_SampleKeyboard keyboard;
+    GUI_Zones zones{editor, engine, keyboard};
+    GUI_Variations variations;
 
     // The front panel closes the page through this.
     std::function<void()> onClose;
@@ -82,8 +87,9 @@ class GUI_UserSamples : public SkinnedComponent,
     void saveAndReload();
     void rememberEdit(const SAMPLE_PRESET& zone);
     void zoneEdited(void* field);
-    // Adds audio files to the edited sample (a new one when there is none) behind the import's question.
-    void importAudioFiles(const juce::StringArray& paths);
+    // Adds audio files to the edited sample (a new one when there is none) behind the import's question; a
+    // silent import asks only for the destination and puts the files from rootKey on (-1: detected).
+    void importAudioFiles(const juce::StringArray& paths, int rootKey = -1, bool silent = false);
     void importFinished(const juce::Result& result);
     void showEditedSampleInTree();
     SAMPLE_PRESET* currentZone() const { return display.getZone(); }
