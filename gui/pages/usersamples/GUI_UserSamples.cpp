@@ -4,6 +4,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/ImportGate.h"
@@ -133,6 +134,7 @@ void GUI_UserSamples::openSample(int osc, const juce::String& sampleName)
         }
     }
     refresh();
+    Logging::logMessage("sample editor opened: " + title.getText(), LogLevel::debug);
 }
 
 void GUI_UserSamples::showEditedSampleInTree()
