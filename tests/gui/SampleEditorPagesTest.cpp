@@ -186,20 +186,20 @@ class SampleEditorPages : public EditorLibraryFixture
 
     static double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
 
-    // "User Samples/Keys" with one zone per entry over one 441 Hz sine, opened on the page for the first
+    // "User Samples/<name>" with one zone per entry over one 441 Hz sine, opened on the page for the first
     // oscillator of layer 0.
     struct ZoneOf
     {
         int variation, root, low, high;
         bool enabled = true;
     };
-    GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones)
+    GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones, const juce::String& name = "Keys")
     {
-        const auto folder = Samples::getSampleFolder("User Samples").getChildFile("Keys");
+        const auto folder = Samples::getSampleFolder("User Samples").getChildFile(name);
         folder.createDirectory();
         writeSine("a.wav", 100.0).copyFileTo(folder.getChildFile("a.wav"));
         auto model = makeEngine();
-        model->setFile(folder.getChildFile("Keys.sample"));
+        model->setFile(folder.getChildFile(name + ".sample"));
         for (const auto& z : zones)
         {
             auto& v = model->getVariation(z.variation);
@@ -216,7 +216,9 @@ class SampleEditorPages : public EditorLibraryFixture
         }
         EXPECT_TRUE(model->save());
         while (engine().currentPreset->layer(0).sourceOsc.oscillators[userSlot] == 0) ++userSlot;
-        engine().loadOscillatorSample(userSlot, "User Samples/Keys");
+        engine().currentPreset->osc[userSlot].type = kOscSample;
+        engine().loadOscillatorSample(userSlot, ("User Samples/" + name).toRawUTF8());
+        engine().updateFromPreset();
         front().showSampleEditor(0, userSlot);
         auto* page = front().getSampleEditor();
         EXPECT_NE(page, nullptr);
@@ -864,4 +866,115 @@ TEST_F(SampleEditorPages, ClearingTheModelEmptiesTheViews)
     juce::Image image(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
     juce::Graphics g(image);
     page.paintEntireComponent(g, false);
+}
+
+// The information panel shows the current zone and takes typed times, clamped to what a zone can be; the
+// warning names shared roots (a disabled zone does not count) and a click walks to the zones at fault, back
+// with shift; a variation beyond 128 zones says so and a click goes to zone 128.
+TEST_F(SampleEditorPages, InformationPanelShowsAndEditsTheCurrentZone)
+{
+    auto& page = openUserSample({{0, 60, 0, 61}, {0, 64, 62, 127}, {0, 60, 0, 127}, {0, 60, 0, 127, false}});
+    auto& info = page.info;
+    auto& props = model().getProps();
+    EXPECT_EQ(info.variationV->getText(), "1 / 1");
+    EXPECT_EQ(info.sampleV->getText(), "1 / 4");
+    EXPECT_EQ(info.startV->getText(), "0.00 s");
+    EXPECT_EQ(info.lengthV->getText(), "1.00 s");
+    EXPECT_EQ(info.loopStartV->getText(), "---");
+    EXPECT_FALSE(info.loopStartV->isEnabled());
+    EXPECT_EQ(info.keyText(60), juce::String(engine().getNoteName(60)).paddedRight(' ', 4) + " (60)");
+    EXPECT_EQ(info.errorV->getText(), "1 DUPLICATE ROOT NOTES!");
+    EXPECT_TRUE(info.warningButton().isVisible());
+
+    // Zones are kept in root order: two enabled zones on 60, then 64, the disabled one last.
+    const auto rootAt = [&](int z) { return model().getZone(0, z).rootKey; };
+    props.currentZone = 2;
+    info.warningButton().triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(rootAt(props.currentZone), 60);
+    EXPECT_NE(props.currentZone, 2);
+    const int forward = props.currentZone;
+    info.warningButton().clicked(juce::ModifierKeys::shiftModifier);
+    EXPECT_NE(props.currentZone, forward) << "shift walks the other way";
+    EXPECT_EQ(rootAt(props.currentZone), 60);
+
+    const auto type = [&](TextEditorEx* field, const juce::String& text)
+    {
+        field->setText(text, false);
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        GuiTest::pump(10);
+    };
+    auto& zone = model().getZone(0, props.currentZone);
+    const int end = zone.end;
+    struct Case
+    {
+        TextEditorEx* field;
+        const char* text;
+        int SAMPLE_PRESET::*member;
+        int expected;
+    };
+    zone.loopOn = 1;
+    zone.crossfadeOn = 1;
+    info.refresh();
+    EXPECT_TRUE(info.loopStartV->isEnabled());
+    for (const auto& c : std::initializer_list<Case>{{info.startV, "-1", &SAMPLE_PRESET::start, 0},
+                                                     {info.startV, "5", &SAMPLE_PRESET::start, end - 1024},
+                                                     {info.startV, "0.1", &SAMPLE_PRESET::start, 4410},
+                                                     {info.lengthV, "0", &SAMPLE_PRESET::end, 4410 + 2048},
+                                                     {info.lengthV, "9", &SAMPLE_PRESET::end, 44100},
+                                                     {info.loopStartV, "0.5", &SAMPLE_PRESET::loopStart, 4410 + 22050},
+                                                     {info.loopLengthV, "0.25", &SAMPLE_PRESET::loopStart, 44100 - 11025},
+                                                     {info.crossfadeV, "0", &SAMPLE_PRESET::crossfadeLength, 10},
+                                                     {info.crossfadeV, "100", &SAMPLE_PRESET::crossfadeLength, 4410}})
+    {
+        type(c.field, c.text);
+        EXPECT_EQ(zone.*(c.member), c.expected) << c.field->getName() << " " << c.text;
+    }
+    EXPECT_EQ(info.crossfadeV->getText(), "100 ms");
+    info.startV->setText("0.3", false);
+    info.startV->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    GuiTest::pump(10);
+    EXPECT_EQ(info.startV->getText(), "0.10 s") << "escape puts the shown value back";
+    EXPECT_EQ(zone.start, 4410);
+
+    for (auto [slider, typed, stored] : {std::tuple{info.tuneV, -150, -100}, std::tuple{info.volumeV, 200, 127},
+                                         std::tuple{info.panV, -20, -20}})
+        slider->setValue(typed, juce::sendNotificationSync);
+    EXPECT_EQ(zone.tune, -100);
+    EXPECT_EQ(zone.volume, 127);
+    EXPECT_EQ(zone.pan, -20);
+
+    page.variations.buttons[1].triggerClick(); // no zones there
+    GuiTest::pump(30);
+    EXPECT_EQ(info.sampleV->getText(), "");
+    EXPECT_EQ(info.startV->getText(), "");
+    EXPECT_EQ(info.tuneV->getValue(), 0.0);
+    EXPECT_FALSE(info.warningButton().isVisible());
+}
+
+// A variation beyond 128 zones says so; a click on the warning goes to the first zone past the limit.
+TEST_F(SampleEditorPages, InformationPanelWarnsOfTooManyZones)
+{
+    std::vector<ZoneOf> many;
+    for (int z = 0; z < 129; ++z)
+        many.push_back({0, z % 128, 0, 127, z < 2});
+    auto& page = openUserSample(many);
+    auto& info = page.info;
+    EXPECT_EQ(info.errorV->getText(), "TOO MANY SAMPLES!");
+    info.warningButton().triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().currentZone, 128);
+    EXPECT_EQ(info.sampleV->getText(), "129 / 129");
+}
+
+// A tune typed into the panel is heard on the next note: the zone on 72 sounds its 441 Hz sine there, then
+// 100 cents higher.
+TEST_F(SampleEditorPages, TuneFromTheInformationPanelIsHeard)
+{
+    auto& info = openUserSample({{0, 72, 0, 127}}).info;
+    GuiTest::pump(200);
+    EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0);
+    info.tuneV->setValue(100, juce::sendNotificationSync);
+    GuiTest::pump(300);
+    EXPECT_NEAR(100.0, cents(pitchOf(72), 441.0), 3.0);
 }

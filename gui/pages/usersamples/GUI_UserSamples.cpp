@@ -38,8 +38,13 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
     close.setName("close");
     for (auto* c : std::initializer_list<juce::Component*>{&title, &zoneInfo, &warning, &zone, &root, &loop, &audition,
                                                                 &undo, &close, &display, &tree, &toolbar, &keyboard,
-                                                                &zones, &variations})
+                                                                &zones, &variations, &info})
         addAndMakeVisible(c);
+    info.onColour = [this](juce::Colour& c)
+    {
+        infoColour = c.withMultipliedAlpha(0.1f);
+        repaint(info.getBounds().expanded(4));
+    };
     // A file dropped on a key starts there.
     keyboard.onFilesDropped = [this](const juce::StringArray& paths, int key) { importAudioFiles(paths, key, true); };
     // The variation bar and the toolbar change what is shown through the record.
@@ -205,19 +210,20 @@ void GUI_UserSamples::refresh()
                     juce::dontSendNotification);
     undo.setEnabled(!edits.empty() && engine.getFile() == editedFile);
 
-    juce::String info;
+    juce::String text;
     if (z != nullptr)
     {
-        info << "Zone " << (props.currentZone + 1) << " of " << count << "    keys " << os.getNoteName(z->lowKey) << " - "
+        text << "Zone " << (props.currentZone + 1) << " of " << count << "    keys " << os.getNoteName(z->lowKey) << " - "
              << os.getNoteName(z->highKey) << "    velocities " << int(z->lowVelocity) << " - "
              << int(z->highVelocity) << "    start " << z->start << "    end " << z->end;
-        if (z->loopOn != 0) info << "    loop " << z->loopStart << " - " << z->end;
+        if (z->loopOn != 0) text << "    loop " << z->loopStart << " - " << z->end;
     }
-    zoneInfo.setText(info, juce::dontSendNotification);
+    zoneInfo.setText(text, juce::dontSendNotification);
     toolbar.refresh();
     variations.refresh();
     keyboard.updateRange();
     display.refresh();
+    info.refresh();
     repaint();
 }
 
@@ -312,6 +318,8 @@ void GUI_UserSamples::fileChanged(SampleEditorEngine&)
 void GUI_UserSamples::paint(juce::Graphics& g)
 {
     g.fillAll(Tarq::findSkinColour(*this, "browserSelected", juce::Colour(0xff1b2129)));
+    g.setColour(infoColour);
+    g.fillRoundedRectangle(info.getBounds().expanded(4).toFloat(), 4.0f);
 }
 
 void GUI_UserSamples::paintOverChildren(juce::Graphics& g)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/pages/usersamples/GUI_Info.h"
 #include "gui/pages/usersamples/GUI_SampleDisplay.h"
 #include "gui/pages/usersamples/GUI_SampleKeyboard.h"
 #include "gui/pages/usersamples/GUI_Zones.h"
@@ -69,6 +70,7 @@ class GUI_UserSamples : public SkinnedComponent,
     GUI_SampleKeyboard keyboard;
     GUI_Zones zones{editor, engine, keyboard};
     GUI_Variations variations;
+    GUI_Info info{editor, engine};
 
     // The front panel closes the page through this.
     std::function<void()> onClose;
@@ -94,6 +96,7 @@ class GUI_UserSamples : public SkinnedComponent,
     void showEditedSampleInTree();
     SAMPLE_PRESET* currentZone() const { return display.getZone(); }
 
+    juce::Colour infoColour; // the current zone's, behind the information panel
     int oscillator = 0;
     int dragState = 0; // 0 nothing dragged, 1 files it takes, 2 files it refuses
     bool liveUpdate = false;
