@@ -192,6 +192,7 @@ class SampleEditorPages : public EditorLibraryFixture
     {
         int variation, root, low, high;
         bool enabled = true;
+        int start = 0, end = -1; // -1: the whole file
     };
     GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones, const juce::String& name = "Keys")
     {
@@ -205,7 +206,9 @@ class SampleEditorPages : public EditorLibraryFixture
             auto& v = model->getVariation(z.variation);
             auto& zone = v.zones[v.prop.zoneCount++];
             zone.setSourceName("a.wav");
-            zone.end = model->getSourceBuffer("a.wav")->getNumSamples();
+            zone.start = z.start;
+            zone.end = z.end >= 0 ? z.end : model->getSourceBuffer("a.wav")->getNumSamples();
+            zone.loopStart = zone.start;
             zone.rootKey = z.root;
             zone.sampleRate = 44100;
             zone.lowKey = u8(z.low);
@@ -977,4 +980,56 @@ TEST_F(SampleEditorPages, TuneFromTheInformationPanelIsHeard)
     info.tuneV->setValue(100, juce::sendNotificationSync);
     GuiTest::pump(300);
     EXPECT_NEAR(100.0, cents(pitchOf(72), 441.0), 3.0);
+}
+
+// The wheel zooms the waveform around the pointer (a step of 2 to a fifth, of -2 to 1.9 times), the overview's
+// frame follows and moves or stretches the view, never below 10 frames; the view goes into the record and a
+// view mostly over one zone makes it current.
+TEST_F(SampleEditorPages, OverviewFrameAndWheelMoveTheViewAndPickTheZone)
+{
+    auto& page = openUserSample({{0, 48, 0, 59, true, 0, 22050}, {0, 72, 60, 127, true, 22050, 44100}});
+    auto& display = page.display;
+    auto& props = model().getProps();
+    ASSERT_EQ(display.renderer.getRange(), juce::Range<juce::int64>(0, 44100));
+    ASSERT_GT(display.frame.getWidth(), 100);
+    const auto wheel = [&](juce::Component& c, juce::Point<float> at, float delta)
+    {
+        juce::MouseWheelDetails details{};
+        details.deltaY = delta;
+        c.mouseWheelMove(GuiTest::mouseAt(c, at, {}), details);
+    };
+    // Around the frame at 3/4 of the width: it stays under the pointer.
+    const float x = float(display.renderer.getWidth()) * 0.75f;
+    const double under = display.renderer.xToFrame(x);
+    wheel(display, {x, 10.0f}, 2.0f);
+    EXPECT_NEAR(double(display.renderer.getRange().getLength()), 44100 * 0.2, 2.0);
+    EXPECT_NEAR(display.renderer.xToFrame(x), under, 20.0) << "within a pixel or two";
+    const auto frameRect = display.frame.getFrameRectangle();
+    EXPECT_NEAR(frameRect.getWidth(), (float(display.frame.getWidth()) - 4.0f) * 0.2f, 1.0f);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return props.viewEnd > 0.0; }, 1000)) << "written back";
+    EXPECT_NEAR(props.viewEnd - props.viewStart, 44100 * 0.2, 2.0);
+    EXPECT_EQ(props.currentZone, 1) << "the view lies over the second zone";
+
+    const double width = double(display.renderer.getRange().getLength());
+    wheel(display, {x, 10.0f}, -2.0f);
+    EXPECT_NEAR(double(display.renderer.getRange().getLength()), width * 1.9, 2.0);
+
+    // The frame's body moves the view; its left edge dragged past the right stops at 10 frames.
+    auto r = display.frame.getFrameRectangle();
+    const auto before = display.renderer.getRange();
+    GuiTest::dragAlong(display.frame, r.getCentre(), r.getCentre() - juce::Point<float>(40.0f, 0.0f));
+    EXPECT_LT(display.renderer.getRange().getStart(), before.getStart());
+    EXPECT_EQ(display.renderer.getRange().getLength(), before.getLength());
+    r = display.frame.getFrameRectangle();
+    const auto end = display.renderer.getRange().getEnd();
+    GuiTest::dragAlong(display.frame, {r.getX() + 2.0f, r.getCentreY()}, {r.getRight() + 60.0f, r.getCentreY()}, 40);
+    EXPECT_GE(display.renderer.getRange().getLength(), juce::int64(10));
+    EXPECT_LT(display.renderer.getRange().getLength(), before.getLength() / 10);
+    EXPECT_EQ(display.renderer.getRange().getEnd(), end) << "the left edge moves alone";
+
+    // Without audio the frame draws nothing.
+    model().clear();
+    GuiTest::pump(30);
+    EXPECT_TRUE(display.frame.getFrameRectangle().isEmpty());
+    GuiTest::paintToImage(display.frame);
 }
