@@ -9,6 +9,7 @@
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/GUI_Import.h"
+#include "gui/pages/usersamples/GUI_MIDI.h"
 #include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
@@ -1032,4 +1033,57 @@ TEST_F(SampleEditorPages, OverviewFrameAndWheelMoveTheViewAndPickTheZone)
     GuiTest::pump(30);
     EXPECT_TRUE(display.frame.getFrameRectangle().isEmpty());
     GuiTest::paintToImage(display.frame);
+}
+
+// "Create Midi" opens "Export MIDI" over the editor with the sample's settings; a box and its slider move
+// together; the file plays the keys from low up to high by step, each len quarter notes with gap after it.
+TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}});
+    page.toolbar.createMidi.triggerClick();
+    GuiTest::pump(30);
+    ModalDialog* dialog = nullptr;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == "Export MIDI") dialog = d;
+            find(*child);
+        }
+    };
+    find(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    auto* panel = findChild<GUI_MIDI>(*dialog);
+    ASSERT_NE(panel, nullptr);
+    auto& m = model().getMidiExport();
+    EXPECT_EQ(panel->low.getSelectedId(), m.firstKey + 1);
+    EXPECT_EQ(panel->vel.getValue(), m.velocity);
+
+    panel->velSlider.setValue(100, juce::sendNotificationSync);
+    EXPECT_EQ(m.velocity, 100);
+    EXPECT_EQ(panel->vel.getValue(), 100.0) << "the box follows its slider";
+    panel->low.setSelectedId(48 + 1, juce::sendNotificationSync);
+    panel->high.setSelectedId(60 + 1, juce::sendNotificationSync);
+    panel->step.setValue(5, juce::sendNotificationSync);
+    panel->len.setValue(2, juce::sendNotificationSync);
+    panel->gap.setValue(1, juce::sendNotificationSync);
+    EXPECT_EQ(m.firstKey, 48);
+    EXPECT_EQ(m.lastKey, 60);
+    EXPECT_EQ(panel->stepSlider.getValue(), 5.0);
+
+    const auto file = sources().getChildFile("notes.midi");
+    panel->exportTo(file);
+    juce::FileInputStream in(file);
+    juce::MidiFile midi;
+    ASSERT_TRUE(midi.readFrom(in));
+    EXPECT_EQ(midi.getTimeFormat(), 96);
+    ASSERT_EQ(midi.getNumTracks(), 1);
+    std::vector<std::tuple<int, int, int>> ons; // key, velocity, tick
+    for (const auto* e : *midi.getTrack(0))
+        if (e->message.isNoteOn()) ons.emplace_back(e->message.getNoteNumber(), e->message.getVelocity(), int(e->message.getTimeStamp()));
+    EXPECT_EQ(ons, (std::vector<std::tuple<int, int, int>>{{48, 100, 0}, {53, 100, 288}, {58, 100, 576}}));
+
+    dialog->getButton(0).triggerClick(); // Cancel
+    GuiTest::pump(30);
+    EXPECT_FALSE(dialog->isOpen());
 }

@@ -2,6 +2,7 @@
 
 #include "content/samples/SampleEditorEngine.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/GUI_MIDI.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/pages/usersamples/ImportDestination.h"
 #include "gui/pages/usersamples/SampleEditorFields.h"
@@ -20,7 +21,7 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
     setTitle("toolbar");
     exportButton.setButtonText("Export");
     for (auto* c : std::initializer_list<juce::Component*>{&file, &prev, &next, &octDown, &octUp, &import,
-                                                                &exportButton, &dest, &fullKeyboard})
+                                                                &exportButton, &dest, &fullKeyboard, &createMidi})
         addAndMakeVisible(c);
     file.setJustificationType(juce::Justification::centredLeft);
     prev.onClick = [this] { selectZone(-1); };
@@ -44,6 +45,8 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
 
     ImportDestination::fillLibraries(dest);
     editor.directMemory.bind(dest, engine.getProps().libraryName, 0x70040);
+    createMidi.setButtonText("Create Midi");
+    createMidi.onClick = [this] { GUI_MIDI::showDialog(editor, engine); };
     fullKeyboard.setButtonText("Full Keyboard");
     fullKeyboard.setClickingTogglesState(true);
     editor.directMemory.bind(fullKeyboard, &fullKeyboardFlag(engine.getProps()), 0x20000);
@@ -169,6 +172,7 @@ void GUI_Toolbar::resized()
     octUp.setBounds(octDown.getRight() + 1, 3, 78, h);
     import.setBounds(octUp.getRight() + 2, 3, 74, h);
     fullKeyboard.setBounds(import.getRight() + 2, 3, 110, h);
+    createMidi.setBounds(fullKeyboard.getRight() + 2, 3, 100, h);
     exportButton.setBounds(getWidth() - 3 - 74, 3, 74, h);
     dest.setBounds(exportButton.getX() - 1 - 160, 3, 160, h);
 }

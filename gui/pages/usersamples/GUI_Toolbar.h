@@ -43,6 +43,7 @@ class GUI_Toolbar : public juce::Component
     GUI_ToolbarButton octDown{"Oct-down", {}, 9}, octUp{"Oct-up", {}, 6};
     GUI_ToolbarButton import{"Import", {}, 15}, exportButton{"export", {}, 15};
     GUI_ToolbarButton fullKeyboard{"Full Keyboard", {}, 15};
+    GUI_ToolbarButton createMidi{"Create Midi", {}, 15};
     juce::Label file{"file", "File"};
     GUI_DropdownMenu dest{"dest"};
 
