@@ -195,11 +195,17 @@ class SampleEditorPages : public EditorLibraryFixture
         bool enabled = true;
         int start = 0, end = -1; // -1: the whole file
     };
-    GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones, const juce::String& name = "Keys")
+    GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones, const juce::String& name = "Keys",
+                                    const std::function<float(int)>& audio = {})
     {
         const auto folder = Samples::getSampleFolder("User Samples").getChildFile(name);
         folder.createDirectory();
         writeSine("a.wav", 100.0).copyFileTo(folder.getChildFile("a.wav"));
+        if (audio)
+        {
+            juce::WavAudioFormat format;
+            writeAudioFile(folder.getChildFile("a.wav"), format, 1, 44100, 44100.0, {}, [&audio](int, int i) { return audio(i); });
+        }
         auto model = makeEngine();
         model->setFile(folder.getChildFile(name + ".sample"));
         for (const auto& z : zones)
@@ -1086,4 +1092,25 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
     dialog->getButton(0).triggerClick(); // Cancel
     GuiTest::pump(30);
     EXPECT_FALSE(dialog->isOpen());
+}
+
+// The toolbar's beat sensitivity cuts the current zone's file again at its hits, one zone each.
+TEST_F(SampleEditorPages, ToolbarBeatSensitivityReslicesTheZonesFile)
+{
+    juce::Random noise(3);
+    auto& page = openUserSample({{0, 60, 0, 127}}, "Loop", [&noise](int i)
+                                {
+                                    const int t = i % 11025;
+                                    return t < 3000 ? 0.8f * std::exp(-float(t) / 400.0f) * (noise.nextFloat() * 2.0f - 1.0f) : 0.0f;
+                                });
+    auto& im = model().getImport();
+    im.firstRoot = 48;
+    im.rootStep = 0;
+    page.toolbar.beats.setValue(40.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_FLOAT_EQ(im.beatSensitivity, 40.0f);
+    ASSERT_EQ(model().getVariation(0).prop.zoneCount, 4);
+    EXPECT_EQ(page.zone.getNumItems(), 4);
+    for (int z = 0; z < 4; ++z)
+        EXPECT_EQ(model().getZone(0, z).rootKey, 48 + z) << z;
 }
