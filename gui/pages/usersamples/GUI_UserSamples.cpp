@@ -109,10 +109,12 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
     display.onBeforeEdit = [this](const SAMPLE_PRESET& z) { rememberEdit(z); };
     display.onEdited = [this] { refresh(); };
     engine.addListener(this);
+    if (os.watcher != nullptr) os.watcher->addListener(this);
 }
 
 GUI_UserSamples::~GUI_UserSamples()
 {
+    if (os.watcher != nullptr) os.watcher->removeListener(this);
     engine.removeListener(this);
     editor.directMemory.removeOwner(this);
     if (liveUpdate)
@@ -312,6 +314,32 @@ void GUI_UserSamples::fileChanged(SampleEditorEngine&)
         if (safe == nullptr) return;
         if (safe->os.sampleEditorActive && safe->engine.hasFile() && !safe->liveUpdate) safe->initLiveUpdate();
         safe->refresh();
+    });
+}
+
+void GUI_UserSamples::fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent)
+{
+    const auto users = OSHelpers::Samples::getSampleFolder("User Samples");
+    const bool underUsers = users != juce::File() && file.isAChildOf(users);
+    const bool underEdited = engine.hasFile() && file.isAChildOf(engine.getFile().getParentDirectory());
+    if (!underUsers && !underEdited) return;
+    // The sample cache lists new samples only after a scan of their folder.
+    if (underUsers && os.sampleNames != nullptr) os.sampleNames->requestRescan("User Samples");
+    rebuildTreeSoon();
+}
+
+void GUI_UserSamples::rebuildTreeSoon()
+{
+    // A copy of many files is one rebuild.
+    if (treeRebuildPending) return;
+    treeRebuildPending = true;
+    juce::Component::SafePointer<GUI_UserSamples> safe(this);
+    juce::Timer::callAfterDelay(200, [safe]
+    {
+        if (safe == nullptr) return;
+        safe->treeRebuildPending = false;
+        if (safe->os.sampleNames != nullptr) safe->os.sampleNames->scan();
+        safe->tree.rebuild();
     });
 }
 

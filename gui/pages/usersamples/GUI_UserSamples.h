@@ -10,6 +10,7 @@
 #include "gui/skin/SkinnedComponent.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "content/samples/SampleEditorEngine.h"
+#include "foundation/platform/FileSystemWatcher.h"
 
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace Tarq
 // is hidden or goes. Every view reads and writes the engine's one sample-editor model in place.
 class GUI_UserSamples : public SkinnedComponent,
                         public juce::FileDragAndDropTarget,
+                        public FileSystemWatcher::Listener,
                         private juce::Timer,
                         private SampleEditorEngine::Listener
 {
@@ -57,6 +59,9 @@ class GUI_UserSamples : public SkinnedComponent,
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
     int getDragState() const noexcept { return dragState; }
+    // The engine's folder watcher: a change under "User Samples" or in the edited sample's folder (its audio
+    // files) shows in the tree.
+    void fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent event) override;
     void visibilityChanged() override;
     bool keyPressed(const juce::KeyPress&) override;
 
@@ -84,6 +89,8 @@ class GUI_UserSamples : public SkinnedComponent,
 
     void timerCallback() override;
     void fileChanged(SampleEditorEngine&) override;
+    void rebuildTreeSoon();
+    bool treeRebuildPending = false;
     void initLiveUpdate();
     void stopLiveUpdate();
     void saveAndReload();
