@@ -9,6 +9,7 @@
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/GUI_Import.h"
+#include "gui/pages/usersamples/GUI_ImportSimple.h"
 #include "gui/pages/usersamples/GUI_MIDI.h"
 #include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
@@ -1113,4 +1114,30 @@ TEST_F(SampleEditorPages, ToolbarBeatSensitivityReslicesTheZonesFile)
     EXPECT_EQ(page.zone.getNumItems(), 4);
     for (int z = 0; z < 4; ++z)
         EXPECT_EQ(model().getZone(0, z).rootKey, 48 + z) << z;
+}
+
+// Audio dropped on a key while the oscillator has no user sample asks only where the new sample goes; it then
+// plays from that key.
+TEST_F(SampleEditorPages, KeyDropWithoutASampleAsksOnlyForTheDestination)
+{
+    int slot = 0;
+    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+    front().showSampleEditor(0, slot);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(model().hasFile());
+    const auto wav = writeSine("Whistle.wav", 100.0);
+    auto& keys = page->keyboard;
+    const auto at = keys.getRectangleForKey(62).getCentre().toInt().withY(keys.getHeight() - 4);
+    keys.filesDropped({wav.getFullPathName()}, at.x, at.y);
+    auto* dialog = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(findChild<GUI_ImportSimple>(*dialog), nullptr);
+    EXPECT_EQ(findChild<GUI_Import>(*dialog), nullptr) << "no slicing, loop or root options";
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Whistle"; }, 10000));
+    GuiTest::pump(200);
+    EXPECT_EQ(model().getZone(0, 0).rootKey, 62);
+    EXPECT_NEAR(0.0, cents(pitchOf(62), 441.0), 3.0);
 }
