@@ -1041,6 +1041,7 @@ void PluginEditor_Front::closeSampleEditor()
     sampleEditor->detachOscillator();
     sampleEditor->setActive(false);
     pageContainer.setVisible(true);
+    Logging::logMessage("sample editor closed", LogLevel::debug);
 }
 
 void PluginEditor_Front::importExpansionArchives()

@@ -1091,8 +1091,7 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
     EXPECT_EQ(ons, (std::vector<std::tuple<int, int, int>>{{48, 100, 0}, {53, 100, 288}, {58, 100, 576}}));
 
     dialog->getButton(0).triggerClick(); // Cancel
-    GuiTest::pump(30);
-    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !dialog->isOpen(); }, 2000));
 }
 
 // The toolbar's beat sensitivity cuts the current zone's file again at its hits, one zone each.

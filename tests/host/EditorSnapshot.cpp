@@ -602,9 +602,17 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 f.add("usersamples: the window could not be read");
             // "Close" (page_usersamples.json: 80 by 26, 16 from the right, 12 down) goes back to the layer page.
             const auto close = origin + (juce::Point<float>(float(pageArea.getWidth()) - 56.0f, float(pageArea.getY()) + 25.0f) * scale).roundToInt();
+            XScreen::moveTo(close.x, close.y);
+            pump(100);
             XScreen::click(close.x, close.y);
+            bool closed = false;
+            for (int i = 0; i < 60 && !(closed = logHolds(log, pending, "sample editor closed")); ++i)
+                pump(50);
+            if (!closed) f.add("usersamples: \"Close\" did not close the sample editor");
             // A loaded machine takes a while to lay the layer page out again before the next wheel step.
-            pump(1000);
+            pump(1500);
+            XScreen::moveTo(menu.x, menu.y);
+            pump(200);
             pending.clear();
         };
         const std::pair<const char*, const char*> kinds[] = {
