@@ -1,4 +1,5 @@
 #include "cli/StateCommands.h"
+#include "content/samples/UserSampleImport.h"
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
@@ -46,7 +47,7 @@ juce::String stateUsage()
 {
     return "usage: orvel info FILE\n"
            "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N] [--main-fx NAME,NAME,...]\n"
-           "                  [--mod SOURCE:DESTINATION:DEPTH,...]\n";
+           "                  [--mod SOURCE:DESTINATION:DEPTH,...] [--user-sample AUDIO]\n";
 }
 
 juce::Result describeFile(const juce::File& file, juce::String& json, juce::String& refusal)
@@ -153,6 +154,11 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
                 if (FXId::fromName(name.toRawUTF8(), size_t(name.getNumBytesAsUTF8())) < 0)
                     return juce::Result::fail("unknown effect " + name);
         }
+        else if (a == "--user-sample")
+        {
+            o.userSampleAudio = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            if (!o.userSampleAudio.existsAsFile()) return juce::Result::fail("no audio file " + value);
+        }
         else if (a == "--mod")
         {
             for (const auto& item : juce::StringArray::fromTokens(value, ",", ""))
@@ -210,6 +216,17 @@ juce::Result runInit(const InitOptions& o)
         slot.depth = static_cast<i8>(o.modSlots[i].depth);
         copyStringZeroed(slot.destination, o.modSlots[i].destination.toRawUTF8(), i32(sizeof(slot.destination)));
         slot.enable = 1;
+    }
+    if (o.userSampleAudio != juce::File())
+    {
+        // Through the import's own worker, as the sample editor's dialogs run it.
+        auto& model = engine.getSampleEditor();
+        model.clear();
+        const auto made = UserSampleImport::importOnThisThread(model, {o.userSampleAudio}, -1, false, {});
+        if (made.result.failed()) return made.result;
+        int slot = 0;
+        while (slot < kNumOscillators - 1 && engine.preset.layers[0].sourceOsc.oscillators[slot] == 0) ++slot;
+        copyStringZeroed(engine.preset.oscNames[slot].name, made.name.toRawUTF8(), i32(sizeof(engine.preset.oscNames[slot].name)));
     }
     if (o.fxGroups > 0 || !o.mainEffects.isEmpty() || !o.modSlots.empty()) engine.updateFromPreset();
     const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);

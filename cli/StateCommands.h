@@ -25,6 +25,9 @@ struct InitOptions
         int depth = 0;
     };
     std::vector<ModSlot> modSlots;
+    // When given, audio imported as the user sample "User Samples/<its name>", named by the first oscillator of
+    // the first layer (its kind stays: a change to a sample kind then plays it).
+    juce::File userSampleAudio;
 };
 
 // "orvel info FILE": the file's kind, preset name, stored version, status flags and host parameter texts as one

@@ -73,17 +73,19 @@ void SampleNameCache::scan()
 {
     const auto folderList = getFolders();
     bool hadEntries;
+    juce::StringArray pending;
     {
         const juce::ScopedLock guard(lock);
         hadEntries = !folderMap.empty();
+        pending.swapWith(rescanList);
     }
-    if (!hadEntries || !rescanList.isEmpty())
+    if (!hadEntries || !pending.isEmpty())
     {
         const auto expansions = SharedInstance<ExpansionNameCache>::get();
         const auto first = folderList.isEmpty() ? juce::File() : folderList[0];
         for (const auto& expansion : expansions->getFiles())
         {
-            if (hadEntries && !rescanList.contains(expansion))
+            if (hadEntries && !pending.contains(expansion))
                 continue;
             if (first == juce::File())
                 break;
@@ -120,6 +122,12 @@ void SampleNameCache::scan()
                                           Tarq::LogLevel::error);
     }
     notifyChange();
+}
+
+void SampleNameCache::requestRescan(const juce::String& folderName)
+{
+    const juce::ScopedLock guard(lock);
+    rescanList.addIfNotAlreadyThere(folderName);
 }
 
 juce::StringArray SampleNameCache::getSamples(const juce::String& folderName) const

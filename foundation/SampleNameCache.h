@@ -44,7 +44,9 @@ public:
 
     juce::StringArray getSearchTerms() const;
 
-    juce::StringArray rescanList;
+    // Has the next scan rebuild the folder's entry even when the map is filled. Any thread may ask while
+    // another scans; each request is taken by exactly one scan.
+    void requestRescan(const juce::String& folderName);
 
 private:
     static SampleFolderEntry buildExpansionEntry(const juce::File& folder);
@@ -52,6 +54,7 @@ private:
     void saveFavorites() const;
 
     juce::CriticalSection lock;
+    juce::StringArray rescanList; // guarded by lock
     // The pool thread reloads the terms while the browser reads them: guarded, swapped in whole.
     mutable std::mutex termsLock;
     juce::StringArray searchTerms;

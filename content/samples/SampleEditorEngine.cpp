@@ -35,6 +35,8 @@ void SampleEditorEngine::clear()
     records->setDefaults();
     clearSources();
     sourceInfo.clear();
+    // Views hold pointers into the old sample's audio and records: they must learn that both are gone.
+    listeners.call([this](Listener& l) { l.fileChanged(*this); });
 }
 
 juce::String SampleEditorEngine::getSampleName() const

@@ -133,6 +133,9 @@ class SampleEditorEngine
     static void updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
     void updateKeyRanges(int variation);
     void removeZone(int variation, int zone);
+    // Cuts zone z's source again at its onsets with the import's beat sensitivity: every zone of the variation
+    // on that source is replaced by one zone per slice, rooted from the import's first root upwards.
+    void resliceByBeats(int variation, int zone);
     i32 getMaxLoopCrossfade(const SAMPLE_PRESET& zone) const;
     ZoneCheck checkZones(u32 variation) const;
     bool exportMidi(const juce::File& file) const;

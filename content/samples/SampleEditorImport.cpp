@@ -169,4 +169,45 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     updateKeyRanges(r.props.currentVariation);
     return {};
 }
+
+void SampleEditorEngine::resliceByBeats(int variation, int zone)
+{
+    if (variation < 0 || variation >= UserSampleRecords::kMaxVariations) return;
+    auto& var = records->variations[variation];
+    if (zone < 0 || zone >= var.prop.zoneCount) return;
+    const auto name = var.zones[zone].getSourceName();
+    for (int z = int(var.prop.zoneCount) - 1; z >= 0; --z)
+        if (var.zones[z].getSourceName() == name) removeZone(variation, z);
+    auto* source = getSourceBuffer(name);
+    if (source == nullptr) return;
+    const int rate = getSourceInfo(name).sampleRate;
+    const auto& im = records->import;
+    for (const auto& [sliceStart, sliceEnd] : sliceByBeats(*source, rate, im.beatSensitivity * 0.01f, findBeatOnsets))
+    {
+        if (var.prop.zoneCount >= UserSampleRecords::kMaxZones) break;
+        AudioFileImport::KeySet used;
+        for (int z = 0; z < var.prop.zoneCount; ++z)
+            if (const auto& other = var.zones[z]; other.enabled != 0 && other.rootKey >= 0 && other.rootKey < 128)
+                used.set(std::size_t(other.rootKey));
+        int key = AudioFileImport::nextFreeRootKey(used, im.firstRoot, im.rootStep);
+        if (key < 0 || key > 127) key = chooseRootKey(std::nullopt);
+        auto& added = var.zones[var.prop.zoneCount];
+        fillNewZone(added, name);
+        added.loopOn = 0;
+        added.sampleRate = rate;
+        added.start = added.loopStart = i32(sliceStart);
+        added.end = i32(sliceEnd);
+        added.crossfadeOn = 0;
+        added.crossfadeLength = 0;
+        added.highVelocity = 127;
+        added.lowVelocity = 0;
+        added.highKey = 127;
+        added.lowKey = 0;
+        added.normalize = im.normalize;
+        added.rootKey = key;
+        added.setDisplayName(noteName(key));
+        ++var.prop.zoneCount;
+    }
+    updateKeyRanges(variation);
+}
 } // namespace Tarq

@@ -1045,6 +1045,7 @@ void PluginEditor_Front::closeSampleEditor()
     sampleEditor->detachOscillator();
     sampleEditor->setActive(false);
     pageContainer.setVisible(true);
+    Logging::logMessage("sample editor closed", LogLevel::debug);
 }
 
 void PluginEditor_Front::importExpansionArchives()

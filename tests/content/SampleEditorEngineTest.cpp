@@ -19,7 +19,7 @@ struct CountingListener : SampleEditorEngine::Listener
 };
 } // namespace
 
-TEST(SampleEditorEngine, SetFileTellsListenersOnceAfterStoringAndNamesTheSample)
+TEST(SampleEditorEngine, SetFileAndClearTellListenersAndNameTheSample)
 {
     auto engine = makeEngine();
     CountingListener listener;
@@ -31,9 +31,13 @@ TEST(SampleEditorEngine, SetFileTellsListenersOnceAfterStoringAndNamesTheSample)
     EXPECT_EQ(1, listener.calls);
     EXPECT_EQ(file, listener.seen);
     EXPECT_EQ("Keys/Bass", engine->getSampleName());
+    engine->getProps().currentZone = 7;
     engine->clear();
     EXPECT_FALSE(engine->hasFile());
     EXPECT_EQ("", engine->getSampleName());
+    EXPECT_EQ(2, listener.calls) << "views drop the old sample's audio when it is cleared";
+    EXPECT_EQ(juce::File(), listener.seen);
+    EXPECT_EQ(0, engine->getProps().currentZone);
     engine->removeListener(&listener);
 }
 
@@ -208,4 +212,63 @@ TEST(SampleEditorEngine, AddZoneAndWavetableSourceFillTheNextRecord)
     EXPECT_EQ(f.folder.getChildFile("Zones.sample"), wt->getFile());
     EXPECT_EQ(8192 - 1024, wt->getZone(0, 0).loopStart);
     EXPECT_EQ(1, wt->getZone(0, 0).loopOn);
+}
+
+// Four hits in a loop become four zones rooted 36..39 from the import's first root; zones of another file and
+// the same file's zones in another variation stay; a source that cannot be read leaves its zones removed.
+TEST(SampleEditorEngine, ResliceByBeatsReplacesTheSourcesZonesWithOnePerHit)
+{
+    UserSampleFixture f("Loop");
+    juce::WavAudioFormat format;
+    juce::Random noise(7);
+    writeAudioFile(f.wav, format, 1, 44100, 44100.0, {}, [&noise](int, int i)
+                   {
+                       const int t = i % 11025;
+                       return t < 3000 ? 0.8f * std::exp(-float(t) / 400.0f) * (noise.nextFloat() * 2.0f - 1.0f) : 0.0f;
+                   });
+    const auto other = f.folder.getChildFile("Other.wav");
+    writeAudioFile(other, format, 1, 4410, 44100.0, {}, [](int, int i) { return 0.5f * std::sin(i * 0.06f); });
+    auto& im = f.engine->getImport();
+    im.firstRoot = 36;
+    im.rootStep = 0;
+    im.beatSensitivity = 50.0f;
+    f.addZone(0, 60);
+    auto& kept = f.engine->getVariation(0).zones[1];
+    kept.setSourceName("Other.wav");
+    kept.start = 0;
+    kept.end = 4410;
+    kept.rootKey = 72;
+    kept.enabled = 1;
+    f.engine->getVariation(0).prop.zoneCount = 2;
+    f.addZone(1, 60);
+
+    f.engine->resliceByBeats(0, 0);
+    auto& v = f.engine->getVariation(0);
+    std::vector<std::pair<int, int>> slices; // start, root
+    int others = 0;
+    for (int z = 0; z < v.prop.zoneCount; ++z)
+    {
+        const auto& zone = v.zones[z];
+        if (zone.getSourceName() == "Other.wav") ++others;
+        else slices.emplace_back(zone.start, zone.rootKey);
+    }
+    EXPECT_EQ(others, 1);
+    std::sort(slices.begin(), slices.end());
+    ASSERT_EQ(slices.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR(slices[size_t(k)].first, 11025 * k, 512) << k;
+        EXPECT_EQ(slices[size_t(k)].second, 36 + k) << k;
+    }
+    EXPECT_EQ(f.engine->getVariation(1).prop.zoneCount, 1) << "another variation keeps its zone";
+
+    f.wav.replaceWithText("no longer audio");
+    auto reread = makeEngine();
+    reread->setFile(f.engine->getFile());
+    ASSERT_TRUE(f.engine->save());
+    reread->load(false);
+    int first = 0;
+    while (reread->getZone(0, first).getSourceName() != "Loop.wav") ++first;
+    reread->resliceByBeats(0, first);
+    EXPECT_EQ(reread->getVariation(0).prop.zoneCount, 1) << "only the other file's zone is left";
 }

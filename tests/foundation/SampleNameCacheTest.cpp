@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Tarq;
 
 namespace
@@ -60,7 +63,7 @@ TEST(SampleNameCache, ExpansionAndUserEntries)
     EXPECT_TRUE(cache.isScanned());
     EXPECT_EQ(cache.getSamples("User Samples"), juce::StringArray {"Lead"});
     EXPECT_FALSE(cache.getSamples("XP One").contains("Late")) << "only the rescan list is rebuilt";
-    cache.rescanList.add("XP One");
+    cache.requestRescan("XP One");
     cache.scan();
     EXPECT_TRUE(cache.getSamples("XP One").contains("Late"));
     EXPECT_EQ(cache.getFolderNames(), (juce::StringArray {"User Samples", "XP One"}));
@@ -121,4 +124,45 @@ TEST(SampleNameCache, SpacesAroundNamesAreLoggedForKnownPacks)
     cache.scan(); // reaches the log; the text itself is checked with the logger's tests
     EXPECT_TRUE(cache.getSamples("XP Known").contains("Pad "));
     PresetLibrary::setFactory(nullptr);
+}
+
+// The editor asks for rescans on the message thread while the pool thread scans: every request is taken by
+// one scan, none is lost or run twice, and readers never see a half-built list.
+TEST(SampleNameCache, RescanRequestsFromOtherThreadsAreEachTakenOnce)
+{
+    const auto root = test::scratchFolder("samples-rescan");
+    constexpr int kPacks = 8;
+    for (int p = 0; p < kPacks; ++p)
+        touch(root.getChildFile("XP " + juce::String(p) + "/Base.ovs"));
+    const auto expansions = SharedInstance<ExpansionNameCache>::get();
+    expansions->setFolder(0, root);
+    expansions->scan();
+    SampleNameCache cache;
+    cache.addFolder(root);
+    cache.scan();
+
+    std::atomic<bool> stop{false};
+    std::thread scanner([&]
+    {
+        while (!stop.load())
+            cache.scan();
+    });
+    std::thread reader([&]
+    {
+        while (!stop.load())
+            for (int p = 0; p < kPacks; ++p)
+                EXPECT_TRUE(cache.getSamples("XP " + juce::String(p)).contains("Base"));
+    });
+    for (int round = 0; round < 40; ++round)
+        for (int p = 0; p < kPacks; ++p)
+        {
+            touch(root.getChildFile("XP " + juce::String(p) + "/New " + juce::String(round) + ".ovs"));
+            cache.requestRescan("XP " + juce::String(p));
+        }
+    stop = true;
+    scanner.join();
+    reader.join();
+    cache.scan(); // takes whatever the last running scan left
+    for (int p = 0; p < kPacks; ++p)
+        EXPECT_TRUE(cache.getSamples("XP " + juce::String(p)).contains("New 39")) << p;
 }

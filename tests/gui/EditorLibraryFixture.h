@@ -102,7 +102,8 @@ class EditorLibraryFixture : public LibraryFixture
         engine().expansionNames->setFolder(0, samples);
         engine().expansionNames->scan();
         engine().sampleNames->setFolder(0, samples);
-        engine().sampleNames->rescanList = packs;
+        for (const auto& pack : packs)
+            engine().sampleNames->requestRescan(pack);
         engine().sampleNames->scan();
     }
 

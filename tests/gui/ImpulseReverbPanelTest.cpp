@@ -10,6 +10,9 @@
 #include "gui/pages/fx/GUI_ImpulseWaveformDisplay.h"
 #include "gui/pages/oscillator/GUI_ImpulseBrowser.h"
 #include "gui/pages/fx/ImpulseImportDialogs.h"
+#include "gui/pages/usersamples/GUI_ImportImpulse.h"
+#include "content/samples/UserSampleLibrary.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "tests/content/AudioFileTestSupport.h"
 
@@ -31,6 +34,16 @@ class ImpulseReverbPanel : public test::FxPanelFixture
     }
 
     juce::String name() { return juce::String::fromUTF8(mainChain().impulse.name); }
+
+    template <typename T> static T* findPanel(juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* c = dynamic_cast<T*>(child)) return c;
+            if (auto* inner = findPanel<T>(*child)) return inner;
+        }
+        return nullptr;
+    }
 
     juce::File scratch(const juce::String& file)
     {
@@ -172,13 +185,118 @@ TEST_F(ImpulseReverbPanel, ADroppedAudioFileBecomesTheImpulseUntilDiscarded)
         ASSERT_NE(host->getQuestion(), nullptr);
         const auto imported = name();
         EXPECT_TRUE(imported.startsWith("User Samples/#Hall")) << imported;
-        const auto folder = OSHelpers::Samples::getSampleFolder("User Samples")
+        const auto folder = Tarq::OSHelpers::Samples::getSampleFolder("User Samples")
                                 .getChildFile(imported.fromFirstOccurrenceOf("/", false, false));
         EXPECT_TRUE(folder.isDirectory());
         EXPECT_TRUE(display.hasData()) << "the new impulse is loaded and drawn";
-        host->getQuestion()->getButton(keep ? 0 : 1).triggerClick();
+        host->getQuestion()->getButton(keep ? 1 : 0).triggerClick();
         GuiTest::pump(20);
         EXPECT_EQ(name(), keep ? imported : juce::String("Old Room"));
         EXPECT_EQ(folder.isDirectory(), keep);
     }
+}
+
+namespace
+{
+using namespace Tarq;
+} // namespace
+
+// The trim analysis: back from the first sample above -70 dB to a zero crossing, the end on the last audible
+// sample, then forward to the next crossing; nothing audible, or too short a tail, leaves the markers alone.
+TEST(ImpulseTrim, AnalysisPlacesTheMarkersOnTheAudiblePart)
+{
+    const auto buffer = [](int channels, int frames, const std::function<float(int)>& f)
+    {
+        juce::AudioBuffer<float> b(channels, frames);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                b.setSample(c, i, f(i));
+        return b;
+    };
+    const auto sine = [](int from, int to) {
+        return [from, to](int i) { return i >= from && i < to ? 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * float(i - from) / 100.0f) : 0.0f; };
+    };
+    struct Case
+    {
+        const char* what;
+        juce::AudioBuffer<float> audio;
+        int start, end; // expected, from markers 7 and 9999
+    };
+    const Case cases[] = {
+        {"silence, a tone, silence", buffer(2, 8000, sine(300, 5300)), 349, 5299}, // sin(pi) rounds below 0
+        {"audible from the first sample", buffer(1, 8000, [](int i) { return i < 6000 ? 0.5f : 0.0f; }), 0, 5999},
+        {"nothing audible", buffer(1, 8000, [](int) { return 0.0001f; }), 7, 9999},
+        {"a tail shorter than 512 samples", buffer(1, 8000, sine(1000, 1300)), 1000, 9999},
+        {"empty", juce::AudioBuffer<float>(1, 0), 7, 9999},
+    };
+    for (const auto& c : cases)
+    {
+        int start = 7, end = 9999;
+        ImpulseWaveformComponent::analyseTrimPoints(c.audio, start, end);
+        EXPECT_EQ(start, c.start) << c.what;
+        EXPECT_EQ(end, c.end) << c.what;
+    }
+}
+
+// "Trim Silence" places the markers by analysis the first time, the saved sample plays from start to end and
+// the reverb reloads it; dragging the end left stops 1024 samples after the start; off saves the whole impulse,
+// on again keeps the dragged markers; "Normalize" keeps them too.
+TEST_F(ImpulseReverbPanel, ImpulseDialogTrimsSilenceIntoTheSavedSample)
+{
+    auto* panel = open("Old Room");
+    ASSERT_NE(panel, nullptr);
+    const auto wav = scratch("Room.wav");
+    juce::WavAudioFormat format;
+    ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 24000, 48000.0, {}, [](int, int i)
+                                     { return i < 2000 || i > 14000 ? 0.0f : 0.6f * std::sin(float(i) * 0.05f) * std::exp(-(i - 2000) / 3000.0f); }));
+    auto& display = panel->getDisplay();
+    display.fileDragEnter({wav.getFullPathName()}, 5, 5);
+    display.filesDropped({wav.getFullPathName()}, 5, 5);
+    auto host = panel->getImport();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return host->getQuestion() != nullptr; }, 10000));
+    auto* dialog = findPanel<GUI_ImportImpulse>(*host->getQuestion());
+    ASSERT_NE(dialog, nullptr);
+    auto& wave = dialog->wave;
+    EXPECT_EQ(wave.getAudio().getNumSamples(), 24000);
+    EXPECT_FALSE(wave.markersShown);
+    const auto saved = [&]
+    {
+        auto model = std::make_unique<SampleEditorEngine>([](int) { return juce::String(); });
+        model->setFileQuietly(Tarq::OSHelpers::Samples::getUserSampleFile(name()));
+        EXPECT_EQ(UserSampleFile::Status::ok, model->load(false));
+        return std::pair{model->getZone(0, 0).start, model->getZone(0, 0).end};
+    };
+
+    dialog->trim.triggerClick();
+    GuiTest::pump(20);
+    EXPECT_TRUE(wave.markersShown);
+    EXPECT_GE(wave.start, 1999);
+    EXPECT_LT(wave.start, 2200);
+    EXPECT_GT(wave.end, 9000);
+    EXPECT_LE(wave.end, 14000);
+    EXPECT_EQ(saved(), std::pair(wave.start, wave.end));
+
+    // The end marker dragged far left stops 1024 samples after the start; the release saves.
+    const float endX = wave.frameToX(wave.end);
+    GuiTest::dragAlong(wave, {endX, 10.0f}, {0.0f, 10.0f});
+    EXPECT_EQ(wave.end, wave.start + 1024);
+    EXPECT_EQ(saved().second, wave.start + 1024);
+    const auto dragged = std::pair(wave.start, wave.end);
+
+    dialog->trim.triggerClick(); // off
+    GuiTest::pump(20);
+    EXPECT_EQ(saved(), std::pair(0, 24000));
+    dialog->trim.triggerClick(); // on again: no new analysis
+    GuiTest::pump(20);
+    EXPECT_EQ(std::pair(wave.start, wave.end), dragged);
+    dialog->normalize.triggerClick();
+    GuiTest::pump(20);
+    EXPECT_EQ(std::pair(wave.start, wave.end), dragged);
+    EXPECT_NEAR(wave.getAudio().getMagnitude(0, 0, 24000), 1.0f, 1e-4f);
+    EXPECT_EQ(saved(), dragged);
+
+    host->getQuestion()->getButton(1).triggerClick(); // Import
+    GuiTest::pump(20);
+    EXPECT_TRUE(name().startsWith("User Samples/#Room"));
 }

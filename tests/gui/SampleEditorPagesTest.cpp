@@ -1,6 +1,7 @@
 // The sample editor's dialogs and page driven as a user drives them. Instruments: the question, the
 // destination and instrument choice, Import, the progress dialog, then the new sound played through the
-// processor and measured. The page: edits of the current zone heard on the next note, undo, saving.
+// processor and measured. The page: edits of the current zone heard on the next note, undo, saving; the
+// variation bar, the zone strip and the keyboard with its drops.
 #include "EditorLibraryFixture.h"
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
@@ -8,6 +9,8 @@
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/GUI_Import.h"
+#include "gui/pages/usersamples/GUI_ImportSimple.h"
+#include "gui/pages/usersamples/GUI_MIDI.h"
 #include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
@@ -185,6 +188,58 @@ class SampleEditorPages : public EditorLibraryFixture
 
     static double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
 
+    // "User Samples/<name>" with one zone per entry over one 441 Hz sine, opened on the page for the first
+    // oscillator of layer 0.
+    struct ZoneOf
+    {
+        int variation, root, low, high;
+        bool enabled = true;
+        int start = 0, end = -1; // -1: the whole file
+    };
+    GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones, const juce::String& name = "Keys",
+                                    const std::function<float(int)>& audio = {})
+    {
+        const auto folder = Samples::getSampleFolder("User Samples").getChildFile(name);
+        folder.createDirectory();
+        writeSine("a.wav", 100.0).copyFileTo(folder.getChildFile("a.wav"));
+        if (audio)
+        {
+            juce::WavAudioFormat format;
+            writeAudioFile(folder.getChildFile("a.wav"), format, 1, 44100, 44100.0, {}, [&audio](int, int i) { return audio(i); });
+        }
+        auto model = makeEngine();
+        model->setFile(folder.getChildFile(name + ".sample"));
+        for (const auto& z : zones)
+        {
+            auto& v = model->getVariation(z.variation);
+            auto& zone = v.zones[v.prop.zoneCount++];
+            zone.setSourceName("a.wav");
+            zone.start = z.start;
+            zone.end = z.end >= 0 ? z.end : model->getSourceBuffer("a.wav")->getNumSamples();
+            zone.loopStart = zone.start;
+            zone.rootKey = z.root;
+            zone.sampleRate = 44100;
+            zone.lowKey = u8(z.low);
+            zone.highKey = u8(z.high);
+            zone.enabled = z.enabled ? 1 : 0;
+            auto& props = model->getProps();
+            props.variationCount = u8(std::max<int>(props.variationCount, z.variation + 1));
+        }
+        EXPECT_TRUE(model->save());
+        while (engine().currentPreset->layer(0).sourceOsc.oscillators[userSlot] == 0) ++userSlot;
+        engine().currentPreset->osc[userSlot].type = kOscSample;
+        engine().loadOscillatorSample(userSlot, ("User Samples/" + name).toRawUTF8());
+        engine().updateFromPreset();
+        front().showSampleEditor(0, userSlot);
+        auto* page = front().getSampleEditor();
+        EXPECT_NE(page, nullptr);
+        GuiTest::pump(30);
+        return *page;
+    }
+
+    SampleEditorEngine& model() { return engine().getSampleEditor(); }
+
+    int userSlot = 0;
     std::shared_ptr<InstrumentImportDialogs> dialogs;
 };
 } // namespace
@@ -682,4 +737,406 @@ TEST_F(SampleEditorPages, AudioDroppedOnAnOscillatorTileBecomesItsSample)
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
     // The import has ended: the next one may start.
     EXPECT_FALSE(ImportGate::isBusy(engine()));
+}
+
+// Buttons of variations with zones are drawn full, empty ones faint; a click on any makes it current with its
+// first zone, and the page's zone menu then lists that variation's zones.
+TEST_F(SampleEditorPages, VariationButtonsSelectAVariationAndItsFirstZone)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}, {2, 48, 0, 59}, {2, 72, 60, 127}});
+    auto& bar = page.variations;
+    EXPECT_EQ(bar.buttons[0].getName(), "V1");
+    EXPECT_EQ(bar.buttons[15].getName(), "V16");
+    EXPECT_FLOAT_EQ(bar.buttons[0].getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(bar.buttons[1].getAlpha(), 0.2f);
+    EXPECT_FLOAT_EQ(bar.buttons[2].getAlpha(), 1.0f);
+    EXPECT_TRUE(bar.buttons[0].getToggleState());
+    EXPECT_GT(bar.buttons[15].getRight(), bar.getWidth() - 2) << "the 16 buttons share the bar's width";
+
+    page.zone.setSelectedId(1, juce::sendNotificationSync);
+    bar.buttons[2].triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().currentVariation, 2);
+    EXPECT_EQ(model().getProps().currentZone, 0);
+    EXPECT_TRUE(bar.buttons[2].getToggleState());
+    EXPECT_FALSE(bar.buttons[0].getToggleState());
+    EXPECT_EQ(page.zone.getNumItems(), 2);
+    EXPECT_EQ(page.root.getSelectedId(), 48 + 1);
+
+    bar.buttons[1].triggerClick(); // empty: still selectable
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().currentVariation, 1);
+    EXPECT_EQ(model().getProps().currentZone, 0);
+    EXPECT_EQ(page.zone.getNumItems(), 0);
+    EXPECT_EQ(page.display.getZone(), nullptr);
+}
+
+// Bars cover their zones' keys without overlapping neighbours; a bar is full strength when the zone that owns
+// its root is current, so two zones on one root share an owner; a disabled zone draws nothing. "Full Keyboard"
+// widens the keys from 24..108 to 0..127, still filling the width, and the bars follow.
+TEST_F(SampleEditorPages, ZoneStripFollowsKeysOwnersAndTheFullKeyboard)
+{
+    auto& page = openUserSample({{0, 48, 10, 59}, {0, 72, 60, 120}, {0, 72, 70, 80}, {0, 30, 30, 30, false}});
+    auto& strip = page.zones;
+    auto& keys = page.keyboard;
+    EXPECT_EQ(keys.getRangeStart(), 24);
+    EXPECT_EQ(keys.getRangeEnd(), 108);
+    EXPECT_NEAR(keys.getTotalKeyboardWidth(), float(keys.getWidth()), 0.5f);
+    EXPECT_EQ(strip.getX(), keys.getX());
+    EXPECT_EQ(strip.getWidth(), keys.getWidth());
+    EXPECT_EQ(strip.getBottom(), keys.getY() - 1);
+
+    const auto paint = [&]
+    {
+        juce::Image image(juce::Image::ARGB, juce::jmax(1, strip.getWidth()), juce::jmax(1, strip.getHeight()), true);
+        juce::Graphics g(image);
+        strip.paintEntireComponent(g, false);
+    };
+    paint();
+    for (int k = 25; k <= 108; ++k)
+    {
+        EXPECT_LE(strip.getKeySlot(k - 1).getRight(), strip.getKeySlot(k).getX() + 0.01f) << k;
+        EXPECT_GT(strip.getKeySlot(k).getWidth(), 0.0f) << k;
+    }
+    const auto low = strip.getBar(0), high = strip.getBar(1), inner = strip.getBar(2);
+    EXPECT_FLOAT_EQ(low.area.getX(), -1.0f) << "key 10 lies left of the visible keys";
+    EXPECT_NEAR(low.area.getRight(), strip.getKeySlot(59).getRight(), 0.01f);
+    EXPECT_NEAR(high.area.getRight(), float(strip.getWidth() + 1), 0.01f) << "key 120 lies right of them";
+    EXPECT_FLOAT_EQ(low.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(high.alpha, 0.3f);
+    EXPECT_FLOAT_EQ(inner.alpha, 0.3f) << "its root belongs to zone 1";
+    EXPECT_TRUE(strip.getBar(3).area.isEmpty()) << "disabled";
+
+    page.zone.setSelectedId(2, juce::sendNotificationSync);
+    paint();
+    EXPECT_FLOAT_EQ(strip.getBar(1).alpha, 1.0f);
+    EXPECT_FLOAT_EQ(strip.getBar(2).alpha, 1.0f) << "same owner as zone 1";
+    EXPECT_FLOAT_EQ(strip.getBar(0).alpha, 0.3f);
+
+    const float before = strip.getKeySlot(60).getX();
+    page.toolbar.fullKeyboard.triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().editorState6[1], 1);
+    EXPECT_EQ(keys.getRangeStart(), 0);
+    EXPECT_EQ(keys.getRangeEnd(), 127);
+    EXPECT_NEAR(keys.getTotalKeyboardWidth(), float(keys.getWidth()), 0.5f);
+    paint();
+    EXPECT_NE(strip.getKeySlot(60).getX(), before);
+    EXPECT_GT(strip.getBar(0).area.getX(), 0.0f) << "key 10 is on the keyboard now";
+    EXPECT_NEAR(strip.getBar(0).area.getX(), strip.getKeySlot(10).getX(), 0.01f);
+
+    keys.setSize(0, keys.getHeight());
+    keys.setSize(400, keys.getHeight());
+    EXPECT_NEAR(keys.getTotalKeyboardWidth(), 400.0f, 0.5f) << "the fit comes back after a width of 0";
+}
+
+// Audio files dropped on a key join the edited sample with that key as their root and play at once: the
+// dropped 441 Hz sine sounds at 441 Hz on its key. A file that is not audio is refused for the whole drag.
+TEST_F(SampleEditorPages, FilesDroppedOnAKeyPlayFromThatKey)
+{
+    auto& page = openUserSample({{0, 72, 0, 127}});
+    auto& keys = page.keyboard;
+    const auto wav = writeSine("Tone.wav", 100.0);
+    const auto folder = wav.getParentDirectory();
+    const auto text = folder.getChildFile("readme.txt");
+    text.replaceWithText("words");
+    EXPECT_FALSE(keys.isInterestedInFileDrag({wav.getFullPathName(), text.getFullPathName()}))
+        << "one file that is not audio refuses the drag";
+    EXPECT_TRUE(keys.isInterestedInFileDrag({folder.getFullPathName()})) << "a folder gives only its audio";
+
+    const auto centre = keys.getRectangleForKey(57).getCentre().toInt().withY(keys.getHeight() - 4);
+    keys.fileDragEnter({wav.getFullPathName()}, centre.x, centre.y);
+    EXPECT_EQ(keys.highlightedNote, 57);
+    keys.fileDragMove({wav.getFullPathName()}, -5, centre.y);
+    EXPECT_EQ(keys.highlightedNote, -1) << "outside every key";
+    keys.fileDragMove({wav.getFullPathName()}, centre.x, centre.y);
+    keys.filesDropped({wav.getFullPathName()}, centre.x, centre.y);
+    EXPECT_EQ(keys.highlightedNote, -1);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return model().getVariation(0).prop.zoneCount == 2; }, 10000));
+    GuiTest::pump(200);
+    const auto& added = model().getZone(0, 0).getSourceName() == "Tone.wav" ? model().getZone(0, 0) : model().getZone(0, 1);
+    EXPECT_EQ(added.getSourceName(), "Tone.wav");
+    EXPECT_EQ(added.rootKey, 57);
+    EXPECT_EQ(juce::String(engine().currentPreset->oscNames[userSlot].name), "User Samples/Keys");
+    EXPECT_NEAR(0.0, cents(pitchOf(57), 441.0), 3.0);
+    EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0) << "the zone that was there keeps its key";
+}
+
+// Clearing the model (the tree's "<< New Sample >>", a sample deleted under the page) empties every view: no
+// view keeps the old sample's audio, which the model has freed.
+TEST_F(SampleEditorPages, ClearingTheModelEmptiesTheViews)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}});
+    ASSERT_NE(page.display.renderer.getBuffer(), nullptr);
+    model().clear();
+    EXPECT_EQ(page.display.renderer.getBuffer(), nullptr) << "dropped at once";
+    GuiTest::pump(30);
+    EXPECT_EQ(page.title.getText(), "No user sample");
+    EXPECT_EQ(page.zone.getNumItems(), 0);
+    EXPECT_EQ(page.display.getZone(), nullptr);
+    juce::Image image(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+    juce::Graphics g(image);
+    page.paintEntireComponent(g, false);
+}
+
+// The information panel shows the current zone and takes typed times, clamped to what a zone can be; the
+// warning names shared roots (a disabled zone does not count) and a click walks to the zones at fault, back
+// with shift; a variation beyond 128 zones says so and a click goes to zone 128.
+TEST_F(SampleEditorPages, InformationPanelShowsAndEditsTheCurrentZone)
+{
+    auto& page = openUserSample({{0, 60, 0, 61}, {0, 64, 62, 127}, {0, 60, 0, 127}, {0, 60, 0, 127, false}});
+    auto& info = page.info;
+    auto& props = model().getProps();
+    EXPECT_EQ(info.variationV->getText(), "1 / 1");
+    EXPECT_EQ(info.sampleV->getText(), "1 / 4");
+    EXPECT_EQ(info.startV->getText(), "0.00 s");
+    EXPECT_EQ(info.lengthV->getText(), "1.00 s");
+    EXPECT_EQ(info.loopStartV->getText(), "---");
+    EXPECT_FALSE(info.loopStartV->isEnabled());
+    EXPECT_EQ(info.keyText(60), juce::String(engine().getNoteName(60)).paddedRight(' ', 4) + " (60)");
+    EXPECT_EQ(info.errorV->getText(), "1 DUPLICATE ROOT NOTES!");
+    EXPECT_TRUE(info.warningButton().isVisible());
+
+    // Zones are kept in root order: two enabled zones on 60, then 64, the disabled one last.
+    const auto rootAt = [&](int z) { return model().getZone(0, z).rootKey; };
+    props.currentZone = 2;
+    info.warningButton().triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(rootAt(props.currentZone), 60);
+    EXPECT_NE(props.currentZone, 2);
+    const int forward = props.currentZone;
+    info.warningButton().clicked(juce::ModifierKeys::shiftModifier);
+    EXPECT_NE(props.currentZone, forward) << "shift walks the other way";
+    EXPECT_EQ(rootAt(props.currentZone), 60);
+
+    const auto type = [&](TextEditorEx* field, const juce::String& text)
+    {
+        field->setText(text, false);
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        GuiTest::pump(10);
+    };
+    auto& zone = model().getZone(0, props.currentZone);
+    const int end = zone.end;
+    struct Case
+    {
+        TextEditorEx* field;
+        const char* text;
+        int SAMPLE_PRESET::*member;
+        int expected;
+    };
+    zone.loopOn = 1;
+    zone.crossfadeOn = 1;
+    info.refresh();
+    EXPECT_TRUE(info.loopStartV->isEnabled());
+    for (const auto& c : std::initializer_list<Case>{{info.startV, "-1", &SAMPLE_PRESET::start, 0},
+                                                     {info.startV, "5", &SAMPLE_PRESET::start, end - 1024},
+                                                     {info.startV, "0.1", &SAMPLE_PRESET::start, 4410},
+                                                     {info.lengthV, "0", &SAMPLE_PRESET::end, 4410 + 2048},
+                                                     {info.lengthV, "9", &SAMPLE_PRESET::end, 44100},
+                                                     {info.loopStartV, "0.5", &SAMPLE_PRESET::loopStart, 4410 + 22050},
+                                                     {info.loopLengthV, "0.25", &SAMPLE_PRESET::loopStart, 44100 - 11025},
+                                                     {info.crossfadeV, "0", &SAMPLE_PRESET::crossfadeLength, 10},
+                                                     {info.crossfadeV, "100", &SAMPLE_PRESET::crossfadeLength, 4410}})
+    {
+        type(c.field, c.text);
+        EXPECT_EQ(zone.*(c.member), c.expected) << c.field->getName() << " " << c.text;
+    }
+    EXPECT_EQ(info.crossfadeV->getText(), "100 ms");
+    info.startV->setText("0.3", false);
+    info.startV->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    GuiTest::pump(10);
+    EXPECT_EQ(info.startV->getText(), "0.10 s") << "escape puts the shown value back";
+    EXPECT_EQ(zone.start, 4410);
+
+    for (auto [slider, typed, stored] : {std::tuple{info.tuneV, -150, -100}, std::tuple{info.volumeV, 200, 127},
+                                         std::tuple{info.panV, -20, -20}})
+        slider->setValue(typed, juce::sendNotificationSync);
+    EXPECT_EQ(zone.tune, -100);
+    EXPECT_EQ(zone.volume, 127);
+    EXPECT_EQ(zone.pan, -20);
+
+    page.variations.buttons[1].triggerClick(); // no zones there
+    GuiTest::pump(30);
+    EXPECT_EQ(info.sampleV->getText(), "");
+    EXPECT_EQ(info.startV->getText(), "");
+    EXPECT_EQ(info.tuneV->getValue(), 0.0);
+    EXPECT_FALSE(info.warningButton().isVisible());
+}
+
+// A variation beyond 128 zones says so; a click on the warning goes to the first zone past the limit.
+TEST_F(SampleEditorPages, InformationPanelWarnsOfTooManyZones)
+{
+    std::vector<ZoneOf> many;
+    for (int z = 0; z < 129; ++z)
+        many.push_back({0, z % 128, 0, 127, z < 2});
+    auto& page = openUserSample(many);
+    auto& info = page.info;
+    EXPECT_EQ(info.errorV->getText(), "TOO MANY SAMPLES!");
+    info.warningButton().triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(model().getProps().currentZone, 128);
+    EXPECT_EQ(info.sampleV->getText(), "129 / 129");
+}
+
+// A tune typed into the panel is heard on the next note: the zone on 72 sounds its 441 Hz sine there, then
+// 100 cents higher.
+TEST_F(SampleEditorPages, TuneFromTheInformationPanelIsHeard)
+{
+    auto& info = openUserSample({{0, 72, 0, 127}}).info;
+    GuiTest::pump(200);
+    EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0);
+    info.tuneV->setValue(100, juce::sendNotificationSync);
+    GuiTest::pump(300);
+    EXPECT_NEAR(100.0, cents(pitchOf(72), 441.0), 3.0);
+}
+
+// The wheel zooms the waveform around the pointer (a step of 2 to a fifth, of -2 to 1.9 times), the overview's
+// frame follows and moves or stretches the view, never below 10 frames; the view goes into the record and a
+// view mostly over one zone makes it current.
+TEST_F(SampleEditorPages, OverviewFrameAndWheelMoveTheViewAndPickTheZone)
+{
+    auto& page = openUserSample({{0, 48, 0, 59, true, 0, 22050}, {0, 72, 60, 127, true, 22050, 44100}});
+    auto& display = page.display;
+    auto& props = model().getProps();
+    ASSERT_EQ(display.renderer.getRange(), juce::Range<juce::int64>(0, 44100));
+    ASSERT_GT(display.frame.getWidth(), 100);
+    const auto wheel = [&](juce::Component& c, juce::Point<float> at, float delta)
+    {
+        juce::MouseWheelDetails details{};
+        details.deltaY = delta;
+        c.mouseWheelMove(GuiTest::mouseAt(c, at, {}), details);
+    };
+    // Around the frame at 3/4 of the width: it stays under the pointer.
+    const float x = float(display.renderer.getWidth()) * 0.75f;
+    const double under = display.renderer.xToFrame(x);
+    wheel(display, {x, 10.0f}, 2.0f);
+    EXPECT_NEAR(double(display.renderer.getRange().getLength()), 44100 * 0.2, 2.0);
+    EXPECT_NEAR(display.renderer.xToFrame(x), under, 20.0) << "within a pixel or two";
+    const auto frameRect = display.frame.getFrameRectangle();
+    EXPECT_NEAR(frameRect.getWidth(), (float(display.frame.getWidth()) - 4.0f) * 0.2f, 1.0f);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return props.viewEnd > 0.0; }, 1000)) << "written back";
+    EXPECT_NEAR(props.viewEnd - props.viewStart, 44100 * 0.2, 2.0);
+    EXPECT_EQ(props.currentZone, 1) << "the view lies over the second zone";
+
+    const double width = double(display.renderer.getRange().getLength());
+    wheel(display, {x, 10.0f}, -2.0f);
+    EXPECT_NEAR(double(display.renderer.getRange().getLength()), width * 1.9, 2.0);
+
+    // The frame's body moves the view; its left edge dragged past the right stops at 10 frames.
+    auto r = display.frame.getFrameRectangle();
+    const auto before = display.renderer.getRange();
+    GuiTest::dragAlong(display.frame, r.getCentre(), r.getCentre() - juce::Point<float>(40.0f, 0.0f));
+    EXPECT_LT(display.renderer.getRange().getStart(), before.getStart());
+    EXPECT_EQ(display.renderer.getRange().getLength(), before.getLength());
+    r = display.frame.getFrameRectangle();
+    const auto end = display.renderer.getRange().getEnd();
+    GuiTest::dragAlong(display.frame, {r.getX() + 2.0f, r.getCentreY()}, {r.getRight() + 60.0f, r.getCentreY()}, 40);
+    EXPECT_GE(display.renderer.getRange().getLength(), juce::int64(10));
+    EXPECT_LT(display.renderer.getRange().getLength(), before.getLength() / 10);
+    EXPECT_EQ(display.renderer.getRange().getEnd(), end) << "the left edge moves alone";
+
+    // Without audio the frame draws nothing.
+    model().clear();
+    GuiTest::pump(30);
+    EXPECT_TRUE(display.frame.getFrameRectangle().isEmpty());
+    GuiTest::paintToImage(display.frame);
+}
+
+// "Create Midi" opens "Export MIDI" over the editor with the sample's settings; a box and its slider move
+// together; the file plays the keys from low up to high by step, each len quarter notes with gap after it.
+TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}});
+    page.toolbar.createMidi.triggerClick();
+    GuiTest::pump(30);
+    ModalDialog* dialog = nullptr;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == "Export MIDI") dialog = d;
+            find(*child);
+        }
+    };
+    find(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    auto* panel = findChild<GUI_MIDI>(*dialog);
+    ASSERT_NE(panel, nullptr);
+    auto& m = model().getMidiExport();
+    EXPECT_EQ(panel->low.getSelectedId(), m.firstKey + 1);
+    EXPECT_EQ(panel->vel.getValue(), m.velocity);
+
+    panel->velSlider.setValue(100, juce::sendNotificationSync);
+    EXPECT_EQ(m.velocity, 100);
+    EXPECT_EQ(panel->vel.getValue(), 100.0) << "the box follows its slider";
+    panel->low.setSelectedId(48 + 1, juce::sendNotificationSync);
+    panel->high.setSelectedId(60 + 1, juce::sendNotificationSync);
+    panel->step.setValue(5, juce::sendNotificationSync);
+    panel->len.setValue(2, juce::sendNotificationSync);
+    panel->gap.setValue(1, juce::sendNotificationSync);
+    EXPECT_EQ(m.firstKey, 48);
+    EXPECT_EQ(m.lastKey, 60);
+    EXPECT_EQ(panel->stepSlider.getValue(), 5.0);
+
+    const auto file = sources().getChildFile("notes.midi");
+    panel->exportTo(file);
+    juce::FileInputStream in(file);
+    juce::MidiFile midi;
+    ASSERT_TRUE(midi.readFrom(in));
+    EXPECT_EQ(midi.getTimeFormat(), 96);
+    ASSERT_EQ(midi.getNumTracks(), 1);
+    std::vector<std::tuple<int, int, int>> ons; // key, velocity, tick
+    for (const auto* e : *midi.getTrack(0))
+        if (e->message.isNoteOn()) ons.emplace_back(e->message.getNoteNumber(), e->message.getVelocity(), int(e->message.getTimeStamp()));
+    EXPECT_EQ(ons, (std::vector<std::tuple<int, int, int>>{{48, 100, 0}, {53, 100, 288}, {58, 100, 576}}));
+
+    dialog->getButton(0).triggerClick(); // Cancel
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !dialog->isOpen(); }, 2000));
+}
+
+// The toolbar's beat sensitivity cuts the current zone's file again at its hits, one zone each.
+TEST_F(SampleEditorPages, ToolbarBeatSensitivityReslicesTheZonesFile)
+{
+    juce::Random noise(3);
+    auto& page = openUserSample({{0, 60, 0, 127}}, "Loop", [&noise](int i)
+                                {
+                                    const int t = i % 11025;
+                                    return t < 3000 ? 0.8f * std::exp(-float(t) / 400.0f) * (noise.nextFloat() * 2.0f - 1.0f) : 0.0f;
+                                });
+    auto& im = model().getImport();
+    im.firstRoot = 48;
+    im.rootStep = 0;
+    page.toolbar.beats.setValue(40.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    EXPECT_FLOAT_EQ(im.beatSensitivity, 40.0f);
+    ASSERT_EQ(model().getVariation(0).prop.zoneCount, 4);
+    EXPECT_EQ(page.zone.getNumItems(), 4);
+    for (int z = 0; z < 4; ++z)
+        EXPECT_EQ(model().getZone(0, z).rootKey, 48 + z) << z;
+}
+
+// Audio dropped on a key while the oscillator has no user sample asks only where the new sample goes; it then
+// plays from that key.
+TEST_F(SampleEditorPages, KeyDropWithoutASampleAsksOnlyForTheDestination)
+{
+    int slot = 0;
+    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+    front().showSampleEditor(0, slot);
+    auto* page = front().getSampleEditor();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(model().hasFile());
+    const auto wav = writeSine("Whistle.wav", 100.0);
+    auto& keys = page->keyboard;
+    const auto at = keys.getRectangleForKey(62).getCentre().toInt().withY(keys.getHeight() - 4);
+    keys.filesDropped({wav.getFullPathName()}, at.x, at.y);
+    auto* dialog = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(findChild<GUI_ImportSimple>(*dialog), nullptr);
+    EXPECT_EQ(findChild<GUI_Import>(*dialog), nullptr) << "no slicing, loop or root options";
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Whistle"; }, 10000));
+    GuiTest::pump(200);
+    EXPECT_EQ(model().getZone(0, 0).rootKey, 62);
+    EXPECT_NEAR(0.0, cents(pitchOf(62), 441.0), 3.0);
 }

@@ -438,3 +438,28 @@ TEST_F(SampleEditorTree, ToolbarExportSaysWhyItRefuses)
     EXPECT_TRUE(done.startsWith("Export Complete")) << done;
     EXPECT_TRUE(Samples::getSampleFolder("User Samples").getChildFile("Kit.ovs").existsAsFile());
 }
+
+// Files that appear while the page is open show in the tree without any click: a new user sample under
+// "User Samples" and an audio file copied into the edited sample's folder (the engine's folder watcher).
+TEST_F(SampleEditorTree, TreeFollowsFilesMadeWhileThePageIsOpen)
+{
+    makeSample("Pad", {"a.wav"}, {{"a.wav"}});
+    auto& tree = openTree();
+    doubleClick(*sampleRow(tree, "Pad"));
+    ASSERT_TRUE(model().hasFile());
+    const auto users = Samples::getSampleFolder("User Samples");
+    const auto listed = [&](const juce::File& f) { return tree.findItem(f.getFullPathName()) != nullptr; };
+    // The engine watches the user folder from its start; this fixture names the folder after that.
+    engine().watcher->addFolder(users.getParentDirectory());
+    GuiTest::pump(100);
+
+    makeSample("Lead", {"b.wav"}, {{"b.wav"}});
+    EXPECT_TRUE(GuiTest::runUntil([&] { return listed(users.getChildFile("Lead")); }, 5000)) << "a new sample";
+    juce::WavAudioFormat format;
+    const auto added = users.getChildFile("Pad").getChildFile("c.wav");
+    writeAudioFile(added, format, 1, 441, 44100.0, {}, [](int, int i) { return float(std::sin(i * 0.1)); });
+    auto* pad = sampleRow(tree, "Pad");
+    ASSERT_NE(pad, nullptr);
+    pad->setOpen(true);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return listed(added); }, 5000)) << "an audio file of the edited sample";
+}

@@ -585,6 +585,58 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         // Kind menu of the main section: the oscillator frame at (13, 597) of the layer page, the main section at
         // (3, 3) of the item, the menu 8 in and 4 down, 126 by 22.
         const auto menu = origin + (juce::Point<float>(13.0f + 3.0f + 71.0f, float(pageArea.getY()) + 597.0f + 3.0f + 15.0f) * scale).roundToInt();
+        // The sample editor of the oscillator: the library sounds name a user sample there (run_editor_snapshots.sh),
+        // which the sample kind plays. Its "Sample Editor" button sits at the bottom right of the sample display
+        // (layer_osc_base.json: the display at 529, 3 of the item, 420 by 217; the button 95 by 23, 7 in and 6 up).
+        const auto snapshotSampleEditor = [&]
+        {
+            pending.clear();
+            const auto button = origin + (juce::Point<float>(13.0f + 529.0f + 365.5f, float(pageArea.getY()) + 597.0f + 3.0f + 199.5f) * scale).roundToInt();
+            XScreen::moveTo(button.x, button.y);
+            pump(100);
+            XScreen::click(button.x, button.y);
+            bool shown = false;
+            for (int i = 0; i < 60 && !(shown = logHolds(log, pending, "sample editor opened: User Samples/")); ++i)
+                pump(50);
+            pump(500);
+            logHolds(log, pending, {});
+            if (!shown) f.add("usersamples: the \"Sample Editor\" button did not open the sample editor on a user sample");
+            for (const auto& line : unresolvedReferences(pending))
+                f.add("usersamples: " + line);
+            XScreen::Grab grab;
+            if (XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
+            {
+                const auto image = toImage(grab);
+                const auto png = folder.getChildFile("usersamples.png");
+                if (!writePng(image, png)) f.add("usersamples: " + png.getFullPathName() + " not written");
+                const auto area = [&](int x, int y, int w, int h)
+                { return (juce::Rectangle<int>(x, pageArea.getY() + y, w, h).toFloat() * scale).toNearestInt(); };
+                // page_usersamples.json: the tree on the left, the waveform from y 165 to 87 above the bottom,
+                // the keyboard 61 high 13 above it.
+                if (isFlat(image, area(16, 12, 228, pageArea.getHeight() - 28))) f.add("usersamples: the tree paints as one flat colour");
+                if (isFlat(image, area(256, 170, pageArea.getWidth() - 272, pageArea.getHeight() - 87 - 170)))
+                    f.add("usersamples: the waveform display paints as one flat colour");
+                if (isFlat(image, area(256, pageArea.getHeight() - 74, pageArea.getWidth() - 269, 61)))
+                    f.add("usersamples: the keyboard paints as one flat colour");
+                std::printf("  %-12s %s\n", "usersamples", png.getFullPathName().toRawUTF8());
+            }
+            else
+                f.add("usersamples: the window could not be read");
+            // "Close" (page_usersamples.json: 80 by 26, 16 from the right, 12 down) goes back to the layer page.
+            const auto close = origin + (juce::Point<float>(float(pageArea.getWidth()) - 56.0f, float(pageArea.getY()) + 25.0f) * scale).roundToInt();
+            XScreen::moveTo(close.x, close.y);
+            pump(100);
+            XScreen::click(close.x, close.y);
+            bool closed = false;
+            for (int i = 0; i < 60 && !(closed = logHolds(log, pending, "sample editor closed")); ++i)
+                pump(50);
+            if (!closed) f.add("usersamples: \"Close\" did not close the sample editor");
+            // A loaded machine takes a while to lay the layer page out again before the next wheel step.
+            pump(1500);
+            XScreen::moveTo(menu.x, menu.y);
+            pump(200);
+            pending.clear();
+        };
         const std::pair<const char*, const char*> kinds[] = {
             {"sample", "layer_osc_sample.json"},  {"timestretch", "layer_osc_sample_elastique.json"},
             {"wavetable", "layer_osc_wavetable.json"}, {"retro", "layer_osc_retro.json"},
@@ -624,6 +676,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             if (juce::String(kind) == "fm" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
                 f.add(name + ": the operator's waveform view draws no curve");
             std::printf("  %-12s %s\n", name.toRawUTF8(), png.getFullPathName().toRawUTF8());
+            if (juce::String(kind) == "sample") snapshotSampleEditor();
         }
         XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
 

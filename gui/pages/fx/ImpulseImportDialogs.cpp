@@ -3,6 +3,7 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
+#include "gui/pages/usersamples/GUI_ImportImpulse.h"
 #include "gui/pages/usersamples/SampleImportDialogs.h"
 #include "gui/skin/SkinSupport.h"
 
@@ -50,7 +51,7 @@ void ImpulseImportDialogs::setImpulseName(int group, const juce::String& name)
     editor->directMemory.fieldChanged(r->name);
 }
 
-void ImpulseImportDialogs::showImpulseDialog(SampleEditorEngine& engine, const juce::File& file, int,
+void ImpulseImportDialogs::showImpulseDialog(SampleEditorEngine& engine, const juce::File& file, int group,
                                              std::function<void(bool)> choice)
 {
     auto* parent = editor != nullptr ? editor->getSkinSupport() : nullptr;
@@ -59,18 +60,15 @@ void ImpulseImportDialogs::showImpulseDialog(SampleEditorEngine& engine, const j
         choice(false);
         return;
     }
-    question = std::make_shared<ModalDialog>(
-        "Import Impulse",
-        "The reverb now plays *" + engine.getSampleName() + "*, made from " + file.getFileName() +
-            ". Keep it among your user samples?",
-        juce::StringArray{"Keep", "Discard"});
-    auto self = question;
-    question->show(*parent,
-                   [this, self, choice = std::move(choice)](int button)
-                   {
-                       choice(button == 0);
-                       if (question == self) question.reset();
-                   });
+    // The dialog writes its choices into the new sample as they are made, so the reverb plays them at once.
+    auto self = std::make_shared<std::shared_ptr<ModalDialog>>();
+    question = GUI_ImportImpulse::showDialog(*editor, engine, file, group,
+                                             [this, self, choice = std::move(choice)](bool import)
+                                             {
+                                                 choice(import);
+                                                 if (question == *self) question.reset();
+                                             });
+    *self = question;
 }
 
 void ImpulseImportDialogs::showProgress(double value)

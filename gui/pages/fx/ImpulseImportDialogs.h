@@ -21,7 +21,7 @@ class ImpulseImportDialogs : public ImpulseImportHost
                            std::function<void(bool)> choice) override;
     void showProgress(double value) override;
 
-    // The keep-or-discard question while it is open (Keep is button 0).
+    // The "Import Impulse" dialog while it is open ("Import" keeps the impulse: button 1).
     ModalDialog* getQuestion() const { return question.get(); }
 
     // Starts the import of one file for the group and returns at once, with the host the import keeps.

@@ -1,5 +1,7 @@
 #include "gui/pages/usersamples/GUI_BufferRenderer.h"
 
+#include <cmath>
+
 namespace Tarq
 {
 GUI_BufferRenderer::GUI_BufferRenderer()
@@ -21,6 +23,30 @@ void GUI_BufferRenderer::setRange(juce::int64 start, juce::int64 end)
     if (juce::Range<juce::int64>(start, end) == range) return;
     range = {start, end};
     repaint();
+}
+
+void GUI_BufferRenderer::setView(double start, double end)
+{
+    const auto total = double(getTotalLength());
+    if (end - start < double(juce::jmin<juce::int64>(kMinViewFrames, getTotalLength()))) return;
+    // A view pushed past an edge keeps its width where it can.
+    const double width = juce::jmin(end - start, total);
+    if (start < 0.0) start = 0.0, end = width;
+    if (end > total) end = total, start = total - width;
+    const auto before = range;
+    const auto first = juce::int64(std::llround(start));
+    setRange(first, first + juce::int64(std::llround(width)));
+    if (range != before && onViewChanged) onViewChanged();
+}
+
+void GUI_BufferRenderer::zoomAround(float x, float delta)
+{
+    if (delta == 0.0f || range.isEmpty()) return;
+    const double factor = juce::jlimit(0.2, 1.9, 1.0 - 0.7 * double(delta));
+    const double width = double(range.getLength()), wider = factor * width;
+    const double p = xToFrame(x);
+    const double start = (double(range.getStart()) - p) * wider / width + p;
+    setView(start, start + wider);
 }
 
 float GUI_BufferRenderer::frameToX(double frame) const noexcept

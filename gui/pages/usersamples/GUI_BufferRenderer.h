@@ -16,6 +16,17 @@ class GUI_BufferRenderer : public juce::Component
     void setBuffer(const juce::AudioBuffer<float>* buffer);
     // Frames start (inclusive) to end (exclusive); cut to the buffer.
     void setRange(juce::int64 start, juce::int64 end);
+    // A view the user asked for (wheel, overview frame): ignored when narrower than kMinViewFrames (unless the
+    // audio is shorter), else cut to the audio. Start and end setters keep the other edge.
+    void setView(double start, double end);
+    void setViewStart(double start) { setView(start, double(range.getEnd())); }
+    void setViewEnd(double end) { setView(double(range.getStart()), end); }
+    // Zooms the view by a wheel step around the frame under x: 1 - 0.7 * delta, within 0.2..1.9.
+    void zoomAround(float x, float delta);
+    juce::int64 getTotalLength() const noexcept { return buffer != nullptr ? buffer->getNumSamples() : 0; }
+    static constexpr juce::int64 kMinViewFrames = 10;
+    // Called when a view the user asked for changed the range (not when a caller sets it).
+    std::function<void()> onViewChanged;
     juce::Range<juce::int64> getRange() const noexcept { return range; }
     const juce::AudioBuffer<float>* getBuffer() const noexcept { return buffer; }
 

@@ -2,6 +2,10 @@
 
 #include "content/samples/SampleEditorEngine.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/Icons.h"
+
+#include <map>
 
 namespace Tarq
 {
@@ -16,10 +20,76 @@ juce::Colour markerColour(GUI_SampleDisplay::Marker m)
 }
 } // namespace
 
-GUI_SampleDisplay::GUI_SampleDisplay(OrvelEditor& e, SampleEditorEngine& model) : editor(e), engine(model)
+GUI_SampleDisplay::GUI_SampleDisplay(OrvelEditor& e, SampleEditorEngine& model)
+    : frame(e, model, renderer, overview), editor(e), engine(model)
 {
     setName("display");
     addAndMakeVisible(renderer);
+    addAndMakeVisible(overview);
+    addAndMakeVisible(frame);
+    overview.setName("overview");
+    renderer.onViewChanged = [this] { viewChanged(); };
+}
+
+void GUI_SampleDisplay::viewChanged()
+{
+    frame.repaint();
+    repaint();
+    // A drag or a run of wheel steps is written back once.
+    if (viewPending) return;
+    viewPending = true;
+    juce::Component::SafePointer<GUI_SampleDisplay> safe(this);
+    juce::Timer::callAfterDelay(kViewWriteBackMs, [safe]
+    {
+        if (safe != nullptr) safe->writeBackView();
+    });
+}
+
+void GUI_SampleDisplay::writeBackView()
+{
+    viewPending = false;
+    auto& props = engine.getProps();
+    const auto view = renderer.getRange();
+    props.viewStart = double(float(view.getStart()));
+    props.viewEnd = double(float(view.getStart() + view.getLength()));
+    editor.directMemory.fieldChanged(&props.viewStart);
+    editor.directMemory.fieldChanged(&props.viewEnd);
+    if (shownName.isEmpty()) return;
+    // A zone over more than half the view is the one looked at; else the only zone in view, if one is.
+    const int v = juce::jlimit(0, 15, int(props.currentVariation));
+    const double from = props.viewStart, to = props.viewEnd, width = to - from;
+    int only = -1, inView = 0;
+    const auto choose = [&](int z)
+    {
+        if (props.currentZone == z && props.selectedSource < 0) return;
+        props.currentZone = u16(z);
+        props.selectedSource = -1;
+        editor.directMemory.fieldChanged(&props.currentZone);
+    };
+    for (int z = 0; z < engine.getVariation(v).prop.zoneCount; ++z)
+    {
+        const auto& zone = engine.getZone(v, z);
+        if (zone.getSourceName() != shownName) continue;
+        const double overlap = juce::jmin(to, double(juce::jmax(zone.start, zone.end))) - juce::jmax(from, double(zone.start));
+        if (overlap > width / 2.0)
+        {
+            choose(z);
+            return;
+        }
+        if (overlap > 0.0)
+        {
+            ++inView;
+            only = z;
+        }
+    }
+    if (inView == 1) choose(only);
+}
+
+void GUI_SampleDisplay::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (!renderer.getBounds().contains(e.getPosition())) return;
+    const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : (e.mods.isShiftDown() ? wheel.deltaX : 0.0f);
+    renderer.zoomAround(float(e.x - renderer.getX()), delta);
 }
 
 SAMPLE_PRESET* GUI_SampleDisplay::getZone() const
@@ -41,16 +111,21 @@ void GUI_SampleDisplay::refresh()
 {
     const auto& props = engine.getProps();
     const juce::AudioBuffer<float>* shown = nullptr;
+    shownName.clear();
     if (props.selectedSource >= 0)
     {
         const auto files = engine.getSourceFiles();
-        if (props.selectedSource < files.size()) shown = engine.getSourceBuffer(files[props.selectedSource].getFileName());
+        if (props.selectedSource < files.size()) shownName = files[props.selectedSource].getFileName();
     }
     else if (auto* zone = getZone())
-        shown = engine.getSourceBuffer(zone->getSourceName());
+        shownName = zone->getSourceName();
+    if (shownName.isNotEmpty()) shown = engine.getSourceBuffer(shownName);
+    if (shown == nullptr) shownName.clear();
     renderer.setBuffer(shown);
+    if (overview.getBuffer() != shown) overview.setBuffer(shown);
     if (shown != nullptr && props.viewEnd > props.viewStart)
         renderer.setRange(juce::int64(props.viewStart), juce::int64(std::ceil(props.viewEnd)));
+    frame.repaint();
     repaint();
 }
 
@@ -88,7 +163,11 @@ GUI_SampleDisplay::Marker GUI_SampleDisplay::markerAt(juce::Point<int> p) const
 
 void GUI_SampleDisplay::resized()
 {
-    renderer.setBounds(getLocalBounds());
+    auto area = getLocalBounds();
+    const int strip = juce::jlimit(0, 40, area.getHeight() / 6);
+    overview.setBounds(area.removeFromBottom(strip));
+    frame.setBounds(overview.getBounds());
+    renderer.setBounds(area.withTrimmedBottom(strip > 0 ? 4 : 0));
 }
 
 void GUI_SampleDisplay::paint(juce::Graphics&) {}
@@ -104,26 +183,29 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
         return;
     }
     // Outside the zone the audio is shaded.
+    const juce::Graphics::ScopedSaveState clip(g);
+    g.reduceClipRegion(renderer.getBounds());
+    const float top = float(renderer.getY()), h = float(renderer.getHeight()), w = float(renderer.getWidth());
     const float x0 = renderer.frameToX(zone->start), x1 = renderer.frameToX(zone->end);
     g.setColour(juce::Colours::black.withAlpha(0.45f));
-    g.fillRect(0.0f, 0.0f, juce::jmax(0.0f, x0), float(getHeight()));
-    g.fillRect(x1, 0.0f, juce::jmax(0.0f, float(getWidth()) - x1), float(getHeight()));
+    g.fillRect(0.0f, top, juce::jmax(0.0f, x0), h);
+    g.fillRect(x1, top, juce::jmax(0.0f, w - x1), h);
     if (zone->loopOn != 0)
     {
         const float xl = renderer.frameToX(zone->loopStart);
         g.setColour(markerColour(Marker::loopStart).withAlpha(0.12f));
-        g.fillRect(xl, 0.0f, juce::jmax(0.0f, x1 - xl), float(getHeight()));
+        g.fillRect(xl, top, juce::jmax(0.0f, x1 - xl), h);
     }
     for (auto m : {Marker::start, Marker::loopStart, Marker::end})
     {
         const auto area = getMarkerArea(m);
         if (area.isEmpty()) continue;
         g.setColour(markerColour(m));
-        g.fillRect(float(area.getCentreX()), 0.0f, 1.5f, float(getHeight()));
+        g.fillRect(float(area.getCentreX()), top, 1.5f, h);
     }
     g.setColour(juce::Colours::white);
     for (auto p : positions)
-        g.fillRect(renderer.frameToX(p), 0.0f, 1.0f, float(getHeight()));
+        g.fillRect(renderer.getX() + renderer.frameToX(p), top, 1.0f, h);
 }
 
 void GUI_SampleDisplay::mouseMove(const juce::MouseEvent& e)
@@ -172,5 +254,146 @@ void GUI_SampleDisplay::mouseUp(const juce::MouseEvent&)
     const bool moved = dragging != Marker::none;
     dragging = Marker::none;
     if (moved && onEdited) onEdited();
+}
+// ---- overview frame ----
+
+GUI_OverviewFrame::GUI_OverviewFrame(OrvelEditor& e, SampleEditorEngine& model, GUI_BufferRenderer& mainView,
+                                     GUI_BufferRenderer& overviewView)
+    : editor(e), engine(model), main(mainView), overview(overviewView)
+{
+    setName("frame");
+    const auto repaintFrame = [this] { repaint(); };
+    auto& memory = editor.directMemory;
+    memory.addCallback(repaintFrame, this, &engine.getProps().variationCount, 0x20000, false);
+    for (int v = 0; v < UserSampleRecords::kMaxVariations; ++v)
+    {
+        memory.addCallback(repaintFrame, this, &engine.getVariation(v).prop.zoneCount, 0x40000, false);
+        for (int z = 0; z < UserSampleRecords::kMaxZones; ++z)
+        {
+            memory.addCallback(repaintFrame, this, &engine.getZone(v, z).rootKey, 0x50000, false);
+            memory.addCallback(repaintFrame, this, &engine.getZone(v, z).enabled, 0x60000, false);
+        }
+    }
+}
+
+GUI_OverviewFrame::~GUI_OverviewFrame()
+{
+    editor.directMemory.removeOwner(this);
+}
+
+juce::Rectangle<float> GUI_OverviewFrame::inner() const
+{
+    return getLocalBounds().toFloat().reduced(2.0f).withWidth(juce::jmax(0.0f, float(getWidth()) - 4.0f));
+}
+
+juce::Rectangle<float> GUI_OverviewFrame::getFrameRectangle() const
+{
+    const auto area = inner();
+    const auto total = double(main.getTotalLength());
+    if (total <= 0.0) return {};
+    const auto view = main.getRange();
+    const float x1 = float(area.getWidth() * double(view.getStart()) / total);
+    const float x2 = float(area.getWidth() * double(view.getEnd()) / total);
+    return {area.getX() + x1, area.getY(), x2 - x1, area.getHeight()};
+}
+
+double GUI_OverviewFrame::frameAt(float x) const
+{
+    const auto area = inner();
+    return area.getWidth() > 0.0f ? double(main.getTotalLength()) * double(x - area.getX()) / double(area.getWidth()) : 0.0;
+}
+
+int GUI_OverviewFrame::gripAt(float x, float y) const
+{
+    const auto r = getFrameRectangle();
+    if (r.isEmpty() && r.getWidth() <= 0.0f) return 0;
+    if (y < r.getY() || y > r.getBottom()) return 0;
+    const float e = juce::jmin(r.getWidth() / 4.0f, 20.0f);
+    if (x >= juce::jmax(0.0f, r.getX() - 20.0f) && x <= r.getX() + e) return 1;
+    if (x >= r.getRight() - e && x <= juce::jmin(r.getRight() + 20.0f, float(getWidth()))) return 3;
+    if (x > r.getX() + e && x < r.getRight() - e) return 2;
+    return 0;
+}
+
+void GUI_OverviewFrame::paint(juce::Graphics& g)
+{
+    const auto r = getFrameRectangle();
+    if (main.getTotalLength() <= 0) return;
+    const auto area = inner();
+    g.setColour(juce::Colours::black.withAlpha(0.5f));
+    g.fillRect(area.withRight(r.getX()));
+    g.fillRect(area.withLeft(r.getRight()));
+
+    // Zones of the shown file whose root another enabled zone shares.
+    const auto& props = engine.getProps();
+    const int v = juce::jlimit(0, 15, int(props.currentVariation));
+    const int count = engine.getVariation(v).prop.zoneCount;
+    std::map<int, int> roots;
+    for (int z = 0; z < count; ++z)
+        if (engine.getZone(v, z).enabled != 0) ++roots[engine.getZone(v, z).rootKey];
+    const auto currentFile = props.currentZone < count ? engine.getZone(v, props.currentZone).getSourceName() : juce::String();
+    for (int z = 0; z < count; ++z)
+    {
+        const auto& zone = engine.getZone(v, z);
+        if (zone.enabled == 0 || roots[zone.rootKey] < 2 || zone.getSourceName() != currentFile) continue;
+        const float c = area.getX() + overview.frameToX(0.5 * (double(zone.start) + double(zone.end)));
+        if (c <= 0.0f || c >= float(getWidth())) continue;
+        const float mid = float(getHeight()) / 2.0f;
+        g.setColour(juce::Colours::white.withAlpha(0.8f));
+        g.fillPath(getIconImage("solid_triangle.svg", 0, {c - 8.0f, mid - 8.0f, 16.0f, 16.0f}, 0.0f));
+        g.setColour(juce::Colour(0xffff0000).withAlpha(0.6f));
+        g.fillPath(getIconImage("solid_triangle-exclamation.svg", 0, {c - 9.0f, mid - 9.0f, 18.0f, 18.0f}, 0.0f));
+    }
+    g.setColour(Tarq::findSkinColour(*this, "text", juce::Colours::white));
+    g.drawRoundedRectangle(r, 2.0f, 1.0f);
+}
+
+void GUI_OverviewFrame::mouseDown(const juce::MouseEvent& e)
+{
+    anchor = frameAt(e.position.x);
+    pressStart = double(main.getRange().getStart());
+    pressEnd = double(main.getRange().getEnd());
+    mode = gripAt(e.position.x, e.position.y);
+    if (mode == 0)
+    {
+        // A press beside the frame centres the view there first.
+        mode = 2;
+        const double half = (pressEnd - pressStart) / 2.0;
+        main.setView(anchor - half, anchor + half);
+        pressStart = double(main.getRange().getStart());
+        pressEnd = double(main.getRange().getEnd());
+    }
+    mouseDrag(e);
+}
+
+void GUI_OverviewFrame::mouseDrag(const juce::MouseEvent& e)
+{
+    const double d = frameAt(e.position.x) - anchor;
+    if (mode == 1) main.setView(pressStart + d, pressEnd);
+    else if (mode == 2) main.setView(pressStart + d, pressEnd + d);
+    else if (mode == 3) main.setView(pressStart, pressEnd + d);
+    repaint();
+}
+
+void GUI_OverviewFrame::mouseUp(const juce::MouseEvent&)
+{
+    mode = 0;
+}
+
+void GUI_OverviewFrame::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (!getFrameRectangle().contains(e.position)) return;
+    const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : (e.mods.isShiftDown() ? wheel.deltaX : 0.0f);
+    // The frame under the mouse stays where it is: the main view's x for that frame.
+    main.zoomAround(main.frameToX(frameAt(e.position.x)), delta);
+    repaint();
+}
+
+juce::MouseCursor GUI_OverviewFrame::getMouseCursor()
+{
+    const int m = mode != 0 ? mode : gripAt(getMouseXYRelative().toFloat().x, getMouseXYRelative().toFloat().y);
+    if (m == 1 || m == 3) return juce::MouseCursor::LeftRightResizeCursor;
+    if (m == 2) return juce::MouseCursor::DraggingHandCursor;
+    return juce::MouseCursor::NormalCursor;
 }
 } // namespace Tarq

@@ -11,8 +11,39 @@ namespace Tarq
 {
 class SampleEditorEngine;
 
+// The strip over the overview that marks the main view: dims what lies outside it, marks zones whose roots
+// clash, and moves (body), stretches (edges) or zooms (wheel) the main view.
+class GUI_OverviewFrame : public juce::Component
+{
+  public:
+    GUI_OverviewFrame(OrvelEditor& editor, SampleEditorEngine& engine, GUI_BufferRenderer& main, GUI_BufferRenderer& overview);
+    ~GUI_OverviewFrame() override;
+
+    juce::Rectangle<float> getFrameRectangle() const;
+    void paint(juce::Graphics&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    juce::MouseCursor getMouseCursor() override;
+
+  private:
+    juce::Rectangle<float> inner() const;
+    double frameAt(float x) const;
+    int gripAt(float x, float y) const; // 1 left, 2 body, 3 right, 0 none
+
+    OrvelEditor& editor;
+    SampleEditorEngine& engine;
+    GUI_BufferRenderer& main;
+    GUI_BufferRenderer& overview;
+    double anchor = 0.0, pressStart = 0.0, pressEnd = 0.0;
+    int mode = 0;
+};
+
 // The current zone's source audio with its start, loop-start and end markers; dragging a marker moves that
-// point of the zone record and reports the field, so the sound follows on the next note.
+// point of the zone record and reports the field, so the sound follows on the next note. The wheel zooms it;
+// the whole audio lies below in an overview whose frame moves the view. The view is kept in the record, and a
+// view mostly over one zone makes it the current zone.
 class GUI_SampleDisplay : public juce::Component
 {
   public:
@@ -46,17 +77,26 @@ class GUI_SampleDisplay : public juce::Component
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    // The renderer's view went into the record (and picked the zone it shows) this long after it changed.
+    static constexpr int kViewWriteBackMs = 100;
 
     GUI_BufferRenderer renderer;
+    GUI_BufferRenderer overview;
+    GUI_OverviewFrame frame;
 
   private:
     SAMPLE_PRESET* markedZone() const;
     Marker markerAt(juce::Point<int> p) const;
     double markerFrame(Marker marker) const;
+    void viewChanged();
+    void writeBackView();
 
     OrvelEditor& editor;
     SampleEditorEngine& engine;
     Marker dragging = Marker::none;
     std::vector<u32> positions;
+    juce::String shownName; // the source file the renderers show
+    bool viewPending = false;
 };
 } // namespace Tarq

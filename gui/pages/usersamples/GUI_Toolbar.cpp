@@ -2,8 +2,10 @@
 
 #include "content/samples/SampleEditorEngine.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/GUI_MIDI.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/pages/usersamples/ImportDestination.h"
+#include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/skin/SkinColourIds.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
     setTitle("toolbar");
     exportButton.setButtonText("Export");
     for (auto* c : std::initializer_list<juce::Component*>{&file, &prev, &next, &octDown, &octUp, &import,
-                                                                &exportButton, &dest})
+                                                                &exportButton, &dest, &fullKeyboard, &createMidi, &beats})
         addAndMakeVisible(c);
     file.setJustificationType(juce::Justification::centredLeft);
     prev.onClick = [this] { selectZone(-1); };
@@ -43,6 +45,14 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
 
     ImportDestination::fillLibraries(dest);
     editor.directMemory.bind(dest, engine.getProps().libraryName, 0x70040);
+    beats.setRange(0.0, 100.0, 1.0);
+    beats.setTooltip("Beat slicing sensitivity");
+    beats.onValueChange = [this] { resliceBeats(beats.getValue()); };
+    createMidi.setButtonText("Create Midi");
+    createMidi.onClick = [this] { GUI_MIDI::showDialog(editor, engine); };
+    fullKeyboard.setButtonText("Full Keyboard");
+    fullKeyboard.setClickingTogglesState(true);
+    editor.directMemory.bind(fullKeyboard, &fullKeyboardFlag(engine.getProps()), 0x20000);
     auto& props = engine.getProps();
     for (void* field : {static_cast<void*>(&props.currentVariation), static_cast<void*>(&props.selectedSource),
                         static_cast<void*>(&props.currentZone)})
@@ -52,12 +62,31 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
 GUI_Toolbar::~GUI_Toolbar()
 {
     editor.directMemory.unbind(dest);
+    editor.directMemory.unbind(fullKeyboard);
     editor.directMemory.removeOwner(this);
 }
 
 void GUI_Toolbar::refresh()
 {
     updateFileLabel();
+    beats.setValue(engine.getImport().beatSensitivity, juce::dontSendNotification);
+}
+
+void GUI_Toolbar::resliceBeats(double sensitivity)
+{
+    auto& props = engine.getProps();
+    const int v = juce::jlimit(0, 15, int(props.currentVariation));
+    engine.getImport().beatSensitivity = float(sensitivity);
+    if (props.currentZone >= engine.getVariation(v).prop.zoneCount) return;
+    engine.resliceByBeats(v, props.currentZone);
+    const int count = engine.getVariation(v).prop.zoneCount;
+    if (props.currentZone >= count) props.currentZone = u16(juce::jmax(0, count - 1));
+    props.selectedSource = -1;
+    // Every zone of the variation may have changed: the sound is rebuilt once from the first.
+    editor.directMemory.fieldChanged(&engine.getVariation(v).prop.zoneCount);
+    editor.directMemory.fieldChanged(&engine.getZone(v, 0));
+    editor.directMemory.fieldChanged(&props.currentZone);
+    editor.directMemory.updateAll();
 }
 
 void GUI_Toolbar::updateFileLabel()
@@ -163,6 +192,9 @@ void GUI_Toolbar::resized()
     octDown.setBounds(file.getRight() + 8, 3, 78, h);
     octUp.setBounds(octDown.getRight() + 1, 3, 78, h);
     import.setBounds(octUp.getRight() + 2, 3, 74, h);
+    fullKeyboard.setBounds(import.getRight() + 2, 3, 110, h);
+    createMidi.setBounds(fullKeyboard.getRight() + 2, 3, 100, h);
+    beats.setBounds(createMidi.getRight() + 6, 3 + (h - 18) / 2, 44, 18);
     exportButton.setBounds(getWidth() - 3 - 74, 3, 74, h);
     dest.setBounds(exportButton.getX() - 1 - 160, 3, 160, h);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_ToolbarButton.h"
 
@@ -31,6 +32,8 @@ class GUI_Toolbar : public juce::Component
     void selectZone(int step);
     // Moves every enabled root key of the current variation by semitones, unless one would leave 0..127.
     void shiftOctave(int semitones);
+    // Cuts the current zone's source again at its beats with the sensitivity (0..100) now set.
+    void resliceBeats(double sensitivity);
     // Saves, checks the variations and renders the container, saying how it went.
     void exportSampleSet();
     // What the "Import" chooser hands on: the page imports the files into the edited sample.
@@ -42,6 +45,9 @@ class GUI_Toolbar : public juce::Component
     GUI_ToolbarButton prev{"Prev Sample", "inline:ombrel_solid_caret_left", 9}, next{"Next Sample", "inline:ombrel_solid_caret_right", 6};
     GUI_ToolbarButton octDown{"Oct-down", {}, 9}, octUp{"Oct-up", {}, 6};
     GUI_ToolbarButton import{"Import", {}, 15}, exportButton{"export", {}, 15};
+    GUI_ToolbarButton fullKeyboard{"Full Keyboard", {}, 15};
+    GUI_ToolbarButton createMidi{"Create Midi", {}, 15};
+    GUI_NumberSlider beats{"beats"}; // beat sensitivity of the re-slice
     juce::Label file{"file", "File"};
     GUI_DropdownMenu dest{"dest"};
 

@@ -4,6 +4,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/ImportGate.h"
@@ -20,7 +21,8 @@ constexpr int kLiveUpdateDelayMs = 100;
 } // namespace
 
 GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
-    : editor(e), os(*e.engine), engine(e.engine->getSampleEditor()), display(e, engine), tree(e), toolbar(e, engine)
+    : editor(e), os(*e.engine), engine(e.engine->getSampleEditor()), display(e, engine), tree(e), toolbar(e, engine),
+      keyboard(e, engine), variations(e, engine)
 {
     setName("usersamples");
     setTitle("user samples");
@@ -35,8 +37,19 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
     undo.setName("undo");
     close.setName("close");
     for (auto* c : std::initializer_list<juce::Component*>{&title, &zoneInfo, &warning, &zone, &root, &loop, &audition,
-                                                                &undo, &close, &display, &tree, &toolbar})
+                                                                &undo, &close, &display, &tree, &toolbar, &keyboard,
+                                                                &zones, &variations, &info})
         addAndMakeVisible(c);
+    info.onColour = [this](juce::Colour& c)
+    {
+        infoColour = c.withMultipliedAlpha(0.1f);
+        repaint(info.getBounds().expanded(4));
+    };
+    // A file dropped on a key starts there.
+    keyboard.onFilesDropped = [this](const juce::StringArray& paths, int key) { importAudioFiles(paths, key, true); };
+    // The variation bar and the toolbar change what is shown through the record.
+    for (void* field : {static_cast<void*>(&engine.getProps().currentVariation), static_cast<void*>(&engine.getProps().currentZone)})
+        editor.directMemory.addCallback([this] { refresh(); }, this, field, 0x30000, false);
     toolbar.onImport = [this](const juce::Array<juce::File>& files)
     {
         juce::StringArray paths;
@@ -96,10 +109,12 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
     display.onBeforeEdit = [this](const SAMPLE_PRESET& z) { rememberEdit(z); };
     display.onEdited = [this] { refresh(); };
     engine.addListener(this);
+    if (os.watcher != nullptr) os.watcher->addListener(this);
 }
 
 GUI_UserSamples::~GUI_UserSamples()
 {
+    if (os.watcher != nullptr) os.watcher->removeListener(this);
     engine.removeListener(this);
     editor.directMemory.removeOwner(this);
     if (liveUpdate)
@@ -126,6 +141,7 @@ void GUI_UserSamples::openSample(int osc, const juce::String& sampleName)
         }
     }
     refresh();
+    Logging::logMessage("sample editor opened: " + title.getText(), LogLevel::debug);
 }
 
 void GUI_UserSamples::showEditedSampleInTree()
@@ -134,7 +150,7 @@ void GUI_UserSamples::showEditedSampleInTree()
     if (!engine.hasFile()) return;
     if (tree.findItem(engine.getFile().getParentDirectory().getFullPathName()) == nullptr && os.sampleNames != nullptr)
     {
-        os.sampleNames->rescanList.addIfNotAlreadyThere(OSHelpers::Samples::splitUserSampleFile(engine.getFile()).first);
+        os.sampleNames->requestRescan(OSHelpers::Samples::splitUserSampleFile(engine.getFile()).first);
         os.sampleNames->scan();
         tree.rebuild();
     }
@@ -146,6 +162,7 @@ void GUI_UserSamples::setLayerAndOscillator(int layer, int osc)
     oscillator = osc;
     tree.setOscillator(layer, osc);
     toolbar.setOscillator(osc);
+    keyboard.setOscillator(osc);
     engine.setLiveOscillator(&os, layer, osc);
 }
 
@@ -195,17 +212,20 @@ void GUI_UserSamples::refresh()
                     juce::dontSendNotification);
     undo.setEnabled(!edits.empty() && engine.getFile() == editedFile);
 
-    juce::String info;
+    juce::String text;
     if (z != nullptr)
     {
-        info << "Zone " << (props.currentZone + 1) << " of " << count << "    keys " << os.getNoteName(z->lowKey) << " - "
+        text << "Zone " << (props.currentZone + 1) << " of " << count << "    keys " << os.getNoteName(z->lowKey) << " - "
              << os.getNoteName(z->highKey) << "    velocities " << int(z->lowVelocity) << " - "
              << int(z->highVelocity) << "    start " << z->start << "    end " << z->end;
-        if (z->loopOn != 0) info << "    loop " << z->loopStart << " - " << z->end;
+        if (z->loopOn != 0) text << "    loop " << z->loopStart << " - " << z->end;
     }
-    zoneInfo.setText(info, juce::dontSendNotification);
+    zoneInfo.setText(text, juce::dontSendNotification);
     toolbar.refresh();
+    variations.refresh();
+    keyboard.updateRange();
     display.refresh();
+    info.refresh();
     repaint();
 }
 
@@ -297,9 +317,37 @@ void GUI_UserSamples::fileChanged(SampleEditorEngine&)
     });
 }
 
+void GUI_UserSamples::fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent)
+{
+    const auto users = OSHelpers::Samples::getSampleFolder("User Samples");
+    const bool underUsers = users != juce::File() && file.isAChildOf(users);
+    const bool underEdited = engine.hasFile() && file.isAChildOf(engine.getFile().getParentDirectory());
+    if (!underUsers && !underEdited) return;
+    // The sample cache lists new samples only after a scan of their folder.
+    if (underUsers && os.sampleNames != nullptr) os.sampleNames->requestRescan("User Samples");
+    rebuildTreeSoon();
+}
+
+void GUI_UserSamples::rebuildTreeSoon()
+{
+    // A copy of many files is one rebuild.
+    if (treeRebuildPending) return;
+    treeRebuildPending = true;
+    juce::Component::SafePointer<GUI_UserSamples> safe(this);
+    juce::Timer::callAfterDelay(200, [safe]
+    {
+        if (safe == nullptr) return;
+        safe->treeRebuildPending = false;
+        if (safe->os.sampleNames != nullptr) safe->os.sampleNames->scan();
+        safe->tree.rebuild();
+    });
+}
+
 void GUI_UserSamples::paint(juce::Graphics& g)
 {
     g.fillAll(Tarq::findSkinColour(*this, "browserSelected", juce::Colour(0xff1b2129)));
+    g.setColour(infoColour);
+    g.fillRoundedRectangle(info.getBounds().expanded(4).toFloat(), 4.0f);
 }
 
 void GUI_UserSamples::paintOverChildren(juce::Graphics& g)
@@ -357,7 +405,7 @@ void GUI_UserSamples::filesDropped(const juce::StringArray& paths, int, int)
     importAudioFiles(expanded);
 }
 
-void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded)
+void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded, int rootKey, bool silent)
 {
     // Held until the import's result is in the sound.
     auto claim = std::make_shared<ImportGate::Claim>(ImportGate::claimOrRefuse(editor));
@@ -365,12 +413,16 @@ void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded)
     // The model belongs to the engine, which outlives every import it starts.
     std::shared_ptr<SampleEditorEngine> model(&engine, [](SampleEditorEngine*) {});
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
-    UserSampleImport::importFilePaths(std::make_shared<SampleImportDialogs>(editor), model, expanded, -1,
-                                      [safe, claim](const juce::Result& result, const juce::String&)
-                                      {
-                                          if (safe != nullptr) safe->importFinished(result);
-                                          claim->reset();
-                                      });
+    auto done = [safe, claim](const juce::Result& result, const juce::String&)
+    {
+        if (safe != nullptr) safe->importFinished(result);
+        claim->reset();
+    };
+    auto dialogs = std::make_shared<SampleImportDialogs>(editor);
+    if (silent)
+        UserSampleImport::importFilePathsSilent(dialogs, model, expanded, rootKey, std::move(done));
+    else
+        UserSampleImport::importFilePaths(dialogs, model, expanded, rootKey, std::move(done));
 }
 
 void GUI_UserSamples::importFinished(const juce::Result& result)

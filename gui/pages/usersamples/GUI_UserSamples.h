@@ -1,12 +1,16 @@
 #pragma once
 
+#include "gui/pages/usersamples/GUI_Info.h"
 #include "gui/pages/usersamples/GUI_SampleDisplay.h"
+#include "gui/pages/usersamples/GUI_SampleKeyboard.h"
+#include "gui/pages/usersamples/GUI_Zones.h"
 #include "gui/pages/usersamples/GUI_Toolbar.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/skin/LayoutSupport.h"
 #include "gui/skin/SkinnedComponent.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "content/samples/SampleEditorEngine.h"
+#include "foundation/platform/FileSystemWatcher.h"
 
 #include <vector>
 
@@ -21,6 +25,7 @@ namespace Tarq
 // is hidden or goes. Every view reads and writes the engine's one sample-editor model in place.
 class GUI_UserSamples : public SkinnedComponent,
                         public juce::FileDragAndDropTarget,
+                        public FileSystemWatcher::Listener,
                         private juce::Timer,
                         private SampleEditorEngine::Listener
 {
@@ -54,6 +59,9 @@ class GUI_UserSamples : public SkinnedComponent,
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
     int getDragState() const noexcept { return dragState; }
+    // The engine's folder watcher: a change under "User Samples" or in the edited sample's folder (its audio
+    // files) shows in the tree.
+    void fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent event) override;
     void visibilityChanged() override;
     bool keyPressed(const juce::KeyPress&) override;
 
@@ -64,6 +72,10 @@ class GUI_UserSamples : public SkinnedComponent,
     GUI_SampleDisplay display;
     GUI_UserSamplesTree tree;
     GUI_Toolbar toolbar;
+    GUI_SampleKeyboard keyboard;
+    GUI_Zones zones{editor, engine, keyboard};
+    GUI_Variations variations;
+    GUI_Info info{editor, engine};
 
     // The front panel closes the page through this.
     std::function<void()> onClose;
@@ -77,17 +89,21 @@ class GUI_UserSamples : public SkinnedComponent,
 
     void timerCallback() override;
     void fileChanged(SampleEditorEngine&) override;
+    void rebuildTreeSoon();
+    bool treeRebuildPending = false;
     void initLiveUpdate();
     void stopLiveUpdate();
     void saveAndReload();
     void rememberEdit(const SAMPLE_PRESET& zone);
     void zoneEdited(void* field);
-    // Adds audio files to the edited sample (a new one when there is none) behind the import's question.
-    void importAudioFiles(const juce::StringArray& paths);
+    // Adds audio files to the edited sample (a new one when there is none) behind the import's question; a
+    // silent import asks only for the destination and puts the files from rootKey on (-1: detected).
+    void importAudioFiles(const juce::StringArray& paths, int rootKey = -1, bool silent = false);
     void importFinished(const juce::Result& result);
     void showEditedSampleInTree();
     SAMPLE_PRESET* currentZone() const { return display.getZone(); }
 
+    juce::Colour infoColour; // the current zone's, behind the information panel
     int oscillator = 0;
     int dragState = 0; // 0 nothing dragged, 1 files it takes, 2 files it refuses
     bool liveUpdate = false;

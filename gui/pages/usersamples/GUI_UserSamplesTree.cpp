@@ -452,7 +452,7 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::deleteSample()
         if (safe->onChanged) safe->onChanged();
         if (os.sampleNames != nullptr)
         {
-            os.sampleNames->rescanList.addIfNotAlreadyThere(library);
+            os.sampleNames->requestRescan(library);
             os.sampleNames->scan();
         }
         rebuildSoon(*safe);

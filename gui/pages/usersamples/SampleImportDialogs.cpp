@@ -3,6 +3,7 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/GUI_Import.h"
+#include "gui/pages/usersamples/GUI_ImportSimple.h"
 #include "gui/skin/SkinSupport.h"
 
 namespace Tarq
@@ -26,6 +27,12 @@ void SampleImportDialogs::showImportDialog(SampleEditorEngine& engine, const juc
     if (editor == nullptr)
     {
         choice(false);
+        return;
+    }
+    // Without options only a new sample's destination is asked.
+    if (simple)
+    {
+        GUI_ImportSimple::showDialog(*editor, engine, std::move(choice));
         return;
     }
     GUI_Import::showDialog(*editor, engine, files.size(), std::move(choice));
