@@ -3,10 +3,7 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
-#include "foundation/Logging.h"
-#include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
-#include "gui/pages/fx/EffectPanelFactory.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/GUI_RoutingMatrix.h"
@@ -34,96 +31,6 @@ constexpr int kSpacing = 2;
 constexpr int kScrollMemory = 176; // one 16-bit scroll position per FX group in the view record
 } // namespace
 
-// ---- entry ----
-
-GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id, int p)
-    : group(g), fxId(id), position(p), label("label", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
-{
-    auto& chain = presetOf(editor).fxGroups[group].chain;
-    setName(id >= 0 ? FXId::name(id) : "unknown");
-    setComponentID(getName());
-    label.setText(id >= 0 ? OSHelpers::FX::getEntryLabel(chain, id) : juce::String("?"));
-    label.setInterceptsMouseClicks(false, false);
-    power.setClickingTogglesState(true);
-    remove.setTooltip("Remove effect");
-    presets.setTooltip("Effect presets");
-    for (auto* c : std::initializer_list<juce::Component*>{&power, &label, &presets, &remove})
-        addAndMakeVisible(c);
-    if (auto* on = FXId::enableByte(chain, id))
-    {
-        editor.directMemory.bind(power, on, TolvenDirectMemory::onOffByte);
-        power.onClick = [this] { OSHelpers::FX::refreshChain(*editor.engine, group); };
-    }
-    remove.onClick = [this] { RoutingActions::removeEffect(editor, group, fxId); };
-    presets.onClick = [this] { RoutingActions::showEffectPresetMenu(editor, presets, group, fxId); };
-    setSize(400, kHeight);
-}
-
-GUI_RoutingFXEntry::~GUI_RoutingFXEntry()
-{
-    panel.reset();
-    editor.directMemory.unbind(power);
-}
-
-bool GUI_RoutingFXEntry::showPanel(bool show)
-{
-    if (!show)
-    {
-        if (panel == nullptr) return false;
-        panel.reset();
-        setSize(getWidth(), kHeight);
-        return true;
-    }
-    if (panel == nullptr)
-    {
-        panel = createEffectPanel(editor, GUI_Routing::pageId, fxId, group, position);
-        if (panel == nullptr) return false;
-        Logging::logMessage("effect panel: " + juce::String(FXId::name(fxId)), LogLevel::debug);
-        panel->updateContent();
-        addAndMakeVisible(*panel);
-        panel->onContentChanged = [this]
-        {
-            panel->resizeToContent();
-            resized();
-            if (onPanelResized) onPanelResized(*this);
-        };
-    }
-    panel->applyLayout();
-    panel->resizeToContent();
-    panel->updateAnalysisFeed();
-    setSize(getWidth(), kHeight + panel->getHeight() + 4);
-    return true;
-}
-
-void GUI_RoutingFXEntry::mouseUp(const juce::MouseEvent& e)
-{
-    // Only a click on the header strip itself, not a drag that moved the entry.
-    if (e.originalComponent != this || !e.mouseWasClicked() || e.y >= kHeight) return;
-    if (onHeaderClicked) onHeaderClicked(*this);
-}
-
-void GUI_RoutingFXEntry::paint(juce::Graphics& g)
-{
-    g.setColour(findSkinColour(*this, "containerFG"));
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 3.0f);
-}
-
-void GUI_RoutingFXEntry::resized()
-{
-    if (panel != nullptr)
-    {
-        panel->setTopLeftPosition(std::max(0, (getWidth() - panel->getWidth()) / 2), kHeight);
-        const int h = kHeight + panel->getHeight() + 4;
-        if (getHeight() != h) setSize(getWidth(), h);
-    }
-    auto area = getLocalBounds().withHeight(kHeight).reduced(6, 4);
-    power.setBounds(area.removeFromLeft(22));
-    remove.setBounds(area.removeFromRight(22));
-    area.removeFromRight(4);
-    presets.setBounds(area.removeFromRight(22));
-    label.setBounds(area.withTrimmedLeft(6));
-}
-
 // ---- inspector ----
 
 GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEditor& e, GUI_RoutingMatrix* m)
@@ -137,7 +44,7 @@ GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEd
     setSpacing(kSpacing);
     // Entries move by their header strip, never by their buttons.
     canStartDrag = [](const juce::MouseEvent& e)
-    { return dynamic_cast<GUI_RoutingFXEntry*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5; };
+    { return dynamic_cast<GUI_Group_FXInspector*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5; };
     onOrderChanged = [this](int, int) { storeChainOrder(); };
     onDragEnded = [this](int, int) { RoutingActions::edited(editor); };
 }
@@ -168,9 +75,9 @@ int GUI_RoutingInspector::getShownGroup() const
     return *shown() != 0 && *kind() == 1 ? normalGroup(*index()) : -1;
 }
 
-GUI_RoutingFXEntry* GUI_RoutingInspector::getEntry(int position) const
+GUI_Group_FXInspector* GUI_RoutingInspector::getEntry(int position) const
 {
-    return position >= 0 && position < getOrder().size() ? dynamic_cast<GUI_RoutingFXEntry*>(getOrder()[position])
+    return position >= 0 && position < getOrder().size() ? dynamic_cast<GUI_Group_FXInspector*>(getOrder()[position])
                                                           : nullptr;
 }
 
@@ -204,11 +111,14 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
 {
     auto& chain = presetOf(editor).fxGroups[normalGroup(group)].chain;
     const int id = FXId::fromName(chain.prop.entries[entry], kChainEntryLength);
-    auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id, entry);
+    // Only the main chain's filter, delay and reverb can be locked.
+    const bool lockable = normalGroup(group) == kMainFxGroup &&
+                          (id == FXId::kFilter || id == FXId::kDelay || id == FXId::kReverb);
+    auto* item = new GUI_Group_FXInspector(editor, GUI_Routing::pageId, id, normalGroup(group), entry, true, lockable);
     item->getProperties().set("fxName", item->getComponentID());
-    item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
-    item->onHeaderClicked = [this](GUI_RoutingFXEntry& e) { openPanel(getOrder().indexOf(&e)); };
-    item->onPanelResized = [this](GUI_RoutingFXEntry&) { updateSize(); };
+    item->setSize(std::max(1, getWidth()), GUI_Group_FXInspector::kHeaderHeight);
+    item->onHeaderClicked = [this](GUI_Group_FXInspector& e) { openPanel(getOrder().indexOf(&e)); };
+    item->onPanelResized = [this](GUI_Group_FXInspector&) { updateSize(); };
     addItem(item, -1, true);
     item->setVisible(true);
     if (id >= 0 && id == openFxId && normalGroup(group) == openGroup) item->showPanel(true);
@@ -243,13 +153,8 @@ GUI_FX_Base* GUI_RoutingInspector::getOpenPanel() const
 
 void GUI_RoutingInspector::refreshPanel()
 {
-    auto* panel = getOpenPanel();
-    if (panel == nullptr || !panel->isShowing()) return;
-    const auto& settings = editor.engine->settings;
-    if (settings != nullptr && settings->limitAnimations)
-        panel->refreshLimited();
-    else
-        panel->refresh();
+    for (int k = 0; k < getOrder().size(); ++k)
+        if (auto* e = getEntry(k)) e->updatePanel();
 }
 
 void GUI_RoutingInspector::clear()
@@ -347,7 +252,7 @@ void GUI_RoutingInspector::storeChainOrder()
     if (group < 0) return;
     juce::StringArray names;
     for (auto* item : getOrder())
-        if (auto* entry = dynamic_cast<GUI_RoutingFXEntry*>(item)) names.add(entry->getProperties()["fxName"].toString());
+        if (auto* entry = dynamic_cast<GUI_Group_FXInspector*>(item)) names.add(entry->getProperties()["fxName"].toString());
     OSHelpers::FX::storeChainOrder(*editor.engine, group, names);
 }
 
