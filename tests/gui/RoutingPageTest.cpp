@@ -201,7 +201,7 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     auto* filterEntry = inspector.getEntry(1);
     ASSERT_NE(filterEntry, nullptr);
     ASSERT_EQ(filterEntry->getName(), "filter");
-    const juce::Point<float> grab(filterEntry->label.getX() + 60.0f, 15.0f);
+    const juce::Point<float> grab(filterEntry->fxLabel.getX() + 60.0f, 15.0f);
     mouse(*filterEntry, grab, true);
     for (float dy : {-8.0f, -20.0f, -34.0f, -40.0f})
         mouse(*filterEntry, grab + juce::Point<float>(0, dy), true);
@@ -221,7 +221,7 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     {
         GuiTest::runUntil([&] { return inspector.getNumEntries() == n && inspector.getEntry(0)->isShowing(); }, 1000);
         ASSERT_EQ(inspector.getNumEntries(), n);
-        click(inspector.getEntry(0)->remove);
+        click(inspector.getEntry(0)->closeButton);
     }
     GuiTest::runUntil([&] { return inspector.getNumEntries() == 0; }, 1000);
     EXPECT_EQ(chain.prop.count, 0);
@@ -231,6 +231,59 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     processor->reset();
     const auto removed = features(play(0.4, 0.35, 36));
     EXPECT_TRUE(near(removed, dry)) << removed.first << " " << removed.second << " vs " << dry.first << " " << dry.second;
+}
+
+TEST_F(RoutingPage, AnEffectInspectorsSwitchGreysItsPanelAndSilencesTheEffect)
+{
+    loadSound([](OS_PRESET& p) {
+        p.layers[0].properties.fxGroup = 16;
+        auto& c = p.mainFxGroup().chain;
+        setText(c.prop.entries[0], "filter");
+        setText(c.prop.entries[1], "insert1");
+        c.prop.count = 2;
+        c.filter.enable = 1;
+        c.filter.cutoff = 30;
+        c.inserts[0].prop.enable = 1;
+        c.inserts[0].prop.type = 5;
+    });
+    auto& chain = preset().mainFxGroup().chain;
+    inspector().showFXInspector(16);
+    auto* card = inspector().getEntry(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getTitle(), "effect");
+    EXPECT_EQ(card->getProperties()["fxName"].toString(), "filter");
+    EXPECT_TRUE(card->closeButton.isVisible());
+    EXPECT_TRUE(card->lockButton.isVisible()) << "the main filter can be locked";
+    ASSERT_NE(inspector().getEntry(1), nullptr);
+    EXPECT_FALSE(inspector().getEntry(1)->lockButton.isVisible()) << "an insert cannot";
+    EXPECT_TRUE(card->enableButton.getToggleState());
+
+    auto* panel = openPanel(0);
+    ASSERT_NE(panel, nullptr);
+    card = inspector().getEntry(0);
+    EXPECT_EQ(panel->getParentComponent(), &card->disabler);
+    EXPECT_TRUE(panel->isEnabled());
+    const double filtered = highShare(play(0.4, 0.35, 36));
+
+    // The card's switch turns the effect off: its panel greys out and the sound opens up.
+    click(card->enableButton);
+    EXPECT_EQ(chain.filter.enable, 0);
+    EXPECT_FALSE(panel->isEnabled());
+    GuiTest::runUntil([&] { return !card->isCommitPending(); }, 500);
+    processor->reset();
+    EXPECT_GT(highShare(play(0.4, 0.35, 36)), 1.5 * filtered);
+    click(card->enableButton);
+    EXPECT_EQ(chain.filter.enable, 1);
+    EXPECT_TRUE(panel->isEnabled());
+
+    // The lock flips bit 0 of the filter's lock byte and shows it.
+    auto& lock = engine().instance.sound.settings15[1];
+    const auto before = lock;
+    click(card->lockButton);
+    EXPECT_EQ(lock, before ^ 1u);
+    EXPECT_EQ(card->lockButton.getToggleState(), (lock & 1u) != 0);
+    click(card->lockButton);
+    EXPECT_EQ(lock, before);
 }
 
 TEST_F(RoutingPage, AFullChainRefusesAnotherEffectWithAMessage)
@@ -400,6 +453,31 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
     EXPECT_EQ(row.wrapper.getAlpha(), 1.0f);
     const double swept = sweep();
     EXPECT_GT(swept, 4.0 * still + 0.02) << still << " " << swept;
+
+    // Live values: row 2 has no source and takes no route, so row 3, the opposite of row 1, shows the second.
+    auto& sourceless = lfos->row(1);
+    sourceless.enabled.setToggleState(true, juce::sendNotificationSync);
+    sourceless.depth.setValue(50.0, juce::sendNotificationSync);
+    auto& opposite = lfos->row(2);
+    opposite.enabled.setToggleState(true, juce::sendNotificationSync);
+    opposite.src.setSelectedId(2, juce::sendNotificationSync);
+    opposite.dst.onShowPopup();
+    opposite.dst.setSelectedId(cutoff, juce::sendNotificationSync);
+    opposite.depth.setValue(-127.0, juce::sendNotificationSync);
+    EXPECT_EQ(preset().mainFxGroup().modSlots[2].depth, -127);
+    float largest = 0.0f;
+    for (int i = 0; i < 30; ++i)
+    {
+        play(0.05, 0.05, 36);
+        lfos->updatePanel();
+        const float first = row.depth.getCurrentValue();
+        largest = std::max(largest, std::fabs(first));
+        EXPECT_EQ(sourceless.depth.getCurrentValue(), 0.0f);
+        EXPECT_NEAR(opposite.depth.getCurrentValue(), -first, 1e-4f);
+    }
+    EXPECT_GT(largest, 0.01f) << "the depth bar's live line follows the route";
+    for (auto* extra : {&sourceless, &opposite})
+        extra->enabled.setToggleState(false, juce::sendNotificationSync);
 
     // Off again: the row dims and the filter stands still.
     row.enabled.setToggleState(false, juce::sendNotificationSync);
