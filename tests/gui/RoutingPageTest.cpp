@@ -257,6 +257,15 @@ TEST_F(RoutingPage, AnEffectInspectorsSwitchGreysItsPanelAndSilencesTheEffect)
     ASSERT_NE(inspector().getEntry(1), nullptr);
     EXPECT_FALSE(inspector().getEntry(1)->lockButton.isVisible()) << "an insert cannot";
     EXPECT_TRUE(card->enableButton.getToggleState());
+    // The presets button draws its die beside the name.
+    const auto picture = GuiTest::paintToImage(*card);
+    const auto die = card->presetsButton.getBounds();
+    ASSERT_FALSE(die.isEmpty());
+    bool drawn = false;
+    for (int y = die.getY(); y < die.getBottom() && !drawn; ++y)
+        for (int x = die.getX(); x < die.getRight() && !drawn; ++x)
+            drawn = picture.getPixelAt(x, y) != picture.getPixelAt(die.getX(), die.getY());
+    EXPECT_TRUE(drawn) << "the presets button shows its icon";
 
     auto* panel = openPanel(0);
     ASSERT_NE(panel, nullptr);

@@ -38,7 +38,7 @@ public:
 
     const int pageId, fxId, group, chainPosition;
     GUI_Label fxLabel;
-    Tarq::PathButton presetsButton{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::PathButton presetsButton{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
     Tarq::PathButton closeButton{"close", "fx/light_times.svg", 1, 0.2f};
     Tarq::GUI_LockButton lockButton;
 

@@ -93,7 +93,7 @@ class GUI_RoutingInspectorFrame : public juce::Component
     GUI_Card header;
     GUI_PowerButton bypass{"bypass", false, false};
     GUI_Label name;
-    Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::PathButton presets{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
     GUI_AddEffectButton addEffect;
     GUI_Toggle expand{"expand", 11};
 
