@@ -7,6 +7,9 @@
 #include "engine/OSHelpersFX.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
+#include "foundation/ContentNameCaches.h"
+#include "gui/pages/layer/LayerPresetPopup.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "support/AudioMeasure.h"
 
@@ -291,8 +294,64 @@ TEST_F(RoutingPage, AnEffectInspectorsSwitchGreysItsPanelAndSilencesTheEffect)
     click(card->lockButton);
     EXPECT_EQ(lock, before ^ 1u);
     EXPECT_EQ(card->lockButton.getToggleState(), (lock & 1u) != 0);
+    GuiTest::pump(600); // a second press at once would count as a double click
     click(card->lockButton);
     EXPECT_EQ(lock, before);
+}
+
+TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
+{
+    loadSound([](OS_PRESET& p) {
+        auto& c = p.mainFxGroup().chain;
+        setText(c.prop.entries[0], "delay");
+        setText(c.prop.entries[1], "insert1");
+        setText(c.prop.entries[2], "reverb");
+        c.prop.count = 3;
+        c.delay.enable = 1;
+        c.reverb.enable = 1;
+        c.inserts[0].prop.enable = 1;
+        c.inserts[0].prop.type = 0;
+    });
+    const auto folder = ComponentPresetIO::userPresetsFolder();
+    const juce::String chorus = OSHelpers::FX::getInsertEffectPresetPrefix(0);
+    const juce::String other = OSHelpers::FX::getInsertEffectPresetPrefix(5);
+    ASSERT_NE(chorus, other);
+    for (const juce::String& name : juce::StringArray{"Slap.delay", "0Default.delay", "Hall.reverb", "Plain.ovf", chorus + "Lush.ovf",
+                                    other + "Fuzz.ovf", "QRM" + chorus + "Old.ovf"})
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("x"));
+    engine().fxNames->scan();
+    inspector().showFXInspector(16);
+    const auto listed = [&](int position) {
+        auto* card = inspector().getEntry(position);
+        juce::StringArray names;
+        if (card == nullptr) return names;
+        click(card->presetsButton);
+        auto* popup = card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr;
+        if (popup == nullptr || !popup->isVisible()) return names;
+        for (int i = 0; i < popup->list.getNumRows(); ++i)
+            names.add(popup->list.getDisplayName(i));
+        names.sort(true);
+        // A second click on the presets button closes the list.
+        GuiTest::pump(600);
+        click(card->presetsButton);
+        EXPECT_FALSE(card->getPresetPopup()->isShown());
+        return names;
+    };
+    EXPECT_EQ(listed(0).joinIntoString(","), "Default,Slap") << "the delay's own files, none of the effects'";
+    EXPECT_EQ(listed(1).joinIntoString(","), "Lush") << "the chorus files, shown without their prefix";
+    EXPECT_EQ(listed(2).joinIntoString(","), "Hall");
+    auto* reverb = inspector().getEntry(2);
+
+    // Saving one name on each: the insert's file carries its type's prefix, the reverb's its tag.
+    for (const auto& f : {folder.getChildFile(chorus + "Warm.ovf"), folder.getChildFile("Warm.reverb")})
+        f.deleteFile();
+    inspector().getEntry(1)->getPresetPopup()->save("Warm");
+    reverb->getPresetPopup()->save("Warm");
+    GuiTest::pump(40);
+    EXPECT_TRUE(folder.getChildFile(chorus + "Warm.ovf").existsAsFile());
+    EXPECT_TRUE(folder.getChildFile("Warm.reverb").existsAsFile());
+    EXPECT_EQ(GUI_Group_FXInspector::getPresetTag("bucket delay"), "bucket_delay");
+    EXPECT_EQ(GUI_Group_FXInspector::getPresetTag("eq3"), "eq");
 }
 
 TEST_F(RoutingPage, AFullChainRefusesAnotherEffectWithAMessage)

@@ -8,9 +8,11 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/fx/EffectPanelFactory.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
+#include "gui/pages/layer/LayerPresetPopup.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/InlineIcons.h"
+#include "state/presets/EffectPresets.h"
 
 using namespace Tarq;
 using DM = TolvenDirectMemory;
@@ -83,7 +85,7 @@ GUI_Group_FXInspector::GUI_Group_FXInspector(OrvelEditor& e, int page, int id, i
 
     presetsButton.setTitle("fx presets");
     presetsButton.setTooltip("Effect presets");
-    presetsButton.onClick = [this] { RoutingActions::showEffectPresetMenu(editor, presetsButton, group, fxId); };
+    presetsButton.onClick = [this] { showFXPresetsMenu(); };
     disabler.addAndMakeVisible(presetsButton);
     presetsButton.setVisible(id >= 0);
 
@@ -106,8 +108,65 @@ GUI_Group_FXInspector::~GUI_Group_FXInspector()
     editor.directMemory.unbind(enableButton);
     editor.directMemory.removeAllCallbacks(this);
     disabler.unwatchAll();
+    presetPopup.reset();
     if (panel != nullptr) panel->removeComponentListener(this);
     panel.reset();
+}
+
+juce::String GUI_Group_FXInspector::getPresetTag(const juce::String& slotName)
+{
+    return slotName.toLowerCase().removeCharacters("0123456789").replaceCharacter(' ', '_');
+}
+
+juce::String GUI_Group_FXInspector::insertPrefix() const
+{
+    const int slot = FXId::insertSlot(fxId);
+    if (slot < 0) return {};
+    return OSHelpers::FX::getInsertEffectPresetPrefix(chainOf(editor, group).inserts[slot].prop.type);
+}
+
+bool GUI_Group_FXInspector::acceptsPresetFile(const juce::File& file) const
+{
+    if (fxId < 0) return false;
+    const auto name = file.getFileName();
+    const bool ovf = file.hasFileExtension("ovf");
+    if (ovf && name.startsWith("QRM")) return false;
+    if (FXId::insertSlot(fxId) >= 0) return ovf && name.startsWith(insertPrefix());
+    return file.getFileExtension().substring(1).equalsIgnoreCase(getPresetTag(FXId::name(fxId)));
+}
+
+void GUI_Group_FXInspector::showFXPresetsMenu()
+{
+    if (fxId < 0) return;
+    // The trance gate's patterns have their own files and list.
+    if (fxId == FXId::kTranceGate)
+    {
+        RoutingActions::showTranceGatePresetMenu(editor, presetsButton, group);
+        return;
+    }
+    if (presetPopup == nullptr)
+    {
+        const bool insert = FXId::insertSlot(fxId) >= 0;
+        presetPopup = std::make_unique<LayerPresetPopup>(editor, insert ? juce::String(".ovf")
+                                                                         : "." + getPresetTag(FXId::name(fxId)),
+                                                         "FX Presets");
+        presetPopup->panelHeight = 400;
+        presetPopup->accepts = [this](const juce::String& path) { return acceptsPresetFile(juce::File(path)); };
+        presetPopup->toDisplayName = [this](const juce::String& name) {
+            const auto prefix = insertPrefix();
+            const auto shown = prefix.isNotEmpty() && name.startsWith(prefix) ? name.substring(prefix.length()) : name;
+            return shown == "0Default" ? juce::String("Default") : shown;
+        };
+        presetPopup->toFileName = [this](const juce::String& typed) { return insertPrefix() + typed; };
+    }
+    presetPopup->toggle(
+        presetsButton,
+        [this](const juce::File& file) {
+            return EffectPresets::saveEffectPreset(editor.engine->currentPreset->fxGroups[group], fxId, file);
+        },
+        [this](const juce::File& file) {
+            if (RoutingActions::loadEffectPreset(editor, group, fxId, file) && panel != nullptr) panel->updateContent();
+        });
 }
 
 bool GUI_Group_FXInspector::showPanel(bool show)

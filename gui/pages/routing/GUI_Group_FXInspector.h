@@ -10,6 +10,7 @@
 
 class OrvelEditor;
 class GUI_FX_Base;
+class LayerPresetPopup;
 
 // One effect slot of an FX group (or of the main chain) as a card: the base's switch, the effect's name, its
 // presets, lock and remove buttons, and below them the effect's own panel, which greys out while the effect
@@ -28,6 +29,14 @@ public:
     GUI_FX_Base* getPanel() const { return panel.get(); }
     // The embedding page's periodic refresh: the panel's reduced refresh while animations are limited.
     void updatePanel() override;
+    // The slot's effect presets next to the presets button; a second click closes the list.
+    void showFXPresetsMenu();
+    LayerPresetPopup* getPresetPopup() const { return presetPopup.get(); }
+    // The extension a slot's presets carry: its name lower-cased, without digits, spaces as "_".
+    static juce::String getPresetTag(const juce::String& slotName);
+    // Whether a cached preset file belongs to this slot: an insert takes ".ovf" files of its effect type's
+    // prefix, any other slot the files of its tag; ".ovf" files whose name starts with "QRM" are nobody's.
+    bool acceptsPresetFile(const juce::File& file) const;
 
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -46,6 +55,9 @@ private:
     void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
     void applyLayoutSize();
 
+    juce::String insertPrefix() const;
+
     std::unique_ptr<GUI_FX_Base> panel;
+    std::unique_ptr<LayerPresetPopup> presetPopup;
     Tarq::u8* lockByte = nullptr;
 };

@@ -312,24 +312,11 @@ bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file)
     return reportLoad(editor, EffectPresets::loadRackPreset(*editor.engine, group, file), file);
 }
 
-void saveEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::String& name)
+void saveTranceGatePreset(OrvelEditor& editor, int group, const juce::String& name)
 {
     auto& record = groupRecord(editor, group);
-    if (fxId == FXId::kTranceGate)
-    {
-        saveWithPlan(editor, name, "ovt", [&record, group](const juce::File& f)
-                     { return TranceGatePresets::write(record.chain.tranceGate, group, f); }, "tg_save_error");
-        return;
-    }
-    // An insert's file name says which effect type it holds.
-    juce::String fileName = name;
-    if (const int slot = FXId::insertSlot(fxId); slot >= 0)
-    {
-        const juce::String prefix = OSHelpers::FX::getInsertEffectPresetPrefix(record.chain.inserts[slot].prop.type);
-        if (!fileName.startsWith(prefix)) fileName = prefix + fileName;
-    }
-    saveWithPlan(editor, fileName, "ovf", [&record, fxId](const juce::File& f)
-                 { return EffectPresets::saveEffectPreset(record, fxId, f); }, "fx_save_error");
+    saveWithPlan(editor, name, "ovt", [&record, group](const juce::File& f)
+                 { return TranceGatePresets::write(record.chain.tranceGate, group, f); }, "tg_save_error");
 }
 
 bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file)
@@ -354,20 +341,16 @@ void showRackPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));
 }
 
-void showEffectPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group, int fxId)
+void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int group)
 {
     juce::PopupMenu menu;
-    juce::String pattern = fxId == FXId::kTranceGate ? "*.ovt" : "*.ovf";
-    if (const int slot = FXId::insertSlot(fxId); slot >= 0)
-        pattern = juce::String(OSHelpers::FX::getInsertEffectPresetPrefix(
-                      groupRecord(editor, group).chain.inserts[slot].prop.type)) + "*.ovf";
-    addFileItems(menu, userPresets(pattern), [&editor, group, fxId](juce::File f) { loadEffectPreset(editor, group, fxId, f); });
+    addFileItems(menu, userPresets("*.ovt"),
+                 [&editor, group](juce::File f) { loadEffectPreset(editor, group, FXId::kTranceGate, f); });
     menu.addSeparator();
-    menu.addItem("Save Preset...", [&editor, group, fxId]
+    menu.addItem("Save Preset...", [&editor, group]
                  {
                      askForName(editor, "Save Effect Preset", {},
-                                [&editor, group, fxId](const juce::String& name)
-                                { saveEffectPreset(editor, group, fxId, name); });
+                                [&editor, group](const juce::String& name) { saveTranceGatePreset(editor, group, name); });
                  });
     menu.setLookAndFeel(&editor.getMainLookAndFeel());
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));
