@@ -3,6 +3,7 @@
 #include "framework/IDSPModule.h"
 #include "framework/TolvenTypes.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace Tarq
@@ -24,6 +25,11 @@ public:
     };
 
     void clear() noexcept { count = 0; }
+    // The last output of an entry, as the audio thread left it.
+    f32 resultOf(int i) const noexcept
+    {
+        return std::atomic_ref<f32>(const_cast<f32&>(entries[i].result)).load(std::memory_order_relaxed);
+    }
     // Refuses entries past the capacity.
     bool add(IDSPModule* module, i8 curve, u8 outputKind, u32 destination, f32 amount) noexcept;
 
@@ -36,7 +42,8 @@ public:
             auto& e = entries[i];
             float value = e.outputKind == 0 ? e.source->getValue(voice) : e.source->getBipolarValue(voice);
             value = curve(int(e.curve), value) * e.amount;
-            e.result = value;
+            // The editor's live display reads it from the message thread.
+            std::atomic_ref<f32>(e.result).store(value, std::memory_order_relaxed);
             map.addValue(int(e.destination) * 129 + voice, stamp, value);
         }
     }

@@ -102,10 +102,10 @@ TEST_F(EqualizerPanel, WithLimitedAnimationsOnlyASwitchedOnBandHidesItsSpectrum)
     // A second click on the entry's header strip closes the panel and the entry shrinks back to its strip.
     auto* entry = inspector().getEntry(0);
     ASSERT_NE(entry, nullptr);
-    const juce::Point<float> at(entry->label.getX() + 120.0f, 15.0f);
+    const juce::Point<float> at(entry->fxLabel.getX() + 120.0f, 15.0f);
     mouse(*entry, at, true);
     mouse(*entry, at, false);
     GuiTest::pump(20);
     EXPECT_EQ(inspector().getOpenPanel(), nullptr);
-    EXPECT_EQ(entry->getHeight(), GUI_RoutingFXEntry::kHeight);
+    EXPECT_EQ(entry->getHeight(), GUI_Group_FXInspector::kHeaderHeight);
 }

@@ -112,7 +112,7 @@ class FxPanelFixture : public EditorLibraryFixture
             GuiTest::pump(20);
             auto* entry = inspector().getEntry(position);
             if (entry == nullptr) return nullptr;
-            const juce::Point<float> at(entry->label.getX() + 120.0f, 15.0f);
+            const juce::Point<float> at(entry->fxLabel.getX() + 120.0f, 15.0f);
             mouse(*entry, at, true);
             if (auto* again = inspector().getEntry(position)) mouse(*again, at, false);
             GuiTest::runUntil([&] { return inspector().getOpenPanel() != nullptr && inspector().getOpenPanel()->isShowing(); }, 500);

@@ -488,14 +488,14 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     // scrolls to all three.
     EXPECT_EQ(compact.getEffect(2).entry->getY(), compact.getEffect(1).entry->getBottom() + 2);
     EXPECT_GE(compact.getHeight(), compact.getEffect(2).entry->getBottom());
-    compact.getEffect(1).entry->lock.triggerClick();
+    compact.getEffect(1).entry->lockButton.triggerClick();
     GuiTest::pump(20);
     EXPECT_EQ(sound.settings15[2] & 1, 1) << "the delay's lock";
-    EXPECT_TRUE(compact.getEffect(1).entry->lock.getToggleState());
+    EXPECT_TRUE(compact.getEffect(1).entry->lockButton.getToggleState());
     // A lock set elsewhere (the retro panel, the routing page) shows here once it is announced.
     sound.settings15[3] |= 1;
     editor->directMemory.fieldChanged(&sound.settings15[3]);
-    EXPECT_TRUE(compact.getEffect(2).entry->lock.getToggleState());
+    EXPECT_TRUE(compact.getEffect(2).entry->lockButton.getToggleState());
     mods.getViewButton().triggerClick();
     GuiTest::pump(20);
     EXPECT_FALSE(engine().preferences->showFXOverview);
@@ -582,7 +582,7 @@ TEST_F(LibrarianTable, LockedModifiersAndEffectsOutlastAPresetLoad)
     mods.getAmp().lock.triggerClick();
     if (!mods.isShowingCompactView()) mods.getViewButton().triggerClick();
     GuiTest::pump(20);
-    mods.getCompactView().getEffect(1).entry->lock.triggerClick();
+    mods.getCompactView().getEffect(1).entry->lockButton.triggerClick();
     GuiTest::pump(20);
     ASSERT_EQ(engine().instance.sound.ampModFlags & 1, 1);
     ASSERT_EQ(engine().instance.sound.settings15[2] & 1, 1);

@@ -293,9 +293,10 @@ TEST_F(ModulationPage, AnLfoPanelDrivesTheMainLfoItsMatrixRowsRead)
     lfo.depth.setValue(127.0, juce::sendNotificationSync);
     lfo.speed.setValue(40.0, juce::sendNotificationSync);
     EXPECT_EQ(p.userLfos[0].speed, 40);
-    EXPECT_EQ(lfo.speed.getTextFromValue(40.0), "9.9 Hz");
-    EXPECT_EQ(lfo.speed.getTextFromValue(41.0), "10 Hz");
-    EXPECT_EQ(lfo.speed.getTextFromValue(64.0), "25 Hz");
+    EXPECT_EQ(lfo.speed.getTextFromValue(0.0), "0.025 Hz");
+    EXPECT_EQ(lfo.speed.getTextFromValue(40.0), "2.5 Hz");
+    EXPECT_EQ(lfo.speed.getTextFromValue(64.0), "6.4 Hz");
+    EXPECT_EQ(lfo.speed.getTextFromValue(127.0), "25 Hz");
 
     // The square shape switches the cutoff between two values: the measure takes two levels, not a sweep.
     ASSERT_TRUE(choose(lfo.shape, "Square"));
@@ -340,6 +341,137 @@ TEST_F(ModulationPage, AnLfoPanelDrivesTheMainLfoItsMatrixRowsRead)
     EXPECT_GE(lfo.display.getPhase(), 0.0f);
     EXPECT_NEAR(lfo.display.getPhase(), os.mainModulation.mainLfos[0].getPhase(0), 1e-4f);
     editor->removeFromDesktop();
+}
+
+TEST_F(ModulationPage, TheLfoSpeedReadsTheRateTheSoundIsModulatedAt)
+{
+    // LFO 1 sweeps the layer's cutoff from a matrix row; the sweep's rate is measured against the dial's text.
+    auto& lfo = page->getLFO(0);
+    auto& row = page->getMatrix().row(0);
+    row.enabled.setToggleState(true, juce::sendNotificationSync);
+    ASSERT_TRUE(choose(row.src, "LFO1"));
+    row.depth.setValue(127.0, juce::sendNotificationSync);
+    ASSERT_TRUE(choose(row.dst, "l1:bass > flt1 cutoff"));
+
+    constexpr int kFrame = 512;
+    for (const double speed : {45.0, 80.0})
+    {
+        lfo.speed.setValue(speed, juce::sendNotificationSync);
+        const double shown = lfo.speed.getTextFromValue(speed).upToFirstOccurrenceOf(" ", false, false).getDoubleValue();
+        processor->reset();
+        juce::MidiBuffer on;
+        on.addEvent(juce::MidiMessage::noteOn(1, 48, juce::uint8(110)), 0);
+        juce::AudioBuffer<float> buffer(2, kFrame);
+        // Brightness of each frame: the energy of the first difference over the energy.
+        std::vector<double> bright;
+        for (int b = 0; b < int(4.0 * kRate) / kFrame; ++b)
+        {
+            buffer.clear();
+            processor->processBlock(buffer, on);
+            on.clear();
+            const float* x = buffer.getReadPointer(0);
+            double e = 0.0, d = 0.0;
+            for (int i = 1; i < kFrame; ++i)
+            {
+                e += double(x[i]) * x[i];
+                d += double(x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+            }
+            if (b >= 20) bright.push_back(e > 0.0 ? d / e : 0.0);
+        }
+        // The strongest swing of the brightness between 0.5 and 40 Hz.
+        const double frameRate = kRate / kFrame;
+        double mean = 0.0;
+        for (const double x : bright)
+            mean += x;
+        mean /= double(bright.size());
+        double best = 0.0, bestPower = 0.0;
+        for (double f = 0.5; f < 40.0; f += 0.01)
+        {
+            double re = 0.0, im = 0.0;
+            for (size_t n = 0; n < bright.size(); ++n)
+            {
+                const double w = 2.0 * juce::MathConstants<double>::pi * f * double(n) / frameRate;
+                re += (bright[n] - mean) * std::cos(w);
+                im += (bright[n] - mean) * std::sin(w);
+            }
+            if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
+        }
+        EXPECT_NEAR(best, shown, 0.06 * shown) << "speed " << speed << " reads " << shown << " Hz";
+    }
+}
+
+TEST_F(ModulationPage, TheHeaderButtonsMuteTheirLayers)
+{
+    auto& os = processor->getEngine();
+    OS_PRESET& p = os.preset;
+    auto& header = page->getHeader();
+    auto& button = header.getButton(1);
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_FALSE(header.getButton(0).isVisible()) << "no Main button";
+    EXPECT_FALSE(header.getButton(2).isVisible()) << "only the enabled layers";
+    const auto level = [&] {
+        processor->reset();
+        juce::MidiBuffer on;
+        on.addEvent(juce::MidiMessage::noteOn(1, 48, juce::uint8(110)), 0);
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        double sum = 0.0;
+        for (int b = 0; b < 40; ++b)
+        {
+            buffer.clear();
+            processor->processBlock(buffer, on);
+            on.clear();
+            if (b >= 20) sum += TestAudio::rms(buffer.getReadPointer(0), kBlock);
+        }
+        juce::MidiBuffer off;
+        off.addEvent(juce::MidiMessage::noteOff(1, 48), 0);
+        processor->processBlock(buffer, off);
+        // The release dies away before the next note.
+        for (int b = 0; b < 1200; ++b)
+        {
+            juce::MidiBuffer none;
+            processor->processBlock(buffer, none);
+        }
+        return sum;
+    };
+    const double sounding = level();
+    EXPECT_GT(sounding, 0.01);
+
+    // A click shows and sets the mute flag; it selects or opens nothing.
+    const auto current = editor->getFront().getCurrentPageId();
+    button.triggerClick();
+    GuiTest::runUntil([&] { return p.featureMatrix[0].mute != 0; });
+    EXPECT_EQ(p.featureMatrix[0].mute, 1);
+    EXPECT_TRUE(button.getToggleState());
+    EXPECT_EQ(editor->getFront().getCurrentPageId(), current);
+    EXPECT_LT(level(), 0.01 * sounding) << "a muted layer starts no voices";
+    button.triggerClick();
+    GuiTest::runUntil([&] { return p.featureMatrix[0].mute == 0; });
+    EXPECT_FALSE(button.getToggleState());
+    EXPECT_GT(level(), 0.5 * sounding);
+    p.featureMatrix[0].mute = 1;
+    page->refresh();
+    EXPECT_TRUE(button.getToggleState()) << "a loaded flag shows after the refresh";
+    p.featureMatrix[0].mute = 0;
+    page->refresh();
+
+    // Deleting is offered only while another layer remains.
+    const auto deleteEnabled = [&] {
+        const auto menu = button.buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == "Delete Layer") return it.getItem().isEnabled;
+        ADD_FAILURE() << "no delete item";
+        return false;
+    };
+    EXPECT_FALSE(deleteEnabled());
+    p.layers[1].properties.enable = 1;
+    page->refresh();
+    EXPECT_TRUE(header.getButton(2).isVisible());
+    EXPECT_TRUE(deleteEnabled());
+
+    // A rename anywhere shows on the button.
+    std::strcpy(p.layers[0].properties.name, "keys");
+    editor->directMemory.fieldChanged(p.layers[0].properties.name);
+    EXPECT_TRUE(button.getButtonText().endsWithIgnoreCase("keys"));
 }
 
 TEST_F(ModulationPage, LockedSectionsKeepTheirSettingsWhenAPresetLoads)
@@ -414,8 +546,8 @@ TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
     auto& matrix = page->getMatrix();
     const auto rowDrag = [&](int from, int to) {
         auto& row = matrix.row(from);
-        // Between the bipolar switch and the depth bar: the row's own background.
-        const juce::Point<float> grip(float(row.bipolar.getRight() + row.wrapper.getX() + 8), 12.0f);
+        // The grip takes no clicks: a press on it reaches the row, which drags.
+        const auto grip = (row.grip.getBounds().getCentre() + row.wrapper.getPosition()).toFloat();
         ASSERT_EQ(row.getComponentAt(grip.roundToInt()), &row);
         mouse(row, grip, true);
         const float dy = float(matrix.row(to).getY() - row.getY());

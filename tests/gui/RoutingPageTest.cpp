@@ -13,6 +13,9 @@
 #include "gui/pages/mod/GUI_ModPopup.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
+#include "foundation/ContentNameCaches.h"
+#include "gui/pages/layer/LayerPresetPopup.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "support/AudioMeasure.h"
@@ -254,7 +257,7 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     auto* filterEntry = inspector.getEntry(1);
     ASSERT_NE(filterEntry, nullptr);
     ASSERT_EQ(filterEntry->getName(), "filter");
-    const juce::Point<float> grab(filterEntry->label.getX() + 60.0f, 15.0f);
+    const juce::Point<float> grab(filterEntry->fxLabel.getX() + 60.0f, 15.0f);
     mouse(*filterEntry, grab, true);
     for (float dy : {-8.0f, -20.0f, -34.0f, -40.0f})
         mouse(*filterEntry, grab + juce::Point<float>(0, dy), true);
@@ -274,7 +277,7 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     {
         GuiTest::runUntil([&] { return inspector.getNumEntries() == n && inspector.getEntry(0)->isShowing(); }, 1000);
         ASSERT_EQ(inspector.getNumEntries(), n);
-        click(inspector.getEntry(0)->remove);
+        click(inspector.getEntry(0)->closeButton);
     }
     GuiTest::runUntil([&] { return inspector.getNumEntries() == 0; }, 1000);
     EXPECT_EQ(chain.prop.count, 0);
@@ -284,6 +287,124 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     processor->reset();
     const auto removed = features(play(0.4, 0.35, 36));
     EXPECT_TRUE(near(removed, dry)) << removed.first << " " << removed.second << " vs " << dry.first << " " << dry.second;
+}
+
+TEST_F(RoutingPage, AnEffectInspectorsSwitchGreysItsPanelAndSilencesTheEffect)
+{
+    loadSound([](OS_PRESET& p) {
+        p.layers[0].properties.fxGroup = 16;
+        auto& c = p.mainFxGroup().chain;
+        setText(c.prop.entries[0], "filter");
+        setText(c.prop.entries[1], "insert1");
+        c.prop.count = 2;
+        c.filter.enable = 1;
+        c.filter.cutoff = 30;
+        c.inserts[0].prop.enable = 1;
+        c.inserts[0].prop.type = 5;
+    });
+    auto& chain = preset().mainFxGroup().chain;
+    inspector().showFXInspector(16);
+    auto* card = inspector().getEntry(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getTitle(), "effect");
+    EXPECT_EQ(card->getProperties()["fxName"].toString(), "filter");
+    EXPECT_TRUE(card->closeButton.isVisible());
+    EXPECT_TRUE(card->lockButton.isVisible()) << "the main filter can be locked";
+    ASSERT_NE(inspector().getEntry(1), nullptr);
+    EXPECT_FALSE(inspector().getEntry(1)->lockButton.isVisible()) << "an insert cannot";
+    EXPECT_TRUE(card->enableButton.getToggleState());
+    // The presets button draws its die beside the name.
+    const auto picture = GuiTest::paintToImage(*card);
+    const auto die = card->presetsButton.getBounds();
+    ASSERT_FALSE(die.isEmpty());
+    bool drawn = false;
+    for (int y = die.getY(); y < die.getBottom() && !drawn; ++y)
+        for (int x = die.getX(); x < die.getRight() && !drawn; ++x)
+            drawn = picture.getPixelAt(x, y) != picture.getPixelAt(die.getX(), die.getY());
+    EXPECT_TRUE(drawn) << "the presets button shows its icon";
+
+    auto* panel = openPanel(0);
+    ASSERT_NE(panel, nullptr);
+    card = inspector().getEntry(0);
+    EXPECT_EQ(panel->getParentComponent(), &card->disabler);
+    EXPECT_TRUE(panel->isEnabled());
+    const double filtered = highShare(play(0.4, 0.35, 36));
+
+    // The card's switch turns the effect off: its panel greys out and the sound opens up.
+    click(card->enableButton);
+    EXPECT_EQ(chain.filter.enable, 0);
+    EXPECT_FALSE(panel->isEnabled());
+    GuiTest::runUntil([&] { return !card->isCommitPending(); }, 500);
+    processor->reset();
+    EXPECT_GT(highShare(play(0.4, 0.35, 36)), 1.5 * filtered);
+    click(card->enableButton);
+    EXPECT_EQ(chain.filter.enable, 1);
+    EXPECT_TRUE(panel->isEnabled());
+
+    // The lock flips bit 0 of the filter's lock byte and shows it.
+    auto& lock = engine().instance.sound.settings15[1];
+    const auto before = lock;
+    click(card->lockButton);
+    EXPECT_EQ(lock, before ^ 1u);
+    EXPECT_EQ(card->lockButton.getToggleState(), (lock & 1u) != 0);
+    GuiTest::pump(600); // a second press at once would count as a double click
+    click(card->lockButton);
+    EXPECT_EQ(lock, before);
+}
+
+TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
+{
+    loadSound([](OS_PRESET& p) {
+        auto& c = p.mainFxGroup().chain;
+        setText(c.prop.entries[0], "delay");
+        setText(c.prop.entries[1], "insert1");
+        setText(c.prop.entries[2], "reverb");
+        c.prop.count = 3;
+        c.delay.enable = 1;
+        c.reverb.enable = 1;
+        c.inserts[0].prop.enable = 1;
+        c.inserts[0].prop.type = 0;
+    });
+    const auto folder = ComponentPresetIO::userPresetsFolder();
+    const juce::String chorus = OSHelpers::FX::getInsertEffectPresetPrefix(0);
+    const juce::String other = OSHelpers::FX::getInsertEffectPresetPrefix(5);
+    ASSERT_NE(chorus, other);
+    for (const juce::String& name : juce::StringArray{"Slap.delay", "0Default.delay", "Hall.reverb", "Plain.ovf", chorus + "Lush.ovf",
+                                    other + "Fuzz.ovf", "QRM" + chorus + "Old.ovf"})
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("x"));
+    engine().fxNames->scan();
+    inspector().showFXInspector(16);
+    const auto listed = [&](int position) {
+        auto* card = inspector().getEntry(position);
+        juce::StringArray names;
+        if (card == nullptr) return names;
+        click(card->presetsButton);
+        auto* popup = card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr;
+        if (popup == nullptr || !popup->isVisible()) return names;
+        for (int i = 0; i < popup->list.getNumRows(); ++i)
+            names.add(popup->list.getDisplayName(i));
+        names.sort(true);
+        // A second click on the presets button closes the list.
+        GuiTest::pump(600);
+        click(card->presetsButton);
+        EXPECT_FALSE(card->getPresetPopup()->isShown());
+        return names;
+    };
+    EXPECT_EQ(listed(0).joinIntoString(","), "Default,Slap") << "the delay's own files, none of the effects'";
+    EXPECT_EQ(listed(1).joinIntoString(","), "Lush") << "the chorus files, shown without their prefix";
+    EXPECT_EQ(listed(2).joinIntoString(","), "Hall");
+    auto* reverb = inspector().getEntry(2);
+
+    // Saving one name on each: the insert's file carries its type's prefix, the reverb's its tag.
+    for (const auto& f : {folder.getChildFile(chorus + "Warm.ovf"), folder.getChildFile("Warm.reverb")})
+        f.deleteFile();
+    inspector().getEntry(1)->getPresetPopup()->save("Warm");
+    reverb->getPresetPopup()->save("Warm");
+    GuiTest::pump(40);
+    EXPECT_TRUE(folder.getChildFile(chorus + "Warm.ovf").existsAsFile());
+    EXPECT_TRUE(folder.getChildFile("Warm.reverb").existsAsFile());
+    EXPECT_EQ(GUI_Group_FXInspector::getPresetTag("bucket delay"), "bucket_delay");
+    EXPECT_EQ(GUI_Group_FXInspector::getPresetTag("eq3"), "eq");
 }
 
 TEST_F(RoutingPage, AFullChainRefusesAnotherEffectWithAMessage)
@@ -459,6 +580,31 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
     EXPECT_EQ(row.wrapper.getAlpha(), 1.0f);
     const double swept = sweep();
     EXPECT_GT(swept, 4.0 * still + 0.02) << still << " " << swept;
+
+    // Live values: row 2 has no source and takes no route, so row 3, the opposite of row 1, shows the second.
+    auto& sourceless = lfos->row(1);
+    sourceless.enabled.setToggleState(true, juce::sendNotificationSync);
+    sourceless.depth.setValue(50.0, juce::sendNotificationSync);
+    auto& opposite = lfos->row(2);
+    opposite.enabled.setToggleState(true, juce::sendNotificationSync);
+    opposite.src.setSelectedId(2, juce::sendNotificationSync);
+    opposite.dst.onShowPopup();
+    opposite.dst.setSelectedId(cutoff, juce::sendNotificationSync);
+    opposite.depth.setValue(-127.0, juce::sendNotificationSync);
+    EXPECT_EQ(preset().mainFxGroup().modSlots[2].depth, -127);
+    float largest = 0.0f;
+    for (int i = 0; i < 30; ++i)
+    {
+        play(0.05, 0.05, 36);
+        lfos->updatePanel();
+        const float first = row.depth.getCurrentValue();
+        largest = std::max(largest, std::fabs(first));
+        EXPECT_EQ(sourceless.depth.getCurrentValue(), 0.0f);
+        EXPECT_NEAR(opposite.depth.getCurrentValue(), -first, 1e-4f);
+    }
+    EXPECT_GT(largest, 0.01f) << "the depth bar's live line follows the route";
+    for (auto* extra : {&sourceless, &opposite})
+        extra->enabled.setToggleState(false, juce::sendNotificationSync);
 
     // Off again: the row dims and the filter stands still.
     row.enabled.setToggleState(false, juce::sendNotificationSync);
@@ -913,10 +1059,10 @@ TEST_F(RoutingPage, MainFxLocksKeepTheChainOverALoad)
     auto* entry = inspector().getEntry(0);
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->getName(), "delay");
-    ASSERT_TRUE(entry->lock.isShowing()) << "the main delay has a lock";
-    click(entry->lock);
+    ASSERT_TRUE(entry->lockButton.isShowing()) << "the main delay has a lock";
+    click(entry->lockButton);
     EXPECT_EQ(engine().instance.sound.settings15[2] & 1, 1);
-    EXPECT_TRUE(entry->lock.getToggleState());
+    EXPECT_TRUE(entry->lockButton.getToggleState());
     loadSound(chainOf(5, true));
     EXPECT_EQ(mainChain().delay.time, 21) << "the locked delay keeps its settings";
     EXPECT_EQ(mainChain().prop.count, 2);

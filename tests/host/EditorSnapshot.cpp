@@ -568,6 +568,30 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                             same = filled.getPixelAt(x, y) == empty.getPixelAt(x, y);
                     if (same) f.add("modulation: matrix row " + juce::String(i + 1) + " draws as an empty row");
                 }
+                // Inside a row: the switch (24) and a gap of 4 before the wrapper, then the source (140), the
+                // curve box (24) after 4, the bipolar switch (24) and the depth number (40) after 3 each; the
+                // grip lies right of the destination box.
+                const auto part = [&](int i, float x, float w)
+                {
+                    const auto r = row(i);
+                    return juce::Rectangle<int>(r.getX() + juce::roundToInt(x * scale), r.getY(),
+                                                juce::roundToInt(w * scale), r.getHeight());
+                };
+                const auto differs = [&](juce::Rectangle<int> a, juce::Rectangle<int> b)
+                {
+                    const auto x = image.getClippedImage(a), y = image.getClippedImage(b);
+                    for (int yy = 0; yy < std::min(x.getHeight(), y.getHeight()); ++yy)
+                        for (int xx = 0; xx < std::min(x.getWidth(), y.getWidth()); ++xx)
+                            if (x.getPixelAt(xx, yy) != y.getPixelAt(xx, yy)) return true;
+                    return false;
+                };
+                for (int i = 0; i < 8; ++i)
+                    if (!differs(part(i, 226, 40), part(23, 226, 40)))
+                        f.add("modulation: matrix row " + juce::String(i + 1) + " shows no depth number");
+                if (isFlat(image, part(0, 176, 16))) f.add("modulation: the curve box draws no curve");
+                if (isFlat(image, part(23, 656, 30))) f.add("modulation: the matrix rows draw no grip");
+                const auto header = (juce::Rectangle<float>(3, float(pageArea.getY() + 3), 200, 45) * scale).toNearestInt();
+                if (isFlat(image, header)) f.add("modulation: the layer row shows no layer button");
                 std::printf("  %-12s %s\n", "modulation", file.getFullPathName().toRawUTF8());
             }
             else

@@ -13,17 +13,13 @@ namespace
 {
 constexpr int kRowHeight = 24, kRowGap = 5;
 
-// A matrix row of the layer page: the depth also as a number, and the grip by which the row is dragged.
+// A matrix row of the layer page: its own narrower widths.
 class LayerMatrixRow : public GUI_mod_MatrixEntry
 {
   public:
     LayerMatrixRow()
     {
-        depthNumber.setRange(-127.0, 127.0, 1.0);
-        depthNumber.setArrowsVisible(false);
         depthNumber.setScrollWheelEnabled(false);
-        wrapper.addAndMakeVisible(depthNumber);
-        wrapper.addAndMakeVisible(grip);
     }
     void resized() override
     {
@@ -38,8 +34,6 @@ class LayerMatrixRow : public GUI_mod_MatrixEntry
         dst.setBounds(depth.getRight() + 21, 0, std::max(0, wrapper.getWidth() - 24 - depth.getRight() - 21), h);
         grip.setBounds(wrapper.getWidth() - 4 - 10, 0, 10, h);
     }
-    Tarq::GUI_NumberSlider depthNumber{"depthNumber"};
-    GUI_Grip grip;
 };
 // The layer's own sources, in their stored names.
 constexpr const char* kLayerSources[] = {"vel",  "key",   "rnd",   "alt",  "env1",  "env2",  "env3",  "env4",  "step1",
@@ -66,7 +60,7 @@ GUI_LayerItem::GUI_ModMatrix::GUI_ModMatrix(int L, OrvelEditor& ed)
         r.setName("entry" + juce::String(i + 1));
         list.addItem(&r, i, false);
         // The wheel scrolls the list, never a row's value.
-        for (auto* menu : {&r.src, &r.shaper, &r.dst})
+        for (juce::ComboBox* menu : std::initializer_list<juce::ComboBox*>{&r.src, &r.shaper, &r.dst})
             menu->setScrollWheelEnabled(false);
         r.depth.setScrollWheelEnabled(false);
         auto& slot = lay.modMatrix[i];
@@ -81,7 +75,7 @@ GUI_LayerItem::GUI_ModMatrix::GUI_ModMatrix(int L, OrvelEditor& ed)
         dm.bind(r.shaper, &slot.curve, DM::signedByte);
         dm.bind(r.bipolar, &slot.bipolar, DM::onOffByte);
         dm.bind(r.depth, &slot.depth, DM::signedByte);
-        dm.bind(static_cast<LayerMatrixRow&>(r).depthNumber, &slot.depth, DM::signedByte);
+        dm.bind(r.depthNumber, &slot.depth, DM::signedByte);
         dm.bind(r.dst, slot.destination, DM::nameField);
         r.dst.onShowPopup = [this, &dm, &r] {
             updateDestinations();
@@ -110,7 +104,6 @@ GUI_LayerItem::GUI_ModMatrix::~GUI_ModMatrix()
     {
         for (auto* c : r->boundControls())
             dm.unbind(c);
-        dm.unbind(static_cast<LayerMatrixRow&>(*r).depthNumber);
     }
     viewport.setViewedComponent(nullptr, false);
     list.clearItems();

@@ -43,10 +43,11 @@ void LayerPresetPopup::toggle(juce::Button& anchor, std::function<bool(const juc
     if (engine.fxNames == nullptr || engine.cachePool == nullptr) return;
     drop();
     const auto ext = extension;
-    list = std::make_unique<Tarq::FilenameCacheFilter>(*engine.cachePool, *engine.fxNames,
-                                                        [ext](const juce::String& entry) { return juce::File(entry).hasFileExtension(ext); });
-    popup = std::make_unique<Tarq::GUI_PresetListboxFrame>(*list, title, 350, &editor);
-    popup->list.toDisplayName = [](const juce::String& name) { return Tarq::LayerPresetFiles::displayName(name); };
+    auto filter = accepts ? accepts : [ext](const juce::String& entry) { return juce::File(entry).hasFileExtension(ext); };
+    list = std::make_unique<Tarq::FilenameCacheFilter>(*engine.cachePool, *engine.fxNames, std::move(filter));
+    popup = std::make_unique<Tarq::GUI_PresetListboxFrame>(*list, title, panelHeight, &editor);
+    popup->list.toDisplayName = toDisplayName ? toDisplayName
+                                              : [](const juce::String& name) { return Tarq::LayerPresetFiles::displayName(name); };
     popup->list.refresh();
     engine.cachePool->addActionListener(popup.get());
     juce::WeakReference<LayerPresetPopup> safe(this);
@@ -76,7 +77,8 @@ void LayerPresetPopup::save(const juce::String& name)
 {
     if (!writer) return;
     // The typed name must stay a plain file name inside the user's preset folder.
-    const auto plan = Tarq::ComponentPresetIO::planSave(name, extension.trimCharactersAtStart("."));
+    const auto plan = Tarq::ComponentPresetIO::planSave(toFileName ? toFileName(name) : name,
+                                                        extension.trimCharactersAtStart("."));
     if (plan.file == juce::File())
     {
         editor.showMessage(plan.messageKey, "button_ok", nullptr, false, {{"name", name}});

@@ -12,8 +12,8 @@ class FilenameCacheFilter;
 class GUI_PresetListboxFrame;
 } // namespace Tarq
 
-// The popup list of one kind of a layer section's component presets (".env", ".step") among the user's
-// component presets. One per section: it serves the page whose button opened it last.
+// The popup list of one kind of component presets (a layer section's ".env" or ".step", an effect's own)
+// among the user's component presets. One per section: it serves the page whose button opened it last.
 class LayerPresetPopup
 {
   public:
@@ -31,6 +31,12 @@ class LayerPresetPopup
 
     Tarq::GUI_PresetListboxFrame* getPopup() const { return popup.get(); }
     bool isShown() const;
+
+    // Optional: which cached files the list offers (default: those with the extension), how a file's name is
+    // shown (default: "0Default" as "Default") and the file name a typed name is saved under (default: as typed).
+    std::function<bool(const juce::String& path)> accepts;
+    std::function<juce::String(const juce::String&)> toDisplayName, toFileName;
+    int panelHeight = 350;
 
   private:
     void drop();

@@ -530,12 +530,11 @@ GUI_ModOverview::FXOverview::FXOverview(GUI_ModOverview& o) : owner(o)
     {
         auto& e = effects[size_t(n)];
         const int fxId = shownEffects[n];
-        e.entry = std::make_unique<GUI_RoutingFXEntry>(owner.editor, mainChain, fxId, chainPosition(prop, fxId),
-                                                       GUI_RoutingInspectorFrame::librarianPage);
-        // Always open, and kept here: no removing from the chain in this view.
-        e.entry->remove.setVisible(false);
+        // Always open, and kept here: no removing from the chain in this view; each keeps its Main FX lock.
+        e.entry = std::make_unique<GUI_Group_FXInspector>(owner.editor, GUI_RoutingInspectorFrame::librarianPage, fxId,
+                                                          mainChain, chainPosition(prop, fxId), false, true);
         e.entry->showPanel(true);
-        e.entry->onPanelResized = [this](GUI_RoutingFXEntry&) { owner.resized(); };
+        e.entry->onPanelResized = [this](GUI_Group_FXInspector&) { owner.resized(); };
         addAndMakeVisible(*e.entry);
         e.entry->addComponentListener(this);
     }

@@ -3,6 +3,7 @@
 #include "gui/pages/layer/EditorLayerHost.h"
 #include "gui/pages/layer/GUI_ArpOverview.h"
 #include "gui/pages/layer/GUI_EnvDisplay.h"
+#include "gui/pages/routing/GUI_Group_FXInspector.h"
 #include "gui/pages/routing/GUI_RoutingInspector.h"
 #include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/controls/GUI_Button.h"
@@ -150,7 +151,7 @@ public:
         struct Effect
         {
             // Its header holds power, name, presets and the lock; its editor is open below.
-            std::unique_ptr<GUI_RoutingFXEntry> entry;
+            std::unique_ptr<GUI_Group_FXInspector> entry;
         };
         // In screen order: filter, delay, reverb.
         Effect& getEffect(int n) { return effects[size_t(n)]; }

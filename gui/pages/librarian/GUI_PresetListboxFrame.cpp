@@ -98,7 +98,8 @@ void GUI_PresetListboxFrame::mouseDown(const juce::MouseEvent& e)
         return;
     if (e.eventComponent == this || isParentOf(e.eventComponent))
         return;
-    if (anchor != nullptr && anchor->isMouseOver(true))
+    // A press on the anchor is its own toggle: the anchor's click closes the popup.
+    if (anchor != nullptr && (e.eventComponent == anchor.getComponent() || anchor->isParentOf(e.eventComponent)))
         return;
     close();
 }

@@ -38,7 +38,7 @@ public:
         Tarq::PathButton deleteButton{"delete", "fx/light_times.svg", 1, 0.25f};
         Tarq::GUI_Disabler disabler;
         GUI_Label sourceLabel;
-        Tarq::GUI_DropdownMenu shaper{"shaper"};
+        GUI_mod_MatrixShapeDropBox shaper;
         GUI_BipolarButton bipolarButton{"bipolar"};
         Tarq::GUI_NumberSlider depthNumber{"depthNumber"};
         GUI_mod_DepthSlider depthSlider{"depth"};

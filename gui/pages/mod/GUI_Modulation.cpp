@@ -1,6 +1,5 @@
 #include "gui/pages/mod/GUI_Modulation.h"
 
-#include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "engine/UiTexts.h"
 #include "gui/editor/OrvelEditor.h"
@@ -42,7 +41,7 @@ GUI_Modulation::GUI_Modulation(OrvelEditor& e)
     : vibrato("vibrato-group", "Vibrato", "vibToggle", "vibDisabler"),
       pitchBend("pitchbend-group", "Pitchbend", "pbToggle", "pbDisabler"),
       portamento("portamento-group", "Portamento", "portToggle", "portDisabler"), misc("misc-group", "Misc", {}, {}),
-      editor(e), header(e, 1, PluginEditor_Front::modulationPage), vibratoBox("bk", boxColour(), 3.0f, 1.0f),
+      editor(e), header(e), vibratoBox("bk", boxColour(), 3.0f, 1.0f),
       pitchBendBox("bk", boxColour(), 3.0f, 1.0f), miscBox1("bk1", boxColour(), 3.0f, 1.0f),
       miscBox2("bk2", boxColour(), 3.0f, 1.0f), matrix(e)
 {
@@ -51,14 +50,6 @@ GUI_Modulation::GUI_Modulation(OrvelEditor& e)
     OS_PRESET& p = *editor.engine->currentPreset;
     auto* locks = reinterpret_cast<u8*>(&editor.engine->instance.sound) + 24;
 
-    header.setName("header");
-    header.setComponentID("header");
-    header.visibleLayers = [this] {
-        std::vector<int> buttons;
-        for (const int l : LayerHelpers::getLayersByKeyOrder(*editor.engine->currentPreset))
-            buttons.push_back(l + 1);
-        return buttons;
-    };
     addAndMakeVisible(header);
 
     // Vibrato: the box lies behind the dials.

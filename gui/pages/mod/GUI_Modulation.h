@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/editor/GUI_LayerButtonBar.h"
 #include "gui/editor/GUI_Page.h"
 #include "gui/pages/mod/GUI_mod_Group.h"
+#include "gui/pages/mod/GUI_mod_Header.h"
 #include "gui/pages/mod/GUI_mod_LFO.h"
 #include "gui/pages/mod/GUI_mod_Matrix.h"
 #include "gui/skin/LayoutSupport.h"
@@ -35,7 +35,7 @@ public:
 
     GUI_mod_Matrix& getMatrix() noexcept { return matrix; }
     GUI_mod_LFO& getLFO(int i) { return *lfos[size_t(i)]; }
-    GUI_LayerButtonBar& getHeader() noexcept { return header; }
+    GUI_mod_Header& getHeader() noexcept { return header; }
     // Every bound control with its field, for the snapshot checks.
     const std::vector<std::pair<juce::Component*, void*>>& getBindings() const { return bindings; }
     void resized() override;
@@ -63,7 +63,7 @@ private:
     void bind(juce::Component& c, void* field, Tarq::u32 type);
 
     OrvelEditor& editor;
-    GUI_LayerButtonBar header;
+    GUI_mod_Header header;
     GUI_Card vibratoBox, pitchBendBox, miscBox1, miscBox2;
     Tarq::GUI_DialLabel minCaption{"routingNonMod", "Min"}, maxCaption{"routingNonMod", "Max"},
         voicesCaption{"routingNonMod", "Voices"};

@@ -18,8 +18,10 @@ int parameterIndex(const juce::String& name)
 
 juce::String GUI_mod_LFO::speedText(double value)
 {
-    const auto v = float(value);
-    const float f = v * v * 0.006198462f + 0.025f;
+    // The engine takes the free rate as byte / 254 on the LFO's 0.025 to 100 Hz curve, so a full dial
+    // reaches 25 Hz; the modulation of the speed destination adds the upper range.
+    const float r = float(value) / 254.0f;
+    const float f = r * r * 99.975f + 0.025f;
     if (f > 10.0f) return juce::String(juce::roundToInt(f)) + " Hz";
     char text[32];
     std::snprintf(text, sizeof text, "%.2g Hz", double(f));

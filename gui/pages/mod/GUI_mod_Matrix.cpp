@@ -77,6 +77,7 @@ GUI_mod_Matrix::GUI_mod_Matrix(OrvelEditor& e) : editor(e)
         dm.bind(r.src, &slot.src, DM::signedByte);
         dm.bind(r.shaper, &slot.curve, DM::signedByte);
         dm.bind(r.bipolar, &slot.bipolar, DM::onOffByte);
+        dm.bind(r.depthNumber, &slot.depth, DM::signedByte);
         dm.bind(r.depth, &slot.depth, DM::signedByte);
         dm.bind(r.dst, slot.destination, DM::nameField);
         r.src.onShowPopup = [this, i, &dm, &r] {

@@ -1,5 +1,6 @@
 #include "gui/pages/mod/GUI_mod_MatrixEntry.h"
 
+#include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/binding/TolvenDirectMemory.h"
 
 #include <cmath>
@@ -62,6 +63,58 @@ void GUI_mod_DepthSlider::paint(juce::Graphics& g)
     g.fillRoundedRectangle(std::min(xl, z), top - 4.0f, std::fabs(xl - z), 2.0f, 1.0f);
 }
 
+GUI_mod_MatrixShapeDropBox::GUI_mod_MatrixShapeDropBox() : Tarq::GUI_DropdownMenu({})
+{
+    setDrawArrow(false);
+    // The closed box shows no text; the open menu names the shapes.
+    setColour(juce::ComboBox::textColourId, juce::Colours::transparentBlack);
+}
+
+juce::Path GUI_mod_MatrixShapeDropBox::shapePath(int index, float width, float h)
+{
+    juce::Path p;
+    if (index < 0 || index > 9) return p;
+    switch (index % 5)
+    {
+    case 0:
+        p.startNewSubPath(h / 4, 3 * h / 4);
+        p.lineTo(3 * h / 4, h / 4);
+        break;
+    case 1:
+        p.startNewSubPath(h / 4, 3 * h / 4);
+        p.quadraticTo(3 * h / 4, 3 * h / 4, 3 * h / 4, h / 4);
+        break;
+    case 2:
+        p.startNewSubPath(h / 4, 3 * h / 4);
+        p.quadraticTo(h / 4, h / 4, 3 * h / 4, h / 4);
+        break;
+    case 3:
+        p.startNewSubPath(0.2f * h, 0.75f * h);
+        p.quadraticTo(0.5f * h, 0.75f * h, 0.5f * h, 0.5f * h);
+        p.quadraticTo(0.5f * h, 0.25f * h, 0.8f * h, 0.25f * h);
+        break;
+    default:
+        p.startNewSubPath(0.2f * h, 0.68f * h);
+        p.lineTo(0.5f * h, 0.68f * h);
+        p.lineTo(0.5f * h, 0.32f * h);
+        p.lineTo(0.8f * h, 0.32f * h);
+        break;
+    }
+    // The inverse curves are the same paths mirrored about the box's width.
+    if (index >= 5) p.applyTransform(juce::AffineTransform::scale(-1.0f, 1.0f).translated(width, 0.0f));
+    return p;
+}
+
+void GUI_mod_MatrixShapeDropBox::paint(juce::Graphics& g)
+{
+    Tarq::GUI_DropdownMenu::paint(g);
+    const auto path = shapePath(getSelectedItemIndex(), float(getWidth()), float(getHeight()));
+    if (path.isEmpty()) return;
+    const auto* parent = getParentComponent();
+    g.setColour(parent != nullptr ? Tarq::findSkinColour(*parent, "text") : juce::Colours::white);
+    g.strokePath(path, juce::PathStrokeType(1.5f));
+}
+
 GUI_mod_MatrixEntry::GUI_mod_MatrixEntry()
 {
     setWantsKeyboardFocus(false);
@@ -70,13 +123,17 @@ GUI_mod_MatrixEntry::GUI_mod_MatrixEntry()
     addAndMakeVisible(wrapper);
     wrapper.setName("wrapper");
     wrapper.setInterceptsMouseClicks(false, true);
-    for (juce::Component* c : {static_cast<juce::Component*>(&src), static_cast<juce::Component*>(&shaper),
-                               static_cast<juce::Component*>(&bipolar), static_cast<juce::Component*>(&depth),
-                               static_cast<juce::Component*>(&dst)})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&src, &shaper, &bipolar, &depthNumber, &depth,
+                                                                     &dst, &grip})
         wrapper.addAndMakeVisible(c);
-    shaper.setDrawArrow(false);
-    // The closed shape box shows no text; the open menu names the shapes.
-    shaper.setColour(juce::ComboBox::textColourId, juce::Colours::transparentBlack);
+    shaper.setName("shaper");
+    bipolar.setClickingTogglesState(true);
+    for (Tarq::SliderEx* s : std::initializer_list<Tarq::SliderEx*>{&depthNumber, &depth})
+    {
+        s->setRange(-127.0, 127.0, 1.0);
+        s->setSnapValue(0.0, 0.15);
+    }
+    depthNumber.setArrowsVisible(false);
 }
 
 void GUI_mod_MatrixEntry::bindNamedSlot(Tarq::TolvenDirectMemory& dm, MODMATRIX2_SLOT& slot)
@@ -86,6 +143,7 @@ void GUI_mod_MatrixEntry::bindNamedSlot(Tarq::TolvenDirectMemory& dm, MODMATRIX2
     dm.bind(src, slot.source, DM::nameField);
     dm.bind(shaper, &slot.curve, DM::signedByte);
     dm.bind(bipolar, &slot.bipolar, DM::onOffByte);
+    dm.bind(depthNumber, &slot.depth, DM::signedByte);
     dm.bind(depth, &slot.depth, DM::signedByte);
     dm.bind(dst, slot.destination, DM::nameField);
 }
@@ -102,11 +160,14 @@ void GUI_mod_MatrixEntry::resized()
     const int h = getHeight();
     enabled.setBounds(0, 0, h, h);
     wrapper.setBounds(h + 4, 0, std::max(0, getWidth() - h - 4), h);
+    const int w = wrapper.getWidth();
     src.setBounds(0, 0, sourceWidth, h);
     shaper.setBounds(src.getRight() + 4, 0, h, h);
     bipolar.setBounds(shaper.getRight() + 3, 0, h, h);
-    depth.setBounds(bipolar.getRight() + 20, 0, depthWidth, h);
-    dst.setBounds(depth.getRight() + 20, 0, std::max(0, wrapper.getWidth() - depth.getRight() - 20), h);
+    depthNumber.setBounds(bipolar.getRight() + 3, 0, 40, h);
+    depth.setBounds(depthNumber.getRight() + 20, 0, depthWidth, h);
+    grip.setBounds(std::max(0, w - 10), 0, std::min(10, w), h);
+    dst.setBounds(depth.getRight() + 20, 0, std::max(0, grip.getX() - 4 - depth.getRight() - 20), h);
 }
 
 GUI_mod_MatrixList::GUI_mod_MatrixList(int rows)

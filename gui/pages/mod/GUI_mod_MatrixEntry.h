@@ -1,8 +1,11 @@
 #pragma once
 
 #include "gui/toolkit/controls/GUI_ComponentArranger.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/controls/SliderEx.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_BipolarButton.h"
+#include "gui/widgets/GUI_Grip.h"
 #include "gui/widgets/GUI_PowerButton.h"
 #include "state/records/LayerRecords.h"
 
@@ -31,6 +34,16 @@ private:
     float currentValue = 0.0f;
 };
 
+// The curve-shape box of a modulation row: closed, it shows only the selected curve as a small icon.
+class GUI_mod_MatrixShapeDropBox : public Tarq::GUI_DropdownMenu
+{
+public:
+    GUI_mod_MatrixShapeDropBox();
+    void paint(juce::Graphics& g) override;
+    // The icon of a curve (0..9, the inverse curves mirrored); empty for any other index.
+    static juce::Path shapePath(int index, float width, float height);
+};
+
 // One row of a modulation matrix. It binds nothing itself: its owner binds the controls to a slot record.
 class GUI_mod_MatrixEntry : public juce::Component
 {
@@ -42,17 +55,23 @@ public:
     // Binds the row to a slot whose source is a name (the layer and FX-group matrices).
     void bindNamedSlot(Tarq::TolvenDirectMemory& registry, MODMATRIX2_SLOT& slot);
     // The controls an owner binds to a slot's fields.
-    std::array<juce::Component*, 6> boundControls() { return {&enabled, &src, &shaper, &bipolar, &depth, &dst}; }
+    std::array<juce::Component*, 7> boundControls()
+    {
+        return {&enabled, &src, &shaper, &bipolar, &depthNumber, &depth, &dst};
+    }
 
     GUI_PowerButton enabled{"enabled", false, false};
     juce::Component wrapper;
     Tarq::GUI_DropdownMenu src{"src"};
-    Tarq::GUI_DropdownMenu shaper{"shaper"};
-    juce::ToggleButton bipolar{"bipolar"};
+    GUI_mod_MatrixShapeDropBox shaper;
+    GUI_BipolarButton bipolar{"bipolar"};
+    Tarq::GUI_NumberSlider depthNumber{"depthNumber"};
     GUI_mod_DepthSlider depth{"depth"};
     Tarq::GUI_DropdownMenu dst{"dst"};
+    // The handle the row is dragged by; a press on it reaches the row.
+    GUI_Grip grip;
     // Narrow matrices give the source box and the depth bar less room; the destination takes the rest.
-    int sourceWidth = 140, depthWidth = 140;
+    int sourceWidth = 140, depthWidth = 100;
 };
 
 // The rows of a modulation matrix in a column that reorders by dragging: a press on a row's background or

@@ -7,6 +7,7 @@
 #include "gui/skin/SkinColourIds.h"
 #include "state/PresetDestinationNames.h"
 #include "tables/ModDestinationCatalogue.h"
+#include "tables/NameKeys.h"
 #include "tables/SharedTables.h"
 
 using DM = Tarq::TolvenDirectMemory;
@@ -144,10 +145,13 @@ GUI_Group_ModInspector::GUI_Group_ModInspector(OrvelEditor& e, FX_GROUP_PRESET& 
                            Tarq::ModDestinationMenus::fxGroup(*editor.engine->currentPreset, group, true, false));
             dm.updateComponent(&r.dst);
         };
-        for (auto* c : std::initializer_list<juce::Component*>{&r.src, &r.shaper, &r.depth, &r.dst})
+        for (auto* c : std::initializer_list<juce::Component*>{&r.src, &r.shaper, &r.depthNumber, &r.depth, &r.dst})
+        {
             c->setMouseClickGrabsKeyboardFocus(false);
-        for (auto* s : {static_cast<juce::Slider*>(&r.depth)})
-            s->setScrollWheelEnabled(false);
+            // The wheel scrolls the inspector, never a row's value.
+            if (auto* s = dynamic_cast<juce::Slider*>(c)) s->setScrollWheelEnabled(false);
+            if (auto* m = dynamic_cast<juce::ComboBox*>(c)) m->setScrollWheelEnabled(false);
+        }
         const auto changed = [this] { slotsChanged(); };
         dm.addCallback(changed, this, &slot.enable, DM::onOffByte, false);
         dm.addCallback(changed, this, &slot.bipolar, DM::onOffByte, false);
@@ -223,6 +227,22 @@ void GUI_Group_ModInspector::updatePanel()
     {
         frames[size_t(i)]->vis.setPhase(showing ? chain.lfos[i].getPhase(0) : -1.0f);
         frames[size_t(i)]->vis.setValue(showing ? chain.lfos[i].getCurrentValue(0) : -1.0f);
+    }
+    if (editor.getFront().isPresetLoading()) return;
+    // The chain keeps one route per active slot, in slot order; a slot the routing has not caught up with
+    // yet reads no route past the list's end.
+    const auto& routes = chain.modLinks;
+    int k = 0;
+    for (int i = 0; i < kRows; ++i)
+    {
+        const auto& slot = record.modSlots[i];
+        const auto source = Tarq::NameKeys::boundedName(slot.source, sizeof slot.source);
+        const auto destination = Tarq::NameKeys::boundedName(slot.destination, sizeof slot.destination);
+        const bool active = slot.enable != 0 && slot.depth != 0 && !source.empty() && source != "---" &&
+                            !destination.empty() && destination != "---";
+        float value = 0.0f;
+        if (active && k < routes.count) value = routes.resultOf(k++);
+        row(i).depth.setCurrentValue(value);
     }
 }
 

@@ -3,10 +3,7 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
-#include "foundation/Logging.h"
-#include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
-#include "gui/pages/fx/EffectPanelFactory.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "foundation/ContentNameCaches.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
@@ -51,118 +48,6 @@ juce::Label* labelOf(juce::Component& c)
 constexpr int kOscScroll = 0, kLayerScroll = 128, kGroupScroll = 160;
 } // namespace
 
-// ---- entry ----
-
-GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id, int p, int onPage)
-    : group(g), fxId(id), position(p), page(onPage), label("label", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
-{
-    auto& chain = presetOf(editor).fxGroups[group].chain;
-    setName(id >= 0 ? FXId::name(id) : "unknown");
-    setComponentID(getName());
-    label.setText(id >= 0 ? OSHelpers::FX::getEntryLabel(chain, id) : juce::String("?"));
-    label.setInterceptsMouseClicks(false, false);
-    power.setClickingTogglesState(true);
-    remove.setTooltip("Remove effect");
-    presets.setTooltip("Effect presets");
-    for (auto* c : std::initializer_list<juce::Component*>{&power, &label, &presets, &remove})
-        addAndMakeVisible(c);
-    if (auto* on = FXId::enableByte(chain, id))
-    {
-        editor.directMemory.bind(power, on, TolvenDirectMemory::onOffByte);
-        power.onClick = [this] { OSHelpers::FX::refreshChain(*editor.engine, group); };
-    }
-    remove.onClick = [this] { RoutingActions::removeEffect(editor, group, fxId); };
-    presets.onClick = [this] { RoutingActions::showEffectPresetMenu(editor, presets, group, fxId); };
-    // Bytes 16, 17 and 18 of the sound record: bit 0 keeps that Main FX effect over preset loads.
-    auto& locks = editor.engine->instance.sound.settings15;
-    lockByte = group != kMainFxGroup ? nullptr
-             : id == FXId::kFilter  ? &locks[1]
-             : id == FXId::kDelay   ? &locks[2]
-             : id == FXId::kReverb  ? &locks[3]
-                                    : nullptr;
-    if (lockByte != nullptr)
-    {
-        addAndMakeVisible(lock);
-        lock.setTitle("lock");
-        lock.setClickingTogglesState(false);
-        lock.onClick = [this]
-        {
-            *lockByte ^= 1;
-            editor.directMemory.fieldChanged(lockByte);
-        };
-        editor.directMemory.addCallback([this] { lock.setToggleState((*lockByte & 1) != 0, juce::dontSendNotification); },
-                                        this, lockByte, TolvenDirectMemory::signedByte, true);
-    }
-    setSize(400, kHeight);
-}
-
-GUI_RoutingFXEntry::~GUI_RoutingFXEntry()
-{
-    panel.reset();
-    editor.directMemory.removeOwner(this);
-    editor.directMemory.unbind(power);
-}
-
-bool GUI_RoutingFXEntry::showPanel(bool show)
-{
-    if (!show)
-    {
-        if (panel == nullptr) return false;
-        panel.reset();
-        setSize(getWidth(), kHeight);
-        return true;
-    }
-    if (panel == nullptr)
-    {
-        panel = createEffectPanel(editor, page, fxId, group, position);
-        if (panel == nullptr) return false;
-        Logging::logMessage("effect panel: " + juce::String(FXId::name(fxId)), LogLevel::debug);
-        panel->updateContent();
-        addAndMakeVisible(*panel);
-        panel->onContentChanged = [this]
-        {
-            panel->resizeToContent();
-            resized();
-            if (onPanelResized) onPanelResized(*this);
-        };
-    }
-    panel->applyLayout();
-    panel->resizeToContent();
-    panel->updateAnalysisFeed();
-    setSize(getWidth(), kHeight + panel->getHeight() + 4);
-    return true;
-}
-
-void GUI_RoutingFXEntry::mouseUp(const juce::MouseEvent& e)
-{
-    // Only a click on the header strip itself, not a drag that moved the entry.
-    if (e.originalComponent != this || !e.mouseWasClicked() || e.y >= kHeight) return;
-    if (onHeaderClicked) onHeaderClicked(*this);
-}
-
-void GUI_RoutingFXEntry::paint(juce::Graphics& g)
-{
-    g.setColour(findSkinColour(*this, "containerFG"));
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 3.0f);
-}
-
-void GUI_RoutingFXEntry::resized()
-{
-    if (panel != nullptr)
-    {
-        panel->setTopLeftPosition(std::max(0, (getWidth() - panel->getWidth()) / 2), kHeight);
-        const int h = kHeight + panel->getHeight() + 4;
-        if (getHeight() != h) setSize(getWidth(), h);
-    }
-    auto area = getLocalBounds().withHeight(kHeight).reduced(6, 4);
-    power.setBounds(area.removeFromLeft(22));
-    remove.setBounds(area.removeFromRight(22));
-    area.removeFromRight(4);
-    presets.setBounds(area.removeFromRight(22));
-    if (lockByte != nullptr) lock.setBounds(area.removeFromRight(22));
-    label.setBounds(area.withTrimmedLeft(6));
-}
-
 // ---- inspector ----
 
 GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEditor& e, GUI_RoutingMatrix* m)
@@ -176,7 +61,7 @@ GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEd
     setSpacing(kSpacing);
     // Entries move by their header strip, never by their buttons.
     canStartDrag = [](const juce::MouseEvent& e)
-    { return dynamic_cast<GUI_RoutingFXEntry*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5; };
+    { return dynamic_cast<GUI_Group_FXInspector*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5; };
     onOrderChanged = [this](int, int) { storeChainOrder(); };
     onDragEnded = [this](int, int) { RoutingActions::edited(editor); };
 }
@@ -247,9 +132,9 @@ int GUI_RoutingInspector::getShownGroup() const
     return *shown() != 0 && *kind() == 1 ? normalGroup(*index()) : -1;
 }
 
-GUI_RoutingFXEntry* GUI_RoutingInspector::getEntry(int position) const
+GUI_Group_FXInspector* GUI_RoutingInspector::getEntry(int position) const
 {
-    return position >= 0 && position < getOrder().size() ? dynamic_cast<GUI_RoutingFXEntry*>(getOrder()[position])
+    return position >= 0 && position < getOrder().size() ? dynamic_cast<GUI_Group_FXInspector*>(getOrder()[position])
                                                           : nullptr;
 }
 
@@ -290,11 +175,14 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
 {
     auto& chain = presetOf(editor).fxGroups[normalGroup(group)].chain;
     const int id = FXId::fromName(chain.prop.entries[entry], kChainEntryLength);
-    auto* item = new GUI_RoutingFXEntry(editor, normalGroup(group), id, entry, frame.getPage());
+    // Only the main chain's filter, delay and reverb can be locked.
+    const bool lockable = normalGroup(group) == kMainFxGroup &&
+                          (id == FXId::kFilter || id == FXId::kDelay || id == FXId::kReverb);
+    auto* item = new GUI_Group_FXInspector(editor, frame.getPage(), id, normalGroup(group), entry, true, lockable);
     item->getProperties().set("fxName", item->getComponentID());
-    item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
-    item->onHeaderClicked = [this](GUI_RoutingFXEntry& e) { openPanel(getOrder().indexOf(&e)); };
-    item->onPanelResized = [this](GUI_RoutingFXEntry&)
+    item->setSize(std::max(1, getWidth()), GUI_Group_FXInspector::kHeaderHeight);
+    item->onHeaderClicked = [this](GUI_Group_FXInspector& e) { openPanel(getOrder().indexOf(&e)); };
+    item->onPanelResized = [this](GUI_Group_FXInspector&)
     {
         saveScroll();
         updateSize();
@@ -334,13 +222,8 @@ GUI_FX_Base* GUI_RoutingInspector::getOpenPanel() const
 
 void GUI_RoutingInspector::refreshPanel()
 {
-    auto* panel = getOpenPanel();
-    if (panel == nullptr || !panel->isShowing()) return;
-    const auto& settings = editor.engine->settings;
-    if (settings != nullptr && settings->limitAnimations)
-        panel->refreshLimited();
-    else
-        panel->refresh();
+    for (int k = 0; k < getOrder().size(); ++k)
+        if (auto* e = getEntry(k)) e->updatePanel();
 }
 
 void GUI_RoutingInspector::clear()
@@ -441,7 +324,7 @@ void GUI_RoutingInspector::storeChainOrder()
     if (group < 0) return;
     juce::StringArray names;
     for (auto* item : getOrder())
-        if (auto* entry = dynamic_cast<GUI_RoutingFXEntry*>(item)) names.add(entry->getProperties()["fxName"].toString());
+        if (auto* entry = dynamic_cast<GUI_Group_FXInspector*>(item)) names.add(entry->getProperties()["fxName"].toString());
     OSHelpers::FX::storeChainOrder(*editor.engine, group, names);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_PowerButton.h"
 #include "gui/widgets/GUI_Toggle.h"
+#include "gui/pages/routing/GUI_Group_FXInspector.h"
 #include "gui/pages/routing/GUI_Group_ModInspector.h"
 
 #include <memory>
@@ -22,40 +23,8 @@ class GUI_PresetListboxFrame;
 class GUI_RoutingMatrix;
 class GUI_RoutingInspectorFrame;
 
-// One effect of the inspected chain: power switch, name, preset and remove buttons. Dragged by its header
-// strip it moves in the chain; a click on the strip opens the effect's panel below it (or closes it).
-class GUI_RoutingFXEntry : public juce::Component
-{
-  public:
-    static constexpr int kHeight = 30;
-    // page: where the entry shows (its panel's controls take modulation and learn targets for that page).
-    GUI_RoutingFXEntry(OrvelEditor& editor, int group, int fxId, int position, int page);
-    ~GUI_RoutingFXEntry() override;
-    void paint(juce::Graphics&) override;
-    void resized() override;
-    void mouseUp(const juce::MouseEvent&) override;
-
-    // Builds the effect's panel below the header strip (false: removes it); false when the kind has none.
-    bool showPanel(bool show);
-    GUI_FX_Base* getPanel() const { return panel.get(); }
-    // A click on the header strip; a change of the open panel's size.
-    std::function<void(GUI_RoutingFXEntry&)> onHeaderClicked, onPanelResized;
-
-    const int group, fxId, position, page;
-    GUI_PowerButton power{"power", false, false};
-    GUI_Label label;
-    Tarq::PathButton presets{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
-    // Main FX filter, delay and reverb only: keeps the effect's settings when another preset loads.
-    Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
-    juce::TextButton remove{"x"};
-
-  private:
-    OrvelEditor& editor;
-    std::unique_ptr<GUI_FX_Base> panel;
-    Tarq::u8* lockByte = nullptr;
-};
-
-// The inspected chain as a list of effect entries in processing order; dragging an entry reorders the chain.
+// The inspected chain as one effect inspector per entry in processing order; dragging one by its header
+// strip reorders the chain.
 class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
 {
   public:
@@ -72,7 +41,7 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     void storeChainOrder();
     // The inspected group (16: Main FX), -1 when none.
     int getShownGroup() const;
-    GUI_RoutingFXEntry* getEntry(int position) const;
+    GUI_Group_FXInspector* getEntry(int position) const;
     int getNumEntries() const { return getOrder().size(); }
     // Opens the panel of the entry at the position and closes any other; -1 closes all.
     void openPanel(int position);

@@ -334,24 +334,11 @@ juce::String getRackPresetName(OrvelEditor& editor, int group)
     return text(reinterpret_cast<const char*>(groupRecord(editor, group).chain.prop.unused0), 64);
 }
 
-void saveEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::String& name)
+void saveTranceGatePreset(OrvelEditor& editor, int group, const juce::String& name)
 {
     auto& record = groupRecord(editor, group);
-    if (fxId == FXId::kTranceGate)
-    {
-        saveWithPlan(editor, name, "ovt", [&record, group](const juce::File& f)
-                     { return TranceGatePresets::write(record.chain.tranceGate, group, f); }, "tg_save_error");
-        return;
-    }
-    // An insert's file name says which effect type it holds.
-    juce::String fileName = name;
-    if (const int slot = FXId::insertSlot(fxId); slot >= 0)
-    {
-        const juce::String prefix = OSHelpers::FX::getInsertEffectPresetPrefix(record.chain.inserts[slot].prop.type);
-        if (!fileName.startsWith(prefix)) fileName = prefix + fileName;
-    }
-    saveWithPlan(editor, fileName, "ovf", [&record, fxId](const juce::File& f)
-                 { return EffectPresets::saveEffectPreset(record, fxId, f); }, "fx_save_error");
+    saveWithPlan(editor, name, "ovt", [&record, group](const juce::File& f)
+                 { return TranceGatePresets::write(record.chain.tranceGate, group, f); }, "tg_save_error");
 }
 
 bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file)
@@ -361,20 +348,16 @@ bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File
     return reportLoad(editor, result, file);
 }
 
-void showEffectPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group, int fxId)
+void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int group)
 {
     juce::PopupMenu menu;
-    juce::String pattern = fxId == FXId::kTranceGate ? "*.ovt" : "*.ovf";
-    if (const int slot = FXId::insertSlot(fxId); slot >= 0)
-        pattern = juce::String(OSHelpers::FX::getInsertEffectPresetPrefix(
-                      groupRecord(editor, group).chain.inserts[slot].prop.type)) + "*.ovf";
-    addFileItems(menu, userPresets(pattern), [&editor, group, fxId](juce::File f) { loadEffectPreset(editor, group, fxId, f); });
+    addFileItems(menu, userPresets("*.ovt"),
+                 [&editor, group](juce::File f) { loadEffectPreset(editor, group, FXId::kTranceGate, f); });
     menu.addSeparator();
-    menu.addItem("Save Preset...", [&editor, group, fxId]
+    menu.addItem("Save Preset...", [&editor, group]
                  {
                      askForName(editor, "Save Effect Preset", {},
-                                [&editor, group, fxId](const juce::String& name)
-                                { saveEffectPreset(editor, group, fxId, name); });
+                                [&editor, group](const juce::String& name) { saveTranceGatePreset(editor, group, name); });
                  });
     menu.setLookAndFeel(&editor.getMainLookAndFeel());
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));

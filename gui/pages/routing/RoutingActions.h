@@ -38,14 +38,15 @@ void showAddEffectMenu(OrvelEditor& editor, juce::Component& clicked, int group,
 bool addEffect(OrvelEditor& editor, int group, int fxId, int insertType, int position);
 void removeEffect(OrvelEditor& editor, int group, int fxId);
 
-// Effect (".ovf"), effect-rack (".ovp") and trance-gate (".ovt") preset files in "User presets". A save
-// asks before overwriting and writes aside and renames; a refused load shows its message and changes nothing.
+// Effect-rack (".ovp") and trance-gate (".ovt") preset files in "User presets", and the loading of effect
+// presets. A save asks before overwriting and writes aside and renames; a refused load shows its message and
+// changes nothing.
 void saveRackPreset(OrvelEditor& editor, int group, const juce::String& name);
 bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file);
 // The name of the rack the chain was last loaded from or saved as.
 juce::String getRackPresetName(OrvelEditor& editor, int group);
-void saveEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::String& name);
+void saveTranceGatePreset(OrvelEditor& editor, int group, const juce::String& name);
 bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file);
-// The preset menu of an effect entry: the files of the kind, then "Save...".
-void showEffectPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group, int fxId);
+// The trance gate's preset menu: its files, then "Save...".
+void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int group);
 } // namespace RoutingActions
