@@ -83,6 +83,15 @@ LayoutSupport::~LayoutSupport() = default;
 
 void LayoutSupport::addVariable(const std::string& name, int value)
 {
+    // Owners set their flags before every pass; outside a pass the newest entry of a name is the one every
+    // lookup finds, so updating it keeps the meaning and stops the list growing on each resize.
+    if (!passRunning)
+        for (auto it = variables.rbegin(); it != variables.rend(); ++it)
+            if (it->first == name)
+            {
+                it->second = value;
+                return;
+            }
     pushVariable(name, value);
 }
 
@@ -332,6 +341,7 @@ void LayoutSupport::setLayoutInternal(const juce::Array<JsonFile>& files)
     componentMap.createMap([](juce::Component& c)
                            { return !static_cast<bool>(c.getProperties()["usesLayoutSupport"]); });
     const size_t passScope = variables.size();
+    passRunning = true;
     for (const auto& file : files)
     {
         size_t listScope = variables.size();
@@ -366,6 +376,7 @@ void LayoutSupport::setLayoutInternal(const juce::Array<JsonFile>& files)
     if (onLayoutDone) onLayoutDone();
     componentMap.clear();
     variables.resize(std::min(variables.size(), passScope));
+    passRunning = false;
 }
 
 void LayoutSupport::readConstants(const json& document)

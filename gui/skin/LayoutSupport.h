@@ -74,6 +74,7 @@ class LayoutSupport
     LayoutVariables variables;
     std::map<std::string, nlohmann::json> macros;
     bool layoutApplied = false;
+    bool passRunning = false;
     juce::Component* currentComponent = nullptr;
     juce::OwnedArray<juce::Component> createdComponents;
     ComponentMap componentMap;

@@ -101,6 +101,26 @@ TEST(LayoutSupport, ExpressionVariablesAreBoundOnceAndLimitedToNine)
     EXPECT_EQ(second.evaluate(json("a.b * 2"), 0), 12);
 }
 
+TEST(LayoutSupport, AFlagSetBeforeEveryPassDoesNotGrowTheVariableList)
+{
+    juce::Component owner, child;
+    child.setComponentID("child");
+    owner.addAndMakeVisible(child);
+    owner.setSize(100, 100);
+    LayoutSupport layout(owner);
+    const juce::String file = R"({ "components": [ { "id": "child", "x": "expanded ? 40 : 10", "y": 0, "w": 5, "h": 5 } ] })";
+    using File = LayoutSupport::JsonFile;
+    size_t size = 0;
+    for (int pass = 0; pass < 50; ++pass)
+    {
+        layout.addVariable("expanded", pass % 2);
+        layout.setLayoutInternal(juce::Array<File>{File{"owner", file}});
+        EXPECT_EQ(child.getX(), pass % 2 != 0 ? 40 : 10) << "pass " << pass;
+        if (pass == 0) size = layout.getVariables().size();
+    }
+    EXPECT_EQ(layout.getVariables().size(), size);
+}
+
 TEST(ComponentMap, PathsAndRelativeLookups)
 {
     Tree t;
