@@ -3,6 +3,7 @@
 // lock over a preset load and a trance-gate step switched off in its editor.
 #include "GuiTestSupport.h"
 #include "engine/AsyncPresetIO.h"
+#include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Settings.h"
@@ -600,6 +601,62 @@ TEST_F(ArpPage, EditorKeysReachTheFocusedGrid)
 
     // Another target's grid is not in the focused frame: its pattern stays.
     EXPECT_EQ(editor->findNextCommandTarget(&main.getArpGroup().getCommands()), nullptr);
+}
+
+TEST_F(ArpPage, ModulatedGateShowsOnItsDial)
+{
+    // The mod wheel drives the arpeggiator gate through the main matrix.
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    auto& slot = engine().preset.modMatrix[0];
+    slot = {};
+    slot.src = i8(ModulationQueries::getModSourceId("mod wheel"));
+    slot.depth = 100;
+    copyStringZeroed(slot.destination, "arpGate", i32(sizeof(slot.destination)));
+    slot.enable = 1;
+    engine().updateFromPreset();
+    juce::AudioBuffer<float> buffer(2, 256);
+    for (int block = 0; block < 20; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+        {
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 127), 0);
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+        }
+        buffer.clear();
+        processor->processBlock(buffer, midi);
+    }
+    editor->getFront().tick();
+    EXPECT_GT(std::abs(control<GUI_Dial>(main, "gate").getModulationValue()), 0.01f);
+    EXPECT_EQ(control<GUI_Dial>(main, "shuffle").getModulationValue(), 0.0f);
+}
+
+TEST_F(ArpPage, DrawnNotesAreAuditionedOnlyWhileThePatternRests)
+{
+    auto& inst = showTarget(1);
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    if (engine().instance.arpSeqUi.settings[2] == 0) press(inst.findControl("preview"));
+    auto& grid = inst.getSeqGrid();
+    press(inst.findControl("pencil"));
+    const auto sounding = [&]
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        processor->processBlock(buffer, midi);
+        return engine().activeVoiceCount();
+    };
+    const auto cell = [&](float step, int key)
+    { return juce::Point<float>(step * grid.getStepWidth(), (79.5f - float(key)) * grid.getRowHeight()); };
+
+    inst.setPlayPosition(1.5f);
+    click(grid, cell(0.5f, 0));
+    EXPECT_EQ(sounding(), 0) << "the playing pattern is heard, not the drawn note";
+    inst.setPlayPosition(-1.0f);
+    click(grid, cell(2.5f, 4));
+    EXPECT_GT(sounding(), 0) << "at rest the drawn note is auditioned";
+    EXPECT_EQ(inst.getSequenceModel().getNotes().size(), 2u);
 }
 
 TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)

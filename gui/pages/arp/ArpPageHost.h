@@ -35,5 +35,9 @@ public:
     virtual void addCommandTarget(juce::ApplicationCommandTarget*, juce::Component*) {}
     virtual void removeCommandTarget(juce::ApplicationCommandTarget*) {}
     virtual juce::ApplicationCommandTarget* findNextCommandTarget(juce::ApplicationCommandTarget*) { return nullptr; }
+    // Shows the live modulation of the named destination (a parameter short name) on the control while the page
+    // is shown.
+    virtual void addModulationTarget(juce::Component*, const char* /*shortName*/) {}
+    virtual void removeModulationTarget(juce::Component*) {}
 };
 } // namespace Tarq

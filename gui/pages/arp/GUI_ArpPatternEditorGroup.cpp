@@ -129,8 +129,7 @@ void GUI_ArpPatternEditorGroup::presetChanged()
 
 void GUI_ArpPatternEditorGroup::updateViewports()
 {
-    length = juce::jlimit(0, kArpPatternSteps, int(settings.length));
-    loopPoint = juce::jlimit(0, juce::jmax(0, length - 1), int(settings.loopStart));
+    readLengthAndLoop(settings.length, settings.loopStart);
     GUI_PatternEditorGroup::updateViewports();
     lane.repaint();
     overview.repaint();

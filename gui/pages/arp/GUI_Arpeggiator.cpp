@@ -4,6 +4,7 @@
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Logging.h"
+#include "tables/SharedTables.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 
@@ -30,6 +31,17 @@ void EditorArpHost::removeCommandTarget(juce::ApplicationCommandTarget* target) 
 juce::ApplicationCommandTarget* EditorArpHost::findNextCommandTarget(juce::ApplicationCommandTarget* target)
 {
     return editor.findNextCommandTarget(target);
+}
+
+void EditorArpHost::addModulationTarget(juce::Component* control, const char* shortName)
+{
+    const int index = int(sharedTables().parameterNames.indexOf(shortName));
+    editor.getFront().addModulationTarget(control, index, PluginEditor_Front::arpeggiatorPage);
+}
+
+void EditorArpHost::removeModulationTarget(juce::Component* control)
+{
+    editor.getFront().removeModulationTarget(control, PluginEditor_Front::arpeggiatorPage);
 }
 
 void EditorArpHost::showMessage(const juce::String& key, const juce::String& fileName)

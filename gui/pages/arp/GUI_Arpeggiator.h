@@ -25,6 +25,8 @@ public:
     void addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component) override;
     void removeCommandTarget(juce::ApplicationCommandTarget* target) override;
     juce::ApplicationCommandTarget* findNextCommandTarget(juce::ApplicationCommandTarget* target) override;
+    void addModulationTarget(juce::Component* control, const char* shortName) override;
+    void removeModulationTarget(juce::Component* control) override;
 
 private:
     OrvelEditor& editor;

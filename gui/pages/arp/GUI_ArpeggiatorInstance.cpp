@@ -131,7 +131,8 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     auto& engine = host.getEngine();
     auto previewNote = [this, &engine](int note)
     {
-        if (view().settings[2] == 0) return;
+        // While the pattern plays its notes are heard anyway.
+        if (view().settings[2] == 0 || arpGroup.getPlayPosition() >= 0.0f) return;
         engine.stopPreviewNotes();
         engine.playPreviewNote(layer, note, 0);
     };
@@ -159,8 +160,18 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     gate.setNameAndLabel("gate", "Gate");
     strum.setNameAndLabel("strum", "Strum");
     shuffle.setNameAndLabel("shuffle", "Shuffle");
-    for (auto* c : std::initializer_list<juce::Component*>{&mode, &octaves, &speed, &gate, &length, &filter, &strum, &shuffle})
+    speedMod.setRange({0.0f, 20.0f});
+    for (auto* c : std::initializer_list<juce::Component*>{&mode, &octaves, &speed, &speedMod, &gate, &length, &filter,
+                                                          &strum, &shuffle})
         disabler.addAndMakeVisible(c);
+    // The modulation the engine applies to gate, shuffle and speed shows on their controls.
+    const int mask = layer < 0 ? 0xFFFF : 1 << layer;
+    for (auto [control, shortName] : {std::pair<GUI_ModulationValue*, const char*>{&gate, "arpGate"}, {&shuffle, "arpShf"},
+                                      {&speedMod, "arpSpd"}})
+    {
+        control->layerMask = mask;
+        host.addModulationTarget(dynamic_cast<juce::Component*>(control), shortName);
+    }
     for (const char* text : {"Mode", "Speed", "Octaves", "Length", "Filter"})
     {
         auto* label = labels.add(new juce::Label(juce::String(text) + "L", text));
@@ -225,10 +236,11 @@ void GUI_ArpeggiatorInstance::connectGroups()
 GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
 {
     auto& registry = host.getRegistry();
-    for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &gate, &length, &filter,
+    for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &speedMod, &gate, &length, &filter,
                                                           &strum, &shuffle, &follow, &preview, &lock})
         registry.unbind(c);
     registry.removeOwner(this);
+    for (auto* c : std::initializer_list<juce::Component*>{&gate, &shuffle, &speedMod}) host.removeModulationTarget(c);
     host.removeCommandTarget(&arpGroup.getCommands());
     host.removeCommandTarget(&seqGroup.getCommands());
     unwatchAll();
@@ -295,6 +307,7 @@ void GUI_ArpeggiatorInstance::bindControls()
     r.bind(mode, &settings.mode, Memory::typeUInt8);
     r.bind(octaves, &settings.octaves, Memory::typeInt8);
     r.bind(speed, &settings.speed, Memory::typeInt8);
+    r.bind(speedMod, &settings.speed, Memory::typeInt8);
     r.bind(gate, &settings.gate, Memory::typeInt8);
     r.bind(length, &settings.length, Memory::typeInt16);
     r.bind(filter, &settings.inputFilter, Memory::typeInt8);
@@ -538,6 +551,7 @@ void GUI_ArpeggiatorInstance::resized()
     };
     place(mode, labels[0], 110);
     place(speed, labels[1], 90);
+    speedMod.setBounds(speed.getBounds().withY(speed.getBottom() + 1).withHeight(3));
     place(octaves, labels[2], 80);
     place(length, labels[3], 80);
     place(filter, labels[4], 120);

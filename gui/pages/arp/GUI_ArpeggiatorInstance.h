@@ -8,6 +8,7 @@
 #include "gui/skin/LayoutSupport.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_PowerButton.h"
@@ -138,6 +139,7 @@ private:
     Header header{"arpeggiator", "arpeggiator"};
     Disabler disabler{"disabler"};
     GUI_DropdownMenu mode{"mode"}, speed{"speed"}, filter{"filter"};
+    GUI_ModBar speedMod{"speedMod"}; // the speed with its live modulation, under the menu
     GUI_NumberSlider octaves{"octaves"}, length{"length"};
     GUI_Dial gate{"gate", "editor"}, strum{"strum", "editorNonMod"}, shuffle{"shuffle", "editor"};
     juce::OwnedArray<juce::Label> labels;

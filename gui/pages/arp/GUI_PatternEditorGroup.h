@@ -2,6 +2,7 @@
 
 #include "gui/pages/arp/AsyncEngineUpdater.h"
 #include "gui/pages/arp/PatternSelection.h"
+#include "state/records/PatternRecords.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_Button.h"
 
@@ -140,6 +141,12 @@ protected:
     // Takes over a stored view as it is (no limits, no layout).
     void setView(float pixelsPerStep, float x) { zoom = pixelsPerStep, scrollX = x; }
     void setVerticalView(float rowHeight, float y) { zoomY = rowHeight, scrollY = y; }
+    // The arpeggiator record's length (up to 256 steps) and loop point, kept inside the pattern.
+    void readLengthAndLoop(int steps, int loop)
+    {
+        length = juce::jlimit(0, kArpPatternSteps, steps);
+        loopPoint = juce::jlimit(0, juce::jmax(0, length - 1), loop);
+    }
     // Height of what scrolls vertically (0: nothing does).
     virtual int getContentHeight() const { return 0; }
     juce::ScrollBar& getVerticalScrollBar() { return vscroll; }

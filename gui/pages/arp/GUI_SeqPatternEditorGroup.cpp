@@ -232,8 +232,7 @@ void GUI_SeqPatternEditorGroup::presetChanged()
 
 void GUI_SeqPatternEditorGroup::updateViewports()
 {
-    length = juce::jlimit(0, kArpPatternSteps, int(settings.length));
-    loopPoint = juce::jlimit(0, juce::jmax(0, length - 1), int(settings.loopStart));
+    readLengthAndLoop(settings.length, settings.loopStart);
     const int height = getContentHeight();
     gridItem.setSize(int(float(length) * getZoom()), height);
     keyboard.setSize(50, height);
