@@ -256,7 +256,7 @@ void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, i
             process(pairs[j], n, voiceIndices[j]);
         return;
     }
-    // Lane l renders its oversampled pieces into buffer l and keeps its output in buffer 5 + l. Each voice's
+    // Lane l renders its oversampled pieces into buffer l and keeps its output in buffer kLanes + l. Each voice's
     // noise starts where it would after the voices before it: every operator sample advances the sequence once.
     for (int j = 0; j < count; ++j)
         tick(voiceIndices[j]);
@@ -277,7 +277,7 @@ void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, i
             std::uint32_t starts[kLanes];
             for (int l = 0; l < lanes; ++l)
             {
-                render[l] = oversampling == 4 ? buffers[l] : buffers[5 + l] + done;
+                render[l] = oversampling == 4 ? buffers[l] : buffers[kLanes + l] + done;
                 starts[l] = FMOperatorEngine::advanceNoise(
                     state, perVoice * std::uint64_t(l) + 4u * std::uint64_t(done) * std::uint64_t(oversampling));
             }
@@ -287,12 +287,12 @@ void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, i
                 for (int l = 0; l < lanes; ++l)
                 {
                     group[l]->firstStage.process(render[l], render[l], 2 * m);
-                    group[l]->finalStage.process(render[l], buffers[5 + l] + done, m);
+                    group[l]->finalStage.process(render[l], buffers[kLanes + l] + done, m);
                 }
             done += m;
         }
         for (int l = 0; l < lanes; ++l)
-            finishVoice(pairs[first + l], buffers[5 + l], n, voiceIndices[first + l]);
+            finishVoice(pairs[first + l], buffers[kLanes + l], n, voiceIndices[first + l]);
         state = FMOperatorEngine::advanceNoise(state, perVoice * std::uint64_t(lanes));
     }
     noise->state = state;

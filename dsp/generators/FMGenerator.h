@@ -2,6 +2,7 @@
 
 #include "dsp/generators/PostFilteredGenerator.h"
 #include "state/records/FMPreset.h"
+#include "dsp/generators/FMOperatorEngine.h"
 #include "dsp/generators/FMVoice.h"
 #include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
@@ -41,7 +42,10 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     // the operators of up to four voices run in the lanes of one vector.
     void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept;
     // The scratch holds four voices' output beside the oversampled render.
-    bool rendersInLanes() const noexcept { return bufferLength >= 4 && buffers[8] != nullptr; }
+    bool rendersInLanes() const noexcept
+    {
+        return bufferLength >= 4 && buffers[2 * FMOperatorEngine::kLanes - 1] != nullptr;
+    }
 
     // Copies the record; damaged Waveform and Oversampling values are clamped into range.
     void setPreset(const FMPreset& preset) noexcept;

@@ -1,6 +1,8 @@
 #include "dsp/generators/FMOperatorEngine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cmath>
 #include <utility>
 
@@ -171,184 +173,272 @@ constexpr RenderFunction kRenderers[kNumAlgorithms] = {
     renderAlgorithm<8>, renderAlgorithm<9>, renderAlgorithm<10>,
 };
 
-using VF = float __attribute__((vector_size(16)));
-using VI = std::int32_t __attribute__((vector_size(16)));
-using V2 = double __attribute__((vector_size(16)));
+// The lane kernel is written once for W voices side by side: four in SSE2 registers on any machine, eight in
+// AVX2 registers where the processor has them. The operators of a voice depend on one another sample by sample,
+// so the wider group mostly fills the gaps in that chain; each lane does the same operations in the same order
+// at either width, so the two give the same samples.
+// The eight-lane values pass between inlined steps only, never through a call, so their ABI does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+// The vector types of each width and the conversions between them (the conversion built-ins want concrete
+// vector types, so each width has its own overloads).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using D4 = double __attribute__((vector_size(16))); // half of four lanes' doubles
+using H4 = float __attribute__((vector_size(8)));
+using F8 = float __attribute__((vector_size(32)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
+using D8 = double __attribute__((vector_size(32)));
+using H8 = float __attribute__((vector_size(16)));
 
-// Four doubles as two register-wide halves (a wider vector type would not stay in SSE2 registers).
-struct VD
+// The lanes' doubles as two halves.
+template <class D>
+struct DoubleLanes
 {
-    V2 lo, hi;
+    D lo, hi;
 };
+using VD4 = DoubleLanes<D4>;
+using VD8 = DoubleLanes<D8>;
 
-[[gnu::always_inline]] inline VD operator+(VD a, double b) noexcept
+[[gnu::always_inline]] inline F4 toFloat(VD4 v) noexcept
 {
-    return {a.lo + b, a.hi + b};
-}
-[[gnu::always_inline]] inline VD operator+(VD a, VD b) noexcept
-{
-    return {a.lo + b.lo, a.hi + b.hi};
-}
-
-// frac of two doubles, lane for lane as frac(double): the integer part of |v| < 2^52 comes from rounding at
-// 2^52 and stepping down where that rounded up, so no 64-bit conversion (which SSE2 lacks) is needed.
-[[gnu::always_inline]] inline V2 fracPair(V2 v) noexcept
-{
-    constexpr double kTwo52 = 4503599627370496.0;
-    const V2 a = v < 0.0 ? -v : v;
-    V2 r = (a + kTwo52) - kTwo52;
-    r = r > a ? r - 1.0 : r;
-    const V2 whole = a < kTwo52 ? (v < 0.0 ? -r : r) : v;
-    return v - whole;
-}
-[[gnu::always_inline]] inline VD fracLanes(VD v) noexcept
-{
-    return {fracPair(v.lo), fracPair(v.hi)};
-}
-
-[[gnu::always_inline]] inline VF sineLanes(VF p) noexcept
-{
-    const VF z = 6.2831855f * p - 3.1415927f;
-    const VF t = z * z;
-    return z * (1.0f +
-                t * (-0.16666667f + t * (0.00833333191f + t * (-0.000198409005f + t * (2.7526e-6f - 2.39e-8f * t)))));
-}
-
-[[gnu::always_inline]] inline VF toFloat(VD v) noexcept
-{
-    using F2 = float __attribute__((vector_size(8)));
-    const F2 lo = __builtin_convertvector(v.lo, F2), hi = __builtin_convertvector(v.hi, F2);
+    const H4 lo = __builtin_convertvector(v.lo, H4), hi = __builtin_convertvector(v.hi, H4);
     return __builtin_shufflevector(lo, hi, 0, 1, 2, 3);
 }
-[[gnu::always_inline]] inline VD toDouble(VF v) noexcept
+[[gnu::always_inline]] inline F8 toFloat(VD8 v) noexcept
 {
-    using F2 = float __attribute__((vector_size(8)));
-    return {__builtin_convertvector(F2(__builtin_shufflevector(v, v, 0, 1)), V2),
-            __builtin_convertvector(F2(__builtin_shufflevector(v, v, 2, 3)), V2)};
+    const H8 lo = __builtin_convertvector(v.lo, H8), hi = __builtin_convertvector(v.hi, H8);
+    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+[[gnu::always_inline]] inline VD4 toDouble(F4 v) noexcept
+{
+    return {__builtin_convertvector(H4(__builtin_shufflevector(v, v, 0, 1)), D4),
+            __builtin_convertvector(H4(__builtin_shufflevector(v, v, 2, 3)), D4)};
+}
+[[gnu::always_inline]] inline VD8 toDouble(F8 v) noexcept
+{
+    return {__builtin_convertvector(H8(__builtin_shufflevector(v, v, 0, 1, 2, 3)), D8),
+            __builtin_convertvector(H8(__builtin_shufflevector(v, v, 4, 5, 6, 7)), D8)};
+}
+[[gnu::always_inline]] inline I4 truncate(F4 v) noexcept
+{
+    return __builtin_convertvector(v, I4);
+}
+[[gnu::always_inline]] inline I8 truncate(F8 v) noexcept
+{
+    return __builtin_convertvector(v, I8);
+}
+[[gnu::always_inline]] inline F4 toFloat(I4 v) noexcept
+{
+    return __builtin_convertvector(v, F4);
+}
+[[gnu::always_inline]] inline F8 toFloat(I8 v) noexcept
+{
+    return __builtin_convertvector(v, F8);
 }
 
-// One operator of four voices: OperatorLane with a voice per lane.
-struct OperatorLanes
+template <int W>
+struct LaneTypes;
+template <>
+struct LaneTypes<4>
 {
-    VD phase;
-    VF position, value, previous;
-    VF ratio, offset, outputLevel, feedback;
-    VF levels[4], steps[4], cap, jump;
+    using F = F4;
+    using I = I4;
+    using D = D4;
+};
+template <>
+struct LaneTypes<8>
+{
+    using F = F8;
+    using I = I8;
+    using D = D8;
 };
 
-// stepOperator for four voices at once; each lane performs its operations in the same order.
-template <int A, int K>
-[[gnu::always_inline]] inline void stepOperatorLanes(OperatorLanes& o, const FMOperatorTables& t, const OperatorLane& shared, VF note,
-                              float dt, VF (&input)[4], VF& sum, std::uint32_t (&s)[kLanes], bool anyNoise) noexcept
+template <int W>
+struct Lanes
 {
-    constexpr Routing r = kRoutings[A];
-    const VF pos = o.position;
-    const VI whole = __builtin_convertvector(pos, VI);
-    const VF from = whole == 0 ? o.levels[0] : whole == 1 ? o.levels[1] : whole == 2 ? o.levels[2] : o.levels[3];
-    const VF to = whole == 0 ? o.levels[1] : whole == 1 ? o.levels[2] : o.levels[3];
-    const VF step = whole == 0 ? o.steps[0] : whole == 1 ? o.steps[1] : whole == 2 ? o.steps[2] : o.steps[3];
-    const VF e = from + (to - from) * (pos - __builtin_convertvector(whole, VF));
-    o.value = e;
-    const VF moved = pos + step;
-    const VF next = moved < o.cap ? moved : o.cap;
-    o.position = next < o.jump ? VF{} + 2.0f : next;
-    const VF f = o.ratio * note + o.offset + input[K];
-    o.phase = fracLanes(o.phase + 8.0 + toDouble(f * dt));
-    const VF p = r.modulators[K] == 0 ? toFloat(fracLanes(o.phase + toDouble(1.0f + o.feedback * o.previous)))
-                                      : toFloat(fracLanes(o.phase + 1.0));
-    VF w{};
-    if (anyNoise)
+    using F = typename LaneTypes<W>::F;
+    using I = typename LaneTypes<W>::I;
+    using D = typename LaneTypes<W>::D;
+    using VD = DoubleLanes<D>;
+    static constexpr int half = W / 2;
+    static constexpr std::size_t N = W; // array bounds
+
+    static void setLane(VD& v, int l, double x) noexcept { (l < half ? v.lo : v.hi)[l % half] = x; }
+    static double lane(const VD& v, int l) noexcept { return (l < half ? v.lo : v.hi)[l % half]; }
+
+    [[gnu::always_inline]] static VD add(VD a, double b) noexcept { return {a.lo + b, a.hi + b}; }
+    [[gnu::always_inline]] static VD add(VD a, VD b) noexcept { return {a.lo + b.lo, a.hi + b.hi}; }
+
+    // frac lane for lane as frac(double): the integer part of |v| < 2^52 comes from rounding at 2^52 and
+    // stepping down where that rounded up, so no 64-bit conversion (which SSE2 lacks) is needed.
+    [[gnu::always_inline]] static D fracHalf(D v) noexcept
     {
-        for (auto& lane : s)
-            lane = lane * 196314165u + 907633515u;
-        if (shared.noise)
-            w = shared.noiseWeight *
-                (2.0f * (VF{float(s[0]), float(s[1]), float(s[2]), float(s[3])} * 2.3283064e-10f) - 1.0f);
+        constexpr double kTwo52 = 4503599627370496.0;
+        const D a = v < 0.0 ? -v : v;
+        D r = (a + kTwo52) - kTwo52;
+        r = r > a ? r - 1.0 : r;
+        const D whole = a < kTwo52 ? (v < 0.0 ? -r : r) : v;
+        return v - whole;
     }
-    if (shared.sine) w += shared.sineWeight * sineLanes(p);
-    if (shared.partials)
-        w += shared.partialsWeight * VF{partials(p[0], t), partials(p[1], t), partials(p[2], t), partials(p[3], t)};
-    const VF y = w * e;
-    o.previous = y;
-    route<A, K>(f, o.outputLevel, y, input, sum);
-}
+    [[gnu::always_inline]] static VD frac(VD v) noexcept { return {fracHalf(v.lo), fracHalf(v.hi)}; }
+
+    [[gnu::always_inline]] static F sine(F p) noexcept
+    {
+        const F z = 6.2831855f * p - 3.1415927f;
+        const F t = z * z;
+        return z * (1.0f +
+                    t * (-0.16666667f + t * (0.00833333191f + t * (-0.000198409005f + t * (2.7526e-6f - 2.39e-8f * t)))));
+    }
+
+    // One operator of W voices: OperatorLane with a voice per lane.
+    struct Operator
+    {
+        VD phase;
+        F position, value, previous;
+        F ratio, offset, outputLevel, feedback;
+        F levels[4], steps[4], cap, jump;
+    };
+
+    // stepOperator for W voices at once; each lane performs its operations in the same order.
+    template <int A, int K>
+    [[gnu::always_inline]] static void step(Operator& o, const FMOperatorTables& t, const OperatorLane& shared, F note,
+                                            float dt, F (&input)[4], F& sum, std::uint32_t (&s)[N],
+                                            bool anyNoise) noexcept
+    {
+        constexpr Routing r = kRoutings[A];
+        const F pos = o.position;
+        const I whole = truncate(pos);
+        const F from = whole == 0 ? o.levels[0] : whole == 1 ? o.levels[1] : whole == 2 ? o.levels[2] : o.levels[3];
+        const F to = whole == 0 ? o.levels[1] : whole == 1 ? o.levels[2] : o.levels[3];
+        const F stepSize = whole == 0 ? o.steps[0] : whole == 1 ? o.steps[1] : whole == 2 ? o.steps[2] : o.steps[3];
+        const F e = from + (to - from) * (pos - toFloat(whole));
+        o.value = e;
+        const F moved = pos + stepSize;
+        const F next = moved < o.cap ? moved : o.cap;
+        o.position = next < o.jump ? F{} + 2.0f : next;
+        const F f = o.ratio * note + o.offset + input[K];
+        o.phase = frac(add(add(o.phase, 8.0), toDouble(f * dt)));
+        const F p = r.modulators[K] == 0 ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
+                                         : toFloat(frac(add(o.phase, 1.0)));
+        F w{};
+        if (anyNoise)
+        {
+            for (auto& lane : s)
+                lane = lane * 196314165u + 907633515u;
+            if (shared.noise)
+            {
+                F u;
+                for (int l = 0; l < W; ++l)
+                    u[l] = float(s[l]);
+                w = shared.noiseWeight * (2.0f * (u * 2.3283064e-10f) - 1.0f);
+            }
+        }
+        if (shared.sine) w += shared.sineWeight * sine(p);
+        if (shared.partials)
+        {
+            F q;
+            for (int l = 0; l < W; ++l)
+                q[l] = partials(p[l], t);
+            w += shared.partialsWeight * q;
+        }
+        const F y = w * e;
+        o.previous = y;
+        route<A, K>(f, o.outputLevel, y, input, sum);
+    }
+
+    template <int A>
+    [[gnu::always_inline]] static void render(FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4],
+                                              float* const* outs, int n, float dt, const std::uint32_t* noise) noexcept
+    {
+        // Unused lanes run a silent copy of the first voice into one spare sample.
+        FMVoice spare = *voices[0];
+        FMVoice* voice[N];
+        float* out[N];
+        float spareOut[N];
+        int stride[N];
+        std::uint32_t s[N];
+        for (int l = 0; l < W; ++l)
+        {
+            const bool used = l < count;
+            voice[l] = used ? voices[l] : &spare;
+            out[l] = used ? outs[l] : spareOut + l;
+            stride[l] = used ? 1 : 0;
+            s[l] = used ? noise[l] : 0u;
+        }
+        OperatorLane shared[4];
+        Operator lanes[4];
+        bool anyNoise = false;
+        for (int k = 0; k < 4; ++k)
+        {
+            const FMOperatorTables& t = tables[k];
+            OperatorLane& h = shared[k];
+            takeWeights(h, t);
+            anyNoise = anyNoise || h.noise;
+            Operator& o = lanes[k];
+            for (int l = 0; l < W; ++l)
+            {
+                const FMOperatorVoice& v = voice[l]->ops[k];
+                const float* env = v.envelope;
+                for (int seg = 0; seg < 4; ++seg)
+                {
+                    o.levels[seg][l] = env[3 + 2 * seg];
+                    o.steps[seg][l] = env[1] / env[4 + 2 * seg];
+                }
+                o.cap[l] = std::max(3.0f - 3.0f * env[0], env[2]);
+                o.jump[l] = 2.0f * (1.0f - env[0]);
+                setLane(o.phase, l, v.phase);
+                o.position[l] = v.envelopePosition;
+                o.value[l] = v.envelopeValue;
+                o.previous[l] = v.previousOutput;
+                o.ratio[l] = v.ratio;
+                o.offset[l] = std::clamp(v.offset, 0.0f, 1000.0f);
+                o.outputLevel[l] = v.outputLevel;
+                o.feedback[l] = v.feedbackAmount;
+            }
+        }
+        F note;
+        for (int l = 0; l < W; ++l)
+            note[l] = voice[l]->noteFrequency;
+        for (int i = 0; i < n; ++i)
+        {
+            F input[4] = {};
+            F sum{};
+            step<A, 3>(lanes[3], tables[3], shared[3], note, dt, input, sum, s, anyNoise);
+            step<A, 2>(lanes[2], tables[2], shared[2], note, dt, input, sum, s, anyNoise);
+            step<A, 1>(lanes[1], tables[1], shared[1], note, dt, input, sum, s, anyNoise);
+            step<A, 0>(lanes[0], tables[0], shared[0], note, dt, input, sum, s, anyNoise);
+            for (int l = 0; l < W; ++l)
+                out[l][i * stride[l]] = sum[l];
+        }
+        for (int l = 0; l < count; ++l)
+            for (int k = 0; k < 4; ++k)
+            {
+                FMOperatorVoice& v = voice[l]->ops[k];
+                v.phase = lane(lanes[k].phase, l);
+                v.envelopePosition = lanes[k].position[l];
+                v.envelopeValue = lanes[k].value[l];
+                v.previousOutput = lanes[k].previous[l];
+            }
+    }
+};
 
 template <int A>
 void renderAlgorithmLanes(FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4], float* const* outs,
                           int n, float dt, const std::uint32_t* noise) noexcept
 {
-    // Unused lanes run a silent copy of the first voice into one spare sample.
-    FMVoice spare = *voices[0];
-    FMVoice* voice[kLanes];
-    float* out[kLanes];
-    float spareOut[kLanes];
-    int stride[kLanes];
-    std::uint32_t s[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-    {
-        const bool used = l < count;
-        voice[l] = used ? voices[l] : &spare;
-        out[l] = used ? outs[l] : spareOut + l;
-        stride[l] = used ? 1 : 0;
-        s[l] = used ? noise[l] : 0u;
-    }
-    OperatorLane shared[4];
-    OperatorLanes lanes[4];
-    bool anyNoise = false;
-    for (int k = 0; k < 4; ++k)
-    {
-        const FMOperatorTables& t = tables[k];
-        OperatorLane& h = shared[k];
-        takeWeights(h, t);
-        anyNoise = anyNoise || h.noise;
-        OperatorLanes& o = lanes[k];
-        for (int l = 0; l < kLanes; ++l)
-        {
-            const FMOperatorVoice& v = voice[l]->ops[k];
-            const float* env = v.envelope;
-            for (int seg = 0; seg < 4; ++seg)
-            {
-                o.levels[seg][l] = env[3 + 2 * seg];
-                o.steps[seg][l] = env[1] / env[4 + 2 * seg];
-            }
-            o.cap[l] = std::max(3.0f - 3.0f * env[0], env[2]);
-            o.jump[l] = 2.0f * (1.0f - env[0]);
-            (l < 2 ? o.phase.lo : o.phase.hi)[l & 1] = v.phase;
-            o.position[l] = v.envelopePosition;
-            o.value[l] = v.envelopeValue;
-            o.previous[l] = v.previousOutput;
-            o.ratio[l] = v.ratio;
-            o.offset[l] = std::clamp(v.offset, 0.0f, 1000.0f);
-            o.outputLevel[l] = v.outputLevel;
-            o.feedback[l] = v.feedbackAmount;
-        }
-    }
-    const VF note{voice[0]->noteFrequency, voice[1]->noteFrequency, voice[2]->noteFrequency, voice[3]->noteFrequency};
-    float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
-    const int s0 = stride[0], s1 = stride[1], s2 = stride[2], s3 = stride[3];
-    for (int i = 0; i < n; ++i)
-    {
-        VF input[4] = {};
-        VF sum{};
-        stepOperatorLanes<A, 3>(lanes[3], tables[3], shared[3], note, dt, input, sum, s, anyNoise);
-        stepOperatorLanes<A, 2>(lanes[2], tables[2], shared[2], note, dt, input, sum, s, anyNoise);
-        stepOperatorLanes<A, 1>(lanes[1], tables[1], shared[1], note, dt, input, sum, s, anyNoise);
-        stepOperatorLanes<A, 0>(lanes[0], tables[0], shared[0], note, dt, input, sum, s, anyNoise);
-        o0[i * s0] = sum[0];
-        o1[i * s1] = sum[1];
-        o2[i * s2] = sum[2];
-        o3[i * s3] = sum[3];
-    }
-    for (int l = 0; l < count; ++l)
-        for (int k = 0; k < 4; ++k)
-        {
-            FMOperatorVoice& v = voice[l]->ops[k];
-            v.phase = (l < 2 ? lanes[k].phase.lo : lanes[k].phase.hi)[l & 1];
-            v.envelopePosition = lanes[k].position[l];
-            v.envelopeValue = lanes[k].value[l];
-            v.previousOutput = lanes[k].previous[l];
-        }
+    Lanes<4>::render<A>(voices, count, tables, outs, n, dt, noise);
 }
+
+template <int A>
+[[gnu::target("avx2")]] void renderAlgorithmWideLanes(FMVoice* const* voices, int count,
+                                                      const FMOperatorTables (&tables)[4], float* const* outs, int n,
+                                                      float dt, const std::uint32_t* noise) noexcept
+{
+    Lanes<8>::render<A>(voices, count, tables, outs, n, dt, noise);
+}
+
+constexpr int kNarrowLanes = 4;
+static_assert(kLanes == 2 * kNarrowLanes);
 
 using LanesFunction = void (*)(FMVoice* const*, int, const FMOperatorTables (&)[4], float* const*, int, float,
                                const std::uint32_t*) noexcept;
@@ -358,6 +448,17 @@ constexpr LanesFunction kLaneRenderers[kNumAlgorithms] = {
     renderAlgorithmLanes<4>, renderAlgorithmLanes<5>, renderAlgorithmLanes<6>,  renderAlgorithmLanes<7>,
     renderAlgorithmLanes<8>, renderAlgorithmLanes<9>, renderAlgorithmLanes<10>,
 };
+
+constexpr LanesFunction kWideLaneRenderers[kNumAlgorithms] = {
+    renderAlgorithmWideLanes<0>, renderAlgorithmWideLanes<1>, renderAlgorithmWideLanes<2>,
+    renderAlgorithmWideLanes<3>, renderAlgorithmWideLanes<4>, renderAlgorithmWideLanes<5>,
+    renderAlgorithmWideLanes<6>, renderAlgorithmWideLanes<7>, renderAlgorithmWideLanes<8>,
+    renderAlgorithmWideLanes<9>, renderAlgorithmWideLanes<10>,
+};
+
+// Checked once: the wide kernel's instructions exist only on processors that report AVX2.
+const bool kWideLanesAvailable = __builtin_cpu_supports("avx2") != 0;
+std::atomic<bool> wideLanes{kWideLanesAvailable};
 } // namespace
 
 const Routing& routing(int algorithm) noexcept
@@ -397,7 +498,20 @@ void renderLanes(int algorithm, FMVoice* const* voices, int count, const FMOpera
             std::fill(outs[l], outs[l] + n, 0.0f);
         return;
     }
-    kLaneRenderers[algorithm](voices, count, tables, outs, n, dt, noise);
+    if (wideLanes.load(std::memory_order_relaxed))
+    {
+        kWideLaneRenderers[algorithm](voices, count, tables, outs, n, dt, noise);
+        return;
+    }
+    for (int first = 0; first < count; first += kNarrowLanes)
+        kLaneRenderers[algorithm](voices + first, std::min(kNarrowLanes, count - first), tables, outs + first, n, dt,
+                                  noise + first);
+}
+
+bool useWideLanes(bool wide) noexcept
+{
+    wideLanes.store(wide && kWideLanesAvailable, std::memory_order_relaxed);
+    return wideLanes.load(std::memory_order_relaxed);
 }
 
 std::uint32_t advanceNoise(std::uint32_t state, std::uint64_t steps) noexcept

@@ -32,9 +32,14 @@ void render(int algorithm, FMVoice& voice, const FMOperatorTables (&tables)[4], 
 
 // Up to kLanes voices of one generator side by side: lane l renders voices[l] into outs[l] exactly as render
 // would, its noise starting at noise[l] (the shared sequence jumped ahead to where that voice's render starts).
-constexpr int kLanes = 4;
+// Eight at once where the processor has AVX2, else two calls of four; both give the same samples.
+constexpr int kLanes = 8;
 void renderLanes(int algorithm, FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4],
                  float* const* outs, int n, float dt, const std::uint32_t* noise) noexcept;
+
+// Picks the eight-lane kernel (where available) or the four-lane one, for comparing the two; returns whether
+// the eight-lane one is in use.
+bool useWideLanes(bool wide) noexcept;
 
 // The shared noise state after `steps` advances.
 std::uint32_t advanceNoise(std::uint32_t state, std::uint64_t steps) noexcept;

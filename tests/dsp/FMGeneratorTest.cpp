@@ -263,14 +263,21 @@ TEST(FMGenerator, NoteOffReleasesFromTheLevelReached)
 TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
 {
     // Every waveform kind, feedback and a release, over uneven slices: the lanes must keep each voice's samples
-    // and its place in the shared noise sequence, with groups of four and a partial group.
+    // and its place in the shared noise sequence, with a full group and a partial one, in the eight-lane kernel
+    // (where the processor has it) and the four-lane one.
     struct Case
     {
         int algorithm, oversampling;
+        bool wide;
     };
-    for (const Case c : {Case{0, 1}, Case{4, 1}, Case{10, 0}, Case{7, 1}})
+    const bool wideAvailable = FMOperatorEngine::useWideLanes(true);
+    for (const Case c : {Case{0, 1, true}, Case{4, 1, true}, Case{10, 0, true}, Case{7, 1, true}, Case{0, 1, false},
+                         Case{10, 0, false}})
     {
-        SCOPED_TRACE(testing::Message() << "algorithm " << c.algorithm << ", oversampling " << c.oversampling);
+        if (c.wide && !wideAvailable) continue;
+        FMOperatorEngine::useWideLanes(c.wide);
+        SCOPED_TRACE(testing::Message() << "algorithm " << c.algorithm << ", oversampling " << c.oversampling
+                                        << (c.wide ? ", eight lanes" : ", four lanes"));
         FMPreset p;
         p.Algorithm = std::int8_t(c.algorithm);
         p.Oversampling = std::uint8_t(c.oversampling);
@@ -282,7 +289,7 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
             p.op[k].Feedback = 50;
             p.op[k].Freqratio = std::int16_t(100 + 50 * k);
         }
-        constexpr int kVoices = 5;
+        constexpr int kVoices = FMOperatorEngine::kLanes + 3;
         NoiseGenerator noiseOne, noiseLanes;
         auto one = makeGenerator(p), lanes = makeGenerator(p);
         one->setNoiseGenerator(&noiseOne);
@@ -340,4 +347,5 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
                 EXPECT_GT(TestAudio::rms(outOne[v][ch].data(), int(outOne[v][ch].size())), 1e-3) << "voice " << v;
             }
     }
+    FMOperatorEngine::useWideLanes(true);
 }
