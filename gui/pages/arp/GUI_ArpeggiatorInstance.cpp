@@ -272,7 +272,8 @@ std::pair<int, int> GUI_ArpeggiatorInstance::countBoundControls() const
     {
         for (auto* child : c.getChildren())
         {
-            if (!child->isVisible()) continue;
+            // The depth handles beside modulated dials belong to the modulation matrix.
+            if (!child->isVisible() || dynamic_cast<GUI_ModDepth*>(child) != nullptr) continue;
             auto* button = dynamic_cast<juce::Button*>(child);
             if (dynamic_cast<juce::Slider*>(child) != nullptr || dynamic_cast<juce::ComboBox*>(child) != nullptr
                 || (button != nullptr && button->getClickingTogglesState()))
