@@ -1,4 +1,5 @@
 #include "engine/OS.h"
+#include "state/presets/ComponentPresetIO.h"
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
@@ -331,6 +332,8 @@ void OS::initContentFolders(bool configureCaches)
     configure(*arpNames, library.getChildFile("Arp Presets"), ".ova", true);
     configure(*tgNames, library.getChildFile("TG Presets"), ".ovt", true);
     configure(*fxRackNames, library.getChildFile("FX Presets"), ".ovp", true);
+    // The racks the user saves go to the user presets folder, listed after the factory ones.
+    fxRackNames->addFolder(ComponentPresetIO::userPresetsFolder());
     configure(*midiMapCache, library.getChildFile("MidiMap Presets"), ".midimap", true);
     configure(*oscPresetNames, library.getChildFile("OSC Presets"), ".fm", true);
     const auto fxPatterns = FXNameCache::makePatternList(FXNameCache::effectSlotKeys());

@@ -125,8 +125,7 @@ FxChain::FxChain()
     {
         t.input = std::make_unique<VisualizerFifo>();
         t.output = std::make_unique<VisualizerFifo>();
-        t.difference = std::make_unique<VisualizerFifo>();
-        t.input->mode = t.output->mode = t.difference->mode = VisualizerFifo::FirstChannel;
+        t.difference = std::make_unique<VisualizerFifo>(); // stereo: both channels' peaks reach the displays
     }
     for (auto& l : lfos)
         l.init();
@@ -135,6 +134,11 @@ FxChain::FxChain()
 FxChain::~FxChain()
 {
     releaseImpulse();
+}
+
+float FxChain::getTranceGatePosition() const noexcept
+{
+    return tranceGate != nullptr ? tranceGate->shownPosition.load(std::memory_order_relaxed) : -1.0f;
 }
 
 CriticalRegion& FxChain::engineLock() noexcept

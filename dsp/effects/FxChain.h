@@ -205,6 +205,8 @@ class FxChain
     // The member effect of a slot kind (the insert slot for an insert id), null for the filter.
     IEffect* effect(int fxId) noexcept;
     InsertFx& insert(int slot) noexcept { return inserts[slot]; }
+    // The trance gate's step position as its last tick left it (the editor's playhead); -1 without a gate.
+    float getTranceGatePosition() const noexcept;
     CFilter_Butterworth& getFilter() noexcept { return filter; }
     int getNumSlots() const noexcept { return slotCount; }
     const FXSlot& getSlot(int position) const noexcept { return *slots[position]; }

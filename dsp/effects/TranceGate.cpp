@@ -73,6 +73,7 @@ void TranceGate::tick(float speed, float shuffle, float width, float mix, float 
         // A large speed-up may step past a whole loop in one tick.
         if (position >= float(s.length)) position = s.loopStart != s.length ? float(s.loopStart) : float(s.length);
     }
+    shownPosition.store(tickPosition, std::memory_order_relaxed);
     if (delayLeft > 0.0f)
     {
         delayLeft -= tempo / (kDelayLength[s.delay] * tickRate);

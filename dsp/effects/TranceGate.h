@@ -2,6 +2,8 @@
 
 #include "framework/IEffect.h"
 
+#include <atomic>
+
 struct TG_PRESET;
 
 // Tempo-synchronised step gate of an effect chain. Plays the chain's TG_PRESET in place, so pattern
@@ -37,6 +39,8 @@ class TranceGate : public Tarq::IEffect
     float widthOffset = 0.0f;
     float mixOffset = 0.0f;
     float contourOffset = 0.0f;
+    // The step position for the editor's playhead, stored at each tick; the editor only loads it.
+    std::atomic<float> shownPosition{0.0f};
 
   private:
     struct Shape

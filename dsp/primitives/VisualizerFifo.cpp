@@ -15,6 +15,8 @@ VisualizerFifo::VisualizerFifo(int initialCapacity, int reservedCapacity)
 void VisualizerFifo::setSize(int newCapacity)
 {
     newCapacity = std::max(newCapacity, 1);
+    if (newCapacity == capacity) return;
+    const juce::SpinLock::ScopedLockType guard(resizing);
     if (size_t(newCapacity) > channel[0].size())
         for (auto& c : channel)
             c.resize(size_t(newCapacity));
@@ -94,14 +96,14 @@ void VisualizerFifo::pushDifference(VisualizerFifo& a, VisualizerFifo& b) noexce
     while (a.getNumReady() > 0 && b.getNumReady() > 0)
     {
         float a1 = 0, a2 = 0, b1 = 0, b2 = 0;
-        a.pop(&a1, 1);
-        a.pop(&a2, 1);
-        b.pop(&b1, 1);
-        b.pop(&b2, 1);
+        a.popUnguarded(&a1, 1);
+        a.popUnguarded(&a2, 1);
+        b.popUnguarded(&b1, 1);
+        b.popUnguarded(&b2, 1);
         pushStereoPeak(1, b1 - a1, b2 - a2);
     }
-    a.drop(a.getNumReady());
-    b.drop(b.getNumReady());
+    a.dropUnguarded(a.getNumReady());
+    b.dropUnguarded(b.getNumReady());
     peakCount = 0;
 }
 
@@ -115,6 +117,8 @@ void VisualizerFifo::fill(float value) noexcept
 
 int VisualizerFifo::read(float* left, float* right, int n) noexcept
 {
+    const juce::SpinLock::ScopedTryLockType guard(resizing);
+    if (!guard.isLocked()) return 0;
     n = std::min(n, fifo.getNumReady());
     if (n <= 0) return 0;
     const auto scope = fifo.read(n);
@@ -176,16 +180,32 @@ int VisualizerFifo::copyOut(float* destination, int n, bool consume) noexcept
 
 void VisualizerFifo::drop(int n) noexcept
 {
+    const juce::SpinLock::ScopedTryLockType guard(resizing);
+    if (guard.isLocked()) dropUnguarded(n);
+}
+
+void VisualizerFifo::dropUnguarded(int n) noexcept
+{
     n = std::min(n, fifo.getNumReady());
     if (n > 0) fifo.finishedRead(n);
 }
 
-int VisualizerFifo::pop(float* destination, int n) noexcept { return copyOut(destination, n, true); }
+int VisualizerFifo::pop(float* destination, int n) noexcept
+{
+    const juce::SpinLock::ScopedTryLockType guard(resizing);
+    return guard.isLocked() ? copyOut(destination, n, true) : 0;
+}
 
-int VisualizerFifo::peek(float* destination, int n) noexcept { return copyOut(destination, n, false); }
+int VisualizerFifo::peek(float* destination, int n) noexcept
+{
+    const juce::SpinLock::ScopedTryLockType guard(resizing);
+    return guard.isLocked() ? copyOut(destination, n, false) : 0;
+}
 
 int VisualizerFifo::popStereo(float* const* destinations, int n) noexcept
 {
+    const juce::SpinLock::ScopedTryLockType guard(resizing);
+    if (!guard.isLocked()) return 0;
     n = std::min(n, fifo.getNumReady());
     if (n <= 0) return 0;
     const auto scope = fifo.read(n);
@@ -201,6 +221,8 @@ int VisualizerFifo::popStereo(float* const* destinations, int n) noexcept
 
 float VisualizerFifo::readPeak() noexcept
 {
+    const juce::SpinLock::ScopedTryLockType guard(resizing);
+    if (!guard.isLocked()) return 0.0f;
     const int n = fifo.getNumReady();
     if (n <= 0)
     {
@@ -225,6 +247,8 @@ float VisualizerFifo::readPeak() noexcept
 
 std::pair<float, float> VisualizerFifo::readMidSide() noexcept
 {
+    const juce::SpinLock::ScopedTryLockType guard(resizing);
+    if (!guard.isLocked()) return {midLevel, sideLevel};
     const int n = fifo.getNumReady();
     if (n > 0)
     {

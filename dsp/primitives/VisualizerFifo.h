@@ -9,8 +9,9 @@ namespace Tarq
 {
 // Audio-to-display FIFO: the audio thread writes, the message thread reads; a push that does not fit is dropped.
 // A queue of capacity C holds at most C - 1 samples. Storage is kept when the capacity shrinks, so a writer that
-// is still running never sees it freed; producers that grow a queue do so while allocating, under the engine
-// lock, where neither side runs.
+// is still running never sees it freed. A capacity change runs off the audio thread while the producer is held
+// off (the engine lock); the displays' reads only try the queue's resize guard, so a display never reads storage
+// that is being replaced: it reads nothing that frame instead, and the audio thread never touches the guard.
 class VisualizerFifo
 {
   public:
@@ -25,7 +26,7 @@ class VisualizerFifo
 
     explicit VisualizerFifo(int capacity = 4, int reservedCapacity = 0);
 
-    // Not real-time safe when it grows past the reserved storage.
+    // Not real-time safe when it grows past the reserved storage; a change to the same capacity does nothing.
     void setSize(int capacity);
     int getCapacity() const noexcept { return capacity; }
 
@@ -65,11 +66,15 @@ class VisualizerFifo
   private:
     void write(float left, float right) noexcept;
     int copyOut(float* destination, int n, bool consume) noexcept;
+    // The producer's own reads of its source queues (pushDifference): the engine lock keeps every resize away.
+    int popUnguarded(float* destination, int n) noexcept { return copyOut(destination, n, true); }
+    void dropUnguarded(int n) noexcept;
     // A stereo pair read as one channel follows whichever of mid or side dominates, so anti-phase
     // material doesn't cancel to a flat line.
     float blend(float left, float right, float k, float a) noexcept;
 
     int capacity = 0;
+    juce::SpinLock resizing;
     juce::AbstractFifo fifo{2};
     std::vector<float> channel[2];
     float peakLeft = 0, peakRight = 0;

@@ -40,23 +40,16 @@ VisibilityTrackingLabel::~VisibilityTrackingLabel()
 }
 
 GUI_ComponentGroup::GUI_ComponentGroup(OrvelEditor& e, int s, const juce::String& name, bool enableToggle, int i)
-    : index(i), editor(e), style(s)
+    : index(i), editor(e), style(s), header(name, enableToggle)
 {
     setName(name);
     setTitle(name);
     setDescription(name);
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     header.setComponentID("header");
-    header.setText(name, juce::dontSendNotification);
+    header.titleCase = false;
     header.setAlwaysOnTop(true);
     addAndMakeVisible(header);
-    if (enableToggle)
-    {
-        headerToggle.setSize(20, 20);
-        headerToggle.setButtonText(name);
-        headerToggle.setClickingTogglesState(true);
-        header.addAndMakeVisible(headerToggle);
-    }
 }
 
 GUI_ComponentGroup::~GUI_ComponentGroup()

@@ -4,6 +4,7 @@
 #include "gui/editor/ControlBinding.h"
 #include "gui/skin/SkinnedComponent.h"
 #include "gui/toolkit/binding/TolvenNumericComponent.h"
+#include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/controls/Disabler.h"
 
 #include <map>
@@ -62,7 +63,9 @@ public:
     Tarq::GUI_Disabler* getColumn(int i) { return i >= 0 && i < getNumColumns() ? columns[size_t(i)].get() : nullptr; }
     juce::Label* getLabelFor(juce::Component* control);
     const std::vector<ControlBinding>& getRecords() const { return records; }
-    juce::ToggleButton& getHeaderToggle() { return headerToggle; }
+    // The section's enable toggle; a section without one gives a toggle that is never shown.
+    juce::Button& getHeaderToggle() { return header.getEnableToggle() != nullptr ? *header.getEnableToggle() : unusedToggle; }
+    Tarq::GUI_SectionHeader& getHeader() { return header; }
 
     // Where a modulatable dial is announced; the front panel fills it.
     std::function<void(juce::Component&, int modIndex)> onModulationTarget;
@@ -89,8 +92,8 @@ private:
     void createControl(const ControlBinding& record);
     void addLabel(juce::Component* control, juce::Component& parent, const juce::String& name);
 
-    juce::Label header;
-    juce::ToggleButton headerToggle{"!"};
+    Tarq::GUI_SectionHeader header;
+    juce::ToggleButton unusedToggle{"!"};
     std::vector<std::unique_ptr<Tarq::GUI_Disabler>> columns;
     std::map<int, std::vector<std::unique_ptr<juce::Component>>> separatorLines;
     std::vector<Tarq::TolvenNumericComponent*> listenedNumerics;

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "state/records/OscillatorRecords.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utility>
 
 struct OS_PRESET;
 namespace Tarq
 {
 class GUI_DropdownMenu;
 }
+
+// The generator kinds in the order the kind menus list them, with their display names.
+inline constexpr std::pair<const char*, int> oscillatorKindMenu[] = {{"Virtual Analog", kOscVirtualAnalog},
+                                                                     {"Sampler", kOscSample},
+                                                                     {"Timestretcher", kOscTimestretch},
+                                                                     {"Wavetable", kOscWavetable},
+                                                                     {"Retro", kOscRetro},
+                                                                     {"Grain", kOscGrain},
+                                                                     {"Cloud", kOscCloud},
+                                                                     {"FM", kOscFM}};
 
 // The icon of a slot's generator kind (asset "svg/osc/" + kind + ".svg") fitted into an area; empty for an
 // unknown kind. The caller fills it in its colour.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -164,4 +165,46 @@ TEST(VisualizerFifoConsumer, ConcurrentWriterNeitherLosesNorTearsBlocks)
     audio.join();
     EXPECT_TRUE(ok) << "at sample " << expected;
     EXPECT_EQ(expected, float(blockSize * blocks));
+}
+
+// A display keeps reading while the editing thread grows and parks the queues (the producer is held off, as
+// the engine lock does): a read meets either the old storage intact or the new one, never storage being
+// replaced, and what it gets is what was queued.
+TEST(VisualizerFifoConsumer, DisplayReadsDuringResizesSeeOnlyQueuedValues)
+{
+    constexpr int kQueues = 400;
+    std::vector<std::unique_ptr<VisualizerFifo>> queues;
+    for (int i = 0; i < kQueues; ++i)
+    {
+        queues.push_back(std::make_unique<VisualizerFifo>());
+        queues.back()->mode = VisualizerFifo::Left;
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread display(
+        [&]
+        {
+            float out[64];
+            while (!done)
+                for (auto& q : queues)
+                {
+                    for (int n = q->pop(out, 64), i = 0; i < n; ++i)
+                        if (out[i] != 0.5f) ++wrong;
+                    const float peak = q->readPeak();
+                    if (peak != 0.0f && peak != 0.5f) ++wrong;
+                }
+        });
+    for (int round = 0; round < 3; ++round)
+        for (auto& q : queues)
+        {
+            q->setSize(4410); // the first round replaces the parked storage
+            q->fill(0.5f);
+            q->setSize(4);
+            q->pushPeak(1, 0.5f);
+        }
+    done = true;
+    display.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (auto& q : queues)
+        EXPECT_EQ(q->getCapacity(), 4);
 }

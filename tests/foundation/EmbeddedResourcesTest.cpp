@@ -122,7 +122,7 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
         ++kinds[juce::String(BinaryData::originalFilenames[i]).fromLastOccurrenceOf(".", false, false)];
     // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
     // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
-    EXPECT_EQ(kinds["svg"], 51 + 50);
+    EXPECT_EQ(kinds["svg"], 51 + 59); // the assets hold the eight reverb icons and the record label
     EXPECT_EQ(kinds["png"], 2 + 17); // the two pictures and the retro front-end's own
     EXPECT_EQ(kinds["jpg"], 1);       // the retro panel's background
     EXPECT_EQ(kinds["glitch"], 10);

@@ -59,6 +59,15 @@ TEST_F(GroupFixture, EnableDirectivesGovernTheirColumns)
     editor->directMemory.fieldChanged(&onA);
     EXPECT_TRUE(group->getColumn(0)->isEnabled());
     EXPECT_TRUE(group->getColumn(1)->isEnabled());
+    // The section header carries the switch: a click on its title flips the field and the columns follow.
+    auto& header = group->getHeader();
+    header.setBounds(0, 0, 200, 24);
+    EXPECT_EQ(header.getValue(), 1.0);
+    header.mouseUp(GuiTest::mouseAt(header, {120, 12}, juce::ModifierKeys(), 1, false));
+    EXPECT_EQ(onA, 0);
+    EXPECT_FALSE(group->getColumn(0)->isEnabled());
+    EXPECT_EQ(header.getValue(), 0.0);
+    EXPECT_EQ(header.getEnableToggle()->getBounds(), juce::Rectangle<int>(0, 2, 20, 20));
 
     group->selectTab(1);
     EXPECT_FALSE(group->getColumn(0)->isVisible());

@@ -112,3 +112,27 @@ TEST_F(GlitchPanel, ADrawnPointIsStoredInTheShownSlotAndPlayed)
     EXPECT_NE(panel->getSlot(4).thumbnail, ownThumbnail);
     EXPECT_EQ(panel->getSlot(0).thumbnail, otherThumbnail);
 }
+
+TEST_F(GlitchPanel, ANoteThatStartsAnotherPatternShowsIt)
+{
+    auto* panel = open();
+    ASSERT_NE(panel, nullptr);
+    record().midiTrigger = 1;
+    registry().fieldChanged(&record().midiTrigger);
+    panel->getSlot(4).triggerClick();
+    tick();
+    auto* glitch = dynamic_cast<fx::Glitch*>(engine().fxChains[kMainFxGroup].effect(FXId::kGlitch));
+    ASSERT_NE(glitch, nullptr);
+    ASSERT_TRUE(glitch->keyTrigger);
+    // The key of pattern 9 starts it; the panel follows at its next refresh.
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer on;
+    on.addEvent(juce::MidiMessage::noteOn(1, glitch->keyBase + 9, juce::uint8(100)), 0);
+    processor->processBlock(buffer, on);
+    ASSERT_TRUE(glitch->playing);
+    EXPECT_EQ(glitch->activePattern, 9);
+    frame();
+    EXPECT_EQ(record().wholeSetting, 9);
+    EXPECT_TRUE(panel->getSlot(9).getToggleState());
+    EXPECT_FALSE(panel->getSlot(4).getToggleState());
+}

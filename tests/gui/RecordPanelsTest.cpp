@@ -206,7 +206,8 @@ TEST_F(RecordPanels, TheBoostDrawsTheGainTheSoundGets)
     ASSERT_NE(vis, nullptr);
     auto dial = [&](const char* name, double v)
     { dynamic_cast<juce::Slider*>(panel->findControl(name))->setValue(v, juce::sendNotificationSync); };
-    // Centred weights leave the sound as it is: a flat line at mid height.
+    // Centred weights: flat through the lows. The two cascaded stages lift the highs by about 3 dB even then,
+    // in the picture as in the sound, so each frequency is compared with the centred setting at that frequency.
     for (const char* band : {"Low", "Mid", "High"})
         dial(band, 64);
     dial("Freq", 20);
@@ -214,25 +215,28 @@ TEST_F(RecordPanels, TheBoostDrawsTheGainTheSoundGets)
     frame();
     const double fundamental = 440.0 * std::pow(2.0, (48.0 - 69.0) / 12.0);
     const auto flat = play(0.45);
-    const float flatLevel = vis->levelAt(float(fundamental));
+    const double probes[] = {fundamental, fundamental * 8.0, fundamental * 24.0, fundamental * 40.0};
+    std::vector<float> centred;
+    for (double hz : probes)
+        centred.push_back(vis->levelAt(float(hz)));
+    EXPECT_NEAR(centred[0], 0.0f, 0.5f);
 
-    // The lows raised, the highs lowered: the curve rises at the fundamental by what the render measures
-    // there, and falls where the render falls.
+    // The lows raised, the highs lowered: the curve moves at each partial by what the render measures there,
+    // up to 5.2 kHz.
     dial("Low", 127);
     dial("High", 0);
     tick();
     frame();
     const auto shaped = play(0.45);
-    for (double hz : {fundamental, fundamental * 24.0})
+    for (size_t k = 0; k < std::size(probes); ++k)
     {
+        const double hz = probes[k];
         SCOPED_TRACE(hz);
         const double heard = 20.0 * std::log10(partial(shaped, hz) / partial(flat, hz));
-        const double drawn = vis->levelAt(float(hz)) - flatLevel;
+        const double drawn = vis->levelAt(float(hz)) - centred[k];
         EXPECT_GT(std::abs(heard), 2.0) << "the settings change the sound here";
-        EXPECT_GT(drawn * heard, 0.0) << drawn << " dB drawn, " << heard << " dB heard";
-        if (hz < 1000.0) EXPECT_NEAR(drawn, heard, 1.0);
+        EXPECT_NEAR(drawn, heard, 1.0);
     }
-    EXPECT_NEAR(flatLevel, 0.0f, 0.5f);
 }
 
 TEST_F(RecordPanels, TheFilterPictureFollowsItsSettingsAndIsDraggedToSetThem)

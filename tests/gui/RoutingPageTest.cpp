@@ -5,10 +5,18 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "engine/LayerClipboard.h"
+#include "engine/LayerHelpers.h"
+#include "engine/OscClipboard.h"
+#include "gui/editor/GUI_Footer.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "gui/pages/mod/GUI_ModPopup.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "state/presets/ComponentPresetIO.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "support/AudioMeasure.h"
+#include "tests/gui/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +48,51 @@ class RoutingPage : public test::FxPanelFixture
     {
         mouse(c, centre(c), true);
         release(c, centre(c));
+    }
+    // Pointer events at the component's centre, one per set of modifiers; the keys held are read from the global
+    // state, as the windowing layer leaves them.
+    void sendAtCentre(juce::Component& c, std::initializer_list<juce::ModifierKeys> steps)
+    {
+        auto& top = window->content;
+        const auto at = top.getLocalPoint(&c, centre(c));
+        for (const auto mods : steps)
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            GuiTest::pump(10);
+        }
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    // A right-button click at the component's centre; true when it left a popup menu open (which it closes).
+    bool rightClickOpensMenu(juce::Component& c)
+    {
+        sendAtCentre(c, {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::ModifierKeys()});
+        GuiTest::pump(50);
+        return juce::PopupMenu::dismissAllActiveMenus();
+    }
+    // A left click with the modifiers held (Shift, for instance).
+    void clickWith(juce::Component& c, juce::ModifierKeys held)
+    {
+        sendAtCentre(c, {held.withFlags(juce::ModifierKeys::leftButtonModifier), held});
+        GuiTest::pump(300); // past the double-click time: the next click counts on its own
+    }
+    // Runs the action of the menu entry with the text (in a submenu when given).
+    static bool choose(const juce::PopupMenu& menu, const juce::String& text, const juce::String& sub = {})
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (sub.isNotEmpty() && item.text == sub && item.subMenu != nullptr) return choose(*item.subMenu, text);
+            if (sub.isEmpty() && item.text == text && item.isEnabled && item.action)
+            {
+                item.action();
+                GuiTest::pump(50);
+                return true;
+            }
+        }
+        return false;
     }
 
     // Left channel of one note (middle C unless given), held for `held` seconds, rendered through processBlock.
@@ -270,6 +323,12 @@ TEST_F(RoutingPage, ClickingAGroupWireSendsItsLayersToMainFX)
     const auto& tile = *matrix.findGroup(2);
     const juce::Point<float> onWire(float(tile.getBounds().getCentreX()), float(tile.getBottom() + 8));
     ASSERT_EQ(matrix.findWireAt(onWire), groupWire);
+    // Scissors over a wire a click cuts, the plain cursor beside it.
+    const auto scissors = GUI_Cursors::get()->getScissorsCursor();
+    mouse(matrix, onWire + juce::Point<float>(40.0f, 0.0f), false);
+    EXPECT_FALSE(matrix.getMouseCursor() == scissors);
+    mouse(matrix, onWire, false);
+    EXPECT_TRUE(matrix.getMouseCursor() == scissors);
     mouse(matrix, onWire, true);
     release(matrix, onWire);
     EXPECT_EQ(preset().layers[0].properties.fxGroup, 16);
@@ -461,4 +520,496 @@ TEST_F(RoutingPage, AFreshInstanceShowsTheMainChainInTheInspector)
     EXPECT_EQ(routing()->getInspector().getShownGroup(), kMainFxGroup);
     EXPECT_EQ(routing()->getInspector().getNumEntries(), mainChain().prop.count);
     EXPECT_TRUE(routing()->collapse.getToggleState()) << "the inspector counts as shown";
+}
+
+// A modulation source dropped on a tile's dial lands in the main matrix under that control's name; the tile's
+// depth knob edits the link, the sound follows, and a click on the knob lists the link in the popup.
+TEST_F(RoutingPage, TileDialsTakeModulationAndTheirDepthKnobOpensThePopup)
+{
+    loadSound([](OS_PRESET& p) { p.layers[0].properties.fxGroup = 16; });
+    auto& layer = routing()->getMatrix().getLayer(0);
+    auto* osc = routing()->getMatrix().findOSC(0);
+    ASSERT_NE(osc, nullptr);
+    auto& front = this->front();
+    namespace PL = ParameterLayout;
+    EXPECT_EQ(front.findModulationTarget(&layer.vol), PL::kLayerBase);
+    EXPECT_EQ(front.findModulationTarget(&layer.pan), PL::kLayerBase + 9);
+    EXPECT_EQ(front.findModulationTarget(&osc->vol), PL::kOscillatorBase);
+    EXPECT_EQ(front.findModulationTarget(&osc->pan), PL::kOscillatorBase + 1);
+    auto& other = routing()->getMatrix().getLayer(3);
+    EXPECT_EQ(front.findModulationTarget(&other.vol), PL::kLayerBase + 3 * PL::kLayerStride);
+
+    auto& macro = front.getFooter().getMacros().getMacro(0).dial;
+    macro.setValue(1.0, juce::sendNotificationSync);
+    const double plain = rmsIn(play(0.4, 0.35), 0.1, 0.3);
+    GUI_ModulationDragSource source;
+    source.sourceName = "macro1";
+    ASSERT_TRUE(front.assign(&layer.vol, *front.findModulationTarget(&layer.vol), source));
+    layer.vol.refreshModulation();
+    ASSERT_TRUE(layer.vol.depth.isVisible());
+    const MODMATRIX_SLOT* slot = nullptr;
+    for (const auto& s : preset().modMatrix)
+        if (juce::String(s.destination) == "l1Vol") slot = &s;
+    ASSERT_NE(slot, nullptr) << "the drop names the layer's volume";
+    // Turned fully down with the tile's own knob: the held note nearly goes.
+    layer.vol.depth.setValue(-127.0, juce::sendNotificationSync);
+    EXPECT_EQ(slot->depth, -127);
+    processor->reset();
+    const double down = rmsIn(play(0.4, 0.35), 0.1, 0.3);
+    EXPECT_LT(down, 0.3 * plain) << plain << " " << down;
+
+    mouse(layer.vol.depth, centre(layer.vol.depth), true);
+    mouse(layer.vol.depth, centre(layer.vol.depth), false);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return editor->getModulationPopup() != nullptr; }, 1000));
+    EXPECT_EQ(editor->getModulationPopup()->getNumRows(), 1);
+    EXPECT_EQ(editor->getModulationPopup()->getRow(0).sourceLabel.text, "macro1");
+    editor->closeModulationPopup(editor->getModulationPopup());
+}
+
+// The layer tile's menu adds oscillators of each kind while slots are free and copies and pastes parts of the
+// layer; a right-click on the tile's header opens it.
+TEST_F(RoutingPage, TheLayerMenuAddsOscillatorsAndPastesItsParts)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[1] = p.layers[0];
+                  p.layers[1].amp.volume = 40;
+                  p.layers[0].amp.volume = 110;
+                  p.layers[0].amp.pan = -20;
+              });
+    auto& matrix = routing()->getMatrix();
+    auto& layer = matrix.getLayer(0);
+    EXPECT_TRUE(rightClickOpensMenu(layer.edit)) << "the header strip opens the menu";
+
+    const auto before = getLayerOscillators(preset(), 0);
+    ASSERT_TRUE(choose(layer.buildMenu(), "Wavetable", "Add OSC"));
+    const auto after = getLayerOscillators(preset(), 0);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    int added = -1;
+    for (const int k : after)
+        if (!before.contains(k)) added = k;
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(preset().oscillator(added).type, kOscWavetable);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return matrix.findOSC(added) != nullptr && matrix.findOSC(added)->isVisible(); }, 1000))
+        << "the new oscillator gets a tile";
+
+    LayerClipboard::get().clear();
+    EXPECT_FALSE(GuiTest::menuEntries(layer.buildMenu())["Paste filter / amp"]);
+    ASSERT_TRUE(choose(layer.buildMenu(), "Copy filter / amp"));
+    auto& second = matrix.getLayer(1);
+    ASSERT_TRUE(choose(second.buildMenu(), "Paste filter / amp"));
+    EXPECT_EQ(preset().layers[1].amp.volume, 110);
+    EXPECT_EQ(preset().layers[1].amp.pan, -20);
+    EXPECT_EQ(second.vol.getValue(), 110.0) << "the tile's dial shows the pasted volume";
+
+    // With every slot in use there is nothing to add.
+    preset().layers[2].properties.enable = 1;
+    for (int k = 0; k < kNumOscillators; ++k)
+        preset().layers[2].sourceOsc.oscillators[k] = 1;
+    EXPECT_TRUE(getUnusedOscillators(preset()).empty());
+    const auto entries = GuiTest::menuEntries(layer.buildMenu());
+    for (const char* kind : {"Virtual Analog", "Sampler", "Timestretcher", "Wavetable", "Retro", "Grain", "Cloud", "FM"})
+        EXPECT_FALSE(entries.at(kind)) << kind;
+}
+
+// The oscillator tile's menu: copy one slot onto another, and reset a slot to the plain saw.
+TEST_F(RoutingPage, TheOscillatorMenuCopiesAndResetsASlot)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].sourceOsc.oscillators[1] = 1;
+                  setText(p.oscillatorName(1).name, "OSC/BASIC_SAW");
+                  p.oscillator(0).volume = 70;
+                  p.oscillator(0).detune = 33;
+                  p.oscillator(1).transpose = 12;
+                  p.oscillator(1).pan = 20;
+                  p.oscillator(1).mute = 1;
+              });
+    auto& matrix = routing()->getMatrix();
+    auto* first = matrix.findOSC(0);
+    auto* second = matrix.findOSC(1);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_TRUE(rightClickOpensMenu(first->edit));
+    OscClipboard::get().clear();
+    EXPECT_FALSE(GuiTest::menuEntries(second->buildMenu())["Paste OSC"]);
+    ASSERT_TRUE(choose(first->buildMenu(), "Copy OSC"));
+    ASSERT_TRUE(choose(second->buildMenu(), "Paste OSC"));
+    EXPECT_EQ(preset().oscillator(1).volume, 70);
+    EXPECT_EQ(preset().oscillator(1).detune, 33);
+    EXPECT_EQ(second->vol.getValue(), 70.0);
+
+    // The reset: a saw with the default settings, mute and pan cleared, the FM block as it was.
+    auto& fm = preset().fm[1];
+    const auto fmBefore = fm;
+    preset().oscillator(1).type = kOscFM;
+    preset().oscillator(1).pan = 20;
+    ASSERT_TRUE(choose(second->buildMenu(), "Reset OSC"));
+    const auto& reset = preset().oscillator(1);
+    EXPECT_EQ(reset.type, kOscVirtualAnalog);
+    EXPECT_EQ(reset.volume, 100);
+    EXPECT_EQ(reset.pan, 0);
+    EXPECT_EQ(reset.mute, 0);
+    EXPECT_EQ(reset.detune, 0);
+    EXPECT_EQ(reset.timestretchOrder, 128);
+    EXPECT_STREQ(preset().oscillatorName(1).name, "OSC/BASIC_SAW");
+    EXPECT_EQ(std::memcmp(&fmBefore, &fm, sizeof fm), 0);
+}
+
+// The inspector's name field renames the shown group: a suggestion chosen or a name typed lands in the record,
+// the header and the tile show it after the group's number, and undo brings the old name back in one step.
+TEST_F(RoutingPage, TheInspectorsNameFieldRenamesTheGroupInOneUndoStep)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].properties.fxGroup = 2;
+                  p.fxGroups[2].properties.active = 1;
+                  setText(p.fxGroups[2].properties.name, "pads");
+              });
+    auto& frame = routing()->getInspectorFrame();
+    inspector().showFXInspector(2);
+    auto& field = frame.name;
+    ASSERT_TRUE(field.isShowing());
+    EXPECT_EQ(field.getText(), "pads");
+    // The suggestions: the group's default name first, then the sound words in two columns.
+    ASSERT_GT(field.getNumItems(), 20);
+    EXPECT_EQ(field.getItemText(0), "fxgrp3");
+    EXPECT_EQ(field.getItemId(0), 1);
+    EXPECT_EQ(field.getItemText(1), "claps");
+    EXPECT_EQ(field.getItemId(1), 2);
+
+    editor->takeUndoSnapshotNow();
+    const int steps = engine().undoManager.getNumEntries();
+    int bass = 0;
+    for (int i = 0; i < field.getNumItems(); ++i)
+        if (field.getItemText(i) == "bass") bass = field.getItemId(i);
+    ASSERT_GT(bass, 0);
+    field.setSelectedId(bass, juce::sendNotificationSync);
+    const auto& name = preset().fxGroups[2].properties.name;
+    EXPECT_STREQ(name, "bass");
+    const auto* tile = routing()->getMatrix().findGroup(2);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->name.text, OSHelpers::FX::getFXGroupTitle(preset(), 2));
+    EXPECT_TRUE(tile->name.text.endsWith("bass") && tile->name.text.startsWith("3"));
+    juce::Label* shown = nullptr;
+    for (auto* c : field.getChildren())
+        if (auto* l = dynamic_cast<juce::Label*>(c)) shown = l;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getProperties()["altText"].toString(), tile->name.text) << "the header shows the number too";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    EXPECT_EQ(engine().undoManager.getNumEntries(), steps + 1) << "one undo step";
+
+    // Typed: longer than the field holds, it is cut to fit and the enable byte after it stays.
+    field.setText(juce::String::repeatedString("x", 80), juce::sendNotificationSync);
+    EXPECT_EQ(std::strlen(name), sizeof(preset().fxGroups[2].properties.name) - 1);
+    EXPECT_EQ(preset().fxGroups[2].properties.active, 1);
+    field.setText("Drum Bus", juce::sendNotificationSync);
+    EXPECT_STREQ(name, "Drum Bus");
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+
+    auto& undo = front().getHeader().getUndoButton();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return undo.isEnabled(); }, 1000));
+    undo.triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return std::strcmp(preset().fxGroups[2].properties.name, "Drum Bus") != 0 &&
+                                               !processor->getPresetIO().isBusy(); }, 3000));
+    GuiTest::pump(100);
+    EXPECT_STRNE(preset().fxGroups[2].properties.name, "Drum Bus");
+
+    // The Main FX's title cannot be edited.
+    inspector().showFXInspector(16);
+    EXPECT_EQ(frame.name.getText(), "Main FX");
+    EXPECT_FALSE(frame.name.isTextEditable());
+    bool clicks = true, childClicks = true;
+    frame.name.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+}
+
+// The wheel and a pinch zoom the matrix around the pointer, within the fit scale and 2; with Ctrl the wheel
+// scrolls instead. The frame leaves room to pan the zoomed matrix until 25 px of it remain in view.
+TEST_F(RoutingPage, TheWheelAndAPinchZoomAroundThePointer)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  for (int l = 1; l < 4; ++l)
+                  {
+                      p.layers[l] = p.layers[0];
+                      p.layers[l].properties.fxGroup = i8(l);
+                      p.fxGroups[l].properties.active = 1;
+                  }
+              });
+    auto& matrix = routing()->getMatrix();
+    auto& frame = routing()->getMatrixFrame();
+    auto& viewport = routing()->getViewport();
+    const auto view = GUI_Routing::viewOf(*editor);
+    const auto frameFits = [&]
+    {
+        const int sb = viewport.getScrollBarThickness();
+        const auto scaled = matrix.getBounds().toFloat().transformedBy(matrix.getTransform());
+        EXPECT_NEAR(frame.getWidth(), scaled.getWidth() + 2 * (viewport.getWidth() - sb) - 50, 1.0);
+        EXPECT_NEAR(frame.getHeight(), scaled.getHeight() + 2 * (viewport.getHeight() - sb) - 50, 1.0);
+        EXPECT_NEAR(scaled.getCentreX(), frame.getWidth() / 2, 1.0) << "the matrix sits in the middle";
+    };
+    matrix.zoomToFit();
+    frameFits();
+    const float fit = view.zoom();
+    ASSERT_GT(fit, 0.0f);
+
+    auto& tile = matrix.getLayer(2);
+    ASSERT_TRUE(tile.isShowing());
+    const auto at = tile.getScreenBounds().getCentre();
+    auto& top = window->content;
+    const auto send = [&](float deltaY, bool reversed, juce::ModifierKeys mods = {})
+    {
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = deltaY;
+        wheel.isReversed = reversed;
+        juce::ModifierKeys::currentModifiers = mods;
+        top.getPeer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse,
+                                        top.getLocalPoint(nullptr, at).toFloat(), juce::Time::currentTimeMillis(), wheel);
+        juce::ModifierKeys::currentModifiers = {};
+        GuiTest::pump(5);
+    };
+    const auto under = [&] { return matrix.getLocalPoint(nullptr, at.toFloat()); };
+    const auto held = under();
+
+    send(0.1f, false);
+    EXPECT_NEAR(view.zoom(), fit * 1.07f, 1e-4f);
+    EXPECT_EQ(view.fitted(), 0);
+    send(0.1f, false);
+    EXPECT_NEAR(view.zoom(), fit * 1.07f * 1.07f, 1e-4f);
+    EXPECT_LT(under().getDistanceFrom(held) * view.zoom(), 1.5f) << "the point under the pointer stays";
+    frameFits();
+    send(0.1f, true);
+    EXPECT_NEAR(view.zoom(), fit * 1.07f * 1.07f * 0.93f, 1e-4f) << "a reversed wheel zooms the other way";
+
+    send(5.0f, false);
+    EXPECT_EQ(view.zoom(), 2.0f);
+    send(-2.0f, false);
+    EXPECT_EQ(view.zoom(), fit);
+
+    // With Ctrl the wheel scrolls the view and leaves the zoom.
+    send(0.5f, false);
+    const float zoomed = view.zoom();
+    const auto position = viewport.getViewPosition();
+    send(-0.5f, false, juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(view.zoom(), zoomed);
+    EXPECT_NE(viewport.getViewPosition(), position);
+
+    // A pinch multiplies the zoom by its scale.
+    top.getPeer()->handleMagnifyGesture(juce::MouseInputSource::InputSourceType::mouse,
+                                        top.getLocalPoint(nullptr, at).toFloat(), juce::Time::currentTimeMillis(), 1.25f);
+    GuiTest::pump(5);
+    EXPECT_NEAR(view.zoom(), std::min(2.0f, zoomed * 1.25f), 1e-4f);
+}
+
+// The background of the matrix offers a new layer while a slot is free and takes one SFZ or SF2 file.
+TEST_F(RoutingPage, TheBackgroundAddsLayersAndTakesOneInstrumentFile)
+{
+    loadSound();
+    auto& frame = routing()->getMatrixFrame();
+    const int before = int(LayerHelpers::getLayersInOrder(preset()).size());
+    ASSERT_TRUE(choose(frame.buildMenu(), "Add Layer"));
+    const auto layers = LayerHelpers::getLayersInOrder(preset());
+    ASSERT_EQ(int(layers.size()), before + 1);
+    EXPECT_TRUE(GuiTest::runUntil([&] { auto* t = routing()->getMatrix().findLayer(layers[before]);
+                                        return t != nullptr && t->isVisible(); }, 1000)) << "the new layer's tile shows";
+    for (auto& l : preset().layers)
+        l.properties.enable = 1;
+    EXPECT_FALSE(GuiTest::menuEntries(frame.buildMenu())["Add Layer"]) << "no slot left";
+
+    const struct
+    {
+        juce::StringArray files;
+        bool taken;
+    } drops[] = {{{"/tmp/a.sfz"}, true}, {{"/tmp/b.SF2"}, true}, {{"/tmp/a.sfz", "/tmp/b.sf2"}, false},
+                 {{"/tmp/c.wav"}, false}};
+    for (const auto& d : drops)
+        EXPECT_EQ(frame.isInterestedInFileDrag(d.files), d.taken) << d.files.joinIntoString(",");
+    frame.fileDragEnter({"/tmp/a.sfz"}, 0, 0);
+    EXPECT_TRUE(frame.isFileDragOver());
+    frame.fileDragExit({"/tmp/a.sfz"});
+    EXPECT_FALSE(frame.isFileDragOver());
+}
+
+// The page's layer buttons switch the layers' bypass: a bypassed layer goes silent and its tile greys out;
+// the last layer cannot be deleted from its button.
+TEST_F(RoutingPage, TheHeaderButtonsBypassLayers)
+{
+    loadSound();
+    auto& button = routing()->header.getButton(1);
+    ASSERT_TRUE(button.isShowing());
+    EXPECT_FALSE(GuiTest::menuEntries(button.buildMenu())["Delete Layer"]) << "the only layer stays";
+    const double playing = rmsIn(play(0.3, 0.25), 0.05, 0.25);
+    ASSERT_GT(playing, 0.01);
+    click(button);
+    EXPECT_EQ(preset().featureMatrix[0].mute, 1);
+    EXPECT_TRUE(button.getToggleState());
+    auto& tile = routing()->getMatrix().getLayer(0);
+    EXPECT_FALSE(tile.frame.isEnabled());
+    processor->reset();
+    EXPECT_LT(rmsIn(play(0.3, 0.25), 0.05, 0.25), 1e-4);
+    click(button);
+    EXPECT_EQ(preset().featureMatrix[0].mute, 0);
+    EXPECT_TRUE(tile.frame.isEnabled());
+}
+
+// Mute and solo on the tiles: Shift makes a mute exclusive, and a plain solo click solos only this one while
+// Shift adds it to the others.
+TEST_F(RoutingPage, TileMuteAndSoloFollowTheirModifiers)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].sourceOsc.oscillators[1] = 1;
+                  setText(p.oscillatorName(1).name, "OSC/BASIC_SAW");
+                  p.oscillator(0).mute = 1;
+                  p.oscillator(1).solo = 1;
+                  p.layers[1] = p.layers[0];
+                  p.layers[0].properties.mute = 1;
+              });
+    auto& matrix = routing()->getMatrix();
+    auto* first = matrix.findOSC(0);
+    auto* second = matrix.findOSC(1);
+    ASSERT_TRUE(first != nullptr && second != nullptr && second->mute.isShowing());
+    const auto& p = preset();
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+
+    clickWith(second->mute, shift);
+    EXPECT_EQ(p.oscillator(1).mute, 1);
+    EXPECT_EQ(p.oscillator(0).mute, 0) << "Shift mutes only this one";
+    EXPECT_TRUE(second->mute.getToggleState());
+    EXPECT_FALSE(first->mute.getToggleState());
+    clickWith(first->solo, {});
+    EXPECT_EQ(p.oscillator(0).solo, 1);
+    EXPECT_EQ(p.oscillator(1).solo, 0) << "a plain click solos only this one";
+    clickWith(second->solo, shift);
+    EXPECT_EQ(p.oscillator(0).solo, 1);
+    EXPECT_EQ(p.oscillator(1).solo, 1) << "Shift adds it";
+
+    auto& layer = matrix.getLayer(1);
+    clickWith(layer.mute, shift);
+    EXPECT_EQ(p.layers[1].properties.mute, 1);
+    EXPECT_EQ(p.layers[0].properties.mute, 0);
+    clickWith(layer.mute, {});
+    EXPECT_EQ(p.layers[1].properties.mute, 0);
+}
+
+// The Main FX locks of the inspector: the delay's lock keeps its settings over the next preset load, and the
+// header's lock keeps the whole main chain.
+TEST_F(RoutingPage, MainFxLocksKeepTheChainOverALoad)
+{
+    const auto chainOf = [](int time, bool withReverb)
+    {
+        return [time, withReverb](OS_PRESET& p)
+        {
+            auto& c = p.mainFxGroup().chain;
+            setText(c.prop.entries[0], "delay");
+            if (withReverb) setText(c.prop.entries[1], "reverb");
+            c.prop.count = withReverb ? 2 : 1;
+            c.delay.enable = 1;
+            c.delay.time = i8(time);
+        };
+    };
+    loadChain({"delay"}, chainOf(21, false));
+    auto& frame = routing()->getInspectorFrame();
+    auto* entry = inspector().getEntry(0);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->getName(), "delay");
+    ASSERT_TRUE(entry->lock.isShowing()) << "the main delay has a lock";
+    click(entry->lock);
+    EXPECT_EQ(engine().instance.sound.settings15[2] & 1, 1);
+    EXPECT_TRUE(entry->lock.getToggleState());
+    loadSound(chainOf(5, true));
+    EXPECT_EQ(mainChain().delay.time, 21) << "the locked delay keeps its settings";
+    EXPECT_EQ(mainChain().prop.count, 2);
+
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(50);
+    ASSERT_TRUE(frame.lock.isShowing());
+    click(frame.lock);
+    EXPECT_NE(engine().instance.sound.setting29, 0);
+    loadSound(chainOf(9, false));
+    EXPECT_EQ(mainChain().prop.count, 2) << "the whole main chain stays";
+
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(50);
+    click(routing()->getInspectorFrame().lock);
+    EXPECT_EQ(engine().instance.sound.setting29, 0);
+    // A group has no lock.
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].properties.fxGroup = 1;
+                  p.fxGroups[1].properties.active = 1;
+              });
+    inspector().showFXInspector(1);
+    GuiTest::pump(50);
+    EXPECT_FALSE(routing()->getInspectorFrame().lock.isVisible());
+}
+
+// Each chain keeps its own scroll position in the view record: leaving a chain and coming back finds it where
+// the user left it.
+TEST_F(RoutingPage, TheInspectorKeepsAScrollPositionPerChain)
+{
+    std::vector<const char*> names;
+    for (int e = 0; e < FXId::kCount && names.size() < 18; ++e)
+        names.push_back(FXId::name(e));
+    loadSound([&](OS_PRESET& p)
+              {
+                  p.layers[1] = p.layers[0];
+                  p.layers[1].properties.fxGroup = 1;
+                  p.fxGroups[1].properties.active = 1;
+                  auto& c = p.mainFxGroup().chain;
+                  for (size_t n = 0; n < names.size(); ++n)
+                      setText(c.prop.entries[n], names[n]);
+                  c.prop.count = i8(names.size());
+              });
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(50);
+    auto& viewport = routing()->getInspectorFrame().viewport;
+    // The group's LFOs open in the header, so the chain is longer than what the view shows.
+    routing()->getInspectorFrame().expand.triggerClick();
+    GuiTest::pump(50);
+    ASSERT_GT(inspector().getHeight(), viewport.getHeight() + 120);
+    viewport.setViewPosition(0, 100);
+    inspector().showFXInspector(1);
+    GuiTest::pump(20);
+    EXPECT_EQ(viewport.getViewPositionY(), 0) << "the group starts at its own place";
+    const auto* slot = GUI_Routing::viewOf(*editor).record.view16 + 160 + 2 * kMainFxGroup;
+    EXPECT_EQ(slot[0] | (slot[1] << 8), 100) << "the main chain's place is in the view record";
+    inspector().showFXInspector(kMainFxGroup);
+    GuiTest::pump(20);
+    EXPECT_EQ(viewport.getViewPositionY(), 100);
+}
+
+// The inspector's rack presets as a user works the list: type a name and save, see the rack listed, load it
+// back with a double click.
+TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
+{
+    loadChain({"delay"}, [](OS_PRESET& p) { p.mainFxGroup().chain.delay.time = 21; });
+    engine().preferences->confirmFileOps = false;
+    auto& frame = routing()->getInspectorFrame();
+    ASSERT_TRUE(frame.presets.isShowing());
+    click(frame.presets);
+    auto* popup = frame.getRackPresets();
+    ASSERT_TRUE(popup != nullptr && popup->isVisible());
+    popup->getNameField().setText("Echo Rack", juce::sendNotificationSync);
+    popup->getSaveButton().triggerClick();
+    GuiTest::pump(50);
+    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Echo Rack.ovp");
+    ASSERT_TRUE(file.existsAsFile());
+    int row = -1;
+    ASSERT_TRUE(GuiTest::runUntil([&]
+                                  {
+                                      popup->list.refresh();
+                                      for (int r = 0; r < popup->list.getNumRows(); ++r)
+                                          if (popup->list.getFile(r) == file) row = r;
+                                      return row >= 0;
+                                  }, 2000)) << "the saved rack is listed";
+
+    mainChain().delay.time = 3;
+    popup->list.listBoxItemDoubleClicked(row, GuiTest::mouseAt(popup->list, {10.0f, 10.0f}));
+    GuiTest::pump(20);
+    EXPECT_EQ(mainChain().delay.time, 21);
+    EXPECT_EQ(RoutingActions::getRackPresetName(*editor, kMainFxGroup), "Echo Rack");
+    click(routing()->getMatrix().getLayer(0).scope);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return frame.getRackPresets() == nullptr || !frame.getRackPresets()->isVisible(); }, 1000))
+        << "a click elsewhere closes it";
 }

@@ -374,16 +374,21 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         for (const auto& check : pageChecks())
         {
             const auto at = origin + (check.button.toFloat() * scale).roundToInt();
-            // As a hand does: onto the button first, then press and release.
-            XScreen::moveTo(at.x, at.y);
-            pump(150);
-            XScreen::click(at.x, at.y);
-            pump(100);
-            // The pointer leaves the window, so no hover or tooltip is in the picture.
-            XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-            // A loaded machine may take a while to show the page; the log says when it has.
-            for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: " + check.page); ++i)
-                pump(50);
+            // A loaded machine may take a while to show the page (the log says when it has), and a click that
+            // landed before the header was ready is given again, as a hand would.
+            for (int attempt = 0; attempt < 3 && !pending.joinIntoString("\n").contains("page shown: " + check.page);
+                 ++attempt)
+            {
+                // As a hand does: onto the button first, then press and release.
+                XScreen::moveTo(at.x, at.y);
+                pump(150);
+                XScreen::click(at.x, at.y);
+                pump(100);
+                // The pointer leaves the window, so no hover or tooltip is in the picture.
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: " + check.page); ++i)
+                    pump(50);
+            }
             pump(300);
             logHolds(log, pending, {});
             const auto lines = pending;
@@ -418,13 +423,18 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             for (const auto& view : check.views)
             {
                 const auto point = origin + (view.click.toFloat() * scale).roundToInt();
-                XScreen::moveTo(point.x, point.y);
-                pump(150);
-                XScreen::click(point.x, point.y);
-                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
                 juce::StringArray viewLines;
-                for (int i = 0; i < 40 && !logHolds(log, viewLines, view.logged); ++i)
-                    pump(50);
+                // A loaded machine can still be laying the page out when the first click lands; a hand would
+                // click again, and so does this, up to three times.
+                for (int attempt = 0; attempt < 3 && !viewLines.joinIntoString("\n").contains(view.logged); ++attempt)
+                {
+                    XScreen::moveTo(point.x, point.y);
+                    pump(150);
+                    XScreen::click(point.x, point.y);
+                    XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
+                    for (int i = 0; i < 40 && !logHolds(log, viewLines, view.logged); ++i)
+                        pump(50);
+                }
                 pump(300);
                 logHolds(log, viewLines, {});
                 if (!viewLines.joinIntoString("\n").contains(view.logged))

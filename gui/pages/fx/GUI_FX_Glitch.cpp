@@ -235,8 +235,22 @@ void GUI_FX_Glitch::refresh()
 {
     if (!isEffectEnabled()) return;
     patternEditor->update();
-    // The playhead runs while notes sound through the effect.
     auto* glitch = dynamic_cast<fx::Glitch*>(chain->effect(FXId::kGlitch));
-    const bool sounding = glitch != nullptr && editor->engine->activeVoiceCount() > 0;
+    if (glitch == nullptr) return;
+    const int shown = juce::jlimit(0, kSlots - 1, int(record.wholeSetting));
+    // A note that starts another pattern shows it, unless the user is drawing in the editor.
+    if (glitch->keyTrigger && glitch->playing && glitch->activePattern != followedPattern && !patternEditor->isInteracting())
+    {
+        followedPattern = glitch->activePattern;
+        if (followedPattern != shown) selectSlot(followedPattern);
+    }
+    // The playhead runs while notes sound through the effect and it plays the shown pattern.
+    const bool sounding = editor->engine->activeVoiceCount() > 0 && glitch->activePattern == int(record.wholeSetting);
     patternEditor->setPosition(sounding ? glitch->getPatternPosition() : -1.0f);
+    // The shape as the effect plays it: shifted and scaled by Shift and Depth with their modulation.
+    const int base = kGroupDestinationStride * group;
+    auto shown01 = [&](i8 stored, int id)
+    { return juce::jlimit(0.0f, 1.0f, float(stored) / 127.0f + editor->engine->getModulatedParameterValue(base + id, 0xFFFF)); };
+    patternEditor->setDisplayOffset(shown01(record.shift, 82475));
+    patternEditor->setDisplayScale(shown01(record.depth, 82476));
 }

@@ -71,4 +71,6 @@ class GUI_FX_Glitch : public GUI_FX_Base
     juce::Component presets;
     std::array<std::unique_ptr<SlotButton>, kSlots> slots;
     int tool = 0;
+    // The pattern a note last started, so the panel follows each start once and the user's own choice stands.
+    int followedPattern = -1;
 };

@@ -17,6 +17,8 @@
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/fx/InsertControlSets.h"
 #include "gui/pages/fx/InsertVisualizers.h"
+#include "gui/pages/fx/MotionVisualizers.h"
+#include "gui/pages/fx/SignalVisualizers.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
@@ -156,6 +158,25 @@ std::unique_ptr<GUI_FX_Visualisation> GUI_FX_MultiEffect::makePicture(int type)
     case 3:
     case 6: return std::make_unique<GUI_DelayBasedVisualizer>(fx);
     case 2: return std::make_unique<GUI_PhaserVisualizer>(fx);
+    case 4: return std::make_unique<GUI_DegraderVisualizer>(fx, levels);
+    case 5: return std::make_unique<GUI_DistortionVisualizer>(fx, levels);
+    case kStereoWidener:
+    {
+        // The slot's output tap, opened while this type shows.
+        auto* tap = 2 + insertIndex < FxChain::kNumTaps ? chain->taps[2 + insertIndex].output.get() : nullptr;
+        return std::make_unique<GUI_StereoEnhancerVisualizer>(fx, levels, tap);
+    }
+    case 17: return std::make_unique<GUI_WideMonoVisualizer>(fx, levels);
+    case 18: return std::make_unique<GUI_FuzzerVisualizer>(fx, levels);
+    case 19: return std::make_unique<GUI_TubeVisualizer>(fx, levels);
+    case 8: return std::make_unique<GUI_RingmodVisualizer>(fx, levels);
+    case 11: return std::make_unique<GUI_TalkboxVisualizer>(fx, levels);
+    case 14: return std::make_unique<GUI_NoiseVisualizer>(fx, levels);
+    case 15: return std::make_unique<GUI_RazorVisualizer>(fx, levels);
+    case 16: return std::make_unique<GUI_MagneticVisualizer>(fx, levels);
+    case 20: return std::make_unique<GUI_WahWahVisualizer>(fx);
+    case 21: return std::make_unique<GUI_RotaryVisualizer>(fx, levels);
+    case 26: return std::make_unique<GUI_AnalogPhaser2Visualizer>(fx, levels);
     default: return std::make_unique<GUI_SlotLevelVisualizer>(fx, levels);
     }
 }

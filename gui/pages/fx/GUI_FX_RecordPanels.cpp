@@ -16,6 +16,9 @@
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
 #include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/InsertVisualizers.h"
+#include "gui/pages/fx/MotionVisualizers.h"
+#include "gui/pages/fx/PictureVisualizers.h"
+#include "gui/pages/fx/SignalVisualizers.h"
 #include "gui/toolkit/visualisation/GUI_Spectrum.h"
 #include "gui/widgets/GUI_FilterControl.h"
 
@@ -31,6 +34,7 @@ using Control = GUI_FX_RecordPanel::Control;
 constexpr unsigned kByte = TolvenDirectMemory::signedByte, kOnOff = TolvenDirectMemory::onOffByte,
                    kWord = TolvenDirectMemory::typeInt16, kText = TolvenDirectMemory::nameField;
 constexpr int kFx2 = 0x2000091, kFx4 = 0x2000093, kFx5 = 0x2000094;
+constexpr int kReverbTap = 0; // the chain's tap group of the reverb
 
 FX_CHAIN_PRESET& chainOf(OrvelEditor& editor, int group)
 {
@@ -47,14 +51,20 @@ juce::String millisecondsOrSeconds(double ms)
     return ms < 1000.0 ? juce::String(int(std::floor(ms))) + " ms" : juce::String::formatted("%.1f s", ms / 1000.0);
 }
 
-// A panel of the table kind with the slot's level picture.
+using PictureMaker = std::function<std::unique_ptr<GUI_FX_Visualisation>(IEffect*, StereoPeak*, FxChain&)>;
+
+// A panel of the table kind with a picture of its effect and the slot's level (by default the level alone).
 class LevelPanel : public GUI_FX_RecordPanel
 {
   public:
-    LevelPanel(OrvelEditor& e, int p, int g, int position, Setup s, std::function<void(FxChain&)> apply)
+    LevelPanel(OrvelEditor& e, int p, int g, int position, Setup s, std::function<void(FxChain&)> apply,
+               const PictureMaker& makePicture = {})
         : GUI_FX_RecordPanel(e, p, g, std::move(s)), applyStep(std::move(apply))
     {
-        setPicture(std::make_unique<GUI_SlotLevelVisualizer>(getChain().effect(fxId), levelsAt(getChain(), position)));
+        IEffect* effect = getChain().effect(fxId);
+        StereoPeak* levels = levelsAt(getChain(), position);
+        setPicture(makePicture ? makePicture(effect, levels, getChain())
+                               : std::make_unique<GUI_SlotLevelVisualizer>(effect, levels));
     }
     void applyToEngine() override
     {
@@ -88,11 +98,25 @@ class GUI_FX_AAReverb : public LevelPanel
                         "Room=room | Hall=hall | Arena=arena | Nuclear=nuclear | Solar=solar | Nova=nova | "
                         "Space=space | Singularity=singularity"}},
                       "fx_reverb.json"},
-                     [](FxChain& c) { c.applyReverbPreset(); })
+                     [](FxChain& c) { c.applyReverbPreset(); },
+                     [&e, g](IEffect* fx, StereoPeak*, FxChain& chain)
+                     {
+                         return std::make_unique<GUI_ReverbVisualizer>(fx, chainOf(e, g).reverb,
+                                                                       chain.taps[kReverbTap].output.get());
+                     })
     {
         auto& r = chainOf(e, g).reverb;
         registry->addCallback([this] { updateContent(); }, this, &r.shimmer, kOnOff, false);
         registry->addCallback([this] { updateContent(); }, this, r.type, kText, false);
+    }
+
+    ~GUI_FX_AAReverb() override { getChain().taps[kReverbTap].mode = 0; }
+
+    void refresh() override
+    {
+        // The output peaks are queued only while the picture shows.
+        getChain().taps[kReverbTap].mode = isShowing() && isEffectEnabled() ? 2 : 0;
+        LevelPanel::refresh();
     }
 
     void updateContent() override
@@ -123,7 +147,8 @@ class GUI_FX_Bbd : public LevelPanel
                        {"Width", Kind::dial, 6, kByte, 82556},
                        {"sync", Kind::toggle, 7, kOnOff, 0, 0, 1}},
                       "fx_bbd.json"},
-                     nullptr)
+                     nullptr,
+                     [](IEffect* fx, StereoPeak*, FxChain&) { return std::make_unique<GUI_BbdVisualizer>(fx); })
     {
     }
 
@@ -349,7 +374,9 @@ class GUI_FX_Otter : public LevelPanel
                        {"Low-Ratio", Kind::dial, 13, kByte, 82480},
                        {"High-Ratio", Kind::dial, 14, kByte, 82482}},
                       "fx_otter.json"},
-                     nullptr)
+                     nullptr,
+                     [&e, g](IEffect* fx, StereoPeak*, FxChain&)
+                     { return std::make_unique<GUI_OttVisualizer>(fx, chainOf(e, g).otter); })
     {
     }
 };
@@ -375,7 +402,8 @@ class GUI_FX_Particle : public LevelPanel
                        {"Variation", Kind::dial, 13, kByte, 82573},
                        {"Pre-Delay", Kind::dial, 14, kByte, 82574}},
                       "fx_particle.json"},
-                     [](FxChain& c) { c.applyParticlePreset(); })
+                     [](FxChain& c) { c.applyParticlePreset(); },
+                     [](IEffect* fx, StereoPeak*, FxChain&) { return std::make_unique<GUI_ParticleVisualizer>(fx); })
     {
     }
 };
@@ -421,8 +449,13 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
     void refresh() override
     {
         // The slot's output level shows through the step row's brightness; it falls while nothing sounds.
+        const float peak = std::max(levels->left, levels->right);
         levels->left -= 0.1f * levels->left;
         levels->right -= 0.1f * levels->right;
+        // The playhead shows while the gate is on and sound plays or still rings out.
+        const OS& engine = *editor->engine;
+        const bool silent = engine.globalHeldNotes.heldCount < 1 && engine.activeVoiceCount() < 1 && peak <= 0.01f;
+        pattern.setPlayPosition(!silent && isEffectEnabled() ? getChain().getTranceGatePosition() : -1.0f);
         pattern.repaint();
     }
     GUI_TranceGatePatternEditorGroup& getPattern() { return pattern; }
@@ -448,9 +481,31 @@ class GUI_FX_Vowel : public LevelPanel
                        {"Brightness", Kind::dial, 9, kByte, 82560},
                        {"GainOut", Kind::dial, 7, kByte, 82559}},
                       "fx_vowel.json"},
-                     nullptr)
+                     nullptr,
+                     [](IEffect* fx, StereoPeak* levels, FxChain&) { return std::make_unique<GUI_VowelVisualizer>(fx, levels); })
     {
+        addAndMakeVisible(dashed);
     }
+
+    void applyLayout() override
+    {
+        LevelPanel::applyLayout();
+        // From the fader dial's right edge to the last vowel's, centred on the dial.
+        auto* fader = findControl("Fader");
+        auto* last = findControl("Vowel5");
+        if (fader == nullptr || last == nullptr) return;
+        dashed.setBounds(fader->getRight(), fader->getBounds().getCentreY() - 13, std::max(0, last->getRight() - 8 - fader->getRight()), 26);
+    }
+
+    void refresh() override
+    {
+        LevelPanel::refresh();
+        auto* vowel = dynamic_cast<GUI_VowelVisualizer*>(getPicture());
+        if (vowel != nullptr) dashed.setPosition(vowel->getPosition());
+    }
+
+  private:
+    GUI_VowelDashed dashed;
 };
 
 class GUI_FX_Vinylizer : public LevelPanel
@@ -483,8 +538,20 @@ class GUI_FX_Vinylizer : public LevelPanel
                        {"Rmbl", Kind::dial, 22, kByte, 82548},
                        {"R-typ", Kind::selector, 23, kByte, 0, 0, 0, false, "Heavy|Soft"}},
                       "fx_vinylizer.json"},
-                     [](FxChain& c) { c.applyVinylizerPreset(); })
+                     [](FxChain& c) { c.applyVinylizerPreset(); },
+                     [](IEffect* fx, StereoPeak* levels, FxChain&) { return std::make_unique<GUI_VinylizerVisualizer>(fx, levels); })
     {
+    }
+
+    void refresh() override
+    {
+        if (auto* record = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) record->spinning = true;
+        LevelPanel::refresh();
+    }
+    // With limited animations the record stops and is no longer repainted.
+    void refreshLimited() override
+    {
+        if (auto* record = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) record->spinning = false;
     }
 };
 } // namespace

@@ -1,6 +1,8 @@
 #include "gui/pages/fx/GUI_FX_Visualisation.h"
 
+#include "dsp/effects/FxChain.h"
 #include "dsp/primitives/VisualizerFifo.h"
+#include "engine/UiTexts.h"
 #include "framework/IEffect.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
@@ -87,6 +89,25 @@ void GUI_FX_Visualisation::strokeCurve(juce::Graphics& g, const juce::Path& p, c
     g.strokePath(p, juce::PathStrokeType(width * (0.8f + 0.3f * intensity)), t);
 }
 
+float GUI_LevelPairVisualizer::readMeter()
+{
+    meter = levels != nullptr ? Tarq::UiTexts::stereoLevelToMeter({levels->left, levels->right})
+                              : Tarq::UiTexts::levelToMeter(0.0f);
+    return meter;
+}
+
+void GUI_LevelPairVisualizer::letFall()
+{
+    if (levels == nullptr) return;
+    Tarq::UiTexts::decay(levels->left, 0.02f);
+    Tarq::UiTexts::decay(levels->right, 0.02f);
+}
+
+float GUI_LevelPairVisualizer::parameter(int index) const
+{
+    return dataSource != nullptr ? dataSource->getParameter(index) : 0.0f;
+}
+
 // ---- history graph ----
 
 GUI_Histogram::GUI_Histogram()
@@ -119,8 +140,11 @@ void GUI_Histogram::drain()
     {
         const int n = std::min(feed->getNumReady(), int(history.size()));
         if (n < 1) break;
-        std::move(history.begin() + n, history.end(), history.begin());
-        feed->read(history.data() + history.size() - size_t(n), nullptr, n);
+        // Read first: a queue that is being resized gives nothing this frame.
+        const int got = feed->read(scratch.data(), nullptr, n);
+        if (got < 1) break;
+        std::move(history.begin() + got, history.end(), history.begin());
+        std::copy_n(scratch.begin(), got, history.end() - got);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <vector>
 
 namespace Tarq
@@ -9,6 +10,7 @@ namespace Tarq
 class IEffect;
 class TolvenDirectMemory;
 class VisualizerFifo;
+struct StereoPeak;
 } // namespace Tarq
 struct FX_CHAIN_FX_PROP;
 
@@ -53,6 +55,32 @@ class GUI_FX_Visualisation : public juce::Component
     float saturation = 1.0f;
     Tarq::IEffect* dataSource = nullptr;
     float rangeLow = 1.0f, rangeHigh = 0.0f;
+};
+
+// A picture that also shows the slot's output level: the audio thread raises the pair to the peaks it sees,
+// each paint reads it as a meter value and lets it fall by 2 %. Repaints on every refresh.
+class GUI_LevelPairVisualizer : public GUI_FX_Visualisation
+{
+  public:
+    GUI_LevelPairVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+        : GUI_FX_Visualisation(effect), levels(levels)
+    {
+    }
+    void update() override { repaint(); }
+    // The meter value of the last paint: sqrt(clamp(1.25 max(left, right), 0.001, 1)).
+    float getMeter() const { return meter; }
+    // The wrapped fraction of a phase.
+    static float wrap(float phase) { return phase - std::floor(phase); }
+
+  protected:
+    // Reads the pair's meter value and keeps it for getMeter.
+    float readMeter();
+    // The 2 % fall of the pair that the paint ends with.
+    void letFall();
+    float parameter(int index) const;
+
+    Tarq::StereoPeak* levels;
+    float meter = 0.0f;
 };
 
 // A scrolling history graph, one value per pixel column, fed from an audio-to-display FIFO.

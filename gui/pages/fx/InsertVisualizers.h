@@ -52,3 +52,36 @@ class GUI_SlotLevelVisualizer : public GUI_FX_Visualisation
     Tarq::StereoPeak* levels;
     float level = 0.0f, phase = 0.0f;
 };
+
+// The analog phaser 2: two lobed rings turning in opposite directions, their radius following each channel's
+// sweep, their lobes the feedback and resonance, their ripple the slot's level.
+class GUI_AnalogPhaser2Visualizer : public GUI_LevelPairVisualizer
+{
+  public:
+    using GUI_LevelPairVisualizer::GUI_LevelPairVisualizer;
+    void paint(juce::Graphics&) override;
+    // The number of lobes the settings give (5 to 18).
+    int lobes() const;
+
+  private:
+    float lobeScale() const;
+    float phase = 0.0f;
+};
+
+// The bucket-brigade delay's stages as a ring: the outer contour the left chain's levels, the inner the right's,
+// turning by 0.008 of a turn per refresh.
+class GUI_BbdVisualizer : public GUI_FX_Visualisation
+{
+  public:
+    explicit GUI_BbdVisualizer(Tarq::IEffect* bbd) : GUI_FX_Visualisation(bbd) {}
+    void update() override;
+    void resized() override;
+    void paint(juce::Graphics&) override;
+    // Rebuilds the contours from the effect's stages; returns the largest radius of the outer one.
+    float rebuild();
+    float getPhase() const { return phase; }
+
+  private:
+    juce::Path outer, inner, ring;
+    float phase = 0.0f;
+};

@@ -14,6 +14,7 @@
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_MuteSolo.h"
+#include "gui/widgets/OscillatorMenus.h"
 
 using Dm = Tarq::TolvenDirectMemory;
 
@@ -24,14 +25,7 @@ constexpr auto u8t = Dm::typeUInt8;
 constexpr auto s16 = Dm::typeInt16;
 
 // Kind menu: display order and the kind each position stands for (the item id is always kind + 1).
-constexpr std::pair<const char*, int> kindMenu[] = {{"Virtual Analog", kOscVirtualAnalog},
-                                                    {"Sampler", kOscSample},
-                                                    {"Timestretcher", kOscTimestretch},
-                                                    {"Wavetable", kOscWavetable},
-                                                    {"Retro", kOscRetro},
-                                                    {"Grain", kOscGrain},
-                                                    {"Cloud", kOscCloud},
-                                                    {"FM", kOscFM}};
+constexpr auto& kindMenu = oscillatorKindMenu;
 
 OSC_PRESET& oscOf(OrvelEditor& e, int osc)
 {

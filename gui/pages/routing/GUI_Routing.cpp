@@ -5,6 +5,7 @@
 #include "engine/OSHelpersFX.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/skin/LayoutSupport.h"
+#include "gui/skin/SkinColourIds.h"
 #include "state/records/InstanceRecords.h"
 
 #include <cstring>
@@ -70,6 +71,21 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
             buttons.push_back(l + 1);
         return buttons;
     };
+    // On this page a layer button switches the layer's bypass (as the layer tile's power button does).
+    auto& p = *editor.engine->currentPreset;
+    for (int l = 0; l < Tarq::kNumLayers; ++l)
+    {
+        auto& button = header.getButton(l + 1);
+        editor.directMemory.bind(button, &p.featureMatrix[l].mute, Tarq::TolvenDirectMemory::onOffByte);
+        button.onDelete = [this, l]
+        {
+            Tarq::LayerHelpers::deleteLayer(*editor.engine, l);
+            editor.getFront().updateAll();
+        };
+        button.canDelete = [this] { return Tarq::LayerHelpers::getLayersInOrder(*editor.engine->currentPreset).size() >= 2; };
+        editor.directMemory.addCallback([this] { header.refreshButtons(); }, this, p.layers[l].properties.name,
+                                        Tarq::TolvenDirectMemory::typeText | 64, false);
+    }
     addAndMakeVisible(header);
     outerFrame.setAccessible(false);
 
@@ -79,6 +95,8 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
     viewport.setViewedComponent(&matrixFrame, false);
     viewport.addListener(this);
     addAndMakeVisible(viewport);
+    matrixFrame.addMouseListener(this, false);
+    getMatrix().addMouseListener(this, false);
     addAndMakeVisible(inspectorFrame);
 
     zoomWrapper.setName("zoomWrapper");
@@ -90,7 +108,7 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
     zoomFit.onClick = [this] { getMatrix().zoomToFit(); };
     for (auto* b : {&zoomIn, &zoomOut, &zoomFit, &collapse})
     {
-        b->getProperties().set("viewportIgnoreDragFlag", true);
+        b->setViewportIgnoreDragFlag(true);
         b->setBackgroundRoundness(0.0f);
         zoomWrapper.addAndMakeVisible(b);
     }
@@ -123,6 +141,10 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
 
 GUI_Routing::~GUI_Routing()
 {
+    getMatrix().removeMouseListener(this);
+    matrixFrame.removeMouseListener(this);
+    for (int l = 0; l < Tarq::kNumLayers; ++l)
+        editor.directMemory.unbind(header.getButton(l + 1));
     viewport.removeListener(this);
     viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(collapse);
@@ -143,7 +165,7 @@ void GUI_Routing::refresh()
 {
     const bool wasInLayout = inLayout;
     const juce::ScopedValueSetter<bool> guard(inLayout, true);
-    header.resized();
+    header.refreshButtons();
     auto& matrix = getMatrix();
     matrix.updateLayout();
     // What the scopes and bars show, and what the render queued for them, belongs to the sound before.
@@ -162,6 +184,7 @@ void GUI_Routing::refresh()
 
 void GUI_Routing::tick()
 {
+    header.updateIndicators();
     getDragWire().finishIfDragEnded();
     getInspector().refreshPanel();
     if (auto* lfos = inspectorFrame.getModInspector()) lfos->updatePanel();
@@ -178,6 +201,40 @@ int GUI_Routing::countVisibleGroups()
     for (int g = 0; g < Tarq::kMainFxGroup; ++g)
         if (auto* tile = getMatrix().findGroup(g); tile != nullptr && tile->isVisible()) ++n;
     return n;
+}
+
+void GUI_Routing::ZoomWrapper::paint(juce::Graphics& g)
+{
+    const auto find = [this](const char* name) -> juce::Component*
+    {
+        for (auto* c : getChildren())
+            if (c->getName() == name) return c;
+        return nullptr;
+    };
+    auto *out = find("zoomOut"), *in = find("zoomIn"), *fit = find("zoomFit"), *collapse = find("collapse");
+    if (out == nullptr || in == nullptr || fit == nullptr || collapse == nullptr) return;
+    g.setColour(Tarq::findSkinColour(*this, "text").withMultipliedAlpha(0.1f));
+    const auto backing = [&](int left, int right)
+    { g.fillRoundedRectangle(float(left - 4), 0.0f, float(right - left + 8), float(getHeight()), 3.0f); };
+    backing(out->getX(), in->getRight());
+    backing(fit->getX(), fit->getRight());
+    backing(collapse->getX(), collapse->getRight());
+}
+
+void GUI_Routing::mouseDown(const juce::MouseEvent& e)
+{
+    if (!e.mods.isLeftButtonDown() || (e.eventComponent != &matrixFrame && e.eventComponent != &getMatrix())) return;
+    for (auto* c : {static_cast<juce::Component*>(&matrixFrame), static_cast<juce::Component*>(&getMatrix())})
+        c->setMouseCursor(cursors->getGrabCursor());
+    juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+}
+
+void GUI_Routing::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.eventComponent != &matrixFrame && e.eventComponent != &getMatrix()) return;
+    for (auto* c : {static_cast<juce::Component*>(&matrixFrame), static_cast<juce::Component*>(&getMatrix())})
+        c->setMouseCursor(juce::MouseCursor::NormalCursor);
+    juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
 }
 
 void GUI_Routing::visibilityChanged()

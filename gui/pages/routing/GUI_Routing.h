@@ -35,11 +35,15 @@ class GUI_Routing : public GUI_Page, private Tarq::ViewportEx::Listener
 
     void resized() override;
     void visibilityChanged() override;
+    // Pressing the matrix background grabs it (closed hand) for the viewport's drag panning.
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
 
     GUI_RoutingMatrix& getMatrix() { return matrixFrame.matrix; }
     GUI_RoutingInspector& getInspector() { return inspectorFrame.inspector; }
     GUI_RoutingInspectorFrame& getInspectorFrame() { return inspectorFrame; }
     GUI_RoutingDragWire& getDragWire() { return matrixFrame.dragWire; }
+    GUI_RoutingMatrixFrame& getMatrixFrame() { return matrixFrame; }
     Tarq::ViewportEx& getViewport() { return viewport; }
 
     // The page's view state in the instance record.
@@ -57,10 +61,10 @@ class GUI_Routing : public GUI_Page, private Tarq::ViewportEx::Listener
     static View viewOf(OrvelEditor& editor);
 
     GUI_LayerButtonBar header;
-    Tarq::PathButton zoomIn{"zoomIn", "routing_zoomIn", 1, 0.0f};
-    Tarq::PathButton zoomOut{"zoomOut", "routing_zoomOut", 1, 0.0f};
-    Tarq::PathButton zoomFit{"zoomFit", "routing_zoomFit", 1, 0.0f};
-    Tarq::PathButton collapse{"collapse", "ombrel_caretLeft", "ombrel_caretRight", 1, 0.0f};
+    Tarq::PathButton zoomIn{"zoomIn", "inline:routing_zoomIn", 1, 0.0f};
+    Tarq::PathButton zoomOut{"zoomOut", "inline:routing_zoomOut", 1, 0.0f};
+    Tarq::PathButton zoomFit{"zoomFit", "inline:routing_zoomFit", 1, 0.0f};
+    Tarq::PathButton collapse{"collapse", "inline:ombrel_caretLeft", "inline:ombrel_caretRight", 1, 0.0f};
 
   private:
     void viewportAreaChanged(Tarq::ViewportEx&, const juce::Rectangle<int>& area) override;
@@ -70,8 +74,13 @@ class GUI_Routing : public GUI_Page, private Tarq::ViewportEx::Listener
     Tarq::ViewportEx viewport{"viewport"};
     GUI_RoutingMatrixFrame matrixFrame;
     GUI_RoutingInspectorFrame inspectorFrame;
-    juce::Component zoomWrapper;
+    // The strip of zoom buttons over the viewport's corner, with a faint backing behind each group of buttons.
+    struct ZoomWrapper : juce::Component
+    {
+        void paint(juce::Graphics&) override;
+    } zoomWrapper;
     std::unique_ptr<Tarq::LayoutSupport> layout;
     bool inLayout = false;
     int lastShowInspector = -1;
+    std::shared_ptr<Tarq::GUI_Cursors> cursors = Tarq::GUI_Cursors::get();
 };

@@ -8,6 +8,8 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/fx/EffectPanelFactory.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
+#include "foundation/ContentNameCaches.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/GUI_RoutingMatrix.h"
 #include "gui/pages/routing/RoutingActions.h"
@@ -31,7 +33,22 @@ int normalGroup(int group)
 }
 
 constexpr int kSpacing = 2;
-constexpr int kScrollMemory = 176; // one 16-bit scroll position per FX group in the view record
+constexpr const char* kGroupNameSuggestions = "-|claps|crash|drums|fx|hihats|kick|noise|percussion|ride|snaps|snare|^|"
+                                              "arp|bass|bells|brass|chords|flute|guitar|lead|organ|pads|piano|pluck|"
+                                              "strings|sub-bass|synth|vocal";
+
+// The drop-down's own text label, where the look-and-feel draws an "altText" in place of the text.
+juce::Label* labelOf(juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child)) return label;
+    for (auto* child : c.getChildren())
+        if (auto* label = labelOf(*child)) return label;
+    return nullptr;
+}
+// One 16-bit scroll position per target in the view record, after its first 16 bytes: 64 oscillators, then 16
+// layers, then 17 FX groups (Main FX last).
+constexpr int kOscScroll = 0, kLayerScroll = 128, kGroupScroll = 160;
 } // namespace
 
 // ---- entry ----
@@ -56,12 +73,33 @@ GUI_RoutingFXEntry::GUI_RoutingFXEntry(OrvelEditor& e, int g, int id, int p)
     }
     remove.onClick = [this] { RoutingActions::removeEffect(editor, group, fxId); };
     presets.onClick = [this] { RoutingActions::showEffectPresetMenu(editor, presets, group, fxId); };
+    // Bytes 16, 17 and 18 of the sound record: bit 0 keeps that Main FX effect over preset loads.
+    auto& locks = editor.engine->instance.sound.settings15;
+    lockByte = group != kMainFxGroup ? nullptr
+             : id == FXId::kFilter  ? &locks[1]
+             : id == FXId::kDelay   ? &locks[2]
+             : id == FXId::kReverb  ? &locks[3]
+                                    : nullptr;
+    if (lockByte != nullptr)
+    {
+        addAndMakeVisible(lock);
+        lock.setTitle("lock");
+        lock.setClickingTogglesState(false);
+        lock.onClick = [this]
+        {
+            *lockByte ^= 1;
+            editor.directMemory.fieldChanged(lockByte);
+        };
+        editor.directMemory.addCallback([this] { lock.setToggleState((*lockByte & 1) != 0, juce::dontSendNotification); },
+                                        this, lockByte, TolvenDirectMemory::signedByte, true);
+    }
     setSize(400, kHeight);
 }
 
 GUI_RoutingFXEntry::~GUI_RoutingFXEntry()
 {
     panel.reset();
+    editor.directMemory.removeOwner(this);
     editor.directMemory.unbind(power);
 }
 
@@ -121,6 +159,7 @@ void GUI_RoutingFXEntry::resized()
     remove.setBounds(area.removeFromRight(22));
     area.removeFromRight(4);
     presets.setBounds(area.removeFromRight(22));
+    if (lockByte != nullptr) lock.setBounds(area.removeFromRight(22));
     label.setBounds(area.withTrimmedLeft(6));
 }
 
@@ -144,8 +183,42 @@ GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEd
 
 GUI_RoutingInspector::~GUI_RoutingInspector()
 {
+    saveScroll();
     for (auto& chain : editor.engine->fxChains)
         chain.metering = false;
+}
+
+u8* GUI_RoutingInspector::scrollSlot() const
+{
+    if (*shown() == 0) return nullptr;
+    auto& slots = GUI_Routing::viewOf(editor).record.view16;
+    const int i = *index();
+    switch (*kind())
+    {
+    case 1: return &slots[size_t(kGroupScroll + 2 * normalGroup(i))];
+    case 2: return i >= 0 && i < kNumOscillators ? &slots[size_t(kOscScroll + 2 * i)] : nullptr;
+    case 3: return i >= 0 && i < kNumLayers ? &slots[size_t(kLayerScroll + 2 * i)] : nullptr;
+    default: return nullptr;
+    }
+}
+
+void GUI_RoutingInspector::saveScroll()
+{
+    auto* slot = scrollSlot();
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (slot == nullptr || viewport == nullptr) return;
+    const int y = juce::jlimit(0, 32767, viewport->getViewPositionY());
+    slot[0] = u8(y & 0xFF);
+    slot[1] = u8(y >> 8);
+}
+
+void GUI_RoutingInspector::restoreScroll()
+{
+    auto* slot = scrollSlot();
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (slot == nullptr || viewport == nullptr) return;
+    const auto y = i16(u16(slot[0] | (slot[1] << 8)));
+    viewport->setViewPosition(0, std::max(0, int(y)));
 }
 
 u8* GUI_RoutingInspector::shown() const
@@ -187,9 +260,14 @@ void GUI_RoutingInspector::showFXInspector(int group)
     *index() = i8(group);
     editor.engine->fxChains[group].metering = true;
     auto& record = presetOf(editor).fxGroups[group];
-    frame.setTitle(OSHelpers::FX::getFXGroupTitle(presetOf(editor), group));
     frame.setGroup(group);
+    if (group == kMainFxGroup)
+        frame.setInspectorFixedTitle("Main FX");
+    else
+        frame.setInspectorTitle(record.properties.name, int(sizeof record.properties.name),
+                                "fxgrp" + juce::String(group + 1) + "|" + juce::String(kGroupNameSuggestions));
     frame.setInspectorPower(&record.chain.prop.hold);
+    frame.setInspectorLock(group == kMainFxGroup ? &editor.engine->instance.sound.setting29 : nullptr);
     frame.addEffect.setVisible(true);
     frame.presets.setVisible(true);
     const int count = juce::jlimit(0, kMaxChainEntries, int(record.chain.prop.count));
@@ -197,6 +275,8 @@ void GUI_RoutingInspector::showFXInspector(int group)
         addFXEditor(group, e);
     editor.directMemory.fieldChanged(shown());
     updateSize();
+    // Where the user left this chain last time (a relayout alone keeps the current place).
+    restoreScroll();
     if (matrix != nullptr) matrix->setSelectedTile(&matrix->getGroup(group));
 }
 
@@ -208,7 +288,11 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
     item->getProperties().set("fxName", item->getComponentID());
     item->setSize(std::max(1, getWidth()), GUI_RoutingFXEntry::kHeight);
     item->onHeaderClicked = [this](GUI_RoutingFXEntry& e) { openPanel(getOrder().indexOf(&e)); };
-    item->onPanelResized = [this](GUI_RoutingFXEntry&) { updateSize(); };
+    item->onPanelResized = [this](GUI_RoutingFXEntry&)
+    {
+        saveScroll();
+        updateSize();
+    };
     addItem(item, -1, true);
     item->setVisible(true);
     if (id >= 0 && id == openFxId && normalGroup(group) == openGroup) item->showPanel(true);
@@ -216,6 +300,7 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
 
 void GUI_RoutingInspector::openPanel(int position)
 {
+    saveScroll();
     auto* wanted = getEntry(position);
     const bool closing = wanted != nullptr && wanted->getPanel() != nullptr;
     for (int k = 0; k < getOrder().size(); ++k)
@@ -254,6 +339,7 @@ void GUI_RoutingInspector::refreshPanel()
 
 void GUI_RoutingInspector::clear()
 {
+    saveScroll();
     for (auto& chain : editor.engine->fxChains)
         chain.metering = false;
     clearItems();
@@ -293,12 +379,14 @@ void GUI_RoutingInspector::refresh()
     }
     if (*shown() != 0)
     {
+        if (!getOrder().isEmpty()) saveScroll();
         const int k = *kind(), i = *index();
         *kind() = 0;
         *index() = -1;
         if (k == 1) showFXInspector(i);
     }
     updateSize();
+    restoreScroll();
 }
 
 void GUI_RoutingInspector::showMainFXIfNothingShown()
@@ -367,7 +455,7 @@ void GUI_AddEffectButton::paintButton(juce::Graphics& g, bool highlighted, bool 
 
 GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_RoutingMatrix* matrix)
     : inspector(*this, e, matrix), header("header", findSkinColourId("containerBG"), 3.0f, 1.0f),
-      name("name", {}, findSkinColourId("text"), 0, juce::Justification::centredLeft), editor(e)
+ editor(e)
 {
     setName("frame");
     setTitle("inspector frame");
@@ -383,16 +471,20 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
     addAndMakeVisible(header);
     bypass.setClickingTogglesState(true);
     header.addChildComponent(bypass);
+    lock.setTitle("lock");
+    lock.setClickingTogglesState(true);
+    header.addChildComponent(lock);
     header.addChildComponent(presets);
+    name.setJustificationType(juce::Justification::centredLeft);
+    for (const int id : {juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId})
+        name.setColour(id, juce::Colours::transparentBlack);
+    name.setEditableText(true);
     header.addAndMakeVisible(name);
     addEffect.onClick = [this]
     {
         if (group >= 0) RoutingActions::showAddEffectMenu(editor, addEffect, group, inspector.getNumEntries());
     };
-    presets.onClick = [this]
-    {
-        if (group >= 0) RoutingActions::showRackPresetMenu(editor, presets, group);
-    };
+    presets.onClick = [this] { showRackPresets(); };
     bypass.onClick = [this]
     {
         if (group >= 0) OSHelpers::FX::refreshChain(*editor.engine, group);
@@ -425,14 +517,59 @@ void GUI_RoutingInspectorFrame::setGroup(int g)
 
 GUI_RoutingInspectorFrame::~GUI_RoutingInspectorFrame()
 {
+    unbindTitle();
+    setInspectorLock(nullptr);
     viewport.setViewedComponent(nullptr, false);
     editor.directMemory.unbind(bypass);
     editor.directMemory.removeOwner(this);
 }
 
-void GUI_RoutingInspectorFrame::setTitle(const juce::String& text)
+void GUI_RoutingInspectorFrame::unbindTitle()
 {
-    name.setText(text);
+    if (titleField == nullptr) return;
+    editor.directMemory.unbind(name);
+    editor.directMemory.removeOwner(&name);
+    titleField = nullptr;
+}
+
+void GUI_RoutingInspectorFrame::setInspectorTitle(char* field, int maxLength, const juce::String& suggestions)
+{
+    if (field != nullptr && field == titleField) return;
+    unbindTitle();
+    name.clear(juce::dontSendNotification);
+    name.setVisible(true);
+    name.setInterceptsMouseClicks(field != nullptr, field != nullptr);
+    name.setEditableText(field != nullptr);
+    name.setDrawArrow(field != nullptr);
+    if (auto* label = labelOf(name)) label->getProperties().remove("altText");
+    if (field == nullptr) return;
+    name.addItems(suggestions);
+    titleField = field;
+    editor.directMemory.bind(name, field, TolvenDirectMemory::typeText | u32(maxLength));
+    editor.directMemory.addCallback([this] { showNumberedTitle(); }, &name, field,
+                                    TolvenDirectMemory::typeText | u32(maxLength), false);
+    showNumberedTitle();
+}
+
+void GUI_RoutingInspectorFrame::showNumberedTitle()
+{
+    // The field holds the bare name; the header shows it after the group's number.
+    auto* label = labelOf(name);
+    if (label == nullptr) return;
+    const auto title = group >= 0 && group < kMainFxGroup ? OSHelpers::FX::getFXGroupTitle(*editor.engine->currentPreset, group)
+                                                           : juce::String();
+    if (title.isNotEmpty())
+        label->getProperties().set("altText", title);
+    else
+        label->getProperties().remove("altText");
+    label->repaint();
+}
+
+void GUI_RoutingInspectorFrame::setInspectorFixedTitle(const juce::String& text)
+{
+    setInspectorTitle(nullptr, 0, {});
+    name.addItem(text, 1);
+    name.setSelectedItemIndex(0, juce::dontSendNotification);
 }
 
 void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
@@ -448,15 +585,62 @@ void GUI_RoutingInspectorFrame::setInspectorPower(u8* bypassByte)
         return;
     }
     editor.directMemory.bind(bypass, bypassByte, TolvenDirectMemory::onOffByte);
-    editor.directMemory.addCallback([this, bypassByte] { disabler.setEnabled(*bypassByte == 0); }, this, bypassByte,
-                                    TolvenDirectMemory::byteField, true);
+    editor.directMemory.addCallback(
+        [this, bypassByte]
+        {
+            disabler.setEnabled(*bypassByte == 0);
+            repaint();
+        },
+        this, bypassByte, TolvenDirectMemory::byteField, true);
     bypass.setVisible(true);
+}
+
+void GUI_RoutingInspectorFrame::showRackPresets()
+{
+    if (rackPresets != nullptr && rackPresets->isVisible())
+    {
+        rackPresets->setVisible(false);
+        return;
+    }
+    if (group < 0 || editor.engine->fxRackNames == nullptr) return;
+    rackPresets = std::make_unique<GUI_PresetListboxFrame>(*editor.engine->fxRackNames, "FX Rack Presets", 500,
+                                                           &editor.getFront());
+    rackPresets->setSize(GUI_PresetListboxFrame::panelWidth, 500);
+    // The popup closes from inside its own handler: it goes on the next message-loop turn.
+    juce::Component::SafePointer<GUI_RoutingInspectorFrame> safe(this);
+    auto* popup = rackPresets.get();
+    rackPresets->onClose = [safe, popup]
+    {
+        juce::MessageManager::callAsync([safe, popup]
+                                        {
+                                            if (safe != nullptr && safe->rackPresets.get() == popup) safe->rackPresets.reset();
+                                        });
+    };
+    const int g = group;
+    rackPresets->onSave = [this, g](const juce::String& name) { RoutingActions::saveRackPreset(editor, g, name); };
+    rackPresets->onLoad = [this, g](const juce::File& file) { RoutingActions::loadRackPreset(editor, g, file); };
+    rackPresets->selectPreset(RoutingActions::getRackPresetName(editor, g));
+    rackPresets->showAt(presets, false, false);
+}
+
+void GUI_RoutingInspectorFrame::setInspectorLock(u8* field)
+{
+    if (field == lockField) return;
+    if (lockField != nullptr) editor.directMemory.unbind(lock);
+    lockField = field;
+    if (field != nullptr) editor.directMemory.bind(lock, field, TolvenDirectMemory::onOffByte);
+    lock.setVisible(field != nullptr);
+    resized();
 }
 
 void GUI_RoutingInspectorFrame::clearInspectorHeader()
 {
+    rackPresets.reset();
     setInspectorPower(nullptr);
-    name.setText({});
+    setInspectorLock(nullptr);
+    unbindTitle();
+    name.clear(juce::dontSendNotification);
+    name.setVisible(false);
     presets.setVisible(false);
     addEffect.setVisible(false);
     group = -1;
@@ -467,8 +651,14 @@ void GUI_RoutingInspectorFrame::clearInspectorHeader()
 
 void GUI_RoutingInspectorFrame::paint(juce::Graphics& g)
 {
+    const auto area = getLocalBounds().toFloat();
     g.setColour(findSkinColour(*this, "containerFG"));
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
+    g.fillRoundedRectangle(area, 10.0f);
+    // The inner frame darkens while the chain is bypassed.
+    auto inner = findSkinColour(*this, "frame");
+    if (bypass.getToggleState()) inner = inner.interpolatedWith(juce::Colours::black, 0.33f);
+    g.setColour(inner);
+    g.fillRoundedRectangle(area.reduced(3.0f), 7.0f);
 }
 
 void GUI_RoutingInspectorFrame::resized()
@@ -480,6 +670,7 @@ void GUI_RoutingInspectorFrame::resized()
     auto h = header.getLocalBounds().removeFromTop(38).reduced(8, 9);
     bypass.setBounds(h.removeFromLeft(20));
     presets.setBounds(h.removeFromRight(20));
+    if (lock.isVisible()) lock.setBounds(h.removeFromRight(20));
     expand.setBounds(h.removeFromRight(40).withSizeKeepingCentre(34, 14));
     name.setBounds(h.withTrimmedLeft(8));
     area.removeFromTop(5);

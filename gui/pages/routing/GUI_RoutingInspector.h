@@ -4,6 +4,7 @@
 #include "gui/toolkit/controls/GUI_ComponentArranger.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/drawing/ViewportEx.h"
+#include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_PowerButton.h"
@@ -14,6 +15,10 @@
 
 class OrvelEditor;
 class GUI_FX_Base;
+namespace Tarq
+{
+class GUI_PresetListboxFrame;
+}
 class GUI_RoutingMatrix;
 class GUI_RoutingInspectorFrame;
 
@@ -38,12 +43,15 @@ class GUI_RoutingFXEntry : public juce::Component
     const int group, fxId, position;
     GUI_PowerButton power{"power", false, false};
     GUI_Label label;
-    Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::PathButton presets{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
+    // Main FX filter, delay and reverb only: keeps the effect's settings when another preset loads.
+    Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     juce::TextButton remove{"x"};
 
   private:
     OrvelEditor& editor;
     std::unique_ptr<GUI_FX_Base> panel;
+    Tarq::u8* lockByte = nullptr;
 };
 
 // The inspected chain as a list of effect entries in processing order; dragging an entry reorders the chain.
@@ -73,8 +81,13 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
 
     juce::Array<juce::Rectangle<int>> computeLayout() override;
 
+    // The stored scroll position of what is shown (one per target in the view record; null for none).
+    Tarq::u8* scrollSlot() const;
+
   private:
     void addFXEditor(int group, int entry);
+    void saveScroll();
+    void restoreScroll();
     Tarq::u8* shown() const;
     Tarq::u8* kind() const;
     Tarq::i8* index() const;
@@ -102,12 +115,22 @@ class GUI_RoutingInspectorFrame : public juce::Component
     GUI_RoutingInspectorFrame(OrvelEditor& editor, GUI_RoutingMatrix* matrix);
     ~GUI_RoutingInspectorFrame() override;
 
-    void setTitle(const juce::String& text);
+    // The name drop-down bound to a text field of the record (typing or choosing a suggestion renames it);
+    // suggestions are "|"-separated tokens ("-" separator, "^" column break). Null unbinds.
+    void setInspectorTitle(char* field, int maxLength, const juce::String& suggestions);
+    // A title that cannot be edited (Main FX).
+    void setInspectorFixedTitle(const juce::String& text);
     void setInspectorPower(Tarq::u8* bypassByte);
+    // The lock button bound to a byte (the Main FX lock), hidden while null.
+    void setInspectorLock(Tarq::u8* lockByte);
     void clearInspectorHeader();
     // The shown group; its LFOs and their matrix open in the header while "mod" is on.
     void setGroup(int g);
     GUI_Group_ModInspector* getModInspector() const { return lfos.get(); }
+    // Opens (or closes) the list of rack presets next to the presets button: pick one to load it, or save the
+    // chain under a typed name.
+    void showRackPresets();
+    Tarq::GUI_PresetListboxFrame* getRackPresets() const { return rackPresets.get(); }
     bool isExpanded() const { return expand.getToggleState(); }
     int getGroup() const { return group; }
 
@@ -119,14 +142,21 @@ class GUI_RoutingInspectorFrame : public juce::Component
     Tarq::GUI_Disabler disabler;
     GUI_Card header;
     GUI_PowerButton bypass{"bypass", false, false};
-    GUI_Label name;
-    Tarq::PathButton presets{"presets", "ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::GUI_DropdownMenu name{"name"};
+    Tarq::PathButton presets{"presets", "inline:ombrel_solid_dice-d6", 1, 0.15f};
+    Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     GUI_AddEffectButton addEffect;
     GUI_Toggle expand{"expand", 11};
 
   private:
+    void unbindTitle();
+    void showNumberedTitle();
+
     OrvelEditor& editor;
+    char* titleField = nullptr;
     Tarq::u8* powerField = nullptr;
+    Tarq::u8* lockField = nullptr;
     int group = -1;
     std::unique_ptr<GUI_Group_ModInspector> lfos;
+    std::unique_ptr<Tarq::GUI_PresetListboxFrame> rackPresets;
 };

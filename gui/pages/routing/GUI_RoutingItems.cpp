@@ -1,19 +1,26 @@
 #include "gui/pages/routing/GUI_RoutingItems.h"
 
 #include "engine/FxGroupClipboard.h"
+#include "engine/LayerClipboard.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "engine/OscClipboard.h"
 #include "engine/OscillatorHelpers.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/LayoutSupport.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/widgets/GUI_LayerNameSelector.h"
+#include "gui/widgets/OscillatorMenus.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "state/records/PresetDefaults.h"
+#include "tables/ParameterLayout.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -38,6 +45,7 @@ void setUpVolumeAndPan(OrvelEditor& editor, GUI_Dial& vol, GUI_Dial& pan, i8* vo
         dial.setNameAndLabel(caption, caption);
         dial.setRange(low, high, 1.0);
         dial.setScrollWheelEnabled(false);
+        dial.setViewportIgnoreDragFlag(true); // turning a dial does not pan the page
         dial.setDoubleClickReturnValue(true, home);
         editor.directMemory.bind(dial, field, TolvenDirectMemory::signedByte);
     };
@@ -51,9 +59,12 @@ void setUpVolumeAndPan(OrvelEditor& editor, GUI_Dial& vol, GUI_Dial& pan, i8* vo
     pan.valueFromTextFunction = [](const juce::String& text) { return double(text.getIntValue()); };
 }
 
-void relayout(OrvelEditor& editor)
+// The 13 x 13 icon in the middle of a tile's icon area, in the text colour.
+void paintTileIcon(juce::Graphics& g, juce::Component& icon, const std::function<const juce::Path&(juce::Rectangle<float>)>& shape)
 {
-    if (auto* page = RoutingActions::findPage(editor)) page->getMatrix().triggerAsyncUpdate();
+    const auto c = icon.getLocalBounds().toFloat().getCentre();
+    g.setColour(findSkinColour(icon, "text"));
+    g.fillPath(shape({c.x - 6.5f, c.y - 6.5f, 13.0f, 13.0f}));
 }
 } // namespace
 
@@ -62,13 +73,17 @@ void relayout(OrvelEditor& editor)
 GUI_RoutingItem::GUI_RoutingItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, int i)
     : output(e, dragWire, *this), input(dragWire), name("name", {}, findSkinColourId("text"), 0,
                                                           juce::Justification::centredLeft),
-      bypass("bypass", false, false), edit("edit"), editor(e), index(i)
+      bypass("bypass", false, false), editor(e), index(i)
 {
+    icon.setInterceptsMouseClicks(false, false);
+    icon.setAccessible(false);
     name.setInterceptsMouseClicks(false, false);
     frame.setName("frame");
     frame.setInterceptsMouseClicks(false, true);
     frame.addComponentListener(this);
+    frame.addAndMakeVisible(icon);
     frame.addAndMakeVisible(name);
+    edit.setName("edit");
     edit.setAlpha(0.0f);
     edit.setMouseClickGrabsKeyboardFocus(false);
     addAndMakeVisible(edit);
@@ -81,6 +96,7 @@ GUI_RoutingItem::GUI_RoutingItem(OrvelEditor& e, GUI_RoutingDragWire& dragWire, 
 
 GUI_RoutingItem::~GUI_RoutingItem()
 {
+    removeModulationTargets();
     frame.removeComponentListener(this);
     editor.directMemory.unbind(bypass);
     editor.directMemory.removeOwner(this);
@@ -94,6 +110,29 @@ void GUI_RoutingItem::layOut(const juce::String& file)
     layout->setLayout({"constants.json", file});
     preferredHeight = frame.getHeight();
     setSize(frame.getWidth(), frame.getHeight());
+}
+
+void GUI_RoutingItem::showTileMenu(juce::PopupMenu menu)
+{
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withParentComponent(findParentComponentOfClass<juce::Viewport>())
+                           .withTargetComponent(this));
+}
+
+void GUI_RoutingItem::addModulationTargets(GUI_Dial& volume, int volumeParameter, GUI_Dial& pan, int panParameter)
+{
+    auto& front = editor.getFront();
+    front.addModulationTarget(&volume, volumeParameter, GUI_Routing::pageId);
+    front.addModulationTarget(&pan, panParameter, GUI_Routing::pageId);
+    modulationTargets = {&volume, &pan};
+}
+
+void GUI_RoutingItem::removeModulationTargets()
+{
+    for (auto* target : modulationTargets)
+        editor.getFront().removeModulationTarget(target, GUI_Routing::pageId);
+    modulationTargets.clear();
 }
 
 void GUI_RoutingItem::parentHierarchyChanged()
@@ -166,14 +205,16 @@ GUI_RoutingGroupItem::GUI_RoutingGroupItem(OrvelEditor& e, GUI_RoutingDragWire& 
     editor.directMemory.addCallback([this, bypassByte] { frame.setEnabled(*bypassByte == 0); }, this, bypassByte,
                                     TolvenDirectMemory::byteField, true);
     bypass.onClick = [this] { OSHelpers::FX::refreshChain(*editor.engine, index); };
-    edit.onClick = [this]
+    edit.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
     {
-        if (juce::ModifierKeys::currentModifiers.isPopupMenu())
+        if (mods.isPopupMenu())
             showMenu();
         else if (auto* inspector = inspectorOf(editor))
             inspector->showFXInspector(index);
     };
     frame.addAndMakeVisible(card);
+    // Its entries are dragged to reorder the chain, not to pan the page.
+    chainEditor.setViewportIgnoreDragFlag(true);
     frame.addAndMakeVisible(chainEditor);
     editor.directMemory.addCallback([this] { update(); }, this, record.properties.name, TolvenDirectMemory::nameField,
                                     false);
@@ -236,7 +277,6 @@ void GUI_RoutingGroupItem::mouseUp(const juce::MouseEvent& e)
 void GUI_RoutingGroupItem::showMenu()
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&getLookAndFeel());
     juce::Component::SafePointer<GUI_RoutingGroupItem> safe(this);
     menu.addItem("Reset FX Group", [safe] { if (safe != nullptr) safe->resetGroup(); });
     menu.addItem("Copy FX Group", [this] { FxGroupClipboard::get().copyFxGroup(record); });
@@ -247,9 +287,7 @@ void GUI_RoutingGroupItem::showMenu()
                      if (FxGroupClipboard::get().pasteFxGroup(*safe->editor.engine, safe->record))
                          RoutingActions::edited(safe->editor);
                  });
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withParentComponent(findParentComponentOfClass<juce::Viewport>())
-                           .withTargetComponent(this));
+    showTileMenu(std::move(menu));
 }
 
 void GUI_RoutingGroupItem::resetGroup()
@@ -285,8 +323,30 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
     editor.directMemory.bind(bypass, &bypassByte, TolvenDirectMemory::onOffByte);
     editor.directMemory.addCallback([this, &bypassByte] { frame.setEnabled(bypassByte == 0); }, this, &bypassByte,
                                     TolvenDirectMemory::byteField, true);
+    // A layer bypassed from any control bound to the byte lets go of the notes it is playing.
+    editor.directMemory.addCallback(
+        [this, &bypassByte]
+        {
+            if (bypassByte == 0) return;
+            editor.engine->suspendAndLock();
+            editor.engine->stopLayerVoices(index);
+            editor.engine->unlockAndResume();
+        },
+        this, &bypassByte, TolvenDirectMemory::byteField, false);
     editor.directMemory.bind(mute, &p.layers[layer].properties.mute, TolvenDirectMemory::onOffByte);
     mute.setName("mute");
+    mute.setClickingTogglesState(false);
+    mute.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        auto& preset = presetOf(editor);
+        const u8 on = LayerHelpers::isMuted(preset, index) ? 0 : 1;
+        if (mods.isShiftDown())
+            LayerHelpers::setMutedExclusive(preset, index, on);
+        else
+            LayerHelpers::setMuted(preset, index, on);
+        for (auto& l : preset.layers)
+            editor.directMemory.fieldChanged(&l.properties.mute);
+    };
     solo.setName("solo");
     solo.setClickingTogglesState(false);
     solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
@@ -302,11 +362,27 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
     editor.directMemory.addCallback([this] { build(); }, this, &p.layerSoloMask, TolvenDirectMemory::typeInt32, false);
     editor.directMemory.addCallback([this] { build(); }, this, p.layers[layer].properties.name,
                                     TolvenDirectMemory::nameField, false);
-    edit.onClick = [this]
+    editor.directMemory.addCallback([this] { build(); }, this, &p.layers[layer].arp.enable,
+                                    TolvenDirectMemory::byteField, false);
+    editor.directMemory.addCallback([this] { build(); }, this, &p.layers[layer].portamento.mode,
+                                    TolvenDirectMemory::byteField, false);
+    edit.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
     {
+        if (mods.isPopupMenu())
+        {
+            showMenu();
+            return;
+        }
         auto& front = editor.getFront();
         front.setCurrentLayer(index);
         front.showPage(PluginEditor_Front::layersPage);
+    };
+    icon.onPaint = [this](juce::Graphics& g)
+    {
+        const auto& name = presetOf(editor).layers[index].properties.name;
+        const auto key = juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+        paintTileIcon(g, icon, [&key](juce::Rectangle<float> area) -> const juce::Path&
+                      { return getSvgIconPath(layerIconName(key), 0, area, 0.0f); });
     };
     scope.setName("scope");
     scope.setInterceptsMouseClicks(false, false);
@@ -322,6 +398,9 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
     for (auto* c : std::initializer_list<juce::Component*>{&scope, &card, &accent, &meterL, &meterR, &vol, &pan,
                                                           &mute, &solo})
         frame.addAndMakeVisible(c);
+    namespace PL = ParameterLayout;
+    const int own = PL::kLayerBase + layer * PL::kLayerStride;
+    addModulationTargets(vol, own, pan, own + 9);
     layOut("routing_item_layer.json");
     build();
 }
@@ -340,6 +419,9 @@ void GUI_RoutingLayerItem::build()
     solo.setToggleState(LayerHelpers::isSoloed(presetOf(editor), index), juce::dontSendNotification);
     output.wireColour = editor.getLayerColours(index, false, false, 1.0f).first;
     updateColours();
+    for (auto* dial : {&vol, &pan})
+        dial->refreshModulation();
+    icon.repaint();
     repaint();
 }
 
@@ -408,12 +490,50 @@ void GUI_RoutingLayerItem::visibilityChanged()
 
 void GUI_RoutingLayerItem::mouseUp(const juce::MouseEvent& e)
 {
-    if (isMenuClick(e))
+    if (isMenuClick(e)) showMenu();
+}
+
+juce::PopupMenu GUI_RoutingLayerItem::buildMenu()
+{
+    juce::Component::SafePointer<GUI_RoutingLayerItem> safe(this);
+    const bool freeSlot = !getUnusedOscillators(presetOf(editor)).empty();
+    juce::PopupMenu add;
+    for (const auto& [text, kind] : oscillatorKindMenu)
+        add.addItem(text, freeSlot, false,
+                    [safe, kind = kind]
+                    {
+                        if (safe == nullptr) return;
+                        auto& e = safe->editor;
+                        const auto unused = getUnusedOscillators(presetOf(e));
+                        if (unused.empty()) return;
+                        // The engine's own path starts a slot nobody played before from its defaults.
+                        e.engine->setLayerSourceOscillator(safe->index, unused[0], true);
+                        e.setOscillatorType(unused[0], kind);
+                        RoutingActions::edited(e);
+                    });
+    juce::PopupMenu menu;
+    menu.addSubMenu("Add OSC", add);
+    menu.addSeparator();
+    auto& clipboard = LayerClipboard::get();
+    const auto layerRecord = [safe]() -> LAY_PRESET& { return presetOf(safe->editor).layers[safe->index]; };
+    menu.addItem("Copy layer", [safe, layerRecord] { if (safe != nullptr) LayerClipboard::get().copyLayer(*safe->editor.engine, layerRecord()); });
+    menu.addItem("Copy filter / amp", [safe, layerRecord] { if (safe != nullptr) LayerClipboard::get().copyFilters(layerRecord()); });
+    menu.addItem("Copy properties", [safe, layerRecord] { if (safe != nullptr) LayerClipboard::get().copyLayerSettings(layerRecord()); });
+    menu.addSeparator();
+    using Paste = bool (LayerClipboard::*)(OS&, LAY_PRESET&);
+    const auto addPaste = [&](const char* text, bool enabled, Paste paste)
     {
-        juce::PopupMenu menu;
-        fillDestinationMenu(menu);
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
-    }
+        menu.addItem(text, enabled, false,
+                     [safe, layerRecord, paste]
+                     {
+                         if (safe != nullptr && (LayerClipboard::get().*paste)(*safe->editor.engine, layerRecord()))
+                             RoutingActions::recordsReplaced(safe->editor);
+                     });
+    };
+    addPaste("Paste layer", clipboard.layerCopied != 0, &LayerClipboard::pasteLayer);
+    addPaste("Paste filter / amp", clipboard.filtersCopied != 0, &LayerClipboard::pasteFilters);
+    addPaste("Paste properties", clipboard.settingsCopied != 0, &LayerClipboard::pasteLayerSettings);
+    return menu;
 }
 
 // ---- oscillator tile ----
@@ -436,10 +556,34 @@ GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& drag
     solo.setName("solo");
     editor.directMemory.bind(mute, &p.osc[oscillator].mute, TolvenDirectMemory::onOffByte);
     editor.directMemory.bind(solo, &p.osc[oscillator].solo, TolvenDirectMemory::onOffByte);
+    // The fields change through the editor (which tells the bindings), so the buttons do not toggle themselves.
     for (auto* b : {&mute, &solo})
-        b->onClick = [this] { editor.engine->updateOscillatorMuteSolo(); };
-    edit.onClick = [this]
+        b->setClickingTogglesState(false);
+    mute.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
     {
+        const bool on = presetOf(editor).osc[index].mute == 0;
+        if (mods.isShiftDown())
+            editor.setOscillatorMuteExclusive(index, on);
+        else
+            editor.setOscillatorMute(index, on);
+        editor.engine->updateOscillatorMuteSolo();
+    };
+    solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        const bool on = presetOf(editor).osc[index].solo == 0;
+        if (!mods.isShiftDown() && !mods.isRightButtonDown())
+            editor.setOscillatorSoloExclusive(index, on);
+        else
+            editor.setOscillatorSolo(index, on);
+        editor.engine->updateOscillatorMuteSolo();
+    };
+    edit.onClickWithModifiers = [this](const juce::ModifierKeys& mods)
+    {
+        if (mods.isPopupMenu())
+        {
+            showMenu();
+            return;
+        }
         const auto layers = getLayersUsingOscillator(presetOf(editor), index);
         auto& front = editor.getFront();
         if (!layers.empty()) front.setCurrentLayer(layers[0]);
@@ -453,6 +597,16 @@ GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& drag
     setUpVolumeAndPan(editor, vol, pan, &p.osc[oscillator].volume, 100, &p.osc[oscillator].pan);
     for (auto* c : std::initializer_list<juce::Component*>{&card, &preview, &accent, &vol, &pan, &mute, &solo})
         frame.addAndMakeVisible(c);
+    namespace PL = ParameterLayout;
+    const int own = PL::kOscillatorBase + oscillator * PL::kOscillatorStride;
+    addModulationTargets(vol, own, pan, own + 1);
+    icon.onPaint = [this](juce::Graphics& g)
+    {
+        paintTileIcon(g, icon, [this](juce::Rectangle<float> area) -> const juce::Path&
+                      { return getOscillatorTypeIconPath(presetOf(editor), index, 0, area, 0.0f); });
+    };
+    for (void* field : {static_cast<void*>(&p.osc[oscillator].type), static_cast<void*>(p.oscNames[oscillator].name)})
+        editor.directMemory.addCallback([this] { repaint(); }, this, field, TolvenDirectMemory::byteField, false);
     layOut("routing_item_osc.json");
     build();
 }
@@ -470,6 +624,8 @@ void GUI_RoutingOSCItem::build()
     preview.updateVisibleViewer();
     name.setText(OscillatorHelpers::getOscillatorButtonText(presetOf(editor), index));
     output.wireColour = editor.getOscillatorColours(index, false, false, 1.0f).first;
+    for (auto* dial : {&vol, &pan})
+        dial->refreshModulation();
     repaint();
 }
 
@@ -499,10 +655,31 @@ void GUI_RoutingOSCItem::visibilityChanged()
 
 void GUI_RoutingOSCItem::mouseUp(const juce::MouseEvent& e)
 {
-    if (isMenuClick(e))
+    if (isMenuClick(e)) showMenu();
+}
+
+juce::PopupMenu GUI_RoutingOSCItem::buildMenu()
+{
+    juce::Component::SafePointer<GUI_RoutingOSCItem> safe(this);
+    juce::PopupMenu menu;
+    menu.addItem("Reset OSC", [safe] { if (safe != nullptr) safe->resetOscillator(); });
+    menu.addItem("Copy OSC", [safe] { if (safe != nullptr) OscClipboard::get().copyOscillator(presetOf(safe->editor), safe->index); });
+    menu.addItem("Paste OSC", OscClipboard::get().copied != 0, false,
+                 [safe]
+                 {
+                     if (safe == nullptr || !OscClipboard::get().pasteOscillator(*safe->editor.engine, safe->index)) return;
+                     OscillatorHelpers::removeUnusedOscillators(*safe->editor.engine);
+                     RoutingActions::recordsReplaced(safe->editor);
+                 });
+    return menu;
+}
+
+void GUI_RoutingOSCItem::resetOscillator()
+{
     {
-        juce::PopupMenu menu;
-        fillDestinationMenu(menu);
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
+        setOscillatorDefaults(presetOf(editor).osc[index]);
     }
+    editor.engine->loadOscillatorSample(index, "OSC/BASIC_SAW");
+    RoutingActions::recordsReplaced(editor);
 }

@@ -6,6 +6,8 @@
 #include "gui/pages/usersamples/GUI_SamplesTarget.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_IndicatorBar.h"
+#include "gui/toolkit/dialogs/LambdaComponent.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/visualisation/GUI_TriggeredScope.h"
 #include "gui/widgets/GUI_AccentBar.h"
 #include "gui/widgets/GUI_Card.h"
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class OrvelEditor;
 struct FX_GROUP_PRESET;
@@ -53,16 +56,23 @@ class GUI_RoutingItem : public juce::Component, private juce::ComponentListener
     std::function<void()> onWiresChanged;
     GUI_RoutingWireSrc output;
     GUI_RoutingWireDst input;
+    Tarq::LambdaComponent icon{"icon"};
     GUI_Label name;
     juce::Component frame;
     GUI_PowerButton bypass;
-    juce::TextButton edit;
+    // Invisible: the header strip's click target; a popup-menu click opens the tile's menu.
+    Tarq::PathButton edit;
 
   protected:
     void placeSockets();
     void layOut(const juce::String& file);
     // The popup-menu click on the tile or its edit strip.
     bool isMenuClick(const juce::MouseEvent& e) const { return e.mods.isPopupMenu() && e.mouseWasClicked(); }
+    // The tile's menu, shown at the tile over the page's viewport.
+    void showTileMenu(juce::PopupMenu menu);
+    // The two dials a modulation source can be dropped on, registered with the routing page.
+    void addModulationTargets(Tarq::GUI_Dial& volume, int volumeParameter, Tarq::GUI_Dial& pan, int panParameter);
+    void removeModulationTargets();
     OrvelEditor& editor;
     int index;
     std::unique_ptr<Tarq::LayoutSupport> layout;
@@ -70,6 +80,7 @@ class GUI_RoutingItem : public juce::Component, private juce::ComponentListener
 
   private:
     void componentEnablementChanged(juce::Component&) override { notifyWiresChanged(); }
+    std::vector<juce::Component*> modulationTargets;
 };
 
 // The tile of one FX group (0..15) or of the main chain (16): power button, title and the chain's toggles.
@@ -117,6 +128,9 @@ class GUI_RoutingLayerItem : public GUI_RoutingItem
     // Forgets what the displays show and what the render queued for them (after a load: nothing stale).
     void clearDisplays();
     bool fillDestinationMenu(juce::PopupMenu&) override;
+    // "Add OSC" with the generator kinds, then copy and paste of the layer, its filters and amp, its settings.
+    juce::PopupMenu buildMenu();
+    void showMenu() { showTileMenu(buildMenu()); }
     void visibilityChanged() override;
     void mouseUp(const juce::MouseEvent&) override;
 
@@ -140,6 +154,11 @@ class GUI_RoutingOSCItem : public GUI_RoutingItem, public Tarq::GUI_SamplesTarge
     void build();
     void tick() { preview.updateDisplay(); }
     bool fillDestinationMenu(juce::PopupMenu&) override;
+    // Reset, copy and paste of the slot.
+    juce::PopupMenu buildMenu();
+    void showMenu() { showTileMenu(buildMenu()); }
+    // The slot back to a plain saw with the default settings; its name record and FM block stay.
+    void resetOscillator();
     void visibilityChanged() override;
     void mouseUp(const juce::MouseEvent&) override;
 

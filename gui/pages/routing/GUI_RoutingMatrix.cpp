@@ -8,7 +8,9 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
+#include "gui/pages/usersamples/InstrumentImportDialogs.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -475,6 +477,7 @@ void GUI_RoutingMatrix::resized()
 
 void GUI_RoutingMatrix::mouseMove(const juce::MouseEvent& e)
 {
+    lastPointer = e.position;
     const auto* wire = findWireAt(e.position);
     wires.setHoverWire(wire != nullptr && canDeleteWire(*wire) ? wire : nullptr);
 }
@@ -487,17 +490,37 @@ void GUI_RoutingMatrix::mouseDown(const juce::MouseEvent& e)
 
 juce::MouseCursor GUI_RoutingMatrix::getMouseCursor()
 {
-    const auto* wire = findWireAt(getMouseXYRelative().toFloat());
-    return wire != nullptr && canDeleteWire(*wire) ? juce::MouseCursor::PointingHandCursor
-                                                   : juce::MouseCursor::NormalCursor;
+    // Asked right after the move that brought the pointer here.
+    const auto* wire = findWireAt(lastPointer);
+    return wire != nullptr && canDeleteWire(*wire) ? cursors->getScissorsCursor() : juce::Component::getMouseCursor();
 }
 
 void GUI_RoutingMatrix::paintOverChildren(juce::Graphics& g)
 {
-    if (selected == nullptr || !selected->isVisible()) return;
+    // The focus frame round the group whose chain the inspector shows, in the skin's three focus colours.
+    auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel());
+    if (lf == nullptr || selected == nullptr || !selected->isVisible()) return;
+    enum : int { focusFrame = 0x2130000, focusFrameInner, focusFrameOuter };
+    const auto defined = [this](int id)
+    {
+        for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+            if (c->isColourSpecified(id)) return true;
+        return getLookAndFeel().isColourSpecified(id);
+    };
+    if (!defined(focusFrameInner)) return;
+    const float r = lf->cornerSizes[0];
     const auto b = selected->getBounds().toFloat();
-    g.setColour(Tarq::findSkinColour(*this, "text").withAlpha(0.6f));
-    g.drawRoundedRectangle(b.expanded(5.0f), 11.0f, 2.0f);
+    const struct
+    {
+        int colour;
+        float grow, radius, thickness;
+    } rings[] = {{focusFrameOuter, 9.0f, r + 7.5f, 4.0f}, {focusFrameInner, 3.0f, r + 2.0f, 2.0f},
+                 {focusFrame, 5.0f, r + 4.0f, 2.0f}};
+    for (const auto& ring : rings)
+    {
+        g.setColour(findColour(ring.colour, true));
+        g.drawRoundedRectangle(b.expanded(ring.grow), ring.radius, ring.thickness);
+    }
 }
 
 // ---- zoom ----
@@ -540,15 +563,21 @@ void GUI_RoutingMatrix::zoomStep(bool zoomIn)
 {
     auto* v = viewport();
     if (v == nullptr) return;
-    const auto view = GUI_Routing::viewOf(editor);
     const juce::Point<int> centre(v->getWidth() / 2, v->getHeight() / 2);
-    const auto p0 = getLocalPoint(v, centre).toFloat();
-    float z = getZoom() * (zoomIn ? 1.175f : 0.825f);
-    z = z < fitScale() ? fitScale() : std::min(z, 2.0f);
+    zoomAround(getZoom() * (zoomIn ? 1.175f : 0.825f), getLocalPoint(v, centre).toFloat(), centre);
+}
+
+void GUI_RoutingMatrix::zoomAround(float z, juce::Point<float> p0, juce::Point<int> held)
+{
+    auto* v = viewport();
+    if (v == nullptr) return;
+    const auto view = GUI_Routing::viewOf(editor);
+    const float fit = fitScale();
+    z = z < fit ? fit : std::min(z, 2.0f);
     view.zoom() = z;
     setTransform(juce::AffineTransform::scale(z));
     if (onTransformChanged) onTransformChanged();
-    const auto p1 = getLocalPoint(v, centre).toFloat();
+    const auto p1 = getLocalPoint(v, held.toFloat());
     if (p1 != p0)
     {
         const auto pos = v->getViewPosition();
@@ -560,9 +589,10 @@ void GUI_RoutingMatrix::zoomStep(bool zoomIn)
 
 // ---- frame ----
 
-GUI_RoutingMatrixFrame::GUI_RoutingMatrixFrame(OrvelEditor& editor) : dragWire(editor), matrix(editor, dragWire)
+GUI_RoutingMatrixFrame::GUI_RoutingMatrixFrame(OrvelEditor& e) : dragWire(e), matrix(e, dragWire), editor(e)
 {
     setName("matrixFrame");
+    setOpaque(true);
     addAndMakeVisible(matrix);
     addChildComponent(dragWire);
     matrix.onTransformChanged = [this] { updateSize(); };
@@ -570,17 +600,17 @@ GUI_RoutingMatrixFrame::GUI_RoutingMatrixFrame(OrvelEditor& editor) : dragWire(e
 
 void GUI_RoutingMatrixFrame::updateSize()
 {
+    auto* v = findParentComponentOfClass<juce::Viewport>();
+    if (v == nullptr) return;
+    const int sb = v->getScrollBarThickness();
+    const int vw = v->getWidth() - sb, vh = v->getHeight() - sb;
     const auto scaled = matrix.getBounds().toFloat().transformedBy(matrix.getTransform());
-    int w = int(std::ceil(scaled.getWidth())), h = int(std::ceil(scaled.getHeight()));
-    if (auto* v = findParentComponentOfClass<juce::Viewport>())
-    {
-        w = std::max(w, v->getMaximumVisibleWidth());
-        h = std::max(h, v->getMaximumVisibleHeight());
-    }
-    setSize(w, h);
-    // The matrix sits in the middle of a frame larger than itself.
+    const int mw = int(std::ceil(scaled.getWidth())), mh = int(std::ceil(scaled.getHeight()));
+    setSize(std::max(1, mw + 2 * vw - 50), std::max(1, mh + 2 * vh - 50));
+    // The matrix's middle at the frame's middle, in the matrix's own (unzoomed) units.
     const float z = matrix.getTransform().mat00;
-    matrix.setTopLeftPosition(int(float(w - scaled.getWidth()) * 0.5f / z), int(float(h - scaled.getHeight()) * 0.5f / z));
+    matrix.setTopLeftPosition(int((float(getWidth() / 2) - scaled.getWidth() * 0.5f) / z),
+                              int((float(getHeight() / 2) - scaled.getHeight() * 0.5f) / z));
     placeDragWire();
 }
 
@@ -597,4 +627,128 @@ void GUI_RoutingMatrixFrame::placeDragWire()
 void GUI_RoutingMatrixFrame::resized()
 {
     placeDragWire();
+}
+
+void GUI_RoutingMatrixFrame::paint(juce::Graphics& g)
+{
+    auto* v = findParentComponentOfClass<juce::Viewport>();
+    if (v == nullptr) return;
+    // A 2 px dot every 10 frame pixels, drawn at the display's own resolution whatever the zoom.
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int tile = std::max(1, int(10.0f * s));
+    if (!dotTile.isValid() || dotTile.getWidth() != tile)
+    {
+        dotTile = juce::Image(juce::Image::ARGB, tile, tile, false);
+        juce::Graphics t(dotTile);
+        t.fillAll(Tarq::findSkinColour(*this, "containerBG"));
+        t.setColour(juce::Colour(0xFF25282B));
+        t.fillEllipse(float(tile) / 2.0f, float(tile) / 2.0f, 2.0f * s, 2.0f * s);
+    }
+    const auto view = v->getViewPosition();
+    const int qx = view.x / 10 * 10, qy = view.y / 10 * 10;
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        g.addTransform(juce::AffineTransform::scale(1.0f / s));
+        g.setTiledImageFill(dotTile, int(float(qx) * s), int(float(qy) * s), 1.0f);
+        g.fillAll();
+    }
+    if (!fileDragHover) return;
+    const auto r = getLocalBounds().toFloat();
+    const auto lime = juce::Colours::lime;
+    g.setColour(lime.interpolatedWith(juce::Colours::black, 0.8f).withMultipliedAlpha(0.9f));
+    g.fillRoundedRectangle(r, 4.0f);
+    g.setColour(lime);
+    g.drawRoundedRectangle(r.getX() + 0.5f, r.getY() + 0.5f, std::max(0.0f, r.getWidth() - 1.0f),
+                           std::max(0.0f, r.getHeight() - 1.0f), 3.5f, 1.0f);
+    g.drawText("Import SFZ", getLocalBounds(), juce::Justification::centred, true);
+}
+
+juce::PopupMenu GUI_RoutingMatrixFrame::buildMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&getLookAndFeel());
+    const auto free = LayerHelpers::getUnusedLayers(presetOf(editor));
+    juce::Component::SafePointer<OrvelEditor> safe(&editor);
+    menu.addItem("Add Layer", !free.empty(), false,
+                 [safe, free]
+                 {
+                     if (safe == nullptr || free.empty()) return;
+                     LayerHelpers::createLayer(*safe->engine, free[0]);
+                     safe->getFront().updateAll();
+                 });
+    return menu;
+}
+
+void GUI_RoutingMatrixFrame::mouseUp(const juce::MouseEvent& e)
+{
+    if (!e.mouseWasClicked() || !(e.mods.isRightButtonDown() || e.mods.isCtrlDown())) return;
+    buildMenu().showMenuAsync(juce::PopupMenu::Options()
+                                  .withParentComponent(findParentComponentOfClass<juce::Viewport>())
+                                  .withTargetComponent(this)
+                                  .withTargetScreenArea({e.getScreenX(), e.getScreenY(), 1, 1}));
+}
+
+void GUI_RoutingMatrixFrame::zoomAtPointer(const juce::MouseEvent& e, float zoom)
+{
+    auto* v = findParentComponentOfClass<juce::Viewport>();
+    if (v == nullptr) return;
+    // The screen position, not the event's own, since the event may come from a tile that moves with the zoom.
+    const auto screen = e.getScreenPosition();
+    if (screen != lastScreenPos)
+    {
+        lastScreenPos = screen;
+        anchor = matrix.getLocalPoint(nullptr, screen.toFloat());
+    }
+    matrix.zoomAround(zoom, anchor, v->getLocalPoint(nullptr, screen));
+}
+
+void GUI_RoutingMatrixFrame::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.mods.isCtrlDown() || e.mods.isCommandDown())
+    {
+        // The viewport scrolls. It passes over wheel events with Ctrl held, so it gets the event without it.
+        lastScreenPos = {-1, -1};
+        if (auto* v = findParentComponentOfClass<juce::Viewport>())
+        {
+            const auto r = e.getEventRelativeTo(v);
+            const juce::MouseEvent plain(r.source, r.position,
+                                         r.mods.withoutFlags(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::commandModifier),
+                                         r.pressure, r.orientation, r.rotation, r.tiltX, r.tiltY, v, v, r.eventTime,
+                                         r.mouseDownPosition, r.mouseDownTime, r.getNumberOfClicks(),
+                                         r.mouseWasDraggedSinceMouseDown());
+            v->mouseWheelMove(plain, wheel);
+        }
+        return;
+    }
+    const float dy = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+    zoomAtPointer(e, (1.0f + 0.7f * dy) * matrix.getZoom());
+}
+
+void GUI_RoutingMatrixFrame::mouseMagnify(const juce::MouseEvent& e, float scaleFactor)
+{
+    zoomAtPointer(e, scaleFactor * matrix.getZoom());
+}
+
+bool GUI_RoutingMatrixFrame::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File(files[0]).hasFileExtension(".sfz;.sf2");
+}
+
+void GUI_RoutingMatrixFrame::fileDragEnter(const juce::StringArray&, int, int)
+{
+    fileDragHover = true;
+    repaint();
+}
+
+void GUI_RoutingMatrixFrame::fileDragExit(const juce::StringArray&)
+{
+    fileDragHover = false;
+    repaint();
+}
+
+void GUI_RoutingMatrixFrame::filesDropped(const juce::StringArray& files, int, int)
+{
+    fileDragHover = false;
+    repaint();
+    if (isInterestedInFileDrag(files)) InstrumentImportDialogs::importFile(editor, juce::File(files[0]));
 }

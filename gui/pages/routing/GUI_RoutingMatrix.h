@@ -2,6 +2,7 @@
 
 #include "gui/pages/routing/GUI_RoutingItems.h"
 #include "gui/skin/SkinnedComponent.h"
+#include "gui/toolkit/drawing/GUI_Cursors.h"
 
 #include <array>
 #include <functional>
@@ -32,6 +33,9 @@ class GUI_RoutingMatrix : public Tarq::SkinnedComponent, public juce::AsyncUpdat
     void updateLayout();
     void zoomToFit();
     void zoomStep(bool zoomIn);
+    // Zooms to z (kept within the fit scale and 2) so that the matrix point p0 stays under the viewport point
+    // `held`; the view then counts as no longer fitted.
+    void zoomAround(float z, juce::Point<float> p0, juce::Point<int> held);
     float fitScale() const;
     float getZoom() const;
     int getContentWidth() const { return contentWidth; }
@@ -71,21 +75,42 @@ class GUI_RoutingMatrix : public Tarq::SkinnedComponent, public juce::AsyncUpdat
     std::array<std::unique_ptr<GUI_RoutingGroupItem>, 16> groupTiles;
     GUI_RoutingWires wires;
     std::unique_ptr<GUI_RoutingGroupItem> mainTile;
+    std::shared_ptr<Tarq::GUI_Cursors> cursors = Tarq::GUI_Cursors::get();
     int contentWidth = 0, contentHeight = 0;
+    juce::Point<float> lastPointer{-1.0f, -1.0f};
 };
 
-// What the viewport scrolls: the matrix under its zoom and the drag wire above it, never smaller than the
-// viewport.
-class GUI_RoutingMatrixFrame : public juce::Component
+// What the viewport scrolls: the zoomed matrix in the middle of a margin that lets it be panned until 25 px of
+// it remain in view, and the drag wire above it. The wheel and a pinch zoom around the pointer; a right-click
+// on the background offers a new layer, and an SFZ or SF2 file dropped on it is imported.
+class GUI_RoutingMatrixFrame : public juce::Component, public juce::FileDragAndDropTarget
 {
   public:
     explicit GUI_RoutingMatrixFrame(OrvelEditor& editor);
     void updateSize();
     void resized() override;
+    void paint(juce::Graphics&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify(const juce::MouseEvent&, float scaleFactor) override;
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray&, int, int) override;
+    void fileDragExit(const juce::StringArray&) override;
+    void filesDropped(const juce::StringArray& files, int, int) override;
+    // The background menu: "Add Layer" while a layer slot is free.
+    juce::PopupMenu buildMenu();
+    bool isFileDragOver() const { return fileDragHover; }
 
     GUI_RoutingDragWire dragWire;
     GUI_RoutingMatrix matrix;
 
   private:
     void placeDragWire();
+    void zoomAtPointer(const juce::MouseEvent& e, float zoom);
+
+    OrvelEditor& editor;
+    juce::Point<int> lastScreenPos{-1, -1};
+    juce::Point<float> anchor{-1.0f, -1.0f};
+    juce::Image dotTile;
+    bool fileDragHover = false;
 };

@@ -73,6 +73,8 @@ GUI_RoutingWireSrc::GUI_RoutingWireSrc(OrvelEditor& e, GUI_RoutingDragWire& d, G
 {
     setName("output");
     setRepaintsOnMouseActivity(true);
+    // A drag from the socket draws a wire; it must not pan the page's view.
+    setViewportIgnoreDragFlag(true);
 }
 
 void GUI_RoutingWireSrc::paint(juce::Graphics& g)
@@ -124,6 +126,7 @@ GUI_RoutingWireDst::GUI_RoutingWireDst(GUI_RoutingDragWire& d) : dragWire(d)
 {
     setName("input");
     setRepaintsOnMouseActivity(true);
+    setViewportIgnoreDragFlag(true);
     dragWire.registerDestination(this);
 }
 

@@ -3,6 +3,7 @@
 #include "dsp/effects/FXId.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/ContentNameCaches.h"
 #include "engine/OSHelpersFX.h"
 #include "engine/presets/ComponentPresetLoading.h"
 #include "foundation/Preferences.h"
@@ -50,7 +51,12 @@ void saveWithPlan(OrvelEditor& editor, const juce::String& name, const juce::Str
     const auto writeNow = [safe, write, errorKey](const juce::File& file)
     {
         file.getParentDirectory().createDirectory();
-        if (!write(file) && safe != nullptr) safe->showMessage(errorKey, "OK", nullptr, false, {{"name", file.getFileName()}});
+        if (!write(file))
+        {
+            if (safe != nullptr) safe->showMessage(errorKey, "OK", nullptr, false, {{"name", file.getFileName()}});
+        }
+        else if (safe != nullptr && file.hasFileExtension(".ovp") && safe->engine->fxRackNames != nullptr)
+            safe->engine->fxRackNames->scan(); // the racks' list shows the new file
     };
     if (plan.file == juce::File())
     {
@@ -130,6 +136,13 @@ void edited(OrvelEditor& editor)
                                     {
                                         if (safe != nullptr) safe->getFront().updateAll();
                                     });
+}
+
+void recordsReplaced(OrvelEditor& editor)
+{
+    editor.getFront().updateAll();
+    editor.directMemory.updateAll();
+    editor.engine->updateFromPreset();
 }
 
 void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterLayer)
@@ -309,7 +322,16 @@ void saveRackPreset(OrvelEditor& editor, int group, const juce::String& name)
 
 bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file)
 {
-    return reportLoad(editor, EffectPresets::loadRackPreset(*editor.engine, group, file), file);
+    if (!reportLoad(editor, EffectPresets::loadRackPreset(*editor.engine, group, file), file)) return false;
+    // The chain remembers which rack it came from.
+    setText(reinterpret_cast<char(&)[64]>(groupRecord(editor, group).chain.prop.unused0),
+            file.getFileNameWithoutExtension().toRawUTF8());
+    return true;
+}
+
+juce::String getRackPresetName(OrvelEditor& editor, int group)
+{
+    return text(reinterpret_cast<const char*>(groupRecord(editor, group).chain.prop.unused0), 64);
 }
 
 void saveEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::String& name)
@@ -337,21 +359,6 @@ bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File
     const auto result = fxId == FXId::kTranceGate ? TranceGatePresets::load(*editor.engine, group, file)
                                                   : EffectPresets::loadEffectPreset(*editor.engine, group, fxId, file);
     return reportLoad(editor, result, file);
-}
-
-void showRackPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group)
-{
-    juce::PopupMenu menu;
-    addFileItems(menu, userPresets("*.ovp"), [&editor, group](juce::File f) { loadRackPreset(editor, group, f); });
-    menu.addSeparator();
-    const juce::String current = text(reinterpret_cast<const char*>(groupRecord(editor, group).chain.prop.unused0), 64);
-    menu.addItem("Save Rack Preset...", [&editor, group, current]
-                 {
-                     askForName(editor, "Save FX Rack Preset", current,
-                                [&editor, group](const juce::String& name) { saveRackPreset(editor, group, name); });
-                 });
-    menu.setLookAndFeel(&editor.getMainLookAndFeel());
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));
 }
 
 void showEffectPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group, int fxId)

@@ -14,6 +14,8 @@ GUI_Routing* findPage(OrvelEditor& editor);
 
 // After an edit: widgets follow, the routing page relays out, one undo step.
 void edited(OrvelEditor& editor);
+// After whole records were written over (a reset or a paste): the pages, the bound widgets, then the engine.
+void recordsReplaced(OrvelEditor& editor);
 
 // Sends a layer to a group (16: Main FX); a group nobody used starts afresh, named after the layer when
 // nameAfterLayer is set and the layer has a name of its own.
@@ -40,9 +42,10 @@ void removeEffect(OrvelEditor& editor, int group, int fxId);
 // asks before overwriting and writes aside and renames; a refused load shows its message and changes nothing.
 void saveRackPreset(OrvelEditor& editor, int group, const juce::String& name);
 bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file);
+// The name of the rack the chain was last loaded from or saved as.
+juce::String getRackPresetName(OrvelEditor& editor, int group);
 void saveEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::String& name);
 bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file);
-// The preset menus of the inspector: the files of the kind, then "Save...".
-void showRackPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group);
+// The preset menu of an effect entry: the files of the kind, then "Save...".
 void showEffectPresetMenu(OrvelEditor& editor, juce::Component& clicked, int group, int fxId);
 } // namespace RoutingActions

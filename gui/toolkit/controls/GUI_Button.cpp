@@ -4,6 +4,7 @@
 #include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
+#include "gui/widgets/GUI_PowerButton.h"
 
 namespace Tarq
 {
@@ -191,7 +192,45 @@ void GUI_PlaybackPositionMarker::paint(juce::Graphics& g)
     if (auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel())) lf->drawPlayhead(g, *this);
 }
 
-GUI_SectionHeader::GUI_SectionHeader(const juce::String& name) : juce::Component(name), title(name) { setTitle(name); }
+GUI_SectionHeader::GUI_SectionHeader(const juce::String& name, bool withEnableToggle)
+    : TolvenNumericComponent(name), title(name)
+{
+    setTitle(name);
+    setAccessible(false);
+    if (!withEnableToggle) return;
+    enableToggle = std::make_unique<GUI_PowerButton>(juce::String(), false, false);
+    enableToggle->setName("!");
+    enableToggle->setButtonText(name);
+    enableToggle->setTitle(name);
+    enableToggle->setBounds(0, 0, 20, 20);
+    enableToggle->setClickingTogglesState(true);
+    enableToggle->onClick = [this] { notifyValueChanged(); };
+    addAndMakeVisible(*enableToggle);
+}
+
+GUI_SectionHeader::~GUI_SectionHeader() = default;
+
+int GUI_SectionHeader::toggleSize() const
+{
+    return int(getProperties().getWithDefault("checkSize", 20));
+}
+
+void GUI_SectionHeader::resized()
+{
+    if (enableToggle == nullptr) return;
+    const int c = toggleSize();
+    enableToggle->setBounds((std::min(getWidth(), c) - c) / 2, (getHeight() - c) / 2, c, c);
+}
+
+void GUI_SectionHeader::setValue(double v)
+{
+    if (enableToggle != nullptr) enableToggle->setToggleState(v != 0.0, juce::dontSendNotification);
+}
+
+double GUI_SectionHeader::getValue()
+{
+    return enableToggle != nullptr && enableToggle->getToggleState() ? 1.0 : 0.0;
+}
 
 juce::String GUI_SectionHeader::getShownText() const
 {
@@ -203,14 +242,21 @@ void GUI_SectionHeader::paint(juce::Graphics& g)
 {
     const float size = float(getProperties().getWithDefault("size", fontSize));
     const int weight = int(getProperties().getWithDefault("weight", fontWeight));
-    g.setColour(findColour(0x2000004, true));
+    auto colour = findColour(0x2000004, true);
+    if (!isEnabled())
+        colour = juce::Colour::fromHSV(colour.getHue(), 0.0f, colour.getBrightness() * 0.375f, colour.getFloatAlpha());
+    g.setColour(colour);
     if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel())) g.setFont(lf->getFont(weight, size));
     else g.setFont(size);
-    g.drawText(getShownText(), getLocalBounds(), juce::Justification::centredLeft, true);
+    auto area = getLocalBounds();
+    if (enableToggle != nullptr) area.removeFromLeft(std::min(getWidth(), toggleSize() + 9));
+    g.drawText(title.isEmpty() ? getName() : getShownText(), area, juce::Justification::centredLeft, true);
 }
 
 void GUI_SectionHeader::mouseUp(const juce::MouseEvent& e)
 {
-    if (e.mouseWasClicked() && onClick) onClick(e);
+    if (!e.mouseWasClicked()) return;
+    if (onClick) onClick(e);
+    else if (enableToggle != nullptr) enableToggle->setToggleState(!enableToggle->getToggleState(), juce::sendNotificationSync);
 }
 } // namespace Tarq

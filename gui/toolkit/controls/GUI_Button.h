@@ -1,8 +1,11 @@
 #pragma once
 
+#include "gui/toolkit/binding/TolvenNumericComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace Tarq
 {
@@ -91,14 +94,23 @@ class GUI_PlaybackPositionMarker : public juce::Component
     void paint(juce::Graphics&) override;
 };
 
-// The clickable title of a section.
-class GUI_SectionHeader : public juce::Component
+// The clickable title of a section, optionally with an enable toggle at its left edge. As a numeric component
+// its value is the toggle's state (1 on, 0 off), so a registry binding stores and shows the switch; a click
+// anywhere on the header flips it unless the owner handles clicks itself.
+class GUI_SectionHeader : public TolvenNumericComponent
 {
   public:
-    explicit GUI_SectionHeader(const juce::String& name);
+    explicit GUI_SectionHeader(const juce::String& name, bool withEnableToggle = false);
+    ~GUI_SectionHeader() override;
     void mouseUp(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
+    void resized() override;
+    void enablementChanged() override { repaint(); }
     juce::String getShownText() const;
+    void setValue(double v) override;
+    double getValue() override;
+    // Null without a toggle.
+    juce::Button* getEnableToggle() const { return enableToggle.get(); }
 
     std::function<void(const juce::MouseEvent&)> onClick;
     juce::String title;
@@ -106,5 +118,9 @@ class GUI_SectionHeader : public juce::Component
     bool titleCase = true;
     float fontSize = 15.0f;
     int fontWeight = 500;
+
+  private:
+    int toggleSize() const;
+    std::unique_ptr<juce::Button> enableToggle;
 };
 } // namespace Tarq

@@ -188,7 +188,7 @@ void GUI_VectorScope::updateFromFifo(VisualizerFifo& q)
     {
         float l[32] = {}, r[32] = {};
         float* out[2] = {l, r};
-        q.popStereo(out, 32);
+        if (q.popStereo(out, 32) < 32) break; // the queue is being resized: nothing this frame
         std::move(points.begin() + 32, points.end(), points.begin());
         for (int i = 0; i < 32; ++i)
         {

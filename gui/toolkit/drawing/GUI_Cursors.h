@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+
+namespace Tarq
+{
+// The process-wide set of the editor's own mouse cursors, drawn from the SVG resources when first asked for.
+// Components that show them hold the set (get()); it goes when the last holder does. Message thread only.
+class GUI_Cursors
+{
+  public:
+    static std::shared_ptr<GUI_Cursors> get();
+
+    // The closed hand of a background grabbed to pan it.
+    juce::MouseCursor getGrabCursor();
+    // Over a connection that a click cuts.
+    juce::MouseCursor getScissorsCursor();
+
+    // A cursor from an SVG resource: drawn at scale x 64 pixels, shown at half that size; magenta becomes black
+    // and green white (or the alternate pair). An icon that does not load gives a transparent cursor.
+    static juce::MouseCursor createSvgCursor(const juce::String& icon, juce::Point<int> hotSpot, bool alternateColours,
+                                             float scale);
+
+  private:
+    std::optional<juce::MouseCursor> grab, scissors;
+};
+} // namespace Tarq
