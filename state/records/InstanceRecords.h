@@ -25,9 +25,12 @@ struct INSTANCE_UI_ARP_SEQ_PRESET
     Tarq::u8 settings[8];
     Tarq::f32 arpValues[17];
     Tarq::u32 currentLayer; // the editor's layer: 0 = Main, 1..16 = layers 0..15
-    Tarq::u8 unused80[200];
+    Tarq::u8 unused80[64];
+    Tarq::i32 arpScrollX[17]; // pixels, per target as arpValues
+    Tarq::u8 unused212[68];
     Tarq::f32 seqValues[17];
-    Tarq::u8 unused348[204];
+    Tarq::f32 seqRowHeights[17]; // 0: fit the sequencer's rows at the first layout
+    Tarq::i32 seqScrollX[17], seqScrollY[17];
 };
 
 struct INSTANCE_UI_ROUTING_PRESET
@@ -139,7 +142,11 @@ ORVEL_FIELD_AT(INSTANCE_UI_PRESET, startPage, 136);
 ORVEL_FIELD_AT(INSTANCE_UI_PRESET, retroContrast, 147);
 ORVEL_RECORD_SIZE(INSTANCE_UI_ARP_SEQ_PRESET, 552);
 ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, currentLayer, 76);
+ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, arpScrollX, 144);
 ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, seqValues, 280);
+ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, seqRowHeights, 348);
+ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, seqScrollX, 416);
+ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, seqScrollY, 484);
 ORVEL_RECORD_SIZE(INSTANCE_UI_ROUTING_PRESET, 212);
 ORVEL_FIELD_AT(INSTANCE_UI_ROUTING_PRESET, zoom, 12);
 ORVEL_RECORD_SIZE(INSTANCE_LIBRARIAN_PRESET, 8544);

@@ -129,10 +129,11 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
-    // The page and area layouts (header, footer, keyboard, the modulation page, the oscillator item's base and
-    // eight kind files, the retro panel among them), skin definitions and configuration, the effect panels'
-    // layouts (31 insert types, 16 panels), and the sample editor's MIDI export, impulse and simple import panels.
-    EXPECT_EQ(kinds["json"], 31 + 31 + 16 + 3);
+    // The page and area layouts (header, footer, keyboard, the modulation and arpeggiator pages, the oscillator
+    // item's base and eight kind files, the retro panel among them), skin definitions and configuration, the
+    // effect panels' layouts (31 insert types, 16 panels), and the sample editor's MIDI export, impulse and simple
+    // import panels.
+    EXPECT_EQ(kinds["json"], 31 + 32 + 16 + 3);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

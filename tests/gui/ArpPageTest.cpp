@@ -3,6 +3,7 @@
 // lock over a preset load and a trance-gate step switched off in its editor.
 #include "GuiTestSupport.h"
 #include "engine/AsyncPresetIO.h"
+#include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Settings.h"
@@ -100,8 +101,8 @@ struct ArpPage : testing::Test
         c.mouseDrag(mouseAt(c, to, juce::ModifierKeys::leftButtonModifier, 1, true));
         c.mouseUp(mouseAt(c, to, {}, 1, true));
     }
-    // Holds the key for the given time and lists each note the layer started (a voice whose gate opened), with
-    // the sample it started in. Voices sounding before the render (auditioned notes) do not count.
+    // Holds the key (none when negative) for the given time and lists each note the layer started (a voice whose
+    // gate opened), with the sample it started in. Voices sounding before the render (auditioned notes) do not count.
     std::vector<std::pair<int, int>> render(int key, double seconds, int layer)
     {
         juce::AudioBuffer<float> buffer(2, 256);
@@ -118,7 +119,7 @@ struct ArpPage : testing::Test
         for (int done = 0; done < int(seconds * 48000.0); done += 256)
         {
             juce::MidiBuffer midi;
-            if (done == 0) midi.addEvent(juce::MidiMessage::noteOn(1, key, juce::uint8(100)), 0);
+            if (done == 0 && key >= 0) midi.addEvent(juce::MidiMessage::noteOn(1, key, juce::uint8(100)), 0);
             buffer.clear();
             clock.samples = done;
             processor->processBlock(buffer, midi);
@@ -162,7 +163,7 @@ TEST_F(ArpPage, DrawnSelectedAndTransposedNotesPlayAtTheHostTempo)
     ASSERT_EQ(engine().instance.arpSeqUi.settings[2], 0);
 
     auto& grid = inst.getSeqGrid();
-    const float w = grid.getStepWidth(), row = 12.0f;
+    const float w = grid.getStepWidth(), row = grid.getRowHeight();
     const auto cell = [&](float step, int key) { return juce::Point<float>(step * w, (79.5f - float(key)) * row); };
     press(inst.findControl("pencil"));
     for (auto [step, key] : {std::pair{0, 0}, {1, 4}, {2, 7}}) click(grid, cell(float(step) + 0.5f, key));
@@ -202,6 +203,105 @@ TEST_F(ArpPage, DrawnSelectedAndTransposedNotesPlayAtTheHostTempo)
     // The playhead follows the engine's play position.
     editor->getFront().tick();
     EXPECT_GE(grid.getPlayPosition(), 0.0f);
+}
+
+TEST_F(ArpPage, SequencerStripsShareOneFrameAndKeepTheirView)
+{
+    auto& inst = showTarget(1);
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    control<juce::Slider>(inst, "length").setValue(16.0, juce::sendNotificationSync);
+    auto& group = inst.getSeqGroup();
+    ASSERT_TRUE(group.isShowing());
+
+    // The keyboard sits left of the grid at its height and scrolls with it; the row zoom follows the time bar.
+    auto* grid = group.findViewport(group.getGridItem());
+    auto* keys = group.findViewport(group.getKeyboard());
+    auto* bar = group.findViewport(group.getTimeBar());
+    ASSERT_TRUE(grid != nullptr && keys != nullptr && bar != nullptr);
+    EXPECT_EQ(keys->getBounds().withX(0).withWidth(1), grid->getBounds().withX(0).withWidth(1));
+    EXPECT_EQ(keys->getRight(), 66);
+    EXPECT_EQ(grid->getX(), 67);
+    EXPECT_EQ(group.getZoomHandle().getBounds(), bar->getBounds().withX(bar->getRight() + 2).withWidth(8));
+    EXPECT_EQ(group.getKeyboard().getHeight(), group.getGridItem().getHeight());
+
+    // Fitting shows the notes (keys 0 and 7) with a row of room either side, centred on key 3.
+    auto& model = inst.getSequenceModel();
+    model.addNote(0, 0);
+    model.addNote(32, 7);
+    press(inst.findControl("zoomAll"));
+    const int viewHeight = grid->getHeight();
+    const float rows = juce::jlimit(4.1f, 25.0f, float(viewHeight / 10));
+    EXPECT_FLOAT_EQ(group.getZoomY(), rows);
+    const float centred = rows * 76.0f - float(viewHeight / 2);
+    EXPECT_FLOAT_EQ(group.getScrollY(), juce::jlimit(0.0f, 128.0f * rows - float(viewHeight), centred));
+    EXPECT_EQ(keys->getViewPositionY(), grid->getViewPositionY());
+    EXPECT_FLOAT_EQ(group.getZoom(), float(grid->getWidth() / 16));
+
+    // The row zoom: 30 px up from rows of 10 px gives 13 px, the row at the centre stays there.
+    group.setZoomY(10.0f);
+    group.setScrollY(500.0f);
+    const float centre = (group.getScrollY() + float(viewHeight) * 0.5f) / 10.0f;
+    GuiTest::dragAlong(group.getZoomHandle(), {4.0f, 12.0f}, {4.0f, -18.0f});
+    EXPECT_FLOAT_EQ(group.getZoomY(), 13.0f);
+    EXPECT_NEAR((group.getScrollY() + float(viewHeight) * 0.5f) / 13.0f, centre, 0.05f);
+
+    // The wheel over the grid: plainly it scrolls the rows, with Shift and Command it zooms them around the row
+    // under the pointer, which stays under it.
+    auto& seqGrid = inst.getSeqGrid();
+    const auto wheel = [&](juce::Point<float> at, juce::ModifierKeys mods, float dy)
+    {
+        juce::MouseWheelDetails d{};
+        d.deltaY = dy;
+        seqGrid.mouseWheelMove(mouseAt(seqGrid, at, mods), d);
+    };
+    const float before = group.getScrollY();
+    const juce::Point<float> at{40.0f, before + 100.0f};
+    wheel(at, {}, 0.1f);
+    EXPECT_FLOAT_EQ(group.getScrollY(), before - 5.0f);
+    const float rowUnder = at.y / group.getZoomY(), inView = at.y - group.getScrollY();
+    wheel(at, juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier, 0.2f);
+    EXPECT_FLOAT_EQ(group.getZoomY(), 13.0f * 1.14f);
+    EXPECT_NEAR((group.getScrollY() + inView) / group.getZoomY(), rowUnder, 0.05f);
+
+    // Each layer's view is kept in the instance record.
+    const auto& ui = engine().instance.arpSeqUi;
+    EXPECT_FLOAT_EQ(ui.seqRowHeights[1], group.getZoomY());
+    EXPECT_EQ(ui.seqScrollY[1], juce::roundToInt(group.getScrollY()));
+    EXPECT_FLOAT_EQ(ui.seqValues[1], group.getZoom());
+}
+
+TEST_F(ArpPage, SequencerKeyboardPlaysTheInstrument)
+{
+    auto& inst = showTarget(1);
+    auto& lay = engine().preset.layers[0];
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    control<juce::ComboBox>(inst, "speed").setSelectedId(3, juce::sendNotificationSync);
+    control<juce::Slider>(inst, "length").setValue(4.0, juce::sendNotificationSync);
+    if (engine().instance.arpSeqUi.settings[2] != 0) press(inst.findControl("preview"));
+    inst.getSequenceModel().addNote(0, 0);
+    ASSERT_EQ(SequenceCodec::readNotes(lay.sequence).size(), 1u);
+    GuiTest::pump(50);
+
+    // The keys run from note 127 at the top to note 0 at the bottom; the C keys carry their names.
+    auto& keys = inst.getSeqGroup().getKeyboard().getKeyboard();
+    ASSERT_TRUE(keys.isShowing());
+    EXPECT_NEAR(keys.getRectangleForKey(127).getY(), 0.0f, 1.0f);
+    EXPECT_NEAR(keys.getRectangleForKey(0).getBottom(), float(keys.getHeight()), 1.0f);
+    EXPECT_EQ(keys.getWhiteNoteText(60), engine().getNoteName(60));
+    EXPECT_EQ(keys.getWhiteNoteText(62), "");
+
+    // Pressing a key plays it into the instrument: the sequencer starts its note from the pressed one.
+    const auto key = keys.getRectangleForKey(64).getCentre();
+    inst.getSeqGroup().setScrollY(key.y - 100.0f); // only keys in view take a click
+    keys.mouseDown(mouseAt(keys, key));
+    EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 64));
+    const auto started = render(-1, 0.2, 0);
+    keys.mouseUp(mouseAt(keys, key, {}));
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0].second, 64);
+    EXPECT_FALSE(processor->keyboardState.isNoteOn(1, 64));
 }
 
 TEST_F(ArpPage, EnablementFollowsSwitchModeAndSpeed)
@@ -336,19 +436,19 @@ TEST_F(ArpPage, TimeBarMovesTheLoopAndOverviewMovesTheView)
     auto& preset = engine().preset;
     press(main.findControl("arpToggle"));
     control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
-    auto& ruler = main.getArpRuler();
+    auto& group = main.getArpGroup();
     auto& grid = main.getArpGrid();
-    ASSERT_TRUE(ruler.isShowing());
-    ASSERT_FLOAT_EQ(ruler.getZoom(), grid.getStepWidth()) << "the ruler draws at the grid's zoom";
+    ASSERT_TRUE(group.isShowing());
+    ASSERT_FLOAT_EQ(group.getZoom(), grid.getStepWidth()) << "every strip draws at the group's zoom";
 
     // The loop handle stores the step under the pointer, never at or past the pattern's end.
-    auto& bar = ruler.getTimeBar();
+    auto& bar = group.getTimeBar();
     auto& handle = const_cast<GUI_TimeBar::LoopPoint&>(bar.getLoopPoint());
     const auto dragHandleTo = [&](float x)
     {
         bar.mouseDrag(mouseAt(handle, {x - float(handle.getX()), 5.0f}, juce::ModifierKeys::leftButtonModifier, 1, true));
     };
-    const float w = ruler.getZoom();
+    const float w = group.getZoom();
     dragHandleTo(w * 20.5f);
     EXPECT_EQ(preset.arp.loopStart, 20);
     EXPECT_EQ(handle.getX(), int(w * 20.0f));
@@ -358,7 +458,7 @@ TEST_F(ArpPage, TimeBarMovesTheLoopAndOverviewMovesTheView)
     EXPECT_EQ(preset.arp.loopStart, 0);
 
     // An empty pattern shows an octave around the middle; one pitch is shown six semitones either side.
-    auto& overview = dynamic_cast<GUI_ArpPatternOverview&>(ruler.getOverview());
+    auto& overview = dynamic_cast<GUI_ArpPatternOverview&>(group.getOverview());
     for (auto& step : preset.arpPattern.steps) step.length = 0;
     editor->directMemory.fieldChanged(&preset.arpPattern);
     EXPECT_EQ(overview.pitchRange(), (std::pair<int, int>{-2, 10}));
@@ -371,7 +471,7 @@ TEST_F(ArpPage, TimeBarMovesTheLoopAndOverviewMovesTheView)
     // Zoomed in, a press on the overview's far right brings the end of the pattern into view.
     press(main.findControl("zoomIn"));
     press(main.findControl("zoomIn"));
-    ASSERT_EQ(grid.getStepWidth(), ruler.getZoom());
+    ASSERT_EQ(grid.getStepWidth(), group.getZoom());
     const auto frame = overview.getViewRectangle();
     ASSERT_LT(frame.getWidth(), float(overview.getContentArea().getWidth()) * 0.5f);
     auto* view = grid.findParentComponentOfClass<juce::Viewport>();
@@ -382,7 +482,7 @@ TEST_F(ArpPage, TimeBarMovesTheLoopAndOverviewMovesTheView)
     EXPECT_GT(view->getViewPositionX(), 0);
     EXPECT_EQ(view->getViewPositionX() + view->getViewWidth(), grid.getWidth()) << "scrolled to the end";
     EXPECT_NEAR(overview.getViewRectangle().getRight(), float(overview.getContentArea().getRight()), 1.0f);
-    EXPECT_EQ(juce::roundToInt(ruler.getScrollX()), view->getViewPositionX());
+    EXPECT_EQ(juce::roundToInt(group.getScrollX()), view->getViewPositionX());
 }
 
 TEST_F(ArpPage, WheelZoomsAroundThePointerAndScrollsSideways)
@@ -409,7 +509,7 @@ TEST_F(ArpPage, WheelZoomsAroundThePointerAndScrollsSideways)
     wheel({x, 50.0f}, juce::ModifierKeys::commandModifier, 0.0f, 0.5f);
     EXPECT_FLOAT_EQ(grid.getStepWidth(), old * 1.35f);
     EXPECT_NEAR((float(view->getViewPositionX()) + x) / grid.getStepWidth(), 10.5f, 0.1f) << "step 10 stays under the pointer";
-    EXPECT_FLOAT_EQ(main.getArpRuler().getZoom(), grid.getStepWidth());
+    EXPECT_FLOAT_EQ(main.getArpGroup().getZoom(), grid.getStepWidth());
 
     // Sideways while the pattern plays: the view moves and stops following the playhead.
     auto& ui = engine().instance.arpSeqUi;
@@ -432,7 +532,7 @@ TEST_F(ArpPage, ReopenedEditorShowsEachTargetAtItsZoomAndScroll)
     press(main.findControl("arpToggle"));
     control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
     press(main.findControl("zoomIn"));
-    main.getArpGrid().findParentComponentOfClass<juce::Viewport>()->setViewPosition(300, 0);
+    main.getArpGroup().setScrollX(300.0f);
     const auto before = viewOf(main);
     ASSERT_EQ(before.second, 300);
     auto& layer = showTarget(1);
@@ -449,6 +549,114 @@ TEST_F(ArpPage, ReopenedEditorShowsEachTargetAtItsZoomAndScroll)
     GuiTest::pump(30);
     EXPECT_EQ(viewOf(showTarget(0)), before);
     EXPECT_EQ(viewOf(showTarget(1)), layerBefore);
+}
+
+TEST_F(ArpPage, EditorKeysReachTheFocusedGrid)
+{
+    auto& main = showTarget(0);
+    auto& preset = engine().preset;
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(16.0, juce::sendNotificationSync);
+    for (auto& step : preset.arpPattern.steps) step.length = 0;
+    editor->directMemory.fieldChanged(&preset.arpPattern);
+    auto& grid = main.getArpGrid();
+    press(main.findControl("pencil"));
+    for (int step : {3, 5}) click(grid, {(float(step) + 0.5f) * grid.getStepWidth(), float(grid.noteTop(12) + 5)});
+    const int pitch = ArpStepModel::pitchOf(preset.arpPattern.steps[3]);
+    grid.getModel().selectAll();
+    ASSERT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
+
+    grid.grabKeyboardFocus();
+    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+    auto* peer = window->content.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto key = [&](int code, int mods = 0)
+    {
+        peer->handleKeyPress(juce::KeyPress(code, juce::ModifierKeys(mods), 0));
+        GuiTest::pump(10);
+    };
+    const int cmd = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
+
+    key('2');
+    EXPECT_EQ(engine().instance.arpSeqUi.settings[0], 1) << "the paint tool";
+    EXPECT_TRUE(control<juce::Button>(main, "brush").getToggleState());
+    key(juce::KeyPress::upKey, shift);
+    key(juce::KeyPress::downKey);
+    EXPECT_EQ(ArpStepModel::pitchOf(preset.arpPattern.steps[3]), pitch + 11);
+    EXPECT_EQ(ArpStepModel::pitchOf(preset.arpPattern.steps[5]), pitch + 11);
+    key(juce::KeyPress::rightKey);
+    EXPECT_EQ(preset.arpPattern.steps[3].length, 0);
+    EXPECT_NE(preset.arpPattern.steps[4].length, 0);
+    EXPECT_NE(preset.arpPattern.steps[6].length, 0);
+    key('D', cmd);
+    EXPECT_NE(preset.arpPattern.steps[7].length, 0) << "duplicated after the selection";
+    const float zoom = main.getArpGroup().getZoom();
+    key('H');
+    EXPECT_FLOAT_EQ(main.getArpGroup().getZoom(), zoom * 2.0f);
+    key('A', cmd | shift);
+    EXPECT_TRUE(grid.getModel().editTargets(-1).isEmpty());
+    key('A', cmd);
+    key(juce::KeyPress::deleteKey);
+    for (const auto& step : preset.arpPattern.steps) EXPECT_EQ(step.length, 0);
+
+    // Another target's grid is not in the focused frame: its pattern stays.
+    EXPECT_EQ(editor->findNextCommandTarget(&main.getArpGroup().getCommands()), nullptr);
+}
+
+TEST_F(ArpPage, ModulatedGateShowsOnItsDial)
+{
+    // The mod wheel drives the arpeggiator gate through the main matrix.
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    auto& slot = engine().preset.modMatrix[0];
+    slot = {};
+    slot.src = i8(ModulationQueries::getModSourceId("mod wheel"));
+    slot.depth = 100;
+    copyStringZeroed(slot.destination, "arpGate", i32(sizeof(slot.destination)));
+    slot.enable = 1;
+    engine().updateFromPreset();
+    juce::AudioBuffer<float> buffer(2, 256);
+    for (int block = 0; block < 20; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+        {
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 127), 0);
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+        }
+        buffer.clear();
+        processor->processBlock(buffer, midi);
+    }
+    editor->getFront().tick();
+    EXPECT_GT(std::abs(control<GUI_Dial>(main, "gate").getModulationValue()), 0.01f);
+    EXPECT_EQ(control<GUI_Dial>(main, "shuffle").getModulationValue(), 0.0f);
+}
+
+TEST_F(ArpPage, DrawnNotesAreAuditionedOnlyWhileThePatternRests)
+{
+    auto& inst = showTarget(1);
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    if (engine().instance.arpSeqUi.settings[2] == 0) press(inst.findControl("preview"));
+    auto& grid = inst.getSeqGrid();
+    press(inst.findControl("pencil"));
+    const auto sounding = [&]
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        processor->processBlock(buffer, midi);
+        return engine().activeVoiceCount();
+    };
+    const auto cell = [&](float step, int key)
+    { return juce::Point<float>(step * grid.getStepWidth(), (79.5f - float(key)) * grid.getRowHeight()); };
+
+    inst.setPlayPosition(1.5f);
+    click(grid, cell(0.5f, 0));
+    EXPECT_EQ(sounding(), 0) << "the playing pattern is heard, not the drawn note";
+    inst.setPlayPosition(-1.0f);
+    click(grid, cell(2.5f, 4));
+    EXPECT_GT(sounding(), 0) << "at rest the drawn note is auditioned";
+    EXPECT_EQ(inst.getSequenceModel().getNotes().size(), 2u);
 }
 
 TEST_F(ArpPage, SwitchedOffTranceGateStepIsSilentInTheRender)

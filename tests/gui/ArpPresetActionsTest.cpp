@@ -22,6 +22,7 @@ struct FakeHost : ArpPageHost
 
     OS& getEngine() override { return processor.getEngine(); }
     TolvenDirectMemory& getRegistry() override { return registry; }
+    juce::MidiKeyboardState& getKeyboardState() override { return processor.keyboardState; }
     void showMessage(const juce::String& key, const juce::String&) override { messages.add(key); }
     void confirm(const juce::String& key, const juce::String&, std::function<void(bool)> fn) override
     {

@@ -20,6 +20,7 @@ struct Host : ArpPageHost
     juce::StringArray messages;
     OS& getEngine() override { return processor.getEngine(); }
     TolvenDirectMemory& getRegistry() override { return registry; }
+    juce::MidiKeyboardState& getKeyboardState() override { return processor.keyboardState; }
     void showMessage(const juce::String& key, const juce::String&) override { messages.add(key); }
     void confirm(const juce::String&, const juce::String&, std::function<void(bool)> fn) override { fn(true); }
     void presetLoaded(int) override {}

@@ -51,6 +51,7 @@ struct PageCheck
         juce::String name;
         juce::Point<int> click;
         juce::String logged;
+        std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra = {};
     };
     std::vector<View> views;
 };
@@ -66,6 +67,27 @@ juce::Rectangle<float> retroPanelToFront(juce::Rectangle<float> r)
     const float x0 = target.getX() + (target.getWidth() - 1693.0f * s) / 2.0f;
     const float y0 = target.getY() + (target.getHeight() - 960.0f * s) / 2.0f;
     return {x0 + r.getX() * s, y0 + r.getY() * s, r.getWidth() * s, r.getHeight() * s};
+}
+
+// An arpeggiator target as the page logs it when shown: every value control bound, and its pattern editor (the
+// default sound's step pattern) drawn below the toolbar.
+void checkArpTarget(const juce::String& target, const juce::Image& window, const juce::StringArray& log, Failures& f)
+{
+    const auto text = log.joinIntoString("\n");
+    const auto line = text.fromFirstOccurrenceOf("arpeggiator target shown: " + target + ", ", false, false)
+                          .upToFirstOccurrenceOf("\n", false, false);
+    const auto counts = line.fromFirstOccurrenceOf(", ", false, false);
+    const int bound = counts.getIntValue();
+    const int all = counts.fromFirstOccurrenceOf(" of ", false, false).getIntValue();
+    if (line.isEmpty()) f.add("arpeggiator " + target + ": not shown");
+    else if (all < 11 || bound != all) f.add("arpeggiator " + target + ": controls not bound to their fields: " + counts);
+    else if (!line.startsWith("steps")) f.add("arpeggiator " + target + ": shows " + line.upToFirstOccurrenceOf(",", false, false));
+    const float scale = float(window.getWidth()) / float(designWidth);
+    // The editor group fills the page under the toolbar: the time bar and the top of the grid.
+    const juce::Rectangle<float> timeBar{40, float(pageArea.getY() + 210), 1380, 40};
+    const juce::Rectangle<float> grid{40, float(pageArea.getY() + 260), 1380, 300};
+    if (isFlat(window, (timeBar * scale).toNearestInt())) f.add("arpeggiator " + target + ": no time bar");
+    if (isFlat(window, (grid * scale).toNearestInt())) f.add("arpeggiator " + target + ": no pattern grid");
 }
 
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The
@@ -94,14 +116,21 @@ std::vector<PageCheck> pageChecks()
              if (isFlat(window, (rows.toFloat() * scale).toNearestInt())) f.add("modulation: no matrix rows drawn");
          }},
         // The default sound has one layer: the bar holds "Main" and "Layer 1", 200 pixels wide each.
+        // Both kinds of target: a layer (its button first) and the preset level with its pattern lock.
         {"arpeggiator", {1153, 35}, false,
-         [](const juce::Image&, const juce::StringArray& log, Failures& f)
+         [](const juce::Image& window, const juce::StringArray& log, Failures& f)
          {
              if (!log.joinIntoString("\n").contains("arpeggiator target shown: main"))
                  f.add("arpeggiator: the page did not open on the preset-level target");
+             else
+                 checkArpTarget("main", window, log, f);
          },
-         {{"layer1", {300, 93}, "arpeggiator target shown: layer1"},
-          {"main", {100, 93}, "arpeggiator target shown: main"}}},
+         {{"layer1", {300, 93}, "arpeggiator target shown: layer1",
+           [](const juce::Image& window, const juce::StringArray& log, Failures& f)
+           { checkArpTarget("layer1", window, log, f); }},
+          {"main", {100, 93}, "arpeggiator target shown: main",
+           [](const juce::Image& window, const juce::StringArray& log, Failures& f)
+           { checkArpTarget("main", window, log, f); }}}},
         {"instance", {1200, 35}, false,
          [](const juce::Image& window, const juce::StringArray&, Failures& f)
          {
@@ -422,7 +451,8 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 logHolds(log, viewLines, {});
                 if (!viewLines.joinIntoString("\n").contains(view.logged))
                     f.add(check.page + "-" + view.name + ": the click did not show it");
-                snapshot(check.page + "-" + view.name, viewLines);
+                const auto viewImage = snapshot(check.page + "-" + view.name, viewLines);
+                if (view.extra && !viewImage.isNull()) view.extra(viewImage, viewLines, f);
                 std::printf("  %-12s %s\n", (check.page + "-" + view.name).toRawUTF8(),
                             folder.getChildFile(check.page + "-" + view.name + ".png").getFullPathName().toRawUTF8());
             }

@@ -2,7 +2,9 @@
 
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
 #include "foundation/Logging.h"
+#include "tables/SharedTables.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
@@ -14,6 +16,34 @@ namespace Tarq
 OS& EditorArpHost::getEngine() { return *editor.engine; }
 
 TolvenDirectMemory& EditorArpHost::getRegistry() { return editor.directMemory; }
+
+juce::MidiKeyboardState& EditorArpHost::getKeyboardState() { return editor.processor.keyboardState; }
+
+void EditorArpHost::addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component)
+{
+    // Keys are only mapped to commands the editor knows, so the grid's commands come first.
+    editor.registerAllCommandsForTarget(target);
+    editor.setUpKeyMappings();
+    editor.addCommandTarget(target, component);
+}
+
+void EditorArpHost::removeCommandTarget(juce::ApplicationCommandTarget* target) { editor.removeCommandTarget(target); }
+
+juce::ApplicationCommandTarget* EditorArpHost::findNextCommandTarget(juce::ApplicationCommandTarget* target)
+{
+    return editor.findNextCommandTarget(target);
+}
+
+void EditorArpHost::addModulationTarget(juce::Component* control, const char* shortName)
+{
+    const int index = int(sharedTables().parameterNames.indexOf(shortName));
+    editor.getFront().addModulationTarget(control, index, PluginEditor_Front::arpeggiatorPage);
+}
+
+void EditorArpHost::removeModulationTarget(juce::Component* control)
+{
+    editor.getFront().removeModulationTarget(control, PluginEditor_Front::arpeggiatorPage);
+}
 
 void EditorArpHost::showMessage(const juce::String& key, const juce::String& fileName)
 {
@@ -179,7 +209,11 @@ void GUI_ArpeggiatorWrapper::showTarget(int index)
 {
     if (arpeggiator.getCurrentPage() == index) return;
     arpeggiator.showPage(index);
-    Logging::logMessage("arpeggiator target shown: " + juce::String(index == 0 ? "main" : "layer" + juce::String(index)),
+    auto& instance = arpeggiator.getInstance(index);
+    const auto [bound, controls] = instance.countBoundControls();
+    Logging::logMessage("arpeggiator target shown: " + juce::String(index == 0 ? "main" : "layer" + juce::String(index))
+                            + ", " + (instance.isSequencerShown() ? "sequencer" : "steps") + ", " + juce::String(bound)
+                            + " of " + juce::String(controls) + " controls bound",
                         LogLevel::debug);
 }
 

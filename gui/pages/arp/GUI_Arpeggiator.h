@@ -19,9 +19,15 @@ public:
     explicit EditorArpHost(OrvelEditor& e) : editor(e) {}
     OS& getEngine() override;
     TolvenDirectMemory& getRegistry() override;
+    juce::MidiKeyboardState& getKeyboardState() override;
     void showMessage(const juce::String& key, const juce::String& fileName) override;
     void confirm(const juce::String& key, const juce::String& fileName, std::function<void(bool)> answer) override;
     void presetLoaded(int level) override;
+    void addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component) override;
+    void removeCommandTarget(juce::ApplicationCommandTarget* target) override;
+    juce::ApplicationCommandTarget* findNextCommandTarget(juce::ApplicationCommandTarget* target) override;
+    void addModulationTarget(juce::Component* control, const char* shortName) override;
+    void removeModulationTarget(juce::Component* control) override;
 
 private:
     OrvelEditor& editor;

@@ -19,7 +19,6 @@ namespace
 {
 using Memory = TolvenDirectMemory;
 
-constexpr float kMinStepWidth = 2.0f, kMaxStepWidth = 400.0f;
 constexpr int kToolbarHeight = 26, kSettingsHeight = 64;
 
 const char* const kModes = "up | down | alter | order | random | poly | seq";
@@ -109,39 +108,36 @@ void GUI_ToggleToolbarButton::paintButton(juce::Graphics& g, bool highlighted, b
 
 GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, ARP_PATTERN_PRESET& p,
                                                  SEQUENCE_PRESET& q, int l)
-    : host(h), settings(s), pattern(p), sequence(q), layer(l), sequenceModel(s, q, noteSelection),
-      arpGrid(s, p, stepSelection), seqGrid(sequenceModel, noteSelection),
-      arpRuler(h.getRegistry(), &h.getEngine().instance.arpSeqUi.settings[1], s,
-               [this, &s, &p](GUI_PatternEditorGroup& g)
-               { return std::make_unique<GUI_ArpPatternOverview>(g, s, p, stepSelection); }),
-      seqRuler(h.getRegistry(), &h.getEngine().instance.arpSeqUi.settings[1], s,
-               [this, &s](GUI_PatternEditorGroup& g)
-               { return std::make_unique<GUI_SeqPatternOverview>(g, s, sequenceModel, noteSelection); })
+    : host(h), settings(s), pattern(p), sequence(q), layer(l),
+      arpGroup(h.getRegistry(), h.getEngine().instance.arpSeqUi, s, p, l),
+      seqGroup(h.getRegistry(), h.getEngine().instance.arpSeqUi, h.getKeyboardState(),
+               [&engine = h.getEngine()](int note) { return engine.getNoteName(note); }, s, q, l)
 {
     setName(layer < 0 ? "main" : "temp" + juce::String(layer + 1));
     if (layer >= 0) getProperties().set("layoutID", "layer" + juce::String(layer + 1));
 
     // Edits announce their field at once; the engine takes them over once per message-loop turn.
     auto announceFn = [this](const void* field) { announce(field); };
-    arpGrid.getModel().onFieldChanged = announceFn;
-    sequenceModel.onFieldChanged = announceFn;
-    arpGrid.getModel().onEngineUpdate = [this] { updater.triggerAsyncUpdate(); };
-    sequenceModel.onEngineUpdate = [this] { updater.triggerAsyncUpdate(); };
+    getArpGrid().getModel().onFieldChanged = announceFn;
+    getSequenceModel().onFieldChanged = announceFn;
+    getArpGrid().getModel().onEngineUpdate = [this] { updater.triggerAsyncUpdate(); };
+    getSequenceModel().onEngineUpdate = [this] { updater.triggerAsyncUpdate(); };
     updater.watch(&settings, int(sizeof(ARP_PRESET)), [this] { updatePlayers(); });
     updater.watch(&pattern, int(sizeof(ARP_PATTERN_PRESET)), [this] { updatePlayers(); });
     updater.watch(&sequence, int(sizeof(SEQUENCE_PRESET)), [this] { updatePlayers(); });
 
-    seqGrid.onMidiFileDropped = [this](const juce::File& f) { importMidiFile(f); };
-    seqGrid.acceptsFileDrops = [this] { return !exportButton.dragging; };
+    getSeqGrid().onMidiFileDropped = [this](const juce::File& f) { importMidiFile(f); };
+    getSeqGrid().acceptsFileDrops = [this] { return !exportButton.dragging; };
     auto& engine = host.getEngine();
     auto previewNote = [this, &engine](int note)
     {
-        if (view().settings[2] == 0) return;
+        // While the pattern plays its notes are heard anyway.
+        if (view().settings[2] == 0 || arpGroup.getPlayPosition() >= 0.0f) return;
         engine.stopPreviewNotes();
         engine.playPreviewNote(layer, note, 0);
     };
-    arpGrid.getModel().onPreview = [previewNote](int pitch) { previewNote(60 + pitch); };
-    sequenceModel.onPreview = previewNote;
+    getArpGrid().getModel().onPreview = [previewNote](int pitch) { previewNote(60 + pitch); };
+    getSequenceModel().onPreview = previewNote;
 
     addAndMakeVisible(disabler);
     addAndMakeVisible(arpToggle);
@@ -164,8 +160,18 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     gate.setNameAndLabel("gate", "Gate");
     strum.setNameAndLabel("strum", "Strum");
     shuffle.setNameAndLabel("shuffle", "Shuffle");
-    for (auto* c : std::initializer_list<juce::Component*>{&mode, &octaves, &speed, &gate, &length, &filter, &strum, &shuffle})
+    speedMod.setRange({0.0f, 20.0f});
+    for (auto* c : std::initializer_list<juce::Component*>{&mode, &octaves, &speed, &speedMod, &gate, &length, &filter,
+                                                          &strum, &shuffle})
         disabler.addAndMakeVisible(c);
+    // The modulation the engine applies to gate, shuffle and speed shows on their controls.
+    const int mask = layer < 0 ? 0xFFFF : 1 << layer;
+    for (auto [control, shortName] : {std::pair<GUI_ModulationValue*, const char*>{&gate, "arpGate"}, {&shuffle, "arpShf"},
+                                      {&speedMod, "arpSpd"}})
+    {
+        control->layerMask = mask;
+        host.addModulationTarget(dynamic_cast<juce::Component*>(control), shortName);
+    }
     for (const char* text : {"Mode", "Speed", "Octaves", "Length", "Filter"})
     {
         auto* label = labels.add(new juce::Label(juce::String(text) + "L", text));
@@ -198,170 +204,45 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     lock.setName("lock");
     disabler.addChildComponent(lock);
     lock.setVisible(layer < 0);
-    zoomIn.onClick = [this] { zoom(2.0f); };
-    zoomOut.onClick = [this] { zoom(0.5f); };
-    zoomAll.onClick = [this] { zoomToFit(); };
+    zoomIn.onClick = [this] { forBothGroups([](GUI_PatternEditorGroup& g) { g.zoomIn(); }); };
+    zoomOut.onClick = [this] { forBothGroups([](GUI_PatternEditorGroup& g) { g.zoomOut(); }); };
+    zoomAll.onClick = [this] { forBothGroups([](GUI_PatternEditorGroup& g) { g.zoomToFit(); }); };
     for (auto* b : std::initializer_list<juce::Component*>{&presetButton, &importButton, &exportButton, &follow, &preview,
                                                           &zoomIn, &zoomOut, &zoomAll})
         disabler.addAndMakeVisible(b);
 
-    arpView.setViewedComponent(&arpGrid, false);
-    seqView.setViewedComponent(&seqGrid, false);
-    arpView.setScrollBarsShown(false, true);
-    for (auto* v : {&arpView, &seqView})
-    {
-        v->setScrollBarThickness(8);
-        disabler.addChildComponent(v);
-    }
-    connectVelocityLanes();
-    connectRulers();
+    connectGroups();
     bindControls();
     refreshAll();
 }
 
-void GUI_ArpeggiatorInstance::connectVelocityLanes()
+void GUI_ArpeggiatorInstance::connectGroups()
 {
-    arpVelocity.setName("arpVelocity");
-    seqVelocity.setName("seqVelocity");
-    arpVelocity.items = [this]
+    focusRect.setName("focusRect");
+    focusRect.getProperties().set("focus", 13);
+    disabler.addAndMakeVisible(focusRect);
+    focusRect.addChildComponent(arpGroup);
+    focusRect.addChildComponent(seqGroup);
+    // The sequencer's strips are placed by the layout; they can only fit a fresh view once they have their sizes.
+    layout.onLayoutDone = [this] { seqGroup.childrenPlaced(); };
+    for (auto [commands, grid] : {std::pair<PatternGridCommands*, juce::Component*>{&arpGroup.getCommands(), &getArpGrid()},
+                                  {&seqGroup.getCommands(), &getSeqGrid()}})
     {
-        std::vector<GUI_VelocityLane::Item> list;
-        laneSteps.clear();
-        const int steps = juce::jlimit(0, kArpPatternSteps, int(settings.length));
-        for (int i = 0; i < steps; ++i)
-        {
-            const auto& s = pattern.steps[i];
-            if (s.length == 0) continue;
-            const float x0 = float(i) * arpStepWidth;
-            list.push_back({x0, x0 + juce::jmax(1.0f, float(s.length) / 32.0f * arpStepWidth), int(s.velocity),
-                            stepSelection.isSelected(i)});
-            laneSteps.push_back(i);
-        }
-        return list;
-    };
-    arpVelocity.setVelocity = [this](int index, int v)
-    {
-        if (index < 0 || index >= int(laneSteps.size())) return;
-        const int step = laneSteps[size_t(index)];
-        arpGrid.getModel().changeVelocity({step}, v - int(pattern.steps[step].velocity));
-        arpGrid.repaint();
-    };
-    arpVelocity.scrollX = [this] { return arpView.getViewPositionX(); };
-    seqVelocity.items = [this]
-    {
-        std::vector<GUI_VelocityLane::Item> list;
-        const auto& notes = sequenceModel.getNotes();
-        for (size_t i = 0; i < notes.size(); ++i)
-        {
-            const float x0 = float(notes[i].start) * seqStepWidth / 32.0f;
-            list.push_back({x0, x0 + juce::jmax(1.0f, float(notes[i].length) * seqStepWidth / 32.0f), notes[i].velocity,
-                            noteSelection.isSelected(int(i))});
-        }
-        return list;
-    };
-    seqVelocity.setVelocity = [this](int index, int v)
-    {
-        const auto& notes = sequenceModel.getNotes();
-        if (index < 0 || index >= int(notes.size())) return;
-        // A selected note takes the whole selection along.
-        const auto targets = noteSelection.isSelected(index) ? sequenceModel.editTargets(index) : juce::Array<int>{index};
-        sequenceModel.changeVelocity(targets, v - notes[size_t(index)].velocity);
-        seqGrid.repaint();
-    };
-    seqVelocity.scrollX = [this] { return seqView.getViewPositionX(); };
-    arpView.onScroll = [this]
-    {
-        arpVelocity.repaint();
-        syncRulers();
-        storeScroll();
-    };
-    seqView.onScroll = [this]
-    {
-        seqVelocity.repaint();
-        syncRulers();
-        storeScroll();
-    };
-    stepSelection.addListener([this] { arpVelocity.repaint(); });
-    noteSelection.addListener([this] { seqVelocity.repaint(); });
-    disabler.addChildComponent(arpVelocity);
-    disabler.addChildComponent(seqVelocity);
-}
-
-void GUI_ArpeggiatorInstance::connectRulers()
-{
-    arpRuler.getOverview().setViewport(&arpView);
-    seqRuler.getOverview().setViewport(&seqView);
-    // A zoom or scroll made on an overview moves its grid; the grid's view comes back through followView.
-    arpRuler.onViewChanged = [this](float width, float x)
-    {
-        arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, width);
-        layoutGrids();
-        arpView.setViewPosition(juce::roundToInt(x), arpView.getViewPositionY());
-    };
-    seqRuler.onViewChanged = [this](float width, float x)
-    {
-        seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, width);
-        layoutGrids();
-        seqView.setViewPosition(juce::roundToInt(x), seqView.getViewPositionY());
-    };
-    arpRuler.getTimeBar().onLoopPointStored = [this] { updater.triggerAsyncUpdate(); };
-    // The stored sequence derives its loop from the loop point.
-    seqRuler.getTimeBar().onLoopPointStored = [this]
-    {
-        sequenceModel.storeNotes(-1);
-        updater.triggerAsyncUpdate();
-    };
-    disabler.addChildComponent(arpRuler);
-    disabler.addChildComponent(seqRuler);
-    arpView.onWheel = [this](const juce::MouseEvent& e, const juce::MouseWheelDetails& w) { wheelOver(false, e, w); };
-    seqView.onWheel = [this](const juce::MouseEvent& e, const juce::MouseWheelDetails& w) { wheelOver(true, e, w); };
-}
-
-void GUI_ArpeggiatorInstance::wheelOver(bool sequencer, const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    auto& port = sequencer ? seqView : arpView;
-    float& width = sequencer ? seqStepWidth : arpStepWidth;
-    float d = wheel.deltaY, h = wheel.deltaX;
-    const auto keys = e.mods.withoutMouseButtons();
-    if (sequencer && keys.isShiftDown() && d != 0.0f && h == 0.0f) std::swap(d, h);
-    const auto at = e.getEventRelativeTo(&port).position;
-    if (keys == juce::ModifierKeys(juce::ModifierKeys::commandModifier))
-    {
-        if (d == 0.0f || width <= 0.0f) return;
-        if (wheel.isReversed) d = -d;
-        // The step under the pointer stays under it.
-        const float old = width, gx = at.x + float(port.getViewPositionX());
-        width = juce::jlimit(kMinStepWidth, kMaxStepWidth, old * (1.0f + 0.7f * d));
-        layoutGrids();
-        port.setViewPosition(juce::roundToInt(width * (gx / old) - at.x), port.getViewPositionY());
-        return;
+        commands->nextTarget = [this, commands] { return host.findNextCommandTarget(commands); };
+        host.addCommandTarget(commands, grid);
     }
-    if (h != 0.0f && (sequencer || keys.isAnyModifierKeyDown() == false))
-    {
-        port.setViewPosition(port.getViewPositionX() - juce::roundToInt(50.0f * h), port.getViewPositionY());
-        if (arpGrid.getPlayPosition() >= 0.0f && view().settings[1] != 0)
-        {
-            view().settings[1] = 0;
-            announce(&view().settings[1]);
-        }
-    }
-    if (sequencer && d != 0.0f && keys == juce::ModifierKeys())
-        port.setViewPosition(port.getViewPositionX(), port.getViewPositionY() - juce::roundToInt(50.0f * d));
-}
-
-void GUI_ArpeggiatorInstance::syncRulers()
-{
-    arpRuler.followView(arpStepWidth, float(arpView.getViewPositionX()));
-    seqRuler.followView(seqStepWidth, float(seqView.getViewPositionX()));
 }
 
 GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
 {
     auto& registry = host.getRegistry();
-    for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &gate, &length, &filter,
+    for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &speedMod, &gate, &length, &filter,
                                                           &strum, &shuffle, &follow, &preview, &lock})
         registry.unbind(c);
     registry.removeOwner(this);
+    for (auto* c : std::initializer_list<juce::Component*>{&gate, &shuffle, &speedMod}) host.removeModulationTarget(c);
+    host.removeCommandTarget(&arpGroup.getCommands());
+    host.removeCommandTarget(&seqGroup.getCommands());
     unwatchAll();
 }
 
@@ -384,14 +265,38 @@ juce::Component* GUI_ArpeggiatorInstance::findControl(const juce::String& name) 
     return find(*this);
 }
 
+std::pair<int, int> GUI_ArpeggiatorInstance::countBoundControls() const
+{
+    int bound = 0, controls = 0;
+    std::function<void(const juce::Component&)> count = [&](const juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            // The depth handles beside modulated dials belong to the modulation matrix.
+            if (!child->isVisible() || dynamic_cast<GUI_ModDepth*>(child) != nullptr) continue;
+            auto* button = dynamic_cast<juce::Button*>(child);
+            if (dynamic_cast<juce::Slider*>(child) != nullptr || dynamic_cast<juce::ComboBox*>(child) != nullptr
+                || (button != nullptr && button->getClickingTogglesState()))
+            {
+                ++controls;
+                if (host.getRegistry().getBinding(child) != nullptr) ++bound;
+                continue;
+            }
+            count(*child);
+        }
+    };
+    count(*this);
+    return {bound, controls};
+}
+
 void GUI_ArpeggiatorInstance::announce(const void* field)
 {
     const bool was = announcing;
     announcing = true;
     host.getRegistry().fieldChanged(field);
     announcing = was;
-    arpVelocity.repaint();
-    seqVelocity.repaint();
+    getArpVelocityLane().repaint();
+    getSeqVelocityLane().repaint();
 }
 
 void GUI_ArpeggiatorInstance::updatePlayers() { host.getEngine().updatePatternPlayers(); }
@@ -403,6 +308,7 @@ void GUI_ArpeggiatorInstance::bindControls()
     r.bind(mode, &settings.mode, Memory::typeUInt8);
     r.bind(octaves, &settings.octaves, Memory::typeInt8);
     r.bind(speed, &settings.speed, Memory::typeInt8);
+    r.bind(speedMod, &settings.speed, Memory::typeInt8);
     r.bind(gate, &settings.gate, Memory::typeInt8);
     r.bind(length, &settings.length, Memory::typeInt16);
     r.bind(filter, &settings.inputFilter, Memory::typeInt8);
@@ -418,14 +324,8 @@ void GUI_ArpeggiatorInstance::bindControls()
     r.addCallback([this] { updatePlayers(); }, this, &settings.inputFilter, Memory::typeInt8, false);
     r.addCallback([this] { updateControlEnablement(); }, this, &settings.speed, Memory::typeInt8, false);
     r.addCallback([this] { updatePlayers(), updateControlEnablement(); }, this, &settings.enable, Memory::typeBool, true);
-    r.addCallback(
-        [this]
-        {
-            arpGrid.refresh();
-            zoomToFit();
-            updatePlayers();
-        },
-        this, &settings.length, Memory::typeInt16, false);
+    r.addCallback([this] { updatePlayers(); }, this, &settings.length, Memory::typeInt16, false);
+    r.addCallback([this] { updater.triggerAsyncUpdate(); }, this, &settings.loopStart, Memory::typeInt16, false);
     r.addCallback([this] { showToolState(); }, this, &view().settings[0], Memory::typeUInt8, false);
 
     // Anything else that rewrites the records (a load, an undo, a paste) re-reads them; the grids' own writes
@@ -436,27 +336,13 @@ void GUI_ArpeggiatorInstance::bindControls()
             if (!announcing) refreshAll();
         },
         this, &pattern, i32(sizeof(ARP_PATTERN_PRESET)), false);
-    r.addCallbackObject(
-        [this]
-        {
-            if (!sequenceModel.isStoring()) sequenceModel.reload();
-            seqGrid.repaint();
-        },
-        this, &sequence, i32(sizeof(SEQUENCE_PRESET)), true);
 }
 
 void GUI_ArpeggiatorInstance::showMode()
 {
     const bool seq = settings.mode == kSequencerMode;
-    arpView.setVisible(!seq);
-    seqView.setVisible(seq);
-    arpVelocity.setVisible(!seq);
-    seqVelocity.setVisible(seq);
-    arpRuler.setVisible(!seq);
-    seqRuler.setVisible(seq);
-    arpGrid.setVisible(true);
-    seqGrid.setVisible(seq);
-    arpGrid.setVisible(!seq);
+    arpGroup.setVisible(!seq);
+    seqGroup.setVisible(seq);
 }
 
 void GUI_ArpeggiatorInstance::showToolState()
@@ -464,16 +350,16 @@ void GUI_ArpeggiatorInstance::showToolState()
     const int tool = juce::jlimit(0, 3, int(view().settings[0]));
     int i = 0;
     for (auto* b : {&pencil, &brush, &select, &erase}) b->setToggleState(i++ == tool, juce::dontSendNotification);
-    arpGrid.setTool(tool);
-    seqGrid.setTool(tool);
+    getArpGrid().setTool(tool);
+    getSeqGrid().setTool(tool);
 }
 
 void GUI_ArpeggiatorInstance::updateControlEnablement()
 {
     const bool on = settings.enable != 0, seq = settings.mode == kSequencerMode;
     disabler.setEnabled(on);
-    arpGrid.setEnabled(on);
-    seqGrid.setEnabled(on);
+    arpGroup.setEnabled(on);
+    seqGroup.setEnabled(on);
     octaves.setEnabled(!seq);
     if (octavesLabel != nullptr) octavesLabel->setEnabled(!seq);
     strum.setEnabled(settings.mode == 5);
@@ -485,25 +371,15 @@ void GUI_ArpeggiatorInstance::refreshAll()
     updateControlEnablement();
     showMode();
     showToolState();
-    stepSelection.clear();
-    arpGrid.refresh();
-    sequenceModel.reload();
-    seqGrid.repaint();
-    // The first refresh keeps the view the instance record remembers for this target.
+    arpGroup.presetChanged();
+    seqGroup.presetChanged();
+    // The first refresh keeps the view the groups took from the instance record for this target; later ones
+    // (a load, an undo) fit both editors to the pattern.
     const auto& v = view();
-    const float storedArp = v.arpValues[layer + 1], storedSeq = v.seqValues[layer + 1];
-    if (firstRefresh && storedArp > 0.0f && storedSeq > 0.0f)
-    {
-        arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedArp);
-        seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, storedSeq);
-        restoreScroll = true;
-        layoutGrids();
-        restoreStoredScroll();
-    }
-    else
-        zoomToFit();
+    if (!firstRefresh || v.arpValues[layer + 1] <= 0.0f || v.seqValues[layer + 1] <= 0.0f)
+        forBothGroups([](GUI_PatternEditorGroup& g) { g.zoomToFit(); });
     // Refreshes before the page is first laid out (the editor opening) still keep the stored view.
-    if (arpView.getWidth() > 0) firstRefresh = false;
+    if (arpGroup.getWidth() > 0) firstRefresh = false;
 }
 
 void GUI_ArpeggiatorInstance::setTool(int tool)
@@ -512,91 +388,15 @@ void GUI_ArpeggiatorInstance::setTool(int tool)
     announce(&view().settings[0]);
 }
 
-void GUI_ArpeggiatorInstance::storeView()
-{
-    auto& v = view();
-    v.arpValues[layer + 1] = arpStepWidth;
-    v.seqValues[layer + 1] = seqStepWidth;
-}
-
-namespace
-{
-// The per-target scroll positions the view record keeps beside the step widths: the arpeggiator's from byte 144,
-// the sequencer's horizontal from byte 416 and vertical from byte 484, 17 whole numbers each.
-constexpr int kArpScroll = 144, kSeqScrollX = 416, kSeqScrollY = 484;
-}
-
-int GUI_ArpeggiatorInstance::storedScroll(int offset) const
-{
-    i32 value = 0;
-    std::memcpy(&value, reinterpret_cast<const u8*>(&view()) + offset + 4 * (layer + 1), sizeof(value));
-    return juce::jmax(0, int(value));
-}
-
-void GUI_ArpeggiatorInstance::storeScroll()
-{
-    // Until the stored view is back, the first layouts' positions are not the user's.
-    if (restoreScroll) return;
-    auto* bytes = reinterpret_cast<u8*>(&view());
-    const i32 values[] = {arpView.getViewPositionX(), seqView.getViewPositionX(), seqView.getViewPositionY()};
-    const int offsets[] = {kArpScroll, kSeqScrollX, kSeqScrollY};
-    for (int k = 0; k < 3; ++k) std::memcpy(bytes + offsets[k] + 4 * (layer + 1), &values[k], sizeof(i32));
-}
-
-void GUI_ArpeggiatorInstance::restoreStoredScroll()
-{
-    if (!restoreScroll || arpView.getWidth() <= 0) return;
-    arpView.setViewPosition(storedScroll(kArpScroll), arpView.getViewPositionY());
-    seqView.setViewPosition(storedScroll(kSeqScrollX), storedScroll(kSeqScrollY));
-    restoreScroll = false;
-    storeScroll();
-}
-
-void GUI_ArpeggiatorInstance::zoomToFit()
-{
-    const int steps = juce::jmax(1, int(settings.length));
-    const int width = juce::jmax(1, (seqView.getWidth() > 0 ? seqView.getWidth() : getWidth()) - 10);
-    arpStepWidth = seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, float(width) / float(steps));
-    layoutGrids();
-}
-
-void GUI_ArpeggiatorInstance::zoom(float factor)
-{
-    arpStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, arpStepWidth * factor);
-    seqStepWidth = juce::jlimit(kMinStepWidth, kMaxStepWidth, seqStepWidth * factor);
-    layoutGrids();
-}
-
-void GUI_ArpeggiatorInstance::layoutGrids()
-{
-    if (arpStepWidth <= 0.0f || seqStepWidth <= 0.0f) return;
-    const int steps = juce::jmax(1, int(settings.length));
-    arpGrid.setStepWidth(arpStepWidth);
-    seqGrid.setStepWidth(seqStepWidth);
-    const int arpHeight = juce::jmax(120, arpView.getHeight() - arpView.getScrollBarThickness());
-    arpGrid.setSize(juce::jmax(arpView.getWidth(), int(std::ceil(arpStepWidth * float(steps)))), arpHeight);
-    seqGrid.setRowHeight(12.0f);
-    seqGrid.setSize(juce::jmax(seqView.getWidth() - seqView.getScrollBarThickness(),
-                               int(std::ceil(seqStepWidth * float(steps)))),
-                    128 * 12);
-    storeView();
-    arpVelocity.repaint();
-    seqVelocity.repaint();
-    syncRulers();
-}
-
 void GUI_ArpeggiatorInstance::setPlayPosition(float steps)
 {
-    arpGrid.setPlayPosition(steps);
-    seqGrid.setPlayPosition(steps);
-    arpRuler.setPlayPosition(steps);
-    seqRuler.setPlayPosition(steps);
+    forBothGroups([steps](GUI_PatternEditorGroup& g) { g.setPlayPosition(steps); });
     if (steps < 0.0f || view().settings[1] == 0) return;
     // Following pages the view so the playhead stays inside it.
-    auto& port = settings.mode == kSequencerMode ? seqView : arpView;
-    const float width = settings.mode == kSequencerMode ? seqStepWidth : arpStepWidth;
-    const int x = int(steps * width), left = port.getViewPositionX(), shown = port.getViewWidth();
-    if (x < left || x >= left + shown) port.setViewPosition(juce::jmax(0, x - shown / 8), port.getViewPositionY());
+    auto& group = settings.mode == kSequencerMode ? static_cast<GUI_PatternEditorGroup&>(seqGroup)
+                                                  : static_cast<GUI_PatternEditorGroup&>(arpGroup);
+    const float x = steps * group.getZoom(), left = group.getScrollX(), shown = float(group.getVisibleWidth());
+    if (x < left || x >= left + shown) group.setScrollX(juce::jmax(0.0f, x - shown / 8.0f));
 }
 
 bool GUI_ArpeggiatorInstance::exportMidiFile(const juce::File& file)
@@ -606,7 +406,7 @@ bool GUI_ArpeggiatorInstance::exportMidiFile(const juce::File& file)
 
 bool GUI_ArpeggiatorInstance::importMidiFile(const juce::File& file)
 {
-    const bool ok = ArpMidiExchange::importMidiFile(file, settings, sequenceModel,
+    const bool ok = ArpMidiExchange::importMidiFile(file, settings, getSequenceModel(),
                                                     [this](const void* field) { announce(field); });
     if (ok) updater.triggerAsyncUpdate();
     refreshAll();
@@ -752,6 +552,7 @@ void GUI_ArpeggiatorInstance::resized()
     };
     place(mode, labels[0], 110);
     place(speed, labels[1], 90);
+    speedMod.setBounds(speed.getBounds().withY(speed.getBottom() + 1).withHeight(3));
     place(octaves, labels[2], 80);
     place(length, labels[3], 80);
     place(filter, labels[4], 120);
@@ -769,16 +570,7 @@ void GUI_ArpeggiatorInstance::resized()
     lock.setBounds(bar.removeFromRight(110).reduced(2));
 
     inner.removeFromTop(4);
-    const auto ruler = inner.removeFromTop(50);
-    arpRuler.setBounds(ruler);
-    seqRuler.setBounds(ruler);
-    const auto lane = inner.removeFromBottom(56);
-    arpVelocity.setBounds(lane);
-    seqVelocity.setBounds(lane);
-    inner.removeFromBottom(4);
-    arpView.setBounds(inner);
-    seqView.setBounds(inner);
-    layoutGrids();
-    restoreStoredScroll();
+    focusRect.setBounds(inner);
+    layout.setLayout({"page_arp.json"});
 }
 } // namespace Tarq

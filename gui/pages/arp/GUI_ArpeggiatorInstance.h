@@ -1,13 +1,14 @@
 #pragma once
 
 #include "gui/pages/arp/ArpPageHost.h"
+#include "gui/editor/GUI_FocusRect.h"
 #include "gui/pages/arp/AsyncEngineUpdater.h"
-#include "gui/pages/arp/GUI_ArpPatternEditor.h"
-#include "gui/pages/arp/GUI_PatternOverview.h"
-#include "gui/pages/arp/GUI_SeqPatternEditor.h"
-#include "gui/pages/arp/GUI_VelocityLane.h"
+#include "gui/pages/arp/GUI_ArpPatternEditorGroup.h"
+#include "gui/pages/arp/GUI_SeqPatternEditorGroup.h"
+#include "gui/skin/LayoutSupport.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_PowerButton.h"
@@ -49,14 +50,12 @@ public:
     // Enables the controls from the switch, the mode and the speed.
     void updateControlEnablement();
     void setTool(int tool);
-    bool isSequencerShown() const { return seqGrid.isVisible(); }
+    bool isSequencerShown() const { return seqGroup.isVisible(); }
     int getLayer() const { return layer; }
     const ARP_PRESET& getSettings() const { return settings; }
 
     // Steps with a fraction, -1 when idle; scrolls the view along while "follow" is on.
     void setPlayPosition(float steps);
-    void zoomToFit();
-    void zoom(float factor);
 
     bool exportMidiFile(const juce::File& file);
     bool importMidiFile(const juce::File& file);
@@ -67,15 +66,17 @@ public:
     juce::Array<juce::File> listPresetFiles() const;
     void showArpPresetsMenu();
 
-    GUI_ArpPatternEditor& getArpGrid() { return arpGrid; }
-    GUI_SeqPatternEditor& getSeqGrid() { return seqGrid; }
-    GUI_VelocityLane& getArpVelocityLane() { return arpVelocity; }
-    GUI_VelocityLane& getSeqVelocityLane() { return seqVelocity; }
-    GUI_PatternRulerGroup& getArpRuler() { return arpRuler; }
-    GUI_PatternRulerGroup& getSeqRuler() { return seqRuler; }
-    NoteSequenceModel& getSequenceModel() { return sequenceModel; }
+    GUI_ArpPatternEditorGroup& getArpGroup() { return arpGroup; }
+    GUI_SeqPatternEditorGroup& getSeqGroup() { return seqGroup; }
+    GUI_ArpPatternEditor& getArpGrid() { return arpGroup.getGrid(); }
+    GUI_SeqPatternEditor& getSeqGrid() { return seqGroup.getGrid(); }
+    GUI_VelocityLane& getArpVelocityLane() { return arpGroup.getVelocityLane(); }
+    GUI_VelocityLane& getSeqVelocityLane() { return seqGroup.getVelocityLane(); }
+    NoteSequenceModel& getSequenceModel() { return seqGroup.getModel(); }
     AsyncEngineUpdater& getEngineUpdater() { return updater; }
     juce::Component* findControl(const juce::String& name) const;
+    // Of the shown value controls (sliders, menus, switches), how many are bound to their engine field.
+    std::pair<int, int> countBoundControls() const;
 
     void resized() override;
 
@@ -91,23 +92,6 @@ private:
         void clicked() override;
         GUI_ArpeggiatorInstance& owner;
         bool dragging = false;
-    };
-    // Tells when the user or the follow switch scrolled it, so the velocity lanes scroll along.
-    struct ScrollView : juce::Viewport
-    {
-        void visibleAreaChanged(const juce::Rectangle<int>&) override
-        {
-            if (onScroll) onScroll();
-        }
-        void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
-        {
-            if (onWheel)
-                onWheel(e, wheel);
-            else
-                juce::Viewport::mouseWheelMove(e, wheel);
-        }
-        std::function<void()> onScroll;
-        std::function<void(const juce::MouseEvent&, const juce::MouseWheelDetails&)> onWheel;
     };
     struct Header : juce::Label
     {
@@ -126,17 +110,14 @@ private:
     void updatePlayers();
     void showToolState();
     void showMode();
-    void layoutGrids();
-    void connectVelocityLanes();
-    void connectRulers();
-    // Command zooms around the pointer, a sideways wheel scrolls (and stops following the playhead); in the
-    // sequencer the plain wheel scrolls the keys.
-    void wheelOver(bool sequencer, const juce::MouseEvent&, const juce::MouseWheelDetails&);
-    void syncRulers();
-    void storeView();
-    int storedScroll(int offset) const;
-    void storeScroll();
-    void restoreStoredScroll();
+    void connectGroups();
+    // Both editors, the sequencer's first: its zoom buttons and the fit act on both.
+    template <typename Fn>
+    void forBothGroups(Fn&& fn)
+    {
+        fn(static_cast<GUI_PatternEditorGroup&>(seqGroup));
+        fn(static_cast<GUI_PatternEditorGroup&>(arpGroup));
+    }
     void showExportDialog();
     void showImportDialog();
     void startDragOut();
@@ -147,23 +128,18 @@ private:
     SEQUENCE_PRESET& sequence;
     const int layer;
     bool firstRefresh = true;
-    bool restoreScroll = false; // the stored scroll waits for the first layout with a size
     bool announcing = false; // our own edit is being announced
-    float arpStepWidth = 0.0f, seqStepWidth = 0.0f;
-    PatternSelection stepSelection, noteSelection;
-    NoteSequenceModel sequenceModel;
     AsyncEngineUpdater updater;
-    GUI_ArpPatternEditor arpGrid;
-    GUI_SeqPatternEditor seqGrid;
-    ScrollView arpView, seqView;
-    GUI_VelocityLane arpVelocity, seqVelocity;
-    GUI_PatternRulerGroup arpRuler, seqRuler; // overview and time bar above each grid
-    std::vector<int> laneSteps; // the step of each bar of the arpeggiator's lane
+    GUI_FocusRect focusRect; // holds both editors, laid out by page_arp.json
+    GUI_ArpPatternEditorGroup arpGroup;
+    GUI_SeqPatternEditorGroup seqGroup;
+    LayoutSupport layout{focusRect};
 
     GUI_PowerButton arpToggle{"arpToggle", false, false};
     Header header{"arpeggiator", "arpeggiator"};
     Disabler disabler{"disabler"};
     GUI_DropdownMenu mode{"mode"}, speed{"speed"}, filter{"filter"};
+    GUI_ModBar speedMod{"speedMod"}; // the speed with its live modulation, under the menu
     GUI_NumberSlider octaves{"octaves"}, length{"length"};
     GUI_Dial gate{"gate", "editor"}, strum{"strum", "editorNonMod"}, shuffle{"shuffle", "editor"};
     juce::OwnedArray<juce::Label> labels;

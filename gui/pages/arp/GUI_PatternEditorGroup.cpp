@@ -44,7 +44,48 @@ void GUI_PatternEditorItem::mouseDrag(const juce::MouseEvent& e)
     const auto bounds = port->getLocalBounds();
     const int x = scrollsHorizontally() ? int(p.x) : bounds.getCentreX();
     const int y = scrollsVertically() ? int(p.y) : bounds.getCentreY();
-    if (port->autoScroll(x, y, 20, 50)) group.setScrollX(float(port->getViewPositionX()));
+    if (!port->autoScroll(x, y, 20, 50)) return;
+    group.setScrollX(float(port->getViewPositionX()));
+    if (scrollsVertically()) group.setScrollY(float(port->getViewPositionY()));
+}
+
+// ---- hosted item ----
+
+GUI_HostedPatternItem::GUI_HostedPatternItem(GUI_PatternEditorGroup& g, juce::Component& c, bool v)
+    : GUI_PatternEditorItem(g), content(c), vertical(v)
+{
+    setName(c.getName() + "Item");
+    setSize(c.getWidth(), c.getHeight());
+    addAndMakeVisible(content);
+    content.addMouseListener(this, true);
+}
+
+GUI_HostedPatternItem::~GUI_HostedPatternItem() { content.removeMouseListener(this); }
+
+void GUI_HostedPatternItem::setPlayPosition(float position)
+{
+    // The content draws its own playhead.
+    if (onPlayPosition) onPlayPosition(position);
+}
+
+void GUI_HostedPatternItem::update()
+{
+    if (onUpdate) onUpdate();
+    content.repaint();
+}
+
+void GUI_HostedPatternItem::resized() { content.setBounds(getLocalBounds()); }
+
+void GUI_HostedPatternItem::mouseDown(const juce::MouseEvent&)
+{
+    if (content.getWantsKeyboardFocus() && content.isShowing() && !content.hasKeyboardFocus(false))
+        content.grabKeyboardFocus();
+}
+
+void GUI_HostedPatternItem::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    // As the content's listener this sees its wheel a second time; only the event passed up counts.
+    if (e.eventComponent == this) juce::Component::mouseWheelMove(e, w);
 }
 
 // ---- group ----
@@ -60,20 +101,25 @@ GUI_PatternEditorGroup::ItemViewport::ItemViewport(GUI_PatternEditorItem& i, int
 void GUI_PatternEditorGroup::ItemViewport::resized()
 {
     juce::Viewport::resized();
-    item.setSize(followsHorizontally ? item.getWidth() : getWidth(), getHeight());
+    item.setSize(followsHorizontally ? item.getWidth() : getWidth(), followsVertically ? item.getHeight() : getHeight());
 }
 
 GUI_PatternEditorGroup::GUI_PatternEditorGroup(TolvenDirectMemory& r, u8* flag) : registry(r), followFlag(flag)
 {
     hscroll.setName("hscroll");
-    hscroll.setAutoHide(false);
-    hscroll.addListener(this);
-    addChildComponent(hscroll);
+    vscroll.setName("vscroll");
+    for (auto* bar : {&hscroll, &vscroll})
+    {
+        bar->setAutoHide(false);
+        bar->addListener(this);
+        addChildComponent(bar);
+    }
 }
 
 GUI_PatternEditorGroup::~GUI_PatternEditorGroup()
 {
     hscroll.removeListener(this);
+    vscroll.removeListener(this);
     // The items belong to the subclass; the viewports only show them.
     for (auto* port : viewports) port->setViewedComponent(nullptr, false);
 }
@@ -129,6 +175,37 @@ void GUI_PatternEditorGroup::setScrollX(float x)
     updateLayout();
 }
 
+int GUI_PatternEditorGroup::getVisibleHeight() const
+{
+    for (auto* port : viewports)
+        if (port->followsVertically) return port->getHeight();
+    return getHeight() - 4;
+}
+
+float GUI_PatternEditorGroup::clampScrollY(float y) const
+{
+    return y < 0.0f ? 0.0f : juce::jmin(y, juce::jmax(0.0f, float(getContentHeight() - getVisibleHeight())));
+}
+
+void GUI_PatternEditorGroup::setZoomY(float h)
+{
+    const float clamped = juce::jlimit(4.1f, 25.0f, h);
+    if (clamped != zoomY)
+    {
+        zoomY = clamped;
+        updateLayout();
+    }
+    scrollY = clampScrollY(scrollY);
+}
+
+void GUI_PatternEditorGroup::setScrollY(float y)
+{
+    const float clamped = clampScrollY(y);
+    if (clamped == scrollY) return;
+    scrollY = clamped;
+    updateLayout();
+}
+
 void GUI_PatternEditorGroup::setPlayPosition(float position)
 {
     playPosition = position;
@@ -148,6 +225,12 @@ void GUI_PatternEditorGroup::setHorizontalScrollBarVisible(bool shown)
     resized();
 }
 
+void GUI_PatternEditorGroup::setVerticalScrollBarVisible(bool shown)
+{
+    vscroll.setVisible(shown);
+    resized();
+}
+
 void GUI_PatternEditorGroup::updateViewports()
 {
     for (auto* port : viewports)
@@ -158,15 +241,19 @@ void GUI_PatternEditorGroup::updateViewports()
             item.setSize(int(float(length) * zoom), item.getHeight());
             item.update();
         }
-        port->setViewPosition(port->followsHorizontally ? juce::roundToInt(scrollX) : 0, 0);
+        port->setViewPosition(port->followsHorizontally ? juce::roundToInt(scrollX) : 0,
+                              port->followsVertically ? juce::roundToInt(scrollY) : 0);
     }
     hscroll.setRangeLimits(0.0, double(length) * zoom, juce::dontSendNotification);
     hscroll.setCurrentRange(scrollX, double(getVisibleWidth()), juce::dontSendNotification);
+    vscroll.setRangeLimits(0.0, double(getContentHeight()), juce::dontSendNotification);
+    vscroll.setCurrentRange(scrollY, double(getVisibleHeight()), juce::dontSendNotification);
     repaint();
 }
 
 void GUI_PatternEditorGroup::scrollBarMoved(juce::ScrollBar* bar, double newStart)
 {
+    if (bar == &vscroll) setScrollY(float(newStart));
     if (bar != &hscroll) return;
     setScrollX(float(newStart));
     if (bar->isMouseButtonDown(true)) stopFollowingPlayhead();
@@ -176,6 +263,7 @@ void GUI_PatternEditorGroup::resized()
 {
     auto area = getLocalBounds();
     if (hscroll.isVisible()) hscroll.setBounds(area.removeFromBottom(8));
+    if (vscroll.isVisible()) vscroll.setBounds(area.removeFromRight(8));
     int gridHeight = area.getHeight();
     for (auto* port : viewports)
         if (port->getName() != "grid") gridHeight -= port->height;

@@ -2,6 +2,7 @@
 
 #include "gui/pages/arp/AsyncEngineUpdater.h"
 #include "gui/pages/arp/PatternSelection.h"
+#include "state/records/PatternRecords.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_Button.h"
 
@@ -44,6 +45,30 @@ private:
     float playPosition = -1.0f, zoomY = 1.0f;
 };
 
+// A grid or lane that draws itself, carried as a strip of a group: it fills the strip, takes the group's zoom
+// in update and the play position, and drags in it scroll the group along.
+class GUI_HostedPatternItem : public GUI_PatternEditorItem
+{
+public:
+    GUI_HostedPatternItem(GUI_PatternEditorGroup& group, juce::Component& content, bool scrollsVertically);
+    ~GUI_HostedPatternItem() override;
+
+    std::function<void()> onUpdate;
+    std::function<void(float)> onPlayPosition;
+
+    void setPlayPosition(float position) override;
+    void update() override;
+    bool scrollsVertically() const override { return vertical; }
+    void resized() override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& w) override;
+    // A press on content that takes keys gives it the focus, so the grid's commands reach it.
+    void mouseDown(const juce::MouseEvent& e) override;
+
+private:
+    juce::Component& content;
+    const bool vertical;
+};
+
 // Stacks its items, each in a viewport of its own, and zooms and scrolls them together so that step n lines up
 // in every strip. Subclasses copy the pattern length and loop point from their record in updateViewports.
 class GUI_PatternEditorGroup : public GUI_Disabler, private juce::ScrollBar::Listener
@@ -53,6 +78,11 @@ public:
     {
         ItemViewport(GUI_PatternEditorItem& item, int height, bool followsH, bool followsV);
         void resized() override;
+        // Never scrolls by itself: the group zooms and scrolls all strips together.
+        void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& w) override
+        {
+            juce::Component::mouseWheelMove(e, w);
+        }
         GUI_PatternEditorItem& item;
         int height;
         bool followsHorizontally, followsVertically;
@@ -83,10 +113,20 @@ public:
     float getScrollX() const { return scrollX; }
     void setScrollX(float x);
     int getVisibleWidth() const;
+    // Rows of the note sequencer: the row height is held within 4.1..25 px.
+    float getZoomY() const { return zoomY; }
+    void setZoomY(float rowHeight);
+    virtual void verticalZoomIn() { setZoomY(zoomY * 1.5f); }
+    virtual void verticalZoomOut() { setZoomY(zoomY * 2.0f / 3.0f); }
+    float getScrollY() const { return scrollY; }
+    void setScrollY(float y);
+    // The first vertically tracking strip's view height.
+    int getVisibleHeight() const;
     int getLength() const { return length; }
     int getLoopPoint() const { return loopPoint; }
     void setVisibleStepLimits(int minSteps, int maxSteps) { minVisibleSteps = minSteps, maxVisibleSteps = maxSteps; }
     void setHorizontalScrollBarVisible(bool shown);
+    void setVerticalScrollBarVisible(bool shown);
     // The user moved the view by hand while the pattern plays.
     void stopFollowingPlayhead();
 
@@ -98,22 +138,33 @@ public:
     void resized() override;
 
 protected:
-    // Takes over a view that another editor already limited (no limits, no layout).
+    // Takes over a stored view as it is (no limits, no layout).
     void setView(float pixelsPerStep, float x) { zoom = pixelsPerStep, scrollX = x; }
+    void setVerticalView(float rowHeight, float y) { zoomY = rowHeight, scrollY = y; }
+    // The arpeggiator record's length (up to 256 steps) and loop point, kept inside the pattern.
+    void readLengthAndLoop(int steps, int loop)
+    {
+        length = juce::jlimit(0, kArpPatternSteps, steps);
+        loopPoint = juce::jlimit(0, juce::jmax(0, length - 1), loop);
+    }
+    // Height of what scrolls vertically (0: nothing does).
+    virtual int getContentHeight() const { return 0; }
+    juce::ScrollBar& getVerticalScrollBar() { return vscroll; }
 
     int length = 0, loopPoint = 0;
 
 private:
     void scrollBarMoved(juce::ScrollBar* bar, double newStart) override;
     float clampScroll(float x) const;
+    float clampScrollY(float y) const;
 
     TolvenDirectMemory& registry;
     u8* followFlag;
     AsyncEngineUpdater updater;
     PatternSelection selection;
-    juce::ScrollBar hscroll{false};
+    juce::ScrollBar hscroll{false}, vscroll{true};
     juce::OwnedArray<ItemViewport> viewports;
-    float playPosition = -1.0f, zoom = 10.0f, scrollX = 0.0f;
+    float playPosition = -1.0f, zoom = 10.0f, scrollX = 0.0f, zoomY = 10.0f, scrollY = 0.0f;
     int minVisibleSteps = 8, maxVisibleSteps = 64;
 };
 

@@ -6,11 +6,6 @@
 
 namespace Tarq
 {
-namespace
-{
-constexpr u32 kInt16Field = TolvenDirectMemory::typeInt16;
-}
-
 // ---- overview base ----
 
 GUI_PatternEditorOverviewBase::GUI_PatternEditorOverviewBase(GUI_PatternEditorGroup& g) : GUI_PatternEditorItem(g)
@@ -288,42 +283,4 @@ GUI_ArpTimeBar::GUI_ArpTimeBar(GUI_PatternEditorGroup& g, ARP_PRESET& s) : GUI_T
 
 GUI_ArpTimeBar::~GUI_ArpTimeBar() { group.getRegistry().removeAllCallbacks(this); }
 
-// ---- ruler group ----
-
-GUI_PatternRulerGroup::GUI_PatternRulerGroup(TolvenDirectMemory& memory, u8* follow, ARP_PRESET& s,
-                                             const OverviewFactory& makeOverview)
-    : GUI_PatternEditorGroup(memory, follow), settings(s), overview(makeOverview(*this)), timeBar(*this, s)
-{
-    setName("ruler");
-    setVisibleStepLimits(1, kArpPatternSteps);
-    addItem("overview", *overview, 20, false, false);
-    addItem("timebar", timeBar, 30, true, false);
-    for (void* field : {static_cast<void*>(&settings.length), static_cast<void*>(&settings.loopStart)})
-        memory.addCallback([this] { updateViewports(); }, this, field, kInt16Field, false);
-    updateViewports();
-}
-
-GUI_PatternRulerGroup::~GUI_PatternRulerGroup() { getRegistry().removeAllCallbacks(this); }
-
-void GUI_PatternRulerGroup::followView(float pixelsPerStep, float x)
-{
-    following = true;
-    setView(pixelsPerStep, x);
-    updateLayout();
-    following = false;
-}
-
-void GUI_PatternRulerGroup::updateViewports()
-{
-    length = juce::jlimit(0, kArpPatternSteps, int(settings.length));
-    loopPoint = juce::jlimit(0, juce::jmax(0, length - 1), int(settings.loopStart));
-    GUI_PatternEditorGroup::updateViewports();
-    overview->repaint();
-}
-
-void GUI_PatternRulerGroup::updateLayout()
-{
-    GUI_PatternEditorGroup::updateLayout();
-    if (!following && onViewChanged) onViewChanged(getZoom(), getScrollX());
-}
 } // namespace Tarq

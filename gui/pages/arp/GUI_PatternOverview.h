@@ -99,31 +99,4 @@ private:
     ARP_PRESET& settings;
 };
 
-// The overview and time bar above one of an arpeggiator target's grids. The grid keeps its own viewport and
-// zoom: the page hands the view in with followView, and a zoom or scroll made on the overview comes back
-// through onViewChanged.
-class GUI_PatternRulerGroup : public GUI_PatternEditorGroup
-{
-public:
-    using OverviewFactory = std::function<std::unique_ptr<GUI_PatternEditorOverviewBase>(GUI_PatternEditorGroup&)>;
-    GUI_PatternRulerGroup(TolvenDirectMemory& registry, u8* followFlag, ARP_PRESET& settings,
-                          const OverviewFactory& makeOverview);
-    ~GUI_PatternRulerGroup() override;
-
-    void followView(float pixelsPerStep, float scrollX);
-    std::function<void(float pixelsPerStep, float scrollX)> onViewChanged;
-
-    GUI_PatternEditorOverviewBase& getOverview() { return *overview; }
-    GUI_ArpTimeBar& getTimeBar() { return timeBar; }
-
-    void presetChanged() override { updateViewports(); }
-    void updateViewports() override;
-    void updateLayout() override;
-
-private:
-    ARP_PRESET& settings;
-    std::unique_ptr<GUI_PatternEditorOverviewBase> overview;
-    GUI_ArpTimeBar timeBar;
-    bool following = false;
-};
 } // namespace Tarq

@@ -93,6 +93,7 @@ bool GUI_SeqPatternEditor::keyPressed(const juce::KeyPress& key)
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
     {
         transposeSelection((code == juce::KeyPress::upKey ? 1 : -1) * (shift ? 12 : 1));
+        if (onSelectionMoved) onSelectionMoved();
         return true;
     }
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
@@ -101,6 +102,7 @@ bool GUI_SeqPatternEditor::keyPressed(const juce::KeyPress& key)
         if (list.isEmpty()) return true;
         model.moveNotes(model.getNotes(), list, code == juce::KeyPress::rightKey ? 32 : -32, 0, -1);
         repaint();
+        if (onSelectionMoved) onSelectionMoved();
         return true;
     }
     if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)

@@ -38,12 +38,15 @@ public:
     void setStepWidth(float w) { stepWidth = juce::jmax(0.5f, w), repaint(); }
     void setRowHeight(float h) { rowHeight = juce::jlimit(4.1f, 25.0f, h), repaint(); }
     float getStepWidth() const { return stepWidth; }
+    float getRowHeight() const { return rowHeight; }
     void setTool(int t) { tool = juce::jlimit(0, 3, t); }
     int getTool() const { return tool; }
     // Steps with a fraction; negative hides the playhead.
     void setPlayPosition(float steps);
     float getPlayPosition() const { return playPosition; }
     std::function<void(const juce::File&)> onMidiFileDropped;
+    // The arrow keys moved the selection.
+    std::function<void()> onSelectionMoved;
     // False while the page drags a file out of itself, so it is not offered back here.
     std::function<bool()> acceptsFileDrops;
 

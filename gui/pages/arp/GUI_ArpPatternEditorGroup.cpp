@@ -1,0 +1,144 @@
+#include "gui/pages/arp/GUI_ArpPatternEditorGroup.h"
+
+#include "gui/framework/TolvenDirectMemory.h"
+#include "state/records/InstanceRecords.h"
+
+namespace Tarq
+{
+GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& registry, INSTANCE_UI_ARP_SEQ_PRESET& v,
+                                                     ARP_PRESET& s, ARP_PATTERN_PRESET& p, int l)
+    : GUI_PatternEditorGroup(registry, &v.settings[1]), view(v), settings(s), pattern(p), layer(l),
+      overview(*this, s, p, getSelection()), timeBar(*this, s), grid(s, p, getSelection()), gridItem(*this, grid, false),
+      laneItem(*this, lane, false),
+      commands(*this, v.settings[0],
+               {[this](int keys)
+                {
+                    const auto before = pattern;
+                    grid.getModel().transpose(before, -1, keys);
+                    grid.repaint();
+                },
+                [this](int steps)
+                {
+                    grid.getModel().moveSelection(-1, steps);
+                    grid.repaint();
+                },
+                [this] { grid.getModel().selectAll(); }, [this] { grid.getModel().invertSelection(); },
+                [this] { grid.getModel().deleteSteps(grid.getModel().editTargets(-1)); },
+                [this]
+                {
+                    grid.getModel().duplicateSelection();
+                    grid.repaint();
+                }})
+{
+    setName("arpGroup");
+    grid.setName("arpGrid");
+    grid.setWantsKeyboardFocus(true);
+    addItem("overview", overview, 20, false, false);
+    addItem("timebar", timeBar, 30, true, false);
+    addItem("grid", gridItem, 458, true, false);
+    addItem("velocity", laneItem, 80, true, false);
+    overview.setViewport(findViewport(gridItem));
+    setHorizontalScrollBarVisible(true);
+    gridItem.onUpdate = [this] { grid.setStepWidth(getZoom()); };
+    gridItem.onPlayPosition = [this](float p) { grid.setPlayPosition(p); };
+    connectLane();
+
+    // Whoever changes the length refits the view; a moved loop point only moves the bar.
+    registry.addCallback(
+        [this]
+        {
+            updateViewports();
+            zoomToFit();
+            updateLayout();
+        },
+        this, &settings.length, TolvenDirectMemory::typeInt16, false);
+    registry.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
+    updateViewports();
+    setView(view.arpValues[layer + 1], float(view.arpScrollX[layer + 1]));
+}
+
+GUI_ArpPatternEditorGroup::~GUI_ArpPatternEditorGroup()
+{
+    getRegistry().removeAllCallbacks(this);
+    overview.setViewport(nullptr);
+}
+
+void GUI_ArpPatternEditorGroup::connectLane()
+{
+    lane.setName("arpVelocity");
+    lane.items = [this]
+    {
+        std::vector<GUI_VelocityLane::Item> list;
+        laneSteps.clear();
+        const float w = getZoom();
+        for (int i = 0; i < length; ++i)
+        {
+            const auto& s = pattern.steps[i];
+            if (s.length == 0) continue;
+            const float x0 = float(i) * w;
+            list.push_back({x0, x0 + juce::jmax(1.0f, float(s.length) / 32.0f * w), int(s.velocity),
+                            getSelection().isSelected(i)});
+            laneSteps.push_back(i);
+        }
+        return list;
+    };
+    lane.setVelocity = [this](int index, int v)
+    {
+        if (index < 0 || index >= int(laneSteps.size())) return;
+        const int step = laneSteps[size_t(index)];
+        grid.getModel().changeVelocity({step}, v - int(pattern.steps[step].velocity));
+        grid.repaint();
+    };
+    getSelection().addListener([this] { lane.repaint(); });
+}
+
+void GUI_ArpPatternEditorGroup::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto keys = e.mods.withoutMouseButtons();
+    auto* port = findViewport(gridItem);
+    if (wheel.deltaY != 0.0f && keys == juce::ModifierKeys(juce::ModifierKeys::commandModifier) && port != nullptr)
+    {
+        // The step under the pointer stays under it.
+        const float dy = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+        const float old = getZoom();
+        const float gx = e.getEventRelativeTo(&gridItem).position.x, vx = e.getEventRelativeTo(port).position.x;
+        setZoom(old * (1.0f + 0.7f * dy));
+        setScrollX(getZoom() * (gx / old) - vx);
+    }
+    else if (wheel.deltaX != 0.0f && !keys.isAnyModifierKeyDown())
+    {
+        setScrollX(getScrollX() - 50.0f * wheel.deltaX);
+        stopFollowingPlayhead();
+    }
+    repaint();
+}
+
+void GUI_ArpPatternEditorGroup::resized()
+{
+    GUI_PatternEditorGroup::resized();
+    if (getZoom() < 5.0f) zoomToFit();
+}
+
+void GUI_ArpPatternEditorGroup::presetChanged()
+{
+    getSelection().clear();
+    grid.refresh();
+    updateViewports();
+    repaint();
+}
+
+void GUI_ArpPatternEditorGroup::updateViewports()
+{
+    readLengthAndLoop(settings.length, settings.loopStart);
+    GUI_PatternEditorGroup::updateViewports();
+    lane.repaint();
+    overview.repaint();
+}
+
+void GUI_ArpPatternEditorGroup::updateLayout()
+{
+    GUI_PatternEditorGroup::updateLayout();
+    view.arpValues[layer + 1] = getZoom();
+    view.arpScrollX[layer + 1] = i32(juce::roundToInt(getScrollX()));
+}
+} // namespace Tarq

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/TolvenTypes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Tarq
+{
+class GUI_PatternEditorGroup;
+
+// The keyboard commands of one pattern grid: choosing the tool, zooming and clearing the selection are the same
+// for every grid; selecting, moving, duplicating and deleting are done by the grid on its own kind of pattern.
+// The page registers it with the editor for its grid, so it takes commands while the grid's frame has the focus.
+class PatternGridCommands : public juce::ApplicationCommandTarget
+{
+public:
+    struct Actions
+    {
+        std::function<void(int keys)> transpose;
+        std::function<void(int steps)> shift;
+        std::function<void()> selectAll, invertSelection, deleteSelection;
+        std::function<void()> duplicate; // empty where the grid cannot duplicate
+    };
+
+    PatternGridCommands(GUI_PatternEditorGroup& group, u8& toolByte, Actions actions);
+
+    // The editor's next eligible target after this one.
+    std::function<juce::ApplicationCommandTarget*()> nextTarget;
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nextTarget ? nextTarget() : nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override;
+    bool perform(const InvocationInfo& info) override;
+
+private:
+    GUI_PatternEditorGroup& group;
+    u8& tool;
+    Actions actions;
+};
+} // namespace Tarq
