@@ -413,8 +413,8 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     EXPECT_EQ(chain.getEntry(0)->fxId, FXId::kDelay);
     EXPECT_EQ(chain.getEntry(1)->fxId, FXId::kReverb);
     EXPECT_EQ(engine().instance.overview.settings[2], kNumFxGroups - 1) << "the target is the overview's own";
-    EXPECT_TRUE(chain.getEntry(1)->power.getToggleState());
-    chain.getEntry(1)->power.triggerClick();
+    EXPECT_TRUE(chain.getEntry(1)->enableButton.getToggleState());
+    chain.getEntry(1)->enableButton.triggerClick();
     GuiTest::pump(20);
     EXPECT_EQ(engine().preset.fxGroups[kNumFxGroups - 1].chain.reverb.enable, 0) << "the switch turns the reverb off";
     // A click on an entry's strip opens the effect's own editor below it.
