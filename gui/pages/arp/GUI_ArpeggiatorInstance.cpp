@@ -225,11 +225,12 @@ void GUI_ArpeggiatorInstance::connectGroups()
     focusRect.addChildComponent(seqGroup);
     // The sequencer's strips are placed by the layout; they can only fit a fresh view once they have their sizes.
     layout.onLayoutDone = [this] { seqGroup.childrenPlaced(); };
-    for (auto [commands, grid] : {std::pair<PatternGridCommands*, juce::Component*>{&arpGroup.getCommands(), &getArpGrid()},
-                                  {&seqGroup.getCommands(), &getSeqGrid()}})
+    for (const auto& entry : {std::pair<PatternGridCommands*, juce::Component*>{&arpGroup.getCommands(), &getArpGrid()},
+                              {&seqGroup.getCommands(), &getSeqGrid()}})
     {
+        auto* commands = entry.first;
         commands->nextTarget = [this, commands] { return host.findNextCommandTarget(commands); };
-        host.addCommandTarget(commands, grid);
+        host.addCommandTarget(commands, entry.second);
     }
 }
 
