@@ -258,41 +258,28 @@ void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, i
             process(pairs[j], n, voiceIndices[j]);
         return;
     }
-    // Lane l renders its oversampled pieces into buffer l and keeps its output in buffer kLanes + l. Each voice's
-    // noise starts where it would after the voices before it: every operator sample advances the sequence once.
+    // Lane l keeps its output in buffer kLanes + l. Each voice's noise starts where it would after the voices
+    // before it: every operator sample advances the sequence once.
     for (int j = 0; j < count; ++j)
         tick(voiceIndices[j]);
     const float dt = 1.0f / oversampledRate;
-    const int piece = oversampling == 4 ? bufferLength / 4 : n;
-    const std::uint64_t perVoice = 4u * std::uint64_t(n) * std::uint64_t(oversampling);
+    // An algorithm out of range renders silence without drawing noise, as in the one-voice path.
+    const bool draws = preset.Algorithm >= 0 && preset.Algorithm < FMOperatorEngine::kNumAlgorithms;
+    const std::uint64_t perVoice = draws ? 4u * std::uint64_t(n) * std::uint64_t(oversampling) : 0u;
     std::uint32_t state = noise->state;
     for (int first = 0; first < count; first += kLanes)
     {
         const int lanes = std::min(kLanes, count - first);
         FMVoice* group[kLanes];
+        float* render[kLanes];
+        std::uint32_t starts[kLanes];
         for (int l = 0; l < lanes; ++l)
-            group[l] = &voices[voiceIndices[first + l]];
-        for (int done = 0; done < n;)
         {
-            const int m = std::min(n - done, piece);
-            float* render[kLanes];
-            std::uint32_t starts[kLanes];
-            for (int l = 0; l < lanes; ++l)
-            {
-                render[l] = oversampling == 4 ? buffers[l] : buffers[kLanes + l] + done;
-                starts[l] = FMOperatorEngine::advanceNoise(
-                    state, perVoice * std::uint64_t(l) + 4u * std::uint64_t(done) * std::uint64_t(oversampling));
-            }
-            FMOperatorEngine::renderLanes(preset.Algorithm, group, lanes, operators, render, m * oversampling, dt,
-                                          starts);
-            if (oversampling == 4)
-                for (int l = 0; l < lanes; ++l)
-                {
-                    group[l]->firstStage.process(render[l], render[l], 2 * m);
-                    group[l]->finalStage.process(render[l], buffers[kLanes + l] + done, m);
-                }
-            done += m;
+            group[l] = &voices[voiceIndices[first + l]];
+            render[l] = buffers[kLanes + l];
+            starts[l] = FMOperatorEngine::advanceNoise(state, perVoice * std::uint64_t(l));
         }
+        FMOperatorEngine::renderLanes(preset.Algorithm, group, lanes, operators, render, n, oversampling, dt, starts);
         for (int l = 0; l < lanes; ++l)
             finishVoice(pairs[first + l], buffers[kLanes + l], n, voiceIndices[first + l]);
         state = FMOperatorEngine::advanceNoise(state, perVoice * std::uint64_t(lanes));

@@ -39,9 +39,9 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     void process(float** outputs, int numSamples, int voice) noexcept override;
     void tick(int voice) noexcept override;
     // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, called in list order;
-    // the operators of up to four voices run in the lanes of one vector.
+    // the operators and decimators of up to eight voices run in the lanes of one vector.
     void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept;
-    // The scratch holds four voices' output beside the oversampled render.
+    // The scratch holds a group of lanes' outputs in buffers kLanes and up.
     bool rendersInLanes() const noexcept
     {
         return bufferLength >= 4 && buffers[2 * FMOperatorEngine::kLanes - 1] != nullptr;

@@ -236,6 +236,15 @@ using VD8 = DoubleLanes<D8>;
     return __builtin_convertvector(v, F8);
 }
 
+// Toward zero in one instruction. Only the eight-lane kernel calls it, and only on processors with AVX2, which
+// have it; it is written as assembly because the functions around it are compiled for the baseline.
+[[gnu::always_inline]] inline D8 truncateWide(D8 v) noexcept
+{
+    D8 r;
+    asm("vroundpd $3, %1, %0" : "=x"(r) : "x"(v));
+    return r;
+}
+
 template <int W>
 struct LaneTypes;
 template <>
@@ -280,7 +289,13 @@ struct Lanes
         const D whole = a < kTwo52 ? (v < 0.0 ? -r : r) : v;
         return v - whole;
     }
-    [[gnu::always_inline]] static VD frac(VD v) noexcept { return {fracHalf(v.lo), fracHalf(v.hi)}; }
+    [[gnu::always_inline]] static VD frac(VD v) noexcept
+    {
+        if constexpr (W == 8)
+            return {v.lo - truncateWide(v.lo), v.hi - truncateWide(v.hi)};
+        else
+            return {fracHalf(v.lo), fracHalf(v.hi)};
+    }
 
     [[gnu::always_inline]] static F sine(F p) noexcept
     {
@@ -295,43 +310,67 @@ struct Lanes
     {
         VD phase;
         F position, value, previous;
-        F ratio, offset, outputLevel, feedback;
+        F base, outputLevel, feedback; // base: ratio x note + offset, the frequency before the FM input
         F levels[4], steps[4], cap, jump;
+        // The frequency and phase step of a block in which no modulator feeds the operator.
+        F frequency;
+        VD phaseStep;
     };
 
-    // stepOperator for W voices at once; each lane performs its operations in the same order.
-    template <int A, int K>
-    [[gnu::always_inline]] static void step(Operator& o, const FMOperatorTables& t, const OperatorLane& shared, F note,
-                                            float dt, F (&input)[4], F& sum, std::uint32_t (&s)[N],
-                                            bool anyNoise) noexcept
+    // What holds in every lane for a whole block. It lets a step skip work whose result cannot reach the
+    // samples: the skipped operations would only add zeros or repeat a value, so the samples stay the same.
+    struct Plan
     {
-        constexpr Routing r = kRoutings[A];
+        bool quiet;     // output level 0: adds zeros to the sum and to the operators it modulates
+        bool idle;      // quiet without feedback: its wave matters only as the output it leaves for later blocks
+        bool modulated; // a modulator that is not quiet feeds it
+        bool resting;   // the envelope stands still (held at the sustain level, or at the end)
+    };
+
+    // The envelope value at the operator's position, then the position's advance.
+    [[gnu::always_inline]] static void envelope(Operator& o) noexcept
+    {
         const F pos = o.position;
         const I whole = truncate(pos);
         const F from = whole == 0 ? o.levels[0] : whole == 1 ? o.levels[1] : whole == 2 ? o.levels[2] : o.levels[3];
         const F to = whole == 0 ? o.levels[1] : whole == 1 ? o.levels[2] : o.levels[3];
         const F stepSize = whole == 0 ? o.steps[0] : whole == 1 ? o.steps[1] : whole == 2 ? o.steps[2] : o.steps[3];
-        const F e = from + (to - from) * (pos - toFloat(whole));
-        o.value = e;
+        o.value = from + (to - from) * (pos - toFloat(whole));
         const F moved = pos + stepSize;
         const F next = moved < o.cap ? moved : o.cap;
         o.position = next < o.jump ? F{} + 2.0f : next;
-        const F f = o.ratio * note + o.offset + input[K];
-        o.phase = frac(add(add(o.phase, 8.0), toDouble(f * dt)));
+    }
+
+    // stepOperator for W voices at once; each lane performs its operations in the same order. `last` marks the
+    // block's last sample, where an idle operator still leaves its output behind.
+    template <int A, int K>
+    [[gnu::always_inline]] static void step(Operator& o, const Plan& plan, const FMOperatorTables& t,
+                                            const OperatorLane& shared, float dt, F (&input)[4], F& sum,
+                                            std::uint32_t (&s)[N], bool anyNoise, bool last) noexcept
+    {
+        constexpr Routing r = kRoutings[A];
+        if (!plan.resting) envelope(o);
+        F f = o.frequency;
+        VD phaseStep = o.phaseStep;
+        if (plan.modulated)
+        {
+            f = o.base + input[K];
+            phaseStep = toDouble(f * dt);
+        }
+        o.phase = frac(add(add(o.phase, 8.0), phaseStep));
+        if (anyNoise)
+            for (auto& lane : s)
+                lane = lane * 196314165u + 907633515u;
+        if (plan.idle && !last) return;
         const F p = r.modulators[K] == 0 ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
                                          : toFloat(frac(add(o.phase, 1.0)));
         F w{};
-        if (anyNoise)
+        if (shared.noise)
         {
-            for (auto& lane : s)
-                lane = lane * 196314165u + 907633515u;
-            if (shared.noise)
-            {
-                F u;
-                for (int l = 0; l < W; ++l)
-                    u[l] = float(s[l]);
-                w = shared.noiseWeight * (2.0f * (u * 2.3283064e-10f) - 1.0f);
-            }
+            F u;
+            for (int l = 0; l < W; ++l)
+                u[l] = float(s[l]);
+            w = shared.noiseWeight * (2.0f * (u * 2.3283064e-10f) - 1.0f);
         }
         if (shared.sine) w += shared.sineWeight * sine(p);
         if (shared.partials)
@@ -341,15 +380,60 @@ struct Lanes
                 q[l] = partials(p[l], t);
             w += shared.partialsWeight * q;
         }
-        const F y = w * e;
+        const F y = w * o.value;
         o.previous = y;
-        route<A, K>(f, o.outputLevel, y, input, sum);
+        if (!plan.quiet) route<A, K>(f, o.outputLevel, y, input, sum);
+    }
+
+    // One stage of the voices' half-band decimators, a lane per voice.
+    struct Decimator : HalfBandStage<F>
+    {
+        void take(const HalfBandDecimator& d, int l) noexcept
+        {
+            this->xOdd[l] = d.xOdd;
+            this->xEven[l] = d.xEven;
+            this->aOdd[l] = d.aOdd;
+            this->yOdd[l] = d.yOdd;
+            this->aEven[l] = d.aEven;
+            this->yEven[l] = d.yEven;
+        }
+        void give(HalfBandDecimator& d, int l) const noexcept
+        {
+            d.xOdd = this->xOdd[l];
+            d.xEven = this->xEven[l];
+            d.yOdd = this->yOdd[l];
+            d.yEven = this->yEven[l];
+        }
+    };
+
+    static bool all(const I& mask) noexcept
+    {
+        for (int l = 0; l < W; ++l)
+            if (mask[l] == 0) return false;
+        return true;
+    }
+
+    // One oversampled sample of the W voices: the operators from 4 down to 1, each advancing the noise once.
+    template <int A>
+    [[gnu::always_inline]] static F sample(Operator (&lanes)[4], const Plan (&plans)[4],
+                                           const FMOperatorTables (&tables)[4], const OperatorLane (&shared)[4],
+                                           float dt, std::uint32_t (&s)[N], bool anyNoise, bool last) noexcept
+    {
+        F input[4] = {};
+        F sum{};
+        step<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sum, s, anyNoise, last);
+        step<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sum, s, anyNoise, last);
+        step<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input, sum, s, anyNoise, last);
+        step<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input, sum, s, anyNoise, last);
+        return sum;
     }
 
     template <int A>
     [[gnu::always_inline]] static void render(FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4],
-                                              float* const* outs, int n, float dt, const std::uint32_t* noise) noexcept
+                                              float* const* outs, int n, int factor, float dt,
+                                              const std::uint32_t* noise) noexcept
     {
+        constexpr Routing r = kRoutings[A];
         // Unused lanes run a silent copy of the first voice into one spare sample.
         FMVoice spare = *voices[0];
         FMVoice* voice[N];
@@ -367,8 +451,9 @@ struct Lanes
         }
         OperatorLane shared[4];
         Operator lanes[4];
+        Plan plans[4];
         bool anyNoise = false;
-        for (int k = 0; k < 4; ++k)
+        for (int k = 3; k >= 0; --k)
         {
             const FMOperatorTables& t = tables[k];
             OperatorLane& h = shared[k];
@@ -390,27 +475,55 @@ struct Lanes
                 o.position[l] = v.envelopePosition;
                 o.value[l] = v.envelopeValue;
                 o.previous[l] = v.previousOutput;
-                o.ratio[l] = v.ratio;
-                o.offset[l] = std::clamp(v.offset, 0.0f, 1000.0f);
+                o.base[l] = v.ratio * voice[l]->noteFrequency + std::clamp(v.offset, 0.0f, 1000.0f);
                 o.outputLevel[l] = v.outputLevel;
                 o.feedback[l] = v.feedbackAmount;
             }
+            o.frequency = o.base + 0.0f;
+            o.phaseStep = toDouble(o.frequency * dt);
+            Plan& plan = plans[k];
+            plan.quiet = all(o.outputLevel == 0.0f);
+            plan.idle = plan.quiet && (r.modulators[k] == 0 ? all(o.feedback == 0.0f) : true);
+            plan.modulated = false;
+            for (int m = k + 1; m < 4; ++m)
+                plan.modulated = plan.modulated || (((r.modulators[k] >> m) & 1u) != 0 && !plans[m].quiet);
+            // A position that one advance leaves where it is stays there for the block, at the value found.
+            const F before = o.position, valueBefore = o.value;
+            envelope(o);
+            plan.resting = all(o.position == before);
+            o.position = before;
+            if (!plan.resting) o.value = valueBefore;
         }
-        F note;
+        Decimator first{}, final{};
         for (int l = 0; l < W; ++l)
-            note[l] = voice[l]->noteFrequency;
+        {
+            first.take(voice[l]->firstStage, l);
+            final.take(voice[l]->finalStage, l);
+        }
+        // At four times the rate each pair of sums goes through the first stage, the two results through the
+        // final one.
+        const bool fourTimes = factor == 4;
         for (int i = 0; i < n; ++i)
         {
-            F input[4] = {};
-            F sum{};
-            step<A, 3>(lanes[3], tables[3], shared[3], note, dt, input, sum, s, anyNoise);
-            step<A, 2>(lanes[2], tables[2], shared[2], note, dt, input, sum, s, anyNoise);
-            step<A, 1>(lanes[1], tables[1], shared[1], note, dt, input, sum, s, anyNoise);
-            step<A, 0>(lanes[0], tables[0], shared[0], note, dt, input, sum, s, anyNoise);
+            const bool last = i == n - 1;
+            F y;
+            if (fourTimes)
+            {
+                const F a = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, false);
+                const F b = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, false);
+                const F c = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, false);
+                const F d = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, last);
+                const F even = first.step(a, b);
+                const F odd = first.step(c, d);
+                y = final.step(even, odd);
+            }
+            else
+                y = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, last);
             for (int l = 0; l < W; ++l)
-                out[l][i * stride[l]] = sum[l];
+                out[l][i * stride[l]] = y[l];
         }
         for (int l = 0; l < count; ++l)
+        {
             for (int k = 0; k < 4; ++k)
             {
                 FMOperatorVoice& v = voice[l]->ops[k];
@@ -419,28 +532,34 @@ struct Lanes
                 v.envelopeValue = lanes[k].value[l];
                 v.previousOutput = lanes[k].previous[l];
             }
+            if (fourTimes)
+            {
+                first.give(voice[l]->firstStage, l);
+                final.give(voice[l]->finalStage, l);
+            }
+        }
     }
 };
 
 template <int A>
 void renderAlgorithmLanes(FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4], float* const* outs,
-                          int n, float dt, const std::uint32_t* noise) noexcept
+                          int n, int factor, float dt, const std::uint32_t* noise) noexcept
 {
-    Lanes<4>::render<A>(voices, count, tables, outs, n, dt, noise);
+    Lanes<4>::render<A>(voices, count, tables, outs, n, factor, dt, noise);
 }
 
 template <int A>
 [[gnu::target("avx2")]] void renderAlgorithmWideLanes(FMVoice* const* voices, int count,
                                                       const FMOperatorTables (&tables)[4], float* const* outs, int n,
-                                                      float dt, const std::uint32_t* noise) noexcept
+                                                      int factor, float dt, const std::uint32_t* noise) noexcept
 {
-    Lanes<8>::render<A>(voices, count, tables, outs, n, dt, noise);
+    Lanes<8>::render<A>(voices, count, tables, outs, n, factor, dt, noise);
 }
 
 constexpr int kNarrowLanes = 4;
 static_assert(kLanes == 2 * kNarrowLanes);
 
-using LanesFunction = void (*)(FMVoice* const*, int, const FMOperatorTables (&)[4], float* const*, int, float,
+using LanesFunction = void (*)(FMVoice* const*, int, const FMOperatorTables (&)[4], float* const*, int, int, float,
                                const std::uint32_t*) noexcept;
 
 constexpr LanesFunction kLaneRenderers[kNumAlgorithms] = {
@@ -488,24 +607,35 @@ void render(int algorithm, FMVoice& voice, const FMOperatorTables (&tables)[4], 
 }
 
 void renderLanes(int algorithm, FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4],
-                 float* const* outs, int n, float dt, const std::uint32_t* noise) noexcept
+                 float* const* outs, int n, int factor, float dt, const std::uint32_t* noise) noexcept
 {
     count = std::min(count, kLanes);
-    if (count <= 0) return;
+    if (count <= 0 || n <= 0) return;
+    factor = factor == 4 ? 4 : 1;
     if (algorithm < 0 || algorithm >= kNumAlgorithms)
     {
+        // Silence, which still runs through the decimators as the one-voice path runs it.
         for (int l = 0; l < count; ++l)
-            std::fill(outs[l], outs[l] + n, 0.0f);
+            for (int i = 0; i < n; ++i)
+            {
+                float samples[4] = {};
+                if (factor == 4)
+                {
+                    voices[l]->firstStage.process(samples, samples, 2);
+                    voices[l]->finalStage.process(samples, samples, 1);
+                }
+                outs[l][i] = samples[0];
+            }
         return;
     }
     if (wideLanes.load(std::memory_order_relaxed))
     {
-        kWideLaneRenderers[algorithm](voices, count, tables, outs, n, dt, noise);
+        kWideLaneRenderers[algorithm](voices, count, tables, outs, n, factor, dt, noise);
         return;
     }
     for (int first = 0; first < count; first += kNarrowLanes)
-        kLaneRenderers[algorithm](voices + first, std::min(kNarrowLanes, count - first), tables, outs + first, n, dt,
-                                  noise + first);
+        kLaneRenderers[algorithm](voices + first, std::min(kNarrowLanes, count - first), tables, outs + first, n,
+                                  factor, dt, noise + first);
 }
 
 bool useWideLanes(bool wide) noexcept

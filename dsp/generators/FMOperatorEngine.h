@@ -30,12 +30,14 @@ bool usesFeedback(int algorithm, int op) noexcept;
 void render(int algorithm, FMVoice& voice, const FMOperatorTables (&tables)[4], float* out, int n, float dt,
             std::uint32_t& noise) noexcept;
 
-// Up to kLanes voices of one generator side by side: lane l renders voices[l] into outs[l] exactly as render
-// would, its noise starting at noise[l] (the shared sequence jumped ahead to where that voice's render starts).
-// Eight at once where the processor has AVX2, else two calls of four; both give the same samples.
+// Up to kLanes voices of one generator side by side: lane l renders n output samples of voices[l] into outs[l],
+// its noise starting at noise[l] (the shared sequence jumped ahead to where that voice's render starts). With
+// factor 4 the operators run four times per output sample and the voice's two decimator stages bring them down,
+// as render followed by the stages would. Eight at once where the processor has AVX2, else two calls of four;
+// both give the same samples.
 constexpr int kLanes = 8;
 void renderLanes(int algorithm, FMVoice* const* voices, int count, const FMOperatorTables (&tables)[4],
-                 float* const* outs, int n, float dt, const std::uint32_t* noise) noexcept;
+                 float* const* outs, int n, int factor, float dt, const std::uint32_t* noise) noexcept;
 
 // Picks the eight-lane kernel (where available) or the four-lane one, for comparing the two; returns whether
 // the eight-lane one is in use.

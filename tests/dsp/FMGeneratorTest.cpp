@@ -264,29 +264,45 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
 {
     // Every waveform kind, feedback and a release, over uneven slices: the lanes must keep each voice's samples
     // and its place in the shared noise sequence, with a full group and a partial one, in the eight-lane kernel
-    // (where the processor has it) and the four-lane one.
+    // (where the processor has it) and the four-lane one. Silent operators with and without feedback, an
+    // operator silenced in some voices only (a level offset of -1 in the even voices and the last group),
+    // envelopes held or run out to the end, and an algorithm out of range take the lanes' shortcuts.
     struct Case
     {
         int algorithm, oversampling;
         bool wide;
+        std::int8_t levels[4], feedback, release;
+        float levelOffset; // operator 2's level offset in the silenced voices
     };
     const bool wideAvailable = FMOperatorEngine::useWideLanes(true);
-    for (const Case c : {Case{0, 1, true}, Case{4, 1, true}, Case{10, 0, true}, Case{7, 1, true}, Case{0, 1, false},
-                         Case{10, 0, false}})
+    for (const Case c : {Case{0, 1, true, {120, 70, 40, 90}, 50, 32, 0.0f},
+                         Case{4, 1, true, {120, 70, 40, 90}, 50, 32, 0.0f},
+                         Case{10, 0, true, {120, 70, 40, 90}, 50, 32, 0.0f},
+                         Case{7, 1, true, {120, 70, 40, 90}, 50, 32, 0.0f},
+                         Case{0, 1, false, {120, 70, 40, 90}, 50, 32, 0.0f},
+                         Case{10, 0, false, {120, 70, 40, 90}, 50, 32, 0.0f},
+                         Case{0, 1, true, {127, 59, 0, 0}, 0, 32, 0.0f},
+                         Case{10, 1, true, {100, 0, 0, 80}, 60, 2, 0.0f},
+                         Case{3, 1, true, {120, 70, 40, 90}, 50, 32, -1.0f},
+                         Case{3, 1, false, {120, 70, 40, 90}, 50, 32, -1.0f},
+                         Case{11, 1, true, {120, 70, 40, 90}, 50, 32, 0.0f}})
     {
         if (c.wide && !wideAvailable) continue;
         FMOperatorEngine::useWideLanes(c.wide);
         SCOPED_TRACE(testing::Message() << "algorithm " << c.algorithm << ", oversampling " << c.oversampling
-                                        << (c.wide ? ", eight lanes" : ", four lanes"));
+                                        << (c.wide ? ", eight lanes" : ", four lanes") << ", levels "
+                                        << int(c.levels[0]) << " " << int(c.levels[1]) << " " << int(c.levels[2])
+                                        << " " << int(c.levels[3]) << ", offset " << c.levelOffset);
         FMPreset p;
         p.Algorithm = std::int8_t(c.algorithm);
         p.Oversampling = std::uint8_t(c.oversampling);
-        const std::int8_t waveforms[4] = {0, 2, 6, 0}, levels[4] = {120, 70, 40, 90};
+        const std::int8_t waveforms[4] = {0, 2, 6, 0};
         for (int k = 0; k < 4; ++k)
         {
             p.op[k].Waveform = waveforms[k];
-            p.op[k].Level = levels[k];
-            p.op[k].Feedback = 50;
+            p.op[k].Level = c.levels[k];
+            p.op[k].Feedback = c.feedback;
+            p.op[k].Release = c.release;
             p.op[k].Freqratio = std::int16_t(100 + 50 * k);
         }
         constexpr int kVoices = FMOperatorEngine::kLanes + 3;
@@ -303,6 +319,7 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
             {
                 g->noteOn(v);
                 g->setNote(v, 40.0f + 7.0f * float(v));
+                if (v % 2 == 0 || v >= FMOperatorEngine::kLanes) g->setVoiceParameter(9 + 9 * 1, v, c.levelOffset);
             }
             for (int ch = 0; ch < 2; ++ch)
             {
@@ -337,6 +354,16 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
             done += n;
         }
         EXPECT_EQ(noiseOne.state, noiseLanes.state);
+        // The state left for the next block too, including what a silent operator leaves for its feedback.
+        for (int v = 0; v < kVoices; ++v)
+            for (int k = 0; k < 4; ++k)
+            {
+                const FMOperatorVoice &a = one->voices[v].ops[k], &b = lanes->voices[v].ops[k];
+                EXPECT_EQ(a.phase, b.phase) << "voice " << v << ", operator " << k;
+                EXPECT_EQ(a.envelopePosition, b.envelopePosition) << "voice " << v << ", operator " << k;
+                EXPECT_EQ(a.envelopeValue, b.envelopeValue) << "voice " << v << ", operator " << k;
+                EXPECT_EQ(a.previousOutput, b.previousOutput) << "voice " << v << ", operator " << k;
+            }
         for (int v = 0; v < kVoices; ++v)
             for (int ch = 0; ch < 2; ++ch)
             {
@@ -344,7 +371,8 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
                 for (size_t i = 0; i < outOne[v][ch].size(); ++i)
                     differing += outOne[v][ch][i] != outLanes[v][ch][i] ? 1 : 0;
                 EXPECT_EQ(differing, 0) << "voice " << v << ", channel " << ch;
-                EXPECT_GT(TestAudio::rms(outOne[v][ch].data(), int(outOne[v][ch].size())), 1e-3) << "voice " << v;
+                if (c.algorithm < FMOperatorEngine::kNumAlgorithms)
+                    EXPECT_GT(TestAudio::rms(outOne[v][ch].data(), int(outOne[v][ch].size())), 1e-3) << "voice " << v;
             }
     }
     FMOperatorEngine::useWideLanes(true);
