@@ -505,20 +505,17 @@ struct Lanes
         const bool fourTimes = factor == 4;
         for (int i = 0; i < n; ++i)
         {
-            const bool last = i == n - 1;
-            F y;
+            // A loop rather than four copies of the operators: the kernel stays small enough for the code cache.
+            F sums[4];
+            for (int j = 0; j < factor; ++j)
+                sums[j] = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, i == n - 1 && j == factor - 1);
+            F y = sums[0];
             if (fourTimes)
             {
-                const F a = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, false);
-                const F b = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, false);
-                const F c = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, false);
-                const F d = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, last);
-                const F even = first.step(a, b);
-                const F odd = first.step(c, d);
+                const F even = first.step(sums[0], sums[1]);
+                const F odd = first.step(sums[2], sums[3]);
                 y = final.step(even, odd);
             }
-            else
-                y = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, last);
             for (int l = 0; l < W; ++l)
                 out[l][i * stride[l]] = y[l];
         }
