@@ -341,12 +341,13 @@ struct Lanes
         o.position = next < o.jump ? F{} + 2.0f : next;
     }
 
-    // stepOperator for W voices at once; each lane performs its operations in the same order. `last` marks the
-    // block's last sample, where an idle operator still leaves its output behind.
+    // stepOperator for W voices at once; each lane performs its operations in the same order. `drawn` is the
+    // lanes' noise state after this evaluation's advance; `last` marks the block's last sample, where an idle
+    // operator still leaves its output behind.
     template <int A, int K>
     [[gnu::always_inline]] static void step(Operator& o, const Plan& plan, const FMOperatorTables& t,
                                             const OperatorLane& shared, float dt, F (&input)[4], F& sum,
-                                            std::uint32_t (&s)[N], bool anyNoise, bool last) noexcept
+                                            const std::uint32_t (&drawn)[N], bool last) noexcept
     {
         constexpr Routing r = kRoutings[A];
         if (!plan.resting) envelope(o);
@@ -358,9 +359,6 @@ struct Lanes
             phaseStep = toDouble(f * dt);
         }
         o.phase = frac(add(add(o.phase, 8.0), phaseStep));
-        if (anyNoise)
-            for (auto& lane : s)
-                lane = lane * 196314165u + 907633515u;
         if (plan.idle && !last) return;
         const F p = r.modulators[K] == 0 ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
                                          : toFloat(frac(add(o.phase, 1.0)));
@@ -369,7 +367,7 @@ struct Lanes
         {
             F u;
             for (int l = 0; l < W; ++l)
-                u[l] = float(s[l]);
+                u[l] = float(drawn[l]);
             w = shared.noiseWeight * (2.0f * (u * 2.3283064e-10f) - 1.0f);
         }
         if (shared.sine) w += shared.sineWeight * sine(p);
@@ -413,19 +411,38 @@ struct Lanes
         return true;
     }
 
-    // One oversampled sample of the W voices: the operators from 4 down to 1, each advancing the noise once.
+    static constexpr int kPass = 16; // oversampled samples per pass over the operators
+
+    // `count` oversampled samples, one operator after another over all of them (from 4 down to 1): an operator's
+    // samples depend on one another only through its phase, so they overlap, where the operators of one sample
+    // wait on each other. Each evaluation still draws the noise value it draws in sample order.
     template <int A>
-    [[gnu::always_inline]] static F sample(Operator (&lanes)[4], const Plan (&plans)[4],
-                                           const FMOperatorTables (&tables)[4], const OperatorLane (&shared)[4],
-                                           float dt, std::uint32_t (&s)[N], bool anyNoise, bool last) noexcept
+    [[gnu::always_inline]] static void pass(Operator (&lanes)[4], const Plan (&plans)[4],
+                                            const FMOperatorTables (&tables)[4], const OperatorLane (&shared)[4],
+                                            float dt, std::uint32_t (&s)[N], bool anyNoise, int count,
+                                            bool lastPass, F (&sums)[kPass]) noexcept
     {
-        F input[4] = {};
-        F sum{};
-        step<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sum, s, anyNoise, last);
-        step<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sum, s, anyNoise, last);
-        step<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input, sum, s, anyNoise, last);
-        step<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input, sum, s, anyNoise, last);
-        return sum;
+        F input[kPass][4];
+        std::uint32_t drawn[kPass][4][N];
+        for (int j = 0; j < count; ++j)
+        {
+            sums[j] = F{};
+            for (F& x : input[j])
+                x = F{};
+            if (anyNoise)
+                for (auto& evaluation : drawn[j])
+                    for (int l = 0; l < W; ++l)
+                        evaluation[l] = s[l] = s[l] * 196314165u + 907633515u;
+        }
+        const int last = lastPass ? count - 1 : -1;
+        for (int j = 0; j < count; ++j)
+            step<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input[j], sums[j], drawn[j][0], j == last);
+        for (int j = 0; j < count; ++j)
+            step<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input[j], sums[j], drawn[j][1], j == last);
+        for (int j = 0; j < count; ++j)
+            step<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input[j], sums[j], drawn[j][2], j == last);
+        for (int j = 0; j < count; ++j)
+            step<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input[j], sums[j], drawn[j][3], j == last);
     }
 
     template <int A>
@@ -503,21 +520,26 @@ struct Lanes
         // At four times the rate each pair of sums goes through the first stage, the two results through the
         // final one.
         const bool fourTimes = factor == 4;
-        for (int i = 0; i < n; ++i)
+        const int total = n * factor;
+        F sums[kPass];
+        static_assert(kPass % 4 == 0);
+        for (int done = 0; done < total; done += kPass)
         {
-            // A loop rather than four copies of the operators: the kernel stays small enough for the code cache.
-            F sums[4];
-            for (int j = 0; j < factor; ++j)
-                sums[j] = sample<A>(lanes, plans, tables, shared, dt, s, anyNoise, i == n - 1 && j == factor - 1);
-            F y = sums[0];
-            if (fourTimes)
+            const int count = std::min(kPass, total - done);
+            pass<A>(lanes, plans, tables, shared, dt, s, anyNoise, count, done + count == total, sums);
+            const int at = done / factor;
+            for (int i = 0; i < count / factor; ++i)
             {
-                const F even = first.step(sums[0], sums[1]);
-                const F odd = first.step(sums[2], sums[3]);
-                y = final.step(even, odd);
+                F y = sums[i];
+                if (fourTimes)
+                {
+                    const F even = first.step(sums[4 * i], sums[4 * i + 1]);
+                    const F odd = first.step(sums[4 * i + 2], sums[4 * i + 3]);
+                    y = final.step(even, odd);
+                }
+                for (int l = 0; l < W; ++l)
+                    out[l][(at + i) * stride[l]] = y[l];
             }
-            for (int l = 0; l < W; ++l)
-                out[l][i * stride[l]] = y[l];
         }
         for (int l = 0; l < count; ++l)
         {
