@@ -212,6 +212,16 @@ void FMGenerator::tick(int voice) noexcept
 
 void FMGenerator::process(float** outputs, int numSamples, int voice) noexcept
 {
+    // A voice on its own runs in the lanes too: the lane kernel with one voice is quicker than the one-voice
+    // render, whose operators wait on one another sample by sample.
+    if (rendersInLanes() && numSamples > 0 && numSamples <= bufferLength)
+        processVoices(&outputs, &voice, 1, numSamples);
+    else
+        processAlone(outputs, numSamples, voice);
+}
+
+void FMGenerator::processAlone(float** outputs, int numSamples, int voice) noexcept
+{
     tick(voice);
     if (renderBuffer == nullptr || outputBuffer == nullptr || numSamples <= 0) return;
     FMVoice& v = voices[voice];
@@ -255,7 +265,7 @@ void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, i
     if (!rendersInLanes() || renderBuffer == nullptr || n <= 0 || n > bufferLength)
     {
         for (int j = 0; j < count; ++j)
-            process(pairs[j], n, voiceIndices[j]);
+            processAlone(pairs[j], n, voiceIndices[j]);
         return;
     }
     // Lane l keeps its output in buffer kLanes + l. Each voice's noise starts where it would after the voices

@@ -71,6 +71,8 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     float drive = 0.0f;
 
   private:
+    // One voice through the one-voice render, for a scratch layout without the lanes' buffers.
+    void processAlone(float** outputs, int numSamples, int voice) noexcept;
     // Drive, post filter and the panned gains of one voice whose generator output is in `rendered`.
     void finishVoice(float** outputs, float* rendered, int n, int voice) noexcept;
 

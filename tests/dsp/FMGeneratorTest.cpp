@@ -197,17 +197,24 @@ TEST(FMGenerator, DamagedRecordsStayInsideTheirTablesAndBuffers)
     for (auto& o : p.op)
         o.Waveform = 99;
     p.op[1].Waveform = -5;
-    auto g = makeGenerator(p);
-    EXPECT_EQ(g->getPreset().Oversampling, 1);
-    EXPECT_EQ(g->getPreset().op[0].Waveform, 7);
-    EXPECT_EQ(g->getPreset().op[1].Waveform, 0);
-    TestAudio::GeneratorHarness h(*g);
-    const float canary = 12345.0f;
-    std::fill(h.scratch.begin() + 5 * 128, h.scratch.end(), canary);
-    play(*g, h, 4096);
-    EXPECT_TRUE(TestAudio::allFinite(h.left.data(), 4096));
-    for (size_t i = 5 * 128; i < h.scratch.size(); ++i)
-        ASSERT_EQ(h.scratch[i], canary) << i;
+    // The one-voice render (for a scratch without the lanes' buffers) stays in buffers 0 to 4; the lanes stay
+    // in the module's 16 buffers.
+    for (const bool alone : {true, false})
+    {
+        auto g = makeGenerator(p);
+        EXPECT_EQ(g->getPreset().Oversampling, 1);
+        EXPECT_EQ(g->getPreset().op[0].Waveform, 7);
+        EXPECT_EQ(g->getPreset().op[1].Waveform, 0);
+        TestAudio::GeneratorHarness h(*g);
+        if (alone) g->buffers[2 * FMOperatorEngine::kLanes - 1] = nullptr;
+        const size_t used = size_t(alone ? 5 : 16) * 128;
+        const float canary = 12345.0f;
+        std::fill(h.scratch.begin() + std::ptrdiff_t(used), h.scratch.end(), canary);
+        play(*g, h, 4096);
+        EXPECT_TRUE(TestAudio::allFinite(h.left.data(), 4096));
+        for (size_t i = used; i < h.scratch.size(); ++i)
+            ASSERT_EQ(h.scratch[i], canary) << i << (alone ? " alone" : " in lanes");
+    }
 
     FMPreset silent;
     silent.Algorithm = 11;
@@ -263,7 +270,8 @@ TEST(FMGenerator, NoteOffReleasesFromTheLevelReached)
 TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
 {
     // Every waveform kind, feedback and a release, over uneven slices: the lanes must keep each voice's samples
-    // and its place in the shared noise sequence, with a full group and a partial one, in the eight-lane kernel
+    // of the one-voice render and its place in the shared noise sequence, with a full group, a partial one and a
+    // voice alone, in the eight-lane kernel
     // (where the processor has it) and the four-lane one. Silent operators with and without feedback, an
     // operator silenced in some voices only (a level offset of -1 in the even voices and the last group),
     // envelopes held or run out to the end, and an algorithm out of range take the lanes' shortcuts.
@@ -311,6 +319,9 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
         one->setNoiseGenerator(&noiseOne);
         lanes->setNoiseGenerator(&noiseLanes);
         TestAudio::GeneratorHarness hOne(*one), hLanes(*lanes);
+        // Without the lanes' scratch the voices go through the one-voice render, the reference here.
+        one->buffers[2 * FMOperatorEngine::kLanes - 1] = nullptr;
+        ASSERT_FALSE(one->rendersInLanes());
         ASSERT_TRUE(lanes->rendersInLanes());
         std::vector<float> outOne[kVoices][2], outLanes[kVoices][2];
         for (int v = 0; v < kVoices; ++v)
@@ -350,7 +361,9 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
                 list[v] = pairs[v];
                 indices[v] = v;
             }
-            lanes->processVoices(list, indices, kVoices, n);
+            // The last voice on its own, as the engine plays a voice that cannot join the others.
+            lanes->processVoices(list, indices, kVoices - 1, n);
+            lanes->process(list[kVoices - 1], n, kVoices - 1);
             done += n;
         }
         EXPECT_EQ(noiseOne.state, noiseLanes.state);
