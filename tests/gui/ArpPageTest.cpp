@@ -101,6 +101,26 @@ struct ArpPage : testing::Test
         c.mouseDrag(mouseAt(c, to, juce::ModifierKeys::leftButtonModifier, 1, true));
         c.mouseUp(mouseAt(c, to, {}, 1, true));
     }
+    // A key typed into the window while the component has the focus, as the editor's key map sees it. Other
+    // windows on a shared display can take the focus between keys: it is taken back, or false where it is lost.
+    bool key(juce::Component& focused, int code, int mods = 0)
+    {
+        if (!focused.hasKeyboardFocus(false)) focused.grabKeyboardFocus();
+        auto* peer = window->content.getPeer();
+        if (peer == nullptr || !focused.hasKeyboardFocus(false)) return false;
+        peer->handleKeyPress(juce::KeyPress(code, juce::ModifierKeys(mods), 0));
+        GuiTest::pump(10);
+        return true;
+    }
+    // The "Drag" key going down or up; the editor routes it to the focused grid's commands, which say whether
+    // they took it.
+    bool holdDragKey(bool down)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info(juce::CommandID(3447128661u));
+        info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromKeyPress;
+        info.isKeyDown = down;
+        return static_cast<juce::ApplicationCommandManager&>(*editor).invoke(info, false);
+    }
     // Holds the key (none when negative) for the given time and lists each note the layer started (a voice whose
     // gate opened), with the sample it started in. Voices sounding before the render (auditioned notes) do not count.
     std::vector<std::pair<int, int>> render(int key, double seconds, int layer)
@@ -568,19 +588,8 @@ TEST_F(ArpPage, EditorKeysReachTheFocusedGrid)
 
     grid.grabKeyboardFocus();
     if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
-    auto* peer = window->content.getPeer();
-    ASSERT_NE(peer, nullptr);
-    // Other windows on a shared display can take the focus between keys: take it back, or stop where it is lost.
-    const auto key = [&](int code, int mods = 0)
-    {
-        if (!grid.hasKeyboardFocus(false)) grid.grabKeyboardFocus();
-        if (!grid.hasKeyboardFocus(false)) return false;
-        peer->handleKeyPress(juce::KeyPress(code, juce::ModifierKeys(mods), 0));
-        GuiTest::pump(10);
-        return true;
-    };
 #define ORVEL_KEY(...) \
-    if (!key(__VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
+    if (!key(grid, __VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
     const int cmd = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
 
     ORVEL_KEY('2');
@@ -753,4 +762,110 @@ TEST_F(ArpPage, StepEditsKeepTheLassoSelection)
     EXPECT_LT(v, 64);
     EXPECT_EQ(preset.arpPattern.steps[3].velocity, v);
     EXPECT_EQ(preset.arpPattern.steps[5].velocity, v);
+}
+
+TEST_F(ArpPage, SequencerNudgesQuantizesDuplicatesAndPansFromItsKeys)
+{
+    auto& inst = showTarget(1);
+    auto& lay = engine().preset.layers[0];
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    control<juce::ComboBox>(inst, "speed").setSelectedId(3, juce::sendNotificationSync);
+    control<juce::Slider>(inst, "length").setValue(8.0, juce::sendNotificationSync);
+    if (engine().instance.arpSeqUi.settings[2] != 0) press(inst.findControl("preview"));
+    ASSERT_TRUE(inst.isSequencerShown());
+
+    auto& grid = inst.getSeqGrid();
+    const float w = grid.getStepWidth(), row = grid.getRowHeight();
+    const auto cell = [&](float step, int key) { return juce::Point<float>(step * w, (79.5f - float(key)) * row); };
+    press(inst.findControl("pencil"));
+    for (auto [step, key] : {std::pair{0, 0}, {1, 4}}) click(grid, cell(float(step) + 0.5f, key));
+    grid.mouseUp(mouseAt(grid, cell(6.5f, 20), juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    ASSERT_EQ(inst.getSequenceModel().editTargets(-1).size(), 0);
+
+    // Without a selection the wheel acts on the note nearest to the pointer: Shift nudges it by an eighth of a
+    // step, Option lowers its velocity by the smallest turn.
+    juce::MouseWheelDetails wheel{0.0f, 0.1f, false, false, false};
+    grid.mouseWheelMove(mouseAt(grid, cell(1.9f, 5), juce::ModifierKeys::shiftModifier), wheel);
+    wheel.deltaY = -0.01f;
+    grid.mouseWheelMove(mouseAt(grid, cell(0.2f, 1), juce::ModifierKeys::altModifier), wheel);
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), (std::vector<SeqNote>{{0, 32, 0, 126}, {36, 32, 4, 127}}));
+
+    grid.grabKeyboardFocus();
+    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+#define ORVEL_KEY(...) \
+    if (!key(grid, __VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
+    const int cmd = juce::ModifierKeys::commandModifier;
+    ORVEL_KEY('A', cmd);
+    ORVEL_KEY('Q');
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), (std::vector<SeqNote>{{0, 32, 0, 126}, {32, 32, 4, 127}}));
+    // Each copy goes after the steps the selection spans and becomes the selection; the third would pass the
+    // pattern end, so it is refused.
+    ORVEL_KEY('D', cmd);
+    EXPECT_EQ(inst.getSequenceModel().editTargets(-1), (juce::Array<int>{2, 3}));
+    ORVEL_KEY('D', cmd);
+    ORVEL_KEY('D', cmd);
+    const std::vector<SeqNote> played{{0, 32, 0, 126},   {32, 32, 4, 127},  {64, 32, 0, 126},  {96, 32, 4, 127},
+                                      {128, 32, 0, 126}, {160, 32, 4, 127}, {192, 32, 0, 126}, {224, 32, 4, 127}};
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played);
+    GuiTest::pump(50);
+    // 150 BPM: the sixteenths 0.1 s (4,800 samples) apart, alternating the two keys.
+    const auto started = render(60, 0.85, 0);
+    ASSERT_GE(started.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(started[i].second, i % 2 == 0 ? 60 : 64) << i;
+        EXPECT_NEAR(started[i].first - started[0].first, int(i) * 4800, 300) << i;
+    }
+
+    // Held, the "Drag" key turns the pointer into a hand and a drag moves the view instead of drawing.
+    auto& group = inst.getSeqGroup();
+    control<juce::Slider>(inst, "length").setValue(32.0, juce::sendNotificationSync);
+    for (int i = 0; i < 3; ++i) press(inst.findControl("zoomIn"));
+    group.setScrollX(0.0f);
+    group.setScrollY(200.0f);
+    auto cursors = GUI_Cursors::get();
+    EXPECT_TRUE(grid.getMouseCursor() == cursors->getPencilCursor());
+    if (!grid.hasKeyboardFocus(false)) grid.grabKeyboardFocus();
+    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "the display took the keyboard focus away";
+    ASSERT_TRUE(holdDragKey(true));
+    EXPECT_TRUE(grid.getMouseCursor() == cursors->getOpenHandCursor());
+    GuiTest::dragAlong(grid, {400.0f, 500.0f}, {300.0f, 450.0f});
+    EXPECT_FLOAT_EQ(group.getScrollX(), 100.0f);
+    EXPECT_FLOAT_EQ(group.getScrollY(), 250.0f);
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played) << "panning draws nothing";
+    ASSERT_TRUE(holdDragKey(false));
+    EXPECT_TRUE(grid.getMouseCursor() == cursors->getPencilCursor());
+    // The middle button pans without the key.
+    grid.mouseDown(mouseAt(grid, {300.0f, 450.0f}, juce::ModifierKeys::middleButtonModifier));
+    grid.mouseUp(mouseAt(grid, {300.0f, 450.0f}, {}));
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played);
+#undef ORVEL_KEY
+}
+
+TEST_F(ArpPage, GridCursorsShowTheChosenTool)
+{
+    auto& inst = showTarget(0);
+    auto& preset = engine().preset;
+    press(inst.findControl("arpToggle"));
+    for (auto& step : preset.arpPattern.steps) step.length = 0;
+    editor->directMemory.fieldChanged(&preset.arpPattern);
+    auto cursors = GUI_Cursors::get();
+    const std::pair<const char*, juce::MouseCursor> tools[] = {{"pencil", cursors->getPencilCursor()},
+                                                               {"brush", cursors->getPaintCursor()},
+                                                               {"select", cursors->getLassoCursor()},
+                                                               {"delete", cursors->getEraserCursor()}};
+    for (const auto& [button, cursor] : tools)
+    {
+        press(inst.findControl(button));
+        EXPECT_TRUE(inst.getArpGrid().getMouseCursor() == cursor) << button;
+        EXPECT_TRUE(inst.getSeqGrid().getMouseCursor() == cursor) << button;
+    }
+    EXPECT_FALSE(cursors->getPencilCursor() == cursors->getEraserCursor());
+    // The overview's frame is held with the closed hand while it is dragged.
+    auto& overview = inst.getArpGroup().getOverview();
+    const auto centre = overview.getViewRectangle().getCentre();
+    overview.mouseDown(mouseAt(overview, centre));
+    EXPECT_TRUE(overview.getMouseCursor() == cursors->getGrabCursor());
+    overview.mouseUp(mouseAt(overview, centre, {}));
 }

@@ -49,7 +49,7 @@ int GUI_PatternEditorOverviewBase::zoneAt(float x) const
 juce::MouseCursor GUI_PatternEditorOverviewBase::getMouseCursor()
 {
     if (dragMode == leftEdge || dragMode == rightEdge) return juce::MouseCursor::LeftRightResizeCursor;
-    if (dragMode == move) return juce::MouseCursor::DraggingHandCursor;
+    if (dragMode == move) return cursors->getGrabCursor();
     const auto p = getMouseXYRelative().toFloat();
     const auto r = getViewRectangle();
     if (p.y < r.getY() || p.y >= r.getBottom()) return juce::MouseCursor::NormalCursor;
@@ -57,7 +57,7 @@ juce::MouseCursor GUI_PatternEditorOverviewBase::getMouseCursor()
     {
     case leftEdge:
     case rightEdge: return juce::MouseCursor::LeftRightResizeCursor;
-    case move: return juce::MouseCursor::DraggingHandCursor;
+    case move: return cursors->getOpenHandCursor();
     default: return juce::MouseCursor::NormalCursor;
     }
 }

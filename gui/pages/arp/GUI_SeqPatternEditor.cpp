@@ -1,5 +1,6 @@
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 
+#include "gui/pages/arp/GridWheel.h"
 #include "gui/widgets/Poof.h"
 
 namespace Tarq
@@ -127,29 +128,68 @@ void GUI_SeqPatternEditor::eraseNote(int hit)
     model.deleteNotes({hit});
 }
 
+juce::MouseCursor GUI_SeqPatternEditor::getMouseCursor()
+{
+    const auto mods = juce::ModifierKeys::currentModifiers;
+    auto& cursors = pan.getCursors();
+    if (panning || pan.isPanning(mods)) return pan.cursor(mods);
+    if (mods.isPopupMenu()) return cursors.getEraserCursor();
+    if (mode == ResizeStart || mode == ResizeEnd) return juce::MouseCursor::LeftRightResizeCursor;
+    if (mode == Move) return juce::MouseCursor::UpDownLeftRightResizeCursor;
+    const int t = currentTool(mods);
+    const auto p = getMouseXYRelative();
+    if (t != Eraser)
+        for (const auto& n : model.getNotes())
+        {
+            const auto r = noteRect(n);
+            const int wn = r.getWidth() - 1, edge = juce::jmin(wn, 10);
+            if (p.y < r.getY() || p.y >= r.getBottom() || p.x < r.getX() || p.x >= r.getRight() - 1) continue;
+            // Every pixel that a press turns into a resize shows the resize cursor.
+            const bool resize = p.x >= r.getRight() - 1 - edge || p.x < r.getX() + juce::jmin(wn - edge, 10);
+            return resize ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::UpDownLeftRightResizeCursor;
+        }
+    switch (t)
+    {
+    case Pencil: return cursors.getPencilCursor();
+    case PaintTool: return cursors.getPaintCursor();
+    case LassoTool: return cursors.getLassoCursor();
+    case Eraser: return cursors.getEraserCursor();
+    default: return juce::MouseCursor::NormalCursor;
+    }
+}
+
 void GUI_SeqPatternEditor::mouseDown(const juce::MouseEvent& e)
 {
     if (isShowing()) grabKeyboardFocus();
+    updateMouseCursor();
+    panning = pan.isPanning(e.mods);
+    if (panning)
+    {
+        pan.begin();
+        return;
+    }
     pressPos = e.position;
     snapshot = model.getNotes();
     mode = Idle;
     grabbed = -1;
     const int hit = noteUnder(e.position);
-    if (e.mods.isPopupMenu() || tool == Eraser)
+    const int t = currentTool(e.mods);
+    if (e.mods.isPopupMenu() || t == Eraser)
     {
         mode = Erase;
         eraseNote(hit);
         return;
     }
-    if (tool == LassoTool && hit < 0)
+    if (t == LassoTool && hit < 0)
     {
         mode = Lasso;
-        lassoStart = e.mods.isShiftDown() ? selection.getSelectedIndices() : juce::Array<int>();
-        if (!e.mods.isShiftDown()) selection.clear();
+        const bool adds = e.mods.isShiftDown() || e.mods.isCommandDown();
+        lassoStart = adds ? selection.getSelectedIndices() : juce::Array<int>();
+        if (!adds) selection.clear();
         lasso = {};
         return;
     }
-    if (tool == PaintTool && hit < 0)
+    if (t == PaintTool && hit < 0)
     {
         selection.clear();
         mode = Paint;
@@ -187,6 +227,11 @@ void GUI_SeqPatternEditor::mouseDown(const juce::MouseEvent& e)
 
 void GUI_SeqPatternEditor::mouseDrag(const juce::MouseEvent& e)
 {
+    if (panning)
+    {
+        pan.drag(e);
+        return;
+    }
     if (mode == Erase)
     {
         eraseNote(noteUnder(e.position));
@@ -229,10 +274,16 @@ void GUI_SeqPatternEditor::mouseDrag(const juce::MouseEvent& e)
 
 void GUI_SeqPatternEditor::mouseUp(const juce::MouseEvent& e)
 {
+    if (std::exchange(panning, false))
+    {
+        updateMouseCursor();
+        return;
+    }
     if (mode == Lasso)
     {
         lasso = {};
         mode = Idle;
+        updateMouseCursor();
         repaint();
         return;
     }
@@ -243,6 +294,48 @@ void GUI_SeqPatternEditor::mouseUp(const juce::MouseEvent& e)
         if (hit >= 0) selection.select(hit);
     }
     mode = Idle;
+    updateMouseCursor();
+    repaint();
+}
+
+int GUI_SeqPatternEditor::nearestNote(juce::Point<float> p) const
+{
+    const auto& notes = model.getNotes();
+    return GridWheel::nearestNote(
+        int(notes.size()),
+        [&](int i, juce::Rectangle<float>& box)
+        {
+            const auto r = noteRect(notes[size_t(i)]);
+            box = juce::Rectangle<float>::leftTopRightBottom(float(r.getX()), float(r.getY()), float(r.getRight() - 1),
+                                                             float(r.getBottom()));
+            return true;
+        },
+        p);
+}
+
+void GUI_SeqPatternEditor::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    const auto keys = e.mods.withoutMouseButtons();
+    const bool nudge = keys == juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    if (!nudge && keys != juce::ModifierKeys(juce::ModifierKeys::altModifier))
+    {
+        juce::Component::mouseWheelMove(e, w);
+        return;
+    }
+    auto targets = model.editTargets(-1);
+    if (selection.getNumSelected() == 0)
+        if (const int near = nearestNote(e.position); near >= 0) targets = {near};
+    if (targets.isEmpty()) return;
+    if (nudge)
+    {
+        const float d = w.deltaY != 0.0f ? w.deltaY : w.deltaX;
+        const int units = (d > 0.0f) != w.isReversed ? 4 : -4;
+        snapshot = model.getNotes();
+        model.moveNotes(snapshot, targets, units, 0, -1);
+        if (onSelectionMoved) onSelectionMoved();
+    }
+    else
+        model.changeVelocity(targets, GridWheel::velocityDelta(w));
     repaint();
 }
 

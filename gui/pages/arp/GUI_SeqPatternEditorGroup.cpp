@@ -113,7 +113,17 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
                     ensureSelectionVisible();
                 },
                 [this] { selectNotes(false); }, [this] { selectNotes(true); },
-                [this] { model.deleteNotes(model.editTargets(-1)); }, {}})
+                [this] { model.deleteNotes(model.editTargets(-1)); },
+                [this]
+                {
+                    if (model.duplicate(model.editTargets(-1))) ensureSelectionVisible();
+                },
+                [this] { model.quantize(model.editTargets(-1)); },
+                [this](bool down)
+                {
+                    grid.getPan().setKeyDown(down);
+                    grid.updateMouseCursor();
+                }})
 {
     setName("seqGroup");
     grid.setName("seqGrid");
@@ -137,6 +147,13 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
         lane.repaint();
     };
     grid.onSelectionMoved = [this] { ensureSelectionVisible(); };
+    grid.getPan().getScroll = [this] { return juce::Point<float>(getScrollX(), getScrollY()); };
+    grid.getPan().scrollTo = [this](juce::Point<float> p)
+    {
+        setScrollX(p.x);
+        setScrollY(p.y);
+        stopFollowingPlayhead();
+    };
     // The stored loop derives from the loop point.
     timeBar.onLoopPointStored = [this]
     {
