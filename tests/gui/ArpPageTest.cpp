@@ -645,6 +645,8 @@ TEST_F(ArpPage, ModulatedGateShowsOnItsDial)
     }
     editor->getFront().tick();
     EXPECT_GT(std::abs(control<GUI_Dial>(main, "gate").getModulationValue()), 0.01f);
+    EXPECT_EQ(main.getModulationValue(), control<GUI_Dial>(main, "gate").getModulationValue())
+        << "the instance follows the gate's modulation as its dial does";
     EXPECT_EQ(control<GUI_Dial>(main, "shuffle").getModulationValue(), 0.0f);
 }
 

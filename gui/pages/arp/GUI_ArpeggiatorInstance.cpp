@@ -19,8 +19,6 @@ namespace
 {
 using Memory = TolvenDirectMemory;
 
-constexpr int kToolbarHeight = 26, kSettingsHeight = 64;
-
 const char* const kModes = "up | down | alter | order | random | poly | seq";
 const char* const kSpeeds = "1/64 | 1/32 | 1/16 | 1/8 | 1/4 | 1/2 | 1/1 | ^ | 1/64T | 1/32T | 1/16T | 1/8T | 1/4T | "
                             "1/2T | 1/1T | ^ | 1/64D | 1/32D | 1/16D | 1/8D | 1/4D | 1/2D | 1/1D";
@@ -140,6 +138,16 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     getSequenceModel().onPreview = previewNote;
 
     addAndMakeVisible(disabler);
+    // The single tab of the inner frame sits under the switch and the title, which are drawn over it.
+    dummy.setToggleState(true, juce::dontSendNotification);
+    dummy.setInterceptsMouseClicks(false, false);
+    inner.colourId = findSkinColourId("containerFG");
+    inner.addTab(dummy);
+    for (auto* c : std::initializer_list<juce::Component*>{&dummy, &outer, &inner, &patternCard, &toolbarCard})
+    {
+        c->setAccessible(false);
+        disabler.addAndMakeVisible(c);
+    }
     addAndMakeVisible(arpToggle);
     addAndMakeVisible(header);
     arpToggle.setClickingTogglesState(true);
@@ -166,8 +174,9 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
         disabler.addAndMakeVisible(c);
     // The modulation the engine applies to gate, shuffle and speed shows on their controls.
     const int mask = layer < 0 ? 0xFFFF : 1 << layer;
-    for (auto [control, shortName] : {std::pair<GUI_ModulationValue*, const char*>{&gate, "arpGate"}, {&shuffle, "arpShf"},
-                                      {&speedMod, "arpSpd"}})
+    for (auto [control, shortName] :
+         {std::pair<GUI_ModulationValue*, const char*>{&gate, "arpGate"}, {this, "arpGate"}, {&shuffle, "arpShf"},
+          {&speedMod, "arpSpd"}})
     {
         control->layerMask = mask;
         host.addModulationTarget(dynamic_cast<juce::Component*>(control), shortName);
@@ -241,7 +250,7 @@ GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
                                                           &strum, &shuffle, &follow, &preview, &lock})
         registry.unbind(c);
     registry.removeOwner(this);
-    for (auto* c : std::initializer_list<juce::Component*>{&gate, &shuffle, &speedMod}) host.removeModulationTarget(c);
+    for (auto* c : std::initializer_list<juce::Component*>{&gate, this, &shuffle, &speedMod}) host.removeModulationTarget(c);
     host.removeCommandTarget(&arpGroup.getCommands());
     host.removeCommandTarget(&seqGroup.getCommands());
     unwatchAll();
@@ -535,43 +544,12 @@ void GUI_ArpeggiatorInstance::ExportButton::clicked()
     if (!dragging) owner.showExportDialog();
 }
 
-void GUI_ArpeggiatorInstance::resized()
+bool GUI_ArpeggiatorInstance::setModulationValue(float value)
 {
-    auto area = getLocalBounds().reduced(6);
-    auto top = area.removeFromTop(24);
-    arpToggle.setBounds(top.removeFromLeft(24).reduced(2));
-    header.setBounds(top.removeFromLeft(120));
-    disabler.setBounds(area);
-
-    auto inner = disabler.getLocalBounds();
-    auto settingsRow = inner.removeFromTop(kSettingsHeight);
-    const auto place = [&settingsRow](juce::Component& c, juce::Component* label, int width)
-    {
-        auto cell = settingsRow.removeFromLeft(width).reduced(4, 2);
-        if (label != nullptr) label->setBounds(cell.removeFromTop(18));
-        c.setBounds(label != nullptr ? cell.removeFromTop(24) : cell);
-    };
-    place(mode, labels[0], 110);
-    place(speed, labels[1], 90);
-    speedMod.setBounds(speed.getBounds().withY(speed.getBottom() + 1).withHeight(3));
-    place(octaves, labels[2], 80);
-    place(length, labels[3], 80);
-    place(filter, labels[4], 120);
-    place(gate, nullptr, 70);
-    place(strum, nullptr, 70);
-    place(shuffle, nullptr, 70);
-
-    auto bar = inner.removeFromTop(kToolbarHeight);
-    for (auto* b : std::initializer_list<juce::Component*>{&presetButton, &importButton, &exportButton})
-        b->setBounds(bar.removeFromLeft(76).reduced(2));
-    bar.removeFromLeft(12);
-    for (auto* b : {&pencil, &brush, &select, &erase}) b->setBounds(bar.removeFromLeft(72).reduced(2));
-    for (auto* b : {&zoomAll, &zoomOut, &zoomIn}) b->setBounds(bar.removeFromRight(30).reduced(2));
-    for (auto* b : {&preview, &follow}) b->setBounds(bar.removeFromRight(80).reduced(2));
-    lock.setBounds(bar.removeFromRight(110).reduced(2));
-
-    inner.removeFromTop(4);
-    focusRect.setBounds(inner);
-    layout.setLayout({"page_arp.json"});
+    if (value == modulationValue) return false;
+    modulationValue = value;
+    return true;
 }
+
+void GUI_ArpeggiatorInstance::resized() { layout.setLayout({"constants.json", "page_arp.json"}); }
 } // namespace Tarq

@@ -11,7 +11,11 @@
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/controls/GUI_ModulationValue.h"
+#include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_PowerButton.h"
+#include "gui/widgets/GUI_TabFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,8 +38,9 @@ private:
 // The controls and editors of one arpeggiator target (-1 preset level, else a layer): the switch, the settings,
 // the toolbar (presets, MIDI import and export, edit tools, follow and preview switches, zoom), the step grid in
 // the arpeggiator modes and the note sequencer in sequencer mode. Every control writes its record in place and
-// announces it; the edits of both grids reach the engine through one coalescing updater.
-class GUI_ArpeggiatorInstance : public GUI_Disabler
+// announces it; the edits of both grids reach the engine through one coalescing updater. The instance itself
+// takes the gate's live modulation too. Its children are placed by page_arp.json.
+class GUI_ArpeggiatorInstance : public GUI_Disabler, public GUI_ModulationValue
 {
 public:
     static constexpr int kSequencerMode = 6;
@@ -77,6 +82,8 @@ public:
     juce::Component* findControl(const juce::String& name) const;
     // Of the shown value controls (sliders, menus, switches), how many are bound to their engine field.
     std::pair<int, int> countBoundControls() const;
+
+    bool setModulationValue(float value) override;
 
     void resized() override;
 
@@ -133,11 +140,18 @@ private:
     GUI_FocusRect focusRect; // holds both editors, laid out by page_arp.json
     GUI_ArpPatternEditorGroup arpGroup;
     GUI_SeqPatternEditorGroup seqGroup;
-    LayoutSupport layout{focusRect};
+    LayoutSupport layout{*this};
 
     GUI_PowerButton arpToggle{"arpToggle", false, false};
     Header header{"arpeggiator", "arpeggiator"};
     Disabler disabler{"disabler"};
+    // The panels behind the controls: the page card, the frame whose tab carries the title, the editors' card and
+    // the toolbar's strip.
+    GUI_Card outer{"outer", findSkinColourId("containerBG"), 3.0f, 1.0f};
+    juce::TextButton dummy{"dummy"};
+    GUI_TabFrame inner{"inner"};
+    GUI_Card patternCard{"pattern", findSkinColourId("containerBG"), 3.0f, 1.0f};
+    GUI_Card toolbarCard{"bk1", findSkinColourId("textbox"), 3.0f, 1.0f};
     GUI_DropdownMenu mode{"mode"}, speed{"speed"}, filter{"filter"};
     GUI_ModBar speedMod{"speedMod"}; // the speed with its live modulation, under the menu
     GUI_NumberSlider octaves{"octaves"}, length{"length"};
