@@ -305,7 +305,8 @@ TEST_F(ArpPage, SequencerKeyboardPlaysTheInstrument)
     GuiTest::pump(50);
 
     // The keys run from note 127 at the top to note 0 at the bottom; the C keys carry their names.
-    auto& keys = inst.getSeqGroup().getKeyboard().getKeyboard();
+    ASSERT_NE(inst.getSeqGroup().getKeyboard().getKeyboard(), nullptr);
+    auto& keys = *inst.getSeqGroup().getKeyboard().getKeyboard();
     ASSERT_TRUE(keys.isShowing());
     EXPECT_NEAR(keys.getRectangleForKey(127).getY(), 0.0f, 1.0f);
     EXPECT_NEAR(keys.getRectangleForKey(0).getBottom(), float(keys.getHeight()), 1.0f);
@@ -870,4 +871,41 @@ TEST_F(ArpPage, GridCursorsShowTheChosenTool)
     overview.mouseDown(mouseAt(overview, centre));
     EXPECT_TRUE(overview.getMouseCursor() == cursors->getGrabCursor());
     overview.mouseUp(mouseAt(overview, centre, {}));
+}
+
+TEST_F(ArpPage, OnlyTheShownSequencerHoldsKeys)
+{
+    const auto withKeys = [this]
+    {
+        int n = 0;
+        for (int target = 0; target <= kNumLayers; ++target)
+            n += page->getArpeggiator().getInstance(target).getSeqGroup().getKeyboard().getKeyboard() != nullptr ? 1 : 0;
+        return n;
+    };
+    // Every target in sequencer mode, the one on screen alone has its keys.
+    auto& preset = engine().preset;
+    for (int layer = -1; layer < kNumLayers; ++layer)
+    {
+        auto& mode = layer < 0 ? preset.arp.mode : preset.layers[layer].arp.mode;
+        mode = 6;
+        editor->directMemory.fieldChanged(&mode);
+    }
+    auto& inst = showTarget(1);
+    press(inst.findControl("arpToggle"));
+    ASSERT_TRUE(inst.isSequencerShown());
+    EXPECT_EQ(withKeys(), 1);
+    auto* keys = inst.getSeqGroup().getKeyboard().getKeyboard();
+    ASSERT_NE(keys, nullptr);
+
+    // A key held with the mouse while the page turns to another target is let go.
+    const auto key = keys->getRectangleForKey(64).getCentre();
+    inst.getSeqGroup().setScrollY(key.y - 100.0f);
+    keys->mouseDown(mouseAt(*keys, key));
+    ASSERT_TRUE(processor->keyboardState.isNoteOn(1, 64));
+    showTarget(0);
+    EXPECT_FALSE(processor->keyboardState.isNoteOn(1, 64));
+    EXPECT_EQ(inst.getSeqGroup().getKeyboard().getKeyboard(), nullptr);
+    EXPECT_EQ(withKeys(), 1) << "Main's sequencer";
+    editor->getFront().showPage(PluginEditor_Front::routingPage);
+    EXPECT_EQ(withKeys(), 0);
 }

@@ -39,23 +39,41 @@ juce::String GUI_SeqKeyboard::Keyboard::getWhiteNoteText(int note)
     return note % 12 == 0 && noteName ? noteName(note) : juce::String();
 }
 
-GUI_SeqKeyboard::GUI_SeqKeyboard(GUI_PatternEditorGroup& g, juce::MidiKeyboardState& state,
-                                 std::function<juce::String(int)> noteName)
-    : GUI_PatternEditorItem(g), keyboard(state, std::move(noteName))
+GUI_SeqKeyboard::GUI_SeqKeyboard(GUI_PatternEditorGroup& g, juce::MidiKeyboardState& keys,
+                                 std::function<juce::String(int)> names)
+    : GUI_PatternEditorItem(g), state(keys), noteName(std::move(names))
 {
     setName("keyboard");
     setSize(50, 458);
-    addAndMakeVisible(keyboard);
+}
+
+GUI_SeqKeyboard::~GUI_SeqKeyboard()
+{
+    if (keyboard != nullptr) keyboard->letGo();
+}
+
+void GUI_SeqKeyboard::showingChanged()
+{
+    if (isShowing() == (keyboard != nullptr)) return;
+    if (keyboard != nullptr)
+    {
+        keyboard->letGo();
+        keyboard.reset();
+        return;
+    }
+    keyboard = std::make_unique<Keyboard>(state, noteName);
+    addAndMakeVisible(*keyboard);
+    resized();
 }
 
 void GUI_SeqKeyboard::resized()
 {
     GUI_PatternEditorItem::resized();
-    if (getHeight() < 1) return;
-    keyboard.setBounds(getLocalBounds());
+    if (getHeight() < 1 || keyboard == nullptr) return;
+    keyboard->setBounds(getLocalBounds());
     // The 128 keys fill the height exactly, so the top is note 127 and the bottom note 0.
-    keyboard.setKeyWidth(10.0f);
-    keyboard.setKeyWidth(float(getHeight()) * 10.0f / keyboard.getTotalKeyboardWidth());
+    keyboard->setKeyWidth(10.0f);
+    keyboard->setKeyWidth(float(getHeight()) * 10.0f / keyboard->getTotalKeyboardWidth());
 }
 
 // ---- row zoom handle ----
