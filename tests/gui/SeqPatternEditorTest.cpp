@@ -133,3 +133,41 @@ TEST(GUI_SeqPatternEditor, DuplicateAndQuantizeKeepToThePattern)
     EXPECT_FALSE(full.model->duplicate({0}));
     EXPECT_EQ(full.model->getNotes().size(), size_t(SequenceCodec::kMaxNotes));
 }
+
+TEST(GUI_SeqPatternEditor, DropsRowsAndSoundingNotes)
+{
+    Seq s;
+    auto& g = *s.grid;
+    const juce::StringArray midi{"/x/a.mid"}, capitals{"/x/A.MIDI"}, two{"/x/a.mid", "/x/b.mid"}, audio{"/x/a.wav"};
+    EXPECT_TRUE(g.isInterestedInFileDrag(midi));
+    EXPECT_TRUE(g.isInterestedInFileDrag(capitals));
+    EXPECT_FALSE(g.isInterestedInFileDrag(two));
+    EXPECT_FALSE(g.isInterestedInFileDrag(audio));
+    g.acceptsFileDrops = [] { return false; };
+    EXPECT_FALSE(g.isInterestedInFileDrag(midi)) << "a file the page drags out is not offered back";
+
+    // The whole grid is tinted while a file is over it.
+    const auto plain = GuiTest::paintToImage(g).getPixelAt(5, 5);
+    g.fileDragEnter(midi, 5, 5);
+    EXPECT_TRUE(g.isDropHighlighted());
+    g.fileDragExit(midi);
+    EXPECT_FALSE(g.isDropHighlighted());
+    EXPECT_EQ(GuiTest::paintToImage(g).getPixelAt(5, 5), plain);
+
+    // Rows: key 79 (G, white) at the top is lighter than key 78 (F sharp) under it; E|F has a dark line.
+    const int row = 10;
+    auto image = GuiTest::paintToImage(g);
+    EXPECT_NE(image.getPixelAt(5, row / 2), image.getPixelAt(5, row + row / 2));
+    const int fBottom = (80 - 65) * row; // F over E
+    EXPECT_EQ(image.getPixelAt(5, fBottom - 1), image.getPixelAt(5, row + row / 2)) << "the E|F line";
+    EXPECT_EQ(image.getPixelAt(5, fBottom - 5), image.getPixelAt(5, row / 2));
+
+    // A sounding note is lit.
+    s.model->addNote(0, 60);
+    const auto noteAt = juce::Point<int>(10, (79 - 60) * row + 5);
+    const auto idle = GuiTest::paintToImage(g).getPixelAt(noteAt.x, noteAt.y);
+    g.setPlayPosition(0.5f);
+    EXPECT_EQ(g.notesSoundingAt(16.0f), juce::Array<int>{0});
+    EXPECT_NE(GuiTest::paintToImage(g).getPixelAt(noteAt.x, noteAt.y), idle);
+    GuiTest::paintToImage(g);
+}

@@ -1,6 +1,7 @@
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 
 #include "gui/pages/arp/GridWheel.h"
+#include "gui/skin/SkinColourIds.h"
 #include "gui/widgets/Poof.h"
 
 namespace Tarq
@@ -15,9 +16,27 @@ GUI_SeqPatternEditor::GUI_SeqPatternEditor(NoteSequenceModel& m, PatternSelectio
 void GUI_SeqPatternEditor::setPlayPosition(float steps)
 {
     if (steps < 0.0f) steps = -1.0f;
-    if (steps == playPosition) return;
+    if (std::abs(steps - playPosition) * 32.0f <= 0.0001f) return;
+    // A running sequence repaints the grid only when another set of notes sounds.
+    const bool changed = notesSoundingAt(playPosition * 32.0f) != notesSoundingAt(steps * 32.0f);
+    const float oldX = playPosition * stepWidth;
     playPosition = steps;
-    repaint();
+    if (changed) repaint();
+    else
+    {
+        repaint(juce::Rectangle<int>(int(oldX) - 1, 0, 3, getHeight()));
+        repaint(juce::Rectangle<int>(int(playPosition * stepWidth) - 1, 0, 3, getHeight()));
+    }
+}
+
+juce::Array<int> GUI_SeqPatternEditor::notesSoundingAt(float unit) const
+{
+    juce::Array<int> list;
+    if (unit < 0.0f) return list;
+    const auto& notes = model.getNotes();
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (float(notes[i].start) <= unit && unit < float(notes[i].start + notes[i].length)) list.add(int(i));
+    return list;
 }
 
 juce::Rectangle<int> GUI_SeqPatternEditor::noteRect(const SequenceCodec::SeqNote& n) const
@@ -35,19 +54,55 @@ int GUI_SeqPatternEditor::noteUnder(juce::Point<float> p) const
 
 void GUI_SeqPatternEditor::paint(juce::Graphics& g)
 {
+    // Rows: white keys lighter than black ones, a line under E and B where two white keys meet.
+    const auto isBlack = [](int key)
+    {
+        const int k = (key + 48) % 12;
+        return k == 1 || k == 3 || k == 6 || k == 8 || k == 10;
+    };
+    const auto rowTop = [this](int key) { return int(float(79 - key) * rowHeight); };
+    juce::RectangleList<int> white, dark;
+    for (int key = 79; key >= -48; --key)
+    {
+        const int y0 = rowTop(key), y1 = rowTop(key - 1);
+        if (isBlack(key))
+            dark.addWithoutMerging({0, y0, getWidth(), y1 - y0});
+        else
+        {
+            white.addWithoutMerging(juce::Rectangle<int>(0, y0, getWidth(), y1 - y0).expanded(1));
+            if (key > -48 && !isBlack(key - 1)) dark.addWithoutMerging({0, y1 - 1, getWidth(), 2});
+        }
+    }
     g.fillAll(juce::Colour(0xFF151A20));
     g.setColour(juce::Colour(0xFF191F26));
-    for (int key = 79; key >= -48; --key)
-        if (((key % 12) + 12) % 12 == 0) g.fillRect(0, int(float(79 - key) * rowHeight), getWidth(), int(rowHeight));
+    g.fillRectList(white);
+    g.setColour(juce::Colour(0xFF151A20));
+    g.fillRectList(dark);
     g.setColour(juce::Colour(0xFF2A323C));
     const int steps = model.patternUnits() / 32;
     for (int i = 0; i <= steps; ++i) g.fillRect(int(float(i) * stepWidth), 0, 1, getHeight());
+
+    // Unselected notes first, so selected ones are drawn over them; sounding notes lit.
     const auto& notes = model.getNotes();
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        g.setColour(selection.isSelected(int(i)) ? juce::Colour(0xFFFFC040) : juce::Colour(0xFF40A0FF));
-        g.fillRect(noteRect(notes[i]).reduced(0, 1));
-    }
+    const auto sounding = notesSoundingAt(playPosition * 32.0f);
+    const auto clip = g.getClipBounds();
+    g.setFont(juce::jmin(11.0f, rowHeight));
+    for (const bool selectedPass : {false, true})
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            if (selection.isSelected(int(i)) != selectedPass) continue;
+            const auto box = noteRect(notes[i]).withTrimmedTop(1).withTrimmedRight(1);
+            if (!box.intersects(clip)) continue;
+            auto colour = selectedPass ? juce::Colour(0xFFFFC040) : juce::Colour(0xFF40A0FF);
+            if (sounding.contains(int(i))) colour = colour.brighter(0.6f);
+            g.setColour(colour.withMultipliedBrightness(0.55f + 0.45f * float(notes[i].velocity) / 127.0f));
+            g.fillRect(box);
+            if (noteName && box.getWidth() > 16 && rowHeight >= 8.0f)
+            {
+                g.setColour(juce::Colours::black.withAlpha(0.75f));
+                g.drawText(noteName(notes[i].key + 48), box.reduced(2, 0), juce::Justification::centredLeft, false);
+            }
+        }
     if (!lasso.isEmpty())
     {
         g.setColour(juce::Colours::white.withAlpha(0.15f));
@@ -59,6 +114,11 @@ void GUI_SeqPatternEditor::paint(juce::Graphics& g)
     {
         g.setColour(juce::Colour(0xFFE8E8E8));
         g.fillRect(int(playPosition * stepWidth), 0, 1, getHeight());
+    }
+    if (dropHighlight)
+    {
+        const auto base = findColour(findSkinColourId("eventSelectedPlaying"), false);
+        g.fillAll(base.withMultipliedAlpha(0.3f));
     }
 }
 
@@ -347,6 +407,7 @@ bool GUI_SeqPatternEditor::isInterestedInFileDrag(const juce::StringArray& files
 
 void GUI_SeqPatternEditor::filesDropped(const juce::StringArray& files, int, int)
 {
+    setDropHighlight(false);
     if (isInterestedInFileDrag(files) && onMidiFileDropped) onMidiFileDropped(juce::File(files[0]));
     repaint();
 }

@@ -46,6 +46,8 @@ public:
     // Steps with a fraction; negative hides the playhead.
     void setPlayPosition(float steps);
     float getPlayPosition() const { return playPosition; }
+    // The label of a note number (the engine's naming of middle C); none where empty.
+    std::function<juce::String(int)> noteName;
     std::function<void(const juce::File&)> onMidiFileDropped;
     // The arrow keys moved the selection.
     std::function<void()> onSelectionMoved;
@@ -80,9 +82,19 @@ public:
     int nearestNote(juce::Point<float> p) const;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray&, int, int) override { setDropHighlight(true); }
+    void fileDragExit(const juce::StringArray&) override { setDropHighlight(false); }
+    bool isDropHighlighted() const { return dropHighlight; }
+    // The notes sounding at a position (in 1/32 step).
+    juce::Array<int> notesSoundingAt(float unit) const;
     void filesDropped(const juce::StringArray& files, int, int) override;
 
 private:
+    void setDropHighlight(bool on)
+    {
+        dropHighlight = on;
+        repaint();
+    }
     void paintAt(juce::Point<float> p);
     void selectInLasso();
 
@@ -100,5 +112,6 @@ private:
     juce::Array<int> targets;
     GridPan pan;
     bool panning = false;
+    bool dropHighlight = false;
 };
 } // namespace Tarq

@@ -113,7 +113,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
                                                      std::function<juce::String(int)> noteName, ARP_PRESET& s,
                                                      SEQUENCE_PRESET& q, int l)
     : GUI_PatternEditorGroup(registry, &v.settings[1]), view(v), settings(s), sequence(q), layer(l),
-      model(s, q, getSelection()), overview(*this, s, model, getSelection()), keyboard(*this, keys, std::move(noteName)),
+      model(s, q, getSelection()), overview(*this, s, model, getSelection()), keyboard(*this, keys, noteName),
       timeBar(*this, s), grid(model, getSelection()), gridItem(*this, grid, true), laneItem(*this, lane, false),
       zoomHandle(*this),
       commands(*this, v.settings[0],
@@ -145,6 +145,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
 {
     setName("seqGroup");
     grid.setName("seqGrid");
+    grid.noteName = noteName;
     addAndMakeVisible(zoomHandle);
     addItem("overview", overview, 20, false, false);
     addItem("timebar", timeBar, 30, true, false);
