@@ -380,12 +380,20 @@ TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
     for (int step : {0, 3, 5})
         click(grid, {(float(step) + 0.5f) * grid.getStepWidth(), float(grid.noteTop(12) + 5)});
     ASSERT_NE(preset.arpPattern.steps[3].length, 0);
-    main.savePreset("Round Trip");
-    const auto files = main.listPresetFiles();
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(files[0].getFileName(), "Round Trip.ova");
+
+    // "Preset" opens the list; the typed name is saved and the list shows the new file.
+    press(main.findControl("Preset"));
+    auto* list = main.getPresetList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isShowing());
+    list->getNameField().setText("Round Trip");
+    list->getSaveButton().triggerClick();
+    GuiTest::pump(50);
+    ASSERT_EQ(list->list.getNumRows(), 1);
+    const auto file = list->list.getFile(0);
+    EXPECT_EQ(file.getFileName(), "Round Trip.ova");
     juce::MemoryBlock written;
-    ASSERT_TRUE(files[0].loadFileAsData(written));
+    ASSERT_TRUE(file.loadFileAsData(written));
 
     const auto arp = preset.arp;
     const auto pattern = preset.arpPattern;
@@ -393,13 +401,17 @@ TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
     preset.arp.length = 3;
     preset.arpPattern.steps[3] = {};
     preset.sequence.eventCount = 0;
-    ASSERT_TRUE(main.loadPreset(files[0]));
+    // A pick in the list loads it into the target.
+    list->listboxActivated(list->list, 0);
     EXPECT_EQ(std::memcmp(&preset.arp, &arp, sizeof(arp)), 0);
     EXPECT_EQ(std::memcmp(&preset.arpPattern, &pattern, sizeof(pattern)), 0);
     EXPECT_EQ(std::memcmp(&preset.sequence, &sequence, sizeof(sequence)), 0);
     EXPECT_EQ(ArpPresets::encode(preset, -1), written) << "saved again, the same bytes";
     EXPECT_EQ(main.getArpGrid().getModel().getLength(), 8);
-    files[0].deleteFile();
+    // A second click on "Preset" hides the list.
+    press(main.findControl("Preset"));
+    EXPECT_FALSE(list->isVisible());
+    file.deleteFile();
 }
 
 TEST_F(ArpPage, LockedPatternStaysThroughAPresetLoad)

@@ -1,14 +1,13 @@
 #include "gui/pages/arp/GUI_ArpeggiatorInstance.h"
 
 #include "engine/OS.h"
+#include "foundation/ContentNameCaches.h"
 #include "foundation/Preferences.h"
-#include "foundation/ProcessValues.h"
 #include "gui/editor/EditorText.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/ArpPresetActions.h"
 #include "gui/toolkit/drawing/Icons.h"
-#include "state/presets/ComponentPresetIO.h"
 
 #include <cstring>
 #include <map>
@@ -428,7 +427,12 @@ void GUI_ArpeggiatorInstance::savePreset(const juce::String& name)
     // The typed name becomes the preset's own name, which names the file.
     EditorText::copyUtf8Bounded(settings.name, sizeof(settings.name), name);
     announce(&settings.name);
-    ArpPresetActions::save(host, layer, EditorText::readField(settings.name, sizeof(settings.name)));
+    juce::Component::SafePointer<GUI_ArpeggiatorInstance> safe(this);
+    ArpPresetActions::save(host, layer, EditorText::readField(settings.name, sizeof(settings.name)),
+                           [safe]
+                           {
+                               if (safe != nullptr && safe->presetList != nullptr) safe->presetList->list.refresh();
+                           });
 }
 
 bool GUI_ArpeggiatorInstance::loadPreset(const juce::File& file)
@@ -438,47 +442,37 @@ bool GUI_ArpeggiatorInstance::loadPreset(const juce::File& file)
     return ok;
 }
 
-juce::Array<juce::File> GUI_ArpeggiatorInstance::listPresetFiles() const
-{
-    // The library's arpeggiator presets and the user's own.
-    auto files = getLibraryFolder().getChildFile("Arp Presets").findChildFiles(juce::File::findFiles, true, "*.ova");
-    files.addArray(ComponentPresetIO::userPresetsFolder().findChildFiles(juce::File::findFiles, false, "*.ova"));
-    std::sort(files.begin(), files.end(),
-              [](const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural(b.getFileName()) < 0; });
-    return files;
-}
-
 void GUI_ArpeggiatorInstance::showArpPresetsMenu()
 {
-    juce::PopupMenu menu;
-    const auto files = listPresetFiles();
-    menu.addItem(1, "Save preset...");
-    if (!files.isEmpty()) menu.addSeparator();
-    for (int i = 0; i < files.size(); ++i) menu.addItem(100 + i, files[i].getFileNameWithoutExtension());
+    if (presetList != nullptr && presetList->isVisible())
+    {
+        presetList->setVisible(false);
+        return;
+    }
+    auto& names = host.getEngine().arpNames;
+    if (names == nullptr) return;
+    presetList = std::make_unique<GUI_PresetListboxFrame>(*names, "Arp Presets", 350, getTopLevelComponent());
     juce::Component::SafePointer<GUI_ArpeggiatorInstance> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
-                       [safe, files](int chosen)
-                       {
-                           if (safe == nullptr || chosen == 0) return;
-                           if (chosen >= 100 && chosen - 100 < files.size())
-                           {
-                               safe->loadPreset(files[chosen - 100]);
-                               return;
-                           }
-                           auto* box = new juce::AlertWindow("Save arpeggiator preset", "Name:", juce::MessageBoxIconType::NoIcon);
-                           const juce::String current(juce::CharPointer_UTF8(safe->settings.name),
-                                                      strnlen(safe->settings.name, sizeof(safe->settings.name)));
-                           box->addTextEditor("name", current);
-                           box->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-                           box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-                           box->enterModalState(true, juce::ModalCallbackFunction::create(
-                                                          [safe, box](int result)
-                                                          {
-                                                              if (result == 1 && safe != nullptr)
-                                                                  safe->savePreset(box->getTextEditorContents("name"));
-                                                          }),
-                                                true);
-                       });
+    presetList->onClose = [safe]
+    {
+        // The list asks from its own handler; it goes once that has returned.
+        juce::MessageManager::callAsync(
+            [safe]
+            {
+                if (safe != nullptr) safe->presetList.reset();
+            });
+    };
+    presetList->onSave = [safe](const juce::String& name)
+    {
+        if (safe != nullptr) safe->savePreset(name);
+    };
+    presetList->onLoad = [safe](const juce::File& file)
+    {
+        if (safe != nullptr) safe->loadPreset(file);
+    };
+    presetList->list.refresh();
+    presetList->selectPreset(EditorText::readField(settings.name, sizeof(settings.name)));
+    presetList->showAt(presetButton, false, true);
 }
 
 juce::File GUI_ArpeggiatorInstance::dragOutFile() const

@@ -5,6 +5,7 @@
 #include "gui/pages/arp/AsyncEngineUpdater.h"
 #include "gui/pages/arp/GUI_ArpPatternEditorGroup.h"
 #include "gui/pages/arp/GUI_SeqPatternEditorGroup.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/skin/LayoutSupport.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
@@ -67,9 +68,10 @@ public:
     void savePreset(const juce::String& name);
     bool loadPreset(const juce::File& file);
     juce::File dragOutFile() const;
-    // The ".ova" files the "Preset" menu lists (the library's "Arp Presets" and the user presets, by name).
-    juce::Array<juce::File> listPresetFiles() const;
+    // Opens the preset list beside the "Preset" button (the library's "Arp Presets" and the user presets), or
+    // hides it when it shows: a pick loads into this target, Save stores the target under the typed name.
     void showArpPresetsMenu();
+    GUI_PresetListboxFrame* getPresetList() const { return presetList.get(); }
 
     GUI_ArpPatternEditorGroup& getArpGroup() { return arpGroup; }
     GUI_SeqPatternEditorGroup& getSeqGroup() { return seqGroup; }
@@ -168,5 +170,6 @@ private:
     GUI_ToggleToolbarButton zoomIn{"zoomIn", "arpZoomIn", 15.0f}, zoomOut{"zoomOut", "arpZoomOut", 15.0f},
         zoomAll{"zoomAll", "arpZoomFit", 15.0f};
     std::shared_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<GUI_PresetListboxFrame> presetList;
 };
 } // namespace Tarq
