@@ -554,6 +554,27 @@ TEST_F(ArpPage, WheelZoomsAroundThePointerAndScrollsSideways)
     EXPECT_EQ(ui.settings[1], 0);
 }
 
+TEST_F(ArpPage, FollowedPlayheadStaysInTheMiddleOfTheView)
+{
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    auto& group = main.getArpGroup();
+    for (int i = 0; i < 2; ++i) press(main.findControl("zoomIn"));
+    auto& ui = engine().instance.arpSeqUi;
+    if (ui.settings[1] == 0) press(main.findControl("follow"));
+    const float w = group.getZoom();
+    const int half = group.getVisibleWidth() / 2;
+    ASSERT_GT(64.0f * w, 2.0f * float(half)) << "the pattern is wider than the view";
+    main.setPlayPosition(30.25f);
+    EXPECT_FLOAT_EQ(group.getScrollX(), 30.25f * w - float(half));
+    main.setPlayPosition(0.0f);
+    EXPECT_FLOAT_EQ(group.getScrollX(), 0.0f) << "held at the start";
+    press(main.findControl("follow"));
+    main.setPlayPosition(30.25f);
+    EXPECT_FLOAT_EQ(group.getScrollX(), 0.0f) << "not following, the view stays";
+}
+
 TEST_F(ArpPage, ReopenedEditorShowsEachTargetAtItsZoomAndScroll)
 {
     const auto viewOf = [](GUI_ArpeggiatorInstance& inst)

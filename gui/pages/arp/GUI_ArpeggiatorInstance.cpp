@@ -401,11 +401,10 @@ void GUI_ArpeggiatorInstance::setPlayPosition(float steps)
 {
     forBothGroups([steps](GUI_PatternEditorGroup& g) { g.setPlayPosition(steps); });
     if (steps < 0.0f || view().settings[1] == 0) return;
-    // Following pages the view so the playhead stays inside it.
+    // Following keeps the playhead in the middle of the view (the scroll is held inside the pattern).
     auto& group = settings.mode == kSequencerMode ? static_cast<GUI_PatternEditorGroup&>(seqGroup)
                                                   : static_cast<GUI_PatternEditorGroup&>(arpGroup);
-    const float x = steps * group.getZoom(), left = group.getScrollX(), shown = float(group.getVisibleWidth());
-    if (x < left || x >= left + shown) group.setScrollX(juce::jmax(0.0f, x - shown / 8.0f));
+    group.setScrollX(steps * group.getZoom() - float(group.getVisibleWidth() / 2));
 }
 
 bool GUI_ArpeggiatorInstance::exportMidiFile(const juce::File& file)
