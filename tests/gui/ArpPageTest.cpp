@@ -13,6 +13,7 @@
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
+#include "gui/toolkit/keyboard/LayerPalette.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/ComponentPresetIO.h"
 
@@ -946,4 +947,23 @@ TEST_F(ArpPage, OnlyTheShownSequencerHoldsKeys)
     EXPECT_EQ(withKeys(), 1) << "Main's sequencer";
     editor->getFront().showPage(PluginEditor_Front::routingPage);
     EXPECT_EQ(withKeys(), 0);
+}
+
+TEST_F(ArpPage, LayerTargetsTakeTheirLayerColourAndScrollBarsTheSkins)
+{
+    auto& lay = engine().preset.layers[0];
+    lay.keyZone = 13; // colour 5
+    page->refresh();
+    auto& inst = page->getArpeggiator().getInstance(1);
+    const int tint = findSkinColourId("tint");
+    EXPECT_EQ(inst.findColour(tint), layerColourForIndexByte(13));
+    EXPECT_EQ(inst.getArpGroup().getOverview().findColour(tint, true), layerColourForIndexByte(13));
+    EXPECT_FALSE(page->getArpeggiator().getInstance(0).isColourSpecified(tint)) << "Main keeps the skin's tint";
+
+    auto& bar = control<juce::ScrollBar>(inst, "vscroll");
+    const auto& arp = page->getArpeggiator();
+    EXPECT_EQ(bar.findColour(juce::ScrollBar::thumbColourId, true),
+              arp.findColour(findSkinColourId("eventGridScrollbarThumb"), true));
+    EXPECT_EQ(bar.findColour(juce::ScrollBar::backgroundColourId, true),
+              arp.findColour(findSkinColourId("eventGridScrollbarBackground"), true));
 }

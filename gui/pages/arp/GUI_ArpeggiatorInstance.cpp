@@ -8,6 +8,7 @@
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/ArpPresetActions.h"
 #include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/keyboard/LayerPalette.h"
 
 #include <cstring>
 #include <map>
@@ -389,6 +390,10 @@ void GUI_ArpeggiatorInstance::refreshAll()
         forBothGroups([](GUI_PatternEditorGroup& g) { g.zoomToFit(); });
     // Refreshes before the page is first laid out (the editor opening) still keep the stored view.
     if (arpGroup.getWidth() > 0) firstRefresh = false;
+    // A layer's editors are tinted in the layer's colour.
+    if (layer >= 0)
+        setColour(findSkinColourId("tint"),
+                  layerColourForIndexByte(u8(host.getEngine().preset.layers[layer].keyZone)));
 }
 
 void GUI_ArpeggiatorInstance::setTool(int tool)

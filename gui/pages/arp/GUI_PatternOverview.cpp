@@ -141,7 +141,7 @@ void GUI_PatternEditorOverviewBase::drawEvent(juce::Graphics& g, bool selected, 
 {
     auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel());
     if (lf == nullptr) return;
-    auto colour = findColour(findSkinColourId("tint"), false);
+    auto colour = findColour(findSkinColourId("tint"), true); // a layer target's own colour
     colour = colour.withRotatedHue(hue * lf->eventHueScale + (selected ? 0.5f : 0.0f));
     if (playing) colour = colour.brighter(2.0f);
     g.setColour(colour);
