@@ -882,6 +882,11 @@ TEST_F(ArpPage, SequencerNudgesQuantizesDuplicatesAndPansFromItsKeys)
     grid.mouseDown(mouseAt(grid, {300.0f, 450.0f}, juce::ModifierKeys::middleButtonModifier));
     grid.mouseUp(mouseAt(grid, {300.0f, 450.0f}, {}));
     EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played);
+
+    // Switched off, the grid takes no commands, so the editor can offer them to another target.
+    press(inst.findControl("arpToggle"));
+    juce::ApplicationCommandTarget::InvocationInfo quantize(juce::CommandID(3959883169u));
+    EXPECT_FALSE(group.getCommands().perform(quantize));
 #undef ORVEL_KEY
 }
 
