@@ -70,15 +70,13 @@ GUI_ToggleToolbarButton::GUI_ToggleToolbarButton(const juce::String& name, const
 void GUI_ToggleToolbarButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
     const auto bounds = getLocalBounds().toFloat();
-    const auto blue = findColour(juce::TextButton::buttonOnColourId, true).isTransparent()
-                          ? juce::Colour(0xFF3C8CFF)
-                          : findColour(juce::TextButton::buttonOnColourId, true);
+    const auto blue = findSkinColour(*this, "blue", juce::Colour(0xFF3C8CFF));
     if (getToggleState())
     {
         g.setColour(blue.withAlpha(0.3f));
         g.fillRoundedRectangle(bounds, 3.0f);
     }
-    auto colour = getToggleState() ? blue : juce::Colour(0xFFD0D4D8);
+    auto colour = getToggleState() ? blue : findSkinColour(*this, "text", juce::Colour(0xFFD0D4D8));
     if (isEnabled())
         colour = colour.brighter(down || highlighted ? 0.1f : 0.0f);
     else
