@@ -1,9 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/skin/SkinnedComponent.h"
 
-// A full editor page: an outer and an inner frame under the page's content.
-class GUI_Page : public juce::Component
+// A full editor page: an outer and an inner frame under the page's content. Pages restyle themselves in
+// skinChanged.
+class GUI_Page : public Tarq::SkinnedComponent
 {
 public:
     // Skin colour ids of the two frames.

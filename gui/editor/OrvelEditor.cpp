@@ -1,5 +1,6 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/mod/GUI_ModPopup.h"
+#include "gui/pages/mod/GUI_Modulation.h"
 #include "gui/pages/routing/GUI_Routing.h"
 
 #include "engine/UserContentCaches.h"
@@ -357,9 +358,17 @@ void OrvelEditor::reapplyStoredScale()
     if (current != 0.0f && stored != -1.0f && current != stored) resizeToScale(stored);
 }
 
+void OrvelEditor::updateModulationDestinations()
+{
+    // Before the bound widgets refresh, so the destination boxes show the names the new state carries.
+    if (auto* page = dynamic_cast<GUI_Modulation*>(front.getPage(PluginEditor_Front::modulationPage)))
+        page->updateDestinations();
+}
+
 void OrvelEditor::refreshAfterUndo()
 {
     reapplyStoredScale();
+    updateModulationDestinations();
     directMemory.updateAll();
     front.updateAll();
 }
@@ -367,6 +376,7 @@ void OrvelEditor::refreshAfterUndo()
 void OrvelEditor::postLoadRefresh(bool bank)
 {
     reapplyStoredScale();
+    updateModulationDestinations();
     directMemory.updateAll();
     front.updateAll();
     // A new sound shows its main chain unless a group of it is inspected, and fits the routing view.

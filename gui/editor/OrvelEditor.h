@@ -147,6 +147,7 @@ private:
     void postLoadRefresh(bool bank);
     void undoFinished();
     void reapplyStoredScale();
+    void updateModulationDestinations();
     void keyboardChanged();
     bool isEligible(const std::pair<juce::ApplicationCommandTarget*, juce::Component*>& entry) const;
     static bool isUserEditing();

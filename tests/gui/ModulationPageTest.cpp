@@ -1,11 +1,15 @@
 // The modulation page's matrix, driven through its own widgets in a real editor, measured on the rendered sound.
 #include "GuiTestSupport.h"
 
+#include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "foundation/Settings.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/mod/GUI_Modulation.h"
+#include "gui/skin/OrvelSkinSupport.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "foundation/Paths.h"
 #include "tables/SharedTables.h"
 #include "tests/support/AudioMeasure.h"
@@ -583,4 +587,84 @@ TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
     EXPECT_EQ(p.modMatrix[2].depth, 20);
     EXPECT_EQ(p.modMatrix[3].depth, 30);
     editor->removeFromDesktop();
+}
+
+TEST_F(ModulationPage, LoadsAndUndoesRenameTheDestinationsOfAPageThatIsNotShown)
+{
+    // A sound whose layer plays through a new group with a delay; a matrix slot points at the delay's mix.
+    const auto file = Tarq::Paths::cacheFolder().getChildFile("modulation/grouped.fxp");
+    file.getParentDirectory().createDirectory();
+    {
+        auto other = std::make_unique<OrvelAudioProcessor>(true);
+        OS_PRESET& q = other->getEngine().preset;
+        auto& group = q.fxGroups[0];
+        Tarq::setText(group.properties.name, "Drums");
+        group.properties.active = 1;
+        Tarq::setText(group.chain.prop.entries[0], "delay");
+        group.chain.prop.count = 1;
+        *Tarq::FXId::enableByte(group.chain, Tarq::FXId::kDelay) = 1;
+        q.layers[0].properties.fxGroup = 0;
+        q.modMatrix[0].enable = 1;
+        q.modMatrix[0].src = 22;
+        q.modMatrix[0].depth = 50;
+        Tarq::setText(q.modMatrix[0].destination, "x1dlyMix");
+        ASSERT_TRUE(other->getEngine().saveFXP(file));
+    }
+    auto& front = editor->getFront();
+    front.showPage(PluginEditor_Front::librarianPage);
+    auto& os = processor->getEngine();
+    ASSERT_TRUE(os.loadFXP(file));
+    editor->actionListenerCallback("presetLoaded");
+
+    auto& matrix = page->getMatrix();
+    EXPECT_FALSE(page->isShowing());
+    EXPECT_EQ(matrix.row(0).dst.getText(), "fx1:Drums > delay mix");
+    const auto menu = matrix.destinationMenu();
+    EXPECT_TRUE(menu.contains("fx|{|fx1:Drums|{|fx1:Drums > lfo1 speed|")) << menu;
+    EXPECT_TRUE(menu.contains("|fx1:Drums > delay mix|"));
+    // The group's rows map back to their short names when chosen.
+    ASSERT_TRUE(choose(matrix.row(1).dst, "fx1:Drums > delay mix"));
+    EXPECT_STREQ(os.preset.modMatrix[1].destination, "x1dlyMix");
+
+    // An undo step that puts another name back, as the engine applies it in place.
+    Tarq::setText(os.preset.fxGroups[0].properties.name, "Perc");
+    editor->actionListenerCallback("undo");
+    EXPECT_EQ(matrix.row(0).dst.getText(), "fx1:Perc > delay mix");
+    EXPECT_EQ(matrix.row(1).dst.getText(), "fx1:Perc > delay mix");
+}
+
+TEST_F(ModulationPage, TheSkinTintsThePageAndShadesItsPathButtons)
+{
+    const auto check = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        auto& lf = page->getLookAndFeel();
+        const auto skin = [&](const char* name) { return lf.findColour(Tarq::findSkinColourId(name)); };
+        const auto g = skin("groupBackground"), t = skin("groupText");
+        EXPECT_EQ(page->findColour(Tarq::findSkinColourId("tint")), skin("purple"));
+        EXPECT_NE(skin("tint"), skin("purple"));
+        using PB = Tarq::PathButton;
+        const std::pair<int, juce::Colour> expected[] = {
+            {PB::backgroundColourId, g.interpolatedWith(t, 0.1f)},
+            {PB::backgroundHoverColourId, g.interpolatedWith(t, 0.2f)},
+            {PB::iconColourId, g.interpolatedWith(t, 0.33f)},
+            {PB::iconHoverColourId, g.interpolatedWith(t, 0.5f)},
+            {PB::backgroundOnColourId, t},
+            {PB::iconOnColourId, g},
+            {PB::backgroundOnHoverColourId, t.interpolatedWith(g, 0.25f)},
+            {PB::iconOnHoverColourId, g},
+        };
+        for (const auto& [id, colour] : expected)
+            EXPECT_EQ(page->findColour(id).getARGB(), colour.getARGB()) << std::hex << id;
+    };
+    check("built-in skin");
+
+    const auto folder = Tarq::Paths::contentRootFolder().getChildFile("Skins").getChildFile(OrvelSkinSupport::familyName);
+    ASSERT_TRUE(folder.createDirectory());
+    folder.getChildFile("Violet.json")
+        .replaceWithText(R"({"colors": {"purple": "#8040c0", "groupBackground": "#203040", "groupText": "#c0b0a0"}})");
+    editor->getSkinHost().loadSkin("Violet.json");
+    GuiTest::pump(20);
+    ASSERT_EQ(page->getLookAndFeel().findColour(Tarq::findSkinColourId("purple")).getARGB(), 0xff8040c0u);
+    check("a skin of its own");
 }

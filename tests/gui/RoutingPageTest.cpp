@@ -9,11 +9,17 @@
 #include "engine/LayerHelpers.h"
 #include "engine/OscClipboard.h"
 #include "gui/editor/GUI_Footer.h"
+#include "gui/pages/librarian/GUI_LibrarianFrame.h"
+#include "gui/pages/librarian/GUI_Overview.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/mod/GUI_ModPopup.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
+#include "gui/skin/OrvelSkinSupport.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/GUI_Cursors.h"
 #include "foundation/ContentNameCaches.h"
+#include "foundation/Paths.h"
 #include "gui/pages/layer/LayerPresetPopup.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "state/presets/ComponentPresetIO.h"
@@ -1158,4 +1164,119 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
     click(routing()->getMatrix().getLayer(0).scope);
     EXPECT_TRUE(GuiTest::runUntil([&] { return frame.getRackPresets() == nullptr || !frame.getRackPresets()->isVisible(); }, 1000))
         << "a click elsewhere closes it";
+}
+
+TEST_F(RoutingPage, EachInspectorLetsGoOfOnlyTheMetersItAskedFor)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  auto& group = p.fxGroups[0];
+                  group.properties.active = 1;
+                  setText(group.chain.prop.entries[0], "delay");
+                  group.chain.prop.count = 1;
+                  *FXId::enableByte(group.chain, FXId::kDelay) = 1;
+                  p.layers[0].properties.fxGroup = 0;
+              });
+    auto& routingInspector = inspector();
+    routingInspector.showFXInspector(0);
+    auto* overviewPanel = front().getLibrarianFrame().getOverviewPanel();
+    ASSERT_NE(overviewPanel, nullptr);
+    auto& overviewInspector = overviewPanel->getModOverview().getChainView().inspector;
+    auto& chains = engine().fxChains;
+    // The group's entry meters show what the render measured.
+    const auto measured = [&]
+    {
+        chains[0].slotPeaks[0] = {};
+        play(0.1, 0.08);
+        return chains[0].slotPeaks[0].left > 0.01f;
+    };
+    ASSERT_TRUE(measured());
+
+    // The overview shows the main chain, then the group as well, is refreshed (which rebuilds its list) and
+    // lets go; the routing page's group keeps its meters throughout.
+    auto& overview = overviewPanel->getModOverview();
+    for (const int shown : {kMainFxGroup, 0})
+    {
+        SCOPED_TRACE(shown);
+        overviewInspector.showFXInspector(shown);
+        overview.refresh();
+        EXPECT_EQ(overviewInspector.getShownGroup(), shown);
+        EXPECT_TRUE(chains[shown].metering);
+        EXPECT_TRUE(chains[0].metering);
+        overviewInspector.clear();
+        EXPECT_TRUE(chains[0].metering);
+        EXPECT_TRUE(measured());
+    }
+    EXPECT_FALSE(chains[kMainFxGroup].metering) << "nothing shows the main chain";
+    routingInspector.clear();
+    EXPECT_FALSE(chains[0].metering);
+    chains[0].slotPeaks[0] = {};
+    play(0.1, 0.08);
+    EXPECT_EQ(chains[0].slotPeaks[0].left, 0.0f) << "no meters run for a chain nothing shows";
+}
+
+TEST_F(RoutingPage, CarryingAnEntryToTheInspectorsEdgeScrollsItAndTheMiddleButtonGrabs)
+{
+    loadChain({"insert1", "insert2", "filter", "eq1", "eq2", "eq3", "eq4", "delay", "reverb", "insert3", "insert4",
+               "insert5", "boost", "ducker", "vinylizer", "follower", "otter", "bucket delay", "vowel filter",
+               "hex eq", "particle"});
+    auto& viewport = routing()->getInspectorFrame().viewport;
+    auto& list = inspector();
+    const int entries = list.getNumEntries();
+    ASSERT_EQ(entries, 21);
+    GuiTest::runUntil([&] { return list.getEntry(0)->isShowing(); }, 1000);
+    // The last entry's panel open, so the entries no longer fit.
+    ASSERT_NE(openPanel(entries - 1), nullptr);
+    GuiTest::runUntil([&] { return list.getHeight() > viewport.getHeight() + 80; }, 1000);
+    ASSERT_GT(list.getHeight(), viewport.getHeight() + 80) << "the entries do not fit";
+    viewport.setViewPosition(0, 0);
+
+    // Carried by its header strip down to the bottom edge of the view; the view follows while the pointer
+    // stays there (small moves, as a hand holding still makes).
+    auto* entry = list.getEntry(0);
+    const juce::Point<float> grab(entry->fxLabel.getX() + 60.0f, 15.0f);
+    mouse(*entry, grab, true);
+    for (float dy : {8.0f, 20.0f})
+        mouse(*entry, grab + juce::Point<float>(0, dy), true);
+    ASSERT_TRUE(list.isDragging());
+    const auto edge = viewport.getLocalBounds().getBottom() - 6;
+    for (int step = 0; step < 60 && viewport.getViewPositionY() < 60; ++step)
+    {
+        const auto at = entry->getLocalPoint(&viewport, juce::Point<float>(grab.x, float(edge - step % 2)));
+        mouse(*entry, at, true);
+    }
+    EXPECT_GE(viewport.getViewPositionY(), 60);
+    release(*entry, entry->getLocalPoint(&viewport, juce::Point<float>(grab.x, float(edge))));
+    EXPECT_EQ(mainChain().prop.count, entries) << "the carried entry lands in the chain again";
+
+    // The closed hand while the middle button is held over the list, the arrow otherwise.
+    const auto grabCursor = GUI_Cursors::get()->getGrabCursor();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::middleButtonModifier);
+    EXPECT_TRUE(list.getMouseCursor() == grabCursor);
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_TRUE(list.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+TEST_F(RoutingPage, TheZoomStripTakesTheSkinsTextColour)
+{
+    loadSound();
+    const auto check = [&]
+    {
+        const auto text = routing()->getLookAndFeel().findColour(findSkinColourId("text"));
+        for (auto* button : {&routing()->zoomIn, &routing()->zoomOut, &routing()->zoomFit, &routing()->collapse})
+        {
+            EXPECT_EQ(button->findColour(PathButton::iconColourId, true), text) << button->getName();
+            EXPECT_EQ(button->findColour(PathButton::iconHoverColourId, true), text.brighter(0.6f));
+            EXPECT_EQ(button->findColour(PathButton::iconOnColourId, true), text);
+            EXPECT_TRUE(button->findColour(PathButton::backgroundColourId, true).isTransparent());
+        }
+        return text;
+    };
+    const auto before = check();
+    const auto folder = Paths::contentRootFolder().getChildFile("Skins").getChildFile(OrvelSkinSupport::familyName);
+    ASSERT_TRUE(folder.createDirectory());
+    folder.getChildFile("Ink.json").replaceWithText(R"({"colors": {"text": "#40a0e0"}})");
+    editor->getSkinHost().loadSkin("Ink.json");
+    GuiTest::pump(20);
+    EXPECT_NE(check(), before);
 }

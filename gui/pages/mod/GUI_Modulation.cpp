@@ -4,6 +4,7 @@
 #include "engine/UiTexts.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/drawing/InlineIcons.h"
 #include "tables/SharedTables.h"
 
@@ -189,6 +190,13 @@ void GUI_Modulation::tick()
     header.updateIndicators();
     for (auto& lfo : lfos)
         lfo->updateDisplay();
+}
+
+void GUI_Modulation::skinChanged()
+{
+    if (const int tint = findSkinColourId("tint"); tint >= 0) setColour(tint, Tarq::findSkinColour(*this, "purple"));
+    Tarq::PathButton::setBlendedColoursOf(*this, Tarq::findSkinColour(*this, "groupBackground"),
+                                          Tarq::findSkinColour(*this, "groupText"));
 }
 
 void GUI_Modulation::resized()

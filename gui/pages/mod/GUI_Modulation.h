@@ -32,6 +32,8 @@ public:
     void refresh();
     // The front panel's 60 Hz tick: live slot values, the header's indicators and the LFOs' positions.
     void tick();
+    // The matrix's destination names again, after a load or an undo changed layer and group names.
+    void updateDestinations() { matrix.updateDestinations(); }
 
     GUI_mod_Matrix& getMatrix() noexcept { return matrix; }
     GUI_mod_LFO& getLFO(int i) { return *lfos[size_t(i)]; }
@@ -39,6 +41,7 @@ public:
     // Every bound control with its field, for the snapshot checks.
     const std::vector<std::pair<juce::Component*, void*>>& getBindings() const { return bindings; }
     void resized() override;
+    void skinChanged() override;
 
     // A titled section with its switch (none for the misc section), lock and the content the switch enables.
     struct Section

@@ -221,6 +221,14 @@ void GUI_Routing::ZoomWrapper::paint(juce::Graphics& g)
     backing(collapse->getX(), collapse->getRight());
 }
 
+void GUI_Routing::skinChanged()
+{
+    if (getParentComponent() == nullptr) return;
+    const auto text = Tarq::findSkinColour(*this, "text");
+    Tarq::PathButton::setColoursOf(zoomWrapper, text, text.brighter(0.6f), text);
+    zoomWrapper.repaint();
+}
+
 void GUI_Routing::mouseDown(const juce::MouseEvent& e)
 {
     if (!e.mods.isLeftButtonDown() || (e.eventComponent != &matrixFrame && e.eventComponent != &getMatrix())) return;

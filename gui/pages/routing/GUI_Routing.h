@@ -35,6 +35,8 @@ class GUI_Routing : public GUI_Page, private Tarq::ViewportEx::Listener
 
     void resized() override;
     void visibilityChanged() override;
+    // The zoom strip's buttons take the skin's text colour (the matrix restyles its own tiles).
+    void skinChanged() override;
     // Pressing the matrix background grabs it (closed hand) for the viewport's drag panning.
     void mouseDown(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;

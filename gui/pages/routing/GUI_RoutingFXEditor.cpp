@@ -6,6 +6,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/GUI_Cursors.h"
 
 #include <cstring>
 
@@ -68,7 +69,9 @@ void GUI_RoutingFXToggle::paintButton(juce::Graphics& g, bool highlighted, bool)
 
 juce::MouseCursor GUI_RoutingFXToggle::getMouseCursor()
 {
-    return juce::MouseCursor::DraggingHandCursor;
+    // The closed hand while a press may carry the entry away; the arrow otherwise.
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()) return cursors->getGrabCursor();
+    return juce::MouseCursor::NormalCursor;
 }
 
 GUI_RoutingFXEditor::GUI_RoutingFXEditor(OrvelEditor& e, FX_CHAIN_PRESET& c, int g) : editor(e), chain(c), group(g)
@@ -80,7 +83,11 @@ GUI_RoutingFXEditor::GUI_RoutingFXEditor(OrvelEditor& e, FX_CHAIN_PRESET& c, int
         addChildComponent(toggle);
     canStartDrag = [](const juce::MouseEvent& e)
     {
-        return dynamic_cast<GUI_RoutingFXToggle*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5;
+        const bool carried =
+            dynamic_cast<GUI_RoutingFXToggle*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5;
+        // The closed hand shows at once, not only at the next move.
+        if (carried) juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+        return carried;
     };
     onOrderChanged = [this](int, int) { storeChainOrder(); };
     onDragEnded = [this](int, int) { RoutingActions::edited(editor); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/controls/GUI_ComponentArranger.h"
+#include "gui/toolkit/drawing/GUI_Cursors.h"
 
 #include <array>
 #include <memory>
@@ -16,6 +17,9 @@ class GUI_RoutingFXToggle : public juce::ToggleButton
     GUI_RoutingFXToggle();
     void paintButton(juce::Graphics&, bool highlighted, bool down) override;
     juce::MouseCursor getMouseCursor() override;
+
+  private:
+    std::shared_ptr<Tarq::GUI_Cursors> cursors = Tarq::GUI_Cursors::get();
 };
 
 // The effect chain of a group tile as a column of toggles in processing order. Dragging a toggle reorders

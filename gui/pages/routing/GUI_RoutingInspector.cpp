@@ -14,6 +14,7 @@
 #include "state/records/InstanceRecords.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -43,6 +44,29 @@ juce::Label* labelOf(juce::Component& c)
         if (auto* label = labelOf(*child)) return label;
     return nullptr;
 }
+// How many inspectors (the routing page's, the overview's, of every open editor) show each chain's meters; a
+// chain measures while any does. Message thread only.
+std::map<const FxChain*, int>& meterWatchers()
+{
+    static std::map<const FxChain*, int> watchers;
+    return watchers;
+}
+
+void watchMeters(FxChain& chain)
+{
+    ++meterWatchers()[&chain];
+    chain.metering = true;
+}
+
+void unwatchMeters(FxChain& chain)
+{
+    auto& watchers = meterWatchers();
+    const auto it = watchers.find(&chain);
+    if (it != watchers.end() && --it->second > 0) return;
+    if (it != watchers.end()) watchers.erase(it);
+    chain.metering = false;
+}
+
 // One 16-bit scroll position per target in the view record, after its first 16 bytes: 64 oscillators, then 16
 // layers, then 17 FX groups (Main FX last).
 constexpr int kOscScroll = 0, kLayerScroll = 128, kGroupScroll = 160;
@@ -69,8 +93,13 @@ GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEd
 GUI_RoutingInspector::~GUI_RoutingInspector()
 {
     saveScroll();
-    for (auto& chain : editor.engine->fxChains)
-        chain.metering = false;
+    releaseMeters();
+}
+
+void GUI_RoutingInspector::releaseMeters()
+{
+    if (meteredChain >= 0) unwatchMeters(editor.engine->fxChains[meteredChain]);
+    meteredChain = -1;
 }
 
 u8* GUI_RoutingInspector::scrollSlot() const
@@ -149,7 +178,8 @@ void GUI_RoutingInspector::showFXInspector(int group)
     *shown() = 1;
     *kind() = 1;
     *index() = i8(group);
-    editor.engine->fxChains[group].metering = true;
+    watchMeters(editor.engine->fxChains[group]);
+    meteredChain = group;
     auto& record = presetOf(editor).fxGroups[group];
     frame.setGroup(group);
     if (group == kMainFxGroup)
@@ -181,6 +211,7 @@ void GUI_RoutingInspector::addFXEditor(int group, int entry)
     auto* item = new GUI_Group_FXInspector(editor, frame.getPage(), id, normalGroup(group), entry, true, lockable);
     item->getProperties().set("fxName", item->getComponentID());
     item->setSize(std::max(1, getWidth()), GUI_Group_FXInspector::kHeaderHeight);
+    item->setViewportIgnoreDragFlag(true);
     item->onHeaderClicked = [this](GUI_Group_FXInspector& e) { openPanel(getOrder().indexOf(&e)); };
     item->onPanelResized = [this](GUI_Group_FXInspector&)
     {
@@ -229,8 +260,7 @@ void GUI_RoutingInspector::refreshPanel()
 void GUI_RoutingInspector::clear()
 {
     saveScroll();
-    for (auto& chain : editor.engine->fxChains)
-        chain.metering = false;
+    releaseMeters();
     clearItems();
     *shown() = 0;
     *kind() = 0;
@@ -299,6 +329,23 @@ juce::Array<juce::Rectangle<int>> GUI_RoutingInspector::computeLayout()
     return result;
 }
 
+void GUI_RoutingInspector::mouseDrag(const juce::MouseEvent& e)
+{
+    GUI_ComponentArranger::mouseDrag(e);
+    // Only while an entry is carried: the entries are kept from the viewport's own drag panning, and a drag
+    // on a panel's control (a dial near the edge) must not move the list.
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (viewport == nullptr || !isDragging()) return;
+    const auto at = e.getEventRelativeTo(viewport).getPosition();
+    viewport->autoScroll(at.x, at.y, 20, 50);
+}
+
+juce::MouseCursor GUI_RoutingInspector::getMouseCursor()
+{
+    if (juce::ModifierKeys::currentModifiers.isMiddleButtonDown()) return cursors->getGrabCursor();
+    return juce::MouseCursor::NormalCursor;
+}
+
 void GUI_RoutingInspector::updateSize()
 {
     int height = kSpacing;
@@ -358,6 +405,8 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
     viewport.setViewedComponent(&inspector, false);
     viewport.setScrollBarsShown(true, false, true, false);
     viewport.setScrollBarThickness(4);
+    // Drags between and below the entries pan the list; the entries themselves are marked to be left alone.
+    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     disabler.addAndMakeVisible(viewport);
     addAndMakeVisible(header);
     bypass.setClickingTogglesState(true);

@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_ComponentArranger.h"
+#include "gui/toolkit/drawing/GUI_Cursors.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
@@ -50,6 +51,10 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     void refreshPanel();
 
     juce::Array<juce::Rectangle<int>> computeLayout() override;
+    // A drag near the panel's top or bottom edge scrolls it, so an entry can be carried past the visible part.
+    void mouseDrag(const juce::MouseEvent&) override;
+    // The closed hand while the middle button pans the panel.
+    juce::MouseCursor getMouseCursor() override;
 
     // The stored scroll position of what is shown (one per target in the view record; null for none).
     Tarq::u8* scrollSlot() const;
@@ -58,6 +63,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     void addFXEditor(int group, int entry);
     void saveScroll();
     void restoreScroll();
+    // Lets go of the meters of the chain this inspector showed; another view's chain keeps its own.
+    void releaseMeters();
     Tarq::u8* shown() const;
     Tarq::u8* kind() const;
     Tarq::i8* index() const;
@@ -67,6 +74,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     GUI_RoutingMatrix* matrix;
     // The kind whose panel is open, kept over rebuilds of the same group's entries.
     int openFxId = -1, openGroup = -1;
+    int meteredChain = -1;
+    std::shared_ptr<Tarq::GUI_Cursors> cursors = Tarq::GUI_Cursors::get();
 };
 
 // The button under the inspected chain that opens the add-effect menu.

@@ -28,14 +28,6 @@ void applyColours(juce::Component& dialog)
 {
     const auto a = findSkinColour(dialog, "groupBackground", juce::Colour(0xff202730));
     const auto b = findSkinColour(dialog, "groupText", juce::Colours::white);
-    const auto towards = [](juce::Colour from, juce::Colour to, float p) { return from.interpolatedWith(to, p); };
-    dialog.setColour(PathButton::backgroundColourId, towards(a, b, 0.1f));
-    dialog.setColour(PathButton::iconColourId, towards(a, b, 0.33f));
-    dialog.setColour(PathButton::backgroundHoverColourId, towards(a, b, 0.2f));
-    dialog.setColour(PathButton::iconHoverColourId, towards(a, b, 0.5f));
-    dialog.setColour(PathButton::backgroundOnColourId, b);
-    dialog.setColour(PathButton::iconOnColourId, a);
-    dialog.setColour(PathButton::backgroundOnHoverColourId, towards(b, a, 0.25f));
-    dialog.setColour(PathButton::iconOnHoverColourId, a);
+    PathButton::setBlendedColoursOf(dialog, a, b);
 }
 } // namespace Tarq::ImportDestination

@@ -168,14 +168,19 @@ void PathButton::setPath(const juce::Path& p, int stroke, int square, float thic
 
 void PathButton::setColours(juce::Colour i, juce::Colour hover, juce::Colour on)
 {
-    setColour(backgroundColourId, juce::Colours::transparentBlack);
-    setColour(backgroundHoverColourId, juce::Colours::transparentBlack);
-    setColour(backgroundOnColourId, juce::Colours::transparentBlack);
-    setColour(backgroundOnHoverColourId, juce::Colours::transparentBlack);
-    setColour(iconColourId, i);
-    setColour(iconHoverColourId, hover);
-    setColour(iconOnColourId, on);
-    setColour(iconOnHoverColourId, on.interpolatedWith(hover, 0.5f));
+    setColoursOf(*this, i, hover, on);
+}
+
+void PathButton::setColoursOf(juce::Component& c, juce::Colour i, juce::Colour hover, juce::Colour on)
+{
+    c.setColour(backgroundColourId, juce::Colours::transparentBlack);
+    c.setColour(backgroundHoverColourId, juce::Colours::transparentBlack);
+    c.setColour(backgroundOnColourId, juce::Colours::transparentBlack);
+    c.setColour(backgroundOnHoverColourId, juce::Colours::transparentBlack);
+    c.setColour(iconColourId, i);
+    c.setColour(iconHoverColourId, hover);
+    c.setColour(iconOnColourId, on);
+    c.setColour(iconOnHoverColourId, on.interpolatedWith(hover, 0.5f));
 }
 
 void PathButton::setColourIds(int i, int hover, int on)
@@ -185,14 +190,19 @@ void PathButton::setColourIds(int i, int hover, int on)
 
 void PathButton::setBlendedColours(juce::Colour base, juce::Colour accent)
 {
-    setColour(backgroundColourId, base.interpolatedWith(accent, 0.1f));
-    setColour(backgroundHoverColourId, base.interpolatedWith(accent, 0.2f));
-    setColour(backgroundOnColourId, accent);
-    setColour(backgroundOnHoverColourId, accent.interpolatedWith(base, 0.25f));
-    setColour(iconColourId, base.interpolatedWith(accent, 0.33f));
-    setColour(iconHoverColourId, base.interpolatedWith(accent, 0.5f));
-    setColour(iconOnColourId, base);
-    setColour(iconOnHoverColourId, base);
+    setBlendedColoursOf(*this, base, accent);
+}
+
+void PathButton::setBlendedColoursOf(juce::Component& c, juce::Colour base, juce::Colour accent)
+{
+    c.setColour(backgroundColourId, base.interpolatedWith(accent, 0.1f));
+    c.setColour(backgroundHoverColourId, base.interpolatedWith(accent, 0.2f));
+    c.setColour(backgroundOnColourId, accent);
+    c.setColour(backgroundOnHoverColourId, accent.interpolatedWith(base, 0.25f));
+    c.setColour(iconColourId, base.interpolatedWith(accent, 0.33f));
+    c.setColour(iconHoverColourId, base.interpolatedWith(accent, 0.5f));
+    c.setColour(iconOnColourId, base);
+    c.setColour(iconOnHoverColourId, base);
 }
 
 void PathButton::setBlendedColourIds(int base, int accent)

@@ -75,6 +75,9 @@ class PathButton : public juce::Button
     void setColourIds(int icon, int iconHover, int iconOn);
     void setBlendedColours(juce::Colour base, juce::Colour accent);
     void setBlendedColourIds(int base, int accent);
+    // The same colour sets on any component, for the path buttons inside it that inherit their colours.
+    static void setColoursOf(juce::Component&, juce::Colour icon, juce::Colour iconHover, juce::Colour iconOn);
+    static void setBlendedColoursOf(juce::Component&, juce::Colour base, juce::Colour accent);
 
     void paintButton(juce::Graphics&, bool highlighted, bool down) override;
     void clicked(const juce::ModifierKeys& mods) override;
