@@ -369,7 +369,7 @@ void OS::render(f32** outputs, i32 n)
     for (int L = 0; L < kNumLayers; ++L)
         if (preset.layers[L].properties.enable == 0) solo &= ~(u32(1) << L);
     // Layers routed straight to the main chain wait in the compensation line while it has a delay.
-    const bool directDelayed = latencyDelay.getDelay() > 0.0f;
+    const bool directDelayed = latencyDelay.getDelay() > 0;
     u32 directLayers = 0;
     const bool scopes = std::atomic_ref<bool>(visualisersEnabled).load(std::memory_order_relaxed) &&
                         editorOpen.load(std::memory_order_relaxed) != 0;
@@ -431,15 +431,12 @@ void OS::render(f32** outputs, i32 n)
                 addInto(direct[0], src[0] + start, count);
                 addInto(direct[1], src[1] + start, count);
             }
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < count; ++i)
-                {
-                    latencyDelay.pushSample(c, direct[c][i]);
-                    outputs[c][start + i] += latencyDelay.popSample(c);
-                }
+            latencyDelay.process(direct, count);
+            addInto(outputs[0] + start, direct[0], count);
+            addInto(outputs[1] + start, direct[1], count);
         }
         // What went in comes out one delay later: the line runs on silence until then.
-        latencyDelayTail = directLayers != 0 ? int(latencyDelay.getDelay()) : std::max(0, latencyDelayTail - n);
+        latencyDelayTail = directLayers != 0 ? latencyDelay.getDelay() : std::max(0, latencyDelayTail - n);
     }
 
     // Each group that is on runs its chain; a bypassed one passes only its dry signal, delayed like the others.
