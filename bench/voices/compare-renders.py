@@ -65,6 +65,8 @@ def samples(path):
 
 
 def decibels(x):
+    if math.isnan(x):
+        return math.nan
     return 20.0 * math.log10(x) if x > 0.0 else -math.inf
 
 
@@ -94,7 +96,8 @@ def main():
             relative = decibels(level / reference) if reference > 0.0 else math.inf
             print("%s: largest difference %.3g (%.1f dBFS), difference %.1f dB of the reference" %
                   (name, peak, decibels(peak), relative))
-            failed = failed or relative > LIMIT_DB
+            # A render with NaN in it has a NaN level, which no comparison passes.
+            failed = failed or not relative <= LIMIT_DB
     return 1 if failed else 0
 
 
