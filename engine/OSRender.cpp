@@ -258,13 +258,14 @@ void OS::render(f32** outputs, i32 n)
             clearPair(out, n);
             play.rendered = true;
         }
+        float fractions[2];
         for (int c = 0; c < 2; ++c)
         {
-            float fraction = kSmoothing;
+            fractions[c] = kSmoothing;
             if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
-                fraction = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
-            v.currentGains[c] = mixWithGainRamp(out[c], pair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
+                fractions[c] = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
         }
+        mixPairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
     };
     auto release = [&](Parked& p) noexcept
     {
