@@ -54,7 +54,7 @@ void update(OS& engine, juce::AudioProcessor& processor, bool force)
         for (int c = 0; c < kChains; ++c)
             engine.fxChains[c].setLatencyCompensation(plan.compensation[size_t(c)]);
         const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
-        engine.latencyDelay.setDelay(float(plan.directSamples));
+        engine.latencyDelay.setDelay(plan.directSamples);
         if (plan.directSamples <= 0)
         {
             // Nothing may come out of it later that went in before.

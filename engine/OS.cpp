@@ -366,8 +366,7 @@ void OS::initialise()
     // The chains and the compensation line run inside the render, at the engine's rate, not the host's.
     const double rate = double(getInternalRate() > 1.0f ? getInternalRate() : 44100.0f);
     const auto maxBlock = juce::uint32(std::ceil(rate / double(controlRate > 0.0f ? controlRate : 1000.0f)));
-    latencyDelay.prepare({rate, std::max<juce::uint32>(maxBlock, 1), 2});
-    latencyDelay.setMaximumDelayInSamples(int(float(rate) * 0.024943311f) + 1);
+    latencyDelay.prepare(int(float(rate) * 0.024943311f) + 1);
     latencyDelayTail = 0;
     tickBuffer.setSize(2, int(std::max<juce::uint32>(maxBlock, 45)));
     for (int k = 0; k < kNumFxChains; ++k)

@@ -18,6 +18,7 @@
 #include "state/records/PresetRecords.h"
 #include "state/StoredState.h"
 #include "tables/ParameterLayout.h"
+#include "dsp/primitives/BlockDelay.h"
 #include "dsp/primitives/NoiseGenerator.h"
 #include "foundation/CriticalRegion.h"
 #include "framework/TolvenNSKpreviewPlayer.h"
@@ -358,7 +359,7 @@ public:
     // Layers routed straight to the main chain pass through this line, so they stay aligned with the groups'
     // compensated chains; it keeps running on silence until what it holds has come out.
     juce::AudioBuffer<float> tickBuffer{2, 45};
-    juce::dsp::DelayLine<float> latencyDelay;
+    Tarq::BlockDelay latencyDelay;
     Tarq::i32 latencyDelayTail = 0;
     Tarq::i32 activityCounter[64 + 16 * 64 + 16] = {};
 

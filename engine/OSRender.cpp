@@ -73,6 +73,7 @@ void OS::render(f32** outputs, i32 n)
     // their own first, generator by generator; the pass below then takes those sums instead of rendering. A
     // voice's generators run in the same order either way and keep their state per voice, so its sum is the same.
     bool ahead[kNoteEventPoolSize] = {}, sounding[kNoteEventPoolSize] = {}, filteredAhead[kNoteEventPoolSize] = {};
+    int samplesAhead[kNoteEventPoolSize] = {}; // sample-player generators that sounded in the pass ahead
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
     auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
     { return preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f; };
@@ -108,10 +109,19 @@ void OS::render(f32** outputs, i32 n)
                 const bool main = soundsMain(r, k), octave = soundsOctave(r, k);
                 auto laned = [](const Generator_VirtualAnalog* g, bool on) noexcept
                 { return g == nullptr || !on || g->rendersInLanes(); };
-                lanes = o.synthesis != 0 && laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
-                        !(o.wavetableMain != nullptr && main) && !(o.wavetableOctave != nullptr && octave) &&
+                // Wavetable and sample-player voices draw no shared noise while they play, so they can go
+                // ahead too, one voice after another; the other sample-based kinds stay in the pass below.
+                if (o.synthesis == 0)
+                {
+                    lanes = o.timestretch == nullptr && o.cloud == nullptr && o.grain == nullptr &&
+                            o.retroMain == nullptr && o.retroSecond == nullptr;
+                    slots |= u64(1) << k;
+                    continue;
+                }
+                lanes = laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
                         !(o.fm != nullptr && main && !(fmAhead && o.fm->rendersInLanes()));
                 sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave) ||
+                         (o.wavetableMain != nullptr && main) || (o.wavetableOctave != nullptr && octave) ||
                          (o.fm != nullptr && main);
                 fm = fm || (o.fm != nullptr && main);
                 slots |= u64(1) << k;
@@ -139,8 +149,24 @@ void OS::render(f32** outputs, i32 n)
         {
             const int k = __builtin_ctzll(bits);
             ORVEL_OSCILLATOR& o = oscillators[k];
-            // Each generator renders the voices ahead that it sounds in, all at once; the order (main, octave, FM)
-            // keeps the shared noise sequence as the one-voice path draws it.
+            if (o.synthesis == 0)
+            {
+                for (int i = 0; i < activeVoiceCount(); ++i)
+                {
+                    const NoteVoice& v = activeVoice(i);
+                    const VoiceRecord& r = *v.record;
+                    if (!ahead[v.index] || (r.oscillatorMask >> k & 1) == 0 ||
+                        (layerSounding[r.layer].mask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay))
+                        continue;
+                    float* own[2];
+                    aheadPair(v.index, own);
+                    samplesAhead[v.index] += renderSampleOscillator(o, k, v, own, n);
+                }
+                continue;
+            }
+            // Each generator renders the voices ahead that it sounds in, all at once; the order (main, octave,
+            // wavetable main and octave, FM) is the one-voice path's and keeps the shared noise sequence as it
+            // draws it.
             const auto renderAhead = [&](auto* g, bool octave)
             {
                 if (g == nullptr) return;
@@ -161,10 +187,14 @@ void OS::render(f32** outputs, i32 n)
             };
             renderAhead(o.vaMain.get(), false);
             renderAhead(o.vaOctave.get(), true);
+            renderAhead(o.wavetableMain.get(), false);
+            renderAhead(o.wavetableOctave.get(), true);
             renderAhead(o.fm.get(), false);
         }
         if (aheadCount <= 1)
             std::fill(std::begin(ahead), std::end(ahead), false);
+        for (int i = 0; i < activeVoiceCount(); ++i)
+            sounding[activeVoice(i).index] = sounding[activeVoice(i).index] || samplesAhead[activeVoice(i).index] > 0;
 
         // Then the layer filters, for layers in serial routing with state-variable filters whose every voice
         // in this call was rendered ahead: the filters keep their state per voice, so voices can go four at a
@@ -228,13 +258,14 @@ void OS::render(f32** outputs, i32 n)
             clearPair(out, n);
             play.rendered = true;
         }
+        float fractions[2];
         for (int c = 0; c < 2; ++c)
         {
-            float fraction = kSmoothing;
+            fractions[c] = kSmoothing;
             if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
-                fraction = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
-            v.currentGains[c] = mixWithGainRamp(out[c], pair[c], n, v.currentGains[c], fraction, v.targetGains[c]);
+                fractions[c] = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
         }
+        mixPairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
     };
     auto release = [&](Parked& p) noexcept
     {
@@ -288,7 +319,8 @@ void OS::render(f32** outputs, i32 n)
             ORVEL_OSCILLATOR& o = oscillators[k];
             if (o.synthesis == 0)
             {
-                const int count = renderSampleOscillator(o, k, v, pair, n);
+                // A voice ahead played its sample players there: samplesAhead counts them.
+                const int count = renderedAhead ? 0 : renderSampleOscillator(o, k, v, pair, n);
                 rendered += count;
                 any = any || count > 0;
                 continue;
@@ -308,6 +340,11 @@ void OS::render(f32** outputs, i32 n)
             sound(o.wavetableMain.get(), main);
             sound(o.wavetableOctave.get(), octave);
             sound(o.fm.get(), main);
+        }
+        if (renderedAhead && samplesAhead[vi] > 0)
+        {
+            rendered += samplesAhead[vi];
+            any = true;
         }
         LayerDSP& dsp = layers[L];
         if (!any && !pending)
@@ -369,7 +406,7 @@ void OS::render(f32** outputs, i32 n)
     for (int L = 0; L < kNumLayers; ++L)
         if (preset.layers[L].properties.enable == 0) solo &= ~(u32(1) << L);
     // Layers routed straight to the main chain wait in the compensation line while it has a delay.
-    const bool directDelayed = latencyDelay.getDelay() > 0.0f;
+    const bool directDelayed = latencyDelay.getDelay() > 0;
     u32 directLayers = 0;
     const bool scopes = std::atomic_ref<bool>(visualisersEnabled).load(std::memory_order_relaxed) &&
                         editorOpen.load(std::memory_order_relaxed) != 0;
@@ -431,15 +468,12 @@ void OS::render(f32** outputs, i32 n)
                 addInto(direct[0], src[0] + start, count);
                 addInto(direct[1], src[1] + start, count);
             }
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < count; ++i)
-                {
-                    latencyDelay.pushSample(c, direct[c][i]);
-                    outputs[c][start + i] += latencyDelay.popSample(c);
-                }
+            latencyDelay.process(direct, count);
+            addInto(outputs[0] + start, direct[0], count);
+            addInto(outputs[1] + start, direct[1], count);
         }
         // What went in comes out one delay later: the line runs on silence until then.
-        latencyDelayTail = directLayers != 0 ? int(latencyDelay.getDelay()) : std::max(0, latencyDelayTail - n);
+        latencyDelayTail = directLayers != 0 ? latencyDelay.getDelay() : std::max(0, latencyDelayTail - n);
     }
 
     // Each group that is on runs its chain; a bypassed one passes only its dry signal, delayed like the others.

@@ -6,7 +6,9 @@
 // Each case is the fastest of several runs. The per-voice cost is a slope between voice counts, so the fixed cost
 // of the effect chains (which run as soon as anything sounds) is not counted as voice cost; it gets its own line.
 // Options: --seconds S, --runs N, --case NAME (one case once, for a profiler), --write-preset NAME FILE.fxp
-// (the case's sound as a program file, with its user sample under ORVEL_HOME, for the render comparison).
+// (the case's sound as a program file, with its user sample under ORVEL_HOME, for the render comparison),
+// --render NAME FILE.wav (S seconds of the case as it is measured, for the render comparison of a sound that
+// has no program file, such as the benchmark's own wavetable).
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleNames.h"
 #include "dsp/generators/WavetableGenerator.h"
@@ -163,7 +165,8 @@ struct Result
 };
 
 // Renders `blocks` blocks with `notes` held from the first; `layers` copies of the default layer play each note.
-Result run(const Setup& s, int blocks)
+// With `keep`, the blocks are appended to it (outside the timing).
+Result run(const Setup& s, int blocks, juce::AudioBuffer<float>* keep = nullptr)
 {
     auto processor = std::make_unique<OrvelAudioProcessor>();
     processor->setRateAndBufferSizeDetails(kRate, kBlock);
@@ -182,6 +185,22 @@ Result run(const Setup& s, int blocks)
     // The first block starts the voices; it is played before the clock starts.
     buffer.clear();
     processor->processBlock(buffer, midi);
+    if (keep != nullptr)
+    {
+        keep->setSize(2, blocks * kBlock);
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b > 0)
+            {
+                buffer.clear();
+                processor->processBlock(buffer, midi);
+            }
+            for (int c = 0; c < 2; ++c)
+                keep->copyFrom(c, b * kBlock, buffer, c, 0, kBlock);
+        }
+        processor->releaseResources();
+        return {};
+    }
     Result r;
     const double start = threadSeconds();
     {
@@ -205,7 +224,7 @@ int main(int argc, char** argv)
 {
     double seconds = 30.0;
     int runs = 5;
-    std::string only, presetCase, presetFile;
+    std::string only, presetCase, presetFile, renderCase, renderFile;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--seconds") == 0)
@@ -218,6 +237,12 @@ int main(int argc, char** argv)
         {
             presetCase = argv[i + 1];
             presetFile = argv[i + 2];
+            ++i;
+        }
+        else if (std::strcmp(argv[i], "--render") == 0 && i + 2 < argc)
+        {
+            renderCase = argv[i + 1];
+            renderFile = argv[i + 2];
             ++i;
         }
     }
@@ -267,6 +292,30 @@ int main(int argc, char** argv)
                 return 0;
             }
         std::fprintf(stderr, "unknown case %s\n", presetCase.c_str());
+        return 1;
+    }
+    if (!renderCase.empty())
+    {
+        for (const Case& c : cases)
+            if (renderCase == c.name)
+            {
+                juce::AudioBuffer<float> audio;
+                run(c.setup, blocks, &audio);
+                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(renderFile);
+                file.deleteFile();
+                auto stream = std::make_unique<juce::FileOutputStream>(file);
+                juce::WavAudioFormat format;
+                std::unique_ptr<juce::AudioFormatWriter> writer(
+                    stream->openedOk() ? format.createWriterFor(stream.get(), kRate, 2, 32, {}, 0) : nullptr);
+                if (writer == nullptr)
+                {
+                    std::fprintf(stderr, "cannot write %s\n", renderFile.c_str());
+                    return 1;
+                }
+                stream.release();
+                return writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()) ? 0 : 1;
+            }
+        std::fprintf(stderr, "unknown case %s\n", renderCase.c_str());
         return 1;
     }
     if (!only.empty())

@@ -7,7 +7,8 @@
                                    above -100 dB of its reference
 
 The sounds: the default chord and a 16-note cluster, a sound whose 16 layers all play, an FM sound and a looped
-user sample, the last three written by build/bin/orvel_voice_bench (--write-preset) into the render's own home.
+user sample, the last three written by build/bin/orvel_voice_bench (--write-preset) into the render's own home,
+and 16 voices of the benchmark's wavetable, rendered by the benchmark itself (--render).
 For checking that a speed-up of the voice path leaves the sound as it was.
 """
 import math
@@ -28,6 +29,8 @@ RENDERS = {
     "layers.wav": ("layers-16", ["--notes", "48,55,60,64", "--seconds", "2"]),
     "fm.wav": ("fm-16", ["--notes", CLUSTER, "--seconds", "2"]),
     "sample.wav": ("sample-16", ["--notes", CLUSTER, "--seconds", "2"]),
+    # The benchmark's wavetable is installed in memory, so the benchmark renders it itself.
+    "wavetable.wav": ("wavetable-16", None),
 }
 LIMIT_DB = -100.0
 
@@ -37,6 +40,10 @@ def render(name, folder):
     case, arguments = RENDERS[name]
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, ORVEL_HOME=home)
+        if arguments is None:
+            subprocess.run([BENCH, "--seconds", "2", "--render", case, out], check=True, stdout=subprocess.DEVNULL,
+                           env=env)
+            return out
         if case is not None:
             preset = os.path.join(home, case + ".fxp")
             subprocess.run([BENCH, "--write-preset", case, preset], check=True, stdout=subprocess.DEVNULL, env=env)
@@ -58,6 +65,8 @@ def samples(path):
 
 
 def decibels(x):
+    if math.isnan(x):
+        return math.nan
     return 20.0 * math.log10(x) if x > 0.0 else -math.inf
 
 
@@ -87,7 +96,8 @@ def main():
             relative = decibels(level / reference) if reference > 0.0 else math.inf
             print("%s: largest difference %.3g (%.1f dBFS), difference %.1f dB of the reference" %
                   (name, peak, decibels(peak), relative))
-            failed = failed or relative > LIMIT_DB
+            # A render with NaN in it has a NaN level, which no comparison passes.
+            failed = failed or not relative <= LIMIT_DB
     return 1 if failed else 0
 
 

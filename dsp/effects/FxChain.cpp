@@ -201,11 +201,9 @@ void FxChain::prepare(const FxChainSetup& s)
             t.difference->setSize(4);
         }
         const double rate = setup.sampleRate > 0.0f ? double(setup.sampleRate) : 44100.0;
-        const float ticks = setup.controlRate > 0.0f ? setup.controlRate : 1000.0f;
         compensationCapacity = int(float(rate) * kMaxCompensationSeconds) + 1;
-        latencyDelay.setMaximumDelayInSamples(compensationCapacity);
-        latencyDelay.prepare({rate, juce::uint32(std::max(1.0, std::ceil(rate / double(ticks)))), 2});
-        latencyDelay.setDelay(float(std::min(compensationSamples, compensationCapacity)));
+        latencyDelay.prepare(compensationCapacity);
+        latencyDelay.setDelay(std::min(compensationSamples, compensationCapacity));
     }
 }
 
@@ -454,16 +452,7 @@ void FxChain::process(float** channels, int n, bool callerChecksSilence, float t
 void FxChain::processLatencyDelay(float** channels, int n) noexcept
 {
     if (compensationSamples <= 0 || channels == nullptr) return;
-    for (int c = 0; c < 2; ++c)
-    {
-        float* x = channels[c];
-        if (x == nullptr) continue;
-        for (int i = 0; i < n; ++i)
-        {
-            latencyDelay.pushSample(c, x[i]);
-            x[i] = latencyDelay.popSample(c);
-        }
-    }
+    latencyDelay.process(channels, n);
 }
 
 float FxChain::getLatency() noexcept
@@ -481,7 +470,7 @@ void FxChain::setLatencyCompensation(float seconds)
     const float samples = std::nearbyint(seconds * rate); // ties to even
     const ScopedCriticalRegion lock(engineLock());
     compensationSamples = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
-    latencyDelay.setDelay(float(compensationSamples));
+    latencyDelay.setDelay(compensationSamples);
     // An unused line would otherwise hand out old audio once a delay is set again.
     if (compensationSamples == 0) latencyDelay.reset();
 }

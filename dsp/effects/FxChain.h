@@ -6,6 +6,7 @@
 #include "dsp/effects/InsertFx.h"
 #include "dsp/modules/CFilter_Butterworth.h"
 #include "dsp/modules/CModSource_LFO.h"
+#include "dsp/primitives/BlockDelay.h"
 #include "dsp/primitives/VisualizerFifo.h"
 #include "state/records/EffectRecords.h"
 #include "foundation/CriticalRegion.h"
@@ -255,7 +256,7 @@ class FxChain
     fx::Ducker* ducker = nullptr;
     fx::Vinylizer* vinylizer = nullptr;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> latencyDelay;
+    BlockDelay latencyDelay;
     int compensationSamples = 0;
     int compensationCapacity = 0;
 

@@ -42,6 +42,12 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     void setVoiceParameter(int index, int voice, float value) noexcept override;
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
+    // Several voices, each into its own pair, one after another (the render's pass ahead of the filters).
+    void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            process(pairs[j], n, voiceIndices[j]);
+    }
     void tick(int voice) noexcept override;
 
     // Builds a new preset on the calling (loader) thread. False for frames of fewer than 2 samples: the

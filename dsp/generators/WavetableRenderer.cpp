@@ -1,7 +1,10 @@
 #include "dsp/generators/WavetableRenderer.h"
 
+#include "dsp/primitives/Float4.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace Tarq::WavetableRenderer
@@ -28,6 +31,41 @@ void buildLookup()
 inline float frac(float v) noexcept
 {
     return v - std::trunc(v);
+}
+
+// The four-point read, on one sample or on four lanes with the same operations in the same order.
+template <typename T> inline T interpolate(T y0, T y1, T y2, T y3, T t) noexcept
+{
+    const T z = t - 0.5f;
+    const T e1 = y2 + y1, o1 = y2 - y1, e2 = y3 + y0, o2 = y3 - y0;
+    const T c0 = 0.45868972f * e1 + 0.04131402f * e2;
+    const T c1 = 0.48068026f * o1 + 0.17577925f * o2;
+    const T c2 = -0.246185f * e1 + 0.24614027f * e2;
+    const T c3 = -0.36030924f * o1 + 0.10174986f * o2;
+    return ((c3 * z + c2) * z + c1) * z + c0;
+}
+
+using Phase4 = std::uint32_t __attribute__((vector_size(16)));
+
+// Four consecutive phases of a segment as readLevel takes them, from the fixed-point phase `p` on.
+inline Float4 phases4(std::uint32_t p, Phase4 steps) noexcept
+{
+    const Phase4 q = (Phase4{p, p, p, p} + steps) & kPhaseMask;
+    return __builtin_convertvector((Int4)q, Float4) / kPhaseOne;
+}
+
+// readLevel on four phases at once; the lanes' four samples are fetched one lane at a time.
+inline Float4 readLevel4(const WavetableLevel& l, Float4 x) noexcept
+{
+    const Float4 pos = x * float(l.storedLength - 3);
+    const Int4 j = __builtin_convertvector(pos, Int4);
+    const Float4 t = pos - __builtin_convertvector(j, Float4);
+    const float* s0 = l.data + j[0];
+    const float* s1 = l.data + j[1];
+    const float* s2 = l.data + j[2];
+    const float* s3 = l.data + j[3];
+    return interpolate(Float4{s0[0], s1[0], s2[0], s3[0]}, Float4{s0[1], s1[1], s2[1], s3[1]},
+                       Float4{s0[2], s1[2], s2[2], s3[2]}, Float4{s0[3], s1[3], s2[3], s3[3]}, t);
 }
 
 // Reads copy `level` of a frame at phase x with the guard samples doing the wrap.
@@ -78,13 +116,7 @@ const LevelEntry* levelLookup() noexcept
 
 float interp4(float y0, float y1, float y2, float y3, float t) noexcept
 {
-    const float z = t - 0.5f;
-    const float e1 = y2 + y1, o1 = y2 - y1, e2 = y3 + y0, o2 = y3 - y0;
-    const float c0 = 0.45868972f * e1 + 0.04131402f * e2;
-    const float c1 = 0.48068026f * o1 + 0.17577925f * o2;
-    const float c2 = -0.246185f * e1 + 0.24614027f * e2;
-    const float c3 = -0.36030924f * o1 + 0.10174986f * o2;
-    return ((c3 * z + c2) * z + c1) * z + c0;
+    return interpolate(y0, y1, y2, y3, t);
 }
 
 float tri(float t) noexcept
@@ -125,9 +157,17 @@ void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out
         bool reachesEnd = false;
         const int seg = segmentLength(u, n - done, reachesEnd);
         const std::uint32_t phi = std::uint32_t(u.phase * kPhaseOne), delta = std::uint32_t(u.increment * kPhaseOne);
+        const Phase4 steps{0u, delta, 2u * delta, 3u * delta};
         if (!multi)
         {
-            for (int k = 0; k < seg; ++k)
+            const WavetableLevel& level = frames[0].levels[size_t(u.level)];
+            int k = 0;
+            for (; k + 4 <= seg; k += 4)
+            {
+                const Float4 v = readLevel4(level, phases4(phi + std::uint32_t(k) * delta, steps));
+                std::memcpy(out + done + k, &v, sizeof(v));
+            }
+            for (; k < seg; ++k)
                 out[done + k] =
                     readLevel(frames[0], u.level, float((phi + std::uint32_t(k) * delta) & kPhaseMask) / kPhaseOne);
         }
@@ -145,7 +185,18 @@ void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out
             a = std::clamp(a, 0, int(c.frameCount) - 1);
             const int b = std::min(int(c.frameCount) - 1, a + 1);
             const float step = (std::clamp(tc, float(a), float(a + 1)) - (float(a) + f)) / (0.001f * c.rate);
-            for (int k = 0; k < seg; ++k)
+            const WavetableLevel& levelA = frames[size_t(a)].levels[size_t(u.level)];
+            const WavetableLevel& levelB = frames[size_t(b)].levels[size_t(u.level)];
+            int k = 0;
+            for (; k + 4 <= seg; k += 4)
+            {
+                const Float4 x = phases4(phi + std::uint32_t(k) * delta, steps);
+                const Float4 wA = readLevel4(levelA, x), wB = readLevel4(levelB, x);
+                const Float4 ks = Float4{float(k), float(k + 1), float(k + 2), float(k + 3)};
+                const Float4 v = wA + (wB - wA) * (f + ks * step);
+                std::memcpy(out + done + k, &v, sizeof(v));
+            }
+            for (; k < seg; ++k)
             {
                 const float x = float((phi + std::uint32_t(k) * delta) & kPhaseMask) / kPhaseOne;
                 const float wA = readLevel(frames[size_t(a)], u.level, x);

@@ -206,6 +206,20 @@ void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, 
         dispatch<false>(mode, state, io, n, gt, qt, sigma, k);
 }
 
+// Eight lanes in AVX registers hold the four voices' state without spilling it, so their recursions overlap;
+// in SSE2 registers they do not fit, and two pairs run faster. The same operations lane by lane either way
+// (AVX brings no fused multiply-add), so the samples are the same.
+// The vectors go by reference: a by-value eight-lane argument travels in memory for the SSE2 caller but in a
+// register for the AVX callee.
+[[gnu::target("avx"), gnu::flatten]] void dispatchFourWide(bool saturating, unsigned mode, SvfLanes<Float8>& state,
+                                                           const FourVoices& io, int n, const Float8& gt,
+                                                           const Float8& qt, const Float8& sigma, float k) noexcept
+{
+    dispatch(saturating, mode, state, io, n, gt, qt, sigma, k);
+}
+
+const bool kWideLanesAvailable = __builtin_cpu_supports("avx") != 0;
+
 // A voice's state is in lanes 0 and 1; its lanes 2 and 3 stay 0, as its input there is 0.
 Float4 joinHalves(Float4 a, Float4 b) noexcept
 {
@@ -332,7 +346,7 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
         for (int i = 0; i < j; ++i)
             alike = alike && voiceIndices[i] != voiceIndices[j];
     }
-    if (!alike)
+    if (!alike || !kWideLanesAvailable)
     {
         processTwo(pairs[0], voiceIndices[0], pairs[1], voiceIndices[1], n);
         processTwo(pairs[2], voiceIndices[2], pairs[3], voiceIndices[3], n);
@@ -354,7 +368,7 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
             sigma[lane] = t[j].sigma;
             io.channel[lane] = pairs[j][c];
         }
-    dispatch(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio);
+    dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio);
     for (int j = 0; j < 4; ++j)
     {
         for (int k = 0; k < 6; ++k)

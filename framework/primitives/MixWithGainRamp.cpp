@@ -30,4 +30,30 @@ float mixWithGainRamp(float* destination, const float* source, int n, float star
     }
     return g;
 }
+
+void mixPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
+                          const float* coefficients, const float* targets) noexcept
+{
+    if (std::fabs(targets[0] - gains[0]) < kGainEpsilon || std::fabs(targets[1] - gains[1]) < kGainEpsilon)
+    {
+        for (int c = 0; c < 2; ++c)
+            gains[c] = mixWithGainRamp(destination[c], source[c], n, gains[c], coefficients[c], targets[c]);
+        return;
+    }
+    float* left = destination[0];
+    float* right = destination[1];
+    const float* fromLeft = source[0];
+    const float* fromRight = source[1];
+    float g0 = gains[0], g1 = gains[1];
+    const float t0 = targets[0], t1 = targets[1], c0 = coefficients[0], c1 = coefficients[1];
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] += fromLeft[i] * g0;
+        g0 += (t0 - g0) * c0;
+        right[i] += fromRight[i] * g1;
+        g1 += (t1 - g1) * c1;
+    }
+    gains[0] = g0;
+    gains[1] = g1;
+}
 } // namespace Tarq

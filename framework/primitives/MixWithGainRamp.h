@@ -7,4 +7,9 @@ namespace Tarq
 // within 2^-14 the target is used as a constant: plain addition near 1, nothing below 2^-14.
 float mixWithGainRamp(float* destination, const float* source, int n, float startGain, float coefficient,
                       float targetGain) noexcept;
+
+// Both channels of a pair, each exactly as mixWithGainRamp mixes it, gains[c] moving towards targets[c]. While
+// both ramp, the two recursions share one loop and overlap instead of running one after the other.
+void mixPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
+                          const float* coefficients, const float* targets) noexcept;
 } // namespace Tarq

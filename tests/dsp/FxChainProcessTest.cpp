@@ -210,18 +210,29 @@ TEST(FxChainProcess, LatencyIsSummedAndCompensated)
     EXPECT_LT(latency, FxChain::kMaxCompensationSeconds);
     EXPECT_EQ(chains[0].getLatency(), 0.0f);
 
-    // A compensated chain delays an impulse by exactly that many samples.
+    // A compensated chain delays its input by exactly that many samples, in blocks of a tick, in blocks longer
+    // than the delay and in one call.
     chains[0].setLatencyCompensation(latency);
     const int expected = int(std::nearbyint(latency * 44100.0f));
     EXPECT_EQ(chains[0].getLatencyCompensationSamples(), expected);
-    Stereo s = FilterTest::impulse(2048);
-    for (size_t pos = 0; pos < s.size(); pos += 44)
+    for (const size_t block : {size_t(44), size_t(1000), size_t(2048)})
     {
-        float* ch[2] = {s.left.data() + pos, s.right.data() + pos};
-        chains[0].processLatencyDelay(ch, int(std::min<size_t>(44, s.size() - pos)));
+        chains[0].resetEffects();
+        const Stereo in = FilterTest::noise(2048, 0.5f);
+        Stereo s = in;
+        for (size_t pos = 0; pos < s.size(); pos += block)
+        {
+            float* ch[2] = {s.left.data() + pos, s.right.data() + pos};
+            chains[0].processLatencyDelay(ch, int(std::min(block, s.size() - pos)));
+        }
+        for (size_t i = 0; i < s.size(); ++i)
+        {
+            const float left = i < size_t(expected) ? 0.0f : in.left[i - size_t(expected)];
+            const float right = i < size_t(expected) ? 0.0f : in.right[i - size_t(expected)];
+            ASSERT_EQ(s.left[i], left) << "block " << block << ", sample " << i;
+            ASSERT_EQ(s.right[i], right) << "block " << block << ", sample " << i;
+        }
     }
-    EXPECT_NEAR(s.left[size_t(expected)], 1.0f, 1e-6f);
-    EXPECT_NEAR(s.right[size_t(expected)], 1.0f, 1e-6f);
 
     // Switching the slot off takes its latency out.
     p.inserts[0].prop.enable = 0;
