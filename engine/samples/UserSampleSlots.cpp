@@ -122,7 +122,11 @@ Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& record
             if (emptyEnds) return Built::noZones;
             continue;
         }
-        if (zones.size() > size_t(ORVEL_OSCILLATOR::kZonesPerVariation)) return corrupt(slot);
+        if (zones.size() > size_t(ORVEL_OSCILLATOR::kZonesPerVariation))
+        {
+            logError("A variation has more than 128 zones: Can't load ", name);
+            return corrupt(slot);
+        }
         std::vector<const juce::AudioBuffer<float>*> sources;
         size_t total = 0;
         for (const auto* zone : zones)
