@@ -94,7 +94,8 @@ void GUI_SampleDisplay::writeBackView()
 
 void GUI_SampleDisplay::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (!renderer.getBounds().contains(e.getPosition())) return;
+    // The zone bars above the waveform share its scale: the wheel zooms over them too.
+    if (!renderer.getBounds().contains(e.getPosition()) && !header.getBounds().contains(e.getPosition())) return;
     const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : (e.mods.isShiftDown() ? wheel.deltaX : 0.0f);
     renderer.zoomAround(float(e.x - renderer.getX()), delta);
 }
