@@ -195,11 +195,14 @@ juce::File SampleNameCache::resolveFileCase(const juce::File& baseFolder, const 
 
 bool SampleNameCache::isFavoriteSample(const juce::String& sampleName) const
 {
+    std::lock_guard<std::mutex> guard(favouritesLock);
     return favourites.count(sampleName) != 0;
 }
 
 void SampleNameCache::setFavoriteSample(const juce::String& sampleName, bool on)
 {
+    // Held through the write, so that the file ends with the last change made.
+    std::lock_guard<std::mutex> guard(favouritesLock);
     if (on)
         favourites.insert(sampleName);
     else
@@ -222,6 +225,8 @@ bool SampleNameCache::loadFavoriteSamples()
 {
     const auto user = Tarq::getUserFolder();
     juce::StringArray lines;
+    // Read under the lock too: a file read before a change and swapped in after it would undo the change.
+    std::lock_guard<std::mutex> guard(favouritesLock);
     if (user == juce::File() || !readLines(user.getChildFile("favorite_samples.csv"), lines))
         return false;
     favourites.clear();

@@ -3,6 +3,7 @@
 #include "foundation/FilenameCache.h"
 
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -51,6 +52,7 @@ public:
 private:
     static SampleFolderEntry buildExpansionEntry(const juce::File& folder);
     static SampleFolderEntry buildUserEntry(const juce::File& folder);
+    // Called with favouritesLock held.
     void saveFavorites() const;
 
     juce::CriticalSection lock;
@@ -61,5 +63,7 @@ private:
     bool scanned = false;
     std::map<juce::String, SampleFolderEntry> folderMap;
     std::unordered_map<juce::String, std::unordered_map<juce::String, juce::File>> caseIndexes;
-    std::unordered_set<juce::String> favourites;
+    // The browser toggles favourites while the pool thread reloads them.
+    mutable std::mutex favouritesLock;
+    std::unordered_set<juce::String> favourites; // guarded by favouritesLock
 };

@@ -164,8 +164,8 @@ void SampleEditorEngine::setLiveOscillator(OS* engine, int layer, int slot)
 
 std::vector<SampleEditorEngine::PlayPosition> SampleEditorEngine::getLivePlayPositions() const
 {
-    // The generators do not yet report their voices' zones and positions; nothing is shown.
-    return {};
+    if (liveEngine == nullptr || livePositionReader == nullptr || !hasFile()) return {};
+    return livePositionReader(*liveEngine, liveLayer, liveSlot, getSampleName(), *records);
 }
 
 std::vector<u32> SampleEditorEngine::getPlayPositions(const juce::String& sourceName) const

@@ -111,7 +111,14 @@ class SampleEditorEngine
 
     // Live playback and audition.
     void setLiveOscillator(OS* engine, int layer, int slot);
+    // Where the live oscillator's newest voice plays, in the records' own variation and zone numbers (zone start
+    // excluded); empty while it plays none of them.
     std::vector<PlayPosition> getLivePlayPositions() const;
+    // The engine reads its voices for the model (installed with the engine's user-sample routes).
+    using LivePositionReader = std::vector<PlayPosition> (*)(OS& engine, int layer, int slot,
+                                                             const juce::String& sampleName,
+                                                             const UserSampleRecords& records);
+    static inline LivePositionReader livePositionReader = nullptr;
     std::vector<u32> getPlayPositions(const juce::String& sourceName) const;
     juce::String getPlayingZoneName() const;
     std::pair<i32, i32> getPlayingZone() const;

@@ -1,5 +1,9 @@
 #include "content/samples/WavetableFrameLength.h"
 
+#include "content/samples/AudioFileMetadata.h"
+
+#include <memory>
+
 namespace Tarq
 {
 int readWavetableFrameLength(const juce::File& file)
@@ -27,5 +31,30 @@ int readWavetableFrameLength(const juce::File& file)
         if (!in.setPosition(next)) return 0;
     }
     return 0;
+}
+
+WavetableSourceShape readWavetableSourceShape(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    WavetableSourceShape shape;
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr) return shape;
+    shape.channels = int(reader->numChannels);
+    shape.totalLength = std::max<juce::int64>(0, reader->lengthInSamples);
+    if (const int declared = readWavetableFrameLength(file); declared > 0)
+    {
+        shape.cycleLength = declared;
+        return shape;
+    }
+    SourceZone loop;
+    int errors = 0;
+    if (reader->getFormatName() == "AIFF file")
+        readAiffInfo(*reader, loop, errors);
+    else if (reader->getFormatName() == "WAV file")
+        readWavInfo(*reader, loop, errors);
+    if ((loop.flags & SourceZone::kLoop) != 0 && loop.length > loop.loopStart)
+        shape.cycleLength = int(std::min<u32>(loop.length - loop.loopStart, 0x7fff));
+    else
+        shape.cycleLength = int(std::min<juce::int64>(shape.totalLength, 1024));
+    return shape;
 }
 } // namespace Tarq

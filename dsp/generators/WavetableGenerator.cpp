@@ -61,6 +61,10 @@ void WavetableGenerator::setParameter(int index, float value)
     case 15:
         setPostFilterControl(index - 12, value);
         break;
+    case 17:
+        // The scan speed is set from the editor while voices play.
+        std::atomic_ref<float>(params[17]).store(value, std::memory_order_relaxed);
+        break;
     default:
         if (index >= 0 && index <= 17) params[index] = value;
         break;
@@ -141,7 +145,7 @@ void WavetableGenerator::setUnisonPhases(int voice, float phase, float spread) n
 float WavetableGenerator::getDisplayPosition(int voice) const noexcept
 {
     const WavetableVoice& v = voices[voice];
-    if (params[17] == 0.0f) return limit(v.voiceParams[4], 0.0f, 1.0f);
+    if (scanSpeed() == 0.0f) return limit(v.voiceParams[4], 0.0f, 1.0f);
     return limit(WavetableRenderer::tri(std::fmod(v.voiceParams[4] * 0.5f + v.scanPhase, 1.0f)), 0.0f, 1.0f);
 }
 
@@ -159,7 +163,7 @@ WavetableRenderContext WavetableGenerator::context(const WavetableVoice& v) noex
     c.frameSpan = frameSpan;
     c.rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     c.position = vp[4];
-    c.scanSpeed = params[17];
+    c.scanSpeed = scanSpeed();
     c.scanPhase = v.scanPhase;
     c.sync = std::min(vp[5] + params[5], 1.0f);
     c.bend = std::min(vp[6] + params[2], 1.0f);
@@ -199,9 +203,11 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
     if (!wavetable || frameCount == 0 || buffers[2] == nullptr || numSamples <= 0) return;
     WavetableVoice& v = voices[voice];
     const float* vp = v.voiceParams;
-    if (params[17] != 0.0f)
+    // One read per block: the editor may move it meanwhile.
+    const float speedNow = scanSpeed();
+    if (speedNow != 0.0f)
     {
-        v.scanPhase += params[17] * 2e-5f;
+        v.scanPhase += speedNow * 2e-5f;
         if (v.scanPhase >= 1.0f) v.scanPhase -= 1.0f;
     }
     const float amp = (params[0] + vp[1]) * vp[0];
@@ -223,7 +229,7 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
         {
             WavetableUnison& copy = v.unison[u];
             bool useWarp = warp;
-            if (!useWarp && params[17] == 0.0f)
+            if (!useWarp && speedNow == 0.0f)
             {
                 if (std::fabs(vp[4] - copy.position) > 0.1f / frameSpan) v.positionMoved = true;
                 useWarp = v.positionMoved;

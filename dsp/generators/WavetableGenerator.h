@@ -7,6 +7,7 @@
 #include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Tarq
@@ -72,6 +73,10 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     float phaseScratch[WavetableRenderer::kMaxSamples] = {};
 
   private:
+    float scanSpeed() const noexcept
+    {
+        return std::atomic_ref<float>(const_cast<float&>(params[17])).load(std::memory_order_relaxed);
+    }
     WavetableRenderContext context(const WavetableVoice& v) noexcept;
     int copyCount() const noexcept;
     NoiseGenerator ownNoise;

@@ -1,6 +1,7 @@
 #include "engine/samples/UserSampleSlots.h"
 
 #include "content/samples/SampleEditorEngine.h"
+#include "dsp/generators/SampleGeneratorBase.h"
 #include "engine/samples/SampleLoadSupport.h"
 #include "content/samples/WavetableCycleJob.h"
 #include "foundation/Preferences.h"
@@ -122,7 +123,11 @@ Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& record
             if (emptyEnds) return Built::noZones;
             continue;
         }
-        if (zones.size() > size_t(ORVEL_OSCILLATOR::kZonesPerVariation)) return corrupt(slot);
+        if (zones.size() > size_t(ORVEL_OSCILLATOR::kZonesPerVariation))
+        {
+            logError("A variation has more than 128 zones: Can't load ", name);
+            return corrupt(slot);
+        }
         std::vector<const juce::AudioBuffer<float>*> sources;
         size_t total = 0;
         for (const auto* zone : zones)
@@ -206,6 +211,40 @@ UserSampleSlots& shared()
 void UserSampleSlots::install(OS& engine)
 {
     engine.userSamples = &shared();
+    SampleEditorEngine::livePositionReader = &UserSampleSlots::findLivePlayPositions;
+}
+
+std::vector<SampleEditorEngine::PlayPosition> UserSampleSlots::findLivePlayPositions(OS& engine, int layer,
+                                                                                    int oscillator,
+                                                                                    const juce::String& sampleName,
+                                                                                    const UserSampleRecords& records)
+{
+    if (layer < 0 || layer >= kNumLayers || oscillator < 0 || oscillator >= kNumOscillators) return {};
+    auto& slot = engine.oscillators[oscillator];
+    if (sampleName != juce::String(slot.sampleName)) return {};
+    SampleGeneratorBase* generator = slot.sampleMain != nullptr    ? static_cast<SampleGeneratorBase*>(slot.sampleMain.get())
+                                     : slot.timestretch != nullptr ? static_cast<SampleGeneratorBase*>(slot.timestretch.get())
+                                                                   : slot.retroMain.get();
+    // Published by the audio thread at its control tick; the voice is only read, never waited for.
+    const int voice = engine.newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
+    if (generator == nullptr || voice < 0 || voice >= 128 || !generator->isVoiceActive(voice)) return {};
+    // The playing zone is only compared with the slot's own zones, never read through.
+    const auto* playing = generator->getVoiceZone(voice);
+    const int variations = std::min<int>(slot.variationCount, UserSampleRecords::kMaxVariations);
+    for (int v = 0; v < variations; ++v)
+    {
+        const int k = slot.zoneIndexOf(v, playing);
+        if (k < 0) continue;
+        // The slot holds the variation's used zones in order: the k-th of them is the record's zone.
+        const auto used = usedZones(records.variations[v]);
+        if (k >= int(used.size())) return {};
+        const auto z = u32(used[size_t(k)] - records.variations[v].zones);
+        std::vector<SampleEditorEngine::PlayPosition> out;
+        for (const i32 p : generator->getPlayPositions(voice))
+            if (p >= 0) out.push_back({u32(v), z, u32(p)});
+        return out;
+    }
+    return {};
 }
 
 i16 UserSampleSlots::toSample16(float value) noexcept

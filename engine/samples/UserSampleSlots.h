@@ -1,11 +1,10 @@
 #pragma once
 
+#include "content/samples/SampleEditorEngine.h"
 #include "engine/OS.h"
 
 namespace Tarq
 {
-class SampleEditorEngine;
-struct UserSampleRecords;
 
 // Fills oscillator slots from user samples: ".sample" files read into a short-lived model while a preset
 // loads, and the engine's sample-editor model when an edit is followed live.
@@ -31,6 +30,12 @@ class UserSampleSlots final : public OS::UserSampleSource
     // 0 nothing built, 1 built, 2 error (status set), 3 a variation without zones.
     static int rebuildSlotFromUserSample(OS& engine, SampleEditorEngine& model, const UserSampleRecords& records,
                                          ORVEL_OSCILLATOR& destination);
+
+    // Where the slot's newest voice of the layer plays, mapped from the slot's zones (the enabled ones of each
+    // variation) back to the records' zones; empty unless the slot plays that sample.
+    static std::vector<SampleEditorEngine::PlayPosition> findLivePlayPositions(OS& engine, int layer, int oscillator,
+                                                                              const juce::String& sampleName,
+                                                                              const UserSampleRecords& records);
 
     // A source value as a 16-bit sample: clamped outside -1..1, else its upper 16 bits of 32.
     static i16 toSample16(float value) noexcept;

@@ -1,5 +1,6 @@
 #include "content/samples/AudioFileImport.h"
 #include "content/samples/AudioFileMetadata.h"
+#include "content/samples/WavetableFrameLength.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
 #include "AudioFileTestSupport.h"
 #include "LogCapture.h"
@@ -197,4 +198,52 @@ TEST(AudioFileImport, KeysInSequence)
     EXPECT_EQ(AudioFileImport::nextFreeRootKey(used, 124, 10), -1) << "every key below 128 taken";
     EXPECT_EQ(AudioFileImport::nextFreeRootKey(used, 50, -1), 50);
     EXPECT_EQ(AudioFileImport::nextFreeRootKey(used, 36, -1), -1);
+}
+
+// How a wavetable source is cut before the user changes it: the declared cycle length beats a loop, a loop beats
+// the 1024-sample default, a short file is one frame of its own length, and a file no reader opens is 1024 of
+// 1024 with no channels known.
+TEST(WavetableSourceShape, DeclaredLengthThenLoopThenDefault)
+{
+    const auto folder = scratchFolder("wavetable-shape");
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    const auto declared = folder.getChildFile("Declared.wav");
+    ASSERT_TRUE(writeAudioFile(declared, wav, 1, 8192, 44100.0, wavLoop(60, 1, 0, 1023)));
+    juce::MemoryBlock clm;
+    clm.append("<!>2048 00000000 wavetable", 26);
+    appendRiffChunk(declared, "clm ", clm);
+    const auto looped = folder.getChildFile("Looped.wav");
+    ASSERT_TRUE(writeAudioFile(looped, wav, 2, 10000, 44100.0, wavLoop(60, 1, 0, 2047)));
+    const auto marked = folder.getChildFile("Marked.aiff");
+    ASSERT_TRUE(writeAudioFile(marked, aiff, 1, 10000, 44100.0, aiffMarkers({{1, 1000}, {2, 1512}})));
+    const auto plain = folder.getChildFile("Plain.wav");
+    ASSERT_TRUE(writeAudioFile(plain, wav, 1, 10000, 44100.0, {}));
+    const auto shortFile = folder.getChildFile("Short.wav");
+    ASSERT_TRUE(writeAudioFile(shortFile, wav, 1, 600, 44100.0, {}));
+    const auto empty = folder.getChildFile("Empty.wav");
+    ASSERT_TRUE(writeAudioFile(empty, wav, 1, 0, 44100.0, {}));
+    const auto junk = folder.getChildFile("Junk.wav");
+    ASSERT_TRUE(junk.replaceWithText("not audio"));
+
+    struct Case
+    {
+        juce::File file;
+        int cycle;
+        juce::int64 total;
+        int frames, channels;
+    };
+    juce::AudioFormatManager formats;
+    registerAudioFormats(formats);
+    for (const auto& c : {Case{declared, 2048, 8192, 4, 1}, Case{looped, 2048, 10000, 4, 2},
+                          Case{marked, 512, 10000, 19, 1}, Case{plain, 1024, 10000, 9, 1},
+                          Case{shortFile, 600, 600, 1, 1}, Case{empty, 0, 0, 0, 1}, Case{junk, 1024, 1024, 1, 0}})
+    {
+        SCOPED_TRACE(c.file.getFileName());
+        const auto shape = readWavetableSourceShape(formats, c.file);
+        EXPECT_EQ(shape.cycleLength, c.cycle);
+        EXPECT_EQ(shape.totalLength, c.total);
+        EXPECT_EQ(shape.frames(), c.frames);
+        EXPECT_EQ(shape.channels, c.channels);
+    }
 }

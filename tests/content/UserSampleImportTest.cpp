@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Tarq;
 using namespace Tarq::test;
 
@@ -118,4 +120,34 @@ TEST(UserSampleImport, MetadataLoopGetsItsCrossfadeAndStaysInsideTheSource)
     auto cancelled = makeEngine();
     EXPECT_EQ("", cancelled->importAudioFile(writeWav(folder, "Stop", 4000), -1, [](float) { return true; }));
     EXPECT_EQ(0, cancelled->getVariation(0).prop.zoneCount);
+}
+
+// A file that names no key gets the root its audio plays: rendered tones around A below middle C, mono and
+// stereo, at three rates, each through the import's own path.
+TEST(UserSampleImport, DetectedRootsOfRenderedTones)
+{
+    UserSampleHome home("import-detect");
+    const auto folder = scratchFolder("import-detect");
+    for (const int note : {45, 57, 69})
+        for (const int rate : {44100, 48000, 96000})
+            for (const int channels : {1, 2})
+            {
+                SCOPED_TRACE(testing::Message() << "note " << note << " at " << rate << ", " << channels << " channels");
+                const double f = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+                const auto file = folder.getChildFile("Tone " + juce::String(rate) + " " + juce::String(channels) + " "
+                                                      + juce::String(note * 7 + 3) + ".wav");
+                juce::WavAudioFormat format;
+                ASSERT_TRUE(writeAudioFile(file, format, channels, int(1.2 * rate), rate, {}, [&](int, int i)
+                {
+                    double v = 0.0;
+                    for (int h = 1; h <= 12 && h * f < rate / 2; ++h)
+                        v += 0.4 / h * std::sin(2.0 * juce::MathConstants<double>::pi * h * f * i / rate);
+                    return float(v);
+                }));
+                auto engine = makeEngine();
+                engine->getImport().detectRoot = 1;
+                ASSERT_EQ("", engine->importAudioFile(file, -1, {}));
+                ASSERT_EQ(engine->getVariation(0).prop.zoneCount, 1);
+                EXPECT_EQ(engine->getZone(0, 0).rootKey, note);
+            }
 }

@@ -1,5 +1,6 @@
 // Oscillator slots filled from user samples: zones cut from the model's sources, and refusals of records
 // that do not fit them.
+#include "LogCapture.h"
 #include "UserSampleTestSupport.h"
 
 #include "engine/samples/UserSampleSlots.h"
@@ -86,4 +87,39 @@ TEST(UserSampleSlots, ZonesTheSourcesCannotFillAreRefusedAsCorrupt)
     ORVEL_OSCILLATOR slot;
     EXPECT_FALSE(UserSampleSlots::loadUserSampleIntoSlot(e, *f.engine, {}, slot));
     EXPECT_EQ(slot.loadStatus.load(), OS::kLoadCorrupt) << "a sample without variations";
+}
+
+// A slot holds 128 zones a variation: a user sample with one more is refused with its reason, never played
+// silent as if loaded; 128 still load and sound.
+TEST(UserSampleSlots, MoreZonesThanASlotHoldsFailTheSlotAndSayWhy)
+{
+    for (const int zones : {128, 129})
+    {
+        SCOPED_TRACE(zones);
+        test::UserSampleFixture f("Zones" + juce::String(zones), 1, 128 * 200);
+        for (int z = 0; z < zones; ++z)
+        {
+            auto& zone = f.addZone(0, z % 128, (z % 128) * 200, (z % 128) * 200 + 200);
+            zone.lowKey = zone.highKey = i8(z % 128);
+        }
+        ASSERT_TRUE(f.engine->save());
+        auto processor = std::make_unique<OrvelAudioProcessor>();
+        processor->prepareToPlay(44100.0, 256);
+        OS& e = processor->getEngine();
+        e.preset.layers[0].properties.enable = 1;
+        e.preset.layers[0].sourceOsc.oscillators[0] = 1;
+        e.preset.osc[0].type = kOscSample;
+        test::LogCapture log;
+        e.loadOscillatorSample(0, ("User Samples/Zones" + juce::String(zones)).toRawUTF8());
+        if (zones == 128)
+        {
+            EXPECT_EQ(e.oscillators[0].loadStatus.load(), 0);
+            EXPECT_EQ(e.oscillators[0].zoneCounts[0], 128);
+        }
+        else
+        {
+            EXPECT_EQ(e.oscillators[0].loadStatus.load(), OS::kLoadCorrupt);
+            EXPECT_EQ(log.count("more than 128 zones"), 1);
+        }
+    }
 }

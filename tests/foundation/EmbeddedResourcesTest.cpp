@@ -132,9 +132,9 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     EXPECT_EQ(kinds["f32"], 10); // the overdrive picture's low and high drive wave of each of its five models
     // The page and area layouts (header, footer, keyboard, the modulation and arpeggiator pages, the oscillator
     // item's base and eight kind files, the retro panel among them), skin definitions and configuration, the
-    // effect panels' layouts (31 insert types, 16 panels), and the sample editor's MIDI export, impulse and simple
-    // import panels.
-    EXPECT_EQ(kinds["json"], 31 + 32 + 16 + 3);
+    // effect panels' layouts (31 insert types, 16 panels), and the sample editor's MIDI export, impulse, simple and
+    // wavetable import panels and its zone bar.
+    EXPECT_EQ(kinds["json"], 31 + 32 + 16 + 5);
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

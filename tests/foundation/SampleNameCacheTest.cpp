@@ -166,3 +166,31 @@ TEST(SampleNameCache, RescanRequestsFromOtherThreadsAreEachTakenOnce)
     for (int p = 0; p < kPacks; ++p)
         EXPECT_TRUE(cache.getSamples("XP " + juce::String(p)).contains("New 39")) << p;
 }
+
+// The browser marks favourites on the message thread while the pool thread reloads the file: no change is torn
+// or lost, and the file ends with the last change.
+TEST(SampleNameCache, FavouritesChangedWhileAnotherThreadReloadsThem)
+{
+    const auto root = test::scratchFolder("samples-favourites");
+    const UserFolderScope scope(root);
+    SampleNameCache cache;
+    std::atomic<bool> stop{false};
+    std::thread reloader([&]
+    {
+        while (!stop.load())
+        {
+            cache.loadFavoriteSamples();
+            cache.isFavoriteSample("XP/0");
+        }
+    });
+    constexpr int kNames = 60;
+    for (int i = 0; i < kNames; ++i)
+        cache.setFavoriteSample("XP/" + juce::String(i), true);
+    for (int i = 0; i < kNames; i += 2)
+        cache.setFavoriteSample("XP/" + juce::String(i), false);
+    stop = true;
+    reloader.join();
+    ASSERT_TRUE(cache.loadFavoriteSamples());
+    for (int i = 0; i < kNames; ++i)
+        EXPECT_EQ(cache.isFavoriteSample("XP/" + juce::String(i)), i % 2 == 1) << i;
+}

@@ -16,6 +16,7 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/dialogs/ModalDialog.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
 #include "state/presets/ComponentPresetIO.h"
@@ -132,6 +133,18 @@ class OscillatorPageTest : public test::EditorLibraryFixture
     {
         const int n = 8192;
         return audio.size() >= size_t(n) ? TestAudio::peakFrequency(audio.data() + audio.size() - n, n, kRate) : 0.0;
+    }
+
+    // The open "Import Wavetable" dialog over the editor, or null.
+    ModalDialog* wavetableDialog(juce::Component* parent = nullptr)
+    {
+        for (auto* child : (parent != nullptr ? parent : editor.get())->getChildren())
+        {
+            if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == "Import Wavetable")
+                return d;
+            if (auto* inner = wavetableDialog(child)) return inner;
+        }
+        return nullptr;
     }
 
     GUI_Layer* page = nullptr;
@@ -788,24 +801,22 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     EXPECT_EQ(section.getViewer().getView(), GUI_OSCViewer::View::message);
     EXPECT_TRUE(section.getViewer().getMessage().startsWith("Importing Cycle.wav"));
     ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
-    EXPECT_EQ(slotName(), "User Samples/&Cycle") << "the slot plays the new wavetable while the question is open";
-    auto& question = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return question.isOpen(); }, 1000));
-    EXPECT_TRUE(question.getTitle().startsWith("Import Wavetable"));
-    question.getButton(1).triggerClick();
+    EXPECT_EQ(slotName(), "User Samples/&Cycle") << "the slot plays the new wavetable while the dialog is open";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return wavetableDialog() != nullptr; }, 1000));
+    wavetableDialog()->getButton(1).triggerClick();
     GuiTest::pump(30);
-    EXPECT_FALSE(question.isOpen());
+    EXPECT_EQ(wavetableDialog(), nullptr);
     EXPECT_EQ(slotName(), "User Samples/&Cycle") << "kept";
     EXPECT_EQ(engine().oscillators[slot()].loadStatus.load(), 0);
     EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0) << "one cycle per frame plays the note's pitch";
 
-    // A second table, cancelled at the question: the slot gets its wavetable back and the new one is deleted.
+    // A second table, cancelled in the dialog: the slot gets its wavetable back and the new one is deleted.
     const auto other = wav.getSiblingFile("Other.wav");
     ASSERT_TRUE(wav.copyFileTo(other));
     section.importWavetableFile(other);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && question.isOpen(); }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && wavetableDialog() != nullptr; }, 5000));
     EXPECT_EQ(slotName(), "User Samples/&Other");
-    question.getButton(0).triggerClick();
+    wavetableDialog()->getButton(0).triggerClick();
     GuiTest::pump(30);
     EXPECT_EQ(slotName(), "User Samples/&Cycle");
     EXPECT_FALSE(OSHelpers::Samples::getUserSampleFile("User Samples/&Other").exists());
@@ -884,10 +895,8 @@ TEST_F(OscillatorPageTest, AudioDroppedOnTheViewerBecomesTheSlotsWavetable)
     viewer.isInterestedInFileDrag(audio);
     viewer.fileDragEnter(audio, 3 * w / 4, 10);
     viewer.filesDropped(audio, 3 * w / 4, 10);
-    auto& question = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return question.isOpen(); }, 5000));
-    EXPECT_TRUE(question.getTitle().startsWith("Import Wavetable"));
-    question.getButton(1).triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return wavetableDialog() != nullptr; }, 5000));
+    wavetableDialog()->getButton(1).triggerClick();
     GuiTest::pump(30);
     EXPECT_EQ(slotName(), "User Samples/&Drop");
     EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0);

@@ -11,6 +11,7 @@
 #include "gui/pages/usersamples/GUI_Import.h"
 #include "gui/pages/usersamples/GUI_ImportSimple.h"
 #include "gui/pages/usersamples/GUI_MIDI.h"
+#include "gui/pages/usersamples/GUI_SampleHeader.h"
 #include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
@@ -1143,4 +1144,177 @@ TEST_F(SampleEditorPages, KeyDropWithoutASampleAsksOnlyForTheDestination)
     GuiTest::pump(200);
     EXPECT_EQ(model().getZone(0, 0).rootKey, 62);
     EXPECT_NEAR(0.0, cents(pitchOf(62), 441.0), 3.0);
+}
+
+// The bars above the waveform: one per zone of the shown file, each switching its own zone; loop on moves a
+// loop start lying at the zone's start to the middle; a copy to one variation past the last makes it and
+// selects the copy; close deletes the zone and the next note no longer finds it.
+TEST_F(SampleEditorPages, ZoneBarsSwitchCopyAndDeleteTheirZones)
+{
+    auto& page = openUserSample({{0, 60, 0, 65, true, 0, 20000}, {0, 72, 66, 127, true, 20000, 44100}});
+    auto& props = model().getProps();
+    props.viewStart = props.viewEnd = -1.0;
+    page.display.refresh();
+    auto& strip = page.display.header;
+    ASSERT_EQ(strip.getHeaders().size(), 2u);
+    auto barOf = [&](int zone) -> GUI_SampleHeader::Header&
+    {
+        for (const auto& h : strip.getHeaders())
+            if (h->getZone() == zone) return *h;
+        ADD_FAILURE() << "no bar for zone " << zone;
+        return *strip.getHeaders().front();
+    };
+    EXPECT_LT(barOf(0).getRight(), barOf(1).getX() + 2) << "each bar spans its own zone";
+    EXPECT_TRUE(barOf(0).power.getToggleState());
+
+    click(barOf(0).loop);
+    EXPECT_EQ(model().getZone(0, 0).loopOn, 1);
+    EXPECT_EQ(model().getZone(0, 0).loopStart, 10000);
+
+    EXPECT_NEAR(cents(pitchOf(72), 441.0), 0.0, 10.0) << "key 72 plays zone 1 at its root";
+    click(barOf(1).power);
+    EXPECT_EQ(model().getZone(0, 1).enabled, 0);
+    GuiTest::runUntil([] { return false; }, 300); // the live update follows 100 ms after the edit
+    const double without = pitchOf(72);
+    EXPECT_TRUE(without < 1.0 || std::abs(cents(without, 441.0)) > 600.0) << "a disabled zone is not played: " << without;
+    click(barOf(1).power);
+
+    ASSERT_TRUE(barOf(0).copyToVariation(1));
+    EXPECT_EQ(props.variationCount, 2);
+    EXPECT_EQ(props.currentVariation, 1);
+    EXPECT_EQ(model().getVariation(1).prop.zoneCount, 1);
+    EXPECT_EQ(model().getZone(1, props.currentZone).rootKey, 60);
+
+    props.currentVariation = 0;
+    props.currentZone = 1;
+    editor->directMemory.fieldChanged(&props.currentZone);
+    ASSERT_EQ(strip.getHeaders().size(), 2u);
+    click(barOf(1).close);
+    EXPECT_EQ(model().getVariation(0).prop.zoneCount, 1);
+    GuiTest::pump(30);
+    EXPECT_EQ(strip.getHeaders().size(), 1u);
+}
+
+// The toolbar's view toggles: "Follow" lets the display jump to the zone a held note plays, with the voice's
+// play position on it; "Lock Crossfade" makes a crossfade typed for one zone the crossfade of every zone.
+TEST_F(SampleEditorPages, ViewTogglesFollowThePlayingZoneAndLockCrossfades)
+{
+    auto& page = openUserSample({{0, 60, 0, 65, true, 0, 20000}, {0, 72, 66, 127, true, 20000, 44100}});
+    auto& props = model().getProps();
+    EXPECT_TRUE(page.toolbar.follow.getToggleState()) << "on for a new sample";
+    props.currentZone = 0;
+    editor->directMemory.fieldChanged(&props.currentZone);
+
+    // Holds a note through the processor without letting it go.
+    juce::AudioBuffer<float> block(2, kBlock);
+    const auto hold = [&](int note, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0 && note >= 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, 1.0f), 0);
+            if (b == 0 && note < 0) midi.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+            block.clear();
+            processor->processBlock(block, midi);
+        }
+    };
+    page.toolbar.follow.triggerClick();
+    GuiTest::pump(10);
+    EXPECT_FALSE(page.toolbar.follow.getToggleState());
+    hold(72, 20);
+    page.followPlayback();
+    EXPECT_EQ(props.currentZone, 0) << "without follow the shown zone stays";
+    const auto live = model().getLivePlayPositions();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].zone, 1u);
+    EXPECT_GT(live[0].position, 0u);
+    EXPECT_LT(live[0].position, 24100u);
+
+    page.toolbar.follow.triggerClick();
+    GuiTest::pump(10);
+    page.followPlayback();
+    EXPECT_EQ(props.currentZone, 1) << "the display follows the sounding zone";
+    const auto shown = model().getPlayPositions("a.wav");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GT(shown.back(), 20000u) << "in the file's frames, past the zone's start";
+    hold(-1, 400);
+    EXPECT_TRUE(model().getLivePlayPositions().empty());
+
+    for (int z : {0, 1})
+    {
+        auto& zone = model().getZone(0, z);
+        zone.loopOn = zone.crossfadeOn = 1;
+        zone.loopStart = (zone.start + zone.end) / 2;
+    }
+    page.toolbar.lockCrossfade.triggerClick();
+    GuiTest::pump(10);
+    EXPECT_EQ(props.editorState6[0], 1);
+    page.info.refresh();
+    page.info.crossfadeV->setText("50", false);
+    page.info.crossfadeV->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    GuiTest::pump(10);
+    for (int z : {0, 1})
+        EXPECT_EQ(model().getZone(0, z).crossfadeLength,
+                  std::min(2205, model().getMaxLoopCrossfade(model().getZone(0, z)))) << z;
+}
+
+// The close-ups beside the waveform: the start view shows the zone's first samples and a drag to the right
+// moves the start to earlier samples, never below 0; the wheel zooms within 10..1000 samples (gain with the
+// command key, 1..50); the loop view shows the seam and its left half moves the end, never closer than 1024
+// samples to the loop start; with the loop off it is empty.
+TEST_F(SampleEditorPages, StartAndLoopViewsShowAndDragTheZonesPoints)
+{
+    auto& page = openUserSample({{0, 60, 0, 127, true, 2000, 30000}});
+    auto& zone = model().getZone(0, 0);
+    auto& props = model().getProps();
+    auto& in = page.display.in;
+    auto& loops = page.display.loops;
+    ASSERT_GT(in.getWidth(), 20);
+    in.update();
+    ASSERT_NE(in.getPane(0).getBuffer(), nullptr);
+    EXPECT_EQ(in.getPane(0).getBuffer()->getNumSamples(), 1000);
+    const auto* source = model().getSourceBuffer("a.wav");
+    EXPECT_FLOAT_EQ(in.getPane(0).getBuffer()->getSample(0, 5), source->getSample(0, 2005));
+    EXPECT_EQ(in.getPane(1).getBuffer(), nullptr) << "a mono source has one waveform";
+
+    const auto at = [](juce::Component& c, float x) { return GuiTest::mouseAt(c, {x, 5.0f}); };
+    const auto dragged = [&](juce::Component& c, float from, float to)
+    {
+        c.mouseDown(at(c, from));
+        c.mouseDrag(GuiTest::mouseAt(c, {to, 5.0f}, juce::ModifierKeys::leftButtonModifier, 1, true));
+    };
+    const float w = float(in.getWidth());
+    dragged(in, 0.2f * w, 0.7f * w);
+    EXPECT_EQ(zone.start, 2000 - 500) << "half the view's 1000 samples earlier";
+    dragged(in, 0.0f, w);
+    dragged(in, 0.0f, w);
+    EXPECT_EQ(zone.start, 0);
+
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 1.0f;
+    for (int i = 0; i < 4; ++i)
+        in.mouseWheelMove(at(in, 5.0f), wheel);
+    EXPECT_FLOAT_EQ(props.editorState100[0], 10.0f);
+    const auto command = GuiTest::mouseAt(in, {5.0f, 5.0f}, juce::ModifierKeys::commandModifier);
+    for (int i = 0; i < 8; ++i)
+        in.mouseWheelMove(command, wheel);
+    EXPECT_FLOAT_EQ(props.editorState100[1], 50.0f);
+    EXPECT_FLOAT_EQ(props.editorState100[0], 10.0f) << "the command key changes only the gain";
+
+    loops.update();
+    EXPECT_EQ(loops.getPane(GUI_LoopRenderer::left1).getBuffer(), nullptr) << "the loop is off";
+    zone.loopOn = 1;
+    zone.loopStart = 10000;
+    editor->directMemory.fieldChanged(&zone.loopOn);
+    loops.update();
+    ASSERT_NE(loops.getPane(GUI_LoopRenderer::left1).getBuffer(), nullptr);
+    const auto* left = loops.getPane(GUI_LoopRenderer::left1).getBuffer();
+    EXPECT_FLOAT_EQ(left->getSample(0, left->getNumSamples() - 1), source->getSample(0, zone.end - 1))
+        << "the left half ends at the sample before the end";
+    const float lw = float(loops.getWidth());
+    dragged(loops, 0.1f * lw, 0.45f * lw);
+    EXPECT_LT(zone.end, 30000) << "dragging right shows earlier samples: the end moves back";
+    for (int i = 0; i < 200; ++i)
+        dragged(loops, 0.0f, 0.49f * lw);
+    EXPECT_EQ(zone.end, zone.loopStart + 1024);
 }

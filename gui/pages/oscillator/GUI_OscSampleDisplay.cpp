@@ -806,7 +806,7 @@ void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const
         return;
     }
     viewer->setNotice({});
-    // The slot plays the new wavetable while the question is open; its answer keeps or discards it.
+    // The slot plays the new wavetable while the import dialog cuts it; its answer keeps or discards it.
     Tarq::wavetableImportCompletion(editor, osc, std::move(claim), std::move(model), file)(true, name);
 }
 

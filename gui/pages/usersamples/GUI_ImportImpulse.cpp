@@ -43,16 +43,8 @@ GUI_ImportImpulse::~GUI_ImportImpulse()
 std::shared_ptr<ModalDialog> GUI_ImportImpulse::showDialog(OrvelEditor& editor, SampleEditorEngine& engine,
                                                            const juce::File& file, int group, std::function<void(bool)> done)
 {
-    auto* parent = editor.getSkinSupport();
-    if (parent == nullptr)
-    {
-        done(false);
-        return {};
-    }
-    auto dialog = std::make_shared<ModalDialog>("Import Impulse", "", juce::StringArray{"Cancel", "Import"});
-    dialog->addItem(new GUI_ImportImpulse(editor, engine, file, group), true);
-    dialog->show(*parent, [dialog, done = std::move(done)](int button) { done(button == 1); });
-    return dialog;
+    return ImportDestination::showDialog(
+        editor, "Import Impulse", [&] { return new GUI_ImportImpulse(editor, engine, file, group); }, std::move(done));
 }
 
 void GUI_ImportImpulse::loadImpulsePreview()

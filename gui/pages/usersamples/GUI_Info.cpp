@@ -4,6 +4,7 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
+#include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
@@ -201,10 +202,24 @@ void GUI_Info::applyTime(TextEditorEx& field)
         const i32 c = round(x * 0.001 * rate);
         z->crossfadeLength = c < 10 ? 10 : juce::jmin(engine.getMaxLoopCrossfade(*z), c);
         written = &z->crossfadeLength;
+        if (lockCrossfadeFlag(engine.getProps()) != 0) applyCrossfadeToAllZones(*z, c);
     }
     if (written == nullptr) return;
     z->crossfadeLength = juce::jmin(z->crossfadeLength, juce::jmax(0, engine.getMaxLoopCrossfade(*z)));
     edited(written);
+}
+
+void GUI_Info::applyCrossfadeToAllZones(const SAMPLE_PRESET& edited, i32 wanted)
+{
+    const int variations = juce::jmin(int(engine.getProps().variationCount), UserSampleRecords::kMaxVariations);
+    for (int v = 0; v < variations; ++v)
+        for (int i = 0; i < juce::jmin(int(engine.getVariation(v).prop.zoneCount), UserSampleRecords::kMaxZones); ++i)
+            if (auto& other = engine.getZone(v, i); &other != &edited)
+            {
+                // Each zone keeps within its own loop.
+                other.crossfadeLength = wanted < 10 ? 10 : juce::jmin(engine.getMaxLoopCrossfade(other), wanted);
+                editor.directMemory.fieldChanged(&other.crossfadeLength);
+            }
 }
 
 void GUI_Info::edited(void* field)

@@ -48,6 +48,8 @@ class GUI_Info : public GUI_LCD_Group, private juce::AsyncUpdater
     void recolour(juce::Colour c);
     SAMPLE_PRESET* zone() const;
     void edited(void* field);
+    // With the lock-crossfade flag a crossfade edit goes to every zone of the used variations.
+    void applyCrossfadeToAllZones(const SAMPLE_PRESET& edited, i32 wanted);
     void showRootMenu();
 
     OrvelEditor& editor;

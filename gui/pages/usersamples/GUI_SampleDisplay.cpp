@@ -2,6 +2,8 @@
 
 #include "content/samples/SampleEditorEngine.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/GUI_UserSamplesTree.h"
+#include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 
@@ -21,9 +23,12 @@ juce::Colour markerColour(GUI_SampleDisplay::Marker m)
 } // namespace
 
 GUI_SampleDisplay::GUI_SampleDisplay(OrvelEditor& e, SampleEditorEngine& model)
-    : frame(e, model, renderer, overview), editor(e), engine(model)
+    : frame(e, model, renderer, overview), header(e, model, renderer), in(e, model), loops(e, model), editor(e), engine(model)
 {
     setName("display");
+    addAndMakeVisible(header);
+    addAndMakeVisible(in);
+    addAndMakeVisible(loops);
     addAndMakeVisible(renderer);
     addAndMakeVisible(overview);
     addAndMakeVisible(frame);
@@ -33,6 +38,8 @@ GUI_SampleDisplay::GUI_SampleDisplay(OrvelEditor& e, SampleEditorEngine& model)
 
 void GUI_SampleDisplay::viewChanged()
 {
+    header.layoutHeaders();
+    header.repaint();
     frame.repaint();
     repaint();
     // A drag or a run of wheel steps is written back once.
@@ -87,7 +94,8 @@ void GUI_SampleDisplay::writeBackView()
 
 void GUI_SampleDisplay::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (!renderer.getBounds().contains(e.getPosition())) return;
+    // The zone bars above the waveform share its scale: the wheel zooms over them too.
+    if (!renderer.getBounds().contains(e.getPosition()) && !header.getBounds().contains(e.getPosition())) return;
     const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : (e.mods.isShiftDown() ? wheel.deltaX : 0.0f);
     renderer.zoomAround(float(e.x - renderer.getX()), delta);
 }
@@ -125,12 +133,38 @@ void GUI_SampleDisplay::refresh()
     if (overview.getBuffer() != shown) overview.setBuffer(shown);
     if (shown != nullptr && props.viewEnd > props.viewStart)
         renderer.setRange(juce::int64(props.viewStart), juce::int64(std::ceil(props.viewEnd)));
+    header.layoutHeaders();
+    header.repaint();
     frame.repaint();
     repaint();
 }
 
 void GUI_SampleDisplay::followPlayback()
 {
+    auto& props = engine.getProps();
+    const auto [playingVariation, playingZone] = engine.getPlayingZone();
+    // The view follows the zone that sounds, unless the user is busy with the mouse.
+    if (playingVariation >= 0 && followPlayheadFlag(props) != 0 && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+        && (playingVariation != props.currentVariation || playingZone != props.currentZone || props.selectedSource >= 0))
+    {
+        const bool reset = props.selectedSource >= 0
+                           || engine.getZone(playingVariation, playingZone).getSourceName() == (getZone() != nullptr ? getZone()->getSourceName() : juce::String());
+        if (playingVariation != props.currentVariation)
+        {
+            props.currentVariation = u8(playingVariation);
+            editor.directMemory.fieldChanged(&props.currentVariation);
+        }
+        props.currentZone = u16(playingZone);
+        props.selectedSource = -1;
+        editor.directMemory.fieldChanged(&props.currentZone);
+        if (reset)
+        {
+            props.viewStart = props.viewEnd = -1.0;
+            editor.directMemory.fieldChanged(&props.viewStart);
+        }
+        zoomToZone(editor, engine, engine.getZone(playingVariation, playingZone));
+        refresh();
+    }
     auto* zone = getZone();
     auto now = zone != nullptr ? engine.getPlayPositions(zone->getSourceName()) : std::vector<u32>{};
     if (now == positions) return;
@@ -167,7 +201,13 @@ void GUI_SampleDisplay::resized()
     const int strip = juce::jlimit(0, 40, area.getHeight() / 6);
     overview.setBounds(area.removeFromBottom(strip));
     frame.setBounds(overview.getBounds());
+    header.setBounds(area.removeFromTop(juce::jmin(kHeaderHeight, area.getHeight() / 4)));
+    auto closeUps = area.removeFromRight(juce::jmin(160, area.getWidth() / 5));
+    in.setBounds(closeUps.removeFromTop(closeUps.getHeight() / 2).reduced(2, 0).withTrimmedBottom(2));
+    loops.setBounds(closeUps.reduced(2, 0).withTrimmedTop(2));
+    header.setSize(area.getWidth(), header.getHeight());
     renderer.setBounds(area.withTrimmedBottom(strip > 0 ? 4 : 0));
+    header.layoutHeaders();
 }
 
 void GUI_SampleDisplay::paint(juce::Graphics&) {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/pages/usersamples/GUI_BufferRenderer.h"
+#include "gui/pages/usersamples/GUI_CloseUpRenderers.h"
+#include "gui/pages/usersamples/GUI_SampleHeader.h"
 #include "state/records/UserSampleRecords.h"
 
 #include <functional>
@@ -84,6 +86,12 @@ class GUI_SampleDisplay : public juce::Component
     GUI_BufferRenderer renderer;
     GUI_BufferRenderer overview;
     GUI_OverviewFrame frame;
+    // The zones' bars above the waveform.
+    GUI_SampleHeader header;
+    // Close-ups beside it: the zone's first samples and its loop seam.
+    GUI_InRenderer in;
+    GUI_LoopRenderer loops;
+    static constexpr int kHeaderHeight = 20;
 
   private:
     SAMPLE_PRESET* markedZone() const;

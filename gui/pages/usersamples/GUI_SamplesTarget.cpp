@@ -5,6 +5,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/usersamples/GUI_ImportWavetable.h"
 #include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/SampleImportDialogs.h"
 
@@ -55,10 +56,7 @@ class EditorDropHost : public OscillatorDropHost
             accepted(false);
             return;
         }
-        editor->showDialog("Import Wavetable", "Keep *{name}* as the oscillator's wavetable?", "Cancel|Keep",
-                           [accepted](int button) { accepted(button == 1); }, false,
-                           {{"name", audio.getFileNameWithoutExtension()}});
-        juce::ignoreUnused(engine);
+        GUI_ImportWavetable::showDialog(*editor, oscillator, engine, audio, std::move(accepted));
     }
     IMPORT_PRESET& getRememberedOptions() override
     {

@@ -16,7 +16,7 @@ class SampleEditorEngine;
 
 // The rest of a wavetable import once its user sample is written (the completion of
 // OSHelpers::Samples::importWavetable): the oscillator plays the new wavetable while the "Import Wavetable"
-// question is open; kept, it stays and moves to the chosen library; cancelled, the previous sample comes back
+// dialog cuts it; kept, it stays and moves to the chosen library; cancelled, the previous sample comes back
 // and the new one is deleted. The claim is held until the oscillator plays the result.
 std::function<void(bool, const juce::String&)> wavetableImportCompletion(OrvelEditor& editor, int oscillator,
                                                                          ImportGate::Claim claim,
@@ -36,6 +36,9 @@ class GUI_SamplesTarget : public juce::FileDragAndDropTarget
     void fileDragEnter(const juce::StringArray& files, int x, int y) override;
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    // A view that only previews (the wavetable import's) takes no drops.
+    void setAcceptingDrops(bool accepting) noexcept { acceptingDrops = accepting; }
 
     // 0 nothing dragged over, 1 files it takes, 2 files it refuses.
     int getDropState() const noexcept { return dropState; }

@@ -21,7 +21,8 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
     setTitle("toolbar");
     exportButton.setButtonText("Export");
     for (auto* c : std::initializer_list<juce::Component*>{&file, &prev, &next, &octDown, &octUp, &import,
-                                                                &exportButton, &dest, &fullKeyboard, &createMidi, &beats})
+                                                                &exportButton, &dest, &fullKeyboard, &createMidi, &beats,
+                                                                &follow, &lockCrossfade})
         addAndMakeVisible(c);
     file.setJustificationType(juce::Justification::centredLeft);
     prev.onClick = [this] { selectZone(-1); };
@@ -53,6 +54,12 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
     fullKeyboard.setButtonText("Full Keyboard");
     fullKeyboard.setClickingTogglesState(true);
     editor.directMemory.bind(fullKeyboard, &fullKeyboardFlag(engine.getProps()), 0x20000);
+    follow.setTooltip("View follows playhead");
+    lockCrossfade.setTooltip("Apply same crossfade to all samples");
+    for (auto* toggle : {&follow, &lockCrossfade})
+        toggle->setClickingTogglesState(true);
+    editor.directMemory.bind(follow, &followPlayheadFlag(engine.getProps()), TolvenDirectMemory::typeBool);
+    editor.directMemory.bind(lockCrossfade, &lockCrossfadeFlag(engine.getProps()), TolvenDirectMemory::typeBool);
     auto& props = engine.getProps();
     for (void* field : {static_cast<void*>(&props.currentVariation), static_cast<void*>(&props.selectedSource),
                         static_cast<void*>(&props.currentZone)})
@@ -63,6 +70,8 @@ GUI_Toolbar::~GUI_Toolbar()
 {
     editor.directMemory.unbind(dest);
     editor.directMemory.unbind(fullKeyboard);
+    editor.directMemory.unbind(follow);
+    editor.directMemory.unbind(lockCrossfade);
     editor.directMemory.removeOwner(this);
 }
 
@@ -195,6 +204,8 @@ void GUI_Toolbar::resized()
     fullKeyboard.setBounds(import.getRight() + 2, 3, 110, h);
     createMidi.setBounds(fullKeyboard.getRight() + 2, 3, 100, h);
     beats.setBounds(createMidi.getRight() + 6, 3 + (h - 18) / 2, 44, 18);
+    follow.setBounds(beats.getRight() + 10, 3, 56, h);
+    lockCrossfade.setBounds(follow.getRight() + 1, 3, 29, h);
     exportButton.setBounds(getWidth() - 3 - 74, 3, 74, h);
     dest.setBounds(exportButton.getX() - 1 - 160, 3, 160, h);
 }

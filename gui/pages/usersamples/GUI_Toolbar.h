@@ -46,6 +46,8 @@ class GUI_Toolbar : public juce::Component
     GUI_ToolbarButton octDown{"Oct-down", {}, 9}, octUp{"Oct-up", {}, 6};
     GUI_ToolbarButton import{"Import", {}, 15}, exportButton{"export", {}, 15};
     GUI_ToolbarButton fullKeyboard{"Full Keyboard", {}, 15};
+    // View toggles: the display follows the sounding zone; crossfade edits go to every zone.
+    GUI_ToolbarButton follow{"Follow", {}, 9}, lockCrossfade{"Lock Crossfade", "lock", 6};
     GUI_ToolbarButton createMidi{"Create Midi", {}, 15};
     GUI_NumberSlider beats{"beats"}; // beat sensitivity of the re-slice
     juce::Label file{"file", "File"};

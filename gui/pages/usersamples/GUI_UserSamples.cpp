@@ -108,6 +108,10 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
     };
     display.onBeforeEdit = [this](const SAMPLE_PRESET& z) { rememberEdit(z); };
     display.onEdited = [this] { refresh(); };
+    display.header.onZonesChanged = [this]
+    {
+        if (engine.hasFile()) ::OSHelpers::Samples::updateSampleSlot(os, oscillator);
+    };
     engine.addListener(this);
     if (os.watcher != nullptr) os.watcher->addListener(this);
 }

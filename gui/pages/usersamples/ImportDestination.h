@@ -2,9 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <memory>
+
+class OrvelEditor;
+
 namespace Tarq
 {
 class GUI_DropdownMenu;
+class ModalDialog;
 class SampleEditorEngine;
 
 // What every import dialog shares: the destination selector and the icon-button colours of its panel.
@@ -17,5 +23,11 @@ void fill(GUI_DropdownMenu& selector, const SampleEditorEngine& engine);
 void fillLibraries(GUI_DropdownMenu& selector);
 // The eight icon-button colours, derived from the panel's group colours.
 void applyColours(juce::Component& dialog);
+// A "Cancel | Import" dialog over the editor holding the content that make builds (only when there is a
+// parent to show it on; without one done(false) runs at once); done(true) for "Import". With contentFirst the
+// content is deleted before done runs.
+std::shared_ptr<ModalDialog> showDialog(OrvelEditor& editor, const juce::String& title,
+                                        const std::function<juce::Component*()>& make, std::function<void(bool)> done,
+                                        bool contentFirst = false);
 } // namespace ImportDestination
 } // namespace Tarq
