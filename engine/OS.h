@@ -218,7 +218,23 @@ public:
         std::atomic<float> progress{0.0f}, level{0.0f};
     };
     std::array<std::array<PublishedEnvelopeVoice, 3>, Tarq::kNumLayers> newestEnvelopeVoices;
+    // Every sounding voice, by its pool slot, at the same tick: its layer and where it stands in that layer's
+    // three envelopes. A slot's bit in soundingVoices is set (release) after its fields are written, so a reader
+    // that loads the bits (acquire) never walks the engine's own voice list.
+    struct PublishedVoice
+    {
+        std::atomic<Tarq::i8> layer{-1};
+        std::array<PublishedEnvelopeVoice, 3> envelopes;
+    };
+    std::array<PublishedVoice, Tarq::Tolven::kNoteEventPoolSize> publishedVoices;
+    std::array<std::atomic<Tarq::u64>, Tarq::Tolven::kNoteEventPoolSize / 64> soundingVoices{};
+    // The number of active voices at the last control tick and at the end of each block, for the editor's
+    // voice meters: the active list itself belongs to the audio thread.
+    std::atomic<Tarq::i32> shownVoiceCount{0};
+    int getShownVoiceCount() const noexcept { return shownVoiceCount.load(std::memory_order_relaxed); }
     void publishNewestLayerVoices() noexcept;
+    static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
+                                     int voice) noexcept;
 
     juce::File samplesFolder, impulsesFolder, presetsFolder;
     bool oscillatorInUse[Tarq::kNumOscillators] = {};

@@ -64,5 +64,7 @@ void OS::endBlock(f32**, i32)
             nksPreview.stopNonBlocking();
         }
     }
+    // Voices that ended after the last tick leave the meters now, not one block later.
+    shownVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
     releaseBlock();
 }

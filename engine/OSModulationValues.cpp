@@ -53,15 +53,27 @@ void OS::publishNewestLayerVoices() noexcept
         newest[l] = -1;
         age[l] = std::numeric_limits<i32>::max();
     }
+    u64 sounding[soundingVoices.size()] = {};
     for (int p = 0; p < activeVoiceCount(); ++p)
     {
         const NoteVoice& v = activeVoice(p);
         const int l = v.record != nullptr ? v.record->layer : -1;
+        if (l < 0 || l >= kNumLayers || v.index < 0 || v.index >= Tolven::kNoteEventPoolSize) continue;
+        auto& out = publishedVoices[size_t(v.index)];
+        out.layer.store(i8(l), std::memory_order_relaxed);
+        LayerDSP& dsp = layers[l];
+        publishEnvelopeVoice(out.envelopes[0], dsp.ampEnvelope, v.index);
+        publishEnvelopeVoice(out.envelopes[1], dsp.filterEnvelope[0], v.index);
+        publishEnvelopeVoice(out.envelopes[2], dsp.filterEnvelope[1], v.index);
+        sounding[v.index / 64] |= u64(1) << (v.index % 64);
         // A tie goes to the later voice in the list.
-        if (l < 0 || l >= kNumLayers || v.age > age[l]) continue;
+        if (v.age > age[l]) continue;
         age[l] = v.age;
         newest[l] = v.index;
     }
+    for (size_t w = 0; w < soundingVoices.size(); ++w)
+        soundingVoices[w].store(sounding[w], std::memory_order_release);
+    shownVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
     for (int l = 0; l < kNumLayers; ++l)
     {
         newestLayerVoice[size_t(l)].store(newest[l], std::memory_order_relaxed);
@@ -69,19 +81,21 @@ void OS::publishNewestLayerVoices() noexcept
         LayerDSP& dsp = layers[l];
         const CModSource_DAHDSR* envelopes[3] = {&dsp.ampEnvelope, &dsp.filterEnvelope[0], &dsp.filterEnvelope[1]};
         for (int e = 0; e < 3; ++e)
-        {
-            auto& out = newestEnvelopeVoices[size_t(l)][size_t(e)];
-            if (v < 0 || v >= CModSource_DAHDSR::kNumVoices)
-            {
-                out.stage.store(CModSource_DAHDSR::kIdle, std::memory_order_relaxed);
-                continue;
-            }
-            const auto& state = envelopes[e]->voices[v];
-            out.progress.store(state.progress, std::memory_order_relaxed);
-            out.level.store(state.level, std::memory_order_relaxed);
-            out.stage.store(state.stage, std::memory_order_relaxed);
-        }
+            publishEnvelopeVoice(newestEnvelopeVoices[size_t(l)][size_t(e)], *envelopes[e], v);
     }
+}
+
+void OS::publishEnvelopeVoice(PublishedEnvelopeVoice& out, const CModSource_DAHDSR& envelope, int voice) noexcept
+{
+    if (voice < 0 || voice >= CModSource_DAHDSR::kNumVoices)
+    {
+        out.stage.store(CModSource_DAHDSR::kIdle, std::memory_order_relaxed);
+        return;
+    }
+    const auto& state = envelope.voices[voice];
+    out.progress.store(state.progress, std::memory_order_relaxed);
+    out.level.store(state.level, std::memory_order_relaxed);
+    out.stage.store(state.stage, std::memory_order_relaxed);
 }
 
 float OS::getModulatedParameterValue(int id, u32 layerMask) const noexcept

@@ -76,6 +76,10 @@ void OS::initEventPool()
         voiceStates[i].record = &voiceRecords[i];
     }
     generatorRenderCount = 0;
+    // The editor's displays stop showing the voices now, not at the next tick.
+    for (auto& bits : soundingVoices)
+        bits.store(0, std::memory_order_release);
+    shownVoiceCount.store(0, std::memory_order_relaxed);
     // The cleared pool ends every voice without the render seeing it: free their time-stretchers too.
     for (int i = 0; i < kNoteEventPoolSize; ++i)
         releaseTimestretchVoice(i);

@@ -13,16 +13,16 @@ std::mutex& factoryMutex()
     static std::mutex m;
     return m;
 }
-std::function<std::shared_ptr<PresetLibrary>()>& factoryFunction()
+PresetLibrary::Factory& factoryFunction()
 {
-    static std::function<std::shared_ptr<PresetLibrary>()> f;
+    static PresetLibrary::Factory f;
     return f;
 }
 } // namespace
 
 std::shared_ptr<PresetLibrary> PresetLibrary::getInstance()
 {
-    std::function<std::shared_ptr<PresetLibrary>()> f;
+    Factory f;
     {
         std::lock_guard<std::mutex> guard(factoryMutex());
         f = factoryFunction();
@@ -30,9 +30,10 @@ std::shared_ptr<PresetLibrary> PresetLibrary::getInstance()
     return f ? f() : SharedInstance<PresetLibrary>::get();
 }
 
-void PresetLibrary::setFactory(std::function<std::shared_ptr<PresetLibrary>()> factory)
+PresetLibrary::Factory PresetLibrary::setFactory(Factory factory)
 {
     std::lock_guard<std::mutex> guard(factoryMutex());
-    factoryFunction() = std::move(factory);
+    std::swap(factoryFunction(), factory);
+    return factory;
 }
 } // namespace Tarq

@@ -46,6 +46,8 @@ public:
     }
 
     static std::shared_ptr<PresetLibrary> getInstance();
-    static void setFactory(std::function<std::shared_ptr<PresetLibrary>()> factory);
+    using Factory = std::function<std::shared_ptr<PresetLibrary>()>;
+    // Returns the factory it replaces, so that a stand-in can hand the database back when it is done.
+    static Factory setFactory(Factory factory);
 };
 } // namespace Tarq

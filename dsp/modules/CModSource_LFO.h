@@ -5,6 +5,7 @@
 #include "dsp/primitives/NoiseGenerator.h"
 #include "framework/TolvenTypes.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Tarq
@@ -53,8 +54,9 @@ class CModSource_LFO : public IDSPModule
     float getBipolarValue(int voice) noexcept override { return voices[size_t(voice)].output; }
 
     void setWaveShape(int newShape, const i8* userSteps);
-    float getPhase(int voice) const noexcept { return float(voices[size_t(voice)].phase); }
-    float getCurrentValue(int voice) const noexcept { return voices[size_t(voice)].target; }
+    // For the editor's displays on the message thread: the copies the tick stores atomically.
+    float getPhase(int voice) const noexcept { return shown(voices[size_t(voice)].phaseCopy); }
+    float getCurrentValue(int voice) const noexcept { return shown(voices[size_t(voice)].target); }
 
     // The random shapes draw from this generator; the engine points it at its own.
     void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }
@@ -79,6 +81,16 @@ class CModSource_LFO : public IDSPModule
     double samplePosition = 0.0;
 
   private:
+    // The fields the displays read are stored and loaded as atomics; the audio thread reads its own plainly.
+    static float shown(const float& field) noexcept
+    {
+        return std::atomic_ref<float>(const_cast<float&>(field)).load(std::memory_order_relaxed);
+    }
+    static void publish(float& field, float value) noexcept
+    {
+        std::atomic_ref<float>(field).store(value, std::memory_order_relaxed);
+    }
+
     double freeIncrementPerSecond() const noexcept { return double(rate) * rate * 99.975 + 0.025; }
     double songBars() const noexcept;
     double tempoBpm() const noexcept;

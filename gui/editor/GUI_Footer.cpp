@@ -209,7 +209,7 @@ void GUI_Footer::updateInfo()
 void GUI_Footer::updateStatus()
 {
     auto& engine = *editor.engine;
-    const int count = engine.activeVoiceCount();
+    const int count = engine.getShownVoiceCount();
     const auto voiceText = "Voices: " + juce::String(count);
     if (voiceText != voices.text)
     {

@@ -171,7 +171,7 @@ void GUI_RetroInfoArea::tick()
 {
     const OS& engine = *editor.engine;
     const bool editingSamples = engine.sampleEditorActive.load() && engine.sampleEditor != nullptr;
-    const int count = editingSamples ? 0 : engine.activeVoiceCount();
+    const int count = editingSamples ? 0 : engine.getShownVoiceCount();
     voicesDisplay.setText(juce::String(count));
     const int limit = engine.preset.properties.voices;
     voicesBar.setProportion(limit > 0 ? float(count) / float(limit) : 0.0f);

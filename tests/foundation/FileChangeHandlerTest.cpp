@@ -24,7 +24,7 @@ TEST(FileChangeHandler, MapsChangedFilesToTheirLists)
     const auto library = test::scratchFolder("change-library");
     setLibraryFolder(library);
     const auto presets = std::make_shared<CountingLibrary>();
-    PresetLibrary::setFactory([presets] { return presets; });
+    const test::ScopedPresetLibrary stand(presets);
     const auto fx = SharedInstance<FXNameCache>::get();
     const auto main = SharedInstance<SkinNameCacheMain>::get();
     const auto rack = SharedInstance<FXRackNameCache>::get();
@@ -69,7 +69,6 @@ TEST(FileChangeHandler, MapsChangedFilesToTheirLists)
     watcher.removeAllFolders();
     EXPECT_TRUE(watcher.getWatchedFolders().isEmpty());
 
-    PresetLibrary::setFactory(nullptr);
     setLibraryFolder({});
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace Tarq;
@@ -112,8 +113,8 @@ TEST(SampleNameCache, SpacesAroundNamesAreLoggedForKnownPacks)
     {
         bool isKnownContentSampleFolder(const juce::String& folder) override { return folder == "XP Known"; }
     };
-    const auto library = std::make_shared<Library>();
-    PresetLibrary::setFactory([library] { return library; });
+    const auto database = PresetLibrary::getInstance();
+    std::optional<test::ScopedPresetLibrary> stand(std::in_place, std::make_shared<Library>());
     const auto root = test::scratchFolder("samples-space");
     touch(root.getChildFile("XP Known/Pad .ovs"));
     const auto expansions = SharedInstance<ExpansionNameCache>::get();
@@ -123,7 +124,8 @@ TEST(SampleNameCache, SpacesAroundNamesAreLoggedForKnownPacks)
     cache.addFolder(root);
     cache.scan(); // reaches the log; the text itself is checked with the logger's tests
     EXPECT_TRUE(cache.getSamples("XP Known").contains("Pad "));
-    PresetLibrary::setFactory(nullptr);
+    stand.reset();
+    EXPECT_EQ(PresetLibrary::getInstance(), database) << "the tests after this one get the process's database back";
 }
 
 // The editor asks for rescans on the message thread while the pool thread scans: every request is taken by

@@ -5,7 +5,11 @@
 #include "gui/pages/layer/GUI_ArpOverview.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/editor/EditorText.h"
+#include "gui/editor/GUI_Footer.h"
 #include "state/records/OscillatorSlotQueries.h"
+
+#include <atomic>
+#include <thread>
 
 TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
 {
@@ -315,6 +319,77 @@ TEST_F(LayerPageFixture, AmpEnvelopeMarksTheSoundingVoices)
     play(400, false);
     it.timerTick();
     EXPECT_TRUE(envelope.getVoiceMarkers().empty());
+}
+
+// The envelope display and the footer's voice meter read only what the audio thread published, so they may
+// tick while a host renders on its own thread (a data race here shows under ThreadSanitizer, and may crash
+// without it).
+TEST_F(LayerPageFixture, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherThreadRenders)
+{
+    auto& it = item(0);
+    auto& envelope = it.getAmp().envelope;
+    auto& footer = editor->getFront().getFooter();
+    processor->reset();
+    const int chord[] = {60, 64, 67};
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> b(2, block);
+            for (int round = 0; running; ++round)
+            {
+                juce::MidiBuffer midi;
+                for (int note : chord)
+                    midi.addEvent(round % 2 == 0 ? juce::MidiMessage::noteOn(1, note, juce::uint8(100))
+                                                 : juce::MidiMessage::noteOff(1, note),
+                                  0);
+                for (int i = 0; i < 6 && running; ++i, ++blocks)
+                {
+                    processor->processBlock(b, midi);
+                    midi.clear();
+                }
+            }
+        });
+    size_t most = 0;
+    for (int tick = 0; tick < 400 || blocks < 60; ++tick)
+    {
+        it.timerTick();
+        footer.updateStatus();
+        const auto& markers = envelope.getVoiceMarkers();
+        most = std::max(most, markers.size());
+        for (const auto& [x, size] : markers)
+            ASSERT_TRUE(std::isfinite(x) && std::isfinite(size) && size >= 0.0f) << x << " " << size;
+    }
+    running = false;
+    audio.join();
+    EXPECT_GE(most, 1u) << "the chord was seen while it played";
+
+    // Held still, each of the three voices has its marker; once they have died away none is left.
+    juce::AudioBuffer<float> b(2, block);
+    juce::MidiBuffer off;
+    for (int note = 0; note < 128; ++note)
+        off.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+    processor->processBlock(b, off);
+    play(400, false);
+    juce::MidiBuffer on;
+    for (int note : chord)
+        on.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
+    processor->processBlock(b, on);
+    play(20, false);
+    it.timerTick();
+    footer.updateStatus();
+    EXPECT_EQ(envelope.getVoiceMarkers().size(), 3u);
+    EXPECT_EQ(footer.getVoices().text, "Voices: 3");
+    juce::MidiBuffer release;
+    for (int note : chord)
+        release.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+    processor->processBlock(b, release);
+    play(400, false);
+    it.timerTick();
+    footer.updateStatus();
+    EXPECT_TRUE(envelope.getVoiceMarkers().empty());
+    EXPECT_EQ(footer.getVoices().text, "Voices: 0");
 }
 
 TEST_F(LayerPageFixture, KeyZoneEditorAddsSelectsAndRangesZonesThatTheEngineHonours)

@@ -534,7 +534,8 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 XScreen::click(at.x, at.y);
                 XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
                 juce::StringArray lines;
-                for (int i = 0; i < 40 && !logHolds(log, lines, "effect panel: " + name); ++i)
+                // A loaded machine may take seconds to build a panel: the step waits for it, not for a time.
+                for (int i = 0; i < 300 && !logHolds(log, lines, "effect panel: " + name); ++i)
                     pump(50);
                 pump(300);
                 logHolds(log, lines, {});
@@ -561,7 +562,11 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 pump(100);
                 XScreen::click(at.x, at.y);
                 XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-                pump(300);
+                // The next entry sits where this one's header ends only once its panel has gone. A panel that
+                // stays open is closed by the next entry's opening anyway, so only the wait is bounded here.
+                for (int i = 0; i < 200 && !logHolds(log, lines, "effect panel closed: " + name); ++i)
+                    pump(50);
+                pump(100);
             }
         }
 
@@ -656,7 +661,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             pump(100);
             XScreen::click(button.x, button.y);
             bool shown = false;
-            for (int i = 0; i < 60 && !(shown = logHolds(log, pending, "sample editor opened: User Samples/")); ++i)
+            for (int i = 0; i < 300 && !(shown = logHolds(log, pending, "sample editor opened: User Samples/")); ++i)
                 pump(50);
             pump(500);
             logHolds(log, pending, {});
@@ -688,9 +693,15 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             pump(100);
             XScreen::click(close.x, close.y);
             bool closed = false;
-            for (int i = 0; i < 60 && !(closed = logHolds(log, pending, "sample editor closed")); ++i)
+            for (int i = 0; i < 300 && !(closed = logHolds(log, pending, "sample editor closed")); ++i)
                 pump(50);
             if (!closed) f.add("usersamples: \"Close\" did not close the sample editor");
+            // The wheel steps below need the layer page back: they wait for the sample editor to close, not for a time.
+            // Closing writes the sample; the folder watcher then reloads it into the slot (after its own delay,
+            // seconds on a loaded machine). A wheel step that meets that reload can be lost, so the steps wait for
+            // it; a watcher that saw no change lets them go after a while.
+            for (int i = 0; i < 200 && !logHolds(log, pending, "Sample changed on disk: User Samples/"); ++i)
+                pump(50);
             // A loaded machine takes a while to lay the layer page out again before the next wheel step.
             pump(1500);
             XScreen::moveTo(menu.x, menu.y);
@@ -706,7 +717,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         {
             XScreen::scroll(menu.x, menu.y, true);
             bool shown = false;
-            for (int i = 0; i < 100 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
+            for (int i = 0; i < 300 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
                 pump(50);
             pump(300);
             logHolds(log, pending, {});

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/Paths.h"
+#include "foundation/PresetLibrary.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Tarq::test
@@ -38,6 +40,23 @@ public:
 
 private:
     std::string previous;
+};
+
+// Answers for the preset database while it lives, then hands the process's own database back: the engine
+// installs it once for the whole test process.
+class ScopedPresetLibrary
+{
+public:
+    explicit ScopedPresetLibrary(std::shared_ptr<PresetLibrary> library)
+        : previous(PresetLibrary::setFactory([library] { return library; }))
+    {
+    }
+    ~ScopedPresetLibrary() { PresetLibrary::setFactory(std::move(previous)); }
+    ScopedPresetLibrary(const ScopedPresetLibrary&) = delete;
+    ScopedPresetLibrary& operator=(const ScopedPresetLibrary&) = delete;
+
+private:
+    PresetLibrary::Factory previous;
 };
 
 // Keeps the action messages a broadcaster sends, in order.

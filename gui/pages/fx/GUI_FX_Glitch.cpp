@@ -253,7 +253,7 @@ void GUI_FX_Glitch::refresh()
         if (followedPattern != shown) selectSlot(followedPattern);
     }
     // The playhead runs while notes sound through the effect and it plays the shown pattern.
-    const bool sounding = editor->engine->activeVoiceCount() > 0 && glitch->activePattern == int(record.wholeSetting);
+    const bool sounding = editor->engine->getShownVoiceCount() > 0 && glitch->activePattern == int(record.wholeSetting);
     patternEditor->setPosition(sounding ? glitch->getPatternPosition() : -1.0f);
     // The shape as the effect plays it: shifted and scaled by Shift and Depth with their modulation.
     const int base = kGroupDestinationStride * group;

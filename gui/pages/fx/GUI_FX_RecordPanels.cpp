@@ -200,7 +200,7 @@ class GUI_FX_Ducker : public GUI_FX_RecordPanel
         visualizer->update();
         // The dot runs only while notes sound through a switched-on ducker.
         auto* ducker = dynamic_cast<fx::Ducker*>(getChain().effect(FXId::kDucker));
-        const bool sounding = editor->engine->activeVoiceCount() > 0;
+        const bool sounding = editor->engine->getShownVoiceCount() > 0;
         visualizer->setPosition(sounding && isEffectEnabled() && ducker != nullptr ? ducker->getPosition() : -1.0f);
     }
     GUI_DuckerVisualizer& getVisualizer() const { return *visualizer; }
@@ -460,7 +460,7 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
         levels->right -= 0.1f * levels->right;
         // The playhead shows while the gate is on and sound plays or still rings out.
         const OS& engine = *editor->engine;
-        const bool silent = engine.globalHeldNotes.heldCount < 1 && engine.activeVoiceCount() < 1 && peak <= 0.01f;
+        const bool silent = engine.globalHeldNotes.heldCount < 1 && engine.getShownVoiceCount() < 1 && peak <= 0.01f;
         pattern.setPlayPosition(!silent && isEffectEnabled() ? getChain().getTranceGatePosition() : -1.0f);
         pattern.repaint();
     }

@@ -5,6 +5,8 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 
+#include <bit>
+
 EditorLayerHost::EditorLayerHost(OrvelEditor& e) : editor(e) {}
 
 EditorLayerHost::~EditorLayerHost() = default;
@@ -63,19 +65,20 @@ std::vector<Tarq::LayerPageHost::VoiceStage> EditorLayerHost::getVoiceStages(int
     if (layer < 0 || layer >= Tarq::kNumLayers || filter > 1 || engine.isBusyLoading() || editor.getFront().isPresetLoading())
         return stages;
     if (filter >= 0 && engine.currentPreset->layers[layer].filters[filter].enable == 0) return stages;
-    using Env = Tarq::CModSource_DAHDSR;
-    const Env& envelope = filter < 0 ? engine.layers[layer].ampEnvelope : engine.layers[layer].filterEnvelope[filter];
-    // The active list holds pointers into a fixed pool: a voice that ends meanwhile shows for one more tick.
-    for (int i = 0; i < engine.activeVoiceCount(); ++i)
+    // What the audio thread published at its last control tick: a voice that ends meanwhile shows for one more tick.
+    for (size_t word = 0; word < engine.soundingVoices.size(); ++word)
     {
-        const auto* event = engine.getActiveNoteEvent(i);
-        if (event == nullptr || event->poolIndex >= Tarq::Tolven::kNoteEventPoolSize) continue;
-        const auto& voice = engine.voiceStates[event->poolIndex];
-        if (voice.record == nullptr || voice.record->layer != layer || voice.index < 0 || voice.index >= 128) continue;
-        const auto& v = envelope.voices[voice.index];
-        VoiceStage s;
-        if (!toVoiceStage(v.stage, v.progress, v.level, s)) continue; // idle, or not started yet
-        stages.push_back(s);
+        auto bits = engine.soundingVoices[word].load(std::memory_order_acquire);
+        for (; bits != 0; bits &= bits - 1)
+        {
+            const auto& voice = engine.publishedVoices[word * 64 + size_t(std::countr_zero(bits))];
+            if (voice.layer.load(std::memory_order_relaxed) != layer) continue;
+            const auto& e = voice.envelopes[size_t(filter + 1)];
+            VoiceStage s;
+            if (toVoiceStage(e.stage.load(std::memory_order_relaxed), e.progress.load(std::memory_order_relaxed),
+                             e.level.load(std::memory_order_relaxed), s)) // idle, or not started yet
+                stages.push_back(s);
+        }
     }
     return stages;
 }
@@ -114,7 +117,7 @@ int EditorLayerHost::newestVoice(OrvelEditor& owner, int layer)
         || owner.getFront().isPresetLoading())
         return -1;
     // Published by the audio thread at each control tick; before the first tick nothing has been published.
-    if (engine.activeVoiceCount() <= 0) return -1;
+    if (engine.getShownVoiceCount() <= 0) return -1;
     return engine.newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
 }
 

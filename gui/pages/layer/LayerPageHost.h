@@ -36,7 +36,8 @@ class LayerPageHost
     virtual void showValueBubble(const juce::String& text, juce::Rectangle<int> screenArea) = 0;
     virtual void hideValueBubble() = 0;
     // Playing voices of a layer in its amplifier envelope (filter < 0) or a filter's envelope; a disabled
-    // filter gives none. The engine's voice list is read without a lock and never blocks the audio thread.
+    // filter gives none. Read from what the audio thread published at its last control tick: no lock, and the
+    // engine's own voice list is never walked from here.
     virtual std::vector<VoiceStage> getVoiceStages(int layer, int filter) = 0;
     virtual bool animationsLimited() const = 0;
     // The engine's voice index (0..127) of the layer's youngest sounding voice; -1 when none sounds, while a

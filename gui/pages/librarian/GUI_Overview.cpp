@@ -437,7 +437,7 @@ void GUI_ModOverview::Modifier::update()
     env.setCompact(isFilter && seen[0] && seen[1]);
     env.setDimming(counts[0], counts[1]);
     // The voice markers move while anything plays.
-    if (owner.engine.activeVoiceCount() > 0 && !owner.voices.animationsLimited())
+    if (owner.engine.getShownVoiceCount() > 0 && !owner.voices.animationsLimited())
         env.repaint();
 }
 

@@ -177,6 +177,7 @@ bool GUI_Group_FXInspector::showPanel(bool show)
         panel->removeComponentListener(this);
         panel.reset();
         setSize(getWidth(), kHeaderHeight);
+        Logging::logMessage("effect panel closed: " + juce::String(FXId::name(fxId)), LogLevel::debug);
         return true;
     }
     if (panel == nullptr)
