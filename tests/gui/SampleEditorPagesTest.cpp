@@ -1048,7 +1048,6 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
 {
     auto& page = openUserSample({{0, 60, 0, 127}});
     page.toolbar.createMidi.triggerClick();
-    GuiTest::pump(30);
     ModalDialog* dialog = nullptr;
     std::function<void(juce::Component&)> find = [&](juce::Component& c)
     {
@@ -1058,7 +1057,12 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
             find(*child);
         }
     };
-    find(*editor->getSkinSupport());
+    // The dialog opens from the message loop: on a loaded machine that can take more than one short pump.
+    for (int tries = 0; tries < 100 && dialog == nullptr; ++tries)
+    {
+        GuiTest::pump(30);
+        find(*editor->getSkinSupport());
+    }
     ASSERT_NE(dialog, nullptr);
     auto* panel = findChild<GUI_MIDI>(*dialog);
     ASSERT_NE(panel, nullptr);
