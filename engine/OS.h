@@ -239,6 +239,8 @@ public:
     // Samples" was selected, and the like filter (0 off, 1 favourites only, 2 no favourites).
     Tarq::u8 sampleBrowserShowAll = 0;
     Tarq::u8 sampleBrowserLikeFilter = 0;
+    // The glitch panels' edit tool, one for the instance (message thread): 0 pencil, 1 lasso, 2 eraser.
+    Tarq::i8 glitchTool = 0;
     std::atomic<bool> sampleEditorActive{false};
     // The sample editor's model, made on first use and kept until the engine goes; while it exists and
     // sampleEditorActive is set, render mixes in its zone audition.

@@ -124,6 +124,10 @@ for file, (names, histories) in panels.items():
             entries.append(geometry("filterControl", PAD + 3, y + 3, W - 2 * PAD - 6, 66))
     y += 80
     y = place_grid(entries, [tuple(i.split(":")) for i in names if i[-2:] not in (":M", ":T")], y)
+    # The reverb's shimmer mark sits over its switch.
+    if file == "fx_reverb":
+        shimmer = next(e for e in entries if e["id"] == "Shimmer")
+        entries.append(geometry("lines", shimmer["x"] + 2, shimmer["y"] - 16, 16, 14))
     document = {"w": W, "h": y, "components": entries}
     text = "// Written by scripts/make-fx-layouts.py from the table panels.\n" + json.dumps(document, indent=1) + "\n"
     (root / "resources/layouts" / f"{file}.json").write_text(text)

@@ -5,6 +5,15 @@
 
 namespace Tarq
 {
+namespace
+{
+// A mode outside the four moves positions only: nothing is written or copied.
+bool known(int mode) noexcept
+{
+    return mode >= VisualizerFifo::Left && mode <= VisualizerFifo::Stereo;
+}
+} // namespace
+
 VisualizerFifo::VisualizerFifo(int initialCapacity, int reservedCapacity)
 {
     for (auto& c : channel)
@@ -69,6 +78,7 @@ void VisualizerFifo::pushSilence(int n) noexcept
 {
     if (n <= 0 || fifo.getFreeSpace() < n) return;
     const auto scope = fifo.write(n);
+    if (!known(mode)) return;
     for (auto& c : channel)
     {
         std::fill_n(c.begin() + scope.startIndex1, scope.blockSize1, 0.0f);
@@ -151,6 +161,7 @@ int VisualizerFifo::copyOut(float* destination, int n, bool consume) noexcept
     fifo.prepareToRead(n, start1, size1, start2, size2);
     auto copy = [&](int start, int count, int to)
     {
+        if (!known(mode)) return;
         if (mode != Stereo)
         {
             std::copy_n(channel[0].begin() + start, count, destination + to);
@@ -211,6 +222,7 @@ int VisualizerFifo::popStereo(float* const* destinations, int n) noexcept
     const auto scope = fifo.read(n);
     auto copy = [&](int start, int count, int to)
     {
+        if (!known(mode)) return;
         std::copy_n(channel[0].begin() + start, count, destinations[0] + to);
         if (mode == Stereo) std::copy_n(channel[1].begin() + start, count, destinations[1] + to);
     };
@@ -239,6 +251,7 @@ float VisualizerFifo::readPeak() noexcept
             if (mode == Stereo) peak = std::max(peak, std::fabs(channel[1][size_t(start + i)]));
         }
     };
+    if (!known(mode)) return lastPeak;
     scan(scope.startIndex1, scope.blockSize1);
     scan(scope.startIndex2, scope.blockSize2);
     lastPeak = peak;

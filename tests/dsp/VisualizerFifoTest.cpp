@@ -34,6 +34,27 @@ TEST(VisualizerFifoConsumer, ModesPopAndFullQueuesDropWholeBlocks)
     EXPECT_EQ(q.getNumReady(), 4009);
 }
 
+TEST(VisualizerFifoConsumer, AnUnknownModeMovesPositionsWithoutTouchingData)
+{
+    VisualizerFifo q(16);
+    const float x[4] = {0.5f, -0.9f, 0.25f, 0.75f};
+    const float* in[2] = {x, x};
+    q.pushSamples(in, 4, 1.0f);
+    EXPECT_FLOAT_EQ(q.readPeak(), 0.9f);
+    q.mode = 7;
+    q.pushSamples(in, 4, 1.0f);
+    q.pushSilence(2);
+    EXPECT_EQ(q.getNumReady(), 6);
+    float out[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(q.pop(out, 2), 2);
+    float* both[2] = {out, out};
+    EXPECT_EQ(q.popStereo(both, 2), 2);
+    for (const float v : out)
+        EXPECT_EQ(v, -1.0f) << "nothing copied";
+    EXPECT_FLOAT_EQ(q.readPeak(), 0.9f) << "the previous peak";
+    EXPECT_EQ(q.getNumReady(), 0);
+}
+
 TEST(VisualizerFifoProducer, TinyAndNegativeGainsWriteSilenceAndNearUnityCopies)
 {
     const float x[4] = {0.5f, -0.25f, 1.0f, 0.75f};

@@ -122,13 +122,14 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
         ++kinds[juce::String(BinaryData::originalFilenames[i]).fromLastOccurrenceOf(".", false, false)];
     // Our own artwork: every named icon, cursor and logo except a partner brand's, plus the program's copies of
     // the assets folder's icons (page buttons, undo, redo, power, eyes, slider thumb, folder, 8 generator kinds, 28 layer types).
-    EXPECT_EQ(kinds["svg"], 51 + 59); // the assets hold the eight reverb icons and the record label
+    EXPECT_EQ(kinds["svg"], 51 + 60); // the assets hold the eight reverb icons, the shimmer mark and the record label
     EXPECT_EQ(kinds["png"], 2 + 17); // the two pictures and the retro front-end's own
     EXPECT_EQ(kinds["jpg"], 1);       // the retro panel's background
     EXPECT_EQ(kinds["glitch"], 10);
     EXPECT_EQ(kinds["mid"], 8);
     EXPECT_EQ(kinds["scl"], 28);
     EXPECT_EQ(kinds["fxp"], 10);
+    EXPECT_EQ(kinds["f32"], 10); // the overdrive picture's low and high drive wave of each of its five models
     // The page and area layouts (header, footer, keyboard, the modulation and arpeggiator pages, the oscillator
     // item's base and eight kind files, the retro panel among them), skin definitions and configuration, the
     // effect panels' layouts (31 insert types, 16 panels), and the sample editor's MIDI export, impulse and simple

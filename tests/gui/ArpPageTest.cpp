@@ -13,6 +13,7 @@
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
+#include "gui/toolkit/keyboard/LayerPalette.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/ComponentPresetIO.h"
 
@@ -100,6 +101,26 @@ struct ArpPage : testing::Test
         c.mouseDown(mouseAt(c, from));
         c.mouseDrag(mouseAt(c, to, juce::ModifierKeys::leftButtonModifier, 1, true));
         c.mouseUp(mouseAt(c, to, {}, 1, true));
+    }
+    // A key typed into the window while the component has the focus, as the editor's key map sees it. Other
+    // windows on a shared display can take the focus between keys: it is taken back, or false where it is lost.
+    bool key(juce::Component& focused, int code, int mods = 0)
+    {
+        if (!focused.hasKeyboardFocus(false)) focused.grabKeyboardFocus();
+        auto* peer = window->content.getPeer();
+        if (peer == nullptr || !focused.hasKeyboardFocus(false)) return false;
+        peer->handleKeyPress(juce::KeyPress(code, juce::ModifierKeys(mods), 0));
+        GuiTest::pump(10);
+        return true;
+    }
+    // The "Drag" key going down or up; the editor routes it to the focused grid's commands, which say whether
+    // they took it.
+    bool holdDragKey(bool down)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info(juce::CommandID(3447128661u));
+        info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromKeyPress;
+        info.isKeyDown = down;
+        return static_cast<juce::ApplicationCommandManager&>(*editor).invoke(info, false);
     }
     // Holds the key (none when negative) for the given time and lists each note the layer started (a voice whose
     // gate opened), with the sample it started in. Voices sounding before the render (auditioned notes) do not count.
@@ -285,7 +306,8 @@ TEST_F(ArpPage, SequencerKeyboardPlaysTheInstrument)
     GuiTest::pump(50);
 
     // The keys run from note 127 at the top to note 0 at the bottom; the C keys carry their names.
-    auto& keys = inst.getSeqGroup().getKeyboard().getKeyboard();
+    ASSERT_NE(inst.getSeqGroup().getKeyboard().getKeyboard(), nullptr);
+    auto& keys = *inst.getSeqGroup().getKeyboard().getKeyboard();
     ASSERT_TRUE(keys.isShowing());
     EXPECT_NEAR(keys.getRectangleForKey(127).getY(), 0.0f, 1.0f);
     EXPECT_NEAR(keys.getRectangleForKey(0).getBottom(), float(keys.getHeight()), 1.0f);
@@ -359,12 +381,20 @@ TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
     for (int step : {0, 3, 5})
         click(grid, {(float(step) + 0.5f) * grid.getStepWidth(), float(grid.noteTop(12) + 5)});
     ASSERT_NE(preset.arpPattern.steps[3].length, 0);
-    main.savePreset("Round Trip");
-    const auto files = main.listPresetFiles();
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(files[0].getFileName(), "Round Trip.ova");
+
+    // "Preset" opens the list; the typed name is saved and the list shows the new file.
+    press(main.findControl("Preset"));
+    auto* list = main.getPresetList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isShowing());
+    list->getNameField().setText("Round Trip");
+    list->getSaveButton().triggerClick();
+    GuiTest::pump(50);
+    ASSERT_EQ(list->list.getNumRows(), 1);
+    const auto file = list->list.getFile(0);
+    EXPECT_EQ(file.getFileName(), "Round Trip.ova");
     juce::MemoryBlock written;
-    ASSERT_TRUE(files[0].loadFileAsData(written));
+    ASSERT_TRUE(file.loadFileAsData(written));
 
     const auto arp = preset.arp;
     const auto pattern = preset.arpPattern;
@@ -372,13 +402,17 @@ TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
     preset.arp.length = 3;
     preset.arpPattern.steps[3] = {};
     preset.sequence.eventCount = 0;
-    ASSERT_TRUE(main.loadPreset(files[0]));
+    // A pick in the list loads it into the target.
+    list->listboxActivated(list->list, 0);
     EXPECT_EQ(std::memcmp(&preset.arp, &arp, sizeof(arp)), 0);
     EXPECT_EQ(std::memcmp(&preset.arpPattern, &pattern, sizeof(pattern)), 0);
     EXPECT_EQ(std::memcmp(&preset.sequence, &sequence, sizeof(sequence)), 0);
     EXPECT_EQ(ArpPresets::encode(preset, -1), written) << "saved again, the same bytes";
     EXPECT_EQ(main.getArpGrid().getModel().getLength(), 8);
-    files[0].deleteFile();
+    // A second click on "Preset" hides the list.
+    press(main.findControl("Preset"));
+    EXPECT_FALSE(list->isVisible());
+    file.deleteFile();
 }
 
 TEST_F(ArpPage, LockedPatternStaysThroughAPresetLoad)
@@ -521,6 +555,27 @@ TEST_F(ArpPage, WheelZoomsAroundThePointerAndScrollsSideways)
     EXPECT_EQ(ui.settings[1], 0);
 }
 
+TEST_F(ArpPage, FollowedPlayheadStaysInTheMiddleOfTheView)
+{
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    auto& group = main.getArpGroup();
+    for (int i = 0; i < 2; ++i) press(main.findControl("zoomIn"));
+    auto& ui = engine().instance.arpSeqUi;
+    if (ui.settings[1] == 0) press(main.findControl("follow"));
+    const float w = group.getZoom();
+    const int half = group.getVisibleWidth() / 2;
+    ASSERT_GT(64.0f * w, 2.0f * float(half)) << "the pattern is wider than the view";
+    main.setPlayPosition(30.25f);
+    EXPECT_FLOAT_EQ(group.getScrollX(), 30.25f * w - float(half));
+    main.setPlayPosition(0.0f);
+    EXPECT_FLOAT_EQ(group.getScrollX(), 0.0f) << "held at the start";
+    press(main.findControl("follow"));
+    main.setPlayPosition(30.25f);
+    EXPECT_FLOAT_EQ(group.getScrollX(), 0.0f) << "not following, the view stays";
+}
+
 TEST_F(ArpPage, ReopenedEditorShowsEachTargetAtItsZoomAndScroll)
 {
     const auto viewOf = [](GUI_ArpeggiatorInstance& inst)
@@ -568,19 +623,8 @@ TEST_F(ArpPage, EditorKeysReachTheFocusedGrid)
 
     grid.grabKeyboardFocus();
     if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
-    auto* peer = window->content.getPeer();
-    ASSERT_NE(peer, nullptr);
-    // Other windows on a shared display can take the focus between keys: take it back, or stop where it is lost.
-    const auto key = [&](int code, int mods = 0)
-    {
-        if (!grid.hasKeyboardFocus(false)) grid.grabKeyboardFocus();
-        if (!grid.hasKeyboardFocus(false)) return false;
-        peer->handleKeyPress(juce::KeyPress(code, juce::ModifierKeys(mods), 0));
-        GuiTest::pump(10);
-        return true;
-    };
 #define ORVEL_KEY(...) \
-    if (!key(__VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
+    if (!key(grid, __VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
     const int cmd = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
 
     ORVEL_KEY('2');
@@ -636,6 +680,8 @@ TEST_F(ArpPage, ModulatedGateShowsOnItsDial)
     }
     editor->getFront().tick();
     EXPECT_GT(std::abs(control<GUI_Dial>(main, "gate").getModulationValue()), 0.01f);
+    EXPECT_EQ(main.getModulationValue(), control<GUI_Dial>(main, "gate").getModulationValue())
+        << "the instance follows the gate's modulation as its dial does";
     EXPECT_EQ(control<GUI_Dial>(main, "shuffle").getModulationValue(), 0.0f);
 }
 
@@ -753,4 +799,176 @@ TEST_F(ArpPage, StepEditsKeepTheLassoSelection)
     EXPECT_LT(v, 64);
     EXPECT_EQ(preset.arpPattern.steps[3].velocity, v);
     EXPECT_EQ(preset.arpPattern.steps[5].velocity, v);
+}
+
+TEST_F(ArpPage, SequencerNudgesQuantizesDuplicatesAndPansFromItsKeys)
+{
+    auto& inst = showTarget(1);
+    auto& lay = engine().preset.layers[0];
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    control<juce::ComboBox>(inst, "speed").setSelectedId(3, juce::sendNotificationSync);
+    control<juce::Slider>(inst, "length").setValue(8.0, juce::sendNotificationSync);
+    if (engine().instance.arpSeqUi.settings[2] != 0) press(inst.findControl("preview"));
+    ASSERT_TRUE(inst.isSequencerShown());
+
+    auto& grid = inst.getSeqGrid();
+    const float w = grid.getStepWidth(), row = grid.getRowHeight();
+    const auto cell = [&](float step, int key) { return juce::Point<float>(step * w, (79.5f - float(key)) * row); };
+    press(inst.findControl("pencil"));
+    for (auto [step, key] : {std::pair{0, 0}, {1, 4}}) click(grid, cell(float(step) + 0.5f, key));
+    grid.mouseUp(mouseAt(grid, cell(6.5f, 20), juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    ASSERT_EQ(inst.getSequenceModel().editTargets(-1).size(), 0);
+
+    // Without a selection the wheel acts on the note nearest to the pointer: Shift nudges it by an eighth of a
+    // step, Option lowers its velocity by the smallest turn.
+    juce::MouseWheelDetails wheel{0.0f, 0.1f, false, false, false};
+    grid.mouseWheelMove(mouseAt(grid, cell(1.9f, 5), juce::ModifierKeys::shiftModifier), wheel);
+    wheel.deltaY = -0.01f;
+    grid.mouseWheelMove(mouseAt(grid, cell(0.2f, 1), juce::ModifierKeys::altModifier), wheel);
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), (std::vector<SeqNote>{{0, 32, 0, 126}, {36, 32, 4, 127}}));
+
+    grid.grabKeyboardFocus();
+    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+#define ORVEL_KEY(...) \
+    if (!key(grid, __VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
+    const int cmd = juce::ModifierKeys::commandModifier;
+    ORVEL_KEY('A', cmd);
+    ORVEL_KEY('Q');
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), (std::vector<SeqNote>{{0, 32, 0, 126}, {32, 32, 4, 127}}));
+    // Each copy goes after the steps the selection spans and becomes the selection; the third would pass the
+    // pattern end, so it is refused.
+    ORVEL_KEY('D', cmd);
+    EXPECT_EQ(inst.getSequenceModel().editTargets(-1), (juce::Array<int>{2, 3}));
+    ORVEL_KEY('D', cmd);
+    ORVEL_KEY('D', cmd);
+    const std::vector<SeqNote> played{{0, 32, 0, 126},   {32, 32, 4, 127},  {64, 32, 0, 126},  {96, 32, 4, 127},
+                                      {128, 32, 0, 126}, {160, 32, 4, 127}, {192, 32, 0, 126}, {224, 32, 4, 127}};
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played);
+    // The sequencer target, for a look: build/gui-snapshots/arp-sequencer.png.
+    auto shot = juce::File::getCurrentWorkingDirectory().getChildFile("gui-snapshots/arp-sequencer.png");
+    shot.getParentDirectory().createDirectory();
+    if (juce::FileOutputStream out(shot); out.openedOk() && out.setPosition(0) && out.truncate().wasOk())
+        juce::PNGImageFormat().writeImageToStream(GuiTest::paintToImage(inst), out);
+    GuiTest::pump(50);
+    // 150 BPM: the sixteenths 0.1 s (4,800 samples) apart, alternating the two keys.
+    const auto started = render(60, 0.85, 0);
+    ASSERT_GE(started.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(started[i].second, i % 2 == 0 ? 60 : 64) << i;
+        EXPECT_NEAR(started[i].first - started[0].first, int(i) * 4800, 300) << i;
+    }
+
+    // Held, the "Drag" key turns the pointer into a hand and a drag moves the view instead of drawing.
+    auto& group = inst.getSeqGroup();
+    control<juce::Slider>(inst, "length").setValue(32.0, juce::sendNotificationSync);
+    for (int i = 0; i < 3; ++i) press(inst.findControl("zoomIn"));
+    group.setScrollX(0.0f);
+    group.setScrollY(200.0f);
+    auto cursors = GUI_Cursors::get();
+    EXPECT_TRUE(grid.getMouseCursor() == cursors->getPencilCursor());
+    if (!grid.hasKeyboardFocus(false)) grid.grabKeyboardFocus();
+    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "the display took the keyboard focus away";
+    ASSERT_TRUE(holdDragKey(true));
+    EXPECT_TRUE(grid.getMouseCursor() == cursors->getOpenHandCursor());
+    GuiTest::dragAlong(grid, {400.0f, 500.0f}, {300.0f, 450.0f});
+    EXPECT_FLOAT_EQ(group.getScrollX(), 100.0f);
+    EXPECT_FLOAT_EQ(group.getScrollY(), 250.0f);
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played) << "panning draws nothing";
+    ASSERT_TRUE(holdDragKey(false));
+    EXPECT_TRUE(grid.getMouseCursor() == cursors->getPencilCursor());
+    // The middle button pans without the key.
+    grid.mouseDown(mouseAt(grid, {300.0f, 450.0f}, juce::ModifierKeys::middleButtonModifier));
+    grid.mouseUp(mouseAt(grid, {300.0f, 450.0f}, {}));
+    EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played);
+
+    // Switched off, the grid takes no commands, so the editor can offer them to another target.
+    press(inst.findControl("arpToggle"));
+    juce::ApplicationCommandTarget::InvocationInfo quantize(juce::CommandID(3959883169u));
+    EXPECT_FALSE(group.getCommands().perform(quantize));
+#undef ORVEL_KEY
+}
+
+TEST_F(ArpPage, GridCursorsShowTheChosenTool)
+{
+    auto& inst = showTarget(0);
+    auto& preset = engine().preset;
+    press(inst.findControl("arpToggle"));
+    for (auto& step : preset.arpPattern.steps) step.length = 0;
+    editor->directMemory.fieldChanged(&preset.arpPattern);
+    auto cursors = GUI_Cursors::get();
+    const std::pair<const char*, juce::MouseCursor> tools[] = {{"pencil", cursors->getPencilCursor()},
+                                                               {"brush", cursors->getPaintCursor()},
+                                                               {"select", cursors->getLassoCursor()},
+                                                               {"delete", cursors->getEraserCursor()}};
+    for (const auto& [button, cursor] : tools)
+    {
+        press(inst.findControl(button));
+        EXPECT_TRUE(inst.getArpGrid().getMouseCursor() == cursor) << button;
+        EXPECT_TRUE(inst.getSeqGrid().getMouseCursor() == cursor) << button;
+    }
+    EXPECT_FALSE(cursors->getPencilCursor() == cursors->getEraserCursor());
+    // The overview's frame is held with the closed hand while it is dragged.
+    auto& overview = inst.getArpGroup().getOverview();
+    const auto centre = overview.getViewRectangle().getCentre();
+    overview.mouseDown(mouseAt(overview, centre));
+    EXPECT_TRUE(overview.getMouseCursor() == cursors->getGrabCursor());
+    overview.mouseUp(mouseAt(overview, centre, {}));
+}
+
+TEST_F(ArpPage, OnlyTheShownSequencerHoldsKeys)
+{
+    const auto withKeys = [this]
+    {
+        int n = 0;
+        for (int target = 0; target <= kNumLayers; ++target)
+            n += page->getArpeggiator().getInstance(target).getSeqGroup().getKeyboard().getKeyboard() != nullptr ? 1 : 0;
+        return n;
+    };
+    // Every target in sequencer mode, the one on screen alone has its keys.
+    auto& preset = engine().preset;
+    for (int layer = -1; layer < kNumLayers; ++layer)
+    {
+        auto& mode = layer < 0 ? preset.arp.mode : preset.layers[layer].arp.mode;
+        mode = 6;
+        editor->directMemory.fieldChanged(&mode);
+    }
+    auto& inst = showTarget(1);
+    press(inst.findControl("arpToggle"));
+    ASSERT_TRUE(inst.isSequencerShown());
+    EXPECT_EQ(withKeys(), 1);
+    auto* keys = inst.getSeqGroup().getKeyboard().getKeyboard();
+    ASSERT_NE(keys, nullptr);
+
+    // A key held with the mouse while the page turns to another target is let go.
+    const auto key = keys->getRectangleForKey(64).getCentre();
+    inst.getSeqGroup().setScrollY(key.y - 100.0f);
+    keys->mouseDown(mouseAt(*keys, key));
+    ASSERT_TRUE(processor->keyboardState.isNoteOn(1, 64));
+    showTarget(0);
+    EXPECT_FALSE(processor->keyboardState.isNoteOn(1, 64));
+    EXPECT_EQ(inst.getSeqGroup().getKeyboard().getKeyboard(), nullptr);
+    EXPECT_EQ(withKeys(), 1) << "Main's sequencer";
+    editor->getFront().showPage(PluginEditor_Front::routingPage);
+    EXPECT_EQ(withKeys(), 0);
+}
+
+TEST_F(ArpPage, LayerTargetsTakeTheirLayerColourAndScrollBarsTheSkins)
+{
+    auto& lay = engine().preset.layers[0];
+    lay.keyZone = 13; // colour 5
+    page->refresh();
+    auto& inst = page->getArpeggiator().getInstance(1);
+    const int tint = findSkinColourId("tint");
+    EXPECT_EQ(inst.findColour(tint), layerColourForIndexByte(13));
+    EXPECT_EQ(inst.getArpGroup().getOverview().findColour(tint, true), layerColourForIndexByte(13));
+    EXPECT_FALSE(page->getArpeggiator().getInstance(0).isColourSpecified(tint)) << "Main keeps the skin's tint";
+
+    auto& bar = control<juce::ScrollBar>(inst, "vscroll");
+    const auto& arp = page->getArpeggiator();
+    EXPECT_EQ(bar.findColour(juce::ScrollBar::thumbColourId, true),
+              arp.findColour(findSkinColourId("eventGridScrollbarThumb"), true));
+    EXPECT_EQ(bar.findColour(juce::ScrollBar::backgroundColourId, true),
+              arp.findColour(findSkinColourId("eventGridScrollbarBackground"), true));
 }

@@ -11,6 +11,7 @@
 #include "gui/pages/fx/MotionVisualizers.h"
 #include "gui/pages/fx/PictureVisualizers.h"
 #include "gui/pages/fx/SignalVisualizers.h"
+#include "scripts/overdrive-waves/OverdriveWaves.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ TEST_F(EffectPictures, EachInsertTypeShowsItsPictureAndItsSlotsLevelRisesWithSou
     const Case cases[] = {
         {4, of((GUI_DegraderVisualizer*)nullptr)},   {5, of((GUI_DistortionVisualizer*)nullptr)},
         {7, of((GUI_StereoEnhancerVisualizer*)nullptr)}, {8, of((GUI_RingmodVisualizer*)nullptr)},
-        {11, of((GUI_TalkboxVisualizer*)nullptr)},   {14, of((GUI_NoiseVisualizer*)nullptr)},
+        {11, of((GUI_TalkboxVisualizer*)nullptr)},   {13, of((GUI_KesmoDistVisualizer*)nullptr)},
+        {14, of((GUI_NoiseVisualizer*)nullptr)},
         {15, of((GUI_RazorVisualizer*)nullptr)},     {16, of((GUI_MagneticVisualizer*)nullptr)},
         {17, of((GUI_WideMonoVisualizer*)nullptr)},  {18, of((GUI_FuzzerVisualizer*)nullptr)},
         {19, of((GUI_TubeVisualizer*)nullptr)},
@@ -167,13 +169,90 @@ TEST_F(EffectPictures, InsertPicturesDrawWhatTheirSettingsSay)
     for (const int byte : {2, 3})
         setByte(*panel, 4, byte, 0);
     auto& degrader = *dynamic_cast<GUI_DegraderVisualizer*>(panel->getPicture(4));
-    juce::Path::Iterator it(degrader.buildWave());
+    const auto wave = degrader.buildWave();
+    juce::Path::Iterator it(wave);
     std::set<float> levels;
     while (it.next())
         if (it.elementType == juce::Path::Iterator::lineTo) levels.insert(std::round(it.y1 * 100.0f) / 100.0f);
     for (float y : levels)
         EXPECT_NEAR(std::abs(y), std::round(std::abs(y) / 0.3f) * 0.3f, 1e-3f) << y;
     EXPECT_LE(levels.size(), 5u);
+}
+
+TEST_F(EffectPictures, TheOverdrivePictureShowsEachModelsWaveAsTheModelRendersIt)
+{
+    auto* panel = openInsert(13);
+    ASSERT_NE(panel, nullptr);
+    auto& picture = *dynamic_cast<GUI_KesmoDistVisualizer*>(panel->getPicture(13));
+    auto* menu = findChild<juce::ComboBox>(*picture.getParentComponent());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getNumItems(), 5);
+    setByte(*panel, 13, 3, 127); // full out gain draws the wave at its own height
+    setByte(*panel, 13, 6, 64);  // the neutral modulation leaves the period unskewed
+
+    // The 64 heights across one period of the picture.
+    auto heights = [&]
+    {
+        std::vector<float> y;
+        const auto wave = picture.buildWave();
+        juce::Path::Iterator it(wave);
+        while (it.next())
+            if (it.elementType == juce::Path::Iterator::lineTo) y.push_back(it.y1);
+        y.pop_back(); // the closing point on the axis
+        return y;
+    };
+    // Each height is the model's output (upward is negative y) at its place in the period, give or take the
+    // neighbouring sample the tiny skew may pick.
+    auto expectModelWave = [&](const std::vector<float>& y, const std::vector<float>& wave)
+    {
+        ASSERT_EQ(y.size(), 64u);
+        for (int k = 0; k < 64; ++k)
+        {
+            const int i = k * OverdriveWaves::kPeriod / 64;
+            float nearest = 1e9f;
+            for (const int j : {i - 1, i, i + 1})
+                nearest = std::min(nearest, std::abs(y[size_t(k)] + wave[size_t((j + OverdriveWaves::kPeriod) % OverdriveWaves::kPeriod)]));
+            EXPECT_LT(nearest, 1e-3f) << "point " << k;
+        }
+    };
+    std::vector<std::vector<float>> lowPictures;
+    for (int model = 0; model < 5; ++model)
+    {
+        SCOPED_TRACE(OverdriveWaves::kModels[model]);
+        const auto w = GUI_KesmoDistVisualizer::waves(model);
+        ASSERT_TRUE(w.low != nullptr && w.high != nullptr) << "both waves come with the program";
+        menu->setSelectedId(menu->getItemId(model), juce::sendNotificationSync);
+        tick();
+        EXPECT_EQ(panel->getRecord().types[13].values[4], model);
+        const auto [low, high] = OverdriveWaves::modelWaves(model);
+        setByte(*panel, 13, 5, 0);
+        lowPictures.push_back(heights());
+        expectModelWave(lowPictures.back(), low);
+        setByte(*panel, 13, 5, 127);
+        const auto driven = heights();
+        expectModelWave(driven, high);
+        float change = 0.0f;
+        for (size_t k = 0; k < driven.size(); ++k)
+            change = std::max(change, std::abs(driven[k] - lowPictures.back()[k]));
+        EXPECT_GT(change, 0.05f) << "the drive changes the picture";
+        paint(picture);
+    }
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b)
+        {
+            float difference = 0.0f;
+            for (size_t k = 0; k < 64; ++k)
+                difference = std::max(difference, std::abs(lowPictures[size_t(a)][k] - lowPictures[size_t(b)][k]));
+            EXPECT_GT(difference, 0.1f) << OverdriveWaves::kModels[a] << " and " << OverdriveWaves::kModels[b];
+        }
+
+    // The modulation skews the period: the same heights, met at other places.
+    setByte(*panel, 13, 5, 0);
+    const auto straight = heights();
+    setByte(*panel, 13, 6, 0);
+    const auto skewed = heights();
+    EXPECT_EQ(skewed.front(), straight.front());
+    EXPECT_NE(skewed, straight);
 }
 
 TEST_F(EffectPictures, TheStereoEnhancerMeasuresHowWideTheSlotsOutputIs)

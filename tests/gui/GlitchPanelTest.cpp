@@ -81,6 +81,32 @@ TEST_F(GlitchPanel, ControlsWriteTheRecordWithinTheirRanges)
     EXPECT_FALSE(panel->getToolButton(0).getToggleState());
 }
 
+TEST_F(GlitchPanel, EveryGlitchPanelOfTheInstanceSharesOneTool)
+{
+    auto* panel = open();
+    ASSERT_NE(panel, nullptr);
+    panel->getToolButton(1).triggerClick();
+    GuiTest::pump(10);
+    EXPECT_EQ(engine().glitchTool, 1);
+
+    // Another glitch panel starts on the instance's tool, and a tool chosen there shows on the first one.
+    {
+        GUI_FX_Glitch other(*editor, panel->getPage(), kMainFxGroup);
+        EXPECT_EQ(other.getTool(), 1);
+        EXPECT_TRUE(other.getToolButton(1).getToggleState());
+        other.getToolButton(2).triggerClick();
+        GuiTest::pump(10);
+        EXPECT_EQ(panel->getTool(), 2);
+        EXPECT_TRUE(panel->getToolButton(2).getToggleState());
+        EXPECT_FALSE(panel->getToolButton(1).getToggleState());
+    }
+
+    // The sound's own load leaves the tool as it was.
+    auto* reopened = open();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getTool(), 2);
+}
+
 TEST_F(GlitchPanel, ADrawnPointIsStoredInTheShownSlotAndPlayed)
 {
     auto* panel = open();

@@ -9,6 +9,7 @@
 #include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
+#include "gui/widgets/GUI_Icon.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,26 @@ TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
                 EXPECT_NE(parameters(), beforeParameters) << "the effect never saw it";
         }
     }
+}
+
+TEST_F(RecordPanels, TheReverbsShimmerMarkShowsOverItsSwitchAndLetsClicksThrough)
+{
+    loadChain({"reverb"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    GUI_Icon* mark = nullptr;
+    for (auto* child : panel->getChildren())
+        if (child->getName() == "lines") mark = dynamic_cast<GUI_Icon*>(child);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_FALSE(mark->getBounds().isEmpty()) << "the layout places it";
+    const auto shimmer = panel->findControl("Shimmer")->getBounds();
+    EXPECT_NEAR(mark->getBounds().getCentreX(), shimmer.getCentreX(), 4);
+    EXPECT_LT(mark->getBottom(), shimmer.getY() + 4);
+    const auto outline = mark->getOutline().getBounds();
+    EXPECT_GT(outline.getWidth(), 0.5f * float(mark->getWidth())) << "its picture comes with the program";
+    EXPECT_FALSE(mark->getWantsKeyboardFocus());
+    EXPECT_NE(panel->getComponentAt(mark->getBounds().getCentre()), mark);
 }
 
 TEST_F(RecordPanels, TheDuckerDrawsItsEnvelopeAndADotThatRunsWhileNotesPlay)

@@ -91,3 +91,83 @@ TEST(GUI_SeqPatternEditor, DroppedAndImportedFilesSwitchToTheSequencer)
     EXPECT_EQ(s.model->getNotes(), (std::vector<SeqNote>{{32, 32, 5, 80}}));
     dir.deleteRecursively();
 }
+
+TEST(GUI_SeqPatternEditor, DuplicateAndQuantizeKeepToThePattern)
+{
+    struct Case
+    {
+        const char* what;
+        int length;
+        std::vector<SeqNote> notes;
+        std::vector<SeqNote> duplicated; // the whole list after duplicating every note
+    };
+    const Case cases[] = {
+        // 40..100 spans the steps 32..128, so the copies move by 96.
+        {"shift by the steps spanned", 16, {{40, 20, 0, 90}, {80, 20, 3, 100}},
+         {{40, 20, 0, 90}, {80, 20, 3, 100}, {136, 20, 0, 90}, {176, 20, 3, 100}}},
+        {"refused past the pattern end", 5, {{40, 20, 0, 90}, {80, 20, 3, 100}}, {{40, 20, 0, 90}, {80, 20, 3, 100}}},
+    };
+    for (const auto& c : cases)
+    {
+        Seq s;
+        s.settings.length = i16(c.length);
+        ASSERT_TRUE(SequenceCodec::storeNotes(c.notes, s.settings, s.record));
+        s.model->reload();
+        EXPECT_EQ(s.model->duplicate({0, 1}), c.duplicated.size() != c.notes.size()) << c.what;
+        EXPECT_EQ(SequenceCodec::readNotes(s.record), c.duplicated) << c.what;
+        if (c.duplicated.size() != c.notes.size())
+            EXPECT_EQ(s.selection.getSelectedIndices(), (juce::Array<int>{2, 3})) << c.what;
+    }
+
+    // Halves round up; only the targets move.
+    Seq s;
+    for (int start : {48, 47, 100}) s.model->addNote(start, 0);
+    s.model->quantize({0, 1});
+    EXPECT_EQ(s.model->getNotes(), (std::vector<SeqNote>{{64, 32, 0, 127}, {32, 32, 0, 127}, {100, 32, 0, 127}}));
+    EXPECT_EQ(SequenceCodec::readNotes(s.record), (std::vector<SeqNote>{{32, 32, 0, 127}, {64, 32, 0, 127}, {100, 32, 0, 127}}));
+
+    // No room for the copies under the note limit.
+    Seq full;
+    full.settings.length = 256;
+    for (int i = 0; i < SequenceCodec::kMaxNotes; ++i) full.model->addNote(i % 256 * 32, i / 256);
+    EXPECT_FALSE(full.model->duplicate({0}));
+    EXPECT_EQ(full.model->getNotes().size(), size_t(SequenceCodec::kMaxNotes));
+}
+
+TEST(GUI_SeqPatternEditor, DropsRowsAndSoundingNotes)
+{
+    Seq s;
+    auto& g = *s.grid;
+    const juce::StringArray midi{"/x/a.mid"}, capitals{"/x/A.MIDI"}, two{"/x/a.mid", "/x/b.mid"}, audio{"/x/a.wav"};
+    EXPECT_TRUE(g.isInterestedInFileDrag(midi));
+    EXPECT_TRUE(g.isInterestedInFileDrag(capitals));
+    EXPECT_FALSE(g.isInterestedInFileDrag(two));
+    EXPECT_FALSE(g.isInterestedInFileDrag(audio));
+    g.acceptsFileDrops = [] { return false; };
+    EXPECT_FALSE(g.isInterestedInFileDrag(midi)) << "a file the page drags out is not offered back";
+
+    // The whole grid is tinted while a file is over it.
+    const auto plain = GuiTest::paintToImage(g).getPixelAt(5, 5);
+    g.fileDragEnter(midi, 5, 5);
+    EXPECT_TRUE(g.isDropHighlighted());
+    g.fileDragExit(midi);
+    EXPECT_FALSE(g.isDropHighlighted());
+    EXPECT_EQ(GuiTest::paintToImage(g).getPixelAt(5, 5), plain);
+
+    // Rows: key 79 (G, white) at the top is lighter than key 78 (F sharp) under it; E|F has a dark line.
+    const int row = 10;
+    auto image = GuiTest::paintToImage(g);
+    EXPECT_NE(image.getPixelAt(5, row / 2), image.getPixelAt(5, row + row / 2));
+    const int fBottom = (80 - 65) * row; // F over E
+    EXPECT_EQ(image.getPixelAt(5, fBottom - 1), image.getPixelAt(5, row + row / 2)) << "the E|F line";
+    EXPECT_EQ(image.getPixelAt(5, fBottom - 5), image.getPixelAt(5, row / 2));
+
+    // A sounding note is lit.
+    s.model->addNote(0, 60);
+    const auto noteAt = juce::Point<int>(10, (79 - 60) * row + 5);
+    const auto idle = GuiTest::paintToImage(g).getPixelAt(noteAt.x, noteAt.y);
+    g.setPlayPosition(0.5f);
+    EXPECT_EQ(g.notesSoundingAt(16.0f), juce::Array<int>{0});
+    EXPECT_NE(GuiTest::paintToImage(g).getPixelAt(noteAt.x, noteAt.y), idle);
+    GuiTest::paintToImage(g);
+}

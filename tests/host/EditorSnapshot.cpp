@@ -88,6 +88,12 @@ void checkArpTarget(const juce::String& target, const juce::Image& window, const
     const juce::Rectangle<float> grid{40, float(pageArea.getY() + 260), 1380, 300};
     if (isFlat(window, (timeBar * scale).toNearestInt())) f.add("arpeggiator " + target + ": no time bar");
     if (isFlat(window, (grid * scale).toNearestInt())) f.add("arpeggiator " + target + ": no pattern grid");
+    // The panels behind the controls (page_arp.json; the target sits at 10, 42 of the page): the toolbar's
+    // strip stands out from the inner frame above it, and that frame from the page card at its edge.
+    const auto at = [&](int x, int y)
+    { return window.getPixelAt(juce::roundToInt(float(x) * scale), juce::roundToInt(float(pageArea.getY() + y) * scale)); };
+    if (at(710, 160) == at(710, 143)) f.add("arpeggiator " + target + ": the toolbar's strip is not drawn");
+    if (at(710, 143) == at(12, 143)) f.add("arpeggiator " + target + ": the inner frame is not drawn");
 }
 
 // The header's page buttons (header.json: navigation group at 880, 10; buttons 44 wide, 3 apart). The

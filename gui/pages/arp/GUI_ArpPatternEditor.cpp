@@ -1,5 +1,7 @@
 #include "gui/pages/arp/GUI_ArpPatternEditor.h"
 
+#include "gui/pages/arp/GridWheel.h"
+
 #include "gui/widgets/Poof.h"
 
 namespace Tarq
@@ -60,9 +62,38 @@ int GUI_ArpPatternEditor::noteAt(juce::Point<float> p) const
     return -1;
 }
 
-int GUI_ArpPatternEditor::effectiveTool(const juce::MouseEvent& e) const
+int GUI_ArpPatternEditor::nearestNote(juce::Point<float> p) const
 {
-    return e.mods.isCommandDown() ? Lasso : tool;
+    return GridWheel::nearestNote(
+        model.getLength(),
+        [this](int i, juce::Rectangle<float>& box)
+        {
+            if (pattern.steps[i].length == 0) return false;
+            box = hitRect(i).toFloat();
+            return true;
+        },
+        p);
+}
+
+void GUI_ArpPatternEditor::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    if (e.mods.withoutMouseButtons() != juce::ModifierKeys(juce::ModifierKeys::altModifier))
+    {
+        juce::Component::mouseWheelMove(e, w);
+        return;
+    }
+    model.setLength(settings.length);
+    juce::Array<int> targets = selection.getSelectedIndices();
+    if (targets.isEmpty())
+        if (const int near = nearestNote(e.position); near >= 0) targets.add(near);
+    if (targets.isEmpty()) return;
+    model.changeVelocity(targets, GridWheel::velocityDelta(w));
+    repaint();
+}
+
+int GUI_ArpPatternEditor::effectiveTool(const juce::ModifierKeys& mods) const
+{
+    return mods.isCommandDown() ? Lasso : tool;
 }
 
 void GUI_ArpPatternEditor::paint(juce::Graphics& g)
@@ -101,8 +132,42 @@ void GUI_ArpPatternEditor::paint(juce::Graphics& g)
     }
 }
 
+juce::MouseCursor GUI_ArpPatternEditor::getMouseCursor()
+{
+    const auto mods = juce::ModifierKeys::currentModifiers;
+    auto& cursors = pan.getCursors();
+    if (panning || pan.isPanning(mods)) return pan.cursor(mods);
+    if (mods.isPopupMenu()) return cursors.getEraserCursor();
+    if (mode == MovePending) return juce::MouseCursor::UpDownLeftRightResizeCursor;
+    if (mode == MoveTime || mode == Resize) return juce::MouseCursor::LeftRightResizeCursor;
+    if (mode == MovePitch) return juce::MouseCursor::UpDownResizeCursor;
+    const int t = effectiveTool(mods);
+    const auto p = getMouseXYRelative().toFloat();
+    if (const int hit = noteAt(p); t != Eraser && hit >= 0)
+    {
+        const auto r = hitRect(hit);
+        return p.x >= float(r.getRight() - juce::jmin(r.getWidth(), 10)) ? juce::MouseCursor::LeftRightResizeCursor
+                                                                         : juce::MouseCursor::UpDownLeftRightResizeCursor;
+    }
+    switch (t)
+    {
+    case Pencil: return cursors.getPencilCursor();
+    case Paint: return cursors.getPaintCursor();
+    case Lasso: return cursors.getLassoCursor();
+    case Eraser: return cursors.getEraserCursor();
+    default: return juce::MouseCursor::NormalCursor;
+    }
+}
+
 void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
 {
+    updateMouseCursor();
+    panning = pan.isPanning(e.mods);
+    if (panning)
+    {
+        pan.begin();
+        return;
+    }
     model.setLength(settings.length);
     snapshot = pattern;
     pressSelection = selection.getSelectedIndices();
@@ -111,7 +176,7 @@ void GUI_ArpPatternEditor::mouseDown(const juce::MouseEvent& e)
     edited = -1;
     const bool popup = e.mods.isPopupMenu();
     const int hit = noteAt(e.position);
-    const int t = effectiveTool(e);
+    const int t = effectiveTool(e.mods);
 
     auto grab = [&]
     {
@@ -214,7 +279,12 @@ void GUI_ArpPatternEditor::paintCell(const juce::MouseEvent& e)
 
 void GUI_ArpPatternEditor::mouseDrag(const juce::MouseEvent& e)
 {
-    const int t = effectiveTool(e);
+    if (panning)
+    {
+        pan.drag(e);
+        return;
+    }
+    const int t = effectiveTool(e.mods);
     if (mode == Erase)
         eraseAt(e.position);
     else if (mode == NewNotePending && t == Paint)
@@ -288,8 +358,13 @@ void GUI_ArpPatternEditor::clickSelect(const juce::MouseEvent& e)
 
 void GUI_ArpPatternEditor::mouseUp(const juce::MouseEvent& e)
 {
+    if (std::exchange(panning, false))
+    {
+        updateMouseCursor();
+        return;
+    }
     const bool click = !e.mouseWasDraggedSinceMouseDown();
-    const int t = effectiveTool(e);
+    const int t = effectiveTool(e.mods);
     if (click && !e.mods.isPopupMenu())
     {
         if (t == Pencil && mode != NewNotePending) clickSelect(e);
@@ -300,6 +375,7 @@ void GUI_ArpPatternEditor::mouseUp(const juce::MouseEvent& e)
     lasso = {};
     pressSelection.clear();
     if (click && e.mods.isRightButtonDown() && noteAt(e.position) < 0) selection.clear();
+    updateMouseCursor();
     repaint();
 }
 } // namespace Tarq

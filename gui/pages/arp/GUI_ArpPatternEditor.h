@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/pages/arp/ArpStepModel.h"
+#include "gui/pages/arp/GridPan.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,7 +10,8 @@
 namespace Tarq
 {
 // The arpeggiator's step grid: one row band per octave, a note box per non-empty step. The mouse gestures of
-// the four tools drive an ArpStepModel; every drag recomputes from the records as they were at the press.
+// the four tools drive an ArpStepModel; every drag recomputes from the records as they were at the press. The
+// "Drag" key or the middle button pans the view sideways.
 class GUI_ArpPatternEditor : public juce::Component
 {
 public:
@@ -52,15 +54,21 @@ public:
     juce::Rectangle<int> hitRect(int step) const;
     int noteAt(juce::Point<float> p) const;
 
+    GridPan& getPan() { return pan; }
+
+    juce::MouseCursor getMouseCursor() override;
     void paint(juce::Graphics&) override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
+    // Option changes the velocity of the selection, or of the nearest note; any other wheel goes to the group.
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    int nearestNote(juce::Point<float> p) const;
 
 private:
     float rowHeight() const { return float(getHeight() - kNoteHeight) * 0.0125f; }
     int stepX(float step) const { return int(stepWidth * step); }
-    int effectiveTool(const juce::MouseEvent&) const;
+    int effectiveTool(const juce::ModifierKeys&) const;
     void eraseAt(juce::Point<float> p);
     void paintCell(const juce::MouseEvent&);
     void sharedDrag(const juce::MouseEvent&);
@@ -80,5 +88,7 @@ private:
     int edited = -1;
     juce::Point<float> pressPos;
     juce::Rectangle<int> lasso;
+    GridPan pan;
+    bool panning = false;
 };
 } // namespace Tarq

@@ -28,6 +28,12 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& registr
                 {
                     grid.getModel().duplicateSelection();
                     grid.repaint();
+                },
+                {},
+                [this](bool down)
+                {
+                    grid.getPan().setKeyDown(down);
+                    grid.updateMouseCursor();
                 }})
 {
     setName("arpGroup");
@@ -40,6 +46,12 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& registr
     overview.setViewport(findViewport(gridItem));
     setHorizontalScrollBarVisible(true);
     gridItem.onUpdate = [this] { grid.setStepWidth(getZoom()); };
+    grid.getPan().getScroll = [this] { return juce::Point<float>(getScrollX(), 0.0f); };
+    grid.getPan().scrollTo = [this](juce::Point<float> p)
+    {
+        setScrollX(p.x);
+        stopFollowingPlayhead();
+    };
     gridItem.onPlayPosition = [this](float p) { grid.setPlayPosition(p); };
     connectLane();
 

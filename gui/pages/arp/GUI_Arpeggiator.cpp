@@ -142,6 +142,22 @@ void GUI_Arpeggiator::updatePlayPositions()
 
 void GUI_Arpeggiator::resized() { pages.setBounds(getLocalBounds()); }
 
+void GUI_Arpeggiator::lookAndFeelChanged()
+{
+    const std::pair<int, const char*> colours[] = {{juce::ScrollBar::backgroundColourId, "eventGridScrollbarBackground"},
+                                                   {juce::ScrollBar::thumbColourId, "eventGridScrollbarThumb"},
+                                                   {juce::ScrollBar::trackColourId, "eventGridScrollbarThumbHover"}};
+    for (const auto& [id, name] : colours)
+        if (const int skinId = findSkinColourId(name); skinId >= 0)
+            setColour(id, findColour(skinId, true));
+}
+
+void GUI_Arpeggiator::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+    if (isShowing()) updatePageNames();
+}
+
 // ---- wrapper ----
 
 GUI_ArpeggiatorWrapper::GUI_ArpeggiatorWrapper(OrvelEditor& e)

@@ -52,6 +52,9 @@ public:
     GUI_ArpeggiatorInstance& getInstance(int page) { return *instances[size_t(juce::jlimit(0, 16, page))]; }
 
     void resized() override;
+    // The editors' scroll bars take the skin's event-grid colours from here.
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
     ArpPageHost& host;

@@ -1,14 +1,14 @@
 #include "gui/pages/arp/GUI_ArpeggiatorInstance.h"
 
 #include "engine/OS.h"
+#include "foundation/ContentNameCaches.h"
 #include "foundation/Preferences.h"
-#include "foundation/ProcessValues.h"
 #include "gui/editor/EditorText.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/ArpPresetActions.h"
 #include "gui/toolkit/drawing/Icons.h"
-#include "state/presets/ComponentPresetIO.h"
+#include "gui/toolkit/keyboard/LayerPalette.h"
 
 #include <cstring>
 #include <map>
@@ -18,8 +18,6 @@ namespace Tarq
 namespace
 {
 using Memory = TolvenDirectMemory;
-
-constexpr int kToolbarHeight = 26, kSettingsHeight = 64;
 
 const char* const kModes = "up | down | alter | order | random | poly | seq";
 const char* const kSpeeds = "1/64 | 1/32 | 1/16 | 1/8 | 1/4 | 1/2 | 1/1 | ^ | 1/64T | 1/32T | 1/16T | 1/8T | 1/4T | "
@@ -72,15 +70,13 @@ GUI_ToggleToolbarButton::GUI_ToggleToolbarButton(const juce::String& name, const
 void GUI_ToggleToolbarButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
     const auto bounds = getLocalBounds().toFloat();
-    const auto blue = findColour(juce::TextButton::buttonOnColourId, true).isTransparent()
-                          ? juce::Colour(0xFF3C8CFF)
-                          : findColour(juce::TextButton::buttonOnColourId, true);
+    const auto blue = findSkinColour(*this, "blue", juce::Colour(0xFF3C8CFF));
     if (getToggleState())
     {
         g.setColour(blue.withAlpha(0.3f));
         g.fillRoundedRectangle(bounds, 3.0f);
     }
-    auto colour = getToggleState() ? blue : juce::Colour(0xFFD0D4D8);
+    auto colour = getToggleState() ? blue : findSkinColour(*this, "text", juce::Colour(0xFFD0D4D8));
     if (isEnabled())
         colour = colour.brighter(down || highlighted ? 0.1f : 0.0f);
     else
@@ -140,6 +136,16 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     getSequenceModel().onPreview = previewNote;
 
     addAndMakeVisible(disabler);
+    // The single tab of the inner frame sits under the switch and the title, which are drawn over it.
+    dummy.setToggleState(true, juce::dontSendNotification);
+    dummy.setInterceptsMouseClicks(false, false);
+    inner.colourId = findSkinColourId("containerFG");
+    inner.addTab(dummy);
+    for (auto* c : std::initializer_list<juce::Component*>{&dummy, &outer, &inner, &patternCard, &toolbarCard})
+    {
+        c->setAccessible(false);
+        disabler.addAndMakeVisible(c);
+    }
     addAndMakeVisible(arpToggle);
     addAndMakeVisible(header);
     arpToggle.setClickingTogglesState(true);
@@ -166,8 +172,9 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
         disabler.addAndMakeVisible(c);
     // The modulation the engine applies to gate, shuffle and speed shows on their controls.
     const int mask = layer < 0 ? 0xFFFF : 1 << layer;
-    for (auto [control, shortName] : {std::pair<GUI_ModulationValue*, const char*>{&gate, "arpGate"}, {&shuffle, "arpShf"},
-                                      {&speedMod, "arpSpd"}})
+    for (auto [control, shortName] :
+         {std::pair<GUI_ModulationValue*, const char*>{&gate, "arpGate"}, {this, "arpGate"}, {&shuffle, "arpShf"},
+          {&speedMod, "arpSpd"}})
     {
         control->layerMask = mask;
         host.addModulationTarget(dynamic_cast<juce::Component*>(control), shortName);
@@ -241,7 +248,7 @@ GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
                                                           &strum, &shuffle, &follow, &preview, &lock})
         registry.unbind(c);
     registry.removeOwner(this);
-    for (auto* c : std::initializer_list<juce::Component*>{&gate, &shuffle, &speedMod}) host.removeModulationTarget(c);
+    for (auto* c : std::initializer_list<juce::Component*>{&gate, this, &shuffle, &speedMod}) host.removeModulationTarget(c);
     host.removeCommandTarget(&arpGroup.getCommands());
     host.removeCommandTarget(&seqGroup.getCommands());
     unwatchAll();
@@ -381,6 +388,10 @@ void GUI_ArpeggiatorInstance::refreshAll()
         forBothGroups([](GUI_PatternEditorGroup& g) { g.zoomToFit(); });
     // Refreshes before the page is first laid out (the editor opening) still keep the stored view.
     if (arpGroup.getWidth() > 0) firstRefresh = false;
+    // A layer's editors are tinted in the layer's colour.
+    if (layer >= 0)
+        setColour(findSkinColourId("tint"),
+                  layerColourForIndexByte(u8(host.getEngine().preset.layers[layer].keyZone)));
 }
 
 void GUI_ArpeggiatorInstance::setTool(int tool)
@@ -393,11 +404,10 @@ void GUI_ArpeggiatorInstance::setPlayPosition(float steps)
 {
     forBothGroups([steps](GUI_PatternEditorGroup& g) { g.setPlayPosition(steps); });
     if (steps < 0.0f || view().settings[1] == 0) return;
-    // Following pages the view so the playhead stays inside it.
+    // Following keeps the playhead in the middle of the view (the scroll is held inside the pattern).
     auto& group = settings.mode == kSequencerMode ? static_cast<GUI_PatternEditorGroup&>(seqGroup)
                                                   : static_cast<GUI_PatternEditorGroup&>(arpGroup);
-    const float x = steps * group.getZoom(), left = group.getScrollX(), shown = float(group.getVisibleWidth());
-    if (x < left || x >= left + shown) group.setScrollX(juce::jmax(0.0f, x - shown / 8.0f));
+    group.setScrollX(steps * group.getZoom() - float(group.getVisibleWidth() / 2));
 }
 
 bool GUI_ArpeggiatorInstance::exportMidiFile(const juce::File& file)
@@ -419,7 +429,12 @@ void GUI_ArpeggiatorInstance::savePreset(const juce::String& name)
     // The typed name becomes the preset's own name, which names the file.
     EditorText::copyUtf8Bounded(settings.name, sizeof(settings.name), name);
     announce(&settings.name);
-    ArpPresetActions::save(host, layer, EditorText::readField(settings.name, sizeof(settings.name)));
+    juce::Component::SafePointer<GUI_ArpeggiatorInstance> safe(this);
+    ArpPresetActions::save(host, layer, EditorText::readField(settings.name, sizeof(settings.name)),
+                           [safe]
+                           {
+                               if (safe != nullptr && safe->presetList != nullptr) safe->presetList->list.refresh();
+                           });
 }
 
 bool GUI_ArpeggiatorInstance::loadPreset(const juce::File& file)
@@ -429,47 +444,37 @@ bool GUI_ArpeggiatorInstance::loadPreset(const juce::File& file)
     return ok;
 }
 
-juce::Array<juce::File> GUI_ArpeggiatorInstance::listPresetFiles() const
-{
-    // The library's arpeggiator presets and the user's own.
-    auto files = getLibraryFolder().getChildFile("Arp Presets").findChildFiles(juce::File::findFiles, true, "*.ova");
-    files.addArray(ComponentPresetIO::userPresetsFolder().findChildFiles(juce::File::findFiles, false, "*.ova"));
-    std::sort(files.begin(), files.end(),
-              [](const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural(b.getFileName()) < 0; });
-    return files;
-}
-
 void GUI_ArpeggiatorInstance::showArpPresetsMenu()
 {
-    juce::PopupMenu menu;
-    const auto files = listPresetFiles();
-    menu.addItem(1, "Save preset...");
-    if (!files.isEmpty()) menu.addSeparator();
-    for (int i = 0; i < files.size(); ++i) menu.addItem(100 + i, files[i].getFileNameWithoutExtension());
+    if (presetList != nullptr && presetList->isVisible())
+    {
+        presetList->setVisible(false);
+        return;
+    }
+    auto& names = host.getEngine().arpNames;
+    if (names == nullptr) return;
+    presetList = std::make_unique<GUI_PresetListboxFrame>(*names, "Arp Presets", 350, getTopLevelComponent());
     juce::Component::SafePointer<GUI_ArpeggiatorInstance> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton),
-                       [safe, files](int chosen)
-                       {
-                           if (safe == nullptr || chosen == 0) return;
-                           if (chosen >= 100 && chosen - 100 < files.size())
-                           {
-                               safe->loadPreset(files[chosen - 100]);
-                               return;
-                           }
-                           auto* box = new juce::AlertWindow("Save arpeggiator preset", "Name:", juce::MessageBoxIconType::NoIcon);
-                           const juce::String current(juce::CharPointer_UTF8(safe->settings.name),
-                                                      strnlen(safe->settings.name, sizeof(safe->settings.name)));
-                           box->addTextEditor("name", current);
-                           box->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-                           box->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-                           box->enterModalState(true, juce::ModalCallbackFunction::create(
-                                                          [safe, box](int result)
-                                                          {
-                                                              if (result == 1 && safe != nullptr)
-                                                                  safe->savePreset(box->getTextEditorContents("name"));
-                                                          }),
-                                                true);
-                       });
+    presetList->onClose = [safe]
+    {
+        // The list asks from its own handler; it goes once that has returned.
+        juce::MessageManager::callAsync(
+            [safe]
+            {
+                if (safe != nullptr) safe->presetList.reset();
+            });
+    };
+    presetList->onSave = [safe](const juce::String& name)
+    {
+        if (safe != nullptr) safe->savePreset(name);
+    };
+    presetList->onLoad = [safe](const juce::File& file)
+    {
+        if (safe != nullptr) safe->loadPreset(file);
+    };
+    presetList->list.refresh();
+    presetList->selectPreset(EditorText::readField(settings.name, sizeof(settings.name)));
+    presetList->showAt(presetButton, false, true);
 }
 
 juce::File GUI_ArpeggiatorInstance::dragOutFile() const
@@ -535,43 +540,12 @@ void GUI_ArpeggiatorInstance::ExportButton::clicked()
     if (!dragging) owner.showExportDialog();
 }
 
-void GUI_ArpeggiatorInstance::resized()
+bool GUI_ArpeggiatorInstance::setModulationValue(float value)
 {
-    auto area = getLocalBounds().reduced(6);
-    auto top = area.removeFromTop(24);
-    arpToggle.setBounds(top.removeFromLeft(24).reduced(2));
-    header.setBounds(top.removeFromLeft(120));
-    disabler.setBounds(area);
-
-    auto inner = disabler.getLocalBounds();
-    auto settingsRow = inner.removeFromTop(kSettingsHeight);
-    const auto place = [&settingsRow](juce::Component& c, juce::Component* label, int width)
-    {
-        auto cell = settingsRow.removeFromLeft(width).reduced(4, 2);
-        if (label != nullptr) label->setBounds(cell.removeFromTop(18));
-        c.setBounds(label != nullptr ? cell.removeFromTop(24) : cell);
-    };
-    place(mode, labels[0], 110);
-    place(speed, labels[1], 90);
-    speedMod.setBounds(speed.getBounds().withY(speed.getBottom() + 1).withHeight(3));
-    place(octaves, labels[2], 80);
-    place(length, labels[3], 80);
-    place(filter, labels[4], 120);
-    place(gate, nullptr, 70);
-    place(strum, nullptr, 70);
-    place(shuffle, nullptr, 70);
-
-    auto bar = inner.removeFromTop(kToolbarHeight);
-    for (auto* b : std::initializer_list<juce::Component*>{&presetButton, &importButton, &exportButton})
-        b->setBounds(bar.removeFromLeft(76).reduced(2));
-    bar.removeFromLeft(12);
-    for (auto* b : {&pencil, &brush, &select, &erase}) b->setBounds(bar.removeFromLeft(72).reduced(2));
-    for (auto* b : {&zoomAll, &zoomOut, &zoomIn}) b->setBounds(bar.removeFromRight(30).reduced(2));
-    for (auto* b : {&preview, &follow}) b->setBounds(bar.removeFromRight(80).reduced(2));
-    lock.setBounds(bar.removeFromRight(110).reduced(2));
-
-    inner.removeFromTop(4);
-    focusRect.setBounds(inner);
-    layout.setLayout({"page_arp.json"});
+    if (value == modulationValue) return false;
+    modulationValue = value;
+    return true;
 }
+
+void GUI_ArpeggiatorInstance::resized() { layout.setLayout({"constants.json", "page_arp.json"}); }
 } // namespace Tarq

@@ -5,13 +5,18 @@
 #include "gui/pages/arp/AsyncEngineUpdater.h"
 #include "gui/pages/arp/GUI_ArpPatternEditorGroup.h"
 #include "gui/pages/arp/GUI_SeqPatternEditorGroup.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/skin/LayoutSupport.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/controls/GUI_ModulationValue.h"
+#include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_PowerButton.h"
+#include "gui/widgets/GUI_TabFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,8 +39,9 @@ private:
 // The controls and editors of one arpeggiator target (-1 preset level, else a layer): the switch, the settings,
 // the toolbar (presets, MIDI import and export, edit tools, follow and preview switches, zoom), the step grid in
 // the arpeggiator modes and the note sequencer in sequencer mode. Every control writes its record in place and
-// announces it; the edits of both grids reach the engine through one coalescing updater.
-class GUI_ArpeggiatorInstance : public GUI_Disabler
+// announces it; the edits of both grids reach the engine through one coalescing updater. The instance itself
+// takes the gate's live modulation too. Its children are placed by page_arp.json.
+class GUI_ArpeggiatorInstance : public GUI_Disabler, public GUI_ModulationValue
 {
 public:
     static constexpr int kSequencerMode = 6;
@@ -62,9 +68,10 @@ public:
     void savePreset(const juce::String& name);
     bool loadPreset(const juce::File& file);
     juce::File dragOutFile() const;
-    // The ".ova" files the "Preset" menu lists (the library's "Arp Presets" and the user presets, by name).
-    juce::Array<juce::File> listPresetFiles() const;
+    // Opens the preset list beside the "Preset" button (the library's "Arp Presets" and the user presets), or
+    // hides it when it shows: a pick loads into this target, Save stores the target under the typed name.
     void showArpPresetsMenu();
+    GUI_PresetListboxFrame* getPresetList() const { return presetList.get(); }
 
     GUI_ArpPatternEditorGroup& getArpGroup() { return arpGroup; }
     GUI_SeqPatternEditorGroup& getSeqGroup() { return seqGroup; }
@@ -77,6 +84,8 @@ public:
     juce::Component* findControl(const juce::String& name) const;
     // Of the shown value controls (sliders, menus, switches), how many are bound to their engine field.
     std::pair<int, int> countBoundControls() const;
+
+    bool setModulationValue(float value) override;
 
     void resized() override;
 
@@ -133,11 +142,18 @@ private:
     GUI_FocusRect focusRect; // holds both editors, laid out by page_arp.json
     GUI_ArpPatternEditorGroup arpGroup;
     GUI_SeqPatternEditorGroup seqGroup;
-    LayoutSupport layout{focusRect};
+    LayoutSupport layout{*this};
 
     GUI_PowerButton arpToggle{"arpToggle", false, false};
     Header header{"arpeggiator", "arpeggiator"};
     Disabler disabler{"disabler"};
+    // The panels behind the controls: the page card, the frame whose tab carries the title, the editors' card and
+    // the toolbar's strip.
+    GUI_Card outer{"outer", findSkinColourId("containerBG"), 3.0f, 1.0f};
+    juce::TextButton dummy{"dummy"};
+    GUI_TabFrame inner{"inner"};
+    GUI_Card patternCard{"pattern", findSkinColourId("containerBG"), 3.0f, 1.0f};
+    GUI_Card toolbarCard{"bk1", findSkinColourId("textbox"), 3.0f, 1.0f};
     GUI_DropdownMenu mode{"mode"}, speed{"speed"}, filter{"filter"};
     GUI_ModBar speedMod{"speedMod"}; // the speed with its live modulation, under the menu
     GUI_NumberSlider octaves{"octaves"}, length{"length"};
@@ -154,5 +170,6 @@ private:
     GUI_ToggleToolbarButton zoomIn{"zoomIn", "arpZoomIn", 15.0f}, zoomOut{"zoomOut", "arpZoomOut", 15.0f},
         zoomAll{"zoomAll", "arpZoomFit", 15.0f};
     std::shared_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<GUI_PresetListboxFrame> presetList;
 };
 } // namespace Tarq

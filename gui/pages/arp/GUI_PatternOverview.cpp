@@ -49,7 +49,7 @@ int GUI_PatternEditorOverviewBase::zoneAt(float x) const
 juce::MouseCursor GUI_PatternEditorOverviewBase::getMouseCursor()
 {
     if (dragMode == leftEdge || dragMode == rightEdge) return juce::MouseCursor::LeftRightResizeCursor;
-    if (dragMode == move) return juce::MouseCursor::DraggingHandCursor;
+    if (dragMode == move) return cursors->getGrabCursor();
     const auto p = getMouseXYRelative().toFloat();
     const auto r = getViewRectangle();
     if (p.y < r.getY() || p.y >= r.getBottom()) return juce::MouseCursor::NormalCursor;
@@ -57,7 +57,7 @@ juce::MouseCursor GUI_PatternEditorOverviewBase::getMouseCursor()
     {
     case leftEdge:
     case rightEdge: return juce::MouseCursor::LeftRightResizeCursor;
-    case move: return juce::MouseCursor::DraggingHandCursor;
+    case move: return cursors->getOpenHandCursor();
     default: return juce::MouseCursor::NormalCursor;
     }
 }
@@ -141,7 +141,7 @@ void GUI_PatternEditorOverviewBase::drawEvent(juce::Graphics& g, bool selected, 
 {
     auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel());
     if (lf == nullptr) return;
-    auto colour = findColour(findSkinColourId("tint"), false);
+    auto colour = findColour(findSkinColourId("tint"), true); // a layer target's own colour
     colour = colour.withRotatedHue(hue * lf->eventHueScale + (selected ? 0.5f : 0.0f));
     if (playing) colour = colour.brighter(2.0f);
     g.setColour(colour);

@@ -2,6 +2,7 @@
 
 #include "gui/pages/arp/GUI_PatternEditorGroup.h"
 #include "gui/pages/arp/NoteSequenceModel.h"
+#include "gui/toolkit/drawing/GUI_Cursors.h"
 #include "state/records/PatternRecords.h"
 
 namespace Tarq
@@ -46,6 +47,7 @@ private:
     float pressScroll = 0.0f, pressZoom = 0.0f;
     juce::Rectangle<float> pressView;
     int dragMode = none;
+    std::shared_ptr<GUI_Cursors> cursors = GUI_Cursors::get();
 };
 
 // The arpeggiator steps in miniature, each at its pitch within the pattern's range of pitches.

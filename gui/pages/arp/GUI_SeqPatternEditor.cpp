@@ -1,5 +1,7 @@
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 
+#include "gui/pages/arp/GridWheel.h"
+#include "gui/skin/SkinColourIds.h"
 #include "gui/widgets/Poof.h"
 
 namespace Tarq
@@ -14,9 +16,27 @@ GUI_SeqPatternEditor::GUI_SeqPatternEditor(NoteSequenceModel& m, PatternSelectio
 void GUI_SeqPatternEditor::setPlayPosition(float steps)
 {
     if (steps < 0.0f) steps = -1.0f;
-    if (steps == playPosition) return;
+    if (std::abs(steps - playPosition) * 32.0f <= 0.0001f) return;
+    // A running sequence repaints the grid only when another set of notes sounds.
+    const bool changed = notesSoundingAt(playPosition * 32.0f) != notesSoundingAt(steps * 32.0f);
+    const float oldX = playPosition * stepWidth;
     playPosition = steps;
-    repaint();
+    if (changed) repaint();
+    else
+    {
+        repaint(juce::Rectangle<int>(int(oldX) - 1, 0, 3, getHeight()));
+        repaint(juce::Rectangle<int>(int(playPosition * stepWidth) - 1, 0, 3, getHeight()));
+    }
+}
+
+juce::Array<int> GUI_SeqPatternEditor::notesSoundingAt(float unit) const
+{
+    juce::Array<int> list;
+    if (unit < 0.0f) return list;
+    const auto& notes = model.getNotes();
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (float(notes[i].start) <= unit && unit < float(notes[i].start + notes[i].length)) list.add(int(i));
+    return list;
 }
 
 juce::Rectangle<int> GUI_SeqPatternEditor::noteRect(const SequenceCodec::SeqNote& n) const
@@ -34,19 +54,55 @@ int GUI_SeqPatternEditor::noteUnder(juce::Point<float> p) const
 
 void GUI_SeqPatternEditor::paint(juce::Graphics& g)
 {
+    // Rows: white keys lighter than black ones, a line under E and B where two white keys meet.
+    const auto isBlack = [](int key)
+    {
+        const int k = (key + 48) % 12;
+        return k == 1 || k == 3 || k == 6 || k == 8 || k == 10;
+    };
+    const auto rowTop = [this](int key) { return int(float(79 - key) * rowHeight); };
+    juce::RectangleList<int> white, dark;
+    for (int key = 79; key >= -48; --key)
+    {
+        const int y0 = rowTop(key), y1 = rowTop(key - 1);
+        if (isBlack(key))
+            dark.addWithoutMerging({0, y0, getWidth(), y1 - y0});
+        else
+        {
+            white.addWithoutMerging(juce::Rectangle<int>(0, y0, getWidth(), y1 - y0).expanded(1));
+            if (key > -48 && !isBlack(key - 1)) dark.addWithoutMerging({0, y1 - 1, getWidth(), 2});
+        }
+    }
     g.fillAll(juce::Colour(0xFF151A20));
     g.setColour(juce::Colour(0xFF191F26));
-    for (int key = 79; key >= -48; --key)
-        if (((key % 12) + 12) % 12 == 0) g.fillRect(0, int(float(79 - key) * rowHeight), getWidth(), int(rowHeight));
+    g.fillRectList(white);
+    g.setColour(juce::Colour(0xFF151A20));
+    g.fillRectList(dark);
     g.setColour(juce::Colour(0xFF2A323C));
     const int steps = model.patternUnits() / 32;
     for (int i = 0; i <= steps; ++i) g.fillRect(int(float(i) * stepWidth), 0, 1, getHeight());
+
+    // Unselected notes first, so selected ones are drawn over them; sounding notes lit.
     const auto& notes = model.getNotes();
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        g.setColour(selection.isSelected(int(i)) ? juce::Colour(0xFFFFC040) : juce::Colour(0xFF40A0FF));
-        g.fillRect(noteRect(notes[i]).reduced(0, 1));
-    }
+    const auto sounding = notesSoundingAt(playPosition * 32.0f);
+    const auto clip = g.getClipBounds();
+    g.setFont(juce::jmin(11.0f, rowHeight));
+    for (const bool selectedPass : {false, true})
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            if (selection.isSelected(int(i)) != selectedPass) continue;
+            const auto box = noteRect(notes[i]).withTrimmedTop(1).withTrimmedRight(1);
+            if (!box.intersects(clip)) continue;
+            auto colour = selectedPass ? juce::Colour(0xFFFFC040) : juce::Colour(0xFF40A0FF);
+            if (sounding.contains(int(i))) colour = colour.brighter(0.6f);
+            g.setColour(colour.withMultipliedBrightness(0.55f + 0.45f * float(notes[i].velocity) / 127.0f));
+            g.fillRect(box);
+            if (noteName && box.getWidth() > 16 && rowHeight >= 8.0f)
+            {
+                g.setColour(juce::Colours::black.withAlpha(0.75f));
+                g.drawText(noteName(notes[i].key + 48), box.reduced(2, 0), juce::Justification::centredLeft, false);
+            }
+        }
     if (!lasso.isEmpty())
     {
         g.setColour(juce::Colours::white.withAlpha(0.15f));
@@ -58,6 +114,11 @@ void GUI_SeqPatternEditor::paint(juce::Graphics& g)
     {
         g.setColour(juce::Colour(0xFFE8E8E8));
         g.fillRect(int(playPosition * stepWidth), 0, 1, getHeight());
+    }
+    if (dropHighlight)
+    {
+        const auto base = findColour(findSkinColourId("eventSelectedPlaying"), false);
+        g.fillAll(base.withMultipliedAlpha(0.3f));
     }
 }
 
@@ -127,29 +188,68 @@ void GUI_SeqPatternEditor::eraseNote(int hit)
     model.deleteNotes({hit});
 }
 
+juce::MouseCursor GUI_SeqPatternEditor::getMouseCursor()
+{
+    const auto mods = juce::ModifierKeys::currentModifiers;
+    auto& cursors = pan.getCursors();
+    if (panning || pan.isPanning(mods)) return pan.cursor(mods);
+    if (mods.isPopupMenu()) return cursors.getEraserCursor();
+    if (mode == ResizeStart || mode == ResizeEnd) return juce::MouseCursor::LeftRightResizeCursor;
+    if (mode == Move) return juce::MouseCursor::UpDownLeftRightResizeCursor;
+    const int t = currentTool(mods);
+    const auto p = getMouseXYRelative();
+    if (t != Eraser)
+        for (const auto& n : model.getNotes())
+        {
+            const auto r = noteRect(n);
+            const int wn = r.getWidth() - 1, edge = juce::jmin(wn, 10);
+            if (p.y < r.getY() || p.y >= r.getBottom() || p.x < r.getX() || p.x >= r.getRight() - 1) continue;
+            // Every pixel that a press turns into a resize shows the resize cursor.
+            const bool resize = p.x >= r.getRight() - 1 - edge || p.x < r.getX() + juce::jmin(wn - edge, 10);
+            return resize ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::UpDownLeftRightResizeCursor;
+        }
+    switch (t)
+    {
+    case Pencil: return cursors.getPencilCursor();
+    case PaintTool: return cursors.getPaintCursor();
+    case LassoTool: return cursors.getLassoCursor();
+    case Eraser: return cursors.getEraserCursor();
+    default: return juce::MouseCursor::NormalCursor;
+    }
+}
+
 void GUI_SeqPatternEditor::mouseDown(const juce::MouseEvent& e)
 {
     if (isShowing()) grabKeyboardFocus();
+    updateMouseCursor();
+    panning = pan.isPanning(e.mods);
+    if (panning)
+    {
+        pan.begin();
+        return;
+    }
     pressPos = e.position;
     snapshot = model.getNotes();
     mode = Idle;
     grabbed = -1;
     const int hit = noteUnder(e.position);
-    if (e.mods.isPopupMenu() || tool == Eraser)
+    const int t = currentTool(e.mods);
+    if (e.mods.isPopupMenu() || t == Eraser)
     {
         mode = Erase;
         eraseNote(hit);
         return;
     }
-    if (tool == LassoTool && hit < 0)
+    if (t == LassoTool && hit < 0)
     {
         mode = Lasso;
-        lassoStart = e.mods.isShiftDown() ? selection.getSelectedIndices() : juce::Array<int>();
-        if (!e.mods.isShiftDown()) selection.clear();
+        const bool adds = e.mods.isShiftDown() || e.mods.isCommandDown();
+        lassoStart = adds ? selection.getSelectedIndices() : juce::Array<int>();
+        if (!adds) selection.clear();
         lasso = {};
         return;
     }
-    if (tool == PaintTool && hit < 0)
+    if (t == PaintTool && hit < 0)
     {
         selection.clear();
         mode = Paint;
@@ -187,6 +287,11 @@ void GUI_SeqPatternEditor::mouseDown(const juce::MouseEvent& e)
 
 void GUI_SeqPatternEditor::mouseDrag(const juce::MouseEvent& e)
 {
+    if (panning)
+    {
+        pan.drag(e);
+        return;
+    }
     if (mode == Erase)
     {
         eraseNote(noteUnder(e.position));
@@ -229,10 +334,16 @@ void GUI_SeqPatternEditor::mouseDrag(const juce::MouseEvent& e)
 
 void GUI_SeqPatternEditor::mouseUp(const juce::MouseEvent& e)
 {
+    if (std::exchange(panning, false))
+    {
+        updateMouseCursor();
+        return;
+    }
     if (mode == Lasso)
     {
         lasso = {};
         mode = Idle;
+        updateMouseCursor();
         repaint();
         return;
     }
@@ -243,6 +354,48 @@ void GUI_SeqPatternEditor::mouseUp(const juce::MouseEvent& e)
         if (hit >= 0) selection.select(hit);
     }
     mode = Idle;
+    updateMouseCursor();
+    repaint();
+}
+
+int GUI_SeqPatternEditor::nearestNote(juce::Point<float> p) const
+{
+    const auto& notes = model.getNotes();
+    return GridWheel::nearestNote(
+        int(notes.size()),
+        [&](int i, juce::Rectangle<float>& box)
+        {
+            const auto r = noteRect(notes[size_t(i)]);
+            box = juce::Rectangle<float>::leftTopRightBottom(float(r.getX()), float(r.getY()), float(r.getRight() - 1),
+                                                             float(r.getBottom()));
+            return true;
+        },
+        p);
+}
+
+void GUI_SeqPatternEditor::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    const auto keys = e.mods.withoutMouseButtons();
+    const bool nudge = keys == juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    if (!nudge && keys != juce::ModifierKeys(juce::ModifierKeys::altModifier))
+    {
+        juce::Component::mouseWheelMove(e, w);
+        return;
+    }
+    auto targets = model.editTargets(-1);
+    if (selection.getNumSelected() == 0)
+        if (const int near = nearestNote(e.position); near >= 0) targets = {near};
+    if (targets.isEmpty()) return;
+    if (nudge)
+    {
+        const float d = w.deltaY != 0.0f ? w.deltaY : w.deltaX;
+        const int units = (d > 0.0f) != w.isReversed ? 4 : -4;
+        snapshot = model.getNotes();
+        model.moveNotes(snapshot, targets, units, 0, -1);
+        if (onSelectionMoved) onSelectionMoved();
+    }
+    else
+        model.changeVelocity(targets, GridWheel::velocityDelta(w));
     repaint();
 }
 
@@ -254,6 +407,7 @@ bool GUI_SeqPatternEditor::isInterestedInFileDrag(const juce::StringArray& files
 
 void GUI_SeqPatternEditor::filesDropped(const juce::StringArray& files, int, int)
 {
+    setDropHighlight(false);
     if (isInterestedInFileDrag(files) && onMidiFileDropped) onMidiFileDropped(juce::File(files[0]));
     repaint();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/pages/arp/GridPan.h"
 #include "gui/pages/arp/NoteSequenceModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,8 @@ namespace Tarq
 // The note sequencer's grid: one row per key from 79 at the top to -48, notes as boxes. Pencil presses add
 // notes, drags move or lengthen them (the left edge moves the start), the paint tool adds a note per step it
 // crosses, the lasso selects, the eraser and the popup-menu click erase; arrow keys transpose or shift the
-// selection. MIDI files dropped on it are imported.
+// selection. MIDI files dropped on it are imported. Held Command makes any tool the lasso; the "Drag" key or
+// the middle button pans the view.
 class GUI_SeqPatternEditor : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
@@ -44,6 +46,8 @@ public:
     // Steps with a fraction; negative hides the playhead.
     void setPlayPosition(float steps);
     float getPlayPosition() const { return playPosition; }
+    // The label of a note number (the engine's naming of middle C); none where empty.
+    std::function<juce::String(int)> noteName;
     std::function<void(const juce::File&)> onMidiFileDropped;
     // The arrow keys moved the selection.
     std::function<void()> onSelectionMoved;
@@ -62,16 +66,35 @@ public:
     void eraseNote(int hit);
     int noteUnder(juce::Point<float> p) const;
     Mode getMode() const { return mode; }
+    // The tool the mouse acts with: the lasso while Command is held.
+    int currentTool(const juce::ModifierKeys& mods) const { return mods.isCommandDown() ? LassoTool : tool; }
+    GridPan& getPan() { return pan; }
+
+    juce::MouseCursor getMouseCursor() override;
 
     void paint(juce::Graphics&) override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
+    // Shift nudges the selection (or the nearest note) by 1/8 step, Option changes its velocity; any other
+    // wheel goes to the group, which zooms and scrolls.
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    int nearestNote(juce::Point<float> p) const;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray&, int, int) override { setDropHighlight(true); }
+    void fileDragExit(const juce::StringArray&) override { setDropHighlight(false); }
+    bool isDropHighlighted() const { return dropHighlight; }
+    // The notes sounding at a position (in 1/32 step).
+    juce::Array<int> notesSoundingAt(float unit) const;
     void filesDropped(const juce::StringArray& files, int, int) override;
 
 private:
+    void setDropHighlight(bool on)
+    {
+        dropHighlight = on;
+        repaint();
+    }
     void paintAt(juce::Point<float> p);
     void selectInLasso();
 
@@ -87,5 +110,8 @@ private:
     juce::Point<float> pressPos;
     std::vector<SequenceCodec::SeqNote> snapshot;
     juce::Array<int> targets;
+    GridPan pan;
+    bool panning = false;
+    bool dropHighlight = false;
 };
 } // namespace Tarq

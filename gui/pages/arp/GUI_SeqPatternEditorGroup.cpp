@@ -39,23 +39,41 @@ juce::String GUI_SeqKeyboard::Keyboard::getWhiteNoteText(int note)
     return note % 12 == 0 && noteName ? noteName(note) : juce::String();
 }
 
-GUI_SeqKeyboard::GUI_SeqKeyboard(GUI_PatternEditorGroup& g, juce::MidiKeyboardState& state,
-                                 std::function<juce::String(int)> noteName)
-    : GUI_PatternEditorItem(g), keyboard(state, std::move(noteName))
+GUI_SeqKeyboard::GUI_SeqKeyboard(GUI_PatternEditorGroup& g, juce::MidiKeyboardState& keys,
+                                 std::function<juce::String(int)> names)
+    : GUI_PatternEditorItem(g), state(keys), noteName(std::move(names))
 {
     setName("keyboard");
     setSize(50, 458);
-    addAndMakeVisible(keyboard);
+}
+
+GUI_SeqKeyboard::~GUI_SeqKeyboard()
+{
+    if (keyboard != nullptr) keyboard->letGo();
+}
+
+void GUI_SeqKeyboard::showingChanged()
+{
+    if (isShowing() == (keyboard != nullptr)) return;
+    if (keyboard != nullptr)
+    {
+        keyboard->letGo();
+        keyboard.reset();
+        return;
+    }
+    keyboard = std::make_unique<Keyboard>(state, noteName);
+    addAndMakeVisible(*keyboard);
+    resized();
 }
 
 void GUI_SeqKeyboard::resized()
 {
     GUI_PatternEditorItem::resized();
-    if (getHeight() < 1) return;
-    keyboard.setBounds(getLocalBounds());
+    if (getHeight() < 1 || keyboard == nullptr) return;
+    keyboard->setBounds(getLocalBounds());
     // The 128 keys fill the height exactly, so the top is note 127 and the bottom note 0.
-    keyboard.setKeyWidth(10.0f);
-    keyboard.setKeyWidth(float(getHeight()) * 10.0f / keyboard.getTotalKeyboardWidth());
+    keyboard->setKeyWidth(10.0f);
+    keyboard->setKeyWidth(float(getHeight()) * 10.0f / keyboard->getTotalKeyboardWidth());
 }
 
 // ---- row zoom handle ----
@@ -95,7 +113,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
                                                      std::function<juce::String(int)> noteName, ARP_PRESET& s,
                                                      SEQUENCE_PRESET& q, int l)
     : GUI_PatternEditorGroup(registry, &v.settings[1]), view(v), settings(s), sequence(q), layer(l),
-      model(s, q, getSelection()), overview(*this, s, model, getSelection()), keyboard(*this, keys, std::move(noteName)),
+      model(s, q, getSelection()), overview(*this, s, model, getSelection()), keyboard(*this, keys, noteName),
       timeBar(*this, s), grid(model, getSelection()), gridItem(*this, grid, true), laneItem(*this, lane, false),
       zoomHandle(*this),
       commands(*this, v.settings[0],
@@ -113,10 +131,21 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
                     ensureSelectionVisible();
                 },
                 [this] { selectNotes(false); }, [this] { selectNotes(true); },
-                [this] { model.deleteNotes(model.editTargets(-1)); }, {}})
+                [this] { model.deleteNotes(model.editTargets(-1)); },
+                [this]
+                {
+                    if (model.duplicate(model.editTargets(-1))) ensureSelectionVisible();
+                },
+                [this] { model.quantize(model.editTargets(-1)); },
+                [this](bool down)
+                {
+                    grid.getPan().setKeyDown(down);
+                    grid.updateMouseCursor();
+                }})
 {
     setName("seqGroup");
     grid.setName("seqGrid");
+    grid.noteName = noteName;
     addAndMakeVisible(zoomHandle);
     addItem("overview", overview, 20, false, false);
     addItem("timebar", timeBar, 30, true, false);
@@ -137,6 +166,13 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
         lane.repaint();
     };
     grid.onSelectionMoved = [this] { ensureSelectionVisible(); };
+    grid.getPan().getScroll = [this] { return juce::Point<float>(getScrollX(), getScrollY()); };
+    grid.getPan().scrollTo = [this](juce::Point<float> p)
+    {
+        setScrollX(p.x);
+        setScrollY(p.y);
+        stopFollowingPlayhead();
+    };
     // The stored loop derives from the loop point.
     timeBar.onLoopPointStored = [this]
     {

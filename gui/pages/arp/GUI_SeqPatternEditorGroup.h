@@ -30,17 +30,37 @@ public:
         void drawBlackNote(int note, juce::Graphics&, juce::Rectangle<float> area, bool down, bool over,
                            juce::Colour fill) override;
         juce::String getWhiteNoteText(int note) override;
+        // Lets go of a key held with the mouse, which would otherwise sound on once the keys are gone.
+        void letGo() { focusLost(focusChangedDirectly); }
         std::function<juce::String(int)> noteName;
     };
 
     GUI_SeqKeyboard(GUI_PatternEditorGroup& group, juce::MidiKeyboardState& state,
                     std::function<juce::String(int)> noteName);
-    Keyboard& getKeyboard() { return keyboard; }
+    ~GUI_SeqKeyboard() override;
+    // The keys exist only while the strip is on screen: a keyboard polls its keys on a timer of its own, and the
+    // page holds a sequencer for each of its 17 targets. Null while hidden.
+    Keyboard* getKeyboard() { return keyboard.get(); }
     bool scrollsHorizontally() const override { return false; }
     void resized() override;
 
 private:
-    Keyboard keyboard;
+    struct ShowingWatcher : juce::ComponentMovementWatcher
+    {
+        ShowingWatcher(GUI_SeqKeyboard& o) : juce::ComponentMovementWatcher(&o), owner(o) {}
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized(bool, bool) override {}
+        void componentPeerChanged() override {}
+        void componentVisibilityChanged() override { owner.showingChanged(); }
+        GUI_SeqKeyboard& owner;
+    };
+    void showingChanged();
+
+    juce::MidiKeyboardState& state;
+    std::function<juce::String(int)> noteName;
+    std::unique_ptr<Keyboard> keyboard;
+    ShowingWatcher watcher{*this};
 };
 
 // The small handle beside the time bar: dragging it up makes the rows taller, around the row at the centre.

@@ -136,6 +136,44 @@ void NoteSequenceModel::changeVelocity(const juce::Array<int>& targets, int delt
     storeNotes(-1);
 }
 
+bool NoteSequenceModel::duplicate(const juce::Array<int>& targets)
+{
+    juce::Array<int> used;
+    for (auto t : targets)
+        if (valid(t)) used.addIfNotAlreadyThere(t);
+    if (used.isEmpty() || int(notes.size()) + used.size() > SequenceCodec::kMaxNotes) return false;
+    int lo = std::numeric_limits<int>::max(), hi = 0;
+    for (auto t : used)
+    {
+        lo = std::min(lo, notes[size_t(t)].start);
+        hi = std::max(hi, notes[size_t(t)].start + notes[size_t(t)].length);
+    }
+    // The copies start on the step after the last one the targets reach, keeping their place inside the steps.
+    const int base = lo / 32 * 32, top = (hi + 31) / 32 * 32;
+    if ((2 * top - base) / 32 > patternUnits() / 32) return false;
+    juce::Array<int> copies;
+    for (auto t : used)
+    {
+        auto copy = notes[size_t(t)];
+        copy.start += top - base;
+        notes.push_back(copy);
+        copies.add(int(notes.size()) - 1);
+    }
+    storeNotes(-1);
+    selection.setSelection(copies);
+    return true;
+}
+
+void NoteSequenceModel::quantize(const juce::Array<int>& targets)
+{
+    std::set<int> unique;
+    for (auto t : targets)
+        if (valid(t)) unique.insert(t);
+    // Starts are never negative, so rounding half up is rounding half away from zero.
+    for (auto t : unique) notes[size_t(t)].start = (notes[size_t(t)].start + 16) / 32 * 32;
+    storeNotes(-1);
+}
+
 bool NoteSequenceModel::importMidi(const juce::MidiFile& midi)
 {
     const auto imported = PatternMidi::toNotes(midi, settings.speed);

@@ -43,6 +43,11 @@ public:
     void resizeEnd(const std::vector<SeqNote>& snapshot, const juce::Array<int>& targets, int delta);
     void resizeStart(const std::vector<SeqNote>& snapshot, const juce::Array<int>& targets, int delta);
     void changeVelocity(const juce::Array<int>& targets, int delta);
+    // Copies the targets right after the whole steps they span and selects the copies; false (nothing changed)
+    // when the copies would pass the note limit or the pattern end.
+    bool duplicate(const juce::Array<int>& targets);
+    // Moves each target's start to the nearest whole step; lengths stay.
+    void quantize(const juce::Array<int>& targets);
 
     // Replaces the sequence and the pattern length with the file's notes; false (nothing changed) for a
     // frame-based time format.

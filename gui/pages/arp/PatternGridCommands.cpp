@@ -29,6 +29,8 @@ enum : juce::CommandID
     octaveDown = juce::CommandID(903217835u),
     duplicate = juce::CommandID(2427847608u),
     deleteNotes = juce::CommandID(1035893169u),
+    quantize = juce::CommandID(3959883169u),
+    drag = juce::CommandID(3447128661u),
 };
 } // namespace
 
@@ -43,6 +45,8 @@ void PatternGridCommands::getAllCommands(juce::Array<juce::CommandID>& commands)
                        selectAll, invertSelection, moveUp, moveDown, moveLeft, moveRight, octaveUp, octaveDown,
                        deleteNotes});
     if (actions.duplicate) commands.add(duplicate);
+    if (actions.quantize) commands.add(quantize);
+    if (actions.pan) commands.add(drag);
 }
 
 void PatternGridCommands::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
@@ -54,9 +58,11 @@ bool PatternGridCommands::perform(const InvocationInfo& info)
 {
     const auto run = [](const auto& fn, auto... args)
     {
-        if (fn) fn(args...);
+        if (!fn) return false;
+        fn(args...);
         return true;
     };
+    if (!group.isEnabled() || !group.isShowing()) return false;
     switch (info.commandID)
     {
     case pencil:
@@ -84,6 +90,8 @@ bool PatternGridCommands::perform(const InvocationInfo& info)
     case moveRight: return run(actions.shift, 1);
     case duplicate: return run(actions.duplicate);
     case deleteNotes: return run(actions.deleteSelection);
+    case quantize: return run(actions.quantize);
+    case drag: return run(actions.pan, info.isKeyDown);
     default: return false;
     }
 }

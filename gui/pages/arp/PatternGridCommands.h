@@ -12,7 +12,8 @@ class GUI_PatternEditorGroup;
 
 // The keyboard commands of one pattern grid: choosing the tool, zooming and clearing the selection are the same
 // for every grid; selecting, moving, duplicating and deleting are done by the grid on its own kind of pattern.
-// The page registers it with the editor for its grid, so it takes commands while the grid's frame has the focus.
+// The page registers it with the editor for its grid, so it takes commands while the grid's frame has the focus;
+// while the group is disabled or hidden it takes none, so they can go to another target.
 class PatternGridCommands : public juce::ApplicationCommandTarget
 {
 public:
@@ -22,6 +23,9 @@ public:
         std::function<void(int steps)> shift;
         std::function<void()> selectAll, invertSelection, deleteSelection;
         std::function<void()> duplicate; // empty where the grid cannot duplicate
+        std::function<void()> quantize;  // likewise
+        // The "Drag" key went down or up: while it is held the mouse pans the grid.
+        std::function<void(bool down)> pan;
     };
 
     PatternGridCommands(GUI_PatternEditorGroup& group, u8& toolByte, Actions actions);

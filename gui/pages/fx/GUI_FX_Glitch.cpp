@@ -120,7 +120,9 @@ GUI_FX_Glitch::GUI_FX_Glitch(OrvelEditor& e, int p, int g)
         b.onClick = [this, k] { setTool(k); };
         toolbar->addAndMakeVisible(b);
     }
-    setTool(0);
+    // Every glitch panel of the instance shows and sets the same tool.
+    updateTools();
+    registry->addCallback([this] { updateTools(); }, this, &editor->engine->glitchTool, kByte, false);
 
     for (int k = 0; k < kSlots; ++k)
     {
@@ -155,7 +157,13 @@ juce::Component* GUI_FX_Glitch::findControl(const juce::String& name) const
 
 void GUI_FX_Glitch::setTool(int t)
 {
-    tool = juce::jlimit(0, 2, t);
+    editor->engine->glitchTool = i8(juce::jlimit(0, 2, t));
+    registry->fieldChanged(&editor->engine->glitchTool);
+}
+
+void GUI_FX_Glitch::updateTools()
+{
+    tool = juce::jlimit(0, 2, int(editor->engine->glitchTool));
     for (int k = 0; k < 3; ++k)
         tools[size_t(k)]->setToggleState(k == tool, juce::dontSendNotification);
     patternEditor->setEditMode(tool);
@@ -223,7 +231,7 @@ void GUI_FX_Glitch::updateContent()
         updateSlotThumbnail(k);
     applyGrid();
     selectSlot(record.wholeSetting);
-    setTool(tool);
+    updateTools();
 }
 
 void GUI_FX_Glitch::applyToEngine()

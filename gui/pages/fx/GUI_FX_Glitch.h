@@ -43,6 +43,7 @@ class GUI_FX_Glitch : public GUI_FX_Base
 
     // Shows the slot in the editor and stores it as the record's chosen pattern.
     void selectSlot(int slot);
+    // Stores the instance's glitch tool; every glitch panel follows it.
     void setTool(int tool);
     int getTool() const { return tool; }
 
@@ -56,6 +57,8 @@ class GUI_FX_Glitch : public GUI_FX_Base
     juce::StringArray getLayoutFiles() override { return {"fx_glitch.json"}; }
 
   private:
+    // Shows the instance's glitch tool on the buttons and in the editor.
+    void updateTools();
     void updateSlotThumbnail(int slot);
     void applyGrid();
     void patternEdited();

@@ -170,6 +170,7 @@ std::unique_ptr<GUI_FX_Visualisation> GUI_FX_MultiEffect::makePicture(int type)
     case 18: return std::make_unique<GUI_FuzzerVisualizer>(fx, levels);
     case 19: return std::make_unique<GUI_TubeVisualizer>(fx, levels);
     case 8: return std::make_unique<GUI_RingmodVisualizer>(fx, levels);
+    case 13: return std::make_unique<GUI_KesmoDistVisualizer>(fx, levels);
     case 11: return std::make_unique<GUI_TalkboxVisualizer>(fx, levels);
     case 14: return std::make_unique<GUI_NoiseVisualizer>(fx, levels);
     case 15: return std::make_unique<GUI_RazorVisualizer>(fx, levels);

@@ -21,6 +21,7 @@
 #include "gui/pages/fx/SignalVisualizers.h"
 #include "gui/toolkit/visualisation/GUI_Spectrum.h"
 #include "gui/widgets/GUI_FilterControl.h"
+#include "gui/widgets/GUI_Icon.h"
 
 #include <cmath>
 #include <cstddef>
@@ -105,6 +106,8 @@ class GUI_FX_AAReverb : public LevelPanel
                                                                        chain.taps[kReverbTap].output.get());
                      })
     {
+        // The shimmer section's mark, beside its switch.
+        currentContainer->addAndMakeVisible(shimmerIcon);
         auto& r = chainOf(e, g).reverb;
         registry->addCallback([this] { updateContent(); }, this, &r.shimmer, kOnOff, false);
         registry->addCallback([this] { updateContent(); }, this, r.type, kText, false);
@@ -128,6 +131,9 @@ class GUI_FX_AAReverb : public LevelPanel
         for (const char* name : {"Feedback", "Shift", "Split"})
             if (auto* c = findControl(name)) c->setEnabled(r.shimmer != 0);
     }
+
+  private:
+    GUI_Icon shimmerIcon{"lines", 0x2000004, "fx/reverb-shimmer"};
 };
 
 class GUI_FX_Bbd : public LevelPanel

@@ -4,10 +4,12 @@
 #include "dsp/effects/OttCompressor.h"
 #include "dsp/effects/Tube.h"
 #include "dsp/primitives/VisualizerFifo.h"
+#include "foundation/Assets.h"
 #include "state/records/EffectRecords.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -253,6 +255,71 @@ void GUI_DegraderVisualizer::paint(juce::Graphics& g)
     for (int k = 0; k <= copies; ++k)
     {
         const auto t = unitTransform.translated((float(k) - phase) * w, 0.0f).scaled(1.0f / n, 1.0f);
+        fillCurveGradient(g, wave, t, m);
+        strokeCurve(g, wave, t, 1.0f, 1.0f);
+    }
+    letFall();
+}
+
+// ---- overdrive ----
+
+GUI_KesmoDistVisualizer::Waves GUI_KesmoDistVisualizer::waves(int model)
+{
+    constexpr int kModels = 5;
+    // Read once: the asset store keeps the bytes until shutdown. Embedded data carries no alignment, so the
+    // floats are copied out.
+    static const auto all = []
+    {
+        std::array<std::array<std::vector<float>, 2>, kModels> w;
+        const char* names[kModels] = {"Asymmetric", "Tortoise", "Neptune", "Orange", "Metal"};
+        for (int m = 0; m < kModels; ++m)
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto [data, size] =
+                    Tarq::getAssetData(juce::String("Overdrive/overdrive") + names[m] + (k == 0 ? "Low.f32" : "High.f32"));
+                if (data == nullptr || size < kWaveLength * int(sizeof(float))) continue;
+                auto& v = w[size_t(m)][size_t(k)];
+                v.resize(size_t(kWaveLength));
+                std::memcpy(v.data(), data, v.size() * sizeof(float));
+            }
+        return w;
+    }();
+    if (model < 0 || model >= kModels) return {};
+    const auto& w = all[size_t(model)];
+    return {w[0].empty() ? nullptr : w[0].data(), w[1].empty() ? nullptr : w[1].data()};
+}
+
+juce::Path GUI_KesmoDistVisualizer::buildWave() const
+{
+    const float gain = 0.8f * parameter(4) + 0.2f, warp = 1.0f - 2.0f * parameter(7);
+    const float blend = std::sqrt(std::max(0.0f, parameter(6)));
+    const int model = int(std::trunc(4.0f * parameter(5)));
+    const auto w = model < 5 ? waves(model) : Waves{};
+    juce::Path wave;
+    wave.startNewSubPath(0.0f, 0.0f);
+    for (int k = 0; k < 64; ++k)
+    {
+        const float x = float(k) / 64.0f;
+        const float u = std::fmod(x, 1.0f), u2 = std::fmod(u + u * warp * (1.0f - u), 1.0f);
+        const int i = int(std::trunc(float(kWaveLength) * u2)) % kWaveLength;
+        // Upward on screen is negative y.
+        const float y = w.low != nullptr && w.high != nullptr ? (w.low[i] - w.high[i]) * blend - w.low[i] : 0.0f;
+        wave.lineTo(x, gain * y);
+    }
+    wave.lineTo(1.0f, 0.0f);
+    return wave;
+}
+
+void GUI_KesmoDistVisualizer::paint(juce::Graphics& g)
+{
+    setIntensity(parameter(1));
+    setSaturation(0.5f * parameter(6) + juce::jlimit(0.0f, 1.0f, 2.0f * parameter(3)));
+    const auto wave = buildWave();
+    const float m = readMeter();
+    phase = wrap(phase + 0.019f * m + 0.001f);
+    for (int k = 0; k < 5; ++k)
+    {
+        const auto t = unitTransform.translated((float(k) - phase) * plotArea.getWidth(), 0.0f).scaled(0.3125f, 1.0f);
         fillCurveGradient(g, wave, t, m);
         strokeCurve(g, wave, t, 1.0f, 1.0f);
     }

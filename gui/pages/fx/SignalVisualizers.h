@@ -109,6 +109,30 @@ class GUI_DistortionVisualizer : public GUI_DegraderVisualizer
     }
 };
 
+// The overdrive model's wave: one period read from the model's "Low" and "High" drive assets, blended by the
+// live drive, skewed by the modulation and repeated five times, scrolling faster when the slot is loud.
+class GUI_KesmoDistVisualizer : public GUI_LevelPairVisualizer
+{
+  public:
+    static constexpr int kWaveLength = 490;
+
+    GUI_KesmoDistVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels) : GUI_LevelPairVisualizer(effect, levels) {}
+    void paint(juce::Graphics&) override;
+    // The period in unit space at the live settings; flat when the model's waves are missing.
+    juce::Path buildWave() const;
+
+    // One model's two waves (null when an asset is missing or holds fewer than kWaveLength floats).
+    struct Waves
+    {
+        const float* low = nullptr;
+        const float* high = nullptr;
+    };
+    static Waves waves(int model);
+
+  private:
+    float phase = 0.0f;
+};
+
 // The three-band compressor's band activity as three ladders that widen with each band's gain change; a click on
 // a band flips its switch in the record (the chain passes it to the effect at the next tick), a band that is off
 // is drawn grey.

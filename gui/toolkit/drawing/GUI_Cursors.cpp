@@ -32,15 +32,24 @@ juce::MouseCursor GUI_Cursors::createSvgCursor(const juce::String& icon, juce::P
     return juce::MouseCursor(juce::ScaledImage(image, 2.0), hotSpot);
 }
 
-juce::MouseCursor GUI_Cursors::getGrabCursor()
+juce::MouseCursor GUI_Cursors::cached(std::optional<juce::MouseCursor>& slot, const char* icon, juce::Point<int> hotSpot,
+                                      bool alternate, float scale)
 {
-    if (!grab) grab = createSvgCursor("cursor-hand-rock.svg", {4, 4}, false, 0.5f);
-    return *grab;
+    if (!slot) slot = createSvgCursor(icon, hotSpot, alternate, scale);
+    return *slot;
 }
 
+juce::MouseCursor GUI_Cursors::getPencilCursor() { return cached(pencil, "cursor-pencil-alt.svg", {0, 0}, false, 0.5f); }
+juce::MouseCursor GUI_Cursors::getPaintCursor() { return cached(paint, "cursor-brush.svg", {3, 3}, false, 0.5f); }
+juce::MouseCursor GUI_Cursors::getLassoCursor() { return cached(lasso, "cursor-select.svg", {0, 0}, false, 1.0f); }
+juce::MouseCursor GUI_Cursors::getEraserCursor() { return cached(eraser, "cursor-delete.svg", {0, 0}, true, 1.0f); }
+juce::MouseCursor GUI_Cursors::getGrabCursor() { return cached(grab, "cursor-hand-rock.svg", {4, 4}, false, 0.5f); }
+juce::MouseCursor GUI_Cursors::getOpenHandCursor()
+{
+    return cached(openHand, "cursor-hand-paper.svg", {4, 4}, false, 0.5f);
+}
 juce::MouseCursor GUI_Cursors::getScissorsCursor()
 {
-    if (!scissors) scissors = createSvgCursor("cursor-scissors.svg", {8, 8}, false, 0.5f);
-    return *scissors;
+    return cached(scissors, "cursor-scissors.svg", {8, 8}, false, 0.5f);
 }
 } // namespace Tarq

@@ -14,8 +14,15 @@ class GUI_Cursors
   public:
     static std::shared_ptr<GUI_Cursors> get();
 
-    // The closed hand of a background grabbed to pan it.
+    // The pattern grids' tools.
+    juce::MouseCursor getPencilCursor();
+    juce::MouseCursor getPaintCursor();
+    juce::MouseCursor getLassoCursor();
+    // Drawn in the alternate colours, so erasing stands out.
+    juce::MouseCursor getEraserCursor();
+    // The closed hand of a background grabbed to pan it; the open hand over one that can be grabbed.
     juce::MouseCursor getGrabCursor();
+    juce::MouseCursor getOpenHandCursor();
     // Over a connection that a click cuts.
     juce::MouseCursor getScissorsCursor();
 
@@ -25,6 +32,9 @@ class GUI_Cursors
                                              float scale);
 
   private:
-    std::optional<juce::MouseCursor> grab, scissors;
+    static juce::MouseCursor cached(std::optional<juce::MouseCursor>& slot, const char* icon, juce::Point<int> hotSpot,
+                                    bool alternateColours, float scale);
+
+    std::optional<juce::MouseCursor> pencil, paint, lasso, eraser, grab, openHand, scissors;
 };
 } // namespace Tarq
