@@ -14,6 +14,7 @@
 #include "engine/OSBase.h"
 #include "engine/OrvelOscillator.h"
 #include "engine/PreviewNoteSlot.h"
+#include "engine/PublishedOscillatorVoice.h"
 #include "state/records/InstanceRecords.h"
 #include "state/records/PresetRecords.h"
 #include "state/StoredState.h"
@@ -235,6 +236,13 @@ public:
     void publishNewestLayerVoices() noexcept;
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
+    // Per slot, what its generator took at the last control tick for the newest voice of the voice's layer (the
+    // live pulse width, polygon phase and FM operator elements the oscillator pictures draw with).
+    std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumOscillators> publishedOscillatorVoices;
+    // Any thread: the values slot `osc` took for `voice` at the last control tick; false when it took none.
+    bool readOscillatorVoice(int osc, int voice, Tarq::PublishedOscillatorVoice::Values& out) const noexcept;
+    Tarq::u32 oscillatorVoiceTick = 0;
+    std::atomic<Tarq::u32> publishedOscillatorVoiceTick{0};
 
     juce::File samplesFolder, impulsesFolder, presetsFolder;
     bool oscillatorInUse[Tarq::kNumOscillators] = {};

@@ -202,6 +202,7 @@ void OS::controlTick()
     tickStamp = u8(s + 1);
     destinations.purgeAndSnapshot(u8(s - 1));
     publishNewestLayerVoices();
+    publishedOscillatorVoiceTick.store(++oscillatorVoiceTick, std::memory_order_relaxed);
     evaluateMainModMatrix();
 
     const bool ampMod = (preset.ampMod.enable & ~(instance.sound.ampModFlags >> 1)) != 0;
@@ -564,6 +565,8 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const float layerPitch =
         layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
     const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
+    // The editor's pictures follow each layer's newest voice: only its values are published.
+    const bool newest = newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi;
 
     for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
@@ -697,6 +700,17 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             std::copy(std::begin(post), std::end(post), values + 7);
             static constexpr int indices[] = {0, 1, 2, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11};
             pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, indices, false);
+            if (newest && slot.vaMain != nullptr)
+            {
+                PublishedOscillatorVoice::Values live;
+                live.voice = vi;
+                live.note = slot.vaMain->getVoiceNote(vi);
+                live.drive = slot.vaMain->getParameter(8);
+                live.pulseWidth = values[4];
+                live.syncModulation = values[12];
+                live.polygonPhase = slot.vaMain->getRotationPhase(vi);
+                publishedOscillatorVoices[size_t(o)].publish(live, oscillatorVoiceTick);
+            }
         }
 
         if (slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr)
@@ -715,6 +729,18 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             std::copy(std::begin(post), std::end(post), values + 12);
             static constexpr int indices[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
             pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, indices, true);
+            if (newest && slot.wavetableMain != nullptr)
+            {
+                PublishedOscillatorVoice::Values live;
+                live.voice = vi;
+                live.note = p;
+                live.drive = drv;
+                live.wavetablePosition = slot.wavetableMain->getDisplayPosition(vi);
+                live.wavetableSync = values[5];
+                live.wavetableBend = values[6];
+                live.wavetableFormant = values[7];
+                publishedOscillatorVoices[size_t(o)].publish(live, oscillatorVoiceTick);
+            }
         }
 
         if (FMGenerator* fm = slot.fm.get())
@@ -731,6 +757,15 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 for (int e = 0; e < 36; ++e)
                     elements[e] = lay4(firstOwn + e, firstLayer + e);
             fm->setVoiceParameters(vi, 9, 36, elements);
+            if (newest)
+            {
+                PublishedOscillatorVoice::Values live;
+                live.voice = vi;
+                live.note = fm->getVoiceNote(vi);
+                live.drive = drv;
+                std::copy(std::begin(elements), std::end(elements), live.fmElements.begin());
+                publishedOscillatorVoices[size_t(o)].publish(live, oscillatorVoiceTick);
+            }
         }
     }
 }

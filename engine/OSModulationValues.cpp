@@ -98,6 +98,13 @@ void OS::publishEnvelopeVoice(PublishedEnvelopeVoice& out, const CModSource_DAHD
     out.stage.store(state.stage, std::memory_order_relaxed);
 }
 
+bool OS::readOscillatorVoice(int osc, int voice, PublishedOscillatorVoice::Values& out) const noexcept
+{
+    if (osc < 0 || osc >= kNumOscillators || voice < 0) return false;
+    return publishedOscillatorVoices[size_t(osc)].read(
+        voice, publishedOscillatorVoiceTick.load(std::memory_order_relaxed), out);
+}
+
 float OS::getModulatedParameterValue(int id, u32 layerMask) const noexcept
 {
     const auto all = [this](int i) noexcept { return destinations.publishedValue(key(i, kAllVoices)); };

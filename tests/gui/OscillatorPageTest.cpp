@@ -129,6 +129,42 @@ class OscillatorPageTest : public test::EditorLibraryFixture
         return out;
     }
 
+    // A dial of a section of the shown slot, by its record's name.
+    GUI_Dial& dialIn(const char* section, const char* name)
+    {
+        for (const auto& r : item().findSection(section)->getRecords())
+            if (r.name == name)
+                if (auto* dial = dynamic_cast<GUI_Dial*>(r.control)) return *dial;
+        ADD_FAILURE() << section << " has no dial " << name;
+        static GUI_Dial none;
+        return none;
+    }
+
+    // The shown layer's first matrix slot plays the note's velocity on a layer destination.
+    void routeVelocity(const char* destination, int depth)
+    {
+        auto& slot = engine().preset.layers[item().getLayer()].modMatrix[0];
+        std::memset(&slot, 0, sizeof(slot));
+        std::strncpy(slot.source, "vel", sizeof(slot.source) - 1);
+        std::strncpy(slot.destination, destination, sizeof(slot.destination) - 1);
+        slot.depth = i8(depth);
+        slot.enable = 1;
+        engine().rebuildLayerModulation(item().getLayer());
+    }
+
+    // Blocks through the processor, the first starting a message when one is given.
+    void run(std::optional<juce::MidiMessage> message, int blocks)
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0 && message) midi.addEvent(*message, 0);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+        }
+    }
+
     static double pitchOf(const std::vector<float>& audio)
     {
         const int n = 8192;
@@ -638,6 +674,34 @@ TEST_F(OscillatorPageTest, TheFMViewsFollowTheSoundingVoice)
     EXPECT_EQ(view.getSamples(), idle);
 }
 
+// The FM views draw with the operator modulation the sounding voice plays with: its elements are copied into the
+// private generator, so a velocity that lowers operator A's level draws a smaller wave than the same note unmodulated.
+TEST_F(OscillatorPageTest, TheFMViewsTakeTheSoundingVoicesOperatorModulation)
+{
+    chooseKind(kOscFM);
+    auto& view = item().getFMSection().getOperatorWaveform(0);
+    ASSERT_TRUE(view.isShowing());
+    const auto drawnAt = [&](int depth)
+    {
+        routeVelocity("Fm1Lev", depth);
+        run(juce::MidiMessage::noteOn(1, 72, 1.0f), 8);
+        item().updateDisplay();
+        const auto elements = view.getLiveElements();
+        const auto samples = view.getSamples();
+        run(juce::MidiMessage::noteOff(1, 72), 200);
+        item().updateDisplay();
+        return std::pair{elements, TestAudio::rms(samples.data(), int(samples.size()))};
+    };
+    const auto [plainElements, plain] = drawnAt(0);
+    const auto [lowered, quiet] = drawnAt(-90);
+    EXPECT_EQ(plainElements[0], 0.0f);
+    EXPECT_LT(lowered[0], -0.5f) << "operator A's level offset";
+    for (size_t e = 1; e < lowered.size(); ++e)
+        EXPECT_EQ(lowered[e], 0.0f) << e;
+    EXPECT_LT(quiet, plain * 0.7) << "plain " << plain << ", lowered " << quiet;
+    EXPECT_EQ(view.getLiveElements()[0], 0.0f) << "nothing is copied without a voice";
+}
+
 // The virtual-analog picture is rendered by a generator: at note 52 without a voice, and while a note sounds at a
 // pitch that rises with it, so a high note shows more periods.
 TEST_F(OscillatorPageTest, TheVirtualAnalogPictureFollowsTheSoundingVoice)
@@ -675,6 +739,293 @@ TEST_F(OscillatorPageTest, TheVirtualAnalogPictureFollowsTheSoundingVoice)
     item().updateDisplay();
     EXPECT_GT(viewer.getLiveNote(), 50.0f);
     EXPECT_GT(periods(), 2 * idle) << "the voice's high note shows more periods";
+}
+
+// The virtual-analog picture takes what the sounding voice plays with: the pulse width its modulation moves and
+// the polygon's rotation phase where the voice has reached it.
+TEST_F(OscillatorPageTest, TheVirtualAnalogPictureTakesTheVoicesPulseWidthAndPolygonPhase)
+{
+    chooseKind(kOscVirtualAnalog);
+    sampleSection().loadIntoSlot("OSC/PWM_PULSE");
+    dialIn("Mod", "PWM").setValue(32.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    routeVelocity("Pwm", 50);
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    ASSERT_EQ(viewer.getView(), GUI_OSCViewer::View::virtualAnalog);
+    // The share of a period the drawn pulse spends above its mean.
+    const auto duty = [](const std::vector<float>& s)
+    {
+        if (s.empty()) return 0.0;
+        double mean = 0.0;
+        for (const float v : s)
+            mean += v;
+        mean /= double(s.size());
+        return double(std::count_if(s.begin(), s.end(), [mean](float v) { return v > mean; })) / double(s.size());
+    };
+    const double idle = duty(viewer.getShapeSamples());
+
+    run(juce::MidiMessage::noteOn(1, 60, 1.0f), 8);
+    item().updateDisplay();
+    const auto& live = viewer.getLiveShape();
+    EXPECT_NEAR(live.pulseWidth, 50.0f / 127.0f, 0.02f) << "the full velocity's modulation";
+    EXPECT_EQ(live.polygonPhase, -1.0f) << "only the polygon has a rotation phase";
+    const double played = duty(viewer.getShapeSamples());
+    EXPECT_GT(std::abs(played - idle), 0.25) << "idle " << idle << ", played " << played;
+    run(juce::MidiMessage::noteOff(1, 60), 200);
+    item().updateDisplay();
+    EXPECT_EQ(viewer.getLiveShape().pulseWidth, 0.0f);
+    EXPECT_NEAR(duty(viewer.getShapeSamples()), idle, 0.01) << "with the voice gone the stored width is drawn";
+
+    // A turning polygon: each look at the voice finds it further round, and the picture turns with it.
+    sampleSection().loadIntoSlot("OSC/POLYGONAL");
+    dialIn("Polygonal", "Rot").setValue(90.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    item().updateDisplay();
+    const auto still = viewer.getShapeSamples();
+    run(juce::MidiMessage::noteOn(1, 60, 1.0f), 8);
+    std::set<float> phases;
+    std::vector<std::vector<float>> pictures;
+    for (int look = 0; look < 3; ++look)
+    {
+        item().updateDisplay();
+        const float phase = viewer.getLiveShape().polygonPhase;
+        EXPECT_GE(phase, 0.0f);
+        EXPECT_LT(phase, 1.0f);
+        phases.insert(phase);
+        pictures.push_back(viewer.getShapeSamples());
+        run(std::nullopt, 3);
+    }
+    EXPECT_EQ(phases.size(), 3u) << "the phase moves on between looks";
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], still);
+    run(juce::MidiMessage::noteOff(1, 60), 200);
+}
+
+// The sample and virtual-analog drawings follow, at once, the dials that colour what the slot plays: drive and
+// post filter for both, the polygon's own settings for the polygon.
+TEST_F(OscillatorPageTest, TheDrawingsFollowTheDialsThatShapeTheSound)
+{
+    struct Case
+    {
+        int kind;
+        const char* section;
+        const char* dial;
+        double value;
+    };
+    const Case cases[] = {{kOscSample, "OSC", "Drv", 127.0},       {kOscSample, "OSC", "Fold", 100.0},
+                          {kOscSample, "OSC", "Asym", 90.0},       {kOscVirtualAnalog, "OSC", "Drv", 127.0},
+                          {kOscVirtualAnalog, "OSC", "Fold", 100.0}, {kOscVirtualAnalog, "Polygonal", "Teeth", 90.0},
+                          {kOscWavetable, "OSC", "Drv", 127.0},    {kOscWavetable, "Wavetable Phase", "Bend", 40.0}};
+    auto& viewer = sampleSection().getViewer();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.kind) + " " + c.dial);
+        if (record().type != c.kind)
+        {
+            chooseKind(c.kind);
+            if (c.kind == kOscSample) pickInBrowser("Mine", "Mine/Sine");
+            if (c.kind == kOscVirtualAnalog) sampleSection().loadIntoSlot("OSC/POLYGONAL");
+            if (c.kind == kOscWavetable) pickInBrowser("Mine", "Mine/&Glass");
+        }
+        auto& dial = dialIn(c.section, c.dial);
+        dial.setValue(0.0, juce::sendNotificationSync);
+        item().updateDisplay();
+        const auto plain = viewer.getCurve();
+        const auto stack = viewer.getStackedFrames();
+        ASSERT_FALSE(plain.isEmpty());
+        dial.setValue(c.value, juce::sendNotificationSync);
+        EXPECT_FALSE(viewer.getCurve() == plain) << "drawn again on the edit";
+        if (c.kind == kOscWavetable) EXPECT_FALSE(viewer.getStackedFrames() == stack) << "every frame drawn again";
+        dial.setValue(0.0, juce::sendNotificationSync);
+        EXPECT_TRUE(viewer.getCurve() == plain);
+    }
+}
+
+// The wavetable drawing is a stack of the table's frames played by a private generator, as many as the height has
+// room for, with the frame at the position highlighted; a note whose velocity moves the position moves the
+// highlight along the stack without drawing the stack again.
+TEST_F(OscillatorPageTest, TheWavetableStackHighlightsThePlayingPosition)
+{
+    chooseKind(kOscWavetable);
+    pickInBrowser("Mine", "Mine/&Glass");
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    ASSERT_EQ(viewer.getView(), GUI_OSCViewer::View::wavetable);
+    ASSERT_TRUE(viewer.showsAllFrames());
+    const int h = viewer.getHeight();
+    EXPECT_EQ(viewer.sliceCount(), std::clamp(int(float(h) * 16.0f / 9.0f - 64.0f), 32, 128));
+    int slices = 0;
+    for (juce::Path::Iterator it(viewer.getStackedFrames()); it.next();)
+        if (it.elementType == juce::Path::Iterator::startNewSubPath) ++slices;
+    EXPECT_EQ(slices, viewer.sliceCount());
+    EXPECT_FLOAT_EQ(viewer.getLiveTable().position, 0.0f);
+    // One sine period per frame: the highlighted frame swings both ways about its base.
+    const auto& frame = viewer.getShapeSamples();
+    ASSERT_EQ(frame.size(), 128u);
+    EXPECT_GT(*std::max_element(frame.begin(), frame.end()), 0.3f);
+    EXPECT_LT(*std::min_element(frame.begin(), frame.end()), -0.3f);
+
+    const auto stack = viewer.getStackedFrames();
+    const auto still = viewer.getCurve();
+    routeVelocity("WtPos", 80);
+    run(juce::MidiMessage::noteOn(1, 60, 1.0f), 8);
+    item().updateDisplay();
+    EXPECT_NEAR(viewer.getLiveTable().position, 80.0f / 127.0f, 0.02f) << "the voice's position";
+    EXPECT_FALSE(viewer.getCurve() == still) << "the highlight moved";
+    EXPECT_TRUE(viewer.getStackedFrames() == stack) << "the stack stays as drawn";
+    run(juce::MidiMessage::noteOff(1, 60), 200);
+    item().updateDisplay();
+    EXPECT_FLOAT_EQ(viewer.getLiveTable().position, 0.0f) << "back to the stored position";
+    EXPECT_TRUE(viewer.getCurve() == still);
+}
+
+// The phase mode menu names what a note start does with the stored value: "Fixed" starts every note at "Min"
+// ("Max" has no say), "Random" anywhere between "Min" and "Max", "Velocity" the more of the way up the harder
+// the note.
+TEST_F(OscillatorPageTest, ThePhaseModeMenuNamesWhatANoteStartDoes)
+{
+    chooseKind(kOscVirtualAnalog);
+    sampleSection().loadIntoSlot("OSC/BASIC_SINE");
+    Tarq::GUI_DropdownMenu* menu = nullptr;
+    for (const auto& r : item().findSection("Phase")->getRecords())
+        if (r.name == "*PhaseMode") menu = dynamic_cast<Tarq::GUI_DropdownMenu*>(r.control);
+    ASSERT_NE(menu, nullptr);
+    // One start for the slot's voice, not a spread of starts for unison copies.
+    record().unisonMode = 0;
+    auto& maximum = dialIn("Phase", "Max");
+    dialIn("Phase", "Min").setValue(30.0, juce::sendNotificationSync);
+    maximum.setValue(90.0, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    // Where the slot's generator started the note's voice.
+    const auto startOf = [&](juce::uint8 velocity)
+    {
+        run(juce::MidiMessage::noteOn(1, 69, velocity), 2);
+        const int voice = engine().newestLayerVoice[size_t(item().getLayer())].load();
+        const float start = voice >= 0 ? engine().oscillators[slot()].vaMain->voices[voice].startPhase : -1.0f;
+        run(juce::MidiMessage::noteOff(1, 69), 200);
+        return start;
+    };
+    struct Case
+    {
+        const char* text;
+        int stored;
+        bool maxEnabled;
+    };
+    for (const auto& c : {Case{"Fixed", 2, false}, Case{"Random", 0, true}, Case{"Velocity", 1, true}})
+    {
+        SCOPED_TRACE(c.text);
+        for (int i = 0; i < menu->getNumItems(); ++i)
+            if (menu->getItemText(i) == c.text) menu->setSelectedItemIndex(i, juce::sendNotificationSync);
+        GuiTest::pump(30);
+        EXPECT_EQ(record().phaseMode, c.stored);
+        EXPECT_EQ(maximum.isEnabled(), c.maxEnabled);
+        const float soft = startOf(32), hard = startOf(127), again = startOf(127);
+        if (c.stored == 2)
+            for (const float start : {soft, hard, again})
+                EXPECT_NEAR(start, 0.3f, 1e-5f);
+        if (c.stored == 0)
+        {
+            for (const float start : {soft, hard, again})
+            {
+                EXPECT_GE(start, 0.3f - 1e-5f);
+                EXPECT_LE(start, 0.9f + 1e-5f);
+            }
+            EXPECT_NE(hard, again) << "a start of its own for each note";
+        }
+        if (c.stored == 1)
+        {
+            EXPECT_NEAR(soft, 0.3f + 0.6f * 32.0f / 128.0f, 0.011f);
+            EXPECT_NEAR(hard, 0.3f + 0.6f * 127.0f / 128.0f, 0.011f);
+            EXPECT_FLOAT_EQ(hard, again);
+        }
+    }
+}
+
+// Dragging a start-phase dial fades in the range a new note starts in over the viewer, and it follows the dial
+// until the drag ends and it fades out.
+TEST_F(OscillatorPageTest, DraggingAPhaseDialShowsTheStartRange)
+{
+    auto& viewer = sampleSection().getViewer();
+    auto& minimum = dialIn("Phase", "Min");
+    const auto press = [&](bool dragged, float dx)
+    {
+        const auto centre = minimum.getLocalBounds().getCentre().toFloat();
+        return GuiTest::mouseAt(minimum, centre.translated(0.0f, -dx), juce::ModifierKeys::leftButtonModifier, 1,
+                                dragged);
+    };
+    const auto ticks = [&](int n)
+    {
+        for (int i = 0; i < n; ++i)
+            item().updateDisplay();
+    };
+    struct Case
+    {
+        int kind, playMode, phaseMode;
+        // Expected edges as shares of the sample's width or of the middle period; a fixed start is one line.
+        float first, second;
+    };
+    const Case cases[] = {{kOscSample, 0, 0, 0.2f, 0.8f},
+                          {kOscSample, 1, 0, 0.8f, 0.2f},
+                          {kOscSample, 0, 2, 0.2f, 0.2f},
+                          {kOscVirtualAnalog, 0, 1, 0.2f, 0.8f},
+                          {kOscVirtualAnalog, 0, 2, 0.2f, 0.2f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.kind) + " " + juce::String(c.playMode) + " " + juce::String(c.phaseMode));
+        chooseKind(c.kind);
+        if (c.kind == kOscSample) pickInBrowser("Mine", "Mine/Sine");
+        record().playMode = i8(c.playMode);
+        record().phaseMode = i8(c.phaseMode);
+        record().phaseMax = 80;
+        editor->directMemory.fieldChanged(&record().phaseMode);
+        dialIn("Phase", "Min").setValue(10.0, juce::sendNotificationSync);
+        item().updateDisplay();
+        ASSERT_TRUE(viewer.getView() == GUI_OSCViewer::View::sample
+                    || viewer.getView() == GUI_OSCViewer::View::virtualAnalog);
+        EXPECT_FALSE(viewer.getStartRange().has_value());
+        const auto before = GuiTest::paintToImage(viewer);
+
+        // The press starts the drag; dragging up raises "Min" to 20.
+        minimum.mouseDown(press(false, 0.0f));
+        for (float dx = 1.0f; minimum.getValue() < 20.0 && dx < 400.0f; dx += 1.0f)
+            minimum.mouseDrag(press(true, dx));
+        ASSERT_EQ(record().phaseMin, 20);
+        ticks(12);
+        EXPECT_LT(viewer.getHoverFade(), 1.0f);
+        ticks(1);
+        EXPECT_EQ(viewer.getHoverFade(), 1.0f) << "full after 13 ticks";
+        const auto range = viewer.getStartRange();
+        ASSERT_TRUE(range.has_value());
+        const float w = float(viewer.getWidth());
+        float origin = 2.0f, span = w - 4.0f;
+        if (c.kind == kOscVirtualAnalog)
+        {
+            // The picture without a voice is rendered at note 52; its middle period holds the range.
+            span = w * float(44100.0 / (220.0 * std::pow(2.0, (52.0 - 69.0) / 12.0))) / 2048.0f;
+            origin = w / 2.0f - span / 2.0f;
+        }
+        EXPECT_NEAR(range->first, origin + c.first * span, 0.5f);
+        EXPECT_NEAR(range->second, origin + c.second * span, 0.5f);
+
+        // Painted: only the columns the band and its two 2-pixel lines cover change.
+        const auto shown = GuiTest::paintToImage(viewer);
+        int changedInside = 0, changedOutside = 0;
+        const float lo = std::min(range->first, range->second) - 1.0f, hi = std::max(range->first, range->second) + 1.0f;
+        for (int x = 0; x < shown.getWidth(); ++x)
+            for (int y = 0; y < shown.getHeight(); y += 4)
+                if (shown.getPixelAt(x, y) != before.getPixelAt(x, y))
+                    ++(float(x + 1) > lo && float(x) < hi ? changedInside : changedOutside);
+        EXPECT_GT(changedInside, 0);
+        EXPECT_EQ(changedOutside, 0);
+
+        minimum.mouseUp(press(true, 0.0f));
+        ticks(12);
+        EXPECT_GT(viewer.getHoverFade(), 0.0f);
+        ticks(1);
+        EXPECT_EQ(viewer.getHoverFade(), 0.0f) << "gone 13 ticks after the drag";
+        EXPECT_FALSE(viewer.getStartRange().has_value());
+    }
 }
 
 // The ranges section: note menus that cannot cross, velocity fields whose limits follow each other, and a key
@@ -825,7 +1176,8 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     auto& viewer = section.getViewer();
     EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::wavetable);
 
-    // A drag over the drawing moves the table's position (and so what plays); a plain click shows every frame.
+    // A drag over the drawing moves the table's position (and so what plays); a plain click switches from the stack
+    // of frames to the frame at the position.
     auto& dial = viewer.getPositionDial();
     ASSERT_TRUE(dial.isVisible());
     const int position = record().wavetablePosition;
@@ -835,10 +1187,10 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     dial.mouseUp(GuiTest::mouseAt(dial, right, juce::ModifierKeys::leftButtonModifier, 1, true));
     GuiTest::pump(30);
     EXPECT_NE(int(record().wavetablePosition), position);
-    EXPECT_FALSE(viewer.showsAllFrames()) << "a drag is no click";
+    EXPECT_TRUE(viewer.showsAllFrames()) << "a drag is no click: the stack of frames stays";
     dial.mouseDown(GuiTest::mouseAt(dial, left));
     dial.mouseUp(GuiTest::mouseAt(dial, left));
-    EXPECT_TRUE(viewer.showsAllFrames());
+    EXPECT_FALSE(viewer.showsAllFrames()) << "a click shows the frame alone";
 
     // Text under an audio file's name: nothing is written and the slot keeps its wavetable.
     const auto broken = wav.getSiblingFile("Broken.wav");

@@ -3,6 +3,7 @@
 #include "dsp/generators/FMGenerator.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/PublishedOscillatorVoice.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/layer/EditorLayerHost.h"
@@ -103,10 +104,13 @@ void GUI_FMWaveform::updateDisplay()
     auto& engine = *editor.engine;
     if (!isShowing() || editor.processor.getPresetIO().isBusy()) return;
     // The slot's generator is created and freed on this thread, under the engine lock.
-    auto* generator = engine.oscillators[osc].fm.get();
-    if (generator == nullptr) return;
+    if (engine.oscillators[osc].fm == nullptr) return;
     float drive = -1.0f, note = -1.0f;
-    if (const int voice = EditorLayerHost::newestVoice(editor, layer); voice >= 0 && voice < Tarq::FMGenerator::kNumVoices)
+    std::array<float, 36> elements{};
+    // What the slot's generator took for the voice at the last control tick, as the engine published it.
+    Tarq::PublishedOscillatorVoice::Values live;
+    if (const int voice = EditorLayerHost::newestVoice(editor, layer);
+        voice >= 0 && engine.readOscillatorVoice(osc, voice, live))
     {
         // Noise has no period to hold still: it is drawn afresh every tick.
         const auto& name = engine.preset.oscNames[osc].name;
@@ -115,10 +119,14 @@ void GUI_FMWaveform::updateDisplay()
             drop();
             return;
         }
-        drive = generator->getParameter(2);
-        note = generator->getVoiceNote(voice);
+        drive = live.drive;
+        note = live.note;
         if (!(note >= 0.0f)) return;
+        elements = live.fmElements;
     }
+    // The voice's operator modulation is taken whenever the curve is drawn next; only its pitch and the drive
+    // draw it again.
+    liveElements = elements;
     if (std::abs(drive - liveDrive) < 0.0001f && std::abs(note - liveNote) < 0.0001f) return;
     liveDrive = drive;
     liveNote = note;
@@ -182,6 +190,9 @@ void GUI_FMWaveform::render()
     generator.setParameter(6, float(r.amRate) / 2400.0f);
     const float note = renderNote();
     generator.noteOn(0);
+    // The followed voice's operator modulation (level, feedback, ratio, offset, envelope and phase of each),
+    // after the note-on that clears a voice's.
+    generator.setVoiceParameters(0, 9, int(liveElements.size()), liveElements.data());
     generator.setNote(0, note);
 
     // The lead-in ends where a period starts, so the kept stretch begins on the same phase every time.

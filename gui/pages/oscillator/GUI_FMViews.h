@@ -34,6 +34,7 @@ class GUI_FMWaveform : public Tarq::TolvenStringComponent
     void updateDisplay();
     float getLiveNote() const { return liveNote; }
     float getLiveDrive() const { return liveDrive; }
+    const std::array<float, 36>& getLiveElements() const { return liveElements; }
     // The note the curve is rendered at: 30 without a voice, else a fifth of the way up from 16.8 with the
     // voice's note (held within 36..96), so high notes still show a few periods.
     float renderNote() const;
@@ -55,6 +56,8 @@ class GUI_FMWaveform : public Tarq::TolvenStringComponent
     int operatorIndex = 0;
     int layer = 0;
     float liveDrive = -1.0f, liveNote = -1.0f;
+    // The followed voice's operator elements (voice parameters 9..44) at the last tick, 0 without a voice.
+    std::array<float, 36> liveElements{};
     bool singleOperator = false;
     juce::String boundText;
     juce::Path curve;

@@ -184,14 +184,16 @@ class GUI_Phase : public GUI_OscSection
   public:
     GUI_Phase(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Phase", "Phase")
     {
-        addMenu("*PhaseMode", &record().phaseMode, s8, {"Fixed", "Random", "Velocity"});
+        // In the stored values' order, as a note start reads them: 0 a random start between "Min" and "Max",
+        // 1 one that rises with the velocity from "Min" to "Max", 2 "Min" alone.
+        addMenu("*PhaseMode", &record().phaseMode, s8, {"Random", "Velocity", "Fixed"});
         addDials({{"Min", &record().phaseMin, s8, 0, 99, 0}, {"Max", &record().phaseMax, s8, 0, 99, 0}});
         watch(&record().phaseMode, s8, [this] { updateValues(); });
         updateValues();
     }
     ~GUI_Phase() override { releaseBindings(); }
 
-    // "Velocity" takes the start phase from the note's velocity up from "Min": "Max" has no say then.
+    // A fixed start is "Min" alone: "Max" has no say then.
     void updateValues() override
     {
         GUI_OscSection::updateValues();
@@ -439,6 +441,14 @@ GUI_OscItem::GUI_OscItem(int slot, OrvelEditor& e) : osc(slot), editor(e), frame
     make<GUI_OscRetro>(osc, editor);
     make<GUI_Grain>(osc, editor);
     layoutSupport = std::make_unique<Tarq::LayoutSupport>(*this);
+    // Dragging a start-phase dial shows the start range over the viewer until the drag ends.
+    if (auto* phase = findSection("Phase"))
+        for (const auto& r : phase->getRecords())
+            if (auto* dial = dynamic_cast<juce::Slider*>(r.control); dial != nullptr && (r.name == "Min" || r.name == "Max"))
+            {
+                dial->onDragStart = [this] { sample->getViewer().beginPhaseDrag(); };
+                dial->onDragEnd = [this] { sample->getViewer().endPhaseDrag(); };
+            }
 
     auto& p = editor.engine->preset;
     for (void* field : {static_cast<void*>(&p.oscNames[osc]), static_cast<void*>(&p.osc[osc].pitchOn),

@@ -89,11 +89,51 @@ GUI_OSCViewer::GUI_OSCViewer(OrvelEditor& e, int slot)
     };
     editor.directMemory.bind(positionDial, &editor.engine->preset.osc[osc].wavetablePosition,
                              Tarq::TolvenDirectMemory::typeInt8);
+    // The drawings follow every edit of what shapes them: a sample through the drive and post filter, a
+    // virtual-analog shape or a wavetable through those and its own settings.
+    for (const auto& [field, type] : shapeFields())
+        editor.directMemory.addCallback([this] { updateVisibleViewer(); }, this, field, type, false);
+    // The start range follows its dials while it shows.
+    for (void* field : startFields())
+        editor.directMemory.addCallback(
+            [this]
+            {
+                if (hoverFade > 0.0f) repaint();
+            },
+            this, field, Tarq::TolvenDirectMemory::typeInt8, false);
 }
 
 GUI_OSCViewer::~GUI_OSCViewer()
 {
+    for (const auto& watched : shapeFields())
+        editor.directMemory.removeCallbacks(this, watched.first);
+    for (void* field : startFields())
+        editor.directMemory.removeCallbacks(this, field);
     editor.directMemory.unbind(positionDial);
+}
+
+std::vector<std::pair<void*, std::uint32_t>> GUI_OSCViewer::shapeFields() const
+{
+    using Dm = Tarq::TolvenDirectMemory;
+    auto& r = editor.engine->preset.osc[osc];
+    std::vector<std::pair<void*, std::uint32_t>> fields;
+    for (void* byte : {static_cast<void*>(&r.drive), static_cast<void*>(&r.asymmetry), static_cast<void*>(&r.fold),
+                       static_cast<void*>(&r.amDepth), static_cast<void*>(&r.polygonTeeth),
+                       static_cast<void*>(&r.polygonRotation), static_cast<void*>(&r.polygonPhase),
+                       static_cast<void*>(&r.syncMode), static_cast<void*>(&r.wavetableBend),
+                       static_cast<void*>(&r.formant), static_cast<void*>(&r.remix),
+                       static_cast<void*>(&r.wavetableSync), static_cast<void*>(&r.mirror)})
+        fields.emplace_back(byte, Dm::typeInt8);
+    fields.emplace_back(&r.syncOn, Dm::typeUInt8);
+    fields.emplace_back(&r.amRate, Dm::typeInt16);
+    fields.emplace_back(&r.syncAmount, Dm::typeInt16);
+    return fields;
+}
+
+std::array<void*, 3> GUI_OSCViewer::startFields() const
+{
+    auto& r = editor.engine->preset.osc[osc];
+    return {&r.phaseMode, &r.phaseMin, &r.phaseMax};
 }
 
 void GUI_OSCViewer::resized()
@@ -145,8 +185,7 @@ juce::String GUI_OSCViewer::stateKey() const
     const void* table = slot.wavetableMain != nullptr ? slot.wavetableMain->getWavetable().get() : nullptr;
     return juce::String(int(p.type)) + "|" + slotName(editor, osc) + "|" + juce::String(slot.loadStatus.load()) + "|"
            + juce::String::toHexString(juce::pointer_sized_int(slot.zones.data())) + "|"
-           + juce::String::toHexString(juce::pointer_sized_int(table)) + "|" + juce::String(int(p.wavetablePosition))
-           + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight())
+           + juce::String::toHexString(juce::pointer_sized_int(table)) + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight())
            + "|" + juce::String(variation) + "/" + juce::String(zone) + (allFrames ? "|all" : "");
 }
 
@@ -154,8 +193,10 @@ void GUI_OSCViewer::updateDisplay()
 {
     // While a preset loads the slots are being rewritten on the loading thread.
     if (editor.processor.getPresetIO().isBusy()) return;
+    if (view == View::sample || view == View::virtualAnalog) fadeHover();
     if (view == View::fm) fmView.updateDisplay();
     if (view == View::virtualAnalog) followVoicePitch();
+    if (editor.engine->preset.osc[osc].type == kOscWavetable) followWavetable();
     if (const auto key = stateKey(); key != lastKey)
     {
         lastKey = key;
@@ -198,7 +239,7 @@ void GUI_OSCViewer::followVoice()
                 }
         if (const auto* shown = slot.zoneAt(variation, zone); shown == playing && shown->length > 0)
         {
-            const auto area = getLocalBounds().toFloat().reduced(2.0f);
+            const auto area = sampleArea();
             for (const int p : generator->getPlayPositions(voice))
                 now.push_back(area.getX() + area.getWidth() * float(p) / float(shown->length));
         }
@@ -226,6 +267,7 @@ void GUI_OSCViewer::rebuild()
     otherFrames.clear();
     markers.clear();
     message.clear();
+    shapeSamples.clear();
     if (notice.isNotEmpty())
     {
         view = View::message;
@@ -266,8 +308,9 @@ void GUI_OSCViewer::buildSample()
     const auto* z = slot.zoneAt(variation, zone);
     if (z == nullptr || z->length <= 0) return;
     view = View::sample;
-    const auto audio = Tarq::SampleZoneBuffer::fromZone(*z);
-    const auto area = getLocalBounds().toFloat().reduced(2.0f);
+    auto audio = Tarq::SampleZoneBuffer::fromZone(*z);
+    Tarq::SampleZoneBuffer::shapeLikeSlot(audio, editor.engine->preset.osc[osc]);
+    const auto area = sampleArea();
     const int n = audio.getNumSamples(), width = std::max(1, int(area.getWidth()));
     const auto* data = audio.getReadPointer(0);
     // One column per pixel: its peak above the centre line and its trough below.
@@ -291,37 +334,164 @@ void GUI_OSCViewer::buildSample()
             markers.push_back(area.getX() + area.getWidth() * float(point) / float(n));
 }
 
+namespace
+{
+// A private wavetable generator on the slot's table (shared, not copied) and its shaping settings: each call
+// plays one voice at a position and keeps the left channel.
+class FramePlayer
+{
+  public:
+    FramePlayer(std::shared_ptr<Tarq::WavetablePreset> table, const OSC_PRESET& r)
+        : generator(std::make_unique<Tarq::WavetableGenerator>()), scratch(size_t(16 * kBlock + 64), 0.0f)
+    {
+        generator->init();
+        generator->setSampleRate(44100.0f);
+        generator->setBuffers(scratch.data(), kBlock);
+        generator->setWavetable(table);
+        const auto byte = [](int v) { return float(v) / 127.0f; };
+        generator->setParameter(1, 0.0f);
+        generator->setParameter(2, byte(r.wavetableBend) + 0.5f);
+        generator->setParameter(3, byte(r.formant));
+        generator->setParameter(4, byte(r.remix));
+        generator->setParameter(5, byte(r.wavetableSync));
+        generator->setParameter(6, byte(r.mirror));
+        generator->setParameter(16, byte(r.drive));
+        generator->setParameter(12, byte(r.asymmetry));
+        generator->setParameter(13, byte(r.fold));
+        generator->setParameter(14, byte(r.amDepth));
+        generator->setParameter(15, float(r.amRate) / 2400.0f);
+    }
+
+    std::vector<float> play(const GUI_OSCViewer::LiveTable& at, float position, float note, int discard, int keep)
+    {
+        generator->noteOn(0);
+        generator->setNote(0, note);
+        const float voice[4] = {position, at.sync, at.bend, at.formant};
+        for (int i = 0; i < 4; ++i)
+            generator->setVoiceParameter(4 + i, 0, voice[i]);
+        generator->tick(0);
+        std::vector<float> kept, left(static_cast<size_t>(kBlock)), right(static_cast<size_t>(kBlock));
+        for (int done = 0; done < discard + keep;)
+        {
+            const int n = std::min(kBlock, discard + keep - done);
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            float* out[2] = {left.data(), right.data()};
+            generator->process(out, n, 0);
+            for (int i = 0; i < n; ++i)
+                if (done + i >= discard) kept.push_back(std::isfinite(left[size_t(i)]) ? left[size_t(i)] : 0.0f);
+            done += n;
+        }
+        return kept;
+    }
+
+  private:
+    static constexpr int kBlock = 64;
+    std::unique_ptr<Tarq::WavetableGenerator> generator;
+    std::vector<float> scratch;
+};
+
+// One frame of the stack as a slice skewed into depth by its position; closed down to its base line for the
+// highlighted one.
+juce::Path stackSlice(const std::vector<float>& v, float p, bool closed, bool oneFrame, float width, float height)
+{
+    const float s = std::min(width, height);
+    const float sliceWidth = oneFrame ? width : 0.9f * s, xStep = sliceWidth / 128.0f;
+    const float yStep = oneFrame ? 0.0f : 0.225f * s / 128.0f, depth = oneFrame ? s : 0.4f * s;
+    const float x0 = (width - (sliceWidth + depth)) / 2.0f + p * depth;
+    const float y0 = (height - depth - 128.0f * yStep) / 2.0f + depth - p * depth;
+    const float a = s * 2.0f / 9.0f;
+    juce::Path path;
+    if (v.size() < 128) return path;
+    if (closed)
+    {
+        path.startNewSubPath(x0, y0);
+        path.lineTo(x0, y0 - v[0] * a);
+    }
+    else
+        path.startNewSubPath(x0, y0 - v[0] * a);
+    for (int i = 1; i < 128; ++i)
+        path.lineTo(x0 + float(i - 1) * xStep, y0 + float(i - 1) * yStep - v[size_t(i)] * a);
+    if (closed) path.lineTo(x0 + 126.0f * xStep, y0 + 127.0f * yStep);
+    return path;
+}
+
+// One period is 128 samples at 44,100 Hz.
+constexpr float kSliceNote = 64.76558f;
+} // namespace
+
+int GUI_OSCViewer::sliceCount() const
+{
+    return std::clamp(int(float(getHeight()) * 16.0f / 9.0f - 64.0f), 32, 128);
+}
+
+float GUI_OSCViewer::lineScale() const
+{
+    return std::clamp(float(getHeight()) / 135.0f + 0.2f, 0.6f, 1.0f);
+}
+
 void GUI_OSCViewer::buildWavetable()
 {
     const auto& slot = editor.engine->oscillators[osc];
     const auto table = slot.wavetableMain != nullptr ? slot.wavetableMain->getWavetable() : nullptr;
     if (table == nullptr || table->frames.empty()) return;
     view = View::wavetable;
-    const int frames = int(table->frames.size());
-    const int position = editor.engine->preset.osc[osc].wavetablePosition;
-    const int frame = juce::jlimit(0, frames - 1, position * frames / 128);
-    // The widest band-limited copy shows the frame's shape best.
-    const int note = 0;
-    const auto length = int(Tarq::WavetablePreset::levelLength(note));
-    const auto area = getLocalBounds().toFloat().reduced(4.0f);
-    const auto addFrame = [&](juce::Path& path, int f)
+    shownTable = liveTable;
+    // The stacked frames are drawn once per change of the table or its settings; a move of the position only
+    // draws the highlighted frame again.
+    if (allFrames && table->frames.size() > 1)
     {
-        const float* cycle = table->frames[size_t(f)].samples.get() + Tarq::WavetablePreset::levelOffset(note);
-        for (int i = 0; i < length; ++i)
+        FramePlayer player(table, editor.engine->preset.osc[osc]);
+        const int count = sliceCount();
+        for (int i = 0; i < count; ++i)
         {
-            const float x = area.getX() + area.getWidth() * float(i) / float(length - 1);
-            const float y = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, cycle[i]) * area.getHeight() * 0.5f;
-            if (i == 0)
-                path.startNewSubPath(x, y);
-            else
-                path.lineTo(x, y);
+            const float p = float(i) / float(count - 1);
+            otherFrames.addPath(stackSlice(player.play(liveTable, p, kSliceNote, 0, 128), p, false, false,
+                                           float(getWidth()), float(getHeight())));
         }
-    };
-    // Every frame faintly behind the one at the position, when asked for.
+    }
+    buildWavetableFrame();
+}
+
+void GUI_OSCViewer::buildWavetableFrame()
+{
+    curve.clear();
+    shapeSamples.clear();
+    const auto& slot = editor.engine->oscillators[osc];
+    const auto table = slot.wavetableMain != nullptr ? slot.wavetableMain->getWavetable() : nullptr;
+    if (table == nullptr || table->frames.empty()) return;
+    const bool oneFrame = table->frames.size() == 1;
+    const float position = oneFrame ? 0.5f : std::clamp(liveTable.position, 0.0f, 1.0f);
+    FramePlayer player(table, editor.engine->preset.osc[osc]);
+    shownTable.position = liveTable.position;
     if (allFrames)
-        for (int f = 0; f < frames; ++f)
-            addFrame(otherFrames, f);
-    addFrame(curve, frame);
+    {
+        shapeSamples = player.play(liveTable, position, kSliceNote, 0, 128);
+        curve = stackSlice(shapeSamples, position, true, oneFrame, float(getWidth()), float(getHeight()));
+        return;
+    }
+    // The frame alone, a few periods of it across the view.
+    shapeSamples = player.play(liveTable, position, 32.0f, 674, 2048);
+    curve = buildWaveformCurve(shapeSamples, getLocalBounds().toFloat(), 1.0f);
+}
+
+void GUI_OSCViewer::followWavetable()
+{
+    const auto& r = editor.engine->preset.osc[osc];
+    LiveTable now;
+    now.position = float(r.wavetablePosition) / 127.0f;
+    Tarq::PublishedOscillatorVoice::Values voice;
+    if (const int v = EditorLayerHost::newestVoice(editor, currentLayer);
+        v >= 0 && editor.engine->readOscillatorVoice(osc, v, voice) && voice.wavetablePosition >= 0.0f)
+        now = {voice.wavetablePosition, voice.wavetableSync, voice.wavetableBend, voice.wavetableFormant};
+    liveTable = now;
+    if (now.sync != shownTable.sync || now.bend != shownTable.bend || now.formant != shownTable.formant)
+        lastKey.clear();
+    else if (now.position != shownTable.position && view == View::wavetable)
+    {
+        buildWavetableFrame();
+        repaint();
+    }
 }
 
 void GUI_OSCViewer::buildVirtualAnalog()
@@ -342,8 +512,9 @@ void GUI_OSCViewer::buildVirtualAnalog()
     generator.setBuffers(scratch.data(), kBlock);
     generator.setShape(shape.toRawUTF8());
     const auto byte = [](int v) { return float(v) / 127.0f; };
-    generator.setParameter(2, juce::jlimit(0.0f, 1.0f, byte(r.pulseWidth)));
-    generator.setParameter(8, liveDrive >= 0.0f ? liveDrive : byte(r.drive));
+    // The sounding voice's pulse-width modulation moves the drawn pulse as it moves the played one.
+    generator.setParameter(2, juce::jlimit(0.0f, 1.0f, byte(r.pulseWidth) + live.pulseWidth));
+    generator.setParameter(8, live.drive >= 0.0f ? live.drive : byte(r.drive));
     generator.setParameter(9, byte(r.polygonTeeth));
     generator.setParameter(10, byte(r.polygonRotation));
     generator.setParameter(11, byte(r.polygonPhase));
@@ -355,10 +526,12 @@ void GUI_OSCViewer::buildVirtualAnalog()
     generator.setParameter(17, byte(r.syncMode));
     generator.setParameter(18, byte(r.syncOn));
     generator.setStartPhase(0, 0.0f, 0.0f);
+    generator.setRotationPhase(0, std::max(live.polygonPhase, 0.0f));
     generator.noteOn(0);
     // High notes still show a few periods.
-    const float note = liveNote < 0.0f ? 52.0f : 25.2f + 0.4666667f * std::clamp(liveNote, 36.0f, 96.0f);
+    const float note = live.note < 0.0f ? 52.0f : 25.2f + 0.4666667f * std::clamp(live.note, 36.0f, 96.0f);
     generator.setNote(0, note);
+    generator.setVoiceParameter(12, 0, live.syncModulation);
 
     // Sample 1024 of the kept stretch lies half a period into a period, the same every time.
     const double period = 44100.0 / (220.0 * std::pow(2.0, (double(note) - 69.0) / 12.0));
@@ -388,6 +561,8 @@ void GUI_OSCViewer::buildVirtualAnalog()
         for (auto& v : *channel)
             if (!std::isfinite(v)) v = 0.0f;
     const auto area = getLocalBounds().toFloat();
+    pixelsPerPeriod = area.getWidth() * float(period) / float(kKept);
+    shapeSamples = left;
     // The polygon's two channels, one above the other.
     if (name == "OSC/POLYGONAL")
     {
@@ -400,27 +575,96 @@ void GUI_OSCViewer::buildVirtualAnalog()
 
 void GUI_OSCViewer::followVoicePitch()
 {
-    constexpr int kVoiceSlots = 128;
-    auto* generator = editor.engine->oscillators[size_t(osc)].vaMain.get();
-    if (generator == nullptr || !isShowing()) return;
-    float note = -1.0f, drive = -1.0f;
-    if (const int voice = EditorLayerHost::newestVoice(editor, currentLayer);
-        voice >= 0 && voice < kVoiceSlots && generator->isVoiceActive(voice))
+    if (editor.engine->oscillators[size_t(osc)].vaMain == nullptr || !isShowing()) return;
+    LiveShape now;
+    // What the slot's generator took for the voice at the last control tick, as the engine published it.
+    Tarq::PublishedOscillatorVoice::Values voice;
+    if (const int v = EditorLayerHost::newestVoice(editor, currentLayer);
+        v >= 0 && editor.engine->readOscillatorVoice(osc, v, voice))
     {
+        const auto name = slotName(editor, osc);
         // Noise has no period to hold still: it is drawn afresh every tick.
-        if (slotName(editor, osc).contains("NOISE_"))
+        if (name.contains("NOISE_"))
         {
             lastKey.clear();
             return;
         }
-        drive = generator->getParameter(8);
-        note = generator->getVoiceNote(voice);
-        if (!(note >= 0.0f)) return;
+        if (!(voice.note >= 0.0f)) return;
+        now = {voice.pulseWidth, voice.drive, voice.note, name == "OSC/POLYGONAL" ? voice.polygonPhase : -1.0f,
+               voice.syncModulation};
     }
-    if (std::abs(note - liveNote) < 0.0001f && std::abs(drive - liveDrive) < 0.0001f) return;
-    liveNote = note;
-    liveDrive = drive;
+    const auto moved = [](float a, float b) { return !(std::abs(a - b) < 0.0001f); };
+    if (!moved(now.pulseWidth, live.pulseWidth) && !moved(now.drive, live.drive) && !moved(now.note, live.note)
+        && !moved(now.polygonPhase, live.polygonPhase) && !moved(now.syncModulation, live.syncModulation))
+        return;
+    live = now;
     lastKey.clear();
+}
+
+void GUI_OSCViewer::beginPhaseDrag()
+{
+    hover = true;
+    hoverFade = 0.0f;
+    repaint();
+}
+
+void GUI_OSCViewer::endPhaseDrag()
+{
+    hover = false;
+    repaint();
+}
+
+std::optional<std::pair<float, float>> GUI_OSCViewer::getStartRange() const
+{
+    if (!(hoverFade > 0.0f) || (view != View::sample && view != View::virtualAnalog)) return {};
+    const auto& r = editor.engine->preset.osc[osc];
+    float low = float(r.phaseMin) * 0.01f, high = float(r.phaseMax) * 0.01f;
+    float x1 = 0.0f, x2 = 0.0f;
+    if (view == View::sample)
+    {
+        // A sample played backwards starts from its end.
+        if (r.playMode == 1 || r.playMode == 2)
+        {
+            low = 1.0f - low;
+            high = 1.0f - high;
+        }
+        const auto area = sampleArea();
+        x1 = area.getX() + low * area.getWidth();
+        x2 = area.getX() + high * area.getWidth();
+    }
+    else
+    {
+        // The period drawn in the middle of the view.
+        const float start = float(getWidth()) / 2.0f - pixelsPerPeriod / 2.0f;
+        x1 = start + low * pixelsPerPeriod;
+        x2 = start + high * pixelsPerPeriod;
+    }
+    // A fixed start is the minimum alone.
+    if (r.phaseMode == 2) x2 = x1;
+    return std::pair{x1, x2};
+}
+
+void GUI_OSCViewer::fadeHover()
+{
+    const float target = hover ? 1.0f : 0.0f;
+    if (hoverFade == target) return;
+    hoverFade = hover ? std::min(1.0f, hoverFade + 0.08f) : std::max(0.0f, hoverFade - 0.08f);
+    repaint();
+}
+
+void GUI_OSCViewer::paintStartRange(juce::Graphics& g)
+{
+    const auto range = getStartRange();
+    if (!range) return;
+    const auto colour = Tarq::findSkinColour(*this, "dialValue", juce::Colour(0xff5fb4ff)).withAlpha(hoverFade);
+    const auto [x1, x2] = *range;
+    const float h = float(getHeight());
+    g.setGradientFill(juce::ColourGradient(colour.withMultipliedAlpha(0.25f), x1, 0.0f, colour.withMultipliedAlpha(0.5f),
+                                           x2 == x1 ? x1 + 1.0f : x2, 0.0f, false));
+    g.fillRect(juce::Rectangle<float>(std::min(x1, x2), 0.0f, std::abs(x2 - x1), h));
+    g.setColour(colour);
+    for (const float x : {x1, x2})
+        g.fillRect(x - 1.0f, 0.0f, 2.0f, h);
 }
 
 bool GUI_OSCViewer::isInterestedInFileDrag(const juce::StringArray& files)
@@ -453,16 +697,34 @@ std::vector<std::pair<juce::Rectangle<int>, juce::String>> GUI_OSCViewer::dropZo
 
 void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
 {
-    for (const auto& [zone, text] : dropZones())
+    paintStartRange(g);
+    const auto zones = dropZones();
+    for (const auto& [zone, text] : zones)
     {
-        const auto colour = text == "Unsupported file type" ? juce::Colour(0xffff0000)
-                            : text == "Import as sample"   ? juce::Colour(0xff00ff00)
-                                                           : juce::Colour(0xff00b5fd);
-        const bool lit = zone.contains(dragPosition);
-        g.setColour(colour.withAlpha(lit ? 0.35f : 0.15f));
-        g.fillRoundedRectangle(zone.toFloat().reduced(1.0f), 4.0f);
+        auto colour = text == "Unsupported file type" ? juce::Colour(0xffff0000)
+                      : text == "Import as sample"   ? juce::Colour(0xff00ff00)
+                                                     : juce::Colour(0xff00b5fd);
+        // Of the two halves, the one the files are not over is dimmed and dashed.
+        const bool dim = zones.size() == 2 && !zone.contains(dragPosition);
+        if (dim) colour = colour.darker(0.7f);
+        const auto fill = colour.interpolatedWith(juce::Colours::black, 0.8f);
+        g.setColour(fill.withAlpha(fill.getFloatAlpha() * 0.9f));
+        g.fillRoundedRectangle(zone.toFloat(), 4.0f);
         g.setColour(colour);
-        g.drawRoundedRectangle(zone.toFloat().reduced(1.5f), 4.0f, 1.0f);
+        const auto edge = juce::Rectangle<float>(float(zone.getX()) + 0.5f, float(zone.getY()) + 0.5f,
+                                                 std::max(0.0f, float(zone.getWidth()) - 1.0f),
+                                                 std::max(0.0f, float(zone.getHeight()) - 1.0f));
+        juce::Path outline;
+        outline.addRoundedRectangle(edge, 3.5f);
+        if (dim)
+        {
+            const float dashes[] = {4.0f, 4.0f};
+            juce::Path dashed;
+            juce::PathStrokeType(1.0f).createDashedStroke(dashed, outline, dashes, 2);
+            g.fillPath(dashed);
+        }
+        else
+            g.strokePath(outline, juce::PathStrokeType(1.0f));
         g.drawFittedText(text, zone.reduced(4), juce::Justification::centred, 1);
     }
 }
@@ -478,10 +740,10 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
         g.drawFittedText(message, getLocalBounds().reduced(8), juce::Justification::centred, 2);
         return;
     }
-    if (!otherFrames.isEmpty())
+    if (view == View::wavetable)
     {
-        g.setColour(ink.withAlpha(0.25f));
-        g.strokePath(otherFrames, juce::PathStrokeType(1.0f));
+        paintWavetable(g);
+        return;
     }
     g.setColour(ink);
     if (view == View::sample)
@@ -494,6 +756,34 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
     g.setColour(juce::Colours::white.withAlpha(0.8f));
     for (const float x : playPositions)
         g.fillRect(x - 0.5f, 2.0f, 1.0f, float(getHeight() - 4));
+}
+
+void GUI_OSCViewer::paintWavetable(juce::Graphics& g)
+{
+    const float scale = lineScale();
+    auto closed = curve;
+    closed.closeSubPath();
+    if (!allFrames)
+    {
+        const auto wave = juce::Colour(0xff32cd32);
+        g.setColour(wave);
+        g.strokePath(curve, juce::PathStrokeType(2.0f * scale));
+        g.setColour(wave.withMultipliedAlpha(0.3f));
+        g.fillPath(closed);
+        return;
+    }
+    if (!otherFrames.isEmpty())
+    {
+        const float alpha = std::clamp(0.35f - 0.0015625f * float(sliceCount()), 0.15f, 0.3f);
+        g.setColour(juce::Colour(0x2800ff00).withAlpha(alpha));
+        g.strokePath(otherFrames, juce::PathStrokeType(scale));
+    }
+    // The frame at the position, over the stack.
+    const auto frame = juce::Colour(0xffffff00);
+    g.setColour(frame);
+    g.strokePath(curve, juce::PathStrokeType((otherFrames.isEmpty() ? 2.0f : 1.5f) * scale));
+    g.setColour(frame.withAlpha(0.3f));
+    g.fillPath(closed);
 }
 
 // ---- browser ----

@@ -9,6 +9,7 @@
 #include "gui/pages/usersamples/GUI_SamplesTarget.h"
 #include "gui/widgets/GUI_TagButton.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -81,16 +82,49 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     // The x positions of the play heads of the layer's newest voice over the shown zone; empty while no voice
     // plays it.
     const std::vector<float>& getPlayPositions() const { return playPositions; }
-    // The virtual-analog picture's live note (-1 without a sounding voice).
-    float getLiveNote() const { return liveNote; }
+    // What the virtual-analog picture last took from the layer's newest voice: its pitch as a note (-1 without a
+    // sounding voice), the live drive (-1), the pulse-width and sync modulation (0) and the polygon's rotation
+    // phase (-1 for the other shapes).
+    struct LiveShape
+    {
+        float pulseWidth = 0.0f, drive = -1.0f, note = -1.0f, polygonPhase = -1.0f, syncModulation = 0.0f;
+    };
+    float getLiveNote() const { return live.note; }
+    const LiveShape& getLiveShape() const { return live; }
+    // The virtual-analog picture's rendered stretch or the wavetable frame at the position (left channel),
+    // empty for the other views.
+    const std::vector<float>& getShapeSamples() const { return shapeSamples; }
+
+    // While a phase dial is dragged the view shows the range a new note starts in: over a sample the start
+    // positions, over a virtual-analog shape the start phases within the period in the middle. It fades in and
+    // out by 0.08 a tick.
+    void beginPhaseDrag();
+    void endPhaseDrag();
+    float getHoverFade() const { return hoverFade; }
+    // The shown start range's two edges in local x (equal for a fixed start), or nothing while it is faded out
+    // or the view has no start to show.
+    std::optional<std::pair<float, float>> getStartRange() const;
     int getZone() const { return zone; }
     int getVariation() const { return variation; }
     // The variation and zone pickers of a sample; each hidden while there is only one to pick.
     GUI_ValuePicker& getVariationPicker() { return variationPicker; }
     GUI_ValuePicker& getZonePicker() { return zonePicker; }
     InvisibleDial& getPositionDial() { return positionDial; }
-    // Whether the wavetable drawing shows every frame rather than the one at the position.
+    // Whether the wavetable drawing is the stack of its frames (the one at the position highlighted) rather than
+    // that frame alone, a few periods of it.
     bool showsAllFrames() const { return allFrames; }
+    // What the wavetable drawing plays each frame with: the position (the newest voice's, else the stored one)
+    // and the voice's sync, bend and formant modulation (0 without a voice).
+    struct LiveTable
+    {
+        float position = -1.0f, sync = 0.0f, bend = 0.0f, formant = 0.0f;
+    };
+    const LiveTable& getLiveTable() const { return liveTable; }
+    // The stacked frames behind the highlighted one (empty in the single-frame view).
+    const juce::Path& getStackedFrames() const { return otherFrames; }
+    // As many stacked frames as the height has room for (32..128), and their line width factor.
+    int sliceCount() const;
+    float lineScale() const;
 
   protected:
     void dropStateChanged() override { repaint(); }
@@ -101,10 +135,24 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     void buildSample();
     void buildWavetable();
     void buildVirtualAnalog();
+    // The highlighted (or only) wavetable frame at the live position.
+    void buildWavetableFrame();
+    // The newest voice's table position and modulation: a new position draws the highlighted frame again, new
+    // modulation the whole stack.
+    void followWavetable();
+    void paintWavetable(juce::Graphics&);
     // Moves to the zone the newest voice plays and marks where its heads are.
     void followVoice();
-    // The virtual-analog picture is drawn again when the newest voice's pitch or the live drive moves.
+    // The virtual-analog picture is drawn again when the newest voice's pitch, drive, pulse width, sync
+    // modulation or polygon phase moves.
     void followVoicePitch();
+    juce::Rectangle<float> sampleArea() const { return getLocalBounds().toFloat().reduced(2.0f); }
+    // The slot's fields the sample and virtual-analog drawings are shaped by, with their storage types.
+    std::vector<std::pair<void*, std::uint32_t>> shapeFields() const;
+    std::array<void*, 3> startFields() const;
+    // One tick of the start range's fade.
+    void fadeHover();
+    void paintStartRange(juce::Graphics&);
 
     OrvelEditor& editor;
     int osc;
@@ -112,7 +160,8 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     void pick(int newVariation, int newZone);
 
     int currentLayer = -1, zone = 0, variation = 0;
-    bool allFrames = false;
+    bool allFrames = true;
+    LiveTable liveTable, shownTable;
     bool pngDrop = false;
     juce::Point<int> dragPosition;
     juce::Path otherFrames;
@@ -120,7 +169,12 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     juce::String lastKey, message, notice;
     juce::Path curve;
     std::vector<float> markers, playPositions;
-    float liveNote = -1.0f, liveDrive = -1.0f;
+    LiveShape live;
+    std::vector<float> shapeSamples;
+    // Width of one period of the virtual-analog picture.
+    float pixelsPerPeriod = 0.0f;
+    bool hover = false;
+    float hoverFade = 0.0f;
     GUI_SampleInfoPanel info;
     GUI_FMWaveform fmView;
     GUI_ValuePicker variationPicker, zonePicker;

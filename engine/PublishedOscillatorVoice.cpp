@@ -1,0 +1,56 @@
+#include "engine/PublishedOscillatorVoice.h"
+
+namespace Tarq
+{
+void PublishedOscillatorVoice::publish(const Values& values, u32 tick) noexcept
+{
+    // An odd sequence marks a write under way.
+    const u32 s = sequence.load(std::memory_order_relaxed);
+    sequence.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    publishedVoice.store(values.voice, std::memory_order_relaxed);
+    stamp.store(tick, std::memory_order_relaxed);
+    const float scalars[kScalars] = {values.note,           values.drive,         values.pulseWidth,
+                                     values.syncModulation, values.polygonPhase,  values.wavetablePosition,
+                                     values.wavetableSync,  values.wavetableBend, values.wavetableFormant};
+    for (int i = 0; i < kScalars; ++i)
+        data[size_t(i)].store(scalars[i], std::memory_order_relaxed);
+    for (size_t i = 0; i < values.fmElements.size(); ++i)
+        data[kScalars + i].store(values.fmElements[i], std::memory_order_relaxed);
+    sequence.store(s + 2, std::memory_order_release);
+}
+
+bool PublishedOscillatorVoice::read(int voice, u32 tick, Values& out) const noexcept
+{
+    // A write takes a few dozen stores: a reader that meets one tries again at once, a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        const u32 before = sequence.load(std::memory_order_acquire);
+        if ((before & 1u) != 0) continue;
+        Values v;
+        v.voice = publishedVoice.load(std::memory_order_relaxed);
+        const u32 when = stamp.load(std::memory_order_relaxed);
+        float scalars[kScalars];
+        for (int i = 0; i < kScalars; ++i)
+            scalars[i] = data[size_t(i)].load(std::memory_order_relaxed);
+        for (size_t i = 0; i < v.fmElements.size(); ++i)
+            v.fmElements[i] = data[kScalars + i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (sequence.load(std::memory_order_relaxed) != before) continue;
+        // The voice slot may have started another note since, on a slot it does not play.
+        if (v.voice != voice || tick - when > 1u) return false;
+        v.note = scalars[0];
+        v.drive = scalars[1];
+        v.pulseWidth = scalars[2];
+        v.syncModulation = scalars[3];
+        v.polygonPhase = scalars[4];
+        v.wavetablePosition = scalars[5];
+        v.wavetableSync = scalars[6];
+        v.wavetableBend = scalars[7];
+        v.wavetableFormant = scalars[8];
+        out = v;
+        return true;
+    }
+    return false;
+}
+} // namespace Tarq

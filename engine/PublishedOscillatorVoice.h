@@ -1,0 +1,41 @@
+#pragma once
+
+#include "state/records/RecordTypes.h"
+
+#include <array>
+#include <atomic>
+
+namespace Tarq
+{
+// What an oscillator slot's generator was handed for the newest voice of a layer at a control tick, for the
+// editor's pictures of the slot. The audio thread writes it without waiting on anyone; a reader gets a copy
+// that one tick wrote whole, or nothing while a write is under way (it looks again at its next refresh).
+class PublishedOscillatorVoice
+{
+  public:
+    struct Values
+    {
+        int voice = -1;
+        float note = -1.0f, drive = -1.0f;
+        // Virtual analog: voice parameters 4 (pulse-width modulation) and 12 (sync modulation) and the polygon's
+        // rotation phase (-1 for the other shapes).
+        float pulseWidth = 0.0f, syncModulation = 0.0f, polygonPhase = -1.0f;
+        // Wavetable: the position the voice plays at (its scan included) and voice parameters 5, 6 and 7 (sync,
+        // bend and formant).
+        float wavetablePosition = -1.0f, wavetableSync = 0.0f, wavetableBend = 0.0f, wavetableFormant = 0.0f;
+        // FM: voice parameters 9..44, the nine elements of each of the four operators.
+        std::array<float, 36> fmElements{};
+    };
+
+    // Audio thread.
+    void publish(const Values& values, u32 tick) noexcept;
+    // Any thread: the values of `voice` when they were published at `tick` or the tick before.
+    bool read(int voice, u32 tick, Values& out) const noexcept;
+
+  private:
+    static constexpr int kScalars = 9;
+    std::atomic<u32> sequence{0}, stamp{0};
+    std::atomic<i32> publishedVoice{-1};
+    std::array<std::atomic<float>, kScalars + 36> data{};
+};
+} // namespace Tarq
