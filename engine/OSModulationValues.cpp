@@ -53,7 +53,7 @@ void OS::publishNewestLayerVoices() noexcept
         newest[l] = -1;
         age[l] = std::numeric_limits<i32>::max();
     }
-    u64 sounding[soundingVoices.size()] = {};
+    std::array<u64, Tolven::kNoteEventPoolSize / 64> sounding{};
     for (int p = 0; p < activeVoiceCount(); ++p)
     {
         const NoteVoice& v = activeVoice(p);

@@ -240,9 +240,15 @@ using VD8 = DoubleLanes<D8>;
 // have it; it is written as assembly because the functions around it are compiled for the baseline.
 [[gnu::always_inline]] inline D8 truncateWide(D8 v) noexcept
 {
+#if defined(__clang__)
+    // Clang takes no ymm operand in a baseline function: convert through whole numbers (the phases are small).
+    using L8 = long long __attribute__((vector_size(32)));
+    return __builtin_convertvector(__builtin_convertvector(v, L8), D8);
+#else
     D8 r;
     asm("vroundpd $3, %1, %0" : "=x"(r) : "x"(v));
     return r;
+#endif
 }
 
 template <int W>
@@ -525,10 +531,10 @@ struct Lanes
         static_assert(kPass % 4 == 0);
         for (int done = 0; done < total; done += kPass)
         {
-            const int count = std::min(kPass, total - done);
-            pass<A>(lanes, plans, tables, shared, dt, s, anyNoise, count, done + count == total, sums);
+            const int passLength = std::min(kPass, total - done);
+            pass<A>(lanes, plans, tables, shared, dt, s, anyNoise, passLength, done + passLength == total, sums);
             const int at = done / factor;
-            for (int i = 0; i < count / factor; ++i)
+            for (int i = 0; i < passLength / factor; ++i)
             {
                 F y = sums[i];
                 if (fourTimes)

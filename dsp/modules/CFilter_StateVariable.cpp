@@ -176,7 +176,8 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
 }
 
 template <bool Saturating, class IO, class V>
-void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float k) noexcept
+void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt, const V& sigma,
+              float k) noexcept
 {
     using M = CFilter_StateVariable;
     switch (mode)
@@ -197,8 +198,8 @@ void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, V gt, V qt
 }
 
 template <class IO, class V>
-void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma,
-              float k) noexcept
+void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt,
+              const V& sigma, float k) noexcept
 {
     if (saturating)
         dispatch<true>(mode, state, io, n, gt, qt, sigma, k);
@@ -209,8 +210,8 @@ void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, 
 // Eight lanes in AVX registers hold the four voices' state without spilling it, so their recursions overlap;
 // in SSE2 registers they do not fit, and two pairs run faster. The same operations lane by lane either way
 // (AVX brings no fused multiply-add), so the samples are the same.
-// The vectors go by reference: a by-value eight-lane argument travels in memory for the SSE2 caller but in a
-// register for the AVX callee.
+// The vectors go by reference, here and in what it calls: a by-value eight-lane argument travels in memory for
+// an SSE2 function but in a register for an AVX one.
 [[gnu::target("avx"), gnu::flatten]] void dispatchFourWide(bool saturating, unsigned mode, SvfLanes<Float8>& state,
                                                            const FourVoices& io, int n, const Float8& gt,
                                                            const Float8& qt, const Float8& sigma, float k) noexcept
