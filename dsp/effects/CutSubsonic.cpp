@@ -35,29 +35,23 @@ void CutSubsonic::process(float** channels, int n) noexcept
     // Both channels in one loop: their chains of four recursions overlap instead of running one after the other.
     float* left = channels[0];
     float* right = channels[1];
-    float l0 = state[0], l1 = state[1], l2 = state[2], l3 = state[3];
-    float r0 = state[4], r1 = state[5], r2 = state[6], r3 = state[7];
+    float l[4], r[4];
+    std::memcpy(l, state, sizeof(l));
+    std::memcpy(r, state + 4, sizeof(r));
     for (int i = 0; i < n; ++i)
     {
         float a = left[i], b = right[i];
-        l0 += (a - l0) * g;
-        r0 += (b - r0) * g;
-        a -= l0;
-        b -= r0;
-        l1 += (a - l1) * g;
-        r1 += (b - r1) * g;
-        a -= l1;
-        b -= r1;
-        l2 += (a - l2) * g;
-        r2 += (b - r2) * g;
-        a -= l2;
-        b -= r2;
-        l3 += (a - l3) * g;
-        r3 += (b - r3) * g;
-        left[i] = a - l3;
-        right[i] = b - r3;
+        for (int k = 0; k < 4; ++k)
+        {
+            l[k] += (a - l[k]) * g;
+            r[k] += (b - r[k]) * g;
+            a -= l[k];
+            b -= r[k];
+        }
+        left[i] = a;
+        right[i] = b;
     }
-    const float states[8] = {l0, l1, l2, l3, r0, r1, r2, r3};
-    std::memcpy(state, states, sizeof(state));
+    std::memcpy(state, l, sizeof(l));
+    std::memcpy(state + 4, r, sizeof(r));
 }
 } // namespace Tarq::fx
