@@ -5,6 +5,7 @@
 //   default-16: realtime 123.4x, 14.2 ns per voice-sample
 // Each case is the fastest of several runs. The per-voice cost is a slope between voice counts, so the fixed cost
 // of the effect chains (which run as soon as anything sounds) is not counted as voice cost; it gets its own line.
+// One voice (default-1) is measured over the same instance without a voice, both with the chains off.
 // Options: --seconds S, --runs N, --case NAME (one case once, for a profiler), --write-preset NAME FILE.fxp
 // (the case's sound as a program file, with its user sample under ORVEL_HOME, for the render comparison),
 // --render NAME FILE.wav (S seconds of the case as it is measured, for the render comparison of a sound that
