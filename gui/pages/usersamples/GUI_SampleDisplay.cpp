@@ -115,6 +115,15 @@ SAMPLE_PRESET* GUI_SampleDisplay::markedZone() const
     return engine.getProps().selectedSource < 0 ? getZone() : nullptr;
 }
 
+void GUI_SampleDisplay::dropAudio()
+{
+    shownName.clear();
+    renderer.setBuffer(nullptr);
+    overview.setBuffer(nullptr);
+    positions.clear();
+    repaint();
+}
+
 void GUI_SampleDisplay::refresh()
 {
     const auto& props = engine.getProps();

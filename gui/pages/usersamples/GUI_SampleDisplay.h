@@ -62,6 +62,9 @@ class GUI_SampleDisplay : public juce::Component
     // Shows the selected source file, else the current zone of the current variation, over the engine's view
     // range when one is set, else whole.
     void refresh();
+    // Lets go of the model's audio at once (the model is about to free it): the waveform and the overview show
+    // nothing until the next refresh.
+    void dropAudio();
     // Repaints the play positions of the zone's source (the audition player's and the sounding voices').
     void followPlayback();
 
