@@ -240,6 +240,16 @@ class SampleEditorPages : public EditorLibraryFixture
 
     SampleEditorEngine& model() { return engine().getSampleEditor(); }
 
+    // The page of layer 0's first oscillator, which plays no user sample yet; slot gets the oscillator.
+    GUI_UserSamples* openWithoutUserSample(int& slot)
+    {
+        slot = 0;
+        while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+        front().showSampleEditor(0, slot);
+        EXPECT_FALSE(model().hasFile());
+        return front().getSampleEditor();
+    }
+
     int userSlot = 0;
     std::shared_ptr<InstrumentImportDialogs> dialogs;
 };
@@ -1036,8 +1046,12 @@ TEST_F(SampleEditorPages, OverviewFrameAndWheelMoveTheViewAndPickTheZone)
     EXPECT_LT(display.renderer.getRange().getLength(), before.getLength() / 10);
     EXPECT_EQ(display.renderer.getRange().getEnd(), end) << "the left edge moves alone";
 
-    // Without audio the frame draws nothing.
+    // Without audio the frame draws nothing. The model frees its audio as it clears: no view may still point
+    // at it before the page's next refresh, or a paint in between reads freed memory.
     model().clear();
+    EXPECT_EQ(display.renderer.getBuffer(), nullptr);
+    EXPECT_EQ(display.overview.getBuffer(), nullptr);
+    GuiTest::paintToImage(display);
     GuiTest::pump(30);
     EXPECT_TRUE(display.frame.getFrameRectangle().isEmpty());
     GuiTest::paintToImage(display.frame);
@@ -1099,6 +1113,214 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
     EXPECT_TRUE(GuiTest::runUntil([&] { return !dialog->isOpen(); }, 2000));
 }
 
+// Each question dialog of the page owns its panel: answered through its own buttons, the dialog and the panel
+// are gone by the next turns of the message loop, however often it opens. An import still running after its
+// question went never reaches back into the panel, and an editor closed over an open question takes the panel
+// with it while the editor's field bindings still exist.
+TEST_F(SampleEditorPages, QuestionDialogsFreeTheirPanelsWhenTheyClose)
+{
+    int slot = 0;
+    auto* page = openWithoutUserSample(slot);
+    ASSERT_NE(page, nullptr);
+    const auto wav = writeSine("Flute.wav", 100.0);
+    const auto sfz = sources().getChildFile("One.sfz");
+    sfz.replaceWithText("<region> sample=Flute.wav\n");
+
+    std::function<ModalDialog*(juce::Component&, const juce::String&)> openDialog =
+        [&](juce::Component& parent, const juce::String& title) -> ModalDialog*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == title) return d;
+            if (auto* inner = openDialog(*child, title)) return inner;
+        }
+        return nullptr;
+    };
+    const auto dropOnPage = [&]
+    {
+        page->fileDragEnter({wav.getFullPathName()}, 10, 10);
+        page->filesDropped({wav.getFullPathName()}, 10, 10);
+    };
+    struct Question
+    {
+        const char* what;
+        const char* title;
+        std::function<void()> open;
+        std::function<juce::Component*(ModalDialog&)> panelOf;
+    };
+    const Question questions[] = {
+        {"audio options", "Import Audio", dropOnPage, [](ModalDialog& d) { return findChild<GUI_Import>(d); }},
+        {"destination only", "Import Audio",
+         [&]
+         {
+             auto& keys = page->keyboard;
+             const auto at = keys.getRectangleForKey(62).getCentre().toInt().withY(keys.getHeight() - 4);
+             keys.filesDropped({wav.getFullPathName()}, at.x, at.y);
+         },
+         [](ModalDialog& d) { return findChild<GUI_ImportSimple>(d); }},
+        {"instrument", "Import Audio", [&] { dialogs = InstrumentImportDialogs::importFile(*editor, sfz); },
+         [](ModalDialog& d) { return findChild<GUI_ImportSFZ>(d); }},
+        {"MIDI export", "Export MIDI", [&] { page->toolbar.createMidi.triggerClick(); },
+         [](ModalDialog& d) { return findChild<GUI_MIDI>(d); }},
+    };
+    for (const auto& q : questions)
+        for (int round = 0; round < 3; ++round)
+        {
+            q.open();
+            ModalDialog* dialog = nullptr;
+            ASSERT_TRUE(GuiTest::runUntil([&] { return (dialog = openDialog(*editor->getSkinSupport(), q.title)) != nullptr; }, 3000))
+                << q.what << " " << round;
+            juce::Component::SafePointer<juce::Component> panel(q.panelOf(*dialog));
+            juce::Component::SafePointer<ModalDialog> shown(dialog);
+            ASSERT_NE(panel, nullptr) << q.what;
+            dialog->getButton(0).triggerClick(); // Cancel
+            EXPECT_TRUE(GuiTest::runUntil([&] { return panel == nullptr && shown == nullptr; }, 2000))
+                << q.what << " " << round << ": the dialog or its panel outlived the answer";
+        }
+    EXPECT_FALSE(model().hasFile()) << "every question was cancelled";
+
+    // Import: the panel goes with its dialog while the files are decoded; the import ends without it.
+    dropOnPage();
+    auto* dialog = openDialog(*editor->getSkinSupport(), "Import Audio");
+    ASSERT_NE(dialog, nullptr);
+    juce::Component::SafePointer<juce::Component> panel(findChild<GUI_Import>(*dialog));
+    ASSERT_NE(panel, nullptr);
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Flute"; }, 10000));
+    EXPECT_EQ(panel, nullptr);
+    GuiTest::pump(100);
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+
+    // The editor closed over an open question: the panel goes with the editor, and the import's claim with
+    // the dialog soon after, so that a new editor may import again.
+    dropOnPage();
+    dialog = openDialog(*editor->getSkinSupport(), "Import Audio");
+    ASSERT_NE(dialog, nullptr);
+    panel = findChild<GUI_Import>(*dialog);
+    ASSERT_NE(panel, nullptr);
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !ImportGate::isBusy(engine()); }, 2000));
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+    GuiTest::pump(50);
+}
+
+// The audio import's options enable only what their choices use: variations need several files or slicing,
+// a count needs a variation order, beats take no loop or pitch detection and have their own sensitivity,
+// slices offer no loop from the file, crossfades need a loop, fixed roots need detection off. One file
+// without slicing is imported without variations whatever was chosen.
+TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
+{
+    int slot = 0;
+    auto* page = openWithoutUserSample(slot);
+    ASSERT_NE(page, nullptr);
+    const auto wav = writeSine("Flute.wav", 100.0);
+    page->fileDragEnter({wav.getFullPathName()}, 10, 10);
+    page->filesDropped({wav.getFullPathName()}, 10, 10);
+    auto* dialog = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    auto* p = findChild<GUI_Import>(*dialog);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getWidth(), 970);
+    EXPECT_EQ(p->getHeight(), 576);
+    auto& im = model().getImport();
+    const auto set = [](juce::Slider& s, double v) { s.setValue(v, juce::sendNotificationSync); };
+    const auto label = [&](const char* name)
+    {
+        juce::Component* found = nullptr;
+        for (auto* c : p->getChildren())
+            if (c->getName() == name) found = c;
+        return found;
+    };
+
+    set(p->slice, 0);
+    EXPECT_FALSE(p->variations.isEnabled()) << "one file, not sliced";
+    EXPECT_FALSE(p->mode.isEnabled());
+    EXPECT_FALSE(p->count.isEnabled());
+
+    // Beats: no loop, no pitch detection, one key after the other; the sensitivity box edits the beats'.
+    im.rootStep = 3;
+    set(p->slice, 2);
+    EXPECT_EQ(im.loopMode, 0);
+    EXPECT_EQ(im.detectRoot, 0);
+    EXPECT_EQ(im.rootStep, 0);
+    EXPECT_FALSE(p->loop.isEnabled());
+    EXPECT_FALSE(p->detectRoot.isEnabled());
+    EXPECT_TRUE(p->startSensitivity.isEnabled());
+    EXPECT_FALSE(p->endSensitivity.isEnabled());
+    EXPECT_TRUE(p->variations.isEnabled()) << "slices can be spread over variations";
+    EXPECT_EQ(p->startSensitivity.getValue(), 50.0);
+    set(p->startSensitivity, 70);
+    EXPECT_FLOAT_EQ(im.beatSensitivity, 70.0f);
+    EXPECT_EQ(p->startSensitivity.getTextFromValue(70.0), "70%");
+
+    // Notes: both sensitivities, the note's own; a loop from the file is not offered for slices.
+    set(p->slice, 0);
+    set(p->loop, 2);
+    EXPECT_EQ(im.loopMode, 2);
+    set(p->slice, 1);
+    EXPECT_EQ(p->loop.items, juce::StringArray({"Off", "Detect"}));
+    EXPECT_EQ(im.loopMode, 1) << "Metadata shows as Detect";
+    EXPECT_TRUE(p->endSensitivity.isEnabled());
+    EXPECT_EQ(p->startSensitivity.getValue(), double(im.startSensitivity));
+    set(p->slice, 0);
+    EXPECT_EQ(p->loop.items.size(), 3);
+
+    // Variations: an order, then a count whose range follows the order.
+    set(p->slice, 1);
+    set(p->variations, 1);
+    EXPECT_TRUE(p->mode.isEnabled());
+    EXPECT_FALSE(p->count.isEnabled()) << "detected order";
+    set(p->mode, 2);
+    EXPECT_TRUE(p->count.isEnabled());
+    EXPECT_EQ(p->count.getMaximum(), 16.0);
+    ASSERT_NE(label("Variation CountL"), nullptr);
+    ASSERT_NE(label("Note CountL"), nullptr);
+    EXPECT_TRUE(label("Variation CountL")->isVisible());
+    EXPECT_FALSE(label("Note CountL")->isVisible());
+    set(p->mode, 1);
+    EXPECT_EQ(p->count.getMaximum(), 127.0);
+    EXPECT_TRUE(label("Note CountL")->isVisible());
+    EXPECT_FALSE(label("Variation CountL")->isVisible());
+
+    // Loops and crossfades; fixed roots.
+    const struct { int loop; bool xfade; bool attack, xfadeOn, length; } loops[] = {
+        {0, true, false, false, false}, {1, true, true, true, true}, {1, false, true, true, false}};
+    for (const auto& c : loops)
+    {
+        set(p->loop, c.loop);
+        if (p->xfade.getToggleState() != c.xfade) p->xfade.triggerClick();
+        GuiTest::pump(10);
+        EXPECT_EQ(p->loopAttack.isEnabled(), c.attack) << c.loop << c.xfade;
+        EXPECT_EQ(p->xfade.isEnabled(), c.xfadeOn) << c.loop << c.xfade;
+        EXPECT_EQ(p->xfadeLength.isEnabled(), c.length) << c.loop << c.xfade;
+    }
+    for (const bool detect : {true, false})
+    {
+        if (p->detectRoot.getToggleState() != detect) p->detectRoot.triggerClick();
+        GuiTest::pump(10);
+        EXPECT_EQ(im.detectRoot != 0, detect);
+        EXPECT_EQ(p->firstRoot.isEnabled(), !detect);
+        EXPECT_EQ(p->rootStep.isEnabled(), !detect);
+    }
+    p->detectRoot.triggerClick();
+    GuiTest::pump(10);
+
+    // One file, not sliced: imported without variations although Round Robin was chosen.
+    set(p->slice, 0);
+    EXPECT_EQ(im.variations, 1);
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Flute"; }, 10000));
+    EXPECT_EQ(im.variations, 0);
+    EXPECT_EQ(model().getProps().variationCount, 1);
+    EXPECT_FLOAT_EQ(im.beatSensitivity, 70.0f) << "the options stay in the sample";
+}
+
 // The toolbar's beat sensitivity cuts the current zone's file again at its hits, one zone each.
 TEST_F(SampleEditorPages, ToolbarBeatSensitivityReslicesTheZonesFile)
 {
@@ -1125,11 +1347,8 @@ TEST_F(SampleEditorPages, ToolbarBeatSensitivityReslicesTheZonesFile)
 TEST_F(SampleEditorPages, KeyDropWithoutASampleAsksOnlyForTheDestination)
 {
     int slot = 0;
-    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
-    front().showSampleEditor(0, slot);
-    auto* page = front().getSampleEditor();
+    auto* page = openWithoutUserSample(slot);
     ASSERT_NE(page, nullptr);
-    ASSERT_FALSE(model().hasFile());
     const auto wav = writeSine("Whistle.wav", 100.0);
     auto& keys = page->keyboard;
     const auto at = keys.getRectangleForKey(62).getCentre().toInt().withY(keys.getHeight() - 4);
