@@ -13,6 +13,7 @@
 #include "gui/pages/usersamples/GUI_MIDI.h"
 #include "gui/pages/usersamples/GUI_SampleHeader.h"
 #include "gui/pages/usersamples/ImportGate.h"
+#include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
@@ -1055,6 +1056,109 @@ TEST_F(SampleEditorPages, OverviewFrameAndWheelMoveTheViewAndPickTheZone)
     GuiTest::pump(30);
     EXPECT_TRUE(display.frame.getFrameRectangle().isEmpty());
     GuiTest::paintToImage(display.frame);
+}
+
+// The waveform's own mouse edits: the crossfade marker sets the loop's crossfade length (never below 10 frames,
+// never past what the loop holds), its shapes bend up and down, both spread over every zone while crossfades
+// are locked; off the markers a press drags the view and picks the zone under it, and a double click on an
+// empty stretch makes a zone there.
+TEST_F(SampleEditorPages, WaveformEditsCrossfadesMovesTheViewAndMakesZones)
+{
+    auto& page = openUserSample({{0, 48, 0, 59, true, 0, 22050}, {0, 72, 60, 127, true, 22050, 33000}});
+    auto& display = page.display;
+    auto& first = model().getZone(0, 0);
+    auto& second = model().getZone(0, 1);
+    for (auto* z : {&first, &second})
+    {
+        z->loopOn = 1;
+        z->crossfadeOn = 1;
+        z->crossfadeLength = 2000;
+        z->crossfadeCurve = 0;
+    }
+    first.loopStart = 11025;  // holds 11025 frames of crossfade
+    second.loopStart = 27000; // holds 4950
+    display.refresh();
+    GuiTest::pump(30);
+    using M = GUI_SampleDisplay::Marker;
+    const auto centreOf = [&](M m) { return display.getMarkerArea(m).getCentre().toFloat(); };
+    ASSERT_FALSE(display.getMarkerArea(M::crossfade).isEmpty());
+    const double framesPerPixel = double(display.renderer.getRange().getLength()) / display.renderer.getWidth();
+
+    // Right shortens it, by the frames passed; far right stops at 10.
+    auto at = centreOf(M::crossfade);
+    GuiTest::dragAlong(display, at, at + juce::Point<float>(10.0f, 0.0f));
+    EXPECT_NEAR(first.crossfadeLength, 2000 - 10 * framesPerPixel, 2 * framesPerPixel);
+    at = centreOf(M::crossfade);
+    GuiTest::dragAlong(display, at, at + juce::Point<float>(300.0f, 0.0f));
+    EXPECT_EQ(first.crossfadeLength, 10);
+    EXPECT_EQ(second.crossfadeLength, 2000) << "not locked";
+
+    // Locked: far left gives each zone what its own loop holds. (At 10 frames the marker lies on the loop
+    // start's, which is picked first.)
+    first.crossfadeLength = 2000;
+    lockCrossfadeFlag(model().getProps()) = 1;
+    at = centreOf(M::crossfade);
+    GuiTest::dragAlong(display, at, {float(display.renderer.getX()), at.y});
+    EXPECT_GT(first.crossfadeLength, 2000);
+    EXPECT_LE(first.crossfadeLength, 11025);
+    EXPECT_EQ(second.crossfadeLength, std::min(first.crossfadeLength, 4950));
+
+    // The fade-in's diagonal, halfway up: dragging it down bends both shapes one way, up the other.
+    const auto onCurve = [&]
+    {
+        const auto r = display.renderer.getBounds().toFloat();
+        const float x0 = r.getX() + display.renderer.frameToX(first.loopStart - first.crossfadeLength);
+        const float x1 = r.getX() + display.renderer.frameToX(first.loopStart);
+        const float x = (x0 + x1) * 0.5f;
+        const double t = (x - x0) / (x1 - x0);
+        return juce::Point<float>(x, r.getBottom() - r.getHeight() * float(t));
+    };
+    GuiTest::dragAlong(display, onCurve(), onCurve() + juce::Point<float>(0.0f, 200.0f));
+    EXPECT_GT(first.crossfadeCurve, 0);
+    EXPECT_EQ(second.crossfadeCurve, first.crossfadeCurve) << "locked";
+    const auto bent = first.crossfadeCurve;
+    lockCrossfadeFlag(model().getProps()) = 0;
+    first.crossfadeCurve = 0;
+    GuiTest::dragAlong(display, onCurve(), onCurve() - juce::Point<float>(0.0f, 200.0f));
+    EXPECT_LT(first.crossfadeCurve, 0);
+    EXPECT_EQ(second.crossfadeCurve, bent) << "not locked";
+
+    // Zoomed in, a press off the markers drags the view; the zone under it becomes current.
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 1.0f;
+    display.mouseWheelMove(GuiTest::mouseAt(display, {float(display.renderer.getX()) + 20.0f, 40.0f}, {}), wheel);
+    const auto zoomed = display.renderer.getRange();
+    ASSERT_LT(zoomed.getLength(), 33000);
+    ASSERT_EQ(model().getProps().currentZone, 0);
+    const juce::Point<float> from(float(display.renderer.getX() + display.renderer.getWidth() / 2), float(display.renderer.getY() + 10));
+    ASSERT_EQ(display.getMarkerArea(M::start).contains(from.toInt()), false);
+    GuiTest::dragAlong(display, from, from - juce::Point<float>(50.0f, 0.0f));
+    EXPECT_GT(display.renderer.getRange().getStart(), zoomed.getStart());
+    EXPECT_EQ(display.renderer.getRange().getLength(), zoomed.getLength());
+
+    // Back to the whole file: a double click past the last zone makes a zone from there to 70 % of the way to
+    // the view's end; one inside a zone makes none.
+    display.renderer.setView(0.0, 44100.0);
+    GuiTest::pump(150);
+    const auto doubleClick = [&](double frame)
+    {
+        const juce::Point<float> p(float(display.renderer.getX()) + display.renderer.frameToX(frame), float(display.renderer.getY() + 10));
+        display.mouseDown(GuiTest::mouseAt(display, p));
+        display.mouseUp(GuiTest::mouseAt(display, p));
+        display.mouseDown(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+        display.mouseDoubleClick(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+        display.mouseUp(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+        GuiTest::pump(30);
+    };
+    doubleClick(10000.0);
+    EXPECT_EQ(model().getVariation(0).prop.zoneCount, 2) << "inside the first zone";
+    doubleClick(36000.0);
+    ASSERT_EQ(model().getVariation(0).prop.zoneCount, 3);
+    const auto& made = model().getZone(0, 2);
+    EXPECT_NEAR(made.start, 36000, 2 * framesPerPixel);
+    EXPECT_NEAR(made.end, made.start + 0.7 * (44100 - made.start), 2 * framesPerPixel + 1);
+    EXPECT_EQ(made.getSourceName(), "a.wav");
+    EXPECT_EQ(model().getProps().currentZone, 2);
 }
 
 // "Create Midi" opens "Export MIDI" over the editor with the sample's settings; a box and its slider move
