@@ -1161,6 +1161,41 @@ TEST_F(SampleEditorPages, WaveformEditsCrossfadesMovesTheViewAndMakesZones)
     EXPECT_EQ(model().getProps().currentZone, 2);
 }
 
+// A marker dragged over the waveform lands on the nearest zero crossing (no click where the zone starts or
+// loops); with Shift held it lands on the frame under the pointer.
+TEST_F(SampleEditorPages, MarkerDragsLandOnZeroCrossingsUnlessShiftIsHeld)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}}); // a sine of period 100: crossings every 50 frames
+    auto& display = page.display;
+    auto& zone = model().getZone(0, 0);
+    zone.loopOn = 1;
+    zone.loopStart = 4000;
+    display.refresh();
+    GuiTest::pump(30);
+    const double framesPerPixel = double(display.renderer.getRange().getLength()) / display.renderer.getWidth();
+    for (const bool shift : {false, true})
+    {
+        const auto grab = display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart).getCentre().toFloat();
+        const double target = 12025.0; // halfway between two crossings
+        const juce::Point<float> to(float(display.renderer.getX()) + display.renderer.frameToX(target), grab.y);
+        const auto mods = juce::ModifierKeys::leftButtonModifier | (shift ? juce::ModifierKeys::shiftModifier : 0);
+        display.mouseDown(GuiTest::mouseAt(display, grab, mods));
+        display.mouseDrag(GuiTest::mouseAt(display, to, mods, 1, true));
+        display.mouseUp(GuiTest::mouseAt(display, to, mods));
+        const double under = display.renderer.xToFrame(to.x - float(display.renderer.getX()));
+        if (shift)
+        {
+            EXPECT_NEAR(zone.loopStart, under, framesPerPixel + 1.0) << "the pointer's pixel";
+            EXPECT_NE(zone.loopStart % 50, 0) << "not moved to a crossing";
+        }
+        else
+        {
+            EXPECT_EQ(zone.loopStart % 50, 0) << zone.loopStart;
+            EXPECT_LE(std::abs(zone.loopStart - under), 50.0 + framesPerPixel);
+        }
+    }
+}
+
 // "Create Midi" opens "Export MIDI" over the editor with the sample's settings; a box and its slider move
 // together; the file plays the keys from low up to high by step, each len quarter notes with gap after it.
 TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)

@@ -31,6 +31,25 @@ double fadeIn(double t, i8 curve)
     return b >= 0.0 ? t / (1.0 + b * (1.0 - t)) : t * (1.0 - b) / (1.0 - b * t);
 }
 
+// The zero crossing nearest to frame within 128 frames in any channel (of a pair of frames whose signs differ,
+// the one nearer to 0), else frame itself.
+i32 nearestZeroCrossing(const juce::AudioBuffer<float>& audio, i32 frame)
+{
+    const i32 lo = juce::jmax(frame, 128) - 128, hi = juce::jmin(frame + 128, audio.getNumSamples());
+    i32 best = -1;
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+    {
+        const float* x = audio.getReadPointer(c);
+        for (i32 i = lo + 1; i < hi; ++i)
+            if (std::signbit(x[i - 1]) != std::signbit(x[i]))
+            {
+                const i32 candidate = std::abs(x[i]) < std::abs(x[i - 1]) ? i : i - 1;
+                if (best < 0 || std::abs(candidate - frame) < std::abs(best - frame)) best = candidate;
+            }
+    }
+    return best < 0 ? frame : best;
+}
+
 bool hasCrossfade(const SAMPLE_PRESET& zone) { return zone.loopOn != 0 && zone.crossfadeOn != 0; }
 
 // The shape of a crossfade area as a closed path: the fade-in rises from the bottom left, the fade-out falls
@@ -452,7 +471,9 @@ void GUI_SampleDisplay::mouseDrag(const juce::MouseEvent& e)
         return;
     }
     const auto frames = i32(renderer.getBuffer()->getNumSamples());
-    const auto frame = i32(juce::jlimit(0.0, double(frames), renderer.xToFrame(float(e.x - renderer.getX()))));
+    const auto under = i32(juce::jlimit(0.0, double(frames), renderer.xToFrame(float(e.x - renderer.getX()))));
+    // Points on a zero crossing start and loop without a click; Shift places them exactly.
+    const auto frame = e.mods.isShiftDown() ? under : nearestZeroCrossing(*renderer.getBuffer(), under);
     // Start <= loop start < end: a loop keeps at least one frame and the zone stays in its source.
     i32* field = nullptr;
     if (dragging == Marker::start)
