@@ -327,10 +327,20 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
         g.drawText("No zone", getLocalBounds(), juce::Justification::centred);
         return;
     }
-    // Outside the zone the audio is shaded.
+    // Every zone of the shown file is tinted in its colour; outside the current one the audio is shaded.
     const juce::Graphics::ScopedSaveState clip(g);
     g.reduceClipRegion(renderer.getBounds());
     const float top = float(renderer.getY()), h = float(renderer.getHeight()), w = float(renderer.getWidth());
+    const int v = juce::jlimit(0, 15, int(engine.getProps().currentVariation));
+    for (int z = 0; z < engine.getVariation(v).prop.zoneCount; ++z)
+    {
+        const auto& other = engine.getZone(v, z);
+        if (other.getSourceName() != shownName) continue;
+        const float xs = renderer.frameToX(other.start), xe = renderer.frameToX(other.end);
+        if (xe < 0.0f || xs > w) continue;
+        g.setColour(zoneColour(z, other.enabled != 0).withAlpha(0.12f));
+        g.fillRect(float(renderer.getX()) + xs, top, juce::jmax(0.0f, xe - xs), h);
+    }
     const float x0 = renderer.frameToX(zone->start), x1 = renderer.frameToX(zone->end);
     g.setColour(juce::Colours::black.withAlpha(0.45f));
     g.fillRect(0.0f, top, juce::jmax(0.0f, x0), h);
