@@ -1196,6 +1196,56 @@ TEST_F(SampleEditorPages, MarkerDragsLandOnZeroCrossingsUnlessShiftIsHeld)
     }
 }
 
+// Markers dragged past each other stop short: a zone keeps 1024 frames, 2048 with its loop on, and the loop
+// start stays inside it; what the start pushed comes back when it is dragged back.
+TEST_F(SampleEditorPages, MarkerDragsKeepAZoneAndItsLoopLongEnough)
+{
+    auto& page = openUserSample({{0, 60, 0, 127, true, 4000, 20000}});
+    auto& display = page.display;
+    auto& zone = model().getZone(0, 0);
+    zone.loopOn = 1;
+    zone.loopStart = 10000;
+    display.refresh();
+    GuiTest::pump(30);
+    using M = GUI_SampleDisplay::Marker;
+    const auto xOf = [&](double frame) { return float(display.renderer.getX()) + display.renderer.frameToX(frame); };
+    const auto drag = [&](M marker, std::initializer_list<double> frames)
+    {
+        const auto grab = display.getMarkerArea(marker).getCentre().toFloat();
+        display.mouseDown(GuiTest::mouseAt(display, grab));
+        for (const double f : frames)
+            display.mouseDrag(GuiTest::mouseAt(display, {xOf(f), grab.y}, juce::ModifierKeys::leftButtonModifier, 1, true));
+        display.mouseUp(GuiTest::mouseAt(display, {xOf(*std::rbegin(frames)), grab.y}));
+    };
+    const struct
+    {
+        const char* what;
+        M marker;
+        std::initializer_list<double> frames;
+        int start, loopStart, end;
+    } cases[] = {
+        {"start past the end pushes the loop start", M::start, {30000.0}, 20000 - 1024, 20000 - 1024, 20000},
+        {"and gives it back", M::start, {30000.0, 4000.0}, 4000, 10000, 20000},
+        {"loop start past the end", M::loopStart, {30000.0}, 4000, 20000 - 1024, 20000},
+        {"loop start before the start", M::loopStart, {0.0}, 4000, 4000, 20000},
+        {"end before the start, looped", M::end, {0.0}, 4000, 4000 + 1024, 4000 + 2048},
+    };
+    for (const auto& c : cases)
+    {
+        zone.start = 4000;
+        zone.loopStart = 10000;
+        zone.end = 20000;
+        display.repaint();
+        drag(c.marker, c.frames);
+        // Snapped to a crossing of the 100-frame sine: within 50 frames of each limit.
+        EXPECT_NEAR(zone.start, c.start, 50) << c.what;
+        EXPECT_NEAR(zone.loopStart, c.loopStart, 50) << c.what;
+        EXPECT_NEAR(zone.end, c.end, 50) << c.what;
+        EXPECT_LE(zone.start, zone.loopStart) << c.what;
+        EXPECT_GE(zone.end - zone.start, 1024) << c.what;
+    }
+}
+
 // "Create Midi" opens "Export MIDI" over the editor with the sample's settings; a box and its slider move
 // together; the file plays the keys from low up to high by step, each len quarter notes with gap after it.
 TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)

@@ -16,6 +16,7 @@ namespace Tarq
 namespace
 {
 constexpr int kGrab = 5; // pixels either side of a marker that pick it up
+constexpr i32 kMinZoneFrames = 1024;
 
 juce::Colour markerColour(GUI_SampleDisplay::Marker m)
 {
@@ -486,21 +487,25 @@ void GUI_SampleDisplay::mouseDrag(const juce::MouseEvent& e)
     const auto frame = e.mods.isShiftDown() ? under : nearestZeroCrossing(*renderer.getBuffer(), under);
     // Start <= loop start < end: a loop keeps at least one frame and the zone stays in its source.
     i32* field = nullptr;
+    // Every step counts from the zone as it was pressed, so a marker dragged back gives back what it pushed.
+    // A zone keeps at least kMinZoneFrames, its loop as many again.
+    const auto& pressed = pressedZone;
     if (dragging == Marker::start)
     {
-        zone->start = juce::jlimit(0, juce::jmax(0, zone->end - 1), frame);
-        zone->loopStart = juce::jmax(zone->loopStart, zone->start);
+        zone->start = juce::jlimit(0, juce::jmax(0, pressed.end - kMinZoneFrames), frame);
+        zone->loopStart = juce::jmax(zone->start, pressed.loopStart);
         field = &zone->start;
     }
     else if (dragging == Marker::loopStart)
     {
-        zone->loopStart = juce::jlimit(zone->start, juce::jmax(zone->start, zone->end - 1), frame);
+        zone->loopStart = juce::jlimit(pressed.start, juce::jmax(pressed.start, pressed.end - kMinZoneFrames), frame);
         field = &zone->loopStart;
     }
     else
     {
-        zone->end = juce::jlimit(zone->start + 1, frames, frame);
-        zone->loopStart = juce::jmin(zone->loopStart, zone->end - 1);
+        const i32 lowest = pressed.start + kMinZoneFrames * (zone->loopOn != 0 ? 2 : 1);
+        zone->end = juce::jlimit(juce::jmin(lowest, frames), frames, frame);
+        zone->loopStart = juce::jmax(zone->start, juce::jmin(pressed.loopStart, zone->end - kMinZoneFrames));
         field = &zone->end;
     }
     // A moved loop may hold less crossfade than it had.
