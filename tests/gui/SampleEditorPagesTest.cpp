@@ -241,6 +241,18 @@ class SampleEditorPages : public EditorLibraryFixture
 
     SampleEditorEngine& model() { return engine().getSampleEditor(); }
 
+    // One zone with its loop on from loopStart, shown on the page.
+    SAMPLE_PRESET& openLoopedZone(const ZoneOf& z, int loopStart)
+    {
+        auto& page = openUserSample({z});
+        auto& zone = model().getZone(0, 0);
+        zone.loopOn = 1;
+        zone.loopStart = loopStart;
+        page.display.refresh();
+        GuiTest::pump(30);
+        return zone;
+    }
+
     // The page of layer 0's first oscillator, which plays no user sample yet; slot gets the oscillator.
     GUI_UserSamples* openWithoutUserSample(int& slot)
     {
@@ -1165,13 +1177,8 @@ TEST_F(SampleEditorPages, WaveformEditsCrossfadesMovesTheViewAndMakesZones)
 // loops); with Shift held it lands on the frame under the pointer.
 TEST_F(SampleEditorPages, MarkerDragsLandOnZeroCrossingsUnlessShiftIsHeld)
 {
-    auto& page = openUserSample({{0, 60, 0, 127}}); // a sine of period 100: crossings every 50 frames
-    auto& display = page.display;
-    auto& zone = model().getZone(0, 0);
-    zone.loopOn = 1;
-    zone.loopStart = 4000;
-    display.refresh();
-    GuiTest::pump(30);
+    auto& zone = openLoopedZone({0, 60, 0, 127}, 4000); // a sine of period 100: crossings every 50 frames
+    auto& display = front().getSampleEditor()->display;
     const double framesPerPixel = double(display.renderer.getRange().getLength()) / display.renderer.getWidth();
     for (const bool shift : {false, true})
     {
@@ -1200,13 +1207,8 @@ TEST_F(SampleEditorPages, MarkerDragsLandOnZeroCrossingsUnlessShiftIsHeld)
 // start stays inside it; what the start pushed comes back when it is dragged back.
 TEST_F(SampleEditorPages, MarkerDragsKeepAZoneAndItsLoopLongEnough)
 {
-    auto& page = openUserSample({{0, 60, 0, 127, true, 4000, 20000}});
-    auto& display = page.display;
-    auto& zone = model().getZone(0, 0);
-    zone.loopOn = 1;
-    zone.loopStart = 10000;
-    display.refresh();
-    GuiTest::pump(30);
+    auto& zone = openLoopedZone({0, 60, 0, 127, true, 4000, 20000}, 10000);
+    auto& display = front().getSampleEditor()->display;
     using M = GUI_SampleDisplay::Marker;
     const auto xOf = [&](double frame) { return float(display.renderer.getX()) + display.renderer.frameToX(frame); };
     const auto drag = [&](M marker, std::initializer_list<double> frames)
