@@ -4,9 +4,11 @@
 #include "content/library/PresetPath.h"
 #include "content/library/PresetPreviews.h"
 
-namespace Tarq
+namespace OSHelpers
 {
-void movePresetFolderInfo(PresetNameCache& cache, const juce::String& oldFolderKey, const juce::String& newFolderKey)
+using Tarq::PresetPath;
+
+void movePresetFolderInfo(Tarq::PresetNameCache& cache, const juce::String& oldFolderKey, const juce::String& newFolderKey)
 {
     const auto folder = presetKeyToFile(newFolderKey);
     if (!folder.isDirectory()) return;
@@ -16,7 +18,7 @@ void movePresetFolderInfo(PresetNameCache& cache, const juce::String& oldFolderK
         const auto oldKey = oldFolderKey + "/" + name, newKey = newFolderKey + "/" + name;
         const PresetPath from(oldKey, makeKeySearchMask(oldKey)), to(newKey, makeKeySearchMask(newKey));
         cache.renamePreset(from.path, to);
-        if (auto* previews = PresetPreviews::getInstance()) previews->renamePreview(from, to);
+        if (auto* previews = Tarq::PresetPreviews::getInstance()) previews->renamePreview(from, to);
     }
 }
-} // namespace Tarq
+} // namespace OSHelpers

@@ -5,9 +5,13 @@
 namespace Tarq
 {
 class PresetNameCache;
+}
 
+namespace OSHelpers
+{
 // After a library folder was moved on disk or given a new name: every preset file now in the folder of the new
 // key takes its cached information (likes, hidden flags, bookmarks, history, its preview) from its old key, so
 // that a renamed library keeps what the user marked in it.
-void movePresetFolderInfo(PresetNameCache& cache, const juce::String& oldFolderKey, const juce::String& newFolderKey);
-} // namespace Tarq
+void movePresetFolderInfo(Tarq::PresetNameCache& cache, const juce::String& oldFolderKey,
+                          const juce::String& newFolderKey);
+} // namespace OSHelpers

@@ -447,7 +447,7 @@ int GUI_Retro_Librarian::commitFolderRename(const juce::String& oldKey, const ju
         // A move onto an existing folder would merge two libraries' presets.
         if (to.exists() || !from.isDirectory() || !from.moveFileTo(to)) return -1;
         // The likes, hidden flags, bookmarks and previews of the folder's presets go with them.
-        movePresetFolderInfo(db, oldKey, newKey);
+        OSHelpers::movePresetFolderInfo(db, oldKey, newKey);
         const auto samplesFrom = sampleFolderOf(oldKey), samplesTo = sampleFolderOf(newKey);
         if (samplesFrom.isDirectory() && !samplesTo.exists()) samplesFrom.moveFileTo(samplesTo);
     }

@@ -995,7 +995,7 @@ int GUI_Librarian::renameFolder(const juce::String& oldKey, const juce::String& 
         if (!from.isDirectory() || to.exists() || !from.moveFileTo(to))
             return -1;
         // The likes, hidden flags, bookmarks and previews of the folder's presets go with them.
-        movePresetFolderInfo(db, oldKey, newKey);
+        OSHelpers::movePresetFolderInfo(db, oldKey, newKey);
         const auto oldSamples = samplesFolder().getChildFile(oldName), newSamples = samplesFolder().getChildFile(newName);
         if (oldSamples.isDirectory() && !newSamples.exists() && oldSamples.moveFileTo(newSamples))
             redirectSamples(to, oldName, newName);
