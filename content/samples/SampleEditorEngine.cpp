@@ -65,6 +65,8 @@ UserSampleFile::Status SampleEditorEngine::load(bool preloadSources)
         for (auto& v : records->variations)
             for (auto& z : v.zones)
                 if (z.sourceName[0] != 0) getSourceBuffer(z.getSourceName());
+    // A reload of the same file frees the audio the views show, as a new file does.
+    listeners.call([this](Listener& l) { l.fileChanged(*this); });
     return status;
 }
 

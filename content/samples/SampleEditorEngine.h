@@ -65,6 +65,7 @@ class SampleEditorEngine
     {
       public:
         virtual ~Listener() = default;
+        // The file changed, was cleared or was read again: source buffers handed out before are gone.
         virtual void fileChanged(SampleEditorEngine& engine) = 0;
     };
 

@@ -1,5 +1,6 @@
 #include "gui/retro/GUI_Retro_Librarian.h"
 
+#include "content/library/PresetFolderInfo.h"
 #include "content/library/PresetPreviews.h"
 #include "engine/OS.h"
 #include "foundation/Logging.h"
@@ -445,6 +446,8 @@ int GUI_Retro_Librarian::commitFolderRename(const juce::String& oldKey, const ju
         const auto from = presetFolderOf(oldKey), to = presetFolderOf(newKey);
         // A move onto an existing folder would merge two libraries' presets.
         if (to.exists() || !from.isDirectory() || !from.moveFileTo(to)) return -1;
+        // The likes, hidden flags, bookmarks and previews of the folder's presets go with them.
+        OSHelpers::movePresetFolderInfo(db, oldKey, newKey);
         const auto samplesFrom = sampleFolderOf(oldKey), samplesTo = sampleFolderOf(newKey);
         if (samplesFrom.isDirectory() && !samplesTo.exists()) samplesFrom.moveFileTo(samplesTo);
     }

@@ -422,10 +422,18 @@ TEST_F(Librarian, FolderNamesStayInsidePresets)
 TEST_F(Librarian, FolderRenameMovesPresetsAndSamples)
 {
     add("Pads", "PD Warm", true);
+    add("Pads", "PD Cold", true);
     getLibraryFolder().getChildFile("Samples/Pads").createDirectory();
     auto& lib = make();
+    // What the user marked in the folder goes with its presets.
+    db->toggleLike("Pads/PD Warm");
+    db->setHidden("Pads/PD Cold", true);
     lib.setSelectedFolderRows({lib.indexOfFolder("dir/Pads")});
     EXPECT_GE(lib.renameFolder("dir/Pads", "dir/Soft Pads"), 0);
+    EXPECT_TRUE(db->isLiked("Soft Pads/PD Warm"));
+    EXPECT_FALSE(db->isLiked("Pads/PD Warm"));
+    EXPECT_TRUE(db->isHidden("Soft Pads/PD Cold"));
+    EXPECT_FALSE(db->isHidden("Soft Pads/PD Warm"));
     EXPECT_TRUE(presets().getChildFile("Soft Pads/PD Warm.fxp").existsAsFile());
     EXPECT_TRUE(getLibraryFolder().getChildFile("Samples/Soft Pads").isDirectory());
     ASSERT_EQ(lib.getSelectedFolderRows().size(), 1);

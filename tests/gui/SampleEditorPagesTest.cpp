@@ -13,6 +13,7 @@
 #include "gui/pages/usersamples/GUI_MIDI.h"
 #include "gui/pages/usersamples/GUI_SampleHeader.h"
 #include "gui/pages/usersamples/ImportGate.h"
+#include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
@@ -239,6 +240,28 @@ class SampleEditorPages : public EditorLibraryFixture
     }
 
     SampleEditorEngine& model() { return engine().getSampleEditor(); }
+
+    // One zone with its loop on from loopStart, shown on the page.
+    SAMPLE_PRESET& openLoopedZone(const ZoneOf& z, int loopStart)
+    {
+        auto& page = openUserSample({z});
+        auto& zone = model().getZone(0, 0);
+        zone.loopOn = 1;
+        zone.loopStart = loopStart;
+        page.display.refresh();
+        GuiTest::pump(30);
+        return zone;
+    }
+
+    // The page of layer 0's first oscillator, which plays no user sample yet; slot gets the oscillator.
+    GUI_UserSamples* openWithoutUserSample(int& slot)
+    {
+        slot = 0;
+        while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
+        front().showSampleEditor(0, slot);
+        EXPECT_FALSE(model().hasFile());
+        return front().getSampleEditor();
+    }
 
     int userSlot = 0;
     std::shared_ptr<InstrumentImportDialogs> dialogs;
@@ -1036,11 +1059,193 @@ TEST_F(SampleEditorPages, OverviewFrameAndWheelMoveTheViewAndPickTheZone)
     EXPECT_LT(display.renderer.getRange().getLength(), before.getLength() / 10);
     EXPECT_EQ(display.renderer.getRange().getEnd(), end) << "the left edge moves alone";
 
-    // Without audio the frame draws nothing.
+    // Without audio the frame draws nothing. The model frees its audio as it clears: no view may still point
+    // at it before the page's next refresh, or a paint in between reads freed memory.
     model().clear();
+    EXPECT_EQ(display.renderer.getBuffer(), nullptr);
+    EXPECT_EQ(display.overview.getBuffer(), nullptr);
+    GuiTest::paintToImage(display);
     GuiTest::pump(30);
     EXPECT_TRUE(display.frame.getFrameRectangle().isEmpty());
     GuiTest::paintToImage(display.frame);
+}
+
+// The waveform's own mouse edits: the crossfade marker sets the loop's crossfade length (never below 10 frames,
+// never past what the loop holds), its shapes bend up and down, both spread over every zone while crossfades
+// are locked; off the markers a press drags the view and picks the zone under it, and a double click on an
+// empty stretch makes a zone there.
+TEST_F(SampleEditorPages, WaveformEditsCrossfadesMovesTheViewAndMakesZones)
+{
+    auto& page = openUserSample({{0, 48, 0, 59, true, 0, 22050}, {0, 72, 60, 127, true, 22050, 33000}});
+    auto& display = page.display;
+    auto& first = model().getZone(0, 0);
+    auto& second = model().getZone(0, 1);
+    for (auto* z : {&first, &second})
+    {
+        z->loopOn = 1;
+        z->crossfadeOn = 1;
+        z->crossfadeLength = 2000;
+        z->crossfadeCurve = 0;
+    }
+    first.loopStart = 11025;  // holds 11025 frames of crossfade
+    second.loopStart = 27000; // holds 4950
+    display.refresh();
+    GuiTest::pump(30);
+    using M = GUI_SampleDisplay::Marker;
+    const auto centreOf = [&](M m) { return display.getMarkerArea(m).getCentre().toFloat(); };
+    ASSERT_FALSE(display.getMarkerArea(M::crossfade).isEmpty());
+    const double framesPerPixel = double(display.renderer.getRange().getLength()) / display.renderer.getWidth();
+
+    // Right shortens it, by the frames passed; far right stops at 10.
+    auto at = centreOf(M::crossfade);
+    GuiTest::dragAlong(display, at, at + juce::Point<float>(10.0f, 0.0f));
+    EXPECT_NEAR(first.crossfadeLength, 2000 - 10 * framesPerPixel, 2 * framesPerPixel);
+    at = centreOf(M::crossfade);
+    GuiTest::dragAlong(display, at, at + juce::Point<float>(300.0f, 0.0f));
+    EXPECT_EQ(first.crossfadeLength, 10);
+    EXPECT_EQ(second.crossfadeLength, 2000) << "not locked";
+
+    // Locked: far left gives each zone what its own loop holds. (At 10 frames the marker lies on the loop
+    // start's, which is picked first.)
+    first.crossfadeLength = 2000;
+    lockCrossfadeFlag(model().getProps()) = 1;
+    at = centreOf(M::crossfade);
+    GuiTest::dragAlong(display, at, {float(display.renderer.getX()), at.y});
+    EXPECT_GT(first.crossfadeLength, 2000);
+    EXPECT_LE(first.crossfadeLength, 11025);
+    EXPECT_EQ(second.crossfadeLength, std::min(first.crossfadeLength, 4950));
+
+    // The fade-in's diagonal, halfway up: dragging it down bends both shapes one way, up the other.
+    const auto onCurve = [&]
+    {
+        const auto r = display.renderer.getBounds().toFloat();
+        const float x0 = r.getX() + display.renderer.frameToX(first.loopStart - first.crossfadeLength);
+        const float x1 = r.getX() + display.renderer.frameToX(first.loopStart);
+        const float x = (x0 + x1) * 0.5f;
+        const double t = (x - x0) / (x1 - x0);
+        return juce::Point<float>(x, r.getBottom() - r.getHeight() * float(t));
+    };
+    GuiTest::dragAlong(display, onCurve(), onCurve() + juce::Point<float>(0.0f, 200.0f));
+    EXPECT_GT(first.crossfadeCurve, 0);
+    EXPECT_EQ(second.crossfadeCurve, first.crossfadeCurve) << "locked";
+    const auto bent = first.crossfadeCurve;
+    lockCrossfadeFlag(model().getProps()) = 0;
+    first.crossfadeCurve = 0;
+    GuiTest::dragAlong(display, onCurve(), onCurve() - juce::Point<float>(0.0f, 200.0f));
+    EXPECT_LT(first.crossfadeCurve, 0);
+    EXPECT_EQ(second.crossfadeCurve, bent) << "not locked";
+
+    // Zoomed in, a press off the markers drags the view; the zone under it becomes current.
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 1.0f;
+    display.mouseWheelMove(GuiTest::mouseAt(display, {float(display.renderer.getX()) + 20.0f, 40.0f}, {}), wheel);
+    const auto zoomed = display.renderer.getRange();
+    ASSERT_LT(zoomed.getLength(), 33000);
+    ASSERT_EQ(model().getProps().currentZone, 0);
+    const juce::Point<float> from(float(display.renderer.getX() + display.renderer.getWidth() / 2), float(display.renderer.getY() + 10));
+    ASSERT_EQ(display.getMarkerArea(M::start).contains(from.toInt()), false);
+    GuiTest::dragAlong(display, from, from - juce::Point<float>(50.0f, 0.0f));
+    EXPECT_GT(display.renderer.getRange().getStart(), zoomed.getStart());
+    EXPECT_EQ(display.renderer.getRange().getLength(), zoomed.getLength());
+
+    // Back to the whole file: a double click past the last zone makes a zone from there to 70 % of the way to
+    // the view's end; one inside a zone makes none.
+    display.renderer.setView(0.0, 44100.0);
+    GuiTest::pump(150);
+    const auto doubleClick = [&](double frame)
+    {
+        const juce::Point<float> p(float(display.renderer.getX()) + display.renderer.frameToX(frame), float(display.renderer.getY() + 10));
+        display.mouseDown(GuiTest::mouseAt(display, p));
+        display.mouseUp(GuiTest::mouseAt(display, p));
+        display.mouseDown(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+        display.mouseDoubleClick(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+        display.mouseUp(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+        GuiTest::pump(30);
+    };
+    doubleClick(10000.0);
+    EXPECT_EQ(model().getVariation(0).prop.zoneCount, 2) << "inside the first zone";
+    doubleClick(36000.0);
+    ASSERT_EQ(model().getVariation(0).prop.zoneCount, 3);
+    const auto& made = model().getZone(0, 2);
+    EXPECT_NEAR(made.start, 36000, 2 * framesPerPixel);
+    EXPECT_NEAR(made.end, made.start + 0.7 * (44100 - made.start), 2 * framesPerPixel + 1);
+    EXPECT_EQ(made.getSourceName(), "a.wav");
+    EXPECT_EQ(model().getProps().currentZone, 2);
+}
+
+// A marker dragged over the waveform lands on the nearest zero crossing (no click where the zone starts or
+// loops); with Shift held it lands on the frame under the pointer.
+TEST_F(SampleEditorPages, MarkerDragsLandOnZeroCrossingsUnlessShiftIsHeld)
+{
+    auto& zone = openLoopedZone({0, 60, 0, 127}, 4000); // a sine of period 100: crossings every 50 frames
+    auto& display = front().getSampleEditor()->display;
+    const double framesPerPixel = double(display.renderer.getRange().getLength()) / display.renderer.getWidth();
+    for (const bool shift : {false, true})
+    {
+        const auto grab = display.getMarkerArea(GUI_SampleDisplay::Marker::loopStart).getCentre().toFloat();
+        const double target = 12025.0; // halfway between two crossings
+        const juce::Point<float> to(float(display.renderer.getX()) + display.renderer.frameToX(target), grab.y);
+        const auto mods = juce::ModifierKeys::leftButtonModifier | (shift ? juce::ModifierKeys::shiftModifier : 0);
+        display.mouseDown(GuiTest::mouseAt(display, grab, mods));
+        display.mouseDrag(GuiTest::mouseAt(display, to, mods, 1, true));
+        display.mouseUp(GuiTest::mouseAt(display, to, mods));
+        const double under = display.renderer.xToFrame(to.x - float(display.renderer.getX()));
+        if (shift)
+        {
+            EXPECT_NEAR(zone.loopStart, under, framesPerPixel + 1.0) << "the pointer's pixel";
+            EXPECT_NE(zone.loopStart % 50, 0) << "not moved to a crossing";
+        }
+        else
+        {
+            EXPECT_EQ(zone.loopStart % 50, 0) << zone.loopStart;
+            EXPECT_LE(std::abs(zone.loopStart - under), 50.0 + framesPerPixel);
+        }
+    }
+}
+
+// Markers dragged past each other stop short: a zone keeps 1024 frames, 2048 with its loop on, and the loop
+// start stays inside it; what the start pushed comes back when it is dragged back.
+TEST_F(SampleEditorPages, MarkerDragsKeepAZoneAndItsLoopLongEnough)
+{
+    auto& zone = openLoopedZone({0, 60, 0, 127, true, 4000, 20000}, 10000);
+    auto& display = front().getSampleEditor()->display;
+    using M = GUI_SampleDisplay::Marker;
+    const auto xOf = [&](double frame) { return float(display.renderer.getX()) + display.renderer.frameToX(frame); };
+    const auto drag = [&](M marker, std::initializer_list<double> frames)
+    {
+        const auto grab = display.getMarkerArea(marker).getCentre().toFloat();
+        display.mouseDown(GuiTest::mouseAt(display, grab));
+        for (const double f : frames)
+            display.mouseDrag(GuiTest::mouseAt(display, {xOf(f), grab.y}, juce::ModifierKeys::leftButtonModifier, 1, true));
+        display.mouseUp(GuiTest::mouseAt(display, {xOf(*std::rbegin(frames)), grab.y}));
+    };
+    const struct
+    {
+        const char* what;
+        M marker;
+        std::initializer_list<double> frames;
+        int start, loopStart, end;
+    } cases[] = {
+        {"start past the end pushes the loop start", M::start, {30000.0}, 20000 - 1024, 20000 - 1024, 20000},
+        {"and gives it back", M::start, {30000.0, 4000.0}, 4000, 10000, 20000},
+        {"loop start past the end", M::loopStart, {30000.0}, 4000, 20000 - 1024, 20000},
+        {"loop start before the start", M::loopStart, {0.0}, 4000, 4000, 20000},
+        {"end before the start, looped", M::end, {0.0}, 4000, 4000 + 1024, 4000 + 2048},
+    };
+    for (const auto& c : cases)
+    {
+        zone.start = 4000;
+        zone.loopStart = 10000;
+        zone.end = 20000;
+        display.repaint();
+        drag(c.marker, c.frames);
+        // Snapped to a crossing of the 100-frame sine: within 50 frames of each limit.
+        EXPECT_NEAR(zone.start, c.start, 50) << c.what;
+        EXPECT_NEAR(zone.loopStart, c.loopStart, 50) << c.what;
+        EXPECT_NEAR(zone.end, c.end, 50) << c.what;
+        EXPECT_LE(zone.start, zone.loopStart) << c.what;
+        EXPECT_GE(zone.end - zone.start, 1024) << c.what;
+    }
 }
 
 // "Create Midi" opens "Export MIDI" over the editor with the sample's settings; a box and its slider move
@@ -1099,6 +1304,214 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
     EXPECT_TRUE(GuiTest::runUntil([&] { return !dialog->isOpen(); }, 2000));
 }
 
+// Each question dialog of the page owns its panel: answered through its own buttons, the dialog and the panel
+// are gone by the next turns of the message loop, however often it opens. An import still running after its
+// question went never reaches back into the panel, and an editor closed over an open question takes the panel
+// with it while the editor's field bindings still exist.
+TEST_F(SampleEditorPages, QuestionDialogsFreeTheirPanelsWhenTheyClose)
+{
+    int slot = 0;
+    auto* page = openWithoutUserSample(slot);
+    ASSERT_NE(page, nullptr);
+    const auto wav = writeSine("Flute.wav", 100.0);
+    const auto sfz = sources().getChildFile("One.sfz");
+    sfz.replaceWithText("<region> sample=Flute.wav\n");
+
+    std::function<ModalDialog*(juce::Component&, const juce::String&)> openDialog =
+        [&](juce::Component& parent, const juce::String& title) -> ModalDialog*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == title) return d;
+            if (auto* inner = openDialog(*child, title)) return inner;
+        }
+        return nullptr;
+    };
+    const auto dropOnPage = [&]
+    {
+        page->fileDragEnter({wav.getFullPathName()}, 10, 10);
+        page->filesDropped({wav.getFullPathName()}, 10, 10);
+    };
+    struct Question
+    {
+        const char* what;
+        const char* title;
+        std::function<void()> open;
+        std::function<juce::Component*(ModalDialog&)> panelOf;
+    };
+    const Question questions[] = {
+        {"audio options", "Import Audio", dropOnPage, [](ModalDialog& d) { return findChild<GUI_Import>(d); }},
+        {"destination only", "Import Audio",
+         [&]
+         {
+             auto& keys = page->keyboard;
+             const auto at = keys.getRectangleForKey(62).getCentre().toInt().withY(keys.getHeight() - 4);
+             keys.filesDropped({wav.getFullPathName()}, at.x, at.y);
+         },
+         [](ModalDialog& d) { return findChild<GUI_ImportSimple>(d); }},
+        {"instrument", "Import Audio", [&] { dialogs = InstrumentImportDialogs::importFile(*editor, sfz); },
+         [](ModalDialog& d) { return findChild<GUI_ImportSFZ>(d); }},
+        {"MIDI export", "Export MIDI", [&] { page->toolbar.createMidi.triggerClick(); },
+         [](ModalDialog& d) { return findChild<GUI_MIDI>(d); }},
+    };
+    for (const auto& q : questions)
+        for (int round = 0; round < 3; ++round)
+        {
+            q.open();
+            ModalDialog* dialog = nullptr;
+            ASSERT_TRUE(GuiTest::runUntil([&] { return (dialog = openDialog(*editor->getSkinSupport(), q.title)) != nullptr; }, 3000))
+                << q.what << " " << round;
+            juce::Component::SafePointer<juce::Component> panel(q.panelOf(*dialog));
+            juce::Component::SafePointer<ModalDialog> shown(dialog);
+            ASSERT_NE(panel, nullptr) << q.what;
+            dialog->getButton(0).triggerClick(); // Cancel
+            EXPECT_TRUE(GuiTest::runUntil([&] { return panel == nullptr && shown == nullptr; }, 2000))
+                << q.what << " " << round << ": the dialog or its panel outlived the answer";
+        }
+    EXPECT_FALSE(model().hasFile()) << "every question was cancelled";
+
+    // Import: the panel goes with its dialog while the files are decoded; the import ends without it.
+    dropOnPage();
+    auto* dialog = openDialog(*editor->getSkinSupport(), "Import Audio");
+    ASSERT_NE(dialog, nullptr);
+    juce::Component::SafePointer<juce::Component> panel(findChild<GUI_Import>(*dialog));
+    ASSERT_NE(panel, nullptr);
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Flute"; }, 10000));
+    EXPECT_EQ(panel, nullptr);
+    GuiTest::pump(100);
+    EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+
+    // The editor closed over an open question: the panel goes with the editor, and the import's claim with
+    // the dialog soon after, so that a new editor may import again.
+    dropOnPage();
+    dialog = openDialog(*editor->getSkinSupport(), "Import Audio");
+    ASSERT_NE(dialog, nullptr);
+    panel = findChild<GUI_Import>(*dialog);
+    ASSERT_NE(panel, nullptr);
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !ImportGate::isBusy(engine()); }, 2000));
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+    GuiTest::pump(50);
+}
+
+// The audio import's options enable only what their choices use: variations need several files or slicing,
+// a count needs a variation order, beats take no loop or pitch detection and have their own sensitivity,
+// slices offer no loop from the file, crossfades need a loop, fixed roots need detection off. One file
+// without slicing is imported without variations whatever was chosen.
+TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
+{
+    int slot = 0;
+    auto* page = openWithoutUserSample(slot);
+    ASSERT_NE(page, nullptr);
+    const auto wav = writeSine("Flute.wav", 100.0);
+    page->fileDragEnter({wav.getFullPathName()}, 10, 10);
+    page->filesDropped({wav.getFullPathName()}, 10, 10);
+    auto* dialog = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    auto* p = findChild<GUI_Import>(*dialog);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getWidth(), 970);
+    EXPECT_EQ(p->getHeight(), 576);
+    auto& im = model().getImport();
+    const auto set = [](juce::Slider& s, double v) { s.setValue(v, juce::sendNotificationSync); };
+    const auto label = [&](const char* name)
+    {
+        juce::Component* found = nullptr;
+        for (auto* c : p->getChildren())
+            if (c->getName() == name) found = c;
+        return found;
+    };
+
+    set(p->slice, 0);
+    EXPECT_FALSE(p->variations.isEnabled()) << "one file, not sliced";
+    EXPECT_FALSE(p->mode.isEnabled());
+    EXPECT_FALSE(p->count.isEnabled());
+
+    // Beats: no loop, no pitch detection, one key after the other; the sensitivity box edits the beats'.
+    im.rootStep = 3;
+    set(p->slice, 2);
+    EXPECT_EQ(im.loopMode, 0);
+    EXPECT_EQ(im.detectRoot, 0);
+    EXPECT_EQ(im.rootStep, 0);
+    EXPECT_FALSE(p->loop.isEnabled());
+    EXPECT_FALSE(p->detectRoot.isEnabled());
+    EXPECT_TRUE(p->startSensitivity.isEnabled());
+    EXPECT_FALSE(p->endSensitivity.isEnabled());
+    EXPECT_TRUE(p->variations.isEnabled()) << "slices can be spread over variations";
+    EXPECT_EQ(p->startSensitivity.getValue(), 50.0);
+    set(p->startSensitivity, 70);
+    EXPECT_FLOAT_EQ(im.beatSensitivity, 70.0f);
+    EXPECT_EQ(p->startSensitivity.getTextFromValue(70.0), "70%");
+
+    // Notes: both sensitivities, the note's own; a loop from the file is not offered for slices.
+    set(p->slice, 0);
+    set(p->loop, 2);
+    EXPECT_EQ(im.loopMode, 2);
+    set(p->slice, 1);
+    EXPECT_EQ(p->loop.items, juce::StringArray({"Off", "Detect"}));
+    EXPECT_EQ(im.loopMode, 1) << "Metadata shows as Detect";
+    EXPECT_TRUE(p->endSensitivity.isEnabled());
+    EXPECT_EQ(p->startSensitivity.getValue(), double(im.startSensitivity));
+    set(p->slice, 0);
+    EXPECT_EQ(p->loop.items.size(), 3);
+
+    // Variations: an order, then a count whose range follows the order.
+    set(p->slice, 1);
+    set(p->variations, 1);
+    EXPECT_TRUE(p->mode.isEnabled());
+    EXPECT_FALSE(p->count.isEnabled()) << "detected order";
+    set(p->mode, 2);
+    EXPECT_TRUE(p->count.isEnabled());
+    EXPECT_EQ(p->count.getMaximum(), 16.0);
+    ASSERT_NE(label("Variation CountL"), nullptr);
+    ASSERT_NE(label("Note CountL"), nullptr);
+    EXPECT_TRUE(label("Variation CountL")->isVisible());
+    EXPECT_FALSE(label("Note CountL")->isVisible());
+    set(p->mode, 1);
+    EXPECT_EQ(p->count.getMaximum(), 127.0);
+    EXPECT_TRUE(label("Note CountL")->isVisible());
+    EXPECT_FALSE(label("Variation CountL")->isVisible());
+
+    // Loops and crossfades; fixed roots.
+    const struct { int loop; bool xfade; bool attack, xfadeOn, length; } loops[] = {
+        {0, true, false, false, false}, {1, true, true, true, true}, {1, false, true, true, false}};
+    for (const auto& c : loops)
+    {
+        set(p->loop, c.loop);
+        if (p->xfade.getToggleState() != c.xfade) p->xfade.triggerClick();
+        GuiTest::pump(10);
+        EXPECT_EQ(p->loopAttack.isEnabled(), c.attack) << c.loop << c.xfade;
+        EXPECT_EQ(p->xfade.isEnabled(), c.xfadeOn) << c.loop << c.xfade;
+        EXPECT_EQ(p->xfadeLength.isEnabled(), c.length) << c.loop << c.xfade;
+    }
+    for (const bool detect : {true, false})
+    {
+        if (p->detectRoot.getToggleState() != detect) p->detectRoot.triggerClick();
+        GuiTest::pump(10);
+        EXPECT_EQ(im.detectRoot != 0, detect);
+        EXPECT_EQ(p->firstRoot.isEnabled(), !detect);
+        EXPECT_EQ(p->rootStep.isEnabled(), !detect);
+    }
+    p->detectRoot.triggerClick();
+    GuiTest::pump(10);
+
+    // One file, not sliced: imported without variations although Round Robin was chosen.
+    set(p->slice, 0);
+    EXPECT_EQ(im.variations, 1);
+    dialog->getButton(1).triggerClick();
+    const auto name = [&] { return juce::String(engine().currentPreset->oscNames[slot].name); };
+    ASSERT_TRUE(GuiTest::runUntil([&] { return name() == "User Samples/Flute"; }, 10000));
+    EXPECT_EQ(im.variations, 0);
+    EXPECT_EQ(model().getProps().variationCount, 1);
+    EXPECT_FLOAT_EQ(im.beatSensitivity, 70.0f) << "the options stay in the sample";
+}
+
 // The toolbar's beat sensitivity cuts the current zone's file again at its hits, one zone each.
 TEST_F(SampleEditorPages, ToolbarBeatSensitivityReslicesTheZonesFile)
 {
@@ -1125,11 +1538,8 @@ TEST_F(SampleEditorPages, ToolbarBeatSensitivityReslicesTheZonesFile)
 TEST_F(SampleEditorPages, KeyDropWithoutASampleAsksOnlyForTheDestination)
 {
     int slot = 0;
-    while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
-    front().showSampleEditor(0, slot);
-    auto* page = front().getSampleEditor();
+    auto* page = openWithoutUserSample(slot);
     ASSERT_NE(page, nullptr);
-    ASSERT_FALSE(model().hasFile());
     const auto wav = writeSine("Whistle.wav", 100.0);
     auto& keys = page->keyboard;
     const auto at = keys.getRectangleForKey(62).getCentre().toInt().withY(keys.getHeight() - 4);

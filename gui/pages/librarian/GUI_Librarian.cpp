@@ -2,6 +2,7 @@
 
 #include "gui/editor/FocusOrder.h"
 
+#include "content/library/PresetFolderInfo.h"
 #include "content/library/PresetPreviews.h"
 #include "content/library/SampleRedirect.h"
 #include "foundation/ProcessValues.h"
@@ -993,6 +994,8 @@ int GUI_Librarian::renameFolder(const juce::String& oldKey, const juce::String& 
         const auto from = presetsFolder().getChildFile(oldName), to = presetsFolder().getChildFile(newName);
         if (!from.isDirectory() || to.exists() || !from.moveFileTo(to))
             return -1;
+        // The likes, hidden flags, bookmarks and previews of the folder's presets go with them.
+        OSHelpers::movePresetFolderInfo(db, oldKey, newKey);
         const auto oldSamples = samplesFolder().getChildFile(oldName), newSamples = samplesFolder().getChildFile(newName);
         if (oldSamples.isDirectory() && !newSamples.exists() && oldSamples.moveFileTo(newSamples))
             redirectSamples(to, oldName, newName);

@@ -2,9 +2,14 @@
 
 #include "gui/skin/LayoutSupport.h"
 #include "gui/toolkit/controls/GUI_LCD.h"
+#include "gui/toolkit/controls/GUI_MultiSlider.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/controls/IOSToggle.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_Card.h"
+#include "state/records/UserSampleRecords.h"
 
+#include <array>
 #include <functional>
 
 class OrvelEditor;
@@ -13,8 +18,10 @@ namespace Tarq
 {
 class SampleEditorEngine;
 
-// The audio import's options for the files of one import: destination, variations, slicing, loops,
-// normalising and root keys, each bound to its field of the engine's import options.
+// The audio import's options for the files of one import, each bound to its field of the engine's import
+// options: destination and normalising, slicing with its sensitivities, looping with its attack and
+// crossfade, variations with their order and count, and root keys. Only the options that make sense for the
+// current choices are enabled.
 class GUI_Import : public GUI_LCD_Group
 {
   public:
@@ -26,12 +33,31 @@ class GUI_Import : public GUI_LCD_Group
 
     void skinChanged() override;
 
-    GUI_DropdownMenu destination{"destination"}, variations{"variations"}, slice{"slice"}, loop{"loop"},
-        firstRoot{"first root"};
-    IOSToggle normalize{"normalize"}, detectRoot{"detect root"};
+    GUI_DropdownMenu destination{"destination"};
+    GUI_MultiSlider variations{"variations"}, mode{"mode"};
+    GUI_NumberSlider count{"count"};
+    IOSToggle normalize{"normalize"};
+    GUI_MultiSlider slice{"slice"};
+    GUI_NumberSlider startSensitivity{"start sensitivity"}, endSensitivity{"end sensitivity"};
+    GUI_MultiSlider loop{"loop"};
+    GUI_NumberSlider loopAttack{"loop attack"};
+    IOSToggle xfade{"xfade"};
+    GUI_NumberSlider xfadeLength{"xfade len"};
+    IOSToggle detectRoot{"detect root"};
+    GUI_DropdownMenu firstRoot{"first root"}, rootStep{"root step"};
 
   private:
+    void sliceChanged();
+    void updateEnablement();
+    std::array<juce::Component*, 15> boundControls();
+
     OrvelEditor& editor;
+    IMPORT_PRESET& options;
+    const int files;
+    GUI_LCD_Label* noteCountLabel = nullptr;
+    GUI_LCD_Label* variationCountLabel = nullptr;
+    GUI_Card bk1{"bk1", 0x200000e, 3.0f, 1.0f}, bk2{"bk2", 0x200000e, 3.0f, 1.0f}, bk3{"bk3", 0x200000e, 3.0f, 1.0f},
+        bk4{"bk4", 0x200000e, 3.0f, 1.0f}, bk5{"bk5", 0x200000e, 3.0f, 1.0f};
     LayoutSupport layout{*this};
 };
 } // namespace Tarq

@@ -42,19 +42,14 @@ void GUI_ImportSFZ::skinChanged()
 void GUI_ImportSFZ::showDialog(OrvelEditor& editor, SampleEditorEngine& engine, const juce::StringArray& instruments,
                                std::function<void(bool, int)> done)
 {
-    auto* parent = editor.getSkinSupport();
-    if (parent == nullptr)
-    {
-        done(false, -1);
-        return;
-    }
-    auto dialog = std::make_shared<ModalDialog>("Import Audio", "", juce::StringArray{"Cancel", "Import"});
-    auto* content = new GUI_ImportSFZ(editor, engine, instruments);
-    dialog->addItem(content, true);
-    // The dialog keeps itself alive until a button answers it.
-    dialog->show(*parent, [dialog, content, done](int button)
-    {
-        done(button == 1, content->instrument.getSelectedItemIndex());
-    });
+    // The content is made inside showDialog; the answer reads its choice while the dialog still holds it.
+    auto shown = std::make_shared<juce::Component::SafePointer<GUI_ImportSFZ>>();
+    ImportDestination::showDialog(
+        editor, "Import Audio", [&] { return (*shown = new GUI_ImportSFZ(editor, engine, instruments)).getComponent(); },
+        [shown, done = std::move(done)](bool accepted)
+        {
+            const auto* content = shown->getComponent();
+            done(accepted, content != nullptr ? content->instrument.getSelectedItemIndex() : -1);
+        });
 }
 } // namespace Tarq

@@ -33,15 +33,8 @@ void GUI_ImportSimple::showDialog(OrvelEditor& editor, SampleEditorEngine& engin
         done(true);
         return;
     }
-    auto* parent = editor.getSkinSupport();
-    if (parent == nullptr)
-    {
-        done(false);
-        return;
-    }
-    auto dialog = std::make_shared<ModalDialog>("Import Audio", "", juce::StringArray{"Cancel", "Import"});
-    dialog->addItem(new GUI_ImportSimple(editor, engine), true);
-    dialog->show(*parent, [dialog, done = std::move(done)](int button) { done(button == 1); });
+    ImportDestination::showDialog(
+        editor, "Import Audio", [&] { return new GUI_ImportSimple(editor, engine); }, std::move(done));
 }
 
 void GUI_ImportSimple::skinChanged()

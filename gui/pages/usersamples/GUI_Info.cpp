@@ -211,15 +211,12 @@ void GUI_Info::applyTime(TextEditorEx& field)
 
 void GUI_Info::applyCrossfadeToAllZones(const SAMPLE_PRESET& edited, i32 wanted)
 {
-    const int variations = juce::jmin(int(engine.getProps().variationCount), UserSampleRecords::kMaxVariations);
-    for (int v = 0; v < variations; ++v)
-        for (int i = 0; i < juce::jmin(int(engine.getVariation(v).prop.zoneCount), UserSampleRecords::kMaxZones); ++i)
-            if (auto& other = engine.getZone(v, i); &other != &edited)
-            {
-                // Each zone keeps within its own loop.
-                other.crossfadeLength = wanted < 10 ? 10 : juce::jmin(engine.getMaxLoopCrossfade(other), wanted);
-                editor.directMemory.fieldChanged(&other.crossfadeLength);
-            }
+    forEveryOtherZone(engine, edited, [&](SAMPLE_PRESET& other)
+    {
+        // Each zone keeps within its own loop.
+        other.crossfadeLength = wanted < 10 ? 10 : juce::jmin(engine.getMaxLoopCrossfade(other), wanted);
+        editor.directMemory.fieldChanged(&other.crossfadeLength);
+    });
 }
 
 void GUI_Info::edited(void* field)

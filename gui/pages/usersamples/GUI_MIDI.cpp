@@ -54,22 +54,22 @@ void GUI_MIDI::skinChanged()
 
 void GUI_MIDI::showDialog(OrvelEditor& editor, SampleEditorEngine& engine)
 {
-    auto* parent = editor.getSkinSupport();
-    if (parent == nullptr) return;
-    auto dialog = std::make_shared<ModalDialog>("Export MIDI", "", juce::StringArray{"Cancel", "Export"});
-    auto* panel = new GUI_MIDI(editor, engine);
-    dialog->addItem(panel, true);
-    juce::Component::SafePointer<GUI_MIDI> safe(panel);
-    dialog->show(*parent, [dialog, safe](int button)
-    {
-        // The dialog closes itself before this runs and keeps its items until it goes.
-        if (button == 1 && safe != nullptr) safe->exportNow();
-    });
+    auto shown = std::make_shared<juce::Component::SafePointer<GUI_MIDI>>();
+    ImportDestination::showDialog(
+        editor, "Export MIDI", [&] { return (*shown = new GUI_MIDI(editor, engine)).getComponent(); },
+        [shown](bool accepted)
+        {
+            // The dialog closes itself before this runs and keeps its content until it goes.
+            if (accepted && *shown != nullptr) (*shown)->exportNow();
+        },
+        false, "Export");
 }
 
 void GUI_MIDI::exportNow()
 {
-    chooser = std::make_shared<juce::FileChooser>("Export", juce::File(), "*.midi", true, false, getTopLevelComponent());
+    // Over the editor: this panel's dialog has closed and goes on the next turn of the message loop.
+    chooser = std::make_shared<juce::FileChooser>("Export", juce::File(), "*.midi", true, false,
+                                                  editor.getTopLevelComponent());
     auto held = chooser;
     auto* model = &engine;
     chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,

@@ -7,18 +7,71 @@
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 
+#include <cmath>
 #include <map>
+#include <utility>
 
 namespace Tarq
 {
 namespace
 {
 constexpr int kGrab = 5; // pixels either side of a marker that pick it up
+constexpr i32 kMinZoneFrames = 1024;
 
 juce::Colour markerColour(GUI_SampleDisplay::Marker m)
 {
     using M = GUI_SampleDisplay::Marker;
+    if (m == M::crossfade || m == M::curve) return juce::Colours::white.withAlpha(0.6f);
     return m == M::start ? juce::Colour(0xff56ecff) : m == M::loopStart ? juce::Colour(0xffecbf54) : juce::Colour(0xfffc5454);
+}
+
+// The crossfade's fade-in over t in 0..1 with the zone's curve byte: a diagonal at 0, bent up to +-30.
+double fadeIn(double t, i8 curve)
+{
+    const double b = double(curve) * (30.0 / 127.0);
+    return b >= 0.0 ? t / (1.0 + b * (1.0 - t)) : t * (1.0 - b) / (1.0 - b * t);
+}
+
+// The zero crossing nearest to frame within 128 frames in any channel (of a pair of frames whose signs differ,
+// the one nearer to 0), else frame itself.
+i32 nearestZeroCrossing(const juce::AudioBuffer<float>& audio, i32 frame)
+{
+    const i32 lo = juce::jmax(frame, 128) - 128, hi = juce::jmin(frame + 128, audio.getNumSamples());
+    i32 best = -1;
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+    {
+        const float* x = audio.getReadPointer(c);
+        for (i32 i = lo + 1; i < hi; ++i)
+            if (std::signbit(x[i - 1]) != std::signbit(x[i]))
+            {
+                const i32 candidate = std::abs(x[i]) < std::abs(x[i - 1]) ? i : i - 1;
+                if (best < 0 || std::abs(candidate - frame) < std::abs(best - frame)) best = candidate;
+            }
+    }
+    return best < 0 ? frame : best;
+}
+
+bool hasCrossfade(const SAMPLE_PRESET& zone) { return zone.loopOn != 0 && zone.crossfadeOn != 0; }
+
+// The shape of a crossfade area as a closed path: the fade-in rises from the bottom left, the fade-out falls
+// from the top left.
+juce::Path crossfadeShape(juce::Rectangle<float> r, i8 curve, bool in)
+{
+    juce::Path path;
+    if (r.getWidth() <= 0.0f) return path;
+    const auto y = [&](float x)
+    {
+        const double t = double(x - r.getX()) / double(r.getWidth());
+        return r.getBottom() - r.getHeight() * float(fadeIn(in ? t : 1.0 - t, curve));
+    };
+    path.startNewSubPath(r.getX(), in ? r.getBottom() : r.getY());
+    for (float x = r.getX(); x <= r.getRight(); x += 1.0f)
+        path.lineTo(x, y(x));
+    path.lineTo(r.getRight(), y(r.getRight()));
+    path.lineTo(r.getRight(), r.getBottom());
+    if (!in) path.lineTo(r.getX(), r.getBottom());
+    path.closeSubPath();
+    return path;
 }
 } // namespace
 
@@ -115,6 +168,15 @@ SAMPLE_PRESET* GUI_SampleDisplay::markedZone() const
     return engine.getProps().selectedSource < 0 ? getZone() : nullptr;
 }
 
+void GUI_SampleDisplay::dropAudio()
+{
+    shownName.clear();
+    renderer.setBuffer(nullptr);
+    overview.setBuffer(nullptr);
+    positions.clear();
+    repaint();
+}
+
 void GUI_SampleDisplay::refresh()
 {
     const auto& props = engine.getProps();
@@ -175,14 +237,17 @@ void GUI_SampleDisplay::followPlayback()
 double GUI_SampleDisplay::markerFrame(Marker marker) const
 {
     const auto* zone = markedZone();
-    if (zone == nullptr || marker == Marker::none) return 0.0;
+    if (zone == nullptr || marker == Marker::none || marker == Marker::curve) return 0.0;
+    if (marker == Marker::crossfade) return double(zone->loopStart) - double(zone->crossfadeLength);
     return marker == Marker::start ? zone->start : marker == Marker::loopStart ? zone->loopStart : zone->end;
 }
 
 juce::Rectangle<int> GUI_SampleDisplay::getMarkerArea(Marker marker) const
 {
     const auto* zone = markedZone();
-    if (zone == nullptr || marker == Marker::none || (marker == Marker::loopStart && zone->loopOn == 0)) return {};
+    if (zone == nullptr || marker == Marker::none || marker == Marker::curve) return {};
+    if ((marker == Marker::loopStart && zone->loopOn == 0) || (marker == Marker::crossfade && !hasCrossfade(*zone)))
+        return {};
     const int x = renderer.getX() + juce::roundToInt(renderer.frameToX(markerFrame(marker)));
     return {x - kGrab, renderer.getY(), 2 * kGrab + 1, renderer.getHeight()};
 }
@@ -190,9 +255,50 @@ juce::Rectangle<int> GUI_SampleDisplay::getMarkerArea(Marker marker) const
 GUI_SampleDisplay::Marker GUI_SampleDisplay::markerAt(juce::Point<int> p) const
 {
     // The loop start lies on top: it sits between the other two and is moved most often.
-    for (auto m : {Marker::loopStart, Marker::end, Marker::start})
+    for (auto m : {Marker::loopStart, Marker::crossfade, Marker::end, Marker::start})
         if (getMarkerArea(m).contains(p)) return m;
+    if (const auto* zone = markedZone(); zone != nullptr && hitsCurve(*zone, p.toFloat())) return Marker::curve;
     return Marker::none;
+}
+
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>> GUI_SampleDisplay::crossfadeAreas(const SAMPLE_PRESET& zone) const
+{
+    if (!hasCrossfade(zone) || zone.crossfadeLength <= 0) return {};
+    const auto r = renderer.getBounds().toFloat();
+    const auto span = [&](double from, double to)
+    {
+        const float x0 = r.getX() + renderer.frameToX(from), x1 = r.getX() + renderer.frameToX(to);
+        return juce::Rectangle<float>(x0, r.getY(), juce::jmax(0.0f, x1 - x0), r.getHeight());
+    };
+    const double length = zone.crossfadeLength;
+    return {span(zone.loopStart - length, zone.loopStart), span(zone.end - length, zone.end)};
+}
+
+bool GUI_SampleDisplay::hitsCurve(const SAMPLE_PRESET& zone, juce::Point<float> p) const
+{
+    const auto [in, out] = crossfadeAreas(zone);
+    for (const auto& [area, fadingIn] : {std::pair{in, true}, std::pair{out, false}})
+    {
+        if (area.getWidth() <= 0.0f || p.x < area.getX() || p.x >= area.getRight()) continue;
+        const double t = double(p.x - area.getX()) / double(area.getWidth());
+        const float y = area.getBottom() - area.getHeight() * float(fadeIn(fadingIn ? t : 1.0 - t, zone.crossfadeCurve));
+        if (std::abs(p.y - y) <= 3.0f) return true;
+    }
+    return false;
+}
+
+int GUI_SampleDisplay::zoneAt(float x) const
+{
+    const auto& props = engine.getProps();
+    if (props.selectedSource >= 0 || shownName.isEmpty()) return -1;
+    const int v = juce::jlimit(0, 15, int(props.currentVariation));
+    for (int z = 0; z < engine.getVariation(v).prop.zoneCount; ++z)
+    {
+        const auto& zone = engine.getZone(v, z);
+        if (zone.getSourceName() != shownName) continue;
+        if (renderer.frameToX(zone.start) - 10.0f <= x && x <= renderer.frameToX(zone.end) + 10.0f) return z;
+    }
+    return -1;
 }
 
 void GUI_SampleDisplay::resized()
@@ -222,10 +328,20 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
         g.drawText("No zone", getLocalBounds(), juce::Justification::centred);
         return;
     }
-    // Outside the zone the audio is shaded.
+    // Every zone of the shown file is tinted in its colour; outside the current one the audio is shaded.
     const juce::Graphics::ScopedSaveState clip(g);
     g.reduceClipRegion(renderer.getBounds());
     const float top = float(renderer.getY()), h = float(renderer.getHeight()), w = float(renderer.getWidth());
+    const int v = juce::jlimit(0, 15, int(engine.getProps().currentVariation));
+    for (int z = 0; z < engine.getVariation(v).prop.zoneCount; ++z)
+    {
+        const auto& other = engine.getZone(v, z);
+        if (other.getSourceName() != shownName) continue;
+        const float xs = renderer.frameToX(other.start), xe = renderer.frameToX(other.end);
+        if (xe < 0.0f || xs > w) continue;
+        g.setColour(zoneColour(z, other.enabled != 0).withAlpha(0.12f));
+        g.fillRect(float(renderer.getX()) + xs, top, juce::jmax(0.0f, xe - xs), h);
+    }
     const float x0 = renderer.frameToX(zone->start), x1 = renderer.frameToX(zone->end);
     g.setColour(juce::Colours::black.withAlpha(0.45f));
     g.fillRect(0.0f, top, juce::jmax(0.0f, x0), h);
@@ -236,7 +352,12 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
         g.setColour(markerColour(Marker::loopStart).withAlpha(0.12f));
         g.fillRect(xl, top, juce::jmax(0.0f, x1 - xl), h);
     }
-    for (auto m : {Marker::start, Marker::loopStart, Marker::end})
+    // The crossfade: its two shapes and the marker of its length before the loop start.
+    const auto [fadeArea, outArea] = crossfadeAreas(*zone);
+    g.setColour(juce::Colours::white.withAlpha(0.1f));
+    g.fillPath(crossfadeShape(fadeArea, zone->crossfadeCurve, true));
+    g.fillPath(crossfadeShape(outArea, zone->crossfadeCurve, false));
+    for (auto m : {Marker::start, Marker::loopStart, Marker::end, Marker::crossfade})
     {
         const auto area = getMarkerArea(m);
         if (area.isEmpty()) continue;
@@ -250,41 +371,146 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
 
 void GUI_SampleDisplay::mouseMove(const juce::MouseEvent& e)
 {
-    setMouseCursor(markerAt(e.getPosition()) != Marker::none ? juce::MouseCursor::LeftRightResizeCursor
-                                                             : juce::MouseCursor::NormalCursor);
+    const auto m = markerAt(e.getPosition());
+    setMouseCursor(m == Marker::curve  ? juce::MouseCursor::UpDownResizeCursor
+                   : m != Marker::none ? juce::MouseCursor::LeftRightResizeCursor
+                                       : juce::MouseCursor::NormalCursor);
 }
 
 void GUI_SampleDisplay::mouseDown(const juce::MouseEvent& e)
 {
     dragging = markerAt(e.getPosition());
-    if (dragging != Marker::none && onBeforeEdit) onBeforeEdit(*markedZone());
+    pressFrame = renderer.xToFrame(float(e.x - renderer.getX()));
+    pressY = e.position.y;
+    panning = false;
+    if (dragging != Marker::none)
+    {
+        pressedZone = *markedZone();
+        // The page finds the zone's undo step by its record.
+        if (onBeforeEdit) onBeforeEdit(*markedZone());
+        return;
+    }
+    if (renderer.getBuffer() == nullptr || !renderer.getBounds().contains(e.getPosition())) return;
+    // Off the markers a press drags the view; over another zone of the file it makes that zone current.
+    panning = true;
+    auto& props = engine.getProps();
+    const int z = zoneAt(float(e.x - renderer.getX()));
+    if (z >= 0 && z != props.currentZone)
+    {
+        props.currentZone = u16(z);
+        editor.directMemory.fieldChanged(&props.currentZone);
+    }
+}
+
+void GUI_SampleDisplay::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (dragging != Marker::none || renderer.getBuffer() == nullptr || !renderer.getBounds().contains(e.getPosition()))
+        return;
+    auto& props = engine.getProps();
+    juce::String source = shownName;
+    if (source.isEmpty()) return;
+    // A new zone from the press to 70 % of the way to the view's end, or to the next zone of the file.
+    const double q = renderer.xToFrame(float(e.x - renderer.getX()));
+    double end = q + 0.7 * (double(renderer.getRange().getEnd()) - q);
+    const int v = juce::jlimit(0, 15, int(props.currentVariation));
+    for (int z = 0; z < engine.getVariation(v).prop.zoneCount; ++z)
+    {
+        const auto& zone = engine.getZone(v, z);
+        if (zone.getSourceName() != source) continue;
+        if (zone.start <= q && q <= zone.end) return;
+        if (q < zone.start && zone.start < end) end = q + 0.7 * (zone.start - q);
+    }
+    const int before = engine.getVariation(v).prop.zoneCount;
+    engine.addZone(source, i32(q), i32(end));
+    if (engine.getVariation(v).prop.zoneCount == before) return;
+    props.currentZone = u16(before);
+    props.selectedSource = -1;
+    editor.directMemory.fieldChanged(&props.selectedSource);
+    editor.directMemory.fieldChanged(&props.currentZone);
+    engine.save();
+    editor.directMemory.updateAll();
+    if (onEdited) onEdited();
+}
+
+void GUI_SampleDisplay::dragCrossfade(const juce::MouseEvent& e, SAMPLE_PRESET& zone)
+{
+    const bool locked = lockCrossfadeFlag(engine.getProps()) != 0;
+    if (dragging == Marker::crossfade)
+    {
+        // Right shortens the crossfade, never below 10 frames.
+        const double d = std::trunc(renderer.xToFrame(float(e.x - renderer.getX()))) - std::trunc(pressFrame);
+        const auto wanted = i32(double(pressedZone.crossfadeLength) - d);
+        zone.crossfadeLength = wanted < 10 ? 10 : juce::jmin(wanted, engine.getMaxLoopCrossfade(pressedZone));
+        editor.directMemory.fieldChanged(&zone.crossfadeLength);
+        if (locked)
+            forEveryOtherZone(engine, zone, [&](SAMPLE_PRESET& other)
+            {
+                other.crossfadeLength = wanted < 10 ? 10 : juce::jmin(wanted, engine.getMaxLoopCrossfade(other));
+                editor.directMemory.fieldChanged(&other.crossfadeLength);
+            });
+        return;
+    }
+    // Up and down bend both shapes, faster the more they are bent already.
+    const double b = double(pressedZone.crossfadeCurve) * (30.0 / 127.0), a = std::abs(b);
+    const double n = b + double(e.position.y - pressY) * (0.003 * a * (-a / 30.0 + 2.0) + 0.01);
+    zone.crossfadeCurve = n < -30.0 ? i8(-127) : n > 30.0 ? i8(127) : i8(n * (127.0 / 30.0));
+    editor.directMemory.fieldChanged(&zone.crossfadeCurve);
+    if (locked)
+        forEveryOtherZone(engine, zone, [&](SAMPLE_PRESET& other)
+        {
+            other.crossfadeCurve = zone.crossfadeCurve;
+            editor.directMemory.fieldChanged(&other.crossfadeCurve);
+        });
 }
 
 void GUI_SampleDisplay::mouseDrag(const juce::MouseEvent& e)
 {
+    if (panning)
+    {
+        // The pressed frame stays under the pointer.
+        const double length = double(renderer.getRange().getLength());
+        const double start = pressFrame - double(e.x - renderer.getX()) * length / double(juce::jmax(1, renderer.getWidth()));
+        renderer.setView(start, start + length);
+        return;
+    }
     auto* zone = markedZone();
     if (dragging == Marker::none || zone == nullptr || renderer.getBuffer() == nullptr) return;
+    if (dragging == Marker::crossfade || dragging == Marker::curve)
+    {
+        dragCrossfade(e, *zone);
+        repaint();
+        return;
+    }
     const auto frames = i32(renderer.getBuffer()->getNumSamples());
-    const auto frame = i32(juce::jlimit(0.0, double(frames), renderer.xToFrame(float(e.x - renderer.getX()))));
+    const auto under = i32(juce::jlimit(0.0, double(frames), renderer.xToFrame(float(e.x - renderer.getX()))));
+    // Points on a zero crossing start and loop without a click; Shift places them exactly.
+    const auto frame = e.mods.isShiftDown() ? under : nearestZeroCrossing(*renderer.getBuffer(), under);
     // Start <= loop start < end: a loop keeps at least one frame and the zone stays in its source.
     i32* field = nullptr;
+    // Every step counts from the zone as it was pressed, so a marker dragged back gives back what it pushed.
+    // A zone keeps at least kMinZoneFrames, its loop as many again.
+    const auto& pressed = pressedZone;
     if (dragging == Marker::start)
     {
-        zone->start = juce::jlimit(0, juce::jmax(0, zone->end - 1), frame);
-        zone->loopStart = juce::jmax(zone->loopStart, zone->start);
+        zone->start = juce::jlimit(0, juce::jmax(0, pressed.end - kMinZoneFrames), frame);
+        zone->loopStart = juce::jmax(zone->start, pressed.loopStart);
         field = &zone->start;
     }
     else if (dragging == Marker::loopStart)
     {
-        zone->loopStart = juce::jlimit(zone->start, juce::jmax(zone->start, zone->end - 1), frame);
+        zone->loopStart = juce::jlimit(pressed.start, juce::jmax(pressed.start, pressed.end - kMinZoneFrames), frame);
         field = &zone->loopStart;
     }
     else
     {
-        zone->end = juce::jlimit(zone->start + 1, frames, frame);
-        zone->loopStart = juce::jmin(zone->loopStart, zone->end - 1);
+        const i32 lowest = pressed.start + kMinZoneFrames * (zone->loopOn != 0 ? 2 : 1);
+        zone->end = juce::jlimit(juce::jmin(lowest, frames), frames, frame);
+        zone->loopStart = juce::jmax(zone->start, juce::jmin(pressed.loopStart, zone->end - kMinZoneFrames));
         field = &zone->end;
     }
+    // A moved loop may hold less crossfade than it had.
+    if (hasCrossfade(*zone))
+        zone->crossfadeLength = juce::jmin(pressedZone.crossfadeLength, juce::jmax(0, engine.getMaxLoopCrossfade(*zone)));
     editor.directMemory.fieldChanged(field);
     repaint();
 }
@@ -293,6 +519,7 @@ void GUI_SampleDisplay::mouseUp(const juce::MouseEvent&)
 {
     const bool moved = dragging != Marker::none;
     dragging = Marker::none;
+    panning = false;
     if (moved && onEdited) onEdited();
 }
 // ---- overview frame ----

@@ -54,7 +54,9 @@ class GUI_SampleDisplay : public juce::Component
         none,
         start,
         loopStart,
-        end
+        end,
+        crossfade, // the loop's crossfade, before the loop start
+        curve      // the bend of the crossfade's two shapes
     };
 
     GUI_SampleDisplay(OrvelEditor& editor, SampleEditorEngine& engine);
@@ -62,6 +64,9 @@ class GUI_SampleDisplay : public juce::Component
     // Shows the selected source file, else the current zone of the current variation, over the engine's view
     // range when one is set, else whole.
     void refresh();
+    // Lets go of the model's audio at once (the model is about to free it): the waveform and the overview show
+    // nothing until the next refresh.
+    void dropAudio();
     // Repaints the play positions of the zone's source (the audition player's and the sounding voices').
     void followPlayback();
 
@@ -79,6 +84,7 @@ class GUI_SampleDisplay : public juce::Component
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
+    void mouseDoubleClick(const juce::MouseEvent&) override;
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     // The renderer's view went into the record (and picked the zone it shows) this long after it changed.
     static constexpr int kViewWriteBackMs = 100;
@@ -99,10 +105,23 @@ class GUI_SampleDisplay : public juce::Component
     double markerFrame(Marker marker) const;
     void viewChanged();
     void writeBackView();
+    // The two crossfade areas of the zone in the display's coordinates: before the loop start (fading in)
+    // and before the end (fading out); empty without a crossfade.
+    std::pair<juce::Rectangle<float>, juce::Rectangle<float>> crossfadeAreas(const SAMPLE_PRESET& zone) const;
+    bool hitsCurve(const SAMPLE_PRESET& zone, juce::Point<float> p) const;
+    // The first zone of the shown file around x (renderer coordinates), -1 when none.
+    int zoneAt(float x) const;
+    void dragCrossfade(const juce::MouseEvent& e, SAMPLE_PRESET& zone);
 
     OrvelEditor& editor;
     SampleEditorEngine& engine;
     Marker dragging = Marker::none;
+    // What the press found: the frame under it, the zone as it was, the pointer's height (a curve drag) and
+    // whether it drags the view.
+    double pressFrame = 0.0;
+    SAMPLE_PRESET pressedZone{};
+    float pressY = 0.0f;
+    bool panning = false;
     std::vector<u32> positions;
     juce::String shownName; // the source file the renderers show
     bool viewPending = false;

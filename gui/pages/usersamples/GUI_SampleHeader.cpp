@@ -26,6 +26,12 @@ const char* const kLoopIcon = "inline:shLoop/<svg xmlns=\"http://www.w3.org/2000
 const char* const kFadeIcon = "inline:shFade/<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 14 8\">"
                               "<path fill=\"#ECBF54\" d=\"M0 8L7 0L14 8h-2L7 2.3L2 8z\"/></svg>";
 
+bool usesShownFile(const SAMPLE_PRESET& zone, const juce::String& file)
+{
+    return file.isNotEmpty() && zone.getSourceName() == file;
+}
+} // namespace
+
 juce::Colour zoneColour(int index, bool enabled)
 {
     auto c = layerPalette()[size_t(index % 16)];
@@ -33,12 +39,6 @@ juce::Colour zoneColour(int index, bool enabled)
     if (!enabled) c = juce::Colour::fromHSV(c.getHue(), 0.0f, c.getBrightness() * 0.375f, c.getFloatAlpha());
     return c;
 }
-
-bool usesShownFile(const SAMPLE_PRESET& zone, const juce::String& file)
-{
-    return file.isNotEmpty() && zone.getSourceName() == file;
-}
-} // namespace
 
 GUI_SampleHeaderButton::GUI_SampleHeaderButton(const juce::String& name, const juce::String& icon, float size)
     : juce::Button(name), iconName(icon), iconSize(size)

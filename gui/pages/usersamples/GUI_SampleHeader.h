@@ -13,6 +13,9 @@ class OrvelEditor;
 
 namespace Tarq
 {
+// The colour of a zone on the page: the layer palette's entry for its index, dark grey while it is disabled.
+juce::Colour zoneColour(int index, bool enabled);
+
 class GUI_BufferRenderer;
 class SampleEditorEngine;
 

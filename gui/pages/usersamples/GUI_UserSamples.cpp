@@ -235,7 +235,8 @@ void GUI_UserSamples::refresh()
 
 void GUI_UserSamples::followPlayback()
 {
-    if (isShowing()) display.followPlayback();
+    // An import writes the model on its own thread until it ends; its end refreshes the page.
+    if (isShowing() && !ImportGate::isBusy(os)) display.followPlayback();
 }
 
 bool GUI_UserSamples::undoLastEdit()
@@ -311,11 +312,12 @@ void GUI_UserSamples::saveAndReload()
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)
 {
     // The model frees the old sample's audio as it loads the new one: nothing may paint it meanwhile.
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread()) display.renderer.setBuffer(nullptr);
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread()) display.dropAudio();
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
     juce::MessageManager::callAsync([safe]
     {
-        if (safe == nullptr) return;
+        // An import that made a new sample on its thread is still writing it: its end refreshes the page.
+        if (safe == nullptr || ImportGate::isBusy(safe->os)) return;
         if (safe->os.sampleEditorActive && safe->engine.hasFile() && !safe->liveUpdate) safe->initLiveUpdate();
         safe->refresh();
     });

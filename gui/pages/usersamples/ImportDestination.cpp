@@ -34,9 +34,34 @@ void applyColours(juce::Component& dialog)
     PathButton::setBlendedColoursOf(dialog, a, b);
 }
 
+namespace
+{
+// The dialog keeps itself alive through its own callback until it is answered. When the editor's dialog
+// parent goes first (the editor closed over an open question), the content goes with it, while the editor's
+// field bindings still exist, and the dialog lets go of itself.
+struct ParentWatch : juce::ComponentListener
+{
+    ParentWatch(juce::Component& p, ModalDialog& d) : parent(&p), dialog(d) { parent->addComponentListener(this); }
+    ~ParentWatch() override
+    {
+        if (parent != nullptr) parent->removeComponentListener(this);
+    }
+    void componentBeingDeleted(juce::Component& c) override
+    {
+        c.removeComponentListener(this);
+        parent = nullptr;
+        if (dialog.isOpen()) dialog.close();
+        dialog.clearItems();
+        dialog.releaseResultCallback();
+    }
+    juce::Component* parent;
+    ModalDialog& dialog;
+};
+} // namespace
+
 std::shared_ptr<ModalDialog> showDialog(OrvelEditor& editor, const juce::String& title,
                                         const std::function<juce::Component*()>& make, std::function<void(bool)> done,
-                                        bool contentFirst)
+                                        bool contentFirst, const juce::String& acceptLabel)
 {
     auto* parent = editor.getSkinSupport();
     if (parent == nullptr)
@@ -44,11 +69,13 @@ std::shared_ptr<ModalDialog> showDialog(OrvelEditor& editor, const juce::String&
         done(false);
         return {};
     }
-    auto dialog = std::make_shared<ModalDialog>(title, "", juce::StringArray{"Cancel", "Import"});
-    // Owned by the dialog: clearing it deletes the content.
+    auto dialog = std::make_shared<ModalDialog>(title, "", juce::StringArray{"Cancel", acceptLabel});
+    // Owned by the dialog: clearing it, or the dialog going, deletes the content.
     dialog->addItem(make(), false);
-    // The dialog's own callback keeps it until the answer.
-    dialog->show(*parent, [dialog, done = std::move(done), contentFirst](int button) {
+    auto watch = std::make_shared<ParentWatch>(*parent, *dialog);
+    // The dialog's own callback keeps it until the answer; the copy that ran is let go on the next turn of
+    // the message loop, and the content with it.
+    dialog->show(*parent, [dialog, watch, done = std::move(done), contentFirst](int button) {
         if (contentFirst) dialog->clearItems();
         done(button == 1);
     });

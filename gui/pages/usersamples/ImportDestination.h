@@ -23,11 +23,12 @@ void fill(GUI_DropdownMenu& selector, const SampleEditorEngine& engine);
 void fillLibraries(GUI_DropdownMenu& selector);
 // The eight icon-button colours, derived from the panel's group colours.
 void applyColours(juce::Component& dialog);
-// A "Cancel | Import" dialog over the editor holding the content that make builds (only when there is a
+// A "Cancel | Import" (or "Cancel | <acceptLabel>") dialog over the editor holding the content that make builds (only when there is a
 // parent to show it on; without one done(false) runs at once); done(true) for "Import". With contentFirst the
-// content is deleted before done runs.
+// content is deleted before done runs, else it lives until the dialog goes (after done). The dialog owns the
+// content and goes itself once answered, or with the editor when that closes first.
 std::shared_ptr<ModalDialog> showDialog(OrvelEditor& editor, const juce::String& title,
                                         const std::function<juce::Component*()>& make, std::function<void(bool)> done,
-                                        bool contentFirst = false);
+                                        bool contentFirst = false, const juce::String& acceptLabel = "Import");
 } // namespace ImportDestination
 } // namespace Tarq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/samples/SampleEditorEngine.h"
 #include "state/records/UserSampleRecords.h"
 
 namespace Tarq
@@ -12,4 +13,13 @@ inline u8& lockCrossfadeFlag(PROP_PRESET& props) noexcept { return props.editorS
 inline u8& followPlayheadFlag(PROP_PRESET& props) noexcept { return reinterpret_cast<u8*>(&props.editorState8)[0]; }
 // The impulse dialog's "Trim Silence" choice, kept with the import options.
 inline u8& trimSilenceFlag(IMPORT_PRESET& options) noexcept { return options.reserved92; }
+
+// Every zone of the used variations but the edited one: where the lock-crossfade flag spreads a crossfade edit.
+template <typename Edit> void forEveryOtherZone(SampleEditorEngine& engine, const SAMPLE_PRESET& edited, Edit&& edit)
+{
+    const int variations = std::min<int>(engine.getProps().variationCount, UserSampleRecords::kMaxVariations);
+    for (int v = 0; v < variations; ++v)
+        for (int i = 0; i < std::min<int>(engine.getVariation(v).prop.zoneCount, UserSampleRecords::kMaxZones); ++i)
+            if (auto& other = engine.getZone(v, i); &other != &edited) edit(other);
+}
 } // namespace Tarq

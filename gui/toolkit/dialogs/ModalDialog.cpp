@@ -3,6 +3,7 @@
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Tarq
 {
@@ -80,6 +81,11 @@ void ModalDialog::show(juce::Component& o)
             if (item->isShowing()) item->grabKeyboardFocus();
             break;
         }
+}
+
+void ModalDialog::releaseResultCallback()
+{
+    juce::MessageManager::callAsync([keep = std::exchange(resultCallback, nullptr)] {});
 }
 
 void ModalDialog::close()

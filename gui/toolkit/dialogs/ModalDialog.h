@@ -32,6 +32,9 @@ class ModalDialog : public Modal
     void show(juce::Component& owner, std::function<void(int)> callback);
     void show(juce::Component& owner) override;
     void close() override;
+    // Lets go of the result callback, and of what it keeps alive, on the next turn of the message loop: for a
+    // dialog that holds itself through its callback and will never be answered.
+    void releaseResultCallback();
     void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
 
     virtual void layout();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Tarq
+{
+class PresetNameCache;
+}
+
+namespace OSHelpers
+{
+// After a library folder was moved on disk or given a new name: every preset file now in the folder of the new
+// key takes its cached information (likes, hidden flags, bookmarks, history, its preview) from its old key, so
+// that a renamed library keeps what the user marked in it.
+void movePresetFolderInfo(Tarq::PresetNameCache& cache, const juce::String& oldFolderKey,
+                          const juce::String& newFolderKey);
+} // namespace OSHelpers
