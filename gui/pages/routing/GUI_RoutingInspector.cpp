@@ -119,6 +119,8 @@ u8* GUI_RoutingInspector::scrollSlot() const
 
 void GUI_RoutingInspector::saveScroll()
 {
+    // A target whose entries were never built has no place of its own in the viewport yet.
+    if (rebuildPending) return;
     auto* slot = scrollSlot();
     auto* viewport = findParentComponentOfClass<juce::Viewport>();
     if (slot == nullptr || viewport == nullptr) return;
@@ -167,17 +169,28 @@ GUI_Group_FXInspector* GUI_RoutingInspector::getEntry(int position) const
                                                           : nullptr;
 }
 
+bool GUI_RoutingInspector::isOnItsPage() const
+{
+    return frame.getPage() != GUI_Routing::pageId || editor.getFront().getCurrentPageId() == GUI_Routing::pageId;
+}
+
 void GUI_RoutingInspector::showFXInspector(int group)
 {
     group = normalGroup(group);
     frame.setVisible(true);
-    if (*shown() != 0 && *kind() == 1 && normalGroup(*index()) == group && getOrder().size() ==
-        juce::jlimit(0, 32, int(presetOf(editor).fxGroups[group].chain.prop.count)))
+    if (!rebuildPending && *shown() != 0 && *kind() == 1 && normalGroup(*index()) == group &&
+        getOrder().size() == juce::jlimit(0, 32, int(presetOf(editor).fxGroups[group].chain.prop.count)))
         return;
     clear();
     *shown() = 1;
     *kind() = 1;
     *index() = i8(group);
+    rebuildPending = !isOnItsPage();
+    if (rebuildPending)
+    {
+        editor.directMemory.fieldChanged(shown());
+        return;
+    }
     watchMeters(editor.engine->fxChains[group]);
     meteredChain = group;
     auto& record = presetOf(editor).fxGroups[group];
@@ -195,10 +208,14 @@ void GUI_RoutingInspector::showFXInspector(int group)
     for (int e = 0; e < count; ++e)
         addFXEditor(group, e);
     editor.directMemory.fieldChanged(shown());
+    // The new controls and the header's watchers (the bypass greying its content) take the record's values.
+    editor.directMemory.updateAll();
     updateSize();
     // Where the user left this chain last time (a relayout alone keeps the current place).
     restoreScroll();
     if (matrix != nullptr) matrix->setSelectedTile(&matrix->getGroup(group));
+    // New controls: their modulation depth knobs bind to the slots that reach them.
+    editor.getFront().refreshAllTargets();
 }
 
 void GUI_RoutingInspector::addFXEditor(int group, int entry)
@@ -261,6 +278,7 @@ void GUI_RoutingInspector::clear()
 {
     saveScroll();
     releaseMeters();
+    rebuildPending = false;
     clearItems();
     *shown() = 0;
     *kind() = 0;
@@ -292,8 +310,16 @@ void GUI_RoutingInspector::refresh()
     const bool neverChosen = *shown() != 0 && *kind() == 0;
     if (!neverChosen && !isTargetValid())
     {
-        clear();
-        frame.addEffect.setVisible(false);
+        frame.hideInspector();
+        return;
+    }
+    if (*shown() != 0 && !isOnItsPage())
+    {
+        // The entries are built again from the engine state of the moment the page is shown.
+        saveScroll();
+        releaseMeters();
+        clearItems();
+        rebuildPending = true;
         return;
     }
     if (*shown() != 0)
@@ -587,6 +613,12 @@ void GUI_RoutingInspectorFrame::clearInspectorHeader()
     lfos.reset();
     expand.setVisible(false);
     if (expand.getToggleState()) resized();
+}
+
+void GUI_RoutingInspectorFrame::hideInspector()
+{
+    inspector.clear();
+    if (auto* parent = getParentComponent()) parent->resized();
 }
 
 void GUI_RoutingInspectorFrame::paint(juce::Graphics& g)

@@ -32,6 +32,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     GUI_RoutingInspector(GUI_RoutingInspectorFrame& frame, OrvelEditor& editor, GUI_RoutingMatrix* matrix);
     ~GUI_RoutingInspector() override;
 
+    // On the routing page while another page is shown, only the target is stored: the entries are built when
+    // the page is next shown (its refresh).
     void showFXInspector(int group);
     void clear();
     void refresh();
@@ -44,6 +46,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     int getShownGroup() const;
     GUI_Group_FXInspector* getEntry(int position) const;
     int getNumEntries() const { return getOrder().size(); }
+    // A target is stored whose entries wait for the page to be shown.
+    bool isRebuildPending() const { return rebuildPending; }
     // Opens the panel of the entry at the position and closes any other; -1 closes all.
     void openPanel(int position);
     GUI_FX_Base* getOpenPanel() const;
@@ -65,6 +69,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     void restoreScroll();
     // Lets go of the meters of the chain this inspector showed; another view's chain keeps its own.
     void releaseMeters();
+    // Whether the page this inspector is on is the current one (the overview's builds with its librarian).
+    bool isOnItsPage() const;
     Tarq::u8* shown() const;
     Tarq::u8* kind() const;
     Tarq::i8* index() const;
@@ -75,6 +81,7 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     // The kind whose panel is open, kept over rebuilds of the same group's entries.
     int openFxId = -1, openGroup = -1;
     int meteredChain = -1;
+    bool rebuildPending = false;
     std::shared_ptr<Tarq::GUI_Cursors> cursors = Tarq::GUI_Cursors::get();
 };
 
@@ -106,6 +113,8 @@ class GUI_RoutingInspectorFrame : public juce::Component
     // The lock button bound to a byte (the Main FX lock), hidden while null.
     void setInspectorLock(Tarq::u8* lockByte);
     void clearInspectorHeader();
+    // Empties the frame: no target, no entries, no header controls; the page lays out again.
+    void hideInspector();
     // The shown group; its LFOs and their matrix open in the header while "mod" is on.
     void setGroup(int g);
     GUI_Group_ModInspector* getModInspector() const { return lfos.get(); }
