@@ -64,8 +64,12 @@ class RoutingPage : public test::FxPanelFixture
     // state, as the windowing layer leaves them.
     void sendAtCentre(juce::Component& c, std::initializer_list<juce::ModifierKeys> steps)
     {
+        sendAt(c, centre(c), steps);
+    }
+    void sendAt(juce::Component& c, juce::Point<float> p, std::initializer_list<juce::ModifierKeys> steps)
+    {
         auto& top = window->content;
-        const auto at = top.getLocalPoint(&c, centre(c));
+        const auto at = top.getLocalPoint(&c, p);
         for (const auto mods : steps)
         {
             juce::ModifierKeys::currentModifiers = mods;
@@ -718,6 +722,7 @@ TEST_F(RoutingPage, ALoadStartsTheInspectorAgainFromTheMainChain)
         EXPECT_EQ(inspector().getEntry(0)->group, kMainFxGroup);
         auto& frame = routing()->getInspectorFrame();
         EXPECT_TRUE(frame.isShowing());
+        EXPECT_LE(routing()->getViewport().getRight(), frame.getX()) << "the matrix makes room for the inspector";
         EXPECT_EQ(frame.name.getText(), "Main FX");
         EXPECT_TRUE(routing()->collapse.getToggleState());
     }
@@ -776,6 +781,41 @@ TEST_F(RoutingPage, ShowingAGroupBindsItsControlsToTheRecordAndItsModulation)
     inspector().showFXInspector(1);
     EXPECT_FALSE(frame.bypass.getToggleState());
     EXPECT_TRUE(frame.disabler.isEnabled());
+}
+
+// The frame's margin takes a right-click as the add-effect button takes a click (a right-drag there does nothing),
+// and the free right half of the header's strip switches the group's LFOs like the "mod" switch.
+TEST_F(RoutingPage, TheInspectorFramesMarginAddsEffectsAndItsHeaderOpensTheLfos)
+{
+    loadChain({"delay"});
+    auto& frame = routing()->getInspectorFrame();
+    const juce::Point<float> margin(2.0f, float(frame.getHeight()) * 0.6f);
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    sendAt(frame, margin, {right, juce::ModifierKeys()});
+    GuiTest::pump(50);
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "a right-click on the margin opens the menu";
+    sendAt(frame, margin, {right});
+    sendAt(frame, margin + juce::Point<float>(0.0f, 12.0f), {right, juce::ModifierKeys()});
+    GuiTest::pump(50);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "a right-drag opens nothing";
+    sendAt(frame, margin, {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()});
+    GuiTest::pump(50);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "a left click on the margin opens nothing";
+
+    ASSERT_TRUE(frame.expandExtra.isShowing());
+    const auto& strip = frame.expandExtra;
+    EXPECT_GE(strip.getX(), frame.header.getWidth() / 2 - 1);
+    const int closed = frame.header.getHeight();
+    click(frame.expandExtra);
+    GuiTest::pump(50);
+    EXPECT_TRUE(frame.expand.getToggleState());
+    ASSERT_NE(frame.getModInspector(), nullptr);
+    EXPECT_TRUE(frame.getModInspector()->isShowing());
+    EXPECT_GT(frame.header.getHeight(), closed);
+    click(frame.expandExtra);
+    GuiTest::pump(50);
+    EXPECT_FALSE(frame.expand.getToggleState());
+    EXPECT_EQ(frame.header.getHeight(), closed);
 }
 
 // The routing page's inspector is built only while its page is shown: a load (also the first, which makes the

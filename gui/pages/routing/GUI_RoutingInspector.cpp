@@ -464,6 +464,18 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
         if (lfos != nullptr) lfos->setVisible(expand.getToggleState());
         resized();
     };
+    expandExtra.setWantsKeyboardFocus(false);
+    expandExtra.setAccessible(false);
+    expandExtra.onClick = [this] { expand.triggerClick(); };
+    // Behind the header's controls, so it takes only the clicks none of them takes.
+    header.addChildComponent(expandExtra);
+    expandExtra.toBack();
+}
+
+void GUI_RoutingInspectorFrame::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this || e.mouseWasDraggedSinceMouseDown() || !e.mods.isPopupMenu() || group < 0) return;
+    RoutingActions::showAddEffectMenu(editor, addEffect, group, inspector.getNumEntries());
 }
 
 void GUI_RoutingInspectorFrame::setGroup(int g)
@@ -478,6 +490,7 @@ void GUI_RoutingInspectorFrame::setGroup(int g)
         lfos->setVisible(expand.getToggleState());
     }
     expand.setVisible(lfos != nullptr);
+    expandExtra.setVisible(lfos != nullptr);
     resized();
 }
 
@@ -612,6 +625,7 @@ void GUI_RoutingInspectorFrame::clearInspectorHeader()
     group = -1;
     lfos.reset();
     expand.setVisible(false);
+    expandExtra.setVisible(false);
     if (expand.getToggleState()) resized();
 }
 
@@ -639,12 +653,14 @@ void GUI_RoutingInspectorFrame::resized()
     const bool expanded = lfos != nullptr && expand.getToggleState();
     header.setBounds(area.removeFromTop(expanded ? 38 + 4 + GUI_Group_ModInspector::preferredHeight() : 38));
     if (lfos != nullptr) lfos->setBounds(4, 38, std::max(0, header.getWidth() - 8), GUI_Group_ModInspector::preferredHeight());
-    auto h = header.getLocalBounds().removeFromTop(38).reduced(8, 9);
+    const auto strip = header.getLocalBounds().removeFromTop(38);
+    expandExtra.setBounds(strip.withTrimmedLeft(strip.getWidth() / 2));
+    auto h = strip.reduced(8, 9);
     bypass.setBounds(h.removeFromLeft(20));
     presets.setBounds(h.removeFromRight(20));
     if (lock.isVisible()) lock.setBounds(h.removeFromRight(20));
     expand.setBounds(h.removeFromRight(40).withSizeKeepingCentre(34, 14));
-    name.setBounds(h.withTrimmedLeft(8));
+    name.setBounds(h.withTrimmedLeft(8).withWidth(std::min(118, std::max(0, h.getWidth() - 8))));
     area.removeFromTop(5);
     disabler.setBounds(area);
     auto inner = disabler.getLocalBounds();

@@ -7,6 +7,7 @@
 #include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_Grip.h"
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_PowerButton.h"
 #include "gui/widgets/GUI_Toggle.h"
@@ -128,6 +129,8 @@ class GUI_RoutingInspectorFrame : public juce::Component
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    // A right-click on the frame's margin opens the add-effect menu, as the button does; a drag does not.
+    void mouseUp(const juce::MouseEvent&) override;
 
     Tarq::ViewportEx viewport{"viewport"};
     GUI_RoutingInspector inspector;
@@ -139,6 +142,8 @@ class GUI_RoutingInspectorFrame : public juce::Component
     Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     GUI_AddEffectButton addEffect;
     GUI_Toggle expand{"expand", 11};
+    // The free right half of the header's top strip: a click there switches "mod" too.
+    GUI_InvisibleButton expandExtra{"expandExtra"};
 
   private:
     void unbindTitle();
