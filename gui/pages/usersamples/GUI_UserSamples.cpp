@@ -311,7 +311,11 @@ void GUI_UserSamples::saveAndReload()
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)
 {
     // The model frees the old sample's audio as it loads the new one: nothing may paint it meanwhile.
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread()) display.renderer.setBuffer(nullptr);
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        display.renderer.setBuffer(nullptr);
+        display.overview.setBuffer(nullptr);
+    }
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
     juce::MessageManager::callAsync([safe]
     {
