@@ -309,6 +309,9 @@ public:
         } filter[2];
     };
     const LayerVoiceTick& layerVoiceTick(int layer, bool globalModulated) noexcept;
+    // The layer part of the control tick: envelope times, drive, arpeggiated LFOs and the layer-wide sources.
+    // A layer with no voice and nothing that runs on its own is passed over; its first voice catches up.
+    void tickLayerSettings(int layer) noexcept;
     void updateVoice(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
     // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
@@ -360,6 +363,9 @@ public:
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
     LayerVoiceTick layerVoiceTicks[Tarq::kNumLayers] = {};
     bool layerVoiceTickReady[Tarq::kNumLayers] = {}; // cleared at every tick's start
+    // Layers the last tick passed over: startVoice applies their settings before the voice starts.
+    bool layerSettingsPending[Tarq::kNumLayers] = {true, true, true, true, true, true, true, true,
+                                                   true, true, true, true, true, true, true, true};
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
     // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer.

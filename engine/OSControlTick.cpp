@@ -216,6 +216,9 @@ void OS::controlTick()
         c -= c != 0 ? 1 : 0;
     std::fill(std::begin(layerVoiceTickReady), std::end(layerVoiceTickReady), false);
 
+    int layerVoices[kNumLayers] = {};
+    for (int i = 0; i < activeVoiceCount(); ++i)
+        ++layerVoices[activeVoice(i).record->layer];
     arpLeadLayer = -1;
     for (int L = 0; L < kNumLayers; ++L)
     {
@@ -253,42 +256,16 @@ void OS::controlTick()
             }
         }
 
-        LayerDSP& dsp = layers[L];
-        LayerDSP::LayerTick t;
-        const bool keepAttack = lay.properties.trigMode != 0;
-        t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, destinations.getAll(VD::global("drive")), ampMod);
-        auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
-                            const int(&ids)[4])
-        {
-            e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], destinations.getAll(ids[0]), on);
-            e.decay = modifiedValue(d, mods[1], destinations.getAll(ids[1]), on);
-            e.sustain = modifiedValue(su, mods[2], destinations.getAll(ids[2]), on);
-            e.release = modifiedValue(r, mods[3], destinations.getAll(ids[3]), on);
-        };
-        const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
-                                preset.ampMod.release};
-        const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
-                                preset.filterMod.release};
-        envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods,
-                 kAmpModDestinations);
-        for (int k = 0; k < 2; ++k)
-        {
-            const FILTER_PRESET& f = lay.filters[k];
-            envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods,
-                     kFilterModDestinations);
-        }
-        t.arpeggiatorPlays = play.arpActive;
-        for (int k = 0; k < 2; ++k)
-        {
-            t.lfo[k] = lfoDrive(lay.lfos[k], destinations.getAll(VD::layerId(L, kLayerLfoSpeed[k])),
-                                destinations.getAll(VD::layerId(L, kLayerLfoDepth[k])));
-        }
-        t.tempo = tempo;
-        for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
-            t.multistage[k] = &lay.envelopes[k];
-        for (int k = 0; k < LayerDSP::kNumSteps; ++k)
-            t.steps[k] = &lay.stepLfos[k];
-        dsp.tickLayer(t);
+        // Only voices read a layer's settings, so a silent layer waits for its next voice; the sources that
+        // run on their own (arpeggiated LFOs, layer-wide envelopes and steps) keep it ticking.
+        const LayerDSP& dsp = layers[L];
+        const bool freeRunning =
+            play.arpActive || std::any_of(std::begin(dsp.msegEnabled), std::end(dsp.msegEnabled), [](bool b) { return b; }) ||
+            std::any_of(std::begin(dsp.stepEnabled), std::end(dsp.stepEnabled), [](bool b) { return b; });
+        if (layerVoices[L] == 0 && !freeRunning)
+            layerSettingsPending[L] = true;
+        else
+            tickLayerSettings(L);
     }
     if (arpLeadLayer < 0) arpLeadLayer = 0;
 
@@ -361,6 +338,50 @@ void OS::controlTick()
 
     tickFxGroups();
     tickInProgress = wasInProgress;
+}
+
+void OS::tickLayerSettings(int L) noexcept
+{
+    layerSettingsPending[L] = false;
+    const LAY_PRESET& lay = preset.layers[L];
+    const LayerPlayState& play = layerPlay[L];
+    const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
+    LayerDSP& dsp = layers[L];
+    LayerDSP::LayerTick t;
+    const bool keepAttack = lay.properties.trigMode != 0;
+    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, destinations.getAll(VD::global("drive")), ampMod);
+    auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
+                        const int(&ids)[4])
+    {
+        e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], destinations.getAll(ids[0]), on);
+        e.decay = modifiedValue(d, mods[1], destinations.getAll(ids[1]), on);
+        e.sustain = modifiedValue(su, mods[2], destinations.getAll(ids[2]), on);
+        e.release = modifiedValue(r, mods[3], destinations.getAll(ids[3]), on);
+    };
+    const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
+                            preset.ampMod.release};
+    const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
+                            preset.filterMod.release};
+    envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods,
+             kAmpModDestinations);
+    for (int k = 0; k < 2; ++k)
+    {
+        const FILTER_PRESET& f = lay.filters[k];
+        envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods,
+                 kFilterModDestinations);
+    }
+    t.arpeggiatorPlays = play.arpActive;
+    for (int k = 0; k < 2; ++k)
+    {
+        t.lfo[k] = lfoDrive(lay.lfos[k], destinations.getAll(VD::layerId(L, kLayerLfoSpeed[k])),
+                            destinations.getAll(VD::layerId(L, kLayerLfoDepth[k])));
+    }
+    t.tempo = tempo;
+    for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
+        t.multistage[k] = &lay.envelopes[k];
+    for (int k = 0; k < LayerDSP::kNumSteps; ++k)
+        t.steps[k] = &lay.stepLfos[k];
+    dsp.tickLayer(t);
 }
 
 void OS::tickFxGroups() noexcept

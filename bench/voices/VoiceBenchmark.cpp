@@ -5,6 +5,7 @@
 //   default-16: realtime 123.4x, 14.2 ns per voice-sample
 // Each case is the fastest of several runs. The per-voice cost is a slope between voice counts, so the fixed cost
 // of the effect chains (which run as soon as anything sounds) is not counted as voice cost; it gets its own line.
+// One voice (default-1) is measured over the same instance without a voice, both with the chains off.
 // Options: --seconds S, --runs N, --case NAME (one case once, for a profiler), --write-preset NAME FILE.fxp
 // (the case's sound as a program file, with its user sample under ORVEL_HOME, for the render comparison),
 // --render NAME FILE.wav (S seconds of the case as it is measured, for the render comparison of a sound that
@@ -270,8 +271,9 @@ int main(int argc, char** argv)
                           {"sample-1", {1, 1, true, Sound::sample}, -1, false},
                           {"fm-1", {1, 1, true, Sound::fm}, -1, false},
                           {"wavetable-1", {1, 1, true, Sound::wavetable}, -1, false},
+                          {"default-0-dry", {0, 1, false}, -1, false},
                           {"default-1-dry", {1, 1, false}, -1, false}};
-    constexpr size_t kIdle = 0, kOne = 1, kDry = std::size(cases) - 1;
+    constexpr size_t kIdle = 0, kOne = 1, kIdleDry = std::size(cases) - 2, kDry = std::size(cases) - 1;
 
     if (!presetCase.empty())
     {
@@ -342,7 +344,7 @@ int main(int argc, char** argv)
             best.voices = r.voices;
             best.allocations = std::max(best.allocations, r.allocations);
         }
-    const Result &idle = results[kIdle], &one = results[kOne], &dry = results[kDry];
+    const Result &idle = results[kIdle], &one = results[kOne], &idleDry = results[kIdleDry], &dry = results[kDry];
     auto nsPerSample = [&](double cpuSeconds) { return cpuSeconds * 1e9 / samples; };
     // Cost per voice and output sample between `r` and one voice of the same sound: the slope, free of fixed costs.
     auto slope = [&](const Result& r, const Result& base)
@@ -354,11 +356,12 @@ int main(int argc, char** argv)
         const Result& r = results[i];
         allocations = std::max(allocations, r.allocations);
         if (!cases[i].printed) continue;
-        // One voice: its cost over the idle instance with the chains off, which run only once something sounds.
-        const double perVoice = i == kIdle  ? 0.0
-                                : i == kOne ? (one.voices > 0 ? nsPerSample(dry.cpuSeconds - idle.cpuSeconds) / one.voices
-                                                              : 0.0)
-                                            : slope(r, results[size_t(cases[i].baseline)]);
+        // One voice: its cost with the chains off over the same instance without a voice. Both run the same
+        // fixed work (the main chain bypassed, no group ticking); the idle line's instance ticks its groups.
+        const double perVoice =
+            i == kIdle  ? 0.0
+            : i == kOne ? (one.voices > 0 ? nsPerSample(dry.cpuSeconds - idleDry.cpuSeconds) / one.voices : 0.0)
+                        : slope(r, results[size_t(cases[i].baseline)]);
         std::printf("%s: realtime %.1fx, %.1f ns per voice-sample\n", cases[i].name, audioSeconds / r.cpuSeconds,
                     perVoice);
     }

@@ -2,10 +2,15 @@
 
 #include "framework/primitives/MixWithGainRamp.h"
 
+#include "dsp/primitives/Float4.h"
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Tarq
 {
@@ -21,12 +26,47 @@ constexpr double kMaxIncrement = 65536.0;
 // Reflections in a row before a head that overshoots a tiny loop is put back inside.
 constexpr int kMaxBoundarySteps = 64;
 
+// One frame, or four in lanes with the same operations in the same order.
+template <typename T> T cubic(T x0, T x1, T x2, T x3, T f) noexcept
+{
+    const T c1 = 0.5f * (x2 - x0);
+    const T a = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
+    const T b = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
+    return (x1 + f * (c1 + f * (b + f * a))) * kSampleScale;
+}
+
 float cubic(float x0, float x1, float x2, float x3, float f) noexcept
 {
-    const float c1 = 0.5f * (x2 - x0);
-    const float a = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
-    const float b = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
-    return (x1 + f * (c1 + f * (b + f * a))) * kSampleScale;
+    return cubic<float>(x0, x1, x2, x3, f);
+}
+
+#if !defined(__SSE2__)
+using Short4 = i16 __attribute__((vector_size(8)));
+#endif
+
+// Four frames of a forward or backward run: the taps of frame k are d[i[k] - 1 .. i[k] + 2], read as one row
+// each and turned into the four tap lanes.
+inline __attribute__((always_inline)) Float4 cubic4(const i16* d, const i64 (&i)[4], Float4 f) noexcept
+{
+    Float4 rows[4];
+    for (int k = 0; k < 4; ++k)
+    {
+#if defined(__SSE2__)
+        // The compiler turns the plain conversion into sixteen scalar ones.
+        const __m128i taps = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i[k] - 1));
+        rows[k] = Float4(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(taps, taps), 16)));
+#else
+        Short4 taps;
+        std::memcpy(&taps, d + i[k] - 1, sizeof(taps));
+        rows[k] = __builtin_convertvector(taps, Float4);
+#endif
+    }
+    const Float4 t0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
+    const Float4 t1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
+    const Float4 t2 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+    const Float4 t3 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+    return cubic<Float4>(__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
+                         __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7), f);
 }
 
 // Wraps a start frame into 0..length-1, stepping back by wrap as a looping zone does.
@@ -319,6 +359,25 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
             if (step > 0)
                 frames = std::min(frames, backward ? (pos - B + step - 1) / step : (E - pos + step - 1) / step);
             const i64 delta = backward ? -step : step;
+            if (!crossfade)
+                for (; frames >= 4; frames -= 4, produced += 4)
+                {
+                    i64 i[4];
+                    Int4 fraction;
+                    for (int k = 0; k < 4; ++k, pos += delta)
+                    {
+                        i[k] = pos >> kFractionBits;
+                        fraction[k] = i32((pos & kFractionMask) >> (kFractionBits - 23));
+                    }
+                    const Float4 f = __builtin_convertvector(fraction, Float4) * kFractionScale;
+                    const Float4 left = cubic4(d0, i, f);
+                    std::memcpy(out0 + produced, &left, sizeof(left));
+                    if (d1 != nullptr)
+                    {
+                        const Float4 right = cubic4(d1, i, f);
+                        std::memcpy(out1 + produced, &right, sizeof(right));
+                    }
+                }
             for (i64 k = 0; k < frames; ++k, ++produced, pos += delta)
             {
                 const i64 i = pos >> kFractionBits;

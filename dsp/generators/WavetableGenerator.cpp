@@ -251,20 +251,27 @@ void WavetableGenerator::process(float** outputs, int numSamples, int voice) noe
             copy.gainRight = mixWithGainRamp(sum[1], scratch, n, copy.gainRight, coefficient, targetRight);
         }
         postFilter.process(sum, n, voice);
+        float* const out[2] = {outputs[0] + done, outputs[1] + done};
         if (dcBlockerOn)
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                float s = v.dcState[ch];
-                for (int i = 0; i < n; ++i)
-                {
-                    s = v.dcFeedback * s + v.dcInput * sum[ch][i];
-                    sum[ch][i] -= s;
-                }
-                v.dcState[ch] = s;
-            }
-        for (int ch = 0; ch < 2; ++ch)
+        {
+            // Both channels' recursions in one loop, so that they overlap instead of running one after the other.
+            const float feedback = v.dcFeedback, input = v.dcInput;
+            float s0 = v.dcState[0], s1 = v.dcState[1];
             for (int i = 0; i < n; ++i)
-                outputs[ch][done + i] += sum[ch][i];
+            {
+                const float x0 = sum[0][i], x1 = sum[1][i];
+                s0 = feedback * s0 + input * x0;
+                s1 = feedback * s1 + input * x1;
+                out[0][i] += x0 - s0;
+                out[1][i] += x1 - s1;
+            }
+            v.dcState[0] = s0;
+            v.dcState[1] = s1;
+        }
+        else
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    out[ch][i] += sum[ch][i];
         done += n;
     }
 }

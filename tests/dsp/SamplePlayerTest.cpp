@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -158,6 +159,50 @@ TEST(SamplePlayer, PitchAndCaching)
         EXPECT_NEAR(rig.player.voices[0].increment, 0.5, 1e-9) << ratio;
     }
     EXPECT_EQ(rig.player.postFilter.voices[0].note, 60.0f);
+}
+
+// A stereo zone plays each channel as a mono zone of that channel plays it, forwards and backwards, at a pitch
+// that lands between frames: right is the left channel negated, so its output is the mono output negated.
+TEST(SamplePlayer, StereoZoneChannelsMatchMonoPlayback)
+{
+    std::vector<Tarq::i16> tone(200), negated(200);
+    for (size_t i = 0; i < tone.size(); ++i)
+    {
+        tone[i] = Tarq::i16(std::lround(12000.0 * std::sin(0.37 * double(i)) + 3000.0 * std::sin(1.9 * double(i))));
+        negated[i] = Tarq::i16(-tone[i]);
+    }
+    for (int mode : {0, 1, 3})
+    {
+        TestZone mono(tone, 40, 200, true), left(tone, 40, 200, true), right(negated, 40, 200, true);
+        SampleZone stereo = left.zone;
+        stereo.data[1] = right.zone.data[0];
+        stereo.flags |= SampleZone::kStereo;
+        auto play = [mode](const SampleZone& zone, std::vector<float>& l, std::vector<float>& r)
+        {
+            Rig rig;
+            rig.player.playMode = mode;
+            rig.player.noteOn(0);
+            rig.player.startVoice(&zone, 0, 0.0f, 0.0f);
+            rig.player.setNote(0, 63.37f);
+            for (int block = 0; block < 5; ++block)
+            {
+                rig.render(123);
+                l.insert(l.end(), rig.left.begin(), rig.left.begin() + 123);
+                r.insert(r.end(), rig.right.begin(), rig.right.begin() + 123);
+            }
+        };
+        std::vector<float> monoLeft, monoRight, stereoLeft, stereoRight;
+        play(mono.zone, monoLeft, monoRight);
+        play(stereo, stereoLeft, stereoRight);
+        float peak = 0.0f;
+        for (size_t i = 0; i < monoLeft.size(); ++i)
+        {
+            ASSERT_EQ(stereoLeft[i], monoLeft[i]) << "mode " << mode << " frame " << i;
+            ASSERT_EQ(stereoRight[i], -monoRight[i]) << "mode " << mode << " frame " << i;
+            peak = std::max(peak, std::fabs(monoLeft[i]));
+        }
+        EXPECT_GT(peak, 0.3f) << mode;
+    }
 }
 
 TEST(SamplePlayer, UnisonHeadsAndPans)

@@ -402,3 +402,46 @@ TEST(TickRender, ModifierAmountsReachEveryVoiceInTheTickAfterTheirChange)
         EXPECT_EQ(back[i].right, plain[i].right) << i;
     }
 }
+
+TEST(TickRender, ALayerWithoutVoicesStartsItsNextVoiceWithTheSettingsItWasGivenMeanwhile)
+{
+    // The tick passes over a layer that has no voice; a drive changed meanwhile must still reach its next
+    // voice at the start (the voice's distortion starts from the layer's drive). Both engines play the same
+    // two notes; one has the new drive all along, the other gets it once the first note has ended. Only the
+    // first note's residue in the mix's subsonic filter may tell the second notes apart (a stale drive moves
+    // the onset by about 1e-2).
+    auto play = [](Engine& t, int note, int blocks, int releaseAfter)
+    {
+        juce::AudioBuffer<float> b(2, 441);
+        std::vector<float> left;
+        for (int i = 0; i < blocks; ++i)
+        {
+            juce::MidiBuffer midi;
+            if (i == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 123);
+            if (i == releaseAfter) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+            b.clear();
+            t.processor->processBlock(b, midi);
+            left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
+        }
+        return left;
+    };
+    Engine changed, reference;
+    for (Engine* t : {&changed, &reference})
+        t->layer.properties.fxGroup = Tarq::kMainFxGroup; // the held main chain: no effect tail links the notes
+    reference.layer.amp.drive = 110;
+    reference.os.updateFromPreset();
+    changed.os.updateFromPreset();
+    for (Engine* t : {&changed, &reference})
+    {
+        play(*t, 60, 30, 5);
+        ASSERT_EQ(t->voiceCount(), 0);
+    }
+    changed.layer.amp.drive = 110; // as an edit or automation changes the record between blocks
+    changed.blocks(5);
+    reference.blocks(5);
+    const auto a = play(changed, 64, 20, 100), b = play(reference, 64, 20, 100);
+    EXPECT_GT(*std::max_element(b.begin(), b.end()), 0.01f);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR(a[i], b[i], 1e-4f) << "sample " << i;
+}
