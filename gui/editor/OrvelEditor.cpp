@@ -375,11 +375,16 @@ void OrvelEditor::refreshAfterUndo()
 
 void OrvelEditor::postLoadRefresh(bool bank)
 {
+    // The inspector lets go of the last sound's effect entries before anything is refreshed against the new
+    // one; the page is made now so that it has a target to show when it is first opened.
+    if (auto* routing = front.getRouting()) routing->getInspectorFrame().hideInspector();
     reapplyStoredScale();
     updateModulationDestinations();
     directMemory.updateAll();
     front.updateAll();
-    // A new sound shows its main chain unless a group of it is inspected, and fits the routing view.
+    checkNotifications();
+    if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
+    // A new sound shows its main chain unless a group of it in use is inspected, and fits the routing view.
     if (auto* routing = dynamic_cast<GUI_Routing*>(front.getPage(PluginEditor_Front::routingPage)))
     {
         routing->getInspector().showMainFXIfNothingShown();
@@ -387,8 +392,6 @@ void OrvelEditor::postLoadRefresh(bool bank)
         Tarq::Logging::logMessage("routing: " + juce::String(routing->countVisibleGroups()) + " FX groups",
                                   Tarq::LogLevel::debug);
     }
-    checkNotifications();
-    if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
     if (bank)
     {
         front.refreshLibrarianSettings();

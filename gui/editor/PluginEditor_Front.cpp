@@ -321,6 +321,12 @@ juce::Component* PluginEditor_Front::getPage(int pageId) const
     return isPageCreated(pageId) ? otherPages[size_t(pageId)].get() : nullptr;
 }
 
+GUI_Routing* PluginEditor_Front::getRouting()
+{
+    pageContainer.createPage(getPageName(routingPage));
+    return dynamic_cast<GUI_Routing*>(getPage(routingPage));
+}
+
 bool PluginEditor_Front::isPageCreated(int pageId) const
 {
     if (pageId == librarianPage) return librarian != nullptr;

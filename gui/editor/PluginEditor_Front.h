@@ -24,6 +24,7 @@ class Front_ModulationOverlay;
 class GUI_Librarian;
 class GUI_Retro;
 class GUI_RetroWrapper;
+class GUI_Routing;
 class GUI_LibrarianFrame;
 struct INSTANCE_UI_PRESET;
 namespace Tarq
@@ -92,6 +93,8 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     bool isPageCreated(int pageId) const;
     bool isPageLoaded(int pageId) const { return isPageCreated(pageId); }
     juce::Component* getPage(int pageId) const;
+    // The routing page, made (hidden) on first use; null when it can't be made.
+    GUI_Routing* getRouting();
     Page& getPageEntry(int pageId) { return pages[size_t(pageId)]; }
     static const juce::String& getPageName(int pageId);
 

@@ -31,6 +31,27 @@ class FxPanelFixture : public EditorLibraryFixture
     // edited further by the caller and loaded as a host loads a program; the routing page then shows.
     void loadSound(const std::function<void(OS_PRESET&)>& edit = {})
     {
+        const auto blob = soundState(edit);
+        processor->setCurrentProgramStateInformation(blob.getData(), int(blob.getSize()));
+        editor->actionListenerCallback("presetLoaded");
+        front().showPage(PluginEditor_Front::routingPage);
+        GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+        ASSERT_NE(routing(), nullptr);
+        routing()->refresh();
+        GuiTest::pump(50);
+    }
+
+    // The same sound loaded by the host with whatever page is shown; the editor hears of it only through the
+    // processor's own message.
+    void hostLoads(const std::function<void(OS_PRESET&)>& edit = {})
+    {
+        const auto blob = soundState(edit);
+        processor->setCurrentProgramStateInformation(blob.getData(), int(blob.getSize()));
+        GuiTest::pump(50);
+    }
+
+    juce::MemoryBlock soundState(const std::function<void(OS_PRESET&)>& edit)
+    {
         OrvelAudioProcessor author(true);
         OS& e = author.getEngine();
         e.initPreset(true);
@@ -54,13 +75,7 @@ class FxPanelFixture : public EditorLibraryFixture
         if (edit) edit(e.preset);
         juce::MemoryBlock blob;
         author.getCurrentProgramStateInformation(blob);
-        processor->setCurrentProgramStateInformation(blob.getData(), int(blob.getSize()));
-        editor->actionListenerCallback("presetLoaded");
-        front().showPage(PluginEditor_Front::routingPage);
-        GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
-        ASSERT_NE(routing(), nullptr);
-        routing()->refresh();
-        GuiTest::pump(50);
+        return blob;
     }
 
     // The layer through the main chain holding the named effects, switched on; the inspector shows it.

@@ -17,6 +17,7 @@
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/OrvelSkinSupport.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/drawing/GUI_Cursors.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Paths.h"
@@ -25,6 +26,7 @@
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "support/AudioMeasure.h"
+#include "tables/SharedTables.h"
 #include "tests/gui/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +64,12 @@ class RoutingPage : public test::FxPanelFixture
     // state, as the windowing layer leaves them.
     void sendAtCentre(juce::Component& c, std::initializer_list<juce::ModifierKeys> steps)
     {
+        sendAt(c, centre(c), steps);
+    }
+    void sendAt(juce::Component& c, juce::Point<float> p, std::initializer_list<juce::ModifierKeys> steps)
+    {
         auto& top = window->content;
-        const auto at = top.getLocalPoint(&c, centre(c));
+        const auto at = top.getLocalPoint(&c, p);
         for (const auto mods : steps)
         {
             juce::ModifierKeys::currentModifiers = mods;
@@ -672,6 +678,181 @@ TEST_F(RoutingPage, AFreshInstanceShowsTheMainChainInTheInspector)
     EXPECT_EQ(routing()->getInspector().getShownGroup(), kMainFxGroup);
     EXPECT_EQ(routing()->getInspector().getNumEntries(), mainChain().prop.count);
     EXPECT_TRUE(routing()->collapse.getToggleState()) << "the inspector counts as shown";
+}
+
+namespace
+{
+// Layer 0 through group 1 (a delay and a filter) or straight into the main chain; the main chain holds a reverb.
+std::function<void(OS_PRESET&)> soundWithGroup(bool group)
+{
+    return [group](OS_PRESET& p)
+    {
+        auto& main = p.mainFxGroup().chain;
+        setText(main.prop.entries[0], "reverb");
+        main.prop.count = 1;
+        if (!group) return;
+        p.layers[0].properties.fxGroup = 1;
+        p.fxGroups[1].properties.active = 1;
+        setText(p.fxGroups[1].properties.name, "bass");
+        auto& c = p.fxGroups[1].chain;
+        setText(c.prop.entries[0], "delay");
+        setText(c.prop.entries[1], "filter");
+        c.prop.count = 2;
+    };
+}
+} // namespace
+
+// A load lets go of the inspected group's entries first and then starts again from the new sound's main chain,
+// whether the new sound has that group or not.
+TEST_F(RoutingPage, ALoadStartsTheInspectorAgainFromTheMainChain)
+{
+    for (const bool newSoundHasGroup : {false, true})
+    {
+        SCOPED_TRACE(newSoundHasGroup);
+        loadSound(soundWithGroup(true));
+        inspector().showFXInspector(1);
+        ASSERT_EQ(inspector().getShownGroup(), 1);
+        ASSERT_EQ(inspector().getNumEntries(), 2);
+        hostLoads(soundWithGroup(newSoundHasGroup));
+        EXPECT_EQ(routing()->getMatrix().findGroup(1) != nullptr && routing()->getMatrix().findGroup(1)->isVisible(),
+                  newSoundHasGroup);
+        EXPECT_EQ(inspector().getShownGroup(), kMainFxGroup);
+        ASSERT_EQ(inspector().getNumEntries(), 1);
+        EXPECT_EQ(inspector().getEntry(0)->getName(), "reverb");
+        EXPECT_EQ(inspector().getEntry(0)->group, kMainFxGroup);
+        auto& frame = routing()->getInspectorFrame();
+        EXPECT_TRUE(frame.isShowing());
+        EXPECT_LE(routing()->getViewport().getRight(), frame.getX()) << "the matrix makes room for the inspector";
+        EXPECT_EQ(frame.name.getText(), "Main FX");
+        EXPECT_TRUE(routing()->collapse.getToggleState());
+    }
+}
+
+// Shown for a group, the inspector's header and panels take the record's values, and the group's controls take
+// the modulation that reaches them.
+TEST_F(RoutingPage, ShowingAGroupBindsItsControlsToTheRecordAndItsModulation)
+{
+    loadSound(soundWithGroup(true));
+    inspector().showFXInspector(1);
+    auto* panel = openPanel(0);
+    ASSERT_NE(panel, nullptr);
+    // A modulatable control of the group's delay panel takes the group's first LFO, dropped on it.
+    GUI_ModSlider* dial = nullptr;
+    int parameter = 0;
+    for (const auto& t : front().getTargets(GUI_Routing::pageId))
+        if (auto* d = dynamic_cast<GUI_ModSlider*>(t.control.getComponent()); d != nullptr && panel->isParentOf(d))
+        {
+            dial = d;
+            parameter = t.parameter;
+            break;
+        }
+    ASSERT_NE(dial, nullptr) << "the delay panel's dials are the group's modulation targets";
+    GUI_ModulationDragSource lfo;
+    lfo.kind = 2;
+    lfo.index = 1;
+    lfo.sourceName = "LFO1";
+    ASSERT_TRUE(front().assign(dial, parameter, lfo));
+    auto& group = preset().fxGroups[1];
+    auto& slot = group.modSlots[0];
+    ASSERT_NE(juce::String(slot.destination), "---");
+    const juce::String destination(slot.destination);
+    group.chain.prop.hold = 1;
+
+    inspector().showFXInspector(kMainFxGroup);
+    inspector().showFXInspector(1);
+    GuiTest::pump(50);
+    auto& frame = routing()->getInspectorFrame();
+    EXPECT_TRUE(frame.bypass.getToggleState());
+    EXPECT_FALSE(frame.disabler.isEnabled()) << "a bypassed chain greys its entries";
+    auto* again = inspector().getOpenPanel();
+    ASSERT_NE(again, nullptr) << "the open panel opens again with its group";
+    GUI_ModSlider* rebuilt = nullptr;
+    for (const auto& t : front().getTargets(GUI_Routing::pageId))
+        if (auto* d = dynamic_cast<GUI_ModSlider*>(t.control.getComponent());
+            d != nullptr && again->isParentOf(d) && t.parameter == parameter)
+            rebuilt = d;
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(juce::String(slot.destination), destination) << "the group's slot keeps its destination";
+    EXPECT_EQ(rebuilt->depth.getField(), &slot.depth) << "the depth knob edits the group's slot";
+    EXPECT_TRUE(rebuilt->depth.isVisible());
+
+    group.chain.prop.hold = 0;
+    inspector().showFXInspector(kMainFxGroup);
+    inspector().showFXInspector(1);
+    EXPECT_FALSE(frame.bypass.getToggleState());
+    EXPECT_TRUE(frame.disabler.isEnabled());
+}
+
+// The frame's margin takes a right-click as the add-effect button takes a click (a right-drag there does nothing),
+// and the free right half of the header's strip switches the group's LFOs like the "mod" switch.
+TEST_F(RoutingPage, TheInspectorFramesMarginAddsEffectsAndItsHeaderOpensTheLfos)
+{
+    loadChain({"delay"});
+    auto& frame = routing()->getInspectorFrame();
+    const juce::Point<float> margin(2.0f, float(frame.getHeight()) * 0.6f);
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    sendAt(frame, margin, {right, juce::ModifierKeys()});
+    GuiTest::pump(50);
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "a right-click on the margin opens the menu";
+    sendAt(frame, margin, {right});
+    sendAt(frame, margin + juce::Point<float>(0.0f, 12.0f), {right, juce::ModifierKeys()});
+    GuiTest::pump(50);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "a right-drag opens nothing";
+    sendAt(frame, margin, {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()});
+    GuiTest::pump(50);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "a left click on the margin opens nothing";
+
+    ASSERT_TRUE(frame.expandExtra.isShowing());
+    const auto& strip = frame.expandExtra;
+    EXPECT_GE(strip.getX(), frame.header.getWidth() / 2 - 1);
+    const int closed = frame.header.getHeight();
+    click(frame.expandExtra);
+    GuiTest::pump(50);
+    EXPECT_TRUE(frame.expand.getToggleState());
+    ASSERT_NE(frame.getModInspector(), nullptr);
+    EXPECT_TRUE(frame.getModInspector()->isShowing());
+    EXPECT_GT(frame.header.getHeight(), closed);
+    click(frame.expandExtra);
+    GuiTest::pump(50);
+    EXPECT_FALSE(frame.expand.getToggleState());
+    EXPECT_EQ(frame.header.getHeight(), closed);
+}
+
+// The routing page's inspector is built only while its page is shown: a load (also the first, which makes the
+// page) or a group chosen meanwhile only stores the target, and showing the page builds it.
+TEST_F(RoutingPage, TheInspectorOfAHiddenPageIsBuiltWhenThePageIsShown)
+{
+    ASSERT_EQ(routing(), nullptr);
+    hostLoads(soundWithGroup(true));
+    ASSERT_NE(routing(), nullptr) << "a load makes the page";
+    EXPECT_FALSE(routing()->isVisible());
+    EXPECT_EQ(inspector().getShownGroup(), kMainFxGroup);
+    EXPECT_EQ(inspector().getNumEntries(), 0);
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::pump(50);
+    ASSERT_EQ(inspector().getNumEntries(), 1);
+    EXPECT_EQ(inspector().getEntry(0)->getName(), "reverb");
+
+    inspector().showFXInspector(1);
+    ASSERT_EQ(inspector().getNumEntries(), 2);
+    front().showPage(PluginEditor_Front::librarianPage);
+    hostLoads([](OS_PRESET& p)
+              {
+                  soundWithGroup(true)(p);
+                  setText(p.mainFxGroup().chain.prop.entries[1], "delay");
+                  p.mainFxGroup().chain.prop.count = 2;
+              });
+    EXPECT_EQ(inspector().getNumEntries(), 0) << "nothing is built for a page nobody sees";
+    EXPECT_TRUE(inspector().isRebuildPending());
+    inspector().showFXInspector(1);
+    EXPECT_EQ(inspector().getNumEntries(), 0);
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::pump(50);
+    EXPECT_FALSE(inspector().isRebuildPending());
+    EXPECT_EQ(inspector().getShownGroup(), 1);
+    ASSERT_EQ(inspector().getNumEntries(), 2);
+    EXPECT_EQ(inspector().getEntry(1)->getName(), "filter");
+    EXPECT_EQ(routing()->getInspectorFrame().name.getText(), preset().fxGroups[1].properties.name);
 }
 
 // A modulation source dropped on a tile's dial lands in the main matrix under that control's name; the tile's

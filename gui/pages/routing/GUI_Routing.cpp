@@ -155,6 +155,8 @@ void GUI_Routing::resized()
 {
     if (inLayout) return;
     const juce::ScopedValueSetter<bool> guard(inLayout, true);
+    // What the layout was made with: the watcher lays out again whenever the byte moves away from it.
+    lastShowInspector = viewOf(editor).inspectorShown();
     layout->addVariable("showInspector", viewOf(editor).inspectorShown() != 0 ? 1 : 0);
     layout->addVariable("expanded", 0);
     layout->setLayout({"constants.json", "page_routing.json"});

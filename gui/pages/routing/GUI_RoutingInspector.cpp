@@ -119,6 +119,8 @@ u8* GUI_RoutingInspector::scrollSlot() const
 
 void GUI_RoutingInspector::saveScroll()
 {
+    // A target whose entries were never built has no place of its own in the viewport yet.
+    if (rebuildPending) return;
     auto* slot = scrollSlot();
     auto* viewport = findParentComponentOfClass<juce::Viewport>();
     if (slot == nullptr || viewport == nullptr) return;
@@ -167,17 +169,28 @@ GUI_Group_FXInspector* GUI_RoutingInspector::getEntry(int position) const
                                                           : nullptr;
 }
 
+bool GUI_RoutingInspector::isOnItsPage() const
+{
+    return frame.getPage() != GUI_Routing::pageId || editor.getFront().getCurrentPageId() == GUI_Routing::pageId;
+}
+
 void GUI_RoutingInspector::showFXInspector(int group)
 {
     group = normalGroup(group);
     frame.setVisible(true);
-    if (*shown() != 0 && *kind() == 1 && normalGroup(*index()) == group && getOrder().size() ==
-        juce::jlimit(0, 32, int(presetOf(editor).fxGroups[group].chain.prop.count)))
+    if (!rebuildPending && *shown() != 0 && *kind() == 1 && normalGroup(*index()) == group &&
+        getOrder().size() == juce::jlimit(0, 32, int(presetOf(editor).fxGroups[group].chain.prop.count)))
         return;
     clear();
     *shown() = 1;
     *kind() = 1;
     *index() = i8(group);
+    rebuildPending = !isOnItsPage();
+    if (rebuildPending)
+    {
+        editor.directMemory.fieldChanged(shown());
+        return;
+    }
     watchMeters(editor.engine->fxChains[group]);
     meteredChain = group;
     auto& record = presetOf(editor).fxGroups[group];
@@ -195,10 +208,14 @@ void GUI_RoutingInspector::showFXInspector(int group)
     for (int e = 0; e < count; ++e)
         addFXEditor(group, e);
     editor.directMemory.fieldChanged(shown());
+    // The new controls and the header's watchers (the bypass greying its content) take the record's values.
+    editor.directMemory.updateAll();
     updateSize();
     // Where the user left this chain last time (a relayout alone keeps the current place).
     restoreScroll();
     if (matrix != nullptr) matrix->setSelectedTile(&matrix->getGroup(group));
+    // New controls: their modulation depth knobs bind to the slots that reach them.
+    editor.getFront().refreshAllTargets();
 }
 
 void GUI_RoutingInspector::addFXEditor(int group, int entry)
@@ -261,6 +278,7 @@ void GUI_RoutingInspector::clear()
 {
     saveScroll();
     releaseMeters();
+    rebuildPending = false;
     clearItems();
     *shown() = 0;
     *kind() = 0;
@@ -292,8 +310,16 @@ void GUI_RoutingInspector::refresh()
     const bool neverChosen = *shown() != 0 && *kind() == 0;
     if (!neverChosen && !isTargetValid())
     {
-        clear();
-        frame.addEffect.setVisible(false);
+        frame.hideInspector();
+        return;
+    }
+    if (*shown() != 0 && !isOnItsPage())
+    {
+        // The entries are built again from the engine state of the moment the page is shown.
+        saveScroll();
+        releaseMeters();
+        clearItems();
+        rebuildPending = true;
         return;
     }
     if (*shown() != 0)
@@ -438,6 +464,18 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
         if (lfos != nullptr) lfos->setVisible(expand.getToggleState());
         resized();
     };
+    expandExtra.setWantsKeyboardFocus(false);
+    expandExtra.setAccessible(false);
+    expandExtra.onClick = [this] { expand.triggerClick(); };
+    // Behind the header's controls, so it takes only the clicks none of them takes.
+    header.addChildComponent(expandExtra);
+    expandExtra.toBack();
+}
+
+void GUI_RoutingInspectorFrame::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this || e.mouseWasDraggedSinceMouseDown() || !e.mods.isPopupMenu() || group < 0) return;
+    RoutingActions::showAddEffectMenu(editor, addEffect, group, inspector.getNumEntries());
 }
 
 void GUI_RoutingInspectorFrame::setGroup(int g)
@@ -452,6 +490,7 @@ void GUI_RoutingInspectorFrame::setGroup(int g)
         lfos->setVisible(expand.getToggleState());
     }
     expand.setVisible(lfos != nullptr);
+    expandExtra.setVisible(lfos != nullptr);
     resized();
 }
 
@@ -586,7 +625,14 @@ void GUI_RoutingInspectorFrame::clearInspectorHeader()
     group = -1;
     lfos.reset();
     expand.setVisible(false);
+    expandExtra.setVisible(false);
     if (expand.getToggleState()) resized();
+}
+
+void GUI_RoutingInspectorFrame::hideInspector()
+{
+    inspector.clear();
+    if (auto* parent = getParentComponent()) parent->resized();
 }
 
 void GUI_RoutingInspectorFrame::paint(juce::Graphics& g)
@@ -607,12 +653,14 @@ void GUI_RoutingInspectorFrame::resized()
     const bool expanded = lfos != nullptr && expand.getToggleState();
     header.setBounds(area.removeFromTop(expanded ? 38 + 4 + GUI_Group_ModInspector::preferredHeight() : 38));
     if (lfos != nullptr) lfos->setBounds(4, 38, std::max(0, header.getWidth() - 8), GUI_Group_ModInspector::preferredHeight());
-    auto h = header.getLocalBounds().removeFromTop(38).reduced(8, 9);
+    const auto strip = header.getLocalBounds().removeFromTop(38);
+    expandExtra.setBounds(strip.withTrimmedLeft(strip.getWidth() / 2));
+    auto h = strip.reduced(8, 9);
     bypass.setBounds(h.removeFromLeft(20));
     presets.setBounds(h.removeFromRight(20));
     if (lock.isVisible()) lock.setBounds(h.removeFromRight(20));
     expand.setBounds(h.removeFromRight(40).withSizeKeepingCentre(34, 14));
-    name.setBounds(h.withTrimmedLeft(8));
+    name.setBounds(h.withTrimmedLeft(8).withWidth(std::min(118, std::max(0, h.getWidth() - 8))));
     area.removeFromTop(5);
     disabler.setBounds(area);
     auto inner = disabler.getLocalBounds();

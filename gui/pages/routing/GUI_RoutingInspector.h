@@ -7,6 +7,7 @@
 #include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_Grip.h"
 #include "gui/widgets/GUI_Label.h"
 #include "gui/widgets/GUI_PowerButton.h"
 #include "gui/widgets/GUI_Toggle.h"
@@ -32,6 +33,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     GUI_RoutingInspector(GUI_RoutingInspectorFrame& frame, OrvelEditor& editor, GUI_RoutingMatrix* matrix);
     ~GUI_RoutingInspector() override;
 
+    // On the routing page while another page is shown, only the target is stored: the entries are built when
+    // the page is next shown (its refresh).
     void showFXInspector(int group);
     void clear();
     void refresh();
@@ -44,6 +47,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     int getShownGroup() const;
     GUI_Group_FXInspector* getEntry(int position) const;
     int getNumEntries() const { return getOrder().size(); }
+    // A target is stored whose entries wait for the page to be shown.
+    bool isRebuildPending() const { return rebuildPending; }
     // Opens the panel of the entry at the position and closes any other; -1 closes all.
     void openPanel(int position);
     GUI_FX_Base* getOpenPanel() const;
@@ -65,6 +70,8 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     void restoreScroll();
     // Lets go of the meters of the chain this inspector showed; another view's chain keeps its own.
     void releaseMeters();
+    // Whether the page this inspector is on is the current one (the overview's builds with its librarian).
+    bool isOnItsPage() const;
     Tarq::u8* shown() const;
     Tarq::u8* kind() const;
     Tarq::i8* index() const;
@@ -75,6 +82,7 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     // The kind whose panel is open, kept over rebuilds of the same group's entries.
     int openFxId = -1, openGroup = -1;
     int meteredChain = -1;
+    bool rebuildPending = false;
     std::shared_ptr<Tarq::GUI_Cursors> cursors = Tarq::GUI_Cursors::get();
 };
 
@@ -106,6 +114,8 @@ class GUI_RoutingInspectorFrame : public juce::Component
     // The lock button bound to a byte (the Main FX lock), hidden while null.
     void setInspectorLock(Tarq::u8* lockByte);
     void clearInspectorHeader();
+    // Empties the frame: no target, no entries, no header controls; the page lays out again.
+    void hideInspector();
     // The shown group; its LFOs and their matrix open in the header while "mod" is on.
     void setGroup(int g);
     GUI_Group_ModInspector* getModInspector() const { return lfos.get(); }
@@ -119,6 +129,8 @@ class GUI_RoutingInspectorFrame : public juce::Component
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    // A right-click on the frame's margin opens the add-effect menu, as the button does; a drag does not.
+    void mouseUp(const juce::MouseEvent&) override;
 
     Tarq::ViewportEx viewport{"viewport"};
     GUI_RoutingInspector inspector;
@@ -130,6 +142,8 @@ class GUI_RoutingInspectorFrame : public juce::Component
     Tarq::PathButton lock{"lock", "inline:lock", 1, 0.15f};
     GUI_AddEffectButton addEffect;
     GUI_Toggle expand{"expand", 11};
+    // The free right half of the header's top strip: a click there switches "mod" too.
+    GUI_InvisibleButton expandExtra{"expandExtra"};
 
   private:
     void unbindTitle();
