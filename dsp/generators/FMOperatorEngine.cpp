@@ -615,14 +615,16 @@ struct Lanes
             takeWeights(h, t);
             anyNoise = anyNoise || h.noise;
             Operator& o = lanes[k];
+            F timeStep, times[4];
             for (int l = 0; l < W; ++l)
             {
                 const FMOperatorVoice& v = voice[l]->ops[k];
                 const float* env = v.envelope;
+                timeStep[l] = env[1];
                 for (int seg = 0; seg < 4; ++seg)
                 {
                     o.levels[seg][l] = env[3 + 2 * seg];
-                    o.steps[seg][l] = env[1] / env[4 + 2 * seg];
+                    times[seg][l] = env[4 + 2 * seg];
                 }
                 o.cap[l] = std::max(3.0f - 3.0f * env[0], env[2]);
                 o.jump[l] = 2.0f * (1.0f - env[0]);
@@ -634,6 +636,9 @@ struct Lanes
                 o.outputLevel[l] = v.outputLevel;
                 o.feedback[l] = v.feedbackAmount;
             }
+            // The segments' steps, a division per lane as in the one-voice render.
+            for (int seg = 0; seg < 4; ++seg)
+                o.steps[seg] = timeStep / times[seg];
             o.frequency = o.base + 0.0f;
             o.phaseStep = toDouble(o.frequency * dt);
             Plan& plan = plans[k];
