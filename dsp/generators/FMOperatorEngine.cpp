@@ -384,6 +384,7 @@ struct Lanes
         bool modulated; // a modulator that is not quiet feeds it
         bool resting;   // the envelope stands still (held at the sustain level, or at the end)
         bool exactStep; // unmodulated, its step rounds nothing in the phase advance (see onGrid)
+        bool noFeedback; // no feedback and a finite previous output: the output leaves the phase unchanged
     };
 
     // The envelope value at the operator's position, then the position's advance.
@@ -421,14 +422,14 @@ struct Lanes
         if (plan.idle && !last) return;
         const F p = r.modulators[K] == 0 ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
                                          : toFloat(frac(add(o.phase, 1.0)));
-        output<A, K>(o, plan, t, shared, p, f, input, sum, drawn);
+        output<A, K>(o, plan, t, shared, p, shared.sine ? sine(p) : F{}, f, input, sum, drawn);
     }
 
     // The wave at phase p, scaled by the envelope, into the operators it modulates and the sum.
     template <int A, int K>
     [[gnu::always_inline]] static void output(Operator& o, const Plan& plan, const FMOperatorTables& t,
-                                              const OperatorLane& shared, F p, F f, F (&input)[4], F& sum,
-                                              const std::uint32_t (&drawn)[N]) noexcept
+                                              const OperatorLane& shared, F p, F sineOfP, F f, F (&input)[4],
+                                              F& sum, const std::uint32_t (&drawn)[N]) noexcept
     {
         F w{};
         if (shared.noise)
@@ -438,7 +439,7 @@ struct Lanes
                 u[l] = float(drawn[l]);
             w = shared.noiseWeight * (2.0f * (u * 2.3283064e-10f) - 1.0f);
         }
-        if (shared.sine) w += shared.sineWeight * sine(p);
+        if (shared.sine) w += shared.sineWeight * sineOfP;
         if (shared.partials)
         {
             F q;
@@ -526,24 +527,71 @@ struct Lanes
                 const F p = r.modulators[K] == 0
                                 ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
                                 : toFloat(o.phase);
-                output<A, K>(o, plan, t, shared, p, plan.modulated ? frequency[last] : o.frequency, input[last],
-                             sums[last], drawn[last][E]);
+                output<A, K>(o, plan, t, shared, p, shared.sine ? sine(p) : F{},
+                             plan.modulated ? frequency[last] : o.frequency, input[last], sums[last], drawn[last][E]);
             }
             return;
         }
         VD sum = o.phase;
+        if (r.modulators[K] == 0 && !plan.noFeedback)
+        {
+            // Each phase waits on the operator's previous output.
+            for (int j = 0; j < count; ++j)
+            {
+                if (!plan.resting) envelope(o);
+                sum = add(sum, plan.modulated ? steps[j] : o.phaseStep);
+                o.phase = wrap(sum);
+                const F p = toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))));
+                output<A, K>(o, plan, t, shared, p, shared.sine ? sine(p) : F{},
+                             plan.modulated ? frequency[j] : o.frequency, input[j], sums[j], drawn[j][E]);
+            }
+            return;
+        }
+        // No phase waits on an output: the phases first, then the sines of four at once, then the outputs. On the
+        // grid in [0, 1), frac(phase + 1) is the phase itself, as is frac(phase + (1 + 0 x previous)).
+        F p[kPass], values[kPass], sines[kPass];
         for (int j = 0; j < count; ++j)
         {
             if (!plan.resting) envelope(o);
+            values[j] = o.value;
             sum = add(sum, plan.modulated ? steps[j] : o.phaseStep);
-            o.phase = wrap(sum);
-            // On the grid in [0, 1), frac(phase + 1) is the phase itself.
-            const F p = r.modulators[K] == 0
-                            ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
-                            : toFloat(o.phase);
-            output<A, K>(o, plan, t, shared, p, plan.modulated ? frequency[j] : o.frequency, input[j], sums[j],
-                         drawn[j][E]);
+            p[j] = toFloat(wrap(sum));
         }
+        o.phase = wrap(sum);
+        if (shared.sine) sineRun(p, sines, count);
+        for (int j = 0; j < count; ++j)
+        {
+            o.value = values[j];
+            output<A, K>(o, plan, t, shared, p[j], shared.sine ? sines[j] : F{},
+                         plan.modulated ? frequency[j] : o.frequency, input[j], sums[j], drawn[j][E]);
+        }
+    }
+
+    // sine over `count` phases, four at a time with their operations interleaved so that the four chains of
+    // multiplications and additions overlap; the same operations per value.
+    [[gnu::always_inline]] static void sineRun(const F* p, F* out, int count) noexcept
+    {
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            F z[4], t[4], r[4];
+            for (int u = 0; u < 4; ++u)
+                z[u] = 6.2831855f * p[j + u] - 3.1415927f;
+            for (int u = 0; u < 4; ++u)
+                t[u] = z[u] * z[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = 2.7526e-6f - 2.39e-8f * t[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = -0.000198409005f + t[u] * r[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = 0.00833333191f + t[u] * r[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = -0.16666667f + t[u] * r[u];
+            for (int u = 0; u < 4; ++u)
+                out[j + u] = z[u] * (1.0f + t[u] * r[u]);
+        }
+        for (; j < count; ++j)
+            out[j] = sine(p[j]);
     }
 
     static bool all(const I& mask) noexcept
@@ -615,7 +663,7 @@ struct Lanes
             takeWeights(h, t);
             anyNoise = anyNoise || h.noise;
             Operator& o = lanes[k];
-            F timeStep, times[4];
+            F timeStep{}, times[4] = {};
             for (int l = 0; l < W; ++l)
             {
                 const FMOperatorVoice& v = voice[l]->ops[k];
@@ -643,6 +691,7 @@ struct Lanes
             o.phaseStep = toDouble(o.frequency * dt);
             Plan& plan = plans[k];
             plan.exactStep = all(exactStep(o.frequency * dt));
+            plan.noFeedback = all(o.feedback == 0.0f) && all(o.previous - o.previous == 0.0f);
             plan.quiet = all(o.outputLevel == 0.0f);
             plan.idle = plan.quiet && (r.modulators[k] == 0 ? all(o.feedback == 0.0f) : true);
             plan.modulated = false;
