@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Tarq::FMOperatorEngine
@@ -663,7 +664,7 @@ struct Lanes
             takeWeights(h, t);
             anyNoise = anyNoise || h.noise;
             Operator& o = lanes[k];
-            F timeStep{}, times[4] = {};
+            float timeStep[N], times[4][N];
             for (int l = 0; l < W; ++l)
             {
                 const FMOperatorVoice& v = voice[l]->ops[k];
@@ -686,7 +687,12 @@ struct Lanes
             }
             // The segments' steps, a division per lane as in the one-voice render.
             for (int seg = 0; seg < 4; ++seg)
-                o.steps[seg] = timeStep / times[seg];
+            {
+                F numerator, denominator;
+                std::memcpy(&numerator, timeStep, sizeof numerator);
+                std::memcpy(&denominator, times[seg], sizeof denominator);
+                o.steps[seg] = numerator / denominator;
+            }
             o.frequency = o.base + 0.0f;
             o.phaseStep = toDouble(o.frequency * dt);
             Plan& plan = plans[k];
