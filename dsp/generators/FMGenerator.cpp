@@ -377,9 +377,19 @@ void FMGenerator::setVoiceParameters(int voice, int first, int count, const floa
 {
     // The control tick hands the operators' elements over each tick: within them, walk the operator and
     // element along instead of working them out per value.
+    static constexpr float kScales[9] = {1.0f, 1.0f, 32.0f, 1000.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    if (first == 9 && count == 36)
+    {
+        for (FMOperatorVoice& o : voices[voice].ops)
+        {
+            for (int j = 0; j < 9; ++j)
+                o.offsets()[j] = values[j] * kScales[j];
+            values += 9;
+        }
+        return;
+    }
     if (first >= 9 && count >= 0 && first + count <= 45)
     {
-        static constexpr float kScales[9] = {1.0f, 1.0f, 32.0f, 1000.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
         FMVoice& v = voices[voice];
         int k = (first - 9) / 9, j = (first - 9) % 9;
         for (int i = 0; i < count; ++i)

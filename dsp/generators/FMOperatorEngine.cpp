@@ -339,17 +339,14 @@ struct Lanes
     // size) below 1/2 in size: then the phase after j steps is the running sum of the steps wrapped into
     // [0, 1), which a block can add up without waiting on a rounding and a wrap every step. Where either
     // fails in a lane, the step-by-step advance runs.
-    [[gnu::always_inline]] static bool onGrid(VD phase) noexcept
+    [[gnu::always_inline]] static bool onGrid(D v) noexcept
     {
-        const auto check = [](D v)
-        {
-            const auto ok = (v >= 0.0) & (v <= 1.0) & ((v + 8.0) - 8.0 == v);
-            for (int l = 0; l < half; ++l)
-                if (ok[l] == 0) return false;
-            return true;
-        };
-        return check(phase.lo) && check(phase.hi);
+        const auto ok = (v >= 0.0) & (v <= 1.0) & ((v + 8.0) - 8.0 == v);
+        for (int l = 0; l < half; ++l)
+            if (ok[l] == 0) return false;
+        return true;
     }
+    [[gnu::always_inline]] static bool onGrid(VD phase) noexcept { return onGrid(phase.lo) && onGrid(phase.hi); }
     [[gnu::always_inline]] static I exactStep(F step) noexcept
     {
         const F a = step < 0.0f ? -step : step;
