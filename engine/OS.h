@@ -237,7 +237,8 @@ public:
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
     // Per slot, what its generator took at the last control tick for the newest voice of the voice's layer (the
-    // live pulse width, polygon phase and FM operator elements the oscillator pictures draw with).
+    // live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone, play
+    // heads and grains of the sample kinds).
     std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumOscillators> publishedOscillatorVoices;
     // Any thread: the values slot `osc` took for `voice` at the last control tick; false when it took none.
     bool readOscillatorVoice(int osc, int voice, Tarq::PublishedOscillatorVoice::Values& out) const noexcept;
@@ -320,6 +321,8 @@ public:
     void startSampleGenerators(ORVEL_OSCILLATOR& slot, int oscillator, NoteVoice& voice, int zoneIndex, float start1,
                                float start2, float range) noexcept;
     void updateSampleOscillator(NoteVoice& voice, int oscillator, float vibrato) noexcept;
+    // The zone, play heads or grains of a layer's newest voice in a sample-based slot, for the sample viewer.
+    void publishSampleVoice(int oscillator, int voice, float note) noexcept;
     int renderSampleOscillator(ORVEL_OSCILLATOR& slot, int oscillator, const NoteVoice& voice, float** pair,
                                int frames) noexcept;
     // The voice index is free again in every slot's time-stretcher.
