@@ -112,6 +112,39 @@ void fm(benchmark::State& state)
     run(state, g, [&](int v) { g.setNote(v, 60.0f + float(v)); });
 }
 
+// Sixteen voices of the voice benchmark's FM sound side by side, as the engine renders them: items are voice
+// samples.
+void fmLanes(benchmark::State& state)
+{
+    constexpr int kLaneVoices = 16;
+    Tarq::FMGenerator g;
+    Tarq::FMPreset p;
+    p.Algorithm = std::int8_t(state.range(0));
+    p.op[1].Freqratio = 100;
+    g.setPreset(p);
+    Rig rig;
+    rig.attach(g);
+    std::vector<float> outs(2 * kLaneVoices * kSlice);
+    float* pairs[kLaneVoices][2];
+    float** list[kLaneVoices];
+    int indices[kLaneVoices];
+    for (int v = 0; v < kLaneVoices; ++v)
+    {
+        g.noteOn(v);
+        g.setNote(v, 30.0f + float(v));
+        pairs[v][0] = outs.data() + 2 * v * kSlice;
+        pairs[v][1] = pairs[v][0] + kSlice;
+        list[v] = pairs[v];
+        indices[v] = v;
+    }
+    for (auto _ : state)
+    {
+        g.processVoices(list, indices, kLaneVoices, kSlice);
+        benchmark::DoNotOptimize(outs[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * kLaneVoices * kSlice);
+}
+
 template <class G> void sampleKind(benchmark::State& state, G& g, const std::function<void(int)>& perTick)
 {
     static SineZone zone;
@@ -158,6 +191,7 @@ void timestretch(benchmark::State& state)
 BENCHMARK(virtualAnalog)->Arg(1)->Arg(5);
 BENCHMARK(wavetable)->Args({1, 0})->Args({5, 0})->Args({1, 1})->Args({5, 1});
 BENCHMARK(fm)->Args({0, 0})->Args({0, 1})->Args({10, 1});
+BENCHMARK(fmLanes)->Arg(0)->Arg(10);
 BENCHMARK(retro);
 BENCHMARK(cloud);
 BENCHMARK(grain);

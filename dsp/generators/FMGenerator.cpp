@@ -159,6 +159,19 @@ void FMGenerator::setPreset(const FMPreset& p) noexcept
         auto& o = preset.op[k];
         o.Waveform = std::int8_t(std::clamp<int>(o.Waveform, 0, kNumWaveforms - 1));
         const int w = o.Waveform;
+        auto& c = constants[k];
+        c.enabled = o.Enabled != 0;
+        c.level = float(o.Level) / 127.0f;
+        c.feedback = float(o.Feedback) / 127.0f;
+        c.attack = float(o.Attack) / 127.0f;
+        c.decay = float(o.Decay) / 127.0f;
+        c.release = float(o.Release) / 127.0f;
+        c.initial = float(o.Initial) / 127.0f;
+        c.peak = float(o.Peak) / 127.0f;
+        c.end = float(o.End) / 127.0f;
+        c.phase = float(o.Phase) / 127.0f;
+        c.ratio = float(o.Freqratio) * 0.01f;
+        c.offset = float(o.Freqoffset) * 0.1f;
         auto& t = operators[k];
         t.sineWeight = w == 0 ? 1.0f : 0.0f;
         t.noiseWeight = w == 6 ? 1.0f : 0.0f;
@@ -187,25 +200,22 @@ void FMGenerator::tick(int voice) noexcept
         v.leftGain = g * std::cos(angle);
         v.rightGain = g * std::sin(angle);
         for (int k = 0; k < 4; ++k)
-            v.ops[k].phase = clamp01(float(preset.op[k].Phase) / 127.0f + v.ops[k].phaseOffset);
+            v.ops[k].phase = clamp01(constants[k].phase + v.ops[k].phaseOffset);
     }
     const float gate = v.released ? 0.0f : 1.0f;
     for (int k = 0; k < 4; ++k)
     {
-        const auto& r = preset.op[k];
+        const OperatorConstants& c = constants[k];
         FMOperatorVoice& o = v.ops[k];
-        const bool enabled = r.Enabled != 0;
-        o.outputLevel = enabled ? cube(clamp01(float(r.Level) / 127.0f + o.levelOffset)) : 0.0f;
-        o.feedbackAmount = 0.9f * cube(clamp01(float(r.Feedback) / 127.0f + o.feedbackOffset));
-        auto time = [dt](float byte, float offset)
-        { return std::max(4.0f * cube(clamp01(byte / 127.0f + offset)), dt); };
-        const float attack = time(r.Attack, o.attackOffset), decay = time(r.Decay, o.decayOffset),
-                    releaseTime = time(r.Release, o.releaseOffset);
-        const float sustain = enabled ? clamp01(o.sustainBase + o.sustainOffset) : 0.0f;
-        o.ratio = std::clamp(float(r.Freqratio) * 0.01f + o.ratioOffset, 0.0f, 32.0f);
-        o.offset = float(r.Freqoffset) * 0.1f + o.offsetOffset;
-        const float table[11] = {gate,  dt,      2.0f,        float(r.Initial) / 127.0f, attack, float(r.Peak) / 127.0f,
-                                 decay, sustain, releaseTime, float(r.End) / 127.0f,     FLT_MAX};
+        o.outputLevel = c.enabled ? cube(clamp01(c.level + o.levelOffset)) : 0.0f;
+        o.feedbackAmount = 0.9f * cube(clamp01(c.feedback + o.feedbackOffset));
+        auto time = [dt](float base, float offset) { return std::max(4.0f * cube(clamp01(base + offset)), dt); };
+        const float attack = time(c.attack, o.attackOffset), decay = time(c.decay, o.decayOffset),
+                    releaseTime = time(c.release, o.releaseOffset);
+        const float sustain = c.enabled ? clamp01(o.sustainBase + o.sustainOffset) : 0.0f;
+        o.ratio = std::clamp(c.ratio + o.ratioOffset, 0.0f, 32.0f);
+        o.offset = c.offset + o.offsetOffset;
+        const float table[11] = {gate, dt, 2.0f, c.initial, attack, c.peak, decay, sustain, releaseTime, c.end, FLT_MAX};
         std::copy(table, table + 11, o.envelope);
     }
 }
@@ -365,6 +375,34 @@ void FMGenerator::setVoiceParameter(int index, int voice, float value) noexcept
 
 void FMGenerator::setVoiceParameters(int voice, int first, int count, const float* values) noexcept
 {
+    // The control tick hands the operators' elements over each tick: within them, walk the operator and
+    // element along instead of working them out per value.
+    static constexpr float kScales[9] = {1.0f, 1.0f, 32.0f, 1000.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    if (first == 9 && count == 36)
+    {
+        for (FMOperatorVoice& o : voices[voice].ops)
+        {
+            for (int j = 0; j < 9; ++j)
+                o.offsets()[j] = values[j] * kScales[j];
+            values += 9;
+        }
+        return;
+    }
+    if (first >= 9 && count >= 0 && first + count <= 45)
+    {
+        FMVoice& v = voices[voice];
+        int k = (first - 9) / 9, j = (first - 9) % 9;
+        for (int i = 0; i < count; ++i)
+        {
+            v.ops[k].offsets()[j] = values[i] * kScales[j];
+            if (++j == 9)
+            {
+                j = 0;
+                ++k;
+            }
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i)
         FMGenerator::setVoiceParameter(first + i, voice, values[i]);
 }

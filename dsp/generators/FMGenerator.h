@@ -76,7 +76,16 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     // Drive, post filter and the panned gains of one voice whose generator output is in `rendered`.
     void finishVoice(float** outputs, float* rendered, int n, int voice) noexcept;
 
+    // What tick takes from the record per operator, worked out once in setPreset.
+    struct OperatorConstants
+    {
+        bool enabled = false;
+        float level = 0.0f, feedback = 0.0f, attack = 0.0f, decay = 0.0f, release = 0.0f;
+        float initial = 0.0f, peak = 0.0f, end = 0.0f, phase = 0.0f, ratio = 0.0f, offset = 0.0f;
+    };
+
     FMPreset preset;
+    OperatorConstants constants[4];
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;
 };

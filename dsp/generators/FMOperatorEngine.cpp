@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Tarq::FMOperatorEngine
@@ -251,6 +252,20 @@ using VD8 = DoubleLanes<D8>;
 #endif
 }
 
+// Toward minus infinity, as truncateWide.
+[[gnu::always_inline]] inline D8 floorWide(D8 v) noexcept
+{
+#if defined(__clang__)
+    using L8 = long long __attribute__((vector_size(32)));
+    const D8 t = __builtin_convertvector(__builtin_convertvector(v, L8), D8);
+    return t > v ? t - 1.0 : t;
+#else
+    D8 r;
+    asm("vroundpd $1, %1, %0" : "=x"(r) : "x"(v));
+    return r;
+#endif
+}
+
 template <int W>
 struct LaneTypes;
 template <>
@@ -303,6 +318,41 @@ struct Lanes
             return {fracHalf(v.lo), fracHalf(v.hi)};
     }
 
+    // floor lane for lane, for |v| < 2^51: adding 1.5 * 2^52 rounds to a whole number, which steps down where
+    // it rounded up.
+    [[gnu::always_inline]] static D floorHalf(D v) noexcept
+    {
+        constexpr double kRound = 6755399441055744.0;
+        const D r = (v + kRound) - kRound;
+        return r > v ? r - 1.0 : r;
+    }
+    [[gnu::always_inline]] static VD wrap(VD v) noexcept
+    {
+        if constexpr (W == 8)
+            return {v.lo - floorWide(v.lo), v.hi - floorWide(v.hi)};
+        else
+            return {v.lo - floorHalf(v.lo), v.hi - floorHalf(v.hi)};
+    }
+
+    // The phase advance frac(phase + 8 + step) rounds nothing while the phase lies in [0, 1] on the grid of
+    // 2^-49 (the spacing of doubles in [8, 16)) and the step is a float on that grid (0, or at least 2^-26 in
+    // size) below 1/2 in size: then the phase after j steps is the running sum of the steps wrapped into
+    // [0, 1), which a block can add up without waiting on a rounding and a wrap every step. Where either
+    // fails in a lane, the step-by-step advance runs.
+    [[gnu::always_inline]] static bool onGrid(D v) noexcept
+    {
+        const auto ok = (v >= 0.0) & (v <= 1.0) & ((v + 8.0) - 8.0 == v);
+        for (int l = 0; l < half; ++l)
+            if (ok[l] == 0) return false;
+        return true;
+    }
+    [[gnu::always_inline]] static bool onGrid(VD phase) noexcept { return onGrid(phase.lo) && onGrid(phase.hi); }
+    [[gnu::always_inline]] static I exactStep(F step) noexcept
+    {
+        const F a = step < 0.0f ? -step : step;
+        return (a == 0.0f) | ((a >= 0x1p-26f) & (a < 0.5f));
+    }
+
     [[gnu::always_inline]] static F sine(F p) noexcept
     {
         const F z = 6.2831855f * p - 3.1415927f;
@@ -331,6 +381,8 @@ struct Lanes
         bool idle;      // quiet without feedback: its wave matters only as the output it leaves for later blocks
         bool modulated; // a modulator that is not quiet feeds it
         bool resting;   // the envelope stands still (held at the sustain level, or at the end)
+        bool exactStep; // unmodulated, its step rounds nothing in the phase advance (see onGrid)
+        bool noFeedback; // no feedback and a finite previous output: the output leaves the phase unchanged
     };
 
     // The envelope value at the operator's position, then the position's advance.
@@ -368,6 +420,15 @@ struct Lanes
         if (plan.idle && !last) return;
         const F p = r.modulators[K] == 0 ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
                                          : toFloat(frac(add(o.phase, 1.0)));
+        output<A, K>(o, plan, t, shared, p, shared.sine ? sine(p) : F{}, f, input, sum, drawn);
+    }
+
+    // The wave at phase p, scaled by the envelope, into the operators it modulates and the sum.
+    template <int A, int K>
+    [[gnu::always_inline]] static void output(Operator& o, const Plan& plan, const FMOperatorTables& t,
+                                              const OperatorLane& shared, F p, F sineOfP, F f, F (&input)[4],
+                                              F& sum, const std::uint32_t (&drawn)[N]) noexcept
+    {
         F w{};
         if (shared.noise)
         {
@@ -376,7 +437,7 @@ struct Lanes
                 u[l] = float(drawn[l]);
             w = shared.noiseWeight * (2.0f * (u * 2.3283064e-10f) - 1.0f);
         }
-        if (shared.sine) w += shared.sineWeight * sine(p);
+        if (shared.sine) w += shared.sineWeight * sineOfP;
         if (shared.partials)
         {
             F q;
@@ -410,6 +471,127 @@ struct Lanes
         }
     };
 
+    // Operator K over a pass's `count` samples, as `step` one after another. Where the phase advance rounds
+    // nothing (see onGrid), the phases come from the running sum of the steps; an idle operator then only
+    // moves its phase on by the pass's steps at once.
+    template <int A, int K>
+    [[gnu::always_inline]] static void run(Operator& o, const Plan& plan, const FMOperatorTables& t,
+                                           const OperatorLane& shared, float dt, F (*input)[4], F* sums,
+                                           const std::uint32_t (*drawn)[4][N], int count, int last) noexcept
+    {
+        constexpr Routing r = kRoutings[A];
+        constexpr int E = 3 - K; // the operator's evaluation within a sample
+        F frequency[kPass];
+        VD steps[kPass];
+        bool exact = onGrid(o.phase);
+        if (exact && plan.modulated)
+        {
+            I ok = exactStep(F{});
+            for (int j = 0; j < count; ++j)
+            {
+                frequency[j] = o.base + input[j][K];
+                const F x = frequency[j] * dt;
+                ok &= exactStep(x);
+                steps[j] = toDouble(x);
+            }
+            exact = all(ok);
+        }
+        else
+            exact = exact && plan.exactStep;
+        if (!exact)
+        {
+            for (int j = 0; j < count; ++j)
+                step<A, K>(o, plan, t, shared, dt, input[j], sums[j], drawn[j][E], j == last);
+            return;
+        }
+        if (plan.idle)
+        {
+            if (!plan.resting)
+                for (int j = 0; j < count; ++j)
+                    envelope(o);
+            VD moved = o.phase;
+            if (plan.modulated)
+                for (int j = 0; j < count; ++j)
+                    moved = add(moved, steps[j]);
+            else
+            {
+                // count steps at once: count x step is exact, being a float times at most kPass.
+                const D c = D{} + double(count);
+                moved = add(moved, VD{c * o.phaseStep.lo, c * o.phaseStep.hi});
+            }
+            o.phase = wrap(moved);
+            if (last >= 0)
+            {
+                const F p = r.modulators[K] == 0
+                                ? toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))))
+                                : toFloat(o.phase);
+                output<A, K>(o, plan, t, shared, p, shared.sine ? sine(p) : F{},
+                             plan.modulated ? frequency[last] : o.frequency, input[last], sums[last], drawn[last][E]);
+            }
+            return;
+        }
+        VD sum = o.phase;
+        if (r.modulators[K] == 0 && !plan.noFeedback)
+        {
+            // Each phase waits on the operator's previous output.
+            for (int j = 0; j < count; ++j)
+            {
+                if (!plan.resting) envelope(o);
+                sum = add(sum, plan.modulated ? steps[j] : o.phaseStep);
+                o.phase = wrap(sum);
+                const F p = toFloat(frac(add(o.phase, toDouble(1.0f + o.feedback * o.previous))));
+                output<A, K>(o, plan, t, shared, p, shared.sine ? sine(p) : F{},
+                             plan.modulated ? frequency[j] : o.frequency, input[j], sums[j], drawn[j][E]);
+            }
+            return;
+        }
+        // No phase waits on an output: the phases first, then the sines of four at once, then the outputs. On the
+        // grid in [0, 1), frac(phase + 1) is the phase itself, as is frac(phase + (1 + 0 x previous)).
+        F p[kPass], values[kPass], sines[kPass];
+        for (int j = 0; j < count; ++j)
+        {
+            if (!plan.resting) envelope(o);
+            values[j] = o.value;
+            sum = add(sum, plan.modulated ? steps[j] : o.phaseStep);
+            p[j] = toFloat(wrap(sum));
+        }
+        o.phase = wrap(sum);
+        if (shared.sine) sineRun(p, sines, count);
+        for (int j = 0; j < count; ++j)
+        {
+            o.value = values[j];
+            output<A, K>(o, plan, t, shared, p[j], shared.sine ? sines[j] : F{},
+                         plan.modulated ? frequency[j] : o.frequency, input[j], sums[j], drawn[j][E]);
+        }
+    }
+
+    // sine over `count` phases, four at a time with their operations interleaved so that the four chains of
+    // multiplications and additions overlap; the same operations per value.
+    [[gnu::always_inline]] static void sineRun(const F* p, F* out, int count) noexcept
+    {
+        int j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            F z[4], t[4], r[4];
+            for (int u = 0; u < 4; ++u)
+                z[u] = 6.2831855f * p[j + u] - 3.1415927f;
+            for (int u = 0; u < 4; ++u)
+                t[u] = z[u] * z[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = 2.7526e-6f - 2.39e-8f * t[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = -0.000198409005f + t[u] * r[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = 0.00833333191f + t[u] * r[u];
+            for (int u = 0; u < 4; ++u)
+                r[u] = -0.16666667f + t[u] * r[u];
+            for (int u = 0; u < 4; ++u)
+                out[j + u] = z[u] * (1.0f + t[u] * r[u]);
+        }
+        for (; j < count; ++j)
+            out[j] = sine(p[j]);
+    }
+
     static bool all(const I& mask) noexcept
     {
         for (int l = 0; l < W; ++l)
@@ -441,14 +623,10 @@ struct Lanes
                         evaluation[l] = s[l] = s[l] * 196314165u + 907633515u;
         }
         const int last = lastPass ? count - 1 : -1;
-        for (int j = 0; j < count; ++j)
-            step<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input[j], sums[j], drawn[j][0], j == last);
-        for (int j = 0; j < count; ++j)
-            step<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input[j], sums[j], drawn[j][1], j == last);
-        for (int j = 0; j < count; ++j)
-            step<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input[j], sums[j], drawn[j][2], j == last);
-        for (int j = 0; j < count; ++j)
-            step<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input[j], sums[j], drawn[j][3], j == last);
+        run<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sums, drawn, count, last);
+        run<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sums, drawn, count, last);
+        run<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input, sums, drawn, count, last);
+        run<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input, sums, drawn, count, last);
     }
 
     template <int A>
@@ -483,14 +661,16 @@ struct Lanes
             takeWeights(h, t);
             anyNoise = anyNoise || h.noise;
             Operator& o = lanes[k];
+            float timeStep[N], times[4][N];
             for (int l = 0; l < W; ++l)
             {
                 const FMOperatorVoice& v = voice[l]->ops[k];
                 const float* env = v.envelope;
+                timeStep[l] = env[1];
                 for (int seg = 0; seg < 4; ++seg)
                 {
                     o.levels[seg][l] = env[3 + 2 * seg];
-                    o.steps[seg][l] = env[1] / env[4 + 2 * seg];
+                    times[seg][l] = env[4 + 2 * seg];
                 }
                 o.cap[l] = std::max(3.0f - 3.0f * env[0], env[2]);
                 o.jump[l] = 2.0f * (1.0f - env[0]);
@@ -502,9 +682,19 @@ struct Lanes
                 o.outputLevel[l] = v.outputLevel;
                 o.feedback[l] = v.feedbackAmount;
             }
+            // The segments' steps, a division per lane as in the one-voice render.
+            for (int seg = 0; seg < 4; ++seg)
+            {
+                F numerator, denominator;
+                std::memcpy(&numerator, timeStep, sizeof numerator);
+                std::memcpy(&denominator, times[seg], sizeof denominator);
+                o.steps[seg] = numerator / denominator;
+            }
             o.frequency = o.base + 0.0f;
             o.phaseStep = toDouble(o.frequency * dt);
             Plan& plan = plans[k];
+            plan.exactStep = all(exactStep(o.frequency * dt));
+            plan.noFeedback = all(o.feedback == 0.0f) && all(o.previous - o.previous == 0.0f);
             plan.quiet = all(o.outputLevel == 0.0f);
             plan.idle = plan.quiet && (r.modulators[k] == 0 ? all(o.feedback == 0.0f) : true);
             plan.modulated = false;

@@ -274,13 +274,17 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
     // voice alone, in the eight-lane kernel
     // (where the processor has it) and the four-lane one. Silent operators with and without feedback, an
     // operator silenced in some voices only (a level offset of -1 in the even voices and the last group),
-    // envelopes held or run out to the end, and an algorithm out of range take the lanes' shortcuts.
+    // envelopes held or run out to the end, and an algorithm out of range take the lanes' shortcuts. Operator 4
+    // at a step of half a cycle or more, or at a step too small to add up exactly, takes the step-by-step
+    // phase advance, and a silent operator under a sounding one the summed one.
     struct Case
     {
         int algorithm, oversampling;
         bool wide;
         std::int8_t levels[4], feedback, release;
-        float levelOffset; // operator 2's level offset in the silenced voices
+        float levelOffset;         // operator 2's level offset in the silenced voices
+        std::int16_t topRatio = -1; // operator 4's ratio x100 where not -1
+        float topOffset = 0.0f;     // operator 4's offset modulation (x1000 Hz)
     };
     const bool wideAvailable = FMOperatorEngine::useWideLanes(true);
     for (const Case c : {Case{0, 1, true, {120, 70, 40, 90}, 50, 32, 0.0f},
@@ -293,14 +297,19 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
                          Case{10, 1, true, {100, 0, 0, 80}, 60, 2, 0.0f},
                          Case{3, 1, true, {120, 70, 40, 90}, 50, 32, -1.0f},
                          Case{3, 1, false, {120, 70, 40, 90}, 50, 32, -1.0f},
-                         Case{11, 1, true, {120, 70, 40, 90}, 50, 32, 0.0f}})
+                         Case{11, 1, true, {120, 70, 40, 90}, 50, 32, 0.0f},
+                         Case{0, 1, true, {127, 0, 0, 90}, 0, 32, 0.0f},
+                         Case{0, 0, true, {120, 70, 40, 90}, 50, 32, 0.0f, 3200},
+                         Case{0, 1, true, {120, 70, 40, 90}, 0, 32, 0.0f, 0, 1e-9f},
+                         Case{0, 1, false, {120, 70, 40, 90}, 0, 32, 0.0f, 0, 1e-9f}})
     {
         if (c.wide && !wideAvailable) continue;
         FMOperatorEngine::useWideLanes(c.wide);
         SCOPED_TRACE(testing::Message() << "algorithm " << c.algorithm << ", oversampling " << c.oversampling
                                         << (c.wide ? ", eight lanes" : ", four lanes") << ", levels "
                                         << int(c.levels[0]) << " " << int(c.levels[1]) << " " << int(c.levels[2])
-                                        << " " << int(c.levels[3]) << ", offset " << c.levelOffset);
+                                        << " " << int(c.levels[3]) << ", offset " << c.levelOffset
+                                        << ", operator 4 ratio " << c.topRatio << " offset " << c.topOffset);
         FMPreset p;
         p.Algorithm = std::int8_t(c.algorithm);
         p.Oversampling = std::uint8_t(c.oversampling);
@@ -313,6 +322,7 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
             p.op[k].Release = c.release;
             p.op[k].Freqratio = std::int16_t(100 + 50 * k);
         }
+        if (c.topRatio >= 0) p.op[3].Freqratio = c.topRatio;
         constexpr int kVoices = FMOperatorEngine::kLanes + 3;
         NoiseGenerator noiseOne, noiseLanes;
         auto one = makeGenerator(p), lanes = makeGenerator(p);
@@ -331,6 +341,7 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
                 g->noteOn(v);
                 g->setNote(v, 40.0f + 7.0f * float(v));
                 if (v % 2 == 0 || v >= FMOperatorEngine::kLanes) g->setVoiceParameter(9 + 9 * 1, v, c.levelOffset);
+                g->setVoiceParameter(9 + 9 * 3 + 3, v, c.topOffset);
             }
             for (int ch = 0; ch < 2; ++ch)
             {
