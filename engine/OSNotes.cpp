@@ -110,6 +110,7 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
     if (!globalHeldNotes.heldNotes.contains(NoteKey{i8(note), 0}))
     {
         globalHeldNotes.noteDown(i8(note), 0, u8(velocity));
+        shownHeldNoteCount.store(globalHeldNotes.heldCount, std::memory_order_relaxed);
         if (globalHeldNotes.heldCount == 1)
         {
             startFxChainsOnFirstNote();
@@ -587,6 +588,7 @@ void OS::noteOff(i32, i32 note, i32 velocity, i32 detune, i32)
         for (auto& chain : fxChains)
             chain.noteOff(note);
         globalHeldNotes.noteUp(i8(note), 0);
+        shownHeldNoteCount.store(globalHeldNotes.heldCount, std::memory_order_relaxed);
         if (globalHeldNotes.heldCount == 0)
         {
             for (auto& chain : fxChains)

@@ -4,6 +4,7 @@
 
 #include "dsp/effects/Ducker.h"
 #include "dsp/effects/FxChain.h"
+#include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "gui/pages/fx/GUI_BBoostVisualizer.h"
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
 #include "gui/pages/fx/GUI_FilterVisualizer.h"
@@ -12,6 +13,8 @@
 #include "gui/widgets/GUI_Icon.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -68,6 +71,14 @@ void move(juce::Component& c)
 
 class RecordPanels : public test::FxPanelFixture
 {
+  protected:
+    // A note held and released every round.
+    static void pulse(juce::MidiBuffer& midi, int round)
+    {
+        midi.addEvent(round % 2 == 0 ? juce::MidiMessage::noteOn(1, 48, juce::uint8(100))
+                                     : juce::MidiMessage::noteOff(1, 48),
+                      0);
+    }
 };
 } // namespace
 
@@ -309,4 +320,45 @@ TEST_F(RecordPanels, TheFilterPictureFollowsItsSettingsAndIsDraggedToSetThem)
     mouse(*control, centre + juce::Point<float>(60.0f, 0.0f), false);
     EXPECT_GT(record.cutoff, before);
     EXPECT_EQ(int(cutoff->getValue()), record.cutoff);
+}
+
+// The trance gate's playhead shows while keys are held or sound rings out. The panel reads the held keys and the
+// gate's position as the audio thread published them, so it may refresh while a host renders on its own thread
+// (a data race here shows under ThreadSanitizer).
+TEST_F(RecordPanels, TheTranceGatePlayheadFollowsHeldKeysWhileAnotherThreadRenders)
+{
+    loadChain({"tg"});
+    auto* panel = openPanel(0);
+    ASSERT_NE(panel, nullptr);
+    GUI_TranceGatePatternEditorGroup* pattern = nullptr;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c)
+    {
+        if (auto* p = dynamic_cast<GUI_TranceGatePatternEditorGroup*>(&c)) pattern = p;
+        for (auto* child : c.getChildren())
+            find(*child);
+    };
+    find(*panel);
+    ASSERT_NE(pattern, nullptr);
+    bool shown = false, finite = true;
+    frameWhileAnotherThreadRenders(
+        pulse,
+        [&]
+        {
+            const float at = pattern->getPlayPosition();
+            finite = finite && std::isfinite(at);
+            shown = shown || at >= 0.0f;
+        });
+    EXPECT_TRUE(finite);
+    EXPECT_TRUE(shown) << "the playhead ran while the key was held";
+
+    // Released, silent and its level fallen: the playhead goes.
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, 48), 0);
+    processor->processBlock(buffer, off);
+    for (int k = 0; k < 400 && engine().activeVoiceCount() > 0; ++k)
+        tick(1);
+    for (int f = 0; f < 100 && pattern->getPlayPosition() >= 0.0f; ++f)
+        frame();
+    EXPECT_EQ(pattern->getPlayPosition(), -1.0f);
 }
