@@ -239,9 +239,11 @@ public:
     void publishNewestLayerVoices() noexcept;
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
-    // Per slot, what its generator took at the last control tick for the newest voice of the voice's layer (the
-    // live pulse width, polygon phase and FM operator elements the oscillator pictures draw with).
-    std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumOscillators> publishedOscillatorVoices;
+    // Per slot and layer, what the slot's generator took at the last control tick for the layer's newest voice
+    // (the live pulse width, polygon phase and FM operator elements the oscillator pictures draw with). Layers
+    // that share a slot each keep their own: one record per slot would hold whichever layer ticked last.
+    std::array<std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumLayers>, Tarq::kNumOscillators>
+        publishedOscillatorVoices;
     // Any thread: the values slot `osc` took for `voice` at the last control tick; false when it took none.
     bool readOscillatorVoice(int osc, int voice, Tarq::PublishedOscillatorVoice::Values& out) const noexcept;
     Tarq::u32 oscillatorVoiceTick = 0;
