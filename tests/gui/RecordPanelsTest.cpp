@@ -362,3 +362,39 @@ TEST_F(RecordPanels, TheTranceGatePlayheadFollowsHeldKeysWhileAnotherThreadRende
         frame();
     EXPECT_EQ(pattern->getPlayPosition(), -1.0f);
 }
+
+// The ducker's picture takes the points and the position the audio thread published: its dot and curve may be
+// drawn while a host renders on its own thread and the ticks move them.
+TEST_F(RecordPanels, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
+{
+    loadChain({"ducker"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* vis = dynamic_cast<GUI_DuckerVisualizer*>(panel->getPicture());
+    ASSERT_NE(vis, nullptr);
+    auto* depth = dynamic_cast<juce::Slider*>(panel->findControl("Depth"));
+    ASSERT_NE(depth, nullptr);
+    bool ran = false, inRange = true;
+    int f = 0;
+    frameWhileAnotherThreadRenders(
+        pulse,
+        [&]
+        {
+            // The dial moves while the audio thread pushes it to the effect at its ticks.
+            if (++f % 20 == 0) depth->setValue(f % 40 == 0 ? 0.0 : 127.0, juce::sendNotificationSync);
+            const float at = vis->getPosition();
+            inRange = inRange && (at == -1.0f || (at >= 0.0f && at <= 1.0f));
+            ran = ran || at >= 0.0f;
+        });
+    EXPECT_TRUE(inRange);
+    EXPECT_TRUE(ran) << "the dot ran while the note sounded";
+    // Settled: the curve drawn is the effect's own shape.
+    tick();
+    frame();
+    auto* ducker = dynamic_cast<fx::Ducker*>(engine().fxChains[kMainFxGroup].effect(FXId::kDucker));
+    ASSERT_NE(ducker, nullptr);
+    const auto& p = ducker->points;
+    const auto start = vis->toPixel(p[0].time, p[0].level);
+    ASSERT_TRUE(vis->curveAt(start.x).has_value());
+    EXPECT_NEAR(*vis->curveAt(start.x), start.y, 1.0f);
+}
