@@ -704,6 +704,18 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
     }
     if (controller == 120 || (controller >= 123 && controller <= 127))
     {
+        // The keys go with the voices, as if each were released: a key held before would otherwise never
+        // count as pressed again, and the chains would never hear their first note after the silence.
+        if (globalHeldNotes.heldCount > 0)
+        {
+            for (int i = 0; i < std::min(globalHeldNotes.heldCount, TolvenChannel::kMaxHeld); ++i)
+                for (auto& chain : fxChains)
+                    chain.noteOff(globalHeldNotes.heldList[i].note);
+            for (auto& chain : fxChains)
+                chain.onAllNotesOff();
+        }
+        globalHeldNotes.reset();
+        shownHeldNoteCount.store(0, std::memory_order_relaxed);
         for (int L = 0; L < kNumLayers; ++L)
         {
             PatternPlayer& p = layerPlay[L].pattern;
