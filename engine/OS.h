@@ -240,8 +240,9 @@ public:
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
     // Per slot and layer, what the slot's generator took at the last control tick for the layer's newest voice
-    // (the live pulse width, polygon phase and FM operator elements the oscillator pictures draw with). Layers
-    // that share a slot each keep their own: one record per slot would hold whichever layer ticked last.
+    // (the live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone,
+    // play heads and grains of the sample kinds). Layers that share a slot each keep their own: one record per
+    // slot would hold whichever layer ticked last.
     std::array<std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumLayers>, Tarq::kNumOscillators>
         publishedOscillatorVoices;
     // Any thread: the values slot `osc` took for `voice` at the last control tick; false when it took none.
@@ -325,6 +326,8 @@ public:
     void startSampleGenerators(ORVEL_OSCILLATOR& slot, int oscillator, NoteVoice& voice, int zoneIndex, float start1,
                                float start2, float range) noexcept;
     void updateSampleOscillator(NoteVoice& voice, int oscillator, float vibrato) noexcept;
+    // The zone, play heads or grains of a layer's newest voice in a sample-based slot, for the sample viewer.
+    void publishSampleVoice(int oscillator, int layer, int voice, float note) noexcept;
     int renderSampleOscillator(ORVEL_OSCILLATOR& slot, int oscillator, const NoteVoice& voice, float** pair,
                                int frames) noexcept;
     // The voice index is free again in every slot's time-stretcher.

@@ -329,6 +329,42 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     };
     retroOne(slot.retroMain.get(), p, vol, gMain, mVol);
     retroOne(slot.retroSecond.get(), q, volOct, gOct, M2(VD::oscillatorOwn("Up")));
+
+    if (newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi) publishSampleVoice(o, L, vi, p);
+}
+
+void OS::publishSampleVoice(int o, int L, int vi, float note) noexcept
+{
+    static_assert(PublishedOscillatorVoice::kMaxPlayPositions >= SampleGeneratorBase::kMaxPlayPositions);
+    static_assert(PublishedOscillatorVoice::kMaxGrains >= CloudGenerator::kNumLanes);
+    const ORVEL_OSCILLATOR& slot = oscillators[o];
+    PublishedOscillatorVoice::Values live;
+    live.voice = vi;
+    live.note = note;
+    // Read heads from the sample, time-stretch or retro generator, grains from the cloud or grain one.
+    SampleGeneratorBase* heads = slot.sampleMain != nullptr    ? static_cast<SampleGeneratorBase*>(slot.sampleMain.get())
+                                 : slot.timestretch != nullptr ? static_cast<SampleGeneratorBase*>(slot.timestretch.get())
+                                                               : slot.retroMain.get();
+    CloudGenerator* cloud = slot.cloud != nullptr ? slot.cloud.get() : slot.grain.get();
+    if (heads != nullptr && heads->isVoiceActive(vi))
+    {
+        live.zoneRecord = slot.zoneRecordOf(heads->getVoiceZone(vi));
+        if (live.zoneRecord >= 0)
+            live.playPositionCount = heads->copyPlayPositions(vi, live.playPositions.data(),
+                                                              SampleGeneratorBase::kMaxPlayPositions);
+    }
+    else if (cloud != nullptr && cloud->isVoiceActive(vi))
+    {
+        live.zoneRecord = slot.zoneRecordOf(cloud->getVoiceZone(vi));
+        if (live.zoneRecord >= 0)
+        {
+            CloudGenerator::GrainInfo grains[CloudGenerator::kNumLanes];
+            live.grainCount = cloud->copyGrainInfo(vi, grains, CloudGenerator::kNumLanes);
+            for (int i = 0; i < live.grainCount; ++i)
+                live.grains[size_t(i)] = {float(grains[i].position), grains[i].window, grains[i].pan};
+        }
+    }
+    publishedOscillatorVoices[size_t(o)][size_t(L)].publish(live, oscillatorVoiceTick);
 }
 
 int OS::renderSampleOscillator(ORVEL_OSCILLATOR& o, int k, const NoteVoice& v, float** pair, int n) noexcept

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 using namespace Tarq;
 
@@ -90,6 +91,15 @@ int ORVEL_OSCILLATOR::zoneIndexOf(int variation, const SampleZone* zone) const n
         return -1;
     const SampleZone* first = &zones[size_t(variation * kZonesPerVariation)];
     return zone >= first && zone < first + count ? int(zone - first) : -1;
+}
+
+int ORVEL_OSCILLATOR::zoneRecordOf(const SampleZone* zone) const noexcept
+{
+    const std::less<const SampleZone*> before;
+    if (zone == nullptr || zones.empty() || before(zone, zones.data()) || !before(zone, zones.data() + zones.size()))
+        return -1;
+    const int record = int(zone - zones.data());
+    return zoneIndexOf(record / kZonesPerVariation, zone) >= 0 ? record : -1;
 }
 
 void ORVEL_OSCILLATOR::clear()

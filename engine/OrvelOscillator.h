@@ -34,6 +34,8 @@ struct ORVEL_OSCILLATOR
     // The zone at a position inside its variation, or null; and the position of a zone of that variation.
     const Tarq::SampleZone* zoneAt(int variation, int index) const noexcept;
     int zoneIndexOf(int variation, const Tarq::SampleZone* zone) const noexcept;
+    // The record index (variation * 128 + position) of one of the slot's zones; -1 for any other pointer.
+    int zoneRecordOf(const Tarq::SampleZone* zone) const noexcept;
     // Sets the zone lists for `count` variations, with room for 128 zones each.
     void setVariationCount(int count);
     void clear();

@@ -1,5 +1,7 @@
 #include "engine/PublishedOscillatorVoice.h"
 
+#include <algorithm>
+
 namespace Tarq
 {
 void PublishedOscillatorVoice::publish(const Values& values, u32 tick) noexcept
@@ -17,6 +19,21 @@ void PublishedOscillatorVoice::publish(const Values& values, u32 tick) noexcept
         data[size_t(i)].store(scalars[i], std::memory_order_relaxed);
     for (size_t i = 0; i < values.fmElements.size(); ++i)
         data[kScalars + i].store(values.fmElements[i], std::memory_order_relaxed);
+    zoneRecord.store(values.zoneRecord, std::memory_order_relaxed);
+    const int positions = std::clamp(values.playPositionCount, 0, kMaxPlayPositions);
+    playPositionCount.store(positions, std::memory_order_relaxed);
+    for (int i = 0; i < positions; ++i)
+        playPositions[size_t(i)].store(values.playPositions[size_t(i)], std::memory_order_relaxed);
+    // Only the sounding grains are written: a full cloud is a few hundred stores, once a tick.
+    const int count = std::clamp(values.grainCount, 0, kMaxGrains);
+    grainCount.store(count, std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i)
+    {
+        const Grain& g = values.grains[size_t(i)];
+        grains[size_t(3 * i)].store(g.position, std::memory_order_relaxed);
+        grains[size_t(3 * i + 1)].store(g.level, std::memory_order_relaxed);
+        grains[size_t(3 * i + 2)].store(g.pan, std::memory_order_relaxed);
+    }
     sequence.store(s + 2, std::memory_order_release);
 }
 
@@ -35,6 +52,15 @@ bool PublishedOscillatorVoice::read(int voice, u32 tick, Values& out) const noex
             scalars[i] = data[size_t(i)].load(std::memory_order_relaxed);
         for (size_t i = 0; i < v.fmElements.size(); ++i)
             v.fmElements[i] = data[kScalars + i].load(std::memory_order_relaxed);
+        v.zoneRecord = zoneRecord.load(std::memory_order_relaxed);
+        v.playPositionCount = std::clamp(playPositionCount.load(std::memory_order_relaxed), 0, kMaxPlayPositions);
+        for (int i = 0; i < v.playPositionCount; ++i)
+            v.playPositions[size_t(i)] = playPositions[size_t(i)].load(std::memory_order_relaxed);
+        v.grainCount = std::clamp(grainCount.load(std::memory_order_relaxed), 0, kMaxGrains);
+        for (int i = 0; i < v.grainCount; ++i)
+            v.grains[size_t(i)] = {grains[size_t(3 * i)].load(std::memory_order_relaxed),
+                                   grains[size_t(3 * i + 1)].load(std::memory_order_relaxed),
+                                   grains[size_t(3 * i + 2)].load(std::memory_order_relaxed)};
         std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence.load(std::memory_order_relaxed) != before) continue;
         // The voice slot may have started another note since, on a slot it does not play.

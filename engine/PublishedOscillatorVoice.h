@@ -13,6 +13,14 @@ namespace Tarq
 class PublishedOscillatorVoice
 {
   public:
+    // Room for every read head of a sample voice and every sounding lane of a cloud voice.
+    static constexpr int kMaxPlayPositions = 8, kMaxGrains = 128;
+
+    struct Grain
+    {
+        float position = 0.0f, level = 0.0f, pan = 0.0f;
+    };
+
     struct Values
     {
         int voice = -1;
@@ -25,6 +33,14 @@ class PublishedOscillatorVoice
         float wavetablePosition = -1.0f, wavetableSync = 0.0f, wavetableBend = 0.0f, wavetableFormant = 0.0f;
         // FM: voice parameters 9..44, the nine elements of each of the four operators.
         std::array<float, 36> fmElements{};
+        // Sample kinds: the zone the voice plays as the slot's record index (variation * 128 + zone; -1 for none
+        // or while the voice is silent in the slot) and its read heads' positions in frames. The cloud and grain
+        // kinds give their sounding grains instead: position in frames, window level 0..1, pan offset -1..1.
+        int zoneRecord = -1;
+        int playPositionCount = 0;
+        std::array<i32, kMaxPlayPositions> playPositions{};
+        int grainCount = 0;
+        std::array<Grain, kMaxGrains> grains{};
     };
 
     // Audio thread.
@@ -37,5 +53,8 @@ class PublishedOscillatorVoice
     std::atomic<u32> sequence{0}, stamp{0};
     std::atomic<i32> publishedVoice{-1};
     std::array<std::atomic<float>, kScalars + 36> data{};
+    std::atomic<i32> zoneRecord{-1}, playPositionCount{0}, grainCount{0};
+    std::array<std::atomic<i32>, kMaxPlayPositions> playPositions{};
+    std::array<std::atomic<float>, 3 * kMaxGrains> grains{};
 };
 } // namespace Tarq

@@ -451,15 +451,13 @@ void CGenerator_SamplePlayer::process(float** outputs, int numSamples, int voice
     }
 }
 
-std::vector<i32> CGenerator_SamplePlayer::getPlayPositions(int voice)
+int CGenerator_SamplePlayer::copyPlayPositions(int voice, i32* out, int max) const noexcept
 {
     const SampleVoice& v = voices[voice];
-    const int count = unison ? std::clamp(headCount, 2, kNumHeads) : 1;
-    std::vector<i32> positions;
-    positions.reserve(size_t(count));
+    const int count = std::min(unison ? std::clamp(headCount, 2, kNumHeads) : 1, max);
     for (int h = 0; h < count; ++h)
-        positions.push_back(v.heads[h].position);
-    return positions;
+        out[h] = v.heads[h].position;
+    return count;
 }
 
 void CGenerator_SamplePlayer::clampHeads(SampleVoice& v) noexcept

@@ -63,7 +63,7 @@ class CGenerator_SamplePlayer : public SampleGeneratorBase
     void process(float** outputs, int numSamples, int voice) noexcept override;
 
     const SampleZone* getVoiceZone(int voice) override { return voices[voice].zone; }
-    std::vector<i32> getPlayPositions(int voice) override;
+    int copyPlayPositions(int voice, i32* out, int max) const noexcept override;
     void updateZones(bool reassign, const SampleZone* zones, int count) override;
 
     // Starts a voice on a zone (null silences it); start and randomRange are fractions of the sample.

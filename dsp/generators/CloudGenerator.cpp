@@ -391,18 +391,25 @@ void CloudGenerator::process(float** outputs, int numSamples, int voice) noexcep
     if (!(v.scanPhase >= 0.0)) v.scanPhase = 0.0;
 }
 
-std::vector<CloudGenerator::GrainInfo> CloudGenerator::getGrainInfo(int voice) const
+int CloudGenerator::copyGrainInfo(int voice, GrainInfo* out, int max) const noexcept
 {
     const CloudVoice& v = voices[size_t(voice)];
-    std::vector<GrainInfo> info;
-    for (int lane = 0; lane < kNumLanes; ++lane)
+    int count = 0;
+    for (int lane = 0; lane < kNumLanes && count < max; ++lane)
         if ((v.mask[lane / 64] >> (lane % 64)) & 1u)
         {
             const Lane& l = v.lanes[lane];
             const float e = l.windowPhase, h = l.windowPeak;
-            info.push_back(
-                {v.grains[lane / 2].position, std::min(e, h) / h + (h - std::max(e, h)) / (1.0f - h), l.panOffset});
+            out[count++] = {v.grains[lane / 2].position, std::min(e, h) / h + (h - std::max(e, h)) / (1.0f - h),
+                            l.panOffset};
         }
+    return count;
+}
+
+std::vector<CloudGenerator::GrainInfo> CloudGenerator::getGrainInfo(int voice) const
+{
+    std::vector<GrainInfo> info(static_cast<size_t>(kNumLanes));
+    info.resize(size_t(copyGrainInfo(voice, info.data(), kNumLanes)));
     return info;
 }
 

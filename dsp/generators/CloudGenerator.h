@@ -70,11 +70,14 @@ class CloudGenerator : public PostFilteredGenerator<SampleGeneratorBase>
     void process(float** outputs, int numSamples, int voice) noexcept override;
 
     const SampleZone* getVoiceZone(int voice) override { return voices[size_t(voice)].zone; }
-    std::vector<i32> getPlayPositions(int) override { return {}; }
+    int copyPlayPositions(int, i32*, int) const noexcept override { return 0; }
     void updateZones(bool reassign, const SampleZone* zones, int count) override;
 
     void startVoice(const SampleZone* zone, int voice, float start, float randomRange) noexcept;
-    // One entry per sounding lane, for the sample view (allocates).
+    // One entry per sounding lane in lane order, at most `max` (kNumLanes holds them all); returns how many.
+    // Allocation-free: the engine publishes them at its control tick for the sample view.
+    int copyGrainInfo(int voice, GrainInfo* out, int max) const noexcept;
+    // The same as a list (allocates).
     std::vector<GrainInfo> getGrainInfo(int voice) const;
 
     std::vector<CloudVoice> voices;

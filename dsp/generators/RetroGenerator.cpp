@@ -189,9 +189,11 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     }
 }
 
-std::vector<i32> RetroGenerator::getPlayPositions(int voice)
+int RetroGenerator::copyPlayPositions(int voice, i32* out, int max) const noexcept
 {
-    return {i32(voices[size_t(voice)].position)};
+    if (max < 1) return 0;
+    out[0] = i32(voices[size_t(voice)].position);
+    return 1;
 }
 
 void RetroGenerator::updateZones(bool reassign, const SampleZone* zones, int count)

@@ -38,7 +38,7 @@ class RetroGenerator : public PostFilteredGenerator<SampleGeneratorBase>
     void process(float** outputs, int numSamples, int voice) noexcept override;
 
     const SampleZone* getVoiceZone(int voice) override { return voices[size_t(voice)].zone; }
-    std::vector<i32> getPlayPositions(int voice) override;
+    int copyPlayPositions(int voice, i32* out, int max) const noexcept override;
     void updateZones(bool reassign, const SampleZone* zones, int count) override;
 
     void startVoice(const SampleZone* zone, int voice, float start, float randomRange) noexcept;

@@ -327,10 +327,12 @@ void TimestretchingGenerator::process(float** outputs, int numSamples, int voice
     }
 }
 
-std::vector<i32> TimestretchingGenerator::getPlayPositions(int voice)
+int TimestretchingGenerator::copyPlayPositions(int voice, i32* out, int max) const noexcept
 {
+    if (max < 1) return 0;
     const StretchVoice& v = voices[size_t(voice)];
-    return {v.engine != nullptr ? i32(v.engine->displayPosition) : 0};
+    out[0] = v.engine != nullptr ? i32(v.engine->displayPosition) : 0;
+    return 1;
 }
 
 void TimestretchingGenerator::clampReadPosition(StretchVoice& v) noexcept

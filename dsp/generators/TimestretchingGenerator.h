@@ -63,7 +63,7 @@ class TimestretchingGenerator : public PostFilteredGenerator<SampleGeneratorBase
     void process(float** outputs, int numSamples, int voice) noexcept override;
 
     const SampleZone* getVoiceZone(int voice) override { return voices[size_t(voice)].zone; }
-    std::vector<i32> getPlayPositions(int voice) override;
+    int copyPlayPositions(int voice, i32* out, int max) const noexcept override;
     void updateZones(bool reassign, const SampleZone* zones, int count) override;
 
     // 0 "Solo", 1 "Efficient", 2 "Pro"; re-creates the stretcher instances (not on the audio thread).

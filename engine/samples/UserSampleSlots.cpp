@@ -222,29 +222,22 @@ std::vector<SampleEditorEngine::PlayPosition> UserSampleSlots::findLivePlayPosit
     if (layer < 0 || layer >= kNumLayers || oscillator < 0 || oscillator >= kNumOscillators) return {};
     auto& slot = engine.oscillators[oscillator];
     if (sampleName != juce::String(slot.sampleName)) return {};
-    SampleGeneratorBase* generator = slot.sampleMain != nullptr    ? static_cast<SampleGeneratorBase*>(slot.sampleMain.get())
-                                     : slot.timestretch != nullptr ? static_cast<SampleGeneratorBase*>(slot.timestretch.get())
-                                                                   : slot.retroMain.get();
-    // Published by the audio thread at its control tick; the voice is only read, never waited for.
+    // The zone and play heads of the layer's newest voice as the audio thread published them at its control
+    // tick; the generators themselves are never read from here.
     const int voice = engine.newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
-    if (generator == nullptr || voice < 0 || voice >= 128 || !generator->isVoiceActive(voice)) return {};
-    // The playing zone is only compared with the slot's own zones, never read through.
-    const auto* playing = generator->getVoiceZone(voice);
-    const int variations = std::min<int>(slot.variationCount, UserSampleRecords::kMaxVariations);
-    for (int v = 0; v < variations; ++v)
-    {
-        const int k = slot.zoneIndexOf(v, playing);
-        if (k < 0) continue;
-        // The slot holds the variation's used zones in order: the k-th of them is the record's zone.
-        const auto used = usedZones(records.variations[v]);
-        if (k >= int(used.size())) return {};
-        const auto z = u32(used[size_t(k)] - records.variations[v].zones);
-        std::vector<SampleEditorEngine::PlayPosition> out;
-        for (const i32 p : generator->getPlayPositions(voice))
-            if (p >= 0) out.push_back({u32(v), z, u32(p)});
-        return out;
-    }
-    return {};
+    PublishedOscillatorVoice::Values live;
+    if (voice < 0 || !engine.readOscillatorVoice(oscillator, voice, live) || live.zoneRecord < 0) return {};
+    const int v = live.zoneRecord / ORVEL_OSCILLATOR::kZonesPerVariation;
+    const int k = live.zoneRecord % ORVEL_OSCILLATOR::kZonesPerVariation;
+    if (v >= std::min<int>(slot.variationCount, UserSampleRecords::kMaxVariations)) return {};
+    // The slot holds the variation's used zones in order: the k-th of them is the record's zone.
+    const auto used = usedZones(records.variations[v]);
+    if (k >= int(used.size())) return {};
+    const auto z = u32(used[size_t(k)] - records.variations[v].zones);
+    std::vector<SampleEditorEngine::PlayPosition> out;
+    for (int i = 0; i < live.playPositionCount; ++i)
+        if (const i32 p = live.playPositions[size_t(i)]; p >= 0) out.push_back({u32(v), z, u32(p)});
+    return out;
 }
 
 i16 UserSampleSlots::toSample16(float value) noexcept

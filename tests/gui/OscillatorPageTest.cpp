@@ -60,6 +60,18 @@ class OscillatorPageTest : public test::EditorLibraryFixture
                                                             {test::writerZones({sine}), test::writerZones({sine})});
         ASSERT_TRUE(pack.getChildFile("+Duo.ovs").replaceWithData(duo.data(), duo.size()));
 
+        // A pack "Split": one sample of two looping zones, keys below 64 and from 64 up.
+        const auto split = library.getChildFile("Samples").getChildFile("Split");
+        split.createDirectory();
+        auto low = sine, high = sine;
+        low.record.rootKey = 57;
+        low.record.highKey = 63;
+        high.record.lowKey = 64;
+        low.record.setName("low");
+        high.record.setName("high");
+        const auto keys = OvsContainerWriter::writeContainer(version, "Split/Keys", {test::writerZones({low, high})});
+        ASSERT_TRUE(split.getChildFile("Keys.ovs").replaceWithData(keys.data(), keys.size()));
+
         constexpr u32 frame = 256, frames = 4;
         auto table = test::makeTestZone(frame * frames, false, 60, 0, 127, frame * (frames - 1), kTwoPi / frame);
         table.record.flags = OvsZoneRecord::kLoop | OvsZoneRecord::kWavetable;
@@ -71,7 +83,7 @@ class OscillatorPageTest : public test::EditorLibraryFixture
     void SetUp() override
     {
         EditorLibraryFixture::SetUp();
-        useLibrarySamples({"Mine"});
+        useLibrarySamples({"Mine", "Split"});
         front().showPage(PluginEditor_Front::layersPage);
         page = dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage));
         ASSERT_NE(page, nullptr);
@@ -223,7 +235,8 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     EXPECT_NEAR(pitchOf(play(81)), 880.0, 8.0);
     item().updateDisplay();
     EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::sample);
-    EXPECT_EQ(viewer.getMarkers().size(), 2u) << "loop start and end";
+    ASSERT_EQ(viewer.getMarkers().size(), 1u) << "the loop start alone";
+    EXPECT_NEAR(viewer.getMarkers()[0], viewer.getWidth() / 2.0f, 1.0f) << "the loop starts half way in";
     EXPECT_FALSE(viewer.getCurve().isEmpty());
 
     // Previous and next step through the folder's samples (never its wavetables) and wrap at either end.
@@ -438,6 +451,118 @@ TEST_F(OscillatorPageTest, TheSampleViewerFollowsTheNewestVoice)
         EXPECT_TRUE(viewer.getPlayPositions().empty());
     }
     EXPECT_EQ(shown, std::set<int>({0, 1})) << "the viewer showed the variation each note played";
+}
+
+// In every sample-based kind the viewer moves to the zone the newest voice plays and marks its read heads, or
+// for the cloud and grain kinds its grains; only the kinds that play the loop mark where it starts.
+TEST_F(OscillatorPageTest, TheSampleViewerShowsTheZoneAndHeadsOrGrainsOfEverySampleKind)
+{
+    chooseKind(kOscSample);
+    pickInBrowser("Split", "Split/Keys");
+    GuiTest::pump(10);
+    auto& viewer = sampleSection().getViewer();
+    item().updateDisplay();
+    EXPECT_TRUE(viewer.getZonePicker().isVisible());
+    EXPECT_EQ(viewer.getZonePicker().items.joinIntoString("|"), engine().getNoteName(57) + "|" + engine().getNoteName(69))
+        << "the zones are named by their root notes";
+    struct Case
+    {
+        int kind;
+        bool grains;
+        size_t loopMarkers;
+    };
+    const Case cases[] = {{kOscSample, false, 1},
+                          {kOscTimestretch, false, 1},
+                          {kOscRetro, false, 0},
+                          {kOscCloud, true, 0},
+                          {kOscGrain, true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        chooseKind(c.kind);
+        item().updateDisplay();
+        ASSERT_EQ(viewer.getView(), GUI_OSCViewer::View::sample);
+        EXPECT_EQ(viewer.getMarkers().size(), c.loopMarkers);
+        const auto& heads = viewer.getPlayPositions();
+        const auto& grains = viewer.getGrains();
+        // Key 50 plays the first zone, key 80 the second.
+        for (const int key : {50, 80})
+        {
+            SCOPED_TRACE(key);
+            const int expected = key < 64 ? 0 : 1;
+            run(juce::MidiMessage::noteOn(1, key, 0.9f), 12);
+            item().updateDisplay();
+            EXPECT_EQ(viewer.getZone(), expected) << "the viewer moved to the playing zone";
+            EXPECT_EQ(viewer.getZonePicker().getValue(), expected);
+            if (c.grains)
+            {
+                EXPECT_TRUE(heads.empty());
+                ASSERT_FALSE(grains.empty()) << "the sounding grains are marked";
+                for (const auto& g : grains)
+                {
+                    EXPECT_TRUE(g.position >= 0.0f && g.position <= float(viewer.getWidth())) << g.position;
+                    EXPECT_TRUE(g.level >= 0.0f && g.level <= 1.0f) << g.level;
+                    EXPECT_TRUE(g.y >= -1.0f && g.y <= 1.0f) << g.y;
+                }
+            }
+            else
+            {
+                EXPECT_TRUE(grains.empty());
+                ASSERT_FALSE(heads.empty());
+                const float early = heads[0];
+                run(std::nullopt, 20);
+                item().updateDisplay();
+                ASSERT_FALSE(heads.empty());
+                EXPECT_GT(heads[0], early) << "the mark moves on with the play head";
+            }
+            run(juce::MidiMessage::noteOff(1, key), 200);
+            item().updateDisplay();
+            EXPECT_TRUE(heads.empty() && grains.empty()) << "the marks go with the note";
+        }
+    }
+}
+
+// The cloud and grain speeds read as factors and the cloud's chances as whole percentages; a typed text is
+// stored in the field's own unit, and a double click returns a dial to the kind's default.
+TEST_F(OscillatorPageTest, CloudGrainAndRetroDialsShowAndTakeTheirUnits)
+{
+    struct Case
+    {
+        int kind;
+        const char* section;
+        const char* dial;
+        double value;
+        const char* text;
+    };
+    const Case shown[] = {{kOscCloud, "Cloud", "Speed", 100.0, "1.0"}, {kOscCloud, "Cloud", "Speed", -1000.0, "-10.0"},
+                          {kOscCloud, "Cloud", "Oct", 64.0, "50%"},    {kOscCloud, "Cloud", "Oct", 127.0, "99%"},
+                          {kOscCloud, "Cloud", "Rev", 32.0, "25%"},    {kOscGrain, "Grain", "Speed", -150.0, "-1.5"}};
+    for (const auto& c : shown)
+    {
+        SCOPED_TRACE(juce::String(c.dial) + " " + juce::String(c.value));
+        if (record().type != c.kind) chooseKind(c.kind);
+        EXPECT_EQ(dialIn(c.section, c.dial).getTextFromValue(c.value), c.text);
+    }
+
+    chooseKind(kOscCloud);
+    auto& cloud = engine().preset.cloud[slot()];
+    auto& speed = dialIn("Cloud", "Speed");
+    speed.setValue(speed.getValueFromText("2.5"), juce::sendNotificationSync);
+    EXPECT_EQ(cloud.autoSpeed, 250);
+    auto& chance = dialIn("Cloud", "Oct");
+    chance.setValue(chance.getValueFromText("50"), juce::sendNotificationSync);
+    EXPECT_NEAR(cloud.octaveVariationChance, 63.5, 0.5) << "typed percent back to 0..127";
+    chooseKind(kOscGrain);
+    auto& grainSpeed = dialIn("Grain", "Speed");
+    grainSpeed.setValue(grainSpeed.getValueFromText("-1.5"), juce::sendNotificationSync);
+    EXPECT_EQ(engine().preset.grain[slot()].autoSpeed, -150);
+    chooseKind(kOscRetro);
+    auto& bits = dialIn("Retro", "Bits");
+    bits.setValue(12.0, juce::sendNotificationSync);
+    auto& retro = engine().preset.retro[slot()];
+    EXPECT_EQ(retro.bits, 12);
+    bits.setValue(bits.getDoubleClickReturnValue(), juce::sendNotificationSync);
+    EXPECT_EQ(retro.bits, 8);
 }
 
 TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)

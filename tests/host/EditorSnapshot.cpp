@@ -746,8 +746,11 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             const auto lowerHalf = (juce::Rectangle<float>(13, float(pageArea.getY() + 597), 1440, 223) * scale).toNearestInt();
             if (juce::String(kind) == "fm" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
                 f.add(name + ": the operator's waveform view draws no curve");
+            // A sample's waveform is drawn in lime.
+            if (juce::String(kind) == "sample" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
+                f.add(name + ": the viewer draws no waveform");
             // The viewer renders the virtual-analog shape with its own generator.
-            if (juce::String(kind) == "va" && countPixelsNear(image, lowerHalf, juce::Colour(0xff7fc4f0)) < 40)
+            if (juce::String(kind) == "va" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
                 f.add(name + ": the viewer draws no virtual-analog shape");
             std::printf("  %-12s %s\n", name.toRawUTF8(), png.getFullPathName().toRawUTF8());
             if (juce::String(kind) == "sample") snapshotSampleEditor();

@@ -264,23 +264,51 @@ class GUI_Polygonal : public GUI_OscSection
     }
 };
 
+// The auto speed is stored in hundredths and shown as a factor with one decimal.
+void showHundredths(Tarq::GUI_Dial& dial)
+{
+    dial.textFromValueFunction = [](double v) { return juce::String(v * 0.01, 1); };
+    dial.valueFromTextFunction = [](const juce::String& text) { return text.getDoubleValue() * 100.0; };
+}
+
+// A chance stored as 0..127 and shown as a whole percentage, truncated; with this factor (a hair below
+// 100 / 127) the top of the range reads 99%.
+void showPercent(Tarq::GUI_Dial& dial)
+{
+    dial.textFromValueFunction = [](double v) { return juce::String(int(v * 0.7874015748031495)) + "%"; };
+    dial.valueFromTextFunction = [](const juce::String& text) { return text.getDoubleValue() * 1.27; };
+}
+
+Tarq::GUI_Dial& dialNamed(GUI_ComponentGroup& group, const char* name)
+{
+    for (const auto& r : group.getRecords())
+        if (r.name == name)
+            if (auto* dial = dynamic_cast<Tarq::GUI_Dial*>(r.control)) return *dial;
+    jassertfalse;
+    static Tarq::GUI_Dial none;
+    return none;
+}
+
 class GUI_Cloud : public GUI_OscSection
 {
   public:
     GUI_Cloud(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Cloud", "Cloud")
     {
         auto& c = preset().cloud[osc];
-        addDials({{"Speed", &c.autoSpeed, s16, -1000, 1000, 0},
-                  {"Dens", &c.density, u8t, 0, 200, 100},
-                  {"Len", &c.grainLength, s8, 0, 127, 64},
-                  {"Shape", &c.grainShape, s8, 0, 127, 64},
-                  {"Pitch", &c.pitchVariation, s8, 0, 127, 0},
-                  {"Oct", &c.octaveVariationChance, s8, 0, 127, 0},
-                  {"Bal", &c.balanceVariation, s8, 0, 127, 0},
-                  {"Vol", &c.volumeVariation, s8, 0, 127, 0},
-                  {"Pos", &c.positionVariation, s8, 0, 127, 0},
-                  {"Rev", &c.reverseChance, s8, 0, 127, 0}});
+        addDials({{"Speed", &c.autoSpeed, s16, -1000, 1000, 100, 91},
+                  {"Dens", &c.density, u8t, 0, 200, 20, 89},
+                  {"Len", &c.grainLength, s8, 0, 127, 20, 90},
+                  {"Shape", &c.grainShape, s8, 0, 127, 0, 99},
+                  {"Pitch", &c.pitchVariation, s8, 0, 127, 3, 92},
+                  {"Oct", &c.octaveVariationChance, s8, 0, 127, 32, 93},
+                  {"Bal", &c.balanceVariation, s8, 0, 127, 100, 94},
+                  {"Vol", &c.volumeVariation, s8, 0, 127, 32, 95},
+                  {"Pos", &c.positionVariation, s8, 0, 127, 3, 96},
+                  {"Rev", &c.reverseChance, s8, 0, 127, 32, 97}});
         addSwitch("Sync", &c.sync);
+        showHundredths(dialNamed(*this, "Speed"));
+        showPercent(dialNamed(*this, "Oct"));
+        showPercent(dialNamed(*this, "Rev"));
     }
 };
 
@@ -290,7 +318,7 @@ class GUI_OscRetro : public GUI_OscSection
     GUI_OscRetro(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Retro", "Retro")
     {
         auto& r = preset().retro[osc];
-        addDials({{"Bits", &r.bits, u8t, 4, 16, 16}, {"Rate", &r.rate, u8t, 0, 9, 0}});
+        addDials({{"Bits", &r.bits, u8t, 4, 16, 8, 101}, {"Rate", &r.rate, u8t, 0, 9, 1, 102}});
         addSwitch("Single", &r.single);
         addSwitch("Mono", &r.mono);
     }
@@ -302,8 +330,9 @@ class GUI_Grain : public GUI_OscSection
     GUI_Grain(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Grain", "Grain")
     {
         auto& g = preset().grain[osc];
-        addDials({{"Speed", &g.autoSpeed, s16, -1000, 1000, 0}});
+        addDials({{"Speed", &g.autoSpeed, s16, -1000, 1000, 100, 100}});
         addSwitch("Sync", &g.sync);
+        showHundredths(dialNamed(*this, "Speed"));
     }
 };
 } // namespace

@@ -173,7 +173,11 @@ void GUI_OSCViewer::refreshPickers()
     variationPicker.setItems(numbered(variations));
     variationPicker.setValue(variation, false);
     variationPicker.setVisible(variations >= 2);
-    zonePicker.setItems(numbered(zones));
+    // Zones are named by their root notes; two zones on one root share the name.
+    juce::StringArray roots;
+    for (int z = 0; z < zones; ++z)
+        roots.add(editor.engine->getNoteName(slot.zoneAt(variation, z)->rootKey));
+    zonePicker.setItems(roots.joinIntoString("|"));
     zonePicker.setValue(zone, false);
     zonePicker.setVisible(zones >= 2);
 }
@@ -217,35 +221,33 @@ void GUI_OSCViewer::updateDisplay()
 
 void GUI_OSCViewer::followVoice()
 {
-    constexpr int kVoiceSlots = 128;
-    auto& slot = editor.engine->oscillators[size_t(osc)];
-    Tarq::SampleGeneratorBase* generator = slot.sampleMain != nullptr ? static_cast<Tarq::SampleGeneratorBase*>(slot.sampleMain.get())
-                                           : slot.timestretch != nullptr ? static_cast<Tarq::SampleGeneratorBase*>(slot.timestretch.get())
-                                                                         : slot.retroMain.get();
-    const int voice = view == View::sample && generator != nullptr && isShowing()
-                          ? EditorLayerHost::newestVoice(editor, currentLayer)
-                          : -1;
-    std::vector<float> now;
-    if (voice >= 0 && voice < kVoiceSlots && generator->isVoiceActive(voice))
+    const auto& slot = editor.engine->oscillators[size_t(osc)];
+    const int voice = view == View::sample && isShowing() ? EditorLayerHost::newestVoice(editor, currentLayer) : -1;
+    std::vector<float> heads;
+    std::vector<Tarq::BufferRenderer::GrainMarker> now;
+    Tarq::PublishedOscillatorVoice::Values live;
+    if (voice >= 0 && editor.engine->readOscillatorVoice(osc, voice, live) && live.zoneRecord >= 0)
     {
-        // The playing zone is only compared with the slot's own zones, never read through.
-        const auto* playing = generator->getVoiceZone(voice);
-        if (playing != slot.zoneAt(variation, zone))
-            for (int v = 0; v < std::max(1, int(slot.variationCount)); ++v)
-                if (const int z = slot.zoneIndexOf(v, playing); z >= 0)
-                {
-                    pick(v, z);
-                    break;
-                }
-        if (const auto* shown = slot.zoneAt(variation, zone); shown == playing && shown->length > 0)
+        const int v = live.zoneRecord / ORVEL_OSCILLATOR::kZonesPerVariation;
+        const int z = live.zoneRecord % ORVEL_OSCILLATOR::kZonesPerVariation;
+        if ((v != variation || z != zone) && slot.zoneAt(v, z) != nullptr) pick(v, z);
+        if (const auto* shown = slot.zoneAt(variation, zone);
+            v == variation && z == zone && shown != nullptr && shown->length > 0)
         {
             const auto area = sampleArea();
-            for (const int p : generator->getPlayPositions(voice))
-                now.push_back(area.getX() + area.getWidth() * float(p) / float(shown->length));
+            const float scale = area.getWidth() / float(shown->length);
+            for (int i = 0; i < live.playPositionCount; ++i)
+                heads.push_back(area.getX() + scale * float(live.playPositions[size_t(i)]));
+            for (int i = 0; i < live.grainCount; ++i)
+            {
+                const auto& g = live.grains[size_t(i)];
+                now.push_back({area.getX() + scale * g.position, g.level, g.pan});
+            }
         }
     }
-    if (now == playPositions) return;
-    playPositions = std::move(now);
+    if (heads == playPositions && now == grains) return;
+    playPositions = std::move(heads);
+    grains = std::move(now);
     repaint();
 }
 
@@ -264,6 +266,7 @@ void GUI_OSCViewer::setNotice(const juce::String& text)
 void GUI_OSCViewer::rebuild()
 {
     curve.clear();
+    shapeFill.clear();
     otherFrames.clear();
     markers.clear();
     message.clear();
@@ -329,9 +332,10 @@ void GUI_OSCViewer::buildSample()
                               area.getCentreY() - lo * area.getHeight() * 0.5f},
                              1.0f);
     }
-    if (z->loops())
-        for (const int point : {z->loopStart, z->loopEnd})
-            markers.push_back(area.getX() + area.getWidth() * float(point) / float(n));
+    // Only the kinds that play the loop mark where it starts.
+    const int type = editor.engine->preset.osc[osc].type;
+    if (z->loops() && (type == kOscSample || type == kOscTimestretch))
+        markers.push_back(area.getX() + area.getWidth() * float(z->loopStart) / float(n));
 }
 
 namespace
@@ -564,13 +568,20 @@ void GUI_OSCViewer::buildVirtualAnalog()
     pixelsPerPeriod = area.getWidth() * float(period) / float(kKept);
     shapeSamples = left;
     // The polygon's two channels, one above the other.
+    const auto add = [this](const std::vector<float>& channel, juce::Rectangle<float> lane)
+    {
+        auto path = buildWaveformCurve(channel, lane, 1.0f);
+        curve.addPath(path);
+        path.closeSubPath();
+        shapeFill.addPath(path);
+    };
     if (name == "OSC/POLYGONAL")
     {
-        curve = buildWaveformCurve(left, area.withHeight(area.getHeight() / 2.0f), 1.0f);
-        curve.addPath(buildWaveformCurve(right, area.withTrimmedTop(area.getHeight() / 2.0f), 1.0f));
+        add(left, area.withHeight(area.getHeight() / 2.0f));
+        add(right, area.withTrimmedTop(area.getHeight() / 2.0f));
     }
     else
-        curve = buildWaveformCurve(left, area, 1.0f);
+        add(left, area);
 }
 
 void GUI_OSCViewer::followVoicePitch()
@@ -733,7 +744,6 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
 {
     g.setColour(juce::Colours::black.withAlpha(0.25f));
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
-    const auto ink = juce::Colour(0xff7fc4f0);
     if (view == View::message)
     {
         g.setColour(findColour(juce::Label::textColourId, true));
@@ -745,17 +755,28 @@ void GUI_OSCViewer::paint(juce::Graphics& g)
         paintWavetable(g);
         return;
     }
-    g.setColour(ink);
-    if (view == View::sample)
-        g.fillPath(curve);
-    else
+    const auto lime = juce::Colour(0xff32cd32);
+    if (view == View::virtualAnalog)
+    {
+        // Lime: each curve stroked, then closed on itself and filled with a gradient that fades out mid-height.
+        const float h = float(getHeight());
+        juce::ColourGradient fill(lime.withAlpha(0.5f), 0.0f, 0.0f, lime.withAlpha(0.5f), 0.0f, h, false);
+        fill.addColour(0.5, lime.withMultipliedAlpha(0.2f));
+        g.setColour(lime);
         g.strokePath(curve, juce::PathStrokeType(1.5f));
+        g.setGradientFill(fill);
+        g.fillPath(shapeFill);
+        return;
+    }
+    g.setColour(lime);
+    g.fillPath(curve);
     g.setColour(juce::Colours::orange);
     for (const float x : markers)
         g.drawVerticalLine(juce::roundToInt(x), 2.0f, float(getHeight() - 2));
-    g.setColour(juce::Colours::white.withAlpha(0.8f));
+    g.setColour(juce::Colour(0xffffff00));
     for (const float x : playPositions)
-        g.fillRect(x - 0.5f, 2.0f, 1.0f, float(getHeight() - 4));
+        g.fillRect(x, 0.0f, 1.5f, float(getHeight()));
+    Tarq::BufferRenderer::drawGrainMarkers(g, grains, 1.0f, float(getHeight()));
 }
 
 void GUI_OSCViewer::paintWavetable(juce::Graphics& g)

@@ -6,6 +6,7 @@
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
 #include "gui/pages/oscillator/GUI_SampleSelector.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
+#include "gui/toolkit/drawing/BufferRenderer.h"
 #include "gui/pages/usersamples/GUI_SamplesTarget.h"
 #include "gui/widgets/GUI_TagButton.h"
 
@@ -76,12 +77,16 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     // The whole FM voice's waveform; shown for an FM slot.
     GUI_FMWaveform& getFMView() { return fmView; }
     const juce::String& getMessage() const { return message; }
-    // The drawn curve (waveform, frame or shape) and the loop markers' x positions, in local coordinates.
+    // The drawn curve (waveform, frame or shape) and the x of the loop start marker (a looping zone of the sample
+    // and time-stretch kinds only), in local coordinates.
     const juce::Path& getCurve() const { return curve; }
     const std::vector<float>& getMarkers() const { return markers; }
     // The x positions of the play heads of the layer's newest voice over the shown zone; empty while no voice
     // plays it.
     const std::vector<float>& getPlayPositions() const { return playPositions; }
+    // The cloud and grain kinds' sounding grains of that voice instead: x in local coordinates, window level
+    // and pan offset (the bar's height in the view).
+    const std::vector<Tarq::BufferRenderer::GrainMarker>& getGrains() const { return grains; }
     // What the virtual-analog picture last took from the layer's newest voice: its pitch as a note (-1 without a
     // sounding voice), the live drive (-1), the pulse-width and sync modulation (0) and the polygon's rotation
     // phase (-1 for the other shapes).
@@ -141,7 +146,8 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     // modulation the whole stack.
     void followWavetable();
     void paintWavetable(juce::Graphics&);
-    // Moves to the zone the newest voice plays and marks where its heads are.
+    // Moves to the zone the newest voice plays and marks where its heads or grains are, as the engine published
+    // them at its last control tick (the generators themselves belong to the audio thread).
     void followVoice();
     // The virtual-analog picture is drawn again when the newest voice's pitch, drive, pulse width, sync
     // modulation or polygon phase moves.
@@ -169,6 +175,9 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     juce::String lastKey, message, notice;
     juce::Path curve;
     std::vector<float> markers, playPositions;
+    std::vector<Tarq::BufferRenderer::GrainMarker> grains;
+    // The virtual-analog curves closed on themselves, filled under the stroke.
+    juce::Path shapeFill;
     LiveShape live;
     std::vector<float> shapeSamples;
     // Width of one period of the virtual-analog picture.

@@ -173,8 +173,14 @@ void BufferRenderer::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0xffffff00));
     for (int m : positionMarkers)
         g.fillRect(float(m) / samplesPerPixel, 0.0f, 1.5f, H);
+    drawGrainMarkers(g, grainMarkers, samplesPerPixel, H);
+}
+
+void BufferRenderer::drawGrainMarkers(juce::Graphics& g, const std::vector<GrainMarker>& grains, float samplesPerPixel,
+                                      float H)
+{
     const float s = juce::jlimit(2.0f, 10.0f, H * 4.0f / 27.0f - 6.0f);
-    for (const auto& grain : grainMarkers)
+    for (const auto& grain : grains)
     {
         if (!std::isfinite(grain.position) || !std::isfinite(grain.y)) continue;
         const float x = std::trunc(grain.position) / samplesPerPixel;

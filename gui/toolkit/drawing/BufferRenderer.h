@@ -43,6 +43,10 @@ class BufferRenderer : public juce::Component
         repaint();
     }
     void paint(juce::Graphics&) override;
+    // The grains as short yellow bars over a view of `height`: x from the position in samples, the bar's centre
+    // from y, its opacity from the level.
+    static void drawGrainMarkers(juce::Graphics&, const std::vector<GrainMarker>& grains, float samplesPerPixel,
+                                 float height);
 
     float getSamplesPerPixel() const { return samplesPerPixel; }
     const ChannelPath* getChannel(int i) const { return channelPaths[i]; }
