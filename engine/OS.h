@@ -239,12 +239,10 @@ public:
     void publishNewestLayerVoices() noexcept;
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
-    // Per slot and layer, what the slot's generator took at the last control tick for the layer's newest voice
-    // (the live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone,
-    // play heads and grains of the sample kinds). Layers that share a slot each keep their own: one record per
-    // slot would hold whichever layer ticked last.
-    std::array<std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumLayers>, Tarq::kNumOscillators>
-        publishedOscillatorVoices;
+    // Per slot, what its generator took at the last control tick for the newest voice of the voice's layer (the
+    // live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone, play
+    // heads and grains of the sample kinds).
+    std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumOscillators> publishedOscillatorVoices;
     // Any thread: the values slot `osc` took for `voice` at the last control tick; false when it took none.
     bool readOscillatorVoice(int osc, int voice, Tarq::PublishedOscillatorVoice::Values& out) const noexcept;
     Tarq::u32 oscillatorVoiceTick = 0;
@@ -327,7 +325,7 @@ public:
                                float start2, float range) noexcept;
     void updateSampleOscillator(NoteVoice& voice, int oscillator, float vibrato) noexcept;
     // The zone, play heads or grains of a layer's newest voice in a sample-based slot, for the sample viewer.
-    void publishSampleVoice(int oscillator, int layer, int voice, float note) noexcept;
+    void publishSampleVoice(int oscillator, int voice, float note) noexcept;
     int renderSampleOscillator(ORVEL_OSCILLATOR& slot, int oscillator, const NoteVoice& voice, float** pair,
                                int frames) noexcept;
     // The voice index is free again in every slot's time-stretcher.

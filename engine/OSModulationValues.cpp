@@ -100,10 +100,8 @@ void OS::publishEnvelopeVoice(PublishedEnvelopeVoice& out, const CModSource_DAHD
 
 bool OS::readOscillatorVoice(int osc, int voice, PublishedOscillatorVoice::Values& out) const noexcept
 {
-    if (osc < 0 || osc >= kNumOscillators || voice < 0 || voice >= Tolven::kNoteEventPoolSize) return false;
-    const int layer = publishedVoices[size_t(voice)].layer.load(std::memory_order_relaxed);
-    if (layer < 0 || layer >= kNumLayers) return false;
-    return publishedOscillatorVoices[size_t(osc)][size_t(layer)].read(
+    if (osc < 0 || osc >= kNumOscillators || voice < 0) return false;
+    return publishedOscillatorVoices[size_t(osc)].read(
         voice, publishedOscillatorVoiceTick.load(std::memory_order_relaxed), out);
 }
 

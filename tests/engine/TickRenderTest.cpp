@@ -402,31 +402,3 @@ TEST(TickRender, ModifierAmountsReachEveryVoiceInTheTickAfterTheirChange)
         EXPECT_EQ(back[i].right, plain[i].right) << i;
     }
 }
-
-// Two layers playing one oscillator slot: the slot's pictures of each layer read that layer's newest voice, as
-// the generator took it at the tick, whichever layer the tick reached last.
-TEST(TickRender, ASlotSharedByTwoLayersPublishesEachLayersNewestVoice)
-{
-    for (Tarq::u8 kind : {Tarq::u8(kOscVirtualAnalog), Tarq::u8(kOscFM), Tarq::u8(kOscWavetable)})
-    {
-        SCOPED_TRACE(int(kind));
-        Engine t;
-        if (kind != kOscVirtualAnalog) makeSynthSlot(t, kind);
-        t.os.preset.layers[1] = t.layer;
-        t.os.preset.layers[1].properties.enable = 1;
-        t.os.updateFromPreset();
-        t.noteOn(60);
-        t.ticks(2);
-        const int voices[2] = {t.os.newestLayerVoice[0].load(), t.os.newestLayerVoice[1].load()};
-        ASSERT_GE(voices[0], 0);
-        ASSERT_GE(voices[1], 0);
-        ASSERT_NE(voices[0], voices[1]);
-        for (int layer = 0; layer < 2; ++layer)
-        {
-            Tarq::PublishedOscillatorVoice::Values live;
-            ASSERT_TRUE(t.os.readOscillatorVoice(0, voices[layer], live)) << "layer " << layer;
-            EXPECT_EQ(live.voice, voices[layer]);
-            EXPECT_NEAR(live.note, 60.0f, 0.5f);
-        }
-    }
-}
