@@ -233,6 +233,9 @@ public:
     // voice meters: the active list itself belongs to the audio thread.
     std::atomic<Tarq::i32> shownVoiceCount{0};
     int getShownVoiceCount() const noexcept { return shownVoiceCount.load(std::memory_order_relaxed); }
+    // The keys held down, for the editor's panels: the held list itself belongs to the audio thread.
+    std::atomic<Tarq::i32> shownHeldNoteCount{0};
+    int getShownHeldNoteCount() const noexcept { return shownHeldNoteCount.load(std::memory_order_relaxed); }
     void publishNewestLayerVoices() noexcept;
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;

@@ -110,6 +110,7 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
     if (!globalHeldNotes.heldNotes.contains(NoteKey{i8(note), 0}))
     {
         globalHeldNotes.noteDown(i8(note), 0, u8(velocity));
+        shownHeldNoteCount.store(globalHeldNotes.heldCount, std::memory_order_relaxed);
         if (globalHeldNotes.heldCount == 1)
         {
             startFxChainsOnFirstNote();
@@ -588,6 +589,7 @@ void OS::noteOff(i32, i32 note, i32 velocity, i32 detune, i32)
         for (auto& chain : fxChains)
             chain.noteOff(note);
         globalHeldNotes.noteUp(i8(note), 0);
+        shownHeldNoteCount.store(globalHeldNotes.heldCount, std::memory_order_relaxed);
         if (globalHeldNotes.heldCount == 0)
         {
             for (auto& chain : fxChains)
@@ -703,6 +705,18 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
     }
     if (controller == 120 || (controller >= 123 && controller <= 127))
     {
+        // The keys go with the voices, as if each were released: a key held before would otherwise never
+        // count as pressed again, and the chains would never hear their first note after the silence.
+        if (globalHeldNotes.heldCount > 0)
+        {
+            for (int i = 0; i < std::min(globalHeldNotes.heldCount, TolvenChannel::kMaxHeld); ++i)
+                for (auto& chain : fxChains)
+                    chain.noteOff(globalHeldNotes.heldList[i].note);
+            for (auto& chain : fxChains)
+                chain.onAllNotesOff();
+        }
+        globalHeldNotes.reset();
+        shownHeldNoteCount.store(0, std::memory_order_relaxed);
         for (int L = 0; L < kNumLayers; ++L)
         {
             PatternPlayer& p = layerPlay[L].pattern;

@@ -19,12 +19,20 @@ bool staysInside(const juce::File& file, const juce::File& folder)
 {
     return folder != juce::File() && file.isAChildOf(folder);
 }
+
+juce::File factoryFile(const juce::String& impulseName, const juce::File& folder)
+{
+    const juce::File file = folder != juce::File() ? folder.getChildFile(impulseName + ".imp") : juce::File();
+    return staysInside(file, folder) && file.existsAsFile() &&
+                   file.getSize() >= juce::int64(ImpulseFile::kMinimumSize)
+               ? file
+               : juce::File();
+}
 } // namespace
 
 bool load(const juce::String& impulseName, const juce::File& folder, float sampleRate, ImpulseData& out)
 {
-    const juce::File file = folder != juce::File() ? folder.getChildFile(impulseName + ".imp") : juce::File();
-    if (staysInside(file, folder) && file.existsAsFile() && file.getSize() >= juce::int64(ImpulseFile::kMinimumSize))
+    if (const juce::File file = factoryFile(impulseName, folder); file != juce::File())
     {
         juce::MemoryBlock bytes;
         if (!file.loadFileAsData(bytes)) return false;
@@ -36,18 +44,30 @@ bool load(const juce::String& impulseName, const juce::File& folder, float sampl
     return true;
 }
 
-void loadUserSample(const juce::String& name, float sampleRate, ImpulseData& out)
+juce::File userSampleFile(const juce::String& name)
 {
-    out.release();
     const int slash = name.indexOfChar('/');
-    if (slash <= 0 || slash + 1 >= name.length() || !(sampleRate > 0.0f)) return;
+    if (slash <= 0 || slash + 1 >= name.length()) return {};
     const juce::String folderPart = name.substring(0, slash), sampleName = name.substring(slash + 1);
     const juce::File root = folderPart == "User Samples" ? getUserFolder() : getLibraryFolder();
-    if (root == juce::File()) return;
+    if (root == juce::File()) return {};
     const juce::File base =
         folderPart == "User Samples" ? root.getChildFile("User Samples") : root.getChildFile("Samples/" + folderPart);
     const juce::File sampleFile = base.getChildFile(sampleName).getChildFile(sampleName + ".sample");
-    if (!staysInside(base, root) || !staysInside(sampleFile, base)) return;
+    return staysInside(base, root) && staysInside(sampleFile, base) ? sampleFile : juce::File();
+}
+
+bool canLoad(const juce::String& impulseName, const juce::File& folder)
+{
+    return factoryFile(impulseName, folder) != juce::File() || userSampleFile(impulseName).existsAsFile();
+}
+
+void loadUserSample(const juce::String& name, float sampleRate, ImpulseData& out)
+{
+    out.release();
+    if (!(sampleRate > 0.0f)) return;
+    const juce::File sampleFile = userSampleFile(name);
+    if (sampleFile == juce::File()) return;
 
     UserImpulseAudio source;
     if (!UserImpulseSource::read(sampleFile, source) || source.audio.getNumSamples() <= 0) return;

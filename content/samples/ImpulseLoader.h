@@ -14,6 +14,11 @@ namespace ImpulseLoader
 // Fills `out` (released first). False when a factory file was found but could not be read, was damaged or
 // is of a kind that is ignored: the chain then leaves its response as it is.
 bool load(const juce::String& impulseName, const juce::File& folder, float sampleRate, ImpulseData& out);
+// The ".sample" file a folder + "/" + sample name stands for; empty for names of another form or leading out.
+juce::File userSampleFile(const juce::String& impulseName);
+// Whether `load` finds something to read for the name: a factory file or a user sample file. The browsers list
+// only such impulses (a content pack's compiled "#" containers are not impulses the chain can read).
+bool canLoad(const juce::String& impulseName, const juce::File& folder);
 // The user sample's edited region at the chain's rate, as 16-bit frames; nothing loaded when it cannot be read.
 void loadUserSample(const juce::String& impulseName, float sampleRate, ImpulseData& out);
 } // namespace ImpulseLoader

@@ -4,6 +4,7 @@
 #include "content/samples/LoopPointDetector.h"
 #include "content/samples/RootNoteDetector.h"
 #include "content/samples/WavetableFrameLength.h"
+#include "foundation/Logging.h"
 
 #include <algorithm>
 #include <bitset>
@@ -236,15 +237,18 @@ bool SampleEditorEngine::exportMidi(const juce::File& file) const
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote(kTicks);
     midi.addTrack(track);
+    // Written beside the target and moved over it once whole: a failed write leaves an older export in place.
     file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file, 16384);
-    if (out.openedOk())
+    juce::TemporaryFile temporary(file);
+    bool written = false;
     {
-        out.setPosition(0);
-        out.truncate();
-        midi.writeTo(out, 1);
+        juce::FileOutputStream out(temporary.getFile(), 16384);
+        written = out.openedOk() && midi.writeTo(out, 1);
+        out.flush();
+        written = written && out.getStatus().wasOk();
     }
-    return true;
+    if (written && temporary.overwriteTargetFileWithTemporary()) return true;
+    Logging::logMessage("Can't write MIDI file " + file.getFullPathName(), LogLevel::error);
+    return false;
 }
 } // namespace Tarq

@@ -6,12 +6,36 @@
 
 namespace Tarq::fx
 {
-Ducker::Ducker() = default;
+Ducker::Ducker()
+{
+    publishShape();
+}
+
+void Ducker::publishShape() noexcept
+{
+    for (size_t i = 0; i < 4; ++i)
+    {
+        shown[3 * i].store(points[i].time, std::memory_order_relaxed);
+        shown[3 * i + 1].store(points[i].level, std::memory_order_relaxed);
+        shown[3 * i + 2].store(points[i].curve, std::memory_order_relaxed);
+    }
+    shapeRevision.store(++revision, std::memory_order_release);
+}
+
+std::array<Ducker::Point, 4> Ducker::shownPoints() const noexcept
+{
+    std::array<Point, 4> p{};
+    for (size_t i = 0; i < 4; ++i)
+        p[i] = {shown[3 * i].load(std::memory_order_relaxed), shown[3 * i + 1].load(std::memory_order_relaxed),
+                shown[3 * i + 2].load(std::memory_order_relaxed)};
+    return p;
+}
 
 void Ducker::onFirstNoteOn() noexcept
 {
     segment = 0;
     position = 0.0f;
+    shownPosition.store(position, std::memory_order_relaxed);
     value = points[0].level;
     gain[0] = gain[1] = value;
 }
@@ -24,7 +48,6 @@ void Ducker::setParameter(int index, float v) noexcept
     isSet[index] = true;
     params[index] = v;
     parametersChanged = true;
-    shapeChanged = true;
     switch (index)
     {
     case kDepth:
@@ -39,6 +62,7 @@ void Ducker::setParameter(int index, float v) noexcept
     default:
         break;
     }
+    publishShape();
 }
 
 float Ducker::getParameter(int index) noexcept
@@ -51,6 +75,7 @@ void Ducker::advance(float controlRate) noexcept
     if (controlRate > 0.0f)
         position += tempo * (1.0f / 60.0f) / controlRate;
     evaluate();
+    shownPosition.store(position, std::memory_order_relaxed);
 }
 
 void Ducker::evaluate() noexcept

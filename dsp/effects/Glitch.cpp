@@ -52,6 +52,18 @@ float Glitch::getPatternPosition() const noexcept
     return float(std::fmod(position, double(params[kLength])) / double(params[kLength]));
 }
 
+Glitch::Shown Glitch::shown() const noexcept
+{
+    const int state = shownState.load(std::memory_order_relaxed);
+    return {state & 0xff, (state & 0x100) != 0, (state & 0x200) != 0, shownPosition.load(std::memory_order_relaxed)};
+}
+
+void Glitch::publish() noexcept
+{
+    shownState.store(activePattern | (playing ? 0x100 : 0) | (keyTrigger ? 0x200 : 0), std::memory_order_relaxed);
+    shownPosition.store(getPatternPosition(), std::memory_order_relaxed);
+}
+
 float Glitch::patternValue(float x) noexcept
 {
     const float* P = pattern(activePattern);
@@ -201,6 +213,7 @@ void Glitch::advance(int n) noexcept
 {
     position = std::fmod(position + double(n) / ((239.99998 / double(tempo)) * double(sampleRate)), kWrap);
     writeIndex += n;
+    publish();
 }
 
 void Glitch::skip(int numSamples) noexcept

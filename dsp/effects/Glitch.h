@@ -2,6 +2,7 @@
 
 #include "framework/IEffect.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,6 +51,16 @@ class Glitch : public IEffect
     // Pattern k: points 1..4096 at indices 1..4096 (values 0..1); the owner fills them.
     float* pattern(int k) noexcept { return patterns.data() + size_t(k) * kPatternStride; }
 
+    // What the editor shows, as published at the end of the last block: the fields below belong to the audio
+    // thread, and a panel reading them mid-block could pair one pattern with another's position.
+    struct Shown
+    {
+        int pattern = 0;
+        bool playing = false, keyTriggered = false;
+        float position = 0.0f;
+    };
+    Shown shown() const noexcept;
+
     float params[kNumParams] = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
     // The values as last given: Length is stored in whole notes, so the change test compares these.
     float given[kNumParams] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
@@ -75,6 +86,7 @@ class Glitch : public IEffect
     void advance(int n) noexcept;
     void topUp() noexcept;
     void push(float g) noexcept { lookAhead[writeCount++ & (kLookAhead - 1)] = g; }
+    void publish() noexcept;
 
     std::vector<float> patterns;
     std::unique_ptr<float[]> historyData[2];
@@ -82,5 +94,8 @@ class Glitch : public IEffect
     std::int64_t writeIndex = 0;
     float lookAhead[kLookAhead] = {};
     std::int64_t writeCount = 0, readCount = 0;
+    // The pattern index in the low byte, then the playing and key-trigger flags: one word, read whole.
+    std::atomic<int> shownState{0};
+    std::atomic<float> shownPosition{0.0f};
 };
 } // namespace Tarq::fx

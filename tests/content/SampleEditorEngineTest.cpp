@@ -190,6 +190,11 @@ TEST(SampleEditorEngine, MidiExportPlaysEveryStepAndEndsForAnyStep)
         EXPECT_EQ(c.lastOn, lastOn);
         EXPECT_EQ(c.end, end);
     }
+    // A target that cannot be written (its folder is a file) is reported, not taken for written.
+    const auto blocker = f.folder.getChildFile("blocked");
+    ASSERT_TRUE(blocker.replaceWithText("not a folder"));
+    EXPECT_FALSE(f.engine->exportMidi(blocker.getChildFile("export.mid")));
+    EXPECT_EQ(blocker.loadFileAsString(), "not a folder");
 }
 
 TEST(SampleEditorEngine, AddZoneAndWavetableSourceFillTheNextRecord)

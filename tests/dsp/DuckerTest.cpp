@@ -8,21 +8,21 @@ using Tarq::fx::Ducker;
 
 namespace
 {
-Ducker pump(float depth, float length, float shape)
+// Set up in place: the ducker publishes to the editor through atomics, so it is not copied.
+void pump(Ducker& d, float depth, float length, float shape)
 {
-    Ducker d;
     d.setParameter(Ducker::kDepth, depth);
     d.setParameter(Ducker::kLength, length);
     d.setParameter(Ducker::kShape, shape);
     d.onFirstNoteOn();
-    return d;
 }
 } // namespace
 
 TEST(Ducker, EnvelopeOverOneBeat)
 {
     // 120 BPM at 1000 ticks per second: one beat is 500 ticks.
-    Ducker d = pump(1.0f, 0.0f, 0.0f);
+    Ducker d;
+    pump(d, 1.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(d.getValue(), 0.0f);
     std::vector<float> values;
     for (int t = 0; t < 1000; ++t)
@@ -41,7 +41,8 @@ TEST(Ducker, EnvelopeOverOneBeat)
 TEST(Ducker, ShapeBendsTheRise)
 {
     auto midRise = [](float shape) {
-        Ducker d = pump(1.0f, 1.0f, shape);
+        Ducker d;
+        pump(d, 1.0f, 1.0f, shape);
         for (int t = 0; t < 117; ++t) // about a quarter of the 0.9375-beat rise
             d.advance(1000.0f);
         return d.getValue();
@@ -54,14 +55,16 @@ TEST(Ducker, ShapeBendsTheRise)
 
 TEST(Ducker, GainFollowsTheEnvelope)
 {
-    Ducker d = pump(0.0f, 0.5f, 0.0f);
+    Ducker d;
+    pump(d, 0.0f, 0.5f, 0.0f);
     d.advance(1000.0f);
     Stereo s = FilterTest::noise(4410);
     const Stereo in = s;
     render(d, s);
     EXPECT_EQ(s.left, in.left) << "depth 0 leaves the block untouched";
 
-    Ducker full = pump(1.0f, 0.5f, 0.0f);
+    Ducker full;
+    pump(full, 1.0f, 0.5f, 0.0f);
     Stereo z = FilterTest::noise(64);
     render(full, z);
     EXPECT_EQ(FilterTest::check(z.left).peak, 0.0f) << "at the start of the beat depth 1 silences";

@@ -3,6 +3,8 @@
 // latency compensation and bypass do.
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
+#include "dsp/effects/FXId.h"
+#include "dsp/effects/Glitch.h"
 #include "dsp/effects/Impulse.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "foundation/Paths.h"
@@ -555,6 +557,35 @@ TEST(FxChainPlayback, TranceGateStartsWithTheFirstNote)
             }
         EXPECT_NEAR(double(closed) / instrument.rate, 0.5, 0.025) << "note at " << noteAt;
     }
+}
+
+TEST(FxChainPlayback, AllNotesOffLetsGoOfTheKeysTheChainsHold)
+{
+    // A key-triggered glitch plays its pattern while its key is held; a host's all-notes-off (sent when its
+    // transport stops) releases that key too, so the pattern stops and the editor counts no held key.
+    Instrument instrument(
+        [](OS_PRESET& p)
+        {
+            route(p, 0, 1);
+            chainOf(p, 1, {"glitch"});
+            GLITCH_PRESET& g = p.fxGroups[1].chain.glitch;
+            g.enable = 1;
+            g.midiTrigger = 1;
+            g.wet = 127;
+        });
+    auto* glitch = dynamic_cast<fx::Glitch*>(instrument.os.fxChains[1].effect(FXId::kGlitch));
+    ASSERT_NE(glitch, nullptr);
+    instrument.play(0.3, {{instrument.at(0.1), on(5)}});
+    ASSERT_TRUE(glitch->shown().playing);
+    EXPECT_EQ(glitch->shown().pattern, 5);
+    EXPECT_EQ(instrument.os.getShownHeldNoteCount(), 1);
+    instrument.play(0.1, {{0, juce::MidiMessage::allNotesOff(1)}});
+    EXPECT_FALSE(glitch->shown().playing);
+    EXPECT_EQ(instrument.os.getShownHeldNoteCount(), 0);
+    // The key pressed again starts its pattern again.
+    instrument.play(0.1, {{0, on(5)}});
+    EXPECT_TRUE(glitch->shown().playing);
+    EXPECT_EQ(instrument.os.getShownHeldNoteCount(), 1);
 }
 
 TEST(FxChainPlayback, OutputIsLateByTheReportedLatency)

@@ -12,8 +12,10 @@
 #include "gui/pages/routing/RoutingActions.h"
 #include "support/AudioMeasure.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -171,6 +173,38 @@ class FxPanelFixture : public EditorLibraryFixture
 
     // The front panel's refresh tick, which holds the engine lock while the page refreshes.
     void frame() { front().tick(); }
+
+    // A host rendering on its own thread, `notes` filling the MIDI of each round of six blocks, while the
+    // editor's refresh ticks run here and `check` looks at the panel after each (a data race between the
+    // two shows under ThreadSanitizer).
+    void frameWhileAnotherThreadRenders(const std::function<void(juce::MidiBuffer&, int round)>& notes,
+                                        const std::function<void()>& check)
+    {
+        std::atomic<bool> running{true};
+        std::atomic<int> blocks{0};
+        std::thread audio(
+            [&]
+            {
+                juce::AudioBuffer<float> b(2, kBlock);
+                for (int round = 0; running; ++round)
+                {
+                    juce::MidiBuffer midi;
+                    notes(midi, round);
+                    for (int i = 0; i < 6 && running; ++i, ++blocks)
+                    {
+                        processor->processBlock(b, midi);
+                        midi.clear();
+                    }
+                }
+            });
+        for (int f = 0; f < 300 || blocks < 120; ++f)
+        {
+            frame();
+            check();
+        }
+        running = false;
+        audio.join();
+    }
 
     // Amplitude of the render's partial nearest the frequency, from a long window of the held note.
     static double partial(const std::vector<float>& x, double hz)

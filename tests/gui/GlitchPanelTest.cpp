@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -161,4 +162,34 @@ TEST_F(GlitchPanel, ANoteThatStartsAnotherPatternShowsIt)
     EXPECT_EQ(record().wholeSetting, 9);
     EXPECT_TRUE(panel->getSlot(9).getToggleState());
     EXPECT_FALSE(panel->getSlot(4).getToggleState());
+}
+
+// The panel reads only what the effect published at the end of a block, so it may refresh while a host renders
+// on its own thread (a data race here shows under ThreadSanitizer).
+TEST_F(GlitchPanel, FollowsTheKeysWhileAnotherThreadRenders)
+{
+    auto* panel = open();
+    ASSERT_NE(panel, nullptr);
+    record().midiTrigger = 1;
+    registry().fieldChanged(&record().midiTrigger);
+    tick();
+    auto* glitch = dynamic_cast<fx::Glitch*>(engine().fxChains[kMainFxGroup].effect(FXId::kGlitch));
+    ASSERT_NE(glitch, nullptr);
+    const int base = glitch->keyBase;
+    std::set<int> followed;
+    bool inRange = true;
+    frameWhileAnotherThreadRenders(
+        [base](juce::MidiBuffer& midi, int round)
+        {
+            if (round > 0) midi.addEvent(juce::MidiMessage::noteOff(1, base + (round - 1) % 12), 0);
+            midi.addEvent(juce::MidiMessage::noteOn(1, base + round % 12, juce::uint8(100)), 1);
+        },
+        [&]
+        {
+            const int slot = record().wholeSetting;
+            inRange = inRange && slot >= 0 && slot < 12;
+            followed.insert(slot);
+        });
+    EXPECT_TRUE(inRange);
+    EXPECT_GE(followed.size(), 2u) << "the shown slot followed the keys";
 }

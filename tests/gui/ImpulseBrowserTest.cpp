@@ -24,10 +24,15 @@ class ImpulseBrowserTest : public test::FxPanelFixture
     void writeLibrary() override
     {
         FxPanelFixture::writeLibrary();
-        // A pack with a "#" impulse sample and a plain sample; the factory impulse file is written in SetUp.
+        // A pack with a "#" impulse sample, a plain sample and a compiled "#" container (which the sample cache
+        // lists but the chain cannot read as an impulse); the factory impulse file is written in SetUp.
         const auto pack = library.getChildFile("Samples").getChildFile("Mine");
         test::writeSampleDocument(pack, "#Plate", 1);
         test::writeSampleDocument(pack, "Drum", 1);
+        juce::MemoryBlock container;
+        container.append("ORVEL5.2 Sample", 16);
+        container.setSize(256, true);
+        ASSERT_TRUE(pack.getChildFile("#Hall.ovs").replaceWithData(container.getData(), container.getSize()));
     }
 
     void SetUp() override
@@ -95,7 +100,8 @@ TEST_F(ImpulseBrowserTest, ChoosingAnImpulseInThePanelWritesTheNameAndTheReverbP
 
     auto& browser = click(selector);
     browser.selectRow("All Samples");
-    // Every "#" sample and the factory file, never the plain sample.
+    // Every "#" sample the chain can load and the factory file, never the plain sample nor the container.
+    ASSERT_TRUE(engine().sampleNames->getSamples("Mine").contains("#Hall"));
     EXPECT_EQ(browser.getEntries(), juce::StringArray({"Mine/#Plate", "Factory Presets/Spike"}));
     EXPECT_EQ(browser.getSelectedEntry(), "");
 
@@ -120,6 +126,12 @@ TEST_F(ImpulseBrowserTest, ChoosingAnImpulseInThePanelWritesTheNameAndTheReverbP
     EXPECT_EQ(chain().impulseName, "Mine/#Plate");
     EXPECT_TRUE(chain().impulseData.isLoaded());
     EXPECT_GT(difference(play(0.3), dry), 0.1);
+    // The container, named by a preset, loads nothing: the list left it out for that reason.
+    setStoredName("Mine/#Hall");
+    GuiTest::pump(10);
+    EXPECT_EQ(chain().impulseName, "Mine/#Hall");
+    EXPECT_FALSE(chain().impulseData.isLoaded());
+    choose(browser, "Mine/#Plate");
 
     // A search with a content filter narrows the list to the pack.
     browser.setSearchText("/mine");

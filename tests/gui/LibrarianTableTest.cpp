@@ -77,7 +77,16 @@ class LibrarianTable : public test::EditorLibraryFixture
         header.mouseDown(e);
         header.mouseUp(e);
         table().mouseUp(e);
-        GuiTest::pump(50);
+        // The header tells the table of a new order asynchronously, and the table keeps the header's state a
+        // moment later: wait until the librarian searched in the header's order and the state is kept.
+        ASSERT_TRUE(GuiTest::runUntil(
+            [&]
+            {
+                const auto& s = librarian().getSettings();
+                return s.sortColumnId == header.getSortColumnId() && s.sortForwards == header.isSortedForwards() &&
+                       s.headerState == table().getHeaderState();
+            },
+            20000));
     }
 
     juce::StringArray column(int id)
@@ -211,7 +220,8 @@ TEST_F(LibrarianTable, HeadersSortByNameTypeAndExpansion)
     EXPECT_EQ(librarian().getSettings().sortColumnId, GUI_LibResults::expansionColumn);
 
     // The header (sort included) is kept in the preferences and comes back with the next editor.
-    GuiTest::runUntil([&] { return engine().preferences->librarianHeaderOrder.contains("sortedCol=\"2\""); }, 1000);
+    ASSERT_TRUE(GuiTest::runUntil(
+        [&] { return engine().preferences->librarianHeaderOrder.contains("sortedCol=\"2\""); }, 20000));
     reopenEditor();
     EXPECT_EQ(librarian().getSettings().sortColumnId, GUI_LibResults::expansionColumn);
     EXPECT_FALSE(librarian().getSettings().sortForwards);

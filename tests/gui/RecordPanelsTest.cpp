@@ -4,6 +4,7 @@
 
 #include "dsp/effects/Ducker.h"
 #include "dsp/effects/FxChain.h"
+#include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "gui/pages/fx/GUI_BBoostVisualizer.h"
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
 #include "gui/pages/fx/GUI_FilterVisualizer.h"
@@ -12,6 +13,8 @@
 #include "gui/widgets/GUI_Icon.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -68,6 +71,14 @@ void move(juce::Component& c)
 
 class RecordPanels : public test::FxPanelFixture
 {
+  protected:
+    // A note held and released every round.
+    static void pulse(juce::MidiBuffer& midi, int round)
+    {
+        midi.addEvent(round % 2 == 0 ? juce::MidiMessage::noteOn(1, 48, juce::uint8(100))
+                                     : juce::MidiMessage::noteOff(1, 48),
+                      0);
+    }
 };
 } // namespace
 
@@ -309,4 +320,81 @@ TEST_F(RecordPanels, TheFilterPictureFollowsItsSettingsAndIsDraggedToSetThem)
     mouse(*control, centre + juce::Point<float>(60.0f, 0.0f), false);
     EXPECT_GT(record.cutoff, before);
     EXPECT_EQ(int(cutoff->getValue()), record.cutoff);
+}
+
+// The trance gate's playhead shows while keys are held or sound rings out. The panel reads the held keys and the
+// gate's position as the audio thread published them, so it may refresh while a host renders on its own thread
+// (a data race here shows under ThreadSanitizer).
+TEST_F(RecordPanels, TheTranceGatePlayheadFollowsHeldKeysWhileAnotherThreadRenders)
+{
+    loadChain({"tg"});
+    auto* panel = openPanel(0);
+    ASSERT_NE(panel, nullptr);
+    GUI_TranceGatePatternEditorGroup* pattern = nullptr;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c)
+    {
+        if (auto* p = dynamic_cast<GUI_TranceGatePatternEditorGroup*>(&c)) pattern = p;
+        for (auto* child : c.getChildren())
+            find(*child);
+    };
+    find(*panel);
+    ASSERT_NE(pattern, nullptr);
+    bool shown = false, finite = true;
+    frameWhileAnotherThreadRenders(
+        pulse,
+        [&]
+        {
+            const float at = pattern->getPlayPosition();
+            finite = finite && std::isfinite(at);
+            shown = shown || at >= 0.0f;
+        });
+    EXPECT_TRUE(finite);
+    EXPECT_TRUE(shown) << "the playhead ran while the key was held";
+
+    // Released, silent and its level fallen: the playhead goes.
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, 48), 0);
+    processor->processBlock(buffer, off);
+    for (int k = 0; k < 400 && engine().activeVoiceCount() > 0; ++k)
+        tick(1);
+    for (int f = 0; f < 100 && pattern->getPlayPosition() >= 0.0f; ++f)
+        frame();
+    EXPECT_EQ(pattern->getPlayPosition(), -1.0f);
+}
+
+// The ducker's picture takes the points and the position the audio thread published: its dot and curve may be
+// drawn while a host renders on its own thread and the ticks move them.
+TEST_F(RecordPanels, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
+{
+    loadChain({"ducker"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* vis = dynamic_cast<GUI_DuckerVisualizer*>(panel->getPicture());
+    ASSERT_NE(vis, nullptr);
+    auto* depth = dynamic_cast<juce::Slider*>(panel->findControl("Depth"));
+    ASSERT_NE(depth, nullptr);
+    bool ran = false, inRange = true;
+    int f = 0;
+    frameWhileAnotherThreadRenders(
+        pulse,
+        [&]
+        {
+            // The dial moves while the audio thread pushes it to the effect at its ticks.
+            if (++f % 20 == 0) depth->setValue(f % 40 == 0 ? 0.0 : 127.0, juce::sendNotificationSync);
+            const float at = vis->getPosition();
+            inRange = inRange && (at == -1.0f || (at >= 0.0f && at <= 1.0f));
+            ran = ran || at >= 0.0f;
+        });
+    EXPECT_TRUE(inRange);
+    EXPECT_TRUE(ran) << "the dot ran while the note sounded";
+    // Settled: the curve drawn is the effect's own shape.
+    tick();
+    frame();
+    auto* ducker = dynamic_cast<fx::Ducker*>(engine().fxChains[kMainFxGroup].effect(FXId::kDucker));
+    ASSERT_NE(ducker, nullptr);
+    const auto& p = ducker->points;
+    const auto start = vis->toPixel(p[0].time, p[0].level);
+    ASSERT_TRUE(vis->curveAt(start.x).has_value());
+    EXPECT_NEAR(*vis->curveAt(start.x), start.y, 1.0f);
 }

@@ -17,7 +17,7 @@ void GUI_DuckerVisualizer::rebuildCurve()
     fill.clear();
     segments.clear();
     if (effect == nullptr || plotArea.getWidth() <= 0.0f) return;
-    const auto* p = effect->points;
+    const auto p = effect->shownPoints();
     const float step = 1.0f / plotArea.getWidth();
     auto add = [&](juce::Point<float> from, juce::Point<float> to)
     {
@@ -62,8 +62,8 @@ void GUI_DuckerVisualizer::resized()
 
 void GUI_DuckerVisualizer::update()
 {
-    if (effect == nullptr || !effect->shapeChanged) return;
-    effect->shapeChanged = false;
+    if (effect == nullptr || effect->getShapeRevision() == drawnRevision) return;
+    drawnRevision = effect->getShapeRevision();
     rebuildCurve();
     repaint();
 }

@@ -2,6 +2,7 @@
 
 #include "gui/pages/fx/GUI_FX_Visualisation.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,7 @@ class GUI_DuckerVisualizer : public GUI_FX_Visualisation
   private:
     Tarq::fx::Ducker* effect;
     float position = -1.0f;
+    std::uint32_t drawnRevision = 0;
     juce::Path line, fill;
     std::vector<juce::Line<float>> segments;
 };

@@ -246,15 +246,16 @@ void GUI_FX_Glitch::refresh()
     auto* glitch = dynamic_cast<fx::Glitch*>(chain->effect(FXId::kGlitch));
     if (glitch == nullptr) return;
     const int shown = juce::jlimit(0, kSlots - 1, int(record.wholeSetting));
+    const auto now = glitch->shown();
     // A note that starts another pattern shows it, unless the user is drawing in the editor.
-    if (glitch->keyTrigger && glitch->playing && glitch->activePattern != followedPattern && !patternEditor->isInteracting())
+    if (now.keyTriggered && now.playing && now.pattern != followedPattern && !patternEditor->isInteracting())
     {
-        followedPattern = glitch->activePattern;
+        followedPattern = now.pattern;
         if (followedPattern != shown) selectSlot(followedPattern);
     }
     // The playhead runs while notes sound through the effect and it plays the shown pattern.
-    const bool sounding = editor->engine->getShownVoiceCount() > 0 && glitch->activePattern == int(record.wholeSetting);
-    patternEditor->setPosition(sounding ? glitch->getPatternPosition() : -1.0f);
+    const bool sounding = editor->engine->getShownVoiceCount() > 0 && now.pattern == int(record.wholeSetting);
+    patternEditor->setPosition(sounding ? now.position : -1.0f);
     // The shape as the effect plays it: shifted and scaled by Shift and Depth with their modulation.
     const int base = kGroupDestinationStride * group;
     auto shown01 = [&](i8 stored, int id)

@@ -460,7 +460,7 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
         levels->right -= 0.1f * levels->right;
         // The playhead shows while the gate is on and sound plays or still rings out.
         const OS& engine = *editor->engine;
-        const bool silent = engine.globalHeldNotes.heldCount < 1 && engine.getShownVoiceCount() < 1 && peak <= 0.01f;
+        const bool silent = engine.getShownHeldNoteCount() < 1 && engine.getShownVoiceCount() < 1 && peak <= 0.01f;
         pattern.setPlayPosition(!silent && isEffectEnabled() ? getChain().getTranceGatePosition() : -1.0f);
         pattern.repaint();
     }

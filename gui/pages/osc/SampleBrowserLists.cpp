@@ -1,5 +1,6 @@
 #include "gui/pages/osc/SampleBrowserLists.h"
 
+#include "content/samples/ImpulseLoader.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
@@ -56,6 +57,8 @@ SampleBrowserLists::Sources SampleBrowserLists::fromEngine(const OS& engine)
                 names.add(file.fromLastOccurrenceOf("/", false, false).upToLastOccurrenceOf(".", false, false));
         return names;
     };
+    s.loadsImpulse = [folder = engine.impulsesFolder](const juce::String& stored)
+    { return ImpulseLoader::canLoad(stored, folder); };
     return s;
 }
 
@@ -125,11 +128,17 @@ juce::StringArray SampleBrowserLists::getSamplesForExpansion(const juce::String&
 {
     if (kind == Kind::impulse && rowOrFolder == kFactory) return factoryImpulseNames();
     juce::StringArray result;
-    for (const auto& name : sources.samples(sources.folderName(rowOrFolder)))
+    const auto folder = sources.folderName(rowOrFolder);
+    for (const auto& name : sources.samples(folder))
     {
         const bool wanted = kind == Kind::wavetable ? name.startsWithChar('&')
                             : kind == Kind::impulse ? name.startsWithChar('#')
                                                     : !(name.startsWithChar('&') || name.startsWithChar('#'));
+        // A content pack's compiled "#" containers are listed by the sample cache too, but the chain reads only
+        // user sample files: an entry it cannot load would leave the reverb silent.
+        if (wanted && kind == Kind::impulse && sources.loadsImpulse &&
+            !sources.loadsImpulse(folder == kFactoryFolder ? name : folder + "/" + name))
+            continue;
         if (wanted) result.add(name);
     }
     return result;

@@ -31,6 +31,8 @@ class SampleBrowserLists
         juce::StringArray favouritePacks;
         // Names (no extension) of the factory impulse files; impulse lists only.
         std::function<juce::StringArray()> factoryImpulses;
+        // Whether the effect chain can load an impulse by its stored name; impulse lists show only those.
+        std::function<bool(const juce::String&)> loadsImpulse;
     };
 
     struct Search
