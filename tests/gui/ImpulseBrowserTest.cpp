@@ -13,6 +13,7 @@
 #include "gui/pages/oscillator/GUI_ImpulseBrowser.h"
 
 #include <cstring>
+#include <stdexcept>
 
 using namespace Tarq;
 
@@ -59,7 +60,8 @@ class ImpulseBrowserTest : public test::FxPanelFixture
                       impulse.wet = 127;
                   });
         panel = dynamic_cast<GUI_FX_ImpulseReverb*>(FxPanelFixture::openPanel(0));
-        EXPECT_NE(panel, nullptr);
+        if (panel == nullptr)
+            throw std::runtime_error("the impulse reverb panel did not open"); // gtest reports it; no null use
         return panel->getSelector();
     }
 
@@ -76,7 +78,8 @@ class ImpulseBrowserTest : public test::FxPanelFixture
         const auto centre = selector.getLocalBounds().getCentre().toFloat();
         mouse(selector, centre, true);
         mouse(selector, centre, false);
-        EXPECT_NE(selector.getBrowser(), nullptr);
+        if (selector.getBrowser() == nullptr)
+            throw std::runtime_error("the click did not open the impulse browser");
         return *selector.getBrowser();
     }
     void choose(GUI_ImpulseBrowser& browser, const juce::String& entry)
