@@ -1728,3 +1728,33 @@ TEST_F(SampleEditorPages, StartAndLoopViewsShowAndDragTheZonesPoints)
         dragged(loops, 0.0f, 0.49f * lw);
     EXPECT_EQ(zone.end, zone.loopStart + 1024);
 }
+
+// Closing the page ends the editing on the audio side: the edited slot's two sample players raise their
+// end-of-edit flag between two blocks, or, with no audio coming, when the watchdog runs the queue.
+TEST_F(SampleEditorPages, ClosingThePageRaisesTheEndOfEditFlagsOnTheAudioSide)
+{
+    for (const bool audio : {true, false})
+    {
+        SCOPED_TRACE(audio ? "rendering" : "no audio");
+        auto& page = openUserSample({{0, 60, 0, 127}}, audio ? "Keys" : "Keys2");
+        auto& slot = engine().oscillators[userSlot];
+        ASSERT_NE(slot.sampleMain, nullptr);
+        ASSERT_NE(slot.sampleOctave, nullptr);
+        // Opening restarts the live update, which ends the edit before it: let that finish first.
+        play(60, 1.0f, 0.1);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return engine().coopQueue.getState() == 0; }, 2000));
+        slot.sampleMain->editEnded = slot.sampleOctave->editEnded = 0;
+
+        click(page.close);
+        ASSERT_FALSE(page.isVisible());
+        if (audio)
+        {
+            juce::AudioBuffer<float> block(2, kBlock);
+            juce::MidiBuffer none;
+            processor->processBlock(block, none);
+        }
+        EXPECT_TRUE(GuiTest::runUntil([&] { return slot.sampleMain->editEnded != 0; }, audio ? 0 : 2000));
+        EXPECT_EQ(slot.sampleOctave->editEnded, 1);
+        EXPECT_EQ(engine().coopQueue.getState(), 0u) << "the task has finished";
+    }
+}
