@@ -683,6 +683,16 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                     f.add("usersamples: the waveform display paints as one flat colour");
                 if (isFlat(image, area(256, pageArea.getHeight() - 74, pageArea.getWidth() - 269, 61)))
                     f.add("usersamples: the keyboard paints as one flat colour");
+                // The zone's "S" and "E" handles along the waveform's bottom edge, in the zone's colour over the
+                // waveform's background. The waveform lies in the display below its 20-row zone bars, above the
+                // overview strip (a sixth of the display, at most 40, and 4 rows of gap), left of the close-ups
+                // (a fifth of the width, at most 160).
+                const int displayW = pageArea.getWidth() - 16 - 256, displayH = pageArea.getHeight() - 87 - 165;
+                const int waveW = displayW - std::min(160, displayW / 5);
+                const int waveH = displayH - 20 - std::min(40, displayH / 6) - 4;
+                const auto handleColour = juce::Colour(0xff15191f).overlaidWith(juce::Colour(0xff93efa4).withAlpha(0.3f));
+                if (countPixelsNear(image, area(256, 165 + 20 + waveH - 16, waveW, 16), handleColour) < int(150.0f * scale * scale))
+                    f.add("usersamples: the zone's start and end handles are not drawn");
                 std::printf("  %-12s %s\n", "usersamples", png.getFullPathName().toRawUTF8());
             }
             else
