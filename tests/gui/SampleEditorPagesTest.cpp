@@ -18,6 +18,8 @@
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
 #include "gui/skin/SkinSupport.h"
+#include "gui/toolkit/controls/GUI_LCD.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "support/AudioMeasure.h"
 #include "support/Sf2Writer.h"
@@ -1418,6 +1420,19 @@ TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getWidth(), 970);
     EXPECT_EQ(p->getHeight(), 576);
+    // Every label shows its whole text, clear of the controls of its row.
+    for (auto* c : p->getChildren())
+        if (auto* l = dynamic_cast<GUI_LCD_Label*>(c); l != nullptr && l->isVisible())
+        {
+            auto* look = dynamic_cast<Tarq::LookAndFeel*>(&l->getLookAndFeel());
+            ASSERT_NE(look, nullptr);
+            EXPECT_LE(look->createFont(l->fontWeight, l->fontHeight).getStringWidthFloat(l->getText()), float(l->getWidth()))
+                << l->getText();
+            for (auto* other : p->getChildren())
+                if (other != c && other->isVisible() && !other->getName().startsWith("bk")
+                    && dynamic_cast<GUI_LCD_Label*>(other) == nullptr)
+                    EXPECT_FALSE(l->getBounds().intersects(other->getBounds())) << l->getText() << " over " << other->getName();
+        }
     auto& im = model().getImport();
     const auto set = [](juce::Slider& s, double v) { s.setValue(v, juce::sendNotificationSync); };
     const auto label = [&](const char* name)
