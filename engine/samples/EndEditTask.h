@@ -9,7 +9,7 @@ class OS;
 class EndEditTask : public CoopTask
 {
   public:
-    explicit EndEditTask(OS& engine) : engine(engine) {}
+    explicit EndEditTask(OS& e) : engine(e) {}
 
     std::uint32_t step(int stepCounter) override;
 
