@@ -80,6 +80,8 @@ class CGenerator_SamplePlayer : public SampleGeneratorBase
     float width = 0.2f;
     float drive = 0.0f;
     int playMode = kForward;
+    // Raised by the engine on the audio thread when a period of editing the slot's sample has ended.
+    u8 editEnded = 0;
 
   private:
     void renderHead(SampleVoice& v, Head& head, double increment, int n, float* const* scratch) noexcept;

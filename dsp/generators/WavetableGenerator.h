@@ -63,6 +63,8 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }
 
     bool dcBlockerOn = true;
+    // Raised by the engine on the audio thread when a period of editing the slot's data has ended.
+    u8 editEnded = 0;
     WavetableVoice voices[kNumVoices];
     std::shared_ptr<WavetablePreset> wavetable;
     // 0 level, 1 pan, 2 bend, 3 formant, 4 remix, 5 sync, 6 mirror, 7 unison, 8 random phases, 9 copies,

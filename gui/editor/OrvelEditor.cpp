@@ -2,10 +2,13 @@
 #include "gui/pages/mod/GUI_ModPopup.h"
 #include "gui/pages/mod/GUI_Modulation.h"
 #include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
+#include "gui/pages/layer/GUI_Layer.h"
 
 #include "engine/UserContentCaches.h"
 
 #include "engine/AsyncPresetIO.h"
+#include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Config.h"
@@ -31,6 +34,7 @@
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "engine/presets/ComponentPresetLoading.h"
 #include "state/presets/MidiMaps.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "net/CrashUploads.h"
 
 #include <cstring>
@@ -392,10 +396,35 @@ void OrvelEditor::postLoadRefresh(bool bank)
         Tarq::Logging::logMessage("routing: " + juce::String(routing->countVisibleGroups()) + " FX groups",
                                   Tarq::LogLevel::debug);
     }
+    showFirstLayerOfNewSound();
     if (bank)
     {
         front.refreshLibrarianSettings();
         front.layoutKeyboard();
+    }
+}
+
+void OrvelEditor::showFirstLayerOfNewSound()
+{
+    // The pages open the new sound where it starts: its first layer (layer 1 unless that one is off, then the
+    // first in key order) with that layer's first oscillator, and the arpeggiator page follows. Also with the
+    // layer page not made yet, so it opens there later instead of on a layer the old sound had selected.
+    const auto& preset = *engine->currentPreset;
+    const auto order = LayerHelpers::getLayersByKeyOrder(preset);
+    const int layer = order.empty() || order.contains(0) ? 0 : order[0];
+    if (auto* layers = dynamic_cast<GUI_Layer*>(front.getPage(PluginEditor_Front::layersPage)))
+    {
+        const auto slots = getLayerOscillators(preset, layer);
+        layers->showOscillator(slots.empty() ? 0 : slots[0], false);
+    }
+    front.setCurrentLayer(layer);
+    // A preset-level arpeggiator plays for every layer: its page opens on Main.
+    if (preset.arp.enable == 0) return;
+    engine->instance.arpSeqUi.currentLayer = 0;
+    if (auto* arp = dynamic_cast<GUI_ArpeggiatorWrapper*>(front.getPage(PluginEditor_Front::arpeggiatorPage)))
+    {
+        arp->selectButton(0);
+        arp->refresh();
     }
 }
 

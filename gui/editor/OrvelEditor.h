@@ -145,6 +145,7 @@ private:
     class SkinBrowserHost;
 
     void postLoadRefresh(bool bank);
+    void showFirstLayerOfNewSound();
     void undoFinished();
     void reapplyStoredScale();
     void updateModulationDestinations();

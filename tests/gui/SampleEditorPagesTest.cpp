@@ -18,6 +18,8 @@
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/InstrumentImportDialogs.h"
 #include "gui/skin/SkinSupport.h"
+#include "gui/toolkit/controls/GUI_LCD.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "support/AudioMeasure.h"
 #include "support/Sf2Writer.h"
@@ -1418,6 +1420,19 @@ TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getWidth(), 970);
     EXPECT_EQ(p->getHeight(), 576);
+    // Every label shows its whole text, clear of the controls of its row.
+    for (auto* c : p->getChildren())
+        if (auto* l = dynamic_cast<GUI_LCD_Label*>(c); l != nullptr && l->isVisible())
+        {
+            auto* look = dynamic_cast<Tarq::LookAndFeel*>(&l->getLookAndFeel());
+            ASSERT_NE(look, nullptr);
+            EXPECT_LE(look->createFont(l->fontWeight, l->fontHeight).getStringWidthFloat(l->getText()), float(l->getWidth()))
+                << l->getText();
+            for (auto* other : p->getChildren())
+                if (other != c && other->isVisible() && !other->getName().startsWith("bk")
+                    && dynamic_cast<GUI_LCD_Label*>(other) == nullptr)
+                    EXPECT_FALSE(l->getBounds().intersects(other->getBounds())) << l->getText() << " over " << other->getName();
+        }
     auto& im = model().getImport();
     const auto set = [](juce::Slider& s, double v) { s.setValue(v, juce::sendNotificationSync); };
     const auto label = [&](const char* name)
@@ -1727,4 +1742,142 @@ TEST_F(SampleEditorPages, StartAndLoopViewsShowAndDragTheZonesPoints)
     for (int i = 0; i < 200; ++i)
         dragged(loops, 0.0f, 0.49f * lw);
     EXPECT_EQ(zone.end, zone.loopStart + 1024);
+}
+
+// Closing the page ends the editing on the audio side: the edited slot's two sample players raise their
+// end-of-edit flag between two blocks, or, with no audio coming, when the watchdog runs the queue.
+TEST_F(SampleEditorPages, ClosingThePageRaisesTheEndOfEditFlagsOnTheAudioSide)
+{
+    for (const bool audio : {true, false})
+    {
+        SCOPED_TRACE(audio ? "rendering" : "no audio");
+        auto& page = openUserSample({{0, 60, 0, 127}}, audio ? "Keys" : "Keys2");
+        auto& slot = engine().oscillators[userSlot];
+        ASSERT_NE(slot.sampleMain, nullptr);
+        ASSERT_NE(slot.sampleOctave, nullptr);
+        // Opening restarts the live update, which ends the edit before it: let that finish first.
+        play(60, 1.0f, 0.1);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return engine().coopQueue.getState() == 0; }, 2000));
+        slot.sampleMain->editEnded = slot.sampleOctave->editEnded = 0;
+
+        click(page.close);
+        ASSERT_FALSE(page.isVisible());
+        if (audio)
+        {
+            juce::AudioBuffer<float> block(2, kBlock);
+            juce::MidiBuffer none;
+            processor->processBlock(block, none);
+        }
+        EXPECT_TRUE(GuiTest::runUntil([&] { return slot.sampleMain->editEnded != 0; }, audio ? 0 : 2000));
+        EXPECT_EQ(slot.sampleOctave->editEnded, 1);
+        EXPECT_EQ(engine().coopQueue.getState(), 0u) << "the task has finished";
+    }
+}
+
+// Every zone of the shown file carries its labelled handles in its colour, greyed while disabled, and the
+// handle picks up its point as the line does; a disabled zone's audio is greyed too.
+TEST_F(SampleEditorPages, ZonesOfTheShownFileCarryHandlesThatDragTheirPoints)
+{
+    openUserSample({{0, 60, 0, 127, true, 0, 20000}, {0, 72, 0, 127, false, 24000, 44100}});
+    auto& display = front().getSampleEditor()->display;
+    auto& zone = model().getZone(0, 0);
+    zone.loopOn = 1;
+    zone.loopStart = 8000;
+    zone.crossfadeOn = 1;
+    zone.crossfadeLength = 2000;
+    display.refresh();
+    auto& r = display.renderer;
+    ASSERT_GE(r.getHeight(), GUI_SampleDisplay::kHandlesMinHeight);
+    ASSERT_EQ(r.getRange().getStart(), 0);
+
+    const auto image = GuiTest::paintToImage(display);
+    const auto bg = r.backgroundColour;
+    const auto at = [&](double frame, float dx, float y)
+    { return image.getPixelAt(r.getX() + juce::roundToInt(r.frameToX(frame) + dx), r.getY() + juce::roundToInt(y)); };
+    const auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3
+               && std::abs(a.getBlue() - b.getBlue()) <= 3;
+    };
+    const float bottom = float(r.getHeight()) - 3.0f;
+    const struct
+    {
+        const char* what;
+        juce::Colour seen, expected;
+    } handles[] = {
+        {"S of the current zone", at(0, 3.0f, bottom), bg.overlaidWith(zoneColour(0, true).withAlpha(0.3f))},
+        {"E of the current zone", at(20000, -3.0f, bottom), bg.overlaidWith(zoneColour(0, true).withAlpha(0.3f))},
+        {"L of the current zone", at(8000, 12.0f, 5.0f), bg.overlaidWith(zoneColour(0, true).withAlpha(0.7f))},
+        {"S of the disabled zone, greyed", at(24000, 3.0f, bottom), bg.overlaidWith(zoneColour(1, false).withAlpha(0.3f))},
+    };
+    for (const auto& h : handles)
+        EXPECT_TRUE(near(h.seen, h.expected)) << h.what << ": " << h.seen.toDisplayString(false) << " for "
+                                              << h.expected.toDisplayString(false);
+
+    // The audio: the wave's colour over the enabled zone, grey over the disabled one.
+    const auto wave = GuiTest::paintToImage(r);
+    const auto waveAt = [&](double frame)
+    {
+        // The column's strongest colour: the wave drawn over it.
+        juce::Colour best = r.backgroundColour;
+        const int x = juce::roundToInt(r.frameToX(frame));
+        for (int y = 0; y < wave.getHeight(); ++y)
+            if (const auto c = wave.getPixelAt(x, y); c.getBrightness() > best.getBrightness()) best = c;
+        return best;
+    };
+    EXPECT_GT(waveAt(10000).getSaturation(), 0.3f);
+    EXPECT_LT(waveAt(30000).getSaturation(), 0.05f);
+
+    // A press on the end's handle, beside its line, drags the end left by the pointer's travel.
+    const auto handle = display.getHandleArea(GUI_SampleDisplay::Marker::end);
+    ASSERT_FALSE(handle.isEmpty());
+    const auto grab = handle.getCentre().toFloat();
+    ASSERT_GT(std::abs(grab.x - float(display.getMarkerArea(GUI_SampleDisplay::Marker::end).getCentreX())), 5.0f);
+    const juce::Point<float> to = grab.translated(-100.0f, 0.0f);
+    display.mouseDown(GuiTest::mouseAt(display, grab));
+    display.mouseDrag(GuiTest::mouseAt(display, to, juce::ModifierKeys::leftButtonModifier, 1, true));
+    display.mouseUp(GuiTest::mouseAt(display, to));
+    const double framesPerPixel = r.getSamplesPerPixel();
+    EXPECT_NEAR(zone.end, 20000.0 - 100.0 * framesPerPixel, 50.0 + framesPerPixel);
+    EXPECT_EQ(r.getRange().getStart(), 0) << "the view did not pan";
+}
+
+// Zoomed in by the wheel as far as it goes the waveform is a line through its samples, each with a dot, not
+// bars from the centre; the overview keeps its peaks.
+TEST_F(SampleEditorPages, ZoomedFarInTheWaveformIsALineThroughItsSamples)
+{
+    openUserSample({{0, 60, 0, 127}});
+    auto& display = front().getSampleEditor()->display;
+    auto& r = display.renderer;
+    EXPECT_FALSE(r.drawsSampleLine()) << "a whole second over some hundred pixels";
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 1.0f;
+    const auto centre = r.getBounds().getCentre().toFloat();
+    for (int i = 0; i < 12; ++i)
+        display.mouseWheelMove(GuiTest::mouseAt(display, centre), wheel);
+    ASSERT_LT(r.getSamplesPerPixel(), 0.05);
+    EXPECT_TRUE(r.drawsSampleLine());
+
+    // The sample nearest a crest of the sine (amplitude 0.75): halfway between the centre line and it lies
+    // background in the line, the wave's colour in bars.
+    const auto* audio = r.getBuffer();
+    ASSERT_NE(audio, nullptr);
+    auto crest = r.getRange().getStart();
+    for (auto i = crest; i < r.getRange().getEnd(); ++i)
+        if (std::abs(audio->getSample(0, int(i))) > std::abs(audio->getSample(0, int(crest)))) crest = i;
+    const float value = audio->getSample(0, int(crest));
+    ASSERT_GT(std::abs(value), 0.6f);
+    const float mid = float(r.getHeight()) * 0.5f, half = float(r.getHeight()) * 0.48f;
+    const int x = juce::roundToInt(r.frameToX(double(crest)));
+    for (const bool peaks : {false, true})
+    {
+        r.peaksOnly = peaks;
+        const auto image = GuiTest::paintToImage(r);
+        const auto between = image.getPixelAt(x, juce::roundToInt(mid - 0.5f * value * half));
+        const auto onTheSample = image.getPixelAt(x, juce::roundToInt(mid - value * half));
+        if (!peaks) EXPECT_EQ(onTheSample, r.waveColour) << "the sample's dot";
+        EXPECT_EQ(between == r.backgroundColour, !peaks) << (peaks ? "bars" : "line") << " " << between.toDisplayString(false);
+    }
+    r.peaksOnly = false;
+    EXPECT_FALSE(display.overview.drawsSampleLine());
 }

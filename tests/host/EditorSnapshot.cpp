@@ -494,16 +494,30 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             else
                 f.add("routing (three groups): the window could not be read");
 
-            // The inspected group's LFOs and their matrix open in the inspector's header ("mod", right of its
-            // name, page_routing.json's frame at 1012, 61 of the page) and close again for the pictures below.
-            const auto expand = origin + (juce::Point<float>(1403, float(pageArea.getY() + 61 + 5 + 19)) * scale).roundToInt();
+            // The inspected chain's LFOs and their matrix open from the "mod" button of the inspector's header
+            // and close again for the pictures below. page_routing.json's frame is 444 wide at 1012, 61 of the
+            // page; its header strip (5 in, 38 high) holds from the right, 8 in: the presets and lock buttons,
+            // 20 each, then "mod", 40 wide (the Main FX, inspected here, has a lock).
+            const auto expand = origin + (juce::Point<float>(1012.0f + 444.0f - 5.0f - 8.0f - 20.0f - 20.0f - 20.0f,
+                                                             float(pageArea.getY() + 61 + 5 + 19)) * scale).roundToInt();
+            const auto waves = (juce::Rectangle<float>(1021, float(pageArea.getY() + 61 + 5 + 38 + 4), 420, 52) * scale)
+                                   .toNearestInt();
+            juce::Image closedImage;
+            if (XScreen::Grab closed; XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), closed))
+                closedImage = toImage(closed);
             for (const bool open : {true, false})
             {
+                const juce::String logged = open ? "inspector modulation: open" : "inspector modulation: closed";
+                juce::StringArray lines;
                 XScreen::moveTo(expand.x, expand.y);
                 pump(150);
                 XScreen::click(expand.x, expand.y);
                 XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-                pump(500);
+                for (int i = 0; i < 40 && !logHolds(log, lines, logged); ++i)
+                    pump(50);
+                pump(300);
+                if (!lines.joinIntoString("\n").contains(logged))
+                    f.add(juce::String("routing: the \"mod\" click did not ") + (open ? "open" : "close") + " the LFOs");
                 if (!open) break;
                 XScreen::Grab lfos;
                 if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), lfos))
@@ -514,9 +528,18 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 const auto image = toImage(lfos);
                 const auto file = folder.getChildFile("routing-lfos.png");
                 if (!writePng(image, file)) f.add("routing: " + file.getFullPathName() + " not written");
-                const auto waves = (juce::Rectangle<float>(1021, float(pageArea.getY() + 61 + 5 + 38 + 4), 420, 52) * scale)
-                                       .toNearestInt();
+                // The LFO panel takes the place of the top of the effect list: the area changes, and is not flat.
                 if (isFlat(image, waves)) f.add("routing: the group's LFO waves are not drawn");
+                if (!closedImage.isNull())
+                {
+                    int changed = 0;
+                    const auto inside = waves.getIntersection(image.getBounds()).getIntersection(closedImage.getBounds());
+                    for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                        for (int x = inside.getX(); x < inside.getRight(); ++x)
+                            changed += image.getPixelAt(x, y) != closedImage.getPixelAt(x, y) ? 1 : 0;
+                    if (changed * 10 < inside.getWidth() * inside.getHeight())
+                        f.add("routing: the LFO panel did not open below the inspector's header");
+                }
                 std::printf("  %-12s %s\n", "routing", file.getFullPathName().toRawUTF8());
             }
         }
@@ -683,6 +706,16 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                     f.add("usersamples: the waveform display paints as one flat colour");
                 if (isFlat(image, area(256, pageArea.getHeight() - 74, pageArea.getWidth() - 269, 61)))
                     f.add("usersamples: the keyboard paints as one flat colour");
+                // The zone's "S" and "E" handles along the waveform's bottom edge, in the zone's colour over the
+                // waveform's background. The waveform lies in the display below its 20-row zone bars, above the
+                // overview strip (a sixth of the display, at most 40, and 4 rows of gap), left of the close-ups
+                // (a fifth of the width, at most 160).
+                const int displayW = pageArea.getWidth() - 16 - 256, displayH = pageArea.getHeight() - 87 - 165;
+                const int waveW = displayW - std::min(160, displayW / 5);
+                const int waveH = displayH - 20 - std::min(40, displayH / 6) - 4;
+                const auto handleColour = juce::Colour(0xff15191f).overlaidWith(juce::Colour(0xff93efa4).withAlpha(0.3f));
+                if (countPixelsNear(image, area(256, 165 + 20 + waveH - 16, waveW, 16), handleColour) < int(150.0f * scale * scale))
+                    f.add("usersamples: the zone's start and end handles are not drawn");
                 std::printf("  %-12s %s\n", "usersamples", png.getFullPathName().toRawUTF8());
             }
             else

@@ -6,6 +6,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "foundation/ContentNameCaches.h"
+#include "foundation/Logging.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/GUI_RoutingMatrix.h"
@@ -463,6 +464,8 @@ GUI_RoutingInspectorFrame::GUI_RoutingInspectorFrame(OrvelEditor& e, GUI_Routing
     {
         if (lfos != nullptr) lfos->setVisible(expand.getToggleState());
         resized();
+        Logging::logMessage(juce::String("inspector modulation: ") + (expand.getToggleState() ? "open" : "closed"),
+                            LogLevel::debug);
     };
     expandExtra.setWantsKeyboardFocus(false);
     expandExtra.setAccessible(false);

@@ -3,6 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
 namespace Tarq
 {
 // A waveform: the peaks of one stretch of an audio buffer, one column per pixel, channels stacked. It draws
@@ -35,10 +38,24 @@ class GUI_BufferRenderer : public juce::Component
 
     void paint(juce::Graphics&) override;
 
+    // Zoomed in this far (samples per pixel) the audio is drawn as a line through its samples, below one sample
+    // per pixel with a dot on each; further out as the peaks of each column.
+    static constexpr double kLineSamplesPerPixel = 15.0;
+    double getSamplesPerPixel() const noexcept;
+    bool drawsSampleLine() const noexcept { return !peaksOnly && getSamplesPerPixel() <= kLineSamplesPerPixel; }
+
     juce::Colour waveColour{0xff93efa4};
     juce::Colour backgroundColour{0xff15191f};
+    // Always the peaks, however far in (the overview).
+    bool peaksOnly = false;
+    // Stretches of frames whose audio is drawn greyed (the disabled zones), asked for at every paint.
+    std::function<std::vector<juce::Range<double>>()> inactiveRanges;
 
   private:
+    void paintWaveform(juce::Graphics&, bool active) const;
+    void paintPeaks(juce::Graphics&, const float* data, float mid, float half) const;
+    void paintSampleLine(juce::Graphics&, const float* data, float mid, float half, juce::Colour colour) const;
+
     const juce::AudioBuffer<float>* buffer = nullptr;
     juce::Range<juce::int64> range;
 };

@@ -5,7 +5,9 @@
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/Icons.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 #include <cmath>
 #include <map>
@@ -86,6 +88,18 @@ GUI_SampleDisplay::GUI_SampleDisplay(OrvelEditor& e, SampleEditorEngine& model)
     addAndMakeVisible(overview);
     addAndMakeVisible(frame);
     overview.setName("overview");
+    overview.peaksOnly = true;
+    // The audio of a disabled zone is drawn greyed, like the zone.
+    renderer.inactiveRanges = [this]
+    {
+        std::vector<juce::Range<double>> ranges;
+        if (markedZone() == nullptr || shownName.isEmpty()) return ranges;
+        const int v = juce::jlimit(0, 15, int(engine.getProps().currentVariation));
+        for (int z = 0; z < engine.getVariation(v).prop.zoneCount; ++z)
+            if (const auto& zone = engine.getZone(v, z); zone.enabled == 0 && zone.getSourceName() == shownName)
+                ranges.push_back({double(zone.start), double(juce::jmax(zone.start, zone.end))});
+        return ranges;
+    };
     renderer.onViewChanged = [this] { viewChanged(); };
 }
 
@@ -254,7 +268,10 @@ juce::Rectangle<int> GUI_SampleDisplay::getMarkerArea(Marker marker) const
 
 GUI_SampleDisplay::Marker GUI_SampleDisplay::markerAt(juce::Point<int> p) const
 {
-    // The loop start lies on top: it sits between the other two and is moved most often.
+    // The handles first, then the lines; the loop start lies on top: it sits between the other two and is
+    // moved most often.
+    for (auto m : {Marker::start, Marker::end, Marker::loopStart, Marker::crossfade})
+        if (getHandleArea(m).contains(p)) return m;
     for (auto m : {Marker::loopStart, Marker::crossfade, Marker::end, Marker::start})
         if (getMarkerArea(m).contains(p)) return m;
     if (const auto* zone = markedZone(); zone != nullptr && hitsCurve(*zone, p.toFloat())) return Marker::curve;
@@ -352,11 +369,8 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
         g.setColour(markerColour(Marker::loopStart).withAlpha(0.12f));
         g.fillRect(xl, top, juce::jmax(0.0f, x1 - xl), h);
     }
-    // The crossfade: its two shapes and the marker of its length before the loop start.
-    const auto [fadeArea, outArea] = crossfadeAreas(*zone);
-    g.setColour(juce::Colours::white.withAlpha(0.1f));
-    g.fillPath(crossfadeShape(fadeArea, zone->crossfadeCurve, true));
-    g.fillPath(crossfadeShape(outArea, zone->crossfadeCurve, false));
+    paintZoneMarkers(g);
+    // The current zone's points stand out in their own colours over the handles.
     for (auto m : {Marker::start, Marker::loopStart, Marker::end, Marker::crossfade})
     {
         const auto area = getMarkerArea(m);
@@ -367,6 +381,107 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
     g.setColour(juce::Colours::white);
     for (auto p : positions)
         g.fillRect(renderer.getX() + renderer.frameToX(p), top, 1.0f, h);
+}
+
+void GUI_SampleDisplay::paintZoneMarkers(juce::Graphics& g) const
+{
+    // Every zone of the shown file gets its handles, in its colour (greyed while disabled): start and end at
+    // the bottom, the loop start and the crossfade at the top, with the crossfade's two shapes.
+    const int h = renderer.getHeight(), w = renderer.getWidth();
+    const auto* source = renderer.getBuffer();
+    if (h < kHandlesMinHeight || source == nullptr) return;
+    const juce::Graphics::ScopedSaveState saved(g);
+    g.setOrigin(renderer.getPosition());
+    const auto background = renderer.backgroundColour;
+    const float markerHeight = float(h - 2);
+    auto* look = dynamic_cast<LookAndFeel*>(&getLookAndFeel());
+    const auto letter = [&](const juce::String& text, juce::Rectangle<float> area)
+    {
+        g.setColour(background);
+        g.setFont(look != nullptr ? look->getFont(500, 10.0f) : juce::Font(10.0f));
+        g.drawText(text, area, juce::Justification::centred, true);
+    };
+    const auto marker = [&](float x, juce::Colour colour, const juce::String& label)
+    {
+        g.setColour(colour);
+        g.fillRect(x - 1.0f, 2.0f, 2.0f, markerHeight);
+        if (label == "L")
+        {
+            const juce::Rectangle<float> handle(x, 2.0f, 16.0f, 16.0f);
+            fillRoundedRectangle(g, background.overlaidWith(colour), 6, juce::Colours::transparentBlack, handle, 3.0f, 1.0f);
+            letter(label, handle);
+        }
+        else if (label == "X")
+        {
+            fillRoundedRectangle(g, colour, 9, juce::Colours::transparentBlack, {x - 17.0f, 2.0f, 16.0f, 16.0f}, 3.0f, 1.0f);
+            g.setColour(background);
+            g.fillPath(getIconImage(crossfadeIcon, int(juce::RectanglePlacement::centred), {x - 14.0f, 4.5f, 11.0f, 11.0f}, 0.0f));
+        }
+    };
+    // A stereo source shows each crossfade shape over both lanes.
+    std::vector<std::pair<float, float>> lanes{{2.0f, markerHeight}};
+    if (source->getNumChannels() == 2)
+        lanes = {{2.0f, juce::jmax(0.0f, 0.495f * markerHeight)},
+                 {0.505f * markerHeight, juce::jmax(0.0f, float(h) - 0.505f * markerHeight)}};
+    const int v = juce::jlimit(0, 15, int(engine.getProps().currentVariation));
+    for (int z = 0; z < engine.getVariation(v).prop.zoneCount; ++z)
+    {
+        const auto& zone = engine.getZone(v, z);
+        if (zone.getSourceName() != shownName) continue;
+        const float xs = renderer.frameToX(zone.start), xe = renderer.frameToX(zone.end);
+        if (xe < 0.0f || xs > float(w)) continue;
+        const auto colour = zoneColour(z, zone.enabled != 0);
+        if (zone.loopOn != 0)
+        {
+            marker(renderer.frameToX(zone.loopStart) - 1.0f, background.overlaidWith(colour.withAlpha(0.7f)), "L");
+            if (zone.crossfadeOn != 0)
+            {
+                const auto faint = juce::Colours::white.withAlpha(0.1f);
+                const double length = zone.crossfadeLength;
+                const float xf = renderer.frameToX(zone.loopStart - length), xl = renderer.frameToX(zone.loopStart);
+                const float xo = renderer.frameToX(zone.end - length);
+                marker(xf, faint, "X");
+                marker(xo, faint, {});
+                g.setColour(faint);
+                for (const auto& [top, height] : lanes)
+                {
+                    g.fillPath(crossfadeShape({xf, top, juce::jmax(0.0f, xl - xf), height}, zone.crossfadeCurve, true));
+                    g.fillPath(crossfadeShape({xo, top, juce::jmax(0.0f, xe - xo), height}, zone.crossfadeCurve, false));
+                }
+            }
+        }
+        const auto bars = background.overlaidWith(colour.withAlpha(0.3f));
+        g.setColour(bars);
+        g.fillRect(xs, 2.0f, 2.0f, markerHeight);
+        g.fillRect(xe - 2.0f, 2.0f, 2.0f, markerHeight);
+        const juce::Rectangle<float> start(xs, float(h) - 16.0f, 16.0f, 16.0f), end(xe - 16.0f, float(h) - 16.0f, 16.0f, 16.0f);
+        fillRoundedRectangle(g, bars, 6, juce::Colours::transparentBlack, start, 3.0f, 1.0f);
+        fillRoundedRectangle(g, bars, 9, juce::Colours::transparentBlack, end, 3.0f, 1.0f);
+        letter("S", start);
+        letter("E", end);
+    }
+}
+
+juce::Rectangle<int> GUI_SampleDisplay::getHandleArea(Marker marker) const
+{
+    // The handles of the current zone, in the display's coordinates; empty where none is drawn.
+    const auto* zone = markedZone();
+    const int h = renderer.getHeight();
+    if (zone == nullptr || h < kHandlesMinHeight || renderer.getBuffer() == nullptr) return {};
+    const auto x = [this](double frame) { return renderer.getX() + juce::roundToInt(renderer.frameToX(frame)); };
+    const int top = renderer.getY() + 2, bottom = renderer.getBottom() - 16;
+    switch (marker)
+    {
+    case Marker::start: return {x(zone->start), bottom, 16, 16};
+    case Marker::end: return {x(zone->end) - 16, bottom, 16, 16};
+    case Marker::loopStart: return zone->loopOn != 0 ? juce::Rectangle<int>(x(zone->loopStart) - 1, top, 16, 16) : juce::Rectangle<int>();
+    case Marker::crossfade:
+        return hasCrossfade(*zone) ? juce::Rectangle<int>(x(double(zone->loopStart) - zone->crossfadeLength) - 17, top, 16, 16)
+                                   : juce::Rectangle<int>();
+    case Marker::none:
+    case Marker::curve: break;
+    }
+    return {};
 }
 
 void GUI_SampleDisplay::mouseMove(const juce::MouseEvent& e)
@@ -482,7 +597,13 @@ void GUI_SampleDisplay::mouseDrag(const juce::MouseEvent& e)
         return;
     }
     const auto frames = i32(renderer.getBuffer()->getNumSamples());
-    const auto under = i32(juce::jlimit(0.0, double(frames), renderer.xToFrame(float(e.x - renderer.getX()))));
+    // The point moves as far as the pointer did since the press, so a handle grabbed beside its line does
+    // not jump to the pointer.
+    const double moved = std::trunc(renderer.xToFrame(float(e.x - renderer.getX()))) - std::trunc(pressFrame);
+    const i32 pressedAt = dragging == Marker::start ? pressedZone.start
+                          : dragging == Marker::loopStart ? pressedZone.loopStart
+                                                          : pressedZone.end;
+    const auto under = i32(juce::jlimit(0.0, double(frames), double(pressedAt) + moved));
     // Points on a zero crossing start and loop without a click; Shift places them exactly.
     const auto frame = e.mods.isShiftDown() ? under : nearestZeroCrossing(*renderer.getBuffer(), under);
     // Start <= loop start < end: a loop keeps at least one frame and the zone stays in its source.

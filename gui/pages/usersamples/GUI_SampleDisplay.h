@@ -72,6 +72,11 @@ class GUI_SampleDisplay : public juce::Component
 
     SAMPLE_PRESET* getZone() const;
     juce::Rectangle<int> getMarkerArea(Marker marker) const;
+    // The labelled handle of a point of the current zone ("S", "E", "L", "X"), which picks the point up as its
+    // line does; empty where none is drawn.
+    juce::Rectangle<int> getHandleArea(Marker marker) const;
+    // The waveform shows handles only from this height on.
+    static constexpr int kHandlesMinHeight = 51;
     // Before a marker is moved: the page keeps an undo step of the zone.
     std::function<void(const SAMPLE_PRESET&)> onBeforeEdit;
     // After a marker was let go.
@@ -101,6 +106,7 @@ class GUI_SampleDisplay : public juce::Component
 
   private:
     SAMPLE_PRESET* markedZone() const;
+    void paintZoneMarkers(juce::Graphics&) const;
     Marker markerAt(juce::Point<int> p) const;
     double markerFrame(Marker marker) const;
     void viewChanged();

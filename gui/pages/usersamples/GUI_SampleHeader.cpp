@@ -23,14 +23,15 @@ const char* const kCloseIcon = "inline:shClose/<svg xmlns=\"http://www.w3.org/20
 const char* const kLoopIcon = "inline:shLoop/<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 14 12\">"
                               "<path fill=\"#ECBF54\" d=\"M3 2h7V0l4 3l-4 3V4H3a1 1 0 0 0-1 1v2H0V5a3 3 0 0 1 3-3zm8 8H4v2"
                               "l-4-3l4-3v2h7a1 1 0 0 0 1-1V5h2v2a3 3 0 0 1-3 3z\"/></svg>";
-const char* const kFadeIcon = "inline:shFade/<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 14 8\">"
-                              "<path fill=\"#ECBF54\" d=\"M0 8L7 0L14 8h-2L7 2.3L2 8z\"/></svg>";
 
 bool usesShownFile(const SAMPLE_PRESET& zone, const juce::String& file)
 {
     return file.isNotEmpty() && zone.getSourceName() == file;
 }
 } // namespace
+
+const char* const crossfadeIcon = "inline:shFade/<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 14 8\">"
+                                  "<path fill=\"#ECBF54\" d=\"M0 8L7 0L14 8h-2L7 2.3L2 8z\"/></svg>";
 
 juce::Colour zoneColour(int index, bool enabled)
 {
@@ -64,7 +65,7 @@ GUI_SampleHeader::Header::Header(OrvelEditor& e, SampleEditorEngine& model) : ed
     setTitle(getName());
     close.iconName = kCloseIcon;
     loop.iconName = kLoopIcon;
-    fade.iconName = kFadeIcon;
+    fade.iconName = crossfadeIcon;
     name.justification = juce::Justification::centredLeft;
     name.setInterceptsMouseClicks(false, false);
     name.setName("name");

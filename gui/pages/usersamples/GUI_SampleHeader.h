@@ -15,6 +15,8 @@ namespace Tarq
 {
 // The colour of a zone on the page: the layer palette's entry for its index, dark grey while it is disabled.
 juce::Colour zoneColour(int index, bool enabled);
+// The crossfade's icon, on the zone bars' button and on the waveform's crossfade handle.
+extern const char* const crossfadeIcon;
 
 class GUI_BufferRenderer;
 class SampleEditorEngine;

@@ -3,6 +3,7 @@
 #include "content/samples/OscillatorDropImport.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
+#include "engine/samples/EndEditTask.h"
 #include "engine/samples/SampleUpdateTask.h"
 #include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
@@ -292,6 +293,7 @@ void GUI_UserSamples::stopLiveUpdate()
     for (int v = 0; v < 16; ++v)
         for (int z = 0; z < UserSampleRecords::kMaxZones; ++z)
             editor.directMemory.removeCallbackObject(this, &engine.getZone(v, z));
+    ::OSHelpers::Samples::endEditing(os);
 }
 
 void GUI_UserSamples::timerCallback()

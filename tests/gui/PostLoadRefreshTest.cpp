@@ -1,0 +1,183 @@
+// After a sound is loaded through the processor (a host restoring a program or a bank), the pages open it on
+// its first layer and that layer's first oscillator, and the arpeggiator page follows the sound's own
+// arpeggiator.
+#include "LayerPageFixture.h"
+
+#include "gui/editor/GUI_LayerButton.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
+#include "state/records/OscillatorSlotQueries.h"
+
+namespace
+{
+struct Blob
+{
+    juce::MemoryBlock data;
+    bool bank = false;
+};
+
+// The engine's state as a host stores it: the current program, or the whole bank.
+Blob stateOf(OrvelAudioProcessor& processor, bool bank)
+{
+    Blob b{{}, bank};
+    if (bank)
+        processor.getStateInformation(b.data);
+    else
+        processor.getCurrentProgramStateInformation(b.data);
+    return b;
+}
+
+// A press and release near the top of a layer button, through the window as the windowing system sends them.
+void clickLayerButton(LayerPageFixture& f, GUI_LayerButton& b)
+{
+    const auto at = b.getLocalBounds().toFloat().getCentre().withY(6.0f);
+    f.mouse(b, at, true);
+    f.mouse(b, at, false);
+}
+} // namespace
+
+struct PostLoad : LayerPageFixture
+{
+    PluginEditor_Front& front() { return editor->getFront(); }
+    u32 selectedField() { return engine().instance.arpSeqUi.currentLayer; }
+
+    // The host restores the state; the processor tells the editor, which refreshes on the message thread.
+    void load(const Blob& b)
+    {
+        const int before = front().getUpdateCount();
+        if (b.bank)
+            processor->setStateInformation(b.data.getData(), int(b.data.getSize()));
+        else
+            processor->setCurrentProgramStateInformation(b.data.getData(), int(b.data.getSize()));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return front().getUpdateCount() > before; }, 3000));
+        GuiTest::pump(30);
+    }
+
+    // A second editor in place of the first, opened on the librarian: its layer and arpeggiator pages are not
+    // made yet.
+    void reopenOnLibrarian()
+    {
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        engine().instance.ui.startPage = 0;
+        editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+        window->content.addAndMakeVisible(*editor);
+        front().showPage(PluginEditor_Front::librarianPage);
+        GuiTest::pump(20);
+    }
+
+    GUI_ArpeggiatorWrapper* arpPage()
+    {
+        return dynamic_cast<GUI_ArpeggiatorWrapper*>(front().getPage(PluginEditor_Front::arpeggiatorPage));
+    }
+};
+
+// The loaded sound opens on its first layer and oscillator, whether it came as a program or a bank, and
+// whether its layer 1 plays or not.
+TEST_F(PostLoad, LayerPageOpensTheLoadedSoundOnItsFirstLayerAndOscillator)
+{
+    LayerHelpers::createLayer(engine(), 1);
+    LayerHelpers::createLayer(engine(), 2);
+    engine().updateFromPreset();
+    const auto threeLayers = std::array{stateOf(*processor, false), stateOf(*processor, true)};
+    LayerHelpers::deleteLayer(engine(), 0);
+    engine().updateFromPreset();
+    const auto withoutLayer1 = stateOf(*processor, false);
+    const int firstByKey = LayerHelpers::getLayersByKeyOrder(preset())[0];
+    ASSERT_NE(firstByKey, 0);
+
+    struct Case
+    {
+        const Blob& state;
+        int layer; // the layer the page shows after the load
+    };
+    for (const Case& c : {Case{threeLayers[0], 0}, Case{threeLayers[1], 0}, Case{withoutLayer1, firstByKey}})
+    {
+        SCOPED_TRACE(juce::String(c.state.bank ? "bank" : "program") + ", first layer " + juce::String(c.layer));
+        load(threeLayers[0]);
+        front().showPage(PluginEditor_Front::layersPage);
+        GuiTest::pump(20);
+        // The user looks at layer 3 and its oscillator before the host restores another state.
+        clickLayerButton(*this, page().getHeader().getButton(3));
+        ASSERT_EQ(page().getCurrentLayer(), 2);
+        const auto third = getLayerOscillators(preset(), 2);
+        ASSERT_FALSE(third.empty());
+        ASSERT_EQ(page().getOscHeader().getSelectedSlot(), third[0]);
+        ASSERT_NE(third[0], getLayerOscillators(preset(), c.layer)[0]);
+
+        load(c.state);
+        EXPECT_EQ(page().getCurrentLayer(), c.layer);
+        EXPECT_TRUE(page().getFrame().getRow(c.layer)->isVisible());
+        EXPECT_FALSE(page().getFrame().getRow(2)->isVisible());
+        EXPECT_EQ(selectedField(), u32(c.layer + 1));
+        const auto slots = getLayerOscillators(preset(), c.layer);
+        ASSERT_FALSE(slots.empty());
+        EXPECT_EQ(page().getOscHeader().getSelectedSlot(), slots[0]);
+        ASSERT_NE(page().getOscFrame().getShownItem(), nullptr);
+        EXPECT_TRUE(page().getOscFrame().getRow(slots[0])->isVisible());
+    }
+}
+
+// A sound whose own arpeggiator plays for every layer opens the arpeggiator page on Main; one without it
+// opens on its first layer.
+TEST_F(PostLoad, ArpeggiatorPageFollowsTheLoadedSoundsArpeggiator)
+{
+    LayerHelpers::createLayer(engine(), 1);
+    engine().updateFromPreset();
+    preset().arp.enable = 1;
+    const auto arpOn = stateOf(*processor, false);
+    preset().arp.enable = 0;
+    const auto arpOff = stateOf(*processor, false);
+
+    for (const auto* state : {&arpOn, &arpOff})
+    {
+        const bool on = state == &arpOn;
+        SCOPED_TRACE(on ? "arpeggiator on" : "arpeggiator off");
+        load(arpOff);
+        front().showPage(PluginEditor_Front::arpeggiatorPage);
+        GuiTest::pump(20);
+        auto* arp = arpPage();
+        ASSERT_NE(arp, nullptr);
+        // The user picks layer 2 on the page's own bar: with the sound's arpeggiator off it becomes current.
+        auto& second = arp->getButtonBar().getButton(2);
+        clickLayerButton(*this, second);
+        ASSERT_EQ(arp->getArpeggiator().getCurrentPage(), 2);
+        ASSERT_EQ(selectedField(), 2u);
+
+        load(*state);
+        EXPECT_EQ(preset().arp.enable, on ? 1 : 0);
+        EXPECT_EQ(selectedField(), on ? 0u : 1u);
+        const int shown = on ? 0 : 1;
+        EXPECT_EQ(arp->getArpeggiator().getCurrentPage(), shown);
+        EXPECT_TRUE(arp->getButtonBar().getButton(shown).getToggleState());
+        EXPECT_FALSE(second.getToggleState());
+        // The layer page, made earlier, shows the first layer when it is shown again.
+        front().showPage(PluginEditor_Front::layersPage);
+        GuiTest::pump(20);
+        EXPECT_EQ(page().getCurrentLayer(), 0);
+    }
+}
+
+// With the pages not made yet nothing is made for them, and they open on the loaded sound's first layer.
+TEST_F(PostLoad, PagesMadeAfterTheLoadOpenOnTheFirstLayer)
+{
+    LayerHelpers::createLayer(engine(), 1);
+    engine().updateFromPreset();
+    const auto state = stateOf(*processor, false);
+    reopenOnLibrarian();
+    ASSERT_FALSE(front().isPageLoaded(PluginEditor_Front::layersPage));
+    front().setCurrentLayer(1); // layer 2 was selected when the old sound played
+    ASSERT_EQ(selectedField(), 2u);
+
+    load(state);
+    EXPECT_FALSE(front().isPageLoaded(PluginEditor_Front::layersPage));
+    EXPECT_FALSE(front().isPageLoaded(PluginEditor_Front::arpeggiatorPage));
+    EXPECT_EQ(selectedField(), 1u);
+    front().showPage(PluginEditor_Front::layersPage);
+    GuiTest::pump(20);
+    EXPECT_EQ(page().getCurrentLayer(), 0);
+    front().showPage(PluginEditor_Front::arpeggiatorPage);
+    GuiTest::pump(20);
+    ASSERT_NE(arpPage(), nullptr);
+    EXPECT_EQ(arpPage()->getArpeggiator().getCurrentPage(), 1);
+}
