@@ -239,10 +239,12 @@ public:
     void publishNewestLayerVoices() noexcept;
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
-    // Per slot, what its generator took at the last control tick for the newest voice of the voice's layer (the
-    // live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone, play
-    // heads and grains of the sample kinds).
-    std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumOscillators> publishedOscillatorVoices;
+    // Per slot, what its generator took at the last control tick for the newest voice of each layer playing it
+    // (the live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone,
+    // play heads and grains of the sample kinds). Made with the engine, apart from it: the records are hundreds
+    // of kilobytes, and an engine object is often kept on a stack.
+    std::unique_ptr<std::array<Tarq::PublishedOscillatorSlot, Tarq::kNumOscillators>> publishedOscillatorVoices =
+        std::make_unique<std::array<Tarq::PublishedOscillatorSlot, Tarq::kNumOscillators>>();
     // Any thread: the values slot `osc` took for `voice` at the last control tick; false when it took none.
     bool readOscillatorVoice(int osc, int voice, Tarq::PublishedOscillatorVoice::Values& out) const noexcept;
     Tarq::u32 oscillatorVoiceTick = 0;
@@ -328,7 +330,7 @@ public:
                                float start2, float range) noexcept;
     void updateSampleOscillator(NoteVoice& voice, int oscillator, float vibrato) noexcept;
     // The zone, play heads or grains of a layer's newest voice in a sample-based slot, for the sample viewer.
-    void publishSampleVoice(int oscillator, int voice, float note) noexcept;
+    void publishSampleVoice(int oscillator, int layer, int voice, float note) noexcept;
     int renderSampleOscillator(ORVEL_OSCILLATOR& slot, int oscillator, const NoteVoice& voice, float** pair,
                                int frames) noexcept;
     // The voice index is free again in every slot's time-stretcher.
