@@ -270,7 +270,8 @@ public:
     std::unique_ptr<Tarq::SampleEditorEngine> sampleEditor;
     Tarq::SampleEditorEngine& getSampleEditor();
     Tarq::TolvenNSKpreviewPlayer nksPreview;
-    float midiActivityLevel = 0.0f;
+    // The MIDI light's level: written by the render, read by the editor's timers.
+    std::atomic<float> midiActivityLevel{0.0f};
     EventFIFO eventFifo;
 
     // ---- Playing: notes, voices, control tick, render (OSNotes.cpp, OSControlTick.cpp, OSRender.cpp,
@@ -353,6 +354,13 @@ public:
     void stopPreviewNotes();
     float getLayerArpPosition(int layer) const noexcept;
     float getGlobalArpPosition() const noexcept { return getLayerArpPosition(arpLeadLayer); }
+    // Any thread: the positions above as the last control tick left them, for the editor's play marks (the
+    // pattern players belong to the audio thread, and the lead layer is worked out anew at every tick).
+    float getShownArpPosition(int layer) const noexcept;
+    float getShownGlobalArpPosition() const noexcept;
+    void publishArpPositions() noexcept;
+    std::array<std::atomic<float>, Tarq::kNumLayers> shownArpPositions{};
+    std::atomic<Tarq::i32> shownArpLeadLayer{0};
 
     LayerPlayState layerPlay[Tarq::kNumLayers];
     NoteVoice voiceStates[Tarq::Tolven::kNoteEventPoolSize];

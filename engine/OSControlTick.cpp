@@ -268,6 +268,7 @@ void OS::controlTick()
             tickLayerSettings(L);
     }
     if (arpLeadLayer < 0) arpLeadLayer = 0;
+    publishArpPositions();
 
     // Pitch bend, smoothed towards its target.
     const PITCHBEND_PRESET& pb = preset.pitchBend;

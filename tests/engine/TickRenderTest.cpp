@@ -245,10 +245,16 @@ TEST(PreviewNotes, ArpPosition)
     t.layer.arp.mode = 0;
     t.layer.arp.length = 0;
     t.os.updateFromPreset();
+    EXPECT_EQ(t.os.getShownArpPosition(0), -1.0f);
     t.noteOn(60);
     t.ticks(10);
     EXPECT_GE(t.os.getLayerArpPosition(0), 0.0f);
     EXPECT_GE(t.os.getGlobalArpPosition(), 0.0f);
+    // The editor's marks read the copy each tick leaves, never the pattern player the tick moves.
+    EXPECT_EQ(t.os.getShownArpPosition(0), t.os.getLayerArpPosition(0));
+    EXPECT_EQ(t.os.getShownGlobalArpPosition(), t.os.getGlobalArpPosition());
+    EXPECT_EQ(t.os.getShownArpPosition(-1), -1.0f);
+    EXPECT_EQ(t.os.getShownArpPosition(Tarq::kNumLayers), -1.0f);
 }
 
 #include "support/AllocationCounter.h"
