@@ -153,6 +153,8 @@ OS::OS(OrvelAudioProcessor& p)
     setPresetDefaults(preset);
     setInstanceDefaults(instance);
     pendingNotes.reserve(128);
+    for (auto& position : shownArpPositions)
+        position.store(-1.0f, std::memory_order_relaxed);
     SampleLoader::install(*this);
     UserSampleSlots::install(*this);
     for (auto& chain : fxChains)
@@ -491,7 +493,7 @@ u8 OS::getDefaultMidiLearnController(const u8* controllerByte) const noexcept
 
 void OS::midiActivity(i32, f32 level, f32)
 {
-    midiActivityLevel = level;
+    midiActivityLevel.store(level, std::memory_order_relaxed);
 }
 
 

@@ -239,10 +239,12 @@ public:
     void publishNewestLayerVoices() noexcept;
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
-    // Per slot, what its generator took at the last control tick for the newest voice of the voice's layer (the
-    // live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone, play
-    // heads and grains of the sample kinds).
-    std::array<Tarq::PublishedOscillatorVoice, Tarq::kNumOscillators> publishedOscillatorVoices;
+    // Per slot, what its generator took at the last control tick for the newest voice of each layer playing it
+    // (the live pulse width, polygon phase and FM operator elements the oscillator pictures draw with; the zone,
+    // play heads and grains of the sample kinds). Made with the engine, apart from it: the records are hundreds
+    // of kilobytes, and an engine object is often kept on a stack.
+    std::unique_ptr<std::array<Tarq::PublishedOscillatorSlot, Tarq::kNumOscillators>> publishedOscillatorVoices =
+        std::make_unique<std::array<Tarq::PublishedOscillatorSlot, Tarq::kNumOscillators>>();
     // Any thread: the values slot `osc` took for `voice` at the last control tick; false when it took none.
     bool readOscillatorVoice(int osc, int voice, Tarq::PublishedOscillatorVoice::Values& out) const noexcept;
     Tarq::u32 oscillatorVoiceTick = 0;
@@ -268,7 +270,8 @@ public:
     std::unique_ptr<Tarq::SampleEditorEngine> sampleEditor;
     Tarq::SampleEditorEngine& getSampleEditor();
     Tarq::TolvenNSKpreviewPlayer nksPreview;
-    float midiActivityLevel = 0.0f;
+    // The MIDI light's level: written by the render, read by the editor's timers.
+    std::atomic<float> midiActivityLevel{0.0f};
     EventFIFO eventFifo;
 
     // ---- Playing: notes, voices, control tick, render (OSNotes.cpp, OSControlTick.cpp, OSRender.cpp,
@@ -328,7 +331,7 @@ public:
                                float start2, float range) noexcept;
     void updateSampleOscillator(NoteVoice& voice, int oscillator, float vibrato) noexcept;
     // The zone, play heads or grains of a layer's newest voice in a sample-based slot, for the sample viewer.
-    void publishSampleVoice(int oscillator, int voice, float note) noexcept;
+    void publishSampleVoice(int oscillator, int layer, int voice, float note) noexcept;
     int renderSampleOscillator(ORVEL_OSCILLATOR& slot, int oscillator, const NoteVoice& voice, float** pair,
                                int frames) noexcept;
     // The voice index is free again in every slot's time-stretcher.
@@ -351,6 +354,13 @@ public:
     void stopPreviewNotes();
     float getLayerArpPosition(int layer) const noexcept;
     float getGlobalArpPosition() const noexcept { return getLayerArpPosition(arpLeadLayer); }
+    // Any thread: the positions above as the last control tick left them, for the editor's play marks (the
+    // pattern players belong to the audio thread, and the lead layer is worked out anew at every tick).
+    float getShownArpPosition(int layer) const noexcept;
+    float getShownGlobalArpPosition() const noexcept;
+    void publishArpPositions() noexcept;
+    std::array<std::atomic<float>, Tarq::kNumLayers> shownArpPositions{};
+    std::atomic<Tarq::i32> shownArpLeadLayer{0};
 
     LayerPlayState layerPlay[Tarq::kNumLayers];
     NoteVoice voiceStates[Tarq::Tolven::kNoteEventPoolSize];

@@ -268,6 +268,7 @@ void OS::controlTick()
             tickLayerSettings(L);
     }
     if (arpLeadLayer < 0) arpLeadLayer = 0;
+    publishArpPositions();
 
     // Pitch bend, smoothed towards its target.
     const PITCHBEND_PRESET& pb = preset.pitchBend;
@@ -730,7 +731,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 live.pulseWidth = values[4];
                 live.syncModulation = values[12];
                 live.polygonPhase = slot.vaMain->getRotationPhase(vi);
-                publishedOscillatorVoices[size_t(o)].publish(live, oscillatorVoiceTick);
+                (*publishedOscillatorVoices)[size_t(o)].publish(L, live, oscillatorVoiceTick);
             }
         }
 
@@ -760,7 +761,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 live.wavetableSync = values[5];
                 live.wavetableBend = values[6];
                 live.wavetableFormant = values[7];
-                publishedOscillatorVoices[size_t(o)].publish(live, oscillatorVoiceTick);
+                (*publishedOscillatorVoices)[size_t(o)].publish(L, live, oscillatorVoiceTick);
             }
         }
 
@@ -785,7 +786,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 live.note = fm->getVoiceNote(vi);
                 live.drive = drv;
                 std::copy(std::begin(elements), std::end(elements), live.fmElements.begin());
-                publishedOscillatorVoices[size_t(o)].publish(live, oscillatorVoiceTick);
+                (*publishedOscillatorVoices)[size_t(o)].publish(L, live, oscillatorVoiceTick);
             }
         }
     }

@@ -101,7 +101,7 @@ void OS::publishEnvelopeVoice(PublishedEnvelopeVoice& out, const CModSource_DAHD
 bool OS::readOscillatorVoice(int osc, int voice, PublishedOscillatorVoice::Values& out) const noexcept
 {
     if (osc < 0 || osc >= kNumOscillators || voice < 0) return false;
-    return publishedOscillatorVoices[size_t(osc)].read(
+    return (*publishedOscillatorVoices)[size_t(osc)].read(
         voice, publishedOscillatorVoiceTick.load(std::memory_order_relaxed), out);
 }
 

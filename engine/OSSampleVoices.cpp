@@ -330,10 +330,10 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     retroOne(slot.retroMain.get(), p, vol, gMain, mVol);
     retroOne(slot.retroSecond.get(), q, volOct, gOct, M2(VD::oscillatorOwn("Up")));
 
-    if (newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi) publishSampleVoice(o, vi, p);
+    if (newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi) publishSampleVoice(o, L, vi, p);
 }
 
-void OS::publishSampleVoice(int o, int vi, float note) noexcept
+void OS::publishSampleVoice(int o, int layer, int vi, float note) noexcept
 {
     static_assert(PublishedOscillatorVoice::kMaxPlayPositions >= SampleGeneratorBase::kMaxPlayPositions);
     static_assert(PublishedOscillatorVoice::kMaxGrains >= CloudGenerator::kNumLanes);
@@ -364,7 +364,7 @@ void OS::publishSampleVoice(int o, int vi, float note) noexcept
                 live.grains[size_t(i)] = {float(grains[i].position), grains[i].window, grains[i].pan};
         }
     }
-    publishedOscillatorVoices[size_t(o)].publish(live, oscillatorVoiceTick);
+    (*publishedOscillatorVoices)[size_t(o)].publish(layer, live, oscillatorVoiceTick);
 }
 
 int OS::renderSampleOscillator(ORVEL_OSCILLATOR& o, int k, const NoteVoice& v, float** pair, int n) noexcept

@@ -36,6 +36,24 @@ float OS::getLayerArpPosition(int layer) const noexcept
     return float(p.generator.step) + float(p.stepPhase);
 }
 
+void OS::publishArpPositions() noexcept
+{
+    for (int L = 0; L < kNumLayers; ++L)
+        shownArpPositions[size_t(L)].store(getLayerArpPosition(L), std::memory_order_relaxed);
+    shownArpLeadLayer.store(arpLeadLayer, std::memory_order_relaxed);
+}
+
+float OS::getShownArpPosition(int layer) const noexcept
+{
+    if (layer < 0 || layer >= kNumLayers) return -1.0f;
+    return shownArpPositions[size_t(layer)].load(std::memory_order_relaxed);
+}
+
+float OS::getShownGlobalArpPosition() const noexcept
+{
+    return getShownArpPosition(shownArpLeadLayer.load(std::memory_order_relaxed));
+}
+
 void OS::resolveMainModDestinations()
 {
     // The control tick reads each slot's destination while this runs: whole-word stores, as the page makes them.

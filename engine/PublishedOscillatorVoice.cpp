@@ -79,4 +79,25 @@ bool PublishedOscillatorVoice::read(int voice, u32 tick, Values& out) const noex
     }
     return false;
 }
+
+void PublishedOscillatorSlot::publish(int layer, const PublishedOscillatorVoice::Values& values, u32 tick) noexcept
+{
+    int chosen = -1;
+    for (int i = 0; i < kRecords && chosen < 0; ++i)
+        if (holders[size_t(i)] == layer + 1) chosen = i;
+    // A record last written two ticks ago or earlier is one no reader takes any more.
+    for (int i = 0; i < kRecords && chosen < 0; ++i)
+        if (holders[size_t(i)] == 0 || tick - written[size_t(i)] > 1u) chosen = i;
+    if (chosen < 0) return;
+    holders[size_t(chosen)] = layer + 1;
+    written[size_t(chosen)] = tick;
+    records[size_t(chosen)].publish(values, tick);
+}
+
+bool PublishedOscillatorSlot::read(int voice, u32 tick, PublishedOscillatorVoice::Values& out) const noexcept
+{
+    for (const auto& record : records)
+        if (record.read(voice, tick, out)) return true;
+    return false;
+}
 } // namespace Tarq

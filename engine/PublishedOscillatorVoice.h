@@ -57,4 +57,26 @@ class PublishedOscillatorVoice
     std::array<std::atomic<i32>, kMaxPlayPositions> playPositions{};
     std::array<std::atomic<float>, 3 * kMaxGrains> grains{};
 };
+
+// The records of one oscillator slot. Layers that share the slot each claim one for their newest voice, so
+// every such layer's pictures stay live; a record falls free once its layer skipped a tick. A layer that finds
+// none free goes without a live picture until one does: a record per layer would make every engine object
+// megabytes bigger for a rare case.
+class PublishedOscillatorSlot
+{
+  public:
+    static constexpr int kRecords = 4;
+
+    // Audio thread: publishes into the record `layer` holds, or claims one that fell free.
+    void publish(int layer, const PublishedOscillatorVoice::Values& values, u32 tick) noexcept;
+    // Any thread: the values of `voice` when they were published at `tick` or the tick before.
+    bool read(int voice, u32 tick, PublishedOscillatorVoice::Values& out) const noexcept;
+
+  private:
+    std::array<PublishedOscillatorVoice, kRecords> records;
+    // The audio thread's own account of who holds each record (layer + 1, 0 for none) and when it last wrote
+    // it; readers go by the voice and tick the records carry.
+    std::array<int, kRecords> holders{};
+    std::array<u32, kRecords> written{};
+};
 } // namespace Tarq

@@ -838,10 +838,10 @@ void Tolven::outputStage(i32 frames) noexcept
         currentGains[i] = g;
         if (metering)
         {
-            f32 level = outputLevels[i];
+            f32 level = outputLevels[i].load(std::memory_order_relaxed);
             for (i32 k = 0; k < frames; ++k)
                 level += (std::fabs(x[k]) - level) * 0.1f;
-            outputLevels[i] = level;
+            outputLevels[i].store(level, std::memory_order_relaxed);
         }
     }
     lowerActivity();
@@ -867,7 +867,8 @@ void Tolven::updateCpuLoad(i32 frames) noexcept
     if (clockFactor <= 0.0 || frames < 1)
         return;
     const f64 elapsed = now() - blockStartTime;
-    cpuLoad = elapsed * 0.09999 * f64(hostRate) / f64(frames) + cpuLoad * 0.9;
+    cpuLoad.store(elapsed * 0.09999 * f64(hostRate) / f64(frames) + cpuLoad.load(std::memory_order_relaxed) * 0.9,
+                  std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -185,7 +185,8 @@ public:
     f32 getInternalRate() const noexcept { return internalRate; }
     f32 getHostRate() const noexcept { return hostRate; }
     f32 getTickCounter() const noexcept { return tickCounter; }
-    f64 getCpuLoad() const noexcept { return cpuLoad; }
+    // Any thread: the render's smoothed share of the block's time.
+    f64 getCpuLoad() const noexcept { return cpuLoad.load(std::memory_order_relaxed); }
     const FPControlStack& getFPControlStack() const noexcept { return fpStack; }
 
     // Fields the engine and the processor write directly.
@@ -224,12 +225,13 @@ public:
     f32* renderBuffers[kMaxOutputs] = {};
     i32 hostFrames = 0;
     f32* buffers[kNumBuffers] = {};
-    f32 outputLevels[kMaxOutputs] = {};
+    // Smoothed output levels for the editor's meters: written by the render only, read by any thread.
+    std::atomic<f32> outputLevels[kMaxOutputs] = {};
     f32 targetGains[kMaxOutputs] = {};
     f32 currentGains[kMaxOutputs] = {};
     std::atomic<u8> fadeOutRequest{0};
     f64 clockFactor = 0.0;
-    f64 cpuLoad = 0.0;
+    std::atomic<f64> cpuLoad{0.0};
     f64 blockStartTime = 0.0;
     std::atomic<u8> editorOpen{0};
 

@@ -73,12 +73,6 @@ float maxPeak(const float* x, int n) noexcept
     return p;
 }
 
-void raisePeak(StereoPeak& peak, float** channels, int n) noexcept
-{
-    peak.left = std::max(std::max(peak.left, 0.0f), maxPeak(channels[0], n));
-    peak.right = std::max(std::max(peak.right, 0.0f), maxPeak(channels[1], n));
-}
-
 float crossover(float position) noexcept
 {
     return 10.0f * position < -150.0f ? 0.0f : 16.351599f * std::exp2(10.0f * position);
@@ -192,7 +186,10 @@ void FxChain::prepare(const FxChainSetup& s)
         const ScopedCriticalRegion lock(engineLock());
         buildDefaultSlots();
         for (auto& p : slotPeaks)
-            p = {};
+            p.clear();
+        for (auto& h : peakHolds)
+            h = {};
+        peakHoldCounted = 0;
         for (auto& t : taps)
         {
             t.mode = 0;
@@ -382,12 +379,42 @@ void FxChain::processBandSplit(FXSlot& slot, const FX_CHAIN_FX_PROP& group, floa
     }
 }
 
+void FxChain::raisePeak(int index, float** channels, int n) noexcept
+{
+    PeakHold& h = peakHolds[index];
+    float shown[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        h.current[c] = std::max(h.current[c], maxPeak(channels[c], n));
+        shown[c] = std::max(h.current[c], h.previous[c]);
+    }
+    slotPeaks[index].publish(shown[0], shown[1]);
+}
+
 void FxChain::process(float** channels, int n, bool callerChecksSilence, float tempo) noexcept
 {
     if (channels == nullptr || channels[0] == nullptr || channels[1] == nullptr || n <= 0) return;
     if (!callerChecksSilence) silence.process(channels, n);
     const bool silent = silence.isSilent();
-    if (metering) raisePeak(slotPeaks[0], channels, n);
+    if (metering != wasMetering)
+    {
+        // Peaks from before the meters last stopped are not shown when they start again.
+        for (auto& h : peakHolds)
+            h = {};
+        peakHoldCounted = 0;
+        wasMetering = metering;
+    }
+    if (metering)
+    {
+        if (peakHoldCounted >= int((setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f) * 0.03f))
+        {
+            for (auto& h : peakHolds)
+                h = {{0.0f, 0.0f}, {h.current[0], h.current[1]}};
+            peakHoldCounted = 0;
+        }
+        peakHoldCounted += n;
+        raisePeak(0, channels, n);
+    }
     const int peakLength = int((setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f) * 0.011609977f);
     static const FX_CHAIN_FX_PROP kNoSplit{};
 
@@ -436,7 +463,7 @@ void FxChain::process(float** channels, int n, bool callerChecksSilence, float t
             slot.module->process(channels, n, 0);
         }
 
-        if (metering) raisePeak(slotPeaks[k + 1], channels, n);
+        if (metering) raisePeak(k + 1, channels, n);
         if (tap != nullptr && (tap->mode == 1 || tap->mode == 2))
         {
             for (int i = 0; i < n; ++i)

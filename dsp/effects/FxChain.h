@@ -4,6 +4,7 @@
 #include "framework/IEffect.h"
 #include "dsp/effects/ImpulseData.h"
 #include "dsp/effects/InsertFx.h"
+#include "dsp/effects/StereoPeak.h"
 #include "dsp/modules/CFilter_Butterworth.h"
 #include "dsp/modules/CModSource_LFO.h"
 #include "dsp/primitives/BlockDelay.h"
@@ -76,11 +77,6 @@ struct FxSlotTaps
 {
     std::unique_ptr<VisualizerFifo> input, output, difference;
     int mode = 0;
-};
-
-struct StereoPeak
-{
-    float left = 0.0f, right = 0.0f;
 };
 
 // One entry of a chain's ordered slot list.
@@ -216,6 +212,7 @@ class FxChain
     const FxChainSetup& getSetup() const noexcept { return setup; }
 
     SilenceDetector silence;
+    // The chain's input, then each slot's output; measured while `metering` is on.
     StereoPeak slotPeaks[kMaxSlots + 1];
     FxSlotTaps taps[kNumTaps];
     bool metering = false;
@@ -255,6 +252,16 @@ class FxChain
     fx::Follower* follower = nullptr;
     fx::Ducker* ducker = nullptr;
     fx::Vinylizer* vinylizer = nullptr;
+
+    // The render's own running peaks behind `slotPeaks`: the stretch under way and the one before it.
+    struct PeakHold
+    {
+        float current[2] = {}, previous[2] = {};
+    };
+    void raisePeak(int index, float** channels, int n) noexcept;
+    PeakHold peakHolds[kMaxSlots + 1];
+    int peakHoldCounted = 0;
+    bool wasMetering = false;
 
     BlockDelay latencyDelay;
     int compensationSamples = 0;

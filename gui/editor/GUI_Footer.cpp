@@ -225,7 +225,8 @@ void GUI_Footer::updateStatus()
         cpu.text = cpuText;
         cpu.repaint();
     }
-    midiLedOn.setFillAlpha(engine.midiActivityLevel * engine.midiActivityLevel);
+    const float midi = engine.midiActivityLevel.load(std::memory_order_relaxed);
+    midiLedOn.setFillAlpha(midi * midi);
 }
 
 void GUI_Footer::transpose(int direction)

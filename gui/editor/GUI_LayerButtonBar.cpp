@@ -139,7 +139,7 @@ void GUI_LayerButtonBar::updateIndicators()
         if (!b.isVisible()) continue;
         b.updatePreview();
         // The play position is read without a lock; a stale one only moves the mark a tick late.
-        b.getArpOverview().setPosition(still ? -1.0f : editor.engine->getLayerArpPosition(L));
+        b.getArpOverview().setPosition(still ? -1.0f : editor.engine->getShownArpPosition(L));
     }
 }
 

@@ -565,10 +565,10 @@ void GUI_Retro::updateDisplay()
         }
     }
     infoArea->tick();
-    const float m = editor.engine->midiActivityLevel;
+    const float m = editor.engine->midiActivityLevel.load(std::memory_order_relaxed);
     midiLed.showLevel(m * m);
-    meterL.setLevel(editor.engine->outputLevels[0]);
-    meterR.setLevel(editor.engine->outputLevels[1]);
+    meterL.setLevel(editor.engine->outputLevels[0].load(std::memory_order_relaxed));
+    meterR.setLevel(editor.engine->outputLevels[1].load(std::memory_order_relaxed));
 }
 
 void GUI_Retro::refresh()

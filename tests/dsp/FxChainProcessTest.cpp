@@ -281,8 +281,8 @@ TEST(FxChainProcess, MeteringAndTapsSeeTheBlock)
     rig.chain->taps[2].mode = 1;
     Stereo s = FilterTest::sine(440.0f, 2048, 0.5f);
     rig.run(s);
-    EXPECT_NEAR(rig.chain->slotPeaks[0].left, 0.5f, 0.01f);
-    EXPECT_NEAR(rig.chain->slotPeaks[1].right, 0.5f, 0.01f);
+    EXPECT_NEAR(rig.chain->slotPeaks[0].left.load(), 0.5f, 0.01f);
+    EXPECT_NEAR(rig.chain->slotPeaks[1].right.load(), 0.5f, 0.01f);
     // With all three taps the difference consumes the input and output peaks as they complete.
     auto& taps = rig.chain->taps[2];
     EXPECT_EQ(taps.input->getNumReady(), 0);

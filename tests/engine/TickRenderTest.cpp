@@ -245,10 +245,16 @@ TEST(PreviewNotes, ArpPosition)
     t.layer.arp.mode = 0;
     t.layer.arp.length = 0;
     t.os.updateFromPreset();
+    EXPECT_EQ(t.os.getShownArpPosition(0), -1.0f);
     t.noteOn(60);
     t.ticks(10);
     EXPECT_GE(t.os.getLayerArpPosition(0), 0.0f);
     EXPECT_GE(t.os.getGlobalArpPosition(), 0.0f);
+    // The editor's marks read the copy each tick leaves, never the pattern player the tick moves.
+    EXPECT_EQ(t.os.getShownArpPosition(0), t.os.getLayerArpPosition(0));
+    EXPECT_EQ(t.os.getShownGlobalArpPosition(), t.os.getGlobalArpPosition());
+    EXPECT_EQ(t.os.getShownArpPosition(-1), -1.0f);
+    EXPECT_EQ(t.os.getShownArpPosition(Tarq::kNumLayers), -1.0f);
 }
 
 #include "support/AllocationCounter.h"
@@ -444,4 +450,74 @@ TEST(TickRender, ALayerWithoutVoicesStartsItsNextVoiceWithTheSettingsItWasGivenM
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i)
         ASSERT_NEAR(a[i], b[i], 1e-4f) << "sample " << i;
+}
+
+// Layers playing one oscillator slot: the slot's pictures of each layer read that layer's newest voice as the
+// generator took it at the tick, whichever layer the tick reached last. Past the slot's few records, a further
+// layer goes without until a record falls free.
+TEST(TickRender, ASlotSharedByLayersPublishesEachLayersNewestVoice)
+{
+    constexpr int kLayers = Tarq::PublishedOscillatorSlot::kRecords + 1;
+    const auto play = [](Engine& t, int note, bool on)
+    {
+        juce::AudioBuffer<float> b(2, 441);
+        juce::MidiBuffer midi;
+        midi.addEvent(on ? juce::MidiMessage::noteOn(1, note, juce::uint8(100)) : juce::MidiMessage::noteOff(1, note), 0);
+        b.clear();
+        t.processor->processBlock(b, midi);
+        t.blocks(3);
+    };
+    // The layers whose newest voice the slot's pictures show live.
+    const auto liveLayers = [](Engine& t, int note)
+    {
+        std::vector<int> live;
+        for (int layer = 0; layer < kLayers; ++layer)
+        {
+            const int voice = t.os.newestLayerVoice[size_t(layer)].load();
+            Tarq::PublishedOscillatorVoice::Values values;
+            if (voice < 0 || !t.os.readOscillatorVoice(0, voice, values)) continue;
+            EXPECT_EQ(values.voice, voice);
+            EXPECT_NEAR(values.note, float(note), 0.5f) << "layer " << layer;
+            live.push_back(layer);
+        }
+        return live;
+    };
+    for (Tarq::u8 kind : {Tarq::u8(kOscVirtualAnalog), Tarq::u8(kOscFM), Tarq::u8(kOscWavetable)})
+    {
+        SCOPED_TRACE(int(kind));
+        Engine t;
+        if (kind != kOscVirtualAnalog) makeSynthSlot(t, kind);
+        for (int layer = 1; layer < kLayers; ++layer)
+        {
+            t.os.preset.layers[layer] = t.layer;
+            t.os.preset.layers[layer].properties.enable = layer == 1 ? 1 : 0;
+        }
+        // Two layers: each keeps its own live picture.
+        t.os.updateFromPreset();
+        play(t, 60, true);
+        EXPECT_EQ(liveLayers(t, 60), (std::vector<int>{0, 1}));
+
+        // One layer more than the slot has records: all but one stay live, and reading never fails otherwise.
+        play(t, 60, false);
+        t.blocks(100);
+        ASSERT_EQ(t.voiceCount(), 0);
+        for (int layer = 2; layer < kLayers; ++layer)
+            t.os.preset.layers[layer].properties.enable = 1;
+        t.os.updateFromPreset();
+        play(t, 62, true);
+        for (int layer = 0; layer < kLayers; ++layer)
+            ASSERT_GE(t.os.newestLayerVoice[size_t(layer)].load(), 0) << "layer " << layer;
+        EXPECT_EQ(int(liveLayers(t, 62).size()), Tarq::PublishedOscillatorSlot::kRecords);
+
+        // The others gone quiet, the layer that went without takes a record they left.
+        play(t, 62, false);
+        t.blocks(100);
+        ASSERT_EQ(t.voiceCount(), 0);
+        const int last = kLayers - 1;
+        for (int layer = 0; layer < last; ++layer)
+            t.os.preset.layers[layer].properties.enable = 0;
+        t.os.updateFromPreset();
+        play(t, 64, true);
+        EXPECT_EQ(liveLayers(t, 64), (std::vector<int>{last}));
+    }
 }

@@ -4,6 +4,7 @@
 #include "tests/gui/FxPanelFixture.h"
 
 #include "dsp/effects/FxChain.h"
+#include "engine/UiTexts.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "gui/pages/fx/GUI_FX_MultiEffect.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
@@ -110,6 +111,40 @@ TEST_F(EffectPictures, EachInsertTypeShowsItsPictureAndItsSlotsLevelRisesWithSou
             paint(*picture);
         EXPECT_LT(picture->getMeter(), loud * 0.6f);
     }
+}
+
+// A level picture falls on its own copy of what the render measured: the render's measure stays as it was, a
+// second picture of the same slot starts from that measure rather than from the first one's fall, and the next
+// blocks raise a fallen picture again.
+TEST_F(EffectPictures, EachLevelPictureFallsOnItsOwnCopyOfTheRendersMeasure)
+{
+    auto* panel = openInsert(4);
+    ASSERT_NE(panel, nullptr);
+    auto* first = dynamic_cast<GUI_LevelPairVisualizer*>(panel->getPicture(4));
+    ASSERT_NE(first, nullptr);
+    play(0.2);
+    const StereoPeak& measure = engine().fxChains[kMainFxGroup].slotPeaks[1];
+    const float measured = measure.left.load();
+    ASSERT_GT(measured, 0.05f);
+    paint(*first);
+    const float loud = first->getMeter();
+    for (int k = 0; k < 60; ++k)
+        paint(*first);
+    EXPECT_LT(first->getMeter(), loud * 0.6f);
+    EXPECT_EQ(measure.left.load(), measured) << "the picture's fall leaves the render's measure alone";
+
+    selectType(*panel, 5);
+    auto* second = dynamic_cast<GUI_LevelPairVisualizer*>(panel->getPicture(5));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    paint(*second);
+    EXPECT_GT(second->getMeter(), loud * 0.9f) << "a second picture of the slot does not start from the first's fall";
+
+    const float fallen = first->getMeter();
+    play(0.2);
+    paint(*first);
+    EXPECT_GT(first->getMeter(), fallen * 1.2f) << "new blocks raise the fallen picture again";
+    EXPECT_FLOAT_EQ(first->getMeter(), UiTexts::stereoLevelToMeter({measure.left.load(), measure.right.load()}));
 }
 
 TEST_F(EffectPictures, InsertPicturesDrawWhatTheirSettingsSay)

@@ -1051,12 +1051,17 @@ TEST_F(OscillatorPageTest, ThePhaseModeMenuNamesWhatANoteStartDoes)
                 EXPECT_NEAR(start, 0.3f, 1e-5f);
         if (c.stored == 0)
         {
-            for (const float start : {soft, hard, again})
+            // Starts come in whole percents, so two notes share one now and then: among several notes at one
+            // velocity, all alike would mean one start for every note.
+            std::set<float> starts{soft, hard, again};
+            for (int note = 0; note < 5; ++note)
+                starts.insert(startOf(127));
+            for (const float start : starts)
             {
                 EXPECT_GE(start, 0.3f - 1e-5f);
                 EXPECT_LE(start, 0.9f + 1e-5f);
             }
-            EXPECT_NE(hard, again) << "a start of its own for each note";
+            EXPECT_GE(starts.size(), 3u) << "a start of its own for each note";
         }
         if (c.stored == 1)
         {

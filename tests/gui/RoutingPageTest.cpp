@@ -1367,9 +1367,9 @@ TEST_F(RoutingPage, EachInspectorLetsGoOfOnlyTheMetersItAskedFor)
     // The group's entry meters show what the render measured.
     const auto measured = [&]
     {
-        chains[0].slotPeaks[0] = {};
+        chains[0].slotPeaks[0].clear();
         play(0.1, 0.08);
-        return chains[0].slotPeaks[0].left > 0.01f;
+        return chains[0].slotPeaks[0].left.load() > 0.01f;
     };
     ASSERT_TRUE(measured());
 
@@ -1391,9 +1391,9 @@ TEST_F(RoutingPage, EachInspectorLetsGoOfOnlyTheMetersItAskedFor)
     EXPECT_FALSE(chains[kMainFxGroup].metering) << "nothing shows the main chain";
     routingInspector.clear();
     EXPECT_FALSE(chains[0].metering);
-    chains[0].slotPeaks[0] = {};
+    chains[0].slotPeaks[0].clear();
     play(0.1, 0.08);
-    EXPECT_EQ(chains[0].slotPeaks[0].left, 0.0f) << "no meters run for a chain nothing shows";
+    EXPECT_EQ(chains[0].slotPeaks[0].left.load(), 0.0f) << "no meters run for a chain nothing shows";
 }
 
 TEST_F(RoutingPage, CarryingAnEntryToTheInspectorsEdgeScrollsItAndTheMiddleButtonGrabs)

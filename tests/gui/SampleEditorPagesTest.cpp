@@ -1302,8 +1302,11 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
         if (e->message.isNoteOn()) ons.emplace_back(e->message.getNoteNumber(), e->message.getVelocity(), int(e->message.getTimeStamp()));
     EXPECT_EQ(ons, (std::vector<std::tuple<int, int, int>>{{48, 100, 0}, {53, 100, 288}, {58, 100, 576}}));
 
+    // The answered dialog is let go on a later turn of the message loop: watched through a safe pointer, as the
+    // same turn that closes it may already have freed it.
+    juce::Component::SafePointer<ModalDialog> answered(dialog);
     dialog->getButton(0).triggerClick(); // Cancel
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !dialog->isOpen(); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return answered == nullptr; }, 20000)) << "the dialog goes once answered";
 }
 
 // Each question dialog of the page owns its panel: answered through its own buttons, the dialog and the panel

@@ -132,9 +132,9 @@ void GUI_Arpeggiator::updatePlayPositions()
         if (inst->getSettings().enable != 0)
         {
             if (inst->getLayer() < 0)
-                position = engine.getGlobalArpPosition();
+                position = engine.getShownGlobalArpPosition();
             else if (!global)
-                position = engine.getLayerArpPosition(inst->getLayer());
+                position = engine.getShownArpPosition(inst->getLayer());
         }
         inst->setPlayPosition(position);
     }

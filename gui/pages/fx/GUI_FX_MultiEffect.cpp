@@ -141,7 +141,7 @@ void GUI_FX_MultiEffect::addContainer(const juce::String& name)
     currentContainer = c;
 }
 
-StereoPeak* GUI_FX_MultiEffect::levelPair() const
+const StereoPeak* GUI_FX_MultiEffect::levelPair() const
 {
     // Entry 0 holds the chain's input; position k's output is entry k + 1.
     return &chain->slotPeaks[juce::jlimit(0, FxChain::kMaxSlots, chainPosition + 1)];

@@ -89,7 +89,7 @@ class GUI_FX_MultiEffect : public GUI_FX_Base
     void updateToolGainLabel();
     void* fieldAddress(int type, int field) const;
     Tarq::IEffect* effectOfType(int type) const;
-    Tarq::StereoPeak* levelPair() const;
+    const Tarq::StereoPeak* levelPair() const;
     Tarq::VisualizerFifo* feedOf(int type, int which) const;
 
     int insertIndex;

@@ -42,7 +42,7 @@ FX_CHAIN_PRESET& chainOf(OrvelEditor& editor, int group)
     return editor.engine->currentPreset->fxGroups[group].chain;
 }
 
-StereoPeak* levelsAt(FxChain& chain, int position)
+const StereoPeak* levelsAt(FxChain& chain, int position)
 {
     return &chain.slotPeaks[juce::jlimit(0, FxChain::kMaxSlots, position + 1)];
 }
@@ -52,7 +52,7 @@ juce::String millisecondsOrSeconds(double ms)
     return ms < 1000.0 ? juce::String(int(std::floor(ms))) + " ms" : juce::String::formatted("%.1f s", ms / 1000.0);
 }
 
-using PictureMaker = std::function<std::unique_ptr<GUI_FX_Visualisation>(IEffect*, StereoPeak*, FxChain&)>;
+using PictureMaker = std::function<std::unique_ptr<GUI_FX_Visualisation>(IEffect*, const StereoPeak*, FxChain&)>;
 
 // A panel of the table kind with a picture of its effect and the slot's level (by default the level alone).
 class LevelPanel : public GUI_FX_RecordPanel
@@ -63,7 +63,7 @@ class LevelPanel : public GUI_FX_RecordPanel
         : GUI_FX_RecordPanel(e, p, g, std::move(s)), applyStep(std::move(apply))
     {
         IEffect* effect = getChain().effect(fxId);
-        StereoPeak* levels = levelsAt(getChain(), position);
+        const StereoPeak* levels = levelsAt(getChain(), position);
         setPicture(makePicture ? makePicture(effect, levels, getChain())
                                : std::make_unique<GUI_SlotLevelVisualizer>(effect, levels));
     }
@@ -100,7 +100,7 @@ class GUI_FX_AAReverb : public LevelPanel
                         "Space=space | Singularity=singularity"}},
                       "fx_reverb.json"},
                      [](FxChain& c) { c.applyReverbPreset(); },
-                     [&e, g](IEffect* fx, StereoPeak*, FxChain& chain)
+                     [&e, g](IEffect* fx, const StereoPeak*, FxChain& chain)
                      {
                          return std::make_unique<GUI_ReverbVisualizer>(fx, chainOf(e, g).reverb,
                                                                        chain.taps[kReverbTap].output.get());
@@ -154,7 +154,7 @@ class GUI_FX_Bbd : public LevelPanel
                        {"sync", Kind::toggle, 7, kOnOff, 0, 0, 1}},
                       "fx_bbd.json"},
                      nullptr,
-                     [](IEffect* fx, StereoPeak*, FxChain&) { return std::make_unique<GUI_BbdVisualizer>(fx); })
+                     [](IEffect* fx, const StereoPeak*, FxChain&) { return std::make_unique<GUI_BbdVisualizer>(fx); })
     {
     }
 
@@ -381,7 +381,7 @@ class GUI_FX_Otter : public LevelPanel
                        {"High-Ratio", Kind::dial, 14, kByte, 82482}},
                       "fx_otter.json"},
                      nullptr,
-                     [&e, g](IEffect* fx, StereoPeak*, FxChain&)
+                     [&e, g](IEffect* fx, const StereoPeak*, FxChain&)
                      { return std::make_unique<GUI_OttVisualizer>(fx, chainOf(e, g).otter); })
     {
     }
@@ -409,7 +409,7 @@ class GUI_FX_Particle : public LevelPanel
                        {"Pre-Delay", Kind::dial, 14, kByte, 82574}},
                       "fx_particle.json"},
                      [](FxChain& c) { c.applyParticlePreset(); },
-                     [](IEffect* fx, StereoPeak*, FxChain&) { return std::make_unique<GUI_ParticleVisualizer>(fx); })
+                     [](IEffect* fx, const StereoPeak*, FxChain&) { return std::make_unique<GUI_ParticleVisualizer>(fx); })
     {
     }
 };
@@ -455,9 +455,9 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
     void refresh() override
     {
         // The slot's output level shows through the step row's brightness; it falls while nothing sounds.
-        const float peak = std::max(levels->left, levels->right);
-        levels->left -= 0.1f * levels->left;
-        levels->right -= 0.1f * levels->right;
+        shown.follow(*levels);
+        const float peak = shown.larger();
+        shown.fall(0.1f);
         // The playhead shows while the gate is on and sound plays or still rings out.
         const OS& engine = *editor->engine;
         const bool silent = engine.getShownHeldNoteCount() < 1 && engine.getShownVoiceCount() < 1 && peak <= 0.01f;
@@ -467,7 +467,8 @@ class GUI_FX_Trancegate : public GUI_FX_RecordPanel
     GUI_TranceGatePatternEditorGroup& getPattern() { return pattern; }
 
   private:
-    StereoPeak* levels;
+    const StereoPeak* levels;
+    StereoPeakFollower shown;
     GUI_TranceGatePatternEditorGroup pattern;
 };
 
@@ -488,7 +489,7 @@ class GUI_FX_Vowel : public LevelPanel
                        {"GainOut", Kind::dial, 7, kByte, 82559}},
                       "fx_vowel.json"},
                      nullptr,
-                     [](IEffect* fx, StereoPeak* levels, FxChain&) { return std::make_unique<GUI_VowelVisualizer>(fx, levels); })
+                     [](IEffect* fx, const StereoPeak* levels, FxChain&) { return std::make_unique<GUI_VowelVisualizer>(fx, levels); })
     {
         addAndMakeVisible(dashed);
     }
@@ -545,7 +546,7 @@ class GUI_FX_Vinylizer : public LevelPanel
                        {"R-typ", Kind::selector, 23, kByte, 0, 0, 0, false, "Heavy|Soft"}},
                       "fx_vinylizer.json"},
                      [](FxChain& c) { c.applyVinylizerPreset(); },
-                     [](IEffect* fx, StereoPeak* levels, FxChain&) { return std::make_unique<GUI_VinylizerVisualizer>(fx, levels); })
+                     [](IEffect* fx, const StereoPeak* levels, FxChain&) { return std::make_unique<GUI_VinylizerVisualizer>(fx, levels); })
     {
     }
 

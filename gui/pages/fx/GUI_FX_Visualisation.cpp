@@ -91,16 +91,15 @@ void GUI_FX_Visualisation::strokeCurve(juce::Graphics& g, const juce::Path& p, c
 
 float GUI_LevelPairVisualizer::readMeter()
 {
-    meter = levels != nullptr ? Tarq::UiTexts::stereoLevelToMeter({levels->left, levels->right})
+    if (levels != nullptr) shown.follow(*levels);
+    meter = levels != nullptr ? Tarq::UiTexts::stereoLevelToMeter({shown.left, shown.right})
                               : Tarq::UiTexts::levelToMeter(0.0f);
     return meter;
 }
 
 void GUI_LevelPairVisualizer::letFall()
 {
-    if (levels == nullptr) return;
-    Tarq::UiTexts::decay(levels->left, 0.02f);
-    Tarq::UiTexts::decay(levels->right, 0.02f);
+    shown.fall(0.02f);
 }
 
 float GUI_LevelPairVisualizer::parameter(int index) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/effects/StereoPeak.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@ namespace Tarq
 class IEffect;
 class TolvenDirectMemory;
 class VisualizerFifo;
-struct StereoPeak;
 } // namespace Tarq
 struct FX_CHAIN_FX_PROP;
 
@@ -57,12 +58,12 @@ class GUI_FX_Visualisation : public juce::Component
     float rangeLow = 1.0f, rangeHigh = 0.0f;
 };
 
-// A picture that also shows the slot's output level: the audio thread raises the pair to the peaks it sees,
-// each paint reads it as a meter value and lets it fall by 2 %. Repaints on every refresh.
+// A picture that also shows the slot's output level: each paint raises its own pair to the peaks the render
+// published, reads it as a meter value and lets it fall by 2 %. Repaints on every refresh.
 class GUI_LevelPairVisualizer : public GUI_FX_Visualisation
 {
   public:
-    GUI_LevelPairVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+    GUI_LevelPairVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
         : GUI_FX_Visualisation(effect), levels(levels)
     {
     }
@@ -75,11 +76,12 @@ class GUI_LevelPairVisualizer : public GUI_FX_Visualisation
   protected:
     // Reads the pair's meter value and keeps it for getMeter.
     float readMeter();
-    // The 2 % fall of the pair that the paint ends with.
+    // The 2 % fall of the own pair that the paint ends with.
     void letFall();
     float parameter(int index) const;
 
-    Tarq::StereoPeak* levels;
+    const Tarq::StereoPeak* levels;
+    Tarq::StereoPeakFollower shown;
     float meter = 0.0f;
 };
 

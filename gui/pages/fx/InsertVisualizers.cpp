@@ -43,14 +43,14 @@ void GUI_PhaserVisualizer::paint(juce::Graphics& g)
     strokeCurve(g, wave, S.translated(X, Y + H / 2), 1.0f, 1.0f);
 }
 
-void GUI_DelayBasedVisualizer::setValues(Tarq::StereoPeak* levels, const int* m, float a, float b, float c)
+void GUI_DelayBasedVisualizer::setValues(const Tarq::StereoPeak* levels, const int* m, float a, float b, float c)
 {
     if (levels != nullptr)
     {
-        left = levels->left;
-        right = levels->right;
-        levels->left -= levels->left * 0.02f;
-        levels->right -= levels->right * 0.02f;
+        shown.follow(*levels);
+        left = shown.left;
+        right = shown.right;
+        shown.fall(0.02f);
     }
     values[0] = a;
     values[1] = b;
@@ -84,9 +84,9 @@ void GUI_SlotLevelVisualizer::update()
 {
     if (levels != nullptr)
     {
-        level = std::max(level * 0.9f, std::max(levels->left, levels->right));
-        levels->left -= levels->left * 0.02f;
-        levels->right -= levels->right * 0.02f;
+        shown.follow(*levels);
+        level = std::max(level * 0.9f, shown.larger());
+        shown.fall(0.02f);
     }
     phase = std::fmod(phase + 0.01f, 1.0f);
     repaint();

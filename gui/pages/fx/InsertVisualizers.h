@@ -2,11 +2,6 @@
 
 #include "gui/pages/fx/GUI_FX_Visualisation.h"
 
-namespace Tarq
-{
-struct StereoPeak;
-}
-
 // The phaser's wave: the rate sets how many periods cross the box, the depth their height and the feedback
 // two fainter echoes behind the line. Repaints only after a parameter changed.
 class GUI_PhaserVisualizer : public GUI_FX_Visualisation
@@ -23,13 +18,14 @@ class GUI_DelayBasedVisualizer : public GUI_FX_Visualisation
 {
   public:
     explicit GUI_DelayBasedVisualizer(Tarq::IEffect* effect) : GUI_FX_Visualisation(effect) {}
-    // Copies the level pair and the values, lets the chain's pair fall by 2 % and repaints.
-    void setValues(Tarq::StereoPeak* levels, const int* mode, float a, float b, float c);
+    // Raises its level pair to the published one, copies the values, lets its pair fall by 2 % and repaints.
+    void setValues(const Tarq::StereoPeak* levels, const int* mode, float a, float b, float c);
     void paint(juce::Graphics&) override;
     int getMode() const { return mode; }
     float getLevel() const { return std::max(left, right); }
 
   private:
+    Tarq::StereoPeakFollower shown;
     float left = 0.0f, right = 0.0f, values[3] = {};
     int mode = 0;
     float phase = 0.0f;
@@ -40,7 +36,7 @@ class GUI_DelayBasedVisualizer : public GUI_FX_Visualisation
 class GUI_SlotLevelVisualizer : public GUI_FX_Visualisation
 {
   public:
-    GUI_SlotLevelVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+    GUI_SlotLevelVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
         : GUI_FX_Visualisation(effect), levels(levels)
     {
     }
@@ -49,7 +45,8 @@ class GUI_SlotLevelVisualizer : public GUI_FX_Visualisation
     float getLevel() const { return level; }
 
   private:
-    Tarq::StereoPeak* levels;
+    const Tarq::StereoPeak* levels;
+    Tarq::StereoPeakFollower shown;
     float level = 0.0f, phase = 0.0f;
 };
 

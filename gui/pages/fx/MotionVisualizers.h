@@ -24,7 +24,7 @@ class GUI_MagneticVisualizer : public GUI_LevelPairVisualizer
 class GUI_RingmodVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_RingmodVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels, bool talkbox = false)
+    GUI_RingmodVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels, bool talkbox = false)
         : GUI_LevelPairVisualizer(effect, levels), talkbox(talkbox)
     {
     }
@@ -41,7 +41,7 @@ class GUI_RingmodVisualizer : public GUI_LevelPairVisualizer
 class GUI_TalkboxVisualizer : public GUI_RingmodVisualizer
 {
   public:
-    GUI_TalkboxVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+    GUI_TalkboxVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
         : GUI_RingmodVisualizer(effect, levels, true)
     {
     }

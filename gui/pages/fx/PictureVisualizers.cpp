@@ -166,7 +166,7 @@ void GUI_ReverbVisualizer::paint(juce::Graphics& g)
 
 // ---- record ----
 
-GUI_VinylizerVisualizer::GUI_VinylizerVisualizer(Tarq::IEffect* vinylizer, Tarq::StereoPeak* levels)
+GUI_VinylizerVisualizer::GUI_VinylizerVisualizer(Tarq::IEffect* vinylizer, const Tarq::StereoPeak* levels)
     : GUI_LevelPairVisualizer(vinylizer, levels)
 {
     label = Tarq::getSvgIconPath("fx/vinyl-center-label", 0, {0.0f, 0.0f, 1.0f, 1.0f}, 0.0f);

@@ -58,7 +58,7 @@ class GUI_ReverbVisualizer : public GUI_FX_Visualisation
 class GUI_VinylizerVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_VinylizerVisualizer(Tarq::IEffect* vinylizer, Tarq::StereoPeak* levels);
+    GUI_VinylizerVisualizer(Tarq::IEffect* vinylizer, const Tarq::StereoPeak* levels);
     void paint(juce::Graphics&) override;
     float getAngle() const { return angle; }
     // Turns per paint at the engine speed the effect's parameter 18 selects: 33, 45 or 78 rpm at 60 paints a second.

@@ -29,7 +29,7 @@ float roundHalfAway(float v)
 
 // ---- tube and fuzz: the test sine through an own copy ----
 
-GUI_SineThroughVisualizer::GUI_SineThroughVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels,
+GUI_SineThroughVisualizer::GUI_SineThroughVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels,
                                                      std::unique_ptr<Tarq::IEffect> copy, std::vector<int> copiedIndices)
     : GUI_LevelPairVisualizer(effect, levels), own(std::move(copy)), copied(std::move(copiedIndices))
 {
@@ -68,7 +68,7 @@ juce::Path GUI_SineThroughVisualizer::wavePath(float from, float to) const
     return wave;
 }
 
-GUI_TubeVisualizer::GUI_TubeVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+GUI_TubeVisualizer::GUI_TubeVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
     : GUI_SineThroughVisualizer(effect, levels, std::make_unique<Tarq::fx::Tube>(), {5})
 {
 }
@@ -88,7 +88,7 @@ void GUI_TubeVisualizer::paint(juce::Graphics& g)
     letFall();
 }
 
-GUI_FuzzerVisualizer::GUI_FuzzerVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+GUI_FuzzerVisualizer::GUI_FuzzerVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
     : GUI_SineThroughVisualizer(effect, levels, std::make_unique<Tarq::fx::Fuzzer>(), {5, 6})
 {
 }
@@ -164,7 +164,7 @@ void GUI_StereoEnhancerVisualizer::paint(juce::Graphics& g)
 
 // ---- wide/mono ----
 
-GUI_WideMonoVisualizer::GUI_WideMonoVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+GUI_WideMonoVisualizer::GUI_WideMonoVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
     : GUI_LevelPairVisualizer(effect, levels)
 {
     juce::Path p;

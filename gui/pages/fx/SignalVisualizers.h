@@ -23,7 +23,7 @@ class GUI_SineThroughVisualizer : public GUI_LevelPairVisualizer
 {
   public:
     // The copy runs fully wet over the whole band (parameters 0, 1, 3 and 4) with the live values of `copied`.
-    GUI_SineThroughVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels, std::unique_ptr<Tarq::IEffect> own,
+    GUI_SineThroughVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels, std::unique_ptr<Tarq::IEffect> own,
                               std::vector<int> copied);
     ~GUI_SineThroughVisualizer() override;
     // Configures the own copy from the live effect and leaves the drawn pass in the returned buffer.
@@ -42,7 +42,7 @@ class GUI_SineThroughVisualizer : public GUI_LevelPairVisualizer
 class GUI_TubeVisualizer : public GUI_SineThroughVisualizer
 {
   public:
-    GUI_TubeVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels);
+    GUI_TubeVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels);
     void paint(juce::Graphics&) override;
 };
 
@@ -50,7 +50,7 @@ class GUI_TubeVisualizer : public GUI_SineThroughVisualizer
 class GUI_FuzzerVisualizer : public GUI_SineThroughVisualizer
 {
   public:
-    GUI_FuzzerVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels);
+    GUI_FuzzerVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels);
     void paint(juce::Graphics&) override;
 };
 
@@ -58,7 +58,7 @@ class GUI_FuzzerVisualizer : public GUI_SineThroughVisualizer
 class GUI_StereoEnhancerVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_StereoEnhancerVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels, Tarq::VisualizerFifo* meter)
+    GUI_StereoEnhancerVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels, Tarq::VisualizerFifo* meter)
         : GUI_LevelPairVisualizer(effect, levels), meter(meter)
     {
     }
@@ -76,7 +76,7 @@ class GUI_StereoEnhancerVisualizer : public GUI_LevelPairVisualizer
 class GUI_WideMonoVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_WideMonoVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels);
+    GUI_WideMonoVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels);
     void paint(juce::Graphics&) override;
 
   private:
@@ -87,7 +87,7 @@ class GUI_WideMonoVisualizer : public GUI_LevelPairVisualizer
 class GUI_DegraderVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_DegraderVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels, bool distortion = false)
+    GUI_DegraderVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels, bool distortion = false)
         : GUI_LevelPairVisualizer(effect, levels), distortion(distortion)
     {
     }
@@ -103,7 +103,7 @@ class GUI_DegraderVisualizer : public GUI_LevelPairVisualizer
 class GUI_DistortionVisualizer : public GUI_DegraderVisualizer
 {
   public:
-    GUI_DistortionVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels)
+    GUI_DistortionVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
         : GUI_DegraderVisualizer(effect, levels, true)
     {
     }
@@ -116,7 +116,7 @@ class GUI_KesmoDistVisualizer : public GUI_LevelPairVisualizer
   public:
     static constexpr int kWaveLength = 490;
 
-    GUI_KesmoDistVisualizer(Tarq::IEffect* effect, Tarq::StereoPeak* levels) : GUI_LevelPairVisualizer(effect, levels) {}
+    GUI_KesmoDistVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels) : GUI_LevelPairVisualizer(effect, levels) {}
     void paint(juce::Graphics&) override;
     // The period in unit space at the live settings; flat when the model's waves are missing.
     juce::Path buildWave() const;

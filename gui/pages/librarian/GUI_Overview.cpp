@@ -299,7 +299,8 @@ void GUI_LayerOverview::updateMeters()
         }
         const bool limited = engine.settings != nullptr && engine.settings->limitAnimations;
         const bool global = engine.currentPreset->arp.enable != 0;
-        row.arp.setPosition(limited ? -1.0f : global ? engine.getGlobalArpPosition() : engine.getLayerArpPosition(l));
+        const float position = global ? engine.getShownGlobalArpPosition() : engine.getShownArpPosition(l);
+        row.arp.setPosition(limited ? -1.0f : position);
         Tarq::GUI_LevelMeter* meters[2] = {&row.meterL, &row.meterR};
         for (int ch = 0; ch < 2; ++ch)
         {
