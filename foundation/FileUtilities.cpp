@@ -82,6 +82,22 @@ bool isRegularFile(const juce::File& file)
            S_ISREG(info.st_mode);
 }
 
+bool isModifiedAfter(const juce::File& file, const juce::File& other)
+{
+    struct stat a {}, b {};
+    if (file.getFullPathName().isEmpty() || other.getFullPathName().isEmpty() ||
+        ::stat(file.getFullPathName().toRawUTF8(), &a) != 0 || ::stat(other.getFullPathName().toRawUTF8(), &b) != 0)
+        return false;
+#if defined(__APPLE__)
+    const auto& ta = a.st_mtimespec;
+    const auto& tb = b.st_mtimespec;
+#else
+    const auto& ta = a.st_mtim;
+    const auto& tb = b.st_mtim;
+#endif
+    return ta.tv_sec != tb.tv_sec ? ta.tv_sec > tb.tv_sec : ta.tv_nsec > tb.tv_nsec;
+}
+
 bool isWritableFolder(const juce::File& folder)
 {
     if (!folder.isDirectory() || !folder.hasWriteAccess() || getAccessFlags(folder) != 15)

@@ -18,6 +18,10 @@ bool isWritableFolder(const juce::File& folder);
 // A file whose contents end: no folder, device, pipe or socket (links are followed). Paths that come from
 // files others made are checked with this before they are read, which could otherwise never finish.
 bool isRegularFile(const juce::File& file);
+// Whether `file` was last written after `other`, to the nanosecond where the file system keeps it: juce::File's
+// times are whole seconds here, so a file written in the same second as another would never count as newer.
+// False when either cannot be read.
+bool isModifiedAfter(const juce::File& file, const juce::File& other);
 bool prepareSharedFolder();
 bool hasFullPermissions(const juce::File& path);
 void grantFullPermissions(const juce::File& path, bool recursive, std::int32_t depth);

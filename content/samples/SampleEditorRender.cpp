@@ -7,6 +7,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "content/samples/WavetableCycleJob.h"
 #include "dsp/primitives/SampleDataCodec.h"
+#include "foundation/FileUtilities.h"
 #include "foundation/TextUtilities.h"
 
 #include <algorithm>
@@ -124,9 +125,7 @@ SampleEditorEngine::RenderResult SampleEditorEngine::renderSample()
     if (!wavetable && records->props.variationCount >= 2) base = "+" + base;
     const auto target = folder.getChildFile(base + ".ovs");
     const auto name = folder.getFileName() + "/" + base;
-    if (target.existsAsFile() && target.getLastModificationTime().toMilliseconds() >
-                                     sampleFile.getLastModificationTime().toMilliseconds())
-        return {true, name, {}};
+    if (target.existsAsFile() && isModifiedAfter(target, sampleFile)) return {true, name, {}};
     return wavetable ? renderWavetable(target, folder.getFileName(), base)
                      : renderMultisample(target, folder.getFileName(), base);
 }

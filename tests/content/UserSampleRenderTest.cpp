@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace Tarq;
 using namespace Tarq::test;
 
@@ -16,7 +18,7 @@ TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
     f.addZone(0, 72).enabled = 0;
     f.engine->getProps().variationCount = 1;
     ASSERT_TRUE(f.engine->save());
-    // The render counts as up to date only when it is newer than the document, to the millisecond.
+    // The render counts as up to date only when it is newer than the document, to the file system's precision.
     juce::Thread::sleep(5);
 
     const auto result = f.engine->renderSample();
@@ -36,10 +38,12 @@ TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
     EXPECT_EQ(SampleEditorEngine::toSample16(source->getSample(1, 1010)), v.channel(0, 1)[10]);
 
     // Up to date: returned at once; touching the document renders again.
-    const auto written = target.getLastModificationTime();
+    // Times to the file system's precision: juce::File's whole seconds would not see a second write.
+    const auto writeTime = [&] { return std::filesystem::last_write_time(target.getFullPathName().toStdString()); };
+    const auto written = writeTime();
     juce::Thread::sleep(20);
     EXPECT_TRUE(f.engine->renderSample().ok);
-    EXPECT_EQ(written, target.getLastModificationTime());
+    EXPECT_TRUE(written == writeTime()) << "an up-to-date render was written again";
 
     f.engine->getProps().variationCount = 2;
     f.addZone(1, 48);
