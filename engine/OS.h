@@ -441,7 +441,7 @@ public:
     PreviewNoteSlot previewNotes[kNumPreviewNotes];
     PreviewNoteSlot previewStopQueue[kNumPreviewNotes];
     Tarq::i32 previewStopCount = 0;
-    bool visualisersEnabled = false;
+    std::atomic<bool> visualisersEnabled {false};
     Tarq::LayerDSP layers[Tarq::kNumLayers];
     Tarq::FxChain fxChains[kNumFxChains];
     // The render runs subsonicPre over the mix before the main chain; subsonicPost takes only the engine's calls.

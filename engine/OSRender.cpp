@@ -408,7 +408,7 @@ void OS::render(f32** outputs, i32 n)
     // Layers routed straight to the main chain wait in the compensation line while it has a delay.
     const bool directDelayed = latencyDelay.getDelay() > 0;
     u32 directLayers = 0;
-    const bool scopes = std::atomic_ref<bool>(visualisersEnabled).load(std::memory_order_relaxed) &&
+    const bool scopes = visualisersEnabled.load(std::memory_order_relaxed) &&
                         editorOpen.load(std::memory_order_relaxed) != 0;
     for (int L = 0; L < kNumLayers; ++L)
     {
