@@ -72,8 +72,15 @@ void OS::render(f32** outputs, i32 n)
     // Voices whose sounding generators can all run side by side in lanes get their generator sums into pairs of
     // their own first, generator by generator; the pass below then takes those sums instead of rendering. A
     // voice's generators run in the same order either way and keep their state per voice, so its sum is the same.
-    bool ahead[kNoteEventPoolSize] = {}, sounding[kNoteEventPoolSize] = {}, filteredAhead[kNoteEventPoolSize] = {};
-    int samplesAhead[kNoteEventPoolSize] = {}; // sample-player generators that sounded in the pass ahead
+    // By voice index; only the active voices' entries are read, so only theirs are cleared.
+    bool ahead[kNoteEventPoolSize], sounding[kNoteEventPoolSize], filteredAhead[kNoteEventPoolSize];
+    int samplesAhead[kNoteEventPoolSize]; // sample-player generators that sounded in the pass ahead
+    for (int i = 0; i < activeVoiceCount(); ++i)
+    {
+        const int vi = activeVoice(i).index;
+        ahead[vi] = sounding[vi] = filteredAhead[vi] = false;
+        samplesAhead[vi] = 0;
+    }
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
     auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
     { return preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f; };
@@ -86,10 +93,18 @@ void OS::render(f32** outputs, i32 n)
     {
         // FM voices share the noise sequence, which advances per operator sample. They run in lanes only where
         // their renders would follow one another anyway: one FM slot, and every voice of this call ahead.
-        int fmSlots = 0;
-        for (const ORVEL_OSCILLATOR& o : oscillators)
-            fmSlots += o.fm != nullptr ? 1 : 0;
-        bool fmAhead = fmSlots == 1;
+        // Counted on the first FM voice only: the walk over every slot's record is a cache miss a slot.
+        int fmSlots = -1;
+        auto fmAhead = [&]() noexcept
+        {
+            if (fmSlots < 0)
+            {
+                fmSlots = 0;
+                for (const ORVEL_OSCILLATOR& o : oscillators)
+                    fmSlots += o.fm != nullptr ? 1 : 0;
+            }
+            return fmSlots == 1;
+        };
         u64 aheadSlots = 0;
         int aheadCount = 0;
         bool fmVoiceAhead = false, voiceBehind = false;
@@ -119,7 +134,7 @@ void OS::render(f32** outputs, i32 n)
                     continue;
                 }
                 lanes = laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
-                        !(o.fm != nullptr && main && !(fmAhead && o.fm->rendersInLanes()));
+                        !(o.fm != nullptr && main && !(fmAhead() && o.fm->rendersInLanes()));
                 sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave) ||
                          (o.wavetableMain != nullptr && main) || (o.wavetableOctave != nullptr && octave) ||
                          (o.fm != nullptr && main);
@@ -192,7 +207,8 @@ void OS::render(f32** outputs, i32 n)
             renderAhead(o.fm.get(), false);
         }
         if (aheadCount <= 1)
-            std::fill(std::begin(ahead), std::end(ahead), false);
+            for (int i = 0; i < activeVoiceCount(); ++i)
+                ahead[activeVoice(i).index] = false;
         for (int i = 0; i < activeVoiceCount(); ++i)
             sounding[activeVoice(i).index] = sounding[activeVoice(i).index] || samplesAhead[activeVoice(i).index] > 0;
 
