@@ -586,8 +586,10 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const float layerPitch =
         layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
     const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
-    // The editor's pictures follow each layer's newest voice: only its values are published.
-    const bool newest = newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi;
+    // The open editor's pictures follow each layer's newest voice: only its values are published, and only while
+    // an editor is open.
+    const bool newest = newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi &&
+                        editorOpen.load(std::memory_order_relaxed) != 0;
 
     for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
