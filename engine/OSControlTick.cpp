@@ -460,8 +460,9 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
         v.pitch = v.pitch < v.targetPitch ? std::min(v.targetPitch, v.pitch + v.glideRate)
                                           : std::max(v.targetPitch, v.pitch - v.glideRate);
 
-    // The voice's sources, modulators and matrices.
-    LayerDSP::VoiceSources sources;
+    // The voice's sources, modulators and matrices. The record is reused: every entry the layer reads is written
+    // below (the envelope and step entries only while enabled, which is when they are read).
+    LayerDSP::VoiceSources& sources = voiceSources;
     const float vel = float(v.velocityByte) / 127.0f, key = float(v.note) / 127.0f;
     sources.values[0] = {vel, float(v.velocityByte) * 2.0f / 127.0f - 1.0f};
     sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
