@@ -375,6 +375,7 @@ public:
     ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
     LayerVoiceTick layerVoiceTicks[Tarq::kNumLayers] = {};
+    Tarq::LayerDSP::VoiceSources voiceSources; // the voice update's inputs to its layer's sources
     bool layerVoiceTickReady[Tarq::kNumLayers] = {}; // cleared at every tick's start
     // Layers the last tick passed over: startVoice applies their settings before the voice starts.
     bool layerSettingsPending[Tarq::kNumLayers] = {true, true, true, true, true, true, true, true,

@@ -461,8 +461,9 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
         v.pitch = v.pitch < v.targetPitch ? std::min(v.targetPitch, v.pitch + v.glideRate)
                                           : std::max(v.targetPitch, v.pitch - v.glideRate);
 
-    // The voice's sources, modulators and matrices.
-    LayerDSP::VoiceSources sources;
+    // The voice's sources, modulators and matrices. The record is reused: every entry the layer reads is written
+    // below (the envelope and step entries only while enabled, which is when they are read).
+    LayerDSP::VoiceSources& sources = voiceSources;
     const float vel = float(v.velocityByte) / 127.0f, key = float(v.note) / 127.0f;
     sources.values[0] = {vel, float(v.velocityByte) * 2.0f / 127.0f - 1.0f};
     sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
@@ -587,8 +588,10 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const float layerPitch =
         layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
     const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
-    // The editor's pictures follow each layer's newest voice: only its values are published.
-    const bool newest = newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi;
+    // The open editor's pictures follow each layer's newest voice: only its values are published, and only while
+    // an editor is open.
+    const bool newest = newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi &&
+                        editorOpen.load(std::memory_order_relaxed) != 0;
 
     for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
@@ -624,18 +627,18 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         const float p = std::clamp((P - 60.0f) * kt + base + r.randomDetune[o][0], 0.0f, 127.0f);
         const float q = osc.octaveUpOn != 0 ? std::clamp((P - 48.0f) * kt + base + r.randomDetune[o][1], 0.0f, 127.0f)
                                             : (P - 60.0f) * kt + 60.0f;
-        const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
-
-        // The shared settings are the same for every voice: pushed once per tick and generator.
         const bool octaveOn = osc.octaveUpOn != 0;
-        const float vol = a * float(osc.volume) / 127.0f, volOct = a * float(osc.octaveUpVolume) / 127.0f;
-        const float drv = float(osc.drive) / 127.0f, asym = float(osc.asymmetry) / 127.0f;
-        const float fold = float(osc.fold) / 127.0f, amd = float(osc.amDepth) / 127.0f;
-        const float amt = float(osc.amRate) / 2400.0f;
-        const float uDet = float(osc.unisonDetune) / 127.0f, uWid = float(osc.unisonWidth) / 127.0f;
+        // The shared settings are the same for every voice: worked out and pushed once per tick and slot, for the
+        // generators the slot has.
         if (slot.settingsStamp != tickStamp)
         {
             slot.settingsStamp = tickStamp;
+            const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
+            const float vol = a * float(osc.volume) / 127.0f, volOct = a * float(osc.octaveUpVolume) / 127.0f;
+            const float drv = float(osc.drive) / 127.0f, asym = float(osc.asymmetry) / 127.0f;
+            const float fold = float(osc.fold) / 127.0f, amd = float(osc.amDepth) / 127.0f;
+            const float amt = float(osc.amRate) / 2400.0f;
+            const float uDet = float(osc.unisonDetune) / 127.0f, uWid = float(osc.unisonWidth) / 127.0f;
             struct Setting
             {
                 int index;
@@ -648,27 +651,36 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 for (const Setting& setting : settings)
                     gen->setParameter(setting.index, setting.value);
             };
-            const Setting va[] = {{1, pan0}, {8, drv},  {12, asym}, {13, fold}, {14, amd},
-                                  {15, amt}, {6, uDet}, {7, uWid}};
-            apply(slot.vaMain.get(), va, vol);
-            apply(slot.vaOctave.get(), va, volOct);
-            const Setting wt[] = {{1, pan0},
-                                  {4, float(osc.remix) / 127.0f},
-                                  {6, float(osc.mirror) / 127.0f},
-                                  {5, float(osc.wavetableSync) / 127.0f},
-                                  {2, float(osc.wavetableBend) / 127.0f + 0.5f},
-                                  {3, float(osc.formant) / 127.0f},
-                                  {12, asym},
-                                  {13, fold},
-                                  {14, amd},
-                                  {15, amt},
-                                  {16, drv},
-                                  {10, uDet},
-                                  {11, uWid}};
-            apply(slot.wavetableMain.get(), wt, vol);
-            apply(slot.wavetableOctave.get(), wt, volOct);
-            const Setting fm[] = {{1, pan0}, {2, drv}, {3, asym}, {4, fold}, {5, amd}, {6, amt}};
-            apply(slot.fm.get(), fm, vol);
+            if (slot.vaMain != nullptr || slot.vaOctave != nullptr)
+            {
+                const Setting va[] = {{1, pan0}, {8, drv},  {12, asym}, {13, fold}, {14, amd},
+                                      {15, amt}, {6, uDet}, {7, uWid}};
+                apply(slot.vaMain.get(), va, vol);
+                apply(slot.vaOctave.get(), va, volOct);
+            }
+            if (slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr)
+            {
+                const Setting wt[] = {{1, pan0},
+                                      {4, float(osc.remix) / 127.0f},
+                                      {6, float(osc.mirror) / 127.0f},
+                                      {5, float(osc.wavetableSync) / 127.0f},
+                                      {2, float(osc.wavetableBend) / 127.0f + 0.5f},
+                                      {3, float(osc.formant) / 127.0f},
+                                      {12, asym},
+                                      {13, fold},
+                                      {14, amd},
+                                      {15, amt},
+                                      {16, drv},
+                                      {10, uDet},
+                                      {11, uWid}};
+                apply(slot.wavetableMain.get(), wt, vol);
+                apply(slot.wavetableOctave.get(), wt, volOct);
+            }
+            if (slot.fm != nullptr)
+            {
+                const Setting fm[] = {{1, pan0}, {2, drv}, {3, asym}, {4, fold}, {5, amd}, {6, amt}};
+                apply(slot.fm.get(), fm, vol);
+            }
         }
 
         // Per-voice sums, worked out once for every generator of the slot.
@@ -756,7 +768,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 PublishedOscillatorVoice::Values live;
                 live.voice = vi;
                 live.note = p;
-                live.drive = drv;
+                live.drive = float(osc.drive) / 127.0f;
                 live.wavetablePosition = slot.wavetableMain->getDisplayPosition(vi);
                 live.wavetableSync = values[5];
                 live.wavetableBend = values[6];
@@ -784,7 +796,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 PublishedOscillatorVoice::Values live;
                 live.voice = vi;
                 live.note = fm->getVoiceNote(vi);
-                live.drive = drv;
+                live.drive = float(osc.drive) / 127.0f;
                 std::copy(std::begin(elements), std::end(elements), live.fmElements.begin());
                 (*publishedOscillatorVoices)[size_t(o)].publish(L, live, oscillatorVoiceTick);
             }

@@ -46,6 +46,9 @@ int layerPartner(int position) noexcept
 
 void OS::publishNewestLayerVoices() noexcept
 {
+    // Only the open editor's displays read where the voices stand; without one the voices' envelopes are not
+    // copied out, and no voice shows as sounding. The newest voice of each layer is kept either way.
+    const bool shown = editorOpen.load(std::memory_order_relaxed) != 0;
     i16 newest[kNumLayers];
     i32 age[kNumLayers];
     for (int l = 0; l < kNumLayers; ++l)
@@ -59,13 +62,16 @@ void OS::publishNewestLayerVoices() noexcept
         const NoteVoice& v = activeVoice(p);
         const int l = v.record != nullptr ? v.record->layer : -1;
         if (l < 0 || l >= kNumLayers || v.index < 0 || v.index >= Tolven::kNoteEventPoolSize) continue;
-        auto& out = publishedVoices[size_t(v.index)];
-        out.layer.store(i8(l), std::memory_order_relaxed);
-        LayerDSP& dsp = layers[l];
-        publishEnvelopeVoice(out.envelopes[0], dsp.ampEnvelope, v.index);
-        publishEnvelopeVoice(out.envelopes[1], dsp.filterEnvelope[0], v.index);
-        publishEnvelopeVoice(out.envelopes[2], dsp.filterEnvelope[1], v.index);
-        sounding[v.index / 64] |= u64(1) << (v.index % 64);
+        if (shown)
+        {
+            auto& out = publishedVoices[size_t(v.index)];
+            out.layer.store(i8(l), std::memory_order_relaxed);
+            LayerDSP& dsp = layers[l];
+            publishEnvelopeVoice(out.envelopes[0], dsp.ampEnvelope, v.index);
+            publishEnvelopeVoice(out.envelopes[1], dsp.filterEnvelope[0], v.index);
+            publishEnvelopeVoice(out.envelopes[2], dsp.filterEnvelope[1], v.index);
+            sounding[v.index / 64] |= u64(1) << (v.index % 64);
+        }
         // A tie goes to the later voice in the list.
         if (v.age > age[l]) continue;
         age[l] = v.age;
@@ -77,6 +83,7 @@ void OS::publishNewestLayerVoices() noexcept
     for (int l = 0; l < kNumLayers; ++l)
     {
         newestLayerVoice[size_t(l)].store(newest[l], std::memory_order_relaxed);
+        if (!shown) continue;
         const int v = newest[l];
         LayerDSP& dsp = layers[l];
         const CModSource_DAHDSR* envelopes[3] = {&dsp.ampEnvelope, &dsp.filterEnvelope[0], &dsp.filterEnvelope[1]};

@@ -72,8 +72,21 @@ void OS::render(f32** outputs, i32 n)
     // Voices whose sounding generators can all run side by side in lanes get their generator sums into pairs of
     // their own first, generator by generator; the pass below then takes those sums instead of rendering. A
     // voice's generators run in the same order either way and keep their state per voice, so its sum is the same.
-    bool ahead[kNoteEventPoolSize] = {}, sounding[kNoteEventPoolSize] = {}, filteredAhead[kNoteEventPoolSize] = {};
-    int samplesAhead[kNoteEventPoolSize] = {}; // sample-player generators that sounded in the pass ahead
+    // The voices active at the start of the call: the passes before the mix loop, which ends voices, walk this
+    // list instead of the chain through the framework's event records.
+    NoteVoice* active[kNoteEventPoolSize];
+    const int startCount = activeVoiceCount();
+    for (int i = 0; i < startCount; ++i)
+        active[i] = &activeVoice(i);
+    // By voice index; only the active voices' entries are read, so only theirs are cleared.
+    bool ahead[kNoteEventPoolSize], sounding[kNoteEventPoolSize], filteredAhead[kNoteEventPoolSize];
+    int samplesAhead[kNoteEventPoolSize]; // sample-player generators that sounded in the pass ahead
+    for (int i = 0; i < startCount; ++i)
+    {
+        const int vi = active[i]->index;
+        ahead[vi] = sounding[vi] = filteredAhead[vi] = false;
+        samplesAhead[vi] = 0;
+    }
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
     auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
     { return preset.osc[k].octaveUpOn != 0 && r.gains[k][1] != 0.0f; };
@@ -86,16 +99,24 @@ void OS::render(f32** outputs, i32 n)
     {
         // FM voices share the noise sequence, which advances per operator sample. They run in lanes only where
         // their renders would follow one another anyway: one FM slot, and every voice of this call ahead.
-        int fmSlots = 0;
-        for (const ORVEL_OSCILLATOR& o : oscillators)
-            fmSlots += o.fm != nullptr ? 1 : 0;
-        bool fmAhead = fmSlots == 1;
+        // Counted on the first FM voice only: the walk over every slot's record is a cache miss a slot.
+        int fmSlots = -1;
+        auto fmAhead = [&]() noexcept
+        {
+            if (fmSlots < 0)
+            {
+                fmSlots = 0;
+                for (const ORVEL_OSCILLATOR& o : oscillators)
+                    fmSlots += o.fm != nullptr ? 1 : 0;
+            }
+            return fmSlots == 1;
+        };
         u64 aheadSlots = 0;
         int aheadCount = 0;
         bool fmVoiceAhead = false, voiceBehind = false;
-        for (int i = 0; i < activeVoiceCount(); ++i)
+        for (int i = 0; i < startCount; ++i)
         {
-            const NoteVoice& v = activeVoice(i);
+            const NoteVoice& v = *active[i];
             const VoiceRecord& r = *v.record;
             if (r.startDelay > 0) continue;
             const u64 bits0 = layerSounding[r.layer].mask & r.oscillatorMask;
@@ -119,7 +140,7 @@ void OS::render(f32** outputs, i32 n)
                     continue;
                 }
                 lanes = laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
-                        !(o.fm != nullptr && main && !(fmAhead && o.fm->rendersInLanes()));
+                        !(o.fm != nullptr && main && !(fmAhead() && o.fm->rendersInLanes()));
                 sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave) ||
                          (o.wavetableMain != nullptr && main) || (o.wavetableOctave != nullptr && octave) ||
                          (o.fm != nullptr && main);
@@ -151,9 +172,9 @@ void OS::render(f32** outputs, i32 n)
             ORVEL_OSCILLATOR& o = oscillators[k];
             if (o.synthesis == 0)
             {
-                for (int i = 0; i < activeVoiceCount(); ++i)
+                for (int i = 0; i < startCount; ++i)
                 {
-                    const NoteVoice& v = activeVoice(i);
+                    const NoteVoice& v = *active[i];
                     const VoiceRecord& r = *v.record;
                     if (!ahead[v.index] || (r.oscillatorMask >> k & 1) == 0 ||
                         (layerSounding[r.layer].mask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay))
@@ -171,9 +192,9 @@ void OS::render(f32** outputs, i32 n)
             {
                 if (g == nullptr) return;
                 int count = 0;
-                for (int i = 0; i < activeVoiceCount(); ++i)
+                for (int i = 0; i < startCount; ++i)
                 {
-                    const NoteVoice& v = activeVoice(i);
+                    const NoteVoice& v = *active[i];
                     const VoiceRecord& r = *v.record;
                     if (!ahead[v.index] || (r.oscillatorMask >> k & 1) == 0 ||
                         (layerSounding[r.layer].mask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay) ||
@@ -192,9 +213,13 @@ void OS::render(f32** outputs, i32 n)
             renderAhead(o.fm.get(), false);
         }
         if (aheadCount <= 1)
-            std::fill(std::begin(ahead), std::end(ahead), false);
-        for (int i = 0; i < activeVoiceCount(); ++i)
-            sounding[activeVoice(i).index] = sounding[activeVoice(i).index] || samplesAhead[activeVoice(i).index] > 0;
+            for (int i = 0; i < startCount; ++i)
+                ahead[active[i]->index] = false;
+        for (int i = 0; i < startCount; ++i)
+        {
+            const int vi = active[i]->index;
+            sounding[vi] = sounding[vi] || samplesAhead[vi] > 0;
+        }
 
         // Then the layer filters, for layers in serial routing with state-variable filters whose every voice
         // in this call was rendered ahead: the filters keep their state per voice, so voices can go four at a
@@ -202,13 +227,27 @@ void OS::render(f32** outputs, i32 n)
         int layerCount[kNumLayers] = {};
         bool layerAhead[kNumLayers];
         std::fill(std::begin(layerAhead), std::end(layerAhead), true);
-        for (int i = 0; i < activeVoiceCount() && aheadCount > 1; ++i)
+        // Each layer's sounding voices in list order, gathered in one pass (the list sorted by layer, stable).
+        int byLayer[kNoteEventPoolSize], layerStart[kNumLayers + 1];
+        for (int i = 0; i < startCount && aheadCount > 1; ++i)
         {
-            const NoteVoice& v = activeVoice(i);
+            const NoteVoice& v = *active[i];
             const VoiceRecord& r = *v.record;
             if (r.startDelay > 0) continue;
             layerAhead[r.layer] = layerAhead[r.layer] && ahead[v.index] && sounding[v.index];
             ++layerCount[r.layer];
+        }
+        if (aheadCount > 1)
+        {
+            int next[kNumLayers];
+            layerStart[0] = 0;
+            for (int L = 0; L < kNumLayers; ++L)
+            {
+                next[L] = layerStart[L];
+                layerStart[L + 1] = layerStart[L] + layerCount[L];
+            }
+            for (int i = 0; i < startCount; ++i)
+                if (active[i]->record->startDelay <= 0) byLayer[next[active[i]->record->layer]++] = i;
         }
         for (int L = 0; L < kNumLayers && aheadCount > 1; ++L)
         {
@@ -219,10 +258,9 @@ void OS::render(f32** outputs, i32 n)
                 (f2 && dsp.currentKind[1] != 0))
                 continue;
             int count = 0;
-            for (int i = 0; i < activeVoiceCount(); ++i)
+            for (int j = layerStart[L]; j < layerStart[L + 1]; ++j)
             {
-                const NoteVoice& v = activeVoice(i);
-                if (v.record->layer != L || v.record->startDelay > 0) continue;
+                const NoteVoice& v = *active[byLayer[j]];
                 aheadPair(v.index, pairs[count]);
                 pairList[count] = pairs[count];
                 indices[count++] = v.index;

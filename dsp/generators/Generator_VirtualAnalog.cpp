@@ -233,8 +233,17 @@ void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float valu
 void Generator_VirtualAnalog::setVoiceParameters(int voice, const int* indices, int count,
                                                  const float* values) noexcept
 {
+    // As setVoiceParameter stores them, the post filter's four written in its voice in place: a store a value.
+    float* own = voices[voice].voiceParams;
+    float* post = postFilter.voices[voice].modulation;
     for (int i = 0; i < count; ++i)
-        Generator_VirtualAnalog::setVoiceParameter(indices[i], voice, values[indices[i]]);
+    {
+        const int index = indices[i];
+        if (index >= 8 && index <= 11)
+            post[index - 8] = values[index];
+        else if (index >= 0 && index <= 14)
+            own[index] = values[index];
+    }
 }
 
 float Generator_VirtualAnalog::getVoiceParameter(int index, int voice)

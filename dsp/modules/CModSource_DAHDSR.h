@@ -41,6 +41,12 @@ class CModSource_DAHDSR : public IDSPModule
     void noteOff(int voice) noexcept override;
     bool isVoiceActive(int voice) noexcept override { return voices[voice].stage != kIdle; }
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // The five modulation offsets of a voice at once, as setVoiceParameter 0..4 stores them.
+    void setVoiceModulation(int voice, const float (&modulation)[5]) noexcept
+    {
+        for (int k = 0; k < 5; ++k)
+            voices[voice].modulation[k] = modulation[k];
+    }
     void tick(int voice) noexcept override;
     float getValue(int voice) noexcept override { return voices[voice].level; }
 

@@ -264,8 +264,7 @@ void LayerDSP::tickVoiceSources(int voice, const VoiceSources& s, bool arpeggiat
 
 float LayerDSP::tickEnvelope(CModSource_DAHDSR& env, int voice, const float (&modulation)[5], bool oneShot) noexcept
 {
-    for (int k = 0; k < 5; ++k)
-        env.setVoiceParameter(k, voice, modulation[k]);
+    env.setVoiceModulation(voice, modulation);
     env.tick(voice);
     if (oneShot && env.voices[voice].stage == CModSource_DAHDSR::kSustain) env.noteOff(voice);
     return env.getValue(voice);

@@ -85,3 +85,42 @@ TEST(CutSubsonic, HighPassNearFiveHertz)
     cut.reset();
     EXPECT_EQ(cut.state[0], before);
 }
+
+TEST(CutSubsonic, BlocksOfAnyLengthFollowTheFourStageCascade)
+{
+    // The cascade in double precision, sample by sample, is the reference; odd and even block lengths and
+    // different left and right signals check that the state carries across blocks and channels stay apart.
+    const Stereo input = FilterTest::noise(2000);
+    Stereo s = input;
+    for (size_t i = 0; i < s.size(); ++i)
+        s.right[i] = 0.5f * s.right[(i * 7) % s.size()] + 0.3f;
+    const Stereo source = s;
+    CutSubsonic cut;
+    cut.setSampleRate(44100.0f);
+    const int lengths[] = {45, 1, 44, 3, 2, 64, 17};
+    size_t done = 0;
+    for (int k = 0; done < s.size(); ++k)
+    {
+        const int n = int(std::min<size_t>(size_t(lengths[k % 7]), s.size() - done));
+        float* pair[2] = {s.left.data() + done, s.right.data() + done};
+        cut.process(pair, n);
+        done += size_t(n);
+    }
+    const double g = double(cut.corner) / 44100.0;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const std::vector<float>& in = ch == 0 ? source.left : source.right;
+        const std::vector<float>& out = ch == 0 ? s.left : s.right;
+        double l[4] = {};
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            double a = in[i];
+            for (double& stage : l)
+            {
+                stage += (a - stage) * g;
+                a -= stage;
+            }
+            ASSERT_NEAR(out[i], a, 1e-5) << "channel " << ch << ", sample " << i;
+        }
+    }
+}
