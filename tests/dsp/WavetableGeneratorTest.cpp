@@ -206,3 +206,66 @@ TEST(WavetableGenerator, DcBlockerAndMissingOrDamagedTables)
     wt.g->release();
     EXPECT_FALSE(wt.g->getWavetable());
 }
+
+TEST(WavetableGenerator, VoicesSideBySideSoundAsOneByOne)
+{
+    // Several voices at once give each voice the samples it gives alone: groups of four, a rest, the unused
+    // lanes of a small group, and a call longer than the scratch buffers.
+    struct Case
+    {
+        int voices;
+        bool unisonAndWarp;
+        int length;
+    };
+    const Case cases[] = {{2, false, 44}, {6, false, 45}, {5, true, 44}, {4, false, 300}};
+    const auto saw = [](int, float x) { return 1.0f - 2.0f * x; };
+    for (const auto& c : cases)
+    {
+        Wt one(2, saw), side(2, saw);
+        for (Wt* wt : {&one, &side})
+        {
+            if (c.unisonAndWarp)
+            {
+                wt->g->setParameter(7, 1.0f);
+                wt->g->setParameter(9, 0.5f);
+                wt->g->setParameter(2, 0.3f);
+            }
+            for (int j = 0; j < c.voices; ++j)
+            {
+                wt->g->noteOn(3 * j + 1);
+                wt->g->setUnisonPhases(3 * j + 1, 0.1f * float(j), 0.2f);
+            }
+        }
+        const int total = 40 * c.length;
+        std::vector<float> a(size_t(2 * c.voices * total)), b(a.size());
+        int indices[8];
+        for (int done = 0, tick = 0; done < total; done += c.length, ++tick)
+        {
+            float* pairsOne[8][2];
+            float* pairsSide[8][2];
+            float** list[8];
+            for (int j = 0; j < c.voices; ++j)
+            {
+                indices[j] = 3 * j + 1;
+                for (Wt* wt : {&one, &side})
+                {
+                    wt->g->setNote(indices[j], 40.0f + 7.0f * float(j) + 0.02f * float(tick));
+                    wt->g->setVoiceParameter(4, indices[j], 0.5f + 0.4f * std::sin(0.3f * float(tick + j)));
+                    wt->g->setVoiceParameter(12, indices[j], 0.1f * float(j)); // drive
+                    wt->g->setVoiceParameter(2, indices[j], 0.1f * float(j) - 0.2f); // pan
+                    wt->g->tick(indices[j]);
+                }
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    pairsOne[j][ch] = a.data() + (2 * j + ch) * total + done;
+                    pairsSide[j][ch] = b.data() + (2 * j + ch) * total + done;
+                }
+                one.g->process(pairsOne[j], c.length, indices[j]);
+                list[j] = pairsSide[j];
+            }
+            side.g->processVoices(list, indices, c.voices, c.length);
+        }
+        EXPECT_EQ(a, b) << c.voices << " voices";
+        EXPECT_GT(TestAudio::peak(b.data() + (2 * c.voices - 1) * total, total), 0.05f) << c.voices << " voices";
+    }
+}
