@@ -25,6 +25,9 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 constexpr double kMaxIncrement = 65536.0;
 // Reflections in a row before a head that overshoots a tiny loop is put back inside.
 constexpr int kMaxBoundarySteps = 64;
+// A step and a call length up to these keep their product far inside the 64-bit range.
+constexpr i64 kNoDivisionStep = i64(1) << 40;
+constexpr i64 kNoDivisionFrames = i64(1) << 22;
 
 // One frame, or four in lanes with the same operations in the same order.
 template <typename T> T cubic(T x0, T x1, T x2, T x3, T f) noexcept
@@ -356,8 +359,10 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
         {
             boundarySteps = 0;
             i64 frames = n - produced;
-            if (step > 0)
-                frames = std::min(frames, backward ? (pos - B + step - 1) / step : (E - pos + step - 1) / step);
+            // Most calls end far from the region's end: the comparison spares them the division.
+            const i64 room = backward ? pos - B : E - pos;
+            const bool farFromEnd = step <= kNoDivisionStep && frames <= kNoDivisionFrames && room > frames * step;
+            if (step > 0 && !farFromEnd) frames = std::min(frames, (room + step - 1) / step);
             const i64 delta = backward ? -step : step;
             if (!crossfade)
                 for (; frames >= 4; frames -= 4, produced += 4)
@@ -458,9 +463,15 @@ void CGenerator_SamplePlayer::applyDrive(SampleVoice& v, int n, float* const* sc
 void CGenerator_SamplePlayer::mixHead(Head& head, float gain, float headPan, int n, float* const* scratch,
                                       float** outputs, bool stereoZone) noexcept
 {
-    const float theta = headPan * 1.5707964f;
-    const float left = gain * std::cos(theta);
-    const float right = gain * std::sin(theta);
+    if (headPan != head.panKey)
+    {
+        const float theta = headPan * 1.5707964f;
+        head.panKey = headPan;
+        head.panCos = std::cos(theta);
+        head.panSin = std::sin(theta);
+    }
+    const float left = gain * head.panCos;
+    const float right = gain * head.panSin;
     if (!head.primed)
     {
         head.mixLeft = left;

@@ -262,8 +262,15 @@ void WavetableGenerator::renderSum(WavetableVoice& v, const VoiceCall& call, flo
         else
             WavetableRenderer::renderPlain(copy, call.context, scratch, n);
         v.drive.process(scratch, n, call.drive);
-        const float theta = limit(vp[2] + copy.pan, 0.0f, 1.0f) * 1.5707964f;
-        const float targetLeft = call.amp * std::cos(theta), targetRight = call.amp * std::sin(theta);
+        const float pan = limit(vp[2] + copy.pan, 0.0f, 1.0f);
+        if (pan != copy.panKey)
+        {
+            const float theta = pan * 1.5707964f;
+            copy.panKey = pan;
+            copy.panCos = std::cos(theta);
+            copy.panSin = std::sin(theta);
+        }
+        const float targetLeft = call.amp * copy.panCos, targetRight = call.amp * copy.panSin;
         if (!copy.gainsStarted)
         {
             copy.gainLeft = targetLeft;
