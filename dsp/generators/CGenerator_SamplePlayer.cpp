@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+
 namespace Tarq
 {
 namespace
@@ -48,7 +49,8 @@ using Short4 = i16 __attribute__((vector_size(8)));
 #endif
 
 // Four frames of a forward or backward run: the taps of frame k are d[i[k] - 1 .. i[k] + 2], read as one row
-// each and turned into the four tap lanes.
+// each and turned into the four tap lanes. Wide: in a function built for AVX2, where one instruction widens a row.
+template <bool Wide>
 inline __attribute__((always_inline)) Float4 cubic4(const i16* d, const i64 (&i)[4], Float4 f) noexcept
 {
     Float4 rows[4];
@@ -71,6 +73,67 @@ inline __attribute__((always_inline)) Float4 cubic4(const i16* d, const i64 (&i)
     return cubic<Float4>(__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
                          __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7), f);
 }
+
+// `blocks` times four frames of a run from `position` on, `delta` apart, into out0 (and out1 for a second
+// channel); position ends after the last. The frame indices come from the 64-bit position one by one, the
+// fractions from its copies in two 64-bit lane pairs.
+template <bool Wide>
+inline __attribute__((always_inline)) void renderFours(const i16* d0, const i16* d1, i64& position, i64 delta,
+                                                       i64 blocks, float* out0, float* out1) noexcept
+{
+    i64 pos = position;
+#if defined(__SSE2__)
+    __m128i low = _mm_set_epi64x(pos + delta, pos), high = _mm_set_epi64x(pos + 3 * delta, pos + 2 * delta);
+    const __m128i advance = _mm_set1_epi64x(4 * delta), fractionBits = _mm_set1_epi32((1 << 23) - 1);
+#endif
+    for (i64 b = 0; b < blocks; ++b, out0 += 4, out1 += 4)
+    {
+        const i64 i[4] = {pos >> kFractionBits, (pos + delta) >> kFractionBits, (pos + 2 * delta) >> kFractionBits,
+                          (pos + 3 * delta) >> kFractionBits};
+#if defined(__SSE2__)
+        // Bits 13..35 of each position: the top 23 bits of its fraction.
+        const __m128 shiftedLow = _mm_castsi128_ps(_mm_srli_epi64(low, kFractionBits - 23));
+        const __m128 shiftedHigh = _mm_castsi128_ps(_mm_srli_epi64(high, kFractionBits - 23));
+        const __m128i fraction =
+            _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(shiftedLow, shiftedHigh, _MM_SHUFFLE(2, 0, 2, 0))),
+                          fractionBits);
+        const Float4 f = Float4(_mm_cvtepi32_ps(fraction)) * kFractionScale;
+        low = _mm_add_epi64(low, advance);
+        high = _mm_add_epi64(high, advance);
+#else
+        Int4 fraction;
+        for (int k = 0; k < 4; ++k)
+            fraction[k] = i32(((pos + k * delta) & kFractionMask) >> (kFractionBits - 23));
+        const Float4 f = __builtin_convertvector(fraction, Float4) * kFractionScale;
+#endif
+        pos += 4 * delta;
+        const Float4 left = cubic4<Wide>(d0, i, f);
+        std::memcpy(out0, &left, sizeof(left));
+        if (d1 != nullptr)
+        {
+            const Float4 right = cubic4<Wide>(d1, i, f);
+            std::memcpy(out1, &right, sizeof(right));
+        }
+    }
+    position = pos;
+}
+
+void renderFoursNarrow(const i16* d0, const i16* d1, i64& position, i64 delta, i64 blocks, float* out0,
+                       float* out1) noexcept
+{
+    renderFours<false>(d0, d1, position, delta, blocks, out0, out1);
+}
+
+#if defined(__x86_64__)
+// AVX2 brings no fused multiply-add, so the samples are those of the narrow build.
+[[gnu::target("avx2")]] void renderFoursWide(const i16* d0, const i16* d1, i64& position, i64 delta, i64 blocks,
+                                             float* out0, float* out1) noexcept
+{
+    renderFours<true>(d0, d1, position, delta, blocks, out0, out1);
+}
+
+const bool kWideFours = __builtin_cpu_supports("avx2") != 0;
+#endif
 
 // Wraps a start frame into 0..length-1, stepping back by wrap as a looping zone does.
 i64 wrapStart(i64 p, i64 length, i64 wrap) noexcept
@@ -364,25 +427,18 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
             const bool farFromEnd = step <= kNoDivisionStep && frames <= kNoDivisionFrames && room > frames * step;
             if (step > 0 && !farFromEnd) frames = std::min(frames, (room + step - 1) / step);
             const i64 delta = backward ? -step : step;
-            if (!crossfade)
-                for (; frames >= 4; frames -= 4, produced += 4)
-                {
-                    i64 i[4];
-                    Int4 fraction;
-                    for (int k = 0; k < 4; ++k, pos += delta)
-                    {
-                        i[k] = pos >> kFractionBits;
-                        fraction[k] = i32((pos & kFractionMask) >> (kFractionBits - 23));
-                    }
-                    const Float4 f = __builtin_convertvector(fraction, Float4) * kFractionScale;
-                    const Float4 left = cubic4(d0, i, f);
-                    std::memcpy(out0 + produced, &left, sizeof(left));
-                    if (d1 != nullptr)
-                    {
-                        const Float4 right = cubic4(d1, i, f);
-                        std::memcpy(out1 + produced, &right, sizeof(right));
-                    }
-                }
+            if (!crossfade && frames >= 4)
+            {
+                const i64 blocks = frames / 4;
+#if defined(__x86_64__)
+                if (kWideFours)
+                    renderFoursWide(d0, d1, pos, delta, blocks, out0 + produced, out1 + produced);
+                else
+#endif
+                    renderFoursNarrow(d0, d1, pos, delta, blocks, out0 + produced, out1 + produced);
+                frames -= 4 * blocks;
+                produced += int(4 * blocks);
+            }
             for (i64 k = 0; k < frames; ++k, ++produced, pos += delta)
             {
                 const i64 i = pos >> kFractionBits;
