@@ -206,7 +206,13 @@ void WavetableGenerator::tick(int voice) noexcept
     const float detune = limit(vp[10] + params[10], -1.0f, 1.0f);
     const float spread = limit(vp[11] + params[11], -1.0f, 1.0f);
     const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
-    const float tuning = 12.0f * std::log2(float(tuningHz) / 440.0f);
+    // The logarithm and the exponential are taken again only when what they depend on moves.
+    if (tuningHz != tuningReference)
+    {
+        tuningReference = tuningHz;
+        tuningSemitones = 12.0f * std::log2(float(tuningHz) / 440.0f);
+    }
+    const float tuning = tuningSemitones;
     const WavetableRenderContext c = context(v);
     for (int u = count - 1; u >= 0; --u)
     {
@@ -215,7 +221,12 @@ void WavetableGenerator::tick(int voice) noexcept
         const float note = limit(tuning + (1.0f + 0.05f * m * detune) * (v.note + vp[3]), 0.0f, 136.0f);
         copy.noteIndex = int(note);
         copy.level = std::int32_t(wavetable->frames[0].noteLevel[copy.noteIndex]);
-        copy.increment = 440.0f * std::exp2((note - 69.0f) / 12.0f) / rate;
+        if (note != copy.incrementNote || rate != copy.incrementRate)
+        {
+            copy.incrementNote = note;
+            copy.incrementRate = rate;
+            copy.increment = 440.0f * std::exp2((note - 69.0f) / 12.0f) / rate;
+        }
         copy.pan = limit(params[1] + m * spread, 0.0f, 1.0f);
         if (!copy.started) WavetableRenderer::cycleRefresh(copy, c);
     }

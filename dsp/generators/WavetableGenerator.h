@@ -101,5 +101,8 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     int copyCount() const noexcept;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;
+    // The tuning's offset in semitones and the reference it was taken for.
+    double tuningReference = 440.0;
+    float tuningSemitones = 0.0f;
 };
 } // namespace Tarq
