@@ -39,6 +39,33 @@ inline void addTo(float* out, Float4 y) noexcept
     std::memcpy(out, &o, sizeof(o));
 }
 
+// What mixWithGainRamp leaves in a destination of zeros, written without reading it: 0 + x is x + 0, which
+// keeps every value and turns -0 into +0 as the addition does.
+float writeWithGainRamp(float* destination, const float* source, int n, float startGain, float coefficient,
+                        float targetGain) noexcept
+{
+    constexpr float kGainEpsilon = 6.1035156e-5f; // mixWithGainRamp's limit, 2^-14
+    if (std::fabs(targetGain - startGain) < kGainEpsilon)
+    {
+        if (std::fabs(1.0f - targetGain) < kGainEpsilon)
+            for (int i = 0; i < n; ++i)
+                destination[i] = source[i] + 0.0f;
+        else if (targetGain >= kGainEpsilon)
+            for (int i = 0; i < n; ++i)
+                destination[i] = source[i] * targetGain + 0.0f;
+        else
+            std::fill(destination, destination + n, 0.0f);
+        return targetGain;
+    }
+    float g = startGain;
+    for (int i = 0; i < n; ++i)
+    {
+        destination[i] = source[i] * g + 0.0f;
+        g += (targetGain - g) * coefficient;
+    }
+    return g;
+}
+
 constexpr float kMultipliers[5][5] = {
     {0, 0, 0, 0, 0}, {1, -1, 0, 0, 0}, {0, 1, -1, 0, 0}, {2, -2, 1, -1, 0}, {0, 2, -2, 1, -1}};
 } // namespace
@@ -257,8 +284,6 @@ void WavetableGenerator::renderSum(WavetableVoice& v, const VoiceCall& call, flo
 {
     const float* vp = v.voiceParams;
     float* scratch = buffers[0];
-    std::fill(sum[0], sum[0] + n, 0.0f);
-    std::fill(sum[1], sum[1] + n, 0.0f);
     for (int u = 0; u < call.copies; ++u)
     {
         WavetableUnison& copy = v.unison[u];
@@ -288,8 +313,10 @@ void WavetableGenerator::renderSum(WavetableVoice& v, const VoiceCall& call, flo
             copy.gainRight = targetRight;
             copy.gainsStarted = true;
         }
-        copy.gainLeft = mixWithGainRamp(sum[0], scratch, n, copy.gainLeft, call.coefficient, targetLeft);
-        copy.gainRight = mixWithGainRamp(sum[1], scratch, n, copy.gainRight, call.coefficient, targetRight);
+        // The first copy is written into the sums instead of added to cleared ones.
+        const auto mix = u == 0 ? writeWithGainRamp : mixWithGainRamp;
+        copy.gainLeft = mix(sum[0], scratch, n, copy.gainLeft, call.coefficient, targetLeft);
+        copy.gainRight = mix(sum[1], scratch, n, copy.gainRight, call.coefficient, targetRight);
     }
     float* filtered[2] = {sum[0], sum[1]};
     postFilter.process(filtered, n, voice);

@@ -77,6 +77,53 @@ TEST(WavetableGenerator, PlaysTheNoteAtItsLevel)
     EXPECT_EQ(wt.g->getWavetableMemorySize(), 337324u);
 }
 
+TEST(WavetableGenerator, LevelChangesGlideToTheirNewLevel)
+{
+    // The level moves 0.0075 of the way a sample: from 1 to 0.5, or to 0, where the voice falls silent.
+    struct Case
+    {
+        float level;
+        double expectedPeak;
+    };
+    const Case cases[] = {{0.5f, 0.5 * 0.70711}, {0.0f, 0.0}};
+    for (const auto& c : cases)
+    {
+        Wt wt(1);
+        int ticks = 0;
+        wt.play(69.0f, 44100,
+                [&]
+                {
+                    if (++ticks >= 500) wt.g->setVoiceParameter(0, 0, c.level);
+                });
+        // 44 samples into the change the level has moved about a quarter of the way.
+        const float before = TestAudio::peak(wt.h.left.data() + 21000, 500);
+        const float early = TestAudio::peak(wt.h.left.data() + 22050, 44);
+        EXPECT_LT(early, before) << c.level;
+        EXPECT_GT(early, 0.5f * before) << c.level;
+        EXPECT_NEAR(TestAudio::peak(wt.h.left.data() + 34100, 10000), c.expectedPeak, 0.01) << c.level;
+    }
+    // A voice at level 0 stays silent while another renders through the same scratch buffers.
+    Wt wt(1);
+    for (int v : {0, 1})
+    {
+        wt.g->noteOn(v);
+        wt.g->setUnisonPhases(v, 0.0f, 0.0f);
+        wt.g->setNote(v, 69.0f);
+        wt.g->tick(v);
+    }
+    wt.g->setVoiceParameter(0, 1, 0.0f);
+    std::vector<float> loud(2 * 44), silent(2 * 44);
+    float* loudPair[2] = {loud.data(), loud.data() + 44};
+    float* silentPair[2] = {silent.data(), silent.data() + 44};
+    for (int slice = 0; slice < 50; ++slice)
+    {
+        wt.g->process(loudPair, 44, 0);
+        wt.g->process(silentPair, 44, 1);
+    }
+    EXPECT_GT(TestAudio::peak(loud.data(), 88), 0.1f);
+    EXPECT_EQ(TestAudio::peak(silent.data(), 88), 0.0f);
+}
+
 TEST(WavetableGenerator, PositionSelectsGlidesAndScans)
 {
     // Three frames: harmonics 1, 2 and 3.
