@@ -402,6 +402,11 @@ void WavetableGenerator::renderLanes(float** const* pairs, const int* voiceIndic
                 std::fill(sum[1], sum[1] + n, 0.0f);
             }
         }
+        // The lanes of a small group go to a pair nobody reads, so that every lane runs the same code.
+        float* out[kLanes][2];
+        for (int j = 0; j < kLanes; ++j)
+            for (int ch = 0; ch < 2; ++ch)
+                out[j][ch] = j < count ? pairs[j][ch] + done : laneDiscard[ch];
         // Both channels in one loop, so that their chains overlap too.
         Float4 s0 = state[0], s1 = state[1];
         int i = 0;
@@ -425,10 +430,10 @@ void WavetableGenerator::renderLanes(float** const* pairs, const int* voiceIndic
             }
             transpose4(y0);
             transpose4(y1);
-            for (int j = 0; j < count; ++j)
+            for (int j = 0; j < kLanes; ++j)
             {
-                addTo(pairs[j][0] + done + i, y0[j]);
-                addTo(pairs[j][1] + done + i, y1[j]);
+                addTo(out[j][0] + i, y0[j]);
+                addTo(out[j][1] + i, y1[j]);
             }
         }
         for (; i < n; ++i)
@@ -438,10 +443,10 @@ void WavetableGenerator::renderLanes(float** const* pairs, const int* voiceIndic
             s0 = feedback * s0 + input * x0;
             s1 = feedback * s1 + input * x1;
             const Float4 y0 = x0 - s0, y1 = x1 - s1;
-            for (int j = 0; j < count; ++j)
+            for (int j = 0; j < kLanes; ++j)
             {
-                pairs[j][0][done + i] += y0[j];
-                pairs[j][1][done + i] += y1[j];
+                out[j][0][i] += y0[j];
+                out[j][1][i] += y1[j];
             }
         }
         state[0] = s0;

@@ -72,6 +72,7 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     float frameSpan = 1.0f;
     float phaseScratch[WavetableRenderer::kMaxSamples] = {};
     alignas(16) float laneSums[kLanes][2][WavetableRenderer::kMaxSamples] = {};
+    float laneDiscard[2][WavetableRenderer::kMaxSamples] = {};
 
   private:
     // What one process call of a voice keeps for all its chunks.
