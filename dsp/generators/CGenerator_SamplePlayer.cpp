@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+
 namespace Tarq
 {
 namespace
@@ -25,6 +26,9 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 constexpr double kMaxIncrement = 65536.0;
 // Reflections in a row before a head that overshoots a tiny loop is put back inside.
 constexpr int kMaxBoundarySteps = 64;
+// A step and a call length up to these keep their product far inside the 64-bit range.
+constexpr i64 kNoDivisionStep = i64(1) << 40;
+constexpr i64 kNoDivisionFrames = i64(1) << 22;
 
 // One frame, or four in lanes with the same operations in the same order.
 template <typename T> T cubic(T x0, T x1, T x2, T x3, T f) noexcept
@@ -45,7 +49,8 @@ using Short4 = i16 __attribute__((vector_size(8)));
 #endif
 
 // Four frames of a forward or backward run: the taps of frame k are d[i[k] - 1 .. i[k] + 2], read as one row
-// each and turned into the four tap lanes.
+// each and turned into the four tap lanes. Wide: in a function built for AVX2, where one instruction widens a row.
+template <bool Wide>
 inline __attribute__((always_inline)) Float4 cubic4(const i16* d, const i64 (&i)[4], Float4 f) noexcept
 {
     Float4 rows[4];
@@ -68,6 +73,67 @@ inline __attribute__((always_inline)) Float4 cubic4(const i16* d, const i64 (&i)
     return cubic<Float4>(__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
                          __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7), f);
 }
+
+// `blocks` times four frames of a run from `position` on, `delta` apart, into out0 (and out1 for a second
+// channel); position ends after the last. The frame indices come from the 64-bit position one by one, the
+// fractions from its copies in two 64-bit lane pairs.
+template <bool Wide>
+inline __attribute__((always_inline)) void renderFours(const i16* d0, const i16* d1, i64& position, i64 delta,
+                                                       i64 blocks, float* out0, float* out1) noexcept
+{
+    i64 pos = position;
+#if defined(__SSE2__)
+    __m128i low = _mm_set_epi64x(pos + delta, pos), high = _mm_set_epi64x(pos + 3 * delta, pos + 2 * delta);
+    const __m128i advance = _mm_set1_epi64x(4 * delta), fractionBits = _mm_set1_epi32((1 << 23) - 1);
+#endif
+    for (i64 b = 0; b < blocks; ++b, out0 += 4, out1 += 4)
+    {
+        const i64 i[4] = {pos >> kFractionBits, (pos + delta) >> kFractionBits, (pos + 2 * delta) >> kFractionBits,
+                          (pos + 3 * delta) >> kFractionBits};
+#if defined(__SSE2__)
+        // Bits 13..35 of each position: the top 23 bits of its fraction.
+        const __m128 shiftedLow = _mm_castsi128_ps(_mm_srli_epi64(low, kFractionBits - 23));
+        const __m128 shiftedHigh = _mm_castsi128_ps(_mm_srli_epi64(high, kFractionBits - 23));
+        const __m128i fraction =
+            _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(shiftedLow, shiftedHigh, _MM_SHUFFLE(2, 0, 2, 0))),
+                          fractionBits);
+        const Float4 f = Float4(_mm_cvtepi32_ps(fraction)) * kFractionScale;
+        low = _mm_add_epi64(low, advance);
+        high = _mm_add_epi64(high, advance);
+#else
+        Int4 fraction;
+        for (int k = 0; k < 4; ++k)
+            fraction[k] = i32(((pos + k * delta) & kFractionMask) >> (kFractionBits - 23));
+        const Float4 f = __builtin_convertvector(fraction, Float4) * kFractionScale;
+#endif
+        pos += 4 * delta;
+        const Float4 left = cubic4<Wide>(d0, i, f);
+        std::memcpy(out0, &left, sizeof(left));
+        if (d1 != nullptr)
+        {
+            const Float4 right = cubic4<Wide>(d1, i, f);
+            std::memcpy(out1, &right, sizeof(right));
+        }
+    }
+    position = pos;
+}
+
+void renderFoursNarrow(const i16* d0, const i16* d1, i64& position, i64 delta, i64 blocks, float* out0,
+                       float* out1) noexcept
+{
+    renderFours<false>(d0, d1, position, delta, blocks, out0, out1);
+}
+
+#if defined(__x86_64__)
+// AVX2 brings no fused multiply-add, so the samples are those of the narrow build.
+[[gnu::target("avx2")]] void renderFoursWide(const i16* d0, const i16* d1, i64& position, i64 delta, i64 blocks,
+                                             float* out0, float* out1) noexcept
+{
+    renderFours<true>(d0, d1, position, delta, blocks, out0, out1);
+}
+
+const bool kWideFours = __builtin_cpu_supports("avx2") != 0;
+#endif
 
 // Wraps a start frame into 0..length-1, stepping back by wrap as a looping zone does.
 i64 wrapStart(i64 p, i64 length, i64 wrap) noexcept
@@ -356,28 +422,23 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
         {
             boundarySteps = 0;
             i64 frames = n - produced;
-            if (step > 0)
-                frames = std::min(frames, backward ? (pos - B + step - 1) / step : (E - pos + step - 1) / step);
+            // Most calls end far from the region's end: the comparison spares them the division.
+            const i64 room = backward ? pos - B : E - pos;
+            const bool farFromEnd = step <= kNoDivisionStep && frames <= kNoDivisionFrames && room > frames * step;
+            if (step > 0 && !farFromEnd) frames = std::min(frames, (room + step - 1) / step);
             const i64 delta = backward ? -step : step;
-            if (!crossfade)
-                for (; frames >= 4; frames -= 4, produced += 4)
-                {
-                    i64 i[4];
-                    Int4 fraction;
-                    for (int k = 0; k < 4; ++k, pos += delta)
-                    {
-                        i[k] = pos >> kFractionBits;
-                        fraction[k] = i32((pos & kFractionMask) >> (kFractionBits - 23));
-                    }
-                    const Float4 f = __builtin_convertvector(fraction, Float4) * kFractionScale;
-                    const Float4 left = cubic4(d0, i, f);
-                    std::memcpy(out0 + produced, &left, sizeof(left));
-                    if (d1 != nullptr)
-                    {
-                        const Float4 right = cubic4(d1, i, f);
-                        std::memcpy(out1 + produced, &right, sizeof(right));
-                    }
-                }
+            if (!crossfade && frames >= 4)
+            {
+                const i64 blocks = frames / 4;
+#if defined(__x86_64__)
+                if (kWideFours)
+                    renderFoursWide(d0, d1, pos, delta, blocks, out0 + produced, out1 + produced);
+                else
+#endif
+                    renderFoursNarrow(d0, d1, pos, delta, blocks, out0 + produced, out1 + produced);
+                frames -= 4 * blocks;
+                produced += int(4 * blocks);
+            }
             for (i64 k = 0; k < frames; ++k, ++produced, pos += delta)
             {
                 const i64 i = pos >> kFractionBits;
@@ -458,14 +519,41 @@ void CGenerator_SamplePlayer::applyDrive(SampleVoice& v, int n, float* const* sc
 void CGenerator_SamplePlayer::mixHead(Head& head, float gain, float headPan, int n, float* const* scratch,
                                       float** outputs, bool stereoZone) noexcept
 {
-    const float theta = headPan * 1.5707964f;
-    const float left = gain * std::cos(theta);
-    const float right = gain * std::sin(theta);
+    if (headPan != head.panKey)
+    {
+        const float theta = headPan * 1.5707964f;
+        head.panKey = headPan;
+        head.panCos = std::cos(theta);
+        head.panSin = std::sin(theta);
+    }
+    const float left = gain * head.panCos;
+    const float right = gain * head.panSin;
     if (!head.primed)
     {
         head.mixLeft = left;
         head.mixRight = right;
         head.primed = true;
+    }
+    // A mono head at settled gains goes to both sides in one pass, each side as mixWithGainRamp adds it.
+    constexpr float kGainEpsilon = 6.1035156e-5f; // mixWithGainRamp's limit, 2^-14
+    auto scaled = [](float gain, float target) noexcept
+    {
+        return std::fabs(target - gain) < kGainEpsilon && std::fabs(1.0f - target) >= kGainEpsilon &&
+               target >= kGainEpsilon;
+    };
+    if (!stereoZone && scaled(head.mixLeft, left) && scaled(head.mixRight, right))
+    {
+        const float* x = scratch[0];
+        float* a = outputs[0];
+        float* b = outputs[1];
+        for (int i = 0; i < n; ++i)
+        {
+            a[i] += x[i] * left;
+            b[i] += x[i] * right;
+        }
+        head.mixLeft = left;
+        head.mixRight = right;
+        return;
     }
     const float coefficient = 0.0075f * rateRatio;
     head.mixLeft = mixWithGainRamp(outputs[0], scratch[0], n, head.mixLeft, coefficient, left);

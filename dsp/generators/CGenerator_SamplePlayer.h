@@ -24,6 +24,8 @@ class CGenerator_SamplePlayer : public SampleGeneratorBase
     {
         float mixLeft = 0.0f;
         float mixRight = 0.0f;
+        // The pan's cosine and sine, kept while the pan stays where it is.
+        float panKey = -1.0f, panCos = 0.0f, panSin = 0.0f;
         bool primed = false;
         double fraction = 0.0;
         i32 position = 0;

@@ -7,6 +7,7 @@
 #include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -19,6 +20,8 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
   public:
     static constexpr int kNumVoices = 128;
     static constexpr int kMaxCopies = 5;
+    // Voices whose DC blockers run side by side.
+    static constexpr int kLanes = 4;
 
     struct WavetableVoice
     {
@@ -43,12 +46,9 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     void setVoiceParameter(int index, int voice, float value) noexcept override;
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
-    // Several voices, each into its own pair, one after another (the render's pass ahead of the filters).
-    void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept
-    {
-        for (int j = 0; j < count; ++j)
-            process(pairs[j], n, voiceIndices[j]);
-    }
+    // Several voices, each into its own pair (the render's pass ahead of the filters). Each voice is rendered as
+    // process renders it; the DC blockers of up to four voices then run side by side in lanes.
+    void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept;
     void tick(int voice) noexcept override;
 
     // Builds a new preset on the calling (loader) thread. False for frames of fewer than 2 samples: the
@@ -73,8 +73,29 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     std::uint32_t frameCount = 0;
     float frameSpan = 1.0f;
     float phaseScratch[WavetableRenderer::kMaxSamples] = {};
+    alignas(16) float laneSums[kLanes][2][WavetableRenderer::kMaxSamples] = {};
+    float laneDiscard[2][WavetableRenderer::kMaxSamples] = {};
 
   private:
+    // What one process call of a voice keeps for all its chunks.
+    struct VoiceCall
+    {
+        WavetableRenderContext context;
+        float amp = 0.0f, drive = 0.0f, coefficient = 0.0f, speed = 0.0f;
+        int copies = 1;
+        bool warp = false;
+    };
+
+    bool canRender(int numSamples) const noexcept
+    {
+        return wavetable && frameCount != 0 && buffers[2] != nullptr && numSamples > 0;
+    }
+    int chunkLength() const noexcept { return std::min(bufferLength, WavetableRenderer::kMaxSamples); }
+    VoiceCall beginCall(WavetableVoice& v) noexcept;
+    // The copies of a voice summed and post-filtered into sum, before the DC blocker.
+    void renderSum(WavetableVoice& v, const VoiceCall& call, float* const* sum, int n, int voice) noexcept;
+    void renderLanes(float** const* pairs, const int* voiceIndices, int count, int n) noexcept;
+
     float scanSpeed() const noexcept
     {
         return std::atomic_ref<float>(const_cast<float&>(params[17])).load(std::memory_order_relaxed);
@@ -83,5 +104,8 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     int copyCount() const noexcept;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;
+    // The tuning's offset in semitones and the reference it was taken for.
+    double tuningReference = 440.0;
+    float tuningSemitones = 0.0f;
 };
 } // namespace Tarq

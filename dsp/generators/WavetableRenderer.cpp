@@ -106,48 +106,7 @@ inline float targetPosition(const WavetableRenderContext& c) noexcept
     const float v = std::clamp(c.position, 0.0f, 1.0f);
     return c.scanSpeed == 0.0f ? v : tri(std::fmod(v * 0.5f + c.scanPhase, 1.0f));
 }
-} // namespace
-
-const LevelEntry* levelLookup() noexcept
-{
-    std::call_once(lookupOnce, buildLookup);
-    return lookupTable;
-}
-
-float interp4(float y0, float y1, float y2, float y3, float t) noexcept
-{
-    return interpolate(y0, y1, y2, y3, t);
-}
-
-float tri(float t) noexcept
-{
-    return t < 0.5f ? 2.0f * t : 2.0f - 2.0f * t;
-}
-
-float bendAmount(float b) noexcept
-{
-    return b < 0.0f ? 0.99f : 0.99f - 1.98f * b;
-}
-
-bool anyWarpActive(const WavetableRenderContext& c) noexcept
-{
-    return c.sync > 0.0f || std::fabs(bendAmount(c.bend)) > 0.001f || std::fabs(c.formant) > 0.001f ||
-           c.mirror > 0.001f || c.remix > 0.001f;
-}
-
-void cycleRefresh(WavetableUnison& u, const WavetableRenderContext& c) noexcept
-{
-    const float a = std::max(c.sync, 0.0f);
-    const int ns = std::clamp(u.noteIndex + int(63.5f * a), 0, 136);
-    u.syncLevel = c.table != nullptr && !c.table->frames.empty() ? std::int32_t(c.table->frames[0].noteLevel[ns]) : 0;
-    u.syncRatio = std::exp2(63.5f * a / 12.0f);
-    u.syncWindow = std::clamp(float(136 - ns) / 6.0f, 0.0f, 2.0f);
-    u.syncPhase = 0.0f;
-    u.position = u.cyclePosition = std::clamp(targetPosition(c), 0.0f, 1.0f);
-    u.started = true;
-}
-
-void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept
+inline void renderPlainIn(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept
 {
     const auto& frames = c.table->frames;
     const bool multi = c.frameCount >= 2;
@@ -208,6 +167,71 @@ void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out
         done += seg;
         finishSegment(u, c, phi, delta, seg, reachesEnd);
     }
+}
+
+#if defined(__x86_64__)
+// The same operations in AVX2 encoding: its three-operand forms spare the register copies, and without a fused
+// multiply-add the samples are those of the SSE2 build.
+[[gnu::target("avx2"), gnu::flatten]] void renderPlainWide(WavetableUnison& u, const WavetableRenderContext& c,
+                                                            float* out, int n) noexcept
+{
+    renderPlainIn(u, c, out, n);
+}
+
+const bool kWidePlain = __builtin_cpu_supports("avx2") != 0;
+#endif
+
+} // namespace
+
+const LevelEntry* levelLookup() noexcept
+{
+    std::call_once(lookupOnce, buildLookup);
+    return lookupTable;
+}
+
+float interp4(float y0, float y1, float y2, float y3, float t) noexcept
+{
+    return interpolate(y0, y1, y2, y3, t);
+}
+
+float tri(float t) noexcept
+{
+    return t < 0.5f ? 2.0f * t : 2.0f - 2.0f * t;
+}
+
+float bendAmount(float b) noexcept
+{
+    return b < 0.0f ? 0.99f : 0.99f - 1.98f * b;
+}
+
+bool anyWarpActive(const WavetableRenderContext& c) noexcept
+{
+    return c.sync > 0.0f || std::fabs(bendAmount(c.bend)) > 0.001f || std::fabs(c.formant) > 0.001f ||
+           c.mirror > 0.001f || c.remix > 0.001f;
+}
+
+void cycleRefresh(WavetableUnison& u, const WavetableRenderContext& c) noexcept
+{
+    const float a = std::max(c.sync, 0.0f);
+    const int ns = std::clamp(u.noteIndex + int(63.5f * a), 0, 136);
+    u.syncLevel = c.table != nullptr && !c.table->frames.empty() ? std::int32_t(c.table->frames[0].noteLevel[ns]) : 0;
+    u.syncRatio = std::exp2(63.5f * a / 12.0f);
+    u.syncWindow = std::clamp(float(136 - ns) / 6.0f, 0.0f, 2.0f);
+    u.syncPhase = 0.0f;
+    u.position = u.cyclePosition = std::clamp(targetPosition(c), 0.0f, 1.0f);
+    u.started = true;
+}
+
+void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept
+{
+#if defined(__x86_64__)
+    if (kWidePlain)
+    {
+        renderPlainWide(u, c, out, n);
+        return;
+    }
+#endif
+    renderPlainIn(u, c, out, n);
 }
 
 void renderWarp(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept

@@ -22,6 +22,10 @@ struct WavetableUnison
     float position = 0.0f;
     float cyclePosition = 0.0f;
     float gainLeft = 0.0f, gainRight = 0.0f;
+    // The pan's cosine and sine, kept while the pan stays where it is.
+    float panKey = -1.0f, panCos = 0.0f, panSin = 0.0f;
+    // The note and rate the increment was taken for.
+    float incrementNote = -1.0f, incrementRate = 0.0f;
     bool gainsStarted = false;
     bool started = false;
 };

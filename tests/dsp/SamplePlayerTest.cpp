@@ -161,6 +161,44 @@ TEST(SamplePlayer, PitchAndCaching)
     EXPECT_EQ(rig.player.postFilter.voices[0].note, 60.0f);
 }
 
+// A cubic through a ramp is the ramp: at a speed between whole frames every output frame gives back the head's
+// exact position, forwards and backwards, in calls of a control tick's length that mix runs of four frames
+// with single ones.
+TEST(SamplePlayer, FractionalSpeedsReadEveryPositionBetweenFrames)
+{
+    struct Case
+    {
+        int mode;
+        float note;
+    };
+    const Case cases[] = {{0, 53.3f}, {0, 71.9f}, {1, 53.3f}, {1, 66.1f}};
+    for (const auto& c : cases)
+    {
+        TestZone z(ramp(30000, 1), 0, 30000, true);
+        Rig rig;
+        rig.player.playMode = c.mode;
+        rig.player.noteOn(0);
+        rig.player.startVoice(&z.zone, 0, 0.0f, 0.0f);
+        rig.player.setNote(0, c.note);
+        const double increment = rig.player.voices[0].increment;
+        const double start = c.mode == 0 ? 0.0 : 29999.0, direction = c.mode == 0 ? 1.0 : -1.0;
+        int checked = 0;
+        for (int frame = 0; frame < 2000;)
+        {
+            const int n = 43 + frame % 3;
+            const auto y = rig.render(n);
+            for (int i = 0; i < n; ++i, ++frame)
+            {
+                const double expected = start + direction * increment * double(frame);
+                if (expected < 1.0 || expected > 29997.0) continue; // taps reach the guard frames
+                ASSERT_NEAR(toPosition(y[size_t(i)], 1), expected, 0.01) << "mode " << c.mode << " frame " << frame;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 1900) << c.mode;
+    }
+}
+
 // A stereo zone plays each channel as a mono zone of that channel plays it, forwards and backwards, at a pitch
 // that lands between frames: right is the left channel negated, so its output is the mono output negated.
 TEST(SamplePlayer, StereoZoneChannelsMatchMonoPlayback)

@@ -77,6 +77,53 @@ TEST(WavetableGenerator, PlaysTheNoteAtItsLevel)
     EXPECT_EQ(wt.g->getWavetableMemorySize(), 337324u);
 }
 
+TEST(WavetableGenerator, LevelChangesGlideToTheirNewLevel)
+{
+    // The level moves 0.0075 of the way a sample: from 1 to 0.5, or to 0, where the voice falls silent.
+    struct Case
+    {
+        float level;
+        double expectedPeak;
+    };
+    const Case cases[] = {{0.5f, 0.5 * 0.70711}, {0.0f, 0.0}};
+    for (const auto& c : cases)
+    {
+        Wt wt(1);
+        int ticks = 0;
+        wt.play(69.0f, 44100,
+                [&]
+                {
+                    if (++ticks >= 500) wt.g->setVoiceParameter(0, 0, c.level);
+                });
+        // 44 samples into the change the level has moved about a quarter of the way.
+        const float before = TestAudio::peak(wt.h.left.data() + 21000, 500);
+        const float early = TestAudio::peak(wt.h.left.data() + 22050, 44);
+        EXPECT_LT(early, before) << c.level;
+        EXPECT_GT(early, 0.5f * before) << c.level;
+        EXPECT_NEAR(TestAudio::peak(wt.h.left.data() + 34100, 10000), c.expectedPeak, 0.01) << c.level;
+    }
+    // A voice at level 0 stays silent while another renders through the same scratch buffers.
+    Wt wt(1);
+    for (int v : {0, 1})
+    {
+        wt.g->noteOn(v);
+        wt.g->setUnisonPhases(v, 0.0f, 0.0f);
+        wt.g->setNote(v, 69.0f);
+        wt.g->tick(v);
+    }
+    wt.g->setVoiceParameter(0, 1, 0.0f);
+    std::vector<float> loud(2 * 44), silent(2 * 44);
+    float* loudPair[2] = {loud.data(), loud.data() + 44};
+    float* silentPair[2] = {silent.data(), silent.data() + 44};
+    for (int slice = 0; slice < 50; ++slice)
+    {
+        wt.g->process(loudPair, 44, 0);
+        wt.g->process(silentPair, 44, 1);
+    }
+    EXPECT_GT(TestAudio::peak(loud.data(), 88), 0.1f);
+    EXPECT_EQ(TestAudio::peak(silent.data(), 88), 0.0f);
+}
+
 TEST(WavetableGenerator, PositionSelectsGlidesAndScans)
 {
     // Three frames: harmonics 1, 2 and 3.
@@ -205,4 +252,67 @@ TEST(WavetableGenerator, DcBlockerAndMissingOrDamagedTables)
     EXPECT_EQ(wt.g->getWavetable(), before);
     wt.g->release();
     EXPECT_FALSE(wt.g->getWavetable());
+}
+
+TEST(WavetableGenerator, VoicesSideBySideSoundAsOneByOne)
+{
+    // Several voices at once give each voice the samples it gives alone: groups of four, a rest, the unused
+    // lanes of a small group, and a call longer than the scratch buffers.
+    struct Case
+    {
+        int voices;
+        bool unisonAndWarp;
+        int length;
+    };
+    const Case cases[] = {{2, false, 44}, {6, false, 45}, {5, true, 44}, {4, false, 300}};
+    const auto saw = [](int, float x) { return 1.0f - 2.0f * x; };
+    for (const auto& c : cases)
+    {
+        Wt one(2, saw), side(2, saw);
+        for (Wt* wt : {&one, &side})
+        {
+            if (c.unisonAndWarp)
+            {
+                wt->g->setParameter(7, 1.0f);
+                wt->g->setParameter(9, 0.5f);
+                wt->g->setParameter(2, 0.3f);
+            }
+            for (int j = 0; j < c.voices; ++j)
+            {
+                wt->g->noteOn(3 * j + 1);
+                wt->g->setUnisonPhases(3 * j + 1, 0.1f * float(j), 0.2f);
+            }
+        }
+        const int total = 40 * c.length;
+        std::vector<float> a(size_t(2 * c.voices * total)), b(a.size());
+        int indices[8];
+        for (int done = 0, tick = 0; done < total; done += c.length, ++tick)
+        {
+            float* pairsOne[8][2];
+            float* pairsSide[8][2];
+            float** list[8];
+            for (int j = 0; j < c.voices; ++j)
+            {
+                indices[j] = 3 * j + 1;
+                for (Wt* wt : {&one, &side})
+                {
+                    wt->g->setNote(indices[j], 40.0f + 7.0f * float(j) + 0.02f * float(tick));
+                    wt->g->setVoiceParameter(4, indices[j], 0.5f + 0.4f * std::sin(0.3f * float(tick + j)));
+                    wt->g->setVoiceParameter(12, indices[j], 0.1f * float(j)); // drive
+                    wt->g->setVoiceParameter(2, indices[j], 0.1f * float(j) - 0.2f); // pan
+                    wt->g->tick(indices[j]);
+                }
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    pairsOne[j][ch] = a.data() + (2 * j + ch) * total + done;
+                    pairsSide[j][ch] = b.data() + (2 * j + ch) * total + done;
+                }
+                one.g->process(pairsOne[j], c.length, indices[j]);
+                list[j] = pairsSide[j];
+            }
+            side.g->processVoices(list, indices, c.voices, c.length);
+        }
+        EXPECT_EQ(a, b) << c.voices << " voices";
+        EXPECT_GT(TestAudio::peak(b.data() + (2 * c.voices - 1) * total, total), 0.05f) << c.voices << " voices";
+    }
 }
