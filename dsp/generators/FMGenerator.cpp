@@ -329,8 +329,12 @@ void FMGenerator::finishVoice(float** outputs, float* rendered, int n, int voice
     v.drive.process(rendered, n, clamp01(drive + v.driveOffset));
     float* channels[2] = {rendered, rendered};
     postFilter.process(channels, n, voice);
-    v.leftGain = mixWithGainRamp(outputs[0], rendered, n, v.leftGain, coefficient, targetLeft);
-    v.rightGain = mixWithGainRamp(outputs[1], rendered, n, v.rightGain, coefficient, targetRight);
+    const float* sources[2] = {rendered, rendered};
+    float gains[2] = {v.leftGain, v.rightGain};
+    const float coefficients[2] = {coefficient, coefficient}, targets[2] = {targetLeft, targetRight};
+    mixPairWithGainRamps(outputs, sources, n, gains, coefficients, targets);
+    v.leftGain = gains[0];
+    v.rightGain = gains[1];
 }
 
 void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept
