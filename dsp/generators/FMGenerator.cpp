@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace Tarq
 {
@@ -45,6 +46,39 @@ inline float clamp01(float x) noexcept
 inline float cube(float x) noexcept
 {
     return x * x * x;
+}
+
+// The four operators of a voice side by side. The selections pick as std::min, std::max and clamp01 pick (NaN
+// included), so each element is what the one-operator arithmetic gives.
+using Row = float __attribute__((vector_size(16)));
+
+inline Row lesser(Row a, Row b) noexcept
+{
+    return b < a ? b : a;
+}
+inline Row greater(Row a, Row b) noexcept
+{
+    return a < b ? b : a;
+}
+inline Row clamp01(Row x) noexcept
+{
+    return greater(lesser(x, Row{} + 1.0f), Row{});
+}
+inline Row cube(Row x) noexcept
+{
+    return x * x * x;
+}
+inline Row loadRow(const float* p) noexcept
+{
+    Row r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+// Element k from operator k's field at the same place in each FMOperatorVoice.
+template <float FMOperatorVoice::*Field>
+inline Row gather(const FMOperatorVoice (&ops)[4]) noexcept
+{
+    return Row{ops[0].*Field, ops[1].*Field, ops[2].*Field, ops[3].*Field};
 }
 } // namespace
 
@@ -172,6 +206,14 @@ void FMGenerator::setPreset(const FMPreset& p) noexcept
         c.phase = float(o.Phase) / 127.0f;
         c.ratio = float(o.Freqratio) * 0.01f;
         c.offset = float(o.Freqoffset) * 0.1f;
+        rows.level[k] = c.level;
+        rows.feedback[k] = c.feedback;
+        rows.attack[k] = c.attack;
+        rows.decay[k] = c.decay;
+        rows.release[k] = c.release;
+        rows.ratio[k] = c.ratio;
+        rows.offset[k] = c.offset;
+        rows.enabled[k] = c.enabled ? 1.0f : 0.0f;
         auto& t = operators[k];
         t.sineWeight = w == 0 ? 1.0f : 0.0f;
         t.noiseWeight = w == 6 ? 1.0f : 0.0f;
@@ -203,20 +245,42 @@ void FMGenerator::tick(int voice) noexcept
             v.ops[k].phase = clamp01(constants[k].phase + v.ops[k].phaseOffset);
     }
     const float gate = v.released ? 0.0f : 1.0f;
+    const FMOperatorVoice(&ops)[4] = v.ops;
+    const auto enabled = loadRow(rows.enabled) != 0.0f;
+    const Row outputLevel =
+        enabled ? cube(clamp01(loadRow(rows.level) + gather<&FMOperatorVoice::levelOffset>(ops))) : Row{};
+    const Row feedbackAmount = 0.9f * cube(clamp01(loadRow(rows.feedback) + gather<&FMOperatorVoice::feedbackOffset>(ops)));
+    const Row shortest = Row{} + dt;
+    auto time = [shortest](Row base, Row offset) { return greater(4.0f * cube(clamp01(base + offset)), shortest); };
+    const Row attack = time(loadRow(rows.attack), gather<&FMOperatorVoice::attackOffset>(ops));
+    const Row decay = time(loadRow(rows.decay), gather<&FMOperatorVoice::decayOffset>(ops));
+    const Row releaseTime = time(loadRow(rows.release), gather<&FMOperatorVoice::releaseOffset>(ops));
+    const Row sustain =
+        enabled ? clamp01(gather<&FMOperatorVoice::sustainBase>(ops) + gather<&FMOperatorVoice::sustainOffset>(ops))
+                : Row{};
+    const Row ratio = lesser(greater(loadRow(rows.ratio) + gather<&FMOperatorVoice::ratioOffset>(ops), Row{}),
+                             Row{} + 32.0f);
+    const Row offset = loadRow(rows.offset) + gather<&FMOperatorVoice::offsetOffset>(ops);
     for (int k = 0; k < 4; ++k)
     {
         const OperatorConstants& c = constants[k];
         FMOperatorVoice& o = v.ops[k];
-        o.outputLevel = c.enabled ? cube(clamp01(c.level + o.levelOffset)) : 0.0f;
-        o.feedbackAmount = 0.9f * cube(clamp01(c.feedback + o.feedbackOffset));
-        auto time = [dt](float base, float offset) { return std::max(4.0f * cube(clamp01(base + offset)), dt); };
-        const float attack = time(c.attack, o.attackOffset), decay = time(c.decay, o.decayOffset),
-                    releaseTime = time(c.release, o.releaseOffset);
-        const float sustain = c.enabled ? clamp01(o.sustainBase + o.sustainOffset) : 0.0f;
-        o.ratio = std::clamp(c.ratio + o.ratioOffset, 0.0f, 32.0f);
-        o.offset = c.offset + o.offsetOffset;
-        const float table[11] = {gate, dt, 2.0f, c.initial, attack, c.peak, decay, sustain, releaseTime, c.end, FLT_MAX};
-        std::copy(table, table + 11, o.envelope);
+        o.outputLevel = outputLevel[k];
+        o.feedbackAmount = feedbackAmount[k];
+        o.ratio = ratio[k];
+        o.offset = offset[k];
+        float* e = o.envelope;
+        e[0] = gate;
+        e[1] = dt;
+        e[2] = 2.0f;
+        e[3] = c.initial;
+        e[4] = attack[k];
+        e[5] = c.peak;
+        e[6] = decay[k];
+        e[7] = sustain[k];
+        e[8] = releaseTime[k];
+        e[9] = c.end;
+        e[10] = FLT_MAX;
     }
 }
 
@@ -265,8 +329,12 @@ void FMGenerator::finishVoice(float** outputs, float* rendered, int n, int voice
     v.drive.process(rendered, n, clamp01(drive + v.driveOffset));
     float* channels[2] = {rendered, rendered};
     postFilter.process(channels, n, voice);
-    v.leftGain = mixWithGainRamp(outputs[0], rendered, n, v.leftGain, coefficient, targetLeft);
-    v.rightGain = mixWithGainRamp(outputs[1], rendered, n, v.rightGain, coefficient, targetRight);
+    const float* sources[2] = {rendered, rendered};
+    float gains[2] = {v.leftGain, v.rightGain};
+    const float coefficients[2] = {coefficient, coefficient}, targets[2] = {targetLeft, targetRight};
+    mixPairWithGainRamps(outputs, sources, n, gains, coefficients, targets);
+    v.leftGain = gains[0];
+    v.rightGain = gains[1];
 }
 
 void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept

@@ -84,8 +84,16 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
         float initial = 0.0f, peak = 0.0f, end = 0.0f, phase = 0.0f, ratio = 0.0f, offset = 0.0f;
     };
 
+    // The same per operator, operator k in element k, for tick's arithmetic on the four operators at once.
+    struct OperatorRows
+    {
+        alignas(16) float level[4] = {}, feedback[4] = {}, attack[4] = {}, decay[4] = {}, release[4] = {};
+        alignas(16) float ratio[4] = {}, offset[4] = {}, enabled[4] = {}; // enabled: 1 or 0
+    };
+
     FMPreset preset;
     OperatorConstants constants[4];
+    OperatorRows rows;
     NoiseGenerator ownNoise;
     NoiseGenerator* noise = &ownNoise;
 };

@@ -342,11 +342,19 @@ struct Lanes
     [[gnu::always_inline]] static bool onGrid(D v) noexcept
     {
         const auto ok = (v >= 0.0) & (v <= 1.0) & ((v + 8.0) - 8.0 == v);
-        for (int l = 0; l < half; ++l)
-            if (ok[l] == 0) return false;
-        return true;
+        return every(ok);
     }
     [[gnu::always_inline]] static bool onGrid(VD phase) noexcept { return onGrid(phase.lo) && onGrid(phase.hi); }
+    // Whether every lane of a comparison's result (0 or all ones per lane) is set: the lanes folded together
+    // without a branch per lane.
+    template <class M>
+    [[gnu::always_inline]] static bool every(const M& mask) noexcept
+    {
+        auto folded = mask[0];
+        for (std::size_t l = 1; l < sizeof(M) / sizeof(folded); ++l)
+            folded &= mask[l];
+        return folded != 0;
+    }
     [[gnu::always_inline]] static I exactStep(F step) noexcept
     {
         const F a = step < 0.0f ? -step : step;
@@ -592,12 +600,7 @@ struct Lanes
             out[j] = sine(p[j]);
     }
 
-    static bool all(const I& mask) noexcept
-    {
-        for (int l = 0; l < W; ++l)
-            if (mask[l] == 0) return false;
-        return true;
-    }
+    static bool all(const I& mask) noexcept { return every(mask); }
 
     static constexpr int kPass = 16; // oversampled samples per pass over the operators
 

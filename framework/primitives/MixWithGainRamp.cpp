@@ -34,7 +34,27 @@ float mixWithGainRamp(float* destination, const float* source, int n, float star
 void mixPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
                           const float* coefficients, const float* targets) noexcept
 {
-    if (std::fabs(targets[0] - gains[0]) < kGainEpsilon || std::fabs(targets[1] - gains[1]) < kGainEpsilon)
+    const bool heldLeft = std::fabs(targets[0] - gains[0]) < kGainEpsilon;
+    const bool heldRight = std::fabs(targets[1] - gains[1]) < kGainEpsilon;
+    // Both held at a scaling gain (a voice that has settled): one pass for the two products.
+    auto scales = [](float g) noexcept { return std::fabs(1.0f - g) >= kGainEpsilon && g >= kGainEpsilon; };
+    if (heldLeft && heldRight && scales(targets[0]) && scales(targets[1]))
+    {
+        float* left = destination[0];
+        float* right = destination[1];
+        const float* fromLeft = source[0];
+        const float* fromRight = source[1];
+        const float g0 = targets[0], g1 = targets[1];
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] += fromLeft[i] * g0;
+            right[i] += fromRight[i] * g1;
+        }
+        gains[0] = g0;
+        gains[1] = g1;
+        return;
+    }
+    if (heldLeft || heldRight)
     {
         for (int c = 0; c < 2; ++c)
             gains[c] = mixWithGainRamp(destination[c], source[c], n, gains[c], coefficients[c], targets[c]);

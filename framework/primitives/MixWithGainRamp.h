@@ -9,7 +9,8 @@ float mixWithGainRamp(float* destination, const float* source, int n, float star
                       float targetGain) noexcept;
 
 // Both channels of a pair, each exactly as mixWithGainRamp mixes it, gains[c] moving towards targets[c]. While
-// both ramp, the two recursions share one loop and overlap instead of running one after the other.
+// both ramp, the two recursions share one loop and overlap instead of running one after the other; so do the
+// two products once both have settled. The two sources may be one buffer.
 void mixPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
                           const float* coefficients, const float* targets) noexcept;
 } // namespace Tarq

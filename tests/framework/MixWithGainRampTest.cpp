@@ -21,6 +21,8 @@ TEST(MixWithGainRamp, PairMixesEachChannelAsOneChannelMixDoes)
         {"left settled", {0.5f, 0.1f}, {0.50001f, 0.8f}, {0.0075f, 0.0075f}},
         {"right settled near one", {0.2f, 1.0f}, {0.6f, 0.99999f}, {0.0075f, 0.0075f}},
         {"both settled below the floor", {1e-6f, 0.0f}, {0.0f, 1e-6f}, {0.0075f, 0.0075f}},
+        {"both settled", {0.3f, 0.70001f}, {0.30002f, 0.7f}, {0.0075f, 0.0075f}},
+        {"both settled, one near one", {0.3f, 1.00001f}, {0.30002f, 1.0f}, {0.0075f, 0.0075f}},
     };
     constexpr int kN = 45;
     for (const Case& c : cases)
