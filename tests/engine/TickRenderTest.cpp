@@ -486,6 +486,7 @@ TEST(TickRender, ASlotSharedByLayersPublishesEachLayersNewestVoice)
     {
         SCOPED_TRACE(int(kind));
         Engine t;
+        t.os.editorOpen = 1; // the pictures are published only while an editor shows them
         if (kind != kOscVirtualAnalog) makeSynthSlot(t, kind);
         for (int layer = 1; layer < kLayers; ++layer)
         {
