@@ -751,17 +751,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             XScreen::scroll(menu.x, menu.y, true);
             bool shown = false;
             for (int i = 0; i < 300 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
-            {
                 pump(50);
-                // A loaded X server can drop a wheel step that meets a layout; a step that led to no layout at all
-                // is sent again (one that led to another kind's layout is not, that would hide a real fault).
-                if ((i == 120 || i == 200) && !logHolds(log, pending, "oscillator layout: "))
-                {
-                    XScreen::moveTo(menu.x, menu.y);
-                    pump(200);
-                    XScreen::scroll(menu.x, menu.y, true);
-                }
-            }
             pump(300);
             logHolds(log, pending, {});
             const auto name = juce::String("oscillator-") + kind;
