@@ -751,7 +751,17 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             XScreen::scroll(menu.x, menu.y, true);
             bool shown = false;
             for (int i = 0; i < 300 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
+            {
                 pump(50);
+                // A wheel step can sit unread in the editor's queue until the next X event comes; a pointer move
+                // brings it in without stepping the menu again.
+                if (i % 40 == 39)
+                {
+                    XScreen::moveTo(menu.x + 1, menu.y);
+                    pump(50);
+                    XScreen::moveTo(menu.x, menu.y);
+                }
+            }
             pump(300);
             logHolds(log, pending, {});
             const auto name = juce::String("oscillator-") + kind;
