@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-
 namespace Tarq
 {
 namespace
@@ -534,31 +533,15 @@ void CGenerator_SamplePlayer::mixHead(Head& head, float gain, float headPan, int
         head.mixRight = right;
         head.primed = true;
     }
-    // A mono head at settled gains goes to both sides in one pass, each side as mixWithGainRamp adds it.
-    constexpr float kGainEpsilon = 6.1035156e-5f; // mixWithGainRamp's limit, 2^-14
-    auto scaled = [](float gain, float target) noexcept
-    {
-        return std::fabs(target - gain) < kGainEpsilon && std::fabs(1.0f - target) >= kGainEpsilon &&
-               target >= kGainEpsilon;
-    };
-    if (!stereoZone && scaled(head.mixLeft, left) && scaled(head.mixRight, right))
-    {
-        const float* x = scratch[0];
-        float* a = outputs[0];
-        float* b = outputs[1];
-        for (int i = 0; i < n; ++i)
-        {
-            a[i] += x[i] * left;
-            b[i] += x[i] * right;
-        }
-        head.mixLeft = left;
-        head.mixRight = right;
-        return;
-    }
+    // Both sides in one call, each exactly as mixWithGainRamp adds it (a settled pair in one pass).
     const float coefficient = 0.0075f * rateRatio;
-    head.mixLeft = mixWithGainRamp(outputs[0], scratch[0], n, head.mixLeft, coefficient, left);
-    head.mixRight =
-        mixWithGainRamp(outputs[1], stereoZone ? scratch[1] : scratch[0], n, head.mixRight, coefficient, right);
+    const float* sources[2] = {scratch[0], stereoZone ? scratch[1] : scratch[0]};
+    float gains[2] = {head.mixLeft, head.mixRight};
+    const float coefficients[2] = {coefficient, coefficient};
+    const float targets[2] = {left, right};
+    mixPairWithGainRamps(outputs, sources, n, gains, coefficients, targets);
+    head.mixLeft = gains[0];
+    head.mixRight = gains[1];
 }
 
 void CGenerator_SamplePlayer::process(float** outputs, int numSamples, int voice) noexcept
