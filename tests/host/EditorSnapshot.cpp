@@ -282,6 +282,25 @@ void pump(int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
 }
 
+// Waits up to `ms` for the text in the log while the pointer rests at `pointer`. A click or wheel step can sit
+// unread in the editor's queue until the next X event comes; a pixel's move and back every two seconds brings it
+// in without pressing or stepping again.
+bool waitWithPointerAt(LogReader& log, juce::StringArray& lines, const juce::String& text, int ms, juce::Point<int> pointer)
+{
+    for (int waited = 0; waited < ms; waited += 50)
+    {
+        if (logHolds(log, lines, text)) return true;
+        pump(50);
+        if (waited % 2000 == 1950)
+        {
+            XScreen::moveTo(pointer.x + 1, pointer.y);
+            pump(50);
+            XScreen::moveTo(pointer.x, pointer.y);
+        }
+    }
+    return logHolds(log, lines, text);
+}
+
 juce::Image toImage(const XScreen::Grab& grab)
 {
     juce::Image image(juce::Image::RGB, grab.width, grab.height, false);
@@ -683,9 +702,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             XScreen::moveTo(button.x, button.y);
             pump(100);
             XScreen::click(button.x, button.y);
-            bool shown = false;
-            for (int i = 0; i < 300 && !(shown = logHolds(log, pending, "sample editor opened: User Samples/")); ++i)
-                pump(50);
+            const bool shown = waitWithPointerAt(log, pending, "sample editor opened: User Samples/", 15000, button);
             pump(500);
             logHolds(log, pending, {});
             if (!shown) f.add("usersamples: the \"Sample Editor\" button did not open the sample editor on a user sample");
@@ -725,9 +742,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             XScreen::moveTo(close.x, close.y);
             pump(100);
             XScreen::click(close.x, close.y);
-            bool closed = false;
-            for (int i = 0; i < 300 && !(closed = logHolds(log, pending, "sample editor closed")); ++i)
-                pump(50);
+            const bool closed = waitWithPointerAt(log, pending, "sample editor closed", 15000, close);
             if (!closed) f.add("usersamples: \"Close\" did not close the sample editor");
             // The wheel steps below need the layer page back: they wait for the sample editor to close, not for a time.
             // Closing writes the sample; the folder watcher then reloads it into the slot (after its own delay,
@@ -749,19 +764,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         for (const auto& [kind, file] : kinds)
         {
             XScreen::scroll(menu.x, menu.y, true);
-            bool shown = false;
-            for (int i = 0; i < 300 && !(shown = logHolds(log, pending, juce::String("oscillator layout: ") + file)); ++i)
-            {
-                pump(50);
-                // A wheel step can sit unread in the editor's queue until the next X event comes; a pointer move
-                // brings it in without stepping the menu again.
-                if (i % 40 == 39)
-                {
-                    XScreen::moveTo(menu.x + 1, menu.y);
-                    pump(50);
-                    XScreen::moveTo(menu.x, menu.y);
-                }
-            }
+            const bool shown = waitWithPointerAt(log, pending, juce::String("oscillator layout: ") + file, 15000, menu);
             pump(300);
             logHolds(log, pending, {});
             const auto name = juce::String("oscillator-") + kind;
