@@ -301,11 +301,14 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         float slopeNow = slope, valueNow = value, master = masterPhase, own = phase;
         unsigned index = ringIndex;
         float* const o = out + written;
+        // v + r + (s - v) * d taken as v * (1 - d) + (r + s * d): the value's own chain is one multiply and one
+        // add a sample instead of a subtract, a multiply and an add.
+        const float keep = 1.0f - deltaS;
         for (int i = 0; i < stretch; ++i)
         {
             float* r = ring[index];
             slopeNow += r[1];
-            valueNow = valueNow + r[0] + (slopeNow - valueNow) * deltaS;
+            valueNow = valueNow * keep + (r[0] + slopeNow * deltaS);
             float y = valueNow + dc;
             if constexpr (Soft)
             {
@@ -387,6 +390,7 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         V master{osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase, osc[3]->masterPhase};
         V own{osc[0]->phase, osc[1]->phase, osc[2]->phase, osc[3]->phase};
         const V stepS{deltaS[0], deltaS[1], deltaS[2], deltaS[3]};
+        const V keep = 1.0f - stepS;
         const V offset{dc[0], dc[1], dc[2], dc[3]};
         unsigned i0 = osc[0]->ringIndex, i1 = osc[1]->ringIndex, i2 = osc[2]->ringIndex, i3 = osc[3]->ringIndex;
         float(*ring0)[2] = osc[0]->ring;
@@ -402,7 +406,7 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             float* r2 = ring2[i2];
             float* r3 = ring3[i3];
             slopeNow += V{r0[1], r1[1], r2[1], r3[1]};
-            valueNow = valueNow + V{r0[0], r1[0], r2[0], r3[0]} + (slopeNow - valueNow) * stepS;
+            valueNow = valueNow * keep + (V{r0[0], r1[0], r2[0], r3[0]} + slopeNow * stepS);
             V y = valueNow + offset;
             if constexpr (Soft)
             {
