@@ -134,18 +134,31 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
         }
         else
         {
-            // Stage A: s0 low-pass, s1 high-pass, s2 the negated band-pass.
+            // Stage A: s0 low-pass, s1 high-pass, s2 the negated band-pass. Without saturation the high-pass
+            // d b + u - (low - g b) is taken as (d + g) b + (u - low): it then waits for b alone, which takes a
+            // subtract off the chain from one sample's s1 to the next.
             const V b = s2 - g * s1;
             s2 = b;
             const V f = F(b);
-            s0 = s0 - g * b * f;
-            s1 = q * b + x - s0;
+            auto integrate = [&](V& low, V& high, V band, V u, V d) noexcept
+            {
+                if constexpr (Saturating)
+                {
+                    low = low - g * band * f;
+                    high = d * band + u - low;
+                }
+                else
+                {
+                    high = (d + g) * band + (u - low);
+                    low = low - g * band;
+                }
+            };
+            integrate(s0, s1, b, x, q);
             auto stageB = [&](V u2, float d2) noexcept
             {
                 const V b2 = s5 - g * s4;
                 s5 = b2;
-                s3 = s3 - g * b2 * f;
-                s4 = d2 * b2 + u2 - s3;
+                integrate(s3, s4, b2, u2, V{} + d2);
                 return b2;
             };
             switch (Mode)
