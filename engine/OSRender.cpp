@@ -157,12 +157,17 @@ void OS::render(f32** outputs, i32 n)
             sounding[v.index] = sounds;
             ++aheadCount;
             aheadSlots |= slots;
-            float* own[2];
-            aheadPair(v.index, own);
-            clearPair(own, n);
         }
         // A voice left behind would draw its noise after the FM voices ahead of it: none goes ahead then.
         if (fmVoiceAhead && voiceBehind) aheadCount = 0;
+        // A lone voice renders in the pass below: its own pair is cleared only when voices do go ahead.
+        for (int i = 0; i < startCount && aheadCount > 1; ++i)
+            if (ahead[active[i]->index])
+            {
+                float* own[2];
+                aheadPair(active[i]->index, own);
+                clearPair(own, n);
+            }
         float* pairs[kNoteEventPoolSize][2];
         float** pairList[kNoteEventPoolSize];
         int indices[kNoteEventPoolSize];

@@ -17,5 +17,13 @@ class CutSubsonic : public IEffect
 
     float corner = 30.0f;
     float state[8] = {};
+
+  private:
+    // The cascade over four samples as one linear map from the four stage states and four inputs to the four
+    // outputs and the states after them, left in lanes 0-3 and right in 4-7; made for the g they hold.
+    void prepareBlocks(float g) noexcept;
+    float blockG = -1.0f;
+    float toOutput[8][8] = {};
+    float toState[8][8] = {};
 };
 } // namespace Tarq::fx

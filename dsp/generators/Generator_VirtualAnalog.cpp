@@ -374,9 +374,13 @@ void Generator_VirtualAnalog::finishCopy(VaVoice& v, int voice, int copy, float 
         c.gainRight = targetRight;
         c.gainsStarted = true;
     }
-    c.gainLeft = mixWithGainRamp(outputs[0], scratch[0], n, c.gainLeft, coefficient, targetLeft);
-    c.gainRight =
-        mixWithGainRamp(outputs[1], channels == 2 ? scratch[1] : scratch[0], n, c.gainRight, coefficient, targetRight);
+    // Both sides in one call, each exactly as mixWithGainRamp adds it.
+    const float* sources[2] = {scratch[0], channels == 2 ? scratch[1] : scratch[0]};
+    float gains[2] = {c.gainLeft, c.gainRight};
+    const float coefficients[2] = {coefficient, coefficient}, targets[2] = {targetLeft, targetRight};
+    mixPairWithGainRamps(outputs, sources, n, gains, coefficients, targets);
+    c.gainLeft = gains[0];
+    c.gainRight = gains[1];
 }
 
 void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice) noexcept

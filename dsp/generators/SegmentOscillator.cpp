@@ -301,11 +301,14 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         float slopeNow = slope, valueNow = value, master = masterPhase, own = phase;
         unsigned index = ringIndex;
         float* const o = out + written;
+        // v + r + (s - v) * d taken as v * (1 - d) + (r + s * d): the value's own chain is one multiply and one
+        // add a sample instead of a subtract, a multiply and an add.
+        const float keep = 1.0f - deltaS;
         for (int i = 0; i < stretch; ++i)
         {
             float* r = ring[index];
             slopeNow += r[1];
-            valueNow = valueNow + r[0] + (slopeNow - valueNow) * deltaS;
+            valueNow = valueNow * keep + (r[0] + slopeNow * deltaS);
             float y = valueNow + dc;
             if constexpr (Soft)
             {
@@ -326,6 +329,13 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         written += stretch;
         passEvents(shape, dcTable, m, delta, syncRatio, row, dc, deltaS);
     }
+}
+
+void SegmentOscillator::clearSlots(unsigned first, int count) noexcept
+{
+    const int head = std::min(count, kRing - int(first));
+    std::fill(ring[first], ring[first] + 2 * head, 0.0f);
+    if (count > head) std::fill(ring[0], ring[0] + 2 * (count - head), 0.0f);
 }
 
 void SegmentOscillator::renderLanes(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
@@ -387,6 +397,7 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         V master{osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase, osc[3]->masterPhase};
         V own{osc[0]->phase, osc[1]->phase, osc[2]->phase, osc[3]->phase};
         const V stepS{deltaS[0], deltaS[1], deltaS[2], deltaS[3]};
+        const V keep = 1.0f - stepS;
         const V offset{dc[0], dc[1], dc[2], dc[3]};
         unsigned i0 = osc[0]->ringIndex, i1 = osc[1]->ringIndex, i2 = osc[2]->ringIndex, i3 = osc[3]->ringIndex;
         float(*ring0)[2] = osc[0]->ring;
@@ -395,36 +406,41 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         float(*ring3)[2] = osc[3]->ring;
         float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
         const unsigned s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
-        for (int i = 0; i < stretch; ++i)
+        // In pieces of at most one ring: a slot is then read once in a piece, and the piece's slots are cleared
+        // after it in one go instead of one store a slot and sample.
+        for (int piece = 0; piece < stretch; piece += kRing)
         {
-            float* r0 = ring0[i0];
-            float* r1 = ring1[i1];
-            float* r2 = ring2[i2];
-            float* r3 = ring3[i3];
-            slopeNow += V{r0[1], r1[1], r2[1], r3[1]};
-            valueNow = valueNow + V{r0[0], r1[0], r2[0], r3[0]} + (slopeNow - valueNow) * stepS;
-            V y = valueNow + offset;
-            if constexpr (Soft)
+            const unsigned starts[kLanes] = {i0, i1, i2, i3};
+            const int end = std::min(stretch, piece + kRing);
+            for (int i = piece; i < end; ++i)
             {
-                const V f{frac(master[0]), frac(master[1]), frac(master[2]), frac(master[3])};
-                const V w = 4.0f * f * (1.0f - f);
-                y *= V{std::sqrt(std::sqrt(w[0])), std::sqrt(std::sqrt(w[1])), std::sqrt(std::sqrt(w[2])),
-                       std::sqrt(std::sqrt(w[3]))};
+                float* r0 = ring0[i0];
+                float* r1 = ring1[i1];
+                float* r2 = ring2[i2];
+                float* r3 = ring3[i3];
+                slopeNow += V{r0[1], r1[1], r2[1], r3[1]};
+                valueNow = valueNow * keep + (V{r0[0], r1[0], r2[0], r3[0]} + slopeNow * stepS);
+                V y = valueNow + offset;
+                if constexpr (Soft)
+                {
+                    const V f{frac(master[0]), frac(master[1]), frac(master[2]), frac(master[3])};
+                    const V w = 4.0f * f * (1.0f - f);
+                    y *= V{std::sqrt(std::sqrt(w[0])), std::sqrt(std::sqrt(w[1])), std::sqrt(std::sqrt(w[2])),
+                           std::sqrt(std::sqrt(w[3]))};
+                }
+                o0[i * s0] = y[0];
+                o1[i * s1] = y[1];
+                o2[i * s2] = y[2];
+                o3[i * s3] = y[3];
+                i0 = (i0 + 1) & (kRing - 1);
+                i1 = (i1 + 1) & (kRing - 1);
+                i2 = (i2 + 1) & (kRing - 1);
+                i3 = (i3 + 1) & (kRing - 1);
+                master += deltaV;
+                own += stepS;
             }
-            o0[i * s0] = y[0];
-            o1[i * s1] = y[1];
-            o2[i * s2] = y[2];
-            o3[i * s3] = y[3];
-            r0[0] = r0[1] = 0.0f;
-            r1[0] = r1[1] = 0.0f;
-            r2[0] = r2[1] = 0.0f;
-            r3[0] = r3[1] = 0.0f;
-            i0 = (i0 + 1) & (kRing - 1);
-            i1 = (i1 + 1) & (kRing - 1);
-            i2 = (i2 + 1) & (kRing - 1);
-            i3 = (i3 + 1) & (kRing - 1);
-            master += deltaV;
-            own += stepS;
+            for (int l = 0; l < count; ++l)
+                osc[l]->clearSlots(starts[l], end - piece);
         }
         const unsigned ends[kLanes] = {i0, i1, i2, i3};
         written += stretch;

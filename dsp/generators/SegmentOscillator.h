@@ -84,5 +84,7 @@ struct SegmentOscillator
     void passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta, float syncRatio, int& row,
                     float& dc, float& deltaS) noexcept;
     void insert(float valueStep, float slopeStep, float t) noexcept;
+    // Zeroes `count` (at most kRing) slots of the ring from `first` on, wrapping.
+    void clearSlots(unsigned first, int count) noexcept;
 };
 } // namespace Tarq

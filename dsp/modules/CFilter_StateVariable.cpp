@@ -98,15 +98,98 @@ struct SvfLanes
     V g, q;
 };
 
+// The coefficients glide toward their targets, x += (target - x) k a sample, kept as target - e with e scaled
+// by 1 - k: the glide's own chain is one multiply a sample instead of a subtract, a multiply and an add.
+template <class V>
+struct Glide
+{
+    V target, e, keep;
+    Glide(V from, V to, float k) noexcept : target(to), e(to - from), keep(V{} + (1.0f - k)) {}
+    V next() noexcept
+    {
+        e *= keep;
+        return target - e;
+    }
+};
+
+// The two-pole modes without saturation. A stage's band-pass b = s2 - g s1 waits for the high-pass s1, which
+// waits for b: with s1 = h b' + c of the sample before (h = d + g, c = input - low-pass before it moved), b is
+// taken as b' (1 - g h) - g c, whose chain is one multiply and one subtract a sample. The high-pass itself is
+// formed only where a mode reads it, and at the end as the stored state. The same filter, rounded differently.
+template <int Mode, class IO, class V>
+void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) noexcept
+{
+    using M = CFilter_StateVariable;
+    constexpr bool twoStages = Mode == M::LP24 || Mode == M::HP24 || Mode == M::BP24 || Mode == M::NOTCH24;
+    // Stage A: low-pass s0, band-pass b, high-pass h b + c; stage B likewise. With h = 0 and c = s1 the first
+    // sample's b is s2 - g s1, exactly.
+    struct Stage
+    {
+        V low, band, h, c;
+        V run(V u, V g, V d) noexcept
+        {
+            const V b = band * (1.0f - g * h) - g * c;
+            c = u - low;
+            h = d + g;
+            low = low - g * b;
+            band = b;
+            return b;
+        }
+        V high() const noexcept { return h * band + c; }
+    };
+    Stage a{state.s[0], state.s[2], V{}, state.s[1]};
+    Stage b{state.s[3], state.s[5], V{}, state.s[4]};
+    V g = state.g, q = state.q;
+    Glide<V> toG(g, gt, k), toQ(q, qt, k);
+    const V one = V{} + 1.0f;
+    const V d2 = V{} + (Mode == M::LP24 ? 1.05f : 1.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const V x = io.load(i);
+        const V band = a.run(x, g, q);
+        V y;
+        switch (Mode)
+        {
+        case M::LP12: y = a.low; break;
+        case M::LP24: b.run(a.low, g, d2); y = b.low; break;
+        case M::HP12: y = a.high(); break;
+        case M::HP24: b.run(a.high(), g, one); y = b.high(); break;
+        case M::BP12: y = band; break;
+        case M::BP24: y = b.run(band, g, one); break;
+        case M::NOTCH12: y = x - band; break;
+        default: y = x - b.run(x - band, g, one); break;
+        }
+        io.store(i, y);
+        g = toG.next();
+        q = toQ.next();
+    }
+    state.s[0] = a.low;
+    state.s[1] = a.high();
+    state.s[2] = a.band;
+    if constexpr (twoStages)
+    {
+        state.s[3] = b.low;
+        state.s[4] = b.high();
+        state.s[5] = b.band;
+    }
+    state.g = g;
+    state.q = q;
+}
+
 template <int Mode, bool Saturating, class IO, class V>
 void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float k) noexcept
 {
     using M = CFilter_StateVariable;
     constexpr bool onePole = Mode == M::LP6 || Mode == M::HP6 || Mode == M::BP6 || Mode == M::NOTCH6;
+    if constexpr (!onePole && !Saturating)
+    {
+        runSvfLinear<Mode>(state, io, n, gt, qt, k);
+        return;
+    }
     const Slew<Saturating, V> F{1.0f - sigma, sigma};
     V s0 = state.s[0], s1 = state.s[1], s2 = state.s[2], s3 = state.s[3], s4 = state.s[4], s5 = state.s[5];
     V g = state.g, q = state.q;
-
+    Glide<V> toG(g, gt, k), toQ(q, qt, k);
     for (int i = 0; i < n; ++i)
     {
         const V x = io.load(i);
@@ -134,7 +217,7 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
         }
         else
         {
-            // Stage A: s0 low-pass, s1 high-pass, s2 the negated band-pass.
+            // Stage A: s0 low-pass, s1 high-pass, s2 the negated band-pass (the saturating form; see above).
             const V b = s2 - g * s1;
             s2 = b;
             const V f = F(b);
@@ -161,9 +244,9 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
             }
         }
         io.store(i, y);
-        g += (gt - g) * k;
+        g = toG.next();
         if constexpr (!onePole)
-            q += (qt - q) * k;
+            q = toQ.next();
     }
     state.s[0] = s0;
     state.s[1] = s1;

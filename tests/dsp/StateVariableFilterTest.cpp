@@ -215,3 +215,81 @@ TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
                 EXPECT_EQ(0, std::memcmp(one, all, sizeof(one)));
             }
 }
+
+TEST_F(StateVariableFilter, TwoPoleModesFollowTheirRecurrence)
+{
+    // The two-pole recurrences in double precision, sample by sample, with the coefficients gliding
+    // g += (gt - g) * 0.01 (and q likewise) at 44.1 kHz: the first slice primes them, the second glides.
+    using M = CFilter_StateVariable;
+    constexpr int kN = 400;
+    const float cutoffs[2] = {0.35f, 0.6f}, resonances[2] = {0.7f, 0.2f};
+    for (int mode : {M::LP12, M::LP24, M::HP12, M::HP24, M::BP12, M::BP24, M::NOTCH12, M::NOTCH24})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        CFilter_StateVariable filter;
+        filter.setSampleRate(kRate);
+        filter.setMode(mode);
+        filter.setParameter(0, 0.0f);
+        filter.setParameter(1, 0.0f);
+        Stereo s(kN);
+        for (int i = 0; i < kN; ++i)
+        {
+            s.left[size_t(i)] = std::sin(0.07f * float(i)) + (i % 53 == 0 ? 0.9f : 0.0f);
+            s.right[size_t(i)] = 0.5f * std::cos(0.31f * float(i));
+        }
+        const Stereo input = s;
+        for (int slice = 0; slice < 2; ++slice)
+        {
+            filter.setVoiceParameter(0, 0, cutoffs[slice]);
+            filter.setVoiceParameter(1, 0, resonances[slice]);
+            filter.tick(0);
+            float* pair[2] = {s.left.data() + slice * kN / 2, s.right.data() + slice * kN / 2};
+            filter.process(pair, kN / 2, 0);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const std::vector<float>& in = ch == 0 ? input.left : input.right;
+            const std::vector<float>& out = ch == 0 ? s.left : s.right;
+            double st[6] = {}, g = 0.0, q = 0.0;
+            for (int i = 0; i < kN; ++i)
+            {
+                const int slice = i < kN / 2 ? 0 : 1;
+                const double c = cutoffs[slice];
+                const double gt = std::min(1.0, c * c) + 1e-12, qt = 1.05 - (0.8 + 0.2 * c) * resonances[slice];
+                if (i == 0)
+                {
+                    g = gt;
+                    q = qt;
+                }
+                const double x = in[size_t(i)];
+                const double b = st[2] - g * st[1];
+                st[2] = b;
+                st[0] -= g * b;
+                st[1] = q * b + x - st[0];
+                auto stageB = [&](double u, double d)
+                {
+                    const double b2 = st[5] - g * st[4];
+                    st[5] = b2;
+                    st[3] -= g * b2;
+                    st[4] = d * b2 + u - st[3];
+                    return b2;
+                };
+                double y;
+                switch (mode)
+                {
+                case M::LP12: y = st[0]; break;
+                case M::LP24: stageB(st[0], 1.05); y = st[3]; break;
+                case M::HP12: y = st[1]; break;
+                case M::HP24: stageB(st[1], 1.0); y = st[4]; break;
+                case M::BP12: y = b; break;
+                case M::BP24: y = stageB(b, 1.0); break;
+                case M::NOTCH12: y = x - b; break;
+                default: y = x - stageB(x - b, 1.0); break;
+                }
+                ASSERT_NEAR(out[size_t(i)], y, 2e-5 * (1.0 + std::fabs(y))) << "channel " << ch << ", sample " << i;
+                g += (gt - g) * 0.01;
+                q += (qt - q) * 0.01;
+            }
+        }
+    }
+}
