@@ -697,17 +697,14 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         const float gMain = a * Gl * r.gains[o][0], gOct = a * Gl * r.gains[o][1];
 
         // Main and octave instance: pitch and sums; the octave instance only follows the pitch while it is off.
-        auto pushPair = [&](auto* main, auto* octave, float* values, const auto& indices, bool ticks) noexcept
+        // values holds every voice parameter by its index; the generator takes them in one call.
+        auto pushPair = [&](auto* main, auto* octave, auto& values, bool ticks) noexcept
         {
             auto push = [&](auto& gen, float pitch, float gain) noexcept
             {
                 gen.setNote(vi, pitch);
                 values[0] = gain;
-                if constexpr (requires { gen.setVoiceParameters(vi, indices, 0, values); })
-                    gen.setVoiceParameters(vi, indices, int(std::size(indices)), values);
-                else
-                    for (int index : indices)
-                        gen.setVoiceParameter(index, vi, values[index]);
+                gen.setVoiceValues(vi, values);
                 if (ticks) gen.tick(vi);
             };
             if (main != nullptr) push(*main, p, gMain);
@@ -732,8 +729,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             values[5] = mUniDet;
             values[6] = mUniWdt;
             std::copy(std::begin(post), std::end(post), values + 7);
-            static constexpr int indices[] = {0, 1, 2, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11};
-            pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, indices, false);
+            pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, false);
             if (newest && slot.vaMain != nullptr)
             {
                 PublishedOscillatorVoice::Values live;
@@ -761,8 +757,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             values[10] = mUniDet;
             values[11] = mUniWdt;
             std::copy(std::begin(post), std::end(post), values + 12);
-            static constexpr int indices[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-            pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, indices, true);
+            pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, true);
             if (newest && slot.wavetableMain != nullptr)
             {
                 PublishedOscillatorVoice::Values live;
