@@ -210,10 +210,16 @@ void OS::controlTick()
     ampModifierOn = ampMod;
     filterModifierOn = fltMod;
 
-    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick; without a
-    // branch the loop runs in vector lanes.
-    for (auto& c : activityCounter)
-        c -= c != 0 ? 1 : 0;
+    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick: only those
+    // a note set lately, most of the 1,104 being at 0.
+    for (size_t w = 0; w < std::size(activityLive); ++w)
+        for (u64 bits = activityLive[w]; bits != 0; bits &= bits - 1)
+        {
+            const int b = __builtin_ctzll(bits);
+            i32& c = activityCounter[w * 64 + size_t(b)];
+            if (c != 0) --c;
+            if (c == 0) activityLive[w] &= ~(u64(1) << b);
+        }
     std::fill(std::begin(layerVoiceTickReady), std::end(layerVoiceTickReady), false);
 
     int layerVoices[kNumLayers] = {};
@@ -268,7 +274,8 @@ void OS::controlTick()
             tickLayerSettings(L);
     }
     if (arpLeadLayer < 0) arpLeadLayer = 0;
-    publishArpPositions();
+    // Only the open editor's marks read the play positions.
+    if (editorOpen.load(std::memory_order_relaxed) != 0) publishArpPositions();
 
     // Pitch bend, smoothed towards its target.
     const PITCHBEND_PRESET& pb = preset.pitchBend;
@@ -328,10 +335,14 @@ void OS::controlTick()
         mainModulation.mainLfos[k].tick(0);
     }
 
-    for (auto& o : oscillators)
+    // The slots' timers count down too, only in the slots a note set them in.
+    for (u64 bits = oscillatorTimersLive; bits != 0; bits &= bits - 1)
     {
+        const int k = __builtin_ctzll(bits);
+        ORVEL_OSCILLATOR& o = oscillators[k];
         if (o.tickCounter != 0) --o.tickCounter;
         if (o.holdTimer != 0) --o.holdTimer;
+        if (o.tickCounter == 0 && o.holdTimer == 0) oscillatorTimersLive &= ~(u64(1) << k);
     }
 
     for (int i = 0; i < activeVoiceCount(); ++i)
@@ -394,7 +405,7 @@ void OS::tickFxGroups() noexcept
         const FX_GROUP_PRESET& group = preset.fxGroups[g];
         // A bypassed group passes its dry signal only, and a group that is off neither sounds nor feeds a
         // link: neither takes a tick (most of the 17 are off, and an idle instance would pay for them all).
-        if (chain.isBypassed() || group.properties.active == 0) continue;
+        if (group.properties.active == 0 || chain.isBypassed()) continue;
         chain.tick(tempo, destinations);
         chain.tickLfos(group.lfos, destinations);
         chain.modLinks.apply(IDSPModule::kGlobalVoice, tickStamp, destinations, curve);

@@ -60,6 +60,7 @@ void OS::startSampleGenerators(ORVEL_OSCILLATOR& o, int k, NoteVoice& v, int z, 
         case 0:
             r = o.holdTimer == 0 ? otherThan(random, n, p) : (p + 1) % n;
             o.holdTimer = 250;
+            oscillatorTimersLive |= u64(1) << k;
             break;
         case 1:
             r = p;
