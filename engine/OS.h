@@ -314,7 +314,12 @@ public:
                 resonanceVelocity, saturation;
         } filter[2];
     };
-    const LayerVoiceTick& layerVoiceTick(int layer, bool globalModulated) noexcept;
+    // Worked out by the layer's first voice of the tick; the others only read it.
+    const LayerVoiceTick& layerVoiceTick(int layer, bool globalModulated) noexcept
+    {
+        return layerVoiceTickReady[layer] ? layerVoiceTicks[layer] : workOutLayerVoiceTick(layer, globalModulated);
+    }
+    const LayerVoiceTick& workOutLayerVoiceTick(int layer, bool globalModulated) noexcept;
     // The layer part of the control tick: envelope times, drive, arpeggiated LFOs and the layer-wide sources.
     // A layer with no voice and nothing that runs on its own is passed over; its first voice catches up.
     void tickLayerSettings(int layer) noexcept;

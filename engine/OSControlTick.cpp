@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 using namespace Tarq;
@@ -94,6 +95,16 @@ constexpr int kCutoff[2] = {VD::layerOwn("Cut"), VD::layerOwn("Cut2")};
 constexpr int kResonance[2] = {VD::layerOwn("Res"), VD::layerOwn("Res2")};
 constexpr int kSaturation[2] = {VD::layerOwn("Sat1"), VD::layerOwn("Sat2")};
 constexpr int kEnvAmount[2] = {VD::layerOwn("FltEnv1"), VD::layerOwn("FltEnv2")};
+
+// Any of a few flags set, in one load: most layers use none of their envelopes and steps.
+template <size_t N>
+bool anyFlag(const bool (&flags)[N]) noexcept
+{
+    static_assert(N <= sizeof(u64));
+    u64 word = 0;
+    std::memcpy(&word, flags, N);
+    return word != 0;
+}
 } // namespace
 
 u8 OS::evaluateMainModMatrix() noexcept
@@ -265,9 +276,7 @@ void OS::controlTick()
         // Only voices read a layer's settings, so a silent layer waits for its next voice; the sources that
         // run on their own (arpeggiated LFOs, layer-wide envelopes and steps) keep it ticking.
         const LayerDSP& dsp = layers[L];
-        const bool freeRunning =
-            play.arpActive || std::any_of(std::begin(dsp.msegEnabled), std::end(dsp.msegEnabled), [](bool b) { return b; }) ||
-            std::any_of(std::begin(dsp.stepEnabled), std::end(dsp.stepEnabled), [](bool b) { return b; });
+        const bool freeRunning = play.arpActive || anyFlag(dsp.msegEnabled) || anyFlag(dsp.stepEnabled);
         if (layerVoices[L] == 0 && !freeRunning)
             layerSettingsPending[L] = true;
         else
@@ -361,14 +370,16 @@ void OS::tickLayerSettings(int L) noexcept
     LayerDSP& dsp = layers[L];
     LayerDSP::LayerTick t;
     const bool keepAttack = lay.properties.trigMode != 0;
-    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, destinations.getAll(VD::global("drive")), ampMod);
+    // A modifier that is off reads no modulation: its look-ups are skipped.
+    auto read = [&](int id, bool on) noexcept { return on ? destinations.getAll(id) : 0.0f; };
+    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, read(VD::global("drive"), ampMod), ampMod);
     auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
                         const int(&ids)[4])
     {
-        e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], destinations.getAll(ids[0]), on);
-        e.decay = modifiedValue(d, mods[1], destinations.getAll(ids[1]), on);
-        e.sustain = modifiedValue(su, mods[2], destinations.getAll(ids[2]), on);
-        e.release = modifiedValue(r, mods[3], destinations.getAll(ids[3]), on);
+        e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], read(ids[0], on), on);
+        e.decay = modifiedValue(d, mods[1], read(ids[1], on), on);
+        e.sustain = modifiedValue(su, mods[2], read(ids[2], on), on);
+        e.release = modifiedValue(r, mods[3], read(ids[3], on), on);
     };
     const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
                             preset.ampMod.release};
@@ -413,10 +424,9 @@ void OS::tickFxGroups() noexcept
     }
 }
 
-const OS::LayerVoiceTick& OS::layerVoiceTick(int L, bool globalModulated) noexcept
+const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated) noexcept
 {
     LayerVoiceTick& t = layerVoiceTicks[L];
-    if (layerVoiceTickReady[L]) return t;
     layerVoiceTickReady[L] = true;
     auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
     const LAY_PRESET& lay = preset.layers[L];
@@ -473,25 +483,25 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
                                           : std::max(v.targetPitch, v.pitch - v.glideRate);
 
     // The voice's sources, modulators and matrices. The record is reused: every entry the layer reads is written
-    // below (the envelope and step entries only while enabled, which is when they are read).
+    // below (the envelope, step and LFO entries only while enabled, which is when they are read).
     LayerDSP::VoiceSources& sources = voiceSources;
     const float vel = float(v.velocityByte) / 127.0f, key = float(v.note) / 127.0f;
     sources.values[0] = {vel, float(v.velocityByte) * 2.0f / 127.0f - 1.0f};
     sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
     sources.values[2] = {r.voiceRandom, 2.0f * r.voiceRandom - 1.0f};
     sources.values[3] = {r.alternation, 2.0f * r.alternation - 1.0f};
-    for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
-        if (dsp.msegEnabled[k])
-            for (int j = 0; j < 2; ++j)
-                sources.multistageModulation[k][j] = l(kMultistage[k][j]);
-    for (int k = 0; k < LayerDSP::kNumSteps; ++k)
-        if (dsp.stepEnabled[k])
-            for (int j = 0; j < 3; ++j)
-                sources.stepModulation[k][j] = l(kSteps[k][j]);
+    if (anyFlag(dsp.msegEnabled))
+        for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
+            if (dsp.msegEnabled[k])
+                for (int j = 0; j < 2; ++j)
+                    sources.multistageModulation[k][j] = l(kMultistage[k][j]);
+    if (anyFlag(dsp.stepEnabled))
+        for (int k = 0; k < LayerDSP::kNumSteps; ++k)
+            if (dsp.stepEnabled[k])
+                for (int j = 0; j < 3; ++j)
+                    sources.stepModulation[k][j] = l(kSteps[k][j]);
     for (int k = 0; k < 2; ++k)
-    {
-        sources.lfo[k] = lfoDrive(lay.lfos[k], l(kLayerLfoSpeed[k]), l(kLayerLfoDepth[k]));
-    }
+        if (dsp.lfoEnabled[k]) sources.lfo[k] = lfoDrive(lay.lfos[k], l(kLayerLfoSpeed[k]), l(kLayerLfoDepth[k]));
     dsp.tickVoiceSources(vi, sources, play.arpActive);
     dsp.functionLinks.apply(vi);
     dsp.modulationLinks.apply(vi, tickStamp, destinations,
