@@ -314,7 +314,12 @@ public:
                 resonanceVelocity, saturation;
         } filter[2];
     };
-    const LayerVoiceTick& layerVoiceTick(int layer, bool globalModulated) noexcept;
+    // Worked out by the layer's first voice of the tick; the others only read it.
+    const LayerVoiceTick& layerVoiceTick(int layer, bool globalModulated) noexcept
+    {
+        return layerVoiceTickReady[layer] ? layerVoiceTicks[layer] : workOutLayerVoiceTick(layer, globalModulated);
+    }
+    const LayerVoiceTick& workOutLayerVoiceTick(int layer, bool globalModulated) noexcept;
     // The layer part of the control tick: envelope times, drive, arpeggiated LFOs and the layer-wide sources.
     // A layer with no voice and nothing that runs on its own is passed over; its first voice catches up.
     void tickLayerSettings(int layer) noexcept;
@@ -382,10 +387,23 @@ public:
                                                    true, true, true, true, true, true, true, true};
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
-    // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer.
-    Tarq::i32& oscillatorActivity(int k) noexcept { return activityCounter[k]; }
-    Tarq::i32& layerOscillatorActivity(int L, int k) noexcept { return activityCounter[64 + 64 * L + k]; }
-    Tarq::i32& layerActivity(int L) noexcept { return activityCounter[64 + 16 * 64 + L]; }
+    // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer. The editor reads
+    // them; they are set through startActivity, which marks them for the tick's count-down.
+    static constexpr int oscillatorActivityIndex(int k) noexcept { return k; }
+    static constexpr int layerOscillatorActivityIndex(int L, int k) noexcept { return 64 + 64 * L + k; }
+    static constexpr int layerActivityIndex(int L) noexcept { return 64 + 16 * 64 + L; }
+    static constexpr int kNumActivityCounters = 64 + 16 * 64 + 16;
+    Tarq::i32& oscillatorActivity(int k) noexcept { return activityCounter[oscillatorActivityIndex(k)]; }
+    Tarq::i32& layerOscillatorActivity(int L, int k) noexcept
+    {
+        return activityCounter[layerOscillatorActivityIndex(L, k)];
+    }
+    Tarq::i32& layerActivity(int L) noexcept { return activityCounter[layerActivityIndex(L)]; }
+    void startActivity(int index, Tarq::i32 ticks) noexcept
+    {
+        activityCounter[index] = ticks;
+        activityLive[size_t(index >> 6)] |= Tarq::u64(1) << (index & 63);
+    }
     // ---- end of the playing block ----
 
     struct MainModulation
@@ -408,7 +426,11 @@ public:
     juce::AudioBuffer<float> tickBuffer{2, 45};
     Tarq::BlockDelay latencyDelay;
     Tarq::i32 latencyDelayTail = 0;
-    Tarq::i32 activityCounter[64 + 16 * 64 + 16] = {};
+    Tarq::i32 activityCounter[kNumActivityCounters] = {};
+    // The counters that may be above 0, and the oscillator slots whose timers may be: the tick counts down
+    // only these, not every record.
+    Tarq::u64 activityLive[(kNumActivityCounters + 63) / 64] = {};
+    Tarq::u64 oscillatorTimersLive = 0;
 
     std::shared_ptr<ExpansionNameCache> expansionNames;
     std::shared_ptr<ImpulseNameCache> impulseNames;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 using namespace Tarq;
@@ -94,6 +95,16 @@ constexpr int kCutoff[2] = {VD::layerOwn("Cut"), VD::layerOwn("Cut2")};
 constexpr int kResonance[2] = {VD::layerOwn("Res"), VD::layerOwn("Res2")};
 constexpr int kSaturation[2] = {VD::layerOwn("Sat1"), VD::layerOwn("Sat2")};
 constexpr int kEnvAmount[2] = {VD::layerOwn("FltEnv1"), VD::layerOwn("FltEnv2")};
+
+// Any of a few flags set, in one load: most layers use none of their envelopes and steps.
+template <size_t N>
+bool anyFlag(const bool (&flags)[N]) noexcept
+{
+    static_assert(N <= sizeof(u64));
+    u64 word = 0;
+    std::memcpy(&word, flags, N);
+    return word != 0;
+}
 } // namespace
 
 u8 OS::evaluateMainModMatrix() noexcept
@@ -210,10 +221,16 @@ void OS::controlTick()
     ampModifierOn = ampMod;
     filterModifierOn = fltMod;
 
-    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick; without a
-    // branch the loop runs in vector lanes.
-    for (auto& c : activityCounter)
-        c -= c != 0 ? 1 : 0;
+    // Every activity counter (oscillators, layers and their oscillators) counts down once per tick: only those
+    // a note set lately, most of the 1,104 being at 0.
+    for (size_t w = 0; w < std::size(activityLive); ++w)
+        for (u64 bits = activityLive[w]; bits != 0; bits &= bits - 1)
+        {
+            const int b = __builtin_ctzll(bits);
+            i32& c = activityCounter[w * 64 + size_t(b)];
+            if (c != 0) --c;
+            if (c == 0) activityLive[w] &= ~(u64(1) << b);
+        }
     std::fill(std::begin(layerVoiceTickReady), std::end(layerVoiceTickReady), false);
 
     int layerVoices[kNumLayers] = {};
@@ -259,16 +276,15 @@ void OS::controlTick()
         // Only voices read a layer's settings, so a silent layer waits for its next voice; the sources that
         // run on their own (arpeggiated LFOs, layer-wide envelopes and steps) keep it ticking.
         const LayerDSP& dsp = layers[L];
-        const bool freeRunning =
-            play.arpActive || std::any_of(std::begin(dsp.msegEnabled), std::end(dsp.msegEnabled), [](bool b) { return b; }) ||
-            std::any_of(std::begin(dsp.stepEnabled), std::end(dsp.stepEnabled), [](bool b) { return b; });
+        const bool freeRunning = play.arpActive || anyFlag(dsp.msegEnabled) || anyFlag(dsp.stepEnabled);
         if (layerVoices[L] == 0 && !freeRunning)
             layerSettingsPending[L] = true;
         else
             tickLayerSettings(L);
     }
     if (arpLeadLayer < 0) arpLeadLayer = 0;
-    publishArpPositions();
+    // Only the open editor's marks read the play positions.
+    if (editorOpen.load(std::memory_order_relaxed) != 0) publishArpPositions();
 
     // Pitch bend, smoothed towards its target.
     const PITCHBEND_PRESET& pb = preset.pitchBend;
@@ -328,10 +344,14 @@ void OS::controlTick()
         mainModulation.mainLfos[k].tick(0);
     }
 
-    for (auto& o : oscillators)
+    // The slots' timers count down too, only in the slots a note set them in.
+    for (u64 bits = oscillatorTimersLive; bits != 0; bits &= bits - 1)
     {
+        const int k = __builtin_ctzll(bits);
+        ORVEL_OSCILLATOR& o = oscillators[k];
         if (o.tickCounter != 0) --o.tickCounter;
         if (o.holdTimer != 0) --o.holdTimer;
+        if (o.tickCounter == 0 && o.holdTimer == 0) oscillatorTimersLive &= ~(u64(1) << k);
     }
 
     for (int i = 0; i < activeVoiceCount(); ++i)
@@ -350,14 +370,16 @@ void OS::tickLayerSettings(int L) noexcept
     LayerDSP& dsp = layers[L];
     LayerDSP::LayerTick t;
     const bool keepAttack = lay.properties.trigMode != 0;
-    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, destinations.getAll(VD::global("drive")), ampMod);
+    // A modifier that is off reads no modulation: its look-ups are skipped.
+    auto read = [&](int id, bool on) noexcept { return on ? destinations.getAll(id) : 0.0f; };
+    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, read(VD::global("drive"), ampMod), ampMod);
     auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
                         const int(&ids)[4])
     {
-        e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], destinations.getAll(ids[0]), on);
-        e.decay = modifiedValue(d, mods[1], destinations.getAll(ids[1]), on);
-        e.sustain = modifiedValue(su, mods[2], destinations.getAll(ids[2]), on);
-        e.release = modifiedValue(r, mods[3], destinations.getAll(ids[3]), on);
+        e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], read(ids[0], on), on);
+        e.decay = modifiedValue(d, mods[1], read(ids[1], on), on);
+        e.sustain = modifiedValue(su, mods[2], read(ids[2], on), on);
+        e.release = modifiedValue(r, mods[3], read(ids[3], on), on);
     };
     const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
                             preset.ampMod.release};
@@ -394,7 +416,7 @@ void OS::tickFxGroups() noexcept
         const FX_GROUP_PRESET& group = preset.fxGroups[g];
         // A bypassed group passes its dry signal only, and a group that is off neither sounds nor feeds a
         // link: neither takes a tick (most of the 17 are off, and an idle instance would pay for them all).
-        if (chain.isBypassed() || group.properties.active == 0) continue;
+        if (group.properties.active == 0 || chain.isBypassed()) continue;
         chain.tick(tempo, destinations);
         chain.tickLfos(group.lfos, destinations);
         chain.modLinks.apply(IDSPModule::kGlobalVoice, tickStamp, destinations, curve);
@@ -402,10 +424,9 @@ void OS::tickFxGroups() noexcept
     }
 }
 
-const OS::LayerVoiceTick& OS::layerVoiceTick(int L, bool globalModulated) noexcept
+const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated) noexcept
 {
     LayerVoiceTick& t = layerVoiceTicks[L];
-    if (layerVoiceTickReady[L]) return t;
     layerVoiceTickReady[L] = true;
     auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
     const LAY_PRESET& lay = preset.layers[L];
@@ -462,25 +483,25 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
                                           : std::max(v.targetPitch, v.pitch - v.glideRate);
 
     // The voice's sources, modulators and matrices. The record is reused: every entry the layer reads is written
-    // below (the envelope and step entries only while enabled, which is when they are read).
+    // below (the envelope, step and LFO entries only while enabled, which is when they are read).
     LayerDSP::VoiceSources& sources = voiceSources;
     const float vel = float(v.velocityByte) / 127.0f, key = float(v.note) / 127.0f;
     sources.values[0] = {vel, float(v.velocityByte) * 2.0f / 127.0f - 1.0f};
     sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
     sources.values[2] = {r.voiceRandom, 2.0f * r.voiceRandom - 1.0f};
     sources.values[3] = {r.alternation, 2.0f * r.alternation - 1.0f};
-    for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
-        if (dsp.msegEnabled[k])
-            for (int j = 0; j < 2; ++j)
-                sources.multistageModulation[k][j] = l(kMultistage[k][j]);
-    for (int k = 0; k < LayerDSP::kNumSteps; ++k)
-        if (dsp.stepEnabled[k])
-            for (int j = 0; j < 3; ++j)
-                sources.stepModulation[k][j] = l(kSteps[k][j]);
+    if (anyFlag(dsp.msegEnabled))
+        for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
+            if (dsp.msegEnabled[k])
+                for (int j = 0; j < 2; ++j)
+                    sources.multistageModulation[k][j] = l(kMultistage[k][j]);
+    if (anyFlag(dsp.stepEnabled))
+        for (int k = 0; k < LayerDSP::kNumSteps; ++k)
+            if (dsp.stepEnabled[k])
+                for (int j = 0; j < 3; ++j)
+                    sources.stepModulation[k][j] = l(kSteps[k][j]);
     for (int k = 0; k < 2; ++k)
-    {
-        sources.lfo[k] = lfoDrive(lay.lfos[k], l(kLayerLfoSpeed[k]), l(kLayerLfoDepth[k]));
-    }
+        if (dsp.lfoEnabled[k]) sources.lfo[k] = lfoDrive(lay.lfos[k], l(kLayerLfoSpeed[k]), l(kLayerLfoDepth[k]));
     dsp.tickVoiceSources(vi, sources, play.arpActive);
     dsp.functionLinks.apply(vi);
     dsp.modulationLinks.apply(vi, tickStamp, destinations,
@@ -697,17 +718,14 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         const float gMain = a * Gl * r.gains[o][0], gOct = a * Gl * r.gains[o][1];
 
         // Main and octave instance: pitch and sums; the octave instance only follows the pitch while it is off.
-        auto pushPair = [&](auto* main, auto* octave, float* values, const auto& indices, bool ticks) noexcept
+        // values holds every voice parameter by its index; the generator takes them in one call.
+        auto pushPair = [&](auto* main, auto* octave, auto& values, bool ticks) noexcept
         {
             auto push = [&](auto& gen, float pitch, float gain) noexcept
             {
                 gen.setNote(vi, pitch);
                 values[0] = gain;
-                if constexpr (requires { gen.setVoiceParameters(vi, indices, 0, values); })
-                    gen.setVoiceParameters(vi, indices, int(std::size(indices)), values);
-                else
-                    for (int index : indices)
-                        gen.setVoiceParameter(index, vi, values[index]);
+                gen.setVoiceValues(vi, values);
                 if (ticks) gen.tick(vi);
             };
             if (main != nullptr) push(*main, p, gMain);
@@ -732,8 +750,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             values[5] = mUniDet;
             values[6] = mUniWdt;
             std::copy(std::begin(post), std::end(post), values + 7);
-            static constexpr int indices[] = {0, 1, 2, 4, 12, 13, 14, 5, 6, 7, 8, 9, 10, 11};
-            pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, indices, false);
+            pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, false);
             if (newest && slot.vaMain != nullptr)
             {
                 PublishedOscillatorVoice::Values live;
@@ -761,8 +778,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             values[10] = mUniDet;
             values[11] = mUniWdt;
             std::copy(std::begin(post), std::end(post), values + 12);
-            static constexpr int indices[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-            pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, indices, true);
+            pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, true);
             if (newest && slot.wavetableMain != nullptr)
             {
                 PublishedOscillatorVoice::Values live;

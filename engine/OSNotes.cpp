@@ -385,7 +385,10 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         r.randomDetune[k][0] = detuneAmount * (2.0f * unit(random) - 1.0f);
         r.randomDetune[k][1] = detuneAmount * (2.0f * unit(random) - 1.0f);
         if (r.gains[k][0] > 0.0f || (osc.octaveUpOn != 0 && r.gains[k][1] > 0.0f))
-            oscillatorActivity(k) = layerOscillatorActivity(L, k) = 200;
+        {
+            startActivity(oscillatorActivityIndex(k), 200);
+            startActivity(layerOscillatorActivityIndex(L, k), 200);
+        }
 
         const int low = osc.phaseMin, high = osc.phaseMax;
         float start1 = 0.0f, start2 = 0.0f, range = 0.0f;
@@ -477,7 +480,7 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         v.glideRate = std::fabs((v.targetPitch - last) / (glideLength(*glide) * controlRate / tempo));
         play.lastGlidePitch = v.targetPitch;
     }
-    layerActivity(L) = 200;
+    startActivity(layerActivityIndex(L), 200);
     return &v;
 }
 
@@ -515,7 +518,7 @@ void OS::legatoGlide(int L, int note, int cents, bool retrigger) noexcept
                 dsp.lfo[2 * which].noteOn(vi);
             }
         }
-        if (v.glideRate != 0.0f) layerActivity(L) = 150;
+        if (v.glideRate != 0.0f) startActivity(layerActivityIndex(L), 150);
     }
 }
 

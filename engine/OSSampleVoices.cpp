@@ -60,6 +60,7 @@ void OS::startSampleGenerators(ORVEL_OSCILLATOR& o, int k, NoteVoice& v, int z, 
         case 0:
             r = o.holdTimer == 0 ? otherThan(random, n, p) : (p + 1) % n;
             o.holdTimer = 250;
+            oscillatorTimersLive |= u64(1) << k;
             break;
         case 1:
             r = p;
@@ -182,18 +183,28 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     const double cardRatio = tempoCard ? double(tempo) / double(osc.bpm) : 1.0;
 
     // Shared settings: drive, asymmetry, fold, AM depth and AM tune follow volume and pan in every kind but the
-    // sample player, which keeps its own order.
-    const float vol = a * float(osc.volume) / 127.0f, volOct = a * float(osc.octaveUpVolume) / 127.0f;
-    const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
-    const float shared[5] = {float(osc.drive) / 127.0f, float(osc.asymmetry) / 127.0f, float(osc.fold) / 127.0f,
-                             float(osc.amDepth) / 127.0f, float(osc.amRate) / 2400.0f};
+    // sample player, which keeps its own order. They are the same for every voice: worked out on the slot's
+    // first voice of the tick only.
+    const bool push = slot.settingsStamp != tickStamp;
+    slot.settingsStamp = tickStamp;
+    float vol = 0.0f, volOct = 0.0f, pan0 = 0.0f;
+    float shared[5] = {};
+    if (push)
+    {
+        vol = a * float(osc.volume) / 127.0f;
+        volOct = a * float(osc.octaveUpVolume) / 127.0f;
+        pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
+        shared[0] = float(osc.drive) / 127.0f;
+        shared[1] = float(osc.asymmetry) / 127.0f;
+        shared[2] = float(osc.fold) / 127.0f;
+        shared[3] = float(osc.amDepth) / 127.0f;
+        shared[4] = float(osc.amRate) / 2400.0f;
+    }
     const float voicePost[5] = {
         M4(VD::oscillatorOwn("Drv"), VD::layerOwn("Drv")), M4(VD::oscillatorOwn("Asymdrv"), VD::layerOwn("Asymdrv")),
         M4(VD::oscillatorOwn("Fold"), VD::layerOwn("Fold")), M4(VD::oscillatorOwn("AmDpt"), VD::layerOwn("AmDpt")),
         M4(VD::oscillatorOwn("AmTun"), VD::layerOwn("AmTun"))};
     const float mVol = M2(VD::oscillatorOwn("Vol")), mPan = M2(VD::oscillatorOwn("Pan"));
-    const bool push = slot.settingsStamp != tickStamp;
-    slot.settingsStamp = tickStamp;
 
     // Volume, pan and the five post settings at 2..6, the per-voice sums at 0..2 and 4..8.
     auto common = [&](IDSPModule& g, float volume, float gain, float volumeSum) noexcept
@@ -236,22 +247,21 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
             for (size_t i = 0; i < std::size(indices); ++i)
                 g->setParameter(indices[i], values[i]);
         }
-        const float sums[] = {gain,
-                              volumeSum,
-                              mPan,
-                              M2(VD::oscillatorOwn("UniDet")),
-                              M2(VD::oscillatorOwn("UniWdt")),
-                              voicePost[0],
-                              voicePost[1],
-                              voicePost[2],
-                              voicePost[3],
-                              voicePost[4]};
-        static constexpr int indices[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
-        for (size_t i = 0; i < std::size(indices); ++i)
-            g->setVoiceParameter(indices[i], vi, sums[i]);
+        const float sums[10] = {gain,
+                                volumeSum,
+                                mPan,
+                                M2(VD::oscillatorOwn("UniDet")),
+                                M2(VD::oscillatorOwn("UniWdt")),
+                                voicePost[0],
+                                voicePost[1],
+                                voicePost[2],
+                                voicePost[3],
+                                voicePost[4]};
+        g->setVoiceSums(vi, sums);
     };
     player(slot.sampleMain.get(), p, true, vol, gMain, mVol);
-    player(slot.sampleOctave.get(), q, octaveOn, volOct, gOct, M2(VD::oscillatorOwn("Up")));
+    player(slot.sampleOctave.get(), q, octaveOn, volOct, gOct,
+           slot.sampleOctave != nullptr && octaveOn ? M2(VD::oscillatorOwn("Up")) : 0.0f);
 
     if (TimestretchingGenerator* g = slot.timestretch.get())
     {
@@ -311,8 +321,10 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     }
 
     const RETRO_PRESET& retro = preset.retro[o];
-    const float bits = M4(VD::oscillatorOwn("RetBits"), VD::layerOwn("RetBits"));
-    const float rate = M4(VD::oscillatorOwn("RetRate"), VD::layerOwn("RetRate"));
+    // Only a retro generator reads these two sums.
+    const bool retroOn = slot.retroMain != nullptr || slot.retroSecond != nullptr;
+    const float bits = retroOn ? M4(VD::oscillatorOwn("RetBits"), VD::layerOwn("RetBits")) : 0.0f;
+    const float rate = retroOn ? M4(VD::oscillatorOwn("RetRate"), VD::layerOwn("RetRate")) : 0.0f;
     auto retroOne = [&](RetroGenerator* g, float pitch, float volume, float gain, float volumeSum) noexcept
     {
         if (g == nullptr) return;
@@ -328,9 +340,13 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         g->setVoiceParameter(10, vi, rate);
     };
     retroOne(slot.retroMain.get(), p, vol, gMain, mVol);
-    retroOne(slot.retroSecond.get(), q, volOct, gOct, M2(VD::oscillatorOwn("Up")));
+    retroOne(slot.retroSecond.get(), q, volOct, gOct,
+             slot.retroSecond != nullptr ? M2(VD::oscillatorOwn("Up")) : 0.0f);
 
-    if (newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi) publishSampleVoice(o, L, vi, p);
+    // Like the synth kinds' pictures, the sample pictures are published only while an editor shows them.
+    if (newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi &&
+        editorOpen.load(std::memory_order_relaxed) != 0)
+        publishSampleVoice(o, L, vi, p);
 }
 
 void OS::publishSampleVoice(int o, int layer, int vi, float note) noexcept

@@ -62,6 +62,20 @@ class CGenerator_SamplePlayer : public SampleGeneratorBase
     void setTuning(double hz) override;
     bool isVoiceActive(int voice) noexcept override { return voices[voice].active != 0; }
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // The control tick's ten sums of a voice in one call: the stores setVoiceParameter makes for indices 0..2
+    // and 4..10 (gain, volume, pan, unison detune and width, the post filter's four), in that order.
+    void setVoiceSums(int voice, const float (&sums)[10]) noexcept
+    {
+        float* in = voices[voice].inputs;
+        in[0] = sums[0];
+        in[1] = sums[1];
+        in[2] = sums[2];
+        for (int i = 0; i < 3; ++i)
+            in[4 + i] = sums[3 + i];
+        float* post = postFilter.voices[voice].modulation;
+        for (int i = 0; i < 4; ++i)
+            post[i] = sums[6 + i];
+    }
     void process(float** outputs, int numSamples, int voice) noexcept override;
 
     const SampleZone* getVoiceZone(int voice) override { return voices[voice].zone; }

@@ -230,22 +230,6 @@ void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float valu
         voices[voice].voiceParams[index] = value;
 }
 
-void Generator_VirtualAnalog::setVoiceParameters(int voice, const int* indices, int count,
-                                                 const float* values) noexcept
-{
-    // As setVoiceParameter stores them, the post filter's four written in its voice in place: a store a value.
-    float* own = voices[voice].voiceParams;
-    float* post = postFilter.voices[voice].modulation;
-    for (int i = 0; i < count; ++i)
-    {
-        const int index = indices[i];
-        if (index >= 8 && index <= 11)
-            post[index - 8] = values[index];
-        else if (index >= 0 && index <= 14)
-            own[index] = values[index];
-    }
-}
-
 float Generator_VirtualAnalog::getVoiceParameter(int index, int voice)
 {
     if (index < 0 || index > 14 || (index >= 8 && index <= 11)) return 0.0f;

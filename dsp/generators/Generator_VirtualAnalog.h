@@ -55,8 +55,17 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
     void setNote(int voice, float note) noexcept override;
     void setTuning(double hz) override;
     void setVoiceParameter(int index, int voice, float value) noexcept override;
-    // The control tick's values of one voice in one call: values[index] for every listed index, in order.
-    void setVoiceParameters(int voice, const int* indices, int count, const float* values) noexcept;
+    // All of a voice's control-tick values at once, values[index] for every index but the pitch offset (3): the
+    // stores setVoiceParameter makes, without a branch or a call per value.
+    void setVoiceValues(int voice, const float (&values)[15]) noexcept
+    {
+        float* own = voices[voice].voiceParams;
+        for (int i = 0; i < 15; ++i)
+            if (i != 3 && (i < 8 || i > 11)) own[i] = values[i];
+        float* post = postFilter.voices[voice].modulation;
+        for (int i = 0; i < 4; ++i)
+            post[i] = values[8 + i];
+    }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, the voices' copies

@@ -44,6 +44,17 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
     void setNote(int voice, float note) noexcept override;
     void setPlaybackRatio(int, double) noexcept override {}
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // All of a voice's control-tick values at once, values[index] for every index but the pitch offset (3): the
+    // stores setVoiceParameter makes, without a branch or a call per value.
+    void setVoiceValues(int voice, const float (&values)[17]) noexcept
+    {
+        float* own = voices[voice].voiceParams;
+        for (int i = 0; i < 13; ++i)
+            if (i != 3) own[i] = values[i];
+        float* post = postFilter.voices[voice].modulation;
+        for (int i = 0; i < 4; ++i)
+            post[i] = values[13 + i];
+    }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     // Several voices, each into its own pair (the render's pass ahead of the filters). Each voice is rendered as

@@ -250,11 +250,38 @@ TEST(PreviewNotes, ArpPosition)
     t.ticks(10);
     EXPECT_GE(t.os.getLayerArpPosition(0), 0.0f);
     EXPECT_GE(t.os.getGlobalArpPosition(), 0.0f);
+    EXPECT_EQ(t.os.getShownArpPosition(0), -1.0f) << "no editor reads the copy, so no tick leaves one";
+    t.os.editorOpen = 1;
+    t.ticks(1);
     // The editor's marks read the copy each tick leaves, never the pattern player the tick moves.
     EXPECT_EQ(t.os.getShownArpPosition(0), t.os.getLayerArpPosition(0));
     EXPECT_EQ(t.os.getShownGlobalArpPosition(), t.os.getGlobalArpPosition());
     EXPECT_EQ(t.os.getShownArpPosition(-1), -1.0f);
     EXPECT_EQ(t.os.getShownArpPosition(Tarq::kNumLayers), -1.0f);
+}
+
+// The editor's activity lights: a note sets its layer's and its oscillators' counters, each tick counts them
+// down to 0 and no further, and a later note sets them again.
+TEST(TickRender, ActivityCountsDownToZero)
+{
+    Engine t;
+    t.noteOn(60);
+    const int start = t.os.layerActivity(0);
+    ASSERT_GT(start, 0);
+    ASSERT_EQ(t.os.oscillatorActivity(0), start);
+    ASSERT_EQ(t.os.layerOscillatorActivity(0, 0), start);
+    t.ticks(10);
+    EXPECT_EQ(t.os.layerActivity(0), start - 10);
+    EXPECT_EQ(t.os.oscillatorActivity(0), start - 10);
+    EXPECT_EQ(t.os.layerOscillatorActivity(0, 0), start - 10);
+    EXPECT_EQ(t.os.layerActivity(1), 0) << "a layer without a note";
+    t.ticks(start);
+    EXPECT_EQ(t.os.layerActivity(0), 0);
+    EXPECT_EQ(t.os.oscillatorActivity(0), 0);
+    t.noteOn(64);
+    EXPECT_EQ(t.os.layerActivity(0), start);
+    t.ticks(1);
+    EXPECT_EQ(t.os.layerActivity(0), start - 1);
 }
 
 #include "support/AllocationCounter.h"
