@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace Tarq::FMOperatorEngine
@@ -345,15 +347,22 @@ struct Lanes
         return every(ok);
     }
     [[gnu::always_inline]] static bool onGrid(VD phase) noexcept { return onGrid(phase.lo) && onGrid(phase.hi); }
-    // Whether every lane of a comparison's result (0 or all ones per lane) is set: the lanes folded together
-    // without a branch per lane.
+    // Whether every lane of a comparison's result (0 or all ones per lane) is set: the two halves of the vector
+    // folded together until one lane is left, a vector operation per halving instead of one per lane.
     template <class M>
     [[gnu::always_inline]] static bool every(const M& mask) noexcept
     {
-        auto folded = mask[0];
-        for (std::size_t l = 1; l < sizeof(M) / sizeof(folded); ++l)
-            folded &= mask[l];
-        return folded != 0;
+        using E = std::remove_cvref_t<decltype(mask[0])>;
+        constexpr std::size_t n = sizeof(M) / sizeof(E);
+        if constexpr (n == 8)
+            return every(__builtin_shufflevector(mask, mask, 0, 1, 2, 3) & __builtin_shufflevector(mask, mask, 4, 5, 6, 7));
+        else if constexpr (n == 4)
+            return every(__builtin_shufflevector(mask, mask, 0, 1) & __builtin_shufflevector(mask, mask, 2, 3));
+        else
+        {
+            static_assert(n == 2);
+            return (mask[0] & mask[1]) != 0;
+        }
     }
     [[gnu::always_inline]] static I exactStep(F step) noexcept
     {
@@ -639,7 +648,8 @@ struct Lanes
     {
         constexpr Routing r = kRoutings[A];
         // Unused lanes run a silent copy of the first voice into one spare sample.
-        FMVoice spare = *voices[0];
+        std::optional<FMVoice> spare;
+        if (count < W) spare.emplace(*voices[0]);
         FMVoice* voice[N];
         float* out[N];
         float spareOut[N];
@@ -648,7 +658,7 @@ struct Lanes
         for (int l = 0; l < W; ++l)
         {
             const bool used = l < count;
-            voice[l] = used ? voices[l] : &spare;
+            voice[l] = used ? voices[l] : &*spare;
             out[l] = used ? outs[l] : spareOut + l;
             stride[l] = used ? 1 : 0;
             s[l] = used ? noise[l] : 0u;
@@ -862,17 +872,19 @@ bool useWideLanes(bool wide) noexcept
     return wideLanes.load(std::memory_order_relaxed);
 }
 
-std::uint32_t advanceNoise(std::uint32_t state, std::uint64_t steps) noexcept
+NoiseJump noiseJump(std::uint64_t steps) noexcept
 {
-    // The step x -> a x + c composed with itself by squaring: (a, c) twice is (a a, a c + c).
+    // The step x -> a x + c composed with itself by squaring: (a, c) twice is (a a, a c + c); the jump takes
+    // each power whose bit is set (modulo 2^32 the order of the compositions does not matter).
+    NoiseJump jump;
     std::uint32_t a = 196314165u, c = 907633515u;
     for (; steps != 0; steps >>= 1)
     {
-        if ((steps & 1u) != 0) state = state * a + c;
+        if ((steps & 1u) != 0) jump = {a * jump.a, a * jump.c + c};
         c = a * c + c;
         a = a * a;
     }
-    return state;
+    return jump;
 }
 
 float sine(float p) noexcept
