@@ -88,6 +88,22 @@ inline void takeWeights(OperatorLane& o, const FMOperatorTables& t) noexcept
     o.noise = t.noiseWeight != 0.0f;
 }
 
+// The wave mix of an operator that is a sine alone, known when the code is built: the lane kernel takes it in
+// place of an OperatorLane so that its samples test no weights.
+struct SineWave
+{
+    static constexpr bool sine = true, partials = false, noise = false;
+    float sineWeight, partialsWeight, noiseWeight;
+};
+inline bool isSineAlone(const OperatorLane& o) noexcept
+{
+    return o.sine && !o.partials && !o.noise;
+}
+inline SineWave sineWave(const OperatorLane& o) noexcept
+{
+    return {o.sineWeight, o.partialsWeight, o.noiseWeight};
+}
+
 // Operator K of algorithm A for one sample: the operators run from 4 down to 1, each advancing the noise once.
 template <int A, int K>
 inline void stepOperator(OperatorLane& o, const FMOperatorTables& t, float note, float dt, float (&input)[4],
@@ -419,9 +435,9 @@ struct Lanes
     // stepOperator for W voices at once; each lane performs its operations in the same order. `drawn` is the
     // lanes' noise state after this evaluation's advance; `last` marks the block's last sample, where an idle
     // operator still leaves its output behind.
-    template <int A, int K>
+    template <int A, int K, class S>
     [[gnu::always_inline]] static void step(Operator& o, const Plan& plan, const FMOperatorTables& t,
-                                            const OperatorLane& shared, float dt, F (&input)[4], F& sum,
+                                            const S& shared, float dt, F (&input)[4], F& sum,
                                             const std::uint32_t (&drawn)[N], bool last) noexcept
     {
         constexpr Routing r = kRoutings[A];
@@ -441,9 +457,9 @@ struct Lanes
     }
 
     // The wave at phase p, scaled by the envelope, into the operators it modulates and the sum.
-    template <int A, int K>
+    template <int A, int K, class S>
     [[gnu::always_inline]] static void output(Operator& o, const Plan& plan, const FMOperatorTables& t,
-                                              const OperatorLane& shared, F p, F sineOfP, F f, F (&input)[4],
+                                              const S& shared, F p, F sineOfP, F f, F (&input)[4],
                                               F& sum, const std::uint32_t (&drawn)[N]) noexcept
     {
         F w{};
@@ -491,9 +507,9 @@ struct Lanes
     // Operator K over a pass's `count` samples, as `step` one after another. Where the phase advance rounds
     // nothing (see onGrid), the phases come from the running sum of the steps; an idle operator then only
     // moves its phase on by the pass's steps at once.
-    template <int A, int K>
+    template <int A, int K, class S>
     [[gnu::always_inline]] static void run(Operator& o, const Plan& plan, const FMOperatorTables& t,
-                                           const OperatorLane& shared, float dt, F (*input)[4], F* sums,
+                                           const S& shared, float dt, F (*input)[4], F* sums,
                                            const std::uint32_t (*drawn)[4][N], int count, int last) noexcept
     {
         constexpr Routing r = kRoutings[A];
@@ -611,6 +627,18 @@ struct Lanes
 
     static bool all(const I& mask) noexcept { return every(mask); }
 
+    // run, where a sine alone (the usual wave) runs without testing its weights each sample.
+    template <int A, int K>
+    [[gnu::always_inline]] static void runOperator(Operator& o, const Plan& plan, const FMOperatorTables& t,
+                                                   const OperatorLane& shared, float dt, F (*input)[4], F* sums,
+                                                   const std::uint32_t (*drawn)[4][N], int count, int last) noexcept
+    {
+        if (isSineAlone(shared))
+            run<A, K>(o, plan, t, sineWave(shared), dt, input, sums, drawn, count, last);
+        else
+            run<A, K>(o, plan, t, shared, dt, input, sums, drawn, count, last);
+    }
+
     static constexpr int kPass = 16; // oversampled samples per pass over the operators
 
     // `count` oversampled samples, one operator after another over all of them (from 4 down to 1): an operator's
@@ -635,10 +663,10 @@ struct Lanes
                         evaluation[l] = s[l] = s[l] * 196314165u + 907633515u;
         }
         const int last = lastPass ? count - 1 : -1;
-        run<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sums, drawn, count, last);
-        run<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sums, drawn, count, last);
-        run<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input, sums, drawn, count, last);
-        run<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input, sums, drawn, count, last);
+        runOperator<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sums, drawn, count, last);
+        runOperator<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sums, drawn, count, last);
+        runOperator<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input, sums, drawn, count, last);
+        runOperator<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input, sums, drawn, count, last);
     }
 
     template <int A>
