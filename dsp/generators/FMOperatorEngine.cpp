@@ -75,6 +75,7 @@ struct OperatorLane
     float levels[4], steps[4], cap, jump;
     float sineWeight, partialsWeight, noiseWeight;
     bool sine, partials, noise;
+    bool sineAlone; // a sine with neither partials nor noise
 };
 
 // The wave mix of an operator's tables; a weight of zero skips that part of the wave.
@@ -86,6 +87,7 @@ inline void takeWeights(OperatorLane& o, const FMOperatorTables& t) noexcept
     o.sine = t.sineWeight != 0.0f;
     o.partials = t.partialsWeight != 0.0f;
     o.noise = t.noiseWeight != 0.0f;
+    o.sineAlone = o.sine && !o.partials && !o.noise;
 }
 
 // The wave mix of an operator that is a sine alone, known when the code is built: the lane kernel takes it in
@@ -93,16 +95,9 @@ inline void takeWeights(OperatorLane& o, const FMOperatorTables& t) noexcept
 struct SineWave
 {
     static constexpr bool sine = true, partials = false, noise = false;
-    float sineWeight, partialsWeight, noiseWeight;
+    static constexpr float partialsWeight = 0.0f, noiseWeight = 0.0f;
+    float sineWeight;
 };
-inline bool isSineAlone(const OperatorLane& o) noexcept
-{
-    return o.sine && !o.partials && !o.noise;
-}
-inline SineWave sineWave(const OperatorLane& o) noexcept
-{
-    return {o.sineWeight, o.partialsWeight, o.noiseWeight};
-}
 
 // Operator K of algorithm A for one sample: the operators run from 4 down to 1, each advancing the noise once.
 template <int A, int K>
@@ -404,6 +399,8 @@ struct Lanes
         // The frequency and phase step of a block in which no modulator feeds the operator.
         F frequency;
         VD phaseStep;
+        // The phase is known to be on the grid of onGrid: each pass that adds up its steps leaves it there.
+        bool gridded;
     };
 
     // What holds in every lane for a whole block. It lets a step skip work whose result cannot reach the
@@ -516,7 +513,7 @@ struct Lanes
         constexpr int E = 3 - K; // the operator's evaluation within a sample
         F frequency[kPass];
         VD steps[kPass];
-        bool exact = onGrid(o.phase);
+        bool exact = o.gridded || onGrid(o.phase);
         if (exact && plan.modulated)
         {
             I ok = exactStep(F{});
@@ -531,6 +528,7 @@ struct Lanes
         }
         else
             exact = exact && plan.exactStep;
+        o.gridded = exact;
         if (!exact)
         {
             for (int j = 0; j < count; ++j)
@@ -633,8 +631,8 @@ struct Lanes
                                                    const OperatorLane& shared, float dt, F (*input)[4], F* sums,
                                                    const std::uint32_t (*drawn)[4][N], int count, int last) noexcept
     {
-        if (isSineAlone(shared))
-            run<A, K>(o, plan, t, sineWave(shared), dt, input, sums, drawn, count, last);
+        if (shared.sineAlone)
+            run<A, K>(o, plan, t, SineWave{shared.sineWeight}, dt, input, sums, drawn, count, last);
         else
             run<A, K>(o, plan, t, shared, dt, input, sums, drawn, count, last);
     }
@@ -652,16 +650,19 @@ struct Lanes
     {
         F input[kPass][4];
         std::uint32_t drawn[kPass][4][N];
+        // Only an operator with a modulator reads its input.
+        constexpr Routing r = kRoutings[A];
         for (int j = 0; j < count; ++j)
         {
             sums[j] = F{};
-            for (F& x : input[j])
-                x = F{};
-            if (anyNoise)
+            for (int k = 0; k < 4; ++k)
+                if (r.modulators[k] != 0) input[j][k] = F{};
+        }
+        if (anyNoise)
+            for (int j = 0; j < count; ++j)
                 for (auto& evaluation : drawn[j])
                     for (int l = 0; l < W; ++l)
                         evaluation[l] = s[l] = s[l] * 196314165u + 907633515u;
-        }
         const int last = lastPass ? count - 1 : -1;
         runOperator<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sums, drawn, count, last);
         runOperator<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sums, drawn, count, last);
@@ -733,6 +734,7 @@ struct Lanes
             }
             o.frequency = o.base + 0.0f;
             o.phaseStep = toDouble(o.frequency * dt);
+            o.gridded = false;
             Plan& plan = plans[k];
             plan.exactStep = all(exactStep(o.frequency * dt));
             plan.noFeedback = all(o.feedback == 0.0f) && all(o.previous - o.previous == 0.0f);
