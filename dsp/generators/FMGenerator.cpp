@@ -48,6 +48,17 @@ inline float cube(float x) noexcept
     return x * x * x;
 }
 
+// The voice's pan angle for the generator's pan, with its cosine and sine taken again only when it moved.
+void takePanAngle(FMVoice& v, float pan) noexcept
+{
+    const float p = std::min(1.0f, pan + v.panOffset);
+    const float angle = p < 0.0f ? 0.0f : p * kHalfPi;
+    if (angle == v.panAngle) return;
+    v.panAngle = angle;
+    v.panCos = std::cos(angle);
+    v.panSin = std::sin(angle);
+}
+
 // The four operators of a voice side by side. The selections pick as std::min, std::max and clamp01 pick (NaN
 // included), so each element is what the one-operator arithmetic gives.
 using Row = float __attribute__((vector_size(16)));
@@ -236,11 +247,10 @@ void FMGenerator::tick(int voice) noexcept
     const float dt = 1.0f / oversampledRate;
     if (v.leftGain == -1.0f)
     {
-        const float p = std::min(1.0f, pan + v.panOffset);
-        const float angle = p < 0.0f ? 0.0f : p * kHalfPi;
+        takePanAngle(v, pan);
         const float g = (level + v.levelOffset) * v.voiceGain;
-        v.leftGain = g * std::cos(angle);
-        v.rightGain = g * std::sin(angle);
+        v.leftGain = g * v.panCos;
+        v.rightGain = g * v.panSin;
         for (int k = 0; k < 4; ++k)
             v.ops[k].phase = clamp01(constants[k].phase + v.ops[k].phaseOffset);
     }
@@ -323,9 +333,8 @@ void FMGenerator::finishVoice(float** outputs, float* rendered, int n, int voice
     const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
     const float coefficient = 0.0075f * 44100.0f / rate;
     const float s = clamp01(level + v.levelOffset) * v.voiceGain;
-    const float q = std::min(1.0f, pan + v.panOffset);
-    const float angle = q < 0.0f ? 0.0f : q * kHalfPi;
-    const float targetLeft = s * std::cos(angle), targetRight = s * std::sin(angle);
+    takePanAngle(v, pan);
+    const float targetLeft = s * v.panCos, targetRight = s * v.panSin;
     v.drive.process(rendered, n, clamp01(drive + v.driveOffset));
     float* channels[2] = {rendered, rendered};
     postFilter.process(channels, n, voice);
@@ -354,6 +363,8 @@ void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, i
     // An algorithm out of range renders silence without drawing noise, as in the one-voice path.
     const bool draws = preset.Algorithm >= 0 && preset.Algorithm < FMOperatorEngine::kNumAlgorithms;
     const std::uint64_t perVoice = draws ? 4u * std::uint64_t(n) * std::uint64_t(oversampling) : 0u;
+    // One voice's advances as a single step of the sequence, taken once per voice.
+    const FMOperatorEngine::NoiseJump jump = FMOperatorEngine::noiseJump(perVoice);
     std::uint32_t state = noise->state;
     for (int first = 0; first < count; first += kLanes)
     {
@@ -365,12 +376,12 @@ void FMGenerator::processVoices(float** const* pairs, const int* voiceIndices, i
         {
             group[l] = &voices[voiceIndices[first + l]];
             render[l] = buffers[kLanes + l];
-            starts[l] = FMOperatorEngine::advanceNoise(state, perVoice * std::uint64_t(l));
+            starts[l] = state;
+            state = jump.apply(state);
         }
         FMOperatorEngine::renderLanes(preset.Algorithm, group, lanes, operators, render, n, oversampling, dt, starts);
         for (int l = 0; l < lanes; ++l)
             finishVoice(pairs[first + l], buffers[kLanes + l], n, voiceIndices[first + l]);
-        state = FMOperatorEngine::advanceNoise(state, perVoice * std::uint64_t(lanes));
     }
     noise->state = state;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace Tarq::FMOperatorEngine
@@ -73,6 +75,7 @@ struct OperatorLane
     float levels[4], steps[4], cap, jump;
     float sineWeight, partialsWeight, noiseWeight;
     bool sine, partials, noise;
+    bool sineAlone; // a sine with neither partials nor noise
 };
 
 // The wave mix of an operator's tables; a weight of zero skips that part of the wave.
@@ -84,7 +87,17 @@ inline void takeWeights(OperatorLane& o, const FMOperatorTables& t) noexcept
     o.sine = t.sineWeight != 0.0f;
     o.partials = t.partialsWeight != 0.0f;
     o.noise = t.noiseWeight != 0.0f;
+    o.sineAlone = o.sine && !o.partials && !o.noise;
 }
+
+// The wave mix of an operator that is a sine alone, known when the code is built: the lane kernel takes it in
+// place of an OperatorLane so that its samples test no weights.
+struct SineWave
+{
+    static constexpr bool sine = true, partials = false, noise = false;
+    static constexpr float partialsWeight = 0.0f, noiseWeight = 0.0f;
+    float sineWeight;
+};
 
 // Operator K of algorithm A for one sample: the operators run from 4 down to 1, each advancing the noise once.
 template <int A, int K>
@@ -345,15 +358,22 @@ struct Lanes
         return every(ok);
     }
     [[gnu::always_inline]] static bool onGrid(VD phase) noexcept { return onGrid(phase.lo) && onGrid(phase.hi); }
-    // Whether every lane of a comparison's result (0 or all ones per lane) is set: the lanes folded together
-    // without a branch per lane.
+    // Whether every lane of a comparison's result (0 or all ones per lane) is set: the two halves of the vector
+    // folded together until one lane is left, a vector operation per halving instead of one per lane.
     template <class M>
     [[gnu::always_inline]] static bool every(const M& mask) noexcept
     {
-        auto folded = mask[0];
-        for (std::size_t l = 1; l < sizeof(M) / sizeof(folded); ++l)
-            folded &= mask[l];
-        return folded != 0;
+        using E = std::remove_cvref_t<decltype(mask[0])>;
+        constexpr std::size_t n = sizeof(M) / sizeof(E);
+        if constexpr (n == 8)
+            return every(__builtin_shufflevector(mask, mask, 0, 1, 2, 3) & __builtin_shufflevector(mask, mask, 4, 5, 6, 7));
+        else if constexpr (n == 4)
+            return every(__builtin_shufflevector(mask, mask, 0, 1) & __builtin_shufflevector(mask, mask, 2, 3));
+        else
+        {
+            static_assert(n == 2);
+            return (mask[0] & mask[1]) != 0;
+        }
     }
     [[gnu::always_inline]] static I exactStep(F step) noexcept
     {
@@ -379,6 +399,8 @@ struct Lanes
         // The frequency and phase step of a block in which no modulator feeds the operator.
         F frequency;
         VD phaseStep;
+        // The phase is known to be on the grid of onGrid: each pass that adds up its steps leaves it there.
+        bool gridded;
     };
 
     // What holds in every lane for a whole block. It lets a step skip work whose result cannot reach the
@@ -410,9 +432,9 @@ struct Lanes
     // stepOperator for W voices at once; each lane performs its operations in the same order. `drawn` is the
     // lanes' noise state after this evaluation's advance; `last` marks the block's last sample, where an idle
     // operator still leaves its output behind.
-    template <int A, int K>
+    template <int A, int K, class S>
     [[gnu::always_inline]] static void step(Operator& o, const Plan& plan, const FMOperatorTables& t,
-                                            const OperatorLane& shared, float dt, F (&input)[4], F& sum,
+                                            const S& shared, float dt, F (&input)[4], F& sum,
                                             const std::uint32_t (&drawn)[N], bool last) noexcept
     {
         constexpr Routing r = kRoutings[A];
@@ -432,9 +454,9 @@ struct Lanes
     }
 
     // The wave at phase p, scaled by the envelope, into the operators it modulates and the sum.
-    template <int A, int K>
+    template <int A, int K, class S>
     [[gnu::always_inline]] static void output(Operator& o, const Plan& plan, const FMOperatorTables& t,
-                                              const OperatorLane& shared, F p, F sineOfP, F f, F (&input)[4],
+                                              const S& shared, F p, F sineOfP, F f, F (&input)[4],
                                               F& sum, const std::uint32_t (&drawn)[N]) noexcept
     {
         F w{};
@@ -482,16 +504,16 @@ struct Lanes
     // Operator K over a pass's `count` samples, as `step` one after another. Where the phase advance rounds
     // nothing (see onGrid), the phases come from the running sum of the steps; an idle operator then only
     // moves its phase on by the pass's steps at once.
-    template <int A, int K>
+    template <int A, int K, class S>
     [[gnu::always_inline]] static void run(Operator& o, const Plan& plan, const FMOperatorTables& t,
-                                           const OperatorLane& shared, float dt, F (*input)[4], F* sums,
+                                           const S& shared, float dt, F (*input)[4], F* sums,
                                            const std::uint32_t (*drawn)[4][N], int count, int last) noexcept
     {
         constexpr Routing r = kRoutings[A];
         constexpr int E = 3 - K; // the operator's evaluation within a sample
         F frequency[kPass];
         VD steps[kPass];
-        bool exact = onGrid(o.phase);
+        bool exact = o.gridded || onGrid(o.phase);
         if (exact && plan.modulated)
         {
             I ok = exactStep(F{});
@@ -506,6 +528,7 @@ struct Lanes
         }
         else
             exact = exact && plan.exactStep;
+        o.gridded = exact;
         if (!exact)
         {
             for (int j = 0; j < count; ++j)
@@ -602,6 +625,18 @@ struct Lanes
 
     static bool all(const I& mask) noexcept { return every(mask); }
 
+    // run, where a sine alone (the usual wave) runs without testing its weights each sample.
+    template <int A, int K>
+    [[gnu::always_inline]] static void runOperator(Operator& o, const Plan& plan, const FMOperatorTables& t,
+                                                   const OperatorLane& shared, float dt, F (*input)[4], F* sums,
+                                                   const std::uint32_t (*drawn)[4][N], int count, int last) noexcept
+    {
+        if (shared.sineAlone)
+            run<A, K>(o, plan, t, SineWave{shared.sineWeight}, dt, input, sums, drawn, count, last);
+        else
+            run<A, K>(o, plan, t, shared, dt, input, sums, drawn, count, last);
+    }
+
     static constexpr int kPass = 16; // oversampled samples per pass over the operators
 
     // `count` oversampled samples, one operator after another over all of them (from 4 down to 1): an operator's
@@ -615,21 +650,24 @@ struct Lanes
     {
         F input[kPass][4];
         std::uint32_t drawn[kPass][4][N];
+        // Only an operator with a modulator reads its input.
+        constexpr Routing r = kRoutings[A];
         for (int j = 0; j < count; ++j)
         {
             sums[j] = F{};
-            for (F& x : input[j])
-                x = F{};
-            if (anyNoise)
+            for (int k = 0; k < 4; ++k)
+                if (r.modulators[k] != 0) input[j][k] = F{};
+        }
+        if (anyNoise)
+            for (int j = 0; j < count; ++j)
                 for (auto& evaluation : drawn[j])
                     for (int l = 0; l < W; ++l)
                         evaluation[l] = s[l] = s[l] * 196314165u + 907633515u;
-        }
         const int last = lastPass ? count - 1 : -1;
-        run<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sums, drawn, count, last);
-        run<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sums, drawn, count, last);
-        run<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input, sums, drawn, count, last);
-        run<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input, sums, drawn, count, last);
+        runOperator<A, 3>(lanes[3], plans[3], tables[3], shared[3], dt, input, sums, drawn, count, last);
+        runOperator<A, 2>(lanes[2], plans[2], tables[2], shared[2], dt, input, sums, drawn, count, last);
+        runOperator<A, 1>(lanes[1], plans[1], tables[1], shared[1], dt, input, sums, drawn, count, last);
+        runOperator<A, 0>(lanes[0], plans[0], tables[0], shared[0], dt, input, sums, drawn, count, last);
     }
 
     template <int A>
@@ -639,7 +677,8 @@ struct Lanes
     {
         constexpr Routing r = kRoutings[A];
         // Unused lanes run a silent copy of the first voice into one spare sample.
-        FMVoice spare = *voices[0];
+        std::optional<FMVoice> spare;
+        if (count < W) spare.emplace(*voices[0]);
         FMVoice* voice[N];
         float* out[N];
         float spareOut[N];
@@ -648,7 +687,7 @@ struct Lanes
         for (int l = 0; l < W; ++l)
         {
             const bool used = l < count;
-            voice[l] = used ? voices[l] : &spare;
+            voice[l] = used ? voices[l] : &*spare;
             out[l] = used ? outs[l] : spareOut + l;
             stride[l] = used ? 1 : 0;
             s[l] = used ? noise[l] : 0u;
@@ -695,6 +734,7 @@ struct Lanes
             }
             o.frequency = o.base + 0.0f;
             o.phaseStep = toDouble(o.frequency * dt);
+            o.gridded = false;
             Plan& plan = plans[k];
             plan.exactStep = all(exactStep(o.frequency * dt));
             plan.noFeedback = all(o.feedback == 0.0f) && all(o.previous - o.previous == 0.0f);
@@ -862,17 +902,19 @@ bool useWideLanes(bool wide) noexcept
     return wideLanes.load(std::memory_order_relaxed);
 }
 
-std::uint32_t advanceNoise(std::uint32_t state, std::uint64_t steps) noexcept
+NoiseJump noiseJump(std::uint64_t steps) noexcept
 {
-    // The step x -> a x + c composed with itself by squaring: (a, c) twice is (a a, a c + c).
+    // The step x -> a x + c composed with itself by squaring: (a, c) twice is (a a, a c + c); the jump takes
+    // each power whose bit is set (modulo 2^32 the order of the compositions does not matter).
+    NoiseJump jump;
     std::uint32_t a = 196314165u, c = 907633515u;
     for (; steps != 0; steps >>= 1)
     {
-        if ((steps & 1u) != 0) state = state * a + c;
+        if ((steps & 1u) != 0) jump = {a * jump.a, a * jump.c + c};
         c = a * c + c;
         a = a * a;
     }
-    return state;
+    return jump;
 }
 
 float sine(float p) noexcept

@@ -43,8 +43,13 @@ void renderLanes(int algorithm, FMVoice* const* voices, int count, const FMOpera
 // the eight-lane one is in use.
 bool useWideLanes(bool wide) noexcept;
 
-// The shared noise state after `steps` advances.
-std::uint32_t advanceNoise(std::uint32_t state, std::uint64_t steps) noexcept;
+// A number of advances of the shared noise state as one step x -> a x + c, for taking the same jump many times.
+struct NoiseJump
+{
+    std::uint32_t a = 1u, c = 0u;
+    std::uint32_t apply(std::uint32_t state) const noexcept { return state * a + c; }
+};
+NoiseJump noiseJump(std::uint64_t steps) noexcept;
 
 // The operator sine: about -sin(2 pi p) for 0 <= p < 1.
 float sine(float p) noexcept;

@@ -37,6 +37,9 @@ struct FMVoice
     float noteFrequency = 0.0f;
     float voiceGain = 1.0f;
     float levelOffset = 0.0f, panOffset = 0.0f, driveOffset = 0.0f;
+    // The pan angle whose cosine and sine were last worked out (NaN: none yet), kept until the pan moves.
+    float panAngle = __builtin_nanf("");
+    float panCos = 1.0f, panSin = 0.0f;
     FMOperatorVoice ops[4];
     HalfBandDecimator finalStage;
     HalfBandDecimator firstStage;
