@@ -344,14 +344,13 @@ void OS::controlTick()
         mainModulation.mainLfos[k].tick(0);
     }
 
-    // The slots' timers count down too, only in the slots a note set them in.
+    // The slots' hold timers count down too, only in the slots a note set them in.
     for (u64 bits = oscillatorTimersLive; bits != 0; bits &= bits - 1)
     {
         const int k = __builtin_ctzll(bits);
         ORVEL_OSCILLATOR& o = oscillators[k];
-        if (o.tickCounter != 0) --o.tickCounter;
         if (o.holdTimer != 0) --o.holdTimer;
-        if (o.tickCounter == 0 && o.holdTimer == 0) oscillatorTimersLive &= ~(u64(1) << k);
+        if (o.holdTimer == 0) oscillatorTimersLive &= ~(u64(1) << k);
     }
 
     for (int i = 0; i < activeVoiceCount(); ++i)

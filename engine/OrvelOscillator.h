@@ -90,7 +90,6 @@ struct ORVEL_OSCILLATOR
     }
     // The voice path's side: whether the slot can sound and its tick bookkeeping.
     Tarq::u8 synthesis = 0; // the slot's kind is virtual analog, wavetable or FM
-    Tarq::i32 tickCounter = 0;
     Tarq::u8 settingsStamp = 0; // tick stamp of the last push of the generators' shared settings
     bool hasSynthGenerator() const noexcept { return vaMain != nullptr || wavetableMain != nullptr || fm != nullptr; }
     bool hasSampleGenerator() const noexcept

@@ -2,6 +2,8 @@
 
 #include "framework/IDSPModule.h"
 
+#include <algorithm>
+
 namespace Tarq
 {
 // Per-voice colouring every generator applies before mixing: asymmetric drive, a wavefolder,
@@ -31,6 +33,11 @@ class CFilter_OscPost : public IDSPModule
     void noteOn(int voice) noexcept override;
     void setNote(int voice, float note) noexcept override { voices[voice].note = note; }
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // The four modulation sums of a voice in one call, as setVoiceParameter(0..3) stores them.
+    void setVoiceModulation(int voice, const float* four) noexcept
+    {
+        std::copy(four, four + 4, voices[voice].modulation);
+    }
     void process(float** channels, int numSamples, int voice) noexcept override;
 
     OscPostVoice voices[128];

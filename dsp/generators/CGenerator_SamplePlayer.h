@@ -72,9 +72,7 @@ class CGenerator_SamplePlayer : public SampleGeneratorBase
         in[2] = sums[2];
         for (int i = 0; i < 3; ++i)
             in[4 + i] = sums[3 + i];
-        float* post = postFilter.voices[voice].modulation;
-        for (int i = 0; i < 4; ++i)
-            post[i] = sums[6 + i];
+        postFilter.setVoiceModulation(voice, sums + 6);
     }
     void process(float** outputs, int numSamples, int voice) noexcept override;
 

@@ -62,9 +62,7 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
         float* own = voices[voice].voiceParams;
         for (int i = 0; i < 15; ++i)
             if (i != 3 && (i < 8 || i > 11)) own[i] = values[i];
-        float* post = postFilter.voices[voice].modulation;
-        for (int i = 0; i < 4; ++i)
-            post[i] = values[8 + i];
+        postFilter.setVoiceModulation(voice, values + 8);
     }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;

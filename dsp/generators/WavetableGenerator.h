@@ -51,9 +51,7 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
         float* own = voices[voice].voiceParams;
         for (int i = 0; i < 13; ++i)
             if (i != 3) own[i] = values[i];
-        float* post = postFilter.voices[voice].modulation;
-        for (int i = 0; i < 4; ++i)
-            post[i] = values[13 + i];
+        postFilter.setVoiceModulation(voice, values + 13);
     }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;

@@ -92,7 +92,6 @@ TEST_F(EffectPictures, EachInsertTypeShowsItsPictureAndItsSlotsLevelRisesWithSou
     auto* panel = openInsert(4);
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(dynamic_cast<GUI_WahWahVisualizer*>(panel->getPicture(20)), nullptr);
-    const float floor = std::sqrt(0.001f);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
