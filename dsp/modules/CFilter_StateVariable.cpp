@@ -65,6 +65,22 @@ struct OneVoiceLeft
 struct TwoVoices
 {
     float *leftA, *rightA, *leftB, *rightB;
+    void load4(int i, Float4 (&x)[4]) const noexcept
+    {
+        std::memcpy(&x[0], leftA + i, sizeof(Float4));
+        std::memcpy(&x[1], rightA + i, sizeof(Float4));
+        std::memcpy(&x[2], leftB + i, sizeof(Float4));
+        std::memcpy(&x[3], rightB + i, sizeof(Float4));
+        transpose4(x);
+    }
+    void store4(int i, Float4 (&y)[4]) const noexcept
+    {
+        transpose4(y);
+        std::memcpy(leftA + i, &y[0], sizeof(Float4));
+        std::memcpy(rightA + i, &y[1], sizeof(Float4));
+        std::memcpy(leftB + i, &y[2], sizeof(Float4));
+        std::memcpy(rightB + i, &y[3], sizeof(Float4));
+    }
     Float4 load(int i) const noexcept { return Float4{leftA[i], rightA[i], leftB[i], rightB[i]}; }
     void store(int i, Float4 y) const noexcept
     {
@@ -74,6 +90,19 @@ struct TwoVoices
         rightB[i] = y[3];
     }
 };
+
+// The 4x4 transposes of the two four-lane halves at once: rows become columns within each half.
+inline void transposeHalves(Float8 (&m)[4]) noexcept
+{
+    const Float8 t0 = __builtin_shufflevector(m[0], m[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t1 = __builtin_shufflevector(m[0], m[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Float8 t2 = __builtin_shufflevector(m[2], m[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t3 = __builtin_shufflevector(m[2], m[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    m[0] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    m[1] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    m[2] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    m[3] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+}
 
 struct FourVoices
 {
@@ -88,7 +117,52 @@ struct FourVoices
         for (int c = 0; c < 8; ++c)
             channel[c][i] = y[c];
     }
+    // Four samples of the eight channels: four-lane loads joined in pairs and transposed, instead of 32 scalar
+    // loads and inserts.
+    void load4(int i, Float8 (&x)[4]) const noexcept
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            Float4 low, high;
+            std::memcpy(&low, channel[j] + i, sizeof(low));
+            std::memcpy(&high, channel[j + 4] + i, sizeof(high));
+            x[j] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+        transposeHalves(x);
+    }
+    void store4(int i, Float8 (&y)[4]) const noexcept
+    {
+        transposeHalves(y);
+        for (int j = 0; j < 4; ++j)
+        {
+            const Float4 low = __builtin_shufflevector(y[j], y[j], 0, 1, 2, 3);
+            const Float4 high = __builtin_shufflevector(y[j], y[j], 4, 5, 6, 7);
+            std::memcpy(channel[j] + i, &low, sizeof(low));
+            std::memcpy(channel[j + 4] + i, &high, sizeof(high));
+        }
+    }
 };
+
+template <class IO, class V>
+concept LoadsFour = requires(const IO& io, V (&x)[4]) { io.load4(0, x); };
+
+// Runs `sample` (input to output) over the n samples, four at a time where the lanes load that way.
+template <class V, class IO, class Sample>
+[[gnu::always_inline]] inline void forEachSample(const IO& io, int n, Sample&& sample) noexcept
+{
+    int i = 0;
+    if constexpr (LoadsFour<IO, V>)
+        for (; i + 4 <= n; i += 4)
+        {
+            V x[4];
+            io.load4(i, x);
+            for (int t = 0; t < 4; ++t)
+                x[t] = sample(x[t]);
+            io.store4(i, x);
+        }
+    for (; i < n; ++i)
+        io.store(i, sample(io.load(i)));
+}
 
 // The state of the pass: six integrators and the smoothed coefficients, one value per lane.
 template <class V = Float4>
@@ -116,7 +190,8 @@ struct Glide
 // waits for b: with s1 = h b' + c of the sample before (h = d + g, c = input - low-pass before it moved), b is
 // taken as b' (1 - g h) - g c, whose chain is one multiply and one subtract a sample. The high-pass itself is
 // formed only where a mode reads it, and at the end as the stored state. The same filter, rounded differently.
-template <int Mode, class IO, class V>
+// Held: the coefficients sit on their targets, so they stay and 1 - g h is the same from the second sample on.
+template <int Mode, bool Held, class IO, class V>
 void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) noexcept
 {
     using M = CFilter_StateVariable;
@@ -135,6 +210,17 @@ void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) 
             band = b;
             return b;
         }
+        // `factor` is 1 - g h as run() forms it; h is d + g from the first sample on.
+        V runHeld(V u, V g, V& factor, V heldFactor, V heldH) noexcept
+        {
+            const V b = band * factor - g * c;
+            c = u - low;
+            h = heldH;
+            factor = heldFactor;
+            low = low - g * b;
+            band = b;
+            return b;
+        }
         V high() const noexcept { return h * band + c; }
     };
     Stage a{state.s[0], state.s[2], V{}, state.s[1]};
@@ -143,26 +229,41 @@ void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) 
     Glide<V> toG(g, gt, k), toQ(q, qt, k);
     const V one = V{} + 1.0f;
     const V d2 = V{} + (Mode == M::LP24 ? 1.05f : 1.0f);
-    for (int i = 0; i < n; ++i)
-    {
-        const V x = io.load(i);
-        const V band = a.run(x, g, q);
+    const V hA = q + g, hB = d2 + g, heldA = 1.0f - g * hA, heldB = 1.0f - g * hB;
+    V factorA = 1.0f - g * a.h, factorB = 1.0f - g * b.h;
+    const auto stageA = [&](V u) noexcept {
+        if constexpr (Held)
+            return a.runHeld(u, g, factorA, heldA, hA);
+        else
+            return a.run(u, g, q);
+    };
+    const auto stageB = [&](V u, V d) noexcept {
+        if constexpr (Held)
+            return b.runHeld(u, g, factorB, heldB, hB);
+        else
+            return b.run(u, g, d);
+    };
+    forEachSample<V>(io, n, [&](const V x) noexcept {
+        const V band = stageA(x);
         V y;
         switch (Mode)
         {
         case M::LP12: y = a.low; break;
-        case M::LP24: b.run(a.low, g, d2); y = b.low; break;
+        case M::LP24: stageB(a.low, d2); y = b.low; break;
         case M::HP12: y = a.high(); break;
-        case M::HP24: b.run(a.high(), g, one); y = b.high(); break;
+        case M::HP24: stageB(a.high(), one); y = b.high(); break;
         case M::BP12: y = band; break;
-        case M::BP24: y = b.run(band, g, one); break;
+        case M::BP24: y = stageB(band, one); break;
         case M::NOTCH12: y = x - band; break;
-        default: y = x - b.run(x - band, g, one); break;
+        default: y = x - stageB(x - band, one); break;
         }
-        io.store(i, y);
-        g = toG.next();
-        q = toQ.next();
-    }
+        if constexpr (!Held)
+        {
+            g = toG.next();
+            q = toQ.next();
+        }
+        return y;
+    });
     state.s[0] = a.low;
     state.s[1] = a.high();
     state.s[2] = a.band;
@@ -176,23 +277,21 @@ void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) 
     state.q = q;
 }
 
-template <int Mode, bool Saturating, class IO, class V>
+template <int Mode, bool Saturating, bool Held, class IO, class V>
 void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float k) noexcept
 {
     using M = CFilter_StateVariable;
     constexpr bool onePole = Mode == M::LP6 || Mode == M::HP6 || Mode == M::BP6 || Mode == M::NOTCH6;
     if constexpr (!onePole && !Saturating)
     {
-        runSvfLinear<Mode>(state, io, n, gt, qt, k);
+        runSvfLinear<Mode, Held>(state, io, n, gt, qt, k);
         return;
     }
     const Slew<Saturating, V> F{1.0f - sigma, sigma};
     V s0 = state.s[0], s1 = state.s[1], s2 = state.s[2], s3 = state.s[3], s4 = state.s[4], s5 = state.s[5];
     V g = state.g, q = state.q;
     Glide<V> toG(g, gt, k), toQ(q, qt, k);
-    for (int i = 0; i < n; ++i)
-    {
-        const V x = io.load(i);
+    forEachSample<V>(io, n, [&](const V x) noexcept {
         V y;
         if constexpr (onePole)
         {
@@ -243,11 +342,14 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
             default: y = x - stageB(x - b, 1.0f); break;
             }
         }
-        io.store(i, y);
-        g = toG.next();
-        if constexpr (!onePole)
-            q = toQ.next();
-    }
+        if constexpr (!Held)
+        {
+            g = toG.next();
+            if constexpr (!onePole)
+                q = toQ.next();
+        }
+        return y;
+    });
     state.s[0] = s0;
     state.s[1] = s1;
     state.s[2] = s2;
@@ -258,36 +360,66 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
     state.q = q;
 }
 
-template <bool Saturating, class IO, class V>
+template <bool Saturating, bool Held, class IO, class V>
 void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt, const V& sigma,
               float k) noexcept
 {
     using M = CFilter_StateVariable;
     switch (mode)
     {
-    case M::LP6: runSvf<M::LP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::LP12: runSvf<M::LP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::LP24: runSvf<M::LP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::HP6: runSvf<M::HP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::HP12: runSvf<M::HP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::HP24: runSvf<M::HP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::BP6: runSvf<M::BP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::BP12: runSvf<M::BP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::BP24: runSvf<M::BP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::NOTCH6: runSvf<M::NOTCH6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::NOTCH12: runSvf<M::NOTCH12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    default: runSvf<M::NOTCH24, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP6: runSvf<M::LP6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP12: runSvf<M::LP12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP24: runSvf<M::LP24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP6: runSvf<M::HP6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP12: runSvf<M::HP12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP24: runSvf<M::HP24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP6: runSvf<M::BP6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP12: runSvf<M::BP12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP24: runSvf<M::BP24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::NOTCH6: runSvf<M::NOTCH6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::NOTCH12: runSvf<M::NOTCH12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    default: runSvf<M::NOTCH24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
     }
+}
+
+// Held when the glide would leave every lane's coefficients as they are for the whole pass, so the pass skips it
+// and can form 1 - g h once. The glide often stops an ulp short of its target: the pass's e shrinks by 1 - k a
+// sample but starts again from target - g at the next, and target - e rounds back to g each time. The values
+// g takes are monotone between the one after the first step and the last, so it is held when both round to g:
+// the first exactly as the glide forms it, the last through a lower bound on its |e| (keep^n, with room for the
+// glide's own rounding). One-pole modes leave q alone and look at g only.
+template <class V>
+bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt, float k, int n) noexcept
+{
+    const float keep = 1.0f - k;
+    double power = 1.0, base = double(keep);
+    for (int m = n; m > 0; m >>= 1, base *= base)
+        if (m & 1)
+            power *= base;
+    const float last = float(power * (1.0 - 1e-3));
+    const auto stays = [&](const V& x, const V& target) noexcept {
+        const V e = target - x;
+        const V first = target - e * keep, end = target - e * last;
+        const auto same = (first == x) & (end == x);
+        int all = -1;
+        for (int lane = 0; lane < int(sizeof(V) / sizeof(float)); ++lane)
+            all &= int(same[lane]);
+        return all != 0;
+    };
+    return stays(state.g, gt) && (mode % 3 == 0 || stays(state.q, qt));
 }
 
 template <class IO, class V>
 void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt,
               const V& sigma, float k) noexcept
 {
+    const bool held = onTargets(mode, state, gt, qt, k, n);
     if (saturating)
-        dispatch<true>(mode, state, io, n, gt, qt, sigma, k);
+        held ? dispatch<true, true>(mode, state, io, n, gt, qt, sigma, k)
+             : dispatch<true, false>(mode, state, io, n, gt, qt, sigma, k);
     else
-        dispatch<false>(mode, state, io, n, gt, qt, sigma, k);
+        held ? dispatch<false, true>(mode, state, io, n, gt, qt, sigma, k)
+             : dispatch<false, false>(mode, state, io, n, gt, qt, sigma, k);
 }
 
 // Eight lanes in AVX registers hold the four voices' state without spilling it, so their recursions overlap;
