@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 
 // The eight-lane vectors never cross a call boundary that another translation unit sees.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -118,27 +119,21 @@ struct FourVoices
             channel[c][i] = y[c];
     }
     // Four samples of the eight channels: four-lane loads joined in pairs and transposed, instead of 32 scalar
-    // loads and inserts.
-    void load4(int i, Float8 (&x)[4]) const noexcept
+    // loads and inserts. Only the AVX pass uses these.
+    [[gnu::target("avx")]] void load4(int i, Float8 (&x)[4]) const noexcept
     {
         for (int j = 0; j < 4; ++j)
-        {
-            Float4 low, high;
-            std::memcpy(&low, channel[j] + i, sizeof(low));
-            std::memcpy(&high, channel[j + 4] + i, sizeof(high));
-            x[j] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-        }
+            x[j] = (Float8)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(channel[j] + i)),
+                                                _mm_loadu_ps(channel[j + 4] + i), 1);
         transposeHalves(x);
     }
-    void store4(int i, Float8 (&y)[4]) const noexcept
+    [[gnu::target("avx")]] void store4(int i, Float8 (&y)[4]) const noexcept
     {
         transposeHalves(y);
         for (int j = 0; j < 4; ++j)
         {
-            const Float4 low = __builtin_shufflevector(y[j], y[j], 0, 1, 2, 3);
-            const Float4 high = __builtin_shufflevector(y[j], y[j], 4, 5, 6, 7);
-            std::memcpy(channel[j] + i, &low, sizeof(low));
-            std::memcpy(channel[j + 4] + i, &high, sizeof(high));
+            _mm_storeu_ps(channel[j] + i, _mm256_castps256_ps128((__m256)y[j]));
+            _mm_storeu_ps(channel[j + 4] + i, _mm256_extractf128_ps((__m256)y[j], 1));
         }
     }
 };
@@ -148,8 +143,9 @@ concept LoadsFour = requires(const IO& io, V (&x)[4]) { io.load4(0, x); };
 
 // Runs `sample` (input to output) over the n samples, four at a time where the lanes load that way.
 template <class V, class IO, class Sample>
-[[gnu::always_inline]] inline void forEachSample(const IO& io, int n, Sample&& sample) noexcept
+[[gnu::always_inline]] inline void forEachSample(const IO& lanes, int n, Sample&& sample) noexcept
 {
+    const IO io = lanes; // its pointers in registers, not read again after every store
     int i = 0;
     if constexpr (LoadsFour<IO, V>)
         for (; i + 4 <= n; i += 4)
@@ -568,27 +564,41 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
         processTwo(pairs[2], voiceIndices[2], pairs[3], voiceIndices[3], n);
         return;
     }
+    // Voice j's left and right in lanes 2j and 2j + 1: pairs of lanes moved whole, not one float at a time.
+    const auto join = [&](int k) noexcept {
+        const Float4 low = __builtin_shufflevector(v[0]->s[k], v[1]->s[k], 0, 1, 4, 5);
+        const Float4 high = __builtin_shufflevector(v[2]->s[k], v[3]->s[k], 0, 1, 4, 5);
+        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    const auto spread = [](float a, float b, float c, float d) noexcept {
+        return Float8{a, a, b, b, c, c, d, d};
+    };
     SvfLanes<Float8> state;
-    Float8 gt, qt, sigma;
+    for (int k = 0; k < 6; ++k)
+        state.s[k] = join(k);
+    state.g = spread(v[0]->g, v[1]->g, v[2]->g, v[3]->g);
+    state.q = spread(v[0]->q, v[1]->q, v[2]->q, v[3]->q);
+    const Float8 gt = spread(t[0].gt, t[1].gt, t[2].gt, t[3].gt), qt = spread(t[0].qt, t[1].qt, t[2].qt, t[3].qt);
+    const Float8 sigma = spread(t[0].sigma, t[1].sigma, t[2].sigma, t[3].sigma);
     FourVoices io;
     for (int j = 0; j < 4; ++j)
-        for (int c = 0; c < 2; ++c)
-        {
-            const int lane = 2 * j + c;
-            for (int k = 0; k < 6; ++k)
-                state.s[k][lane] = v[j]->s[k][c];
-            state.g[lane] = v[j]->g;
-            state.q[lane] = v[j]->q;
-            gt[lane] = t[j].gt;
-            qt[lane] = t[j].qt;
-            sigma[lane] = t[j].sigma;
-            io.channel[lane] = pairs[j][c];
-        }
+    {
+        io.channel[2 * j] = pairs[j][0];
+        io.channel[2 * j + 1] = pairs[j][1];
+    }
     dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio);
+    const Float4 zero{};
+    for (int k = 0; k < 6; ++k)
+    {
+        const Float4 low = __builtin_shufflevector(state.s[k], state.s[k], 0, 1, 2, 3);
+        const Float4 high = __builtin_shufflevector(state.s[k], state.s[k], 4, 5, 6, 7);
+        v[0]->s[k] = __builtin_shufflevector(low, zero, 0, 1, 4, 5);
+        v[1]->s[k] = __builtin_shufflevector(low, zero, 2, 3, 4, 5);
+        v[2]->s[k] = __builtin_shufflevector(high, zero, 0, 1, 4, 5);
+        v[3]->s[k] = __builtin_shufflevector(high, zero, 2, 3, 4, 5);
+    }
     for (int j = 0; j < 4; ++j)
     {
-        for (int k = 0; k < 6; ++k)
-            v[j]->s[k] = Float4{state.s[k][2 * j], state.s[k][2 * j + 1], 0.0f, 0.0f};
         v[j]->g = state.g[2 * j];
         v[j]->q = state.q[2 * j];
     }
