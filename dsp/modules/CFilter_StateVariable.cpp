@@ -54,6 +54,27 @@ struct OneVoice
         left[i] = y[0];
         right[i] = y[1];
     }
+    void load4(int i, Float4 (&x)[4]) const noexcept
+    {
+        Float4 l, r;
+        std::memcpy(&l, left + i, sizeof(l));
+        std::memcpy(&r, right + i, sizeof(r));
+        const Float4 zero{}, early = __builtin_shufflevector(l, r, 0, 4, 1, 5),
+                     late = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+        x[0] = __builtin_shufflevector(early, zero, 0, 1, 4, 5);
+        x[1] = __builtin_shufflevector(early, zero, 2, 3, 4, 5);
+        x[2] = __builtin_shufflevector(late, zero, 0, 1, 4, 5);
+        x[3] = __builtin_shufflevector(late, zero, 2, 3, 4, 5);
+    }
+    void store4(int i, Float4 (&y)[4]) const noexcept
+    {
+        const Float4 early = __builtin_shufflevector(y[0], y[1], 0, 1, 4, 5),
+                     late = __builtin_shufflevector(y[2], y[3], 0, 1, 4, 5);
+        const Float4 l = __builtin_shufflevector(early, late, 0, 2, 4, 6),
+                     r = __builtin_shufflevector(early, late, 1, 3, 5, 7);
+        std::memcpy(left + i, &l, sizeof(l));
+        std::memcpy(right + i, &r, sizeof(r));
+    }
 };
 
 struct OneVoiceLeft
