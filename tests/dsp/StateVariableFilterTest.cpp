@@ -160,8 +160,9 @@ TEST_F(StateVariableFilter, SaturationThreshold)
 // without the glide: right after priming, and once their glide has settled an ulp or so short of the target.
 TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
 {
-    // Slice lengths: 100 primes the coefficients, 100 moves the first voice's targets only, 100 everyone's;
-    // then 44-sample slices (a control tick's) in which only the first voice moves, a little each time.
+    // Slices: 101 samples prime the coefficients, 100 move the first voice's targets only, 99 everyone's (the
+    // lanes run four samples a step, and the rest one by one); then 44-sample slices (a control tick's) in which
+    // only the first voice moves, a little each time.
     constexpr int kSettle = 60, kN = 300 + 44 * kSettle;
     const int voiceIndex[4] = {3, 9, 17, 100};
     for (int together : {2, 4})
@@ -186,7 +187,7 @@ TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
                 all = one;
                 for (int slice = 0, at = 0; at < kN; ++slice)
                 {
-                    const int n = slice < 3 ? 100 : 44;
+                    const int n = slice < 3 ? 101 - slice : 44;
                     for (CFilter_StateVariable* x : {&single, &joined})
                         for (int j = 0; j < together; ++j)
                         {
@@ -226,7 +227,7 @@ TEST_F(StateVariableFilter, ModesFollowTheirRecurrence)
     // g += (gt - g) * 0.01 (and q likewise) at 44.1 kHz: the first slice primes them (and holds them there),
     // the second glides.
     using M = CFilter_StateVariable;
-    constexpr int kN = 400;
+    constexpr int kN = 402; // slices of 201: four samples a step and one more
     const float cutoffs[2] = {0.35f, 0.6f}, resonances[2] = {0.7f, 0.2f};
     for (int mode = 0; mode < M::kNumModes; ++mode)
     {
