@@ -585,18 +585,15 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
         processTwo(pairs[2], voiceIndices[2], pairs[3], voiceIndices[3], n);
         return;
     }
-    // Voice j's left and right in lanes 2j and 2j + 1: pairs of lanes moved whole, not one float at a time.
-    const auto join = [&](int k) noexcept {
-        const Float4 low = __builtin_shufflevector(v[0]->s[k], v[1]->s[k], 0, 1, 4, 5);
-        const Float4 high = __builtin_shufflevector(v[2]->s[k], v[3]->s[k], 0, 1, 4, 5);
-        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-    };
+    // Voice j's left and right in lanes 2j and 2j + 1: pairs of lanes copied whole, not one float at a time (no
+    // pass reads a voice's own lanes 2 and 3).
+    SvfLanes<Float8> state;
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < 4; ++j)
+            std::memcpy(reinterpret_cast<float*>(&state.s[k]) + 2 * j, &v[j]->s[k], 2 * sizeof(float));
     const auto spread = [](float a, float b, float c, float d) noexcept {
         return Float8{a, a, b, b, c, c, d, d};
     };
-    SvfLanes<Float8> state;
-    for (int k = 0; k < 6; ++k)
-        state.s[k] = join(k);
     state.g = spread(v[0]->g, v[1]->g, v[2]->g, v[3]->g);
     state.q = spread(v[0]->q, v[1]->q, v[2]->q, v[3]->q);
     const Float8 gt = spread(t[0].gt, t[1].gt, t[2].gt, t[3].gt), qt = spread(t[0].qt, t[1].qt, t[2].qt, t[3].qt);
@@ -608,16 +605,9 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
         io.channel[2 * j + 1] = pairs[j][1];
     }
     dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio);
-    const Float4 zero{};
     for (int k = 0; k < 6; ++k)
-    {
-        const Float4 low = __builtin_shufflevector(state.s[k], state.s[k], 0, 1, 2, 3);
-        const Float4 high = __builtin_shufflevector(state.s[k], state.s[k], 4, 5, 6, 7);
-        v[0]->s[k] = __builtin_shufflevector(low, zero, 0, 1, 4, 5);
-        v[1]->s[k] = __builtin_shufflevector(low, zero, 2, 3, 4, 5);
-        v[2]->s[k] = __builtin_shufflevector(high, zero, 0, 1, 4, 5);
-        v[3]->s[k] = __builtin_shufflevector(high, zero, 2, 3, 4, 5);
-    }
+        for (int j = 0; j < 4; ++j)
+            std::memcpy(&v[j]->s[k], reinterpret_cast<const float*>(&state.s[k]) + 2 * j, 2 * sizeof(float));
     for (int j = 0; j < 4; ++j)
     {
         v[j]->g = state.g[2 * j];
