@@ -406,14 +406,9 @@ void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& g
 // the first exactly as the glide forms it, the last through a lower bound on its |e| (keep^n, with room for the
 // glide's own rounding). One-pole modes leave q alone and look at g only.
 template <class V>
-bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt, float k, int n) noexcept
+bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt, float k, float last) noexcept
 {
     const float keep = 1.0f - k;
-    double power = 1.0, base = double(keep);
-    for (int m = n; m > 0; m >>= 1, base *= base)
-        if (m & 1)
-            power *= base;
-    const float last = float(power * (1.0 - 1e-3));
     const auto stays = [&](const V& x, const V& target) noexcept {
         const V e = target - x;
         const V first = target - e * keep, end = target - e * last;
@@ -428,9 +423,9 @@ bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt
 
 template <class IO, class V>
 void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt,
-              const V& sigma, float k) noexcept
+              const V& sigma, float k, float last) noexcept
 {
-    const bool held = onTargets(mode, state, gt, qt, k, n);
+    const bool held = onTargets(mode, state, gt, qt, k, last);
     if (saturating)
         held ? dispatch<true, true>(mode, state, io, n, gt, qt, sigma, k)
              : dispatch<true, false>(mode, state, io, n, gt, qt, sigma, k);
@@ -446,9 +441,10 @@ void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, 
 // an SSE2 function but in a register for an AVX one.
 [[gnu::target("avx"), gnu::flatten]] void dispatchFourWide(bool saturating, unsigned mode, SvfLanes<Float8>& state,
                                                            const FourVoices& io, int n, const Float8& gt,
-                                                           const Float8& qt, const Float8& sigma, float k) noexcept
+                                                           const Float8& qt, const Float8& sigma, float k,
+                                                           float last) noexcept
 {
-    dispatch(saturating, mode, state, io, n, gt, qt, sigma, k);
+    dispatch(saturating, mode, state, io, n, gt, qt, sigma, k, last);
 }
 
 const bool kWideLanesAvailable = __builtin_cpu_supports("avx") != 0;
@@ -509,6 +505,22 @@ bool CFilter_StateVariable::prepare(SvfVoice& v, Targets& t) noexcept
     return mode < kNumModes;
 }
 
+float CFilter_StateVariable::glideFloor(int n) noexcept
+{
+    if (n != floorLength || rateRatio != floorRatio)
+    {
+        const float keep = 1.0f - 0.01f * rateRatio;
+        double power = 1.0, base = double(keep);
+        for (int m = n; m > 0; m >>= 1, base *= base)
+            if (m & 1)
+                power *= base;
+        floorValue = float(power * (1.0 - 1e-3));
+        floorLength = n;
+        floorRatio = rateRatio;
+    }
+    return floorValue;
+}
+
 void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
 {
     auto& v = voices[voice];
@@ -521,9 +533,9 @@ void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
     SvfLanes<> state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
     const Float4 gt = splat4(t.gt), qt = splat4(t.qt), sigma = splat4(t.sigma);
     if (channels[1] != nullptr)
-        dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k);
+        dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k, glideFloor(n));
     else
-        dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k);
+        dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k, glideFloor(n));
     for (int j = 0; j < 6; ++j)
         v.s[j] = state.s[j];
     v.g = state.g[0];
@@ -553,7 +565,8 @@ void CFilter_StateVariable::processTwo(float** a, int voiceA, float** b, int voi
     state.q = Float4{va.q, va.q, vb.q, vb.q};
     const Float4 gt{ta.gt, ta.gt, tb.gt, tb.gt}, qt{ta.qt, ta.qt, tb.qt, tb.qt};
     const Float4 sigma{ta.sigma, ta.sigma, tb.sigma, tb.sigma};
-    dispatch(ta.saturating, mode, state, TwoVoices{a[0], a[1], b[0], b[1]}, n, gt, qt, sigma, 0.01f * rateRatio);
+    dispatch(ta.saturating, mode, state, TwoVoices{a[0], a[1], b[0], b[1]}, n, gt, qt, sigma, 0.01f * rateRatio,
+             glideFloor(n));
     for (int j = 0; j < 6; ++j)
     {
         va.s[j] = Float4{state.s[j][0], state.s[j][1], 0.0f, 0.0f};
@@ -604,7 +617,7 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
         io.channel[2 * j] = pairs[j][0];
         io.channel[2 * j + 1] = pairs[j][1];
     }
-    dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio);
+    dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio, glideFloor(n));
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j < 4; ++j)
             std::memcpy(&v[j]->s[k], reinterpret_cast<const float*>(&state.s[k]) + 2 * j, 2 * sizeof(float));
