@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 
 // The eight-lane vectors never cross a call boundary that another translation unit sees.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -53,6 +54,27 @@ struct OneVoice
         left[i] = y[0];
         right[i] = y[1];
     }
+    void load4(int i, Float4 (&x)[4]) const noexcept
+    {
+        Float4 l, r;
+        std::memcpy(&l, left + i, sizeof(l));
+        std::memcpy(&r, right + i, sizeof(r));
+        const Float4 zero{}, early = __builtin_shufflevector(l, r, 0, 4, 1, 5),
+                     late = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+        x[0] = __builtin_shufflevector(early, zero, 0, 1, 4, 5);
+        x[1] = __builtin_shufflevector(early, zero, 2, 3, 4, 5);
+        x[2] = __builtin_shufflevector(late, zero, 0, 1, 4, 5);
+        x[3] = __builtin_shufflevector(late, zero, 2, 3, 4, 5);
+    }
+    void store4(int i, Float4 (&y)[4]) const noexcept
+    {
+        const Float4 early = __builtin_shufflevector(y[0], y[1], 0, 1, 4, 5),
+                     late = __builtin_shufflevector(y[2], y[3], 0, 1, 4, 5);
+        const Float4 l = __builtin_shufflevector(early, late, 0, 2, 4, 6),
+                     r = __builtin_shufflevector(early, late, 1, 3, 5, 7);
+        std::memcpy(left + i, &l, sizeof(l));
+        std::memcpy(right + i, &r, sizeof(r));
+    }
 };
 
 struct OneVoiceLeft
@@ -65,6 +87,22 @@ struct OneVoiceLeft
 struct TwoVoices
 {
     float *leftA, *rightA, *leftB, *rightB;
+    void load4(int i, Float4 (&x)[4]) const noexcept
+    {
+        std::memcpy(&x[0], leftA + i, sizeof(Float4));
+        std::memcpy(&x[1], rightA + i, sizeof(Float4));
+        std::memcpy(&x[2], leftB + i, sizeof(Float4));
+        std::memcpy(&x[3], rightB + i, sizeof(Float4));
+        transpose4(x);
+    }
+    void store4(int i, Float4 (&y)[4]) const noexcept
+    {
+        transpose4(y);
+        std::memcpy(leftA + i, &y[0], sizeof(Float4));
+        std::memcpy(rightA + i, &y[1], sizeof(Float4));
+        std::memcpy(leftB + i, &y[2], sizeof(Float4));
+        std::memcpy(rightB + i, &y[3], sizeof(Float4));
+    }
     Float4 load(int i) const noexcept { return Float4{leftA[i], rightA[i], leftB[i], rightB[i]}; }
     void store(int i, Float4 y) const noexcept
     {
@@ -74,6 +112,19 @@ struct TwoVoices
         rightB[i] = y[3];
     }
 };
+
+// The 4x4 transposes of the two four-lane halves at once: rows become columns within each half.
+inline void transposeHalves(Float8 (&m)[4]) noexcept
+{
+    const Float8 t0 = __builtin_shufflevector(m[0], m[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t1 = __builtin_shufflevector(m[0], m[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Float8 t2 = __builtin_shufflevector(m[2], m[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t3 = __builtin_shufflevector(m[2], m[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    m[0] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    m[1] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    m[2] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    m[3] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+}
 
 struct FourVoices
 {
@@ -88,7 +139,47 @@ struct FourVoices
         for (int c = 0; c < 8; ++c)
             channel[c][i] = y[c];
     }
+    // Four samples of the eight channels: four-lane loads joined in pairs and transposed, instead of 32 scalar
+    // loads and inserts. Only the AVX pass uses these.
+    [[gnu::target("avx")]] void load4(int i, Float8 (&x)[4]) const noexcept
+    {
+        for (int j = 0; j < 4; ++j)
+            x[j] = (Float8)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(channel[j] + i)),
+                                                _mm_loadu_ps(channel[j + 4] + i), 1);
+        transposeHalves(x);
+    }
+    [[gnu::target("avx")]] void store4(int i, Float8 (&y)[4]) const noexcept
+    {
+        transposeHalves(y);
+        for (int j = 0; j < 4; ++j)
+        {
+            _mm_storeu_ps(channel[j] + i, _mm256_castps256_ps128((__m256)y[j]));
+            _mm_storeu_ps(channel[j + 4] + i, _mm256_extractf128_ps((__m256)y[j], 1));
+        }
+    }
 };
+
+template <class IO, class V>
+concept LoadsFour = requires(const IO& io, V (&x)[4]) { io.load4(0, x); };
+
+// Runs `sample` (input to output) over the n samples, four at a time where the lanes load that way.
+template <class V, class IO, class Sample>
+[[gnu::always_inline]] inline void forEachSample(const IO& lanes, int n, Sample&& sample) noexcept
+{
+    const IO io = lanes; // its pointers in registers, not read again after every store
+    int i = 0;
+    if constexpr (LoadsFour<IO, V>)
+        for (; i + 4 <= n; i += 4)
+        {
+            V x[4];
+            io.load4(i, x);
+            for (int t = 0; t < 4; ++t)
+                x[t] = sample(x[t]);
+            io.store4(i, x);
+        }
+    for (; i < n; ++i)
+        io.store(i, sample(io.load(i)));
+}
 
 // The state of the pass: six integrators and the smoothed coefficients, one value per lane.
 template <class V = Float4>
@@ -116,7 +207,8 @@ struct Glide
 // waits for b: with s1 = h b' + c of the sample before (h = d + g, c = input - low-pass before it moved), b is
 // taken as b' (1 - g h) - g c, whose chain is one multiply and one subtract a sample. The high-pass itself is
 // formed only where a mode reads it, and at the end as the stored state. The same filter, rounded differently.
-template <int Mode, class IO, class V>
+// Held: the coefficients sit on their targets, so they stay and 1 - g h is the same from the second sample on.
+template <int Mode, bool Held, class IO, class V>
 void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) noexcept
 {
     using M = CFilter_StateVariable;
@@ -135,6 +227,17 @@ void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) 
             band = b;
             return b;
         }
+        // `factor` is 1 - g h as run() forms it; h is d + g from the first sample on.
+        V runHeld(V u, V g, V& factor, V heldFactor, V heldH) noexcept
+        {
+            const V b = band * factor - g * c;
+            c = u - low;
+            h = heldH;
+            factor = heldFactor;
+            low = low - g * b;
+            band = b;
+            return b;
+        }
         V high() const noexcept { return h * band + c; }
     };
     Stage a{state.s[0], state.s[2], V{}, state.s[1]};
@@ -143,26 +246,41 @@ void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) 
     Glide<V> toG(g, gt, k), toQ(q, qt, k);
     const V one = V{} + 1.0f;
     const V d2 = V{} + (Mode == M::LP24 ? 1.05f : 1.0f);
-    for (int i = 0; i < n; ++i)
-    {
-        const V x = io.load(i);
-        const V band = a.run(x, g, q);
+    const V hA = q + g, hB = d2 + g, heldA = 1.0f - g * hA, heldB = 1.0f - g * hB;
+    V factorA = 1.0f - g * a.h, factorB = 1.0f - g * b.h;
+    const auto stageA = [&](V u) noexcept {
+        if constexpr (Held)
+            return a.runHeld(u, g, factorA, heldA, hA);
+        else
+            return a.run(u, g, q);
+    };
+    const auto stageB = [&](V u, V d) noexcept {
+        if constexpr (Held)
+            return b.runHeld(u, g, factorB, heldB, hB);
+        else
+            return b.run(u, g, d);
+    };
+    forEachSample<V>(io, n, [&](const V x) noexcept {
+        const V band = stageA(x);
         V y;
         switch (Mode)
         {
         case M::LP12: y = a.low; break;
-        case M::LP24: b.run(a.low, g, d2); y = b.low; break;
+        case M::LP24: stageB(a.low, d2); y = b.low; break;
         case M::HP12: y = a.high(); break;
-        case M::HP24: b.run(a.high(), g, one); y = b.high(); break;
+        case M::HP24: stageB(a.high(), one); y = b.high(); break;
         case M::BP12: y = band; break;
-        case M::BP24: y = b.run(band, g, one); break;
+        case M::BP24: y = stageB(band, one); break;
         case M::NOTCH12: y = x - band; break;
-        default: y = x - b.run(x - band, g, one); break;
+        default: y = x - stageB(x - band, one); break;
         }
-        io.store(i, y);
-        g = toG.next();
-        q = toQ.next();
-    }
+        if constexpr (!Held)
+        {
+            g = toG.next();
+            q = toQ.next();
+        }
+        return y;
+    });
     state.s[0] = a.low;
     state.s[1] = a.high();
     state.s[2] = a.band;
@@ -176,23 +294,21 @@ void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) 
     state.q = q;
 }
 
-template <int Mode, bool Saturating, class IO, class V>
+template <int Mode, bool Saturating, bool Held, class IO, class V>
 void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float k) noexcept
 {
     using M = CFilter_StateVariable;
     constexpr bool onePole = Mode == M::LP6 || Mode == M::HP6 || Mode == M::BP6 || Mode == M::NOTCH6;
     if constexpr (!onePole && !Saturating)
     {
-        runSvfLinear<Mode>(state, io, n, gt, qt, k);
+        runSvfLinear<Mode, Held>(state, io, n, gt, qt, k);
         return;
     }
     const Slew<Saturating, V> F{1.0f - sigma, sigma};
     V s0 = state.s[0], s1 = state.s[1], s2 = state.s[2], s3 = state.s[3], s4 = state.s[4], s5 = state.s[5];
     V g = state.g, q = state.q;
     Glide<V> toG(g, gt, k), toQ(q, qt, k);
-    for (int i = 0; i < n; ++i)
-    {
-        const V x = io.load(i);
+    forEachSample<V>(io, n, [&](const V x) noexcept {
         V y;
         if constexpr (onePole)
         {
@@ -243,11 +359,14 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
             default: y = x - stageB(x - b, 1.0f); break;
             }
         }
-        io.store(i, y);
-        g = toG.next();
-        if constexpr (!onePole)
-            q = toQ.next();
-    }
+        if constexpr (!Held)
+        {
+            g = toG.next();
+            if constexpr (!onePole)
+                q = toQ.next();
+        }
+        return y;
+    });
     state.s[0] = s0;
     state.s[1] = s1;
     state.s[2] = s2;
@@ -258,36 +377,61 @@ void runSvf(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, V sigma, float 
     state.q = q;
 }
 
-template <bool Saturating, class IO, class V>
+template <bool Saturating, bool Held, class IO, class V>
 void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt, const V& sigma,
               float k) noexcept
 {
     using M = CFilter_StateVariable;
     switch (mode)
     {
-    case M::LP6: runSvf<M::LP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::LP12: runSvf<M::LP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::LP24: runSvf<M::LP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::HP6: runSvf<M::HP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::HP12: runSvf<M::HP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::HP24: runSvf<M::HP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::BP6: runSvf<M::BP6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::BP12: runSvf<M::BP12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::BP24: runSvf<M::BP24, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::NOTCH6: runSvf<M::NOTCH6, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    case M::NOTCH12: runSvf<M::NOTCH12, Saturating>(state, io, n, gt, qt, sigma, k); break;
-    default: runSvf<M::NOTCH24, Saturating>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP6: runSvf<M::LP6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP12: runSvf<M::LP12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::LP24: runSvf<M::LP24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP6: runSvf<M::HP6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP12: runSvf<M::HP12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::HP24: runSvf<M::HP24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP6: runSvf<M::BP6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP12: runSvf<M::BP12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::BP24: runSvf<M::BP24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::NOTCH6: runSvf<M::NOTCH6, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    case M::NOTCH12: runSvf<M::NOTCH12, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
+    default: runSvf<M::NOTCH24, Saturating, Held>(state, io, n, gt, qt, sigma, k); break;
     }
+}
+
+// Held when the glide would leave every lane's coefficients as they are for the whole pass, so the pass skips it
+// and can form 1 - g h once. The glide often stops an ulp short of its target: the pass's e shrinks by 1 - k a
+// sample but starts again from target - g at the next, and target - e rounds back to g each time. The values
+// g takes are monotone between the one after the first step and the last, so it is held when both round to g:
+// the first exactly as the glide forms it, the last through a lower bound on its |e| (keep^n, with room for the
+// glide's own rounding). One-pole modes leave q alone and look at g only.
+template <class V>
+bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt, float k, float last) noexcept
+{
+    const float keep = 1.0f - k;
+    const auto stays = [&](const V& x, const V& target) noexcept {
+        const V e = target - x;
+        const V first = target - e * keep, end = target - e * last;
+        const auto same = (first == x) & (end == x);
+        int all = -1;
+        for (int lane = 0; lane < int(sizeof(V) / sizeof(float)); ++lane)
+            all &= int(same[lane]);
+        return all != 0;
+    };
+    return stays(state.g, gt) && (mode % 3 == 0 || stays(state.q, qt));
 }
 
 template <class IO, class V>
 void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt,
-              const V& sigma, float k) noexcept
+              const V& sigma, float k, float last) noexcept
 {
+    const bool held = onTargets(mode, state, gt, qt, k, last);
     if (saturating)
-        dispatch<true>(mode, state, io, n, gt, qt, sigma, k);
+        held ? dispatch<true, true>(mode, state, io, n, gt, qt, sigma, k)
+             : dispatch<true, false>(mode, state, io, n, gt, qt, sigma, k);
     else
-        dispatch<false>(mode, state, io, n, gt, qt, sigma, k);
+        held ? dispatch<false, true>(mode, state, io, n, gt, qt, sigma, k)
+             : dispatch<false, false>(mode, state, io, n, gt, qt, sigma, k);
 }
 
 // Eight lanes in AVX registers hold the four voices' state without spilling it, so their recursions overlap;
@@ -297,9 +441,10 @@ void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, 
 // an SSE2 function but in a register for an AVX one.
 [[gnu::target("avx"), gnu::flatten]] void dispatchFourWide(bool saturating, unsigned mode, SvfLanes<Float8>& state,
                                                            const FourVoices& io, int n, const Float8& gt,
-                                                           const Float8& qt, const Float8& sigma, float k) noexcept
+                                                           const Float8& qt, const Float8& sigma, float k,
+                                                           float last) noexcept
 {
-    dispatch(saturating, mode, state, io, n, gt, qt, sigma, k);
+    dispatch(saturating, mode, state, io, n, gt, qt, sigma, k, last);
 }
 
 const bool kWideLanesAvailable = __builtin_cpu_supports("avx") != 0;
@@ -360,6 +505,22 @@ bool CFilter_StateVariable::prepare(SvfVoice& v, Targets& t) noexcept
     return mode < kNumModes;
 }
 
+float CFilter_StateVariable::glideFloor(int n) noexcept
+{
+    if (n != floorLength || rateRatio != floorRatio)
+    {
+        const float keep = 1.0f - 0.01f * rateRatio;
+        double power = 1.0, base = double(keep);
+        for (int m = n; m > 0; m >>= 1, base *= base)
+            if (m & 1)
+                power *= base;
+        floorValue = float(power * (1.0 - 1e-3));
+        floorLength = n;
+        floorRatio = rateRatio;
+    }
+    return floorValue;
+}
+
 void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
 {
     auto& v = voices[voice];
@@ -372,9 +533,9 @@ void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
     SvfLanes<> state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
     const Float4 gt = splat4(t.gt), qt = splat4(t.qt), sigma = splat4(t.sigma);
     if (channels[1] != nullptr)
-        dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k);
+        dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k, glideFloor(n));
     else
-        dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k);
+        dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k, glideFloor(n));
     for (int j = 0; j < 6; ++j)
         v.s[j] = state.s[j];
     v.g = state.g[0];
@@ -404,7 +565,8 @@ void CFilter_StateVariable::processTwo(float** a, int voiceA, float** b, int voi
     state.q = Float4{va.q, va.q, vb.q, vb.q};
     const Float4 gt{ta.gt, ta.gt, tb.gt, tb.gt}, qt{ta.qt, ta.qt, tb.qt, tb.qt};
     const Float4 sigma{ta.sigma, ta.sigma, tb.sigma, tb.sigma};
-    dispatch(ta.saturating, mode, state, TwoVoices{a[0], a[1], b[0], b[1]}, n, gt, qt, sigma, 0.01f * rateRatio);
+    dispatch(ta.saturating, mode, state, TwoVoices{a[0], a[1], b[0], b[1]}, n, gt, qt, sigma, 0.01f * rateRatio,
+             glideFloor(n));
     for (int j = 0; j < 6; ++j)
     {
         va.s[j] = Float4{state.s[j][0], state.s[j][1], 0.0f, 0.0f};
@@ -436,27 +598,31 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
         processTwo(pairs[2], voiceIndices[2], pairs[3], voiceIndices[3], n);
         return;
     }
+    // Voice j's left and right in lanes 2j and 2j + 1: pairs of lanes copied whole, not one float at a time (no
+    // pass reads a voice's own lanes 2 and 3).
     SvfLanes<Float8> state;
-    Float8 gt, qt, sigma;
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < 4; ++j)
+            std::memcpy(reinterpret_cast<float*>(&state.s[k]) + 2 * j, &v[j]->s[k], 2 * sizeof(float));
+    const auto spread = [](float a, float b, float c, float d) noexcept {
+        return Float8{a, a, b, b, c, c, d, d};
+    };
+    state.g = spread(v[0]->g, v[1]->g, v[2]->g, v[3]->g);
+    state.q = spread(v[0]->q, v[1]->q, v[2]->q, v[3]->q);
+    const Float8 gt = spread(t[0].gt, t[1].gt, t[2].gt, t[3].gt), qt = spread(t[0].qt, t[1].qt, t[2].qt, t[3].qt);
+    const Float8 sigma = spread(t[0].sigma, t[1].sigma, t[2].sigma, t[3].sigma);
     FourVoices io;
     for (int j = 0; j < 4; ++j)
-        for (int c = 0; c < 2; ++c)
-        {
-            const int lane = 2 * j + c;
-            for (int k = 0; k < 6; ++k)
-                state.s[k][lane] = v[j]->s[k][c];
-            state.g[lane] = v[j]->g;
-            state.q[lane] = v[j]->q;
-            gt[lane] = t[j].gt;
-            qt[lane] = t[j].qt;
-            sigma[lane] = t[j].sigma;
-            io.channel[lane] = pairs[j][c];
-        }
-    dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio);
+    {
+        io.channel[2 * j] = pairs[j][0];
+        io.channel[2 * j + 1] = pairs[j][1];
+    }
+    dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio, glideFloor(n));
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < 4; ++j)
+            std::memcpy(&v[j]->s[k], reinterpret_cast<const float*>(&state.s[k]) + 2 * j, 2 * sizeof(float));
     for (int j = 0; j < 4; ++j)
     {
-        for (int k = 0; k < 6; ++k)
-            v[j]->s[k] = Float4{state.s[k][2 * j], state.s[k][2 * j + 1], 0.0f, 0.0f};
         v[j]->g = state.g[2 * j];
         v[j]->q = state.q[2 * j];
     }

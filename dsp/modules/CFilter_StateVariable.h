@@ -56,6 +56,10 @@ private:
         bool saturating;
     };
     bool prepare(SvfVoice& v, Targets& t) noexcept;
+    // keep^n with room for the glide's rounding, (1 - k)^n of a pass of n samples; kept for the last n.
+    float glideFloor(int n) noexcept;
+    int floorLength = -1;
+    float floorRatio = 0.0f, floorValue = 0.0f;
 
     SvfVoice voices[128];
 };

@@ -156,10 +156,14 @@ TEST_F(StateVariableFilter, SaturationThreshold)
 }
 
 // Two or four voices in one pass sound exactly as each alone, in every mode, gliding coefficients and saturation
-// included.
+// included; also where one voice's coefficients glide while the others' are held, which a voice alone runs
+// without the glide: right after priming, and once their glide has settled an ulp or so short of the target.
 TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
 {
-    constexpr int kN = 300;
+    // Slices: 101 samples prime the coefficients, 100 move the first voice's targets only, 99 everyone's (the
+    // lanes run four samples a step, and the rest one by one); then 44-sample slices (a control tick's) in which
+    // only the first voice moves, a little each time.
+    constexpr int kSettle = 60, kN = 300 + 44 * kSettle;
     const int voiceIndex[4] = {3, 9, 17, 100};
     for (int together : {2, 4})
         for (int mode = 0; mode < CFilter_StateVariable::kNumModes; ++mode)
@@ -176,54 +180,56 @@ TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
                     x->setParameter(1, 0.0f);
                     x->setParameter(2, saturation);
                 }
-                float in[8][kN], one[8][kN], all[8][kN];
+                std::vector<float> one(8 * kN), all;
                 for (int c = 0; c < 8; ++c)
                     for (int i = 0; i < kN; ++i)
-                        in[c][i] = std::sin(0.05f * float(i * (c + 1))) + (i % 37 == 0 ? 0.8f : 0.0f);
-                std::memcpy(one, in, sizeof(in));
-                std::memcpy(all, in, sizeof(in));
-                // Both slices: the first primes the coefficients, the second glides them towards new targets.
-                for (int slice = 0; slice < 2; ++slice)
+                        one[size_t(c * kN + i)] = std::sin(0.05f * float(i * (c + 1))) + (i % 37 == 0 ? 0.8f : 0.0f);
+                all = one;
+                for (int slice = 0, at = 0; at < kN; ++slice)
                 {
+                    const int n = slice < 3 ? 101 - slice : 44;
                     for (CFilter_StateVariable* x : {&single, &joined})
                         for (int j = 0; j < together; ++j)
                         {
                             const float up = 0.3f + 0.1f * float(j);
-                            x->setVoiceParameter(0, voiceIndex[j], j % 2 == 0 ? up + 0.4f * float(slice)
-                                                                              : 0.8f - up * float(slice));
+                            const float moved = slice >= 2 || (slice == 1 && j == 0) ? 1.0f : 0.0f;
+                            const float wobble = slice > 2 && j == 0 ? 0.001f * float(slice % 5) : 0.0f;
+                            x->setVoiceParameter(0, voiceIndex[j], j % 2 == 0 ? up + 0.4f * moved + wobble
+                                                                              : 0.8f - up * moved);
                             x->setVoiceParameter(1, voiceIndex[j], 0.6f - 0.1f * float(j));
                             x->tick(voiceIndex[j]);
                         }
-                    const int at = slice * kN / 2, n = kN / 2;
                     float* singles[4][2];
                     float* joins[4][2];
                     float** joinList[4];
                     for (int j = 0; j < together; ++j)
                     {
-                        singles[j][0] = one[2 * j] + at;
-                        singles[j][1] = one[2 * j + 1] + at;
+                        singles[j][0] = one.data() + 2 * j * kN + at;
+                        singles[j][1] = one.data() + (2 * j + 1) * kN + at;
                         single.process(singles[j], n, voiceIndex[j]);
-                        joins[j][0] = all[2 * j] + at;
-                        joins[j][1] = all[2 * j + 1] + at;
+                        joins[j][0] = all.data() + 2 * j * kN + at;
+                        joins[j][1] = all.data() + (2 * j + 1) * kN + at;
                         joinList[j] = joins[j];
                     }
                     if (together == 2)
                         joined.processTwo(joins[0], voiceIndex[0], joins[1], voiceIndex[1], n);
                     else
                         joined.processFour(joinList, voiceIndex, n);
+                    at += n;
                 }
-                EXPECT_EQ(0, std::memcmp(one, all, sizeof(one)));
+                EXPECT_EQ(0, std::memcmp(one.data(), all.data(), one.size() * sizeof(float)));
             }
 }
 
-TEST_F(StateVariableFilter, TwoPoleModesFollowTheirRecurrence)
+TEST_F(StateVariableFilter, ModesFollowTheirRecurrence)
 {
-    // The two-pole recurrences in double precision, sample by sample, with the coefficients gliding
-    // g += (gt - g) * 0.01 (and q likewise) at 44.1 kHz: the first slice primes them, the second glides.
+    // The recurrences in double precision, sample by sample, with the coefficients gliding
+    // g += (gt - g) * 0.01 (and q likewise) at 44.1 kHz: the first slice primes them (and holds them there),
+    // the second glides.
     using M = CFilter_StateVariable;
-    constexpr int kN = 400;
+    constexpr int kN = 402; // slices of 201: four samples a step and one more
     const float cutoffs[2] = {0.35f, 0.6f}, resonances[2] = {0.7f, 0.2f};
-    for (int mode : {M::LP12, M::LP24, M::HP12, M::HP24, M::BP12, M::BP24, M::NOTCH12, M::NOTCH24})
+    for (int mode = 0; mode < M::kNumModes; ++mode)
     {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         CFilter_StateVariable filter;
@@ -262,6 +268,20 @@ TEST_F(StateVariableFilter, TwoPoleModesFollowTheirRecurrence)
                     q = qt;
                 }
                 const double x = in[size_t(i)];
+                if (mode % 3 == 0) // the one-pole modes: one or two lags
+                {
+                    const double e = x - st[0];
+                    st[0] += g * e;
+                    const double h = mode == M::NOTCH6 ? x - st[0] - st[1] : e - st[1];
+                    if (mode == M::BP6 || mode == M::NOTCH6)
+                        st[1] += g * h;
+                    const double y = mode == M::LP6 ? st[0] : mode == M::HP6 ? x - st[0]
+                                                          : mode == M::BP6 ? 2.0 * st[1]
+                                                                           : x - st[1];
+                    ASSERT_NEAR(out[size_t(i)], y, 2e-5 * (1.0 + std::fabs(y))) << "channel " << ch << ", sample " << i;
+                    g += (gt - g) * 0.01;
+                    continue;
+                }
                 const double b = st[2] - g * st[1];
                 st[2] = b;
                 st[0] -= g * b;
