@@ -1,4 +1,5 @@
 #include "dsp/generators/CGenerator_SamplePlayer.h"
+#include "dsp/generators/ZoneHelpers.h"
 
 #include "framework/primitives/MixWithGainRamp.h"
 
@@ -223,6 +224,34 @@ template <bool Stereo>
 
 const bool kWideFours = __builtin_cpu_supports("avx2") != 0;
 #endif
+
+// One frame of a zone whose loop crossfades: each tap blended with its twin one loop earlier. Kept out of
+// renderHead so that a head without a crossfade does not set up its constants each call.
+[[gnu::noinline]] void crossfadeFrame(const SampleZone& z, const i16* d0, const i16* d1, i64 i, float f, float& out0,
+                                      float& out1) noexcept
+{
+    const float X = float(z.crossfadeLength);
+    const i64 xfEnd = z.loopEnd;
+    const i64 xfStartPoint = xfEnd - z.crossfadeLength;
+    const i64 loopSpan = i64(z.loopEnd) - z.loopStart;
+    const float shape = float(z.crossfadeShape) / 127.0f;
+    const float w = limit(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
+    float gA, gB;
+    ZoneHelpers::crossfadeGains(w, shape, gA, gB);
+    float taps[2][4];
+    for (int c = 0; c < 2; ++c)
+    {
+        const i16* d = (c == 1 && d1 != nullptr) ? d1 : d0;
+        for (int t = 0; t < 4; ++t)
+        {
+            const i64 a = i + t - 1;
+            const i64 twin = std::clamp(a - loopSpan, i64(0), xfEnd);
+            taps[c][t] = gA * float(d[a]) + gB * float(d[twin]);
+        }
+    }
+    out0 = cubic(taps[0][0], taps[0][1], taps[0][2], taps[0][3], f);
+    out1 = cubic(taps[1][0], taps[1][1], taps[1][2], taps[1][3], f);
+}
 
 // Wraps a start frame into 0..length-1, stepping back by wrap as a looping zone does.
 i64 wrapStart(i64 p, i64 length, i64 wrap) noexcept
@@ -468,12 +497,6 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
     float* out0 = scratch[0];
     float* out1 = scratch[1];
 
-    // Crossfade blend of a tap with its twin one loop earlier.
-    const float X = float(z.crossfadeLength);
-    const i64 xfEnd = z.loopEnd;
-    const i64 xfStartPoint = xfEnd - z.crossfadeLength;
-    const i64 loopSpan = i64(z.loopEnd) - z.loopStart;
-    const float shape = float(z.crossfadeShape) / 127.0f;
 
     while (produced < n && v.active)
     {
@@ -534,31 +557,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
                 const float f = float((pos & kFractionMask) >> (kFractionBits - 23)) * kFractionScale;
                 if (crossfade)
                 {
-                    const float w = limit(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
-                    float gA, gB;
-                    if (shape < 0.0f)
-                    {
-                        gA = w * (1.0f - shape) / (1.0f - shape * w);
-                        gB = (1.0f - w) * (1.0f - shape) / (1.0f - shape * (1.0f - w));
-                    }
-                    else
-                    {
-                        gA = 1.0f - (1.0f - w) * (1.0f + shape) / (1.0f + shape * (1.0f - w));
-                        gB = 1.0f - w * (1.0f + shape) / (1.0f + shape * w);
-                    }
-                    float taps[2][4];
-                    for (int c = 0; c < 2; ++c)
-                    {
-                        const i16* d = (c == 1 && d1 != nullptr) ? d1 : d0;
-                        for (int t = 0; t < 4; ++t)
-                        {
-                            const i64 a = i + t - 1;
-                            const i64 twin = std::clamp(a - loopSpan, i64(0), xfEnd);
-                            taps[c][t] = gA * float(d[a]) + gB * float(d[twin]);
-                        }
-                    }
-                    out0[produced] = cubic(taps[0][0], taps[0][1], taps[0][2], taps[0][3], f);
-                    out1[produced] = cubic(taps[1][0], taps[1][1], taps[1][2], taps[1][3], f);
+                    crossfadeFrame(z, d0, d1, i, f, out0[produced], out1[produced]);
                     continue;
                 }
                 out0[produced] = cubic(d0[i - 1], d0[i], d0[i + 1], d0[i + 2], f);
