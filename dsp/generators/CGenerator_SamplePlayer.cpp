@@ -4,6 +4,7 @@
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include "dsp/primitives/Float4.h"
+#include "dsp/primitives/Float8.h"
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
@@ -139,7 +140,6 @@ void renderFoursNarrow(const i16* d0, const i16* d1, i64& position, i64 delta, i
 }
 
 #if defined(__x86_64__)
-using Float8 = float __attribute__((vector_size(32)));
 
 // Eight frames whose first taps are at d + i[k] - 1: the taps of frames k and k + 4 share a register (one load
 // and one widening), and a transpose inside each half puts tap t of the eight frames in order. Every lane does
@@ -154,16 +154,10 @@ using Float8 = float __attribute__((vector_size(32)));
             _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(d + i[k + 4] - 1)));
         rows[k] = Float8(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(taps)));
     }
-    const Float8 t0 = __builtin_shufflevector(rows[0], rows[1], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t1 = __builtin_shufflevector(rows[2], rows[3], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t2 = __builtin_shufflevector(rows[0], rows[1], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 t3 = __builtin_shufflevector(rows[2], rows[3], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 x0 = __builtin_shufflevector(t0, t1, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 x1 = __builtin_shufflevector(t0, t1, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Float8 x2 = __builtin_shufflevector(t2, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 x3 = __builtin_shufflevector(t2, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    Float8 x[4];
+    transposeHalves(rows, x);
     Float8 y;
-    cubicInto(y, x0, x1, x2, x3, f);
+    cubicInto(y, x[0], x[1], x[2], x[3], f);
     return y;
 }
 
