@@ -1,8 +1,10 @@
 #include "dsp/generators/CGenerator_SamplePlayer.h"
+#include "dsp/generators/ZoneHelpers.h"
 
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include "dsp/primitives/Float4.h"
+#include "dsp/primitives/Float8.h"
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace Tarq
@@ -29,13 +34,24 @@ constexpr int kMaxBoundarySteps = 64;
 constexpr i64 kNoDivisionStep = i64(1) << 40;
 constexpr i64 kNoDivisionFrames = i64(1) << 22;
 
-// One frame, or four in lanes with the same operations in the same order.
-template <typename T> T cubic(T x0, T x1, T x2, T x3, T f) noexcept
+// One frame, or four or eight in lanes with the same operations in the same order. The taps and the result go
+// by reference: an eight-lane value passed by value between a function built for AVX2 and one that is not
+// changes the calling convention, which clang refuses.
+template <typename T>
+[[gnu::always_inline]] inline void cubicInto(T& out, const T& x0, const T& x1, const T& x2, const T& x3,
+                                             const T& f) noexcept
 {
     const T c1 = 0.5f * (x2 - x0);
     const T a = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
     const T b = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
-    return (x1 + f * (c1 + f * (b + f * a))) * kSampleScale;
+    out = (x1 + f * (c1 + f * (b + f * a))) * kSampleScale;
+}
+
+template <typename T> [[gnu::always_inline]] inline T cubic(T x0, T x1, T x2, T x3, T f) noexcept
+{
+    T out;
+    cubicInto(out, x0, x1, x2, x3, f);
+    return out;
 }
 
 float cubic(float x0, float x1, float x2, float x3, float f) noexcept
@@ -124,15 +140,112 @@ void renderFoursNarrow(const i16* d0, const i16* d1, i64& position, i64 delta, i
 }
 
 #if defined(__x86_64__)
-// AVX2 brings no fused multiply-add, so the samples are those of the narrow build.
+
+// Eight frames whose first taps are at d + i[k] - 1: the taps of frames k and k + 4 share a register (one load
+// and one widening), and a transpose inside each half puts tap t of the eight frames in order. Every lane does
+// the operations of cubic4, so the samples are the same.
+[[gnu::target("avx2"), gnu::always_inline]] inline Float8 cubic8(const i16* d, const i32 (&i)[8], Float8 f) noexcept
+{
+    Float8 rows[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i[k] - 1));
+        const __m128i taps = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(d + i[k + 4] - 1)));
+        rows[k] = Float8(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(taps)));
+    }
+    Float8 x[4];
+    transposeHalves(rows, x);
+    Float8 y;
+    cubicInto(y, x[0], x[1], x[2], x[3], f);
+    return y;
+}
+
+// `pairs` times eight frames from `position` on, as renderFours gives them. The eight positions sit in two
+// registers of 64-bit lanes: the low half of each gives the fraction's top 23 bits, the high half (the position
+// over 2^32, which fits in 32 bits) shifted by 4 more the frame index.
+template <bool Stereo>
+[[gnu::target("avx2"), gnu::always_inline]] inline void renderEights(const i16* d0, const i16* d1, i64& position,
+                                                                     i64 delta, i64 pairs, float* out0,
+                                                                     float* out1) noexcept
+{
+    const i64 pos = position;
+    __m256i low = _mm256_set_epi64x(pos + 3 * delta, pos + 2 * delta, pos + delta, pos);
+    __m256i high = _mm256_add_epi64(low, _mm256_set1_epi64x(4 * delta));
+    const __m256i advance = _mm256_set1_epi64x(8 * delta);
+    const __m256i fractionBits = _mm256_set1_epi32((1 << 23) - 1);
+    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    for (i64 b = 0; b < pairs; ++b, out0 += 8, out1 += 8)
+    {
+        // Even 32-bit halves of the four positions in the low 128 bits, odd ones in the high.
+        const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(low, kFractionBits - 23), evens);
+        const __m256i hi = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(high, kFractionBits - 23), evens);
+        const __m256i fraction = _mm256_and_si256(_mm256_permute2x128_si256(lo, hi, 0x20), fractionBits);
+        const Float8 f = Float8(_mm256_cvtepi32_ps(fraction)) * kFractionScale;
+        const __m256i wholeLo = _mm256_permutevar8x32_epi32(low, evens);
+        const __m256i wholeHi = _mm256_permutevar8x32_epi32(high, evens);
+        alignas(32) i32 i[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(i),
+                           _mm256_srai_epi32(_mm256_permute2x128_si256(wholeLo, wholeHi, 0x31), kFractionBits - 32));
+        low = _mm256_add_epi64(low, advance);
+        high = _mm256_add_epi64(high, advance);
+        const Float8 left = cubic8(d0, i, f);
+        std::memcpy(out0, &left, sizeof(left));
+        if constexpr (Stereo)
+        {
+            const Float8 right = cubic8(d1, i, f);
+            std::memcpy(out1, &right, sizeof(right));
+        }
+    }
+    position = pos + 8 * pairs * delta;
+}
+
+// AVX2 brings no fused multiply-add, so the samples are those of the narrow build. Pairs of blocks go through
+// eight lanes at once, a block left over through four.
 [[gnu::target("avx2")]] void renderFoursWide(const i16* d0, const i16* d1, i64& position, i64 delta, i64 blocks,
                                              float* out0, float* out1) noexcept
 {
-    renderFours<true>(d0, d1, position, delta, blocks, out0, out1);
+    const i64 pairs = blocks / 2;
+    if (pairs > 0)
+    {
+        if (d1 != nullptr)
+            renderEights<true>(d0, d1, position, delta, pairs, out0, out1);
+        else
+            renderEights<false>(d0, d1, position, delta, pairs, out0, out1);
+    }
+    if ((blocks & 1) != 0) renderFours<true>(d0, d1, position, delta, 1, out0 + 8 * pairs, out1 + 8 * pairs);
 }
 
 const bool kWideFours = __builtin_cpu_supports("avx2") != 0;
 #endif
+
+// One frame of a zone whose loop crossfades: each tap blended with its twin one loop earlier. Kept out of
+// renderHead so that a head without a crossfade does not set up its constants each call.
+[[gnu::noinline]] void crossfadeFrame(const SampleZone& z, const i16* d0, const i16* d1, i64 i, float f, float& out0,
+                                      float& out1) noexcept
+{
+    const float X = float(z.crossfadeLength);
+    const i64 xfEnd = z.loopEnd;
+    const i64 xfStartPoint = xfEnd - z.crossfadeLength;
+    const i64 loopSpan = i64(z.loopEnd) - z.loopStart;
+    const float shape = float(z.crossfadeShape) / 127.0f;
+    const float w = limit(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
+    float gA, gB;
+    ZoneHelpers::crossfadeGains(w, shape, gA, gB);
+    float taps[2][4];
+    for (int c = 0; c < 2; ++c)
+    {
+        const i16* d = (c == 1 && d1 != nullptr) ? d1 : d0;
+        for (int t = 0; t < 4; ++t)
+        {
+            const i64 a = i + t - 1;
+            const i64 twin = std::clamp(a - loopSpan, i64(0), xfEnd);
+            taps[c][t] = gA * float(d[a]) + gB * float(d[twin]);
+        }
+    }
+    out0 = cubic(taps[0][0], taps[0][1], taps[0][2], taps[0][3], f);
+    out1 = cubic(taps[1][0], taps[1][1], taps[1][2], taps[1][3], f);
+}
 
 // Wraps a start frame into 0..length-1, stepping back by wrap as a looping zone does.
 i64 wrapStart(i64 p, i64 length, i64 wrap) noexcept
@@ -378,12 +491,6 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
     float* out0 = scratch[0];
     float* out1 = scratch[1];
 
-    // Crossfade blend of a tap with its twin one loop earlier.
-    const float X = float(z.crossfadeLength);
-    const i64 xfEnd = z.loopEnd;
-    const i64 xfStartPoint = xfEnd - z.crossfadeLength;
-    const i64 loopSpan = i64(z.loopEnd) - z.loopStart;
-    const float shape = float(z.crossfadeShape) / 127.0f;
 
     while (produced < n && v.active)
     {
@@ -444,31 +551,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
                 const float f = float((pos & kFractionMask) >> (kFractionBits - 23)) * kFractionScale;
                 if (crossfade)
                 {
-                    const float w = limit(float(xfStartPoint - i) / X + 1.0f, 0.0f, 1.0f);
-                    float gA, gB;
-                    if (shape < 0.0f)
-                    {
-                        gA = w * (1.0f - shape) / (1.0f - shape * w);
-                        gB = (1.0f - w) * (1.0f - shape) / (1.0f - shape * (1.0f - w));
-                    }
-                    else
-                    {
-                        gA = 1.0f - (1.0f - w) * (1.0f + shape) / (1.0f + shape * (1.0f - w));
-                        gB = 1.0f - w * (1.0f + shape) / (1.0f + shape * w);
-                    }
-                    float taps[2][4];
-                    for (int c = 0; c < 2; ++c)
-                    {
-                        const i16* d = (c == 1 && d1 != nullptr) ? d1 : d0;
-                        for (int t = 0; t < 4; ++t)
-                        {
-                            const i64 a = i + t - 1;
-                            const i64 twin = std::clamp(a - loopSpan, i64(0), xfEnd);
-                            taps[c][t] = gA * float(d[a]) + gB * float(d[twin]);
-                        }
-                    }
-                    out0[produced] = cubic(taps[0][0], taps[0][1], taps[0][2], taps[0][3], f);
-                    out1[produced] = cubic(taps[1][0], taps[1][1], taps[1][2], taps[1][3], f);
+                    crossfadeFrame(z, d0, d1, i, f, out0[produced], out1[produced]);
                     continue;
                 }
                 out0[produced] = cubic(d0[i - 1], d0[i], d0[i + 1], d0[i + 2], f);

@@ -238,7 +238,33 @@ void FMGenerator::setPreset(const FMPreset& p) noexcept
     }
 }
 
+#if defined(__x86_64__)
+namespace
+{
+const bool kWideTick = __builtin_cpu_supports("avx2") != 0;
+}
+
+// The same arithmetic with the processor's three-operand and blend instructions (no fused multiply-add), about
+// a third fewer instructions for the selections and the operators' fields.
+[[gnu::target("avx2")]] void FMGenerator::tickWide(int voice) noexcept
+{
+    tickVoice(voice);
+}
+#endif
+
 void FMGenerator::tick(int voice) noexcept
+{
+#if defined(__x86_64__)
+    if (kWideTick)
+    {
+        tickWide(voice);
+        return;
+    }
+#endif
+    tickVoice(voice);
+}
+
+inline void FMGenerator::tickVoice(int voice) noexcept
 {
     FMVoice& v = voices[voice];
     oversampling = 3 * preset.Oversampling + 1;

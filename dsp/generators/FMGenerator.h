@@ -71,6 +71,9 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     float drive = 0.0f;
 
   private:
+    // tick's work; tickWide is the same built for AVX2, where the processor has it.
+    [[gnu::always_inline]] void tickVoice(int voice) noexcept;
+    void tickWide(int voice) noexcept;
     // One voice through the one-voice render, for a scratch layout without the lanes' buffers.
     void processAlone(float** outputs, int numSamples, int voice) noexcept;
     // Drive, post filter and the panned gains of one voice whose generator output is in `rendered`.

@@ -516,15 +516,21 @@ struct Lanes
         bool exact = o.gridded || onGrid(o.phase);
         if (exact && plan.modulated)
         {
-            I ok = exactStep(F{});
+            // The steps' sizes as bit patterns, whose order is that of the sizes (NaN and infinity above every
+            // finite size): the largest and smallest of the pass test them all at once. A step of 0, which would
+            // pass, fails here and sends the pass down the step-by-step advance, which gives the same phases.
+            I largest = I{}, smallest = I{} + 0x7fffffff;
             for (int j = 0; j < count; ++j)
             {
                 frequency[j] = o.base + input[j][K];
                 const F x = frequency[j] * dt;
-                ok &= exactStep(x);
+                const I size = I(x) & 0x7fffffff;
+                largest = largest < size ? size : largest;
+                smallest = size < smallest ? size : smallest;
                 steps[j] = toDouble(x);
             }
-            exact = all(ok);
+            // 0x3f000000 is 0.5, 0x32800000 is 2^-26.
+            exact = all((largest < 0x3f000000) & (smallest >= 0x32800000));
         }
         else
             exact = exact && plan.exactStep;
@@ -759,6 +765,7 @@ struct Lanes
         // At four times the rate each pair of sums goes through the first stage, the two results through the
         // final one.
         const bool fourTimes = factor == 4;
+        const int factorShift = fourTimes ? 2 : 0;
         const int total = n * factor;
         F sums[kPass];
         static_assert(kPass % 4 == 0);
@@ -766,8 +773,9 @@ struct Lanes
         {
             const int passLength = std::min(kPass, total - done);
             pass<A>(lanes, plans, tables, shared, dt, s, anyNoise, passLength, done + passLength == total, sums);
-            const int at = done / factor;
-            for (int i = 0; i < passLength / factor; ++i)
+            // factor is 1 or 4: a shift, not a division per pass.
+            const int at = done >> factorShift;
+            for (int i = 0; i < passLength >> factorShift; ++i)
             {
                 F y = sums[i];
                 if (fourTimes)

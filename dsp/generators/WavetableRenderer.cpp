@@ -1,11 +1,15 @@
 #include "dsp/generators/WavetableRenderer.h"
 
 #include "dsp/primitives/Float4.h"
+#include "dsp/primitives/Float8.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Tarq::WavetableRenderer
 {
@@ -33,8 +37,12 @@ inline float frac(float v) noexcept
     return v - std::trunc(v);
 }
 
-// The four-point read, on one sample or on four lanes with the same operations in the same order.
-template <typename T> inline T interpolate(T y0, T y1, T y2, T y3, T t) noexcept
+// The four-point read, on one sample or on four or eight lanes with the same operations in the same order. The
+// values go by reference: an eight-lane value passed by value between a function built for AVX2 and one that
+// is not changes the calling convention, which clang refuses.
+template <typename T>
+[[gnu::always_inline]] inline void interpolateInto(T& out, const T& y0, const T& y1, const T& y2, const T& y3,
+                                                   const T& t) noexcept
 {
     const T z = t - 0.5f;
     const T e1 = y2 + y1, o1 = y2 - y1, e2 = y3 + y0, o2 = y3 - y0;
@@ -42,7 +50,14 @@ template <typename T> inline T interpolate(T y0, T y1, T y2, T y3, T t) noexcept
     const T c1 = 0.48068026f * o1 + 0.17577925f * o2;
     const T c2 = -0.246185f * e1 + 0.24614027f * e2;
     const T c3 = -0.36030924f * o1 + 0.10174986f * o2;
-    return ((c3 * z + c2) * z + c1) * z + c0;
+    out = ((c3 * z + c2) * z + c1) * z + c0;
+}
+
+template <typename T> inline T interpolate(T y0, T y1, T y2, T y3, T t) noexcept
+{
+    T out;
+    interpolateInto(out, y0, y1, y2, y3, t);
+    return out;
 }
 
 using Phase4 = std::uint32_t __attribute__((vector_size(16)));
@@ -106,6 +121,42 @@ inline float targetPosition(const WavetableRenderContext& c) noexcept
     const float v = std::clamp(c.position, 0.0f, 1.0f);
     return c.scanSpeed == 0.0f ? v : tri(std::fmod(v * 0.5f + c.scanPhase, 1.0f));
 }
+#if defined(__x86_64__)
+
+// `eights` times eight samples of one level from the fixed-point phase `phi` on, as readLevel4 on phases4 gives
+// them: the four samples of lanes l and l + 4 come in as one register, and a transpose inside each half puts
+// sample m of the eight lanes in order.
+[[gnu::target("avx2")]] void renderEights(const WavetableLevel& level, std::uint32_t phi, std::uint32_t delta,
+                                          float* out, int eights) noexcept
+{
+    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(delta)));
+    const __m256i mask = _mm256_set1_epi32(int(kPhaseMask));
+    const Float8 length = Float8{} + float(level.storedLength - 3);
+    const Float8 one = Float8{} + kPhaseOne;
+    for (int b = 0; b < eights; ++b, out += 8)
+    {
+        const std::uint32_t p = phi + std::uint32_t(8 * b) * delta;
+        const __m256i q = _mm256_and_si256(_mm256_add_epi32(_mm256_set1_epi32(int(p)), steps), mask);
+        const Float8 x = Float8(_mm256_cvtepi32_ps(q)) / one;
+        const Float8 pos = x * length;
+        const __m256i j = _mm256_cvttps_epi32(__m256(pos));
+        const Float8 t = pos - Float8(_mm256_cvtepi32_ps(j));
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), j);
+        Float8 rows[4];
+        for (int l = 0; l < 4; ++l)
+            rows[l] = Float8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(level.data + at[l])),
+                                                  _mm_loadu_ps(level.data + at[l + 4]), 1));
+        Float8 y[4];
+    transposeHalves(rows, y);
+        Float8 v;
+        interpolateInto(v, y[0], y[1], y[2], y[3], t);
+        std::memcpy(out, &v, sizeof(v));
+    }
+}
+#endif
+
+template <bool Wide>
 inline void renderPlainIn(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept
 {
     const auto& frames = c.table->frames;
@@ -121,6 +172,14 @@ inline void renderPlainIn(WavetableUnison& u, const WavetableRenderContext& c, f
         {
             const WavetableLevel& level = frames[0].levels[size_t(u.level)];
             int k = 0;
+#if defined(__x86_64__)
+            if constexpr (Wide)
+            {
+                const int eights = seg / 8;
+                if (eights > 0) renderEights(level, phi, delta, out + done, eights);
+                k = 8 * eights;
+            }
+#endif
             for (; k + 4 <= seg; k += 4)
             {
                 const Float4 v = readLevel4(level, phases4(phi + std::uint32_t(k) * delta, steps));
@@ -175,7 +234,7 @@ inline void renderPlainIn(WavetableUnison& u, const WavetableRenderContext& c, f
 [[gnu::target("avx2"), gnu::flatten]] void renderPlainWide(WavetableUnison& u, const WavetableRenderContext& c,
                                                             float* out, int n) noexcept
 {
-    renderPlainIn(u, c, out, n);
+    renderPlainIn<true>(u, c, out, n);
 }
 
 const bool kWidePlain = __builtin_cpu_supports("avx2") != 0;
@@ -231,7 +290,7 @@ void renderPlain(WavetableUnison& u, const WavetableRenderContext& c, float* out
         return;
     }
 #endif
-    renderPlainIn(u, c, out, n);
+    renderPlainIn<false>(u, c, out, n);
 }
 
 void renderWarp(WavetableUnison& u, const WavetableRenderContext& c, float* out, int n) noexcept

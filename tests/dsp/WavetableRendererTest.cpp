@@ -175,3 +175,33 @@ TEST(WavetableRenderer, PositionGlidesToTheTargetFrame)
             EXPECT_GE(out[i], out[i - 1] - 1e-3f);
     }
 }
+
+// A one-frame table renders several samples side by side; each must be the four-point read of its own phase,
+// at every place within a call (whole groups of eight, a group of four, single samples at the end).
+TEST(WavetableRenderer, PlainSamplesAreTheFourPointReadOfTheirPhase)
+{
+    auto table = makeTable(1, [](int, float x)
+                           { return 1.0f - 2.0f * x + 0.3f * std::sin(6.2831855f * 3.0f * x); });
+    for (const float note : {30.0f, 60.0f})
+        for (const int n : {45, 13, 8})
+        {
+            Player p(table, note);
+            p.u.phase = 0.1f;
+            const std::uint32_t phi = std::uint32_t(p.u.phase * 8388608.0f);
+            const std::uint32_t delta = std::uint32_t(p.u.increment * 8388608.0f);
+            const WavetableLevel& level = table->frames[0].levels[size_t(p.u.level)];
+            // Short enough not to reach the cycle's end, where the phase is taken again.
+            ASSERT_LT(p.u.phase + float(n) * p.u.increment, 1.0f);
+            std::vector<float> out(static_cast<size_t>(n));
+            WavetableRenderer::renderPlain(p.u, p.c, out.data(), n);
+            for (int k = 0; k < n; ++k)
+            {
+                const float x = float((phi + std::uint32_t(k) * delta) & ((1u << 23) - 1u)) / 8388608.0f;
+                const float pos = x * float(level.storedLength - 3);
+                const int j = int(pos);
+                const float* s = level.data + j;
+                EXPECT_EQ(out[size_t(k)], WavetableRenderer::interp4(s[0], s[1], s[2], s[3], pos - float(j)))
+                    << "note " << note << ", call of " << n << ", sample " << k;
+            }
+        }
+}
