@@ -38,6 +38,8 @@ struct SegmentOscillator
     float segmentSlope = 0.0f;
     std::int8_t segment = 0;
     std::uint8_t ringIndex = 0;
+    // Slots from ringIndex on that may hold a correction; past them the ring is all zero until the next insert.
+    std::uint8_t live = 0;
     float ring[kRing][2] = {};
     float value = 0.0f;
     float morph = 0.0f;
