@@ -434,8 +434,10 @@ void OS::render(f32** outputs, i32 n)
             continue; // the last voice moved into this place
         }
 
-        const float mix =
-            float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
+        // A voice filtered ahead only mixes: its filter balance is not looked up.
+        const float mix = filteredAhead[vi] ? 0.0f
+                                            : float(lay.filterRouting.mix) / 127.0f +
+                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
         Parked& waiting = parked[L];
         if (filteredAhead[vi])
