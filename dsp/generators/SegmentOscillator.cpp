@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 #include <complex>
 #include <vector>
@@ -232,6 +232,44 @@ int SegmentOscillator::stretchLength(float delta, float deltaS, int left) const 
     return std::min({km, kw, left});
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// int(std::ceil(x)) as x86 converts it, four at a time: out of range and NaN give INT_MIN as the scalar
+// conversion does, and every result then goes through max(1, ...).
+inline __m128i ceilToInt(__m128 x) noexcept
+{
+    const __m128i t = _mm_cvttps_epi32(x);
+    return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(x, _mm_cvtepi32_ps(t)))); // a true lane is -1
+}
+inline __m128i maxInt(__m128i a, __m128i b) noexcept
+{
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+} // namespace
+
+void SegmentOscillator::firstStretches(SegmentOscillator* const* osc, const float* delta, const float* deltaS,
+                                       int count, int n, int* left) noexcept
+{
+    const __m128 master = _mm_setr_ps(osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase,
+                                      osc[3]->masterPhase);
+    const __m128 own = _mm_setr_ps(osc[0]->phase, osc[1]->phase, osc[2]->phase, osc[3]->phase);
+    const __m128 end = _mm_setr_ps(osc[0]->segmentEnd, osc[1]->segmentEnd, osc[2]->segmentEnd, osc[3]->segmentEnd);
+    const __m128i one = _mm_set1_epi32(1), all = _mm_set1_epi32(n);
+    const __m128i km = maxInt(one, ceilToInt(_mm_div_ps(_mm_sub_ps(_mm_set1_ps(1.0f), master), _mm_loadu_ps(delta))));
+    const __m128i kw = maxInt(one, ceilToInt(_mm_div_ps(_mm_sub_ps(end, own), _mm_loadu_ps(deltaS))));
+    // min(a, b) is max(-a, -b) negated; 1 <= km, kw so the negations do not overflow.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shortest = _mm_sub_epi32(
+        zero, maxInt(maxInt(_mm_sub_epi32(zero, km), _mm_sub_epi32(zero, kw)), _mm_sub_epi32(zero, all)));
+    alignas(16) int lengths[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lengths), shortest);
+    for (int l = 0; l < kLanes; ++l)
+        left[l] = l < count ? lengths[l] : n;
+}
+#endif
+
 void SegmentOscillator::passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta,
                                    float syncRatio, int& row, float& dc, float& deltaS) noexcept
 {
@@ -421,8 +459,13 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         dc[l] = dcTable[int(c.morph * 127.99f)];
         delta[l] = lanes[l].delta;
         deltaS[l] = c.ratio * lanes[l].delta;
+#if !defined(__SSE2__)
         left[l] = c.stretchLength(delta[l], deltaS[l], n);
+#endif
     }
+#if defined(__SSE2__)
+    firstStretches(osc, delta, deltaS, count, n, left);
+#endif
     const V deltaV{delta[0], delta[1], delta[2], delta[3]};
     int written = 0;
     while (written < n)
