@@ -81,6 +81,11 @@ void OS::render(f32** outputs, i32 n)
     // By voice index; only the active voices' entries are read, so only theirs are cleared.
     bool ahead[kNoteEventPoolSize], sounding[kNoteEventPoolSize], filteredAhead[kNoteEventPoolSize];
     int samplesAhead[kNoteEventPoolSize]; // sample-player generators that sounded in the pass ahead
+    // For the voices ahead: the slots that have started, those whose main or octave instances sound, how many
+    // generators sound in all and whether a slot still waits for its start.
+    u64 startedSlots[kNoteEventPoolSize], mainSlots[kNoteEventPoolSize], octaveSlots[kNoteEventPoolSize];
+    int aheadGenerators[kNoteEventPoolSize];
+    bool aheadPending[kNoteEventPoolSize];
     for (int i = 0; i < startCount; ++i)
     {
         const int vi = active[i]->index;
@@ -95,11 +100,12 @@ void OS::render(f32** outputs, i32 n)
         pair[0] = renderAheadSamples[vi][0];
         pair[1] = renderAheadSamples[vi][1];
     };
-    if (n <= kRenderAheadLength)
+    // A lone voice never goes ahead: it renders in the pass below.
+    if (n <= kRenderAheadLength && startCount > 1)
     {
         // FM voices share the noise sequence, which advances per operator sample. They run in lanes only where
         // their renders would follow one another anyway: one FM slot, and every voice of this call ahead.
-        // Counted on the first FM voice only: the walk over every slot's record is a cache miss a slot.
+        // Counted only once a slot has an FM generator: the walk over every slot's record is a cache miss a slot.
         int fmSlots = -1;
         auto fmAhead = [&]() noexcept
         {
@@ -111,6 +117,38 @@ void OS::render(f32** outputs, i32 n)
             }
             return fmSlots == 1;
         };
+        // What a slot's generators allow does not depend on the voice: worked out once per slot and call.
+        struct SlotLanes
+        {
+            int startDelay;
+            bool sample, laned, mainLaned, octaveLaned, octaveOn, mainSounds, octaveSounds, fm;
+            int mainGenerators, octaveGenerators;
+        };
+        SlotLanes slotLanes[kNumOscillators];
+        u64 slotsKnown = 0;
+        auto lanesOf = [&](int k) noexcept -> const SlotLanes&
+        {
+            SlotLanes& s = slotLanes[k];
+            if ((slotsKnown >> k & 1) != 0) return s;
+            slotsKnown |= u64(1) << k;
+            const ORVEL_OSCILLATOR& o = oscillators[k];
+            auto laned = [](const Generator_VirtualAnalog* g) noexcept { return g == nullptr || g->rendersInLanes(); };
+            s.startDelay = int(preset.osc[k].startDelay);
+            s.sample = o.synthesis == 0;
+            // Wavetable and sample-player voices draw no shared noise while they play, so they can go ahead
+            // too, one voice after another; the other sample-based kinds stay in the pass below.
+            s.laned = o.timestretch == nullptr && o.cloud == nullptr && o.grain == nullptr &&
+                      o.retroMain == nullptr && o.retroSecond == nullptr;
+            s.mainLaned = laned(o.vaMain.get()) && (o.fm == nullptr || (fmAhead() && o.fm->rendersInLanes()));
+            s.octaveLaned = laned(o.vaOctave.get());
+            s.octaveOn = preset.osc[k].octaveUpOn != 0;
+            s.mainGenerators = int(o.vaMain != nullptr) + int(o.wavetableMain != nullptr) + int(o.fm != nullptr);
+            s.octaveGenerators = int(o.vaOctave != nullptr) + int(o.wavetableOctave != nullptr);
+            s.mainSounds = s.mainGenerators > 0;
+            s.octaveSounds = s.octaveGenerators > 0;
+            s.fm = o.fm != nullptr;
+            return s;
+        };
         u64 aheadSlots = 0;
         int aheadCount = 0;
         bool fmVoiceAhead = false, voiceBehind = false;
@@ -120,33 +158,38 @@ void OS::render(f32** outputs, i32 n)
             const VoiceRecord& r = *v.record;
             if (r.startDelay > 0) continue;
             const u64 bits0 = layerSounding[r.layer].mask & r.oscillatorMask;
-            bool lanes = true, sounds = false, fm = false;
-            u64 slots = 0;
+            bool lanes = true, sounds = false, fm = false, pending = false;
+            u64 slots = 0, mains = 0, octaves = 0;
+            int generators = 0;
             for (u64 bits = bits0; bits != 0 && lanes; bits &= bits - 1)
             {
                 const int k = __builtin_ctzll(bits);
-                if (v.age < int(preset.osc[k].startDelay)) continue;
-                const ORVEL_OSCILLATOR& o = oscillators[k];
-                const bool main = soundsMain(r, k), octave = soundsOctave(r, k);
-                auto laned = [](const Generator_VirtualAnalog* g, bool on) noexcept
-                { return g == nullptr || !on || g->rendersInLanes(); };
-                // Wavetable and sample-player voices draw no shared noise while they play, so they can go
-                // ahead too, one voice after another; the other sample-based kinds stay in the pass below.
-                if (o.synthesis == 0)
+                const SlotLanes& s = lanesOf(k);
+                if (v.age < s.startDelay)
                 {
-                    lanes = o.timestretch == nullptr && o.cloud == nullptr && o.grain == nullptr &&
-                            o.retroMain == nullptr && o.retroSecond == nullptr;
-                    slots |= u64(1) << k;
+                    pending = true;
                     continue;
                 }
-                lanes = laned(o.vaMain.get(), main) && laned(o.vaOctave.get(), octave) &&
-                        !(o.fm != nullptr && main && !(fmAhead() && o.fm->rendersInLanes()));
-                sounds = sounds || (o.vaMain != nullptr && main) || (o.vaOctave != nullptr && octave) ||
-                         (o.wavetableMain != nullptr && main) || (o.wavetableOctave != nullptr && octave) ||
-                         (o.fm != nullptr && main);
-                fm = fm || (o.fm != nullptr && main);
-                slots |= u64(1) << k;
+                const u64 bit = u64(1) << k;
+                slots |= bit;
+                if (s.sample)
+                {
+                    lanes = s.laned;
+                    continue;
+                }
+                const bool main = soundsMain(r, k), octave = s.octaveOn && r.gains[k][1] != 0.0f;
+                lanes = (!main || s.mainLaned) && (!octave || s.octaveLaned);
+                sounds = sounds || (main && s.mainSounds) || (octave && s.octaveSounds);
+                fm = fm || (main && s.fm);
+                mains |= main ? bit : 0;
+                octaves |= octave ? bit : 0;
+                generators += (main ? s.mainGenerators : 0) + (octave ? s.octaveGenerators : 0);
             }
+            startedSlots[v.index] = slots;
+            mainSlots[v.index] = mains;
+            octaveSlots[v.index] = octaves;
+            aheadGenerators[v.index] = generators;
+            aheadPending[v.index] = pending;
             if (!lanes)
             {
                 voiceBehind = true;
@@ -180,10 +223,7 @@ void OS::render(f32** outputs, i32 n)
                 for (int i = 0; i < startCount; ++i)
                 {
                     const NoteVoice& v = *active[i];
-                    const VoiceRecord& r = *v.record;
-                    if (!ahead[v.index] || (r.oscillatorMask >> k & 1) == 0 ||
-                        (layerSounding[r.layer].mask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay))
-                        continue;
+                    if (!ahead[v.index] || (startedSlots[v.index] >> k & 1) == 0) continue;
                     float* own[2];
                     aheadPair(v.index, own);
                     samplesAhead[v.index] += renderSampleOscillator(o, k, v, own, n);
@@ -196,15 +236,12 @@ void OS::render(f32** outputs, i32 n)
             const auto renderAhead = [&](auto* g, bool octave)
             {
                 if (g == nullptr) return;
+                const u64* on = octave ? octaveSlots : mainSlots;
                 int count = 0;
                 for (int i = 0; i < startCount; ++i)
                 {
                     const NoteVoice& v = *active[i];
-                    const VoiceRecord& r = *v.record;
-                    if (!ahead[v.index] || (r.oscillatorMask >> k & 1) == 0 ||
-                        (layerSounding[r.layer].mask >> k & 1) == 0 || v.age < int(preset.osc[k].startDelay) ||
-                        !(octave ? soundsOctave(r, k) : soundsMain(r, k)))
-                        continue;
+                    if (!ahead[v.index] || (on[v.index] >> k & 1) == 0) continue;
                     aheadPair(v.index, pairs[count]);
                     pairList[count] = pairs[count];
                     indices[count++] = v.index;
@@ -350,8 +387,14 @@ void OS::render(f32** outputs, i32 n)
         }
         else
             clearPair(pair, n);
-        bool pending = false, any = false;
-        for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
+        // A voice ahead sounded there: its generators were counted then.
+        bool pending = renderedAhead && aheadPending[vi], any = false;
+        if (renderedAhead)
+        {
+            rendered += aheadGenerators[vi] + samplesAhead[vi];
+            any = aheadGenerators[vi] > 0 || samplesAhead[vi] > 0;
+        }
+        for (u64 bits = renderedAhead ? 0 : layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
         {
             const int k = __builtin_ctzll(bits);
             if (v.age < int(preset.osc[k].startDelay))
@@ -362,8 +405,7 @@ void OS::render(f32** outputs, i32 n)
             ORVEL_OSCILLATOR& o = oscillators[k];
             if (o.synthesis == 0)
             {
-                // A voice ahead played its sample players there: samplesAhead counts them.
-                const int count = renderedAhead ? 0 : renderSampleOscillator(o, k, v, pair, n);
+                const int count = renderSampleOscillator(o, k, v, pair, n);
                 rendered += count;
                 any = any || count > 0;
                 continue;
@@ -373,7 +415,7 @@ void OS::render(f32** outputs, i32 n)
             auto sound = [&](IDSPModule* g, bool on) noexcept
             {
                 if (g == nullptr || !on) return;
-                if (!renderedAhead) g->process(pair, n, vi);
+                g->process(pair, n, vi);
                 ++rendered;
                 any = true;
             };
@@ -384,11 +426,6 @@ void OS::render(f32** outputs, i32 n)
             sound(o.wavetableOctave.get(), octave);
             sound(o.fm.get(), main);
         }
-        if (renderedAhead && samplesAhead[vi] > 0)
-        {
-            rendered += samplesAhead[vi];
-            any = true;
-        }
         LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
@@ -397,8 +434,10 @@ void OS::render(f32** outputs, i32 n)
             continue; // the last voice moved into this place
         }
 
-        const float mix =
-            float(lay.filterRouting.mix) / 127.0f + destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
+        // A voice filtered ahead only mixes: its filter balance is not looked up.
+        const float mix = filteredAhead[vi] ? 0.0f
+                                            : float(lay.filterRouting.mix) / 127.0f +
+                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
         Parked& waiting = parked[L];
         if (filteredAhead[vi])

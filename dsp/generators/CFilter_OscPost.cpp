@@ -141,6 +141,10 @@ void CFilter_OscPost::setVoiceParameter(int index, int voice, float value) noexc
 void CFilter_OscPost::process(float** channels, int numSamples, int voice) noexcept
 {
     OscPostVoice& v = voices[voice];
+    // Drive, fold and AM all off, as they mostly are: the way out the checks below would take, found first.
+    if (v.modulation[0] + drive <= 0.0f && v.modulation[1] + fold <= 0.0f && v.amDepth == 0.0f &&
+        v.modulation[2] + amDepth == 0.0f)
+        return;
     const int n = numSamples;
     const int numChannels = stereo ? 2 : 1;
 

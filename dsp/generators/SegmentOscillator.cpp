@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <complex>
 #include <vector>
 
@@ -27,6 +30,17 @@ inline float lerp(float a, float b, float m) noexcept
 inline float frac(float v) noexcept
 {
     return v - std::trunc(v);
+}
+
+using Four = float __attribute__((vector_size(16)));
+
+// The soft-sync window (4f(1 - f))^(1/4) of each lane's master phase.
+inline Four softWindow(Four master) noexcept
+{
+    const Four f{frac(master[0]), frac(master[1]), frac(master[2]), frac(master[3])};
+    const Four w = 4.0f * f * (1.0f - f);
+    return Four{std::sqrt(std::sqrt(w[0])), std::sqrt(std::sqrt(w[1])), std::sqrt(std::sqrt(w[2])),
+                std::sqrt(std::sqrt(w[3]))};
 }
 
 // Minimum-phase band-limited impulse: a Kaiser-windowed sinc at 64x, made minimum-phase through the real
@@ -170,7 +184,7 @@ void SegmentOscillator::insert(float valueStep, float slopeStep, float t) noexce
         float* slot = ring[(ringIndex + k) & (kRing - 1)];
         slot[0] += valueStep * h;
         slot[1] += slopeStep * h;
-    }
+    }    live = kRing;
 }
 
 void SegmentOscillator::start(const SegmentShape& shape, float startPhase, float m) noexcept
@@ -217,6 +231,44 @@ int SegmentOscillator::stretchLength(float delta, float deltaS, int left) const 
     const int kw = std::max(1, int(std::ceil((segmentEnd - phase) / deltaS)));
     return std::min({km, kw, left});
 }
+
+#if defined(__SSE2__)
+namespace
+{
+// int(std::ceil(x)) as x86 converts it, four at a time: out of range and NaN give INT_MIN as the scalar
+// conversion does, and every result then goes through max(1, ...).
+inline __m128i ceilToInt(__m128 x) noexcept
+{
+    const __m128i t = _mm_cvttps_epi32(x);
+    return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(x, _mm_cvtepi32_ps(t)))); // a true lane is -1
+}
+inline __m128i maxInt(__m128i a, __m128i b) noexcept
+{
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+} // namespace
+
+void SegmentOscillator::firstStretches(SegmentOscillator* const* osc, const float* delta, const float* deltaS,
+                                       int count, int n, int* left) noexcept
+{
+    const __m128 master = _mm_setr_ps(osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase,
+                                      osc[3]->masterPhase);
+    const __m128 own = _mm_setr_ps(osc[0]->phase, osc[1]->phase, osc[2]->phase, osc[3]->phase);
+    const __m128 end = _mm_setr_ps(osc[0]->segmentEnd, osc[1]->segmentEnd, osc[2]->segmentEnd, osc[3]->segmentEnd);
+    const __m128i one = _mm_set1_epi32(1), all = _mm_set1_epi32(n);
+    const __m128i km = maxInt(one, ceilToInt(_mm_div_ps(_mm_sub_ps(_mm_set1_ps(1.0f), master), _mm_loadu_ps(delta))));
+    const __m128i kw = maxInt(one, ceilToInt(_mm_div_ps(_mm_sub_ps(end, own), _mm_loadu_ps(deltaS))));
+    // min(a, b) is max(-a, -b) negated; 1 <= km, kw so the negations do not overflow.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shortest = _mm_sub_epi32(
+        zero, maxInt(maxInt(_mm_sub_epi32(zero, km), _mm_sub_epi32(zero, kw)), _mm_sub_epi32(zero, all)));
+    alignas(16) int lengths[kLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lengths), shortest);
+    for (int l = 0; l < kLanes; ++l)
+        left[l] = l < count ? lengths[l] : n;
+}
+#endif
 
 void SegmentOscillator::passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta,
                                    float syncRatio, int& row, float& dc, float& deltaS) noexcept
@@ -304,7 +356,8 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         // v + r + (s - v) * d taken as v * (1 - d) + (r + s * d): the value's own chain is one multiply and one
         // add a sample instead of a subtract, a multiply and an add.
         const float keep = 1.0f - deltaS;
-        for (int i = 0; i < stretch; ++i)
+        const int busy = std::min(stretch, int(live));
+        for (int i = 0; i < busy; ++i)
         {
             float* r = ring[index];
             slopeNow += r[1];
@@ -321,6 +374,27 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
             master += delta;
             own += deltaS;
         }
+        if (busy < stretch)
+        {
+            // The slots from here on are all +0: the same sums, the zero terms added once instead of per sample.
+            slopeNow += 0.0f;
+            const float rise = 0.0f + slopeNow * deltaS;
+            for (int i = busy; i < stretch; ++i)
+            {
+                valueNow = valueNow * keep + rise;
+                float y = valueNow + dc;
+                if constexpr (Soft)
+                {
+                    const float f = frac(master);
+                    y *= std::sqrt(std::sqrt(4.0f * f * (1.0f - f)));
+                }
+                o[i] = y;
+                master += delta;
+                own += deltaS;
+            }
+            index = (index + unsigned(stretch - busy)) & (kRing - 1);
+        }
+        live = std::uint8_t(int(live) - busy);
         slope = slopeNow;
         value = valueNow;
         masterPhase = master;
@@ -355,11 +429,11 @@ template <bool Soft>
 void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
                                         int n) noexcept
 {
-    using V = float __attribute__((vector_size(16)));
+    using V = Four;
     int row[kLanes] = {}, left[kLanes] = {};
     float dc[kLanes] = {}, deltaS[kLanes] = {}, delta[kLanes] = {};
     float* out[kLanes];
-    float spareOut[kLanes];
+    alignas(16) float spareOut[kLanes][4]; // room for a vector store
     unsigned step[kLanes];
     // Unused lanes run a silent copy of their own, write one spare sample and never end their stretch.
     SegmentOscillator spare;
@@ -370,7 +444,7 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         SegmentOscillator& c = used ? *lanes[l].oscillator : spare;
         osc[l] = &c;
         step[l] = used ? 1u : 0u;
-        out[l] = used ? lanes[l].out : spareOut + l;
+        out[l] = used ? lanes[l].out : spareOut[l];
         if (!used)
         {
             left[l] = n;
@@ -385,8 +459,13 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         dc[l] = dcTable[int(c.morph * 127.99f)];
         delta[l] = lanes[l].delta;
         deltaS[l] = c.ratio * lanes[l].delta;
+#if !defined(__SSE2__)
         left[l] = c.stretchLength(delta[l], deltaS[l], n);
+#endif
     }
+#if defined(__SSE2__)
+    firstStretches(osc, delta, deltaS, count, n, left);
+#endif
     const V deltaV{delta[0], delta[1], delta[2], delta[3]};
     int written = 0;
     while (written < n)
@@ -406,12 +485,13 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         float(*ring3)[2] = osc[3]->ring;
         float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
         const unsigned s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
+        const int busy = std::min(stretch, int(std::max({osc[0]->live, osc[1]->live, osc[2]->live, osc[3]->live})));
         // In pieces of at most one ring: a slot is then read once in a piece, and the piece's slots are cleared
         // after it in one go instead of one store a slot and sample.
-        for (int piece = 0; piece < stretch; piece += kRing)
+        for (int piece = 0; piece < busy; piece += kRing)
         {
             const unsigned starts[kLanes] = {i0, i1, i2, i3};
-            const int end = std::min(stretch, piece + kRing);
+            const int end = std::min(busy, piece + kRing);
             for (int i = piece; i < end; ++i)
             {
                 float* r0 = ring0[i0];
@@ -423,15 +503,12 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
                 V y = valueNow + offset;
                 if constexpr (Soft)
                 {
-                    const V f{frac(master[0]), frac(master[1]), frac(master[2]), frac(master[3])};
-                    const V w = 4.0f * f * (1.0f - f);
-                    y *= V{std::sqrt(std::sqrt(w[0])), std::sqrt(std::sqrt(w[1])), std::sqrt(std::sqrt(w[2])),
-                           std::sqrt(std::sqrt(w[3]))};
+                    y *= softWindow(master);
                 }
-                o0[i * s0] = y[0];
-                o1[i * s1] = y[1];
-                o2[i * s2] = y[2];
-                o3[i * s3] = y[3];
+                o0[unsigned(i) * s0] = y[0];
+                o1[unsigned(i) * s1] = y[1];
+                o2[unsigned(i) * s2] = y[2];
+                o3[unsigned(i) * s3] = y[3];
                 i0 = (i0 + 1) & (kRing - 1);
                 i1 = (i1 + 1) & (kRing - 1);
                 i2 = (i2 + 1) & (kRing - 1);
@@ -441,6 +518,56 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             }
             for (int l = 0; l < count; ++l)
                 osc[l]->clearSlots(starts[l], end - piece);
+        }
+        if (busy < stretch)
+        {
+            // Every lane's slots from here on are +0: the same sums, the zero terms added once instead of per
+            // sample, and four samples of the four lanes turned into four stores.
+            slopeNow += V{};
+            const V rise = V{} + slopeNow * stepS;
+            auto next = [&]() noexcept
+            {
+                valueNow = valueNow * keep + rise;
+                V y = valueNow + offset;
+                if constexpr (Soft)
+                {
+                    y *= softWindow(master);
+                }
+                master += deltaV;
+                own += stepS;
+                return y;
+            };
+            int i = busy;
+#if defined(__SSE2__)
+            float *p0 = o0 + unsigned(i) * s0, *p1 = o1 + unsigned(i) * s1, *p2 = o2 + unsigned(i) * s2,
+                  *p3 = o3 + unsigned(i) * s3;
+            for (; i + 4 <= stretch; i += 4)
+            {
+                __m128 a = next(), b = next(), c = next(), d = next();
+                _MM_TRANSPOSE4_PS(a, b, c, d);
+                _mm_storeu_ps(p0, a);
+                _mm_storeu_ps(p1, b);
+                _mm_storeu_ps(p2, c);
+                _mm_storeu_ps(p3, d);
+                p0 += 4 * s0;
+                p1 += 4 * s1;
+                p2 += 4 * s2;
+                p3 += 4 * s3;
+            }
+#endif
+            for (; i < stretch; ++i)
+            {
+                const V y = next();
+                o0[unsigned(i) * s0] = y[0];
+                o1[unsigned(i) * s1] = y[1];
+                o2[unsigned(i) * s2] = y[2];
+                o3[unsigned(i) * s3] = y[3];
+            }
+            const unsigned quiet = unsigned(stretch - busy);
+            i0 = (i0 + quiet) & (kRing - 1);
+            i1 = (i1 + quiet) & (kRing - 1);
+            i2 = (i2 + quiet) & (kRing - 1);
+            i3 = (i3 + quiet) & (kRing - 1);
         }
         const unsigned ends[kLanes] = {i0, i1, i2, i3};
         written += stretch;
@@ -452,6 +579,7 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             c.masterPhase = master[l];
             c.phase = own[l];
             c.ringIndex = std::uint8_t(ends[l]);
+            c.live = std::uint8_t(std::max(0, int(c.live) - stretch));
             out[l] += stretch * int(step[l]);
             left[l] -= stretch;
             if (l >= count || left[l] > 0) continue;

@@ -38,6 +38,8 @@ struct SegmentOscillator
     float segmentSlope = 0.0f;
     std::int8_t segment = 0;
     std::uint8_t ringIndex = 0;
+    // Slots from ringIndex on that may hold a correction; past them the ring is all zero until the next insert.
+    std::uint8_t live = 0;
     float ring[kRing][2] = {};
     float value = 0.0f;
     float morph = 0.0f;
@@ -80,6 +82,9 @@ struct SegmentOscillator
                                 int n) noexcept;
     // Samples until the next segment end or master wrap, at most `left`.
     int stretchLength(float delta, float deltaS, int left) const noexcept;
+    // stretchLength of the first `count` of four copies at once, n for the others.
+    static void firstStretches(SegmentOscillator* const* osc, const float* delta, const float* deltaS, int count,
+                               int n, int* left) noexcept;
     // The segment ends and master wraps that the last stretch reached, earliest first.
     void passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta, float syncRatio, int& row,
                     float& dc, float& deltaS) noexcept;

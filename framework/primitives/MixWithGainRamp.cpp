@@ -1,6 +1,9 @@
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Tarq
 {
@@ -45,7 +48,20 @@ void mixPairWithGainRamps(float* const* destination, const float* const* source,
         const float* fromLeft = source[0];
         const float* fromRight = source[1];
         const float g0 = targets[0], g1 = targets[1];
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Written out: the compiler's own vector loop spends more on its overlap checks and tails than on
+        // the few dozen samples of a control tick.
+        const __m128 gain0 = _mm_set1_ps(g0), gain1 = _mm_set1_ps(g1);
+        for (; i + 4 <= n; i += 4)
+        {
+            _mm_storeu_ps(left + i,
+                          _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(_mm_loadu_ps(fromLeft + i), gain0)));
+            _mm_storeu_ps(right + i,
+                          _mm_add_ps(_mm_loadu_ps(right + i), _mm_mul_ps(_mm_loadu_ps(fromRight + i), gain1)));
+        }
+#endif
+        for (; i < n; ++i)
         {
             left[i] += fromLeft[i] * g0;
             right[i] += fromRight[i] * g1;

@@ -284,6 +284,22 @@ TEST(TickRender, ActivityCountsDownToZero)
     EXPECT_EQ(t.os.layerActivity(0), start - 1);
 }
 
+// Voices that render side by side while every slot still waits for its start keep playing: a chord stays
+// silent through the delay, then sounds with all its voices.
+TEST(TickRender, AChordWhoseSlotsStartLateWaitsForThem)
+{
+    Engine t;
+    for (auto& osc : t.os.preset.osc)
+        osc.startDelay = 40;
+    t.os.updateFromPreset();
+    for (int note : {48, 55, 60, 64})
+        t.noteOn(note);
+    EXPECT_LT(renderPeak(t, 1), 1e-6f) << "the slots have not started";
+    EXPECT_EQ(t.voiceCount(), 4);
+    EXPECT_GT(renderPeak(t, 10), 0.01f);
+    EXPECT_EQ(t.voiceCount(), 4);
+}
+
 #include "support/AllocationCounter.h"
 
 TEST(TickRender, PlayingAllocatesNothing)
