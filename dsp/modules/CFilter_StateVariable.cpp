@@ -207,7 +207,8 @@ struct Glide
 // waits for b: with s1 = h b' + c of the sample before (h = d + g, c = input - low-pass before it moved), b is
 // taken as b' (1 - g h) - g c, whose chain is one multiply and one subtract a sample. The high-pass itself is
 // formed only where a mode reads it, and at the end as the stored state. The same filter, rounded differently.
-// Held: the coefficients sit on their targets, so they stay and 1 - g h is the same from the second sample on.
+// Held: the glide would leave the coefficients as they are (see onTargets), so 1 - g h is the same from the
+// second sample on.
 template <int Mode, bool Held, class IO, class V>
 void runSvfLinear(SvfLanes<V>& state, const IO& io, int n, V gt, V qt, float k) noexcept
 {

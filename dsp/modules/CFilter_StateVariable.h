@@ -56,7 +56,8 @@ private:
         bool saturating;
     };
     bool prepare(SvfVoice& v, Targets& t) noexcept;
-    // keep^n with room for the glide's rounding, (1 - k)^n of a pass of n samples; kept for the last n.
+    // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when n or the rate
+    // changes.
     float glideFloor(int n) noexcept;
     int floorLength = -1;
     float floorRatio = 0.0f, floorValue = 0.0f;
