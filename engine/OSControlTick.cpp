@@ -659,47 +659,47 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             const float fold = float(osc.fold) / 127.0f, amd = float(osc.amDepth) / 127.0f;
             const float amt = float(osc.amRate) / 2400.0f;
             const float uDet = float(osc.unisonDetune) / 127.0f, uWid = float(osc.unisonWidth) / 127.0f;
-            struct Setting
-            {
-                int index;
-                float value;
-            };
-            auto apply = [](IDSPModule* gen, std::span<const Setting> settings, float volume) noexcept
+            // Each generator takes its settings in one call, by parameter index; the volume is the main or
+            // octave instance's own.
+            auto send = [](auto* gen, auto& values, float volume) noexcept
             {
                 if (gen == nullptr) return;
-                gen->setParameter(0, volume);
-                for (const Setting& setting : settings)
-                    gen->setParameter(setting.index, setting.value);
+                values[0] = volume;
+                gen->setSharedValues(values);
             };
             if (slot.vaMain != nullptr || slot.vaOctave != nullptr)
             {
-                const Setting va[] = {{1, pan0}, {8, drv},  {12, asym}, {13, fold}, {14, amd},
-                                      {15, amt}, {6, uDet}, {7, uWid}};
-                apply(slot.vaMain.get(), va, vol);
-                apply(slot.vaOctave.get(), va, volOct);
+                float va[16] = {0.0f, pan0, 0.0f, 0.0f, 0.0f, 0.0f, uDet, uWid,
+                                drv,  0.0f, 0.0f, 0.0f, asym, fold, amd,  amt};
+                send(slot.vaMain.get(), va, vol);
+                send(slot.vaOctave.get(), va, volOct);
             }
             if (slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr)
             {
-                const Setting wt[] = {{1, pan0},
-                                      {4, float(osc.remix) / 127.0f},
-                                      {6, float(osc.mirror) / 127.0f},
-                                      {5, float(osc.wavetableSync) / 127.0f},
-                                      {2, float(osc.wavetableBend) / 127.0f + 0.5f},
-                                      {3, float(osc.formant) / 127.0f},
-                                      {12, asym},
-                                      {13, fold},
-                                      {14, amd},
-                                      {15, amt},
-                                      {16, drv},
-                                      {10, uDet},
-                                      {11, uWid}};
-                apply(slot.wavetableMain.get(), wt, vol);
-                apply(slot.wavetableOctave.get(), wt, volOct);
+                float wt[17] = {0.0f,
+                                pan0,
+                                float(osc.wavetableBend) / 127.0f + 0.5f,
+                                float(osc.formant) / 127.0f,
+                                float(osc.remix) / 127.0f,
+                                float(osc.wavetableSync) / 127.0f,
+                                float(osc.mirror) / 127.0f,
+                                0.0f,
+                                0.0f,
+                                0.0f,
+                                uDet,
+                                uWid,
+                                asym,
+                                fold,
+                                amd,
+                                amt,
+                                drv};
+                send(slot.wavetableMain.get(), wt, vol);
+                send(slot.wavetableOctave.get(), wt, volOct);
             }
             if (slot.fm != nullptr)
             {
-                const Setting fm[] = {{1, pan0}, {2, drv}, {3, asym}, {4, fold}, {5, amd}, {6, amt}};
-                apply(slot.fm.get(), fm, vol);
+                float fm[7] = {0.0f, pan0, drv, asym, fold, amd, amt};
+                send(slot.fm.get(), fm, vol);
             }
         }
 
@@ -795,24 +795,22 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         if (FMGenerator* fm = slot.fm.get())
         {
             fm->setNote(vi, p);
-            float values[9] = {gMain, mVol, mPan};
+            float values[45] = {gMain, mVol, mPan};
             std::copy(std::begin(post), std::end(post), values + 4);
-            for (int index = 0; index < 9; ++index)
-                if (index != 3) fm->setVoiceParameter(index, vi, values[index]);
-            // The four operators' nine elements each; the layer's entries pair by position.
+            // The four operators' nine elements each from 9 on; the layer's entries pair by position.
             constexpr int firstOwn = O::oscillatorOwn("Fm1Lev"), firstLayer = O::layerOwn("Fm1Lev");
-            float elements[36] = {};
+            float* elements = values + 9;
             if (modulated)
                 for (int e = 0; e < 36; ++e)
                     elements[e] = lay4(firstOwn + e, firstLayer + e);
-            fm->setVoiceParameters(vi, 9, 36, elements);
+            fm->setVoiceValues(vi, values);
             if (newest)
             {
                 PublishedOscillatorVoice::Values live;
                 live.voice = vi;
                 live.note = fm->getVoiceNote(vi);
                 live.drive = float(osc.drive) / 127.0f;
-                std::copy(std::begin(elements), std::end(elements), live.fmElements.begin());
+                std::copy(elements, elements + 36, live.fmElements.begin());
                 (*publishedOscillatorVoices)[size_t(o)].publish(L, live, oscillatorVoiceTick);
             }
         }

@@ -64,6 +64,18 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
             if (i != 3 && (i < 8 || i > 11)) own[i] = values[i];
         postFilter.setVoiceModulation(voice, values + 8);
     }
+    // The settings every voice shares that the control tick sends each tick, values[index] for the level (0), pan
+    // (1), unison detune and spread (6, 7), drive (8) and the post filter's four (12..15): the stores
+    // setParameter makes for them, in one call. The other entries are not read.
+    void setSharedValues(const float (&values)[16]) noexcept
+    {
+        params[0] = values[0];
+        params[1] = values[1];
+        params[6] = values[6];
+        params[7] = values[7];
+        params[8] = values[8];
+        setPostFilterControls(values + 12);
+    }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, the voices' copies

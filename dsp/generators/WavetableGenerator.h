@@ -53,6 +53,15 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
             if (i != 3) own[i] = values[i];
         postFilter.setVoiceModulation(voice, values + 13);
     }
+    // The settings every voice shares that the control tick sends each tick, values[index] for 0..6, 10, 11 and
+    // 16 and the post filter's four (12..15): the stores setParameter makes for them, in one call.
+    void setSharedValues(const float (&values)[17]) noexcept
+    {
+        if (!wavetable) return;
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 16})
+            params[i] = values[i];
+        setPostFilterControls(values + 12);
+    }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     // Several voices, each into its own pair (the render's pass ahead of the filters). Each voice is rendered as
