@@ -16,7 +16,7 @@ void normalizeFMHarmonics(float* amplitudes) noexcept;
 
 // The four-operator FM oscillator: eleven algorithms, optional 4x oversampling with half-band decimation,
 // drive, the post filter and a constant-power pan into the voice pair.
-class FMGenerator : public PostFilteredGenerator<IDSPModule>
+class FMGenerator final : public PostFilteredGenerator<IDSPModule>
 {
   public:
     static constexpr int kNumVoices = 128;

@@ -15,7 +15,7 @@ namespace Tarq
 {
 // The wavetable oscillator: per-note band-limited copies, frame glide or scan, phase warps, up to five
 // unison copies, drive, the post filter and a 10 Hz DC blocker.
-class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
+class WavetableGenerator final : public PostFilteredGenerator<IDSPModule>
 {
   public:
     static constexpr int kNumVoices = 128;
