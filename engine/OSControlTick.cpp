@@ -593,6 +593,82 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
     ++v.age;
 }
 
+namespace
+{
+// The look-ups of one voice's synthesised slot: an oscillator parameter's all-voice entry, the layer's own
+// entry and the layer's entry for the slot.
+struct SlotModulation
+{
+    const ModDestinationMap& map;
+    int layer, oscillator, voice;
+    bool layerModulated, oscillatorModulated;
+
+    float all(int j) const noexcept
+    {
+        return oscillatorModulated ? map.getAll(VD::globalOscillatorId(oscillator, j)) : 0.0f;
+    }
+    float own(int j) const noexcept
+    {
+        return layerModulated ? map.getVoice(VD::layerOscillatorId(layer, oscillator, j), voice) : 0.0f;
+    }
+    float two(int j) const noexcept { return all(j) + own(j); }
+    float four(int j, int layerOwn) const noexcept
+    {
+        return all(j) + (layerModulated ? map.getSum(VD::layerId(layer, layerOwn), voice) : 0.0f) + own(j);
+    }
+};
+
+// Every sum a synthesised slot's generators read but the FM operators' elements; all zero while nothing
+// modulates the slot or the layer, so that case needs no look-up at all.
+struct SlotSums
+{
+    float detune = 0.0f, steps = 0.0f;
+    float volume = 0.0f, up = 0.0f, pan = 0.0f, unisonDetune = 0.0f, unisonWidth = 0.0f;
+    // Drive, asymmetry, fold, AM depth and AM tune: five consecutive voice parameters in every generator.
+    float post[5] = {};
+    float pulseWidth = 0.0f, sync = 0.0f, teeth = 0.0f, rotation = 0.0f;
+    // Position, sync, bend, formant, remix and mirror.
+    float wavetable[6] = {};
+};
+
+[[gnu::noinline]] SlotSums sumsOf(const SlotModulation& m, float layerPitch, float layerTranspose, bool va,
+                                  bool wavetable) noexcept
+{
+    namespace O = VoiceDestinations;
+    SlotSums s;
+    s.detune = m.four(O::oscillatorOwn("Dtn"), O::layerOwn("Dtn")) + layerPitch;
+    s.steps = float(int(127.0f * m.all(O::oscillatorOwn("Tr"))) + int(127.0f * layerTranspose) +
+                    int(127.0f * m.own(O::oscillatorOwn("Tr"))));
+    s.volume = m.two(O::oscillatorOwn("Vol"));
+    s.up = m.two(O::oscillatorOwn("Up"));
+    s.pan = m.two(O::oscillatorOwn("Pan"));
+    s.unisonDetune = m.two(O::oscillatorOwn("UniDet"));
+    s.unisonWidth = m.two(O::oscillatorOwn("UniWdt"));
+    s.post[0] = m.four(O::oscillatorOwn("Drv"), O::layerOwn("Drv"));
+    s.post[1] = m.four(O::oscillatorOwn("Asymdrv"), O::layerOwn("Asymdrv"));
+    s.post[2] = m.four(O::oscillatorOwn("Fold"), O::layerOwn("Fold"));
+    s.post[3] = m.four(O::oscillatorOwn("AmDpt"), O::layerOwn("AmDpt"));
+    s.post[4] = m.four(O::oscillatorOwn("AmTun"), O::layerOwn("AmTun"));
+    if (va)
+    {
+        s.pulseWidth = m.four(O::oscillatorOwn("Pwm"), O::layerOwn("Pwm"));
+        s.sync = m.four(O::oscillatorOwn("Sync"), O::layerOwn("Sync"));
+        s.teeth = m.two(O::oscillatorOwn("PoTth"));
+        s.rotation = m.two(O::oscillatorOwn("PoRot"));
+    }
+    if (wavetable)
+    {
+        s.wavetable[0] = m.four(O::oscillatorOwn("WtPos"), O::layerOwn("WtPos"));
+        s.wavetable[1] = m.four(O::oscillatorOwn("WtSync"), O::layerOwn("WtSync"));
+        s.wavetable[2] = m.four(O::oscillatorOwn("WtBend"), O::layerOwn("WtBend"));
+        s.wavetable[3] = m.four(O::oscillatorOwn("WtFmnt"), O::layerOwn("WtFmt"));
+        s.wavetable[4] = m.four(O::oscillatorOwn("WtRmx"), O::layerOwn("WtRmx"));
+        s.wavetable[5] = m.four(O::oscillatorOwn("WtMirr"), O::layerOwn("WtMirr"));
+    }
+    return s;
+}
+} // namespace
+
 void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
 {
     const VoiceRecord& r = *v.record;
@@ -605,6 +681,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const float Gl = (1.0f + h) * (1.0f + h);
     const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
     const bool oscillatorModulated = destinations.anyInRegion(1);
+    const bool modulated = oscillatorModulated || layerModulated;
     const float layerPitch =
         layerModulated ? 48.0f * destinations.getSum(VD::layerId(L, VD::layerOwn("Ptch")), vi) : 0.0f;
     const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
@@ -612,6 +689,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     // an editor is open.
     const bool newest = newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi &&
                         editorOpen.load(std::memory_order_relaxed) != 0;
+    const float P = v.pitch + vibrato + B;
 
     for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
@@ -624,30 +702,18 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         }
         if (!slot.hasSynthGenerator()) continue;
         const OSC_PRESET& osc = preset.osc[o];
-        auto g = [&](int j) noexcept
-        { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };
-        auto lo = [&](int j) noexcept
-        { return layerModulated ? destinations.getVoice(VD::layerOscillatorId(L, o, j), vi) : 0.0f; };
-        // Without any modulation every sum below is 0 + 0 + 0: no look-up is needed.
-        const bool modulated = oscillatorModulated || layerModulated;
-        auto lay4 = [&](int j, int own) noexcept
-        {
-            if (!modulated) return 0.0f;
-            return g(j) + (layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f) + lo(j);
-        };
-        auto two = [&](int j) noexcept { return modulated ? g(j) + lo(j) : 0.0f; };
+        const bool va = slot.vaMain != nullptr || slot.vaOctave != nullptr;
+        const bool wavetable = slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr;
+        const SlotModulation m{destinations, L, o, vi, layerModulated, oscillatorModulated};
+        const SlotSums s = modulated ? sumsOf(m, layerPitch, layerTranspose, va, wavetable) : SlotSums{};
 
         const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
         const float kt = float(osc.keyTracking) * 0.01f;
-        const float D = lay4(VD::oscillatorOwn("Dtn"), VD::layerOwn("Dtn")) + layerPitch;
-        const float S = float(int(127.0f * g(VD::oscillatorOwn("Tr"))) + int(127.0f * layerTranspose) +
-                              int(127.0f * lo(VD::oscillatorOwn("Tr"))));
-        const float base = 60.0f + float(osc.transpose) + D + S + float(osc.detune) * 0.01f;
-        const float P = v.pitch + vibrato + B;
+        const float base = 60.0f + float(osc.transpose) + s.detune + s.steps + float(osc.detune) * 0.01f;
         const float p = std::clamp((P - 60.0f) * kt + base + r.randomDetune[o][0], 0.0f, 127.0f);
-        const float q = osc.octaveUpOn != 0 ? std::clamp((P - 48.0f) * kt + base + r.randomDetune[o][1], 0.0f, 127.0f)
-                                            : (P - 60.0f) * kt + 60.0f;
         const bool octaveOn = osc.octaveUpOn != 0;
+        const float q = octaveOn ? std::clamp((P - 48.0f) * kt + base + r.randomDetune[o][1], 0.0f, 127.0f)
+                                 : (P - 60.0f) * kt + 60.0f;
         // The shared settings are the same for every voice: worked out and pushed once per tick and slot, for the
         // generators the slot has.
         if (slot.settingsStamp != tickStamp)
@@ -659,63 +725,51 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             const float fold = float(osc.fold) / 127.0f, amd = float(osc.amDepth) / 127.0f;
             const float amt = float(osc.amRate) / 2400.0f;
             const float uDet = float(osc.unisonDetune) / 127.0f, uWid = float(osc.unisonWidth) / 127.0f;
-            struct Setting
-            {
-                int index;
-                float value;
-            };
-            auto apply = [](IDSPModule* gen, std::span<const Setting> settings, float volume) noexcept
+            // Each generator takes its settings in one call, by parameter index; the volume is the main or
+            // octave instance's own.
+            auto send = [](auto* gen, auto& values, float volume) noexcept
             {
                 if (gen == nullptr) return;
-                gen->setParameter(0, volume);
-                for (const Setting& setting : settings)
-                    gen->setParameter(setting.index, setting.value);
+                values[0] = volume;
+                gen->setSharedValues(values);
             };
-            if (slot.vaMain != nullptr || slot.vaOctave != nullptr)
+            if (va)
             {
-                const Setting va[] = {{1, pan0}, {8, drv},  {12, asym}, {13, fold}, {14, amd},
-                                      {15, amt}, {6, uDet}, {7, uWid}};
-                apply(slot.vaMain.get(), va, vol);
-                apply(slot.vaOctave.get(), va, volOct);
+                float values[16] = {0.0f, pan0, 0.0f, 0.0f, 0.0f, 0.0f, uDet, uWid,
+                                    drv,  0.0f, 0.0f, 0.0f, asym, fold, amd,  amt};
+                send(slot.vaMain.get(), values, vol);
+                send(slot.vaOctave.get(), values, volOct);
             }
-            if (slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr)
+            if (wavetable)
             {
-                const Setting wt[] = {{1, pan0},
-                                      {4, float(osc.remix) / 127.0f},
-                                      {6, float(osc.mirror) / 127.0f},
-                                      {5, float(osc.wavetableSync) / 127.0f},
-                                      {2, float(osc.wavetableBend) / 127.0f + 0.5f},
-                                      {3, float(osc.formant) / 127.0f},
-                                      {12, asym},
-                                      {13, fold},
-                                      {14, amd},
-                                      {15, amt},
-                                      {16, drv},
-                                      {10, uDet},
-                                      {11, uWid}};
-                apply(slot.wavetableMain.get(), wt, vol);
-                apply(slot.wavetableOctave.get(), wt, volOct);
+                float values[17] = {0.0f,
+                                    pan0,
+                                    float(osc.wavetableBend) / 127.0f + 0.5f,
+                                    float(osc.formant) / 127.0f,
+                                    float(osc.remix) / 127.0f,
+                                    float(osc.wavetableSync) / 127.0f,
+                                    float(osc.mirror) / 127.0f,
+                                    0.0f,
+                                    0.0f,
+                                    0.0f,
+                                    uDet,
+                                    uWid,
+                                    asym,
+                                    fold,
+                                    amd,
+                                    amt,
+                                    drv};
+                send(slot.wavetableMain.get(), values, vol);
+                send(slot.wavetableOctave.get(), values, volOct);
             }
             if (slot.fm != nullptr)
             {
-                const Setting fm[] = {{1, pan0}, {2, drv}, {3, asym}, {4, fold}, {5, amd}, {6, amt}};
-                apply(slot.fm.get(), fm, vol);
+                float values[7] = {0.0f, pan0, drv, asym, fold, amd, amt};
+                send(slot.fm.get(), values, vol);
             }
         }
 
-        // Per-voice sums, worked out once for every generator of the slot.
-        namespace O = VoiceDestinations;
-        const float mVol = two(O::oscillatorOwn("Vol")), mUp = two(O::oscillatorOwn("Up"));
-        const float mPan = two(O::oscillatorOwn("Pan"));
-        const float mUniDet = two(O::oscillatorOwn("UniDet")), mUniWdt = two(O::oscillatorOwn("UniWdt"));
-        // Drive, asymmetry, fold, AM depth and AM tune: five consecutive voice parameters in every generator.
-        const float post[5] = {lay4(O::oscillatorOwn("Drv"), O::layerOwn("Drv")),
-                               lay4(O::oscillatorOwn("Asymdrv"), O::layerOwn("Asymdrv")),
-                               lay4(O::oscillatorOwn("Fold"), O::layerOwn("Fold")),
-                               lay4(O::oscillatorOwn("AmDpt"), O::layerOwn("AmDpt")),
-                               lay4(O::oscillatorOwn("AmTun"), O::layerOwn("AmTun"))};
         const float gMain = a * Gl * r.gains[o][0], gOct = a * Gl * r.gains[o][1];
-
         // Main and octave instance: pitch and sums; the octave instance only follows the pitch while it is off.
         // values holds every voice parameter by its index; the generator takes them in one call.
         auto pushPair = [&](auto* main, auto* octave, auto& values, bool ticks) noexcept
@@ -730,25 +784,18 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             if (main != nullptr) push(*main, p, gMain);
             if (octave != nullptr && octaveOn)
             {
-                values[1] = mUp;
+                values[1] = s.up;
                 push(*octave, q, gOct);
             }
             else if (octave != nullptr)
                 octave->setNote(vi, q); // silent, but its pitch follows
         };
 
-        if (slot.vaMain != nullptr || slot.vaOctave != nullptr)
+        if (va)
         {
-            float values[15] = {};
-            values[1] = mVol;
-            values[2] = mPan;
-            values[4] = lay4(O::oscillatorOwn("Pwm"), O::layerOwn("Pwm"));
-            values[12] = lay4(O::oscillatorOwn("Sync"), O::layerOwn("Sync"));
-            values[13] = two(O::oscillatorOwn("PoTth"));
-            values[14] = two(O::oscillatorOwn("PoRot"));
-            values[5] = mUniDet;
-            values[6] = mUniWdt;
-            std::copy(std::begin(post), std::end(post), values + 7);
+            float values[15] = {0.0f,      s.volume,  s.pan,     0.0f,      s.pulseWidth, s.unisonDetune, s.unisonWidth,
+                                s.post[0], s.post[1], s.post[2], s.post[3], s.post[4],    s.sync,         s.teeth,
+                                s.rotation};
             pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, false);
             if (newest && slot.vaMain != nullptr)
             {
@@ -763,20 +810,13 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             }
         }
 
-        if (slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr)
+        if (wavetable)
         {
-            float values[17] = {};
-            values[1] = mVol;
-            values[2] = mPan;
-            values[4] = float(osc.wavetablePosition) / 127.0f + lay4(O::oscillatorOwn("WtPos"), O::layerOwn("WtPos"));
-            values[5] = lay4(O::oscillatorOwn("WtSync"), O::layerOwn("WtSync"));
-            values[6] = lay4(O::oscillatorOwn("WtBend"), O::layerOwn("WtBend"));
-            values[7] = lay4(O::oscillatorOwn("WtFmnt"), O::layerOwn("WtFmt"));
-            values[8] = lay4(O::oscillatorOwn("WtRmx"), O::layerOwn("WtRmx"));
-            values[9] = lay4(O::oscillatorOwn("WtMirr"), O::layerOwn("WtMirr"));
-            values[10] = mUniDet;
-            values[11] = mUniWdt;
-            std::copy(std::begin(post), std::end(post), values + 12);
+            float values[17] = {0.0f, s.volume, s.pan, 0.0f, float(osc.wavetablePosition) / 127.0f + s.wavetable[0]};
+            std::copy(s.wavetable + 1, s.wavetable + 6, values + 5);
+            values[10] = s.unisonDetune;
+            values[11] = s.unisonWidth;
+            std::copy(std::begin(s.post), std::end(s.post), values + 12);
             pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, true);
             if (newest && slot.wavetableMain != nullptr)
             {
@@ -795,24 +835,21 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         if (FMGenerator* fm = slot.fm.get())
         {
             fm->setNote(vi, p);
-            float values[9] = {gMain, mVol, mPan};
-            std::copy(std::begin(post), std::end(post), values + 4);
-            for (int index = 0; index < 9; ++index)
-                if (index != 3) fm->setVoiceParameter(index, vi, values[index]);
-            // The four operators' nine elements each; the layer's entries pair by position.
-            constexpr int firstOwn = O::oscillatorOwn("Fm1Lev"), firstLayer = O::layerOwn("Fm1Lev");
-            float elements[36] = {};
+            float values[45] = {gMain, s.volume, s.pan, 0.0f, s.post[0], s.post[1], s.post[2], s.post[3], s.post[4]};
+            // The four operators' nine elements each from 9 on; the layer's entries pair by position.
+            constexpr int firstOwn = VD::oscillatorOwn("Fm1Lev"), firstLayer = VD::layerOwn("Fm1Lev");
+            float* elements = values + 9;
             if (modulated)
                 for (int e = 0; e < 36; ++e)
-                    elements[e] = lay4(firstOwn + e, firstLayer + e);
-            fm->setVoiceParameters(vi, 9, 36, elements);
+                    elements[e] = m.four(firstOwn + e, firstLayer + e);
+            fm->setVoiceValues(vi, values);
             if (newest)
             {
                 PublishedOscillatorVoice::Values live;
                 live.voice = vi;
                 live.note = fm->getVoiceNote(vi);
                 live.drive = float(osc.drive) / 127.0f;
-                std::copy(std::begin(elements), std::end(elements), live.fmElements.begin());
+                std::copy(elements, elements + 36, live.fmElements.begin());
                 (*publishedOscillatorVoices)[size_t(o)].publish(L, live, oscillatorVoiceTick);
             }
         }

@@ -160,8 +160,10 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     { return layerModulated ? destinations.getVoice(VD::layerOscillatorId(L, o, j), vi) : 0.0f; };
     auto layerOwn = [&](int own) noexcept
     { return layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f; };
-    auto M2 = [&](int j) noexcept { return global(j) + layerSlot(j); };
-    auto M4 = [&](int j, int own) noexcept { return global(j) + layerOwn(own) + layerSlot(j); };
+    // Without any modulation every sum is 0 + 0 (+ 0): no look-up is needed.
+    const bool modulated = oscillatorModulated || layerModulated;
+    auto M2 = [&](int j) noexcept { return modulated ? global(j) + layerSlot(j) : 0.0f; };
+    auto M4 = [&](int j, int own) noexcept { return modulated ? global(j) + layerOwn(own) + layerSlot(j) : 0.0f; };
 
     const int gainByte = preset.layers[L].properties.gain;
     const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
@@ -206,21 +208,17 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         M4(VD::oscillatorOwn("AmTun"), VD::layerOwn("AmTun"))};
     const float mVol = M2(VD::oscillatorOwn("Vol")), mPan = M2(VD::oscillatorOwn("Pan"));
 
-    // Volume, pan and the five post settings at 2..6, the per-voice sums at 0..2 and 4..8.
-    auto common = [&](IDSPModule& g, float volume, float gain, float volumeSum) noexcept
+    // Volume, pan and the five post settings at 0..6, the per-voice sums at 0..2 and 4..8, each run in one call.
+    auto common = [&](auto& g, float volume, float gain, float volumeSum) noexcept
     {
         if (push)
         {
-            g.setParameter(0, volume);
-            g.setParameter(1, pan0);
-            for (int i = 0; i < 5; ++i)
-                g.setParameter(2 + i, shared[i]);
+            const float settings[7] = {volume, pan0, shared[0], shared[1], shared[2], shared[3], shared[4]};
+            g.setParameters(0, 7, settings);
         }
-        g.setVoiceParameter(0, vi, gain);
-        g.setVoiceParameter(1, vi, volumeSum);
-        g.setVoiceParameter(2, vi, mPan);
-        for (int i = 0; i < 5; ++i)
-            g.setVoiceParameter(4 + i, vi, voicePost[i]);
+        const float sums[3] = {gain, volumeSum, mPan};
+        g.setVoiceParameters(vi, 0, 3, sums);
+        g.setVoiceParameters(vi, 4, 5, voicePost);
     };
 
     auto player =
@@ -234,18 +232,17 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         if (!settings) return;
         if (push)
         {
-            const float values[] = {volume,
-                                    pan0,
-                                    shared[0],
-                                    shared[1],
-                                    shared[2],
-                                    shared[3],
-                                    shared[4],
-                                    float(osc.unisonDetune) / 127.0f,
-                                    float(osc.unisonWidth) / 127.0f};
-            static constexpr int indices[] = {0, 1, 7, 8, 9, 10, 11, 5, 6};
-            for (size_t i = 0; i < std::size(indices); ++i)
-                g->setParameter(indices[i], values[i]);
+            // Volume and pan at 0 and 1; unison detune and width, then the five post settings, at 5..11.
+            const float mix[2] = {volume, pan0};
+            const float rest[7] = {float(osc.unisonDetune) / 127.0f,
+                                   float(osc.unisonWidth) / 127.0f,
+                                   shared[0],
+                                   shared[1],
+                                   shared[2],
+                                   shared[3],
+                                   shared[4]};
+            g->setParameters(0, 2, mix);
+            g->setParameters(5, 7, rest);
         }
         const float sums[10] = {gain,
                                 volumeSum,
@@ -273,16 +270,15 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
             const float values[] = {
                 vol,       pan0,      shared[0], float(osc.timestretchFactor), float(osc.timestretchOrder), shared[1],
                 shared[2], shared[3], shared[4]};
-            for (int i = 0; i < 9; ++i)
-                g->setParameter(i, values[i]);
+            g->setParameters(0, 9, values);
         }
         const float sums[] = {gMain,        mVol,
                               mPan,         0.0f,
                               voicePost[0], 36.0f * M4(VD::oscillatorOwn("TsFact"), VD::layerOwn("TsFact")),
                               voicePost[1], voicePost[2],
                               voicePost[3], voicePost[4]};
-        for (int i = 0; i < 10; ++i)
-            if (i != 3) g->setVoiceParameter(i, vi, sums[i]);
+        g->setVoiceParameters(vi, 0, 3, sums);
+        g->setVoiceParameters(vi, 4, 6, sums + 4);
     }
 
     auto cloudLike = [&](CloudGenerator* g, const auto& record) noexcept
@@ -292,8 +288,8 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         common(*g, vol, gMain, mVol);
         if (push)
         {
-            g->setParameter(16, float(record.autoSpeed) * 0.001f);
-            g->setParameter(17, float(record.sync));
+            const float speed[2] = {float(record.autoSpeed) * 0.001f, float(record.sync)};
+            g->setParameters(16, 2, speed);
         }
     };
     if (CloudGenerator* g = slot.cloud.get())
@@ -302,22 +298,27 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         cloudLike(g, c);
         if (push)
         {
-            g->setParameter(7, float(c.density));
             const i8 bytes[] = {c.grainLength,      c.grainShape,      c.pitchVariation,    c.octaveVariationChance,
                                 c.balanceVariation, c.volumeVariation, c.positionVariation, c.reverseChance};
+            float settings[9] = {float(c.density)};
             for (int i = 0; i < 8; ++i)
-                g->setParameter(8 + i, float(bytes[i]) / 127.0f);
+                settings[1 + i] = float(bytes[i]) / 127.0f;
+            g->setParameters(7, 9, settings);
         }
         // Voice inputs 9..19 in the order of the cloud's destinations; speed sits at 17.
         static constexpr int indices[] = {9, 10, 17, 11, 12, 13, 14, 15, 16, 18, 19};
         constexpr int first = VD::oscillatorOwn("CldDens"), firstLayer = VD::layerOwn("CldDens");
-        for (int i = 0; i < 11; ++i)
-            g->setVoiceParameter(indices[i], vi, M4(first + i, firstLayer + i));
+        float inputs[11] = {};
+        if (modulated)
+            for (int i = 0; i < 11; ++i)
+                inputs[indices[i] - 9] = M4(first + i, firstLayer + i);
+        g->setVoiceParameters(vi, 9, 11, inputs);
     }
     if (GrainGenerator* g = slot.grain.get())
     {
         cloudLike(g, preset.grain[o]);
-        g->setVoiceParameter(18, vi, M4(VD::oscillatorOwn("GrnOffs"), VD::layerOwn("GrnOffs")));
+        const float offset = M4(VD::oscillatorOwn("GrnOffs"), VD::layerOwn("GrnOffs"));
+        g->setVoiceParameters(vi, 18, 1, &offset);
     }
 
     const RETRO_PRESET& retro = preset.retro[o];
@@ -332,12 +333,12 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         common(*g, volume, gain, volumeSum);
         if (push)
         {
-            g->setParameter(7, (float(retro.bits) - 4.0f) / 12.0f);
-            g->setParameter(8, float(retro.rate) * (1.0f / 9.0f));
-            g->setParameter(9, retro.mono != 0 ? 1.0f : 0.0f);
+            const float settings[3] = {(float(retro.bits) - 4.0f) / 12.0f, float(retro.rate) * (1.0f / 9.0f),
+                                       retro.mono != 0 ? 1.0f : 0.0f};
+            g->setParameters(7, 3, settings);
         }
-        g->setVoiceParameter(9, vi, bits);
-        g->setVoiceParameter(10, vi, rate);
+        const float sums[2] = {bits, rate};
+        g->setVoiceParameters(vi, 9, 2, sums);
     };
     retroOne(slot.retroMain.get(), p, vol, gMain, mVol);
     retroOne(slot.retroSecond.get(), q, volOct, gOct,

@@ -394,6 +394,12 @@ void CGenerator_SamplePlayer::setPlaybackRatio(int voice, double ratio) noexcept
     postFilter.setNote(voice, 60.0f);
 }
 
+void CGenerator_SamplePlayer::setParameters(int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        CGenerator_SamplePlayer::setParameter(first + i, values[i]);
+}
+
 void CGenerator_SamplePlayer::setVoiceParameter(int index, int voice, float value) noexcept
 {
     if (index >= 7 && index <= 10)

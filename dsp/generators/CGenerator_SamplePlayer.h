@@ -62,6 +62,8 @@ class CGenerator_SamplePlayer : public SampleGeneratorBase
     void setTuning(double hz) override;
     bool isVoiceActive(int voice) noexcept override { return voices[voice].active != 0; }
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // Settings first .. first + count - 1 in one call, as setParameter one by one.
+    void setParameters(int first, int count, const float* values) noexcept;
     // The control tick's ten sums of a voice in one call: the stores setVoiceParameter makes for indices 0..2
     // and 4..10 (gain, volume, pan, unison detune and width, the post filter's four), in that order.
     void setVoiceSums(int voice, const float (&sums)[10]) noexcept

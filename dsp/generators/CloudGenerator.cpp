@@ -167,6 +167,18 @@ void CloudGenerator::setNote(int voice, float note) noexcept
     postFilter.setNote(voice, note - 12.0f);
 }
 
+void CloudGenerator::setParameters(int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        CloudGenerator::setParameter(first + i, values[i]);
+}
+
+void CloudGenerator::setVoiceParameters(int voice, int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        CloudGenerator::setVoiceParameter(first + i, voice, values[i]);
+}
+
 void CloudGenerator::setVoiceParameter(int index, int voice, float value) noexcept
 {
     if (index >= 5 && index <= 8)

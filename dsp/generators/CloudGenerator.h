@@ -67,6 +67,10 @@ class CloudGenerator : public PostFilteredGenerator<SampleGeneratorBase>
     void setNote(int voice, float note) noexcept override;
     bool isVoiceActive(int) noexcept override { return true; }
     void setVoiceParameter(int index, int voice, float value) noexcept override;
+    // Settings first .. first + count - 1 in one call, as setParameter one by one.
+    void setParameters(int first, int count, const float* values) noexcept;
+    // Voice parameters first .. first + count - 1 in one call, as setVoiceParameter one by one.
+    void setVoiceParameters(int voice, int first, int count, const float* values) noexcept;
     void process(float** outputs, int numSamples, int voice) noexcept override;
 
     const SampleZone* getVoiceZone(int voice) override { return voices[size_t(voice)].zone; }

@@ -173,6 +173,14 @@ void FMGenerator::setParameter(int id, float value)
     }
 }
 
+void FMGenerator::setSharedValues(const float (&values)[7]) noexcept
+{
+    level = clamp01(values[0]);
+    pan = clamp01(values[1]);
+    std::atomic_ref<float>(drive).store(clamp01(values[2]), std::memory_order_relaxed);
+    setPostFilterControls(values + 3);
+}
+
 float FMGenerator::getParameter(int id)
 {
     switch (id)
@@ -444,9 +452,14 @@ void FMGenerator::noteOff(int voice) noexcept
 
 void FMGenerator::setNote(int voice, float note) noexcept
 {
-    // Read by the editor's views while the audio thread writes it.
-    std::atomic_ref<float>(voices[voice].noteFrequency)
-        .store(float(tuningHz * std::exp2((double(note) - 69.0) / 12.0)), std::memory_order_relaxed);
+    PitchKey& key = pitchKeys[voice];
+    if (note != key.note || tuningHz != key.tuning)
+    {
+        key = {note, tuningHz};
+        // Read by the editor's views while the audio thread writes it.
+        std::atomic_ref<float>(voices[voice].noteFrequency)
+            .store(float(tuningHz * std::exp2((double(note) - 69.0) / 12.0)), std::memory_order_relaxed);
+    }
     postFilter.setNote(voice, note);
 }
 
@@ -478,19 +491,39 @@ void FMGenerator::setVoiceParameter(int index, int voice, float value) noexcept
     }
 }
 
+namespace
+{
+// The scale of each of an operator's nine elements as the voice stores it.
+constexpr float kElementScales[9] = {1.0f, 1.0f, 32.0f, 1000.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+void storeElements(FMVoice& v, const float* values) noexcept
+{
+    for (FMOperatorVoice& o : v.ops)
+    {
+        for (int j = 0; j < 9; ++j)
+            o.offsets()[j] = values[j] * kElementScales[j];
+        values += 9;
+    }
+}
+} // namespace
+
+void FMGenerator::setVoiceValues(int voice, const float (&values)[45]) noexcept
+{
+    FMVoice& v = voices[voice];
+    v.voiceGain = values[0];
+    v.levelOffset = values[1];
+    v.panOffset = values[2];
+    v.driveOffset = values[4];
+    postFilter.setVoiceModulation(voice, values + 5);
+    storeElements(v, values + 9);
+}
+
 void FMGenerator::setVoiceParameters(int voice, int first, int count, const float* values) noexcept
 {
-    // The control tick hands the operators' elements over each tick: within them, walk the operator and
-    // element along instead of working them out per value.
-    static constexpr float kScales[9] = {1.0f, 1.0f, 32.0f, 1000.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // Within the operators' elements, walk the operator and element along instead of working them out per value.
     if (first == 9 && count == 36)
     {
-        for (FMOperatorVoice& o : voices[voice].ops)
-        {
-            for (int j = 0; j < 9; ++j)
-                o.offsets()[j] = values[j] * kScales[j];
-            values += 9;
-        }
+        storeElements(voices[voice], values);
         return;
     }
     if (first >= 9 && count >= 0 && first + count <= 45)
@@ -499,7 +532,7 @@ void FMGenerator::setVoiceParameters(int voice, int first, int count, const floa
         int k = (first - 9) / 9, j = (first - 9) % 9;
         for (int i = 0; i < count; ++i)
         {
-            v.ops[k].offsets()[j] = values[i] * kScales[j];
+            v.ops[k].offsets()[j] = values[i] * kElementScales[j];
             if (++j == 9)
             {
                 j = 0;

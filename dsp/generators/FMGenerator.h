@@ -16,7 +16,7 @@ void normalizeFMHarmonics(float* amplitudes) noexcept;
 
 // The four-operator FM oscillator: eleven algorithms, optional 4x oversampling with half-band decimation,
 // drive, the post filter and a constant-power pan into the voice pair.
-class FMGenerator : public PostFilteredGenerator<IDSPModule>
+class FMGenerator final : public PostFilteredGenerator<IDSPModule>
 {
   public:
     static constexpr int kNumVoices = 128;
@@ -27,6 +27,8 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     bool init() override;
     void release() override {}
     void setParameter(int id, float value) override;
+    // Level, pan, drive and the post filter's four (0..6) in one call, as setParameter stores them.
+    void setSharedValues(const float (&values)[7]) noexcept;
     float getParameter(int id) override;
     void setBuffers(float* base, int numSamples) override;
     void noteOn(int voice) noexcept override;
@@ -36,6 +38,9 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
     float getVoiceParameter(int index, int voice) override;
     // Voice parameters first .. first + count - 1 in one call (as setVoiceParameter one by one).
     void setVoiceParameters(int voice, int first, int count, const float* values) noexcept;
+    // All of a voice's control-tick values at once, values[index] for every index but 3: the stores
+    // setVoiceParameter makes, without a branch or a call per value.
+    void setVoiceValues(int voice, const float (&values)[45]) noexcept;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     void tick(int voice) noexcept override;
     // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, called in list order;
@@ -94,7 +99,15 @@ class FMGenerator : public PostFilteredGenerator<IDSPModule>
         alignas(16) float ratio[4] = {}, offset[4] = {}, enabled[4] = {}; // enabled: 1 or 0
     };
 
+    // The note and tuning each voice's frequency was last worked out for: most ticks the pitch has not moved.
+    struct PitchKey
+    {
+        float note = __builtin_nanf("");
+        double tuning = 0.0;
+    };
+
     FMPreset preset;
+    PitchKey pitchKeys[kNumVoices];
     OperatorConstants constants[4];
     OperatorRows rows;
     NoiseGenerator ownNoise;

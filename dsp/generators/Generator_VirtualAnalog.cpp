@@ -205,11 +205,9 @@ void Generator_VirtualAnalog::noteOn(int voice) noexcept
     }
 }
 
-void Generator_VirtualAnalog::setNote(int voice, float note) noexcept
+void Generator_VirtualAnalog::retune(int voice, float note, float c) noexcept
 {
     VaVoice& v = voices[voice];
-    const float c = note + v.voiceParams[3];
-    if (100.0 * double(c) == v.cachedCents) return;
     std::atomic_ref<double>(v.cachedCents).store(100.0 * double(c), std::memory_order_relaxed);
     v.increment = float(double(rateRatio) * noteZeroIncrement * std::exp2(double(c) / 12.0) * double(incrementFactor));
     postFilter.setNote(voice, note - 12.0f);
@@ -268,7 +266,9 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
     }
 }
 
-Generator_VirtualAnalog::CopySettings Generator_VirtualAnalog::copySettings(const VaVoice& v) const noexcept
+// Asked once per voice and block by the laned render: worth no call.
+[[gnu::always_inline]] inline Generator_VirtualAnalog::CopySettings
+Generator_VirtualAnalog::copySettings(const VaVoice& v) const noexcept
 {
     const float m = limit(v.voiceParams[4] + params[2], 0.0f, 1.0f);
     float ratio = 1.0f;

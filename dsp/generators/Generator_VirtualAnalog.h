@@ -12,7 +12,7 @@ namespace Tarq
 {
 // The virtual-analog oscillator: noises, a sine, six band-limited piecewise-linear shapes with hard and soft
 // sync, and a polygonal waveform, with up to five detuned and panned unison copies.
-class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
+class Generator_VirtualAnalog final : public PostFilteredGenerator<IDSPModule>
 {
   public:
     static constexpr int kNumVoices = 128;
@@ -52,7 +52,13 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
     void setParameter(int index, float value) override;
     float getParameter(int index) override { return index == 8 ? params[8] : 0.0f; }
     void noteOn(int voice) noexcept override;
-    void setNote(int voice, float note) noexcept override;
+    // Most ticks the pitch has not moved: only a new one is worked out.
+    void setNote(int voice, float note) noexcept override
+    {
+        const VaVoice& v = voices[voice];
+        const float c = note + v.voiceParams[3];
+        if (100.0 * double(c) != v.cachedCents) retune(voice, note, c);
+    }
     void setTuning(double hz) override;
     void setVoiceParameter(int index, int voice, float value) noexcept override;
     // All of a voice's control-tick values at once, values[index] for every index but the pitch offset (3): the
@@ -63,6 +69,18 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
         for (int i = 0; i < 15; ++i)
             if (i != 3 && (i < 8 || i > 11)) own[i] = values[i];
         postFilter.setVoiceModulation(voice, values + 8);
+    }
+    // The settings every voice shares that the control tick sends each tick, values[index] for the level (0), pan
+    // (1), unison detune and spread (6, 7), drive (8) and the post filter's four (12..15): the stores
+    // setParameter makes for them, in one call. The other entries are not read.
+    void setSharedValues(const float (&values)[16]) noexcept
+    {
+        params[0] = values[0];
+        params[1] = values[1];
+        params[6] = values[6];
+        params[7] = values[7];
+        params[8] = values[8];
+        setPostFilterControls(values + 12);
     }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;
@@ -105,6 +123,7 @@ class Generator_VirtualAnalog : public PostFilteredGenerator<IDSPModule>
         bool soft;
     };
     CopySettings copySettings(const VaVoice& v) const noexcept;
+    void retune(int voice, float note, float c) noexcept;
     // Drive, post filter and the copy's panned gains into the outputs, after its render into `scratch`.
     void finishCopy(VaVoice& v, int voice, int copy, float multiplier, float** scratch, float** outputs, int n,
                     const float* vp) noexcept;

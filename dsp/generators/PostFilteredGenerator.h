@@ -43,6 +43,15 @@ template <class Base> class PostFilteredGenerator : public Base
         }
     }
 
+    // The same four in one call, as setPostFilterControl(0..3) stores them.
+    void setPostFilterControls(const float* four) noexcept
+    {
+        postFilter.drive = four[0];
+        postFilter.fold = four[1];
+        postFilter.amDepth = four[2];
+        postFilter.amTuning = four[3];
+    }
+
     CFilter_OscPost postFilter;
 
   protected:

@@ -78,6 +78,18 @@ void RetroGenerator::setNote(int voice, float note) noexcept
     postFilter.setNote(voice, note - 12.0f);
 }
 
+void RetroGenerator::setParameters(int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        RetroGenerator::setParameter(first + i, values[i]);
+}
+
+void RetroGenerator::setVoiceParameters(int voice, int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        RetroGenerator::setVoiceParameter(first + i, voice, values[i]);
+}
+
 void RetroGenerator::setVoiceParameter(int index, int voice, float value) noexcept
 {
     if (index >= 5 && index <= 8)

@@ -109,6 +109,18 @@ void TimestretchingGenerator::setPlaybackRatio(int voice, double ratio) noexcept
     postFilter.setNote(voice, 60.0f);
 }
 
+void TimestretchingGenerator::setParameters(int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        TimestretchingGenerator::setParameter(first + i, values[i]);
+}
+
+void TimestretchingGenerator::setVoiceParameters(int voice, int first, int count, const float* values) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        TimestretchingGenerator::setVoiceParameter(first + i, voice, values[i]);
+}
+
 void TimestretchingGenerator::setVoiceParameter(int index, int voice, float value) noexcept
 {
     if (index >= 6 && index <= 9)

@@ -15,7 +15,7 @@ namespace Tarq
 {
 // The wavetable oscillator: per-note band-limited copies, frame glide or scan, phase warps, up to five
 // unison copies, drive, the post filter and a 10 Hz DC blocker.
-class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
+class WavetableGenerator final : public PostFilteredGenerator<IDSPModule>
 {
   public:
     static constexpr int kNumVoices = 128;
@@ -52,6 +52,15 @@ class WavetableGenerator : public PostFilteredGenerator<IDSPModule>
         for (int i = 0; i < 13; ++i)
             if (i != 3) own[i] = values[i];
         postFilter.setVoiceModulation(voice, values + 13);
+    }
+    // The settings every voice shares that the control tick sends each tick, values[index] for 0..6, 10, 11 and
+    // 16 and the post filter's four (12..15): the stores setParameter makes for them, in one call.
+    void setSharedValues(const float (&values)[17]) noexcept
+    {
+        if (!wavetable) return;
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 16})
+            params[i] = values[i];
+        setPostFilterControls(values + 12);
     }
     float getVoiceParameter(int index, int voice) override;
     void process(float** outputs, int numSamples, int voice) noexcept override;

@@ -404,3 +404,57 @@ TEST(SampleSlotVoices, PlayingAllocatesNothing)
         EXPECT_GE(most, 8) << "the notes were heard";
     }
 }
+
+// The slot's volume and pan reach a note that is already sounding, in every kind: edited, refreshed and heard.
+TEST(SampleSlotVoices, VolumeAndPanEditsReachASoundingNote)
+{
+    struct Levels
+    {
+        double left = 0.0, right = 0.0;
+    };
+    auto levels = [](Engine& t) noexcept
+    {
+        juce::AudioBuffer<float> b(2, 441);
+        juce::MidiBuffer midi;
+        // Past the gain ramps first, then measured.
+        for (int i = 0; i < 10; ++i)
+        {
+            b.clear();
+            t.processor->processBlock(b, midi);
+        }
+        Levels sum;
+        for (int i = 0; i < 20; ++i)
+        {
+            b.clear();
+            t.processor->processBlock(b, midi);
+            sum.left += TestAudio::rms(b.getReadPointer(0), 441);
+            sum.right += TestAudio::rms(b.getReadPointer(1), 441);
+        }
+        return sum;
+    };
+    for (u8 kind : kSampleKinds)
+    {
+        SCOPED_TRACE(kindName(kind));
+        Engine t;
+        SampleSlot slot(t, kind, kOneZone, [](OS& os) { os.preset.cloud[0].balanceVariation = 0; });
+        OSC_PRESET& osc = t.os.preset.osc[0];
+        osc.volume = 120;
+        osc.pan = 0;
+        t.os.updateFromPreset();
+        t.noteOn(60);
+        const Levels loud = levels(t);
+        ASSERT_GT(loud.left, 0.01);
+        EXPECT_NEAR(loud.right / loud.left, 1.0, 0.2);
+
+        osc.volume = 40;
+        t.os.updateFromPreset();
+        const Levels quiet = levels(t);
+        EXPECT_LT(quiet.left, 0.6 * loud.left);
+        EXPECT_GT(quiet.left, 0.0);
+
+        osc.pan = -64;
+        t.os.updateFromPreset();
+        const Levels left = levels(t);
+        EXPECT_LT(left.right, 0.2 * left.left);
+    }
+}

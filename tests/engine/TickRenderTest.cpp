@@ -565,3 +565,45 @@ TEST(TickRender, ASlotSharedByLayersPublishesEachLayersNewestVoice)
         EXPECT_EQ(liveLayers(t, 64), (std::vector<int>{last}));
     }
 }
+
+// A held note's pitch follows a new tuning and the pitch wheel in every synthesised kind: the generators work a
+// pitch out again only when it moved, so a move has to reach them all the same.
+TEST(TickRender, AHeldNoteFollowsTheTuningAndThePitchWheel)
+{
+    auto pitchOf = [](Engine& t, const juce::MidiBuffer& first)
+    {
+        juce::AudioBuffer<float> b(2, 441);
+        std::vector<float> left;
+        for (int i = 0; i < 30; ++i)
+        {
+            juce::MidiBuffer midi;
+            if (i == 0) midi = first;
+            b.clear();
+            t.processor->processBlock(b, midi);
+            if (i >= 10) left.insert(left.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
+        }
+        return TestAudio::peakFrequency(left.data(), 8192, 44100.0); // 20 blocks hold 8192 samples
+    };
+    for (Tarq::u8 kind : {Tarq::u8(kOscVirtualAnalog), Tarq::u8(kOscFM), Tarq::u8(kOscWavetable)})
+    {
+        SCOPED_TRACE(int(kind));
+        Engine t;
+        if (kind == kOscVirtualAnalog)
+            makeSlot(t, kind, "OSC/BASIC_SINE");
+        else
+            makeSynthSlot(t, kind);
+        t.os.updateFromPreset();
+        t.noteOn(69);
+        const double first = pitchOf(t, {});
+        ASSERT_GT(first, 100.0);
+
+        t.os.instance.sound.tuning = 466;
+        t.os.updateFromPreset();
+        const double tuned = pitchOf(t, {});
+        EXPECT_NEAR(tuned / first, 466.0 / 440.0, 0.01) << "from " << first << " Hz to " << tuned;
+
+        juce::MidiBuffer bend;
+        bend.addEvent(juce::MidiMessage::pitchWheel(1, 0x3FFF), 0);
+        EXPECT_GT(pitchOf(t, bend) / tuned, std::exp2(0.5 / 12.0)) << "the wheel bends the held note up";
+    }
+}
