@@ -208,12 +208,7 @@ void LayerDSP::tickLayer(const LayerTick& t) noexcept
 {
     distortion->setParameter(0, t.drive);
     auto setTimes = [](CModSource_DAHDSR& env, const EnvelopeSettings& s)
-    {
-        env.setParameter(1, s.attack);
-        env.setParameter(3, s.decay);
-        env.setParameter(4, s.sustain);
-        env.setParameter(5, s.release);
-    };
+    { env.setTimes(s.attack, s.decay, s.sustain, s.release); };
     setTimes(ampEnvelope, t.amp);
     setTimes(filterEnvelope[0], t.filter[0]);
     setTimes(filterEnvelope[1], t.filter[1]);
