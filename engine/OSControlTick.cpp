@@ -99,15 +99,6 @@ constexpr int kEnvAmount[2] = {VD::layerOwn("FltEnv1"), VD::layerOwn("FltEnv2")}
 // The preset-level ids all lie in the first word of presence bits.
 static_assert(ParameterLayout::kOscillatorBase <= 64);
 
-// Any of a few flags set, in one load: most layers use none of their envelopes and steps.
-template <size_t N>
-bool anyFlag(const bool (&flags)[N]) noexcept
-{
-    static_assert(N <= sizeof(u64));
-    u64 word = 0;
-    std::memcpy(&word, flags, N);
-    return word != 0;
-}
 } // namespace
 
 u8 OS::evaluateMainModMatrix() noexcept
@@ -279,7 +270,8 @@ void OS::controlTick()
         // Only voices read a layer's settings, so a silent layer waits for its next voice; the sources that
         // run on their own (arpeggiated LFOs, layer-wide envelopes and steps) keep it ticking.
         const LayerDSP& dsp = layers[L];
-        const bool freeRunning = play.arpActive || anyFlag(dsp.msegEnabled) || anyFlag(dsp.stepEnabled);
+        const bool freeRunning =
+            play.arpActive || LayerDSP::anyEnabled(dsp.msegEnabled) || LayerDSP::anyEnabled(dsp.stepEnabled);
         if (layerVoices[L] == 0 && !freeRunning)
             layerSettingsPending[L] = true;
         else
@@ -554,12 +546,12 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
     sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
     sources.values[2] = {r.voiceRandom, 2.0f * r.voiceRandom - 1.0f};
     sources.values[3] = {r.alternation, 2.0f * r.alternation - 1.0f};
-    if (anyFlag(dsp.msegEnabled))
+    if (LayerDSP::anyEnabled(dsp.msegEnabled))
         for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
             if (dsp.msegEnabled[k])
                 for (int j = 0; j < 2; ++j)
                     sources.multistageModulation[k][j] = l(kMultistage[k][j]);
-    if (anyFlag(dsp.stepEnabled))
+    if (LayerDSP::anyEnabled(dsp.stepEnabled))
         for (int k = 0; k < LayerDSP::kNumSteps; ++k)
             if (dsp.stepEnabled[k])
                 for (int j = 0; j < 3; ++j)

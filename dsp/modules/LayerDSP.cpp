@@ -238,20 +238,23 @@ void LayerDSP::tickVoiceSources(int voice, const VoiceSources& s, bool arpeggiat
         voiceValue[k].value = s.values[k].value;
         voiceValue[k].bipolarValue = s.values[k].bipolar;
     }
-    for (int k = 0; k < kNumMultistage; ++k)
-        if (msegEnabled[k])
-        {
-            multistageEnvelope[k].setVoiceParameter(0, voice, s.multistageModulation[k][0]);
-            multistageEnvelope[k].setVoiceParameter(1, voice, s.multistageModulation[k][1]);
-            multistageEnvelope[k].tick(voice);
-        }
-    for (int k = 0; k < kNumSteps; ++k)
-        if (stepEnabled[k])
-        {
-            for (int i = 0; i < 3; ++i)
-                stepSource[k].setVoiceParameter(i, voice, s.stepModulation[k][i]);
-            stepSource[k].tick(voice);
-        }
+    // Most layers use none of their multi-stage envelopes and steps: one test each skips the loops.
+    if (anyEnabled(msegEnabled))
+        for (int k = 0; k < kNumMultistage; ++k)
+            if (msegEnabled[k])
+            {
+                multistageEnvelope[k].setVoiceParameter(0, voice, s.multistageModulation[k][0]);
+                multistageEnvelope[k].setVoiceParameter(1, voice, s.multistageModulation[k][1]);
+                multistageEnvelope[k].tick(voice);
+            }
+    if (anyEnabled(stepEnabled))
+        for (int k = 0; k < kNumSteps; ++k)
+            if (stepEnabled[k])
+            {
+                for (int i = 0; i < 3; ++i)
+                    stepSource[k].setVoiceParameter(i, voice, s.stepModulation[k][i]);
+                stepSource[k].tick(voice);
+            }
     for (int which = 0; which < 2; ++which)
         if (lfoEnabled[which] && !(arpeggiatorPlays && lfoTrigger[which] == 2))
             tickLfo(which, 2 * which, voice, s.lfo[which]);
