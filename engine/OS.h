@@ -324,6 +324,8 @@ public:
     // A layer with no voice and nothing that runs on its own is passed over; its first voice catches up.
     void tickLayerSettings(int layer) noexcept;
     void updateVoice(NoteVoice& voice, float vibrato) noexcept;
+    template <bool layerModulated>
+    void updateVoiceAs(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
     // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
     void tickFxGroups() noexcept;

@@ -395,7 +395,7 @@ void OS::tickLayerSettings(int L) noexcept
     std::memcpy(in.lfos, lay.lfos, sizeof(in.lfos));
     in.ampMod = preset.ampMod;
     in.filterMod = preset.filterMod;
-    in.trigMode = lay.properties.trigMode;
+    in.trigMode = u8(lay.properties.trigMode);
     in.ampModOn = ampMod ? 1 : 0;
     in.filterModOn = fltMod ? 1 : 0;
     in.arpActive = play.arpActive ? 1 : 0;
@@ -519,15 +519,31 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
 {
     VoiceRecord& r = *v.record;
     if (r.startDelay > 0 && --r.startDelay > 0) return;
+    // Most layers are unmodulated: one region test spares every look-up of the layer block, and the update is
+    // compiled for that case with every look-up gone.
+    if (destinations.anyInRegion(ModDestinationMap::layerRegion(r.layer)))
+        updateVoiceAs<true>(v, vibrato);
+    else
+        updateVoiceAs<false>(v, vibrato);
+}
+
+template <bool layerModulated>
+void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
+{
+    VoiceRecord& r = *v.record;
     const int L = r.layer;
     const int vi = v.index;
     const LAY_PRESET& lay = preset.layers[L];
     LayerDSP& dsp = layers[L];
     LayerPlayState& play = layerPlay[L];
-    // Most layers are unmodulated: one region test spares every look-up of the layer block.
-    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
     const bool globalModulated = destinations.anyInRegion(0);
-    auto l = [&](int own) noexcept { return layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f; };
+    auto l = [&](int own) noexcept
+    {
+        if constexpr (layerModulated)
+            return destinations.getSum(VD::layerId(L, own), vi);
+        else
+            return 0.0f;
+    };
     auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
 
     // Glide.
