@@ -324,6 +324,8 @@ public:
     // A layer with no voice and nothing that runs on its own is passed over; its first voice catches up.
     void tickLayerSettings(int layer) noexcept;
     void updateVoice(NoteVoice& voice, float vibrato) noexcept;
+    template <bool layerModulated>
+    void updateVoiceAs(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
     // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
     void tickFxGroups() noexcept;
@@ -380,6 +382,34 @@ public:
     ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
     LayerVoiceTick layerVoiceTicks[Tarq::kNumLayers] = {};
+    // What a layer's settings tick and its voices' shared values were last worked out from, byte for byte: the
+    // preset records they read, the switches and the modulation amounts. Equal inputs give equal results, so
+    // the work waits until one of them moves; every writer of the preset or the modulation is covered alike.
+    struct LayerSettingsInputs
+    {
+        float tempo;
+        float modulation[13];
+        FILTER_PRESET filters[2];
+        AMP_PRESET amp;
+        LFO_PRESET lfos[2];
+        AMP_MOD_PRESET ampMod;
+        FILTER_MOD_PRESET filterMod;
+        Tarq::u8 trigMode, ampModOn, filterModOn, arpActive, unused[2];
+    };
+    struct LayerVoiceInputs
+    {
+        float modulation[7];
+        FILTER_PRESET filters[2];
+        AMP_PRESET amp;
+        AMP_MOD_PRESET ampMod;
+        FILTER_MOD_PRESET filterMod;
+        Tarq::i8 lfoPan[2], volumeBoost, velocityVolume;
+        Tarq::u8 ampModOn, filterModOn;
+    };
+    LayerSettingsInputs layerSettingsInputs[Tarq::kNumLayers] = {};
+    LayerVoiceInputs layerVoiceInputs[Tarq::kNumLayers] = {};
+    Tarq::LayerDSP::LayerTick layerTicks[Tarq::kNumLayers];
+    bool layerSettingsKnown[Tarq::kNumLayers] = {}, layerVoiceTickKnown[Tarq::kNumLayers] = {};
     Tarq::LayerDSP::VoiceSources voiceSources; // the voice update's inputs to its layer's sources
     bool layerVoiceTickReady[Tarq::kNumLayers] = {}; // cleared at every tick's start
     // Layers the last tick passed over: startVoice applies their settings before the voice starts.

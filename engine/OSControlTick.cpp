@@ -96,15 +96,9 @@ constexpr int kResonance[2] = {VD::layerOwn("Res"), VD::layerOwn("Res2")};
 constexpr int kSaturation[2] = {VD::layerOwn("Sat1"), VD::layerOwn("Sat2")};
 constexpr int kEnvAmount[2] = {VD::layerOwn("FltEnv1"), VD::layerOwn("FltEnv2")};
 
-// Any of a few flags set, in one load: most layers use none of their envelopes and steps.
-template <size_t N>
-bool anyFlag(const bool (&flags)[N]) noexcept
-{
-    static_assert(N <= sizeof(u64));
-    u64 word = 0;
-    std::memcpy(&word, flags, N);
-    return word != 0;
-}
+// The preset-level ids all lie in the first word of presence bits.
+static_assert(ParameterLayout::kOscillatorBase <= 64);
+
 } // namespace
 
 u8 OS::evaluateMainModMatrix() noexcept
@@ -276,7 +270,8 @@ void OS::controlTick()
         // Only voices read a layer's settings, so a silent layer waits for its next voice; the sources that
         // run on their own (arpeggiated LFOs, layer-wide envelopes and steps) keep it ticking.
         const LayerDSP& dsp = layers[L];
-        const bool freeRunning = play.arpActive || anyFlag(dsp.msegEnabled) || anyFlag(dsp.stepEnabled);
+        const bool freeRunning =
+            play.arpActive || LayerDSP::anyEnabled(dsp.msegEnabled) || LayerDSP::anyEnabled(dsp.stepEnabled);
         if (layerVoices[L] == 0 && !freeRunning)
             layerSettingsPending[L] = true;
         else
@@ -360,6 +355,13 @@ void OS::controlTick()
     tickInProgress = wasInProgress;
 }
 
+// Both input records are compared as bytes: no padding may hide in them.
+static_assert(sizeof(OS::LayerSettingsInputs) ==
+              sizeof(float) * 14 + sizeof(FILTER_PRESET) * 2 + sizeof(AMP_PRESET) + sizeof(LFO_PRESET) * 2 +
+                  sizeof(AMP_MOD_PRESET) + sizeof(FILTER_MOD_PRESET) + 6);
+static_assert(sizeof(OS::LayerVoiceInputs) == sizeof(float) * 7 + sizeof(FILTER_PRESET) * 2 + sizeof(AMP_PRESET) +
+                                                  sizeof(AMP_MOD_PRESET) + sizeof(FILTER_MOD_PRESET) + 6);
+
 void OS::tickLayerSettings(int L) noexcept
 {
     layerSettingsPending[L] = false;
@@ -367,42 +369,73 @@ void OS::tickLayerSettings(int L) noexcept
     const LayerPlayState& play = layerPlay[L];
     const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
     LayerDSP& dsp = layers[L];
-    LayerDSP::LayerTick t;
-    const bool keepAttack = lay.properties.trigMode != 0;
-    // A modifier that is off reads no modulation: its look-ups are skipped.
-    auto read = [&](int id, bool on) noexcept { return on ? destinations.getAll(id) : 0.0f; };
-    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, read(VD::global("drive"), ampMod), ampMod);
-    auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
-                        const int(&ids)[4])
+    LayerDSP::LayerTick& t = layerTicks[L];
+
+    // A modifier that is off reads no modulation, nor does an id nothing modulates: those look-ups are skipped.
+    const u64 globals = destinations.presenceBits(0);
+    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
+    auto read = [&](int id, bool on) noexcept { return on && (globals >> id & 1) != 0 ? destinations.getAll(id) : 0.0f; };
+    auto layerRead = [&](int own) noexcept
+    { return layerModulated ? destinations.getAll(VD::layerId(L, own)) : 0.0f; };
+    LayerSettingsInputs in;
+    in.tempo = tempo;
+    in.modulation[0] = read(VD::global("drive"), ampMod);
+    for (int k = 0; k < 4; ++k)
     {
-        e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], read(ids[0], on), on);
-        e.decay = modifiedValue(d, mods[1], read(ids[1], on), on);
-        e.sustain = modifiedValue(su, mods[2], read(ids[2], on), on);
-        e.release = modifiedValue(r, mods[3], read(ids[3], on), on);
-    };
-    const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
-                            preset.ampMod.release};
-    const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
-                            preset.filterMod.release};
-    envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods,
-             kAmpModDestinations);
+        in.modulation[1 + k] = read(kAmpModDestinations[k], ampMod);
+        in.modulation[5 + k] = read(kFilterModDestinations[k], fltMod);
+    }
     for (int k = 0; k < 2; ++k)
     {
-        const FILTER_PRESET& f = lay.filters[k];
-        envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods,
-                 kFilterModDestinations);
+        in.modulation[9 + 2 * k] = layerRead(kLayerLfoSpeed[k]);
+        in.modulation[10 + 2 * k] = layerRead(kLayerLfoDepth[k]);
     }
-    t.arpeggiatorPlays = play.arpActive;
-    for (int k = 0; k < 2; ++k)
+    std::memcpy(in.filters, lay.filters, sizeof(in.filters));
+    in.amp = lay.amp;
+    std::memcpy(in.lfos, lay.lfos, sizeof(in.lfos));
+    in.ampMod = preset.ampMod;
+    in.filterMod = preset.filterMod;
+    in.trigMode = u8(lay.properties.trigMode);
+    in.ampModOn = ampMod ? 1 : 0;
+    in.filterModOn = fltMod ? 1 : 0;
+    in.arpActive = play.arpActive ? 1 : 0;
+    in.unused[0] = in.unused[1] = 0;
+
+    LayerSettingsInputs& known = layerSettingsInputs[L];
+    if (!layerSettingsKnown[L] || std::memcmp(&in, &known, sizeof(in)) != 0)
     {
-        t.lfo[k] = lfoDrive(lay.lfos[k], destinations.getAll(VD::layerId(L, kLayerLfoSpeed[k])),
-                            destinations.getAll(VD::layerId(L, kLayerLfoDepth[k])));
+        known = in;
+        layerSettingsKnown[L] = true;
+        const bool keepAttack = in.trigMode != 0;
+        const float* mod = in.modulation;
+        t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, mod[0], ampMod);
+        auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on,
+                            const int(&mods)[4], const float* amounts)
+        {
+            e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], amounts[0], on);
+            e.decay = modifiedValue(d, mods[1], amounts[1], on);
+            e.sustain = modifiedValue(su, mods[2], amounts[2], on);
+            e.release = modifiedValue(r, mods[3], amounts[3], on);
+        };
+        const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
+                                preset.ampMod.release};
+        const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
+                                preset.filterMod.release};
+        envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods, mod + 1);
+        for (int k = 0; k < 2; ++k)
+        {
+            const FILTER_PRESET& f = lay.filters[k];
+            envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods, mod + 5);
+        }
+        t.arpeggiatorPlays = play.arpActive;
+        for (int k = 0; k < 2; ++k)
+            t.lfo[k] = lfoDrive(lay.lfos[k], mod[9 + 2 * k], mod[10 + 2 * k]);
+        t.tempo = tempo;
+        for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
+            t.multistage[k] = &lay.envelopes[k];
+        for (int k = 0; k < LayerDSP::kNumSteps; ++k)
+            t.steps[k] = &lay.stepLfos[k];
     }
-    t.tempo = tempo;
-    for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
-        t.multistage[k] = &lay.envelopes[k];
-    for (int k = 0; k < LayerDSP::kNumSteps; ++k)
-        t.steps[k] = &lay.stepLfos[k];
     dsp.tickLayer(t);
 }
 
@@ -427,33 +460,57 @@ const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated)
 {
     LayerVoiceTick& t = layerVoiceTicks[L];
     layerVoiceTickReady[L] = true;
-    auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
+    const u64 globals = globalModulated ? destinations.presenceBits(0) : 0;
+    auto m = [&](int id) noexcept { return (globals >> id & 1) != 0 ? destinations.getAll(id) : 0.0f; };
     const LAY_PRESET& lay = preset.layers[L];
     const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
+    const FILTER_MOD_PRESET& fm = preset.filterMod;
+
+    LayerVoiceInputs in;
+    in.modulation[0] = m(VD::global("volume"));
+    in.modulation[1] = m(VD::global("pan"));
+    in.modulation[2] = m(VD::global("fltCut"));
+    in.modulation[3] = m(VD::global("fltRes"));
+    in.modulation[4] = m(VD::global("fltVel"));
+    in.modulation[5] = m(VD::global("fltEnv"));
+    in.modulation[6] = m(VD::global("fltSat"));
+    std::memcpy(in.filters, lay.filters, sizeof(in.filters));
+    in.amp = lay.amp;
+    in.ampMod = preset.ampMod;
+    in.filterMod = fm;
+    in.lfoPan[0] = lay.lfos[0].pan;
+    in.lfoPan[1] = lay.lfos[1].pan;
+    in.volumeBoost = preset.properties.volumeBoost;
+    in.velocityVolume = preset.properties.velocityVolume;
+    in.ampModOn = ampMod ? 1 : 0;
+    in.filterModOn = fltMod ? 1 : 0;
+    LayerVoiceInputs& known = layerVoiceInputs[L];
+    if (layerVoiceTickKnown[L] && std::memcmp(&in, &known, sizeof(in)) == 0) return t;
+    known = in;
+    layerVoiceTickKnown[L] = true;
+
+    const float* mod = in.modulation;
     t.volume = float(lay.amp.volume) / 127.0f;
     t.boost = float(u8(preset.properties.volumeBoost)) * 2.0f / 127.0f;
-    t.mainVolume = 1.0f - std::fabs(m(VD::global("volume")));
+    t.mainVolume = 1.0f - std::fabs(mod[0]);
     t.lfoPan[0] = float(lay.lfos[0].pan) / 127.0f;
     t.lfoPan[1] = float(lay.lfos[1].pan) / 127.0f;
-    t.pan = modifierLaw(float(lay.amp.pan) / 128.0f + 0.5f, preset.ampMod.pan, m(VD::global("pan")), ampMod, false,
-                        255.98f);
+    t.pan = modifierLaw(float(lay.amp.pan) / 128.0f + 0.5f, preset.ampMod.pan, mod[1], ampMod, false, 255.98f);
     t.velocityVolume = float(preset.properties.velocityVolume) / 127.0f;
     t.velocityTracking = float(lay.amp.velocityTracking) / 127.0f;
-    const FILTER_MOD_PRESET& fm = preset.filterMod;
     for (int k = 0; k < 2; ++k)
     {
         const FILTER_PRESET& f = lay.filters[k];
         LayerVoiceTick::Filter& c = t.filter[k];
-        c.cutoff = modifierLaw(float(f.cutoff) / 127.0f, fm.cutoff, m(VD::global("fltCut")), fltMod, false);
-        c.resonance = modifierLaw(float(f.resonance) / 127.0f, fm.resonance, m(VD::global("fltRes")), fltMod, false);
-        c.velocity =
-            modifierLaw(float(f.velocityTracking) / 127.0f, fm.velocity, m(VD::global("fltVel")), fltMod, true);
+        c.cutoff = modifierLaw(float(f.cutoff) / 127.0f, fm.cutoff, mod[2], fltMod, false);
+        c.resonance = modifierLaw(float(f.resonance) / 127.0f, fm.resonance, mod[3], fltMod, false);
+        c.velocity = modifierLaw(float(f.velocityTracking) / 127.0f, fm.velocity, mod[4], fltMod, true);
         c.envAmount = float(f.envAmount) / 127.0f;
-        c.envModifier = fltMod ? std::clamp(m(VD::global("fltEnv")) + float(fm.envelope) / 127.0f, -1.0f, 1.0f) : 0.0f;
+        c.envModifier = fltMod ? std::clamp(mod[5] + float(fm.envelope) / 127.0f, -1.0f, 1.0f) : 0.0f;
         c.keyTracking = float(f.keyTracking) / 6400.0f;
         c.envVelocity = float(f.envVelocityTracking) / 127.0f;
         c.resonanceVelocity = float(f.resonanceVelocityTracking) / 127.0f;
-        c.saturation = clamp01(m(VD::global("fltSat")) + float(f.drive) / 127.0f);
+        c.saturation = clamp01(mod[6] + float(f.drive) / 127.0f);
     }
     return t;
 }
@@ -462,15 +519,31 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
 {
     VoiceRecord& r = *v.record;
     if (r.startDelay > 0 && --r.startDelay > 0) return;
+    // Most layers are unmodulated: one region test spares every look-up of the layer block, and the update is
+    // compiled for that case with every look-up gone.
+    if (destinations.anyInRegion(ModDestinationMap::layerRegion(r.layer)))
+        updateVoiceAs<true>(v, vibrato);
+    else
+        updateVoiceAs<false>(v, vibrato);
+}
+
+template <bool layerModulated>
+void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
+{
+    VoiceRecord& r = *v.record;
     const int L = r.layer;
     const int vi = v.index;
     const LAY_PRESET& lay = preset.layers[L];
     LayerDSP& dsp = layers[L];
     LayerPlayState& play = layerPlay[L];
-    // Most layers are unmodulated: one region test spares every look-up of the layer block.
-    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
     const bool globalModulated = destinations.anyInRegion(0);
-    auto l = [&](int own) noexcept { return layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f; };
+    auto l = [&](int own) noexcept
+    {
+        if constexpr (layerModulated)
+            return destinations.getSum(VD::layerId(L, own), vi);
+        else
+            return 0.0f;
+    };
     auto m = [&](int id) noexcept { return globalModulated ? destinations.getAll(id) : 0.0f; };
 
     // Glide.
@@ -489,12 +562,12 @@ void OS::updateVoice(NoteVoice& v, float vibrato) noexcept
     sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
     sources.values[2] = {r.voiceRandom, 2.0f * r.voiceRandom - 1.0f};
     sources.values[3] = {r.alternation, 2.0f * r.alternation - 1.0f};
-    if (anyFlag(dsp.msegEnabled))
+    if (LayerDSP::anyEnabled(dsp.msegEnabled))
         for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
             if (dsp.msegEnabled[k])
                 for (int j = 0; j < 2; ++j)
                     sources.multistageModulation[k][j] = l(kMultistage[k][j]);
-    if (anyFlag(dsp.stepEnabled))
+    if (LayerDSP::anyEnabled(dsp.stepEnabled))
         for (int k = 0; k < LayerDSP::kNumSteps; ++k)
             if (dsp.stepEnabled[k])
                 for (int j = 0; j < 3; ++j)

@@ -32,6 +32,17 @@ class ModDestinationMap
     {
         return id >= 0 && id < idCount && (presence[size_t(id >> 6)] & (Tarq::u64(1) << (id & 63))) != 0;
     }
+    // The presence bits of the 64 ids from firstId on (bit k for firstId + k; ids past the end read as absent):
+    // a reader of many ids of one block tests them all with one load and skips the look-ups nothing modulates.
+    Tarq::u64 presenceBits(int firstId) const noexcept
+    {
+        if (firstId < 0 || firstId >= idCount) return 0;
+        const int word = firstId >> 6, shift = firstId & 63;
+        const int words = (idCount + 63) >> 6;
+        Tarq::u64 bits = presence[size_t(word)] >> shift;
+        if (shift != 0 && word + 1 < words) bits |= presence[size_t(word + 1)] << (64 - shift);
+        return bits;
+    }
     // Entries anywhere in a region of the id space (see regionOf): lets a reader skip a whole block of look-ups.
     bool anyInRegion(int region) const noexcept { return regionCounts[region] != 0; }
     // Regions of the engine's id space: 0 preset level, 1 preset-level oscillators, 2 + L layer L with its

@@ -161,10 +161,13 @@ void CModSource_DAHDSR::tick(int voice) noexcept
 {
     DahdsrVoice& v = voices[voice];
     if (v.stage == kIdle) return;
-    const float a = limit01(attack + v.modulation[0]);
-    const float h = limit01(hold + v.modulation[1]);
-    const float d = limit01(decay + v.modulation[2]);
-    const float s = limit01(sustain + v.modulation[3]);
+    // The modulated times, each worked out only in the stages that read it: a held or releasing voice, the
+    // most common, needs one or none of them.
+    const float* m = v.modulation;
+    auto a = [&] { return limit01(attack + m[0]); };
+    auto h = [&] { return limit01(hold + m[1]); };
+    auto d = [&] { return limit01(decay + m[2]); };
+    auto s = [&] { return limit01(sustain + m[3]); };
 
     if (v.stage == kStart)
     {
@@ -177,7 +180,7 @@ void CModSource_DAHDSR::tick(int voice) noexcept
         else
         {
             v.level = 0.0f;
-            enterAttack(v, a, h, d, s);
+            enterAttack(v, a(), h(), d(), s());
         }
     }
 
@@ -187,19 +190,19 @@ void CModSource_DAHDSR::tick(int voice) noexcept
         if (step(v, delay))
         {
             v.progress = 0.0f;
-            enterAttack(v, a, h, d, s);
+            enterAttack(v, a(), h(), d(), s());
         }
         break;
     case kAttack:
-        if (step(v, a))
+        if (step(v, a()))
         {
             v.progress = 0.0f;
-            if (h != 0.0f)
+            if (h() != 0.0f)
             {
                 v.stage = kHold;
                 v.level = 1.0f;
             }
-            else if (d != 0.0f)
+            else if (d() != 0.0f)
             {
                 v.stage = kDecay;
                 v.level = 1.0f;
@@ -207,17 +210,18 @@ void CModSource_DAHDSR::tick(int voice) noexcept
             else
             {
                 v.stage = kSustain;
-                v.level = s;
+                v.level = s();
             }
         }
         else
             v.level = attackLevel(v.progress);
         break;
     case kHold:
-        if (step(v, h))
+        if (step(v, h()))
         {
             v.progress = 0.0f;
-            if (d != 0.0f && s != 1.0f)
+            const float sustainLevel = s();
+            if (d() != 0.0f && sustainLevel != 1.0f)
             {
                 v.stage = kDecay;
                 v.level = 1.0f;
@@ -225,22 +229,25 @@ void CModSource_DAHDSR::tick(int voice) noexcept
             else
             {
                 v.stage = kSustain;
-                v.level = s;
+                v.level = sustainLevel;
             }
         }
         break;
     case kDecay:
-        if (step(v, d))
+    {
+        const float sustainLevel = s();
+        if (step(v, d()))
         {
             v.progress = 0.0f;
-            v.level = s;
-            v.stage = s < kSilentSustain ? kIdle : kSustain;
+            v.level = sustainLevel;
+            v.stage = sustainLevel < kSilentSustain ? kIdle : kSustain;
         }
         else
-            v.level = s + (1.0f - s) * fall(v.progress);
+            v.level = sustainLevel + (1.0f - sustainLevel) * fall(v.progress);
         break;
+    }
     case kSustain:
-        v.level = s;
+        v.level = s();
         break;
     case kRelease:
     {

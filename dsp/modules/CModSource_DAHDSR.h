@@ -47,6 +47,15 @@ class CModSource_DAHDSR : public IDSPModule
         for (int k = 0; k < 5; ++k)
             voices[voice].modulation[k] = modulation[k];
     }
+    // Attack, decay, sustain and release at once, as setParameter 1, 3, 4 and 5 store them: the layer sends
+    // them every tick, and a call per value through the module interface cost more than the values.
+    void setTimes(float a, float d, float s, float r) noexcept
+    {
+        attack = a;
+        decay = d;
+        sustain = s * s;
+        release = r;
+    }
     void tick(int voice) noexcept override;
     float getValue(int voice) noexcept override { return voices[voice].level; }
 

@@ -208,12 +208,7 @@ void LayerDSP::tickLayer(const LayerTick& t) noexcept
 {
     distortion->setParameter(0, t.drive);
     auto setTimes = [](CModSource_DAHDSR& env, const EnvelopeSettings& s)
-    {
-        env.setParameter(1, s.attack);
-        env.setParameter(3, s.decay);
-        env.setParameter(4, s.sustain);
-        env.setParameter(5, s.release);
-    };
+    { env.setTimes(s.attack, s.decay, s.sustain, s.release); };
     setTimes(ampEnvelope, t.amp);
     setTimes(filterEnvelope[0], t.filter[0]);
     setTimes(filterEnvelope[1], t.filter[1]);
@@ -243,20 +238,23 @@ void LayerDSP::tickVoiceSources(int voice, const VoiceSources& s, bool arpeggiat
         voiceValue[k].value = s.values[k].value;
         voiceValue[k].bipolarValue = s.values[k].bipolar;
     }
-    for (int k = 0; k < kNumMultistage; ++k)
-        if (msegEnabled[k])
-        {
-            multistageEnvelope[k].setVoiceParameter(0, voice, s.multistageModulation[k][0]);
-            multistageEnvelope[k].setVoiceParameter(1, voice, s.multistageModulation[k][1]);
-            multistageEnvelope[k].tick(voice);
-        }
-    for (int k = 0; k < kNumSteps; ++k)
-        if (stepEnabled[k])
-        {
-            for (int i = 0; i < 3; ++i)
-                stepSource[k].setVoiceParameter(i, voice, s.stepModulation[k][i]);
-            stepSource[k].tick(voice);
-        }
+    // Most layers use none of their multi-stage envelopes and steps: one test each skips the loops.
+    if (anyEnabled(msegEnabled))
+        for (int k = 0; k < kNumMultistage; ++k)
+            if (msegEnabled[k])
+            {
+                multistageEnvelope[k].setVoiceParameter(0, voice, s.multistageModulation[k][0]);
+                multistageEnvelope[k].setVoiceParameter(1, voice, s.multistageModulation[k][1]);
+                multistageEnvelope[k].tick(voice);
+            }
+    if (anyEnabled(stepEnabled))
+        for (int k = 0; k < kNumSteps; ++k)
+            if (stepEnabled[k])
+            {
+                for (int i = 0; i < 3; ++i)
+                    stepSource[k].setVoiceParameter(i, voice, s.stepModulation[k][i]);
+                stepSource[k].tick(voice);
+            }
     for (int which = 0; which < 2; ++which)
         if (lfoEnabled[which] && !(arpeggiatorPlays && lfoTrigger[which] == 2))
             tickLfo(which, 2 * which, voice, s.lfo[which]);

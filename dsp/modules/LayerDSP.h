@@ -9,6 +9,7 @@
 #include "dsp/primitives/VisualizerFifo.h"
 #include "framework/LinkLists.h"
 
+#include <cstring>
 #include <memory>
 
 namespace Tarq
@@ -94,6 +95,16 @@ class LayerDSP
         float stepModulation[kNumSteps][3] = {};
         LfoDrive lfo[2];
     };
+
+    // Any of a few flags set, in one load: most layers use none of their envelopes and steps.
+    template <size_t N>
+    static bool anyEnabled(const bool (&flags)[N]) noexcept
+    {
+        static_assert(N <= sizeof(u64));
+        u64 word = 0;
+        std::memcpy(&word, flags, N);
+        return word != 0;
+    }
 
     LayerDSP();
     ~LayerDSP();

@@ -69,15 +69,7 @@ double centroid(const Setting& s)
         midi.clear();
         mono.insert(mono.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
     }
-    const auto amp = TestAudio::amplitudeSpectrum(mono.data() + 8192, kFrames, true);
-    double power = 0.0, weighted = 0.0;
-    for (size_t k = 1; k < amp.size(); ++k)
-    {
-        const double e = amp[k] * amp[k];
-        power += e;
-        weighted += e * double(k) * kRate / kFrames;
-    }
-    return power > 0.0 ? weighted / power : 0.0;
+    return TestAudio::spectralCentroid(mono.data() + 8192, kFrames, kRate);
 }
 } // namespace
 

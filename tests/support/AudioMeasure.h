@@ -102,6 +102,20 @@ inline double harmonicShare(const std::vector<double>& amp, double f, int n, dou
     return total > 0.0 ? on / total : 0.0;
 }
 
+// Power-weighted mean frequency (Hz) of the spectrum above DC: how bright a sound is.
+inline double spectralCentroid(const float* x, int n, double rate)
+{
+    const auto amp = amplitudeSpectrum(x, n, true);
+    double power = 0.0, weighted = 0.0;
+    for (size_t k = 1; k < amp.size(); ++k)
+    {
+        const double e = amp[k] * amp[k];
+        power += e;
+        weighted += e * double(k) * rate / n;
+    }
+    return power > 0.0 ? weighted / power : 0.0;
+}
+
 inline double rms(const float* x, int n)
 {
     double sum = 0.0;

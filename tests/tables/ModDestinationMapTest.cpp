@@ -80,6 +80,13 @@ TEST(ModDestinationMap, FixedCapacityAgainstAReferenceMap)
         ASSERT_EQ(m.size(), int(reference.size())) << "tick " << tick;
         for (const auto& [k, e] : reference)
             ASSERT_FLOAT_EQ(m.getValue(k), e.first) << "key " << k;
+        // The presence bits of a span, word-aligned or not and up to the last id, agree with the one-id test.
+        for (const int first : {0, 5, 63, 64, 100 + tick, 255, kIds - 70, kIds - 1})
+        {
+            const Tarq::u64 bits = m.presenceBits(first);
+            for (int b = 0; b < 64; ++b)
+                ASSERT_EQ((bits >> b & 1) != 0, m.isModulated(first + b)) << "from " << first << " bit " << b;
+        }
     }
 
     // A full table refuses new keys instead of growing; existing ones still sum.
