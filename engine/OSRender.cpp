@@ -137,8 +137,8 @@ void OS::render(f32** outputs, i32 n)
             s.sample = o.synthesis == 0;
             // Wavetable and sample-player voices draw no shared noise while they play, so they can go ahead
             // too, one voice after another; the other sample-based kinds stay in the pass below.
-            s.laned = o.timestretch == nullptr && o.cloud == nullptr && o.grain == nullptr &&
-                      o.retroMain == nullptr && o.retroSecond == nullptr;
+            s.laned = o.timestretch == nullptr && o.cloud == nullptr && o.grain == nullptr && o.retroMain == nullptr &&
+                      o.retroSecond == nullptr;
             s.mainLaned = laned(o.vaMain.get()) && (o.fm == nullptr || (fmAhead() && o.fm->rendersInLanes()));
             s.octaveLaned = laned(o.vaOctave.get());
             s.octaveOn = preset.osc[k].octaveUpOn != 0;

@@ -184,7 +184,8 @@ void SegmentOscillator::insert(float valueStep, float slopeStep, float t) noexce
         float* slot = ring[(ringIndex + k) & (kRing - 1)];
         slot[0] += valueStep * h;
         slot[1] += slopeStep * h;
-    }    live = kRing;
+    }
+    live = kRing;
 }
 
 void SegmentOscillator::start(const SegmentShape& shape, float startPhase, float m) noexcept
@@ -252,8 +253,8 @@ inline __m128i maxInt(__m128i a, __m128i b) noexcept
 void SegmentOscillator::firstStretches(SegmentOscillator* const* osc, const float* delta, const float* deltaS,
                                        int count, int n, int* left) noexcept
 {
-    const __m128 master = _mm_setr_ps(osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase,
-                                      osc[3]->masterPhase);
+    const __m128 master =
+        _mm_setr_ps(osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase, osc[3]->masterPhase);
     const __m128 own = _mm_setr_ps(osc[0]->phase, osc[1]->phase, osc[2]->phase, osc[3]->phase);
     const __m128 end = _mm_setr_ps(osc[0]->segmentEnd, osc[1]->segmentEnd, osc[2]->segmentEnd, osc[3]->segmentEnd);
     const __m128i one = _mm_set1_epi32(1), all = _mm_set1_epi32(n);
@@ -261,8 +262,8 @@ void SegmentOscillator::firstStretches(SegmentOscillator* const* osc, const floa
     const __m128i kw = maxInt(one, ceilToInt(_mm_div_ps(_mm_sub_ps(end, own), _mm_loadu_ps(deltaS))));
     // min(a, b) is max(-a, -b) negated; 1 <= km, kw so the negations do not overflow.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i shortest = _mm_sub_epi32(
-        zero, maxInt(maxInt(_mm_sub_epi32(zero, km), _mm_sub_epi32(zero, kw)), _mm_sub_epi32(zero, all)));
+    const __m128i shortest =
+        _mm_sub_epi32(zero, maxInt(maxInt(_mm_sub_epi32(zero, km), _mm_sub_epi32(zero, kw)), _mm_sub_epi32(zero, all)));
     alignas(16) int lengths[kLanes];
     _mm_store_si128(reinterpret_cast<__m128i*>(lengths), shortest);
     for (int l = 0; l < kLanes; ++l)

@@ -83,8 +83,8 @@ struct SegmentOscillator
     // Samples until the next segment end or master wrap, at most `left`.
     int stretchLength(float delta, float deltaS, int left) const noexcept;
     // stretchLength of the first `count` of four copies at once, n for the others.
-    static void firstStretches(SegmentOscillator* const* osc, const float* delta, const float* deltaS, int count,
-                               int n, int* left) noexcept;
+    static void firstStretches(SegmentOscillator* const* osc, const float* delta, const float* deltaS, int count, int n,
+                               int* left) noexcept;
     // The segment ends and master wraps that the last stretch reached, earliest first.
     void passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta, float syncRatio, int& row,
                     float& dc, float& deltaS) noexcept;

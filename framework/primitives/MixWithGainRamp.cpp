@@ -55,8 +55,7 @@ void mixPairWithGainRamps(float* const* destination, const float* const* source,
         const __m128 gain0 = _mm_set1_ps(g0), gain1 = _mm_set1_ps(g1);
         for (; i + 4 <= n; i += 4)
         {
-            _mm_storeu_ps(left + i,
-                          _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(_mm_loadu_ps(fromLeft + i), gain0)));
+            _mm_storeu_ps(left + i, _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(_mm_loadu_ps(fromLeft + i), gain0)));
             _mm_storeu_ps(right + i,
                           _mm_add_ps(_mm_loadu_ps(right + i), _mm_mul_ps(_mm_loadu_ps(fromRight + i), gain1)));
         }
