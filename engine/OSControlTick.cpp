@@ -2,6 +2,7 @@
 // main LFOs and the update of every voice and its oscillators.
 #include "engine/ModulationCurve.h"
 #include "engine/OS.h"
+#include "engine/SlotModulation.h"
 #include "engine/VoiceDestinations.h"
 #include "dsp/primitives/Limit.h"
 
@@ -10,7 +11,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <span>
 
 using namespace Tarq;
 namespace VD = VoiceDestinations;
@@ -668,29 +668,6 @@ void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
 
 namespace
 {
-// The look-ups of one voice's synthesised slot: an oscillator parameter's all-voice entry, the layer's own
-// entry and the layer's entry for the slot.
-struct SlotModulation
-{
-    const ModDestinationMap& map;
-    int layer, oscillator, voice;
-    bool layerModulated, oscillatorModulated;
-
-    float all(int j) const noexcept
-    {
-        return oscillatorModulated ? map.getAll(VD::globalOscillatorId(oscillator, j)) : 0.0f;
-    }
-    float own(int j) const noexcept
-    {
-        return layerModulated ? map.getVoice(VD::layerOscillatorId(layer, oscillator, j), voice) : 0.0f;
-    }
-    float two(int j) const noexcept { return all(j) + own(j); }
-    float four(int j, int layerOwn) const noexcept
-    {
-        return all(j) + (layerModulated ? map.getSum(VD::layerId(layer, layerOwn), voice) : 0.0f) + own(j);
-    }
-};
-
 // Every sum a synthesised slot's generators read but the FM operators' elements; all zero while nothing
 // modulates the slot or the layer, so that case needs no look-up at all.
 struct SlotSums

@@ -1,6 +1,7 @@
 // Sample-based oscillator slots in voices: the variation and zones a voice starts on, the settings of the sample
 // player, time-stretching, cloud, retro and grain generators each tick, and their render.
 #include "engine/OS.h"
+#include "engine/SlotModulation.h"
 #include "engine/VoiceDestinations.h"
 
 #include <algorithm>
@@ -153,25 +154,19 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
     const bool oscillatorModulated = destinations.anyInRegion(1);
 
-    // Sums of one oscillator parameter: all-voice, the layer's own entry, and the layer's entry for this slot.
-    auto global = [&](int j) noexcept
-    { return oscillatorModulated ? destinations.getAll(VD::globalOscillatorId(o, j)) : 0.0f; };
-    auto layerSlot = [&](int j) noexcept
-    { return layerModulated ? destinations.getVoice(VD::layerOscillatorId(L, o, j), vi) : 0.0f; };
-    auto layerOwn = [&](int own) noexcept
-    { return layerModulated ? destinations.getSum(VD::layerId(L, own), vi) : 0.0f; };
+    const SlotModulation mod{destinations, L, o, vi, layerModulated, oscillatorModulated};
     // Without any modulation every sum is 0 + 0 (+ 0): no look-up is needed.
     const bool modulated = oscillatorModulated || layerModulated;
-    auto M2 = [&](int j) noexcept { return modulated ? global(j) + layerSlot(j) : 0.0f; };
-    auto M4 = [&](int j, int own) noexcept { return modulated ? global(j) + layerOwn(own) + layerSlot(j) : 0.0f; };
+    auto M2 = [&](int j) noexcept { return modulated ? mod.two(j) : 0.0f; };
+    auto M4 = [&](int j, int own) noexcept { return modulated ? mod.four(j, own) : 0.0f; };
 
     const int gainByte = preset.layers[L].properties.gain;
     const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
     const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
     const float kt = float(osc.keyTracking) * 0.01f;
-    const float detune = M4(VD::oscillatorOwn("Dtn"), VD::layerOwn("Dtn")) + 48.0f * layerOwn(VD::layerOwn("Ptch"));
-    const int steps = int(127.0f * global(VD::oscillatorOwn("Tr"))) + int(127.0f * layerOwn(VD::layerOwn("Tr"))) +
-                      int(127.0f * layerSlot(VD::oscillatorOwn("Tr")));
+    const float detune = M4(VD::oscillatorOwn("Dtn"), VD::layerOwn("Dtn")) + 48.0f * mod.layerSum(VD::layerOwn("Ptch"));
+    const int steps = int(127.0f * mod.all(VD::oscillatorOwn("Tr"))) + int(127.0f * mod.layerSum(VD::layerOwn("Tr"))) +
+                      int(127.0f * mod.own(VD::oscillatorOwn("Tr")));
     const float played = v.pitch + vibrato + mainModulation.pitchBendAmount;
     const float offset = 60.0f + float(osc.transpose) + detune + float(steps) + float(osc.detune) * 0.01f;
     const float p = std::clamp((played - 60.0f) * kt + offset + r.randomDetune[o][0], 0.0f, 127.0f);
@@ -213,8 +208,8 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     {
         if (push)
         {
-            const float settings[7] = {volume, pan0, shared[0], shared[1], shared[2], shared[3], shared[4]};
-            g.setParameters(0, 7, settings);
+            const float slotValues[7] = {volume, pan0, shared[0], shared[1], shared[2], shared[3], shared[4]};
+            g.setParameters(0, 7, slotValues);
         }
         const float sums[3] = {gain, volumeSum, mPan};
         g.setVoiceParameters(vi, 0, 3, sums);
@@ -300,10 +295,10 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         {
             const i8 bytes[] = {c.grainLength,      c.grainShape,      c.pitchVariation,    c.octaveVariationChance,
                                 c.balanceVariation, c.volumeVariation, c.positionVariation, c.reverseChance};
-            float settings[9] = {float(c.density)};
+            float cloudValues[9] = {float(c.density)};
             for (int i = 0; i < 8; ++i)
-                settings[1 + i] = float(bytes[i]) / 127.0f;
-            g->setParameters(7, 9, settings);
+                cloudValues[1 + i] = float(bytes[i]) / 127.0f;
+            g->setParameters(7, 9, cloudValues);
         }
         // Voice inputs 9..19 in the order of the cloud's destinations; speed sits at 17.
         static constexpr int indices[] = {9, 10, 17, 11, 12, 13, 14, 15, 16, 18, 19};
@@ -317,8 +312,8 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     if (GrainGenerator* g = slot.grain.get())
     {
         cloudLike(g, preset.grain[o]);
-        const float offset = M4(VD::oscillatorOwn("GrnOffs"), VD::layerOwn("GrnOffs"));
-        g->setVoiceParameters(vi, 18, 1, &offset);
+        const float grainOffset = M4(VD::oscillatorOwn("GrnOffs"), VD::layerOwn("GrnOffs"));
+        g->setVoiceParameters(vi, 18, 1, &grainOffset);
     }
 
     const RETRO_PRESET& retro = preset.retro[o];
@@ -333,9 +328,9 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         common(*g, volume, gain, volumeSum);
         if (push)
         {
-            const float settings[3] = {(float(retro.bits) - 4.0f) / 12.0f, float(retro.rate) * (1.0f / 9.0f),
+            const float retroValues[3] = {(float(retro.bits) - 4.0f) / 12.0f, float(retro.rate) * (1.0f / 9.0f),
                                        retro.mono != 0 ? 1.0f : 0.0f};
-            g->setParameters(7, 3, settings);
+            g->setParameters(7, 3, retroValues);
         }
         const float sums[2] = {bits, rate};
         g->setVoiceParameters(vi, 9, 2, sums);

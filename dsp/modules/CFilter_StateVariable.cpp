@@ -1,6 +1,7 @@
 #include "dsp/modules/CFilter_StateVariable.h"
 
 #include "dsp/primitives/DspMath.h"
+#include "dsp/primitives/Float8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,9 +15,8 @@ namespace Tarq
 namespace
 {
 
-// Eight lanes: four voices side by side, left and right of each. On SSE2 every operation is a pair of
+// Eight lanes (Float8): four voices side by side, left and right of each. On SSE2 every operation is a pair of
 // four-lane ones, so the four voices' recursions overlap as two pairs' would.
-using Float8 = float __attribute__((vector_size(32)));
 
 inline Float4 absLanes(Float4 v) noexcept
 {
@@ -113,19 +113,6 @@ struct TwoVoices
     }
 };
 
-// The 4x4 transposes of the two four-lane halves at once: rows become columns within each half.
-inline void transposeHalves(Float8 (&m)[4]) noexcept
-{
-    const Float8 t0 = __builtin_shufflevector(m[0], m[1], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t1 = __builtin_shufflevector(m[0], m[1], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 t2 = __builtin_shufflevector(m[2], m[3], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t3 = __builtin_shufflevector(m[2], m[3], 2, 10, 3, 11, 6, 14, 7, 15);
-    m[0] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-    m[1] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-    m[2] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-    m[3] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-}
-
 struct FourVoices
 {
     float* channel[8]; // left and right of each voice
@@ -143,18 +130,20 @@ struct FourVoices
     // loads and inserts. Only the AVX pass uses these.
     [[gnu::target("avx")]] void load4(int i, Float8 (&x)[4]) const noexcept
     {
+        Float8 rows[4];
         for (int j = 0; j < 4; ++j)
-            x[j] = (Float8)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(channel[j] + i)),
-                                                _mm_loadu_ps(channel[j + 4] + i), 1);
-        transposeHalves(x);
+            rows[j] = (Float8)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(channel[j] + i)),
+                                                   _mm_loadu_ps(channel[j + 4] + i), 1);
+        transposeHalves(rows, x);
     }
-    [[gnu::target("avx")]] void store4(int i, Float8 (&y)[4]) const noexcept
+    [[gnu::target("avx")]] void store4(int i, const Float8 (&y)[4]) const noexcept
     {
-        transposeHalves(y);
+        Float8 rows[4];
+        transposeHalves(y, rows);
         for (int j = 0; j < 4; ++j)
         {
-            _mm_storeu_ps(channel[j] + i, _mm256_castps256_ps128((__m256)y[j]));
-            _mm_storeu_ps(channel[j + 4] + i, _mm256_extractf128_ps((__m256)y[j], 1));
+            _mm_storeu_ps(channel[j] + i, _mm256_castps256_ps128((__m256)rows[j]));
+            _mm_storeu_ps(channel[j + 4] + i, _mm256_extractf128_ps((__m256)rows[j], 1));
         }
     }
 };
