@@ -383,28 +383,28 @@ public:
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
     LayerVoiceTick layerVoiceTicks[Tarq::kNumLayers] = {};
     // What a layer's settings tick and its voices' shared values were last worked out from, byte for byte: the
-    // preset records they read, the switches and the modulation amounts. Equal inputs give equal results, so
-    // the work waits until one of them moves; every writer of the preset or the modulation is covered alike.
+    // parts of the preset records they read, the switches and the modulation amounts. Equal inputs give equal
+    // results, so the work waits until one of them moves; every writer of the preset or the modulation is
+    // covered alike. Each run of record bytes is checked where it lies, against the copy here.
     struct LayerSettingsInputs
     {
         float tempo;
         float modulation[13];
+        Tarq::u32 switches; // trigger mode, both modifiers on, arpeggiator playing
         FILTER_PRESET filters[2];
         AMP_PRESET amp;
-        LFO_PRESET lfos[2];
-        AMP_MOD_PRESET ampMod;
+        Tarq::u8 lfos[2][14]; // each LFO up to its depth amount: rate, depth and their envelope amounts
         FILTER_MOD_PRESET filterMod;
-        Tarq::u8 trigMode, ampModOn, filterModOn, arpActive, unused[2];
+        AMP_MOD_PRESET ampMod;
     };
     struct LayerVoiceInputs
     {
         float modulation[7];
+        Tarq::u64 switches; // both LFOs' pan, volume boost, velocity to volume, both modifiers on
         FILTER_PRESET filters[2];
         AMP_PRESET amp;
-        AMP_MOD_PRESET ampMod;
         FILTER_MOD_PRESET filterMod;
-        Tarq::i8 lfoPan[2], volumeBoost, velocityVolume;
-        Tarq::u8 ampModOn, filterModOn;
+        AMP_MOD_PRESET ampMod;
     };
     LayerSettingsInputs layerSettingsInputs[Tarq::kNumLayers] = {};
     LayerVoiceInputs layerVoiceInputs[Tarq::kNumLayers] = {};
