@@ -415,6 +415,10 @@ public:
     // Layers the last tick passed over: startVoice applies their settings before the voice starts.
     bool layerSettingsPending[Tarq::kNumLayers] = {true, true, true, true, true, true, true, true,
                                                    true, true, true, true, true, true, true, true};
+    // Bits of the layers the tick's layer pass must visit even without a voice: playable ones (as the preset's
+    // update derives them), those with a multi-stage envelope or step source on, and those whose arpeggiator ran
+    // in the last tick. Any other layer is passed over without its records being read.
+    Tarq::u32 playableLayers = 0, sourceRunningLayers = 0, arpActiveLayers = 0;
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
     // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer. The editor reads

@@ -234,11 +234,25 @@ void OS::controlTick()
     std::fill(std::begin(layerVoiceTickReady), std::end(layerVoiceTickReady), false);
 
     int layerVoices[kNumLayers] = {};
+    u32 voicedLayers = 0;
     for (int i = 0; i < activeVoiceCount(); ++i)
-        ++layerVoices[activeVoice(i).record->layer];
+    {
+        const int L = activeVoice(i).record->layer;
+        ++layerVoices[L];
+        voicedLayers |= 1u << L;
+    }
     arpLeadLayer = -1;
+    // A layer outside these would only be marked as waiting for its next voice: its arpeggiator is off, it has
+    // no voice and nothing that runs on its own.
+    const u32 visited = playableLayers | sourceRunningLayers | arpActiveLayers | voicedLayers;
+    u32 arpActive = 0;
     for (int L = 0; L < kNumLayers; ++L)
     {
+        if ((visited >> L & 1) == 0)
+        {
+            layerSettingsPending[L] = true;
+            continue;
+        }
         const LAY_PRESET& lay = preset.layers[L];
         LayerPlayState& play = layerPlay[L];
         play.arpActive = false;
@@ -250,6 +264,7 @@ void OS::controlTick()
             if (const ARP_PRESET* arp = layerArp(L))
             {
                 play.arpActive = true;
+                arpActive |= 1u << L;
                 if (arpLeadLayer < 0) arpLeadLayer = L;
                 if (p.running == 0)
                 {
@@ -283,6 +298,7 @@ void OS::controlTick()
         else
             tickLayerSettings(L);
     }
+    arpActiveLayers = arpActive;
     if (arpLeadLayer < 0) arpLeadLayer = 0;
     // Only the open editor's marks read the play positions.
     if (editorOpen.load(std::memory_order_relaxed) != 0) publishArpPositions();
@@ -329,7 +345,7 @@ void OS::controlTick()
         default:
             break;
         }
-        mainModulation.vibratoLfo.setParameter(0, float(vib.speed) / 254.0f);
+        mainModulation.vibratoLfo.setRate(float(vib.speed) / 254.0f);
         mainModulation.vibratoLfo.tick(0);
         vibrato = q * 3.0f / 127.0f * mainModulation.vibratoLfo.getBipolarValue(0) * float(vib.depth);
     }
@@ -338,10 +354,10 @@ void OS::controlTick()
     for (int k = 0; k < 4; ++k)
     {
         const USER_LFO_PRESET& u = preset.userLfos[k];
-        mainModulation.mainLfos[k].setParameter(1, u.sync != 0 ? 1.0f : 0.0f);
+        mainModulation.mainLfos[k].setTempoSync(u.sync != 0 ? 1.0f : 0.0f);
         float rate = u.sync != 0 ? float(u.syncSpeed) / 23.0f : float(u.speed) / 254.0f;
         rate = clamp01(rate + destinations.getAll(kLfoSpeed[k]));
-        mainModulation.mainLfos[k].setParameter(0, rate);
+        mainModulation.mainLfos[k].setRate(rate);
         mainModulation.mainLfos[k].tick(0);
     }
 
@@ -402,17 +418,29 @@ bool takeOver(void* known, const void* source) noexcept
     return true;
 }
 
-// The same for values worked out in the tick, by their bits.
-template <size_t N>
-bool takeOver(float (&known)[N], const float (&values)[N]) noexcept
+// The same for values worked out in the tick, one at a time and by their bits. The values go straight from
+// registers into the copy: read back as a block from where they were just stored, they would wait for the stores.
+struct ValueTakeOver
 {
+    float* known;
     u32 diff = 0;
-    for (size_t i = 0; i < N; ++i)
+    void operator()(int i, float value) noexcept
     {
-        diff |= std::bit_cast<u32>(known[i]) ^ std::bit_cast<u32>(values[i]);
-        known[i] = values[i];
+        diff |= std::bit_cast<u32>(known[i]) ^ std::bit_cast<u32>(value);
+        known[i] = value;
     }
-    return diff != 0;
+};
+
+// All values 0, the common case where nothing modulates them.
+template <size_t N>
+bool takeOverZeros(float (&known)[N]) noexcept
+{
+    u32 bits = 0;
+    for (size_t i = 0; i < N; ++i)
+        bits |= std::bit_cast<u32>(known[i]);
+    if (bits == 0) return false;
+    std::fill(std::begin(known), std::end(known), 0.0f);
+    return true;
 }
 
 template <typename T>
@@ -449,24 +477,26 @@ constexpr u64 kVoiceTickBits = bitsOf({VD::global("volume"), VD::global("pan"), 
                                        VD::global("fltRes"), VD::global("fltVel"), VD::global("fltEnv"),
                                        VD::global("fltSat")});
 
-// The layer settings' modulation amounts; only called while one of them may be modulated. A modifier that is off
-// reads none.
-[[gnu::noinline]] void readLayerSettingsModulation(const ModDestinationMap& map, int L, bool ampMod, bool fltMod,
-                                                   bool layerModulated, float (&mod)[13]) noexcept
+// The layer settings' modulation amounts into known; only called while one of them may be modulated. A modifier
+// that is off reads none.
+[[gnu::noinline]] bool takeOverLayerSettingsModulation(const ModDestinationMap& map, int L, bool ampMod, bool fltMod,
+                                                       bool layerModulated, float (&known)[13]) noexcept
 {
     auto read = [&](int id, bool on) noexcept { return on ? map.getAll(id) : 0.0f; };
     auto layerRead = [&](int own) noexcept { return layerModulated ? map.getAll(VD::layerId(L, own)) : 0.0f; };
-    mod[0] = read(VD::global("drive"), ampMod);
+    ValueTakeOver take{known};
+    take(0, read(VD::global("drive"), ampMod));
     for (int k = 0; k < 4; ++k)
     {
-        mod[1 + k] = read(kAmpModDestinations[k], ampMod);
-        mod[5 + k] = read(kFilterModDestinations[k], fltMod);
+        take(1 + k, read(kAmpModDestinations[k], ampMod));
+        take(5 + k, read(kFilterModDestinations[k], fltMod));
     }
     for (int k = 0; k < 2; ++k)
     {
-        mod[9 + 2 * k] = layerRead(kLayerLfoSpeed[k]);
-        mod[10 + 2 * k] = layerRead(kLayerLfoDepth[k]);
+        take(9 + 2 * k, layerRead(kLayerLfoSpeed[k]));
+        take(10 + 2 * k, layerRead(kLayerLfoDepth[k]));
     }
+    return take.diff != 0;
 }
 
 // The layer part of the tick from its inputs; out of line, as it runs only when one of them moved.
@@ -513,18 +543,18 @@ void OS::tickLayerSettings(int L) noexcept
     LayerDSP::LayerTick& t = layerTicks[L];
 
     // Most ticks nothing modulates these: one test of the presence bits instead of a look-up each.
-    float mod[13] = {};
+    LayerSettingsInputs& known = layerSettingsInputs[L];
     const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
     const u64 wanted = (ampMod ? kAmpModBits : 0) | (fltMod ? kFilterModBits : 0);
-    if ((destinations.presenceBits(0) & wanted) != 0 || layerModulated)
-        readLayerSettingsModulation(destinations, L, ampMod, fltMod, layerModulated, mod);
+    bool changed = (destinations.presenceBits(0) & wanted) != 0 || layerModulated
+                       ? takeOverLayerSettingsModulation(destinations, L, ampMod, fltMod, layerModulated,
+                                                         known.modulation)
+                       : takeOverZeros(known.modulation);
     const u32 switches = u32(u8(lay.properties.trigMode)) | u32(ampMod) << 8 | u32(fltMod) << 16 |
                          u32(play.arpActive) << 24;
 
-    LayerSettingsInputs& known = layerSettingsInputs[L];
-    bool changed = !layerSettingsKnown[L];
+    changed |= !layerSettingsKnown[L];
     changed |= takeOver(known.tempo, tempo);
-    changed |= takeOver(known.modulation, mod);
     changed |= takeOver(known.switches, switches);
     changed |= takeOver<kLayerRecordBytes>(known.filters, lay.filters);
     changed |= takeOver<sizeof(known.lfos[0])>(known.lfos[0], &lay.lfos[0]);
@@ -533,7 +563,7 @@ void OS::tickLayerSettings(int L) noexcept
     if (changed) [[unlikely]]
     {
         layerSettingsKnown[L] = true;
-        workOutLayerTick(t, lay, preset, mod, ampMod, fltMod, play.arpActive, tempo);
+        workOutLayerTick(t, lay, preset, known.modulation, ampMod, fltMod, play.arpActive, tempo);
     }
     layers[L].tickLayer(t);
 }
@@ -557,15 +587,17 @@ void OS::tickFxGroups() noexcept
 
 namespace
 {
-[[gnu::noinline]] void readVoiceTickModulation(const ModDestinationMap& map, float (&mod)[7]) noexcept
+[[gnu::noinline]] bool takeOverVoiceTickModulation(const ModDestinationMap& map, float (&known)[7]) noexcept
 {
-    mod[0] = map.getAll(VD::global("volume"));
-    mod[1] = map.getAll(VD::global("pan"));
-    mod[2] = map.getAll(VD::global("fltCut"));
-    mod[3] = map.getAll(VD::global("fltRes"));
-    mod[4] = map.getAll(VD::global("fltVel"));
-    mod[5] = map.getAll(VD::global("fltEnv"));
-    mod[6] = map.getAll(VD::global("fltSat"));
+    ValueTakeOver take{known};
+    take(0, map.getAll(VD::global("volume")));
+    take(1, map.getAll(VD::global("pan")));
+    take(2, map.getAll(VD::global("fltCut")));
+    take(3, map.getAll(VD::global("fltRes")));
+    take(4, map.getAll(VD::global("fltVel")));
+    take(5, map.getAll(VD::global("fltEnv")));
+    take(6, map.getAll(VD::global("fltSat")));
+    return take.diff != 0;
 }
 
 // A layer's shared voice values from their inputs; out of line, as it runs only when one of them moved.
@@ -606,22 +638,21 @@ const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated)
     const LAY_PRESET& lay = preset.layers[L];
     const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
 
-    float mod[7] = {};
-    if (globalModulated && (destinations.presenceBits(0) & kVoiceTickBits) != 0)
-        readVoiceTickModulation(destinations, mod);
+    LayerVoiceInputs& known = layerVoiceInputs[L];
+    bool changed = globalModulated && (destinations.presenceBits(0) & kVoiceTickBits) != 0
+                       ? takeOverVoiceTickModulation(destinations, known.modulation)
+                       : takeOverZeros(known.modulation);
     const u64 switches = u64(u8(lay.lfos[0].pan)) | u64(u8(lay.lfos[1].pan)) << 8 |
                          u64(u8(preset.properties.volumeBoost)) << 16 |
                          u64(u8(preset.properties.velocityVolume)) << 24 | u64(ampMod) << 32 | u64(fltMod) << 40;
-    LayerVoiceInputs& known = layerVoiceInputs[L];
-    bool changed = !layerVoiceTickKnown[L];
-    changed |= takeOver(known.modulation, mod);
+    changed |= !layerVoiceTickKnown[L];
     changed |= takeOver(known.switches, switches);
     changed |= takeOver<kLayerRecordBytes>(known.filters, lay.filters);
     changed |= takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
     if (changed) [[unlikely]]
     {
         layerVoiceTickKnown[L] = true;
-        workOutVoiceTick(t, lay, preset, mod, ampMod, fltMod);
+        workOutVoiceTick(t, lay, preset, known.modulation, ampMod, fltMod);
     }
     return t;
 }

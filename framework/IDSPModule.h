@@ -56,6 +56,14 @@ public:
     }
     virtual void trigger(int, int) {}
     virtual void tick(int) {}
+    // A voice's parameters 0..2 and its tick in one call, as setVoiceParameter and tick make them: the layer
+    // filters take three values every control tick and voice.
+    virtual void tickVoice(int voice, const float (&values)[3])
+    {
+        for (int k = 0; k < 3; ++k)
+            setVoiceParameter(k, voice, values[k]);
+        tick(voice);
+    }
     virtual float getValue(int) { return 0.0f; }
     virtual float getBipolarValue(int voice) { return 2.0f * getValue(voice) - 1.0f; }
 

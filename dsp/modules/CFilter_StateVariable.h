@@ -34,6 +34,13 @@ public:
     void processTwo(float** a, int voiceA, float** b, int voiceB, int n) noexcept override;
     void processFour(float** const* pairs, const int* voiceIndices, int n) noexcept override;
     void tick(int voice) noexcept override { voices[voice].modulation.tick(params); }
+    void tickVoice(int voice, const float (&values)[3]) noexcept override
+    {
+        TickedModulation& m = voices[voice].modulation;
+        for (int k = 0; k < 3; ++k)
+            m.store(k, values[k]);
+        m.tick(params);
+    }
 
     unsigned mode = LP24;
     FilterParameters params;
