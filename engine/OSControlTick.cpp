@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 
 using namespace Tarq;
@@ -897,7 +898,11 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         const bool va = slot.vaMain != nullptr || slot.vaOctave != nullptr;
         const bool wavetable = slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr;
         const SlotModulation m{destinations, L, o, vi, layerModulated, oscillatorModulated};
-        const SlotSums s = modulated ? sumsOf(m, layerPitch, layerTranspose, va, wavetable) : SlotSums{};
+        // Unmodulated, the sums are read from a constant: zeroing a record for each voice cost more.
+        static constexpr SlotSums kNoSums{};
+        std::optional<SlotSums> sums;
+        if (modulated) sums.emplace(sumsOf(m, layerPitch, layerTranspose, va, wavetable));
+        const SlotSums& s = sums ? *sums : kNoSums;
 
         const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
         const float kt = float(osc.keyTracking) * 0.01f;

@@ -57,11 +57,13 @@ public:
     virtual void trigger(int, int) {}
     virtual void tick(int) {}
     // A voice's parameters 0..2 and its tick in one call, as setVoiceParameter and tick make them: the layer
-    // filters take three values every control tick and voice.
-    virtual void tickVoice(int voice, const float (&values)[3])
+    // filters take three values every control tick and voice. By value, so that a module can use them without
+    // reading back what was just stored.
+    virtual void tickVoice(int voice, float first, float second, float third)
     {
-        for (int k = 0; k < 3; ++k)
-            setVoiceParameter(k, voice, values[k]);
+        setVoiceParameter(0, voice, first);
+        setVoiceParameter(1, voice, second);
+        setVoiceParameter(2, voice, third);
         tick(voice);
     }
     virtual float getValue(int) { return 0.0f; }

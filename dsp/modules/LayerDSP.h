@@ -139,7 +139,7 @@ class LayerDSP
         const float value = tickEnvelope(env, voice, modulation, oneShot);
         float p[3] = {};
         params(value, p);
-        currentFilter[slot]->tickVoice(voice, p);
+        currentFilter[slot]->tickVoice(voice, p[0], p[1], p[2]);
         return value;
     }
     void tickDistortion(int voice, float driveModulation) noexcept
