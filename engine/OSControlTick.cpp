@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <type_traits>
 
 using namespace Tarq;
@@ -812,23 +811,24 @@ void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
 namespace
 {
 // Every sum a synthesised slot's generators read but the FM operators' elements; all zero while nothing
-// modulates the slot or the layer, so that case needs no look-up at all.
+// modulates the slot or the layer, so that case needs no look-up at all. No member initialisers: a record made
+// for every voice and slot is filled only where it is used.
 struct SlotSums
 {
-    float detune = 0.0f, steps = 0.0f;
-    float volume = 0.0f, up = 0.0f, pan = 0.0f, unisonDetune = 0.0f, unisonWidth = 0.0f;
+    float detune, steps;
+    float volume, up, pan, unisonDetune, unisonWidth;
     // Drive, asymmetry, fold, AM depth and AM tune: five consecutive voice parameters in every generator.
-    float post[5] = {};
-    float pulseWidth = 0.0f, sync = 0.0f, teeth = 0.0f, rotation = 0.0f;
+    float post[5];
+    float pulseWidth, sync, teeth, rotation;
     // Position, sync, bend, formant, remix and mirror.
-    float wavetable[6] = {};
+    float wavetable[6];
 };
 
 [[gnu::noinline]] SlotSums sumsOf(const SlotModulation& m, float layerPitch, float layerTranspose, bool va,
                                   bool wavetable) noexcept
 {
     namespace O = VoiceDestinations;
-    SlotSums s;
+    SlotSums s{};
     s.detune = m.four(O::oscillatorOwn("Dtn"), O::layerOwn("Dtn")) + layerPitch;
     s.steps = float(int(127.0f * m.all(O::oscillatorOwn("Tr"))) + int(127.0f * layerTranspose) +
                     int(127.0f * m.own(O::oscillatorOwn("Tr"))));
@@ -900,9 +900,9 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         const SlotModulation m{destinations, L, o, vi, layerModulated, oscillatorModulated};
         // Unmodulated, the sums are read from a constant: zeroing a record for each voice cost more.
         static constexpr SlotSums kNoSums{};
-        std::optional<SlotSums> sums;
-        if (modulated) sums.emplace(sumsOf(m, layerPitch, layerTranspose, va, wavetable));
-        const SlotSums& s = sums ? *sums : kNoSums;
+        SlotSums sums; // filled only while modulated
+        if (modulated) sums = sumsOf(m, layerPitch, layerTranspose, va, wavetable);
+        const SlotSums& s = modulated ? sums : kNoSums;
 
         const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
         const float kt = float(osc.keyTracking) * 0.01f;
