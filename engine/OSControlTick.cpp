@@ -4,6 +4,7 @@
 #include "engine/OS.h"
 #include "engine/SlotModulation.h"
 #include "engine/VoiceDestinations.h"
+#include "dsp/modules/CFilter_StateVariable.h"
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
@@ -155,6 +156,38 @@ u8 OS::evaluateMainModMatrix() noexcept
     }
     return std::atomic_ref<u8>(mainModulationReady).exchange(1);
 }
+
+namespace
+{
+// The lines of a voice's state that its update reads and writes: in its layer's envelopes and state-variable
+// filters, and in its synthesised generators with their post filters.
+void prefetchVoiceState(const LayerDSP& dsp, const LAY_PRESET& lay, const ORVEL_OSCILLATOR* oscillators,
+                        u64 slots, int vi) noexcept
+{
+    const auto fetch = [](const void* p) noexcept { __builtin_prefetch(p, 1); };
+    fetch(&dsp.ampEnvelope.voices[vi]);
+    for (int k = 0; k < 2; ++k)
+    {
+        if (lay.filters[k].enable == 0) continue;
+        fetch(&dsp.filterEnvelope[k].voices[vi]);
+        if (dsp.currentKind[k] == int(LayerFilterKind::StateVariable))
+            fetch(&static_cast<const CFilter_StateVariable*>(dsp.currentFilter[k])->voiceState(vi).modulation);
+    }
+    for (u64 bits = slots; bits != 0; bits &= bits - 1)
+    {
+        const ORVEL_OSCILLATOR& slot = oscillators[__builtin_ctzll(bits)];
+        for (const Generator_VirtualAnalog* va : {slot.vaMain.get(), slot.vaOctave.get()})
+            if (va != nullptr)
+            {
+                const auto& state = va->voices[vi];
+                fetch(&state.cachedCents);
+                fetch(&state.voiceParams[0]);
+                fetch(&state.voiceParams[14]);
+                fetch(&va->postFilter.voices[vi]);
+            }
+    }
+}
+} // namespace
 
 void OS::processPreviewNotes() noexcept
 {
@@ -370,8 +403,20 @@ void OS::controlTick()
         if (o.holdTimer == 0) oscillatorTimersLive &= ~(u64(1) << k);
     }
 
-    for (int i = 0; i < activeVoiceCount(); ++i)
+    // A voice's state in its layer's modules and its generators is touched once a tick, after the render has
+    // pushed it out of the nearest cache: it is fetched while the voice before it updates.
+    const int voiceCount = activeVoiceCount();
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        if (i + 1 < voiceCount)
+        {
+            const NoteVoice& next = activeVoice(i + 1);
+            const int L = next.record->layer;
+            prefetchVoiceState(layers[L], preset.layers[L], oscillators,
+                               layerSounding[L].mask & next.record->oscillatorMask, next.index);
+        }
         updateVoice(activeVoice(i), vibrato);
+    }
 
     tickFxGroups();
     tickInProgress = wasInProgress;
