@@ -383,28 +383,28 @@ public:
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
     LayerVoiceTick layerVoiceTicks[Tarq::kNumLayers] = {};
     // What a layer's settings tick and its voices' shared values were last worked out from, byte for byte: the
-    // preset records they read, the switches and the modulation amounts. Equal inputs give equal results, so
-    // the work waits until one of them moves; every writer of the preset or the modulation is covered alike.
+    // parts of the preset records they read, the switches and the modulation amounts. Equal inputs give equal
+    // results, so the work waits until one of them moves; every writer of the preset or the modulation is
+    // covered alike. Each run of record bytes is checked where it lies, against the copy here.
     struct LayerSettingsInputs
     {
         float tempo;
         float modulation[13];
+        Tarq::u32 switches; // trigger mode, both modifiers on, arpeggiator playing
         FILTER_PRESET filters[2];
         AMP_PRESET amp;
-        LFO_PRESET lfos[2];
-        AMP_MOD_PRESET ampMod;
+        Tarq::u8 lfos[2][14]; // each LFO up to its depth amount: rate, depth and their envelope amounts
         FILTER_MOD_PRESET filterMod;
-        Tarq::u8 trigMode, ampModOn, filterModOn, arpActive, unused[2];
+        AMP_MOD_PRESET ampMod;
     };
     struct LayerVoiceInputs
     {
         float modulation[7];
+        Tarq::u64 switches; // both LFOs' pan, volume boost, velocity to volume, both modifiers on
         FILTER_PRESET filters[2];
         AMP_PRESET amp;
-        AMP_MOD_PRESET ampMod;
         FILTER_MOD_PRESET filterMod;
-        Tarq::i8 lfoPan[2], volumeBoost, velocityVolume;
-        Tarq::u8 ampModOn, filterModOn;
+        AMP_MOD_PRESET ampMod;
     };
     LayerSettingsInputs layerSettingsInputs[Tarq::kNumLayers] = {};
     LayerVoiceInputs layerVoiceInputs[Tarq::kNumLayers] = {};
@@ -415,6 +415,10 @@ public:
     // Layers the last tick passed over: startVoice applies their settings before the voice starts.
     bool layerSettingsPending[Tarq::kNumLayers] = {true, true, true, true, true, true, true, true,
                                                    true, true, true, true, true, true, true, true};
+    // Bits of the layers the tick's layer pass must visit even without a voice: playable ones (as the preset's
+    // update derives them), those with a multi-stage envelope or step source on, and those whose arpeggiator ran
+    // in the last tick. Any other layer is passed over without its records being read.
+    Tarq::u32 playableLayers = 0, sourceRunningLayers = 0, arpActiveLayers = 0;
     // Set when a controller was learnt; the editor ends its learn mode and clears it.
     std::atomic<Tarq::u8> midiLearnDone{0};
     // Activity counters in control ticks: per oscillator, per layer and oscillator, per layer. The editor reads

@@ -4,13 +4,18 @@
 #include "engine/OS.h"
 #include "engine/SlotModulation.h"
 #include "engine/VoiceDestinations.h"
+#include "dsp/modules/CFilter_StateVariable.h"
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <type_traits>
 
 using namespace Tarq;
 namespace VD = VoiceDestinations;
@@ -106,12 +111,14 @@ u8 OS::evaluateMainModMatrix() noexcept
     std::atomic_ref<u8>(mainModulationReady).exchange(0);
     for (int i = 0; i < 24; ++i)
     {
+        // The modulation page stores a slot's destination while this runs: one load per slot and tick. A slot
+        // without one, as most are, is passed over before its record is read.
+        const i32 destination = std::atomic_ref<i32>(mainModDestination[i]).load(std::memory_order_relaxed);
+        if (destination == 0) continue;
         const MODMATRIX_SLOT& slot = preset.modMatrix[i];
         const int src = slot.src;
         const bool known = (src == 1 || src == 3 || (src >= 5 && src <= 44) || src == 47 || src == 48);
-        // The modulation page stores a slot's destination while this runs: one load per slot and tick.
-        const i32 destination = std::atomic_ref<i32>(mainModDestination[i]).load(std::memory_order_relaxed);
-        if (!known || slot.depth == 0 || destination == 0 || slot.enable == 0) continue;
+        if (!known || slot.depth == 0 || slot.enable == 0) continue;
         float v = 0.0f;
         int lfo = -1;
         if (src == 22 || src == 23)
@@ -149,6 +156,38 @@ u8 OS::evaluateMainModMatrix() noexcept
     }
     return std::atomic_ref<u8>(mainModulationReady).exchange(1);
 }
+
+namespace
+{
+// The lines of a voice's state that its update reads and writes: in its layer's envelopes and state-variable
+// filters, and in its synthesised generators with their post filters.
+void prefetchVoiceState(const LayerDSP& dsp, const LAY_PRESET& lay, const ORVEL_OSCILLATOR* oscillators,
+                        u64 slots, int vi) noexcept
+{
+    const auto fetch = [](const void* p) noexcept { __builtin_prefetch(p, 1); };
+    fetch(&dsp.ampEnvelope.voices[vi]);
+    for (int k = 0; k < 2; ++k)
+    {
+        if (lay.filters[k].enable == 0) continue;
+        fetch(&dsp.filterEnvelope[k].voices[vi]);
+        if (dsp.currentKind[k] == int(LayerFilterKind::StateVariable))
+            fetch(&static_cast<const CFilter_StateVariable*>(dsp.currentFilter[k])->voiceState(vi).modulation);
+    }
+    for (u64 bits = slots; bits != 0; bits &= bits - 1)
+    {
+        const ORVEL_OSCILLATOR& slot = oscillators[__builtin_ctzll(bits)];
+        for (const Generator_VirtualAnalog* va : {slot.vaMain.get(), slot.vaOctave.get()})
+            if (va != nullptr)
+            {
+                const auto& state = va->voices[vi];
+                fetch(&state.cachedCents);
+                fetch(&state.voiceParams[0]);
+                fetch(&state.voiceParams[14]);
+                fetch(&va->postFilter.voices[vi]);
+            }
+    }
+}
+} // namespace
 
 void OS::processPreviewNotes() noexcept
 {
@@ -228,11 +267,25 @@ void OS::controlTick()
     std::fill(std::begin(layerVoiceTickReady), std::end(layerVoiceTickReady), false);
 
     int layerVoices[kNumLayers] = {};
+    u32 voicedLayers = 0;
     for (int i = 0; i < activeVoiceCount(); ++i)
-        ++layerVoices[activeVoice(i).record->layer];
+    {
+        const int L = activeVoice(i).record->layer;
+        ++layerVoices[L];
+        voicedLayers |= 1u << L;
+    }
     arpLeadLayer = -1;
+    // A layer outside these would only be marked as waiting for its next voice: its arpeggiator is off, it has
+    // no voice and nothing that runs on its own.
+    const u32 visited = playableLayers | sourceRunningLayers | arpActiveLayers | voicedLayers;
+    u32 arpActive = 0;
     for (int L = 0; L < kNumLayers; ++L)
     {
+        if ((visited >> L & 1) == 0)
+        {
+            layerSettingsPending[L] = true;
+            continue;
+        }
         const LAY_PRESET& lay = preset.layers[L];
         LayerPlayState& play = layerPlay[L];
         play.arpActive = false;
@@ -244,6 +297,7 @@ void OS::controlTick()
             if (const ARP_PRESET* arp = layerArp(L))
             {
                 play.arpActive = true;
+                arpActive |= 1u << L;
                 if (arpLeadLayer < 0) arpLeadLayer = L;
                 if (p.running == 0)
                 {
@@ -277,6 +331,7 @@ void OS::controlTick()
         else
             tickLayerSettings(L);
     }
+    arpActiveLayers = arpActive;
     if (arpLeadLayer < 0) arpLeadLayer = 0;
     // Only the open editor's marks read the play positions.
     if (editorOpen.load(std::memory_order_relaxed) != 0) publishArpPositions();
@@ -323,7 +378,7 @@ void OS::controlTick()
         default:
             break;
         }
-        mainModulation.vibratoLfo.setParameter(0, float(vib.speed) / 254.0f);
+        mainModulation.vibratoLfo.setRate(float(vib.speed) / 254.0f);
         mainModulation.vibratoLfo.tick(0);
         vibrato = q * 3.0f / 127.0f * mainModulation.vibratoLfo.getBipolarValue(0) * float(vib.depth);
     }
@@ -332,10 +387,10 @@ void OS::controlTick()
     for (int k = 0; k < 4; ++k)
     {
         const USER_LFO_PRESET& u = preset.userLfos[k];
-        mainModulation.mainLfos[k].setParameter(1, u.sync != 0 ? 1.0f : 0.0f);
+        mainModulation.mainLfos[k].setTempoSync(u.sync != 0 ? 1.0f : 0.0f);
         float rate = u.sync != 0 ? float(u.syncSpeed) / 23.0f : float(u.speed) / 254.0f;
         rate = clamp01(rate + destinations.getAll(kLfoSpeed[k]));
-        mainModulation.mainLfos[k].setParameter(0, rate);
+        mainModulation.mainLfos[k].setRate(rate);
         mainModulation.mainLfos[k].tick(0);
     }
 
@@ -348,19 +403,181 @@ void OS::controlTick()
         if (o.holdTimer == 0) oscillatorTimersLive &= ~(u64(1) << k);
     }
 
-    for (int i = 0; i < activeVoiceCount(); ++i)
+    // A voice's state in its layer's modules and its generators is touched once a tick, after the render has
+    // pushed it out of the nearest cache: it is fetched while the voice before it updates.
+    const int voiceCount = activeVoiceCount();
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        if (i + 1 < voiceCount)
+        {
+            const NoteVoice& next = activeVoice(i + 1);
+            const int L = next.record->layer;
+            prefetchVoiceState(layers[L], preset.layers[L], oscillators,
+                               layerSounding[L].mask & next.record->oscillatorMask, next.index);
+        }
         updateVoice(activeVoice(i), vibrato);
+    }
 
     tickFxGroups();
     tickInProgress = wasInProgress;
 }
 
-// Both input records are compared as bytes: no padding may hide in them.
-static_assert(sizeof(OS::LayerSettingsInputs) ==
-              sizeof(float) * 14 + sizeof(FILTER_PRESET) * 2 + sizeof(AMP_PRESET) + sizeof(LFO_PRESET) * 2 +
-                  sizeof(AMP_MOD_PRESET) + sizeof(FILTER_MOD_PRESET) + 6);
-static_assert(sizeof(OS::LayerVoiceInputs) == sizeof(float) * 7 + sizeof(FILTER_PRESET) * 2 + sizeof(AMP_PRESET) +
-                                                  sizeof(AMP_MOD_PRESET) + sizeof(FILTER_MOD_PRESET) + 6);
+// The runs of record bytes the caches check, each one block in its record.
+static_assert(offsetof(LAY_PRESET, amp) == offsetof(LAY_PRESET, filters) + 2 * sizeof(FILTER_PRESET));
+static_assert(offsetof(OS_PRESET, ampMod) == offsetof(OS_PRESET, filterMod) + sizeof(FILTER_MOD_PRESET));
+static_assert(offsetof(OS::LayerSettingsInputs, amp) ==
+              offsetof(OS::LayerSettingsInputs, filters) + 2 * sizeof(FILTER_PRESET));
+static_assert(offsetof(OS::LayerSettingsInputs, ampMod) ==
+              offsetof(OS::LayerSettingsInputs, filterMod) + sizeof(FILTER_MOD_PRESET));
+static_assert(offsetof(OS::LayerVoiceInputs, amp) == offsetof(OS::LayerVoiceInputs, filters) + 2 * sizeof(FILTER_PRESET));
+static_assert(offsetof(OS::LayerVoiceInputs, ampMod) ==
+              offsetof(OS::LayerVoiceInputs, filterMod) + sizeof(FILTER_MOD_PRESET));
+static_assert(offsetof(LFO_PRESET, depthAmount) < sizeof(OS::LayerSettingsInputs::lfos[0]));
+
+namespace
+{
+constexpr size_t kLayerRecordBytes = 2 * sizeof(FILTER_PRESET) + sizeof(AMP_PRESET);
+constexpr size_t kModifierBytes = sizeof(FILTER_MOD_PRESET) + sizeof(AMP_MOD_PRESET);
+
+// Whether the N bytes at source differ from the copy at known, which takes them over when they do. Words
+// compared in registers: a library compare of a record first assembled on the stack cost nearly what the
+// cache saved.
+template <size_t N>
+bool takeOver(void* known, const void* source) noexcept
+{
+    static_assert(N >= 8);
+    const auto* k = static_cast<const unsigned char*>(known);
+    const auto* s = static_cast<const unsigned char*>(source);
+    const auto word = [](const unsigned char* p) noexcept
+    {
+        u64 w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    u64 diff = 0;
+    for (size_t i = 0; i + 8 <= N; i += 8)
+        diff |= word(k + i) ^ word(s + i);
+    if constexpr (N % 8 != 0) diff |= word(k + N - 8) ^ word(s + N - 8);
+    if (diff == 0) return false;
+    std::memcpy(known, source, N);
+    return true;
+}
+
+// The same for values worked out in the tick, one at a time and by their bits. The values go straight from
+// registers into the copy: read back as a block from where they were just stored, they would wait for the stores.
+struct ValueTakeOver
+{
+    float* known;
+    u32 diff = 0;
+    void operator()(int i, float value) noexcept
+    {
+        diff |= std::bit_cast<u32>(known[i]) ^ std::bit_cast<u32>(value);
+        known[i] = value;
+    }
+};
+
+// All values 0, the common case where nothing modulates them.
+template <size_t N>
+bool takeOverZeros(float (&known)[N]) noexcept
+{
+    u32 bits = 0;
+    for (size_t i = 0; i < N; ++i)
+        bits |= std::bit_cast<u32>(known[i]);
+    if (bits == 0) return false;
+    std::fill(std::begin(known), std::end(known), 0.0f);
+    return true;
+}
+
+template <typename T>
+bool takeOver(T& known, T value) noexcept
+{
+    static_assert(std::is_integral_v<T>);
+    const bool differs = known != value;
+    known = value;
+    return differs;
+}
+
+bool takeOver(float& known, float value) noexcept
+{
+    const bool differs = std::bit_cast<u32>(known) != std::bit_cast<u32>(value);
+    known = value;
+    return differs;
+}
+} // namespace
+
+namespace
+{
+constexpr u64 bitsOf(std::initializer_list<int> ids) noexcept
+{
+    u64 bits = 0;
+    for (int id : ids)
+        bits |= u64(1) << id;
+    return bits;
+}
+constexpr u64 kAmpModBits = bitsOf({VD::global("drive"), kAmpModDestinations[0], kAmpModDestinations[1],
+                                    kAmpModDestinations[2], kAmpModDestinations[3]});
+constexpr u64 kFilterModBits = bitsOf(
+    {kFilterModDestinations[0], kFilterModDestinations[1], kFilterModDestinations[2], kFilterModDestinations[3]});
+constexpr u64 kVoiceTickBits = bitsOf({VD::global("volume"), VD::global("pan"), VD::global("fltCut"),
+                                       VD::global("fltRes"), VD::global("fltVel"), VD::global("fltEnv"),
+                                       VD::global("fltSat")});
+
+// The layer settings' modulation amounts into known; only called while one of them may be modulated. A modifier
+// that is off reads none.
+[[gnu::noinline]] bool takeOverLayerSettingsModulation(const ModDestinationMap& map, int L, bool ampMod, bool fltMod,
+                                                       bool layerModulated, float (&known)[13]) noexcept
+{
+    auto read = [&](int id, bool on) noexcept { return on ? map.getAll(id) : 0.0f; };
+    auto layerRead = [&](int own) noexcept { return layerModulated ? map.getAll(VD::layerId(L, own)) : 0.0f; };
+    ValueTakeOver take{known};
+    take(0, read(VD::global("drive"), ampMod));
+    for (int k = 0; k < 4; ++k)
+    {
+        take(1 + k, read(kAmpModDestinations[k], ampMod));
+        take(5 + k, read(kFilterModDestinations[k], fltMod));
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        take(9 + 2 * k, layerRead(kLayerLfoSpeed[k]));
+        take(10 + 2 * k, layerRead(kLayerLfoDepth[k]));
+    }
+    return take.diff != 0;
+}
+
+// The layer part of the tick from its inputs; out of line, as it runs only when one of them moved.
+[[gnu::cold, gnu::noinline]] void workOutLayerTick(LayerDSP::LayerTick& t, const LAY_PRESET& lay,
+                                                  const OS_PRESET& preset, const float (&mod)[13], bool ampMod,
+                                                  bool fltMod, bool arpActive, float tempo) noexcept
+{
+    const bool keepAttack = lay.properties.trigMode != 0;
+    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, mod[0], ampMod);
+    auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
+                        const float* amounts)
+    {
+        e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], amounts[0], on);
+        e.decay = modifiedValue(d, mods[1], amounts[1], on);
+        e.sustain = modifiedValue(su, mods[2], amounts[2], on);
+        e.release = modifiedValue(r, mods[3], amounts[3], on);
+    };
+    const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain, preset.ampMod.release};
+    const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
+                            preset.filterMod.release};
+    envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods, mod + 1);
+    for (int k = 0; k < 2; ++k)
+    {
+        const FILTER_PRESET& f = lay.filters[k];
+        envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods, mod + 5);
+    }
+    t.arpeggiatorPlays = arpActive;
+    for (int k = 0; k < 2; ++k)
+        t.lfo[k] = lfoDrive(lay.lfos[k], mod[9 + 2 * k], mod[10 + 2 * k]);
+    t.tempo = tempo;
+    for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
+        t.multistage[k] = &lay.envelopes[k];
+    for (int k = 0; k < LayerDSP::kNumSteps; ++k)
+        t.steps[k] = &lay.stepLfos[k];
+}
+} // namespace
 
 void OS::tickLayerSettings(int L) noexcept
 {
@@ -368,75 +585,32 @@ void OS::tickLayerSettings(int L) noexcept
     const LAY_PRESET& lay = preset.layers[L];
     const LayerPlayState& play = layerPlay[L];
     const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
-    LayerDSP& dsp = layers[L];
     LayerDSP::LayerTick& t = layerTicks[L];
 
-    // A modifier that is off reads no modulation, nor does an id nothing modulates: those look-ups are skipped.
-    const u64 globals = destinations.presenceBits(0);
-    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
-    auto read = [&](int id, bool on) noexcept { return on && (globals >> id & 1) != 0 ? destinations.getAll(id) : 0.0f; };
-    auto layerRead = [&](int own) noexcept
-    { return layerModulated ? destinations.getAll(VD::layerId(L, own)) : 0.0f; };
-    LayerSettingsInputs in;
-    in.tempo = tempo;
-    in.modulation[0] = read(VD::global("drive"), ampMod);
-    for (int k = 0; k < 4; ++k)
-    {
-        in.modulation[1 + k] = read(kAmpModDestinations[k], ampMod);
-        in.modulation[5 + k] = read(kFilterModDestinations[k], fltMod);
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        in.modulation[9 + 2 * k] = layerRead(kLayerLfoSpeed[k]);
-        in.modulation[10 + 2 * k] = layerRead(kLayerLfoDepth[k]);
-    }
-    std::memcpy(in.filters, lay.filters, sizeof(in.filters));
-    in.amp = lay.amp;
-    std::memcpy(in.lfos, lay.lfos, sizeof(in.lfos));
-    in.ampMod = preset.ampMod;
-    in.filterMod = preset.filterMod;
-    in.trigMode = u8(lay.properties.trigMode);
-    in.ampModOn = ampMod ? 1 : 0;
-    in.filterModOn = fltMod ? 1 : 0;
-    in.arpActive = play.arpActive ? 1 : 0;
-    in.unused[0] = in.unused[1] = 0;
-
+    // Most ticks nothing modulates these: one test of the presence bits instead of a look-up each.
     LayerSettingsInputs& known = layerSettingsInputs[L];
-    if (!layerSettingsKnown[L] || std::memcmp(&in, &known, sizeof(in)) != 0)
+    const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
+    const u64 wanted = (ampMod ? kAmpModBits : 0) | (fltMod ? kFilterModBits : 0);
+    bool changed = (destinations.presenceBits(0) & wanted) != 0 || layerModulated
+                       ? takeOverLayerSettingsModulation(destinations, L, ampMod, fltMod, layerModulated,
+                                                         known.modulation)
+                       : takeOverZeros(known.modulation);
+    const u32 switches = u32(u8(lay.properties.trigMode)) | u32(ampMod) << 8 | u32(fltMod) << 16 |
+                         u32(play.arpActive) << 24;
+
+    changed |= !layerSettingsKnown[L];
+    changed |= takeOver(known.tempo, tempo);
+    changed |= takeOver(known.switches, switches);
+    changed |= takeOver<kLayerRecordBytes>(known.filters, lay.filters);
+    changed |= takeOver<sizeof(known.lfos[0])>(known.lfos[0], &lay.lfos[0]);
+    changed |= takeOver<sizeof(known.lfos[1])>(known.lfos[1], &lay.lfos[1]);
+    changed |= takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
+    if (changed) [[unlikely]]
     {
-        known = in;
         layerSettingsKnown[L] = true;
-        const bool keepAttack = in.trigMode != 0;
-        const float* mod = in.modulation;
-        t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, mod[0], ampMod);
-        auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on,
-                            const int(&mods)[4], const float* amounts)
-        {
-            e.attack = keepAttack ? float(a) / 127.0f : modifiedValue(a, mods[0], amounts[0], on);
-            e.decay = modifiedValue(d, mods[1], amounts[1], on);
-            e.sustain = modifiedValue(su, mods[2], amounts[2], on);
-            e.release = modifiedValue(r, mods[3], amounts[3], on);
-        };
-        const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain,
-                                preset.ampMod.release};
-        const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
-                                preset.filterMod.release};
-        envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods, mod + 1);
-        for (int k = 0; k < 2; ++k)
-        {
-            const FILTER_PRESET& f = lay.filters[k];
-            envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods, mod + 5);
-        }
-        t.arpeggiatorPlays = play.arpActive;
-        for (int k = 0; k < 2; ++k)
-            t.lfo[k] = lfoDrive(lay.lfos[k], mod[9 + 2 * k], mod[10 + 2 * k]);
-        t.tempo = tempo;
-        for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
-            t.multistage[k] = &lay.envelopes[k];
-        for (int k = 0; k < LayerDSP::kNumSteps; ++k)
-            t.steps[k] = &lay.stepLfos[k];
+        workOutLayerTick(t, lay, preset, known.modulation, ampMod, fltMod, play.arpActive, tempo);
     }
-    dsp.tickLayer(t);
+    layers[L].tickLayer(t);
 }
 
 void OS::tickFxGroups() noexcept
@@ -456,40 +630,27 @@ void OS::tickFxGroups() noexcept
     }
 }
 
-const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated) noexcept
+namespace
 {
-    LayerVoiceTick& t = layerVoiceTicks[L];
-    layerVoiceTickReady[L] = true;
-    const u64 globals = globalModulated ? destinations.presenceBits(0) : 0;
-    auto m = [&](int id) noexcept { return (globals >> id & 1) != 0 ? destinations.getAll(id) : 0.0f; };
-    const LAY_PRESET& lay = preset.layers[L];
-    const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
+[[gnu::noinline]] bool takeOverVoiceTickModulation(const ModDestinationMap& map, float (&known)[7]) noexcept
+{
+    ValueTakeOver take{known};
+    take(0, map.getAll(VD::global("volume")));
+    take(1, map.getAll(VD::global("pan")));
+    take(2, map.getAll(VD::global("fltCut")));
+    take(3, map.getAll(VD::global("fltRes")));
+    take(4, map.getAll(VD::global("fltVel")));
+    take(5, map.getAll(VD::global("fltEnv")));
+    take(6, map.getAll(VD::global("fltSat")));
+    return take.diff != 0;
+}
+
+// A layer's shared voice values from their inputs; out of line, as it runs only when one of them moved.
+[[gnu::cold, gnu::noinline]] void workOutVoiceTick(OS::LayerVoiceTick& t, const LAY_PRESET& lay,
+                                                  const OS_PRESET& preset, const float (&mod)[7], bool ampMod,
+                                                  bool fltMod) noexcept
+{
     const FILTER_MOD_PRESET& fm = preset.filterMod;
-
-    LayerVoiceInputs in;
-    in.modulation[0] = m(VD::global("volume"));
-    in.modulation[1] = m(VD::global("pan"));
-    in.modulation[2] = m(VD::global("fltCut"));
-    in.modulation[3] = m(VD::global("fltRes"));
-    in.modulation[4] = m(VD::global("fltVel"));
-    in.modulation[5] = m(VD::global("fltEnv"));
-    in.modulation[6] = m(VD::global("fltSat"));
-    std::memcpy(in.filters, lay.filters, sizeof(in.filters));
-    in.amp = lay.amp;
-    in.ampMod = preset.ampMod;
-    in.filterMod = fm;
-    in.lfoPan[0] = lay.lfos[0].pan;
-    in.lfoPan[1] = lay.lfos[1].pan;
-    in.volumeBoost = preset.properties.volumeBoost;
-    in.velocityVolume = preset.properties.velocityVolume;
-    in.ampModOn = ampMod ? 1 : 0;
-    in.filterModOn = fltMod ? 1 : 0;
-    LayerVoiceInputs& known = layerVoiceInputs[L];
-    if (layerVoiceTickKnown[L] && std::memcmp(&in, &known, sizeof(in)) == 0) return t;
-    known = in;
-    layerVoiceTickKnown[L] = true;
-
-    const float* mod = in.modulation;
     t.volume = float(lay.amp.volume) / 127.0f;
     t.boost = float(u8(preset.properties.volumeBoost)) * 2.0f / 127.0f;
     t.mainVolume = 1.0f - std::fabs(mod[0]);
@@ -501,7 +662,7 @@ const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated)
     for (int k = 0; k < 2; ++k)
     {
         const FILTER_PRESET& f = lay.filters[k];
-        LayerVoiceTick::Filter& c = t.filter[k];
+        OS::LayerVoiceTick::Filter& c = t.filter[k];
         c.cutoff = modifierLaw(float(f.cutoff) / 127.0f, fm.cutoff, mod[2], fltMod, false);
         c.resonance = modifierLaw(float(f.resonance) / 127.0f, fm.resonance, mod[3], fltMod, false);
         c.velocity = modifierLaw(float(f.velocityTracking) / 127.0f, fm.velocity, mod[4], fltMod, true);
@@ -511,6 +672,32 @@ const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated)
         c.envVelocity = float(f.envVelocityTracking) / 127.0f;
         c.resonanceVelocity = float(f.resonanceVelocityTracking) / 127.0f;
         c.saturation = clamp01(mod[6] + float(f.drive) / 127.0f);
+    }
+}
+} // namespace
+
+const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated) noexcept
+{
+    LayerVoiceTick& t = layerVoiceTicks[L];
+    layerVoiceTickReady[L] = true;
+    const LAY_PRESET& lay = preset.layers[L];
+    const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
+
+    LayerVoiceInputs& known = layerVoiceInputs[L];
+    bool changed = globalModulated && (destinations.presenceBits(0) & kVoiceTickBits) != 0
+                       ? takeOverVoiceTickModulation(destinations, known.modulation)
+                       : takeOverZeros(known.modulation);
+    const u64 switches = u64(u8(lay.lfos[0].pan)) | u64(u8(lay.lfos[1].pan)) << 8 |
+                         u64(u8(preset.properties.volumeBoost)) << 16 |
+                         u64(u8(preset.properties.velocityVolume)) << 24 | u64(ampMod) << 32 | u64(fltMod) << 40;
+    changed |= !layerVoiceTickKnown[L];
+    changed |= takeOver(known.switches, switches);
+    changed |= takeOver<kLayerRecordBytes>(known.filters, lay.filters);
+    changed |= takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
+    if (changed) [[unlikely]]
+    {
+        layerVoiceTickKnown[L] = true;
+        workOutVoiceTick(t, lay, preset, known.modulation, ampMod, fltMod);
     }
     return t;
 }
@@ -586,7 +773,7 @@ void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
     const LayerVoiceTick& shared = layerVoiceTick(L, globalModulated);
     const float volume = clamp01(shared.volume + l(VD::layerOwn("Vol"))) * shared.boost * shared.mainVolume;
     float A = volume * volume;
-    if (r.spikeTime == FLT_MIN)
+    if (r.spikeTime == FLT_MIN) [[unlikely]]
     {
         const float x = float(lay.amp.spike) / 127.0f;
         const float s = ampMod ? modifierLaw(x, preset.ampMod.spike, m(VD::global("spike")) + l(VD::layerOwn("AmpSpk")),
@@ -669,23 +856,24 @@ void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
 namespace
 {
 // Every sum a synthesised slot's generators read but the FM operators' elements; all zero while nothing
-// modulates the slot or the layer, so that case needs no look-up at all.
+// modulates the slot or the layer, so that case needs no look-up at all. No member initialisers: a record made
+// for every voice and slot is filled only where it is used.
 struct SlotSums
 {
-    float detune = 0.0f, steps = 0.0f;
-    float volume = 0.0f, up = 0.0f, pan = 0.0f, unisonDetune = 0.0f, unisonWidth = 0.0f;
+    float detune, steps;
+    float volume, up, pan, unisonDetune, unisonWidth;
     // Drive, asymmetry, fold, AM depth and AM tune: five consecutive voice parameters in every generator.
-    float post[5] = {};
-    float pulseWidth = 0.0f, sync = 0.0f, teeth = 0.0f, rotation = 0.0f;
+    float post[5];
+    float pulseWidth, sync, teeth, rotation;
     // Position, sync, bend, formant, remix and mirror.
-    float wavetable[6] = {};
+    float wavetable[6];
 };
 
 [[gnu::noinline]] SlotSums sumsOf(const SlotModulation& m, float layerPitch, float layerTranspose, bool va,
                                   bool wavetable) noexcept
 {
     namespace O = VoiceDestinations;
-    SlotSums s;
+    SlotSums s{};
     s.detune = m.four(O::oscillatorOwn("Dtn"), O::layerOwn("Dtn")) + layerPitch;
     s.steps = float(int(127.0f * m.all(O::oscillatorOwn("Tr"))) + int(127.0f * layerTranspose) +
                     int(127.0f * m.own(O::oscillatorOwn("Tr"))));
@@ -755,7 +943,11 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         const bool va = slot.vaMain != nullptr || slot.vaOctave != nullptr;
         const bool wavetable = slot.wavetableMain != nullptr || slot.wavetableOctave != nullptr;
         const SlotModulation m{destinations, L, o, vi, layerModulated, oscillatorModulated};
-        const SlotSums s = modulated ? sumsOf(m, layerPitch, layerTranspose, va, wavetable) : SlotSums{};
+        // Unmodulated, the sums are read from a constant: zeroing a record for each voice cost more.
+        static constexpr SlotSums kNoSums{};
+        SlotSums sums; // filled only while modulated
+        if (modulated) sums = sumsOf(m, layerPitch, layerTranspose, va, wavetable);
+        const SlotSums& s = modulated ? sums : kNoSums;
 
         const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
         const float kt = float(osc.keyTracking) * 0.01f;
@@ -847,7 +1039,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                                 s.post[0], s.post[1], s.post[2], s.post[3], s.post[4],    s.sync,         s.teeth,
                                 s.rotation};
             pushPair(slot.vaMain.get(), slot.vaOctave.get(), values, false);
-            if (newest && slot.vaMain != nullptr)
+            if (newest && slot.vaMain != nullptr) [[unlikely]]
             {
                 PublishedOscillatorVoice::Values live;
                 live.voice = vi;
@@ -868,7 +1060,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             values[11] = s.unisonWidth;
             std::copy(std::begin(s.post), std::end(s.post), values + 12);
             pushPair(slot.wavetableMain.get(), slot.wavetableOctave.get(), values, true);
-            if (newest && slot.wavetableMain != nullptr)
+            if (newest && slot.wavetableMain != nullptr) [[unlikely]]
             {
                 PublishedOscillatorVoice::Values live;
                 live.voice = vi;
@@ -893,7 +1085,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                 for (int e = 0; e < 36; ++e)
                     elements[e] = m.four(firstOwn + e, firstLayer + e);
             fm->setVoiceValues(vi, values);
-            if (newest)
+            if (newest) [[unlikely]]
             {
                 PublishedOscillatorVoice::Values live;
                 live.voice = vi;

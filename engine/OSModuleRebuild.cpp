@@ -91,6 +91,8 @@ void OS::rebuildLayerModulation(int k)
         d.msegEnabled[j] = envUsed[j];
     for (int j = 0; j < LayerDSP::kNumSteps; ++j)
         d.stepEnabled[j] = stepUsed[j];
+    const bool running = LayerDSP::anyEnabled(d.msegEnabled) || LayerDSP::anyEnabled(d.stepEnabled);
+    sourceRunningLayers = running ? sourceRunningLayers | 1u << k : sourceRunningLayers & ~(1u << k);
 }
 
 

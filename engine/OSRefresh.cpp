@@ -40,6 +40,7 @@ void OS::updateFromPreset()
             for (int i = 0; i < kNumOscillators && !active; ++i)
                 active = layer.sourceOsc.oscillators[i] != 0 && oscillators[i].sampleName[0] != 0;
         layer.properties.playable = active ? 1 : 0;
+        playableLayers = active ? playableLayers | 1u << l : playableLayers & ~(1u << l);
         // Plain values the control tick reads once; a count written last never exceeds the filled slots.
         int count = 0;
         u64 mask = 0;

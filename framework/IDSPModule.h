@@ -56,6 +56,16 @@ public:
     }
     virtual void trigger(int, int) {}
     virtual void tick(int) {}
+    // A voice's parameters 0..2 and its tick in one call, as setVoiceParameter and tick make them: the layer
+    // filters take three values every control tick and voice. By value, so that a module can use them without
+    // reading back what was just stored.
+    virtual void tickVoice(int voice, float first, float second, float third)
+    {
+        setVoiceParameter(0, voice, first);
+        setVoiceParameter(1, voice, second);
+        setVoiceParameter(2, voice, third);
+        tick(voice);
+    }
     virtual float getValue(int) { return 0.0f; }
     virtual float getBipolarValue(int voice) { return 2.0f * getValue(voice) - 1.0f; }
 

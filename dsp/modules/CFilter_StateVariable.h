@@ -34,6 +34,17 @@ public:
     void processTwo(float** a, int voiceA, float** b, int voiceB, int n) noexcept override;
     void processFour(float** const* pairs, const int* voiceIndices, int n) noexcept override;
     void tick(int voice) noexcept override { voices[voice].modulation.tick(params); }
+    // What storing the three values and tick make of them, straight from the arguments.
+    void tickVoice(int voice, float first, float second, float third) noexcept override
+    {
+        TickedModulation& m = voices[voice].modulation;
+        const float added[3] = {first, second, third};
+        for (int k = 0; k < 3; ++k)
+        {
+            m.effective[k] = clampUnit(params.values[k] + added[k]);
+            m.pending[k] = 0.0f;
+        }
+    }
 
     unsigned mode = LP24;
     FilterParameters params;

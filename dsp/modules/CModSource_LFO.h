@@ -48,6 +48,10 @@ class CModSource_LFO : public IDSPModule
     bool init() override;
     void reset() override;
     void setParameter(int index, float value) override;
+    // Parameters 0 and 1 as setParameter stores them, without its dispatch: the control tick sends them every
+    // tick.
+    void setRate(float value) noexcept { rate = value; }
+    void setTempoSync(float value) noexcept { tempoSync = value >= 0.5f; }
     void noteOn(int voice) noexcept override;
     void tick(int voice) noexcept override;
     float getValue(int voice) noexcept override { return voices[size_t(voice)].output * 0.5f + 0.5f; }

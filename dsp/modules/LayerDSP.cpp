@@ -197,7 +197,7 @@ void LayerDSP::tickLfo(int which, int index, int voice, const LfoDrive& d) noexc
                   d.depthModulation,
               0.0f, 1.0f);
     CModSource_LFO& l = lfo[index];
-    l.setParameter(0, rate);
+    l.setRate(rate);
     l.tick(voice);
     const float y = l.getBipolarValue(voice);
     lfoOutput[which].value = (y * 0.5f + 0.5f) * amount;

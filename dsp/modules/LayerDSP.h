@@ -139,9 +139,7 @@ class LayerDSP
         const float value = tickEnvelope(env, voice, modulation, oneShot);
         float p[3] = {};
         params(value, p);
-        for (int k = 0; k < 3; ++k)
-            currentFilter[slot]->setVoiceParameter(k, voice, p[k]);
-        currentFilter[slot]->tick(voice);
+        currentFilter[slot]->tickVoice(voice, p[0], p[1], p[2]);
         return value;
     }
     void tickDistortion(int voice, float driveModulation) noexcept

@@ -495,6 +495,33 @@ TEST(TickRender, ALayerWithoutVoicesStartsItsNextVoiceWithTheSettingsItWasGivenM
         ASSERT_NEAR(a[i], b[i], 1e-4f) << "sample " << i;
 }
 
+// A layer's free-running step source keeps time while the layer has no voice, whether the layer can play or is
+// switched off: the tick's layer pass may skip a silent layer only when nothing of it runs on its own.
+TEST(TickRender, FreeRunningLayerSourcesKeepTimeWithoutVoices)
+{
+    for (const bool playable : {true, false})
+    {
+        Engine t;
+        LAY_PRESET& lay = t.layer;
+        lay.properties.enable = playable ? 1 : 0;
+        lay.stepLfos[0].trigger = 0; // runs on its own; a note takes over where it stands
+        MODMATRIX2_SLOT& slot = lay.modMatrix[0];
+        std::snprintf(slot.source, sizeof(slot.source), "step1");
+        std::snprintf(slot.destination, sizeof(slot.destination), "Cut");
+        slot.depth = 64;
+        slot.enable = 1;
+        t.os.updateFromPreset();
+        ASSERT_EQ(lay.properties.playable != 0, playable);
+        ASSERT_TRUE(t.os.layers[0].stepEnabled[0]);
+        const auto& source = t.os.layers[0].stepSource[0];
+        const float before = source.getPosition(Tarq::IDSPModule::kGlobalVoice);
+        t.blocks(3);
+        const float after = source.getPosition(Tarq::IDSPModule::kGlobalVoice);
+        EXPECT_NE(after, before) << (playable ? "playable" : "switched off");
+        EXPECT_EQ(t.voiceCount(), 0);
+    }
+}
+
 // Layers playing one oscillator slot: the slot's pictures of each layer read that layer's newest voice as the
 // generator took it at the tick, whichever layer the tick reached last. Past the slot's few records, a further
 // layer goes without until a record falls free.
