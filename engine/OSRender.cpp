@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,15 +19,33 @@ namespace
 constexpr float kSmoothing = 0.0075f;
 constexpr float kSilentGain = 1.0f / 32768.0f;
 
+// Stores of our own: an inlined memset of a slice's length becomes a string store, which is slow to start here.
 void clearPair(float* const* pair, int n) noexcept
 {
-    std::memset(pair[0], 0, size_t(n) * sizeof(float));
-    std::memset(pair[1], 0, size_t(n) * sizeof(float));
+    float* left = pair[0];
+    float* right = pair[1];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        _mm_storeu_ps(left + i, zero);
+        _mm_storeu_ps(right + i, zero);
+    }
+#endif
+    for (; i < n; ++i)
+        left[i] = right[i] = 0.0f;
 }
 
 void addInto(float* dst, const float* src, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Written out: the compiler's vector loop checks for overlap first, which costs more than a slice's adds.
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_loadu_ps(src + i)));
+#endif
+    for (; i < n; ++i)
         dst[i] += src[i];
 }
 
@@ -66,8 +83,7 @@ void OS::render(f32** outputs, i32 n)
     auto groupPair = [this](int g) noexcept { return &buffers[32 + 2 * g]; };
     float** voicePair = groupPair(0);
     float** sparePair = groupPair(1);
-    for (auto& play : layerPlay)
-        play.rendered = false;
+    u32 renderedLayers = 0; // whose pair holds this call's sum; the others are not cleared
 
     // Voices whose sounding generators can all run side by side in lanes get their generator sums into pairs of
     // their own first, generator by generator; the pass below then takes those sums instead of rendering. A
@@ -316,14 +332,16 @@ void OS::render(f32** outputs, i32 n)
     // A voice that cannot end in this slice waits in a parked pair for the next voice of its layer, so that the
     // two share the filter pass. The amplifier envelope's stage and the stolen flag do not change here. The
     // FX-group pairs from 2 on are free until the group mix starts; a voice rendered ahead parks in its own pair.
+    // Only the layers in the mask have an entry: the array is not cleared (a 16-entry fill is slow to start).
     struct Parked
     {
-        NoteVoice* voice = nullptr;
-        float** pair = nullptr;
-        float mix = 0.0f;
-        bool freePair = false;
+        NoteVoice* voice;
+        float** pair;
+        float mix;
+        bool freePair;
     };
     Parked parked[kNumLayers];
+    u32 parkedLayers = 0;
     float** freePairs[14];
     int freePairCount = 0;
     for (int g = 15; g >= 2; --g)
@@ -331,12 +349,11 @@ void OS::render(f32** outputs, i32 n)
     auto mixVoice = [&](NoteVoice& v, float** pair) noexcept
     {
         const int L = v.record->layer;
-        LayerPlayState& play = layerPlay[L];
         float** out = layerPair(L);
-        if (!play.rendered)
+        if ((renderedLayers >> L & 1) == 0)
         {
             clearPair(out, n);
-            play.rendered = true;
+            renderedLayers |= u32(1) << L;
         }
         float fractions[2];
         for (int c = 0; c < 2; ++c)
@@ -347,20 +364,10 @@ void OS::render(f32** outputs, i32 n)
         }
         mixPairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
     };
-    auto release = [&](Parked& p) noexcept
+    auto release = [&](int L) noexcept
     {
-        if (p.freePair) freePairs[freePairCount++] = p.pair;
-        p = Parked{};
-    };
-    auto renderParked = [&](Parked& p) noexcept
-    {
-        if (p.voice == nullptr) return;
-        const int L = p.voice->record->layer;
-        const LAY_PRESET& lay = preset.layers[L];
-        layers[L].renderVoice(p.pair, sparePair, n, p.voice->index, p.mix, lay.filters[0].enable != 0,
-                              lay.filters[1].enable != 0);
-        mixVoice(*p.voice, p.pair);
-        release(p);
+        if (parked[L].freePair) freePairs[freePairCount++] = parked[L].pair;
+        parkedLayers &= ~(u32(1) << L);
     };
 
     int rendered = 0;
@@ -442,13 +449,13 @@ void OS::render(f32** outputs, i32 n)
         Parked& waiting = parked[L];
         if (filteredAhead[vi])
             ; // filtered above; its layer has no voice of the other kind, so none waits
-        else if (waiting.voice != nullptr)
+        else if ((parkedLayers >> L & 1) != 0)
         {
             // The parked voice came first and mixes first: the layer's sum is the same as one by one.
             dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, pair, vi, mix, sparePair, n,
                                 lay.filters[0].enable != 0, lay.filters[1].enable != 0);
             mixVoice(*waiting.voice, waiting.pair);
-            release(waiting);
+            release(L);
         }
         else if (!finished && (renderedAhead || freePairCount > 0) && i + 1 < activeVoiceCount())
         {
@@ -462,6 +469,7 @@ void OS::render(f32** outputs, i32 n)
                 waiting = Parked{&v, voicePair, mix, true};
                 voicePair = freePairs[--freePairCount];
             }
+            parkedLayers |= u32(1) << L;
             ++i;
             continue;
         }
@@ -477,35 +485,52 @@ void OS::render(f32** outputs, i32 n)
         }
         ++i;
     }
-    for (Parked& p : parked)
-        renderParked(p);
+    for (u32 bits = parkedLayers; bits != 0; bits &= bits - 1)
+    {
+        const int L = __builtin_ctz(bits);
+        const Parked& p = parked[L];
+        const LAY_PRESET& lay = preset.layers[L];
+        layers[L].renderVoice(p.pair, sparePair, n, p.voice->index, p.mix, lay.filters[0].enable != 0,
+                              lay.filters[1].enable != 0);
+        mixVoice(*p.voice, p.pair);
+    }
     generatorRenderCount = rendered;
 
+    // Only a group that is on runs its chain, so only its pair is mixed into; each group's record lies on a page
+    // of its own, so the flags are read once.
+    u32 activeGroups = 0;
     for (int g = 0; g < 16; ++g)
-        clearPair(groupPair(g), n);
+        activeGroups |= preset.fxGroups[g].properties.active != 0 ? u32(1) << g : 0;
+    for (u32 bits = activeGroups; bits != 0; bits &= bits - 1)
+        clearPair(groupPair(__builtin_ctz(bits)), n);
 
     u32 solo = preset.layerSoloMask;
-    for (int L = 0; L < kNumLayers; ++L)
-        if (preset.layers[L].properties.enable == 0) solo &= ~(u32(1) << L);
+    for (u32 bits = solo; bits != 0; bits &= bits - 1)
+        if (preset.layers[__builtin_ctz(bits)].properties.enable == 0) solo &= ~(bits & -bits);
     // Layers routed straight to the main chain wait in the compensation line while it has a delay.
     const bool directDelayed = latencyDelay.getDelay() > 0;
     u32 directLayers = 0;
     const bool scopes = visualisersEnabled.load(std::memory_order_relaxed) &&
                         editorOpen.load(std::memory_order_relaxed) != 0;
-    for (int L = 0; L < kNumLayers; ++L)
+    // Without the scopes only the layers that rendered are looked at.
+    for (u32 bits = scopes ? (u32(1) << kNumLayers) - 1 : renderedLayers; bits != 0; bits &= bits - 1)
     {
+        const int L = __builtin_ctz(bits);
         const LAY_PROPERTIES& props = preset.layers[L].properties;
-        LayerPlayState& play = layerPlay[L];
+        const bool layerRendered = (renderedLayers >> L & 1) != 0;
         const bool soloed = (solo >> L & 1) != 0;
-        const bool mixed = (solo != 0 ? soloed : props.mute == 0) && props.enable != 0 && play.rendered;
+        const bool mixed = (solo != 0 ? soloed : props.mute == 0) && props.enable != 0 && layerRendered;
         if (mixed)
         {
             float** src = layerPair(L);
             const int g = props.fxGroup;
             if (g >= 0 && g < 16)
             {
-                addInto(groupPair(g)[0], src[0], n);
-                addInto(groupPair(g)[1], src[1], n);
+                if ((activeGroups >> g & 1) != 0)
+                {
+                    addInto(groupPair(g)[0], src[0], n);
+                    addInto(groupPair(g)[1], src[1], n);
+                }
             }
             else if (g == kMainFxGroup && directDelayed)
                 directLayers |= u32(1) << L;
@@ -518,7 +543,7 @@ void OS::render(f32** outputs, i32 n)
         }
         if (!scopes) continue;
         LayerDSP& dsp = layers[L];
-        if (props.enable != 0 && play.rendered)
+        if (props.enable != 0 && layerRendered)
         {
             // The editor takes the peak from the message thread, leaving -1.
             for (int c = 0; c < 2; ++c)
@@ -559,10 +584,9 @@ void OS::render(f32** outputs, i32 n)
     }
 
     // Each group that is on runs its chain; a bypassed one passes only its dry signal, delayed like the others.
-    for (int g = 0; g < 16; ++g)
+    for (u32 bits = activeGroups; bits != 0; bits &= bits - 1)
     {
-        const FX_GROUP_PRESET& group = preset.fxGroups[g];
-        if (group.properties.active == 0) continue;
+        const int g = __builtin_ctz(bits);
         FxChain& chain = fxChains[g];
         float** pair = groupPair(g);
         const bool bypassed = chain.isBypassed();
