@@ -350,11 +350,8 @@ void OS::render(f32** outputs, i32 n)
     {
         const int L = v.record->layer;
         float** out = layerPair(L);
-        if ((renderedLayers >> L & 1) == 0)
-        {
-            clearPair(out, n);
-            renderedLayers |= u32(1) << L;
-        }
+        const bool first = (renderedLayers >> L & 1) == 0;
+        renderedLayers |= u32(1) << L;
         float fractions[2];
         for (int c = 0; c < 2; ++c)
         {
@@ -362,7 +359,11 @@ void OS::render(f32** outputs, i32 n)
             if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
                 fractions[c] = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
         }
-        mixPairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
+        // The layer's first voice writes its pair, which holds the last call's sum until then.
+        if (first)
+            writePairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
+        else
+            mixPairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
     };
     auto release = [&](int L) noexcept
     {
