@@ -97,6 +97,10 @@ void OS::render(f32** outputs, i32 n)
     // By voice index; only the active voices' entries are read, so only theirs are cleared.
     bool ahead[kNoteEventPoolSize], sounding[kNoteEventPoolSize], filteredAhead[kNoteEventPoolSize];
     int samplesAhead[kNoteEventPoolSize]; // sample-player generators that sounded in the pass ahead
+    // What the passes read of each voice's records, taken in one walk whose loads overlap: its layer, whether it
+    // still waits for its start and whether it ends once silent (neither changes while the call renders).
+    int voiceLayer[kNoteEventPoolSize];
+    bool voiceWaits[kNoteEventPoolSize], voiceEnds[kNoteEventPoolSize];
     // For the voices ahead: the slots that have started, those whose main or octave instances sound, how many
     // generators sound in all and whether a slot still waits for its start.
     u64 startedSlots[kNoteEventPoolSize], mainSlots[kNoteEventPoolSize], octaveSlots[kNoteEventPoolSize];
@@ -104,9 +108,14 @@ void OS::render(f32** outputs, i32 n)
     bool aheadPending[kNoteEventPoolSize];
     for (int i = 0; i < startCount; ++i)
     {
-        const int vi = active[i]->index;
+        const NoteVoice& v = *active[i];
+        const VoiceRecord& r = *v.record;
+        const int vi = v.index;
         ahead[vi] = sounding[vi] = filteredAhead[vi] = false;
         samplesAhead[vi] = 0;
+        voiceLayer[vi] = r.layer;
+        voiceWaits[vi] = r.startDelay > 0;
+        voiceEnds[vi] = v.stolen != 0 || layers[r.layer].ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
     }
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
     auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
@@ -289,11 +298,10 @@ void OS::render(f32** outputs, i32 n)
         int byLayer[kNoteEventPoolSize], layerStart[kNumLayers + 1];
         for (int i = 0; i < startCount && aheadCount > 1; ++i)
         {
-            const NoteVoice& v = *active[i];
-            const VoiceRecord& r = *v.record;
-            if (r.startDelay > 0) continue;
-            layerAhead[r.layer] = layerAhead[r.layer] && ahead[v.index] && sounding[v.index];
-            ++layerCount[r.layer];
+            const int vi = active[i]->index, L = voiceLayer[vi];
+            if (voiceWaits[vi]) continue;
+            layerAhead[L] = layerAhead[L] && ahead[vi] && sounding[vi];
+            ++layerCount[L];
         }
         if (aheadCount > 1)
         {
@@ -305,15 +313,21 @@ void OS::render(f32** outputs, i32 n)
                 layerStart[L + 1] = layerStart[L] + layerCount[L];
             }
             for (int i = 0; i < startCount; ++i)
-                if (active[i]->record->startDelay <= 0) byLayer[next[active[i]->record->layer]++] = i;
+            {
+                const int vi = active[i]->index;
+                if (!voiceWaits[vi]) byLayer[next[voiceLayer[vi]]++] = i;
+            }
         }
+        u32 pairedLayers = 0; // with two voices or more, all ahead: only those are looked at
         for (int L = 0; L < kNumLayers && aheadCount > 1; ++L)
+            pairedLayers |= layerCount[L] >= 2 && layerAhead[L] ? u32(1) << L : 0;
+        for (u32 bits = pairedLayers; bits != 0; bits &= bits - 1)
         {
+            const int L = __builtin_ctz(bits);
             const LAY_PRESET& lay = preset.layers[L];
             LayerDSP& dsp = layers[L];
             const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
-            if (layerCount[L] < 2 || !layerAhead[L] || dsp.parallelRouting || (f1 && dsp.currentKind[0] != 0) ||
-                (f2 && dsp.currentKind[1] != 0))
+            if (dsp.parallelRouting || (f1 && dsp.currentKind[0] != 0) || (f2 && dsp.currentKind[1] != 0))
                 continue;
             int count = 0;
             for (int j = layerStart[L]; j < layerStart[L + 1]; ++j)
@@ -348,7 +362,7 @@ void OS::render(f32** outputs, i32 n)
         freePairs[freePairCount++] = groupPair(g);
     auto mixVoice = [&](NoteVoice& v, float** pair) noexcept
     {
-        const int L = v.record->layer;
+        const int L = voiceLayer[v.index];
         float** out = layerPair(L);
         const bool first = (renderedLayers >> L & 1) == 0;
         renderedLayers |= u32(1) << L;
@@ -374,18 +388,32 @@ void OS::render(f32** outputs, i32 n)
     int rendered = 0;
     float* ownPair[2];
     float* parkedOwnPairs[kNumLayers][2];
-    for (int i = 0; i < activeVoiceCount();)
+    // The list as the framework keeps it: an ended voice's place takes the last one.
+    int voiceCount = startCount;
+    auto end = [&](int i) noexcept
     {
-        NoteVoice& v = activeVoice(i);
-        VoiceRecord& r = *v.record;
-        if (r.startDelay > 0)
+        releaseTimestretchVoice(active[i]->index);
+        freeNoteEvent(active[i]->event);
+        active[i] = active[--voiceCount];
+    };
+    for (int i = 0; i < voiceCount;)
+    {
+        NoteVoice& v = *active[i];
+        const int vi = v.index;
+        if (voiceWaits[vi])
         {
             ++i;
             continue;
         }
-        const int L = r.layer;
-        const int vi = v.index;
+        const VoiceRecord& r = *v.record;
+        const int L = voiceLayer[vi];
         const LAY_PRESET& lay = preset.layers[L];
+        // Looked up before the generators run, so that the loads are under way while they do.
+        const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
+        // A voice filtered ahead only mixes: its filter balance is not looked up.
+        const float mix = filteredAhead[vi] ? 0.0f
+                                            : float(lay.filterRouting.mix) / 127.0f +
+                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool renderedAhead = ahead[vi];
         float** pair = voicePair;
         if (renderedAhead)
@@ -437,28 +465,21 @@ void OS::render(f32** outputs, i32 n)
         LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
-            releaseTimestretchVoice(vi);
-            freeNoteEvent(v.event);
+            end(i);
             continue; // the last voice moved into this place
         }
-
-        // A voice filtered ahead only mixes: its filter balance is not looked up.
-        const float mix = filteredAhead[vi] ? 0.0f
-                                            : float(lay.filterRouting.mix) / 127.0f +
-                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
-        const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
+        const bool finished = voiceEnds[vi];
         Parked& waiting = parked[L];
         if (filteredAhead[vi])
             ; // filtered above; its layer has no voice of the other kind, so none waits
         else if ((parkedLayers >> L & 1) != 0)
         {
             // The parked voice came first and mixes first: the layer's sum is the same as one by one.
-            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, pair, vi, mix, sparePair, n,
-                                lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, pair, vi, mix, sparePair, n, f1, f2);
             mixVoice(*waiting.voice, waiting.pair);
             release(L);
         }
-        else if (!finished && (renderedAhead || freePairCount > 0) && i + 1 < activeVoiceCount())
+        else if (!finished && (renderedAhead || freePairCount > 0) && i + 1 < voiceCount)
         {
             if (renderedAhead)
             {
@@ -475,13 +496,12 @@ void OS::render(f32** outputs, i32 n)
             continue;
         }
         else
-            dsp.renderVoice(pair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+            dsp.renderVoice(pair, sparePair, n, vi, mix, f1, f2);
         mixVoice(v, pair);
 
         if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
         {
-            releaseTimestretchVoice(vi);
-            freeNoteEvent(v.event);
+            end(i);
             continue;
         }
         ++i;
