@@ -101,6 +101,7 @@ void OS::render(f32** outputs, i32 n)
     // still waits for its start and whether it ends once silent (neither changes while the call renders).
     int voiceLayer[kNoteEventPoolSize];
     bool voiceWaits[kNoteEventPoolSize], voiceEnds[kNoteEventPoolSize];
+    int indexAt[kNoteEventPoolSize]; // voice index by place in the list
     // For the voices ahead: the slots that have started, those whose main or octave instances sound, how many
     // generators sound in all and whether a slot still waits for its start.
     u64 startedSlots[kNoteEventPoolSize], mainSlots[kNoteEventPoolSize], octaveSlots[kNoteEventPoolSize];
@@ -111,6 +112,7 @@ void OS::render(f32** outputs, i32 n)
         const NoteVoice& v = *active[i];
         const VoiceRecord& r = *v.record;
         const int vi = v.index;
+        indexAt[i] = vi;
         ahead[vi] = sounding[vi] = filteredAhead[vi] = false;
         samplesAhead[vi] = 0;
         voiceLayer[vi] = r.layer;
@@ -176,6 +178,7 @@ void OS::render(f32** outputs, i32 n)
         };
         u64 aheadSlots = 0;
         int aheadCount = 0;
+        int aheadAt[kNoteEventPoolSize]; // the places of the voices ahead, in list order
         bool fmVoiceAhead = false, voiceBehind = false;
         for (int i = 0; i < startCount; ++i)
         {
@@ -223,19 +226,18 @@ void OS::render(f32** outputs, i32 n)
             fmVoiceAhead = fmVoiceAhead || fm;
             ahead[v.index] = true;
             sounding[v.index] = sounds;
-            ++aheadCount;
+            aheadAt[aheadCount++] = i;
             aheadSlots |= slots;
         }
         // A voice left behind would draw its noise after the FM voices ahead of it: none goes ahead then.
         if (fmVoiceAhead && voiceBehind) aheadCount = 0;
         // A lone voice renders in the pass below: its own pair is cleared only when voices do go ahead.
-        for (int i = 0; i < startCount && aheadCount > 1; ++i)
-            if (ahead[active[i]->index])
-            {
-                float* own[2];
-                aheadPair(active[i]->index, own);
-                clearPair(own, n);
-            }
+        for (int j = 0; j < aheadCount && aheadCount > 1; ++j)
+        {
+            float* own[2];
+            aheadPair(indexAt[aheadAt[j]], own);
+            clearPair(own, n);
+        }
         float* pairs[kNoteEventPoolSize][2];
         float** pairList[kNoteEventPoolSize];
         int indices[kNoteEventPoolSize];
@@ -245,13 +247,13 @@ void OS::render(f32** outputs, i32 n)
             ORVEL_OSCILLATOR& o = oscillators[k];
             if (o.synthesis == 0)
             {
-                for (int i = 0; i < startCount; ++i)
+                for (int j = 0; j < aheadCount; ++j)
                 {
-                    const NoteVoice& v = *active[i];
-                    if (!ahead[v.index] || (startedSlots[v.index] >> k & 1) == 0) continue;
+                    const int vi = indexAt[aheadAt[j]];
+                    if ((startedSlots[vi] >> k & 1) == 0) continue;
                     float* own[2];
-                    aheadPair(v.index, own);
-                    samplesAhead[v.index] += renderSampleOscillator(o, k, v, own, n);
+                    aheadPair(vi, own);
+                    samplesAhead[vi] += renderSampleOscillator(o, k, *active[aheadAt[j]], own, n);
                 }
                 continue;
             }
@@ -263,13 +265,13 @@ void OS::render(f32** outputs, i32 n)
                 if (g == nullptr) return;
                 const u64* on = octave ? octaveSlots : mainSlots;
                 int count = 0;
-                for (int i = 0; i < startCount; ++i)
+                for (int j = 0; j < aheadCount; ++j)
                 {
-                    const NoteVoice& v = *active[i];
-                    if (!ahead[v.index] || (on[v.index] >> k & 1) == 0) continue;
-                    aheadPair(v.index, pairs[count]);
+                    const int vi = indexAt[aheadAt[j]];
+                    if ((on[vi] >> k & 1) == 0) continue;
+                    aheadPair(vi, pairs[count]);
                     pairList[count] = pairs[count];
-                    indices[count++] = v.index;
+                    indices[count++] = vi;
                 }
                 if (count > 0) g->processVoices(pairList, indices, count, n);
             };
@@ -281,10 +283,10 @@ void OS::render(f32** outputs, i32 n)
         }
         if (aheadCount <= 1)
             for (int i = 0; i < startCount; ++i)
-                ahead[active[i]->index] = false;
+                ahead[indexAt[i]] = false;
         for (int i = 0; i < startCount; ++i)
         {
-            const int vi = active[i]->index;
+            const int vi = indexAt[i];
             sounding[vi] = sounding[vi] || samplesAhead[vi] > 0;
         }
 
@@ -292,15 +294,14 @@ void OS::render(f32** outputs, i32 n)
         // in this call was rendered ahead: the filters keep their state per voice, so voices can go four at a
         // time, and the pass below only mixes them, in the old order.
         int layerCount[kNumLayers] = {};
-        bool layerAhead[kNumLayers];
-        std::fill(std::begin(layerAhead), std::end(layerAhead), true);
+        u32 layersBehind = 0; // with a voice that did not sound ahead
         // Each layer's sounding voices in list order, gathered in one pass (the list sorted by layer, stable).
         int byLayer[kNoteEventPoolSize], layerStart[kNumLayers + 1];
         for (int i = 0; i < startCount && aheadCount > 1; ++i)
         {
-            const int vi = active[i]->index, L = voiceLayer[vi];
+            const int vi = indexAt[i], L = voiceLayer[vi];
             if (voiceWaits[vi]) continue;
-            layerAhead[L] = layerAhead[L] && ahead[vi] && sounding[vi];
+            layersBehind |= ahead[vi] && sounding[vi] ? 0 : u32(1) << L;
             ++layerCount[L];
         }
         if (aheadCount > 1)
@@ -314,13 +315,13 @@ void OS::render(f32** outputs, i32 n)
             }
             for (int i = 0; i < startCount; ++i)
             {
-                const int vi = active[i]->index;
+                const int vi = indexAt[i];
                 if (!voiceWaits[vi]) byLayer[next[voiceLayer[vi]]++] = i;
             }
         }
         u32 pairedLayers = 0; // with two voices or more, all ahead: only those are looked at
         for (int L = 0; L < kNumLayers && aheadCount > 1; ++L)
-            pairedLayers |= layerCount[L] >= 2 && layerAhead[L] ? u32(1) << L : 0;
+            pairedLayers |= layerCount[L] >= 2 && (layersBehind >> L & 1) == 0 ? u32(1) << L : 0;
         for (u32 bits = pairedLayers; bits != 0; bits &= bits - 1)
         {
             const int L = __builtin_ctz(bits);
@@ -332,10 +333,10 @@ void OS::render(f32** outputs, i32 n)
             int count = 0;
             for (int j = layerStart[L]; j < layerStart[L + 1]; ++j)
             {
-                const NoteVoice& v = *active[byLayer[j]];
-                aheadPair(v.index, pairs[count]);
+                const int vi = indexAt[byLayer[j]];
+                aheadPair(vi, pairs[count]);
                 pairList[count] = pairs[count];
-                indices[count++] = v.index;
+                indices[count++] = vi;
             }
             dsp.renderVoices(pairList, indices, count, n, f1, f2);
             for (int j = 0; j < count; ++j)
