@@ -12,7 +12,6 @@ struct LayerPlayState
     int alternation = 0;
     PatternPlayer pattern;
     NoteEventPlayer events;
-    bool rendered = false;  // within one render call
     bool arpActive = false; // the arpeggiator ran in this tick
     Tarq::u8 pedalDown = 0;
 };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,15 +19,33 @@ namespace
 constexpr float kSmoothing = 0.0075f;
 constexpr float kSilentGain = 1.0f / 32768.0f;
 
+// Stores of our own: an inlined memset of a slice's length becomes a string store, which is slow to start here.
 void clearPair(float* const* pair, int n) noexcept
 {
-    std::memset(pair[0], 0, size_t(n) * sizeof(float));
-    std::memset(pair[1], 0, size_t(n) * sizeof(float));
+    float* left = pair[0];
+    float* right = pair[1];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        _mm_storeu_ps(left + i, zero);
+        _mm_storeu_ps(right + i, zero);
+    }
+#endif
+    for (; i < n; ++i)
+        left[i] = right[i] = 0.0f;
 }
 
 void addInto(float* dst, const float* src, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Written out: the compiler's vector loop checks for overlap first, which costs more than a slice's adds.
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_loadu_ps(src + i)));
+#endif
+    for (; i < n; ++i)
         dst[i] += src[i];
 }
 
@@ -66,8 +83,7 @@ void OS::render(f32** outputs, i32 n)
     auto groupPair = [this](int g) noexcept { return &buffers[32 + 2 * g]; };
     float** voicePair = groupPair(0);
     float** sparePair = groupPair(1);
-    for (auto& play : layerPlay)
-        play.rendered = false;
+    u32 renderedLayers = 0; // whose pair holds this call's sum; the others are not cleared
 
     // Voices whose sounding generators can all run side by side in lanes get their generator sums into pairs of
     // their own first, generator by generator; the pass below then takes those sums instead of rendering. A
@@ -81,6 +97,11 @@ void OS::render(f32** outputs, i32 n)
     // By voice index; only the active voices' entries are read, so only theirs are cleared.
     bool ahead[kNoteEventPoolSize], sounding[kNoteEventPoolSize], filteredAhead[kNoteEventPoolSize];
     int samplesAhead[kNoteEventPoolSize]; // sample-player generators that sounded in the pass ahead
+    // What the passes read of each voice's records, taken in one walk whose loads overlap: its layer, whether it
+    // still waits for its start and whether it ends once silent (neither changes while the call renders).
+    int voiceLayer[kNoteEventPoolSize];
+    bool voiceWaits[kNoteEventPoolSize], voiceEnds[kNoteEventPoolSize];
+    int indexAt[kNoteEventPoolSize]; // voice index by place in the list
     // For the voices ahead: the slots that have started, those whose main or octave instances sound, how many
     // generators sound in all and whether a slot still waits for its start.
     u64 startedSlots[kNoteEventPoolSize], mainSlots[kNoteEventPoolSize], octaveSlots[kNoteEventPoolSize];
@@ -88,9 +109,15 @@ void OS::render(f32** outputs, i32 n)
     bool aheadPending[kNoteEventPoolSize];
     for (int i = 0; i < startCount; ++i)
     {
-        const int vi = active[i]->index;
+        const NoteVoice& v = *active[i];
+        const VoiceRecord& r = *v.record;
+        const int vi = v.index;
+        indexAt[i] = vi;
         ahead[vi] = sounding[vi] = filteredAhead[vi] = false;
         samplesAhead[vi] = 0;
+        voiceLayer[vi] = r.layer;
+        voiceWaits[vi] = r.startDelay > 0;
+        voiceEnds[vi] = v.stolen != 0 || layers[r.layer].ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
     }
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
     auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
@@ -151,6 +178,7 @@ void OS::render(f32** outputs, i32 n)
         };
         u64 aheadSlots = 0;
         int aheadCount = 0;
+        int aheadAt[kNoteEventPoolSize]; // the places of the voices ahead, in list order
         bool fmVoiceAhead = false, voiceBehind = false;
         for (int i = 0; i < startCount; ++i)
         {
@@ -198,19 +226,18 @@ void OS::render(f32** outputs, i32 n)
             fmVoiceAhead = fmVoiceAhead || fm;
             ahead[v.index] = true;
             sounding[v.index] = sounds;
-            ++aheadCount;
+            aheadAt[aheadCount++] = i;
             aheadSlots |= slots;
         }
         // A voice left behind would draw its noise after the FM voices ahead of it: none goes ahead then.
         if (fmVoiceAhead && voiceBehind) aheadCount = 0;
         // A lone voice renders in the pass below: its own pair is cleared only when voices do go ahead.
-        for (int i = 0; i < startCount && aheadCount > 1; ++i)
-            if (ahead[active[i]->index])
-            {
-                float* own[2];
-                aheadPair(active[i]->index, own);
-                clearPair(own, n);
-            }
+        for (int j = 0; j < aheadCount && aheadCount > 1; ++j)
+        {
+            float* own[2];
+            aheadPair(indexAt[aheadAt[j]], own);
+            clearPair(own, n);
+        }
         float* pairs[kNoteEventPoolSize][2];
         float** pairList[kNoteEventPoolSize];
         int indices[kNoteEventPoolSize];
@@ -220,13 +247,13 @@ void OS::render(f32** outputs, i32 n)
             ORVEL_OSCILLATOR& o = oscillators[k];
             if (o.synthesis == 0)
             {
-                for (int i = 0; i < startCount; ++i)
+                for (int j = 0; j < aheadCount; ++j)
                 {
-                    const NoteVoice& v = *active[i];
-                    if (!ahead[v.index] || (startedSlots[v.index] >> k & 1) == 0) continue;
+                    const int vi = indexAt[aheadAt[j]];
+                    if ((startedSlots[vi] >> k & 1) == 0) continue;
                     float* own[2];
-                    aheadPair(v.index, own);
-                    samplesAhead[v.index] += renderSampleOscillator(o, k, v, own, n);
+                    aheadPair(vi, own);
+                    samplesAhead[vi] += renderSampleOscillator(o, k, *active[aheadAt[j]], own, n);
                 }
                 continue;
             }
@@ -238,13 +265,13 @@ void OS::render(f32** outputs, i32 n)
                 if (g == nullptr) return;
                 const u64* on = octave ? octaveSlots : mainSlots;
                 int count = 0;
-                for (int i = 0; i < startCount; ++i)
+                for (int j = 0; j < aheadCount; ++j)
                 {
-                    const NoteVoice& v = *active[i];
-                    if (!ahead[v.index] || (on[v.index] >> k & 1) == 0) continue;
-                    aheadPair(v.index, pairs[count]);
+                    const int vi = indexAt[aheadAt[j]];
+                    if ((on[vi] >> k & 1) == 0) continue;
+                    aheadPair(vi, pairs[count]);
                     pairList[count] = pairs[count];
-                    indices[count++] = v.index;
+                    indices[count++] = vi;
                 }
                 if (count > 0) g->processVoices(pairList, indices, count, n);
             };
@@ -256,10 +283,10 @@ void OS::render(f32** outputs, i32 n)
         }
         if (aheadCount <= 1)
             for (int i = 0; i < startCount; ++i)
-                ahead[active[i]->index] = false;
+                ahead[indexAt[i]] = false;
         for (int i = 0; i < startCount; ++i)
         {
-            const int vi = active[i]->index;
+            const int vi = indexAt[i];
             sounding[vi] = sounding[vi] || samplesAhead[vi] > 0;
         }
 
@@ -267,17 +294,15 @@ void OS::render(f32** outputs, i32 n)
         // in this call was rendered ahead: the filters keep their state per voice, so voices can go four at a
         // time, and the pass below only mixes them, in the old order.
         int layerCount[kNumLayers] = {};
-        bool layerAhead[kNumLayers];
-        std::fill(std::begin(layerAhead), std::end(layerAhead), true);
+        u32 layersBehind = 0; // with a voice that did not sound ahead
         // Each layer's sounding voices in list order, gathered in one pass (the list sorted by layer, stable).
         int byLayer[kNoteEventPoolSize], layerStart[kNumLayers + 1];
         for (int i = 0; i < startCount && aheadCount > 1; ++i)
         {
-            const NoteVoice& v = *active[i];
-            const VoiceRecord& r = *v.record;
-            if (r.startDelay > 0) continue;
-            layerAhead[r.layer] = layerAhead[r.layer] && ahead[v.index] && sounding[v.index];
-            ++layerCount[r.layer];
+            const int vi = indexAt[i], L = voiceLayer[vi];
+            if (voiceWaits[vi]) continue;
+            layersBehind |= ahead[vi] && sounding[vi] ? 0 : u32(1) << L;
+            ++layerCount[L];
         }
         if (aheadCount > 1)
         {
@@ -289,23 +314,29 @@ void OS::render(f32** outputs, i32 n)
                 layerStart[L + 1] = layerStart[L] + layerCount[L];
             }
             for (int i = 0; i < startCount; ++i)
-                if (active[i]->record->startDelay <= 0) byLayer[next[active[i]->record->layer]++] = i;
+            {
+                const int vi = indexAt[i];
+                if (!voiceWaits[vi]) byLayer[next[voiceLayer[vi]]++] = i;
+            }
         }
+        u32 pairedLayers = 0; // with two voices or more, all ahead: only those are looked at
         for (int L = 0; L < kNumLayers && aheadCount > 1; ++L)
+            pairedLayers |= layerCount[L] >= 2 && (layersBehind >> L & 1) == 0 ? u32(1) << L : 0;
+        for (u32 bits = pairedLayers; bits != 0; bits &= bits - 1)
         {
+            const int L = __builtin_ctz(bits);
             const LAY_PRESET& lay = preset.layers[L];
             LayerDSP& dsp = layers[L];
             const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
-            if (layerCount[L] < 2 || !layerAhead[L] || dsp.parallelRouting || (f1 && dsp.currentKind[0] != 0) ||
-                (f2 && dsp.currentKind[1] != 0))
+            if (dsp.parallelRouting || (f1 && dsp.currentKind[0] != 0) || (f2 && dsp.currentKind[1] != 0))
                 continue;
             int count = 0;
             for (int j = layerStart[L]; j < layerStart[L + 1]; ++j)
             {
-                const NoteVoice& v = *active[byLayer[j]];
-                aheadPair(v.index, pairs[count]);
+                const int vi = indexAt[byLayer[j]];
+                aheadPair(vi, pairs[count]);
                 pairList[count] = pairs[count];
-                indices[count++] = v.index;
+                indices[count++] = vi;
             }
             dsp.renderVoices(pairList, indices, count, n, f1, f2);
             for (int j = 0; j < count; ++j)
@@ -316,28 +347,26 @@ void OS::render(f32** outputs, i32 n)
     // A voice that cannot end in this slice waits in a parked pair for the next voice of its layer, so that the
     // two share the filter pass. The amplifier envelope's stage and the stolen flag do not change here. The
     // FX-group pairs from 2 on are free until the group mix starts; a voice rendered ahead parks in its own pair.
+    // Only the layers in the mask have an entry: the array is not cleared (a 16-entry fill is slow to start).
     struct Parked
     {
-        NoteVoice* voice = nullptr;
-        float** pair = nullptr;
-        float mix = 0.0f;
-        bool freePair = false;
+        NoteVoice* voice;
+        float** pair;
+        float mix;
+        bool freePair;
     };
     Parked parked[kNumLayers];
+    u32 parkedLayers = 0;
     float** freePairs[14];
     int freePairCount = 0;
     for (int g = 15; g >= 2; --g)
         freePairs[freePairCount++] = groupPair(g);
     auto mixVoice = [&](NoteVoice& v, float** pair) noexcept
     {
-        const int L = v.record->layer;
-        LayerPlayState& play = layerPlay[L];
+        const int L = voiceLayer[v.index];
         float** out = layerPair(L);
-        if (!play.rendered)
-        {
-            clearPair(out, n);
-            play.rendered = true;
-        }
+        const bool first = (renderedLayers >> L & 1) == 0;
+        renderedLayers |= u32(1) << L;
         float fractions[2];
         for (int c = 0; c < 2; ++c)
         {
@@ -345,39 +374,47 @@ void OS::render(f32** outputs, i32 n)
             if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
                 fractions[c] = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
         }
-        mixPairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
+        // The layer's first voice writes its pair, which holds the last call's sum until then.
+        if (first)
+            writePairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
+        else
+            mixPairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
     };
-    auto release = [&](Parked& p) noexcept
+    auto release = [&](int L) noexcept
     {
-        if (p.freePair) freePairs[freePairCount++] = p.pair;
-        p = Parked{};
-    };
-    auto renderParked = [&](Parked& p) noexcept
-    {
-        if (p.voice == nullptr) return;
-        const int L = p.voice->record->layer;
-        const LAY_PRESET& lay = preset.layers[L];
-        layers[L].renderVoice(p.pair, sparePair, n, p.voice->index, p.mix, lay.filters[0].enable != 0,
-                              lay.filters[1].enable != 0);
-        mixVoice(*p.voice, p.pair);
-        release(p);
+        if (parked[L].freePair) freePairs[freePairCount++] = parked[L].pair;
+        parkedLayers &= ~(u32(1) << L);
     };
 
     int rendered = 0;
     float* ownPair[2];
     float* parkedOwnPairs[kNumLayers][2];
-    for (int i = 0; i < activeVoiceCount();)
+    // The list as the framework keeps it: an ended voice's place takes the last one.
+    int voiceCount = startCount;
+    auto end = [&](int i) noexcept
     {
-        NoteVoice& v = activeVoice(i);
-        VoiceRecord& r = *v.record;
-        if (r.startDelay > 0)
+        releaseTimestretchVoice(active[i]->index);
+        freeNoteEvent(active[i]->event);
+        active[i] = active[--voiceCount];
+    };
+    for (int i = 0; i < voiceCount;)
+    {
+        NoteVoice& v = *active[i];
+        const int vi = v.index;
+        if (voiceWaits[vi])
         {
             ++i;
             continue;
         }
-        const int L = r.layer;
-        const int vi = v.index;
+        const VoiceRecord& r = *v.record;
+        const int L = voiceLayer[vi];
         const LAY_PRESET& lay = preset.layers[L];
+        // Looked up before the generators run, so that the loads are under way while they do.
+        const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
+        // A voice filtered ahead only mixes: its filter balance is not looked up.
+        const float mix = filteredAhead[vi] ? 0.0f
+                                            : float(lay.filterRouting.mix) / 127.0f +
+                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool renderedAhead = ahead[vi];
         float** pair = voicePair;
         if (renderedAhead)
@@ -429,28 +466,21 @@ void OS::render(f32** outputs, i32 n)
         LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
-            releaseTimestretchVoice(vi);
-            freeNoteEvent(v.event);
+            end(i);
             continue; // the last voice moved into this place
         }
-
-        // A voice filtered ahead only mixes: its filter balance is not looked up.
-        const float mix = filteredAhead[vi] ? 0.0f
-                                            : float(lay.filterRouting.mix) / 127.0f +
-                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
-        const bool finished = v.stolen != 0 || dsp.ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
+        const bool finished = voiceEnds[vi];
         Parked& waiting = parked[L];
         if (filteredAhead[vi])
             ; // filtered above; its layer has no voice of the other kind, so none waits
-        else if (waiting.voice != nullptr)
+        else if ((parkedLayers >> L & 1) != 0)
         {
             // The parked voice came first and mixes first: the layer's sum is the same as one by one.
-            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, pair, vi, mix, sparePair, n,
-                                lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+            dsp.renderTwoVoices(waiting.pair, waiting.voice->index, waiting.mix, pair, vi, mix, sparePair, n, f1, f2);
             mixVoice(*waiting.voice, waiting.pair);
-            release(waiting);
+            release(L);
         }
-        else if (!finished && (renderedAhead || freePairCount > 0) && i + 1 < activeVoiceCount())
+        else if (!finished && (renderedAhead || freePairCount > 0) && i + 1 < voiceCount)
         {
             if (renderedAhead)
             {
@@ -462,50 +492,67 @@ void OS::render(f32** outputs, i32 n)
                 waiting = Parked{&v, voicePair, mix, true};
                 voicePair = freePairs[--freePairCount];
             }
+            parkedLayers |= u32(1) << L;
             ++i;
             continue;
         }
         else
-            dsp.renderVoice(pair, sparePair, n, vi, mix, lay.filters[0].enable != 0, lay.filters[1].enable != 0);
+            dsp.renderVoice(pair, sparePair, n, vi, mix, f1, f2);
         mixVoice(v, pair);
 
         if (finished && v.currentGains[0] < kSilentGain && v.currentGains[1] < kSilentGain)
         {
-            releaseTimestretchVoice(vi);
-            freeNoteEvent(v.event);
+            end(i);
             continue;
         }
         ++i;
     }
-    for (Parked& p : parked)
-        renderParked(p);
+    for (u32 bits = parkedLayers; bits != 0; bits &= bits - 1)
+    {
+        const int L = __builtin_ctz(bits);
+        const Parked& p = parked[L];
+        const LAY_PRESET& lay = preset.layers[L];
+        layers[L].renderVoice(p.pair, sparePair, n, p.voice->index, p.mix, lay.filters[0].enable != 0,
+                              lay.filters[1].enable != 0);
+        mixVoice(*p.voice, p.pair);
+    }
     generatorRenderCount = rendered;
 
+    // Only a group that is on runs its chain, so only its pair is mixed into; each group's record lies on a page
+    // of its own, so the flags are read once.
+    u32 activeGroups = 0;
     for (int g = 0; g < 16; ++g)
-        clearPair(groupPair(g), n);
+        activeGroups |= preset.fxGroups[g].properties.active != 0 ? u32(1) << g : 0;
+    for (u32 bits = activeGroups; bits != 0; bits &= bits - 1)
+        clearPair(groupPair(__builtin_ctz(bits)), n);
 
     u32 solo = preset.layerSoloMask;
-    for (int L = 0; L < kNumLayers; ++L)
-        if (preset.layers[L].properties.enable == 0) solo &= ~(u32(1) << L);
+    for (u32 bits = solo; bits != 0; bits &= bits - 1)
+        if (preset.layers[__builtin_ctz(bits)].properties.enable == 0) solo &= ~(bits & -bits);
     // Layers routed straight to the main chain wait in the compensation line while it has a delay.
     const bool directDelayed = latencyDelay.getDelay() > 0;
     u32 directLayers = 0;
     const bool scopes = visualisersEnabled.load(std::memory_order_relaxed) &&
                         editorOpen.load(std::memory_order_relaxed) != 0;
-    for (int L = 0; L < kNumLayers; ++L)
+    // Without the scopes only the layers that rendered are looked at.
+    for (u32 bits = scopes ? (u32(1) << kNumLayers) - 1 : renderedLayers; bits != 0; bits &= bits - 1)
     {
+        const int L = __builtin_ctz(bits);
         const LAY_PROPERTIES& props = preset.layers[L].properties;
-        LayerPlayState& play = layerPlay[L];
+        const bool layerRendered = (renderedLayers >> L & 1) != 0;
         const bool soloed = (solo >> L & 1) != 0;
-        const bool mixed = (solo != 0 ? soloed : props.mute == 0) && props.enable != 0 && play.rendered;
+        const bool mixed = (solo != 0 ? soloed : props.mute == 0) && props.enable != 0 && layerRendered;
         if (mixed)
         {
             float** src = layerPair(L);
             const int g = props.fxGroup;
             if (g >= 0 && g < 16)
             {
-                addInto(groupPair(g)[0], src[0], n);
-                addInto(groupPair(g)[1], src[1], n);
+                if ((activeGroups >> g & 1) != 0)
+                {
+                    addInto(groupPair(g)[0], src[0], n);
+                    addInto(groupPair(g)[1], src[1], n);
+                }
             }
             else if (g == kMainFxGroup && directDelayed)
                 directLayers |= u32(1) << L;
@@ -518,7 +565,7 @@ void OS::render(f32** outputs, i32 n)
         }
         if (!scopes) continue;
         LayerDSP& dsp = layers[L];
-        if (props.enable != 0 && play.rendered)
+        if (props.enable != 0 && layerRendered)
         {
             // The editor takes the peak from the message thread, leaving -1.
             for (int c = 0; c < 2; ++c)
@@ -559,10 +606,9 @@ void OS::render(f32** outputs, i32 n)
     }
 
     // Each group that is on runs its chain; a bypassed one passes only its dry signal, delayed like the others.
-    for (int g = 0; g < 16; ++g)
+    for (u32 bits = activeGroups; bits != 0; bits &= bits - 1)
     {
-        const FX_GROUP_PRESET& group = preset.fxGroups[g];
-        if (group.properties.active == 0) continue;
+        const int g = __builtin_ctz(bits);
         FxChain& chain = fxChains[g];
         float** pair = groupPair(g);
         const bool bypassed = chain.isBypassed();

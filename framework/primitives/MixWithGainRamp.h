@@ -13,4 +13,8 @@ float mixWithGainRamp(float* destination, const float* source, int n, float star
 // two products once both have settled. The two sources may be one buffer.
 void mixPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
                           const float* coefficients, const float* targets) noexcept;
+
+// As mixPairWithGainRamps into a pair of zeros, for a destination that holds nothing yet: every sample written.
+void writePairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
+                            const float* coefficients, const float* targets) noexcept;
 } // namespace Tarq

@@ -1,11 +1,13 @@
 // A voice's pair is mixed into its layer with both channels' gain ramps in one loop; each channel must come out
-// as the one-channel mix makes it, whether both ramp, one has settled or both have.
+// as the one-channel mix makes it, whether both ramp, one has settled or both have. Writing into a pair that
+// holds nothing yet must give what adding into zeros gives, every sample written.
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Tarq;
 
@@ -27,22 +29,32 @@ TEST(MixWithGainRamp, PairMixesEachChannelAsOneChannelMixDoes)
     constexpr int kN = 45;
     for (const Case& c : cases)
     {
-        float source[2][kN], one[2][kN], pair[2][kN];
+        float source[2][kN], one[2][kN], pair[2][kN], zeros[2][kN], written[2][kN];
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < kN; ++i)
             {
-                source[ch][i] = std::sin(0.3f * float(i + 7 * ch));
+                // Some -0 products, which adding into zeros turns into +0.
+                source[ch][i] = i % 9 == 4 ? -0.0f : std::sin(0.3f * float(i + 7 * ch));
                 one[ch][i] = pair[ch][i] = 0.25f * std::cos(0.11f * float(i));
+                zeros[ch][i] = 0.0f;
+                written[ch][i] = std::numeric_limits<float>::quiet_NaN();
             }
         float expected[2];
         for (int ch = 0; ch < 2; ++ch)
             expected[ch] = mixWithGainRamp(one[ch], source[ch], kN, c.gains[ch], c.coefficients[ch], c.targets[ch]);
-        float gains[2] = {c.gains[0], c.gains[1]};
-        float* destination[2] = {pair[0], pair[1]};
         const float* from[2] = {source[0], source[1]};
-        mixPairWithGainRamps(destination, from, kN, gains, c.coefficients, c.targets);
+        auto run = [&](float (&into)[2][kN], auto mix)
+        {
+            float gains[2] = {c.gains[0], c.gains[1]};
+            float* destination[2] = {into[0], into[1]};
+            mix(destination, from, kN, gains, c.coefficients, c.targets);
+            EXPECT_EQ(gains[0], expected[0]) << c.what;
+            EXPECT_EQ(gains[1], expected[1]) << c.what;
+        };
+        run(pair, mixPairWithGainRamps);
         EXPECT_EQ(0, std::memcmp(one, pair, sizeof(one))) << c.what;
-        EXPECT_EQ(gains[0], expected[0]) << c.what;
-        EXPECT_EQ(gains[1], expected[1]) << c.what;
+        run(zeros, mixPairWithGainRamps);
+        run(written, writePairWithGainRamps);
+        EXPECT_EQ(0, std::memcmp(zeros, written, sizeof(zeros))) << c.what;
     }
 }
