@@ -500,6 +500,8 @@ void CGenerator_SamplePlayer::setPlaybackRatio(int voice, double ratio) noexcept
     if (!std::isfinite(ratio) || ratio <= 0.0) ratio = 1.0;
     const double rate = sampleRate > 0.0f ? double(sampleRate) : 44100.0;
     v.increment = double(v.zone->sampleRate) / rate * ratio;
+    // A later setNote sets the speed from the note again, even the note it had before.
+    v.cachedPitch = -50000.0;
     postFilter.setNote(voice, 60.0f);
 }
 

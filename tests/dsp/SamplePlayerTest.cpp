@@ -159,6 +159,14 @@ TEST(SamplePlayer, PitchAndCaching)
         EXPECT_NEAR(rig.player.voices[0].increment, 0.5, 1e-9) << ratio;
     }
     EXPECT_EQ(rig.player.postFilter.voices[0].note, 60.0f);
+    // Leaving the tempo for the note again, on the same note as before: the note's speed.
+    rig.player.setNote(0, 72.0f);
+    EXPECT_NEAR(rig.player.voices[0].increment, 1.0, 1e-6);
+    // A zone edited in place to another root key: the speed follows at the next tick.
+    z.zone.rootKey = 48;
+    rig.player.updateZones(false, nullptr, 0);
+    rig.player.setNote(0, 72.0f);
+    EXPECT_NEAR(rig.player.voices[0].increment, 2.0, 1e-6);
 }
 
 // A cubic through a ramp is the ramp: at a speed between whole frames every output frame gives back the head's
