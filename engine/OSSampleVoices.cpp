@@ -252,7 +252,8 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
         g->setVoiceSums(vi, sums);
     };
     player(slot.sampleMain.get(), p, true, vol, gMain, mVol);
-    player(slot.sampleOctave.get(), q, octaveOn, volOct, gOct,
+    // The octave instance sounds only while it is on: its speed is set again when it comes on.
+    player(octaveOn ? slot.sampleOctave.get() : nullptr, q, octaveOn, volOct, gOct,
            slot.sampleOctave != nullptr && octaveOn ? M2(VD::oscillatorOwn("Up")) : 0.0f);
 
     if (TimestretchingGenerator* g = slot.timestretch.get())

@@ -161,34 +161,56 @@ void renderFoursNarrow(const i16* d0, const i16* d1, i64& position, i64 delta, i
     return y;
 }
 
-// `pairs` times eight frames from `position` on, as renderFours gives them. The eight positions sit in two
-// registers of 64-bit lanes: the low half of each gives the fraction's top 23 bits, the high half (the position
-// over 2^32, which fits in 32 bits) shifted by 4 more the frame index.
+// Eight positions `delta` apart from `pos` on, in two registers of 64-bit lanes: frames 0, 1, 4, 5 in one and
+// 2, 3, 6, 7 in the other, so that the even (or odd) 32-bit halves of both, taken lane by lane, are the eight in
+// order. The low half of each gives the fraction's top 23 bits, the high half (the position over 2^32, which fits
+// in 32 bits) shifted by 4 more the frame index.
+struct EightPositions
+{
+    [[gnu::target("avx2"), gnu::always_inline]] EightPositions(i64 pos, i64 delta) noexcept
+        : low(_mm256_set_epi64x(pos + 5 * delta, pos + 4 * delta, pos + delta, pos)),
+          high(_mm256_set_epi64x(pos + 7 * delta, pos + 6 * delta, pos + 3 * delta, pos + 2 * delta)),
+          advance(_mm256_set1_epi64x(8 * delta))
+    {
+    }
+
+    // The fractions and frame indices of these eight; then on to the next eight.
+    [[gnu::target("avx2"), gnu::always_inline]] void next(Float8& f, __m256i& whole) noexcept
+    {
+        const __m256 shiftedLow = _mm256_castsi256_ps(_mm256_srli_epi64(low, kFractionBits - 23));
+        const __m256 shiftedHigh = _mm256_castsi256_ps(_mm256_srli_epi64(high, kFractionBits - 23));
+        const __m256i fraction =
+            _mm256_and_si256(_mm256_castps_si256(_mm256_shuffle_ps(shiftedLow, shiftedHigh, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm256_set1_epi32((1 << 23) - 1));
+        // The bits as the mantissa of 1 + f, then 1 taken away: both steps are exact, so f is the value converting
+        // and scaling gives, in fewer cycles.
+        f = Float8(_mm256_sub_ps(_mm256_castsi256_ps(_mm256_or_si256(fraction, _mm256_set1_epi32(0x3f800000))),
+                                 _mm256_set1_ps(1.0f)));
+        const __m256 odd =
+            _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), _MM_SHUFFLE(3, 1, 3, 1));
+        whole = _mm256_srai_epi32(_mm256_castps_si256(odd), kFractionBits - 32);
+        low = _mm256_add_epi64(low, advance);
+        high = _mm256_add_epi64(high, advance);
+    }
+
+    __m256i low, high;
+    const __m256i advance;
+};
+
+// `pairs` times eight frames from `position` on, as renderFours gives them.
 template <bool Stereo>
 [[gnu::target("avx2"), gnu::always_inline]] inline void renderEights(const i16* d0, const i16* d1, i64& position,
                                                                      i64 delta, i64 pairs, float* out0,
                                                                      float* out1) noexcept
 {
-    const i64 pos = position;
-    __m256i low = _mm256_set_epi64x(pos + 3 * delta, pos + 2 * delta, pos + delta, pos);
-    __m256i high = _mm256_add_epi64(low, _mm256_set1_epi64x(4 * delta));
-    const __m256i advance = _mm256_set1_epi64x(8 * delta);
-    const __m256i fractionBits = _mm256_set1_epi32((1 << 23) - 1);
-    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    EightPositions positions(position, delta);
     for (i64 b = 0; b < pairs; ++b, out0 += 8, out1 += 8)
     {
-        // Even 32-bit halves of the four positions in the low 128 bits, odd ones in the high.
-        const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(low, kFractionBits - 23), evens);
-        const __m256i hi = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(high, kFractionBits - 23), evens);
-        const __m256i fraction = _mm256_and_si256(_mm256_permute2x128_si256(lo, hi, 0x20), fractionBits);
-        const Float8 f = Float8(_mm256_cvtepi32_ps(fraction)) * kFractionScale;
-        const __m256i wholeLo = _mm256_permutevar8x32_epi32(low, evens);
-        const __m256i wholeHi = _mm256_permutevar8x32_epi32(high, evens);
+        Float8 f;
+        __m256i whole;
+        positions.next(f, whole);
         alignas(32) i32 i[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(i),
-                           _mm256_srai_epi32(_mm256_permute2x128_si256(wholeLo, wholeHi, 0x31), kFractionBits - 32));
-        low = _mm256_add_epi64(low, advance);
-        high = _mm256_add_epi64(high, advance);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(i), whole);
         const Float8 left = cubic8(d0, i, f);
         std::memcpy(out0, &left, sizeof(left));
         if constexpr (Stereo)
@@ -197,14 +219,101 @@ template <bool Stereo>
             std::memcpy(out1, &right, sizeof(right));
         }
     }
-    position = pos + 8 * pairs * delta;
+    position += 8 * pairs * delta;
+}
+
+// Tap t of eight frames whose taps all lie in a run of 8 * Runs source frames from d + base - 1: the run is
+// widened once and each tap picked from it by lane (`at` counts from the run's start), in place of eight loads and
+// a transpose.
+template <int Runs>
+[[gnu::target("avx2"), gnu::always_inline]] inline void tapsFromRun(const i16* d, i64 base, const __m256i& at,
+                                                                    Float8 (&x)[4]) noexcept
+{
+    const __m256 low =
+        _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + base - 1))));
+    __m256 high = low;
+    if constexpr (Runs == 2)
+        high =
+            _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + base + 7))));
+    for (int t = 0; t < 4; ++t)
+    {
+        const __m256i lane = _mm256_add_epi32(at, _mm256_set1_epi32(t));
+        __m256 tap = _mm256_permutevar8x32_ps(low, lane);
+        // Lanes 8..15 come from the second half of the run: bit 3 of the lane number, moved to the sign bit.
+        if constexpr (Runs == 2)
+            tap = _mm256_blendv_ps(tap, _mm256_permutevar8x32_ps(high, lane),
+                                   _mm256_castsi256_ps(_mm256_slli_epi32(lane, 28)));
+        x[t] = Float8(tap);
+    }
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void storeEight(float* out, const Float8& y, bool lowHalf) noexcept
+{
+    if (lowHalf)
+        std::memcpy(out, &y, sizeof(y) / 2);
+    else
+        std::memcpy(out, &y, sizeof(y));
+}
+
+// `blocks` times four frames from `position` on, as renderFours gives them, for a step small enough that the
+// taps of eight frames lie in one run (7 steps under 4 frames for a run of 8, under 12 for a run of 16), read in
+// eights. A block left over takes the low half of an eight. The lowest frame of an eight is its first going
+// forwards and its last going backwards.
+template <bool Stereo, int Runs>
+[[gnu::target("avx2"), gnu::always_inline]] inline void renderEightsFromRuns(const i16* d0, const i16* d1,
+                                                                             i64& position, i64 delta, i64 blocks,
+                                                                             float* out0, float* out1) noexcept
+{
+    EightPositions positions(position, delta);
+    const __m256i lowestLane = _mm256_set1_epi32(delta >= 0 ? 0 : 7);
+    i64 lowest = delta >= 0 ? position : position + 7 * delta;
+    for (i64 b = 0; b < blocks; b += 2, out0 += 8, out1 += 8, lowest += 8 * delta)
+    {
+        Float8 f;
+        __m256i whole;
+        positions.next(f, whole);
+        const __m256i at = _mm256_sub_epi32(whole, _mm256_permutevar8x32_epi32(whole, lowestLane));
+        const i64 base = lowest >> kFractionBits;
+        const bool half = b + 1 == blocks;
+        Float8 x[4], y;
+        tapsFromRun<Runs>(d0, base, at, x);
+        cubicInto(y, x[0], x[1], x[2], x[3], f);
+        storeEight(out0, y, half);
+        if constexpr (Stereo)
+        {
+            tapsFromRun<Runs>(d1, base, at, x);
+            cubicInto(y, x[0], x[1], x[2], x[3], f);
+            storeEight(out1, y, half);
+        }
+    }
+    position += 4 * blocks * delta;
 }
 
 // AVX2 brings no fused multiply-add, so the samples are those of the narrow build. Pairs of blocks go through
-// eight lanes at once, a block left over through four.
+// eight lanes at once, a block left over through four. `length` is the zone's: its data can be read from frame
+// -2 to frame length + 1.
 [[gnu::target("avx2")]] void renderFoursWide(const i16* d0, const i16* d1, i64& position, i64 delta, i64 blocks,
-                                             float* out0, float* out1) noexcept
+                                             float* out0, float* out1, i64 length) noexcept
 {
+    // Slow speeds (a sample played below its root key) read their taps from one run, as long as every run read,
+    // lanes left unused included, lies inside the data.
+    const i64 step = delta < 0 ? -delta : delta;
+    if (7 * step < 12 * kOne && blocks <= kNoDivisionFrames / 4)
+    {
+        const int runs = 7 * step < 4 * kOne ? 1 : 2;
+        const i64 first = position >> kFractionBits;
+        const i64 last = (position + (8 * ((blocks + 1) / 2) - 1) * delta) >> kFractionBits;
+        if (std::min(first, last) >= -1 && std::max(first, last) + 8 * runs - 2 <= length + 1)
+        {
+            if (d1 != nullptr)
+                runs == 1 ? renderEightsFromRuns<true, 1>(d0, d1, position, delta, blocks, out0, out1)
+                          : renderEightsFromRuns<true, 2>(d0, d1, position, delta, blocks, out0, out1);
+            else
+                runs == 1 ? renderEightsFromRuns<false, 1>(d0, d1, position, delta, blocks, out0, out1)
+                          : renderEightsFromRuns<false, 2>(d0, d1, position, delta, blocks, out0, out1);
+            return;
+        }
+    }
     const i64 pairs = blocks / 2;
     if (pairs > 0)
     {
@@ -391,6 +500,8 @@ void CGenerator_SamplePlayer::setPlaybackRatio(int voice, double ratio) noexcept
     if (!std::isfinite(ratio) || ratio <= 0.0) ratio = 1.0;
     const double rate = sampleRate > 0.0f ? double(sampleRate) : 44100.0;
     v.increment = double(v.zone->sampleRate) / rate * ratio;
+    // A later setNote sets the speed from the note again, even the note it had before.
+    v.cachedPitch = -50000.0;
     postFilter.setNote(voice, 60.0f);
 }
 
@@ -497,7 +608,6 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
     float* out0 = scratch[0];
     float* out1 = scratch[1];
 
-
     while (produced < n && v.active)
     {
         if (!backward && pos >= E)
@@ -544,7 +654,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
                 const i64 blocks = frames / 4;
 #if defined(__x86_64__)
                 if (kWideFours)
-                    renderFoursWide(d0, d1, pos, delta, blocks, out0 + produced, out1 + produced);
+                    renderFoursWide(d0, d1, pos, delta, blocks, out0 + produced, out1 + produced, z.length);
                 else
 #endif
                     renderFoursNarrow(d0, d1, pos, delta, blocks, out0 + produced, out1 + produced);

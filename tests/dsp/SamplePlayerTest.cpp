@@ -159,11 +159,19 @@ TEST(SamplePlayer, PitchAndCaching)
         EXPECT_NEAR(rig.player.voices[0].increment, 0.5, 1e-9) << ratio;
     }
     EXPECT_EQ(rig.player.postFilter.voices[0].note, 60.0f);
+    // Leaving the tempo for the note again, on the same note as before: the note's speed.
+    rig.player.setNote(0, 72.0f);
+    EXPECT_NEAR(rig.player.voices[0].increment, 1.0, 1e-6);
+    // A zone edited in place to another root key: the speed follows at the next tick.
+    z.zone.rootKey = 48;
+    rig.player.updateZones(false, nullptr, 0);
+    rig.player.setNote(0, 72.0f);
+    EXPECT_NEAR(rig.player.voices[0].increment, 2.0, 1e-6);
 }
 
 // A cubic through a ramp is the ramp: at a speed between whole frames every output frame gives back the head's
 // exact position, forwards and backwards, in calls of a control tick's length that mix runs of four frames
-// with single ones.
+// with single ones. The speeds span the ways taps are read: far below the root key, somewhat below, above.
 TEST(SamplePlayer, FractionalSpeedsReadEveryPositionBetweenFrames)
 {
     struct Case
@@ -171,7 +179,7 @@ TEST(SamplePlayer, FractionalSpeedsReadEveryPositionBetweenFrames)
         int mode;
         float note;
     };
-    const Case cases[] = {{0, 53.3f}, {0, 71.9f}, {1, 53.3f}, {1, 66.1f}};
+    const Case cases[] = {{0, 45.2f}, {0, 53.3f}, {0, 71.9f}, {1, 41.7f}, {1, 53.3f}, {1, 66.1f}};
     for (const auto& c : cases)
     {
         TestZone z(ramp(30000, 1), 0, 30000, true);
@@ -199,8 +207,9 @@ TEST(SamplePlayer, FractionalSpeedsReadEveryPositionBetweenFrames)
     }
 }
 
-// A stereo zone plays each channel as a mono zone of that channel plays it, forwards and backwards, at a pitch
-// that lands between frames: right is the left channel negated, so its output is the mono output negated.
+// A stereo zone plays each channel as a mono zone of that channel plays it, forwards and backwards, at pitches
+// that land between frames (above the root key and far below it): right is the left channel negated, so its
+// output is the mono output negated.
 TEST(SamplePlayer, StereoZoneChannelsMatchMonoPlayback)
 {
     std::vector<Tarq::i16> tone(200), negated(200);
@@ -209,19 +218,25 @@ TEST(SamplePlayer, StereoZoneChannelsMatchMonoPlayback)
         tone[i] = Tarq::i16(std::lround(12000.0 * std::sin(0.37 * double(i)) + 3000.0 * std::sin(1.9 * double(i))));
         negated[i] = Tarq::i16(-tone[i]);
     }
-    for (int mode : {0, 1, 3})
+    struct Case
+    {
+        int mode;
+        float note;
+    };
+    const Case cases[] = {{0, 63.37f}, {1, 63.37f}, {3, 63.37f}, {0, 45.5f}, {1, 45.5f}, {3, 45.5f}};
+    for (const Case& c : cases)
     {
         TestZone mono(tone, 40, 200, true), left(tone, 40, 200, true), right(negated, 40, 200, true);
         SampleZone stereo = left.zone;
         stereo.data[1] = right.zone.data[0];
         stereo.flags |= SampleZone::kStereo;
-        auto play = [mode](const SampleZone& zone, std::vector<float>& l, std::vector<float>& r)
+        auto play = [&c](const SampleZone& zone, std::vector<float>& l, std::vector<float>& r)
         {
             Rig rig;
-            rig.player.playMode = mode;
+            rig.player.playMode = c.mode;
             rig.player.noteOn(0);
             rig.player.startVoice(&zone, 0, 0.0f, 0.0f);
-            rig.player.setNote(0, 63.37f);
+            rig.player.setNote(0, c.note);
             for (int block = 0; block < 5; ++block)
             {
                 rig.render(123);
@@ -235,11 +250,11 @@ TEST(SamplePlayer, StereoZoneChannelsMatchMonoPlayback)
         float peak = 0.0f;
         for (size_t i = 0; i < monoLeft.size(); ++i)
         {
-            ASSERT_EQ(stereoLeft[i], monoLeft[i]) << "mode " << mode << " frame " << i;
-            ASSERT_EQ(stereoRight[i], -monoRight[i]) << "mode " << mode << " frame " << i;
+            ASSERT_EQ(stereoLeft[i], monoLeft[i]) << "mode " << c.mode << " note " << c.note << " frame " << i;
+            ASSERT_EQ(stereoRight[i], -monoRight[i]) << "mode " << c.mode << " note " << c.note << " frame " << i;
             peak = std::max(peak, std::fabs(monoLeft[i]));
         }
-        EXPECT_GT(peak, 0.3f) << mode;
+        EXPECT_GT(peak, 0.3f) << c.mode;
     }
 }
 
@@ -347,9 +362,12 @@ TEST(SamplePlayer, StartOffsetsAndBrokenZonesStayInside)
         {"loop past data", 3, 0.0f, 0.0f, false, 300, 100, 900, true, true},
         {"zero-length loop", 1, 0.5f, 0.0f, false, 300, 150, 150, true, true},
     };
-    for (bool guardBefore : {false, true})
+    // Above and far below the root key (the taps are read in different ways), up to the guard frames.
+    for (const int run : {0, 1, 2, 3})
         for (const auto& c : cases)
         {
+            const bool guardBefore = (run & 1) != 0;
+            const float note = run < 2 ? 67.0f : 40.0f;
             TestZone z(ramp(std::max(c.length, 0), 50), 0, std::max(c.length, 0), false, guardBefore);
             z.zone.loopStart = c.loopStart;
             z.zone.loopEnd = c.loopEnd;
@@ -366,12 +384,12 @@ TEST(SamplePlayer, StartOffsetsAndBrokenZonesStayInside)
                 EXPECT_GE(rig.player.voices[0].heads[h].position, 0) << c.name;
                 EXPECT_LT(rig.player.voices[0].heads[h].position, std::max(c.length, 1)) << c.name;
             }
-            rig.player.setNote(0, 67.0f);
+            rig.player.setNote(0, note);
             float energy = 0.0f;
             for (int block = 0; block < 20; ++block)
                 for (float v : rig.render(441))
                     energy += v * v;
-            EXPECT_EQ(energy > 0.0f, c.expectSound) << c.name;
+            EXPECT_EQ(energy > 0.0f, c.expectSound) << c.name << " note " << note;
             EXPECT_TRUE(std::isfinite(energy)) << c.name;
         }
 }

@@ -202,6 +202,36 @@ TEST(SampleSlotVoices, ZoneChoiceFollowsVariationShiftOctaveAndTempo)
     }
 }
 
+// The octave instance switched on while a note sounds joins it at its own pitch, as one on from the start does.
+TEST(SampleSlotVoices, OctaveSwitchedOnMidNoteSoundsAnOctaveUp)
+{
+    Engine t;
+    SampleSlot slot(t, kOscSample, kSplit,
+                    [](OS& os)
+                    {
+                        os.preset.osc[0].volume = 0;
+                        os.preset.osc[0].octaveUpVolume = 127;
+                    });
+    const auto off = t.heldNote(62, 100, 4410);
+    EXPECT_LT(TestAudio::peak(off.data(), int(off.size())), 1e-4f) << "the main instance is silent, the octave off";
+    t.os.preset.osc[0].octaveUpOn = 1;
+    t.os.updateFromPreset();
+    t.blocks(10);
+    juce::AudioBuffer<float> b(2, 441);
+    juce::MidiBuffer midi;
+    std::vector<float> on;
+    while (on.size() < 8192)
+    {
+        b.clear();
+        t.processor->processBlock(b, midi);
+        on.insert(on.end(), b.getReadPointer(0), b.getReadPointer(0) + 441);
+    }
+    on.resize(8192);
+    ASSERT_GT(TestAudio::peak(on.data(), int(on.size())), 0.01f);
+    const double f = TestAudio::peakFrequency(on.data(), int(on.size()), 44100.0);
+    EXPECT_NEAR(f / semitones(kHighHz, 2), 1.0, 0.01) << "sounds at " << f << " Hz";
+}
+
 TEST(SampleSlotVoices, VelocityModesNeverPickPastTheLastVariation)
 {
     // Three variations; the voice's zone tells which one was picked.
