@@ -12,6 +12,8 @@ namespace
 {
 using Float4 = float __attribute__((vector_size(16)));
 using Float8 = float __attribute__((vector_size(32)));
+// A row of a block map as the members hold it.
+using Row8 = float __attribute__((vector_size(32), aligned(32), may_alias));
 
 // Lane j of each channel's four lanes in all four of them: one in-lane permute.
 template <int J, class V>
@@ -27,8 +29,8 @@ template <int J, class V>
 // inputs through the block maps. The sums run as trees, the inputs' part first, so the chain from one state to
 // the next is a permute, a multiply and three adds. Every lane runs the same operations either way. The vectors
 // go by reference: an eight-lane one by value would cross from the AVX caller into a function without AVX.
-template <class V>
-[[gnu::always_inline]] inline void step(const V* out, const V* next, V& x, const V& u, V& y) noexcept
+template <class V, class Row>
+[[gnu::always_inline]] inline void step(const Row* out, const Row* next, V& x, const V& u, V& y) noexcept
 {
     const V u0 = spread<0>(u), u1 = spread<1>(u), u2 = spread<2>(u), u3 = spread<3>(u);
     const V x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x), x3 = spread<3>(x);
@@ -42,9 +44,9 @@ template <class V>
 [[gnu::target("avx")]] void runBlocksWide(float* left, float* right, int blocks, float* state,
                                           const float (*toOutput)[8], const float (*toState)[8]) noexcept
 {
-    Float8 out[8], next[8], x;
-    std::memcpy(static_cast<void*>(out), toOutput, sizeof(out));
-    std::memcpy(static_cast<void*>(next), toState, sizeof(next));
+    const auto* out = reinterpret_cast<const Row8*>(toOutput);
+    const auto* next = reinterpret_cast<const Row8*>(toState);
+    Float8 x;
     std::memcpy(&x, state, sizeof(x));
     for (int b = 0; b < blocks; ++b)
     {

@@ -23,7 +23,9 @@ class CutSubsonic : public IEffect
     // outputs and the states after them, left in lanes 0-3 and right in 4-7; made for the g they hold.
     void prepareBlocks(float g) noexcept;
     float blockG = -1.0f;
-    float toOutput[8][8] = {};
-    float toState[8][8] = {};
+    // Aligned rows, read in place by the loops: a copy into registers spills, and the spill's wide loads would
+    // wait on the copy's narrower stores at every call.
+    alignas(32) float toOutput[8][8] = {};
+    alignas(32) float toState[8][8] = {};
 };
 } // namespace Tarq::fx
