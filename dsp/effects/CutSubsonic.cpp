@@ -13,9 +13,30 @@ namespace
 using Float4 = float __attribute__((vector_size(16)));
 using Float8 = float __attribute__((vector_size(32)));
 
+// Rows of the maps: lanes 0-3 hold the left channel's part, 4-7 the same numbers for the right one.
+enum Rows
+{
+    kStateToOut = 0,     // stage k's state to the outputs of samples 0-3
+    kInToOut = 4,        // the input at sample t to the outputs t..3 (and, shifted by four, 4+t..7)
+    kStateToState = 8,   // stage k's state to the states four samples on
+    kInToState = 12,     // the input at sample t to the states after sample 3 (and, shifted, after sample 7)
+    kStateToLate = 16,   // stage k's state to the outputs of samples 4-7
+    kEarlyToLate = 20,   // the input at sample t < 4 to the outputs of samples 4-7
+    kStateToState8 = 24, // stage k's state to the states eight samples on
+    kEarlyToState8 = 28, // the input at sample t < 4 to the states eight samples on
+    kTailToState = 32,   // per tail of r = 1..3 samples, 8 rows from 32 + 8 (r - 1): the states, then the
+                         // inputs at t < r, to the states r samples on
+};
+
+template <class V> [[gnu::always_inline]] inline V load(const float* p) noexcept
+{
+    V v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
 // Lane j of each channel's four lanes in all four of them: one in-lane permute.
-template <int J, class V>
-[[gnu::always_inline]] inline V spread(const V& v) noexcept
+template <int J, class V> [[gnu::always_inline]] inline V spread(const V& v) noexcept
 {
     if constexpr (sizeof(V) == sizeof(Float8))
         return __builtin_shufflevector(v, v, J, J, J, J, J + 4, J + 4, J + 4, J + 4);
@@ -23,70 +44,164 @@ template <int J, class V>
         return __builtin_shufflevector(v, v, J, J, J, J);
 }
 
-// Four samples of one channel (four lanes) or of both (eight): outputs and next states from the states and
-// inputs through the block maps. The sums run as trees, the inputs' part first, so the chain from one state to
-// the next is a permute, a multiply and three adds. Every lane runs the same operations either way. The vectors
-// go by reference: an eight-lane one by value would cross from the AVX caller into a function without AVX.
-template <class V>
-[[gnu::always_inline]] inline void step(const V* out, const V* next, V& x, const V& u, V& y) noexcept
+// Four lanes spread one by one, each channel's own.
+template <class V> struct Spread
 {
-    const V u0 = spread<0>(u), u1 = spread<1>(u), u2 = spread<2>(u), u3 = spread<3>(u);
-    const V x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x), x3 = spread<3>(x);
-    const V yu = (out[4] * u0 + out[5] * u1) + (out[6] * u2 + out[7] * u3);
-    const V xu = (next[4] * u0 + next[5] * u1) + (next[6] * u2 + next[7] * u3);
-    x = ((next[0] * x0 + next[1] * x1) + (next[2] * x2 + next[3] * x3)) + xu;
-    y = ((out[0] * x0 + out[1] * x1) + (out[2] * x2 + out[3] * x3)) + yu;
+    V s0, s1, s2, s3;
+    [[gnu::always_inline]] explicit Spread(const V& v) noexcept
+        : s0(spread<0>(v)), s1(spread<1>(v)), s2(spread<2>(v)), s3(spread<3>(v))
+    {
+    }
+};
+
+// Four rows of a map applied to four spread lanes, summed as a tree.
+template <class V> [[gnu::always_inline]] inline V apply(const float (*m)[8], int row, const Spread<V>& v) noexcept
+{
+    return (load<V>(m[row]) * v.s0 + load<V>(m[row + 1]) * v.s1) +
+           (load<V>(m[row + 2]) * v.s2 + load<V>(m[row + 3]) * v.s3);
+}
+
+// Four samples of one channel (four lanes) or of both (eight): outputs and next states from the states and
+// inputs, the inputs' part added last, so the chain from one state to the next is a permute, a multiply and
+// three adds. Every lane runs the same operations either way. The steps take their vectors by reference: an
+// eight-lane one by value would cross from the AVX caller into a function without AVX.
+template <class V> [[gnu::always_inline]] inline void stepFour(const float (*m)[8], V& x, const V& u, V& y) noexcept
+{
+    const Spread<V> in(u), s(x);
+    const V yu = apply(m, kInToOut, in);
+    const V xu = apply(m, kInToState, in);
+    x = apply(m, kStateToState, s) + xu;
+    y = apply(m, kStateToOut, s) + yu;
+}
+
+// Eight samples: the same chain per step as four, and the inputs of both halves off it.
+template <class V>
+[[gnu::always_inline]] inline void stepEight(const float (*m)[8], V& x, const V& ua, const V& ub, V& ya, V& yb) noexcept
+{
+    const Spread<V> a(ua), b(ub), s(x);
+    const V xu = apply(m, kEarlyToState8, a) + apply(m, kInToState, b);
+    const V yu = apply(m, kEarlyToLate, a) + apply(m, kInToOut, b);
+    ya = apply(m, kStateToOut, s) + apply(m, kInToOut, a);
+    yb = apply(m, kStateToLate, s) + yu;
+    x = apply(m, kStateToState8, s) + xu;
+}
+
+// The last one to three samples: the outputs as four samples' with the missing inputs at zero, and the states
+// r samples on.
+template <int R, class V>
+[[gnu::always_inline]] inline void stepTail(const float (*m)[8], V& x, const V& u, V& y) noexcept
+{
+    const Spread<V> in(u), s(x);
+    const V yu = apply(m, kInToOut, in);
+    const V xu = apply(m, kTailToState + 8 * (R - 1) + 4, in);
+    x = apply(m, kTailToState + 8 * (R - 1), s) + xu;
+    y = apply(m, kStateToOut, s) + yu;
+}
+
+// The first R samples at p in the low lanes of a four-lane vector, the others zero, and back.
+template <int R> [[gnu::always_inline]] inline Float4 loadFirst(const float* p) noexcept
+{
+    // Lane by lane: a copy through memory would make the load wait for the copy's stores.
+    return Float4{p[0], R > 1 ? p[1] : 0.0f, R > 2 ? p[2] : 0.0f, 0.0f};
+}
+
+template <int R> [[gnu::always_inline]] inline void storeFirst(float* p, const Float4& v) noexcept
+{
+    if constexpr (R == 1)
+        p[0] = v[0];
+    else
+        std::memcpy(p, &v, 2 * sizeof(float));
+    if constexpr (R == 3) p[2] = v[2];
+}
+
+// Runs the tail step for r = 1..3 left-over samples, with r known to it.
+template <class F> [[gnu::always_inline]] inline void forTail(int r, const F& tail) noexcept
+{
+    if (r == 1)
+        tail.template operator()<1>();
+    else if (r == 2)
+        tail.template operator()<2>();
+    else if (r == 3)
+        tail.template operator()<3>();
 }
 
 // Both channels in the eight lanes of AVX registers (no fused multiply-add, so the samples are the same).
-[[gnu::target("avx")]] void runBlocksWide(float* left, float* right, int blocks, float* state,
-                                          const float (*toOutput)[8], const float (*toState)[8]) noexcept
+// Each half is loaded and stored on its own: one eight-lane load of two four-lane stores would wait for them.
+[[gnu::target("avx")]] void runBlocksWide(float* left, float* right, int n, float* state, const float (*m)[8]) noexcept
 {
-    Float8 out[8], next[8], x;
-    std::memcpy(static_cast<void*>(out), toOutput, sizeof(out));
-    std::memcpy(static_cast<void*>(next), toState, sizeof(next));
+    // Eight-lane values pass to and from the helpers, which have no AVX, only by reference.
+    Float8 x;
     std::memcpy(&x, state, sizeof(x));
-    for (int b = 0; b < blocks; ++b)
+    const auto both = [&](Float8& u, int i)
+    { u = __builtin_shufflevector(load<Float4>(left + i), load<Float4>(right + i), 0, 1, 2, 3, 4, 5, 6, 7); };
+    const auto put = [&](int i, const Float8& y)
     {
-        float* l = left + 4 * b;
-        float* r = right + 4 * b;
-        // Two loads joined in registers: one eight-lane load of two four-lane stores would wait for the stores.
-        Float4 ul, ur;
-        std::memcpy(&ul, l, sizeof(ul));
-        std::memcpy(&ur, r, sizeof(ur));
-        const Float8 u = __builtin_shufflevector(ul, ur, 0, 1, 2, 3, 4, 5, 6, 7);
-        Float8 y;
-        step(out, next, x, u, y);
-        float o[8];
-        std::memcpy(o, &y, sizeof(o));
-        std::memcpy(l, o, 4 * sizeof(float));
-        std::memcpy(r, o + 4, 4 * sizeof(float));
+        const Float4 l = __builtin_shufflevector(y, y, 0, 1, 2, 3), r = __builtin_shufflevector(y, y, 4, 5, 6, 7);
+        std::memcpy(left + i, &l, sizeof(l));
+        std::memcpy(right + i, &r, sizeof(r));
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        Float8 ua, ub, ya, yb;
+        both(ua, i);
+        both(ub, i + 4);
+        stepEight(m, x, ua, ub, ya, yb);
+        put(i, ya);
+        put(i + 4, yb);
     }
+    if (i + 4 <= n)
+    {
+        Float8 u, y;
+        both(u, i);
+        stepFour(m, x, u, y);
+        put(i, y);
+        i += 4;
+    }
+    const auto tail = [&]<int R>()
+    {
+        const Float8 u =
+            __builtin_shufflevector(loadFirst<R>(left + i), loadFirst<R>(right + i), 0, 1, 2, 3, 4, 5, 6, 7);
+        Float8 y;
+        stepTail<R>(m, x, u, y);
+        storeFirst<R>(left + i, __builtin_shufflevector(y, y, 0, 1, 2, 3));
+        storeFirst<R>(right + i, __builtin_shufflevector(y, y, 4, 5, 6, 7));
+    };
+    forTail(n - i, tail);
     std::memcpy(state, &x, sizeof(x));
 }
 
 // One channel after the other in four lanes: an eight-lane permute has no SSE2 form.
-void runBlocksNarrow(float* left, float* right, int blocks, float* state, const float (*toOutput)[8],
-                     const float (*toState)[8]) noexcept
+void runBlocksNarrow(float* left, float* right, int n, float* state, const float (*m)[8]) noexcept
 {
-    Float4 out[8], next[8], x[2];
-    for (int c = 0; c < 8; ++c)
+    for (int ch = 0; ch < 2; ++ch)
     {
-        std::memcpy(&out[c], toOutput[c], sizeof(Float4));
-        std::memcpy(&next[c], toState[c], sizeof(Float4));
-    }
-    std::memcpy(static_cast<void*>(x), state, sizeof(x));
-    for (int b = 0; b < blocks; ++b)
-        for (int ch = 0; ch < 2; ++ch)
+        float* p = ch == 0 ? left : right;
+        Float4 x = load<Float4>(state + 4 * ch);
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
         {
-            float* p = (ch == 0 ? left : right) + 4 * b;
-            Float4 u;
-            std::memcpy(&u, p, sizeof(u));
-            Float4 y;
-            step(out, next, x[ch], u, y);
-            std::memcpy(p, &y, sizeof(y));
+            Float4 ya, yb;
+            stepEight(m, x, load<Float4>(p + i), load<Float4>(p + i + 4), ya, yb);
+            std::memcpy(p + i, &ya, sizeof(ya));
+            std::memcpy(p + i + 4, &yb, sizeof(yb));
         }
-    std::memcpy(state, static_cast<const void*>(x), sizeof(x));
+        if (i + 4 <= n)
+        {
+            Float4 y;
+            stepFour(m, x, load<Float4>(p + i), y);
+            std::memcpy(p + i, &y, sizeof(y));
+            i += 4;
+        }
+        const auto tail = [&]<int R>()
+        {
+            Float4 y;
+            stepTail<R>(m, x, loadFirst<R>(p + i), y);
+            storeFirst<R>(p + i, y);
+        };
+        forTail(n - i, tail);
+        std::memcpy(state + 4 * ch, &x, sizeof(x));
+    }
 }
 
 const bool kWideLanesAvailable = __builtin_cpu_supports("avx") != 0;
@@ -94,15 +209,19 @@ const bool kWideLanesAvailable = __builtin_cpu_supports("avx") != 0;
 
 void CutSubsonic::prepareBlocks(float g) noexcept
 {
-    // Column c < 4 is stage c's state, c >= 4 the input at sample c - 4; run through the cascade in double.
+    // Column c < 4 is stage c's state, c >= 4 the input at sample c - 4; run through the cascade in double. An
+    // input at sample 4 + t meets settled states, so its rows are those of the input at t.
+    const auto put = [this](int row, int lane, double v) { maps[row][lane] = maps[row][lane + 4] = float(v); };
     for (int c = 0; c < 8; ++c)
     {
-        double l[4] = {}, u[4] = {};
-        if (c < 4)
-            l[c] = 1.0;
+        const bool isState = c < 4;
+        const int k = c % 4;
+        double l[4] = {}, u[8] = {};
+        if (isState)
+            l[k] = 1.0;
         else
-            u[c - 4] = 1.0;
-        for (int t = 0; t < 4; ++t)
+            u[k] = 1.0;
+        for (int t = 0; t < 8; ++t)
         {
             double a = u[t];
             for (double& stage : l)
@@ -110,10 +229,22 @@ void CutSubsonic::prepareBlocks(float g) noexcept
                 stage += (a - stage) * double(g);
                 a -= stage;
             }
-            toOutput[c][t] = toOutput[c][t + 4] = float(a);
+            if (t < 4)
+                put((isState ? kStateToOut : kInToOut) + k, t, a);
+            else
+                put((isState ? kStateToLate : kEarlyToLate) + k, t - 4, a);
+            // The states after samples 0-2 (tails), 3 (four samples) and 7 (eight).
+            int row = -1;
+            if (t < 3)
+                row = kTailToState + 8 * t + (isState ? 0 : 4);
+            else if (t == 3)
+                row = isState ? kStateToState : kInToState;
+            else if (t == 7)
+                row = isState ? kStateToState8 : kEarlyToState8;
+            if (row >= 0)
+                for (int j = 0; j < 4; ++j)
+                    put(row + k, j, l[j]);
         }
-        for (int k = 0; k < 4; ++k)
-            toState[c][k] = toState[c][k + 4] = float(l[k]);
     }
     blockG = g;
 }
@@ -145,35 +276,7 @@ void CutSubsonic::process(float** channels, int n) noexcept
         if (any == 0) return;
     }
     const float g = corner / sampleRate;
-    float* left = channels[0];
-    float* right = channels[1];
-    // Whole steps of four samples through the block maps (the same filter, rounded differently), the rest
-    // sample by sample.
-    const int blocks = n / 4;
-    if (blocks > 0)
-    {
-        if (g != blockG) prepareBlocks(g);
-        (kWideLanesAvailable ? runBlocksWide : runBlocksNarrow)(left, right, blocks, state, toOutput, toState);
-    }
-    int i = 4 * blocks;
-    // Both channels in one loop: their chains of four recursions overlap instead of running one after the other.
-    float l[4], r[4];
-    std::memcpy(l, state, sizeof(l));
-    std::memcpy(r, state + 4, sizeof(r));
-    for (; i < n; ++i)
-    {
-        float a = left[i], b = right[i];
-        for (int k = 0; k < 4; ++k)
-        {
-            l[k] += (a - l[k]) * g;
-            r[k] += (b - r[k]) * g;
-            a -= l[k];
-            b -= r[k];
-        }
-        left[i] = a;
-        right[i] = b;
-    }
-    std::memcpy(state, l, sizeof(l));
-    std::memcpy(state + 4, r, sizeof(r));
+    if (g != blockG) prepareBlocks(g);
+    (kWideLanesAvailable ? runBlocksWide : runBlocksNarrow)(channels[0], channels[1], n, state, maps);
 }
 } // namespace Tarq::fx

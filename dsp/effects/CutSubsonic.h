@@ -19,11 +19,13 @@ class CutSubsonic : public IEffect
     float state[8] = {};
 
   private:
-    // The cascade over four samples as one linear map from the four stage states and four inputs to the four
-    // outputs and the states after them, left in lanes 0-3 and right in 4-7; made for the g they hold.
+    // The cascade over eight, four and the last one to three samples of a block as linear maps from the four
+    // stage states and the inputs to the outputs and the states after them, left in lanes 0-3 and right in 4-7;
+    // made for the g they hold (the same filter as sample by sample, rounded differently).
     void prepareBlocks(float g) noexcept;
     float blockG = -1.0f;
-    float toOutput[8][8] = {};
-    float toState[8][8] = {};
+    // Aligned rows, read in place by the loops: a copy into registers spills, and the spill's wide loads would
+    // wait on the copy's narrower stores at every call.
+    alignas(32) float maps[56][8] = {};
 };
 } // namespace Tarq::fx
