@@ -1,5 +1,7 @@
 #include "dsp/effects/CutSubsonic.h"
 
+#include "dsp/primitives/Float8.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -12,16 +14,6 @@ namespace
 {
 using Float4 = float __attribute__((vector_size(16)));
 using Float8 = float __attribute__((vector_size(32)));
-
-// Lane j of each channel's four lanes in all four of them: one in-lane permute.
-template <int J, class V>
-[[gnu::always_inline]] inline V spread(const V& v) noexcept
-{
-    if constexpr (sizeof(V) == sizeof(Float8))
-        return __builtin_shufflevector(v, v, J, J, J, J, J + 4, J + 4, J + 4, J + 4);
-    else
-        return __builtin_shufflevector(v, v, J, J, J, J);
-}
 
 // Four samples of one channel (four lanes) or of both (eight): outputs and next states from the states and
 // inputs through the block maps. The sums run as trees, the inputs' part first, so the chain from one state to

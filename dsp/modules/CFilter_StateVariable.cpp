@@ -396,7 +396,7 @@ void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& g
 // the first exactly as the glide forms it, the last through a lower bound on its |e| (keep^n, with room for the
 // glide's own rounding). One-pole modes leave q alone and look at g only.
 template <class V>
-bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt, float k, float last) noexcept
+bool onTargets(unsigned mode, const V& g, const V& q, const V& gt, const V& qt, float k, float last) noexcept
 {
     const float keep = 1.0f - k;
     const auto stays = [&](const V& x, const V& target) noexcept {
@@ -408,14 +408,14 @@ bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt
             all &= int(same[lane]);
         return all != 0;
     };
-    return stays(state.g, gt) && (mode % 3 == 0 || stays(state.q, qt));
+    return stays(g, gt) && (mode % 3 == 0 || stays(q, qt));
 }
 
 template <class IO, class V>
 void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt,
               const V& sigma, float k, float last) noexcept
 {
-    const bool held = onTargets(mode, state, gt, qt, k, last);
+    const bool held = onTargets(mode, state.g, state.q, gt, qt, k, last);
     if (saturating)
         held ? dispatch<true, true>(mode, state, io, n, gt, qt, sigma, k)
              : dispatch<true, false>(mode, state, io, n, gt, qt, sigma, k);
@@ -438,6 +438,267 @@ void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, 
 }
 
 const bool kWideLanesAvailable = __builtin_cpu_supports("avx") != 0;
+
+// Block maps: four samples of a held two-pole pass in one step, the same filter rounded differently. A channel's
+// state is the low-pass and band-pass of each stage; a stage's high-pass follows from them and the input before,
+// which the step carries along. The recurrence's chain is a few multiplies and subtracts a sample; the map's is a
+// permute, a multiply and three adds every four samples.
+using M = CFilter_StateVariable;
+
+constexpr bool runsTwoStages(unsigned mode) noexcept
+{
+    return mode == M::LP24 || mode == M::HP24 || mode == M::BP24 || mode == M::NOTCH24;
+}
+
+// Samples before an input reaches the output: one a low-pass or band-pass stage.
+constexpr int outputLag(unsigned mode) noexcept
+{
+    return mode == M::LP12 || mode == M::BP12 ? 1 : mode == M::LP24 || mode == M::BP24 ? 2 : 0;
+}
+
+// What the second stage filters, from the first stage's low, high and band after a sample and its input.
+template <class T>
+T secondStageInput(unsigned mode, T low, T high, T band, T x) noexcept
+{
+    switch (mode)
+    {
+    case M::LP24: return low;
+    case M::HP24: return high;
+    case M::BP24: return band;
+    default: return x - band;
+    }
+}
+
+// Column c of the map: the recurrence in double from state c alone (c < 4), the input before alone (4) or input
+// c - 5 alone.
+void buildBlockMap(unsigned mode, float gain, float damping, M::BlockMap& map) noexcept
+{
+    const double g = gain, q = damping, d = mode == M::LP24 ? 1.05 : 1.0;
+    const bool twoStages = runsTwoStages(mode);
+    std::memset(static_cast<void*>(map.columns), 0, sizeof(map.columns));
+    for (int c = 0; c < 9; ++c)
+    {
+        double start[4] = {}, x[4] = {}, before = 0.0;
+        if (c < 4)
+            start[c] = 1.0;
+        else if (c == 4)
+            before = 1.0;
+        else
+            x[c - 5] = 1.0;
+        double s0 = start[0], s2 = start[1], s3 = start[2], s5 = start[3];
+        double s1 = q * s2 + before - s0;
+        double s4 = d * s5 + secondStageInput(mode, s0, s1, s2, before) - s3;
+        double y[4];
+        for (int t = 0; t < 4; ++t)
+        {
+            const double b = s2 - g * s1;
+            s2 = b;
+            s0 -= g * b;
+            s1 = q * b + x[t] - s0;
+            double b2 = 0.0;
+            if (twoStages)
+            {
+                b2 = s5 - g * s4;
+                s5 = b2;
+                s3 -= g * b2;
+                s4 = d * b2 + secondStageInput(mode, s0, s1, b, x[t]) - s3;
+            }
+            switch (mode)
+            {
+            case M::LP12: y[t] = s0; break;
+            case M::LP24: y[t] = s3; break;
+            case M::HP12: y[t] = s1; break;
+            case M::HP24: y[t] = s4; break;
+            case M::BP12: y[t] = b; break;
+            case M::BP24: y[t] = b2; break;
+            case M::NOTCH12: y[t] = x[t] - b; break;
+            default: y[t] = x[t] - b2; break;
+            }
+        }
+        // The states' columns hold the change, so that low cutoffs (a map near the identity) keep their precision.
+        const double after[4] = {s0 - start[0], s2 - start[1], s3 - start[2], s5 - start[3]};
+        for (int half = 0; half < 8; half += 4)
+            for (int t = 0; t < 4; ++t)
+            {
+                if (c < 8)
+                    map.columns[c][half + t] = float(after[t]);
+                map.columns[8 + c][half + t] = float(y[t]);
+            }
+    }
+    map.g = gain;
+    map.q = damping;
+    map.mode = mode;
+}
+
+// One voice's pass through the maps: its two channels, its map's columns and its states as the maps carry them.
+struct BlockVoice
+{
+    float* left;
+    float* right;
+    const float* columns;
+    float state[2][4]; // per channel: low and band of the first stage, then of the second
+    float before[2];   // per channel: the input before
+};
+
+BlockVoice enterBlocks(const M::SvfVoice& v, float** pair, const M::BlockMap& map) noexcept
+{
+    BlockVoice b{pair[0], pair[1], map.columns[0], {}, {}};
+    for (int c = 0; c < 2; ++c)
+    {
+        b.state[c][0] = v.s[0][c];
+        b.state[c][1] = v.s[2][c];
+        b.state[c][2] = v.s[3][c];
+        b.state[c][3] = v.s[5][c];
+        b.before[c] = (v.s[1][c] - v.q * v.s[2][c]) + v.s[0][c];
+    }
+    return b;
+}
+
+void leaveBlocks(unsigned mode, const BlockVoice& b, M::SvfVoice& v) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        const float low = b.state[c][0], band = b.state[c][1], x = b.before[c];
+        const float high = (v.q * band + x) - low;
+        v.s[0][c] = low;
+        v.s[1][c] = high;
+        v.s[2][c] = band;
+        if (runsTwoStages(mode))
+        {
+            const float low2 = b.state[c][2], band2 = b.state[c][3];
+            const float d = mode == M::LP24 ? 1.05f : 1.0f;
+            v.s[3][c] = low2;
+            v.s[4][c] = (d * band2 + secondStageInput(mode, low, high, band, x)) - low2;
+            v.s[5][c] = band2;
+        }
+    }
+}
+
+// A map's columns as four lanes (one channel) or eight (both).
+template <class V>
+struct Columns
+{
+    const float* p;
+    [[gnu::always_inline]] V operator()(int c) const noexcept
+    {
+        V v;
+        std::memcpy(&v, p + 8 * c, sizeof(V));
+        return v;
+    }
+};
+
+// Four outputs from the state and four inputs, and the state four samples on. The inputs' parts are summed
+// apart, so the chain from one state to the next is a permute, a multiply and three adds (two in one stage).
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V blockStep(const Columns<V>& column, V& s, V& before, const V& x) noexcept
+{
+    constexpr int lag = outputLag(Mode);
+    const V xb = spread<3>(before), x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x);
+    const V in = (column(4) * xb + column(5) * x0) + (column(6) * x1 + column(7) * x2);
+    V fromInputs = column(12) * xb + column(13) * x0;
+    if constexpr (lag == 2)
+        fromInputs = fromInputs + column(14) * x1;
+    else if constexpr (lag == 1)
+        fromInputs = fromInputs + (column(14) * x1 + column(15) * x2);
+    else
+        fromInputs = (fromInputs + (column(14) * x1 + column(15) * x2)) + column(16) * spread<3>(x);
+    const V a = spread<0>(s), b = spread<1>(s);
+    V y;
+    if constexpr (runsTwoStages(Mode))
+    {
+        const V c = spread<2>(s), d = spread<3>(s);
+        y = ((column(8) * a + column(9) * b) + (column(10) * c + column(11) * d)) + fromInputs;
+        s = ((column(0) * a + column(1) * b) + (column(2) * c + column(3) * d)) + (s + in);
+    }
+    else
+    {
+        y = (column(8) * a + column(9) * b) + fromInputs;
+        s = (column(0) * a + column(1) * b) + (s + in);
+    }
+    before = x;
+    return y;
+}
+
+// The step with its outputs by reference: an eight-lane vector by value would cross from the AVX function below
+// into one without it.
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline void blockStepInto(const Columns<V>& column, V& s, V& before, const V& x, V& y) noexcept
+{
+    y = blockStep<Mode>(column, s, before, x);
+}
+
+// Both channels in the eight lanes of AVX registers (no fused multiply-add, so the samples are those of the
+// four-lane form).
+template <unsigned Mode>
+[[gnu::target("avx"), gnu::flatten]] void runBlocksWide(BlockVoice& v, int blocks) noexcept
+{
+    Float8 s, before{0.0f, 0.0f, 0.0f, v.before[0], 0.0f, 0.0f, 0.0f, v.before[1]};
+    std::memcpy(&s, v.state, sizeof(s));
+    float* const left = v.left;
+    float* const right = v.right;
+    const Columns<Float8> columns{v.columns};
+    for (int i = 0; i < 4 * blocks; i += 4)
+    {
+        const Float8 x = (Float8)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(left + i)),
+                                                      _mm_loadu_ps(right + i), 1);
+        Float8 y;
+        blockStepInto<Mode>(columns, s, before, x, y);
+        _mm_storeu_ps(left + i, _mm256_castps256_ps128((__m256)y));
+        _mm_storeu_ps(right + i, _mm256_extractf128_ps((__m256)y, 1));
+    }
+    std::memcpy(v.state, &s, sizeof(s));
+    v.before[0] = before[3];
+    v.before[1] = before[7];
+}
+
+// One channel in four lanes: an eight-lane permute has no SSE2 form. The two chains run side by side.
+template <unsigned Mode>
+void runBlocksNarrow(BlockVoice& v, int blocks) noexcept
+{
+    Float4 s[2], before[2];
+    float* const channel[2] = {v.left, v.right};
+    const Columns<Float4> columns{v.columns};
+    for (int c = 0; c < 2; ++c)
+    {
+        std::memcpy(&s[c], v.state[c], sizeof(Float4));
+        before[c] = Float4{0.0f, 0.0f, 0.0f, v.before[c]};
+    }
+    for (int i = 0; i < 4 * blocks; i += 4)
+        for (int c = 0; c < 2; ++c)
+        {
+            Float4 x;
+            std::memcpy(&x, channel[c] + i, sizeof(x));
+            const Float4 y = blockStep<Mode>(columns, s[c], before[c], x);
+            std::memcpy(channel[c] + i, &y, sizeof(y));
+        }
+    for (int c = 0; c < 2; ++c)
+    {
+        std::memcpy(v.state[c], &s[c], sizeof(Float4));
+        v.before[c] = before[c][3];
+    }
+}
+
+template <unsigned Mode>
+void runBlocksIn(BlockVoice& v, int blocks) noexcept
+{
+    (kWideLanesAvailable ? runBlocksWide<Mode> : runBlocksNarrow<Mode>)(v, blocks);
+}
+
+// A voice's pass of `blocks` steps.
+void runBlocks(unsigned mode, BlockVoice& v, int blocks) noexcept
+{
+    switch (mode)
+    {
+    case M::LP12: runBlocksIn<M::LP12>(v, blocks); break;
+    case M::LP24: runBlocksIn<M::LP24>(v, blocks); break;
+    case M::HP12: runBlocksIn<M::HP12>(v, blocks); break;
+    case M::HP24: runBlocksIn<M::HP24>(v, blocks); break;
+    case M::BP12: runBlocksIn<M::BP12>(v, blocks); break;
+    case M::BP24: runBlocksIn<M::BP24>(v, blocks); break;
+    case M::NOTCH12: runBlocksIn<M::NOTCH12>(v, blocks); break;
+    default: runBlocksIn<M::NOTCH24>(v, blocks); break;
+    }
+}
 
 // A voice's state is in lanes 0 and 1; its lanes 2 and 3 stay 0, as its input there is 0.
 Float4 joinHalves(Float4 a, Float4 b) noexcept
@@ -511,6 +772,23 @@ float CFilter_StateVariable::glideFloor(int n) noexcept
     return floorValue;
 }
 
+bool CFilter_StateVariable::runsBlocks(const SvfVoice& v, const Targets& t, int n) noexcept
+{
+    if (t.saturating || mode % 3 == 0 || mode >= kNumModes || n < 4)
+        return false;
+    return onTargets(mode, splat4(v.g), splat4(v.q), splat4(t.gt), splat4(t.qt), 0.01f * rateRatio,
+                     glideFloor(n));
+}
+
+const CFilter_StateVariable::BlockMap& CFilter_StateVariable::blockMap(int voice) noexcept
+{
+    const SvfVoice& v = voices[voice];
+    BlockMap& map = blockMaps[voice];
+    if (map.mode != mode || map.g != v.g || map.q != v.q)
+        buildBlockMap(mode, v.g, v.q, map);
+    return map;
+}
+
 void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
 {
     auto& v = voices[voice];
@@ -520,9 +798,23 @@ void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
     const float k = 0.01f * rateRatio;
     if (n <= 0 || channels == nullptr || channels[0] == nullptr)
         return;
+    int done = 0;
+    const bool blocks = channels[1] != nullptr && runsBlocks(v, t, n);
+    if (blocks)
+    {
+        BlockVoice b = enterBlocks(v, channels, blockMap(voice));
+        runBlocks(mode, b, n / 4);
+        leaveBlocks(mode, b, v);
+        done = n & ~3;
+        if (done == n)
+            return;
+    }
     SvfLanes<> state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
     const Float4 gt = splat4(t.gt), qt = splat4(t.qt), sigma = splat4(t.sigma);
-    if (channels[1] != nullptr)
+    if (blocks) // the rest of a held pass
+        dispatch<false, true>(mode, state, OneVoice{channels[0] + done, channels[1] + done}, n - done, gt, qt,
+                              sigma, k);
+    else if (channels[1] != nullptr)
         dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k, glideFloor(n));
     else
         dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k, glideFloor(n));

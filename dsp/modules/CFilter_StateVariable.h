@@ -48,6 +48,17 @@ public:
 
     const SvfVoice& voiceState(int voice) const noexcept { return voices[voice]; }
 
+    // Four samples of a held two-pole pass in one step, for a mode and coefficients: columns of eight floats (a
+    // channel's four lanes twice, for left and right side by side). Columns 0-3 take the four states (low and
+    // band of each stage) to their change over the four samples, 4-7 the input before and inputs 0-2 to the
+    // states; 8-11 take the states, 12-16 the input before and inputs 0-3 to the four outputs.
+    struct alignas(32) BlockMap
+    {
+        float columns[17][8];
+        float g, q;
+        unsigned mode; // LP6 (no block mode) while empty
+    };
+
 private:
     // Smoothing targets of a voice for this slice; false when its mode renders nothing.
     struct Targets
@@ -56,6 +67,11 @@ private:
         bool saturating;
     };
     bool prepare(SvfVoice& v, Targets& t) noexcept;
+    // Whether the voice's pass of n samples runs through block maps: a linear two-pole mode, and coefficients that
+    // the glide leaves as they are.
+    bool runsBlocks(const SvfVoice& v, const Targets& t, int n) noexcept;
+    // The voice's block map for the mode and its coefficients, made again when they changed.
+    const BlockMap& blockMap(int voice) noexcept;
     // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when n or the rate
     // changes.
     float glideFloor(int n) noexcept;
@@ -63,5 +79,7 @@ private:
     float floorRatio = 0.0f, floorValue = 0.0f;
 
     SvfVoice voices[128];
+    // Kept across notes: a map depends on nothing but its key.
+    BlockMap blockMaps[128] = {};
 };
 } // namespace Tarq

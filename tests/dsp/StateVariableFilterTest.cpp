@@ -155,9 +155,11 @@ TEST_F(StateVariableFilter, SaturationThreshold)
     EXPECT_NE(out(0.01f), out(0.0101f));
 }
 
-// Two or four voices in one pass sound exactly as each alone, in every mode, gliding coefficients and saturation
+// Two or four voices in one pass sound as each alone, in every mode, gliding coefficients and saturation
 // included; also where one voice's coefficients glide while the others' are held, which a voice alone runs
 // without the glide: right after priming, and once their glide has settled an ulp or so short of the target.
+// Exactly so, but for a voice alone whose two-pole pass is held: it runs four samples a step through a block
+// map, rounded differently.
 TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
 {
     // Slices: 101 samples prime the coefficients, 100 move the first voice's targets only, 99 everyone's (the
@@ -217,7 +219,12 @@ TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
                         joined.processFour(joinList, voiceIndex, n);
                     at += n;
                 }
-                EXPECT_EQ(0, std::memcmp(one.data(), all.data(), one.size() * sizeof(float)));
+                const bool blockMapped = saturation == 0.0f && mode % 3 != 0;
+                if (!blockMapped)
+                    EXPECT_EQ(0, std::memcmp(one.data(), all.data(), one.size() * sizeof(float)));
+                else
+                    for (size_t i = 0; i < one.size(); ++i)
+                        ASSERT_NEAR(one[i], all[i], 2e-6f * (1.0f + std::fabs(all[i]))) << "sample " << i;
             }
 }
 
