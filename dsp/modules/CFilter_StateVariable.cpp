@@ -402,11 +402,16 @@ bool onTargets(unsigned mode, const V& g, const V& q, const V& gt, const V& qt, 
     const auto stays = [&](const V& x, const V& target) noexcept {
         const V e = target - x;
         const V first = target - e * keep, end = target - e * last;
-        const auto same = (first == x) & (end == x);
-        int all = -1;
-        for (int lane = 0; lane < int(sizeof(V) / sizeof(float)); ++lane)
-            all &= int(same[lane]);
-        return all != 0;
+        if constexpr (sizeof(V) == sizeof(float))
+            return first == x && end == x;
+        else
+        {
+            const auto same = (first == x) & (end == x);
+            int all = -1;
+            for (int lane = 0; lane < int(sizeof(V) / sizeof(float)); ++lane)
+                all &= int(same[lane]);
+            return all != 0;
+        }
     };
     return stays(g, gt) && (mode % 3 == 0 || stays(q, qt));
 }
@@ -469,40 +474,30 @@ T secondStageInput(unsigned mode, T low, T high, T band, T x) noexcept
     }
 }
 
-// Column c of the map: the recurrence in double from state c alone (c < 4), the input before alone (4) or input
-// c - 5 alone.
-void buildBlockMap(unsigned mode, float gain, float damping, M::BlockMap& map) noexcept
+// The recurrence in double over eight samples from states `start`, the input before and inputs x: the states
+// after four and after eight samples, and the first four outputs.
+void runInDouble(unsigned mode, double g, double q, const double (&start)[4], double before, const double (&x)[8],
+                 double (&after4)[4], double (&after8)[4], double (&y)[4]) noexcept
 {
-    const double g = gain, q = damping, d = mode == M::LP24 ? 1.05 : 1.0;
-    const bool twoStages = runsTwoStages(mode);
-    std::memset(static_cast<void*>(map.columns), 0, sizeof(map.columns));
-    for (int c = 0; c < 9; ++c)
+    const double d = mode == M::LP24 ? 1.05 : 1.0;
+    double s0 = start[0], s2 = start[1], s3 = start[2], s5 = start[3];
+    double s1 = q * s2 + before - s0;
+    double s4 = d * s5 + secondStageInput(mode, s0, s1, s2, before) - s3;
+    for (int t = 0; t < 8; ++t)
     {
-        double start[4] = {}, x[4] = {}, before = 0.0;
-        if (c < 4)
-            start[c] = 1.0;
-        else if (c == 4)
-            before = 1.0;
-        else
-            x[c - 5] = 1.0;
-        double s0 = start[0], s2 = start[1], s3 = start[2], s5 = start[3];
-        double s1 = q * s2 + before - s0;
-        double s4 = d * s5 + secondStageInput(mode, s0, s1, s2, before) - s3;
-        double y[4];
-        for (int t = 0; t < 4; ++t)
+        const double b = s2 - g * s1;
+        s2 = b;
+        s0 -= g * b;
+        s1 = q * b + x[t] - s0;
+        double b2 = 0.0;
+        if (runsTwoStages(mode))
         {
-            const double b = s2 - g * s1;
-            s2 = b;
-            s0 -= g * b;
-            s1 = q * b + x[t] - s0;
-            double b2 = 0.0;
-            if (twoStages)
-            {
-                b2 = s5 - g * s4;
-                s5 = b2;
-                s3 -= g * b2;
-                s4 = d * b2 + secondStageInput(mode, s0, s1, b, x[t]) - s3;
-            }
+            b2 = s5 - g * s4;
+            s5 = b2;
+            s3 -= g * b2;
+            s4 = d * b2 + secondStageInput(mode, s0, s1, b, x[t]) - s3;
+        }
+        if (t < 4)
             switch (mode)
             {
             case M::LP12: y[t] = s0; break;
@@ -514,17 +509,47 @@ void buildBlockMap(unsigned mode, float gain, float damping, M::BlockMap& map) n
             case M::NOTCH12: y[t] = x[t] - b; break;
             default: y[t] = x[t] - b2; break;
             }
+        double* const after = t == 3 ? after4 : t == 7 ? after8 : nullptr;
+        if (after != nullptr)
+        {
+            after[0] = s0;
+            after[1] = s2;
+            after[2] = s3;
+            after[3] = s5;
         }
-        // The states' columns hold the change, so that low cutoffs (a map near the identity) keep their precision.
-        const double after[4] = {s0 - start[0], s2 - start[1], s3 - start[2], s5 - start[3]};
-        for (int half = 0; half < 8; half += 4)
-            for (int t = 0; t < 4; ++t)
-            {
-                if (c < 8)
-                    map.columns[c][half + t] = float(after[t]);
-                map.columns[8 + c][half + t] = float(y[t]);
-            }
     }
+}
+
+// Each column from the recurrence with one state alone, the input before alone or one input alone. The states'
+// columns hold the change, so that low cutoffs (a map near the identity) keep their precision.
+void buildBlockMap(unsigned mode, float gain, float damping, M::BlockMap& map) noexcept
+{
+    std::memset(static_cast<void*>(map.columns), 0, sizeof(map.columns));
+    const auto put = [&](int column, const double (&v)[4], const double (&minus)[4]) noexcept {
+        for (int t = 0; t < 4; ++t)
+            map.columns[column][t] = map.columns[column][t + 4] = float(v[t] - minus[t]);
+    };
+    const double none[4] = {};
+    for (int c = 0; c < 12; ++c) // states 0-3, the input before (4), inputs 0-6 (5-11)
+    {
+        double start[4] = {}, x[8] = {}, before = 0.0, after4[4], after8[4], y[4];
+        if (c < 4)
+            start[c] = 1.0;
+        else if (c == 4)
+            before = 1.0;
+        else
+            x[c - 5] = 1.0;
+        runInDouble(mode, gain, damping, start, before, x, after4, after8, y);
+        put(17 + c, after8, start);
+        if (c < 8)
+            put(c, after4, start);
+        if (c < 9)
+            put(8 + c, y, none);
+    }
+    double start[4] = {}, x[8] = {}, after4[4], after8[4], y[4];
+    x[3] = 1.0; // input 3 reaches the fourth output only
+    runInDouble(mode, gain, damping, start, 0.0, x, after4, after8, y);
+    put(16, y, none);
     map.g = gain;
     map.q = damping;
     map.mode = mode;
@@ -536,45 +561,37 @@ struct BlockVoice
     float* left;
     float* right;
     const float* columns;
-    float state[2][4]; // per channel: low and band of the first stage, then of the second
-    float before[2];   // per channel: the input before
+    Float4 state[2]; // per channel: low and band of the first stage, then of the second
+    Float4 before;   // the input before: left, right, 0, 0
 };
 
+// The integrators keep left and right in lanes 0 and 1; the maps want a channel's four states in its lanes.
 BlockVoice enterBlocks(const M::SvfVoice& v, float** pair, const M::BlockMap& map) noexcept
 {
-    BlockVoice b{pair[0], pair[1], map.columns[0], {}, {}};
-    for (int c = 0; c < 2; ++c)
-    {
-        b.state[c][0] = v.s[0][c];
-        b.state[c][1] = v.s[2][c];
-        b.state[c][2] = v.s[3][c];
-        b.state[c][3] = v.s[5][c];
-        b.before[c] = (v.s[1][c] - v.q * v.s[2][c]) + v.s[0][c];
-    }
-    return b;
+    Float4 rows[4] = {v.s[0], v.s[2], v.s[3], v.s[5]};
+    transpose4(rows);
+    return BlockVoice{pair[0], pair[1], map.columns[0], {rows[0], rows[1]}, (v.s[1] - v.q * v.s[2]) + v.s[0]};
 }
 
 void leaveBlocks(unsigned mode, const BlockVoice& b, M::SvfVoice& v) noexcept
 {
-    for (int c = 0; c < 2; ++c)
+    Float4 rows[4] = {b.state[0], b.state[1], Float4{}, Float4{}};
+    transpose4(rows);
+    const Float4 low = rows[0], band = rows[1], x = b.before;
+    const Float4 high = (v.q * band + x) - low;
+    v.s[0] = low;
+    v.s[1] = high;
+    v.s[2] = band;
+    if (runsTwoStages(mode))
     {
-        const float low = b.state[c][0], band = b.state[c][1], x = b.before[c];
-        const float high = (v.q * band + x) - low;
-        v.s[0][c] = low;
-        v.s[1][c] = high;
-        v.s[2][c] = band;
-        if (runsTwoStages(mode))
-        {
-            const float low2 = b.state[c][2], band2 = b.state[c][3];
-            const float d = mode == M::LP24 ? 1.05f : 1.0f;
-            v.s[3][c] = low2;
-            v.s[4][c] = (d * band2 + secondStageInput(mode, low, high, band, x)) - low2;
-            v.s[5][c] = band2;
-        }
+        const float d = mode == M::LP24 ? 1.05f : 1.0f;
+        v.s[3] = rows[2];
+        v.s[4] = (d * rows[3] + secondStageInput(mode, low, high, band, x)) - rows[2];
+        v.s[5] = rows[3];
     }
 }
 
-// A map's columns as four lanes (one channel) or eight (both).
+// A map's columns as four lanes (one channel) or twice that (both).
 template <class V>
 struct Columns
 {
@@ -582,73 +599,120 @@ struct Columns
     [[gnu::always_inline]] V operator()(int c) const noexcept
     {
         V v;
-        std::memcpy(&v, p + 8 * c, sizeof(V));
+        std::memcpy(&v, p + 8 * c, sizeof(v));
         return v;
     }
 };
 
-// Four outputs from the state and four inputs, and the state four samples on. The inputs' parts are summed
-// apart, so the chain from one state to the next is a permute, a multiply and three adds (two in one stage).
+// Four outputs from the states and inputs; the inputs' part summed apart.
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V blockOutputs(const Columns<V>& column, const V& s, const V& before,
+                                             const V& x) noexcept
+{
+    constexpr int lag = outputLag(Mode);
+    const V xb = spread<3>(before), x0 = spread<0>(x);
+    V fromInputs = column(12) * xb + column(13) * x0;
+    if constexpr (lag == 2)
+        fromInputs = fromInputs + column(14) * spread<1>(x);
+    else if constexpr (lag == 1)
+        fromInputs = fromInputs + (column(14) * spread<1>(x) + column(15) * spread<2>(x));
+    else
+        fromInputs = (fromInputs + (column(14) * spread<1>(x) + column(15) * spread<2>(x))) +
+                     column(16) * spread<3>(x);
+    const V a = spread<0>(s), b = spread<1>(s);
+    if constexpr (runsTwoStages(Mode))
+        return ((column(8) * a + column(9) * b) + (column(10) * spread<2>(s) + column(11) * spread<3>(s))) +
+               fromInputs;
+    else
+        return (column(8) * a + column(9) * b) + fromInputs;
+}
+
+// The states `first` columns on: the states' part summed as a tree, then added to the states and the inputs'
+// part, so the chain from one state to the next is a permute, a multiply and three adds (two in one stage).
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V blockStates(const Columns<V>& column, int first, const V& s, const V& in) noexcept
+{
+    const V a = spread<0>(s), b = spread<1>(s);
+    if constexpr (runsTwoStages(Mode))
+        return ((column(first) * a + column(first + 1) * b) +
+                (column(first + 2) * spread<2>(s) + column(first + 3) * spread<3>(s))) +
+               (s + in);
+    else
+        return (column(first) * a + column(first + 1) * b) + (s + in);
+}
+
+// Four samples: outputs from the states, the input before and x; the states and the input before move on.
 template <unsigned Mode, class V>
 [[gnu::always_inline]] inline V blockStep(const Columns<V>& column, V& s, V& before, const V& x) noexcept
 {
-    constexpr int lag = outputLag(Mode);
     const V xb = spread<3>(before), x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x);
     const V in = (column(4) * xb + column(5) * x0) + (column(6) * x1 + column(7) * x2);
-    V fromInputs = column(12) * xb + column(13) * x0;
-    if constexpr (lag == 2)
-        fromInputs = fromInputs + column(14) * x1;
-    else if constexpr (lag == 1)
-        fromInputs = fromInputs + (column(14) * x1 + column(15) * x2);
-    else
-        fromInputs = (fromInputs + (column(14) * x1 + column(15) * x2)) + column(16) * spread<3>(x);
-    const V a = spread<0>(s), b = spread<1>(s);
-    V y;
-    if constexpr (runsTwoStages(Mode))
-    {
-        const V c = spread<2>(s), d = spread<3>(s);
-        y = ((column(8) * a + column(9) * b) + (column(10) * c + column(11) * d)) + fromInputs;
-        s = ((column(0) * a + column(1) * b) + (column(2) * c + column(3) * d)) + (s + in);
-    }
-    else
-    {
-        y = (column(8) * a + column(9) * b) + fromInputs;
-        s = (column(0) * a + column(1) * b) + (s + in);
-    }
+    const V y = blockOutputs<Mode>(column, s, before, x);
+    s = blockStates<Mode>(column, 0, s, in);
     before = x;
     return y;
 }
 
-// The step with its outputs by reference: an eight-lane vector by value would cross from the AVX function below
-// into one without it.
+// Eight samples, inputs x and z: the states four samples on give the later outputs, while the states eight on
+// come from the first ones directly, so the chain is that of four samples.
 template <unsigned Mode, class V>
-[[gnu::always_inline]] inline void blockStepInto(const Columns<V>& column, V& s, V& before, const V& x, V& y) noexcept
+[[gnu::always_inline]] inline void blockStep8(const Columns<V>& column, V& s, V& before, const V& x, V& y,
+                                              const V& z, V& w) noexcept
 {
-    y = blockStep<Mode>(column, s, before, x);
+    const V xb = spread<3>(before), x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x), x3 = spread<3>(x);
+    const V in4 = (column(4) * xb + column(5) * x0) + (column(6) * x1 + column(7) * x2);
+    const V in8 = ((column(21) * xb + column(22) * x0) + (column(23) * x1 + column(24) * x2)) +
+                  ((column(25) * x3 + column(26) * spread<0>(z)) +
+                   (column(27) * spread<1>(z) + column(28) * spread<2>(z)));
+    y = blockOutputs<Mode>(column, s, before, x);
+    const V halfway = blockStates<Mode>(column, 0, s, in4);
+    w = blockOutputs<Mode>(column, halfway, x, z);
+    s = blockStates<Mode>(column, 17, s, in8);
+    before = z;
 }
 
-// Both channels in the eight lanes of AVX registers (no fused multiply-add, so the samples are those of the
-// four-lane form).
+// Both channels in the eight lanes of a vector. Eight samples a step, four for the rest.
 template <unsigned Mode>
-[[gnu::target("avx"), gnu::flatten]] void runBlocksWide(BlockVoice& v, int blocks) noexcept
+void runBlocksBoth(BlockVoice& v, int blocks) noexcept
 {
-    Float8 s, before{0.0f, 0.0f, 0.0f, v.before[0], 0.0f, 0.0f, 0.0f, v.before[1]};
-    std::memcpy(&s, v.state, sizeof(s));
+    Float8 s = __builtin_shufflevector(v.state[0], v.state[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    Float8 before = __builtin_shufflevector(v.before, Float4{}, 4, 4, 4, 0, 4, 4, 4, 1);
     float* const left = v.left;
     float* const right = v.right;
     const Columns<Float8> columns{v.columns};
-    for (int i = 0; i < 4 * blocks; i += 4)
+    const auto load = [&](int i) noexcept {
+        Float4 l, r;
+        std::memcpy(&l, left + i, sizeof(l));
+        std::memcpy(&r, right + i, sizeof(r));
+        return __builtin_shufflevector(l, r, 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    const auto store = [&](int i, const Float8& y) noexcept {
+        const Float4 l = __builtin_shufflevector(y, y, 0, 1, 2, 3), r = __builtin_shufflevector(y, y, 4, 5, 6, 7);
+        std::memcpy(left + i, &l, sizeof(l));
+        std::memcpy(right + i, &r, sizeof(r));
+    };
+    int i = 0;
+    for (; i + 8 <= 4 * blocks; i += 8)
     {
-        const Float8 x = (Float8)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(left + i)),
-                                                      _mm_loadu_ps(right + i), 1);
-        Float8 y;
-        blockStepInto<Mode>(columns, s, before, x, y);
-        _mm_storeu_ps(left + i, _mm256_castps256_ps128((__m256)y));
-        _mm_storeu_ps(right + i, _mm256_extractf128_ps((__m256)y, 1));
+        const Float8 x = load(i), z = load(i + 4);
+        Float8 y, w;
+        blockStep8<Mode>(columns, s, before, x, y, z, w);
+        store(i, y);
+        store(i + 4, w);
     }
-    std::memcpy(v.state, &s, sizeof(s));
-    v.before[0] = before[3];
-    v.before[1] = before[7];
+    if (i < 4 * blocks)
+        store(i, blockStep<Mode>(columns, s, before, load(i)));
+    v.state[0] = __builtin_shufflevector(s, s, 0, 1, 2, 3);
+    v.state[1] = __builtin_shufflevector(s, s, 4, 5, 6, 7);
+    v.before = __builtin_shufflevector(before, Float8{}, 3, 7, 8, 8);
+}
+
+// In AVX registers (no fused multiply-add, so the samples are those of the four-lane form). The eight-lane
+// vectors stay inside: by value they would cross from this AVX function into ones without it.
+template <unsigned Mode>
+[[gnu::target("avx"), gnu::flatten]] void runBlocksWide(BlockVoice& v, int blocks) noexcept
+{
+    runBlocksBoth<Mode>(v, blocks);
 }
 
 // One channel in four lanes: an eight-lane permute has no SSE2 form. The two chains run side by side.
@@ -660,10 +724,21 @@ void runBlocksNarrow(BlockVoice& v, int blocks) noexcept
     const Columns<Float4> columns{v.columns};
     for (int c = 0; c < 2; ++c)
     {
-        std::memcpy(&s[c], v.state[c], sizeof(Float4));
+        s[c] = v.state[c];
         before[c] = Float4{0.0f, 0.0f, 0.0f, v.before[c]};
     }
-    for (int i = 0; i < 4 * blocks; i += 4)
+    int i = 0;
+    for (; i + 8 <= 4 * blocks; i += 8)
+        for (int c = 0; c < 2; ++c)
+        {
+            Float4 x, z, y, w;
+            std::memcpy(&x, channel[c] + i, sizeof(x));
+            std::memcpy(&z, channel[c] + i + 4, sizeof(z));
+            blockStep8<Mode>(columns, s[c], before[c], x, y, z, w);
+            std::memcpy(channel[c] + i, &y, sizeof(y));
+            std::memcpy(channel[c] + i + 4, &w, sizeof(w));
+        }
+    if (i < 4 * blocks)
         for (int c = 0; c < 2; ++c)
         {
             Float4 x;
@@ -671,11 +746,9 @@ void runBlocksNarrow(BlockVoice& v, int blocks) noexcept
             const Float4 y = blockStep<Mode>(columns, s[c], before[c], x);
             std::memcpy(channel[c] + i, &y, sizeof(y));
         }
-    for (int c = 0; c < 2; ++c)
-    {
-        std::memcpy(v.state[c], &s[c], sizeof(Float4));
-        v.before[c] = before[c][3];
-    }
+    v.state[0] = s[0];
+    v.state[1] = s[1];
+    v.before = Float4{before[0][3], before[1][3], 0.0f, 0.0f};
 }
 
 template <unsigned Mode>
@@ -776,17 +849,25 @@ bool CFilter_StateVariable::runsBlocks(const SvfVoice& v, const Targets& t, int 
 {
     if (t.saturating || mode % 3 == 0 || mode >= kNumModes || n < 4)
         return false;
-    return onTargets(mode, splat4(v.g), splat4(v.q), splat4(t.gt), splat4(t.qt), 0.01f * rateRatio,
-                     glideFloor(n));
+    return onTargets(mode, v.g, v.q, t.gt, t.qt, 0.01f * rateRatio, glideFloor(n));
 }
 
-const CFilter_StateVariable::BlockMap& CFilter_StateVariable::blockMap(int voice) noexcept
+const CFilter_StateVariable::BlockMap& CFilter_StateVariable::blockMap(SvfVoice& v) noexcept
 {
-    const SvfVoice& v = voices[voice];
-    BlockMap& map = blockMaps[voice];
-    if (map.mode != mode || map.g != v.g || map.q != v.q)
-        buildBlockMap(mode, v.g, v.q, map);
-    return map;
+    const auto fits = [&](const BlockMap& map) noexcept { return map.mode == mode && map.g == v.g && map.q == v.q; };
+    if (fits(blockMaps[v.blockMap]))
+        return blockMaps[v.blockMap];
+    int j = 0;
+    while (j < kNumBlockMaps && !fits(blockMaps[j]))
+        ++j;
+    if (j == kNumBlockMaps)
+    {
+        j = nextBlockMap;
+        nextBlockMap = (j + 1) % kNumBlockMaps;
+        buildBlockMap(mode, v.g, v.q, blockMaps[j]);
+    }
+    v.blockMap = static_cast<unsigned char>(j);
+    return blockMaps[j];
 }
 
 void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
@@ -802,7 +883,7 @@ void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
     const bool blocks = channels[1] != nullptr && runsBlocks(v, t, n);
     if (blocks)
     {
-        BlockVoice b = enterBlocks(v, channels, blockMap(voice));
+        BlockVoice b = enterBlocks(v, channels, blockMap(v));
         runBlocks(mode, b, n / 4);
         leaveBlocks(mode, b, v);
         done = n & ~3;

@@ -43,18 +43,20 @@ public:
         Float4 s[6];
         float g, q;
         bool primed;
+        unsigned char blockMap; // where its block map was last found
         TickedModulation modulation;
     };
 
     const SvfVoice& voiceState(int voice) const noexcept { return voices[voice]; }
 
-    // Four samples of a held two-pole pass in one step, for a mode and coefficients: columns of eight floats (a
-    // channel's four lanes twice, for left and right side by side). Columns 0-3 take the four states (low and
-    // band of each stage) to their change over the four samples, 4-7 the input before and inputs 0-2 to the
-    // states; 8-11 take the states, 12-16 the input before and inputs 0-3 to the four outputs.
+    // Four or eight samples of a held two-pole pass in one step, for a mode and coefficients: columns of a
+    // channel's four lanes. Columns 0-3 take the four states (low and band of each stage) to their change over
+    // four samples, 4-7 the input before and inputs 0-2 to the states; 8-11 take the states, 12-16 the input
+    // before and inputs 0-3 to the four outputs; 17-20 take the states to their change over eight samples and
+    // 21-28 the input before and inputs 0-6 to the states.
     struct alignas(32) BlockMap
     {
-        float columns[17][8];
+        float columns[29][8];
         float g, q;
         unsigned mode; // LP6 (no block mode) while empty
     };
@@ -70,8 +72,9 @@ private:
     // Whether the voice's pass of n samples runs through block maps: a linear two-pole mode, and coefficients that
     // the glide leaves as they are.
     bool runsBlocks(const SvfVoice& v, const Targets& t, int n) noexcept;
-    // The voice's block map for the mode and its coefficients, made again when they changed.
-    const BlockMap& blockMap(int voice) noexcept;
+    // A block map for the voice's mode and coefficients: voices alike share one, and a new one takes the place of
+    // the one made longest ago.
+    const BlockMap& blockMap(SvfVoice& v) noexcept;
     // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when n or the rate
     // changes.
     float glideFloor(int n) noexcept;
@@ -79,7 +82,10 @@ private:
     float floorRatio = 0.0f, floorValue = 0.0f;
 
     SvfVoice voices[128];
-    // Kept across notes: a map depends on nothing but its key.
-    BlockMap blockMaps[128] = {};
+    // Kept across notes: a map depends on nothing but its mode and coefficients. Voices alone use them, a few at a
+    // time.
+    static constexpr int kNumBlockMaps = 16;
+    BlockMap blockMaps[kNumBlockMaps] = {};
+    int nextBlockMap = 0;
 };
 } // namespace Tarq
