@@ -831,18 +831,19 @@ bool CFilter_StateVariable::prepare(SvfVoice& v, Targets& t) noexcept
 
 float CFilter_StateVariable::glideFloor(int n) noexcept
 {
-    if (n != floorLength || rateRatio != floorRatio)
+    GlideFloor& f = floors[n & 3];
+    if (n != f.length || rateRatio != f.ratio)
     {
         const float keep = 1.0f - 0.01f * rateRatio;
         double power = 1.0, base = double(keep);
         for (int m = n; m > 0; m >>= 1, base *= base)
             if (m & 1)
                 power *= base;
-        floorValue = float(power * (1.0 - 1e-3));
-        floorLength = n;
-        floorRatio = rateRatio;
+        f.value = float(power * (1.0 - 1e-3));
+        f.length = n;
+        f.ratio = rateRatio;
     }
-    return floorValue;
+    return f.value;
 }
 
 bool CFilter_StateVariable::runsBlocks(const SvfVoice& v, const Targets& t, int n) noexcept

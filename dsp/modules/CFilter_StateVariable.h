@@ -75,11 +75,15 @@ private:
     // A block map for the voice's mode and coefficients: voices alike share one, and a new one takes the place of
     // the one made longest ago.
     const BlockMap& blockMap(SvfVoice& v) noexcept;
-    // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when n or the rate
-    // changes.
+    // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when the rate changes
+    // or a pass of another length takes its slot (slices of a few lengths take turns, each in a slot of its own).
     float glideFloor(int n) noexcept;
-    int floorLength = -1;
-    float floorRatio = 0.0f, floorValue = 0.0f;
+    struct GlideFloor
+    {
+        int length = -1;
+        float ratio = 0.0f, value = 0.0f;
+    };
+    GlideFloor floors[4];
 
     SvfVoice voices[128];
     // Kept across notes: a map depends on nothing but its mode and coefficients. Voices alone use them, a few at a
