@@ -49,11 +49,11 @@ public:
 
     const SvfVoice& voiceState(int voice) const noexcept { return voices[voice]; }
 
-    // Four or eight samples of a held two-pole pass in one step, for a mode and coefficients: columns of a
-    // channel's four lanes. Columns 0-3 take the four states (low and band of each stage) to their change over
-    // four samples, 4-7 the input before and inputs 0-2 to the states; 8-11 take the states, 12-16 the input
-    // before and inputs 0-3 to the four outputs; 17-20 take the states to their change over eight samples and
-    // 21-28 the input before and inputs 0-6 to the states.
+    // Four or eight samples of a held two-pole pass in one step, for a mode and coefficients: columns of eight
+    // floats, a channel's four lanes twice (left and right side by side). Columns 0-3 take the four states (low
+    // and band of each stage) to their change over four samples, 4-7 the input before and inputs 0-2 to the
+    // states; 8-11 take the states, 12-16 the input before and inputs 0-3 to the four outputs; 17-20 take the
+    // states to their change over eight samples and 21-28 the input before and inputs 0-6 to the states.
     struct alignas(32) BlockMap
     {
         float columns[29][8];
