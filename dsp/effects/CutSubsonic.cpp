@@ -1,5 +1,7 @@
 #include "dsp/effects/CutSubsonic.h"
 
+#include "dsp/primitives/Float8.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -33,15 +35,6 @@ template <class V> [[gnu::always_inline]] inline V load(const float* p) noexcept
     V v;
     std::memcpy(&v, p, sizeof(v));
     return v;
-}
-
-// Lane j of each channel's four lanes in all four of them: one in-lane permute.
-template <int J, class V> [[gnu::always_inline]] inline V spread(const V& v) noexcept
-{
-    if constexpr (sizeof(V) == sizeof(Float8))
-        return __builtin_shufflevector(v, v, J, J, J, J, J + 4, J + 4, J + 4, J + 4);
-    else
-        return __builtin_shufflevector(v, v, J, J, J, J);
 }
 
 // Four lanes spread one by one, each channel's own.

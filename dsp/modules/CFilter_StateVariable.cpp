@@ -396,26 +396,31 @@ void dispatch(unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& g
 // the first exactly as the glide forms it, the last through a lower bound on its |e| (keep^n, with room for the
 // glide's own rounding). One-pole modes leave q alone and look at g only.
 template <class V>
-bool onTargets(unsigned mode, const SvfLanes<V>& state, const V& gt, const V& qt, float k, float last) noexcept
+bool onTargets(unsigned mode, const V& g, const V& q, const V& gt, const V& qt, float k, float last) noexcept
 {
     const float keep = 1.0f - k;
     const auto stays = [&](const V& x, const V& target) noexcept {
         const V e = target - x;
         const V first = target - e * keep, end = target - e * last;
-        const auto same = (first == x) & (end == x);
-        int all = -1;
-        for (int lane = 0; lane < int(sizeof(V) / sizeof(float)); ++lane)
-            all &= int(same[lane]);
-        return all != 0;
+        if constexpr (sizeof(V) == sizeof(float))
+            return first == x && end == x;
+        else
+        {
+            const auto same = (first == x) & (end == x);
+            int all = -1;
+            for (int lane = 0; lane < int(sizeof(V) / sizeof(float)); ++lane)
+                all &= int(same[lane]);
+            return all != 0;
+        }
     };
-    return stays(state.g, gt) && (mode % 3 == 0 || stays(state.q, qt));
+    return stays(g, gt) && (mode % 3 == 0 || stays(q, qt));
 }
 
 template <class IO, class V>
 void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, int n, const V& gt, const V& qt,
               const V& sigma, float k, float last) noexcept
 {
-    const bool held = onTargets(mode, state, gt, qt, k, last);
+    const bool held = onTargets(mode, state.g, state.q, gt, qt, k, last);
     if (saturating)
         held ? dispatch<true, true>(mode, state, io, n, gt, qt, sigma, k)
              : dispatch<true, false>(mode, state, io, n, gt, qt, sigma, k);
@@ -438,6 +443,335 @@ void dispatch(bool saturating, unsigned mode, SvfLanes<V>& state, const IO& io, 
 }
 
 const bool kWideLanesAvailable = __builtin_cpu_supports("avx") != 0;
+
+// Block maps: four samples of a held two-pole pass in one step, the same filter rounded differently. A channel's
+// state is the low-pass and band-pass of each stage; a stage's high-pass follows from them and the input before,
+// which the step carries along. The recurrence's chain is a few multiplies and subtracts a sample; the map's is a
+// permute, a multiply and three adds every four samples.
+using M = CFilter_StateVariable;
+
+constexpr bool runsTwoStages(unsigned mode) noexcept
+{
+    return mode == M::LP24 || mode == M::HP24 || mode == M::BP24 || mode == M::NOTCH24;
+}
+
+// Samples before an input reaches the output: one a low-pass or band-pass stage.
+constexpr int outputLag(unsigned mode) noexcept
+{
+    return mode == M::LP12 || mode == M::BP12 ? 1 : mode == M::LP24 || mode == M::BP24 ? 2 : 0;
+}
+
+// What the second stage filters, from the first stage's low, high and band after a sample and its input.
+template <class T>
+T secondStageInput(unsigned mode, T low, T high, T band, T x) noexcept
+{
+    switch (mode)
+    {
+    case M::LP24: return low;
+    case M::HP24: return high;
+    case M::BP24: return band;
+    default: return x - band;
+    }
+}
+
+// The recurrence in double over eight samples from states `start`, the input before and inputs x: the states
+// after four and after eight samples, and the first four outputs.
+void runInDouble(unsigned mode, double g, double q, const double (&start)[4], double before, const double (&x)[8],
+                 double (&after4)[4], double (&after8)[4], double (&y)[4]) noexcept
+{
+    const double d = mode == M::LP24 ? 1.05 : 1.0;
+    double s0 = start[0], s2 = start[1], s3 = start[2], s5 = start[3];
+    double s1 = q * s2 + before - s0;
+    double s4 = d * s5 + secondStageInput(mode, s0, s1, s2, before) - s3;
+    for (int t = 0; t < 8; ++t)
+    {
+        const double b = s2 - g * s1;
+        s2 = b;
+        s0 -= g * b;
+        s1 = q * b + x[t] - s0;
+        double b2 = 0.0;
+        if (runsTwoStages(mode))
+        {
+            b2 = s5 - g * s4;
+            s5 = b2;
+            s3 -= g * b2;
+            s4 = d * b2 + secondStageInput(mode, s0, s1, b, x[t]) - s3;
+        }
+        if (t < 4)
+            switch (mode)
+            {
+            case M::LP12: y[t] = s0; break;
+            case M::LP24: y[t] = s3; break;
+            case M::HP12: y[t] = s1; break;
+            case M::HP24: y[t] = s4; break;
+            case M::BP12: y[t] = b; break;
+            case M::BP24: y[t] = b2; break;
+            case M::NOTCH12: y[t] = x[t] - b; break;
+            default: y[t] = x[t] - b2; break;
+            }
+        double* const after = t == 3 ? after4 : t == 7 ? after8 : nullptr;
+        if (after != nullptr)
+        {
+            after[0] = s0;
+            after[1] = s2;
+            after[2] = s3;
+            after[3] = s5;
+        }
+    }
+}
+
+// Each column from the recurrence with one state alone, the input before alone or one input alone. The states'
+// columns hold the change, so that low cutoffs (a map near the identity) keep their precision.
+void buildBlockMap(unsigned mode, float gain, float damping, M::BlockMap& map) noexcept
+{
+    std::memset(static_cast<void*>(map.columns), 0, sizeof(map.columns));
+    const auto put = [&](int column, const double (&v)[4], const double (&minus)[4]) noexcept {
+        for (int t = 0; t < 4; ++t)
+            map.columns[column][t] = map.columns[column][t + 4] = float(v[t] - minus[t]);
+    };
+    const double none[4] = {};
+    for (int c = 0; c < 12; ++c) // states 0-3, the input before (4), inputs 0-6 (5-11)
+    {
+        double start[4] = {}, x[8] = {}, before = 0.0, after4[4], after8[4], y[4];
+        if (c < 4)
+            start[c] = 1.0;
+        else if (c == 4)
+            before = 1.0;
+        else
+            x[c - 5] = 1.0;
+        runInDouble(mode, gain, damping, start, before, x, after4, after8, y);
+        put(17 + c, after8, start);
+        if (c < 8)
+            put(c, after4, start);
+        if (c < 9)
+            put(8 + c, y, none);
+    }
+    double start[4] = {}, x[8] = {}, after4[4], after8[4], y[4];
+    x[3] = 1.0; // input 3 reaches the fourth output only
+    runInDouble(mode, gain, damping, start, 0.0, x, after4, after8, y);
+    put(16, y, none);
+    map.g = gain;
+    map.q = damping;
+    map.mode = mode;
+}
+
+// One voice's pass through the maps: its two channels, its map's columns and its states as the maps carry them.
+struct BlockVoice
+{
+    float* left;
+    float* right;
+    const float* columns;
+    Float4 state[2]; // per channel: low and band of the first stage, then of the second
+    Float4 before;   // the input before: left, right, 0, 0
+};
+
+// The integrators keep left and right in lanes 0 and 1; the maps want a channel's four states in its lanes.
+BlockVoice enterBlocks(const M::SvfVoice& v, float** pair, const M::BlockMap& map) noexcept
+{
+    Float4 rows[4] = {v.s[0], v.s[2], v.s[3], v.s[5]};
+    transpose4(rows);
+    return BlockVoice{pair[0], pair[1], map.columns[0], {rows[0], rows[1]}, (v.s[1] - v.q * v.s[2]) + v.s[0]};
+}
+
+void leaveBlocks(unsigned mode, const BlockVoice& b, M::SvfVoice& v) noexcept
+{
+    Float4 rows[4] = {b.state[0], b.state[1], Float4{}, Float4{}};
+    transpose4(rows);
+    const Float4 low = rows[0], band = rows[1], x = b.before;
+    const Float4 high = (v.q * band + x) - low;
+    v.s[0] = low;
+    v.s[1] = high;
+    v.s[2] = band;
+    if (runsTwoStages(mode))
+    {
+        const float d = mode == M::LP24 ? 1.05f : 1.0f;
+        v.s[3] = rows[2];
+        v.s[4] = (d * rows[3] + secondStageInput(mode, low, high, band, x)) - rows[2];
+        v.s[5] = rows[3];
+    }
+}
+
+// A map's columns as four lanes (one channel) or twice that (both).
+template <class V>
+struct Columns
+{
+    const float* p;
+    [[gnu::always_inline]] V operator()(int c) const noexcept
+    {
+        V v;
+        std::memcpy(&v, p + 8 * c, sizeof(v));
+        return v;
+    }
+};
+
+// Four outputs from the states and inputs; the inputs' part summed apart.
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V blockOutputs(const Columns<V>& column, const V& s, const V& before,
+                                             const V& x) noexcept
+{
+    constexpr int lag = outputLag(Mode);
+    const V xb = spread<3>(before), x0 = spread<0>(x);
+    V fromInputs = column(12) * xb + column(13) * x0;
+    if constexpr (lag == 2)
+        fromInputs = fromInputs + column(14) * spread<1>(x);
+    else if constexpr (lag == 1)
+        fromInputs = fromInputs + (column(14) * spread<1>(x) + column(15) * spread<2>(x));
+    else
+        fromInputs = (fromInputs + (column(14) * spread<1>(x) + column(15) * spread<2>(x))) +
+                     column(16) * spread<3>(x);
+    const V a = spread<0>(s), b = spread<1>(s);
+    if constexpr (runsTwoStages(Mode))
+        return ((column(8) * a + column(9) * b) + (column(10) * spread<2>(s) + column(11) * spread<3>(s))) +
+               fromInputs;
+    else
+        return (column(8) * a + column(9) * b) + fromInputs;
+}
+
+// The states `first` columns on: the states' part summed as a tree, then added to the states and the inputs'
+// part, so the chain from one state to the next is a permute, a multiply and three adds (two in one stage).
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V blockStates(const Columns<V>& column, int first, const V& s, const V& in) noexcept
+{
+    const V a = spread<0>(s), b = spread<1>(s);
+    if constexpr (runsTwoStages(Mode))
+        return ((column(first) * a + column(first + 1) * b) +
+                (column(first + 2) * spread<2>(s) + column(first + 3) * spread<3>(s))) +
+               (s + in);
+    else
+        return (column(first) * a + column(first + 1) * b) + (s + in);
+}
+
+// Four samples: outputs from the states, the input before and x; the states and the input before move on.
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V blockStep(const Columns<V>& column, V& s, V& before, const V& x) noexcept
+{
+    const V xb = spread<3>(before), x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x);
+    const V in = (column(4) * xb + column(5) * x0) + (column(6) * x1 + column(7) * x2);
+    const V y = blockOutputs<Mode>(column, s, before, x);
+    s = blockStates<Mode>(column, 0, s, in);
+    before = x;
+    return y;
+}
+
+// Eight samples, inputs x and z: the states four samples on give the later outputs, while the states eight on
+// come from the first ones directly, so the chain is that of four samples.
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline void blockStep8(const Columns<V>& column, V& s, V& before, const V& x, V& y,
+                                              const V& z, V& w) noexcept
+{
+    const V xb = spread<3>(before), x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x), x3 = spread<3>(x);
+    const V in4 = (column(4) * xb + column(5) * x0) + (column(6) * x1 + column(7) * x2);
+    const V in8 = ((column(21) * xb + column(22) * x0) + (column(23) * x1 + column(24) * x2)) +
+                  ((column(25) * x3 + column(26) * spread<0>(z)) +
+                   (column(27) * spread<1>(z) + column(28) * spread<2>(z)));
+    y = blockOutputs<Mode>(column, s, before, x);
+    const V halfway = blockStates<Mode>(column, 0, s, in4);
+    w = blockOutputs<Mode>(column, halfway, x, z);
+    s = blockStates<Mode>(column, 17, s, in8);
+    before = z;
+}
+
+// Both channels in the eight lanes of a vector. Eight samples a step, four for the rest.
+template <unsigned Mode>
+void runBlocksBoth(BlockVoice& v, int blocks) noexcept
+{
+    Float8 s = __builtin_shufflevector(v.state[0], v.state[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    Float8 before = __builtin_shufflevector(v.before, Float4{}, 4, 4, 4, 0, 4, 4, 4, 1);
+    float* const left = v.left;
+    float* const right = v.right;
+    const Columns<Float8> columns{v.columns};
+    const auto load = [&](int i) noexcept {
+        Float4 l, r;
+        std::memcpy(&l, left + i, sizeof(l));
+        std::memcpy(&r, right + i, sizeof(r));
+        return __builtin_shufflevector(l, r, 0, 1, 2, 3, 4, 5, 6, 7);
+    };
+    const auto store = [&](int i, const Float8& y) noexcept {
+        const Float4 l = __builtin_shufflevector(y, y, 0, 1, 2, 3), r = __builtin_shufflevector(y, y, 4, 5, 6, 7);
+        std::memcpy(left + i, &l, sizeof(l));
+        std::memcpy(right + i, &r, sizeof(r));
+    };
+    int i = 0;
+    for (; i + 8 <= 4 * blocks; i += 8)
+    {
+        const Float8 x = load(i), z = load(i + 4);
+        Float8 y, w;
+        blockStep8<Mode>(columns, s, before, x, y, z, w);
+        store(i, y);
+        store(i + 4, w);
+    }
+    if (i < 4 * blocks)
+        store(i, blockStep<Mode>(columns, s, before, load(i)));
+    v.state[0] = __builtin_shufflevector(s, s, 0, 1, 2, 3);
+    v.state[1] = __builtin_shufflevector(s, s, 4, 5, 6, 7);
+    v.before = __builtin_shufflevector(before, Float8{}, 3, 7, 8, 8);
+}
+
+// In AVX registers (no fused multiply-add, so the samples are those of the four-lane form). The eight-lane
+// vectors stay inside: by value they would cross from this AVX function into ones without it.
+template <unsigned Mode>
+[[gnu::target("avx"), gnu::flatten]] void runBlocksWide(BlockVoice& v, int blocks) noexcept
+{
+    runBlocksBoth<Mode>(v, blocks);
+}
+
+// One channel in four lanes: an eight-lane permute has no SSE2 form. The two chains run side by side.
+template <unsigned Mode>
+void runBlocksNarrow(BlockVoice& v, int blocks) noexcept
+{
+    Float4 s[2], before[2];
+    float* const channel[2] = {v.left, v.right};
+    const Columns<Float4> columns{v.columns};
+    for (int c = 0; c < 2; ++c)
+    {
+        s[c] = v.state[c];
+        before[c] = Float4{0.0f, 0.0f, 0.0f, v.before[c]};
+    }
+    int i = 0;
+    for (; i + 8 <= 4 * blocks; i += 8)
+        for (int c = 0; c < 2; ++c)
+        {
+            Float4 x, z, y, w;
+            std::memcpy(&x, channel[c] + i, sizeof(x));
+            std::memcpy(&z, channel[c] + i + 4, sizeof(z));
+            blockStep8<Mode>(columns, s[c], before[c], x, y, z, w);
+            std::memcpy(channel[c] + i, &y, sizeof(y));
+            std::memcpy(channel[c] + i + 4, &w, sizeof(w));
+        }
+    if (i < 4 * blocks)
+        for (int c = 0; c < 2; ++c)
+        {
+            Float4 x;
+            std::memcpy(&x, channel[c] + i, sizeof(x));
+            const Float4 y = blockStep<Mode>(columns, s[c], before[c], x);
+            std::memcpy(channel[c] + i, &y, sizeof(y));
+        }
+    v.state[0] = s[0];
+    v.state[1] = s[1];
+    v.before = Float4{before[0][3], before[1][3], 0.0f, 0.0f};
+}
+
+template <unsigned Mode>
+void runBlocksIn(BlockVoice& v, int blocks) noexcept
+{
+    (kWideLanesAvailable ? runBlocksWide<Mode> : runBlocksNarrow<Mode>)(v, blocks);
+}
+
+// A voice's pass of `blocks` steps.
+void runBlocks(unsigned mode, BlockVoice& v, int blocks) noexcept
+{
+    switch (mode)
+    {
+    case M::LP12: runBlocksIn<M::LP12>(v, blocks); break;
+    case M::LP24: runBlocksIn<M::LP24>(v, blocks); break;
+    case M::HP12: runBlocksIn<M::HP12>(v, blocks); break;
+    case M::HP24: runBlocksIn<M::HP24>(v, blocks); break;
+    case M::BP12: runBlocksIn<M::BP12>(v, blocks); break;
+    case M::BP24: runBlocksIn<M::BP24>(v, blocks); break;
+    case M::NOTCH12: runBlocksIn<M::NOTCH12>(v, blocks); break;
+    default: runBlocksIn<M::NOTCH24>(v, blocks); break;
+    }
+}
 
 // A voice's state is in lanes 0 and 1; its lanes 2 and 3 stay 0, as its input there is 0.
 Float4 joinHalves(Float4 a, Float4 b) noexcept
@@ -497,18 +831,44 @@ bool CFilter_StateVariable::prepare(SvfVoice& v, Targets& t) noexcept
 
 float CFilter_StateVariable::glideFloor(int n) noexcept
 {
-    if (n != floorLength || rateRatio != floorRatio)
+    GlideFloor& f = floors[n & 3];
+    if (n != f.length || rateRatio != f.ratio)
     {
         const float keep = 1.0f - 0.01f * rateRatio;
         double power = 1.0, base = double(keep);
         for (int m = n; m > 0; m >>= 1, base *= base)
             if (m & 1)
                 power *= base;
-        floorValue = float(power * (1.0 - 1e-3));
-        floorLength = n;
-        floorRatio = rateRatio;
+        f.value = float(power * (1.0 - 1e-3));
+        f.length = n;
+        f.ratio = rateRatio;
     }
-    return floorValue;
+    return f.value;
+}
+
+bool CFilter_StateVariable::runsBlocks(const SvfVoice& v, const Targets& t, int n) noexcept
+{
+    if (t.saturating || mode % 3 == 0 || mode >= kNumModes || n < 4)
+        return false;
+    return onTargets(mode, v.g, v.q, t.gt, t.qt, 0.01f * rateRatio, glideFloor(n));
+}
+
+const CFilter_StateVariable::BlockMap& CFilter_StateVariable::blockMap(SvfVoice& v) noexcept
+{
+    const auto fits = [&](const BlockMap& map) noexcept { return map.mode == mode && map.g == v.g && map.q == v.q; };
+    if (fits(blockMaps[v.blockMap]))
+        return blockMaps[v.blockMap];
+    int j = 0;
+    while (j < kNumBlockMaps && !fits(blockMaps[j]))
+        ++j;
+    if (j == kNumBlockMaps)
+    {
+        j = nextBlockMap;
+        nextBlockMap = (j + 1) % kNumBlockMaps;
+        buildBlockMap(mode, v.g, v.q, blockMaps[j]);
+    }
+    v.blockMap = static_cast<unsigned char>(j);
+    return blockMaps[j];
 }
 
 void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
@@ -520,9 +880,23 @@ void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
     const float k = 0.01f * rateRatio;
     if (n <= 0 || channels == nullptr || channels[0] == nullptr)
         return;
+    int done = 0;
+    const bool blocks = channels[1] != nullptr && runsBlocks(v, t, n);
+    if (blocks)
+    {
+        BlockVoice b = enterBlocks(v, channels, blockMap(v));
+        runBlocks(mode, b, n / 4);
+        leaveBlocks(mode, b, v);
+        done = n & ~3;
+        if (done == n)
+            return;
+    }
     SvfLanes<> state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
     const Float4 gt = splat4(t.gt), qt = splat4(t.qt), sigma = splat4(t.sigma);
-    if (channels[1] != nullptr)
+    if (blocks) // the rest of a held pass
+        dispatch<false, true>(mode, state, OneVoice{channels[0] + done, channels[1] + done}, n - done, gt, qt,
+                              sigma, k);
+    else if (channels[1] != nullptr)
         dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k, glideFloor(n));
     else
         dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k, glideFloor(n));

@@ -54,10 +54,23 @@ public:
         Float4 s[6];
         float g, q;
         bool primed;
+        unsigned char blockMap; // where its block map was last found
         TickedModulation modulation;
     };
 
     const SvfVoice& voiceState(int voice) const noexcept { return voices[voice]; }
+
+    // Four or eight samples of a held two-pole pass in one step, for a mode and coefficients: columns of eight
+    // floats, a channel's four lanes twice (left and right side by side). Columns 0-3 take the four states (low
+    // and band of each stage) to their change over four samples, 4-7 the input before and inputs 0-2 to the
+    // states; 8-11 take the states, 12-16 the input before and inputs 0-3 to the four outputs; 17-20 take the
+    // states to their change over eight samples and 21-28 the input before and inputs 0-6 to the states.
+    struct alignas(32) BlockMap
+    {
+        float columns[29][8];
+        float g, q;
+        unsigned mode; // LP6 (no block mode) while empty
+    };
 
 private:
     // Smoothing targets of a voice for this slice; false when its mode renders nothing.
@@ -67,12 +80,27 @@ private:
         bool saturating;
     };
     bool prepare(SvfVoice& v, Targets& t) noexcept;
-    // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when n or the rate
-    // changes.
+    // Whether the voice's pass of n samples runs through block maps: a linear two-pole mode, and coefficients that
+    // the glide leaves as they are.
+    bool runsBlocks(const SvfVoice& v, const Targets& t, int n) noexcept;
+    // A block map for the voice's mode and coefficients: voices alike share one, and a new one takes the place of
+    // the one made longest ago.
+    const BlockMap& blockMap(SvfVoice& v) noexcept;
+    // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when the rate changes
+    // or a pass of another length takes its slot (slices of a few lengths take turns, each in a slot of its own).
     float glideFloor(int n) noexcept;
-    int floorLength = -1;
-    float floorRatio = 0.0f, floorValue = 0.0f;
+    struct GlideFloor
+    {
+        int length = -1;
+        float ratio = 0.0f, value = 0.0f;
+    };
+    GlideFloor floors[4];
 
     SvfVoice voices[128];
+    // Kept across notes: a map depends on nothing but its mode and coefficients. Voices alone use them, a few at a
+    // time.
+    static constexpr int kNumBlockMaps = 16;
+    BlockMap blockMaps[kNumBlockMaps] = {};
+    int nextBlockMap = 0;
 };
 } // namespace Tarq

@@ -6,6 +6,16 @@ namespace Tarq
 // built for the baseline: by value their calling convention differs between the two.
 using Float8 = float __attribute__((vector_size(32)));
 
+// Lane J of each four-lane half in all four lanes of that half (one in-lane permute); of four lanes, in all four.
+template <int J, class V>
+[[gnu::always_inline]] inline V spread(const V& v) noexcept
+{
+    if constexpr (sizeof(V) == sizeof(Float8))
+        return __builtin_shufflevector(v, v, J, J, J, J, J + 4, J + 4, J + 4, J + 4);
+    else
+        return __builtin_shufflevector(v, v, J, J, J, J);
+}
+
 // rows[r] holds four values of item r in its low half and four of item r + 4 in its high half; columns[m]
 // receives value m of items 0..7 in order (a four-by-four transpose inside each half).
 [[gnu::always_inline]] inline void transposeHalves(const Float8 (&rows)[4], Float8 (&columns)[4]) noexcept

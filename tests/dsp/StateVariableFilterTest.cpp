@@ -155,9 +155,11 @@ TEST_F(StateVariableFilter, SaturationThreshold)
     EXPECT_NE(out(0.01f), out(0.0101f));
 }
 
-// Two or four voices in one pass sound exactly as each alone, in every mode, gliding coefficients and saturation
+// Two or four voices in one pass sound as each alone, in every mode, gliding coefficients and saturation
 // included; also where one voice's coefficients glide while the others' are held, which a voice alone runs
 // without the glide: right after priming, and once their glide has settled an ulp or so short of the target.
+// Exactly so, but for a voice alone whose two-pole pass is held: it runs four samples a step through a block
+// map, rounded differently.
 TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
 {
     // Slices: 101 samples prime the coefficients, 100 move the first voice's targets only, 99 everyone's (the
@@ -217,8 +219,50 @@ TEST_F(StateVariableFilter, VoicesInOnePassMatchOneByOne)
                         joined.processFour(joinList, voiceIndex, n);
                     at += n;
                 }
-                EXPECT_EQ(0, std::memcmp(one.data(), all.data(), one.size() * sizeof(float)));
+                const bool blockMapped = saturation == 0.0f && mode % 3 != 0;
+                if (!blockMapped)
+                    EXPECT_EQ(0, std::memcmp(one.data(), all.data(), one.size() * sizeof(float)));
+                else
+                    for (size_t i = 0; i < one.size(); ++i)
+                        ASSERT_NEAR(one[i], all[i], 2e-6f * (1.0f + std::fabs(all[i]))) << "sample " << i;
             }
+}
+
+// Voices alone with held coefficients share a few block maps between them; more voices than maps, each with a
+// cutoff of its own and some alike, sound as each does in a filter of its own.
+TEST_F(StateVariableFilter, VoicesAloneSoundAsInAFilterOfTheirOwn)
+{
+    constexpr int kVoices = 40, kSlices = 3;
+    std::vector<std::vector<float>> together(2 * kVoices), apart;
+    for (int c = 0; c < 2 * kVoices; ++c)
+        for (int i = 0; i < kTick * kSlices; ++i)
+            together[size_t(c)].push_back(std::sin(0.01f * float((c + 3) * i)));
+    apart = together;
+    const auto prepared = [](CFilter_StateVariable& x) {
+        x.setSampleRate(kRate);
+        x.setMode(CFilter_StateVariable::LP24);
+        x.setParameter(0, 0.0f); // the voices' own cutoffs below
+    };
+    const auto slice = [](CFilter_StateVariable& x, std::vector<std::vector<float>>& out, int voice, int at) {
+        x.setVoiceParameter(0, voice, 0.2f + 0.02f * float(voice % 25));
+        x.tick(voice);
+        float* pair[2] = {out[size_t(2 * voice)].data() + at, out[size_t(2 * voice + 1)].data() + at};
+        x.process(pair, kTick, voice);
+    };
+    CFilter_StateVariable shared;
+    prepared(shared);
+    for (int at = 0; at < kTick * kSlices; at += kTick)
+        for (int voice = 0; voice < kVoices; ++voice)
+            slice(shared, together, voice, at);
+    for (int voice = 0; voice < kVoices; ++voice)
+    {
+        CFilter_StateVariable own;
+        prepared(own);
+        for (int at = 0; at < kTick * kSlices; at += kTick)
+            slice(own, apart, voice, at);
+        EXPECT_EQ(together[size_t(2 * voice)], apart[size_t(2 * voice)]) << "voice " << voice;
+        EXPECT_EQ(together[size_t(2 * voice + 1)], apart[size_t(2 * voice + 1)]) << "voice " << voice;
+    }
 }
 
 TEST_F(StateVariableFilter, ModesFollowTheirRecurrence)
