@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 #include <complex>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace Tarq
@@ -33,6 +35,40 @@ inline float frac(float v) noexcept
 }
 
 using Four = float __attribute__((vector_size(16)));
+// Four doubles as two halves: kept in two registers where a 32-byte vector type would go through memory.
+using TwoFloat = float __attribute__((vector_size(8)));
+using TwoDouble = double __attribute__((vector_size(16)));
+struct FourDouble
+{
+    TwoDouble low, high;
+    double operator[](int i) const noexcept { return i < 2 ? low[i] : high[i - 2]; }
+};
+inline FourDouble operator*(FourDouble a, FourDouble b) noexcept
+{
+    return {a.low * b.low, a.high * b.high};
+}
+inline FourDouble operator+(FourDouble a, FourDouble b) noexcept
+{
+    return {a.low + b.low, a.high + b.high};
+}
+inline FourDouble widen(Four x) noexcept
+{
+#if defined(__SSE2__)
+    return {_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))};
+#else
+    return {__builtin_convertvector(__builtin_shufflevector(x, x, 0, 1), TwoDouble),
+            __builtin_convertvector(__builtin_shufflevector(x, x, 2, 3), TwoDouble)};
+#endif
+}
+inline Four narrow(FourDouble x) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_movelh_ps(_mm_cvtpd_ps(x.low), _mm_cvtpd_ps(x.high));
+#else
+    const TwoFloat low = __builtin_convertvector(x.low, TwoFloat), high = __builtin_convertvector(x.high, TwoFloat);
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3);
+#endif
+}
 
 // The soft-sync window (4f(1 - f))^(1/4) of each lane's master phase.
 inline Four softWindow(Four master) noexcept
@@ -276,7 +312,7 @@ void SegmentOscillator::passEvents(const SegmentShape& shape, const float* dcTab
 {
     // Zero-length segments pass at once.
     float lastSegmentEnd = -1.0f;
-    for (int guard = 0; guard < 16 && (phase >= segmentEnd || masterPhase >= 1.0f); ++guard)
+    for (int guard = 0; guard < 16 && eventDue(); ++guard)
     {
         const float segmentLate = phase >= segmentEnd ? (phase - segmentEnd) / deltaS : -1.0f;
         const float masterLate = masterPhase >= 1.0f ? (masterPhase - 1.0f) / delta : -1.0f;
@@ -346,64 +382,88 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
     int row = std::clamp(int(segment), 0, shape.numRows - 1);
     float dc = dcTable[int(morph * 127.99f)];
     float deltaS = ratio * delta;
+    // The leaky integrator v = k v + u steps two samples at a time from the slice's start:
+    // v(i+1) = k^2 v(i-1) + (k u(i) + u(i+1)), with v(i) = k v(i-1) + u(i) beside it, so the chain from pair to
+    // pair is one multiply and one add. A pair's first sample may end a stretch; its input and factor wait here.
+    double v = value, firstInput = 0.0, firstKeep = 0.0;
+    bool half = false;
     int written = 0;
     while (written < n)
     {
         const int stretch = stretchLength(delta, deltaS, n - written);
         // The state lives in locals here: the output could alias the members, which would keep them in memory.
-        float slopeNow = slope, valueNow = value, master = masterPhase, own = phase;
+        float slopeNow = slope, master = masterPhase, own = phase;
         unsigned index = ringIndex;
         float* const o = out + written;
-        // v + r + (s - v) * d taken as v * (1 - d) + (r + s * d): the value's own chain is one multiply and one
-        // add a sample instead of a subtract, a multiply and an add.
-        const float keep = 1.0f - deltaS;
-        const int busy = std::min(stretch, int(live));
-        for (int i = 0; i < busy; ++i)
+        const double k = double(1.0f - deltaS), kk = k * k;
+        auto emit = [&](int i, double state) noexcept
         {
-            float* r = ring[index];
-            slopeNow += r[1];
-            valueNow = valueNow * keep + (r[0] + slopeNow * deltaS);
-            float y = valueNow + dc;
+            float y = float(state) + dc;
             if constexpr (Soft)
             {
                 const float f = frac(master);
                 y *= std::sqrt(std::sqrt(4.0f * f * (1.0f - f)));
             }
             o[i] = y;
-            r[0] = r[1] = 0.0f;
-            index = (index + 1) & (kRing - 1);
             master += delta;
             own += deltaS;
-        }
+        };
+        // Samples i0 up to i1 of the stretch, input(i) giving each one's integrator input in order.
+        auto run = [&](int i0, int i1, auto&& input) noexcept
+        {
+            int i = i0;
+            if (half && i < i1)
+            {
+                const double u = input(i);
+                v = (k * firstKeep) * v + (k * firstInput + u);
+                half = false;
+                emit(i++, v);
+            }
+            for (; i + 2 <= i1; i += 2)
+            {
+                const double u0 = input(i), u1 = input(i + 1);
+                emit(i, k * v + u0);
+                v = kk * v + (k * u0 + u1);
+                emit(i + 1, v);
+            }
+            if (i < i1)
+            {
+                firstInput = input(i);
+                firstKeep = k;
+                half = true;
+                emit(i, k * v + firstInput);
+            }
+        };
+        const int busy = std::min(stretch, int(live));
+        run(0, busy,
+            [&](int) noexcept
+            {
+                float* r = ring[index];
+                slopeNow += r[1];
+                const float u = r[0] + slopeNow * deltaS;
+                r[0] = r[1] = 0.0f;
+                index = (index + 1) & (kRing - 1);
+                return double(u);
+            });
         if (busy < stretch)
         {
             // The slots from here on are all +0: the same sums, the zero terms added once instead of per sample.
             slopeNow += 0.0f;
-            const float rise = 0.0f + slopeNow * deltaS;
-            for (int i = busy; i < stretch; ++i)
-            {
-                valueNow = valueNow * keep + rise;
-                float y = valueNow + dc;
-                if constexpr (Soft)
-                {
-                    const float f = frac(master);
-                    y *= std::sqrt(std::sqrt(4.0f * f * (1.0f - f)));
-                }
-                o[i] = y;
-                master += delta;
-                own += deltaS;
-            }
+            const double rise = double(0.0f + slopeNow * deltaS);
+            run(busy, stretch, [rise](int) noexcept { return rise; });
             index = (index + unsigned(stretch - busy)) & (kRing - 1);
         }
         live = std::uint8_t(int(live) - busy);
         slope = slopeNow;
-        value = valueNow;
         masterPhase = master;
         phase = own;
         ringIndex = std::uint8_t(index);
         written += stretch;
-        passEvents(shape, dcTable, m, delta, syncRatio, row, dc, deltaS);
+        if (eventDue()) passEvents(shape, dcTable, m, delta, syncRatio, row, dc, deltaS);
     }
+    // A pair left open at the slice's end closes as a single step.
+    if (half) v = firstKeep * v + firstInput;
+    value = v;
 }
 
 void SegmentOscillator::clearSlots(unsigned first, int count) noexcept
@@ -422,27 +482,32 @@ void SegmentOscillator::renderLanes(const SegmentShape& shape, const float* dcTa
         renderLanesImpl<false>(shape, dcTable, lanes, count, n);
 }
 
-// The copies run in the four lanes of one vector; each lane performs the operations of renderImpl in the same
-// order, so every copy comes out exactly as alone. A stretch ends for all lanes at the earliest event of any;
-// a lane whose own stretch ends there passes its events as renderImpl does, the others just go on. The rings
-// stay the copies' own: a sample reads and clears one slot of each.
+// The copies run in the lanes of one vector; each lane performs the operations of renderImpl in the same order,
+// so every copy comes out exactly as alone: its integrator steps in pairs from the slice's start as renderImpl's
+// does, which all lanes share. A stretch ends for all lanes at the earliest event of any; a lane whose own
+// stretch ends there passes its events as renderImpl does, the others just go on. The rings stay the copies' own:
+// a sample reads and clears one slot of each.
 template <bool Soft>
 void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
                                         int n) noexcept
 {
     using V = Four;
+    using D = FourDouble;
     int row[kLanes] = {}, left[kLanes] = {};
     float dc[kLanes] = {}, deltaS[kLanes] = {}, delta[kLanes] = {};
     float* out[kLanes];
     alignas(16) float spareOut[kLanes][4]; // room for a vector store
     unsigned step[kLanes];
-    // Unused lanes run a silent copy of their own, write one spare sample and never end their stretch.
-    SegmentOscillator spare;
+    // Unused lanes run a silent copy of their own, write one spare sample and never end their stretch. Made only
+    // when a lane is unused: clearing its ring is a cost per call.
+    alignas(SegmentOscillator) unsigned char spareBytes[sizeof(SegmentOscillator)];
+    SegmentOscillator* const spare =
+        count < kLanes ? ::new (static_cast<void*>(spareBytes)) SegmentOscillator() : nullptr;
     SegmentOscillator* osc[kLanes];
     for (int l = 0; l < kLanes; ++l)
     {
         const bool used = l < count;
-        SegmentOscillator& c = used ? *lanes[l].oscillator : spare;
+        SegmentOscillator& c = used ? *lanes[l].oscillator : *spare;
         osc[l] = &c;
         step[l] = used ? 1u : 0u;
         out[l] = used ? lanes[l].out : spareOut[l];
@@ -468,16 +533,17 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
     firstStretches(osc, delta, deltaS, count, n, left);
 #endif
     const V deltaV{delta[0], delta[1], delta[2], delta[3]};
+    D v{{osc[0]->value, osc[1]->value}, {osc[2]->value, osc[3]->value}}, firstInput{}, firstKeep{};
+    bool half = false;
     int written = 0;
     while (written < n)
     {
         const int stretch = std::min({left[0], left[1], left[2], left[3]});
         V slopeNow{osc[0]->slope, osc[1]->slope, osc[2]->slope, osc[3]->slope};
-        V valueNow{osc[0]->value, osc[1]->value, osc[2]->value, osc[3]->value};
         V master{osc[0]->masterPhase, osc[1]->masterPhase, osc[2]->masterPhase, osc[3]->masterPhase};
         V own{osc[0]->phase, osc[1]->phase, osc[2]->phase, osc[3]->phase};
         const V stepS{deltaS[0], deltaS[1], deltaS[2], deltaS[3]};
-        const V keep = 1.0f - stepS;
+        const D k = widen(1.0f - stepS), kk = k * k;
         const V offset{dc[0], dc[1], dc[2], dc[3]};
         unsigned i0 = osc[0]->ringIndex, i1 = osc[1]->ringIndex, i2 = osc[2]->ringIndex, i3 = osc[3]->ringIndex;
         float(*ring0)[2] = osc[0]->ring;
@@ -486,6 +552,47 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         float(*ring3)[2] = osc[3]->ring;
         float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
         const unsigned s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
+        // The output of one sample from its integrator value, as renderImpl's emit gives it; the own phase is left
+        // alone where it moves with the master phase.
+        auto shaped = [&](D state, auto ownApart) noexcept
+        {
+            V y = narrow(state) + offset;
+            if constexpr (Soft)
+            {
+                y *= softWindow(master);
+            }
+            master += deltaV;
+            if constexpr (decltype(ownApart)::value) own += stepS;
+            return y;
+        };
+        auto store = [&](int i, V y) noexcept
+        {
+            o0[unsigned(i) * s0] = y[0];
+            o1[unsigned(i) * s1] = y[1];
+            o2[unsigned(i) * s2] = y[2];
+            o3[unsigned(i) * s3] = y[3];
+        };
+        // One sample with integrator input u: a pair's first or its second, as renderImpl's run steps them.
+        auto next = [&](D u) noexcept
+        {
+            if (!half)
+            {
+                firstInput = u;
+                firstKeep = k;
+                half = true;
+                return shaped(k * v + u, std::true_type{});
+            }
+            v = (k * firstKeep) * v + (k * firstInput + u);
+            half = false;
+            return shaped(v, std::true_type{});
+        };
+        // Two samples from the start of a pair.
+        auto pair = [&](D u0, D u1, V& a, V& b, auto ownApart) noexcept
+        {
+            a = shaped(k * v + u0, ownApart);
+            v = kk * v + (k * u0 + u1);
+            b = shaped(v, ownApart);
+        };
         const int busy = std::min(stretch, int(std::max({osc[0]->live, osc[1]->live, osc[2]->live, osc[3]->live})));
         // In pieces of at most one ring: a slot is then read once in a piece, and the piece's slots are cleared
         // after it in one go instead of one store a slot and sample.
@@ -493,30 +600,31 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         {
             const unsigned starts[kLanes] = {i0, i1, i2, i3};
             const int end = std::min(busy, piece + kRing);
-            for (int i = piece; i < end; ++i)
+            auto input = [&]() noexcept
             {
-                float* r0 = ring0[i0];
-                float* r1 = ring1[i1];
-                float* r2 = ring2[i2];
-                float* r3 = ring3[i3];
+                const float* r0 = ring0[i0];
+                const float* r1 = ring1[i1];
+                const float* r2 = ring2[i2];
+                const float* r3 = ring3[i3];
                 slopeNow += V{r0[1], r1[1], r2[1], r3[1]};
-                valueNow = valueNow * keep + (V{r0[0], r1[0], r2[0], r3[0]} + slopeNow * stepS);
-                V y = valueNow + offset;
-                if constexpr (Soft)
-                {
-                    y *= softWindow(master);
-                }
-                o0[unsigned(i) * s0] = y[0];
-                o1[unsigned(i) * s1] = y[1];
-                o2[unsigned(i) * s2] = y[2];
-                o3[unsigned(i) * s3] = y[3];
+                const V u = V{r0[0], r1[0], r2[0], r3[0]} + slopeNow * stepS;
                 i0 = (i0 + 1) & (kRing - 1);
                 i1 = (i1 + 1) & (kRing - 1);
                 i2 = (i2 + 1) & (kRing - 1);
                 i3 = (i3 + 1) & (kRing - 1);
-                master += deltaV;
-                own += stepS;
+                return widen(u);
+            };
+            int i = piece;
+            if (half && i < end) store(i++, next(input()));
+            for (; i + 2 <= end; i += 2)
+            {
+                const D u0 = input(), u1 = input();
+                V a, b;
+                pair(u0, u1, a, b, std::true_type{});
+                store(i, a);
+                store(i + 1, b);
             }
+            if (i < end) store(i, next(input()));
             for (int l = 0; l < count; ++l)
                 osc[l]->clearSlots(starts[l], end - piece);
         }
@@ -525,45 +633,45 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             // Every lane's slots from here on are +0: the same sums, the zero terms added once instead of per
             // sample, and four samples of the four lanes turned into four stores.
             slopeNow += V{};
-            const V rise = V{} + slopeNow * stepS;
-            auto next = [&]() noexcept
-            {
-                valueNow = valueNow * keep + rise;
-                V y = valueNow + offset;
-                if constexpr (Soft)
-                {
-                    y *= softWindow(master);
-                }
-                master += deltaV;
-                own += stepS;
-                return y;
-            };
+            const D rise = widen(V{} + slopeNow * stepS);
             int i = busy;
+            if (half) store(i++, next(rise));
 #if defined(__SSE2__)
             float *p0 = o0 + unsigned(i) * s0, *p1 = o1 + unsigned(i) * s1, *p2 = o2 + unsigned(i) * s2,
                   *p3 = o3 + unsigned(i) * s3;
-            for (; i + 4 <= stretch; i += 4)
+            // Without sync the own phase equals the master phase and moves by the same step in every lane: the
+            // same adds, made once.
+            const bool together =
+                _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(own, master), _mm_cmpeq_ps(stepS, deltaV))) == 15;
+            auto quietFours = [&](auto ownApart) noexcept
             {
-                __m128 a = next(), b = next(), c = next(), d = next();
-                _MM_TRANSPOSE4_PS(a, b, c, d);
-                _mm_storeu_ps(p0, a);
-                _mm_storeu_ps(p1, b);
-                _mm_storeu_ps(p2, c);
-                _mm_storeu_ps(p3, d);
-                p0 += 4 * s0;
-                p1 += 4 * s1;
-                p2 += 4 * s2;
-                p3 += 4 * s3;
+                for (; i + 4 <= stretch; i += 4)
+                {
+                    V y[4];
+                    pair(rise, rise, y[0], y[1], ownApart);
+                    pair(rise, rise, y[2], y[3], ownApart);
+                    __m128 a = y[0], b = y[1], c = y[2], d = y[3];
+                    _MM_TRANSPOSE4_PS(a, b, c, d);
+                    _mm_storeu_ps(p0, a);
+                    _mm_storeu_ps(p1, b);
+                    _mm_storeu_ps(p2, c);
+                    _mm_storeu_ps(p3, d);
+                    p0 += 4 * s0;
+                    p1 += 4 * s1;
+                    p2 += 4 * s2;
+                    p3 += 4 * s3;
+                }
+            };
+            if (together)
+            {
+                quietFours(std::false_type{});
+                own = master;
             }
+            else
+                quietFours(std::true_type{});
 #endif
             for (; i < stretch; ++i)
-            {
-                const V y = next();
-                o0[unsigned(i) * s0] = y[0];
-                o1[unsigned(i) * s1] = y[1];
-                o2[unsigned(i) * s2] = y[2];
-                o3[unsigned(i) * s3] = y[3];
-            }
+                store(i, next(rise));
             const unsigned quiet = unsigned(stretch - busy);
             i0 = (i0 + quiet) & (kRing - 1);
             i1 = (i1 + quiet) & (kRing - 1);
@@ -576,7 +684,6 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         {
             SegmentOscillator& c = *osc[l];
             c.slope = slopeNow[l];
-            c.value = valueNow[l];
             c.masterPhase = master[l];
             c.phase = own[l];
             c.ringIndex = std::uint8_t(ends[l]);
@@ -584,9 +691,14 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             out[l] += stretch * int(step[l]);
             left[l] -= stretch;
             if (l >= count || left[l] > 0) continue;
-            c.passEvents(shape, dcTable, lanes[l].morph, delta[l], lanes[l].syncRatio, row[l], dc[l], deltaS[l]);
+            if (c.eventDue())
+                c.passEvents(shape, dcTable, lanes[l].morph, delta[l], lanes[l].syncRatio, row[l], dc[l], deltaS[l]);
             if (written < n) left[l] = c.stretchLength(delta[l], deltaS[l], n - written);
         }
     }
+    // A pair left open at the slice's end closes as a single step.
+    if (half) v = firstKeep * v + firstInput;
+    for (int l = 0; l < count; ++l)
+        osc[l]->value = v[l];
 }
 } // namespace Tarq

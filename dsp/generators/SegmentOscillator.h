@@ -41,7 +41,8 @@ struct SegmentOscillator
     // Slots from ringIndex on that may hold a correction; past them the ring is all zero until the next insert.
     std::uint8_t live = 0;
     float ring[kRing][2] = {};
-    float value = 0.0f;
+    // The integrator's state, double so that its steps of two samples add no drift of their own.
+    double value = 0.0;
     float morph = 0.0f;
     float gainLeft = 0.0f, gainRight = 0.0f;
     bool gainsStarted = false;
@@ -85,6 +86,7 @@ struct SegmentOscillator
     // stretchLength of the first `count` of four copies at once, n for the others.
     static void firstStretches(SegmentOscillator* const* osc, const float* delta, const float* deltaS, int count, int n,
                                int* left) noexcept;
+    bool eventDue() const noexcept { return phase >= segmentEnd || masterPhase >= 1.0f; }
     // The segment ends and master wraps that the last stretch reached, earliest first.
     void passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta, float syncRatio, int& row,
                     float& dc, float& deltaS) noexcept;

@@ -201,3 +201,45 @@ TEST(SegmentOscillator, LanesRenderEachCopyAsAlone)
                 }
             }
 }
+
+// The integrator steps in pairs from each slice's start, so only rounding may differ between slicings: one sample
+// a slice (every step a single one), odd and even lengths that leave a pair open at a stretch's or slice's end,
+// with and without a sync ratio that changes between slices, the integrator's factor changing at a master wrap.
+TEST(SegmentOscillator, SlicingChangesOnlyRounding)
+{
+    const SegmentShape* shapes[] = {&SegmentShape::sawtooth, &SegmentShape::triangle, &SegmentShape::pulse};
+    for (const SegmentShape* shape : shapes)
+        for (bool moving : {false, true})
+        {
+            float dc[128];
+            SegmentOscillator::computeDcTable(*shape, dc);
+            constexpr int kN = 4000;
+            auto render = [&](int slice)
+            {
+                SegmentOscillator osc;
+                osc.start(*shape, 0.3f, 0.4f);
+                std::vector<float> out(kN);
+                for (int done = 0, round = 0; done < kN; ++round)
+                {
+                    const int n = std::min(slice + (slice > 1 ? round % 3 : 0), kN - done);
+                    const float ratio = moving ? 1.3f + 0.4f * float((done / 500) % 2) : 1.0f;
+                    osc.render(*shape, dc, out.data() + done, n, 0.4f, 0.0021f, ratio);
+                    done += n;
+                }
+                return out;
+            };
+            const auto reference = render(1);
+            for (int slice : {7, 44, 300})
+            {
+                const auto out = render(slice);
+                double error = 0.0, level = 0.0;
+                for (int i = 0; i < kN; ++i)
+                {
+                    error += double(out[size_t(i)] - reference[size_t(i)]) * (out[size_t(i)] - reference[size_t(i)]);
+                    level += double(reference[size_t(i)]) * reference[size_t(i)];
+                }
+                EXPECT_LT(10.0 * std::log10(error / level + 1e-30), -120.0)
+                    << "rows " << shape->numRows << " moving " << moving << " slice " << slice;
+            }
+        }
+}
