@@ -170,8 +170,10 @@ void prefetchVoiceState(const LayerDSP& dsp, const LAY_PRESET& lay, const ORVEL_
     {
         if (lay.filters[k].enable == 0) continue;
         fetch(&dsp.filterEnvelope[k].voices[vi]);
-        if (dsp.currentKind[k] == int(LayerFilterKind::StateVariable))
-            fetch(&static_cast<const CFilter_StateVariable*>(dsp.currentFilter[k])->voiceState(vi).modulation);
+        // Typed through the layer's own instance of that kind: the current one may be any module.
+        const IDSPModule* svf = dsp.filterByKind[k][int(LayerFilterKind::StateVariable)];
+        if (svf != nullptr && dsp.currentFilter[k] == svf)
+            fetch(&static_cast<const CFilter_StateVariable*>(svf)->voiceState(vi).modulation);
     }
     for (u64 bits = slots; bits != 0; bits &= bits - 1)
     {

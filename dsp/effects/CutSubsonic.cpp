@@ -13,7 +13,6 @@ namespace Tarq::fx
 namespace
 {
 using Float4 = float __attribute__((vector_size(16)));
-using Float8 = float __attribute__((vector_size(32)));
 
 // Rows of the maps: lanes 0-3 hold the left channel's part, 4-7 the same numbers for the right one.
 enum Rows

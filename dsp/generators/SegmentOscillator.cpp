@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 #include <complex>
-#include <new>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -500,9 +500,8 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
     unsigned step[kLanes];
     // Unused lanes run a silent copy of their own, write one spare sample and never end their stretch. Made only
     // when a lane is unused: clearing its ring is a cost per call.
-    alignas(SegmentOscillator) unsigned char spareBytes[sizeof(SegmentOscillator)];
-    SegmentOscillator* const spare =
-        count < kLanes ? ::new (static_cast<void*>(spareBytes)) SegmentOscillator() : nullptr;
+    std::optional<SegmentOscillator> spare;
+    if (count < kLanes) spare.emplace();
     SegmentOscillator* osc[kLanes];
     for (int l = 0; l < kLanes; ++l)
     {

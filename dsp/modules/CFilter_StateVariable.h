@@ -37,13 +37,7 @@ public:
     // What storing the three values and tick make of them, straight from the arguments.
     void tickVoice(int voice, float first, float second, float third) noexcept override
     {
-        TickedModulation& m = voices[voice].modulation;
-        const float added[3] = {first, second, third};
-        for (int k = 0; k < 3; ++k)
-        {
-            m.effective[k] = clampUnit(params.values[k] + added[k]);
-            m.pending[k] = 0.0f;
-        }
+        voices[voice].modulation.tickWith(params, first, second, third);
     }
 
     unsigned mode = LP24;

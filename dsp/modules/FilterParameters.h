@@ -37,11 +37,14 @@ struct TickedModulation
         if (index >= 0 && index < 3)
             pending[index] = value;
     }
-    void tick(const FilterParameters& p) noexcept
+    void tick(const FilterParameters& p) noexcept { tickWith(p, pending[0], pending[1], pending[2]); }
+    // As storing the three values and ticking, without going through pending.
+    void tickWith(const FilterParameters& p, float first, float second, float third) noexcept
     {
+        const float added[3] = {first, second, third};
         for (int i = 0; i < 3; ++i)
         {
-            effective[i] = clampUnit(p.values[i] + pending[i]);
+            effective[i] = clampUnit(p.values[i] + added[i]);
             pending[i] = 0.0f;
         }
     }
