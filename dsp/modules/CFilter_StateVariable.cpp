@@ -475,9 +475,9 @@ T secondStageInput(unsigned mode, T low, T high, T band, T x) noexcept
 }
 
 // The recurrence in double over eight samples from states `start`, the input before and inputs x: the states
-// after four and after eight samples, and the first four outputs.
+// after four and after eight samples, and the eight outputs.
 void runInDouble(unsigned mode, double g, double q, const double (&start)[4], double before, const double (&x)[8],
-                 double (&after4)[4], double (&after8)[4], double (&y)[4]) noexcept
+                 double (&after4)[4], double (&after8)[4], double (&y)[8]) noexcept
 {
     const double d = mode == M::LP24 ? 1.05 : 1.0;
     double s0 = start[0], s2 = start[1], s3 = start[2], s5 = start[3];
@@ -497,18 +497,17 @@ void runInDouble(unsigned mode, double g, double q, const double (&start)[4], do
             s3 -= g * b2;
             s4 = d * b2 + secondStageInput(mode, s0, s1, b, x[t]) - s3;
         }
-        if (t < 4)
-            switch (mode)
-            {
-            case M::LP12: y[t] = s0; break;
-            case M::LP24: y[t] = s3; break;
-            case M::HP12: y[t] = s1; break;
-            case M::HP24: y[t] = s4; break;
-            case M::BP12: y[t] = b; break;
-            case M::BP24: y[t] = b2; break;
-            case M::NOTCH12: y[t] = x[t] - b; break;
-            default: y[t] = x[t] - b2; break;
-            }
+        switch (mode)
+        {
+        case M::LP12: y[t] = s0; break;
+        case M::LP24: y[t] = s3; break;
+        case M::HP12: y[t] = s1; break;
+        case M::HP24: y[t] = s4; break;
+        case M::BP12: y[t] = b; break;
+        case M::BP24: y[t] = b2; break;
+        case M::NOTCH12: y[t] = x[t] - b; break;
+        default: y[t] = x[t] - b2; break;
+        }
         double* const after = t == 3 ? after4 : t == 7 ? after8 : nullptr;
         if (after != nullptr)
         {
@@ -525,14 +524,14 @@ void runInDouble(unsigned mode, double g, double q, const double (&start)[4], do
 void buildBlockMap(unsigned mode, float gain, float damping, M::BlockMap& map) noexcept
 {
     std::memset(static_cast<void*>(map.columns), 0, sizeof(map.columns));
-    const auto put = [&](int column, const double (&v)[4], const double (&minus)[4]) noexcept {
+    const auto put = [&](int column, const double* v, const double* minus) noexcept {
         for (int t = 0; t < 4; ++t)
             map.columns[column][t] = map.columns[column][t + 4] = float(v[t] - minus[t]);
     };
     const double none[4] = {};
-    for (int c = 0; c < 12; ++c) // states 0-3, the input before (4), inputs 0-6 (5-11)
+    for (int c = 0; c < 13; ++c) // states 0-3, the input before (4), inputs 0-7 (5-12)
     {
-        double start[4] = {}, x[8] = {}, before = 0.0, after4[4], after8[4], y[4];
+        double start[4] = {}, x[8] = {}, before = 0.0, after4[4], after8[4], y[8];
         if (c < 4)
             start[c] = 1.0;
         else if (c == 4)
@@ -540,16 +539,14 @@ void buildBlockMap(unsigned mode, float gain, float damping, M::BlockMap& map) n
         else
             x[c - 5] = 1.0;
         runInDouble(mode, gain, damping, start, before, x, after4, after8, y);
-        put(17 + c, after8, start);
+        put(29 + c, y + 4, none);
+        if (c < 12) // input 7 reaches the states after eight samples as the input before the next step
+            put(17 + c, after8, start);
         if (c < 8)
             put(c, after4, start);
         if (c < 9)
             put(8 + c, y, none);
     }
-    double start[4] = {}, x[8] = {}, after4[4], after8[4], y[4];
-    x[3] = 1.0; // input 3 reaches the fourth output only
-    runInDouble(mode, gain, damping, start, 0.0, x, after4, after8, y);
-    put(16, y, none);
     map.g = gain;
     map.q = damping;
     map.mode = mode;
@@ -604,6 +601,19 @@ struct Columns
     }
 };
 
+// The states' part of four outputs or of the states some samples on, from columns `first` to `first` + 3 (to
+// `first` + 1 in one stage), summed as a tree.
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V fromStates(const Columns<V>& column, int first, const V& s) noexcept
+{
+    const V a = spread<0>(s), b = spread<1>(s);
+    if constexpr (runsTwoStages(Mode))
+        return (column(first) * a + column(first + 1) * b) +
+               (column(first + 2) * spread<2>(s) + column(first + 3) * spread<3>(s));
+    else
+        return column(first) * a + column(first + 1) * b;
+}
+
 // Four outputs from the states and inputs; the inputs' part summed apart.
 template <unsigned Mode, class V>
 [[gnu::always_inline]] inline V blockOutputs(const Columns<V>& column, const V& s, const V& before,
@@ -619,26 +629,15 @@ template <unsigned Mode, class V>
     else
         fromInputs = (fromInputs + (column(14) * spread<1>(x) + column(15) * spread<2>(x))) +
                      column(16) * spread<3>(x);
-    const V a = spread<0>(s), b = spread<1>(s);
-    if constexpr (runsTwoStages(Mode))
-        return ((column(8) * a + column(9) * b) + (column(10) * spread<2>(s) + column(11) * spread<3>(s))) +
-               fromInputs;
-    else
-        return (column(8) * a + column(9) * b) + fromInputs;
+    return fromStates<Mode>(column, 8, s) + fromInputs;
 }
 
-// The states `first` columns on: the states' part summed as a tree, then added to the states and the inputs'
-// part, so the chain from one state to the next is a permute, a multiply and three adds (two in one stage).
+// The states `first` columns on: the states' part added to the states and the inputs' part, so the chain from
+// one state to the next is a permute, a multiply and three adds (two in one stage).
 template <unsigned Mode, class V>
 [[gnu::always_inline]] inline V blockStates(const Columns<V>& column, int first, const V& s, const V& in) noexcept
 {
-    const V a = spread<0>(s), b = spread<1>(s);
-    if constexpr (runsTwoStages(Mode))
-        return ((column(first) * a + column(first + 1) * b) +
-                (column(first + 2) * spread<2>(s) + column(first + 3) * spread<3>(s))) +
-               (s + in);
-    else
-        return (column(first) * a + column(first + 1) * b) + (s + in);
+    return fromStates<Mode>(column, first, s) + (s + in);
 }
 
 // Four samples: outputs from the states, the input before and x; the states and the input before move on.
@@ -653,21 +652,39 @@ template <unsigned Mode, class V>
     return y;
 }
 
-// Eight samples, inputs x and z: the states four samples on give the later outputs, while the states eight on
-// come from the first ones directly, so the chain is that of four samples.
+// The outputs four to seven samples on from the states, the input before and the inputs x0-x3 and z.
+template <unsigned Mode, class V>
+[[gnu::always_inline]] inline V lateOutputs(const Columns<V>& column, const V& s, const V& xb, const V& x0,
+                                            const V& x1, const V& x2, const V& x3, const V& z) noexcept
+{
+    constexpr int lag = outputLag(Mode);
+    V late = column(37) * x3 + column(38) * spread<0>(z);
+    if constexpr (lag == 2)
+        late = late + column(39) * spread<1>(z);
+    else if constexpr (lag == 1)
+        late = late + (column(39) * spread<1>(z) + column(40) * spread<2>(z));
+    else
+        late = (late + (column(39) * spread<1>(z) + column(40) * spread<2>(z))) + column(41) * spread<3>(z);
+    const V fromInputs = ((column(33) * xb + column(34) * x0) + (column(35) * x1 + column(36) * x2)) + late;
+    return fromStates<Mode>(column, 29, s) + fromInputs;
+}
+
+// Eight samples, inputs x and z: the outputs and the states eight samples on all come from the first states
+// directly, so the chain is that of four samples, and the later outputs cost fewer operations than through the
+// states four samples on. The next states come first: the core takes in instructions in order, into short
+// queues, so the chain starts before the outputs' work fills them.
 template <unsigned Mode, class V>
 [[gnu::always_inline]] inline void blockStep8(const Columns<V>& column, V& s, V& before, const V& x, V& y,
                                               const V& z, V& w) noexcept
 {
     const V xb = spread<3>(before), x0 = spread<0>(x), x1 = spread<1>(x), x2 = spread<2>(x), x3 = spread<3>(x);
-    const V in4 = (column(4) * xb + column(5) * x0) + (column(6) * x1 + column(7) * x2);
     const V in8 = ((column(21) * xb + column(22) * x0) + (column(23) * x1 + column(24) * x2)) +
                   ((column(25) * x3 + column(26) * spread<0>(z)) +
                    (column(27) * spread<1>(z) + column(28) * spread<2>(z)));
-    y = blockOutputs<Mode>(column, s, before, x);
-    const V halfway = blockStates<Mode>(column, 0, s, in4);
-    w = blockOutputs<Mode>(column, halfway, x, z);
-    s = blockStates<Mode>(column, 17, s, in8);
+    const V start = s;
+    s = blockStates<Mode>(column, 17, start, in8);
+    y = blockOutputs<Mode>(column, start, before, x);
+    w = lateOutputs<Mode>(column, start, xb, x0, x1, x2, x3, z);
     before = z;
 }
 

@@ -58,10 +58,11 @@ public:
     // floats, a channel's four lanes twice (left and right side by side). Columns 0-3 take the four states (low
     // and band of each stage) to their change over four samples, 4-7 the input before and inputs 0-2 to the
     // states; 8-11 take the states, 12-16 the input before and inputs 0-3 to the four outputs; 17-20 take the
-    // states to their change over eight samples and 21-28 the input before and inputs 0-6 to the states.
+    // states to their change over eight samples and 21-28 the input before and inputs 0-6 to the states; 29-32
+    // take the states, 33-41 the input before and inputs 0-7 to the outputs four to seven samples on.
     struct alignas(32) BlockMap
     {
-        float columns[29][8];
+        float columns[42][8];
         float g, q;
         unsigned mode; // LP6 (no block mode) while empty
     };
