@@ -438,10 +438,13 @@ void OS::render(f32** outputs, i32 n)
         const LAY_PRESET& lay = preset.layers[L];
         // Looked up before the generators run, so that the loads are under way while they do.
         const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
-        // A voice filtered ahead only mixes: its filter balance is not looked up.
-        const float mix = filteredAhead[vi] ? 0.0f
-                                            : float(lay.filterRouting.mix) / 127.0f +
-                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
+        LayerDSP& dsp = layers[L];
+        // The filter balance counts only where the two filters run side by side, and a voice filtered ahead only
+        // mixes: neither looks it up.
+        const float mix = filteredAhead[vi] || !dsp.parallelRouting
+                              ? 0.0f
+                              : float(lay.filterRouting.mix) / 127.0f +
+                                    destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool renderedAhead = ahead[vi];
         float** pair = voicePair;
         if (renderedAhead)
@@ -490,7 +493,6 @@ void OS::render(f32** outputs, i32 n)
             sound(o.wavetableOctave.get(), octave);
             sound(o.fm.get(), main);
         }
-        LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
             end(i);
