@@ -357,6 +357,28 @@ void OS::render(f32** outputs, i32 n)
     };
     Parked parked[kNumLayers];
     u32 parkedLayers = 0;
+
+    // The scopes' switch is read once: the lone voice's mix below depends on it.
+    const bool scopes = visualisersEnabled.load(std::memory_order_relaxed) &&
+                        editorOpen.load(std::memory_order_relaxed) != 0;
+    u32 solo = preset.layerSoloMask;
+    for (u32 bits = solo; bits != 0; bits &= bits - 1)
+        if (preset.layers[__builtin_ctz(bits)].properties.enable == 0) solo &= ~(bits & -bits);
+    auto layerMixed = [&](int L) noexcept
+    {
+        const LAY_PROPERTIES& props = preset.layers[L].properties;
+        return (solo != 0 ? (solo >> L & 1) != 0 : props.mute == 0) && props.enable != 0;
+    };
+    // Layers routed straight to the main chain wait in the compensation line while it has a delay.
+    const bool directDelayed = latencyDelay.getDelay() > 0;
+    // A lone voice whose layer goes straight to the outputs adds into them what its layer's pair would have held
+    // and its layer is not mixed again: the same sums without the pair.
+    int directLayer = -1;
+    if (startCount == 1 && !scopes && !directDelayed)
+    {
+        const int L = voiceLayer[indexAt[0]];
+        if (preset.layers[L].properties.fxGroup == kMainFxGroup && layerMixed(L)) directLayer = L;
+    }
     float** freePairs[14];
     int freePairCount = 0;
     for (int g = 15; g >= 2; --g)
@@ -365,8 +387,6 @@ void OS::render(f32** outputs, i32 n)
     {
         const int L = voiceLayer[v.index];
         float** out = layerPair(L);
-        const bool first = (renderedLayers >> L & 1) == 0;
-        renderedLayers |= u32(1) << L;
         float fractions[2];
         for (int c = 0; c < 2; ++c)
         {
@@ -374,6 +394,13 @@ void OS::render(f32** outputs, i32 n)
             if (v.currentGains[c] <= v.targetGains[c] && v.age <= 4)
                 fractions[c] = 1.0f - float(preset.layers[L].amp.declick) * 0.9925f / 127.0f;
         }
+        if (L == directLayer)
+        {
+            addWrittenPairWithGainRamps(outputs, pair, n, v.currentGains, fractions, v.targetGains);
+            return;
+        }
+        const bool first = (renderedLayers >> L & 1) == 0;
+        renderedLayers |= u32(1) << L;
         // The layer's first voice writes its pair, which holds the last call's sum until then.
         if (first)
             writePairWithGainRamps(out, pair, n, v.currentGains, fractions, v.targetGains);
@@ -411,10 +438,13 @@ void OS::render(f32** outputs, i32 n)
         const LAY_PRESET& lay = preset.layers[L];
         // Looked up before the generators run, so that the loads are under way while they do.
         const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
-        // A voice filtered ahead only mixes: its filter balance is not looked up.
-        const float mix = filteredAhead[vi] ? 0.0f
-                                            : float(lay.filterRouting.mix) / 127.0f +
-                                                  destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
+        LayerDSP& dsp = layers[L];
+        // The filter balance counts only where the two filters run side by side, and a voice filtered ahead only
+        // mixes: neither looks it up.
+        const float mix = filteredAhead[vi] || !dsp.parallelRouting
+                              ? 0.0f
+                              : float(lay.filterRouting.mix) / 127.0f +
+                                    destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
         const bool renderedAhead = ahead[vi];
         float** pair = voicePair;
         if (renderedAhead)
@@ -463,7 +493,6 @@ void OS::render(f32** outputs, i32 n)
             sound(o.wavetableOctave.get(), octave);
             sound(o.fm.get(), main);
         }
-        LayerDSP& dsp = layers[L];
         if (!any && !pending)
         {
             end(i);
@@ -526,22 +555,14 @@ void OS::render(f32** outputs, i32 n)
     for (u32 bits = activeGroups; bits != 0; bits &= bits - 1)
         clearPair(groupPair(__builtin_ctz(bits)), n);
 
-    u32 solo = preset.layerSoloMask;
-    for (u32 bits = solo; bits != 0; bits &= bits - 1)
-        if (preset.layers[__builtin_ctz(bits)].properties.enable == 0) solo &= ~(bits & -bits);
-    // Layers routed straight to the main chain wait in the compensation line while it has a delay.
-    const bool directDelayed = latencyDelay.getDelay() > 0;
     u32 directLayers = 0;
-    const bool scopes = visualisersEnabled.load(std::memory_order_relaxed) &&
-                        editorOpen.load(std::memory_order_relaxed) != 0;
     // Without the scopes only the layers that rendered are looked at.
     for (u32 bits = scopes ? (u32(1) << kNumLayers) - 1 : renderedLayers; bits != 0; bits &= bits - 1)
     {
         const int L = __builtin_ctz(bits);
         const LAY_PROPERTIES& props = preset.layers[L].properties;
         const bool layerRendered = (renderedLayers >> L & 1) != 0;
-        const bool soloed = (solo >> L & 1) != 0;
-        const bool mixed = (solo != 0 ? soloed : props.mute == 0) && props.enable != 0 && layerRendered;
+        const bool mixed = layerRendered && layerMixed(L);
         if (mixed)
         {
             float** src = layerPair(L);

@@ -11,14 +11,24 @@ namespace
 {
 constexpr float kGainEpsilon = 6.1035156e-5f; // 2^-14
 
-// Writing puts the sum where adding into zeros would: 0 + x, not x, so that a -0 comes out as +0 as before.
-template <bool kWrite>
+enum class Into
+{
+    add,
+    write,
+    addWritten
+};
+
+// Writing puts the sum where adding into zeros would: 0 + x, not x, so that a -0 comes out as +0 as before; adding
+// what was written keeps that step.
+template <Into kInto>
 inline float into(float destination, float x) noexcept
 {
-    return (kWrite ? 0.0f : destination) + x;
+    if constexpr (kInto == Into::write) return 0.0f + x;
+    if constexpr (kInto == Into::addWritten) return destination + (0.0f + x);
+    return destination + x;
 }
 
-template <bool kWrite>
+template <Into kInto>
 float mixOne(float* destination, const float* source, int n, float startGain, float coefficient,
              float targetGain) noexcept
 {
@@ -26,25 +36,28 @@ float mixOne(float* destination, const float* source, int n, float startGain, fl
     {
         if (std::fabs(1.0f - targetGain) < kGainEpsilon)
             for (int i = 0; i < n; ++i)
-                destination[i] = into<kWrite>(destination[i], source[i]);
+                destination[i] = into<kInto>(destination[i], source[i]);
         else if (targetGain >= kGainEpsilon)
             for (int i = 0; i < n; ++i)
-                destination[i] = into<kWrite>(destination[i], source[i] * targetGain);
-        else if (kWrite)
+                destination[i] = into<kInto>(destination[i], source[i] * targetGain);
+        else if (kInto == Into::write)
             for (int i = 0; i < n; ++i)
                 destination[i] = 0.0f;
+        else if (kInto == Into::addWritten)
+            for (int i = 0; i < n; ++i)
+                destination[i] += 0.0f;
         return targetGain;
     }
     float g = startGain;
     for (int i = 0; i < n; ++i)
     {
-        destination[i] = into<kWrite>(destination[i], source[i] * g);
+        destination[i] = into<kInto>(destination[i], source[i] * g);
         g += (targetGain - g) * coefficient;
     }
     return g;
 }
 
-template <bool kWrite>
+template <Into kInto>
 void mixPair(float* const* destination, const float* const* source, int n, float* gains, const float* coefficients,
              const float* targets) noexcept
 {
@@ -64,17 +77,22 @@ void mixPair(float* const* destination, const float* const* source, int n, float
         // Written out: the compiler's own vector loop spends more on its overlap checks and tails than on
         // the few dozen samples of a control tick.
         const __m128 gain0 = _mm_set1_ps(g0), gain1 = _mm_set1_ps(g1);
-        auto base = [](const float* d) noexcept { return kWrite ? _mm_setzero_ps() : _mm_loadu_ps(d); };
+        auto sum = [](const float* d, __m128 x) noexcept
+        {
+            if constexpr (kInto == Into::write) return _mm_add_ps(_mm_setzero_ps(), x);
+            if constexpr (kInto == Into::addWritten) return _mm_add_ps(_mm_loadu_ps(d), _mm_add_ps(_mm_setzero_ps(), x));
+            return _mm_add_ps(_mm_loadu_ps(d), x);
+        };
         for (; i + 4 <= n; i += 4)
         {
-            _mm_storeu_ps(left + i, _mm_add_ps(base(left + i), _mm_mul_ps(_mm_loadu_ps(fromLeft + i), gain0)));
-            _mm_storeu_ps(right + i, _mm_add_ps(base(right + i), _mm_mul_ps(_mm_loadu_ps(fromRight + i), gain1)));
+            _mm_storeu_ps(left + i, sum(left + i, _mm_mul_ps(_mm_loadu_ps(fromLeft + i), gain0)));
+            _mm_storeu_ps(right + i, sum(right + i, _mm_mul_ps(_mm_loadu_ps(fromRight + i), gain1)));
         }
 #endif
         for (; i < n; ++i)
         {
-            left[i] = into<kWrite>(left[i], fromLeft[i] * g0);
-            right[i] = into<kWrite>(right[i], fromRight[i] * g1);
+            left[i] = into<kInto>(left[i], fromLeft[i] * g0);
+            right[i] = into<kInto>(right[i], fromRight[i] * g1);
         }
         gains[0] = g0;
         gains[1] = g1;
@@ -83,7 +101,7 @@ void mixPair(float* const* destination, const float* const* source, int n, float
     if (heldLeft || heldRight)
     {
         for (int c = 0; c < 2; ++c)
-            gains[c] = mixOne<kWrite>(destination[c], source[c], n, gains[c], coefficients[c], targets[c]);
+            gains[c] = mixOne<kInto>(destination[c], source[c], n, gains[c], coefficients[c], targets[c]);
         return;
     }
     float* left = destination[0];
@@ -94,9 +112,9 @@ void mixPair(float* const* destination, const float* const* source, int n, float
     const float t0 = targets[0], t1 = targets[1], c0 = coefficients[0], c1 = coefficients[1];
     for (int i = 0; i < n; ++i)
     {
-        left[i] = into<kWrite>(left[i], fromLeft[i] * g0);
+        left[i] = into<kInto>(left[i], fromLeft[i] * g0);
         g0 += (t0 - g0) * c0;
-        right[i] = into<kWrite>(right[i], fromRight[i] * g1);
+        right[i] = into<kInto>(right[i], fromRight[i] * g1);
         g1 += (t1 - g1) * c1;
     }
     gains[0] = g0;
@@ -107,18 +125,24 @@ void mixPair(float* const* destination, const float* const* source, int n, float
 float mixWithGainRamp(float* destination, const float* source, int n, float startGain, float coefficient,
                       float targetGain) noexcept
 {
-    return mixOne<false>(destination, source, n, startGain, coefficient, targetGain);
+    return mixOne<Into::add>(destination, source, n, startGain, coefficient, targetGain);
 }
 
 void mixPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
                           const float* coefficients, const float* targets) noexcept
 {
-    mixPair<false>(destination, source, n, gains, coefficients, targets);
+    mixPair<Into::add>(destination, source, n, gains, coefficients, targets);
 }
 
 void writePairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
                             const float* coefficients, const float* targets) noexcept
 {
-    mixPair<true>(destination, source, n, gains, coefficients, targets);
+    mixPair<Into::write>(destination, source, n, gains, coefficients, targets);
+}
+
+void addWrittenPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
+                                 const float* coefficients, const float* targets) noexcept
+{
+    mixPair<Into::addWritten>(destination, source, n, gains, coefficients, targets);
 }
 } // namespace Tarq

@@ -17,4 +17,9 @@ void mixPairWithGainRamps(float* const* destination, const float* const* source,
 // As mixPairWithGainRamps into a pair of zeros, for a destination that holds nothing yet: every sample written.
 void writePairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
                             const float* coefficients, const float* targets) noexcept;
+
+// Adds into destination what writePairWithGainRamps would have written into a pair of its own, sample for sample
+// the same sums, without that pair.
+void addWrittenPairWithGainRamps(float* const* destination, const float* const* source, int n, float* gains,
+                                 const float* coefficients, const float* targets) noexcept;
 } // namespace Tarq

@@ -154,6 +154,44 @@ TEST(TickRender, LayerRouting)
     }
 }
 
+// A lone voice whose layer goes straight to the outputs is mixed there without its layer's pair, unless the scopes
+// need the pair: both ways give the same samples, also while a second voice joins and leaves.
+TEST(TickRender, ALoneVoiceSoundsAsThroughItsLayersPair)
+{
+    auto play = [](bool scopes)
+    {
+        Engine t;
+        t.os.visualisersEnabled = scopes;
+        t.os.editorOpen = scopes ? 1 : 0;
+        juce::AudioBuffer<float> b(2, 441);
+        juce::MidiBuffer midi;
+        std::vector<float> out;
+        auto render = [&](int blocks)
+        {
+            for (int i = 0; i < blocks; ++i)
+            {
+                b.clear();
+                t.processor->processBlock(b, midi);
+                for (int c = 0; c < 2; ++c)
+                    out.insert(out.end(), b.getReadPointer(c), b.getReadPointer(c) + 441);
+            }
+        };
+        t.noteOn(60);
+        render(4);
+        t.noteOn(67);
+        render(3);
+        t.noteOff(67);
+        render(6);
+        t.noteOff(60);
+        render(10);
+        return out;
+    };
+    const auto direct = play(false), throughPair = play(true);
+    ASSERT_EQ(direct.size(), throughPair.size());
+    EXPECT_GT(TestAudio::peak(direct.data(), int(direct.size())), 0.01f);
+    EXPECT_EQ(0, std::memcmp(direct.data(), throughPair.data(), direct.size() * sizeof(float)));
+}
+
 TEST(TickRender, DeclickShapesTheOnset)
 {
     for (int declick : {0, 127})

@@ -1,6 +1,7 @@
 // A voice's pair is mixed into its layer with both channels' gain ramps in one loop; each channel must come out
 // as the one-channel mix makes it, whether both ramp, one has settled or both have. Writing into a pair that
-// holds nothing yet must give what adding into zeros gives, every sample written.
+// holds nothing yet must give what adding into zeros gives, every sample written; adding what would be written
+// must give what adding the written pair gives.
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(MixWithGainRamp, PairMixesEachChannelAsOneChannelMixDoes)
     constexpr int kN = 45;
     for (const Case& c : cases)
     {
-        float source[2][kN], one[2][kN], pair[2][kN], zeros[2][kN], written[2][kN];
+        float source[2][kN], one[2][kN], pair[2][kN], zeros[2][kN], written[2][kN], added[2][kN], addedTo[2][kN];
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < kN; ++i)
             {
@@ -38,6 +39,8 @@ TEST(MixWithGainRamp, PairMixesEachChannelAsOneChannelMixDoes)
                 one[ch][i] = pair[ch][i] = 0.25f * std::cos(0.11f * float(i));
                 zeros[ch][i] = 0.0f;
                 written[ch][i] = std::numeric_limits<float>::quiet_NaN();
+                // Some -0 samples, which stay -0 only where the written sum is -0 too.
+                added[ch][i] = addedTo[ch][i] = i % 5 == 2 ? -0.0f : 0.5f * std::sin(0.17f * float(i + ch));
             }
         float expected[2];
         for (int ch = 0; ch < 2; ++ch)
@@ -56,5 +59,10 @@ TEST(MixWithGainRamp, PairMixesEachChannelAsOneChannelMixDoes)
         run(zeros, mixPairWithGainRamps);
         run(written, writePairWithGainRamps);
         EXPECT_EQ(0, std::memcmp(zeros, written, sizeof(zeros))) << c.what;
+        run(added, addWrittenPairWithGainRamps);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < kN; ++i)
+                addedTo[ch][i] += written[ch][i];
+        EXPECT_EQ(0, std::memcmp(addedTo, added, sizeof(added))) << c.what;
     }
 }
