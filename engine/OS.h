@@ -237,6 +237,9 @@ public:
     std::atomic<Tarq::i32> shownHeldNoteCount{0};
     int getShownHeldNoteCount() const noexcept { return shownHeldNoteCount.load(std::memory_order_relaxed); }
     void publishNewestLayerVoices() noexcept;
+    // Audio thread: whether the last tick published the voices for an open editor (at first, whether the
+    // records above may still hold something to clear).
+    Tarq::u8 voicesPublished = 1;
     static void publishEnvelopeVoice(PublishedEnvelopeVoice& out, const Tarq::CModSource_DAHDSR& envelope,
                                      int voice) noexcept;
     // Per slot, what its generator took at the last control tick for the newest voice of each layer playing it
@@ -302,7 +305,7 @@ public:
     void restartArpLfos(int layer) noexcept;
     void runSequencer(int layer, Tarq::u8 featureByte) noexcept;
     void stepPatternPlayer(PatternPlayer& player, int layer, Tarq::u8 featureByte) noexcept;
-    Tarq::u8 evaluateMainModMatrix() noexcept;
+    void evaluateMainModMatrix() noexcept;
     void processPreviewNotes() noexcept;
     // The parts of a voice's update that are the same for every voice of a layer in one tick.
     struct LayerVoiceTick
@@ -317,7 +320,8 @@ public:
     // Worked out by the layer's first voice of the tick; the others only read it.
     const LayerVoiceTick& layerVoiceTick(int layer, bool globalModulated) noexcept
     {
-        return layerVoiceTickReady[layer] ? layerVoiceTicks[layer] : workOutLayerVoiceTick(layer, globalModulated);
+        return (layerVoiceTickReady >> layer & 1) != 0 ? layerVoiceTicks[layer]
+                                                       : workOutLayerVoiceTick(layer, globalModulated);
     }
     const LayerVoiceTick& workOutLayerVoiceTick(int layer, bool globalModulated) noexcept;
     // The layer part of the control tick: envelope times, drive, arpeggiated LFOs and the layer-wide sources.
@@ -327,6 +331,8 @@ public:
     template <bool layerModulated>
     void updateVoiceAs(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
+    // The lines of the voice at that place in the active list that its update reads, fetched ahead of it.
+    void prefetchActiveVoice(int position) noexcept;
     // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
     void tickFxGroups() noexcept;
     // Note hooks of the chains on an instrument-wide first note; the gates that follow notes start again.
@@ -411,10 +417,9 @@ public:
     Tarq::LayerDSP::LayerTick layerTicks[Tarq::kNumLayers];
     bool layerSettingsKnown[Tarq::kNumLayers] = {}, layerVoiceTickKnown[Tarq::kNumLayers] = {};
     Tarq::LayerDSP::VoiceSources voiceSources; // the voice update's inputs to its layer's sources
-    bool layerVoiceTickReady[Tarq::kNumLayers] = {}; // cleared at every tick's start
-    // Layers the last tick passed over: startVoice applies their settings before the voice starts.
-    bool layerSettingsPending[Tarq::kNumLayers] = {true, true, true, true, true, true, true, true,
-                                                   true, true, true, true, true, true, true, true};
+    Tarq::u32 layerVoiceTickReady = 0; // a bit per layer, cleared at every tick's start
+    // Bits of the layers the last tick passed over: startVoice applies their settings before the voice starts.
+    Tarq::u32 layerSettingsPending = (1u << Tarq::kNumLayers) - 1;
     // Bits of the layers the tick's layer pass must visit even without a voice: playable ones (as the preset's
     // update derives them), those with a multi-stage envelope or step source on, and those whose arpeggiator ran
     // in the last tick. Any other layer is passed over without its records being read.
@@ -448,7 +453,6 @@ public:
                                             Tarq::CModSource_LFO{1}};
         const Tarq::TolvenChannel* controllerState = nullptr;
     } mainModulation;
-    Tarq::u8 mainModulationReady = 1;
     Tarq::u8 tickInProgress = 0;
     Tarq::u16 changeCounters[kNumChangeCounters] = {};
     Tarq::i32 loadedPresetVersion = 0;

@@ -106,9 +106,8 @@ static_assert(ParameterLayout::kOscillatorBase <= 64);
 
 } // namespace
 
-u8 OS::evaluateMainModMatrix() noexcept
+void OS::evaluateMainModMatrix() noexcept
 {
-    std::atomic_ref<u8>(mainModulationReady).exchange(0);
     for (int i = 0; i < 24; ++i)
     {
         // The modulation page stores a slot's destination while this runs: one load per slot and tick. A slot
@@ -154,7 +153,6 @@ u8 OS::evaluateMainModMatrix() noexcept
         mainModOutput[i] = out;
         destinations.accumulate(destination * 129 + 128, tickStamp, out);
     }
-    return std::atomic_ref<u8>(mainModulationReady).exchange(1);
 }
 
 namespace
@@ -238,6 +236,14 @@ void OS::processPreviewNotes() noexcept
     if (locking) previewLock.exit();
 }
 
+void OS::prefetchActiveVoice(int position) noexcept
+{
+    const NoteVoice& v = activeVoice(position);
+    const int L = v.record->layer;
+    prefetchVoiceState(layers[L], preset.layers[L], oscillators, layerSounding[L].mask & v.record->oscillatorMask,
+                       v.index);
+}
+
 void OS::controlTick()
 {
     processPreviewNotes();
@@ -246,7 +252,8 @@ void OS::controlTick()
 
     const u8 s = tickStamp;
     tickStamp = u8(s + 1);
-    destinations.purgeAndSnapshot(u8(s - 1));
+    // The snapshot is read by the open editor's indicators only.
+    destinations.purgeAndSnapshot(u8(s - 1), editorOpen.load(std::memory_order_relaxed) != 0);
     publishNewestLayerVoices();
     publishedOscillatorVoiceTick.store(++oscillatorVoiceTick, std::memory_order_relaxed);
     evaluateMainModMatrix();
@@ -266,7 +273,7 @@ void OS::controlTick()
             if (c != 0) --c;
             if (c == 0) activityLive[w] &= ~(u64(1) << b);
         }
-    std::fill(std::begin(layerVoiceTickReady), std::end(layerVoiceTickReady), false);
+    layerVoiceTickReady = 0;
 
     int layerVoices[kNumLayers] = {};
     u32 voicedLayers = 0;
@@ -280,14 +287,11 @@ void OS::controlTick()
     // A layer outside these would only be marked as waiting for its next voice: its arpeggiator is off, it has
     // no voice and nothing that runs on its own.
     const u32 visited = playableLayers | sourceRunningLayers | arpActiveLayers | voicedLayers;
+    layerSettingsPending |= ~visited & ((1u << kNumLayers) - 1);
     u32 arpActive = 0;
-    for (int L = 0; L < kNumLayers; ++L)
+    for (u32 bits = visited; bits != 0; bits &= bits - 1)
     {
-        if ((visited >> L & 1) == 0)
-        {
-            layerSettingsPending[L] = true;
-            continue;
-        }
+        const int L = __builtin_ctz(bits);
         const LAY_PRESET& lay = preset.layers[L];
         LayerPlayState& play = layerPlay[L];
         play.arpActive = false;
@@ -329,7 +333,7 @@ void OS::controlTick()
         const bool freeRunning =
             play.arpActive || LayerDSP::anyEnabled(dsp.msegEnabled) || LayerDSP::anyEnabled(dsp.stepEnabled);
         if (layerVoices[L] == 0 && !freeRunning)
-            layerSettingsPending[L] = true;
+            layerSettingsPending |= 1u << L;
         else
             tickLayerSettings(L);
     }
@@ -410,13 +414,7 @@ void OS::controlTick()
     const int voiceCount = activeVoiceCount();
     for (int i = 0; i < voiceCount; ++i)
     {
-        if (i + 1 < voiceCount)
-        {
-            const NoteVoice& next = activeVoice(i + 1);
-            const int L = next.record->layer;
-            prefetchVoiceState(layers[L], preset.layers[L], oscillators,
-                               layerSounding[L].mask & next.record->oscillatorMask, next.index);
-        }
+        if (i + 1 < voiceCount) prefetchActiveVoice(i + 1);
         updateVoice(activeVoice(i), vibrato);
     }
 
@@ -583,7 +581,7 @@ constexpr u64 kVoiceTickBits = bitsOf({VD::global("volume"), VD::global("pan"), 
 
 void OS::tickLayerSettings(int L) noexcept
 {
-    layerSettingsPending[L] = false;
+    layerSettingsPending &= ~(1u << L);
     const LAY_PRESET& lay = preset.layers[L];
     const LayerPlayState& play = layerPlay[L];
     const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
@@ -681,7 +679,7 @@ namespace
 const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated) noexcept
 {
     LayerVoiceTick& t = layerVoiceTicks[L];
-    layerVoiceTickReady[L] = true;
+    layerVoiceTickReady |= 1u << L;
     const LAY_PRESET& lay = preset.layers[L];
     const bool ampMod = ampModifierOn, fltMod = filterModifierOn;
 
@@ -927,8 +925,8 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const float layerTranspose = layerModulated ? destinations.getSum(VD::layerId(L, VD::layerOwn("Tr")), vi) : 0.0f;
     // The open editor's pictures follow each layer's newest voice: only its values are published, and only while
     // an editor is open.
-    const bool newest = newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi &&
-                        editorOpen.load(std::memory_order_relaxed) != 0;
+    const bool newest = editorOpen.load(std::memory_order_relaxed) != 0 &&
+                        newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi;
     const float P = v.pitch + vibrato + B;
 
     for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)

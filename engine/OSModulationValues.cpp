@@ -46,9 +46,25 @@ int layerPartner(int position) noexcept
 
 void OS::publishNewestLayerVoices() noexcept
 {
-    // Only the open editor's displays read where the voices stand; without one the voices' envelopes are not
-    // copied out, and no voice shows as sounding. The newest voice of each layer is kept either way.
-    const bool shown = editorOpen.load(std::memory_order_relaxed) != 0;
+    // Only the open editor's displays read what is published here, so without one the voices are not walked at
+    // all. As the editor closes, every layer shows no voice once: an editor opening again shows nothing stale
+    // before its first tick.
+    shownVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
+    if (editorOpen.load(std::memory_order_relaxed) == 0)
+    {
+        if (voicesPublished == 0) return;
+        voicesPublished = 0;
+        for (auto& bits : soundingVoices)
+            bits.store(0, std::memory_order_release);
+        for (int l = 0; l < kNumLayers; ++l)
+        {
+            newestLayerVoice[size_t(l)].store(-1, std::memory_order_relaxed);
+            for (auto& out : newestEnvelopeVoices[size_t(l)])
+                publishEnvelopeVoice(out, layers[l].ampEnvelope, -1);
+        }
+        return;
+    }
+    voicesPublished = 1;
     i16 newest[kNumLayers];
     i32 age[kNumLayers];
     for (int l = 0; l < kNumLayers; ++l)
@@ -62,16 +78,13 @@ void OS::publishNewestLayerVoices() noexcept
         const NoteVoice& v = activeVoice(p);
         const int l = v.record != nullptr ? v.record->layer : -1;
         if (l < 0 || l >= kNumLayers || v.index < 0 || v.index >= Tolven::kNoteEventPoolSize) continue;
-        if (shown)
-        {
-            auto& out = publishedVoices[size_t(v.index)];
-            out.layer.store(i8(l), std::memory_order_relaxed);
-            LayerDSP& dsp = layers[l];
-            publishEnvelopeVoice(out.envelopes[0], dsp.ampEnvelope, v.index);
-            publishEnvelopeVoice(out.envelopes[1], dsp.filterEnvelope[0], v.index);
-            publishEnvelopeVoice(out.envelopes[2], dsp.filterEnvelope[1], v.index);
-            sounding[v.index / 64] |= u64(1) << (v.index % 64);
-        }
+        auto& out = publishedVoices[size_t(v.index)];
+        out.layer.store(i8(l), std::memory_order_relaxed);
+        LayerDSP& dsp = layers[l];
+        publishEnvelopeVoice(out.envelopes[0], dsp.ampEnvelope, v.index);
+        publishEnvelopeVoice(out.envelopes[1], dsp.filterEnvelope[0], v.index);
+        publishEnvelopeVoice(out.envelopes[2], dsp.filterEnvelope[1], v.index);
+        sounding[v.index / 64] |= u64(1) << (v.index % 64);
         // A tie goes to the later voice in the list.
         if (v.age > age[l]) continue;
         age[l] = v.age;
@@ -79,11 +92,9 @@ void OS::publishNewestLayerVoices() noexcept
     }
     for (size_t w = 0; w < soundingVoices.size(); ++w)
         soundingVoices[w].store(sounding[w], std::memory_order_release);
-    shownVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
     for (int l = 0; l < kNumLayers; ++l)
     {
         newestLayerVoice[size_t(l)].store(newest[l], std::memory_order_relaxed);
-        if (!shown) continue;
         const int v = newest[l];
         LayerDSP& dsp = layers[l];
         const CModSource_DAHDSR* envelopes[3] = {&dsp.ampEnvelope, &dsp.filterEnvelope[0], &dsp.filterEnvelope[1]};

@@ -271,7 +271,7 @@ void OS::triggerLayerModulators(int v, LayerDSP& dsp, const LAY_PRESET& lay) noe
 
 NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity, int cents) noexcept
 {
-    if (layerSettingsPending[L]) tickLayerSettings(L);
+    if ((layerSettingsPending >> L & 1) != 0) tickLayerSettings(L);
     const LAY_PRESET& lay = preset.layers[L];
     LayerPlayState& play = layerPlay[L];
     const LayerSounding& sounding = layerSounding[L];

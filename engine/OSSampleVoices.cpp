@@ -341,8 +341,8 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
              slot.retroSecond != nullptr ? M2(VD::oscillatorOwn("Up")) : 0.0f);
 
     // Like the synth kinds' pictures, the sample pictures are published only while an editor shows them.
-    if (newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi &&
-        editorOpen.load(std::memory_order_relaxed) != 0)
+    if (editorOpen.load(std::memory_order_relaxed) != 0 &&
+        newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi)
         publishSampleVoice(o, L, vi, p);
 }
 

@@ -17,7 +17,8 @@ u64 pack(i32 key, f32 amount) noexcept
 
 ModDestinationMap::ModDestinationMap(int ids, int slots)
     : idCount(std::max(1, ids)), slotsPerId(std::max(1, slots)), entries(new Entry[kCapacity]),
-      index(new i16[kIndexSize]), presence(new u64[size_t((idCount + 63) / 64)]()), perId(new u16[size_t(idCount)]()),
+      index(new i16[kIndexSize]), presence(new u64[size_t((idCount + 63) / 64)]()),
+      allVoices(new f32[size_t(idCount)]()), perId(new u16[size_t(idCount)]()),
       snapshot(new std::atomic<u64>[kSnapshotSize])
 {
     std::fill(index.get(), index.get() + kIndexSize, kEmpty);
@@ -59,11 +60,13 @@ bool ModDestinationMap::accumulate(int key, u8 stamp, float amount) noexcept
         {
             e.amount = e.stamp == stamp ? e.amount + amount : amount;
             e.stamp = stamp;
+            if (key - id * slotsPerId == slotsPerId - 1) allVoices[size_t(id)] = e.amount;
             return true;
         }
     }
     if (count >= kCapacity) return false;
     entries[size_t(count)] = Entry{key, amount, stamp};
+    if (key - id * slotsPerId == slotsPerId - 1) allVoices[size_t(id)] = amount;
     index[size_t(h)] = i16(count);
     ++count;
     ++perId[size_t(id)];
@@ -76,6 +79,7 @@ void ModDestinationMap::eraseAt(int d) noexcept
 {
     const int key = entries[size_t(d)].key;
     const int id = key / slotsPerId;
+    if (key - id * slotsPerId == slotsPerId - 1) allVoices[size_t(id)] = 0.0f;
     --regionCounts[regionOf(id)];
     if (--perId[size_t(id)] == 0) presence[size_t(id >> 6)] &= ~(u64(1) << (id & 63));
 
@@ -111,7 +115,7 @@ void ModDestinationMap::eraseAt(int d) noexcept
     count = last;
 }
 
-void ModDestinationMap::purgeAndSnapshot(u8 staleStamp) noexcept
+void ModDestinationMap::purgeAndSnapshot(u8 staleStamp, bool publish) noexcept
 {
     int copied = 0;
     for (int i = 0; i < count;)
@@ -121,12 +125,13 @@ void ModDestinationMap::purgeAndSnapshot(u8 staleStamp) noexcept
             eraseAt(i); // the last entry moved into i: look at it again
             continue;
         }
-        if (copied < kSnapshotSize)
+        if (publish && copied < kSnapshotSize)
             snapshot[size_t(copied++)].store(pack(entries[size_t(i)].key, entries[size_t(i)].amount),
                                              std::memory_order_relaxed);
         ++i;
     }
-    snapshotCount.exchange(copied, std::memory_order_acq_rel);
+    if (publish || snapshotCount.load(std::memory_order_relaxed) != 0)
+        snapshotCount.exchange(copied, std::memory_order_acq_rel);
 }
 
 float ModDestinationMap::publishedValue(int key) const noexcept
@@ -144,6 +149,7 @@ void ModDestinationMap::clear() noexcept
 {
     std::fill(index.get(), index.get() + kIndexSize, kEmpty);
     std::fill(presence.get(), presence.get() + (idCount + 63) / 64, u64(0));
+    std::fill(allVoices.get(), allVoices.get() + idCount, 0.0f);
     std::fill(perId.get(), perId.get() + idCount, u16(0));
     std::fill(std::begin(regionCounts), std::end(regionCounts), 0);
     count = 0;

@@ -51,13 +51,9 @@ class ModDestinationMap
     static int regionOf(int id) noexcept;
     static constexpr int layerRegion(int layer) noexcept { return 2 + layer; }
 
-    // m(id): the amount for all voices.
-    float getAll(int id) const noexcept
-    {
-        if (!isModulated(id)) return 0.0f;
-        const int i = find(id * slotsPerId + slotsPerId - 1);
-        return i < 0 ? 0.0f : entries[size_t(i)].amount;
-    }
+    // m(id): the amount for all voices. The presence bits are dense and mostly cached; a modulated id's amount
+    // is read from its own slot, without a search.
+    float getAll(int id) const noexcept { return isModulated(id) ? allVoices[size_t(id)] : 0.0f; }
     // m(id, voice) alone.
     float getVoice(int id, int voice) const noexcept
     {
@@ -79,8 +75,9 @@ class ModDestinationMap
     // The link lists' spelling of accumulate.
     void addValue(int key, Tarq::u8 stamp, float amount) noexcept { accumulate(key, stamp, amount); }
 
-    // Erases every entry last written with staleStamp and copies the others into the snapshot.
-    void purgeAndSnapshot(Tarq::u8 staleStamp) noexcept;
+    // Erases every entry last written with staleStamp and copies the others into the snapshot. Without
+    // publish, while nothing reads the snapshot, it is emptied instead (once).
+    void purgeAndSnapshot(Tarq::u8 staleStamp, bool publish = true) noexcept;
     void clear() noexcept;
 
     int size() const noexcept { return count; }
@@ -111,6 +108,9 @@ class ModDestinationMap
     std::unique_ptr<Entry[]> entries;
     std::unique_ptr<Tarq::i16[]> index;
     std::unique_ptr<Tarq::u64[]> presence;
+    // The amount of each id's all-voices entry as the entry holds it, 0 while there is none: the most read
+    // look-up waits on one load, where a search waits on the index and then on the entry.
+    std::unique_ptr<Tarq::f32[]> allVoices;
     // Entries per parameter, so a purge clears a parameter's bit only with its last entry.
     std::unique_ptr<Tarq::u16[]> perId;
     // Key in the high half, the amount's bits in the low half.

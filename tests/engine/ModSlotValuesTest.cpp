@@ -45,6 +45,7 @@ struct Played
     {
         processor->setRateAndBufferSizeDetails(44100.0, 512);
         processor->prepareToPlay(44100.0, 512);
+        os.editorOpen = 1; // the newest voices are published only while an editor shows them
     }
     void block(const juce::MidiBuffer& midi = {})
     {
@@ -92,6 +93,36 @@ TEST(ModSlotValues, SlotsReadWhatTheLastTickPublished)
     EXPECT_EQ(log.entries[0].text, "layer (#0) mod dest not found: nosuch");
     EXPECT_EQ(s.os.getModSlotTargetValue(5), 0.0f) << "an empty main slot is no miss";
     EXPECT_EQ(log.entries.size(), 1u);
+}
+
+// Only an open editor reads the voices a tick publishes: once it closes, no voice shows as sounding or newest,
+// and as it opens again the next tick publishes them as before.
+TEST(ModSlotValues, VoicesArePublishedWhileAnEditorIsOpen)
+{
+    Played s;
+    juce::MidiBuffer on;
+    on.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+    s.block(on);
+    const auto published = [&s]
+    {
+        const int voice = s.os.newestLayerVoice[0].load();
+        if (voice < 0) return -1;
+        const Tarq::u64 bits = s.os.soundingVoices[size_t(voice / 64)].load();
+        return (bits >> (voice % 64) & 1) != 0 ? voice : -2;
+    };
+    const int voice = published();
+    ASSERT_GE(voice, 0);
+
+    s.os.editorOpen = 0;
+    s.block();
+    EXPECT_EQ(published(), -1);
+    for (const auto& bits : s.os.soundingVoices)
+        EXPECT_EQ(bits.load(), 0u);
+    EXPECT_EQ(s.os.getShownVoiceCount(), 1) << "the voice meters count without an editor";
+
+    s.os.editorOpen = 1;
+    s.block();
+    EXPECT_EQ(published(), voice);
 }
 
 // The modulation page stores a slot's resolved destination while the audio thread ticks (a race a thread

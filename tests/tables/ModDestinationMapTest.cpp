@@ -32,6 +32,10 @@ TEST(ModDestinationMap, SumsWithinATickAndLivesOneTickMore)
     m.purgeAndSnapshot(Tarq::u8(stamp - 1));
     EXPECT_FLOAT_EQ(m.getValue(key(500, 128)), 0.75f);
     EXPECT_EQ(m.getSnapshotCount(), 1);
+    // While nothing reads the snapshot, a purge empties it and keeps the entries.
+    m.purgeAndSnapshot(Tarq::u8(stamp - 1), false);
+    EXPECT_EQ(m.getSnapshotCount(), 0);
+    EXPECT_FLOAT_EQ(m.getValue(key(500, 128)), 0.75f);
     m.purgeAndSnapshot(stamp);
     EXPECT_EQ(m.getValue(key(500, 128)), 0.0f);
     EXPECT_EQ(m.getSnapshotCount(), 0);
@@ -69,8 +73,9 @@ TEST(ModDestinationMap, FixedCapacityAgainstAReferenceMap)
             it = it->second.second == stale ? reference.erase(it) : std::next(it);
         for (int w = 0; w < 60; ++w)
         {
-            // A few hot keys that collide often, and many one-off keys.
-            const int k = w % 3 == 0 ? key(small(rng), slots(rng) % 4) : key(ids(rng), slots(rng));
+            // A few hot keys that collide often (all-voices slots among them), and many one-off keys.
+            const int hot = slots(rng) % 4;
+            const int k = w % 3 == 0 ? key(small(rng), hot == 3 ? 128 : hot) : key(ids(rng), slots(rng));
             const float a = float(small(rng)) * 0.01f;
             if (!m.accumulate(k, stamp, a)) continue;
             auto& e = reference[k];
@@ -80,6 +85,11 @@ TEST(ModDestinationMap, FixedCapacityAgainstAReferenceMap)
         ASSERT_EQ(m.size(), int(reference.size())) << "tick " << tick;
         for (const auto& [k, e] : reference)
             ASSERT_FLOAT_EQ(m.getValue(k), e.first) << "key " << k;
+        // The all-voices amount read by id is the entry's own, and 0 once the entry is gone.
+        for (int id = 0; id <= 40; ++id)
+            ASSERT_EQ(m.getAll(id), m.getValue(key(id, 128))) << "id " << id << ", tick " << tick;
+        for (const auto& [k, e] : reference)
+            if (k % 129 == 128) ASSERT_EQ(m.getAll(k / 129), m.getValue(k)) << "key " << k;
         // The presence bits of a span, word-aligned or not and up to the last id, agree with the one-id test.
         for (const int first : {0, 5, 63, 64, 100 + tick, 255, kIds - 70, kIds - 1})
         {
@@ -88,6 +98,10 @@ TEST(ModDestinationMap, FixedCapacityAgainstAReferenceMap)
                 ASSERT_EQ((bits >> b & 1) != 0, m.isModulated(first + b)) << "from " << first << " bit " << b;
         }
     }
+
+    m.clear();
+    for (int id = 0; id <= 40; ++id)
+        ASSERT_EQ(m.getAll(id), 0.0f) << "cleared, id " << id;
 
     // A full table refuses new keys instead of growing; existing ones still sum.
     ModDestinationMap full(kIds, 129);
