@@ -237,39 +237,45 @@ void SegmentOscillator::insert(float valueStep, float slopeStep, float t) noexce
     const float f = x0 - float(i0);
     const float* a = impulseTables().rows[i0];
     const float* b = impulseTables().rows[i0 + 1];
-    // The steps of all taps, interleaved as the ring is, then added into it in the two runs either side of its wrap.
-    alignas(16) float steps[2 * kRing];
 #if defined(__SSE2__)
+    // Four taps at a time, each pair of them added into two neighbouring slots at once; a pair that meets the
+    // ring's wrap goes to its last and first slot.
+    float* const flat = ring[0];
     const __m128 fraction = _mm_set1_ps(f), scale = _mm_setr_ps(valueStep, slopeStep, valueStep, slopeStep);
-    for (int k = 0; k < kRing; k += 4)
+    auto addPair = [flat](unsigned slot, __m128 steps) noexcept
+    {
+        if (slot != kRing - 1)
+        {
+            float* const to = flat + 2 * slot;
+            _mm_storeu_ps(to, _mm_add_ps(_mm_loadu_ps(to), steps));
+        }
+        else
+        {
+            float* const last = flat + 2 * (kRing - 1);
+            _mm_storel_pi(reinterpret_cast<__m64*>(last),
+                          _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(last)), steps));
+            _mm_storel_pi(reinterpret_cast<__m64*>(flat),
+                          _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(flat)),
+                                     _mm_movehl_ps(steps, steps)));
+        }
+    };
+    const unsigned first = ringIndex; // a local: the ring's stores could otherwise change it
+    for (unsigned k = 0; k < unsigned(kRing); k += 4)
     {
         const __m128 t0 = _mm_load_ps(a + k), t1 = _mm_load_ps(b + k);
         const __m128 h = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), fraction));
-        _mm_store_ps(steps + 2 * k, _mm_mul_ps(_mm_unpacklo_ps(h, h), scale));
-        _mm_store_ps(steps + 2 * k + 4, _mm_mul_ps(_mm_unpackhi_ps(h, h), scale));
+        addPair((first + k) & (kRing - 1), _mm_mul_ps(_mm_unpacklo_ps(h, h), scale));
+        addPair((first + k + 2) & (kRing - 1), _mm_mul_ps(_mm_unpackhi_ps(h, h), scale));
     }
 #else
     for (int k = 0; k < kRing; ++k)
     {
         const float h = a[k] + (b[k] - a[k]) * f;
-        steps[2 * k] = valueStep * h;
-        steps[2 * k + 1] = slopeStep * h;
+        float* slot = ring[(ringIndex + k) & (kRing - 1)];
+        slot[0] += valueStep * h;
+        slot[1] += slopeStep * h;
     }
 #endif
-    float* const flat = ring[0];
-    const int first = 2 * int(ringIndex), head = 2 * kRing - first;
-    auto add = [](float* to, const float* from, int count) noexcept
-    {
-        int j = 0;
-#if defined(__SSE2__)
-        for (; j + 4 <= count; j += 4)
-            _mm_storeu_ps(to + j, _mm_add_ps(_mm_loadu_ps(to + j), _mm_loadu_ps(from + j)));
-#endif
-        for (; j < count; ++j)
-            to[j] += from[j];
-    };
-    add(flat + first, steps, head);
-    add(flat, steps + head, first);
     live = kRing;
 }
 
@@ -523,13 +529,6 @@ void SegmentOscillator::turnRingTo(unsigned index) noexcept
     ringIndex = std::uint8_t(index);
 }
 
-void SegmentOscillator::clearSlots(unsigned first, int count) noexcept
-{
-    const int head = std::min(count, kRing - int(first));
-    std::fill(ring[first], ring[first] + 2 * head, 0.0f);
-    if (count > head) std::fill(ring[0], ring[0] + 2 * (count - head), 0.0f);
-}
-
 void SegmentOscillator::renderLanes(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
                                     int n, bool soft) noexcept
 {
@@ -610,10 +609,10 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         const D k = widen(1.0f - stepS), kk = k * k;
         const V offset{dc[0], dc[1], dc[2], dc[3]};
         unsigned index = osc[0]->ringIndex;
-        const float* const ring0 = osc[0]->ring[0];
-        const float* const ring1 = osc[1]->ring[0];
-        const float* const ring2 = osc[2]->ring[0];
-        const float* const ring3 = osc[3]->ring[0];
+        float* const ring0 = osc[0]->ring[0];
+        float* const ring1 = osc[1]->ring[0];
+        float* const ring2 = osc[2]->ring[0];
+        float* const ring3 = osc[3]->ring[0];
         float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
         const unsigned s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
         // The output of one sample from its integrator value, as renderImpl's emit gives it; the own phase is left
@@ -658,69 +657,68 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             b = shaped(v, ownApart);
         };
         const int busy = std::min(stretch, int(std::max({osc[0]->live, osc[1]->live, osc[2]->live, osc[3]->live})));
-        // In pieces of at most one ring: a slot is then read once in a piece, and the piece's slots are cleared
-        // after it in one go instead of one store a slot and sample.
-        for (int piece = 0; piece < busy; piece += kRing)
+        // A sample reads its slot of every ring and clears it.
+        auto input = [&]() noexcept
         {
-            const unsigned start = index;
-            const int end = std::min(busy, piece + kRing);
-            auto input = [&]() noexcept
+            const unsigned at = 2 * index;
+            slopeNow += V{ring0[at + 1], ring1[at + 1], ring2[at + 1], ring3[at + 1]};
+            const V u = V{ring0[at], ring1[at], ring2[at], ring3[at]} + slopeNow * stepS;
+            ring0[at] = ring0[at + 1] = ring1[at] = ring1[at + 1] = 0.0f;
+            ring2[at] = ring2[at + 1] = ring3[at] = ring3[at + 1] = 0.0f;
+            index = (index + 1) & (kRing - 1);
+            return widen(u);
+        };
+        for (int i = 0; i < busy;)
+        {
+            const int beforeWrap = std::min(busy, i + int(kRing - index));
+#if defined(__SSE2__)
+            // Four slots of each ring turned into four samples of the four lanes, and back into four stores.
+            for (; i + 4 <= beforeWrap; i += 4)
             {
                 const unsigned at = 2 * index;
-                slopeNow += V{ring0[at + 1], ring1[at + 1], ring2[at + 1], ring3[at + 1]};
-                const V u = V{ring0[at], ring1[at], ring2[at], ring3[at]} + slopeNow * stepS;
-                index = (index + 1) & (kRing - 1);
-                return widen(u);
-            };
-            for (int i = piece; i < end;)
-            {
-                const int beforeWrap = std::min(end, i + int(kRing - index));
-#if defined(__SSE2__)
-                // Four slots of each ring turned into four samples of the four lanes, and back into four stores.
-                for (; i + 4 <= beforeWrap; i += 4)
+                // Slot pairs (value, slope, value, slope) of each lane, turned into a value row and a slope
+                // row of the four lanes per slot.
+                __m128 a0 = _mm_loadu_ps(ring0 + at), a1 = _mm_loadu_ps(ring1 + at), a2 = _mm_loadu_ps(ring2 + at),
+                       a3 = _mm_loadu_ps(ring3 + at);
+                __m128 b0 = _mm_loadu_ps(ring0 + at + 4), b1 = _mm_loadu_ps(ring1 + at + 4),
+                       b2 = _mm_loadu_ps(ring2 + at + 4), b3 = _mm_loadu_ps(ring3 + at + 4);
+                for (float* r : {ring0, ring1, ring2, ring3})
                 {
-                    const unsigned at = 2 * index;
-                    // Slot pairs (value, slope, value, slope) of each lane, turned into a value row and a slope
-                    // row of the four lanes per slot.
-                    __m128 a0 = _mm_loadu_ps(ring0 + at), a1 = _mm_loadu_ps(ring1 + at),
-                           a2 = _mm_loadu_ps(ring2 + at), a3 = _mm_loadu_ps(ring3 + at);
-                    __m128 b0 = _mm_loadu_ps(ring0 + at + 4), b1 = _mm_loadu_ps(ring1 + at + 4),
-                           b2 = _mm_loadu_ps(ring2 + at + 4), b3 = _mm_loadu_ps(ring3 + at + 4);
-                    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
-                    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
-                    const V values[4] = {a0, a2, b0, b2}, slopes[4] = {a1, a3, b1, b3};
-                    D u[4];
-                    for (int j = 0; j < 4; ++j)
-                    {
-                        slopeNow += slopes[j];
-                        u[j] = widen(values[j] + slopeNow * stepS);
-                    }
-                    index = (index + 4) & (kRing - 1);
-                    V y[4];
-                    if (half)
-                    {
-                        y[0] = next(u[0]);
-                        pair(u[1], u[2], y[1], y[2], std::true_type{});
-                        y[3] = next(u[3]);
-                    }
-                    else
-                    {
-                        pair(u[0], u[1], y[0], y[1], std::true_type{});
-                        pair(u[2], u[3], y[2], y[3], std::true_type{});
-                    }
-                    __m128 a = y[0], b = y[1], c = y[2], d = y[3];
-                    _MM_TRANSPOSE4_PS(a, b, c, d);
-                    _mm_storeu_ps(o0 + unsigned(i) * s0, a);
-                    _mm_storeu_ps(o1 + unsigned(i) * s1, b);
-                    _mm_storeu_ps(o2 + unsigned(i) * s2, c);
-                    _mm_storeu_ps(o3 + unsigned(i) * s3, d);
+                    _mm_storeu_ps(r + at, _mm_setzero_ps());
+                    _mm_storeu_ps(r + at + 4, _mm_setzero_ps());
                 }
-#endif
-                for (; i < beforeWrap; ++i)
-                    store(i, next(input()));
+                _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+                _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+                const V values[4] = {a0, a2, b0, b2}, slopes[4] = {a1, a3, b1, b3};
+                D u[4];
+                for (int j = 0; j < 4; ++j)
+                {
+                    slopeNow += slopes[j];
+                    u[j] = widen(values[j] + slopeNow * stepS);
+                }
+                index = (index + 4) & (kRing - 1);
+                V y[4];
+                if (half)
+                {
+                    y[0] = next(u[0]);
+                    pair(u[1], u[2], y[1], y[2], std::true_type{});
+                    y[3] = next(u[3]);
+                }
+                else
+                {
+                    pair(u[0], u[1], y[0], y[1], std::true_type{});
+                    pair(u[2], u[3], y[2], y[3], std::true_type{});
+                }
+                __m128 a = y[0], b = y[1], c = y[2], d = y[3];
+                _MM_TRANSPOSE4_PS(a, b, c, d);
+                _mm_storeu_ps(o0 + unsigned(i) * s0, a);
+                _mm_storeu_ps(o1 + unsigned(i) * s1, b);
+                _mm_storeu_ps(o2 + unsigned(i) * s2, c);
+                _mm_storeu_ps(o3 + unsigned(i) * s3, d);
             }
-            for (int l = 0; l < count; ++l)
-                osc[l]->clearSlots(start, end - piece);
+#endif
+            for (; i < beforeWrap; ++i)
+                store(i, next(input()));
         }
         if (busy < stretch)
         {

@@ -95,7 +95,5 @@ struct SegmentOscillator
                     float& dc, float& deltaS) noexcept;
     // Moves the ring's contents so that they start at slot `index`: the ring reads the same from there on.
     void turnRingTo(unsigned index) noexcept;
-    // Zeroes `count` (at most kRing) slots of the ring from `first` on, wrapping.
-    void clearSlots(unsigned first, int count) noexcept;
 };
 } // namespace Tarq
