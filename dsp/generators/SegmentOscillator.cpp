@@ -181,10 +181,33 @@ float SegmentShape::slopeOf(int row, float m) const noexcept
     return duration > 0.0f ? (endValue(row, m) - startValue(row, m)) / duration : 0.0f;
 }
 
+namespace
+{
+// The impulse table, and beside it the same points by offset: row j holds the 32 taps table[j + 64 k], so that an
+// insert at offset j reads rows j and j + 1 in order. Row 64 is the taps of offset 0 one sample on.
+struct ImpulseTables
+{
+    std::vector<float> table = designImpulse();
+    alignas(32) float rows[SegmentOscillator::kTablePoints + 1][SegmentOscillator::kRing];
+
+    ImpulseTables()
+    {
+        for (int j = 0; j <= SegmentOscillator::kTablePoints; ++j)
+            for (int k = 0; k < SegmentOscillator::kRing; ++k)
+                rows[j][k] = table[size_t(j + SegmentOscillator::kTablePoints * k)];
+    }
+};
+
+const ImpulseTables& impulseTables() noexcept
+{
+    static const ImpulseTables tables;
+    return tables;
+}
+} // namespace
+
 const float* SegmentOscillator::impulseTable() noexcept
 {
-    static const std::vector<float> table = designImpulse();
-    return table.data();
+    return impulseTables().table.data();
 }
 
 float SegmentOscillator::impulse(float tau) noexcept
@@ -209,18 +232,50 @@ void SegmentOscillator::computeDcTable(const SegmentShape& shape, float* dcTable
 
 void SegmentOscillator::insert(float valueStep, float slopeStep, float t) noexcept
 {
-    const float* table = impulseTable();
     const float x0 = t * float(kTablePoints);
     const int i0 = std::min(int(x0), kTablePoints - 1);
     const float f = x0 - float(i0);
+    const float* a = impulseTables().rows[i0];
+    const float* b = impulseTables().rows[i0 + 1];
+#if defined(__SSE2__)
+    // Four taps at a time, each pair of them added into two neighbouring slots at once; a pair that meets the
+    // ring's wrap goes to its last and first slot.
+    float* const flat = ring[0];
+    const __m128 fraction = _mm_set1_ps(f), scale = _mm_setr_ps(valueStep, slopeStep, valueStep, slopeStep);
+    auto addPair = [flat](unsigned slot, __m128 steps) noexcept
+    {
+        if (slot != kRing - 1)
+        {
+            float* const to = flat + 2 * slot;
+            _mm_storeu_ps(to, _mm_add_ps(_mm_loadu_ps(to), steps));
+        }
+        else
+        {
+            float* const last = flat + 2 * (kRing - 1);
+            _mm_storel_pi(reinterpret_cast<__m64*>(last),
+                          _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(last)), steps));
+            _mm_storel_pi(reinterpret_cast<__m64*>(flat),
+                          _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(flat)),
+                                     _mm_movehl_ps(steps, steps)));
+        }
+    };
+    const unsigned first = ringIndex; // a local: the ring's stores could otherwise change it
+    for (unsigned k = 0; k < unsigned(kRing); k += 4)
+    {
+        const __m128 t0 = _mm_load_ps(a + k), t1 = _mm_load_ps(b + k);
+        const __m128 h = _mm_add_ps(t0, _mm_mul_ps(_mm_sub_ps(t1, t0), fraction));
+        addPair((first + k) & (kRing - 1), _mm_mul_ps(_mm_unpacklo_ps(h, h), scale));
+        addPair((first + k + 2) & (kRing - 1), _mm_mul_ps(_mm_unpackhi_ps(h, h), scale));
+    }
+#else
     for (int k = 0; k < kRing; ++k)
     {
-        const int i = i0 + k * kTablePoints;
-        const float h = table[i] + (table[i + 1] - table[i]) * f;
+        const float h = a[k] + (b[k] - a[k]) * f;
         float* slot = ring[(ringIndex + k) & (kRing - 1)];
         slot[0] += valueStep * h;
         slot[1] += slopeStep * h;
     }
+#endif
     live = kRing;
 }
 
@@ -466,11 +521,12 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
     value = v;
 }
 
-void SegmentOscillator::clearSlots(unsigned first, int count) noexcept
+void SegmentOscillator::turnRingTo(unsigned index) noexcept
 {
-    const int head = std::min(count, kRing - int(first));
-    std::fill(ring[first], ring[first] + 2 * head, 0.0f);
-    if (count > head) std::fill(ring[0], ring[0] + 2 * (count - head), 0.0f);
+    // A ring with nothing live is all zero.
+    if (live > 0)
+        std::rotate(ring[0], ring[0] + 2 * ((unsigned(ringIndex) - index) & (kRing - 1)), ring[0] + 2 * kRing);
+    ringIndex = std::uint8_t(index);
 }
 
 void SegmentOscillator::renderLanes(const SegmentShape& shape, const float* dcTable, const Lane* lanes, int count,
@@ -531,6 +587,14 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
 #if defined(__SSE2__)
     firstStretches(osc, delta, deltaS, count, n, left);
 #endif
+    // One ring index for all lanes, so that a sample reads every ring at the same slot and runs of slots load as
+    // vectors. The unused lanes' spare ring is all zero and needs no turning.
+    const unsigned common = osc[0]->ringIndex;
+    for (int l = 1; l < kLanes; ++l)
+        if (l >= count)
+            osc[l]->ringIndex = std::uint8_t(common);
+        else if (osc[l]->ringIndex != common)
+            osc[l]->turnRingTo(common);
     const V deltaV{delta[0], delta[1], delta[2], delta[3]};
     D v{{osc[0]->value, osc[1]->value}, {osc[2]->value, osc[3]->value}}, firstInput{}, firstKeep{};
     bool half = false;
@@ -544,11 +608,11 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         const V stepS{deltaS[0], deltaS[1], deltaS[2], deltaS[3]};
         const D k = widen(1.0f - stepS), kk = k * k;
         const V offset{dc[0], dc[1], dc[2], dc[3]};
-        unsigned i0 = osc[0]->ringIndex, i1 = osc[1]->ringIndex, i2 = osc[2]->ringIndex, i3 = osc[3]->ringIndex;
-        float(*ring0)[2] = osc[0]->ring;
-        float(*ring1)[2] = osc[1]->ring;
-        float(*ring2)[2] = osc[2]->ring;
-        float(*ring3)[2] = osc[3]->ring;
+        unsigned index = osc[0]->ringIndex;
+        float* const ring0 = osc[0]->ring[0];
+        float* const ring1 = osc[1]->ring[0];
+        float* const ring2 = osc[2]->ring[0];
+        float* const ring3 = osc[3]->ring[0];
         float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
         const unsigned s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
         // The output of one sample from its integrator value, as renderImpl's emit gives it; the own phase is left
@@ -593,39 +657,68 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             b = shaped(v, ownApart);
         };
         const int busy = std::min(stretch, int(std::max({osc[0]->live, osc[1]->live, osc[2]->live, osc[3]->live})));
-        // In pieces of at most one ring: a slot is then read once in a piece, and the piece's slots are cleared
-        // after it in one go instead of one store a slot and sample.
-        for (int piece = 0; piece < busy; piece += kRing)
+        // A sample reads its slot of every ring and clears it.
+        auto input = [&]() noexcept
         {
-            const unsigned starts[kLanes] = {i0, i1, i2, i3};
-            const int end = std::min(busy, piece + kRing);
-            auto input = [&]() noexcept
+            const unsigned at = 2 * index;
+            slopeNow += V{ring0[at + 1], ring1[at + 1], ring2[at + 1], ring3[at + 1]};
+            const V u = V{ring0[at], ring1[at], ring2[at], ring3[at]} + slopeNow * stepS;
+            ring0[at] = ring0[at + 1] = ring1[at] = ring1[at + 1] = 0.0f;
+            ring2[at] = ring2[at + 1] = ring3[at] = ring3[at + 1] = 0.0f;
+            index = (index + 1) & (kRing - 1);
+            return widen(u);
+        };
+        for (int i = 0; i < busy;)
+        {
+            const int beforeWrap = std::min(busy, i + int(kRing - index));
+#if defined(__SSE2__)
+            // Four slots of each ring turned into four samples of the four lanes, and back into four stores.
+            for (; i + 4 <= beforeWrap; i += 4)
             {
-                const float* r0 = ring0[i0];
-                const float* r1 = ring1[i1];
-                const float* r2 = ring2[i2];
-                const float* r3 = ring3[i3];
-                slopeNow += V{r0[1], r1[1], r2[1], r3[1]};
-                const V u = V{r0[0], r1[0], r2[0], r3[0]} + slopeNow * stepS;
-                i0 = (i0 + 1) & (kRing - 1);
-                i1 = (i1 + 1) & (kRing - 1);
-                i2 = (i2 + 1) & (kRing - 1);
-                i3 = (i3 + 1) & (kRing - 1);
-                return widen(u);
-            };
-            int i = piece;
-            if (half && i < end) store(i++, next(input()));
-            for (; i + 2 <= end; i += 2)
-            {
-                const D u0 = input(), u1 = input();
-                V a, b;
-                pair(u0, u1, a, b, std::true_type{});
-                store(i, a);
-                store(i + 1, b);
+                const unsigned at = 2 * index;
+                // Slot pairs (value, slope, value, slope) of each lane, turned into a value row and a slope
+                // row of the four lanes per slot.
+                __m128 a0 = _mm_loadu_ps(ring0 + at), a1 = _mm_loadu_ps(ring1 + at), a2 = _mm_loadu_ps(ring2 + at),
+                       a3 = _mm_loadu_ps(ring3 + at);
+                __m128 b0 = _mm_loadu_ps(ring0 + at + 4), b1 = _mm_loadu_ps(ring1 + at + 4),
+                       b2 = _mm_loadu_ps(ring2 + at + 4), b3 = _mm_loadu_ps(ring3 + at + 4);
+                for (float* r : {ring0, ring1, ring2, ring3})
+                {
+                    _mm_storeu_ps(r + at, _mm_setzero_ps());
+                    _mm_storeu_ps(r + at + 4, _mm_setzero_ps());
+                }
+                _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+                _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+                const V values[4] = {a0, a2, b0, b2}, slopes[4] = {a1, a3, b1, b3};
+                D u[4];
+                for (int j = 0; j < 4; ++j)
+                {
+                    slopeNow += slopes[j];
+                    u[j] = widen(values[j] + slopeNow * stepS);
+                }
+                index = (index + 4) & (kRing - 1);
+                V y[4];
+                if (half)
+                {
+                    y[0] = next(u[0]);
+                    pair(u[1], u[2], y[1], y[2], std::true_type{});
+                    y[3] = next(u[3]);
+                }
+                else
+                {
+                    pair(u[0], u[1], y[0], y[1], std::true_type{});
+                    pair(u[2], u[3], y[2], y[3], std::true_type{});
+                }
+                __m128 a = y[0], b = y[1], c = y[2], d = y[3];
+                _MM_TRANSPOSE4_PS(a, b, c, d);
+                _mm_storeu_ps(o0 + unsigned(i) * s0, a);
+                _mm_storeu_ps(o1 + unsigned(i) * s1, b);
+                _mm_storeu_ps(o2 + unsigned(i) * s2, c);
+                _mm_storeu_ps(o3 + unsigned(i) * s3, d);
             }
-            if (i < end) store(i, next(input()));
-            for (int l = 0; l < count; ++l)
-                osc[l]->clearSlots(starts[l], end - piece);
+#endif
+            for (; i < beforeWrap; ++i)
+                store(i, next(input()));
         }
         if (busy < stretch)
         {
@@ -671,13 +764,8 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
 #endif
             for (; i < stretch; ++i)
                 store(i, next(rise));
-            const unsigned quiet = unsigned(stretch - busy);
-            i0 = (i0 + quiet) & (kRing - 1);
-            i1 = (i1 + quiet) & (kRing - 1);
-            i2 = (i2 + quiet) & (kRing - 1);
-            i3 = (i3 + quiet) & (kRing - 1);
+            index = (index + unsigned(stretch - busy)) & (kRing - 1);
         }
-        const unsigned ends[kLanes] = {i0, i1, i2, i3};
         written += stretch;
         for (int l = 0; l < kLanes; ++l)
         {
@@ -685,7 +773,7 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
             c.slope = slopeNow[l];
             c.masterPhase = master[l];
             c.phase = own[l];
-            c.ringIndex = std::uint8_t(ends[l]);
+            c.ringIndex = std::uint8_t(index);
             c.live = std::uint8_t(std::max(0, int(c.live) - stretch));
             out[l] += stretch * int(step[l]);
             left[l] -= stretch;

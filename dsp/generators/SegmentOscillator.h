@@ -73,6 +73,9 @@ struct SegmentOscillator
     static float impulse(float tau) noexcept;
     // 2,048 points at 64 per sample plus a trailing 0.
     static const float* impulseTable() noexcept;
+    // Adds a value step and a slope step, t of a sample (0 <= t < 1) before the ring's first slot, as the impulse's
+    // 32 taps into the slots from ringIndex on.
+    void insert(float valueStep, float slopeStep, float t) noexcept;
 
   private:
     template <bool Soft>
@@ -90,8 +93,7 @@ struct SegmentOscillator
     // The segment ends and master wraps that the last stretch reached, earliest first.
     void passEvents(const SegmentShape& shape, const float* dcTable, float m, float delta, float syncRatio, int& row,
                     float& dc, float& deltaS) noexcept;
-    void insert(float valueStep, float slopeStep, float t) noexcept;
-    // Zeroes `count` (at most kRing) slots of the ring from `first` on, wrapping.
-    void clearSlots(unsigned first, int count) noexcept;
+    // Moves the ring's contents so that they start at slot `index`: the ring reads the same from there on.
+    void turnRingTo(unsigned index) noexcept;
 };
 } // namespace Tarq

@@ -243,3 +243,93 @@ TEST(SegmentOscillator, SlicingChangesOnlyRounding)
             }
         }
 }
+
+// Each tap of an insert is the table lerped at its offset, times the steps, added into its slot: every table offset
+// and fractions within it, from ring positions that put the wrap anywhere in the 32 taps.
+TEST(SegmentOscillator, InsertAddsTheLerpedTapsAroundTheRing)
+{
+    const float* table = SegmentOscillator::impulseTable();
+    for (unsigned first : {0u, 1u, 2u, 17u, 30u, 31u})
+        for (int j = 0; j < 64; ++j)
+            for (float within : {0.0f, 0.37f, 0.999f})
+            {
+                SegmentOscillator osc;
+                for (int s = 0; s < 32; ++s)
+                {
+                    osc.ring[s][0] = 0.25f * float(s) - 3.0f;
+                    osc.ring[s][1] = 1.0f / float(s + 3);
+                }
+                osc.ringIndex = std::uint8_t(first);
+                const SegmentOscillator before = osc;
+                const float t = (float(j) + within) / 64.0f, valueStep = -0.83f, slopeStep = 0.0137f;
+                osc.insert(valueStep, slopeStep, t);
+                const float x = t * 64.0f;
+                const int i0 = std::min(int(x), 63);
+                const float f = x - float(i0);
+                for (int k = 0; k < 32; ++k)
+                {
+                    const int i = i0 + 64 * k;
+                    const float h = table[i] + (table[i + 1] - table[i]) * f;
+                    const unsigned s = (first + unsigned(k)) & 31u;
+                    ASSERT_EQ(osc.ring[s][0], before.ring[s][0] + valueStep * h) << first << " " << t << " " << k;
+                    ASSERT_EQ(osc.ring[s][1], before.ring[s][1] + slopeStep * h) << first << " " << t << " " << k;
+                }
+                EXPECT_EQ(osc.live, 32);
+            }
+}
+
+// The ring's contents count from its index: a copy whose ring is turned round with its index renders the same
+// samples, alone or in lanes beside copies whose rings sit elsewhere (the lanes share one index).
+TEST(SegmentOscillator, RingPositionChangesNothing)
+{
+    const SegmentShape& shape = SegmentShape::pulse;
+    float dc[128];
+    SegmentOscillator::computeDcTable(shape, dc);
+    // Two events every 9 samples or so: the ring is live throughout and passes every offset.
+    const float delta = 0.1117f, m = 0.3f;
+    SegmentOscillator reference;
+    reference.start(shape, 0.2f, m);
+    std::vector<float> warm(50);
+    reference.render(shape, dc, warm.data(), 50, m, delta, 1.0f);
+    auto turned = [&](unsigned by)
+    {
+        SegmentOscillator c = reference;
+        for (unsigned s = 0; s < 32; ++s)
+        {
+            c.ring[(s + by) & 31u][0] = reference.ring[s][0];
+            c.ring[(s + by) & 31u][1] = reference.ring[s][1];
+        }
+        c.ringIndex = std::uint8_t((reference.ringIndex + by) & 31u);
+        return c;
+    };
+    constexpr int kN = 300;
+    const int slices[] = {45, 7, 33, 1, 64, 13};
+    std::vector<float> expected(kN);
+    {
+        SegmentOscillator c = reference;
+        for (int done = 0, r = 0; done < kN; done += slices[r++ % 6])
+            c.render(shape, dc, expected.data() + done, std::min(slices[r % 6], kN - done), m, delta, 1.0f);
+    }
+    for (unsigned by = 1; by < 32; ++by)
+    {
+        SegmentOscillator alone = turned(by);
+        std::vector<float> out(kN);
+        for (int done = 0, r = 0; done < kN; done += slices[r++ % 6])
+            alone.render(shape, dc, out.data() + done, std::min(slices[r % 6], kN - done), m, delta, 1.0f);
+        ASSERT_EQ(out, expected) << "alone, turned by " << by;
+
+        SegmentOscillator copies[4] = {turned(by), turned((by + 9) & 31u), turned(0), turned((by + 22) & 31u)};
+        std::vector<float> lanesOut[4];
+        for (auto& o : lanesOut)
+            o.resize(kN);
+        for (int done = 0, r = 0; done < kN; done += slices[r++ % 6])
+        {
+            SegmentOscillator::Lane lanes[4];
+            for (int l = 0; l < 4; ++l)
+                lanes[l] = {&copies[l], lanesOut[l].data() + done, m, delta, 1.0f};
+            SegmentOscillator::renderLanes(shape, dc, lanes, 4, std::min(slices[r % 6], kN - done), false);
+        }
+        for (int l = 0; l < 4; ++l)
+            ASSERT_EQ(lanesOut[l], expected) << "lane " << l << ", turned by " << by;
+    }
+}
