@@ -558,33 +558,32 @@ struct BlockVoice
     float* left;
     float* right;
     const float* columns;
-    Float4 state[2]; // per channel: low and band of the first stage, then of the second
-    Float4 before;   // the input before: left, right, 0, 0
+    M::BlockState& blocks;
 };
 
 // The integrators keep left and right in lanes 0 and 1; the maps want a channel's four states in its lanes.
-BlockVoice enterBlocks(const M::SvfVoice& v, float** pair, const M::BlockMap& map) noexcept
+M::BlockState enterBlocks(const Float4 (&s)[6], float q) noexcept
 {
-    Float4 rows[4] = {v.s[0], v.s[2], v.s[3], v.s[5]};
+    Float4 rows[4] = {s[0], s[2], s[3], s[5]};
     transpose4(rows);
-    return BlockVoice{pair[0], pair[1], map.columns[0], {rows[0], rows[1]}, (v.s[1] - v.q * v.s[2]) + v.s[0]};
+    return M::BlockState{{rows[0], rows[1]}, (s[1] - q * s[2]) + s[0]};
 }
 
-void leaveBlocks(unsigned mode, const BlockVoice& b, M::SvfVoice& v) noexcept
+void leaveBlocks(unsigned mode, const M::BlockState& b, float q, Float4 (&s)[6]) noexcept
 {
     Float4 rows[4] = {b.state[0], b.state[1], Float4{}, Float4{}};
     transpose4(rows);
     const Float4 low = rows[0], band = rows[1], x = b.before;
-    const Float4 high = (v.q * band + x) - low;
-    v.s[0] = low;
-    v.s[1] = high;
-    v.s[2] = band;
+    const Float4 high = (q * band + x) - low;
+    s[0] = low;
+    s[1] = high;
+    s[2] = band;
     if (runsTwoStages(mode))
     {
         const float d = mode == M::LP24 ? 1.05f : 1.0f;
-        v.s[3] = rows[2];
-        v.s[4] = (d * rows[3] + secondStageInput(mode, low, high, band, x)) - rows[2];
-        v.s[5] = rows[3];
+        s[3] = rows[2];
+        s[4] = (d * rows[3] + secondStageInput(mode, low, high, band, x)) - rows[2];
+        s[5] = rows[3];
     }
 }
 
@@ -692,8 +691,8 @@ template <unsigned Mode, class V>
 template <unsigned Mode>
 void runBlocksBoth(BlockVoice& v, int blocks) noexcept
 {
-    Float8 s = __builtin_shufflevector(v.state[0], v.state[1], 0, 1, 2, 3, 4, 5, 6, 7);
-    Float8 before = __builtin_shufflevector(v.before, Float4{}, 4, 4, 4, 0, 4, 4, 4, 1);
+    Float8 s = __builtin_shufflevector(v.blocks.state[0], v.blocks.state[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    Float8 before = __builtin_shufflevector(v.blocks.before, Float4{}, 4, 4, 4, 0, 4, 4, 4, 1);
     float* const left = v.left;
     float* const right = v.right;
     const Columns<Float8> columns{v.columns};
@@ -719,9 +718,9 @@ void runBlocksBoth(BlockVoice& v, int blocks) noexcept
     }
     if (i < 4 * blocks)
         store(i, blockStep<Mode>(columns, s, before, load(i)));
-    v.state[0] = __builtin_shufflevector(s, s, 0, 1, 2, 3);
-    v.state[1] = __builtin_shufflevector(s, s, 4, 5, 6, 7);
-    v.before = __builtin_shufflevector(before, Float8{}, 3, 7, 8, 8);
+    v.blocks.state[0] = __builtin_shufflevector(s, s, 0, 1, 2, 3);
+    v.blocks.state[1] = __builtin_shufflevector(s, s, 4, 5, 6, 7);
+    v.blocks.before = __builtin_shufflevector(before, Float8{}, 3, 7, 8, 8);
 }
 
 // In AVX registers (no fused multiply-add, so the samples are those of the four-lane form). The eight-lane
@@ -741,8 +740,8 @@ void runBlocksNarrow(BlockVoice& v, int blocks) noexcept
     const Columns<Float4> columns{v.columns};
     for (int c = 0; c < 2; ++c)
     {
-        s[c] = v.state[c];
-        before[c] = Float4{0.0f, 0.0f, 0.0f, v.before[c]};
+        s[c] = v.blocks.state[c];
+        before[c] = Float4{0.0f, 0.0f, 0.0f, v.blocks.before[c]};
     }
     int i = 0;
     for (; i + 8 <= 4 * blocks; i += 8)
@@ -763,9 +762,9 @@ void runBlocksNarrow(BlockVoice& v, int blocks) noexcept
             const Float4 y = blockStep<Mode>(columns, s[c], before[c], x);
             std::memcpy(channel[c] + i, &y, sizeof(y));
         }
-    v.state[0] = s[0];
-    v.state[1] = s[1];
-    v.before = Float4{before[0][3], before[1][3], 0.0f, 0.0f};
+    v.blocks.state[0] = s[0];
+    v.blocks.state[1] = s[1];
+    v.blocks.before = Float4{before[0][3], before[1][3], 0.0f, 0.0f};
 }
 
 template <unsigned Mode>
@@ -796,6 +795,25 @@ Float4 joinHalves(Float4 a, Float4 b) noexcept
     return Float4{a[0], a[1], b[0], b[1]};
 }
 } // namespace
+
+Float4 (&CFilter_StateVariable::SvfVoice::integrators() noexcept)[6]
+{
+    if (blockMode != LP6)
+    {
+        leaveBlocks(blockMode, blocks, damping, s);
+        blockMode = LP6;
+    }
+    return s;
+}
+
+// The layout serves passes of every block mode alike; leaving it takes the high-passes from the last pass's.
+CFilter_StateVariable::BlockState& CFilter_StateVariable::SvfVoice::blockState(unsigned mode) noexcept
+{
+    if (blockMode == LP6)
+        blocks = enterBlocks(s, damping);
+    blockMode = static_cast<unsigned char>(mode);
+    return blocks;
+}
 
 CFilter_StateVariable::CFilter_StateVariable()
 {
@@ -837,8 +855,7 @@ bool CFilter_StateVariable::prepare(SvfVoice& v, Targets& t) noexcept
     t.qt = 1.05f - (0.8f + 0.2f * c) * r;
     if (!v.primed)
     {
-        v.g = t.gt;
-        v.q = t.qt;
+        v.setCoefficients(t.gt, t.qt);
         v.primed = true;
     }
     t.sigma = (1.0f - 2.0f * std::min(0.5f, t.gt)) * s;
@@ -867,60 +884,75 @@ bool CFilter_StateVariable::runsBlocks(const SvfVoice& v, const Targets& t, int 
 {
     if (t.saturating || mode % 3 == 0 || mode >= kNumModes || n < 4)
         return false;
-    return onTargets(mode, v.g, v.q, t.gt, t.qt, 0.01f * rateRatio, glideFloor(n));
+    return onTargets(mode, v.g(), v.q(), t.gt, t.qt, 0.01f * rateRatio, glideFloor(n));
 }
 
 const CFilter_StateVariable::BlockMap& CFilter_StateVariable::blockMap(SvfVoice& v) noexcept
 {
-    const auto fits = [&](const BlockMap& map) noexcept { return map.mode == mode && map.g == v.g && map.q == v.q; };
-    if (fits(blockMaps[v.blockMap]))
+    if (fits(blockMaps[v.blockMap], v))
         return blockMaps[v.blockMap];
     int j = 0;
-    while (j < kNumBlockMaps && !fits(blockMaps[j]))
+    while (j < kNumBlockMaps && !fits(blockMaps[j], v))
         ++j;
     if (j == kNumBlockMaps)
     {
         j = nextBlockMap;
         nextBlockMap = (j + 1) % kNumBlockMaps;
-        buildBlockMap(mode, v.g, v.q, blockMaps[j]);
+        buildBlockMap(mode, v.g(), v.q(), blockMaps[j]);
     }
     v.blockMap = static_cast<unsigned char>(j);
     return blockMaps[j];
 }
 
+void CFilter_StateVariable::processHeld(SvfVoice& v, float** channels, int n, const BlockMap& map) noexcept
+{
+    BlockVoice b{channels[0], channels[1], map.columns[0], v.blockState(mode)};
+    runBlocks(mode, b, n / 4);
+    const int done = n & ~3;
+    if (done < n)
+    {
+        // A held pass reads no targets and leaves g and q as they are.
+        Float4(&s)[6] = v.integrators();
+        SvfLanes<> state{{s[0], s[1], s[2], s[3], s[4], s[5]}, splat4(v.g()), splat4(v.q())};
+        dispatch<false, true>(mode, state, OneVoice{channels[0] + done, channels[1] + done}, n - done, state.g,
+                              state.q, Float4{}, 0.01f * rateRatio);
+        for (int j = 0; j < 6; ++j)
+            s[j] = state.s[j];
+    }
+    v.held(n, rateRatio);
+}
+
 void CFilter_StateVariable::process(float** channels, int n, int voice) noexcept
 {
     auto& v = voices[voice];
+    const bool stereo = channels != nullptr && channels[0] != nullptr && channels[1] != nullptr;
+    // Most slices of a held voice: its map is most likely still there.
+    if (stereo && v.heldAgain(n, rateRatio) && fits(blockMaps[v.blockMap], v))
+    {
+        processHeld(v, channels, n, blockMaps[v.blockMap]);
+        return;
+    }
     Targets t;
     if (!prepare(v, t))
         return;
-    const float k = 0.01f * rateRatio;
     if (n <= 0 || channels == nullptr || channels[0] == nullptr)
         return;
-    int done = 0;
-    const bool blocks = channels[1] != nullptr && runsBlocks(v, t, n);
-    if (blocks)
+    if (stereo && runsBlocks(v, t, n))
     {
-        BlockVoice b = enterBlocks(v, channels, blockMap(v));
-        runBlocks(mode, b, n / 4);
-        leaveBlocks(mode, b, v);
-        done = n & ~3;
-        if (done == n)
-            return;
+        processHeld(v, channels, n, blockMap(v));
+        return;
     }
-    SvfLanes<> state{{v.s[0], v.s[1], v.s[2], v.s[3], v.s[4], v.s[5]}, splat4(v.g), splat4(v.q)};
+    Float4(&s)[6] = v.integrators();
+    SvfLanes<> state{{s[0], s[1], s[2], s[3], s[4], s[5]}, splat4(v.g()), splat4(v.q())};
     const Float4 gt = splat4(t.gt), qt = splat4(t.qt), sigma = splat4(t.sigma);
-    if (blocks) // the rest of a held pass
-        dispatch<false, true>(mode, state, OneVoice{channels[0] + done, channels[1] + done}, n - done, gt, qt,
-                              sigma, k);
-    else if (channels[1] != nullptr)
+    const float k = 0.01f * rateRatio;
+    if (stereo)
         dispatch(t.saturating, mode, state, OneVoice{channels[0], channels[1]}, n, gt, qt, sigma, k, glideFloor(n));
     else
         dispatch(t.saturating, mode, state, OneVoiceLeft{channels[0]}, n, gt, qt, sigma, k, glideFloor(n));
     for (int j = 0; j < 6; ++j)
-        v.s[j] = state.s[j];
-    v.g = state.g[0];
-    v.q = state.q[0];
+        s[j] = state.s[j];
+    v.setCoefficients(state.g[0], state.q[0]);
 }
 
 void CFilter_StateVariable::processTwo(float** a, int voiceA, float** b, int voiceB, int n) noexcept
@@ -939,24 +971,24 @@ void CFilter_StateVariable::processTwo(float** a, int voiceA, float** b, int voi
         process(b, n, voiceB);
         return;
     }
+    Float4(&sa)[6] = va.integrators();
+    Float4(&sb)[6] = vb.integrators();
     SvfLanes<> state;
     for (int j = 0; j < 6; ++j)
-        state.s[j] = joinHalves(va.s[j], vb.s[j]);
-    state.g = Float4{va.g, va.g, vb.g, vb.g};
-    state.q = Float4{va.q, va.q, vb.q, vb.q};
+        state.s[j] = joinHalves(sa[j], sb[j]);
+    state.g = Float4{va.g(), va.g(), vb.g(), vb.g()};
+    state.q = Float4{va.q(), va.q(), vb.q(), vb.q()};
     const Float4 gt{ta.gt, ta.gt, tb.gt, tb.gt}, qt{ta.qt, ta.qt, tb.qt, tb.qt};
     const Float4 sigma{ta.sigma, ta.sigma, tb.sigma, tb.sigma};
     dispatch(ta.saturating, mode, state, TwoVoices{a[0], a[1], b[0], b[1]}, n, gt, qt, sigma, 0.01f * rateRatio,
              glideFloor(n));
     for (int j = 0; j < 6; ++j)
     {
-        va.s[j] = Float4{state.s[j][0], state.s[j][1], 0.0f, 0.0f};
-        vb.s[j] = Float4{state.s[j][2], state.s[j][3], 0.0f, 0.0f};
+        sa[j] = Float4{state.s[j][0], state.s[j][1], 0.0f, 0.0f};
+        sb[j] = Float4{state.s[j][2], state.s[j][3], 0.0f, 0.0f};
     }
-    va.g = state.g[0];
-    va.q = state.q[0];
-    vb.g = state.g[2];
-    vb.q = state.q[2];
+    va.setCoefficients(state.g[0], state.q[0]);
+    vb.setCoefficients(state.g[2], state.q[2]);
 }
 
 void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIndices, int n) noexcept
@@ -981,15 +1013,18 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
     }
     // Voice j's left and right in lanes 2j and 2j + 1: pairs of lanes copied whole, not one float at a time (no
     // pass reads a voice's own lanes 2 and 3).
+    Float4* s[4];
+    for (int j = 0; j < 4; ++j)
+        s[j] = v[j]->integrators();
     SvfLanes<Float8> state;
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j < 4; ++j)
-            std::memcpy(reinterpret_cast<float*>(&state.s[k]) + 2 * j, &v[j]->s[k], 2 * sizeof(float));
+            std::memcpy(reinterpret_cast<float*>(&state.s[k]) + 2 * j, &s[j][k], 2 * sizeof(float));
     const auto spread = [](float a, float b, float c, float d) noexcept {
         return Float8{a, a, b, b, c, c, d, d};
     };
-    state.g = spread(v[0]->g, v[1]->g, v[2]->g, v[3]->g);
-    state.q = spread(v[0]->q, v[1]->q, v[2]->q, v[3]->q);
+    state.g = spread(v[0]->g(), v[1]->g(), v[2]->g(), v[3]->g());
+    state.q = spread(v[0]->q(), v[1]->q(), v[2]->q(), v[3]->q());
     const Float8 gt = spread(t[0].gt, t[1].gt, t[2].gt, t[3].gt), qt = spread(t[0].qt, t[1].qt, t[2].qt, t[3].qt);
     const Float8 sigma = spread(t[0].sigma, t[1].sigma, t[2].sigma, t[3].sigma);
     FourVoices io;
@@ -1001,11 +1036,10 @@ void CFilter_StateVariable::processFour(float** const* pairs, const int* voiceIn
     dispatchFourWide(t[0].saturating, mode, state, io, n, gt, qt, sigma, 0.01f * rateRatio, glideFloor(n));
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j < 4; ++j)
-            std::memcpy(&v[j]->s[k], reinterpret_cast<const float*>(&state.s[k]) + 2 * j, 2 * sizeof(float));
+            std::memcpy(&s[j][k], reinterpret_cast<const float*>(&state.s[k]) + 2 * j, 2 * sizeof(float));
     for (int j = 0; j < 4; ++j)
     {
-        v[j]->g = state.g[2 * j];
-        v[j]->q = state.q[2 * j];
+        v[j]->setCoefficients(state.g[2 * j], state.q[2 * j]);
     }
 }
 } // namespace Tarq

@@ -43,13 +43,64 @@ public:
     unsigned mode = LP24;
     FilterParameters params;
 
+    // A voice's integrators as the block maps carry them: per channel the low and band of each stage, and the
+    // input before (left, right, 0, 0).
+    struct BlockState
+    {
+        Float4 state[2];
+        Float4 before;
+    };
+
     struct SvfVoice
     {
-        Float4 s[6];
-        float g, q;
+        float g() const noexcept { return gain; }
+        float q() const noexcept { return damping; }
+        // Moving them forgets the held pass below.
+        void setCoefficients(float newG, float newQ) noexcept
+        {
+            gain = newG;
+            damping = newQ;
+            heldLength = 0;
+        }
         bool primed;
         unsigned char blockMap; // where its block map was last found
         TickedModulation modulation;
+
+        // The integrators (low, high and band of each stage; left and right in lanes 0 and 1) in one of two
+        // layouts: a voice that stays in held block passes keeps the maps' layout between them, which saves a
+        // conversion each way per pass. Each accessor brings them into its own layout first.
+        Float4 (&integrators() noexcept)[6];
+        // The maps' layout, for a block pass in `mode`.
+        BlockState& blockState(unsigned mode) noexcept;
+
+        // Whether a pass of n samples is held for certain: an earlier pass with these settings was, at least as
+        // long (the glide moves less in fewer samples), and nothing moved g or q since.
+        bool heldAgain(int n, float ratio) const noexcept { return n > 0 && n <= heldLength && heldWith(ratio); }
+        void held(int n, float ratio) noexcept
+        {
+            if (!heldWith(ratio))
+            {
+                heldLength = 0;
+                heldRatio = ratio;
+                for (int i = 0; i < 3; ++i)
+                    heldFor[i] = modulation.effective[i];
+            }
+            heldLength = n > heldLength ? n : heldLength;
+        }
+
+    private:
+        bool heldWith(float ratio) const noexcept
+        {
+            return ratio == heldRatio && modulation.effective[0] == heldFor[0] &&
+                   modulation.effective[1] == heldFor[1] && modulation.effective[2] == heldFor[2];
+        }
+
+        float gain, damping;
+        Float4 s[6];
+        BlockState blocks;
+        unsigned char blockMode; // the block pass's mode while `blocks` holds the state; LP6 (none) otherwise
+        int heldLength;          // 0: none
+        float heldRatio, heldFor[3];
     };
 
     const SvfVoice& voiceState(int voice) const noexcept { return voices[voice]; }
@@ -81,6 +132,12 @@ private:
     // A block map for the voice's mode and coefficients: voices alike share one, and a new one takes the place of
     // the one made longest ago.
     const BlockMap& blockMap(SvfVoice& v) noexcept;
+    bool fits(const BlockMap& map, const SvfVoice& v) const noexcept
+    {
+        return map.mode == mode && map.g == v.g() && map.q == v.q();
+    }
+    // A held pass of n samples through the map, then the last n % 4 through the recurrence.
+    void processHeld(SvfVoice& v, float** channels, int n, const BlockMap& map) noexcept;
     // A lower bound on how far the glide's e shrinks over a pass of n samples; made again when the rate changes
     // or a pass of another length takes its slot (slices of a few lengths take turns, each in a slot of its own).
     float glideFloor(int n) noexcept;

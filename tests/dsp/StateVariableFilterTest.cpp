@@ -357,3 +357,65 @@ TEST_F(StateVariableFilter, ModesFollowTheirRecurrence)
         }
     }
 }
+
+// A voice alone keeps its state as the block maps carry it between held slices; one that moves between passes
+// alone and passes with others (which read the recurrence's layout) sounds as one always alone, through slices of
+// several lengths (with and without a rest after the four-sample steps), held, gliding and held again.
+TEST_F(StateVariableFilter, VoiceMovingBetweenPassesSoundsAsAlone)
+{
+    using M = CFilter_StateVariable;
+    constexpr int kSlices = 90, kMax = 64;
+    const int lengths[6] = {44, 45, 44, 40, kMax, 43};
+    const int others[3] = {8, 9, 10};
+    for (int mode : {M::LP12, M::LP24, M::BP24, M::NOTCH12})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        CFilter_StateVariable alone, mixed;
+        for (CFilter_StateVariable* x : {&alone, &mixed})
+        {
+            x->setSampleRate(kRate);
+            x->setMode(mode);
+            x->setParameter(0, 0.0f);
+        }
+        std::vector<float> expected, got;
+        for (int slice = 0; slice < kSlices; ++slice)
+        {
+            const int n = lengths[slice % 6];
+            std::vector<float> in(8 * kMax);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = std::sin(0.37f * float(i + size_t(slice) * 131)) + (i % 29 == 0 ? 0.7f : 0.0f);
+            std::vector<float> a = in, b = in;
+            const float cutoff = slice < 30 ? 0.4f : 0.55f; // held, then a glide that settles
+            for (CFilter_StateVariable* x : {&alone, &mixed})
+                for (int voice : {7, 8, 9, 10})
+                {
+                    x->setVoiceParameter(0, voice, cutoff + 0.01f * float(voice - 7));
+                    x->setVoiceParameter(1, voice, 0.5f);
+                    x->tick(voice);
+                }
+            float* pairs[4][2];
+            for (int j = 0; j < 4; ++j)
+                for (int c = 0; c < 2; ++c)
+                    pairs[j][c] = b.data() + (2 * j + c) * kMax;
+            float* lone[2] = {a.data(), a.data() + kMax};
+            alone.process(lone, n, 7);
+            if (slice % 3 == 0)
+                mixed.process(pairs[0], n, 7);
+            else if (slice % 3 == 1)
+                mixed.processTwo(pairs[0], 7, pairs[1], others[0], n);
+            else
+            {
+                float** list[4] = {pairs[0], pairs[1], pairs[2], pairs[3]};
+                const int voices[4] = {7, others[0], others[1], others[2]};
+                mixed.processFour(list, voices, n);
+            }
+            for (int c = 0; c < 2; ++c)
+            {
+                expected.insert(expected.end(), a.begin() + c * kMax, a.begin() + c * kMax + n);
+                got.insert(got.end(), b.begin() + c * kMax, b.begin() + c * kMax + n);
+            }
+        }
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR(got[i], expected[i], 2e-6f * (1.0f + std::fabs(expected[i]))) << "sample " << i;
+    }
+}
