@@ -264,8 +264,11 @@ void OS::controlTick()
     filterModifierOn = fltMod;
 
     // Every activity counter (oscillators, layers and their oscillators) counts down once per tick: only those
-    // a note set lately, most of the 1,104 being at 0.
-    for (size_t w = 0; w < std::size(activityLive); ++w)
+    // a note set lately, most of the 1,104 being at 0. Mostly none is: the words are tested together first.
+    u64 anyLive = 0;
+    for (const u64 word : activityLive)
+        anyLive |= word;
+    for (size_t w = 0; anyLive != 0 && w < std::size(activityLive); ++w)
         for (u64 bits = activityLive[w]; bits != 0; bits &= bits - 1)
         {
             const int b = __builtin_ctzll(bits);
