@@ -331,8 +331,6 @@ public:
     template <bool layerModulated>
     void updateVoiceAs(NoteVoice& voice, float vibrato) noexcept;
     void updateOscillators(NoteVoice& voice, float vibrato) noexcept;
-    // The lines of the voice at that place in the active list that its update reads, fetched ahead of it.
-    void prefetchActiveVoice(int position) noexcept;
     // The 17 effect chains' tick: tempo and trance gate, group LFOs, group links and the modulated pushes.
     void tickFxGroups() noexcept;
     // Note hooks of the chains on an instrument-wide first note; the gates that follow notes start again.

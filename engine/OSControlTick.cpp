@@ -4,7 +4,6 @@
 #include "engine/OS.h"
 #include "engine/SlotModulation.h"
 #include "engine/VoiceDestinations.h"
-#include "dsp/modules/CFilter_StateVariable.h"
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
@@ -155,40 +154,6 @@ void OS::evaluateMainModMatrix() noexcept
     }
 }
 
-namespace
-{
-// The lines of a voice's state that its update reads and writes: in its layer's envelopes and state-variable
-// filters, and in its synthesised generators with their post filters.
-void prefetchVoiceState(const LayerDSP& dsp, const LAY_PRESET& lay, const ORVEL_OSCILLATOR* oscillators,
-                        u64 slots, int vi) noexcept
-{
-    const auto fetch = [](const void* p) noexcept { __builtin_prefetch(p, 1); };
-    fetch(&dsp.ampEnvelope.voices[vi]);
-    for (int k = 0; k < 2; ++k)
-    {
-        if (lay.filters[k].enable == 0) continue;
-        fetch(&dsp.filterEnvelope[k].voices[vi]);
-        // Typed through the layer's own instance of that kind: the current one may be any module.
-        const IDSPModule* svf = dsp.filterByKind[k][int(LayerFilterKind::StateVariable)];
-        if (svf != nullptr && dsp.currentFilter[k] == svf)
-            fetch(&static_cast<const CFilter_StateVariable*>(svf)->voiceState(vi).modulation);
-    }
-    for (u64 bits = slots; bits != 0; bits &= bits - 1)
-    {
-        const ORVEL_OSCILLATOR& slot = oscillators[__builtin_ctzll(bits)];
-        for (const Generator_VirtualAnalog* va : {slot.vaMain.get(), slot.vaOctave.get()})
-            if (va != nullptr)
-            {
-                const auto& state = va->voices[vi];
-                fetch(&state.cachedCents);
-                fetch(&state.voiceParams[0]);
-                fetch(&state.voiceParams[14]);
-                fetch(&va->postFilter.voices[vi]);
-            }
-    }
-}
-} // namespace
-
 void OS::processPreviewNotes() noexcept
 {
     // Never wait on the audio thread: a busy lock skips the preview step for this tick.
@@ -234,14 +199,6 @@ void OS::processPreviewNotes() noexcept
         slot = PreviewNoteSlot::freeSlot();
     }
     if (locking) previewLock.exit();
-}
-
-void OS::prefetchActiveVoice(int position) noexcept
-{
-    const NoteVoice& v = activeVoice(position);
-    const int L = v.record->layer;
-    prefetchVoiceState(layers[L], preset.layers[L], oscillators, layerSounding[L].mask & v.record->oscillatorMask,
-                       v.index);
 }
 
 void OS::controlTick()
@@ -412,14 +369,10 @@ void OS::controlTick()
         if (o.holdTimer == 0) oscillatorTimersLive &= ~(u64(1) << k);
     }
 
-    // A voice's state in its layer's modules and its generators is touched once a tick, after the render has
-    // pushed it out of the nearest cache: it is fetched while the voice before it updates.
+    // A prefetch of the next voice's state made 16 and 64 voices slower: the voices update one after another.
     const int voiceCount = activeVoiceCount();
     for (int i = 0; i < voiceCount; ++i)
-    {
-        if (i + 1 < voiceCount) prefetchActiveVoice(i + 1);
         updateVoice(activeVoice(i), vibrato);
-    }
 
     tickFxGroups();
     tickInProgress = wasInProgress;
