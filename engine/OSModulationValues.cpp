@@ -50,21 +50,9 @@ void OS::publishNewestLayerVoices() noexcept
     // all. As the editor closes, every layer shows no voice once: an editor opening again shows nothing stale
     // before its first tick.
     shownVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
-    if (editorOpen.load(std::memory_order_relaxed) == 0)
-    {
-        if (voicesPublished == 0) return;
-        voicesPublished = 0;
-        for (auto& bits : soundingVoices)
-            bits.store(0, std::memory_order_release);
-        for (int l = 0; l < kNumLayers; ++l)
-        {
-            newestLayerVoice[size_t(l)].store(-1, std::memory_order_relaxed);
-            for (auto& out : newestEnvelopeVoices[size_t(l)])
-                publishEnvelopeVoice(out, layers[l].ampEnvelope, -1);
-        }
-        return;
-    }
-    voicesPublished = 1;
+    const bool shown = editorOpen.load(std::memory_order_relaxed) != 0;
+    if (!shown && voicesPublished == 0) return;
+    voicesPublished = shown ? 1 : 0;
     i16 newest[kNumLayers];
     i32 age[kNumLayers];
     for (int l = 0; l < kNumLayers; ++l)
@@ -73,7 +61,7 @@ void OS::publishNewestLayerVoices() noexcept
         age[l] = std::numeric_limits<i32>::max();
     }
     std::array<u64, Tolven::kNoteEventPoolSize / 64> sounding{};
-    for (int p = 0; p < activeVoiceCount(); ++p)
+    for (int p = 0; shown && p < activeVoiceCount(); ++p)
     {
         const NoteVoice& v = activeVoice(p);
         const int l = v.record != nullptr ? v.record->layer : -1;

@@ -60,13 +60,13 @@ bool ModDestinationMap::accumulate(int key, u8 stamp, float amount) noexcept
         {
             e.amount = e.stamp == stamp ? e.amount + amount : amount;
             e.stamp = stamp;
-            if (key - id * slotsPerId == slotsPerId - 1) allVoices[size_t(id)] = e.amount;
+            if (isAllVoicesKey(key, id)) allVoices[size_t(id)] = e.amount;
             return true;
         }
     }
     if (count >= kCapacity) return false;
     entries[size_t(count)] = Entry{key, amount, stamp};
-    if (key - id * slotsPerId == slotsPerId - 1) allVoices[size_t(id)] = amount;
+    if (isAllVoicesKey(key, id)) allVoices[size_t(id)] = amount;
     index[size_t(h)] = i16(count);
     ++count;
     ++perId[size_t(id)];
@@ -79,7 +79,7 @@ void ModDestinationMap::eraseAt(int d) noexcept
 {
     const int key = entries[size_t(d)].key;
     const int id = key / slotsPerId;
-    if (key - id * slotsPerId == slotsPerId - 1) allVoices[size_t(id)] = 0.0f;
+    if (isAllVoicesKey(key, id)) allVoices[size_t(id)] = 0.0f;
     --regionCounts[regionOf(id)];
     if (--perId[size_t(id)] == 0) presence[size_t(id >> 6)] &= ~(u64(1) << (id & 63));
 

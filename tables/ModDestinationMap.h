@@ -65,8 +65,8 @@ class ModDestinationMap
     float getSum(int id, int voice) const noexcept
     {
         if (!isModulated(id)) return 0.0f;
-        const int all = find(id * slotsPerId + slotsPerId - 1), own = find(id * slotsPerId + voice);
-        return (all < 0 ? 0.0f : entries[size_t(all)].amount) + (own < 0 ? 0.0f : entries[size_t(own)].amount);
+        const int own = find(id * slotsPerId + voice);
+        return allVoices[size_t(id)] + (own < 0 ? 0.0f : entries[size_t(own)].amount);
     }
 
     // Sums within one stamp; the first write with a new stamp replaces. False when the table is full (the
@@ -101,6 +101,8 @@ class ModDestinationMap
     static int hashOf(int key) noexcept { return int((Tarq::u32(key) * 2654435761u) >> 18) & (kIndexSize - 1); }
     int find(int key) const noexcept;
     void eraseAt(int denseIndex) noexcept;
+    // The key of id's all-voices slot (the last of its slots).
+    bool isAllVoicesKey(int key, int id) const noexcept { return key - id * slotsPerId == slotsPerId - 1; }
 
     int idCount;
     int slotsPerId;
