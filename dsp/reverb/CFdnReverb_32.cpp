@@ -2,9 +2,12 @@
 
 #include "dsp/primitives/ApplyGainRamp.h"
 #include "dsp/primitives/Float4.h"
+#include "dsp/primitives/Float8.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <immintrin.h>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -73,6 +76,139 @@ template <int V> [[gnu::always_inline]] inline Float4 feedbackSum(const Float4 (
     }(std::make_integer_sequence<int, 8>{});
     return z;
 }
+
+using Int8 = std::int32_t __attribute__((vector_size(32)));
+
+// Line L's term jj in the eight-lane network: its lane of {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]}, which sits in
+// the low half of a transposed column for jj < 4 and in the high half for the rest.
+constexpr int wideTermLane(int line, int jj) { return termLane(line, jj) + (jj >= 4 ? 4 : 0); }
+
+template <int V> [[gnu::target("avx2"), gnu::always_inline]] inline void wideFeedback(Float8& z, const Float8 (&columns)[4],
+                                                                                   const Float8& ab) noexcept
+{
+    constexpr int L = 8 * V;
+    z = __builtin_shufflevector(ab, ab, kRoutes[L].input, kRoutes[L + 1].input, kRoutes[L + 2].input,
+                                kRoutes[L + 3].input, kRoutes[L + 4].input, kRoutes[L + 5].input,
+                                kRoutes[L + 6].input, kRoutes[L + 7].input);
+    [&]<int... J>(std::integer_sequence<int, J...>) {
+        ((z += __builtin_shufflevector(columns[J & 3], columns[J & 3], wideTermLane(L, J), wideTermLane(L + 1, J),
+                                       wideTermLane(L + 2, J), wideTermLane(L + 3, J), wideTermLane(L + 4, J),
+                                       wideTermLane(L + 5, J), wideTermLane(L + 6, J), wideTermLane(L + 7, J))),
+         ...);
+    }(std::make_integer_sequence<int, 8>{});
+}
+
+// The network in two eight-lane vectors (lines 0..7, 8..15), its reads gathered: the same operations per value as
+// the four-lane one.
+[[gnu::target("avx2")]] void runNetworkWide(CFdnReverb_32::DelayBank& B, const float* a, const float* b, float* left,
+                                            float* right, int n) noexcept
+{
+    static_assert(sizeof(CFdnReverb_32::ModLine) % sizeof(float) == 0);
+    constexpr int kStride = int(sizeof(CFdnReverb_32::ModLine) / sizeof(float));
+    constexpr int kRing = CFdnReverb_32::kModRing;
+    float* const base = B.lines[0].ring;
+    Float8 delay[2], target[2], smoothing[2], state[2] = {};
+    Int8 written[2], slot[2], span[2], offset[2];
+    for (int i = 0; i < 16; ++i)
+    {
+        const CFdnReverb_32::ModLine& m = B.lines[i];
+        delay[i / 8][i % 8] = m.currentDelay;
+        target[i / 8][i % 8] = m.targetDelay;
+        smoothing[i / 8][i % 8] = m.smoothing;
+        written[i / 8][i % 8] = m.writeIndex;
+        slot[i / 8][i % 8] = m.slot;
+        span[i / 8][i % 8] = m.span;
+        offset[i / 8][i % 8] = int(B.lines[i].ring - base);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        state[0][k] = B.dampState[k];
+        state[1][k] = B.dampState[4 + k];
+    }
+    const Int8 damped = {-1, -1, -1, -1, 0, 0, 0, 0};
+    const Int8 ringLength = Int8{} + kRing;
+
+    for (int j = 0; j < n; ++j)
+    {
+        B.decay.current += (B.decay.target - B.decay.current) * 0.015625f;
+        B.negDecay.current += (B.negDecay.target - B.negDecay.current) * 0.015625f;
+        B.damping.current += (B.damping.target - B.damping.current) * 0.015625f;
+        const float g = B.decay.current, h = B.negDecay.current, damp = B.damping.current;
+
+        Float8 d[2];
+        for (int v = 0; v < 2; ++v)
+        {
+            delay[v] += (target[v] - delay[v]) * smoothing[v];
+            Float8 pos = __builtin_convertvector(written[v], Float8) - delay[v];
+            pos = pos < 0.0f ? pos + float(kRing) : pos;
+            pos = pos >= float(kRing) ? Float8{} : pos;
+            const Int8 i0 = __builtin_convertvector(pos, Int8);
+            const Float8 f = pos - __builtin_convertvector(i0, Float8);
+            Int8 back = written[v] - i0;
+            back += (back < 0) & ringLength;
+            Int8 s0 = slot[v] - back;
+            s0 += (s0 < 0) & span[v];
+            Int8 s1 = s0 + 1;
+            s1 &= s1 != span[v];
+            if ((j & 15) == 0)
+            {
+                const Int8 ahead = offset[v] + s0 + 64;
+                for (int k = 0; k < 8; ++k)
+                    __builtin_prefetch(base + ahead[k]);
+            }
+            const Float8 r0 = (Float8)_mm256_i32gather_ps(base, (__m256i)(offset[v] + s0), 4);
+            const Float8 r1 = (Float8)_mm256_i32gather_ps(base, (__m256i)(offset[v] + s1), 4);
+            d[v] = r0 + f * (r1 - r0);
+        }
+
+        float late[2] = {0.0f, 0.0f};
+        for (int k = 0; k < 8; ++k)
+        {
+            late[0] += d[0][k];
+            late[1] += d[1][k];
+        }
+        left[j] = late[0];
+        right[j] = late[1];
+
+        const Float8 gv = Float8{} + g, hv = Float8{} + h;
+        const Float8 rows[4] = {gv * d[0], hv * d[0], gv * d[1], hv * d[1]};
+        Float8 columns[4];
+        transposeHalves(rows, columns);
+        const Float8 ab = Float8{a[j], b[j]};
+        Float8 z[2];
+        wideFeedback<0>(z[0], columns, ab);
+        wideFeedback<1>(z[1], columns, ab);
+        const Float8 dv = Float8{} + damp, rest = Float8{} + (1.0f - damp);
+        for (int v = 0; v < 2; ++v)
+        {
+            const Float8 s = dv * state[v] + rest * z[v];
+            state[v] = (Float8)((Int8)s & damped);
+            const Float8 value = 0.5f * (damped != 0 ? s : z[v]);
+            const Int8 at = offset[v] + slot[v];
+            for (int k = 0; k < 8; ++k)
+                base[at[k]] = value[k];
+            slot[v] += 1;
+            slot[v] &= slot[v] != span[v];
+            written[v] += 1;
+            written[v] &= written[v] != ringLength;
+        }
+    }
+
+    for (int i = 0; i < 16; ++i)
+    {
+        CFdnReverb_32::ModLine& m = B.lines[i];
+        m.currentDelay = delay[i / 8][i % 8];
+        m.writeIndex = written[i / 8][i % 8];
+        m.slot = slot[i / 8][i % 8];
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        B.dampState[k] = state[0][k];
+        B.dampState[4 + k] = state[1][k];
+    }
+}
+
+const bool kWideNetwork = __builtin_cpu_supports("avx2") != 0;
 
 // One tap line over a chunk: the chunk is written first, so taps shorter than the chunk read it; the span of the
 // longest tap and a chunk keeps the chunk from overwriting what a tap still reads.
@@ -412,20 +548,25 @@ void CFdnReverb_32::render(float* xl, float* xr, int n) noexcept
     {
         PreDelayLine& pd = *preDelayLine[c];
         float* u = diffused[c];
+        float state = inputState[c];
+        const float coeff = inputCoeff;
+        int r = pd.readIndex, w = pd.writeIndex;
         for (int j = 0; j < n; ++j)
         {
-            float p = pd.ring[pd.readIndex];
-            const int w = pd.writeIndex;
-            if (++pd.readIndex == kPreDelayRing)
-                pd.readIndex = 0;
-            if (++pd.writeIndex == kPreDelayRing)
-                pd.writeIndex = 0;
+            float p = pd.ring[r];
+            if (++r == kPreDelayRing)
+                r = 0;
             pd.ring[w] = x[c][j];
+            if (++w == kPreDelayRing)
+                w = 0;
             if (q > 0.0f && j < fedCount)
                 p += q * fed[c][j];
-            inputState[c] += inputCoeff * (p - inputState[c]);
-            u[j] = inputState[c];
+            state += coeff * (p - state);
+            u[j] = state;
         }
+        inputState[c] = state;
+        pd.readIndex = r;
+        pd.writeIndex = w;
         runTaps(taps[c], u, early[c], n);
         runTaps(taps[2 + c], early[c], early[c], n);
         earlyAllpass[c]->process(early[c], n);
@@ -446,19 +587,31 @@ void CFdnReverb_32::render(float* xl, float* xr, int n) noexcept
 
     shimmer.process(xl, xr, n);
 
+    // The states in locals: through the members each sample would wait for its own store.
     for (int c = 0; c < 2; ++c)
+    {
+        float high = highCutState[c], low = lowCutState[c], previous = lowCutPrev[c];
+        const float highCoeff = highCutCoeff, lowCoeff = lowCutCoeff;
         for (int i = 0; i < n; ++i)
         {
-            highCutState[c] += (x[c][i] - highCutState[c]) * highCutCoeff;
-            const float hx = highCutState[c];
-            lowCutState[c] = (lowCutState[c] + hx - lowCutPrev[c]) * lowCutCoeff;
-            lowCutPrev[c] = hx;
-            x[c][i] = lowCutState[c];
+            high += (x[c][i] - high) * highCoeff;
+            low = (low + high - previous) * lowCoeff;
+            previous = high;
+            x[c][i] = low;
         }
+        highCutState[c] = high;
+        lowCutState[c] = low;
+        lowCutPrev[c] = previous;
+    }
 }
 
 void CFdnReverb_32::runNetwork(const float* a, const float* b, float* left, float* right, int n) noexcept
 {
+    if (kWideNetwork)
+    {
+        runNetworkWide(*bank, a, b, left, right, n);
+        return;
+    }
     DelayBank& B = *bank;
     Float4 delay[4], target[4], smoothing[4];
     Int4 written[4], slot[4], span[4];
