@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <immintrin.h>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -43,90 +43,86 @@ constexpr FeedbackRoute kRoutes[16] = {
 
 constexpr bool hadamardNegative(int r, int j) { return (__builtin_popcount(unsigned(r & j)) & 1) != 0; }
 
-// The network runs its lines in four vectors of four, line 4v + k in lane k of vector v; damped are lines 0..3
-// and 8..11, with their states in order, so vectors 0 and 2 hold the damped lines and their states.
-constexpr bool dampedInVectorsZeroAndTwo()
-{
-    for (int line = 0; line < 16; ++line)
-    {
-        const bool damped = (line / 4) % 2 == 0;
-        if (kRoutes[line].damped != damped || (damped && kRoutes[line].dampIndex != (line & 3) + 4 * (line / 8)))
-            return false;
-    }
-    return true;
-}
-static_assert(dampedInVectorsZeroAndTwo());
-
-// Line L's term jj is (g or h) * d[8 * group + jj], taken from {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]}.
+// Line L's term jj is (g or h) * d[8 * group + jj]: lane termLane of {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]}.
 constexpr int termLane(int line, int jj)
 {
     return 2 * kRoutes[line].group + (hadamardNegative(kRoutes[line].row, jj) ? 1 : 0);
 }
 
-// z = in + the eight terms in jj order, for the four lines of vector V.
-template <int V> [[gnu::always_inline]] inline Float4 feedbackSum(const Float4 (&terms)[8], Float4 ab) noexcept
-{
-    constexpr int L = 4 * V;
-    Float4 z = __builtin_shufflevector(ab, ab, kRoutes[L].input, kRoutes[L + 1].input, kRoutes[L + 2].input,
-                                       kRoutes[L + 3].input);
-    [&]<int... J>(std::integer_sequence<int, J...>) {
-        ((z += __builtin_shufflevector(terms[J], terms[J], termLane(L, J), termLane(L + 1, J), termLane(L + 2, J),
-                                       termLane(L + 3, J))),
-         ...);
-    }(std::make_integer_sequence<int, 8>{});
-    return z;
-}
-
 using Int8 = std::int32_t __attribute__((vector_size(32)));
-
-// Line L's term jj in the eight-lane network: its lane of {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]}, which sits in
-// the low half of a transposed column for jj < 4 and in the high half for the rest.
-constexpr int wideTermLane(int line, int jj) { return termLane(line, jj) + (jj >= 4 ? 4 : 0); }
-
-template <int V> [[gnu::target("avx2"), gnu::always_inline]] inline void wideFeedback(Float8& z, const Float8 (&columns)[4],
-                                                                                   const Float8& ab) noexcept
+template <int W> struct LaneTypes;
+template <> struct LaneTypes<4>
 {
-    constexpr int L = 8 * V;
-    z = __builtin_shufflevector(ab, ab, kRoutes[L].input, kRoutes[L + 1].input, kRoutes[L + 2].input,
-                                kRoutes[L + 3].input, kRoutes[L + 4].input, kRoutes[L + 5].input,
-                                kRoutes[L + 6].input, kRoutes[L + 7].input);
-    [&]<int... J>(std::integer_sequence<int, J...>) {
-        ((z += __builtin_shufflevector(columns[J & 3], columns[J & 3], wideTermLane(L, J), wideTermLane(L + 1, J),
-                                       wideTermLane(L + 2, J), wideTermLane(L + 3, J), wideTermLane(L + 4, J),
-                                       wideTermLane(L + 5, J), wideTermLane(L + 6, J), wideTermLane(L + 7, J))),
-         ...);
-    }(std::make_integer_sequence<int, 8>{});
+    using F = Float4;
+    using I = Int4;
+};
+template <> struct LaneTypes<8>
+{
+    using F = Float8;
+    using I = Int8;
+};
+template <int W> using Lanes = typename LaneTypes<W>::F;
+template <int W> using IntLanes = typename LaneTypes<W>::I;
+
+// z = in + the eight terms in jj order, for the lines of vector V. With four lanes terms[jj] holds the four values
+// of term jj; with eight, terms[jj % 4] holds those of jj in its low half and of jj + 4 in its high half.
+template <int W, int V>
+[[gnu::always_inline]] inline void feedbackSum(Lanes<W>& z, const Lanes<W> (&terms)[8], const Lanes<W>& ab) noexcept
+{
+    constexpr int L = W * V;
+    if constexpr (W == 4)
+    {
+        z = __builtin_shufflevector(ab, ab, kRoutes[L].input, kRoutes[L + 1].input, kRoutes[L + 2].input,
+                                    kRoutes[L + 3].input);
+        [&]<int... J>(std::integer_sequence<int, J...>) {
+            ((z += __builtin_shufflevector(terms[J], terms[J], termLane(L, J), termLane(L + 1, J),
+                                           termLane(L + 2, J), termLane(L + 3, J))),
+             ...);
+        }(std::make_integer_sequence<int, 8>{});
+    }
+    else
+    {
+        z = __builtin_shufflevector(ab, ab, kRoutes[L].input, kRoutes[L + 1].input, kRoutes[L + 2].input,
+                                    kRoutes[L + 3].input, kRoutes[L + 4].input, kRoutes[L + 5].input,
+                                    kRoutes[L + 6].input, kRoutes[L + 7].input);
+        [&]<int... J>(std::integer_sequence<int, J...>) {
+            constexpr auto at = [](int line, int jj) { return termLane(line, jj) + (jj >= 4 ? 4 : 0); };
+            ((z += __builtin_shufflevector(terms[J & 3], terms[J & 3], at(L, J), at(L + 1, J), at(L + 2, J),
+                                           at(L + 3, J), at(L + 4, J), at(L + 5, J), at(L + 6, J), at(L + 7, J))),
+             ...);
+        }(std::make_integer_sequence<int, 8>{});
+    }
 }
 
-// The network in two eight-lane vectors (lines 0..7, 8..15), its reads gathered: the same operations per value as
-// the four-lane one.
-[[gnu::target("avx2")]] void runNetworkWide(CFdnReverb_32::DelayBank& B, const float* a, const float* b, float* left,
-                                            float* right, int n) noexcept
+// The network over a chunk, line W v + k in lane k of vector v: delays, positions, reads, sums and damping for
+// all lines at once, each value with the same operations in the same order as line by line.
+template <int W>
+[[gnu::always_inline]] inline void networkLanes(CFdnReverb_32::DelayBank& B, const float* a, const float* b,
+                                                float* left, float* right, int n) noexcept
 {
-    static_assert(sizeof(CFdnReverb_32::ModLine) % sizeof(float) == 0);
-    constexpr int kStride = int(sizeof(CFdnReverb_32::ModLine) / sizeof(float));
+    using F = Lanes<W>;
+    using I = IntLanes<W>;
+    constexpr int V = 16 / W;
+    constexpr std::size_t kVectors = V; // for the array bounds
     constexpr int kRing = CFdnReverb_32::kModRing;
     float* const base = B.lines[0].ring;
-    Float8 delay[2], target[2], smoothing[2], state[2] = {};
-    Int8 written[2], slot[2], span[2], offset[2];
+    F delay[kVectors], target[kVectors], smoothing[kVectors], state[kVectors];
+    I written[kVectors], slot[kVectors], span[kVectors], offset[kVectors], damped[kVectors];
     for (int i = 0; i < 16; ++i)
     {
         const CFdnReverb_32::ModLine& m = B.lines[i];
-        delay[i / 8][i % 8] = m.currentDelay;
-        target[i / 8][i % 8] = m.targetDelay;
-        smoothing[i / 8][i % 8] = m.smoothing;
-        written[i / 8][i % 8] = m.writeIndex;
-        slot[i / 8][i % 8] = m.slot;
-        span[i / 8][i % 8] = m.span;
-        offset[i / 8][i % 8] = int(B.lines[i].ring - base);
+        const int v = i / W, k = i % W;
+        delay[v][k] = m.currentDelay;
+        target[v][k] = m.targetDelay;
+        smoothing[v][k] = m.smoothing;
+        written[v][k] = m.writeIndex;
+        slot[v][k] = m.slot;
+        span[v][k] = m.span;
+        offset[v][k] = int(m.ring - base);
+        damped[v][k] = kRoutes[i].damped ? -1 : 0;
+        state[v][k] = kRoutes[i].damped ? B.dampState[kRoutes[i].dampIndex] : 0.0f;
     }
-    for (int k = 0; k < 4; ++k)
-    {
-        state[0][k] = B.dampState[k];
-        state[1][k] = B.dampState[4 + k];
-    }
-    const Int8 damped = {-1, -1, -1, -1, 0, 0, 0, 0};
-    const Int8 ringLength = Int8{} + kRing;
+    const I ringLength = I{} + kRing;
 
     for (int j = 0; j < n; ++j)
     {
@@ -135,57 +131,82 @@ template <int V> [[gnu::target("avx2"), gnu::always_inline]] inline void wideFee
         B.damping.current += (B.damping.target - B.damping.current) * 0.015625f;
         const float g = B.decay.current, h = B.negDecay.current, damp = B.damping.current;
 
-        Float8 d[2];
-        for (int v = 0; v < 2; ++v)
+        F d[kVectors];
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v)
         {
             delay[v] += (target[v] - delay[v]) * smoothing[v];
-            Float8 pos = __builtin_convertvector(written[v], Float8) - delay[v];
+            F pos = __builtin_convertvector(written[v], F) - delay[v];
             pos = pos < 0.0f ? pos + float(kRing) : pos;
-            pos = pos >= float(kRing) ? Float8{} : pos;
-            const Int8 i0 = __builtin_convertvector(pos, Int8);
-            const Float8 f = pos - __builtin_convertvector(i0, Float8);
-            Int8 back = written[v] - i0;
+            pos = pos >= float(kRing) ? F{} : pos;
+            const I i0 = __builtin_convertvector(pos, I);
+            const F f = pos - __builtin_convertvector(i0, F);
+            I back = written[v] - i0;
             back += (back < 0) & ringLength;
-            Int8 s0 = slot[v] - back;
+            I s0 = slot[v] - back;
             s0 += (s0 < 0) & span[v];
-            Int8 s1 = s0 + 1;
+            I s1 = s0 + 1;
             s1 &= s1 != span[v];
-            if ((j & 15) == 0)
+            const I at0 = offset[v] + s0, at1 = offset[v] + s1;
+            if ((j & 15) == 0) // sixteen streams are more than the hardware follows
+                for (int k = 0; k < W; ++k)
+                    __builtin_prefetch(base + at0[k] + 64);
+            F r0, r1;
+            for (int k = 0; k < W; ++k)
             {
-                const Int8 ahead = offset[v] + s0 + 64;
-                for (int k = 0; k < 8; ++k)
-                    __builtin_prefetch(base + ahead[k]);
+                r0[k] = base[at0[k]];
+                r1[k] = base[at1[k]];
             }
-            const Float8 r0 = (Float8)_mm256_i32gather_ps(base, (__m256i)(offset[v] + s0), 4);
-            const Float8 r1 = (Float8)_mm256_i32gather_ps(base, (__m256i)(offset[v] + s1), 4);
             d[v] = r0 + f * (r1 - r0);
         }
 
         float late[2] = {0.0f, 0.0f};
         for (int k = 0; k < 8; ++k)
         {
-            late[0] += d[0][k];
-            late[1] += d[1][k];
+            late[0] += d[k / W][k % W];
+            late[1] += d[(8 + k) / W][(8 + k) % W];
         }
         left[j] = late[0];
         right[j] = late[1];
 
-        const Float8 gv = Float8{} + g, hv = Float8{} + h;
-        const Float8 rows[4] = {gv * d[0], hv * d[0], gv * d[1], hv * d[1]};
-        Float8 columns[4];
-        transposeHalves(rows, columns);
-        const Float8 ab = Float8{a[j], b[j]};
-        Float8 z[2];
-        wideFeedback<0>(z[0], columns, ab);
-        wideFeedback<1>(z[1], columns, ab);
-        const Float8 dv = Float8{} + damp, rest = Float8{} + (1.0f - damp);
-        for (int v = 0; v < 2; ++v)
+        // {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]} for each jj
+        const F gv = F{} + g, hv = F{} + h;
+        F terms[8];
+        if constexpr (W == 4)
         {
-            const Float8 s = dv * state[v] + rest * z[v];
-            state[v] = (Float8)((Int8)s & damped);
-            const Float8 value = 0.5f * (damped != 0 ? s : z[v]);
-            const Int8 at = offset[v] + slot[v];
-            for (int k = 0; k < 8; ++k)
+            for (int half = 0; half < 2; ++half)
+            {
+                F t[4] = {gv * d[half], hv * d[half], gv * d[2 + half], hv * d[2 + half]};
+                transpose4(t);
+                for (int k = 0; k < 4; ++k)
+                    terms[4 * half + k] = t[k];
+            }
+        }
+        else
+        {
+            const F rows[4] = {gv * d[0], hv * d[0], gv * d[1], hv * d[1]};
+            F columns[4];
+            transposeHalves(rows, columns);
+            for (int k = 0; k < 4; ++k)
+                terms[k] = columns[k];
+        }
+        F ab = {};
+        ab[0] = a[j];
+        ab[1] = b[j];
+        F z[kVectors];
+        [&]<int... Vs>(std::integer_sequence<int, Vs...>) {
+            (feedbackSum<W, Vs>(z[Vs], terms, ab), ...);
+        }(std::make_integer_sequence<int, V>{});
+
+        const F dv = F{} + damp, rest = F{} + (1.0f - damp);
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v)
+        {
+            const F s = dv * state[v] + rest * z[v];
+            state[v] = (F)((I)s & damped[v]);
+            const F value = 0.5f * (damped[v] != 0 ? s : z[v]);
+            const I at = offset[v] + slot[v];
+            for (int k = 0; k < W; ++k)
                 base[at[k]] = value[k];
             slot[v] += 1;
             slot[v] &= slot[v] != span[v];
@@ -197,15 +218,20 @@ template <int V> [[gnu::target("avx2"), gnu::always_inline]] inline void wideFee
     for (int i = 0; i < 16; ++i)
     {
         CFdnReverb_32::ModLine& m = B.lines[i];
-        m.currentDelay = delay[i / 8][i % 8];
-        m.writeIndex = written[i / 8][i % 8];
-        m.slot = slot[i / 8][i % 8];
+        const int v = i / W, k = i % W;
+        m.currentDelay = delay[v][k];
+        m.writeIndex = written[v][k];
+        m.slot = slot[v][k];
+        if (kRoutes[i].damped)
+            B.dampState[kRoutes[i].dampIndex] = state[v][k];
     }
-    for (int k = 0; k < 4; ++k)
-    {
-        B.dampState[k] = state[0][k];
-        B.dampState[4 + k] = state[1][k];
-    }
+}
+
+// Eight lanes, with no fused multiply-add: the same values as four.
+[[gnu::target("avx2"), gnu::flatten]] void runNetworkWide(CFdnReverb_32::DelayBank& B, const float* a, const float* b,
+                                                          float* left, float* right, int n) noexcept
+{
+    networkLanes<8>(B, a, b, left, right, n);
 }
 
 const bool kWideNetwork = __builtin_cpu_supports("avx2") != 0;
@@ -608,117 +634,8 @@ void CFdnReverb_32::render(float* xl, float* xr, int n) noexcept
 void CFdnReverb_32::runNetwork(const float* a, const float* b, float* left, float* right, int n) noexcept
 {
     if (kWideNetwork)
-    {
         runNetworkWide(*bank, a, b, left, right, n);
-        return;
-    }
-    DelayBank& B = *bank;
-    Float4 delay[4], target[4], smoothing[4];
-    Int4 written[4], slot[4], span[4];
-    float* ring[16];
-    for (int i = 0; i < 16; ++i)
-    {
-        const ModLine& m = B.lines[i];
-        delay[i / 4][i % 4] = m.currentDelay;
-        target[i / 4][i % 4] = m.targetDelay;
-        smoothing[i / 4][i % 4] = m.smoothing;
-        written[i / 4][i % 4] = m.writeIndex;
-        slot[i / 4][i % 4] = m.slot;
-        span[i / 4][i % 4] = m.span;
-        ring[i] = B.lines[i].ring;
-    }
-    Float4 state[4] = {};
-    for (int k = 0; k < 4; ++k)
-    {
-        state[0][k] = B.dampState[k];
-        state[2][k] = B.dampState[4 + k];
-    }
-    const Int4 ringLength = Int4{} + kModRing;
-
-    for (int j = 0; j < n; ++j)
-    {
-        B.decay.current += (B.decay.target - B.decay.current) * 0.015625f;
-        B.negDecay.current += (B.negDecay.target - B.negDecay.current) * 0.015625f;
-        B.damping.current += (B.damping.target - B.damping.current) * 0.015625f;
-        const float g = B.decay.current, h = B.negDecay.current, damp = B.damping.current;
-
-        Float4 d[4];
-        for (int v = 0; v < 4; ++v)
-        {
-            delay[v] += (target[v] - delay[v]) * smoothing[v];
-            Float4 pos = __builtin_convertvector(written[v], Float4) - delay[v];
-            pos = pos < 0.0f ? pos + float(kModRing) : pos;
-            pos = pos >= float(kModRing) ? Float4{} : pos;
-            const Int4 i0 = __builtin_convertvector(pos, Int4);
-            const Float4 f = pos - __builtin_convertvector(i0, Float4);
-            Int4 back = written[v] - i0;
-            back += (back < 0) & ringLength;
-            Int4 s0 = slot[v] - back;
-            s0 += (s0 < 0) & span[v];
-            Int4 s1 = s0 + 1;
-            s1 &= s1 != span[v];
-            Float4 r0, r1;
-            for (int k = 0; k < 4; ++k)
-            {
-                r0[k] = ring[4 * v + k][s0[k]];
-                r1[k] = ring[4 * v + k][s1[k]];
-            }
-            d[v] = r0 + f * (r1 - r0);
-        }
-
-        float late[2] = {0.0f, 0.0f};
-        for (int k = 0; k < 4; ++k)
-        {
-            late[0] += d[0][k];
-            late[1] += d[2][k];
-        }
-        for (int k = 0; k < 4; ++k)
-        {
-            late[0] += d[1][k];
-            late[1] += d[3][k];
-        }
-        left[j] = late[0];
-        right[j] = late[1];
-
-        // terms[jj] = {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]}
-        Float4 terms[8];
-        const Float4 gv = splat4(g), hv = splat4(h);
-        for (int half = 0; half < 2; ++half)
-        {
-            Float4 t[4] = {gv * d[half], hv * d[half], gv * d[2 + half], hv * d[2 + half]};
-            transpose4(t);
-            for (int k = 0; k < 4; ++k)
-                terms[4 * half + k] = t[k];
-        }
-        const Float4 ab = Float4{a[j], b[j], 0.0f, 0.0f};
-        const Float4 z[4] = {feedbackSum<0>(terms, ab), feedbackSum<1>(terms, ab), feedbackSum<2>(terms, ab),
-                             feedbackSum<3>(terms, ab)};
-        const Float4 dv = splat4(damp), rest = splat4(1.0f - damp);
-        state[0] = dv * state[0] + rest * z[0];
-        state[2] = dv * state[2] + rest * z[2];
-        const Float4 value[4] = {0.5f * state[0], 0.5f * z[1], 0.5f * state[2], 0.5f * z[3]};
-        for (int v = 0; v < 4; ++v)
-        {
-            for (int k = 0; k < 4; ++k)
-                ring[4 * v + k][slot[v][k]] = value[v][k];
-            slot[v] += 1;
-            slot[v] &= slot[v] != span[v];
-            written[v] += 1;
-            written[v] &= written[v] != ringLength;
-        }
-    }
-
-    for (int i = 0; i < 16; ++i)
-    {
-        ModLine& m = B.lines[i];
-        m.currentDelay = delay[i / 4][i % 4];
-        m.writeIndex = written[i / 4][i % 4];
-        m.slot = slot[i / 4][i % 4];
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        B.dampState[k] = state[0][k];
-        B.dampState[4 + k] = state[2][k];
-    }
+    else
+        networkLanes<4>(*bank, a, b, left, right, n);
 }
 } // namespace Tarq
