@@ -1,11 +1,16 @@
 #include "dsp/reverb/CFdnReverb_32.h"
 
 #include "dsp/primitives/ApplyGainRamp.h"
+#include "dsp/primitives/Float4.h"
+#include "dsp/primitives/Float8.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <new>
+#include <utility>
 
 namespace Tarq
 {
@@ -37,6 +42,237 @@ constexpr FeedbackRoute kRoutes[16] = {
 };
 
 constexpr bool hadamardNegative(int r, int j) { return (__builtin_popcount(unsigned(r & j)) & 1) != 0; }
+
+// Line L's term jj is (g or h) * d[8 * group + jj]: lane termLane of {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]}.
+constexpr int termLane(int line, int jj)
+{
+    return 2 * kRoutes[line].group + (hadamardNegative(kRoutes[line].row, jj) ? 1 : 0);
+}
+
+using Int8 = std::int32_t __attribute__((vector_size(32)));
+template <int W> struct LaneTypes;
+template <> struct LaneTypes<4>
+{
+    using F = Float4;
+    using I = Int4;
+};
+template <> struct LaneTypes<8>
+{
+    using F = Float8;
+    using I = Int8;
+};
+template <int W> using Lanes = typename LaneTypes<W>::F;
+template <int W> using IntLanes = typename LaneTypes<W>::I;
+
+// z = in + the eight terms in jj order, for the lines of vector V. With four lanes terms[jj] holds the four values
+// of term jj; with eight, terms[jj % 4] holds those of jj in its low half and of jj + 4 in its high half.
+template <int W, int V>
+[[gnu::always_inline]] inline void feedbackSum(Lanes<W>& z, const Lanes<W> (&terms)[8], const Lanes<W>& ab) noexcept
+{
+    constexpr int L = W * V;
+    if constexpr (W == 4)
+    {
+        z = __builtin_shufflevector(ab, ab, kRoutes[L].input, kRoutes[L + 1].input, kRoutes[L + 2].input,
+                                    kRoutes[L + 3].input);
+        [&]<int... J>(std::integer_sequence<int, J...>) {
+            ((z += __builtin_shufflevector(terms[J], terms[J], termLane(L, J), termLane(L + 1, J),
+                                           termLane(L + 2, J), termLane(L + 3, J))),
+             ...);
+        }(std::make_integer_sequence<int, 8>{});
+    }
+    else
+    {
+        z = __builtin_shufflevector(ab, ab, kRoutes[L].input, kRoutes[L + 1].input, kRoutes[L + 2].input,
+                                    kRoutes[L + 3].input, kRoutes[L + 4].input, kRoutes[L + 5].input,
+                                    kRoutes[L + 6].input, kRoutes[L + 7].input);
+        [&]<int... J>(std::integer_sequence<int, J...>) {
+            constexpr auto at = [](int line, int jj) { return termLane(line, jj) + (jj >= 4 ? 4 : 0); };
+            ((z += __builtin_shufflevector(terms[J & 3], terms[J & 3], at(L, J), at(L + 1, J), at(L + 2, J),
+                                           at(L + 3, J), at(L + 4, J), at(L + 5, J), at(L + 6, J), at(L + 7, J))),
+             ...);
+        }(std::make_integer_sequence<int, 8>{});
+    }
+}
+
+// The network over a chunk, line W v + k in lane k of vector v: delays, positions, reads, sums and damping for
+// all lines at once, each value with the same operations in the same order as line by line.
+template <int W>
+[[gnu::always_inline]] inline void networkLanes(CFdnReverb_32::DelayBank& B, const float* a, const float* b,
+                                                float* left, float* right, int n) noexcept
+{
+    using F = Lanes<W>;
+    using I = IntLanes<W>;
+    constexpr int V = 16 / W;
+    constexpr std::size_t kVectors = V; // for the array bounds
+    constexpr int kRing = CFdnReverb_32::kModRing;
+    float* const base = B.lines[0].ring;
+    F delay[kVectors], target[kVectors], smoothing[kVectors], state[kVectors];
+    I written[kVectors], slot[kVectors], span[kVectors], offset[kVectors], damped[kVectors];
+    for (int i = 0; i < 16; ++i)
+    {
+        const CFdnReverb_32::ModLine& m = B.lines[i];
+        const int v = i / W, k = i % W;
+        delay[v][k] = m.currentDelay;
+        target[v][k] = m.targetDelay;
+        smoothing[v][k] = m.smoothing;
+        written[v][k] = m.writeIndex;
+        slot[v][k] = m.slot;
+        span[v][k] = m.span;
+        offset[v][k] = int(m.ring - base);
+        damped[v][k] = kRoutes[i].damped ? -1 : 0;
+        state[v][k] = kRoutes[i].damped ? B.dampState[kRoutes[i].dampIndex] : 0.0f;
+    }
+    const I ringLength = I{} + kRing;
+
+    for (int j = 0; j < n; ++j)
+    {
+        B.decay.current += (B.decay.target - B.decay.current) * 0.015625f;
+        B.negDecay.current += (B.negDecay.target - B.negDecay.current) * 0.015625f;
+        B.damping.current += (B.damping.target - B.damping.current) * 0.015625f;
+        const float g = B.decay.current, h = B.negDecay.current, damp = B.damping.current;
+
+        F d[kVectors];
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v)
+        {
+            delay[v] += (target[v] - delay[v]) * smoothing[v];
+            F pos = __builtin_convertvector(written[v], F) - delay[v];
+            pos = pos < 0.0f ? pos + float(kRing) : pos;
+            pos = pos >= float(kRing) ? F{} : pos;
+            const I i0 = __builtin_convertvector(pos, I);
+            const F f = pos - __builtin_convertvector(i0, F);
+            I back = written[v] - i0;
+            back += (back < 0) & ringLength;
+            I s0 = slot[v] - back;
+            s0 += (s0 < 0) & span[v];
+            I s1 = s0 + 1;
+            s1 &= s1 != span[v];
+            const I at0 = offset[v] + s0, at1 = offset[v] + s1;
+            if ((j & 15) == 0) // sixteen streams are more than the hardware follows
+                for (int k = 0; k < W; ++k)
+                    __builtin_prefetch(base + at0[k] + 64);
+            F r0, r1;
+            for (int k = 0; k < W; ++k)
+            {
+                r0[k] = base[at0[k]];
+                r1[k] = base[at1[k]];
+            }
+            d[v] = r0 + f * (r1 - r0);
+        }
+
+        float late[2] = {0.0f, 0.0f};
+        for (int k = 0; k < 8; ++k)
+        {
+            late[0] += d[k / W][k % W];
+            late[1] += d[(8 + k) / W][(8 + k) % W];
+        }
+        left[j] = late[0];
+        right[j] = late[1];
+
+        // {g d[jj], h d[jj], g d[8 + jj], h d[8 + jj]} for each jj
+        const F gv = F{} + g, hv = F{} + h;
+        F terms[8];
+        if constexpr (W == 4)
+        {
+            for (int half = 0; half < 2; ++half)
+            {
+                F t[4] = {gv * d[half], hv * d[half], gv * d[2 + half], hv * d[2 + half]};
+                transpose4(t);
+                for (int k = 0; k < 4; ++k)
+                    terms[4 * half + k] = t[k];
+            }
+        }
+        else
+        {
+            const F rows[4] = {gv * d[0], hv * d[0], gv * d[1], hv * d[1]};
+            F columns[4];
+            transposeHalves(rows, columns);
+            for (int k = 0; k < 4; ++k)
+                terms[k] = columns[k];
+        }
+        F ab = {};
+        ab[0] = a[j];
+        ab[1] = b[j];
+        F z[kVectors];
+        [&]<int... Vs>(std::integer_sequence<int, Vs...>) {
+            (feedbackSum<W, Vs>(z[Vs], terms, ab), ...);
+        }(std::make_integer_sequence<int, V>{});
+
+        const F dv = F{} + damp, rest = F{} + (1.0f - damp);
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v)
+        {
+            const F s = dv * state[v] + rest * z[v];
+            state[v] = (F)((I)s & damped[v]);
+            const F value = 0.5f * (damped[v] != 0 ? s : z[v]);
+            const I at = offset[v] + slot[v];
+            for (int k = 0; k < W; ++k)
+                base[at[k]] = value[k];
+            slot[v] += 1;
+            slot[v] &= slot[v] != span[v];
+            written[v] += 1;
+            written[v] &= written[v] != ringLength;
+        }
+    }
+
+    for (int i = 0; i < 16; ++i)
+    {
+        CFdnReverb_32::ModLine& m = B.lines[i];
+        const int v = i / W, k = i % W;
+        m.currentDelay = delay[v][k];
+        m.writeIndex = written[v][k];
+        m.slot = slot[v][k];
+        if (kRoutes[i].damped)
+            B.dampState[kRoutes[i].dampIndex] = state[v][k];
+    }
+}
+
+// Eight lanes, with no fused multiply-add: the same values as four.
+[[gnu::target("avx2"), gnu::flatten]] void runNetworkWide(CFdnReverb_32::DelayBank& B, const float* a, const float* b,
+                                                          float* left, float* right, int n) noexcept
+{
+    networkLanes<8>(B, a, b, left, right, n);
+}
+
+const bool kWideNetwork = __builtin_cpu_supports("avx2") != 0;
+
+// One tap line over a chunk: the chunk is written first, so taps shorter than the chunk read it; the span of the
+// longest tap and a chunk keeps the chunk from overwriting what a tap still reads.
+void runTaps(CFdnReverb_32::TapLine& t, const float* in, float* out, int n) noexcept
+{
+    const int span = t.span;
+    const int start = t.writeIndex;
+    int w = start;
+    for (int j = 0; j < n;)
+    {
+        const int len = std::min(n - j, span - w);
+        std::copy(in + j, in + j + len, t.ring + w);
+        j += len;
+        if ((w += len) == span)
+            w = 0;
+    }
+    t.writeIndex = w;
+    if (out != in)
+        std::copy(in, in + n, out);
+    for (int k = 0; k < t.tapCount; ++k)
+    {
+        const float g = t.gain[k];
+        int r = start - t.delay[k];
+        if (r < 0)
+            r += span;
+        for (int j = 0; j < n;)
+        {
+            const int len = std::min(n - j, span - r);
+            const float* __restrict src = t.ring + r;
+            float* __restrict dst = out + j;
+            for (int i = 0; i < len; ++i)
+                dst[i] += g * src[i];
+            j += len;
+            if ((r += len) == span)
+                r = 0;
+        }
+    }
+}
 
 bool isPrime(int n) noexcept
 {
@@ -111,6 +347,10 @@ bool CFdnReverb_32::allocateBuffers()
             earlyAllpass[c] = std::make_unique<PlainSection>();
             diffuser1[c] = std::make_unique<NestedSection>();
             diffuser2[c] = std::make_unique<NestedSection>();
+            // The inner sections keep their memory through a clear and a size change, so they keep the reach
+            // of the longest inner delay (2441 at the largest size) and a chunk.
+            diffuser1[c]->inner->setSpan(kInnerSpan);
+            diffuser2[c]->inner->setSpan(kInnerSpan);
             preDelayLine[c] = std::make_unique<PreDelayLine>();
             std::fill(std::begin(preDelayLine[c]->ring), std::end(preDelayLine[c]->ring), 0.0f);
         }
@@ -144,7 +384,7 @@ void CFdnReverb_32::freeBuffers()
 void CFdnReverb_32::clear() noexcept
 {
     for (auto& t : taps)
-        std::fill(std::begin(t.ring), std::end(t.ring), 0.0f);
+        std::fill(t.ring, t.ring + t.span, 0.0f);
     inputState[0] = inputState[1] = 0.0f;
     highCutState[0] = highCutState[1] = 0.0f;
     lowCutState[0] = lowCutState[1] = lowCutPrev[0] = lowCutPrev[1] = 0.0f;
@@ -158,7 +398,7 @@ void CFdnReverb_32::clear() noexcept
             std::fill(std::begin(preDelayLine[c]->ring), std::end(preDelayLine[c]->ring), 0.0f);
         }
         for (auto& line : bank->lines)
-            std::fill(std::begin(line.ring), std::end(line.ring), 0.0f);
+            std::fill(line.ring, line.ring + line.span, 0.0f);
     }
     shimmer.reset();
 }
@@ -191,24 +431,45 @@ void CFdnReverb_32::setSize(float factor) noexcept
     if (!bank)
         return;
     for (int l = 0; l < 4; ++l)
+    {
+        TapLine& t = taps[l];
         for (int k = 0; k < 6; ++k)
-            taps[l].delay[k] = scaledLength(s, kTapBase[l][k]);
-    earlyAllpass[0]->setDelay(float(scaledLength(s, 349.79f)));
-    earlyAllpass[1]->setDelay(float(scaledLength(s, 503.55002f)));
+            t.delay[k] = scaledLength(s, kTapBase[l][k]);
+        int longest = 0;
+        for (int k = 0; k < t.tapCount; ++k)
+            longest = std::max(longest, t.delay[k]);
+        t.span = std::min(kTapRing, longest + kChunk);
+        t.writeIndex = 0;
+        std::fill(t.ring, t.ring + t.span, 0.0f);
+    }
+    earlyAllpass[0]->restart(scaledLength(s, 349.79f));
+    earlyAllpass[1]->restart(scaledLength(s, 503.55002f));
     const float outer1[2] = {525.93f, 796.50995f}, inner1[2] = {731.49f, 501.72998f};
     const float outer2[2] = {782.27f, 359.18997f}, inner2[2] = {238.37001f, 676.25f};
     for (int c = 0; c < 2; ++c)
     {
-        diffuser1[c]->setDelay(float(scaledLength(s, outer1[c])));
+        diffuser1[c]->restart(scaledLength(s, outer1[c]));
         diffuser1[c]->inner->setDelay(float(scaledLength(s, inner1[c])));
-        diffuser2[c]->setDelay(float(scaledLength(s, outer2[c])));
+        diffuser2[c]->restart(scaledLength(s, outer2[c]));
         diffuser2[c]->inner->setDelay(float(scaledLength(s, inner2[c])));
     }
+    // Each line's delay glides from where it is to its length, then swings by the modulation depth (at most 30).
+    const float swing = std::max(30.0f, std::fabs(bank->lfoDepth));
     for (int i = 0; i < 16; ++i)
     {
+        ModLine& m = bank->lines[i];
         bank->base[i] = float(scaledLength(s, kModBase[i]));
-        bank->lines[i].targetDelay = bank->base[i];
+        m.targetDelay = bank->base[i];
+        fitLine(m, std::max(m.currentDelay, bank->base[i] + swing));
     }
+}
+
+void CFdnReverb_32::fitLine(ModLine& m, float reach) noexcept
+{
+    // A read at delay c takes slots up to c + 2 back (the position's rounding and the second point).
+    m.span = reach < float(kModRing - 4) ? int(std::max(reach, 0.0f)) + 4 : kModRing;
+    m.slot = m.span == kModRing ? m.writeIndex : 0;
+    std::fill(m.ring, m.ring + m.span, 0.0f);
 }
 
 void CFdnReverb_32::process(float** channels, int n) noexcept
@@ -270,6 +531,18 @@ void CFdnReverb_32::processChunk(float* left, float* right, int n) noexcept
     const double next = phi + n * 0.00005;
     bank->lfoPhase = float(next - std::floor(next));
 
+    // Within the chunk each delay moves from its first value towards its target; a line whose ring is too short
+    // for that (a depth above the full swing) starts again with a ring that reaches.
+    const float swing = std::max(30.0f, std::fabs(bank->lfoDepth));
+    for (int i = 0; i < 16; ++i)
+    {
+        ModLine& m = bank->lines[i];
+        const float first = m.currentDelay + (m.targetDelay - m.currentDelay) * m.smoothing;
+        const float lo = std::min(first, m.targetDelay), hi = std::max(first, m.targetDelay);
+        if (!(lo >= 2.0f && hi + 3.0f <= float(m.span)))
+            fitLine(m, lo >= 2.0f ? std::max(hi, bank->base[i] + swing) : float(kModRing));
+    }
+
     shimmer.feedback = shimmerAmount * 0.57f;
 
     std::copy(left, left + n, work[0]);
@@ -293,103 +566,40 @@ void CFdnReverb_32::render(float* xl, float* xr, int n) noexcept
 {
     const int fedCount = shimmer.takeQueued(fed[0], fed[1], n);
     const float q = shimmer.feedback;
-    DelayBank& B = *bank;
     float* x[2] = {xl, xr};
 
-    for (int j = 0; j < n; ++j)
+    // Up to the network the signal depends on the input alone: each stage runs over the whole chunk, streaming
+    // through one or a few rings at a time.
+    for (int c = 0; c < 2; ++c)
     {
-        float u[2];
-        for (int c = 0; c < 2; ++c)
+        PreDelayLine& pd = *preDelayLine[c];
+        float* u = diffused[c];
+        float state = inputState[c];
+        const float coeff = inputCoeff;
+        int r = pd.readIndex, w = pd.writeIndex;
+        for (int j = 0; j < n; ++j)
         {
-            PreDelayLine& pd = *preDelayLine[c];
-            float p = pd.ring[pd.readIndex];
-            const int w = pd.writeIndex;
-            if (++pd.readIndex == kPreDelayRing)
-                pd.readIndex = 0;
-            if (++pd.writeIndex == kPreDelayRing)
-                pd.writeIndex = 0;
+            float p = pd.ring[r];
+            if (++r == kPreDelayRing)
+                r = 0;
             pd.ring[w] = x[c][j];
+            if (++w == kPreDelayRing)
+                w = 0;
             if (q > 0.0f && j < fedCount)
                 p += q * fed[c][j];
-            inputState[c] += inputCoeff * (p - inputState[c]);
-            u[c] = inputState[c];
-
-            float e = u[c];
-            for (int stage = 0; stage < 2; ++stage)
-            {
-                TapLine& t = taps[stage * 2 + c];
-                float sum = e;
-                for (int k = 0; k < t.tapCount; ++k)
-                {
-                    int r = t.writeIndex - t.delay[k];
-                    if (r < 0)
-                        r += kTapRing;
-                    sum += t.gain[k] * t.ring[r];
-                }
-                t.ring[t.writeIndex] = e;
-                if (++t.writeIndex == kTapRing)
-                    t.writeIndex = 0;
-                e = sum;
-            }
-            early[c][j] = earlyAllpass[c]->tick(e);
+            state += coeff * (p - state);
+            u[j] = state;
         }
-
-        const float a = diffuser2[0]->tick(diffuser1[0]->tick(u[0]));
-        const float b = diffuser2[1]->tick(diffuser1[1]->tick(u[1]));
-
-        B.decay.current += (B.decay.target - B.decay.current) * 0.015625f;
-        B.negDecay.current += (B.negDecay.target - B.negDecay.current) * 0.015625f;
-        B.damping.current += (B.damping.target - B.damping.current) * 0.015625f;
-        const float g = B.decay.current, h = B.negDecay.current, damp = B.damping.current;
-
-        float d[16];
-        for (int i = 0; i < 16; ++i)
-        {
-            ModLine& m = B.lines[i];
-            m.currentDelay += (m.targetDelay - m.currentDelay) * m.smoothing;
-            float pos = float(m.writeIndex) - m.currentDelay;
-            if (pos < 0.0f)
-                pos += float(kModRing);
-            if (pos >= float(kModRing))
-                pos = 0.0f;
-            const int i0 = int(pos);
-            const int i1 = i0 + 1 < kModRing ? i0 + 1 : 0;
-            const float f = pos - float(i0);
-            d[i] = m.ring[i0] + f * (m.ring[i1] - m.ring[i0]);
-        }
-
-        float late[2] = {0.0f, 0.0f};
-        for (int i = 0; i < 8; ++i)
-        {
-            late[0] += d[i];
-            late[1] += d[8 + i];
-        }
-
-        const float in[2] = {a, b};
-        for (int line = 0; line < 16; ++line)
-        {
-            const FeedbackRoute& route = kRoutes[line];
-            const float* src = d + route.group * 8;
-            float z = in[route.input];
-            for (int jj = 0; jj < 8; ++jj)
-                z += (hadamardNegative(route.row, jj) ? h : g) * src[jj];
-            float value;
-            if (route.damped)
-            {
-                float& s = B.dampState[route.dampIndex];
-                s = damp * s + (1.0f - damp) * z;
-                value = 0.5f * s;
-            }
-            else
-                value = 0.5f * z;
-            ModLine& m = B.lines[line];
-            m.ring[m.writeIndex] = value;
-            if (++m.writeIndex == kModRing)
-                m.writeIndex = 0;
-        }
-        xl[j] = late[0];
-        xr[j] = late[1];
+        inputState[c] = state;
+        pd.readIndex = r;
+        pd.writeIndex = w;
+        runTaps(taps[c], u, early[c], n);
+        runTaps(taps[2 + c], early[c], early[c], n);
+        earlyAllpass[c]->process(early[c], n);
+        diffuser1[c]->process(u, n);
+        diffuser2[c]->process(u, n);
     }
+    runNetwork(diffused[0], diffused[1], xl, xr, n);
 
     const float earlyTarget = std::clamp(2.0f - 2.0f * balance, 0.0f, 1.0f);
     const float lateTarget = std::clamp(2.0f * balance, 0.0f, 1.0f);
@@ -403,14 +613,29 @@ void CFdnReverb_32::render(float* xl, float* xr, int n) noexcept
 
     shimmer.process(xl, xr, n);
 
+    // The states in locals: through the members each sample would wait for its own store.
     for (int c = 0; c < 2; ++c)
+    {
+        float high = highCutState[c], low = lowCutState[c], previous = lowCutPrev[c];
+        const float highCoeff = highCutCoeff, lowCoeff = lowCutCoeff;
         for (int i = 0; i < n; ++i)
         {
-            highCutState[c] += (x[c][i] - highCutState[c]) * highCutCoeff;
-            const float hx = highCutState[c];
-            lowCutState[c] = (lowCutState[c] + hx - lowCutPrev[c]) * lowCutCoeff;
-            lowCutPrev[c] = hx;
-            x[c][i] = lowCutState[c];
+            high += (x[c][i] - high) * highCoeff;
+            low = (low + high - previous) * lowCoeff;
+            previous = high;
+            x[c][i] = low;
         }
+        highCutState[c] = high;
+        lowCutState[c] = low;
+        lowCutPrev[c] = previous;
+    }
+}
+
+void CFdnReverb_32::runNetwork(const float* a, const float* b, float* left, float* right, int n) noexcept
+{
+    if (kWideNetwork)
+        runNetworkWide(*bank, a, b, left, right, n);
+    else
+        networkLanes<4>(*bank, a, b, left, right, n);
 }
 } // namespace Tarq

@@ -19,6 +19,7 @@ public:
     static constexpr int kModRing = 120000;
     static constexpr int kPreDelayRing = 44100;
     static constexpr int kChunk = 512;
+    static constexpr int kInnerSpan = 4096;
 
     struct Pair
     {
@@ -33,6 +34,7 @@ public:
         float gain[10];
         int delay[10];
         int writeIndex = 0;
+        int span = kTapRing; // slots in use: the longest tap and a chunk
     };
 
     struct PreDelayLine
@@ -49,7 +51,11 @@ public:
         float currentDelay = 0.0f;
         float targetDelay = 100.0f;
         float smoothing = 0.01f;
-        int writeIndex = 0;
+        int writeIndex = 0; // the position the read arithmetic sees, in a ring of kModRing
+        // The slots in use and the one written next: the ring keeps only as far back as the line can read, so
+        // its memory stays small and close; a read kModRing-wise at distance D takes the slot D before slot.
+        int span = kModRing;
+        int slot = 0;
     };
 
     struct DelayBank
@@ -109,6 +115,10 @@ public:
 private:
     void render(float* left, float* right, int n) noexcept;
     void processChunk(float* left, float* right, int n) noexcept;
+    void runNetwork(const float* a, const float* b, float* left, float* right, int n) noexcept;
+    void fitLine(ModLine& m, float reach) noexcept;
+
+    float diffused[2][kChunk];
 
     float work[2][kChunk];
     float early[2][kChunk];

@@ -65,8 +65,7 @@ TEST(FdnReverb, LengthsArePrimesScaledByVariant)
     run(*e, s);
     EXPECT_EQ(e->sizeIndex, 2);
     EXPECT_EQ(e->taps[0].delay[0], 353);
-    const auto& ap = *e->earlyAllpass[0];
-    EXPECT_EQ((ap.writeIndex - ap.readIndex + 12000) % 12000, 349);
+    EXPECT_FLOAT_EQ(e->earlyAllpass[0]->delay, 349.0f);
 }
 
 TEST(FdnReverb, MeasuredDecayFollowsTheLoopGain)
