@@ -1,12 +1,13 @@
 #include "dsp/effects/CutSubsonic.h"
 
+// The eight-lane vectors never cross a call boundary that another translation unit sees (set ahead of the include:
+// the warning is reported at the lane helpers' own lines).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/primitives/Float8.h"
 
 #include <cstdint>
 #include <cstring>
-
-// The eight-lane vectors never cross a call boundary that another translation unit sees.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace Tarq::fx
 {

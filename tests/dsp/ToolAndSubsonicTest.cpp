@@ -9,6 +9,46 @@ using namespace FxTest;
 using Tarq::fx::CutSubsonic;
 using Tarq::fx::Tool;
 
+namespace
+{
+struct Difference
+{
+    double largest = 0.0;
+    int channel = 0;
+    size_t sample = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Difference& d)
+{
+    return out << d.largest << " (channel " << d.channel << ", sample " << d.sample << ")";
+}
+
+// The four-stage cascade in double precision, sample by sample: the largest difference of the filtered samples
+// from it, over both channels, and where it is.
+Difference largestDifferenceFromCascade(const CutSubsonic& cut, const Stereo& source, const Stereo& filtered)
+{
+    const double g = double(cut.corner) / double(cut.sampleRate);
+    Difference d;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const std::vector<float>& in = ch == 0 ? source.left : source.right;
+        const std::vector<float>& out = ch == 0 ? filtered.left : filtered.right;
+        double l[4] = {};
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            double a = in[i];
+            for (double& stage : l)
+            {
+                stage += (a - stage) * g;
+                a -= stage;
+            }
+            if (const double e = std::fabs(double(out[i]) - a); e > d.largest) d = {e, ch, i};
+        }
+    }
+    return d;
+}
+} // namespace
+
 TEST(Tool, GainAndPanFactors)
 {
     struct Case
@@ -106,21 +146,33 @@ TEST(CutSubsonic, BlocksOfAnyLengthFollowTheFourStageCascade)
         cut.process(pair, n);
         done += size_t(n);
     }
-    const double g = double(cut.corner) / 44100.0;
-    for (int ch = 0; ch < 2; ++ch)
+    const Difference d = largestDifferenceFromCascade(cut, source, s);
+    EXPECT_LT(d.largest, 1e-5) << d;
+}
+
+TEST(CutSubsonic, AMinuteOfDcOrOfTwentyHertzStaysOnTheCascade)
+{
+    // A state map a little off, or rounding that builds up, shows only over many time constants (about 1,500
+    // samples): a minute of DC and of a 20 Hz sine, in 45-sample blocks, which take every step length.
+    constexpr size_t kMinute = 60 * 44100;
+    for (const float hz : {0.0f, 20.0f})
     {
-        const std::vector<float>& in = ch == 0 ? source.left : source.right;
-        const std::vector<float>& out = ch == 0 ? s.left : s.right;
-        double l[4] = {};
-        for (size_t i = 0; i < in.size(); ++i)
+        Stereo s(kMinute);
+        for (size_t i = 0; i < kMinute; ++i)
         {
-            double a = in[i];
-            for (double& stage : l)
-            {
-                stage += (a - stage) * g;
-                a -= stage;
-            }
-            ASSERT_NEAR(out[i], a, 1e-5) << "channel " << ch << ", sample " << i;
+            const double phase = 2.0 * M_PI * double(hz) * double(i) / 44100.0;
+            s.left[i] = float(std::cos(phase));
+            s.right[i] = -0.5f * float(std::cos(phase + 1.0));
+        }
+        const Stereo source = s;
+        CutSubsonic cut;
+        cut.setSampleRate(44100.0f);
+        render(cut, s, 45);
+        const Difference d = largestDifferenceFromCascade(cut, source, s);
+        EXPECT_LT(d.largest, 1e-5) << hz << " Hz: " << d;
+        if (hz == 0.0f)
+        {
+            EXPECT_LT(peak(s.left, kMinute - 44100, kMinute), 1e-6f); // DC gone and staying gone
         }
     }
 }
