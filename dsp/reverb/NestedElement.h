@@ -117,7 +117,13 @@ public:
         }
     }
 
-    void clear() noexcept { std::fill(memory, memory + span, 0.0f); }
+    // With the inner section's memory: a cleared section must not sound what it held before.
+    void clear() noexcept
+    {
+        std::fill(memory, memory + span, 0.0f);
+        if constexpr (!std::is_same_v<Inner, Empty>)
+            inner->clear();
+    }
 
     float memory[Length];
     float delay = 100.0f;

@@ -211,3 +211,20 @@ TEST(FdnReverb, VariantChangeRebuildsAtTheNextBlock)
     run(*e, t);
     EXPECT_FLOAT_EQ(e->preDelayLine[0]->delay, 0.002f * 44096.0f + 2.0f);
 }
+
+TEST(FdnReverb, ClearSilencesEverySection)
+{
+    // Noise fills every ring, the diffusers' inner sections too; after a clear, silence in gives silence out.
+    for (float modulation : {0.0f, 1.0f})
+    {
+        auto e = engine(2);
+        e->setParameter(8, modulation);
+        Stereo s = FilterTest::noise(44100);
+        run(*e, s);
+        e->clear();
+        Stereo t(44100);
+        run(*e, t);
+        EXPECT_EQ(firstAbove(t.left, 1e-30f), -1) << modulation;
+        EXPECT_EQ(firstAbove(t.right, 1e-30f), -1) << modulation;
+    }
+}
