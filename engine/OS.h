@@ -376,6 +376,30 @@ public:
     LayerPlayState layerPlay[Tarq::kNumLayers];
     NoteVoice voiceStates[Tarq::Tolven::kNoteEventPoolSize];
     VoiceRecord voiceRecords[Tarq::Tolven::kNoteEventPoolSize];
+    // A voice's pan angle as its gains were last worked out from, bit for bit, and those gains: a held voice's pan
+    // seldom moves. The first use works them out, as no angle has the bits it starts with.
+    struct PanMemo
+    {
+        Tarq::u32 angle = ~0u;
+        float cosine = 0.0f, sine = 0.0f;
+    };
+    PanMemo panMemos[Tarq::Tolven::kNoteEventPoolSize];
+    // A slot's generator settings that every voice shares, from the tail of its record (the volume on) and whether
+    // it plays: worked out again only when one of those moved.
+    struct SlotSettings
+    {
+        float pan, volume, octaveVolume, drive, asymmetry, fold, amDepth, amRate, unisonDetune, unisonWidth;
+        float bend, formant, remix, sync, mirror;
+    };
+    static constexpr size_t kSlotSettingsBytes = sizeof(OSC_PRESET) - offsetof(OSC_PRESET, volume);
+    struct SlotSettingsMemo
+    {
+        unsigned char record[kSlotSettingsBytes] = {};
+        Tarq::u32 active = ~0u; // bits no activity has, so the first use works them out
+        SlotSettings settings = {};
+    };
+    SlotSettingsMemo slotSettingsMemos[Tarq::kNumOscillators];
+    const SlotSettings& slotSettings(int oscillator, const OSC_PRESET& osc, float active) noexcept;
     Tarq::TolvenChannel globalHeldNotes;
     Tarq::NoiseGenerator random; // every random decision of the note path, in call order
     // Every source writes its amounts here once per control tick, the FX groups' links too; the audio thread

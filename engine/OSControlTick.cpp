@@ -7,6 +7,7 @@
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cfloat>
@@ -46,6 +47,29 @@ float modifierLaw(float x, int amount, float modulation, bool on, bool bipolar, 
     const float y = float(c) / 127.0f;
     if (y > 0.0f) return x + y * (1.0f - x);
     return bipolar ? (x + 1.0f) * (1.0f + y) - 1.0f : x * (1.0f + y);
+}
+
+// Per stored byte value: as a source reads it (x / 127 and 2x / 127 - 1), and as a layer gain (x / 127, tripled
+// above 0, then squared after adding 1). Worked out when compiling, with the arithmetic the update had.
+struct ByteValue
+{
+    float unipolar, bipolar, layerGain;
+};
+constexpr std::array<ByteValue, 256> kByteValues = []
+{
+    std::array<ByteValue, 256> t{};
+    for (int i = 0; i < 256; ++i)
+    {
+        const int b = int(i8(u8(i)));
+        const float x = float(b);
+        const float h = b > 0 ? x * 3.0f / 127.0f : x / 127.0f;
+        t[size_t(i)] = {x / 127.0f, x * 2.0f / 127.0f - 1.0f, (1.0f + h) * (1.0f + h)};
+    }
+    return t;
+}();
+const ByteValue& byteValue(i8 b) noexcept
+{
+    return kByteValues[u8(b)];
 }
 
 float track(float t, float velocity) noexcept
@@ -700,9 +724,9 @@ void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
     // The voice's sources, modulators and matrices. The record is reused: every entry the layer reads is written
     // below (the envelope, step and LFO entries only while enabled, which is when they are read).
     LayerDSP::VoiceSources& sources = voiceSources;
-    const float vel = float(v.velocityByte) / 127.0f, key = float(v.note) / 127.0f;
-    sources.values[0] = {vel, float(v.velocityByte) * 2.0f / 127.0f - 1.0f};
-    sources.values[1] = {key, float(v.note) * 2.0f / 127.0f - 1.0f};
+    const ByteValue &vel = byteValue(v.velocityByte), &key = byteValue(v.note);
+    sources.values[0] = {vel.unipolar, vel.bipolar};
+    sources.values[1] = {key.unipolar, key.bipolar};
     sources.values[2] = {r.voiceRandom, 2.0f * r.voiceRandom - 1.0f};
     sources.values[3] = {r.alternation, 2.0f * r.alternation - 1.0f};
     if (LayerDSP::anyEnabled(dsp.msegEnabled))
@@ -760,8 +784,13 @@ void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
     p = std::min(1.0f, p + lfo2 * lfo2 * dsp.lfoOutput[1].bipolarValue);
 
     // Level.
-    const float L1 = 1.0f + float(lay.lfos[0].volume) * (dsp.lfoOutput[0].value - 1.0f) / 127.0f;
-    const float L2 = 1.0f + float(lay.lfos[1].volume) * (dsp.lfoOutput[1].value - 1.0f) / 127.0f;
+    // An LFO without a level amount leaves the level at exactly 1: its finite output times 0 adds a zero.
+    auto lfoLevel = [&](int k) noexcept
+    {
+        const int amount = lay.lfos[k].volume;
+        return amount == 0 ? 1.0f : 1.0f + float(amount) * (dsp.lfoOutput[k].value - 1.0f) / 127.0f;
+    };
+    const float L1 = lfoLevel(0), L2 = lfoLevel(1);
     const float G = E * A * track(shared.velocityVolume, v.velocity) * track(shared.velocityTracking, v.velocity) * L1 * L2;
 
     // Filters.
@@ -801,10 +830,12 @@ void OS::updateVoiceAs(NoteVoice& v, float vibrato) noexcept
 
     if (v.stolen == 0)
     {
-        float c = 1.0f, s = 0.0f;
-        equalPower(p < 0.0f ? 0.0f : p * 1.5707964f, c, s);
-        v.targetGains[0] = G * c;
-        v.targetGains[1] = G * s;
+        // The pan of a held voice seldom moves: its gains are worked out again only when it does.
+        PanMemo& memo = panMemos[vi];
+        const float angle = p < 0.0f ? 0.0f : p * 1.5707964f;
+        if (takeOver(memo.angle, std::bit_cast<u32>(angle))) equalPower(angle, memo.cosine, memo.sine);
+        v.targetGains[0] = G * memo.cosine;
+        v.targetGains[1] = G * memo.sine;
     }
     ++v.age;
 }
@@ -863,6 +894,49 @@ struct SlotSums
 }
 } // namespace
 
+namespace
+{
+[[gnu::cold, gnu::noinline]] OS::SlotSettings workOutSlotSettings(const OSC_PRESET& osc, float a) noexcept
+{
+    OS::SlotSettings k;
+    k.pan = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
+    k.volume = a * float(osc.volume) / 127.0f;
+    k.octaveVolume = a * float(osc.octaveUpVolume) / 127.0f;
+    k.drive = float(osc.drive) / 127.0f;
+    k.asymmetry = float(osc.asymmetry) / 127.0f;
+    k.fold = float(osc.fold) / 127.0f;
+    k.amDepth = float(osc.amDepth) / 127.0f;
+    k.amRate = float(osc.amRate) / 2400.0f;
+    k.unisonDetune = float(osc.unisonDetune) / 127.0f;
+    k.unisonWidth = float(osc.unisonWidth) / 127.0f;
+    k.bend = float(osc.wavetableBend) / 127.0f + 0.5f;
+    k.formant = float(osc.formant) / 127.0f;
+    k.remix = float(osc.remix) / 127.0f;
+    k.sync = float(osc.wavetableSync) / 127.0f;
+    k.mirror = float(osc.mirror) / 127.0f;
+    return k;
+}
+} // namespace
+
+// Every field the settings read lies in the compared tail of the record.
+static_assert(std::min({offsetof(OSC_PRESET, pan), offsetof(OSC_PRESET, octaveUpVolume), offsetof(OSC_PRESET, drive),
+                        offsetof(OSC_PRESET, asymmetry), offsetof(OSC_PRESET, fold), offsetof(OSC_PRESET, amDepth),
+                        offsetof(OSC_PRESET, amRate), offsetof(OSC_PRESET, unisonDetune),
+                        offsetof(OSC_PRESET, unisonWidth), offsetof(OSC_PRESET, wavetableBend),
+                        offsetof(OSC_PRESET, formant), offsetof(OSC_PRESET, remix),
+                        offsetof(OSC_PRESET, wavetableSync), offsetof(OSC_PRESET, mirror)}) >
+              offsetof(OSC_PRESET, volume));
+
+const OS::SlotSettings& OS::slotSettings(int oscillator, const OSC_PRESET& osc, float active) noexcept
+{
+    SlotSettingsMemo& memo = slotSettingsMemos[oscillator];
+    bool changed = takeOver<kSlotSettingsBytes>(memo.record, &osc.volume);
+    changed |= takeOver(memo.active, std::bit_cast<u32>(active));
+    if (changed) [[unlikely]]
+        memo.settings = workOutSlotSettings(osc, active);
+    return memo.settings;
+}
+
 void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
 {
     const VoiceRecord& r = *v.record;
@@ -870,9 +944,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
     const int vi = v.index;
     const LAY_PRESET& lay = preset.layers[L];
     const float B = mainModulation.pitchBendAmount;
-    const int gainByte = lay.properties.gain;
-    const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
-    const float Gl = (1.0f + h) * (1.0f + h);
+    const float Gl = byteValue(lay.properties.gain).layerGain;
     const bool layerModulated = destinations.anyInRegion(ModDestinationMap::layerRegion(L));
     const bool oscillatorModulated = destinations.anyInRegion(1);
     const bool modulated = oscillatorModulated || layerModulated;
@@ -917,12 +989,9 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         if (slot.settingsStamp != tickStamp)
         {
             slot.settingsStamp = tickStamp;
-            const float pan0 = std::clamp(float(osc.pan) / 128.0f + 0.5f, 0.0f, 1.0f);
-            const float vol = a * float(osc.volume) / 127.0f, volOct = a * float(osc.octaveUpVolume) / 127.0f;
-            const float drv = float(osc.drive) / 127.0f, asym = float(osc.asymmetry) / 127.0f;
-            const float fold = float(osc.fold) / 127.0f, amd = float(osc.amDepth) / 127.0f;
-            const float amt = float(osc.amRate) / 2400.0f;
-            const float uDet = float(osc.unisonDetune) / 127.0f, uWid = float(osc.unisonWidth) / 127.0f;
+            const SlotSettings& k = slotSettings(o, osc, a);
+            const float pan0 = k.pan, vol = k.volume, volOct = k.octaveVolume, drv = k.drive, asym = k.asymmetry;
+            const float fold = k.fold, amd = k.amDepth, amt = k.amRate, uDet = k.unisonDetune, uWid = k.unisonWidth;
             // Each generator takes its settings in one call, by parameter index; the volume is the main or
             // octave instance's own.
             auto send = [](auto* gen, auto& values, float volume) noexcept
@@ -942,11 +1011,11 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
             {
                 float values[17] = {0.0f,
                                     pan0,
-                                    float(osc.wavetableBend) / 127.0f + 0.5f,
-                                    float(osc.formant) / 127.0f,
-                                    float(osc.remix) / 127.0f,
-                                    float(osc.wavetableSync) / 127.0f,
-                                    float(osc.mirror) / 127.0f,
+                                    k.bend,
+                                    k.formant,
+                                    k.remix,
+                                    k.sync,
+                                    k.mirror,
                                     0.0f,
                                     0.0f,
                                     0.0f,

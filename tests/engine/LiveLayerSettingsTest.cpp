@@ -94,8 +94,8 @@ Edit macroSlot(const char* destination, int depth)
 } // namespace
 
 // Each edit reaches the held note: its level and brightness move off the unchanged note's and land on those of a
-// note started with the edit in place. The edits cover the layer's own records, the preset-level modifiers
-// and a modulation source that moves while its slot stays as it was.
+// note started with the edit in place. The edits cover the layer's and its oscillator slot's own records, the
+// preset-level modifiers and a modulation source that moves while its slot stays as it was.
 TEST(LiveLayerSettings, AHeldNoteFollowsEditsAndModulation)
 {
     const Edit none = [](OS_PRESET&) {};
@@ -109,6 +109,9 @@ TEST(LiveLayerSettings, AHeldNoteFollowsEditsAndModulation)
         {"layer volume", none, [](OS_PRESET& p) { p.layers[0].amp.volume = 50; }},
         {"layer sustain", none, [](OS_PRESET& p) { p.layers[0].amp.sustain = 50; }},
         {"layer cutoff", none, [](OS_PRESET& p) { p.layers[0].filters[0].cutoff = 110; }},
+        // The slot's shared generator settings are kept from tick to tick until its record moves.
+        {"oscillator volume", none, [](OS_PRESET& p) { p.osc[0].volume = 40; }},
+        {"oscillator drive", none, [](OS_PRESET& p) { p.osc[0].drive = 127; }},
         {"amplifier modifier on the sustain", [](OS_PRESET& p) { p.ampMod.enable = 1; },
          [](OS_PRESET& p) { p.ampMod.sustain = -90; }},
         {"filter modifier on the cutoff", [](OS_PRESET& p) { p.filterMod.enable = 1; },
