@@ -133,23 +133,19 @@ void OS::render(f32** outputs, i32 n)
     // so are its layer's filters and distortion.
     if (startCount > 0)
     {
-        auto fetch = [](const void* object) noexcept
-        {
-            if (object != nullptr) __builtin_prefetch(object);
-        };
         const VoiceRecord& r = voiceRecords[indexAt[0]];
         const LayerDSP& dsp = layers[r.layer];
-        fetch(dsp.currentFilter[0]);
-        fetch(dsp.currentFilter[1]);
-        fetch(dsp.distortion.get());
+        for (const void* m :
+             {static_cast<const void*>(dsp.currentFilter[0]), static_cast<const void*>(dsp.currentFilter[1]),
+              static_cast<const void*>(dsp.distortion.get())})
+            if (m != nullptr) __builtin_prefetch(m);
         if (const u64 bits = layerSounding[r.layer].mask & r.oscillatorMask; bits != 0)
         {
             const ORVEL_OSCILLATOR& o = oscillators[__builtin_ctzll(bits)];
-            fetch(o.vaMain.get());
-            fetch(o.vaOctave.get());
-            fetch(o.wavetableMain.get());
-            fetch(o.wavetableOctave.get());
-            fetch(o.fm.get());
+            for (const void* g :
+                 {static_cast<const void*>(o.vaMain.get()), static_cast<const void*>(o.vaOctave.get()),
+                  static_cast<const void*>(o.wavetableMain.get()), static_cast<const void*>(o.fm.get())})
+                if (g != nullptr) __builtin_prefetch(g);
         }
     }
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
