@@ -19,22 +19,30 @@ namespace
 constexpr float kSmoothing = 0.0075f;
 constexpr float kSilentGain = 1.0f / 32768.0f;
 
-// Stores of our own: an inlined memset of a slice's length becomes a string store, which is slow to start here.
+// Stores of our own: a memset of a slice's length, inlined or called, is slow to start here.
 void clearPair(float* const* pair, int n) noexcept
 {
     float* left = pair[0];
     float* right = pair[1];
     int i = 0;
 #if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps();
+    __m128 zero = _mm_setzero_ps();
+    // Hidden from the optimiser, which would otherwise turn the loops back into memset calls.
+    asm("" : "+x"(zero));
     for (; i + 4 <= n; i += 4)
     {
         _mm_storeu_ps(left + i, zero);
         _mm_storeu_ps(right + i, zero);
     }
-#endif
+    for (; i < n; ++i)
+    {
+        _mm_store_ss(left + i, zero);
+        _mm_store_ss(right + i, zero);
+    }
+#else
     for (; i < n; ++i)
         left[i] = right[i] = 0.0f;
+#endif
 }
 
 void addInto(float* dst, const float* src, int n) noexcept
@@ -92,8 +100,6 @@ void OS::render(f32** outputs, i32 n)
     // list instead of the chain through the framework's event records.
     NoteVoice* active[kNoteEventPoolSize];
     const int startCount = activeVoiceCount();
-    for (int i = 0; i < startCount; ++i)
-        active[i] = &activeVoice(i);
     // By voice index; only the active voices' entries are read, so only theirs are cleared.
     bool ahead[kNoteEventPoolSize], sounding[kNoteEventPoolSize], filteredAhead[kNoteEventPoolSize];
     int samplesAhead[kNoteEventPoolSize]; // sample-player generators that sounded in the pass ahead
@@ -107,17 +113,40 @@ void OS::render(f32** outputs, i32 n)
     u64 startedSlots[kNoteEventPoolSize], mainSlots[kNoteEventPoolSize], octaveSlots[kNoteEventPoolSize];
     int aheadGenerators[kNoteEventPoolSize];
     bool aheadPending[kNoteEventPoolSize];
+    // A voice's state and record have its event's pool index: both are found from the event, not one through the
+    // other, which shortens the chain of loads the walk waits on.
     for (int i = 0; i < startCount; ++i)
     {
-        const NoteVoice& v = *active[i];
-        const VoiceRecord& r = *v.record;
-        const int vi = v.index;
+        const int vi = getActiveNoteEvent(i)->poolIndex;
+        const NoteVoice& v = voiceStates[vi];
+        const VoiceRecord& r = voiceRecords[vi];
+        active[i] = &voiceStates[vi];
         indexAt[i] = vi;
         ahead[vi] = sounding[vi] = filteredAhead[vi] = false;
         samplesAhead[vi] = 0;
         voiceLayer[vi] = r.layer;
         voiceWaits[vi] = r.startDelay > 0;
         voiceEnds[vi] = v.stolen != 0 || layers[r.layer].ampEnvelope.voices[vi].stage == CModSource_DAHDSR::kIdle;
+    }
+    // The first voice's generators are the end of the longest chain of loads before any sound is made (record,
+    // slot, generator, its table of functions): their objects are fetched now, while the setup below runs, and
+    // so are its layer's filters and distortion.
+    if (startCount > 0)
+    {
+        const VoiceRecord& r = voiceRecords[indexAt[0]];
+        const LayerDSP& dsp = layers[r.layer];
+        for (const void* m :
+             {static_cast<const void*>(dsp.currentFilter[0]), static_cast<const void*>(dsp.currentFilter[1]),
+              static_cast<const void*>(dsp.distortion.get())})
+            if (m != nullptr) __builtin_prefetch(m);
+        if (const u64 bits = layerSounding[r.layer].mask & r.oscillatorMask; bits != 0)
+        {
+            const ORVEL_OSCILLATOR& o = oscillators[__builtin_ctzll(bits)];
+            for (const void* g :
+                 {static_cast<const void*>(o.vaMain.get()), static_cast<const void*>(o.vaOctave.get()),
+                  static_cast<const void*>(o.wavetableMain.get()), static_cast<const void*>(o.fm.get())})
+                if (g != nullptr) __builtin_prefetch(g);
+        }
     }
     auto soundsMain = [](const VoiceRecord& r, int k) noexcept { return r.gains[k][0] != 0.0f; };
     auto soundsOctave = [this](const VoiceRecord& r, int k) noexcept
@@ -183,7 +212,7 @@ void OS::render(f32** outputs, i32 n)
         for (int i = 0; i < startCount; ++i)
         {
             const NoteVoice& v = *active[i];
-            const VoiceRecord& r = *v.record;
+            const VoiceRecord& r = voiceRecords[indexAt[i]];
             if (r.startDelay > 0) continue;
             const u64 bits0 = layerSounding[r.layer].mask & r.oscillatorMask;
             bool lanes = true, sounds = false, fm = false, pending = false;
@@ -433,7 +462,7 @@ void OS::render(f32** outputs, i32 n)
             ++i;
             continue;
         }
-        const VoiceRecord& r = *v.record;
+        const VoiceRecord& r = voiceRecords[vi];
         const int L = voiceLayer[vi];
         const LAY_PRESET& lay = preset.layers[L];
         // Looked up before the generators run, so that the loads are under way while they do.
