@@ -425,19 +425,20 @@ public:
         FILTER_MOD_PRESET filterMod;
         AMP_MOD_PRESET ampMod;
     };
+    // The shared voice values read the same layer records and modifiers as the settings tick, which runs first
+    // for every layer with a voice: they take its record stamp instead of a second copy of the bytes.
     struct LayerVoiceInputs
     {
         float modulation[7];
         Tarq::u64 switches; // both LFOs' pan, volume boost, velocity to volume, both modifiers on
-        FILTER_PRESET filters[2];
-        AMP_PRESET amp;
-        FILTER_MOD_PRESET filterMod;
-        AMP_MOD_PRESET ampMod;
+        Tarq::u32 records;
     };
     LayerSettingsInputs layerSettingsInputs[Tarq::kNumLayers] = {};
     LayerVoiceInputs layerVoiceInputs[Tarq::kNumLayers] = {};
     Tarq::LayerDSP::LayerTick layerTicks[Tarq::kNumLayers];
     bool layerSettingsKnown[Tarq::kNumLayers] = {}, layerVoiceTickKnown[Tarq::kNumLayers] = {};
+    // Counts the settings tick's finds of changed layer records or modifiers, per layer.
+    Tarq::u32 layerRecordStamps[Tarq::kNumLayers] = {};
     Tarq::LayerDSP::VoiceSources voiceSources; // the voice update's inputs to its layer's sources
     Tarq::u32 layerVoiceTickReady = 0; // a bit per layer, cleared at every tick's start
     // Bits of the layers the last tick passed over: startVoice applies their settings before the voice starts.
@@ -464,6 +465,7 @@ public:
     {
         activityCounter[index] = ticks;
         activityLive[size_t(index >> 6)] |= Tarq::u64(1) << (index & 63);
+        activityLiveWords |= 1u << (index >> 6);
     }
     // ---- end of the playing block ----
 
@@ -490,6 +492,8 @@ public:
     // The counters that may be above 0, and the oscillator slots whose timers may be: the tick counts down
     // only these, not every record.
     Tarq::u64 activityLive[(kNumActivityCounters + 63) / 64] = {};
+    Tarq::u32 activityLiveWords = 0; // a bit per word of activityLive that may be non-zero
+    static_assert((kNumActivityCounters + 63) / 64 <= 32);
     Tarq::u64 oscillatorTimersLive = 0;
 
     std::shared_ptr<ExpansionNameCache> expansionNames;
@@ -524,6 +528,9 @@ public:
     PreviewNoteSlot previewNotes[kNumPreviewNotes];
     PreviewNoteSlot previewStopQueue[kNumPreviewNotes];
     Tarq::i32 previewStopCount = 0;
+    // Set after a slot or the stop count was written, so the control tick reads the slots only while there
+    // is something to do in them.
+    std::atomic<Tarq::u8> previewPending{0};
     std::atomic<bool> visualisersEnabled {false};
     Tarq::LayerDSP layers[Tarq::kNumLayers];
     Tarq::FxChain fxChains[kNumFxChains];

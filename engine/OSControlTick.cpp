@@ -181,8 +181,13 @@ void OS::evaluateMainModMatrix() noexcept
 void OS::processPreviewNotes() noexcept
 {
     // Never wait on the audio thread: a busy lock skips the preview step for this tick.
+    if (previewPending.load(std::memory_order_acquire) == 0) return;
     const bool locking = previewLockEnabled;
     if (locking && !previewLock.tryEnter()) return;
+    // Taken back before the slots are read: a note queued meanwhile sets it again, and a slot still waiting or
+    // sounding sets it below.
+    previewPending.exchange(0, std::memory_order_acq_rel);
+    bool live = false;
     auto cut = [this](auto&& selects)
     {
         for (int i = 0; i < activeVoiceCount(); ++i)
@@ -210,6 +215,7 @@ void OS::processPreviewNotes() noexcept
         {
             const int before = slot.startDelay;
             if (slot.startDelay != 0) --slot.startDelay;
+            live = true;
             if (before > 1) continue;
             slot.startPending = 0;
             if (startVoice(&layerTracker(slot.layer), slot.layer, s, 127, c) == nullptr)
@@ -217,11 +223,13 @@ void OS::processPreviewNotes() noexcept
             continue;
         }
         const int before = slot.remaining--;
+        live = true;
         if (before > 1) continue;
         const int layer = slot.layer;
         cut([&](const NoteVoice& v) { return v.note == i8(s) && v.cents == i8(c) && v.record->layer == layer; });
         slot = PreviewNoteSlot::freeSlot();
     }
+    if (live) previewPending.store(1, std::memory_order_relaxed);
     if (locking) previewLock.exit();
 }
 
@@ -234,8 +242,10 @@ void OS::controlTick()
     const u8 s = tickStamp;
     tickStamp = u8(s + 1);
     // The snapshot is read by the open editor's indicators only.
-    destinations.purgeAndSnapshot(u8(s - 1), editorOpen.load(std::memory_order_relaxed) != 0);
-    publishNewestLayerVoices();
+    const bool shown = editorOpen.load(std::memory_order_relaxed) != 0;
+    destinations.purgeAndSnapshot(u8(s - 1), shown);
+    shownVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
+    if (shown || voicesPublished != 0) publishNewestLayerVoices();
     publishedOscillatorVoiceTick.store(++oscillatorVoiceTick, std::memory_order_relaxed);
     evaluateMainModMatrix();
 
@@ -245,18 +255,19 @@ void OS::controlTick()
     filterModifierOn = fltMod;
 
     // Every activity counter (oscillators, layers and their oscillators) counts down once per tick: only those
-    // a note set lately, most of the 1,104 being at 0. Mostly none is: the words are tested together first.
-    u64 anyLive = 0;
-    for (const u64 word : activityLive)
-        anyLive |= word;
-    for (size_t w = 0; anyLive != 0 && w < std::size(activityLive); ++w)
+    // a note set lately, most of the 1,104 being at 0. Mostly none is: one word marks the words to look at.
+    for (u32 words = activityLiveWords; words != 0; words &= words - 1)
+    {
+        const int w = __builtin_ctz(words);
         for (u64 bits = activityLive[w]; bits != 0; bits &= bits - 1)
         {
             const int b = __builtin_ctzll(bits);
-            i32& c = activityCounter[w * 64 + size_t(b)];
+            i32& c = activityCounter[size_t(w) * 64 + size_t(b)];
             if (c != 0) --c;
             if (c == 0) activityLive[w] &= ~(u64(1) << b);
         }
+        if (activityLive[w] == 0) activityLiveWords &= ~(1u << w);
+    }
     layerVoiceTickReady = 0;
 
     int layerVoices[kNumLayers] = {};
@@ -409,9 +420,6 @@ static_assert(offsetof(OS::LayerSettingsInputs, amp) ==
               offsetof(OS::LayerSettingsInputs, filters) + 2 * sizeof(FILTER_PRESET));
 static_assert(offsetof(OS::LayerSettingsInputs, ampMod) ==
               offsetof(OS::LayerSettingsInputs, filterMod) + sizeof(FILTER_MOD_PRESET));
-static_assert(offsetof(OS::LayerVoiceInputs, amp) == offsetof(OS::LayerVoiceInputs, filters) + 2 * sizeof(FILTER_PRESET));
-static_assert(offsetof(OS::LayerVoiceInputs, ampMod) ==
-              offsetof(OS::LayerVoiceInputs, filterMod) + sizeof(FILTER_MOD_PRESET));
 static_assert(offsetof(LFO_PRESET, depthAmount) < sizeof(OS::LayerSettingsInputs::lfos[0]));
 
 namespace
@@ -581,10 +589,12 @@ void OS::tickLayerSettings(int L) noexcept
     changed |= !layerSettingsKnown[L];
     changed |= takeOver(known.tempo, tempo);
     changed |= takeOver(known.switches, switches);
-    changed |= takeOver<kLayerRecordBytes>(known.filters, lay.filters);
+    const bool records = takeOver<kLayerRecordBytes>(known.filters, lay.filters) |
+                         takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
+    layerRecordStamps[L] += records ? 1 : 0;
+    changed |= records;
     changed |= takeOver<sizeof(known.lfos[0])>(known.lfos[0], &lay.lfos[0]);
     changed |= takeOver<sizeof(known.lfos[1])>(known.lfos[1], &lay.lfos[1]);
-    changed |= takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
     if (changed) [[unlikely]]
     {
         layerSettingsKnown[L] = true;
@@ -672,8 +682,7 @@ const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated)
                          u64(u8(preset.properties.velocityVolume)) << 24 | u64(ampMod) << 32 | u64(fltMod) << 40;
     changed |= !layerVoiceTickKnown[L];
     changed |= takeOver(known.switches, switches);
-    changed |= takeOver<kLayerRecordBytes>(known.filters, lay.filters);
-    changed |= takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
+    changed |= takeOver(known.records, layerRecordStamps[L]);
     if (changed) [[unlikely]]
     {
         layerVoiceTickKnown[L] = true;

@@ -47,9 +47,8 @@ int layerPartner(int position) noexcept
 void OS::publishNewestLayerVoices() noexcept
 {
     // Only the open editor's displays read what is published here, so without one the voices are not walked at
-    // all. As the editor closes, every layer shows no voice once: an editor opening again shows nothing stale
-    // before its first tick.
-    shownVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
+    // all (the tick calls this only then, or once more as the editor closes). As the editor closes, every layer
+    // shows no voice once: an editor opening again shows nothing stale before its first tick.
     const bool shown = editorOpen.load(std::memory_order_relaxed) != 0;
     if (!shown && voicesPublished == 0) return;
     voicesPublished = shown ? 1 : 0;

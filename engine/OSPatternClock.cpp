@@ -32,12 +32,15 @@ void OS::runSequencer(int L, u8 feature) noexcept
             break;
         }
     }
-    SequencePlayerEvents due;
     // The player counts time in samples at 44.1 kHz.
     const double elapsed = double(internalRate) / double(controlRate) * double(internalRateRatio);
+    const float rate = destinations.getAll(VD::tail("arpSpd"));
+    if (SequencePlayer::advanceQuietly(play.events.sequence, i8(root), elapsed, double(tempo), rate, retriggerWindow))
+        return;
+    SequencePlayerEvents due;
     SequencePlayer::advance(due, play.events.sequence, i8(root), elapsed, double(tempo),
-                            destinations.getAll(VD::tail("arpGate")), destinations.getAll(VD::tail("arpShf")),
-                            destinations.getAll(VD::tail("arpSpd")), retriggerWindow);
+                            destinations.getAll(VD::tail("arpGate")), destinations.getAll(VD::tail("arpShf")), rate,
+                            retriggerWindow);
     if (due.onCount > 0 || due.offCount > 0) playSequencerEvents(L, due, false);
     (void)feature;
 }

@@ -20,6 +20,7 @@ void OS::addPreviewNote(int layer, int note, int startDelay) noexcept
         if (slot.note < 0)
         {
             slot = PreviewNoteSlot{1, i8(layer), i8(note), startDelay, 190};
+            previewPending.store(1, std::memory_order_release);
             return;
         }
 }
@@ -41,4 +42,5 @@ void OS::stopPreviewNotes()
         }
     for (auto& slot : previewNotes)
         slot = PreviewNoteSlot::freeSlot();
+    previewPending.store(1, std::memory_order_release);
 }

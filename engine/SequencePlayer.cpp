@@ -36,6 +36,22 @@ int loopIndexOf(const SEQUENCE_PRESET& s) noexcept
     return loop <= lastIndexOf(s) ? loop : 0;
 }
 
+double rateFactor(float rateModulation) noexcept
+{
+    return rateModulation < 0.0f ? std::max(0.125, 1.0 - std::fabs(double(rateModulation)))
+                                 : double(rateModulation) * double(rateModulation) * 8.0 + 1.0;
+}
+
+// Moves the swing phase on by one advance and returns the advance in units of 1/32 step. Below 1 in size the
+// remainder is the sum itself, so the library call runs only at a wrap.
+double moveSwing(SequencePlayer& p, double elapsed, double tempo, double r, double b) noexcept
+{
+    const double d = elapsed * tempo * 1.2093726379440666e-5 * r / b;
+    const double s = p.swingPhase + d / 64.0;
+    p.swingPhase = std::fabs(s) < 1.0 ? s : std::fmod(s, 1.0);
+    return d;
+}
+
 bool playable(const SequencePlayer& p) noexcept
 {
     return p.settings != nullptr && p.sequence != nullptr && p.sequence->eventCount > 0 && p.settings->length > 0 &&
@@ -93,16 +109,23 @@ void SequencePlayer::resync(SequencePlayerEvents& result, SequencePlayer& p, con
     p.timeToNext = double(i16(sequence->wrapGap)) - place;
 }
 
+bool SequencePlayer::advanceQuietly(SequencePlayer& p, i8 key, double elapsed, double tempo, float rateModulation,
+                                    float silence) noexcept
+{
+    if (p.settings == nullptr || p.sequence == nullptr) return true;
+    if (p.soundingCount != 0 || !(key <= 0 && silence < 0.0f)) return false;
+    moveSwing(p, elapsed, tempo, rateFactor(rateModulation), rateBeats(p.settings->speed));
+    return true;
+}
+
 void SequencePlayer::advance(SequencePlayerEvents& result, SequencePlayer& p, i8 key, double elapsed, double tempo,
                              float gateModulation, float swingModulation, float rateModulation, float silence) noexcept
 {
     result.clear();
     if (p.settings == nullptr || p.sequence == nullptr) return;
-    const double r = rateModulation < 0.0f ? std::max(0.125, 1.0 - std::fabs(double(rateModulation)))
-                                           : double(rateModulation) * double(rateModulation) * 8.0 + 1.0;
+    const double r = rateFactor(rateModulation);
     const double b = rateBeats(p.settings->speed);
-    const double d = elapsed * tempo * 1.2093726379440666e-5 * r / b;
-    p.swingPhase = std::fmod(p.swingPhase + d / 64.0, 1.0);
+    const double d = moveSwing(p, elapsed, tempo, r, b);
 
     for (int i = 0; i < p.soundingCount;)
     {

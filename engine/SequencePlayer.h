@@ -46,6 +46,11 @@ struct SequencePlayer
                         double tempo, float gateModulation, float swingModulation, float rateModulation,
                         float silence) noexcept;
 
+    // The same advance while nothing sounds and nothing is to start, which hands back no event: false (and
+    // nothing moved) when advance has to run instead. Saves the caller its event lists on most ticks.
+    static bool advanceQuietly(SequencePlayer& player, Tarq::i8 key, double elapsed, double tempo,
+                               float rateModulation, float silence) noexcept;
+
     // Back to the start of the sequence with nothing sounding (the hash stays).
     void rewind() noexcept;
     static Tarq::u64 hashOf(const SEQUENCE_PRESET& sequence) noexcept;

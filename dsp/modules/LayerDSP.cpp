@@ -212,7 +212,13 @@ void LayerDSP::tickLayer(const LayerTick& t) noexcept
     setTimes(ampEnvelope, t.amp);
     setTimes(filterEnvelope[0], t.filter[0]);
     setTimes(filterEnvelope[1], t.filter[1]);
+    // Most layers run none of these on their own: one test, and the loops stay out of the tick's way.
+    if (t.arpeggiatorPlays || anyEnabled(msegEnabled) || anyEnabled(stepEnabled)) [[unlikely]]
+        tickLayerSources(t);
+}
 
+void LayerDSP::tickLayerSources(const LayerTick& t) noexcept
+{
     if (t.arpeggiatorPlays)
         for (int which = 0; which < 2; ++which)
             if (lfoEnabled[which]) tickLfo(which, 2 * which + 1, IDSPModule::kGlobalVoice, t.lfo[which]);

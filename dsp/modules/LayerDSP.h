@@ -191,5 +191,7 @@ class LayerDSP
   private:
     static float tickEnvelope(CModSource_DAHDSR& env, int voice, const float (&modulation)[5], bool oneShot) noexcept;
     void tickLfo(int which, int index, int voice, const LfoDrive& drive) noexcept;
+    // The arpeggiated LFOs and the layer-wide envelopes and steps of tickLayer.
+    [[gnu::noinline]] void tickLayerSources(const LayerTick& tick) noexcept;
 };
 } // namespace Tarq

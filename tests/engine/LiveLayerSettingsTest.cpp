@@ -27,10 +27,18 @@ struct Measure
     double centroid = 0.0;
 };
 
-// A saw through the first layer's low-pass at full sustain, dry. setUp runs before the note; change runs at
-// block kChangeBlock while the note holds (or before the note, for the reference). An offline processor, so
-// that every random part starts alike in each render.
-Measure render(const Edit& setUp, const Edit& change, bool changeWhileSounding)
+// When the change lands: before the note (the reference), at block kChangeBlock while the note holds, or at that
+// block between a first note, ended by then, and the measured second one.
+enum class When
+{
+    before,
+    whileSounding,
+    betweenNotes
+};
+
+// A saw through the first layer's low-pass at full sustain, dry. setUp runs before the note. An offline
+// processor, so that every random part starts alike in each render.
+Measure render(const Edit& setUp, const Edit& change, When when)
 {
     auto processor = std::make_unique<OrvelAudioProcessor>(true);
     processor->setRateAndBufferSizeDetails(kRate, kBlock);
@@ -44,6 +52,7 @@ Measure render(const Edit& setUp, const Edit& change, bool changeWhileSounding)
     lay.amp.hold = 0;
     lay.amp.decay = 0;
     lay.amp.sustain = 127;
+    lay.amp.release = 0;
     lay.arp.enable = 0;
     p.arp.enable = 0;
     auto& filter = lay.filters[0];
@@ -54,7 +63,7 @@ Measure render(const Edit& setUp, const Edit& change, bool changeWhileSounding)
     filter.keyTracking = 0;
     p.mainFxGroup().chain.prop.hold = 1;
     setUp(p);
-    if (!changeWhileSounding) change(p);
+    if (when == When::before) change(p);
     os.updateFromPreset();
 
     juce::AudioBuffer<float> buffer(2, kBlock);
@@ -63,7 +72,15 @@ Measure render(const Edit& setUp, const Edit& change, bool changeWhileSounding)
     std::vector<float> left;
     for (int block = 0; block < kFirstMeasuredBlock + kFrames / kBlock; ++block)
     {
-        if (changeWhileSounding && block == kChangeBlock) change(p);
+        if (when == When::betweenNotes && block == kChangeBlock / 2)
+            midi.addEvent(juce::MidiMessage::noteOff(1, 48), 0);
+        if (when == When::betweenNotes && block == kChangeBlock + 4)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 48, juce::uint8(100)), 0);
+        if (when != When::before && block == kChangeBlock)
+        {
+            if (when == When::betweenNotes) EXPECT_EQ(os.activeVoiceCount(), 0) << "the first note has ended";
+            change(p);
+        }
         buffer.clear();
         processor->processBlock(buffer, midi);
         midi.clear();
@@ -95,7 +112,9 @@ Edit macroSlot(const char* destination, int depth)
 
 // Each edit reaches the held note: its level and brightness move off the unchanged note's and land on those of a
 // note started with the edit in place. The edits cover the layer's and its oscillator slot's own records, the
-// preset-level modifiers and a modulation source that moves while its slot stays as it was.
+// preset-level modifiers and a modulation source that moves while its slot stays as it was. An edit made while
+// the layer is silent reaches its next note too: the layer's worked-out values wait for that voice, which must
+// not start from the first note's.
 TEST(LiveLayerSettings, AHeldNoteFollowsEditsAndModulation)
 {
     const Edit none = [](OS_PRESET&) {};
@@ -134,14 +153,18 @@ TEST(LiveLayerSettings, AHeldNoteFollowsEditsAndModulation)
     };
     for (const Case& c : cases)
     {
-        const Measure before = render(c.setUp, none, false);
-        const Measure live = render(c.setUp, c.change, true);
-        const Measure fresh = render(c.setUp, c.change, false);
+        const Measure before = render(c.setUp, none, When::before);
+        const Measure fresh = render(c.setUp, c.change, When::before);
         ASSERT_GT(before.rms, 1e-3) << c.what << ": the note sounds";
         const bool levelMoves = std::abs(fresh.rms / before.rms - 1.0) > 0.1;
         const bool brightnessMoves = std::abs(fresh.centroid / before.centroid - 1.0) > 0.1;
         ASSERT_TRUE(levelMoves || brightnessMoves) << c.what << ": the edit changes the note";
-        EXPECT_NEAR(live.rms, fresh.rms, 0.03 * fresh.rms) << c.what;
-        EXPECT_NEAR(live.centroid, fresh.centroid, 0.03 * fresh.centroid) << c.what;
+        for (const When when : {When::whileSounding, When::betweenNotes})
+        {
+            const Measure live = render(c.setUp, c.change, when);
+            const char* where = when == When::betweenNotes ? " (between notes)" : "";
+            EXPECT_NEAR(live.rms, fresh.rms, 0.03 * fresh.rms) << c.what << where;
+            EXPECT_NEAR(live.centroid, fresh.centroid, 0.03 * fresh.centroid) << c.what << where;
+        }
     }
 }

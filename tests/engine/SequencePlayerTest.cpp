@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -119,4 +120,33 @@ TEST(SequencePlayer, FlushReleasesPendingNotesAndRewinds)
     EXPECT_EQ(flushed.offCount, 1);
     EXPECT_EQ(player.sequence.soundingCount, 0);
     EXPECT_EQ(player.sequence.eventIndex, 0);
+}
+
+// The quiet advance the control tick tries first moves the player exactly as the full one does (the swing phase
+// bit for bit, across its wraps), and leaves it untouched when the full one has notes to end or start.
+TEST(SequencePlayer, QuietAdvanceMovesAsTheFullOneOrRefuses)
+{
+    auto r = std::make_unique<Records>();
+    SequencePlayer full, quiet;
+    SequencePlayerEvents e;
+    SequencePlayer::resync(e, full, &r->arp, &r->sequence, -1.0f);
+    SequencePlayer::resync(e, quiet, &r->arp, &r->sequence, -1.0f);
+    for (int t = 0; t < 2000; ++t) // the swing phase wraps every 250 ticks
+    {
+        const float rate = t < 1000 ? 0.0f : -0.3f;
+        SequencePlayer::advance(e, full, 0, kTick, 120.0, 0.0f, 0.0f, rate, -1.0f);
+        ASSERT_TRUE(SequencePlayer::advanceQuietly(quiet, 0, kTick, 120.0, rate, -1.0f));
+    }
+    EXPECT_EQ(std::memcmp(&quiet.swingPhase, &full.swingPhase, sizeof(double)), 0);
+    EXPECT_EQ(quiet.eventIndex, full.eventIndex);
+    EXPECT_DOUBLE_EQ(quiet.timeToNext, full.timeToNext);
+
+    const double phase = quiet.swingPhase;
+    EXPECT_FALSE(SequencePlayer::advanceQuietly(quiet, 60, kTick, 120.0, 0.0f, -1.0f)) << "a held key plays";
+    EXPECT_FALSE(SequencePlayer::advanceQuietly(quiet, 0, kTick, 120.0, 0.0f, 0.1f)) << "silence steps on";
+    EXPECT_EQ(quiet.swingPhase, phase);
+    ASSERT_EQ(ticksUntilNoteOn(quiet, 60, 2, e), 0);
+    const double sounding = quiet.swingPhase;
+    EXPECT_FALSE(SequencePlayer::advanceQuietly(quiet, 0, kTick, 120.0, 0.0f, -1.0f)) << "a note to end";
+    EXPECT_EQ(quiet.swingPhase, sounding);
 }
