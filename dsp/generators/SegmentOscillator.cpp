@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 #include <complex>
-#include <optional>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -409,7 +409,9 @@ void SegmentOscillator::passEvents(const SegmentShape& shape, const float* dcTab
             masterPhase -= 1.0f;
             ratio = syncRatio;
             deltaS = ratio * delta;
-            if (std::fabs(ratio - std::round(ratio)) < 0.0001f || std::fabs(segmentSlope) > 10.0f) continue;
+            // Without sync the ratio is exactly 1: the same test, without its call to round.
+            if (ratio == 1.0f || std::fabs(ratio - std::round(ratio)) < 0.0001f || std::fabs(segmentSlope) > 10.0f)
+                continue;
             const float target = masterPhase * ratio;
             const float old = lastSegmentEnd >= 0.0f ? lastSegmentEnd + 0.0005f : std::max(0.0f, phase - deltaS);
             const int newRow = shape.rowAt(target, m);
@@ -555,9 +557,10 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
     alignas(16) float spareOut[kLanes][4]; // room for a vector store
     unsigned step[kLanes];
     // Unused lanes run a silent copy of their own, write one spare sample and never end their stretch. Made only
-    // when a lane is unused: clearing its ring is a cost per call.
-    std::optional<SegmentOscillator> spare;
-    if (count < kLanes) spare.emplace();
+    // when a lane is unused: clearing its ring is a cost per call. Plain storage, not an optional: the compiler
+    // cleared all of an optional's storage on every call.
+    alignas(SegmentOscillator) unsigned char spareStorage[sizeof(SegmentOscillator)];
+    SegmentOscillator* const spare = count < kLanes ? new (spareStorage) SegmentOscillator() : nullptr;
     SegmentOscillator* osc[kLanes];
     for (int l = 0; l < kLanes; ++l)
     {
