@@ -138,7 +138,9 @@ template <int W>
             delay[v] += (target[v] - delay[v]) * smoothing[v];
             F pos = __builtin_convertvector(written[v], F) - delay[v];
             pos = pos < 0.0f ? pos + float(kRing) : pos;
-            pos = pos >= float(kRing) ? F{} : pos;
+            // Anything still outside the ring (a delay of NaN or beyond it) reads slot 0 rather than memory
+            // outside the ring; in range this is the wrap to 0 at the ring's length, as before.
+            pos = pos >= 0.0f && pos < float(kRing) ? pos : F{};
             const I i0 = __builtin_convertvector(pos, I);
             const F f = pos - __builtin_convertvector(i0, F);
             I back = written[v] - i0;
@@ -347,7 +349,7 @@ bool CFdnReverb_32::allocateBuffers()
             earlyAllpass[c] = std::make_unique<PlainSection>();
             diffuser1[c] = std::make_unique<NestedSection>();
             diffuser2[c] = std::make_unique<NestedSection>();
-            // The inner sections keep their memory through a clear and a size change, so they keep the reach
+            // The inner sections' delays are set, not restarted, at a size change: their ring keeps the reach
             // of the longest inner delay (2441 at the largest size) and a chunk.
             diffuser1[c]->inner->setSpan(kInnerSpan);
             diffuser2[c]->inner->setSpan(kInnerSpan);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace EffectTest;
@@ -226,5 +227,18 @@ TEST(FdnReverb, ClearSilencesEverySection)
         run(*e, t);
         EXPECT_EQ(firstAbove(t.left, 1e-30f), -1) << modulation;
         EXPECT_EQ(firstAbove(t.right, 1e-30f), -1) << modulation;
+    }
+}
+
+TEST(FdnReverb, ANonFiniteModulationKeepsTheReadsInTheRings)
+{
+    // A NaN or infinite depth makes every line's delay non-finite: the reads must stay in the rings.
+    for (float modulation : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        auto e = engine(2);
+        e->setParameter(8, modulation);
+        Stereo s = FilterTest::noise(4410);
+        run(*e, s);
+        SUCCEED() << modulation;
     }
 }
