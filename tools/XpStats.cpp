@@ -49,7 +49,7 @@ juce::String oscTypeShortName(u8 type)
 
 std::string envKey(int layer, const std::string& envelope)
 {
-    return "l" + std::to_string(layer) + "e" + envelope;
+    return std::string("l").append(std::to_string(layer)).append("e").append(envelope);
 }
 
 void tally(std::map<juce::String, int>& map, const juce::String& key)
