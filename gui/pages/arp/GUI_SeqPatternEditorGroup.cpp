@@ -12,8 +12,8 @@ constexpr int kTopKey = 79, kRows = 128;
 
 // ---- keyboard ----
 
-GUI_SeqKeyboard::Keyboard::Keyboard(juce::MidiKeyboardState& state, std::function<juce::String(int)> names)
-    : juce::MidiKeyboardComponent(state, juce::KeyboardComponentBase::verticalKeyboardFacingRight),
+GUI_SeqKeyboard::Keyboard::Keyboard(juce::MidiKeyboardState& keyState, std::function<juce::String(int)> names)
+    : juce::MidiKeyboardComponent(keyState, juce::KeyboardComponentBase::verticalKeyboardFacingRight),
       noteName(std::move(names))
 {
     setName("keys");
@@ -108,18 +108,18 @@ void GUI_SeqZoom::paint(juce::Graphics& g)
 
 // ---- group ----
 
-GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registry, INSTANCE_UI_ARP_SEQ_PRESET& v,
+GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& memory, INSTANCE_UI_ARP_SEQ_PRESET& v,
                                                      juce::MidiKeyboardState& keys,
                                                      std::function<juce::String(int)> noteName, ARP_PRESET& s,
                                                      SEQUENCE_PRESET& q, int l)
-    : GUI_PatternEditorGroup(registry, &v.settings[1]), view(v), settings(s), sequence(q), layer(l),
+    : GUI_PatternEditorGroup(memory, &v.settings[1]), view(v), settings(s), sequence(q), layer(l),
       model(s, q, getSelection()), overview(*this, s, model, getSelection()), keyboard(*this, keys, noteName),
       timeBar(*this, s), grid(model, getSelection()), gridItem(*this, grid, true), laneItem(*this, lane, false),
       zoomHandle(*this),
       commands(*this, v.settings[0],
-               {[this](int keys)
+               {[this](int semitones)
                 {
-                    grid.transposeSelection(keys);
+                    grid.transposeSelection(semitones);
                     ensureSelectionVisible();
                 },
                 [this](int steps)
