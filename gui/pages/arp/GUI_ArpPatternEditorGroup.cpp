@@ -56,7 +56,7 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& memory,
     connectLane();
 
     // Whoever changes the length refits the view; a moved loop point only moves the bar.
-    registry.addCallback(
+    memory.addCallback(
         [this]
         {
             updateViewports();
@@ -64,7 +64,7 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& memory,
             updateLayout();
         },
         this, &settings.length, TolvenDirectMemory::typeInt16, false);
-    registry.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
+    memory.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
     updateViewports();
     setView(view.arpValues[layer + 1], float(view.arpScrollX[layer + 1]));
 }

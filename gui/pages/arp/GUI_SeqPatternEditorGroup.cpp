@@ -182,7 +182,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& memory,
     connectLane();
 
     // Changes from elsewhere (a load, an undo, an import) re-read the list; the group's own writes keep it.
-    registry.addCallbackObject(
+    memory.addCallbackObject(
         [this]
         {
             if (!model.isStoring()) model.reload();
@@ -191,7 +191,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& memory,
             overview.repaint();
         },
         this, &sequence, i32(sizeof(SEQUENCE_PRESET)), false);
-    registry.addCallback(
+    memory.addCallback(
         [this]
         {
             length = juce::jlimit(0, kArpPatternSteps, int(settings.length));
@@ -200,7 +200,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& memory,
             updateLayout();
         },
         this, &settings.length, TolvenDirectMemory::typeInt16, false);
-    registry.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
+    memory.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
     updateViewports();
     setView(view.seqValues[layer + 1], float(view.seqScrollX[layer + 1]));
     setVerticalView(view.seqRowHeights[layer + 1], float(view.seqScrollY[layer + 1]));
