@@ -552,13 +552,13 @@ class GUI_FX_Vinylizer : public LevelPanel
 
     void refresh() override
     {
-        if (auto* picture = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) picture->spinning = true;
+        if (auto* vinyl = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) vinyl->spinning = true;
         LevelPanel::refresh();
     }
     // With limited animations the record stops and is no longer repainted.
     void refreshLimited() override
     {
-        if (auto* picture = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) picture->spinning = false;
+        if (auto* vinyl = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) vinyl->spinning = false;
     }
 };
 } // namespace

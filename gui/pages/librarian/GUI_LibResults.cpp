@@ -489,8 +489,8 @@ void GUI_LibResults::startRename(int row)
     renameEditor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     renameEditor->setText(getPresetDisplayName(entryAt(row).path), juce::dontSendNotification);
     renameEditor->onReturnKey = [this] {
-        const int row = renamingRow;
-        if (commitRename(row, renameEditor->getText()))
+        const int renamed = renamingRow;
+        if (commitRename(renamed, renameEditor->getText()))
             endRename();
     };
     renameEditor->onEscapeKey = [this] { endRename(); };

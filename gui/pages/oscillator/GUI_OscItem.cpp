@@ -67,7 +67,7 @@ class GUI_Unison : public GUI_OscSection
 class GUI_Ranges : public GUI_OscSection
 {
   public:
-    GUI_Ranges(int index, OrvelEditor& e) : GUI_OscSection(e, index, "Ranges", "Ranges", &oscOf(e, index).rangesOn)
+    GUI_Ranges(int which, OrvelEditor& e) : GUI_OscSection(e, which, "Ranges", "Ranges", &oscOf(e, which).rangesOn)
     {
         auto& r = record();
         const auto notes = editor.engine->getNoteNamesMenuString();
@@ -92,8 +92,8 @@ class GUI_Ranges : public GUI_OscSection
                      {field(velocityLow), "Vlow", 1, 127, 0, &r.velocityLow, s8, 0, 0, nullptr},
                      {field(velocityHigh), "Vhigh", 1, 127, 127, &r.velocityHigh, s8, 0, 0, nullptr},
                      {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
-        keyView = &own<Tarq::GUI_KeyZoneVis>(editor, index);
-        velocityView = &own<Tarq::GUI_VelZoneVis>(editor, index);
+        keyView = &own<Tarq::GUI_KeyZoneVis>(editor, which);
+        velocityView = &own<Tarq::GUI_VelZoneVis>(editor, which);
         addControls({{keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
                      {velocityView, "*Velvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr}});
         keyView->setName("keyvis");

@@ -86,7 +86,7 @@ void GUI_OscSection::layoutHeader()
     {
         head->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
         // The on/off switch sits at the header's left; the title starts after it.
-        header->setBorderSize(juce::BorderSize<int>(0, head->getNumChildComponents() > 0 ? 24 : 2, 0, 2));
+        head->setBorderSize(juce::BorderSize<int>(0, head->getNumChildComponents() > 0 ? 24 : 2, 0, 2));
     }
 }
 
