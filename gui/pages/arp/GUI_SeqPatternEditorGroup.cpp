@@ -7,7 +7,7 @@ namespace Tarq
 {
 namespace
 {
-constexpr int kTopKey = 79, kRows = 128;
+constexpr int kTopKey = 79;
 }
 
 // ---- keyboard ----
