@@ -130,7 +130,7 @@ TEST(MultistageEnvelope, StoredRecordsAreKeptInRange)
         r.pointCount = c.count;
         r.looped = 1;
         r.loopStart = c.loopStart;
-        r.loopEnd = u8(c.loopEnd);
+        r.loopEnd = Tarq::u8(c.loopEnd);
         Mseg env;
         env.setEnvelope(&r, 120.0f);
         env.noteOn(0);
