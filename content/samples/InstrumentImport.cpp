@@ -11,9 +11,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -189,18 +192,32 @@ struct AudioFile
     SourceZone metadata; // the file's own loop, read when a region needs it
 };
 
+// The audio files written so far in one import: a sample that other user samples use too is linked into their
+// folders, not written again.
+using WrittenAudio = std::map<AudioKey, AudioFile>;
+
+// A link to the file written before, so the data lies on disk once; false when the file system has none.
+bool linkAudio(const juce::File& existing, const juce::File& link)
+{
+    return ::link(existing.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+}
+
 // Writes the user sample of one zone into its own folder.
 class ZoneWriter
 {
   public:
-    ZoneWriter(const Request& r, Instrument& i, Work& w) : request(r), instrument(i), work(w) {}
+    ZoneWriter(const Request& r, Instrument& i, Work& w, WrittenAudio& before)
+        : request(r), instrument(i), work(w), writtenBefore(before)
+    {
+    }
 
     // The sample's name, empty when nothing of the zone could be written (nothing of it is left then). What
-    // was made is added to `written`.
-    // ownPans: the zones carry their regions' pans (the layer's differ); else the layer holds the one pan.
-    juce::String write(const Zone& zone, bool ownPans, std::vector<juce::File>& written)
+    // was made is added to `written`. ownPans: the zones carry their regions' pans (the layer's differ); else
+    // the layer holds the one pan. ownVolumes: the same for the volumes, which the oscillator holds otherwise.
+    juce::String write(const Zone& zone, bool ownPans, bool ownVolumes, std::vector<juce::File>& written)
     {
         zonePans = ownPans;
+        zoneVolumes = ownVolumes;
         const auto name = writeFiles(zone);
         if (name.isEmpty())
             removeAll(made);
@@ -268,6 +285,21 @@ class ZoneWriter
         if (const auto it = files.find(key); it != files.end()) return it->second;
         auto& audio = files[key];
         const auto& sample = *region.sample;
+        if (const auto it = writtenBefore.find(key); it != writtenBefore.end())
+        {
+            const auto& before = it->second;
+            audio = before;
+            audio.file = folder.getNonexistentChildFile(before.file.getFileNameWithoutExtension(),
+                                                        before.file.getFileExtension(), false);
+            if (linkAudio(before.file, audio.file))
+            {
+                made.push_back(audio.file);
+                audio.sourceName = audio.file.getFileName();
+                work.advance(workOf(region));
+                return audio;
+            }
+            audio = {};
+        }
         if (sample.embedded)
         {
             audio.file = folder.getNonexistentChildFile(
@@ -310,6 +342,7 @@ class ZoneWriter
             audio.file.deleteFile();
         }
         audio.sourceName = audio.file.getFileName();
+        if (audio.ok) writtenBefore.try_emplace(key, audio);
         return audio;
     }
 
@@ -331,7 +364,7 @@ class ZoneWriter
         z.highKey = region.hikey;
         z.lowVelocity = region.lovel;
         z.highVelocity = region.hivel;
-        z.volume = zoneVolume(region.volume);
+        z.volume = zoneVolumes ? zoneVolume(region.volume) : i8(0);
         // The player moves a zone by its pan / 64 of the whole width: half of 64 is the side.
         z.pan = zonePans ? i8(juce::jlimit(-32, 32, int(std::lround(region.pan * 0.32f)))) : i8(0);
 
@@ -365,10 +398,44 @@ class ZoneWriter
     const Request& request;
     Instrument& instrument;
     Work& work;
+    WrittenAudio& writtenBefore;
     std::map<AudioKey, AudioFile> files;
     std::vector<juce::File> made;
-    bool zonePans = false;
+    bool zonePans = false, zoneVolumes = false;
 };
+
+// What a zone's user sample holds: zones of equal contents play the same user sample (and the engine then holds
+// its audio once).
+std::vector<i64> contentsOf(const Zone& zone, bool ownPans, bool ownVolumes)
+{
+    std::vector<i64> c{zone.keyTracking, zone.variationCount()};
+    for (int v = 0; v < zone.variationCount(); ++v)
+        for (const auto& slot : zone.slots)
+        {
+            const auto& r = slot.regionFor(v);
+            const auto pitch = zonePitch(r, zone.keyTracking);
+            c.insert(c.end(), {i64(reinterpret_cast<std::uintptr_t>(r.sample)),
+                               i64(reinterpret_cast<std::uintptr_t>(r.rightSample)), r.offset, r.end,
+                               r.isLooped() ? 1 : 0, r.loopStart, r.loopEnd, pitch.rootKey, pitch.fineTune,
+                               r.pitchKeycenter, r.lokey, r.hikey, ownPans ? i64(std::lround(r.pan * 100.0f)) : 0,
+                               ownVolumes ? i64(zoneVolume(r.volume)) : 0});
+        }
+    return c;
+}
+
+// The one volume of a zone's regions, or none when they differ.
+std::optional<float> sharedVolume(const Zone& zone)
+{
+    std::optional<float> volume;
+    for (const auto& slot : zone.slots)
+        for (const auto* r : slot.variations)
+            if (r != nullptr)
+            {
+                if (volume && *volume != r->volume) return std::nullopt;
+                volume = r->volume;
+            }
+    return volume;
+}
 
 i8 layerPan(float pan)
 {
@@ -506,19 +573,29 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     }
 
     Work work(progress, totalWork(zones));
+    WrittenAudio audio;
+    std::map<std::vector<i64>, juce::String> samplesByContents;
     for (const auto& zone : zones)
     {
         const int layer = layers.layerOf[zone.envelopeClass];
-        ZoneWriter writer(request, instrument, work);
-        const auto name = writer.write(zone, mixedPans[layer], plan.written);
-        if (work.stopped())
+        const auto volume = sharedVolume(zone);
+        const auto contents = contentsOf(zone, mixedPans[layer], !volume);
+        auto name = samplesByContents[contents];
+        if (name.isEmpty())
         {
-            plan.discard();
-            return plan;
+            ZoneWriter writer(request, instrument, work, audio);
+            name = writer.write(zone, mixedPans[layer], !volume, plan.written);
+            if (work.stopped())
+            {
+                plan.discard();
+                return plan;
+            }
+            samplesByContents[contents] = name;
         }
         if (name.isEmpty()) continue;
         InstrumentImportTarget::PlacedSample placed;
         placed.sampleName = name;
+        placed.volume = volume ? oscillatorVolume(*volume) : i8(kOscillatorVolume);
         placed.keyLow = u8(zone.area.getX());
         placed.keyHigh = u8(zone.area.getRight() - 1);
         placed.velLow = u8(zone.area.getY());
@@ -706,6 +783,12 @@ i8 timeKnob(float seconds)
     // The cube root of an exact cube may come out a hair low; halves must still round up.
     const double v = std::round(127.0 * std::cbrt(double(seconds) / 15.0) + 1e-9);
     return i8(juce::jlimit(0.0, 127.0, std::isfinite(v) ? v : 0.0));
+}
+
+i8 oscillatorVolume(float decibels)
+{
+    const double v = std::round(kOscillatorVolume * std::pow(10.0, double(decibels) / 40.0));
+    return i8(juce::jlimit(0, 127, std::isfinite(v) ? int(v) : 0));
 }
 
 i8 zoneVolume(float decibels)

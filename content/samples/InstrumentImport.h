@@ -31,6 +31,8 @@ class InstrumentImportTarget
         u8 keyLow = 0, keyHigh = 127, velLow = 0, velHigh = 127;
         // Cents of pitch per key; the zones' root keys and fine tunes are set for this key tracking.
         int keyTracking = 100;
+        // The oscillator's volume setting: its zones' shared level.
+        i8 volume = 100;
     };
 
     virtual ~InstrumentImportTarget() = default;
@@ -137,7 +139,9 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
 
 i8 timeKnob(float seconds);
 
-// A volume in decibels as the zone record's volume setting, for an oscillator at its default volume.
+// A volume in decibels as the oscillator's volume setting, and as the zone record's for an oscillator at its
+// default volume.
+i8 oscillatorVolume(float decibels);
 i8 zoneVolume(float decibels);
 // The musician's words for each kind of InstrumentUnplayed set in kinds, one line each.
 juce::StringArray describeUnplayed(u32 kinds);

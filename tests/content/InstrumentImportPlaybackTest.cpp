@@ -2,6 +2,7 @@
 // through the processor and measured: pitch in cents, which sample each key plays, channels and level.
 #include "UserSampleTestSupport.h"
 #include "content/samples/InstrumentImport.h"
+#include "content/samples/SampleSlotAudio.h"
 #include "engine/samples/OSInstrumentTarget.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "support/AudioMeasure.h"
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
+
+#include <sys/stat.h>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -506,4 +511,76 @@ TEST(InstrumentImportPlayback, SfzVolumeAndRegionPansReachTheSound)
     EXPECT_LT(TestAudio::toDb(aRight / aLeft), -40.0);
     EXPECT_LT(TestAudio::toDb(bLeft / bRight), -40.0);
     EXPECT_NEAR(-6.0, TestAudio::toDb(bRight / aLeft), 0.5);
+}
+
+// Velocity layers over the same samples, one of them split at other keys: the samples lie on disk once, and the
+// engine holds no more than twice their float size.
+TEST(InstrumentImportPlayback, SamplesSharedByZonesAreWrittenAndHeldOnce)
+{
+    ImportedSound sound("sf2-shared");
+    constexpr int kSplits = 4;
+    constexpr u32 kFrames = 44100;
+    std::vector<Sf2Writer::Sample> samples;
+    std::vector<Sf2Writer::Generators> zones;
+    for (int s = 0; s < kSplits; ++s)
+    {
+        samples.push_back(fontSine(100.0 - 5 * s, kFrames));
+        samples.back().originalPitch = u8(30 + 24 * s);
+    }
+    const int velocities[][2] = {{0, 42}, {43, 84}, {85, 127}};
+    for (int layer = 0; layer < 3; ++layer)
+        for (int s = 0; s < kSplits; ++s)
+        {
+            // The loudest layer splits its keys elsewhere, so it needs a user sample of its own.
+            const int shift = layer == 2 ? 2 : 0;
+            const int low = s == 0 ? 0 : 24 * s + 18 + shift, high = s == kSplits - 1 ? 127 : 24 * s + 41 + shift;
+            zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(low, high)},
+                             {Sf2Writer::kVelRange, Sf2Writer::range(velocities[layer][0], velocities[layer][1])},
+                             {Sf2Writer::kAttenuation, 60 * (2 - layer)},
+                             {Sf2Writer::kSampleModes, 1},
+                             {Sf2Writer::kSampleId, s}});
+        }
+    const auto file = sound.source.getChildFile("Layers.sf2");
+    ASSERT_TRUE(oneInstrument(samples, zones).writeTo(file));
+    ASSERT_TRUE(sound.import(file));
+
+    // Files on disk, a linked file counted once.
+    const auto library = Samples::getSampleFolder(Samples::getSampleFolderFromContentName("User Samples"));
+    std::set<std::pair<dev_t, ino_t>> seen;
+    juce::int64 bytes = 0;
+    int wavs = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(library, true, "*.wav"))
+    {
+        struct stat info {};
+        ASSERT_EQ(0, ::stat(entry.getFile().getFullPathName().toRawUTF8(), &info));
+        ++wavs;
+        if (seen.insert({info.st_dev, info.st_ino}).second) bytes += info.st_size;
+    }
+    const double distinctFloat = 4.0 * kFrames * kSplits;
+    EXPECT_EQ(2 * kSplits, wavs) << "two user samples";
+    EXPECT_LE(double(bytes), 2.0 * distinctFloat);
+    EXPECT_LE(double(bytes), 1.1 * 2.0 * kFrames * kSplits) << "each sample's 16-bit data once";
+
+    // Audio the oscillators hold, shared blocks counted once.
+    std::set<const void*> held;
+    double heldBytes = 0.0;
+    int oscillators = 0;
+    for (const auto& slot : sound.os.oscillators)
+    {
+        if (slot.audio == nullptr) continue;
+        ++oscillators;
+        if (!held.insert(slot.audio.get()).second) continue;
+        for (const auto& block : static_cast<const SampleSlotAudio*>(slot.audio.get())->blocks)
+            heldBytes += double(block.size() * sizeof(i16));
+    }
+    EXPECT_EQ(3, oscillators);
+    EXPECT_EQ(2u, held.size());
+    EXPECT_LE(heldBytes, 2.0 * distinctFloat);
+
+    // The layers still play at their levels: the quiet one 12 dB and the velocity curve below the loud one.
+    const auto level = [&](int velocity) {
+        const auto out = sound.play(60, float(velocity) / 127.0f);
+        return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
+    };
+    EXPECT_NEAR(12.0 + 40.0 * std::log10(127.0 / 40.0), TestAudio::toDb(level(127) / level(40)), 1.0);
 }
