@@ -808,7 +808,7 @@ juce::StringArray describeUnplayed(u32 kinds)
         {U::vibrato, "Vibrato (an LFO on pitch) is not played."},
         {U::tremolo, "Tremolo (an LFO on volume) is not played."},
         {U::effectSends, "Reverb and chorus amounts are not played: add the effects to the sound if you want them."},
-        {U::keyScaledEnvelope, "Envelopes that shorten up the keyboard play the same length on every key."},
+        {U::keyScaledEnvelope, "Envelopes that shorten up the keyboard keep one length across each wide key range."},
         {U::chokeGroups, "Choke groups (a closed hi-hat cutting off an open one) are not played."},
         {U::fixedKeyOrVelocity, "Zones fixed to one key or velocity play as the keys are struck."},
         {U::velocityCurves, "Velocity curves are not played: the level follows the velocity's square."},

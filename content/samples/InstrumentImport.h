@@ -92,7 +92,8 @@ class InstrumentDialogHost
 };
 
 // Turns an SFZ instrument or an SF2 preset into a new sound: regions grouped into key and velocity zones,
-// each zone a user sample on an oscillator of its own, note-on regions in layer 1, release regions in layer 2.
+// each zone a user sample on an oscillator of its own (zones of equal contents share one), each volume envelope
+// in a layer of its own: the first of the note-on regions in layer 1, the first of the release regions in layer 2.
 // The sample files are written first (reading only the chosen preset's sample data, a block at a time); the
 // sound is replaced only once they all exist.
 namespace InstrumentImport

@@ -151,7 +151,7 @@ int steadyPitchEnvelope(const Sum& sum)
 
 // The kinds of sound the file gives the region that the import leaves out.
 template <typename Sum, typename IsSet>
-u32 unplayedOf(const Sum& sum, const IsSet& isSet)
+u32 unplayedOf(const Sum& sum, const IsSet& isSet, int keySpan)
 {
     namespace U = InstrumentUnplayed;
     u32 kinds = 0;
@@ -162,7 +162,10 @@ u32 unplayedOf(const Sum& sum, const IsSet& isSet)
         kinds |= U::filter;
     if (sum(modLfoToVolume, 0) != 0) kinds |= U::tremolo;
     if (sum(chorusEffectsSend, 0) > 0 || sum(reverbEffectsSend, 0) > 0) kinds |= U::effectSends;
-    if (sum(keynumToVolEnvHold, 0) != 0 || sum(keynumToVolEnvDecay, 0) != 0) kinds |= U::keyScaledEnvelope;
+    // Taken at the middle key, a time that follows the key is off at the region's ends by half its span: heard
+    // once that passes about a quarter (400 timecents).
+    const auto spread = [&](u16 perKey) { return std::abs(sum(perKey, 0)) * keySpan / 2 > 400; };
+    if (spread(keynumToVolEnvHold) || spread(keynumToVolEnvDecay)) kinds |= U::keyScaledEnvelope;
     if (sum(exclusiveClass, 0) != 0) kinds |= U::chokeGroups;
     if (isSet(keynum) || isSet(velocity))
         kinds |= U::fixedKeyOrVelocity;
@@ -451,8 +454,14 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                 region.loopMode = modes == 1 ? L::loopContinuous : modes == 3 ? L::loopSustain : L::noLoop;
                 region.pan = juce::jlimit(-100.0f, 100.0f, float(sum(pan, 0)) / 5.0f);
                 region.ampegAttack = timecentsToSeconds(sum(attackVolEnv, -12000));
-                region.ampegHold = timecentsToSeconds(sum(holdVolEnv, -12000));
-                region.ampegDecay = timecentsToSeconds(sum(decayVolEnv, -12000));
+                // Hold and decay that follow the key are taken at the region's middle key.
+                const int middle = (int(region.lokey) + int(region.hikey)) / 2;
+                const auto byKey = [&](u16 op, u16 perKey) {
+                    const i32 tc = sum(op, -12000);
+                    return tc <= -12000 ? tc : tc + sum(perKey, 0) * (60 - middle);
+                };
+                region.ampegHold = timecentsToSeconds(byKey(holdVolEnv, keynumToVolEnvHold));
+                region.ampegDecay = timecentsToSeconds(byKey(decayVolEnv, keynumToVolEnvDecay));
                 region.ampegRelease = timecentsToSeconds(sum(releaseVolEnv, -12000));
                 const int attenuation = juce::jlimit(0, 1440, sum(sustainVolEnv, 0));
                 region.ampegSustain = 100.0f * float(std::pow(10.0, -double(attenuation) / 200.0));
@@ -462,7 +471,7 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                 const auto isSet = [&](u16 op) {
                     return zone.get(op, instGlobal, -1) >= 0 || pz.get(op, presetGlobal, -1) >= 0;
                 };
-                region.unplayed = unplayedOf(sum, isSet);
+                region.unplayed = unplayedOf(sum, isSet, int(region.hikey) - int(region.lokey));
                 preset.regions.push_back(region);
             }
         }

@@ -456,6 +456,31 @@ TEST(InstrumentImport, TwentyFourBitSoundFontSamplesKeepTheirLowBytes)
         EXPECT_EQ(int(u32(int(i) * 31 - 15000) << 16) | int(u8(i * 7)) << 8, frames[i]) << i;
 }
 
+// A decay that follows the key is taken at each region's middle key; over a wide region it is named as left out.
+TEST(InstrumentImport, KeyFollowingDecayIsTakenAtTheRegionsKeys)
+{
+    Sf2Writer font;
+    Sf2Writer::Sample s;
+    s.frames = 2000;
+    font.samples = {s};
+    Sf2Writer::Instrument instrument;
+    for (const auto& [low, high] : std::vector<std::pair<int, int>>{{36, 36}, {84, 84}, {0, 127}})
+        instrument.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(low, high)},
+                                    {Sf2Writer::kDecayVolEnv, 0}, // one second at key 60
+                                    {Sf2Writer::kKeynumToVolEnvDecay, 100},
+                                    {Sf2Writer::kSampleId, 0}});
+    font.instruments.push_back(instrument);
+    font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    const auto data = font.toMemory();
+    Sf2Instrument sf2{juce::File()};
+    ASSERT_TRUE(sf2.loadRegionsFrom(data.getData(), data.getSize()));
+    ASSERT_EQ(3, sf2.getNumRegions());
+    EXPECT_NEAR(4.0f, sf2.regionAt(0)->ampegDecay, 0.01f) << "two octaves down: four times as long";
+    EXPECT_NEAR(0.25f, sf2.regionAt(1)->ampegDecay, 0.001f);
+    EXPECT_EQ(0u, sf2.regionAt(0)->unplayed);
+    EXPECT_EQ(u32(InstrumentUnplayed::keyScaledEnvelope), sf2.regionAt(2)->unplayed);
+}
+
 // More volume envelopes than layers: close ones share a layer, and what the file uses that the sound does not play
 // is told once per kind, however many regions use it.
 TEST(InstrumentImport, EnvelopesBeyondTheLayersAreCombinedAndLeftOutKindsToldOnce)

@@ -31,6 +31,7 @@ struct Sf2Writer
         kSustainModEnv = 29,
         kDecayVolEnv = 36,
         kSustainVolEnv = 37,
+        kKeynumToVolEnvDecay = 40,
         kInstrument = 41,
         kKeyRange = 43,
         kVelRange = 44,
