@@ -94,6 +94,21 @@ u8 keyByte(std::string_view value, int fallback)
     return u8(juce::jlimit(0, 127, SfzInstrument::parseKey(value, fallback)));
 }
 
+// The kind of sound an opcode this reader does not play belongs to, for the import's summary; 0 for the rest.
+u32 unplayedKindOf(std::string_view name)
+{
+    namespace U = InstrumentUnplayed;
+    const auto starts = [name](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
+    if (starts("pitcheg_")) return U::pitchEnvelope;
+    if (starts("pitchlfo_")) return U::vibrato;
+    if (starts("amplfo_")) return U::tremolo;
+    if (starts("fil") || starts("cutoff") || starts("resonance")) return U::filter;
+    if (name == "group" || name == "off_by" || name == "polyphony") return U::chokeGroups;
+    if (starts("amp_velcurve_") || name == "amp_veltrack") return U::velocityCurves;
+    if (starts("effect")) return U::effectSends;
+    return 0;
+}
+
 u8 velocityByte(std::string_view value, int fallback)
 {
     return u8(juce::jlimit(0, 127, integer(value, fallback)));
@@ -217,6 +232,7 @@ void SfzInstrument::applyOpcode(InstrumentRegion& r, std::string_view name, std:
     }
     else if (name == "seq_position") r.seqPosition = integer(v, r.seqPosition);
     else if (name == "pan") r.pan = juce::jlimit(-100.0f, 100.0f, real(v, r.pan));
+    else if (name == "volume") r.volume = juce::jlimit(-144.0f, 6.0f, real(v, r.volume));
     else if (name == "tune") r.tune = juce::jlimit(-9600, 9600, integer(v, r.tune));
     else if (name == "transpose") r.transpose = juce::jlimit(-127, 127, integer(v, r.transpose));
     else if (name == "pitch_keytrack") r.keyTracking = juce::jlimit(-1200, 1200, integer(v, r.keyTracking));
@@ -236,7 +252,10 @@ void SfzInstrument::applyOpcode(InstrumentRegion& r, std::string_view name, std:
                      : v == "loop_sustain"    ? L::loopSustain
                                               : L::sampleDefault;
     else
+    {
+        r.unplayed |= unplayedKindOf(name);
         addError("Unsupported opcode " + text(name));
+    }
 }
 
 void SfzInstrument::parse(std::string_view source)
