@@ -77,12 +77,20 @@ float track(float t, float velocity) noexcept
     return t > 0.0f ? 1.0f + t * (velocity - 1.0f) : 1.0f + t * velocity;
 }
 
-// cos and sin on 0..pi/2 by short polynomials.
+// cos and sin on 0..pi/2 by short polynomials. They are evaluated on 0..pi/4 only, where they hold to about
+// 1e-7; past it the two swap around pi/2 - theta, so a hard-panned voice leaves nothing on the other side.
 void equalPower(float theta, float& c, float& s) noexcept
 {
-    const float x2 = theta * theta;
-    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f))));
-    s = theta * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
+    const auto polynomials = [](float x, float& cosine, float& sine) {
+        const float x2 = x * x;
+        cosine = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f))));
+        sine = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
+    };
+    constexpr float kHalfPi = 1.5707964f;
+    if (theta <= kHalfPi * 0.5f)
+        polynomials(theta, c, s);
+    else
+        polynomials(kHalfPi - theta, s, c);
 }
 
 LayerDSP::LfoDrive lfoDrive(const LFO_PRESET& l, float rateModulation, float depthModulation) noexcept

@@ -127,7 +127,7 @@ void OS::rebuildFxGroupModMatrix(int k)
             || destination[0] == '-')
             continue;
         // The links read the LFO outputs scaled by the group's depth, not the bare LFOs.
-        const i32 lfo = sharedTables().fxGroupLfoIndexByName.find(NameKeys::nameKey(source));
+        const i32 lfo = findFxGroupLfo(source);
         const i32 target = findFxGroupModDestination(destination, k);
         if (lfo < 0 || lfo > 1 || target < 0)
         {

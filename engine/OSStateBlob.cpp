@@ -236,8 +236,12 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
     }
     case BlobVersion::v2:
     {
-        std::vector<u8> block(bytes + StateHeaders::kHeaderSize, bytes + n);
-        StateBlob::descrambleVersion2Block(block);
+        std::vector<u8> block(bytes + std::min(n, StateHeaders::kHeaderSize), bytes + n);
+        if (StateBlob::descrambleVersion2Block(block))
+        {
+            stream.assign(block.begin() + long(std::min(block.size(), StateBlob::kVersion2StreamOffset)), block.end());
+            break;
+        }
         logError("Error decoding preset, mcfact failed");
         logError(isPreset ? "Preset is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!"
                           : "Bank is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!");

@@ -12,6 +12,7 @@
 #include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
 #include "foundation/TextUtilities.h"
+#include "tables/PresetCategories.h"
 #include "tables/SharedTables.h"
 
 #include <algorithm>
@@ -114,10 +115,7 @@ void OrvelAudioProcessor::nameLoadedPreset(const juce::File& file, const juce::S
     auto& p = engine.preset.properties;
     // The file's own name is the preset's name, so what the librarian lists is what the editor shows.
     auto name = file.getFileNameWithoutExtension();
-    bool coded = false;
-    for (const auto& entry : sharedTables().presetCategories)
-        coded = coded || (name.length() > 3 && name.substring(0, 2) == entry.substring(0, 2) && name[2] == ' ');
-    if (!coded)
+    if (!hasCategoryPrefix(name))
         name = sharedTables().presetCategories[0].substring(0, 2) + " " + name;
     const auto copyField = [](char* field, size_t size, const juce::String& text)
     {

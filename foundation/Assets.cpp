@@ -3,6 +3,7 @@
 #include "foundation/EmbeddedResources.h"
 #include "foundation/Logging.h"
 #include "foundation/Paths.h"
+#include "foundation/platform/ImageDecoder.h"
 
 #include <unordered_map>
 
@@ -88,4 +89,11 @@ CacheCleaner::~CacheCleaner()
     c.cleaner = nullptr;
 }
 } // namespace global
+juce::Image loadAssetImage(const juce::String& name)
+{
+    const auto file = getAssetLocation(name);
+    if (file.existsAsFile()) return ImageDecoder::decodeFile(file);
+    const auto [data, size] = getEmbeddedAsset(name);
+    return data != nullptr && size > 0 ? ImageDecoder::decode(data, size_t(size), name) : juce::Image();
+}
 } // namespace Tarq

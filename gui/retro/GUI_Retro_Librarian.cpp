@@ -441,16 +441,7 @@ int GUI_Retro_Librarian::commitFolderRename(const juce::String& oldKey, const ju
 {
     if (!db.getFolders().contains(oldKey) || db.getFolders().contains(newKey)) return -1;
     if (oldKey.substring(0, 4) != newKey.substring(0, 4) || !isFolderName(newKey.substring(4))) return -1;
-    if (oldKey.startsWith(PresetKeys::library))
-    {
-        const auto from = presetFolderOf(oldKey), to = presetFolderOf(newKey);
-        // A move onto an existing folder would merge two libraries' presets.
-        if (to.exists() || !from.isDirectory() || !from.moveFileTo(to)) return -1;
-        // The likes, hidden flags, bookmarks and previews of the folder's presets go with them.
-        OSHelpers::movePresetFolderInfo(db, oldKey, newKey);
-        const auto samplesFrom = sampleFolderOf(oldKey), samplesTo = sampleFolderOf(newKey);
-        if (samplesFrom.isDirectory() && !samplesTo.exists()) samplesFrom.moveFileTo(samplesTo);
-    }
+    if (oldKey.startsWith(PresetKeys::library) && !OSHelpers::moveLibraryFolder(db, oldKey, newKey)) return -1;
     const int result = db.renameFolder(oldKey, newKey);
     if (result < 0) return result;
     RetroResultRows::replaceKeyPrefix(results.rows, oldKey, newKey);

@@ -70,9 +70,13 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(listeners(a), 2);
     ASSERT_NE(PresetPreviews::getInstance(), nullptr);
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
-    // Layer bundles with their step sources, FX chains (two LFOs and the chain filter), preset-level LFOs,
-    // and the default sound's virtual-analog oscillator (main and octave instance).
-    EXPECT_EQ(a.getNumModules(), 16 * (32 + 2) + 17 * 3 + 5 + 2);
+    // 551 of the engine's own: 32 per layer bundle, the two LFOs of each of the 17 chains and the five
+    // preset-level sources. Registered as modules here as well: each layer's two step sources and each chain's
+    // filter, which run at control rate like the others, and the default sound's virtual-analog oscillator
+    // (main and octave instance), which the slot operations register.
+    constexpr int engineOwn = 16 * 32 + 17 * 2 + 5;
+    static_assert(engineOwn == 551);
+    EXPECT_EQ(a.getNumModules(), engineOwn + 16 * 2 + 17 + 2);
     EXPECT_TRUE(a.watchdog.isThreadRunning());
     EXPECT_FALSE(a.undoManager.canUndo());
     EXPECT_FALSE(a.undoManager.canRedo());

@@ -30,6 +30,16 @@ inline juce::Image paintToImage(juce::Component& c)
 }
 
 // The sizes every widget must paint at without failing.
+// Whether anything at all was drawn into a cleared image.
+inline bool hasInk(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0) return true;
+    return false;
+}
+
+// Sizes from none at all to larger than any screen; from 37 x 41 on a widget has room to show itself.
 inline const juce::Rectangle<int> oddSizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 200}, {0, 0, 200, 3},
                                                 {0, 0, 37, 41}, {0, 0, 2000, 1500}};
 } // namespace GuiTest

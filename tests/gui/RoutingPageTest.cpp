@@ -25,6 +25,7 @@
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 #include "support/AudioMeasure.h"
 #include "tables/SharedTables.h"
 #include "tests/gui/MenuTestSupport.h"
@@ -943,6 +944,49 @@ TEST_F(RoutingPage, TheLayerMenuAddsOscillatorsAndPastesItsParts)
     const auto entries = GuiTest::menuEntries(layer.buildMenu());
     for (const char* kind : {"Virtual Analog", "Sampler", "Timestretcher", "Wavetable", "Retro", "Grain", "Cloud", "FM"})
         EXPECT_FALSE(entries.at(kind)) << kind;
+}
+
+// A slot's last wire cut on the page leaves it as the engine leaves a slot no layer uses: the default record,
+// "OSC/" and no generators; the oscillator's destination menu brings it back as a fresh saw.
+TEST_F(RoutingPage, CuttingASlotsLastWireReleasesItAndItsDestinationMenuTakesItBack)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].sourceOsc.oscillators[5] = 1;
+                  setText(p.oscillatorName(5).name, "OSC/BASIC_SINE");
+                  p.oscillator(5).volume = 70;
+                  p.oscillator(5).detune = 33;
+                  p.oscillator(5).pan = 20;
+              });
+    ASSERT_EQ(engine().oscillators[5].generatorCount(), 2);
+    auto& matrix = routing()->getMatrix();
+    auto* tile = matrix.findOSC(5);
+    ASSERT_NE(tile, nullptr);
+    const GUI_RoutingWire* wire = nullptr;
+    for (const auto& w : matrix.getWires().wires)
+        if (w.source == tile && w.destination == &matrix.getLayer(0)) wire = &w;
+    ASSERT_NE(wire, nullptr);
+    const auto onWire = wire->path.getPointAlongPath(wire->path.getLength() * 0.5f);
+    ASSERT_EQ(matrix.findWireAt(onWire), wire);
+    mouse(matrix, onWire, false);
+    mouse(matrix, onWire, true);
+    release(matrix, onWire);
+
+    EXPECT_EQ(preset().layers[0].sourceOsc.oscillators[5], 0);
+    EXPECT_EQ(preset().layers[0].properties.enable, 1) << "the layer keeps its other oscillator";
+    OSC_PRESET fresh{};
+    setOscillatorDefaults(fresh);
+    EXPECT_EQ(std::memcmp(&preset().oscillator(5), &fresh, sizeof fresh), 0);
+    EXPECT_STREQ(preset().oscillatorName(5).name, "OSC/");
+    EXPECT_EQ(engine().oscillators[5].generatorCount(), 0);
+
+    juce::PopupMenu menu;
+    RoutingActions::buildOSCDestMenu(*editor, menu, 5);
+    ASSERT_TRUE(choose(menu, LayerHelpers::getLayerTitle(preset(), 0)));
+    EXPECT_EQ(preset().layers[0].sourceOsc.oscillators[5], 1);
+    EXPECT_STREQ(preset().oscillatorName(5).name, "OSC/BASIC_SAW");
+    EXPECT_EQ(preset().oscillator(5).type, kOscVirtualAnalog);
+    EXPECT_EQ(engine().oscillators[5].generatorCount(), 2);
 }
 
 // The oscillator tile's menu: copy one slot onto another, and reset a slot to the plain saw.

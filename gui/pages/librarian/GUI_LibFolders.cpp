@@ -538,7 +538,7 @@ void GUI_LibFolders::GUI_FolderItem::paintList(juce::Graphics& g, juce::Colour t
     g.setColour(owner.findColour(0x2000017, true));
     g.fillRoundedRectangle(box, 4.0f);
     if (item.key.startsWith("dir/"))
-        owner.expansionIcons.drawIcon(g, item.key.substring(4), box, highlight, iconColour);
+        owner.expansionIcons->drawIcon(g, item.key.substring(4), box, highlight, iconColour);
     else
         paintGlyph(g, {box.getX() + 8, box.getY() + 8, 18, 18}, iconColour);
 
@@ -584,7 +584,7 @@ void GUI_LibFolders::GUI_FolderItem::paintTile(juce::Graphics& g, juce::Colour t
     g.fillRoundedRectangle(s, 4.0f);
     const auto iconColour = text.withMultipliedAlpha(selected ? 1.0f : 0.5f);
     if (item.key.startsWith("dir/"))
-        owner.expansionIcons.drawIcon(g, item.key.substring(4),
+        owner.expansionIcons->drawIcon(g, item.key.substring(4),
                                       {13.0f, 13.0f, juce::jmax(s.getWidth() - 16, 0.0f), juce::jmax(s.getHeight() - 16, 0.0f)},
                                       selected || hover, iconColour);
     else

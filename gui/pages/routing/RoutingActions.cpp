@@ -163,14 +163,8 @@ void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterL
 void setLayerSourceOscillator(OrvelEditor& editor, int layer, int oscillator, bool on)
 {
     if (layer < 0 || layer >= kNumLayers || oscillator < 0 || oscillator >= kNumOscillators) return;
-    {
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        auto& l = preset(editor).layers[layer];
-        l.sourceOsc.oscillators[oscillator] = on ? 1 : 0;
-        // A layer left without a source plays nothing: it goes off.
-        if (getLayerOscillators(preset(editor), layer).empty()) l.properties.enable = 0;
-        editor.engine->updateFromPreset();
-    }
+    // The engine initialises a slot that becomes used and resets one no layer uses any more.
+    editor.engine->setLayerSourceOscillator(layer, oscillator, on);
     editor.directMemory.fieldChanged(&preset(editor).layers[layer].sourceOsc.oscillators[oscillator]);
     edited(editor);
 }
