@@ -742,10 +742,12 @@ void GUI_LibFolders::startRename(int row)
     renameEditor->applyFontToAllText(font);
     renameEditor->setJustification(tile ? juce::Justification::centred : juce::Justification::centredLeft);
     renameEditor->onReturnKey = [this] {
+        // endRename destroys this callback: nothing it captured is read after that call.
+        auto* self = this;
         const int current = renamingRow;
         const auto text = renameEditor->getText();
-        endRename();
-        commitRename(current, text);
+        self->endRename();
+        self->commitRename(current, text);
     };
     renameEditor->onEscapeKey = [this] { endRename(); };
     // Leaving the field renames nothing: the grid shows the folder as it was.
