@@ -1018,13 +1018,13 @@ TEST_F(ArpPage, MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     const auto sequenceBefore = engine().preset.sequence;
 
     // Cancelled: the view keeps its zoom (a refresh would fit it to the pattern) and the records their bytes.
-    auto& grid = inst.getSeqGrid();
+    auto& group = inst.getSeqGroup();
     press(inst.findControl("zoomIn"));
-    const float zoomBefore = grid.getZoomX();
+    const float zoomBefore = group.getZoom();
     auto* cancelled = openDialog(inst.findControl("Import"));
     ASSERT_NE(cancelled, nullptr);
     answer(*cancelled, phrase, 0);
-    EXPECT_EQ(grid.getZoomX(), zoomBefore);
+    EXPECT_EQ(group.getZoom(), zoomBefore);
     EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0);
 
     auto* exporting = openDialog(inst.findControl("Export"));
