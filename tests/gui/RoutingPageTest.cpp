@@ -1473,6 +1473,9 @@ class RoutingConcurrency : public RoutingPage
 
 TEST_F(RoutingConcurrency, InspectorChangesWhileTheHostSavesTheStateLeaveEverySaveWhole)
 {
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::pump(20);
+    ASSERT_NE(routing(), nullptr);
     std::atomic<bool> done{false};
     std::atomic<int> saves{0};
     std::thread host([&]
