@@ -207,6 +207,7 @@ OS::OS(OrvelAudioProcessor& p)
 
 OS::~OS()
 {
+    backgroundThreads.stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     const juce::ScopedLock construction(engineSetupLock());
     samplesWatcherClient.reset();
     sampleEditor.reset();
@@ -272,6 +273,8 @@ void OS::registerNotificationHandlers()
 
 void OS::teardownProcessWide()
 {
+    // Imports and exports that outlived their editor end before the process's services go.
+    Tarq::BackgroundThreads::forProcess().stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     notifications->removeListener(GlobalNotifications::newContent, &kNotificationOwner);
     notifications->removeListener(GlobalNotifications::askIsRunning, &kNotificationOwner);
     fileChangeHandler->attach(nullptr);

@@ -21,6 +21,7 @@
 #include "tables/ParameterLayout.h"
 #include "dsp/primitives/BlockDelay.h"
 #include "dsp/primitives/NoiseGenerator.h"
+#include "foundation/BackgroundThreads.h"
 #include "foundation/CriticalRegion.h"
 #include "framework/TolvenNSKpreviewPlayer.h"
 
@@ -105,9 +106,13 @@ public:
     // While a load runs, the state blob is the one of the state the load started from: a save never waits for a
     // load and never sees a half-built state.
     Tarq::i32 getChunk(void** data, bool preset) override;
+    std::shared_ptr<const std::vector<Tarq::u8>> shareChunk(bool preset) override;
     Tarq::i32 setChunk(const void* data, Tarq::i32 size, bool preset) override;
-    // Appends the state blob to destination while it is held, so another thread's save cannot free it meanwhile.
+    // Appends the state blob to destination; the block is the caller's, so another thread's save cannot free it.
     bool copyState(juce::MemoryBlock& destination, bool preset);
+    // Held by whoever writes instance records a save stores while the editor is open (view state the editor
+    // keeps in them), and by the save while it copies the records.
+    [[nodiscard]] std::unique_lock<std::mutex> lockSavedRecords() { return std::unique_lock(savedRecordsMutex); }
     // For a caller that holds the engine lock across several loads (the batch tools): a load takes this lock
     // before the engine lock, so such a caller takes it first as well, or two loads could wait for each other.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> lockStateLoads() { return std::unique_lock(stateMutex); }
@@ -516,6 +521,9 @@ public:
     std::atomic<bool> previewLockEnabled{false};
     CoopTaskQueue coopQueue;
     CoopWatchdog watchdog{coopQueue};
+    // Work the editor started over this engine that goes on after the editor closed (a content tool); the engine
+    // stops and joins it before anything of it goes.
+    Tarq::BackgroundThreads backgroundThreads;
     // Held while a state blob is decoded or written; the editor only ever tries it, never waits for it.
     std::recursive_mutex& getStateMutex() noexcept { return stateMutex; }
     Tarq::i32 arpLeadLayer = 0;
@@ -703,7 +711,8 @@ private:
     bool reloadThroughChunk(bool isPreset);
 
     std::vector<Tarq::u8> writePlainState(bool isPreset);
-    const std::vector<Tarq::u8>& currentBlob(bool isPreset);
+    using Blob = std::shared_ptr<const std::vector<Tarq::u8>>;
+    Blob currentBlob(bool isPreset);
     void keepLoadStartState();
     void releaseLoadStartState();
 
@@ -712,9 +721,11 @@ private:
     // Held only for a blob write or a copy of the records, never for a load: the blob buffers, the load-start
     // copies and the count of loads running.
     std::mutex blobMutex;
-    std::vector<Tarq::u8> chunkBuffer;
+    std::mutex savedRecordsMutex;
+    // The blob getChunk last handed out by address; shared blocks outlive it for as long as their holders keep them.
+    Blob chunkBuffer;
     int loadsRunning = 0;
     std::vector<Tarq::u8> loadStartPreset, loadStartBank;
     char loadStartName[sizeof(PROPERTIES_PRESET::name)] = {};
-    std::vector<Tarq::u8> loadStartBlobs[2]; // preset, bank
+    Blob loadStartBlobs[2]; // preset, bank
 };

@@ -1,4 +1,5 @@
 #include "content/samples/InstrumentImport.h"
+#include "foundation/BackgroundThreads.h"
 
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/SampleEditorEngine.h"
@@ -866,7 +867,7 @@ void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<Instr
             auto request = std::make_shared<Request>(makeRequest(*target, file, juce::String(im.destination), index));
             auto progress = std::make_shared<InstrumentImportProgress>();
             host->importStarted(progress);
-            juce::Thread::launch([engine, host, target, request, progress] {
+            BackgroundThreads::forProcess().launch("InstrumentImport", [engine, host, target, request, progress](juce::Thread&) {
                 auto plan = std::make_shared<Plan>(prepare(*request, progress.get()));
                 juce::MessageManager::callAsync([engine, host, target, request, plan, progress] {
                     const bool take = !plan->placements.empty() && !progress->isCancelled();

@@ -800,13 +800,9 @@ void PluginEditor_Front::renderPreset(const juce::File& preset)
                              auto* previews = PresetPreviews::getInstance();
                              if (target == juce::File() || previews == nullptr) return;
                              target.deleteFile();
-                             const auto format = previews->outputFormat;
-                             auto factory = previews->createProcessor;
-                             previews->outputFormat = "wav";
-                             previews->createProcessor = [](const juce::File& f) { return createOfflineProcessor(f); };
-                             previews->renderPresetPreview(preset, target, juce::File());
-                             previews->createProcessor = factory;
-                             previews->outputFormat = format;
+                             previews->renderPresetPreview(
+                                 preset, target, juce::File(),
+                                 [](const juce::File& f) { return createOfflineProcessor(f); }, "wav");
                          });
 }
 

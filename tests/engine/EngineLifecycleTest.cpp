@@ -7,6 +7,8 @@
 #include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/Settings.h"
+#include "net/CrashUploads.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +96,14 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 2);
     EXPECT_EQ(a.sampleNames, b.sampleNames);
 
+    // The crash reporter is the process's: started from one instance, it ends only with the last.
+    a.settings->userId = 42;
+    a.settings->crashUploaderLastRun = 0;
+    ASSERT_TRUE(CrashUploads::runDailyCheck({a.settings, "http://127.0.0.1:9/upload"}));
+    ASSERT_NE(CrashUploads::getReporter(), nullptr);
+
     first.reset();
+    EXPECT_NE(CrashUploads::getReporter(), nullptr) << "another instance still runs";
     EXPECT_EQ(listeners(b), 2) << "the second-last engine leaves the handlers";
     EXPECT_EQ(b.cachePool->getNumCaches(), 10);
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
@@ -107,6 +116,7 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(notifications->getNumListeners(GlobalNotifications::askIsRunning), 0);
     EXPECT_EQ(pool->getNumCaches(), 0);
     EXPECT_EQ(PresetPreviews::getInstance(), nullptr);
+    EXPECT_EQ(CrashUploads::getReporter(), nullptr);
 }
 
 TEST(EngineLifecycle, OfflineEngineSetsUpTheProcessButNotThePreviewManager)

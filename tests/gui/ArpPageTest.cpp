@@ -6,6 +6,7 @@
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "foundation/TextUtilities.h"
 #include "gui/editor/EditorText.h"
@@ -971,4 +972,78 @@ TEST_F(ArpPage, LayerTargetsTakeTheirLayerColourAndScrollBarsTheSkins)
               arp.findColour(findSkinColourId("eventGridScrollbarThumb"), true));
     EXPECT_EQ(bar.findColour(juce::ScrollBar::backgroundColourId, true),
               arp.findColour(findSkinColourId("eventGridScrollbarBackground"), true));
+}
+
+// The page's MIDI dialogs keep themselves until they are answered: answered after the editor has closed, they
+// reach no page and write or change nothing. A cancelled import leaves the pattern and the view as they were.
+TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
+{
+    const auto openDialog = [](juce::Component* button) -> juce::FileChooserDialogBox*
+    {
+        press(button);
+        auto* box = dynamic_cast<juce::FileChooserDialogBox*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+        EXPECT_NE(box, nullptr);
+        return box;
+    };
+    const auto answer = [](juce::FileChooserDialogBox& box, const juce::File& file, int result)
+    {
+        std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) -> juce::FileBrowserComponent*
+        {
+            if (auto* b = dynamic_cast<juce::FileBrowserComponent*>(&c)) return b;
+            for (auto* child : c.getChildren())
+                if (auto* b = find(*child)) return b;
+            return nullptr;
+        };
+        auto* browser = find(box);
+        ASSERT_NE(browser, nullptr);
+        browser->setFileName(file.getFullPathName());
+        box.exitModalState(result);
+        GuiTest::pump(50);
+    };
+    const auto closeEditor = [this]
+    {
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+    };
+    const auto folder = Paths::cacheFolder().getChildFile("arp-dialogs");
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.createDirectory());
+
+    // A file to import: the pattern as it stands, exported by the page itself.
+    auto& inst = showTarget(0);
+    const auto phrase = folder.getChildFile("Phrase.mid");
+    ASSERT_TRUE(inst.exportMidiFile(phrase));
+    const auto before = engine().preset.arp;
+    const auto sequenceBefore = engine().preset.sequence;
+
+    // Cancelled: the view keeps its zoom (a refresh would fit it to the pattern) and the records their bytes.
+    auto& group = inst.getSeqGroup();
+    press(inst.findControl("zoomIn"));
+    const float zoomBefore = group.getZoom();
+    auto* cancelled = openDialog(inst.findControl("Import"));
+    ASSERT_NE(cancelled, nullptr);
+    answer(*cancelled, phrase, 0);
+    EXPECT_EQ(group.getZoom(), zoomBefore);
+    EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0);
+
+    auto* exporting = openDialog(inst.findControl("Export"));
+    ASSERT_NE(exporting, nullptr);
+    closeEditor();
+    const auto exported = folder.getChildFile("Late.mid");
+    answer(*exporting, exported, 1);
+    EXPECT_FALSE(exported.exists()) << "no page to export from";
+
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+    editor->getFront().showPage(PluginEditor_Front::arpeggiatorPage);
+    page = dynamic_cast<GUI_ArpeggiatorWrapper*>(editor->getFront().getPage(PluginEditor_Front::arpeggiatorPage));
+    ASSERT_NE(page, nullptr);
+    auto* importing = openDialog(showTarget(0).findControl("Import"));
+    ASSERT_NE(importing, nullptr);
+    closeEditor();
+    answer(*importing, phrase, 1);
+    EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0) << "the mode stays";
+    EXPECT_EQ(std::memcmp(&engine().preset.sequence, &sequenceBefore, sizeof(sequenceBefore)), 0);
+    folder.deleteRecursively();
 }

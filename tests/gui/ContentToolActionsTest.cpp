@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace Tarq;
 
@@ -357,4 +360,38 @@ TEST_F(ContentTools, ExportTakesAuthorAndNotesAndWritesOnlyWholeArchives)
     EXPECT_FALSE(answer.getParentDirectory().exists());
     EXPECT_EQ(out.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ(out.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "no file written aside is left";
+}
+
+// Closing the editor never waits for a running tool: the tool stops at its next preset on its own thread, and
+// the engine it walks still joins it.
+TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
+{
+    choose(folderMenu({"dir/Exp"}), "Check Presets for Errors");
+    auto* options = dialog("Batch Process");
+    ASSERT_NE(options, nullptr);
+    // The walk waits for the engine while another thread holds it, for longer than the editor may take to close.
+    std::atomic<bool> held{false};
+    std::thread holder([&]
+    {
+        const std::lock_guard<std::recursive_mutex> hold(engine().getStateMutex());
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    while (!held.load()) std::this_thread::yield();
+    click(options->getButton(1));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return front().isToolRunning(); }, 3000));
+
+    const auto start = std::chrono::steady_clock::now();
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 1) << "the tool is still on its own thread";
+    holder.join();
+    EXPECT_TRUE(engine().backgroundThreads.stopAll(20000));
+    EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 0);
+    GuiTest::pump(100);
+
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
 }

@@ -400,3 +400,44 @@ TEST_F(FrontPanel, AScaleFileFromTheInstancePageRetunesTheNotes)
     EXPECT_EQ(engine().instance.sound.octave, 1);
     EXPECT_NEAR(cents(pitchOf(*processor, 60), root), 4800.0, 3.0) << "twelve keys up: four periods of the scale";
 }
+
+// Another instance or program writes the preferences: the page shows the new value within a second, and a
+// toggle here afterwards saves it along instead of the copy this instance had before.
+TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveAToggle)
+{
+    front().showPage(PluginEditor_Front::instancePage);
+    GuiTest::pump(20);
+    auto* page = dynamic_cast<GUI_Instance*>(front().getPage(PluginEditor_Front::instancePage));
+    ASSERT_NE(page, nullptr);
+    auto& prefs = *engine().preferences;
+    prefs.splitMetaData = true;
+    ASSERT_TRUE(prefs.save());
+    const auto file = prefs.getFile();
+    ASSERT_TRUE(file.existsAsFile());
+    page->refresh();
+    auto* split = page->findSwitch("Split meta-data");
+    auto* confirm = page->findSwitch("Confirm file operations");
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(split->getToggleState());
+    GuiTest::pump(300); // the watcher's report of our own save goes first
+
+    const auto written = [&](const char* group, const char* key)
+    {
+        const auto json = juce::JSON::parse(file.loadFileAsString());
+        return json.getProperty(group, {}).getProperty(key, {});
+    };
+    auto json = juce::JSON::parse(file.loadFileAsString());
+    ASSERT_TRUE(json.getProperty("files", {}).isObject());
+    json.getProperty("files", {}).getDynamicObject()->setProperty("split-meta-data", false);
+    ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(json)));
+
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !split->getToggleState(); }, 1000)) << "shown within a second";
+    EXPECT_FALSE(prefs.splitMetaData);
+
+    const bool confirmed = confirm->getToggleState();
+    confirm->triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(bool(written("files", "confirm-file-ops")), !confirmed);
+    EXPECT_EQ(bool(written("files", "split-meta-data")), false) << "the other writer's choice is kept";
+}

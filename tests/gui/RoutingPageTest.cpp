@@ -32,8 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -1504,4 +1507,46 @@ TEST_F(RoutingPage, TheZoomStripTakesTheSkinsTextColour)
     editor->getSkinHost().loadSkin("Ink.json");
     GuiTest::pump(20);
     EXPECT_NE(check(), before);
+}
+
+// The inspector keeps what it shows in the instance records, which a host's save on its own thread copies:
+// the two never touch the bytes at once, and every save is a whole state.
+class RoutingConcurrency : public RoutingPage
+{
+};
+
+TEST_F(RoutingConcurrency, InspectorChangesWhileTheHostSavesTheStateLeaveEverySaveWhole)
+{
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::pump(20);
+    ASSERT_NE(routing(), nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int> saves{0};
+    std::thread host([&]
+    {
+        while (!done.load())
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation(state);
+            if (state.getSize() > 48) saves.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+    {
+        inspector().showFXInspector(16);
+        inspector().clear();
+    }
+    inspector().showFXInspector(16);
+    done = true;
+    host.join();
+    EXPECT_GT(saves.load(), 0);
+
+    // The last save holds what the inspector shows now.
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    auto restored = std::make_unique<OrvelAudioProcessor>(true);
+    restored->setStateInformation(state.getData(), int(state.getSize()));
+    EXPECT_EQ(std::memcmp(&restored->getEngine().instance.routingUi, &engine().instance.routingUi,
+                          sizeof(engine().instance.routingUi)),
+              0);
 }

@@ -1,6 +1,7 @@
 #include "gui/pages/librarian/GUI_LibFolders.h"
 
 #include "gui/pages/librarian/GUI_Librarian.h"
+#include "foundation/BackgroundThreads.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
 
 #include "content/library/ExpansionImporter.h"
@@ -1030,7 +1031,8 @@ void GUI_LibFolders::importExpansion(const juce::File& archive)
             safe->importFinished(r.result.failed() ? r.result.getErrorMessage() : juce::String(), r.expansion,
                                  r.requiredExpansions, r.notes);
     };
-    juce::Thread::launch([archive, progress, completion] { Tarq::importExpansion(archive, progress, completion); });
+    Tarq::BackgroundThreads::forProcess().launch(
+        "ExpansionImport", [archive, progress, completion](juce::Thread&) { Tarq::importExpansion(archive, progress, completion); });
 }
 
 void GUI_LibFolders::importFinished(const juce::String& error, const juce::String& expansion,

@@ -60,7 +60,7 @@ void saveWithPlan(OrvelEditor& editor, const juce::String& name, const juce::Str
     };
     if (plan.file == juce::File())
     {
-        editor.showMessage(plan.messageKey, "OK", nullptr, false, {{"name", name}});
+        if (plan.messageKey.isNotEmpty()) editor.showMessage(plan.messageKey, "OK", nullptr, false, {{"name", name}});
         return;
     }
     if (!plan.asksOverwrite)
