@@ -32,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include "framework/TolvenChunkList.h"
@@ -101,6 +102,11 @@ public:
     bool engineHookFlag() override { return isMidiLearnPending(); }
     using Tarq::Tolven::rebuildControllerMap;
     void rebuildControllerMap(bool save) override;
+    // Message thread: a learn that incoming MIDI completed on the audio thread is saved as one made from the menu;
+    // true when there was one. The editor's poll calls it.
+    bool finishMidiLearn();
+    // The learn record into the shared preferences' "/midi/map".
+    void saveControllerPreferences();
     void unassignController(Tarq::i32 controller) override;
     void resume() override;
     // While a load runs, the state blob is the one of the state the load started from: a save never waits for a
@@ -128,6 +134,10 @@ public:
     void updateLayerFilters(int layer);
     // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
     void rebuildLayerModulation(int layer);
+    // A layer LFO record as its modules take it.
+    static Tarq::LayerDSP::LfoSettings layerLfoSettings(const LFO_PRESET& lfo) noexcept;
+    // Control tick: the main LFOs take their records' shape and settings when they changed.
+    void tickMainLfoSettings() noexcept;
     void updateFxGroupLfos(int group);
     // Slots naming no source or destination are reset to "---" in the record.
     void rebuildFxGroupModMatrix(int group);
@@ -205,6 +215,14 @@ public:
     // Resolves the 24 main destination names into parameter indices; unknown names are logged and left at 0.
     void resolveMainModDestinations();
     Tarq::i32 mainModDestination[24] = {};
+    // Each slot's destination as last resolved: a refresh looks up (and logs an unknown name) only on a change.
+    struct ResolvedMainModSlot
+    {
+        std::string destination;
+        int source = -1;
+        Tarq::i32 index = 0;
+    };
+    ResolvedMainModSlot resolvedMainMod[24];
     float mainModOutput[24] = {};
 
     // Live modulated values for the editor's indicators, from what the last control tick published; any thread,
@@ -427,6 +445,7 @@ public:
         FILTER_PRESET filters[2];
         AMP_PRESET amp;
         Tarq::u8 lfos[2][14]; // each LFO up to its depth amount: rate, depth and their envelope amounts
+        LFO_PRESET lfoSetup[2]; // the whole records, for the LFO modules' own settings
         FILTER_MOD_PRESET filterMod;
         AMP_MOD_PRESET ampMod;
     };
@@ -481,6 +500,9 @@ public:
         Tarq::CModSource_LFO mainLfos[4] = {Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1},
                                             Tarq::CModSource_LFO{1}};
         const Tarq::TolvenChannel* controllerState = nullptr;
+        // The records the LFOs last took, on the audio thread.
+        USER_LFO_PRESET knownLfoRecords[4] = {};
+        bool lfoRecordsKnown = false;
     } mainModulation;
     Tarq::u8 tickInProgress = 0;
     Tarq::u16 changeCounters[kNumChangeCounters] = {};

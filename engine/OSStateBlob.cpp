@@ -311,6 +311,8 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
         updateFromPreset();
         // Still silent: the first block after the load starts from a clean running state.
         resetEngine(false);
+        // Keys still down play on with the new sound: the next block replays them.
+        processor.getNoteTracker().requestResend();
     }
     bindHostParameters();
     processor.updateHostProgramFunc.call();
