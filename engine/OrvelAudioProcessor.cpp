@@ -130,7 +130,7 @@ void OrvelAudioProcessor::nameLoadedPreset(const juce::File& file, const juce::S
         copyField(p.displayName, sizeof(p.displayName), name);
 
     const auto folder = relativePath.upToFirstOccurrenceOf("/", false, false);
-    const auto library = juce::String::fromUTF8(p.collection, int(strnlen(p.collection, sizeof(p.collection))));
+    const auto library = textFromField(p.collection, sizeof(p.collection));
     if ((library.isEmpty() || library == "Factory Presets") && folder.startsWith("XP"))
     {
         if (auto* db = engine.presetNameCache.get())
