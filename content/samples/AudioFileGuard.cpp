@@ -1,5 +1,6 @@
 #include "content/samples/AudioFileGuard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -73,9 +74,11 @@ juce::String checkList(ChunkReader& r, u64 start, u64 end)
     return {};
 }
 
+// Chunks are walked as far as the RIFF or FORM size says, as the readers do: tags appended after it are no
+// chunks. Each chunk must still lie inside the file.
 juce::String checkWav(ChunkReader& r, bool rf64)
 {
-    u64 dataLength64 = 0;
+    u64 dataLength64 = 0, end = std::min<u64>(r.size, 8 + u64(r.u32(4)));
     u64 at = 12;
     if (rf64)
     {
@@ -83,9 +86,10 @@ juce::String checkWav(ChunkReader& r, bool rf64)
         if (!r.is(12, "ds64") || length < 28 || 20 + length > r.size) return "its 64-bit sizes are missing";
         dataLength64 = r.u64At(28);
         if (r.u64At(20) > r.size || dataLength64 > r.size) return kPastEnd;
+        end = std::min<u64>(r.size, 8 + r.u64At(20));
         at = 20 + length + (length & 1);
     }
-    for (; at + 8 <= r.size;)
+    for (; at + 8 <= end;)
     {
         u64 length = r.u32(at + 4);
         const u64 body = at + 8;
@@ -102,7 +106,8 @@ juce::String checkWav(ChunkReader& r, bool rf64)
 
 juce::String checkAiff(ChunkReader& r)
 {
-    for (u64 at = 12; at + 8 <= r.size;)
+    const u64 formEnd = std::min<u64>(r.size, 8 + u64(r.u32(4)));
+    for (u64 at = 12; at + 8 <= formEnd;)
     {
         const u64 length = r.u32(at + 4);
         const u64 body = at + 8, end = body + length;

@@ -257,6 +257,8 @@ TEST(UserSampleImport, AudioFilesClaimingMoreThanTheyHoldAreRefused)
         honest.writeInt(i == 2 ? 10 : i == 3 ? 99 : 0);
     const auto good = wavWithChunk(folder.getChildFile("good.wav"), "smpl", juce::uint32(honest.getDataSize()),
                                    honest.getMemoryBlock());
+    // Bytes after the RIFF's own size (a tag some editors append) are not taken for a chunk.
+    good.appendData("ID3\x03\xff\xff\xff\xff", 8);
     juce::FileInputStream in(good);
     EXPECT_EQ("", findAudioFileFault(in));
     EXPECT_EQ(AudioFileImport::LoopPair(10, 100), AudioFileImport::readLoopFromMetadata(good));
