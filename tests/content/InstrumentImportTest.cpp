@@ -391,7 +391,7 @@ TEST(InstrumentImport, SfzPathsThatAreNotUtf8AreReadAsACodePage)
 {
     UserSampleHome home("sfz-codepage");
     const auto src = scratchFolder("sfz-codepage");
-    writeWav(src.getChildFile(juce::String::fromUTF8("Caf\xc3\xa9/Mus\xc3\xa9e.wav")));
+    writeWav(src.getChildFile(juce::String::fromUTF8("Caf\xc3\xa9/Mus\xc3\xa9" "e.wav")));
     writeWav(src.getChildFile(juce::String::fromUTF8("Caf\xc3\xa9/b.wav")));
     const auto write = [&](const char* name, std::string_view bytes) {
         const auto f = src.getChildFile(name);
@@ -412,7 +412,7 @@ TEST(InstrumentImport, SfzPathsThatAreNotUtf8AreReadAsACodePage)
         std::string_view text;
         const char* sampleName;
     } found[] = {
-        {"Folder.sfz", "<control> default_path=Caf\xe9/\n<region> sample=Mus\xe9e.wav key=60\n", "Mus\xc3\xa9e"},
+        {"Folder.sfz", "<control> default_path=Caf\xe9/\n<region> sample=Mus\xe9" "e.wav key=60\n", "Mus\xc3\xa9" "e"},
         {"Backslash.sfz", "<region> sample=Caf\xe9\\b.wav key=61\n", "b"},
     };
     for (const auto& c : found)
