@@ -55,7 +55,8 @@ TEST(RenderCommand, MissingOrForeignPresetIsAnError)
     o.out = Tarq::Paths::cacheFolder().getChildFile("render/never.wav");
     o.preset = Tarq::Paths::cacheFolder().getChildFile("render/missing.fxp");
     EXPECT_TRUE(runRender(o).failed());
-    o.preset.replaceWithText("CcnK not really a preset");
+    o.preset.getParentDirectory().createDirectory();
+    ASSERT_TRUE(o.preset.replaceWithText("CcnK not really a preset"));
     const auto foreign = runRender(o);
     EXPECT_TRUE(foreign.getErrorMessage().startsWith("not a preset of this instrument")) << foreign.getErrorMessage();
     EXPECT_FALSE(o.out.exists());
