@@ -1,4 +1,5 @@
 #include "engine/OSHelpersFX.h"
+#include "foundation/TextUtilities.h"
 
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
@@ -300,7 +301,7 @@ juce::String getFXGroupTitle(const OS_PRESET& preset, int group)
 {
     if (group == kMainGroup) return "Main FX";
     const auto& name = preset.fxGroups[group].properties.name;
-    const juce::String text = juce::String::fromUTF8(name, int(strnlen(name, sizeof name)));
+    const juce::String text = textFromField(name, sizeof name);
     const juce::String fallback = "fxgrp" + juce::String(group + 1);
     return LayerHelpers::makeNumberedLabel(group + 1, text == fallback ? juce::String("FXGrp") : text);
 }

@@ -149,7 +149,7 @@ void OrvelAudioProcessor::nameLoadedPreset(const juce::File& file, const juce::S
         copyField(p.displayName, sizeof(p.displayName), name);
 
     const auto folder = relativePath.upToFirstOccurrenceOf("/", false, false);
-    const auto library = textFromField(p.collection);
+    const auto library = textFromField(p.collection, sizeof(p.collection));
     if ((library.isEmpty() || library == "Factory Presets") && folder.startsWith("XP"))
     {
         if (auto* db = engine.presetNameCache.get())
@@ -172,7 +172,7 @@ void OrvelAudioProcessor::nameRestoredState()
     if (auto* db = engine.presetNameCache.get())
     {
         const auto pack = db->findContentLibraryName(engine.getRequiredExpansionName(),
-                                                     textFromField(p.name), {});
+                                                     textFromField(p.name, sizeof(p.name)), {});
         if (pack.isNotEmpty())
             fillLibraryName(p, pack);
     }

@@ -1,6 +1,9 @@
 #include "foundation/Paths.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <cstdlib>
+#include <cstring>
 
 namespace Tarq::Paths
 {
@@ -11,7 +14,7 @@ juce::File fromEnvironment(const char* name)
     const char* value = std::getenv(name);
     if (value == nullptr || *value == 0)
         return {};
-    const juce::String text = juce::String::fromUTF8(value);
+    const juce::String text = textFromField(value, std::strlen(value));
     // XDG asks to ignore relative paths.
     return juce::File::isAbsolutePath(text) ? juce::File(text) : juce::File();
 }
@@ -52,7 +55,7 @@ juce::File machineDataFolder()
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     if (dirs != nullptr && *dirs != 0)
     {
-        const auto first = juce::String::fromUTF8(dirs).upToFirstOccurrenceOf(":", false, false);
+        const auto first = textFromField(dirs, std::strlen(dirs)).upToFirstOccurrenceOf(":", false, false);
         if (juce::File::isAbsolutePath(first))
             return juce::File(first);
     }

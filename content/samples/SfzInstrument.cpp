@@ -1,6 +1,7 @@
 #include "content/samples/SfzInstrument.h"
 
 #include "foundation/FileUtilities.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,9 +41,10 @@ std::string_view trim(std::string_view s) noexcept
     return s;
 }
 
+// Text from the file: UTF-8 when valid, else the Windows-1252 most such files were written in.
 juce::String text(std::string_view s)
 {
-    return juce::String::fromUTF8(s.data(), int(std::min<std::size_t>(s.size(), 1 << 20)));
+    return textFromField(s.data(), std::min<std::size_t>(s.size(), 1 << 20));
 }
 
 bool startsComment(const char* p, const char* end) noexcept
@@ -162,7 +164,7 @@ namespace
 juce::String realPath(const juce::File& f)
 {
     char resolved[PATH_MAX];
-    return ::realpath(f.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::String::fromUTF8(resolved)
+    return ::realpath(f.getFullPathName().toRawUTF8(), resolved) != nullptr ? textFromField(resolved, sizeof resolved)
                                                                             : juce::String();
 }
 } // namespace

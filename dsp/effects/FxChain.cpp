@@ -18,6 +18,7 @@
 #include "framework/Tolven.h"
 #include "foundation/TextUtilities.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -48,14 +49,15 @@ float unit(float x) noexcept
     return std::clamp(x, 0.0f, 1.0f);
 }
 
-float byteValue(const void* record, int offset) noexcept
-{
-    return float(static_cast<const i8*>(record)[offset]) * kByte;
-}
-
+// The editor writes these bytes while a block reads them: both sides go through atomic bytes.
 i8 signedByte(const void* record, int offset) noexcept
 {
-    return static_cast<const i8*>(record)[offset];
+    return std::atomic_ref<i8>(const_cast<i8*>(static_cast<const i8*>(record))[offset]).load(std::memory_order_relaxed);
+}
+
+float byteValue(const void* record, int offset) noexcept
+{
+    return float(signedByte(record, offset)) * kByte;
 }
 
 float word(const void* record, int offset) noexcept

@@ -1,4 +1,5 @@
 #include "gui/retro/GUI_Retro_Librarian.h"
+#include "foundation/TextUtilities.h"
 
 #include "content/library/PresetFolderInfo.h"
 #include "content/library/PresetPreviews.h"
@@ -34,8 +35,7 @@ std::uint64_t readId(const std::uint8_t* bytes, int index)
 
 juce::String searchTextOf(const GUI_Retro_LibrarianSettings& s)
 {
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(s.viewBlock1),
-                                  int(strnlen(reinterpret_cast<const char*>(s.viewBlock1), sizeof s.viewBlock1)));
+    return textFromField(reinterpret_cast<const char*>(s.viewBlock1), sizeof s.viewBlock1);
 }
 
 // The library's content folder: "Presets" and "Samples" of every "dir/" folder.

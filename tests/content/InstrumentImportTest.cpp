@@ -386,6 +386,52 @@ TEST(InstrumentImport, SfzSamplesOutsideTheInstrumentsFolderAreRefusedRegionByRe
     EXPECT_EQ(1, log.count("every sample of Climb.sfz lies outside its folder"));
 }
 
+// Paths in instrument files are bytes in whatever code page their maker used: invalid UTF-8 is refused or read
+// as Windows-1252, never handed on as it is (the string and path code would walk past its end).
+TEST(InstrumentImport, SfzPathsThatAreNotUtf8AreReadAsACodePage)
+{
+    UserSampleHome home("sfz-codepage");
+    const auto src = scratchFolder("sfz-codepage");
+    writeWav(src.getChildFile(juce::String::fromUTF8("Caf\xc3\xa9/Mus\xc3\xa9" "e.wav")));
+    writeWav(src.getChildFile(juce::String::fromUTF8("Caf\xc3\xa9/b.wav")));
+    const auto write = [&](const char* name, std::string_view bytes) {
+        const auto f = src.getChildFile(name);
+        f.replaceWithData(bytes.data(), bytes.size());
+        return f;
+    };
+    const std::string_view broken("<region>sample=\xff\xfe\xf8\x80\xc0\xe0\xf0\xc3\xed.wav", 28);
+    ASSERT_EQ(28u, broken.size());
+    {
+        LogCapture log;
+        FakeTarget target;
+        EXPECT_FALSE(InstrumentImport::importInstrument(target, write("Broken.sfz", broken), "User Samples", 0));
+        EXPECT_EQ(0, target.resets);
+    }
+    const struct
+    {
+        const char* file;
+        std::string_view text;
+        const char* sampleName;
+    } found[] = {
+        {"Folder.sfz", "<control> default_path=Caf\xe9/\n<region> sample=Mus\xe9" "e.wav key=60\n", "Mus\xc3\xa9" "e"},
+        {"Backslash.sfz", "<region> sample=Caf\xe9\\b.wav key=61\n", "b"},
+    };
+    for (const auto& c : found)
+    {
+        FakeTarget target;
+        ASSERT_TRUE(InstrumentImport::importInstrument(target, write(c.file, c.text), "User Samples", 0)) << c.file;
+        ASSERT_EQ(1u, target.placed.size()) << c.file;
+        const auto sample = loadSample(target.placed[0].sample.sampleName);
+        EXPECT_EQ(1, sample->getVariation(0).prop.zoneCount) << c.file;
+    }
+    // Refused paths are named in the log as read, not as raw bytes.
+    LogCapture log;
+    FakeTarget target;
+    EXPECT_FALSE(InstrumentImport::importInstrument(target, write("Out.sfz", "<region> sample=../Caf\xe9.wav\n"),
+                                                    "User Samples", 0));
+    EXPECT_EQ(1, log.count(juce::String::fromUTF8("../Caf\xc3\xa9")));
+}
+
 TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)
 {
     UserSampleHome home("sf2-import");

@@ -1,4 +1,5 @@
 #include "gui/pages/routing/RoutingActions.h"
+#include "foundation/TextUtilities.h"
 
 #include "dsp/effects/FXId.h"
 #include "engine/LayerHelpers.h"
@@ -34,7 +35,7 @@ FX_GROUP_PRESET& groupRecord(OrvelEditor& editor, int group)
 
 juce::String text(const char* field, size_t size)
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, size)));
+    return textFromField(field, size);
 }
 
 bool skipsConfirmation(OrvelEditor& editor)
