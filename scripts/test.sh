@@ -7,8 +7,8 @@ start=$(date +%s); stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
 stamp install; timeout 20m bash scripts/install-deps.sh
 stamp build;   timeout 45m bash scripts/build.sh --all -DORVEL_FUZZ_BUILD=ON
 stamp test
-# A test that fails is run once more: a few editor tests still lose the shared display's pointer now and then.
+# A failing test fails the run: no test is given a second try.
 (cd "${BUILD_DIR:-build}" && timeout 20m xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 </dev/null)
+    ctest --output-on-failure -j "$(nproc)" --timeout 600 </dev/null)
 # Sanitizer builds and their runs go here, each in a build folder of its own.
 stamp done
