@@ -74,8 +74,9 @@ inline void sendPointer(juce::Component& c, juce::Point<float> p, juce::Modifier
     const auto held = buttons.withOnlyMouseButtons();
     const auto keys = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
     const auto screen = c.localPointToGlobal(p).roundToInt();
-    if (held.isAnyMouseButtonDown() && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() &&
-        juce::Desktop::getMousePosition() != screen)
+    // Pressed as the test's own events left it (a query of the display's buttons clears the modifier state's).
+    const bool pressed = juce::Desktop::getInstance().getMainMouseSource().isDragging();
+    if (held.isAnyMouseButtonDown() && !pressed && juce::Desktop::getMousePosition() != screen)
     {
         struct MotionSeen : juce::MouseListener
         {
@@ -90,12 +91,16 @@ inline void sendPointer(juce::Component& c, juce::Point<float> p, juce::Modifier
         runUntil([&] { return motion.seen; }, 1000);
         top->removeMouseListener(&motion);
     }
-    else if (held.isAnyMouseButtonDown() && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() &&
-             juce::Desktop::getMousePosition() != juce::Point<int>())
+    else if (held.isAnyMouseButtonDown() && pressed && juce::Desktop::getMousePosition() != juce::Point<int>())
     {
         // A drag: the pointer goes back out of every window (the test windows start at 1, 1), or the drag
-        // image's window passing over it would bring crossing events that end the drag.
+        // image's window passing over it would bring crossing events that end the drag. The query sends the move
+        // at once and the pump takes its crossing event while the button is held, which ignores it: sent later,
+        // with the next query of the real buttons (a drag off the windows makes one), it would end the drag.
+        juce::ModifierKeys::currentModifiers = keys.withFlags(held.getRawFlags());
         juce::Desktop::setMousePosition({});
+        juce::Desktop::getMousePosition();
+        pump(5);
     }
     juce::ModifierKeys::currentModifiers = keys.withFlags(held.getRawFlags());
     top->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, top->getLocalPoint(&c, p), held,
