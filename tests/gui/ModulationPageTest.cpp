@@ -541,10 +541,7 @@ TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
     editor->setVisible(true);
     GuiTest::pump(50);
     const auto mouse = [&](juce::Component& c, juce::Point<float> at, bool down) {
-        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint(&c, at),
-                                            down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::sendPointer(c, at, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys());
         GuiTest::pump(5);
     };
     auto& matrix = page->getMatrix();

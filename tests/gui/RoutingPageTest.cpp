@@ -72,14 +72,10 @@ class RoutingPage : public test::FxPanelFixture
     }
     void sendAt(juce::Component& c, juce::Point<float> p, std::initializer_list<juce::ModifierKeys> steps)
     {
-        auto& top = window->content;
-        const auto at = top.getLocalPoint(&c, p);
         for (const auto mods : steps)
         {
             juce::ModifierKeys::currentModifiers = mods;
-            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            GuiTest::sendPointer(c, p, mods);
             GuiTest::pump(10);
         }
         juce::ModifierKeys::currentModifiers = {};
@@ -395,7 +391,9 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
         juce::StringArray names;
         if (card == nullptr) return names;
         click(card->presetsButton);
-        auto* popup = card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr;
+        const auto popupOf = [card] { return card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr; };
+        GuiTest::runUntil([&] { return popupOf() != nullptr && popupOf()->isVisible(); }, 2000);
+        auto* popup = popupOf();
         if (popup == nullptr || !popup->isVisible()) return names;
         for (int i = 0; i < popup->list.getNumRows(); ++i)
             names.add(popup->list.getDisplayName(i));
@@ -404,6 +402,8 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
         GuiTest::pump(600);
         click(card->presetsButton);
         EXPECT_FALSE(card->getPresetPopup()->isShown());
+        // Gone from the screen too, so the next card's button is not under it.
+        GuiTest::runUntil([&] { return popupOf() == nullptr || !popupOf()->isShowing(); }, 2000);
         return names;
     };
     EXPECT_EQ(listed(0).joinIntoString(","), "Default,Slap") << "the delay's own files, none of the effects'";
@@ -414,6 +414,9 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
     // Saving one name on each: the insert's file carries its type's prefix, the reverb's its tag.
     for (const auto& f : {folder.getChildFile(chorus + "Warm.ovf"), folder.getChildFile("Warm.reverb")})
         f.deleteFile();
+    // The lists above made the cards' popups.
+    ASSERT_NE(inspector().getEntry(1)->getPresetPopup(), nullptr);
+    ASSERT_NE(reverb->getPresetPopup(), nullptr);
     inspector().getEntry(1)->getPresetPopup()->save("Warm");
     reverb->getPresetPopup()->save("Warm");
     GuiTest::pump(40);
