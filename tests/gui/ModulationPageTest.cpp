@@ -3,6 +3,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
+#include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "gui/editor/GUI_Footer.h"

@@ -1468,6 +1468,9 @@ TEST_F(RoutingPage, TheZoomStripTakesTheSkinsTextColour)
 // The matrix's scroll bars stay out of sight until the user scrolls, then fade out again.
 TEST_F(RoutingPage, ScrollBarsShowWhileTheUserScrollsAndThenFade)
 {
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+    ASSERT_NE(routing(), nullptr);
     auto& viewport = routing()->getViewport();
     for (bool vertical : {true, false})
     {
