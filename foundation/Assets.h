@@ -28,6 +28,9 @@ std::pair<const void*, int> getAssetData(const juce::String& name);
 juce::Image loadAssetImage(const juce::String& name);
 // The whole asset, read afresh on every call (file, else embedded copy); empty and logged when missing.
 juce::MemoryBlock loadAssetBlock(const juce::String& name);
+// The whole file of the assets folder, without the embedded copy; empty (and logged) when it is missing or
+// can't be read. For data the program carries under other names, such as its typefaces.
+juce::MemoryBlock loadAssetFile(const juce::String& name);
 
 namespace global
 {

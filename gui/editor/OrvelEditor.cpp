@@ -213,6 +213,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
 
 OrvelEditor::~OrvelEditor()
 {
+    releaseFocusHighlighter();
     modPopup.reset();
     engine->undoManager.setExtraStateSource(nullptr);
     getMessageDialog().setLookAndFeel(nullptr);

@@ -559,6 +559,15 @@ void TolvenDirectMemory::fieldChanged(void* field)
     if (onFieldEdited) onFieldEdited(field);
 }
 
+void TolvenDirectMemory::updateWithin(const juce::Component& part)
+{
+    std::vector<juce::Component*> widgets;
+    for (const auto& [component, binding] : bindings)
+        if (component == &part || part.isParentOf(component)) widgets.push_back(component);
+    for (auto* w : widgets)
+        if (bindings.count(w) != 0) updateComponent(w);
+}
+
 void TolvenDirectMemory::updateAll()
 {
     // A callback run before may have taken others away with their owner (a page rebuilding its widgets):

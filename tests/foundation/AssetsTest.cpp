@@ -88,3 +88,19 @@ TEST(Assets, PicturesAreDecodedFromTheFileElseTheEmbeddedCopyAndNeverCached)
     }
     EXPECT_TRUE(loadAssetImage("retro/logos.png").isValid()) << "the embedded copy stands in";
 }
+
+TEST(Assets, AssetFilesComeOnlyFromTheAssetsFolder)
+{
+    const auto file = getAssetLocation("fonts/Test-Regular.ttf");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText("font bytes"));
+    EXPECT_EQ(loadAssetFile("fonts/Test-Regular.ttf").toString(), "font bytes");
+    file.deleteFile();
+    test::LogCapture log;
+    EXPECT_TRUE(loadAssetFile("fonts/Test-Regular.ttf").isEmpty());
+    EXPECT_EQ(log.count("Resource not found: fonts/Test-Regular.ttf"), 1);
+    // An embedded copy does not stand in.
+    EXPECT_TRUE(loadAssetFile("svg/main-menu/librarian.svg").isEmpty());
+    EXPECT_TRUE(loadAssetFile("../secret.svg").isEmpty());
+    EXPECT_EQ(log.count("Refused asset name"), 1);
+}

@@ -124,20 +124,18 @@ class ContentTools : public test::EditorLibraryFixture
     ModalDialog* dialog(const juce::String& title) { return findDialog(*editor->getSkinSupport(), title); }
 };
 
-TEST_F(ContentTools, FolderMenuOffersTheToolsOnlyToContentDevelopers)
+TEST_F(ContentTools, FolderMenuOffersTheToolsToEveryone)
 {
     const char* tools[] = {"Generate Previews", "Batch Process Expansion", "Check Presets for Errors",
                            "Extract OVS", "Generate XP Stats", "Generate OVS Stats"};
-    engine().contentDeveloper = false;
-    auto entries = entriesOf(folderMenu({"dir/Exp"}));
-    for (const char* tool : tools)
-        EXPECT_EQ(entries.count(tool), 0u) << tool;
-    EXPECT_TRUE(entriesOf(folderMenu({"dir/Other"})).at("Export Expansion...")) << "exporting is for everyone";
-
-    engine().contentDeveloper = true;
-    entries = entriesOf(folderMenu({"dir/Exp"}));
-    for (const char* tool : tools)
-        EXPECT_TRUE(entries.at(tool)) << tool;
+    for (bool developer : {false, true})
+    {
+        engine().contentDeveloper = developer;
+        const auto entries = entriesOf(folderMenu({"dir/Exp"}));
+        for (const char* tool : tools)
+            EXPECT_TRUE(entries.at(tool)) << tool << " " << developer;
+    }
+    EXPECT_TRUE(entriesOf(folderMenu({"dir/Other"})).at("Export Expansion..."));
     // Batch processing takes one folder, and only one that belongs to a known expansion.
     EXPECT_FALSE(entriesOf(folderMenu({"dir/Other"})).at("Batch Process Expansion"));
     EXPECT_FALSE(entriesOf(folderMenu({"dir/Exp", "dir/Other"})).at("Batch Process Expansion"));

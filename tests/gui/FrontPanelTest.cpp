@@ -191,6 +191,16 @@ TEST_F(FrontPanel, FooterPanicsHoldsAndTransposes)
     cpu.value = 80.0f;
     EXPECT_NE(normal, warning);
     EXPECT_NE(warning, cpu.currentColour());
+    // A voice limit of 0 reads as over the limit while voices play.
+    auto& voices = footer.getVoices();
+    auto& limit = engine().currentPreset->properties.voices;
+    const auto keptLimit = limit;
+    limit = 0;
+    voices.text = {};
+    footer.updateStatus();
+    EXPECT_TRUE(std::isinf(voices.value)) << voices.value;
+    EXPECT_EQ(voices.currentColour(), cpu.currentColour()) << "red";
+    limit = keptLimit;
     EXPECT_TRUE(footer.getInfo().text.startsWith("5.2.18   "));
 
     // The keyboard switch hides the area and stores the choice.

@@ -388,7 +388,8 @@ TEST_F(EditorShell, TheLogoShowsTheBackPanelWhoseLinkListsTheLibrariesNotices)
     ASSERT_TRUE(back.getLegalDialog().isOpen());
     const auto& text = back.getLicenceViewer().getContent().text;
     for (const char* library : {"# JUCE", "# zlib", "# libpng", "# libjpeg-turbo", "# FLAC", "# Vorbis", "# Ogg",
-                                "# libcurl", "# nghttp2", "# FFTW", "# libsamplerate", "# muparser", "# FreeType"})
+                                "# libcurl", "# nghttp2", "# FFTW", "# libsamplerate", "# muparser", "# FreeType",
+                                "# Inter typeface"})
         EXPECT_TRUE(text.contains(juce::String("\n") + library + "\n") || text.startsWith(juce::String(library) + "\n"))
             << library;
     EXPECT_TRUE(text.contains("Copyright")) << "the notices are the libraries' own texts";

@@ -589,6 +589,9 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
         if (row.dst.getItemText(i) == "filter cut")
             cutoff = row.dst.getItemId(i);
     ASSERT_GT(cutoff, 0) << "the menu offers the chain filter's cutoff";
+    for (int i = 0; i < row.dst.getNumItems(); ++i)
+        EXPECT_FALSE(row.dst.getItemText(i).containsIgnoreCase("lfo")) << "an LFO never modulates its own group's LFOs: "
+                                                                       << row.dst.getItemText(i);
     row.dst.setSelectedId(cutoff, juce::sendNotificationSync);
     row.depth.setValue(127.0, juce::sendNotificationSync);
     const auto& slot = preset().mainFxGroup().modSlots[0];
@@ -1552,4 +1555,27 @@ TEST_F(RoutingConcurrency, InspectorChangesWhileTheHostSavesTheStateLeaveEverySa
     EXPECT_EQ(std::memcmp(&restored->getEngine().instance.routingUi, &engine().instance.routingUi,
                           sizeof(engine().instance.routingUi)),
               0);
+}
+
+// The matrix's scroll bars stay out of sight until the user scrolls, then fade out again.
+TEST_F(RoutingPage, ScrollBarsShowWhileTheUserScrollsAndThenFade)
+{
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+    ASSERT_NE(routing(), nullptr);
+    auto& viewport = routing()->getViewport();
+    for (bool vertical : {true, false})
+    {
+        auto* bar = dynamic_cast<Tarq::AutoFadeScrollBar*>(vertical ? &viewport.getVerticalScrollBar()
+                                                                     : &viewport.getHorizontalScrollBar());
+        ASSERT_NE(bar, nullptr) << vertical;
+        EXPECT_EQ(bar->getCurrentAlpha(), 0.0f);
+        EXPECT_FALSE(bar->hitTest(1, 1)) << "an invisible bar takes no clicks";
+    }
+    auto& bar = static_cast<Tarq::AutoFadeScrollBar&>(viewport.getVerticalScrollBar());
+    const juce::MouseWheelDetails wheel{0.0f, -0.2f, false, false, false};
+    viewport.mouseWheelMove(GuiTest::mouseAt(viewport, {10.0f, 10.0f}, {}), wheel);
+    EXPECT_NEAR(bar.getCurrentAlpha(), 0.7f, 1e-6f);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return bar.getCurrentAlpha() == 0.0f; }, 3000)) << bar.getCurrentAlpha();
+    EXPECT_FALSE(bar.isFading());
 }
