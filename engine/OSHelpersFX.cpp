@@ -69,7 +69,7 @@ void updateGlitchPattern(OS& engine, int group, int pattern)
     using Tarq::fx::Glitch;
     auto* glitch = glitchOf(engine, group);
     if (glitch == nullptr || pattern < 0 || pattern >= Glitch::kPatterns) return;
-    std::vector<float> table(size_t(Glitch::kPoints));
+    std::vector<float> table(static_cast<size_t>(Glitch::kPoints));
     renderGlitchTable(engine.currentPreset->fxGroups[group].chain.glitch.patterns[pattern], table.data());
     // The effect reads the table it plays while it renders: only the copy is made under the lock.
     const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
