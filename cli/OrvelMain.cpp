@@ -1,17 +1,22 @@
 // The command-line host: runs the engine without a music host.
 #include "cli/RenderCommand.h"
 #include "cli/StateCommands.h"
+#include "foundation/Logging.h"
+#include "foundation/TextUtilities.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cstring>
 #include <iostream>
 
 int main(int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // The commands report a refused file in one line of their own: the log would echo the engine's reasons too.
+    Tarq::Logging::setMuted(true);
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
-        args.add(juce::String::fromUTF8(argv[i]));
+        args.add(Tarq::textFromField(argv[i], std::strlen(argv[i])));
 
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h")
     {

@@ -88,7 +88,9 @@ juce::Result renderToBuffer(const RenderOptions& o, juce::AudioBuffer<float>& re
         if (!o.preset.existsAsFile())
             return juce::Result::fail("preset not found: " + o.preset.getFullPathName());
         if (!processor.getEngine().loadFXP(o.preset))
-            return juce::Result::fail("not a preset of this instrument: " + o.preset.getFullPathName());
+            return juce::Result::fail(processor.getEngine().futureFormat != 0
+                                          ? "a newer format than this version reads: " + o.preset.getFullPathName()
+                                          : "not a preset of this instrument: " + o.preset.getFullPathName());
     }
 
     const auto releaseAt = juce::int64(std::llround(o.seconds * o.rate));

@@ -11,6 +11,7 @@ set(ORVEL_LEGAL_PACKAGES
     "libpng|libpng16-16"
     "libjpeg-turbo|libjpeg62-turbo"
     "FreeType|libfreetype6"
+    "Inter typeface|fonts-inter"
     "FLAC|libflac12"
     "Ogg|libogg0"
     "Vorbis|libvorbis0a"

@@ -164,8 +164,6 @@ void AsyncPresetIO::runJob(int job)
         const bool ok = fromMemory ? target.loadPresetData(jobData) : target.loadPresetFile(file);
         if (ok)
         {
-            if (!fromMemory)
-                target.nameLoadedPreset(file, getRelativePresetPath());
             target.updateHostProgram();
             target.markPresetChanged();
             sendActionMessage("presetLoaded");

@@ -18,14 +18,13 @@ public:
     public:
         virtual ~Target() = default;
         virtual void clearLoadProgress() {}
+        // Also names the preset and its library from the file and folder (getRelativePresetPath), under the load's lock.
         virtual bool loadPresetFile(const juce::File& file) = 0;
         virtual bool loadPresetData(const juce::MemoryBlock& data) = 0;
         // Why the last load was refused, in words for the user ("it is not a preset file"); empty when not known.
         virtual juce::String describeLoadFailure(const juce::File& /*file*/) { return {}; }
         // A refused load left the sound as it was: it must go on playing.
         virtual void keepCurrentSound() {}
-        // After a successful file load: names the preset and its library from the file and folder.
-        virtual void nameLoadedPreset(const juce::File& /*file*/, const juce::String& /*relativePath*/) {}
         virtual bool savePresetFile(const juce::File& file) = 0;
         virtual bool saveBankFile(const juce::File& file) = 0;
         virtual void reloadCurrentState() = 0;

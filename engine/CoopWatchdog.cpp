@@ -11,10 +11,15 @@ CoopWatchdog::~CoopWatchdog()
 
 void CoopWatchdog::stop()
 {
-    // Never killed: a step it runs finishes, and the watchdog itself never waits on the queue.
+    // Never killed: a step it runs finishes, and the watchdog itself never waits on the queue. It leaves after the
+    // step it is in, which the teardown waits for as long as it must, saying so when that is longer than usual.
     signalThreadShouldExit();
     notify();
-    stopThread(-1);
+    if (!waitForThreadToExit(kStopWaitMs))
+    {
+        juce::Logger::writeToLog("watchdog still in a task step after " + juce::String(kStopWaitMs) + " ms");
+        stopThread(-1);
+    }
 }
 
 void CoopWatchdog::run()
@@ -29,7 +34,8 @@ void CoopWatchdog::run()
         if (audioCounter.load() >= 500)
         {
             audioCounter = 0;
-            while (queue.getState() == CoopTask::kAudioThread && queue.runStep(CoopTask::kAudioThread))
+            while (!threadShouldExit() && queue.getState() == CoopTask::kAudioThread &&
+                   queue.runStep(CoopTask::kAudioThread))
             {
             }
         }
@@ -38,7 +44,7 @@ void CoopWatchdog::run()
             messageCounter = 0;
             // Test the state before removing: removal waits for state 0, and after a step that hands over
             // to the audio thread only this thread may run that step.
-            while (queue.getState() == CoopTask::kMessageThread)
+            while (!threadShouldExit() && queue.getState() == CoopTask::kMessageThread)
             {
                 queue.removeFinishedTasksIfIdle();
                 if (!queue.runStep(CoopTask::kMessageThread))

@@ -17,6 +17,8 @@ public:
     void run() override;
     // Signals and joins; safe to call twice.
     void stop();
+    // How long a stop waits before it says the watchdog is still busy.
+    static constexpr int kStopWaitMs = 200;
 
     std::atomic<std::uint32_t> audioCounter{0};
     std::atomic<std::uint32_t> messageCounter{0};

@@ -53,13 +53,17 @@ void update(OS& engine, juce::AudioProcessor& processor, bool force)
     {
         for (int c = 0; c < kChains; ++c)
             engine.fxChains[c].setLatencyCompensation(plan.compensation[size_t(c)]);
-        const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
-        engine.latencyDelay.setDelay(plan.directSamples);
-        if (plan.directSamples <= 0)
+        const int direct = std::clamp(plan.directSamples, 0, engine.latencyDelay.getMaximumDelay());
+        if (direct != engine.latencyDelay.getDelay() || force)
         {
-            // Nothing may come out of it later that went in before.
-            engine.latencyDelay.reset();
-            engine.latencyDelayTail = 0;
+            const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
+            engine.latencyDelay.setDelay(plan.directSamples);
+            if (plan.directSamples <= 0)
+            {
+                // Nothing may come out of it later that went in before.
+                engine.latencyDelay.reset();
+                engine.latencyDelayTail = 0;
+            }
         }
     }
     if (!force && juce::approximatelyEqual(plan.total, engine.reportedLatency)) return;

@@ -207,14 +207,16 @@ OS::OS(OrvelAudioProcessor& p)
 
 OS::~OS()
 {
+    backgroundThreads.stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     const juce::ScopedLock construction(engineSetupLock());
     samplesWatcherClient.reset();
     sampleEditor.reset();
     if (usesPreviewManager)
         releasePreviewManager();
+    // The watchdog may be running a step that swaps an oscillator slot: it stops before the slots go.
+    watchdog.stop();
     for (auto& slot : oscillators)
         slot.clear();
-    watchdog.stop();
     undoManager.onChange = nullptr;
     undoManager.onBeforeRestore = nullptr;
     undoManager.onAfterRestore = nullptr;
@@ -272,6 +274,8 @@ void OS::registerNotificationHandlers()
 
 void OS::teardownProcessWide()
 {
+    // Imports and exports that outlived their editor end before the process's services go.
+    Tarq::BackgroundThreads::forProcess().stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     notifications->removeListener(GlobalNotifications::newContent, &kNotificationOwner);
     notifications->removeListener(GlobalNotifications::askIsRunning, &kNotificationOwner);
     fileChangeHandler->attach(nullptr);
@@ -458,11 +462,21 @@ void OS::rebuildControllerMap(bool save)
             if (const u8 c = learned[b]; c < kControllerNone)
                 map[c] = kLearnedRows[b - MIDILEARN_PRESET::kFirstParameter];
     });
-    if (save)
-    {
-        preferences->midiMap = writeMidiLearnJson(instance.midiLearn);
-        preferences->save();
-    }
+    if (save) saveControllerPreferences();
+}
+
+void OS::saveControllerPreferences()
+{
+    preferences->midiMap = writeMidiLearnJson(instance.midiLearn);
+    preferences->save();
+}
+
+bool OS::finishMidiLearn()
+{
+    // The audio thread stored the learnt byte before it set the flag.
+    if (midiLearnDone.exchange(0, std::memory_order_acquire) == 0) return false;
+    saveControllerPreferences();
+    return true;
 }
 
 void OS::unassignController(i32 controller)

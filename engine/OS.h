@@ -21,6 +21,7 @@
 #include "tables/ParameterLayout.h"
 #include "dsp/primitives/BlockDelay.h"
 #include "dsp/primitives/NoiseGenerator.h"
+#include "foundation/BackgroundThreads.h"
 #include "foundation/CriticalRegion.h"
 #include "framework/TolvenNSKpreviewPlayer.h"
 
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include "framework/TolvenChunkList.h"
@@ -100,14 +102,23 @@ public:
     bool engineHookFlag() override { return isMidiLearnPending(); }
     using Tarq::Tolven::rebuildControllerMap;
     void rebuildControllerMap(bool save) override;
+    // Message thread: a learn that incoming MIDI completed on the audio thread is saved as one made from the menu;
+    // true when there was one. The editor's poll calls it.
+    bool finishMidiLearn();
+    // The learn record into the shared preferences' "/midi/map".
+    void saveControllerPreferences();
     void unassignController(Tarq::i32 controller) override;
     void resume() override;
     // While a load runs, the state blob is the one of the state the load started from: a save never waits for a
     // load and never sees a half-built state.
     Tarq::i32 getChunk(void** data, bool preset) override;
+    std::shared_ptr<const std::vector<Tarq::u8>> shareChunk(bool preset) override;
     Tarq::i32 setChunk(const void* data, Tarq::i32 size, bool preset) override;
-    // Appends the state blob to destination while it is held, so another thread's save cannot free it meanwhile.
+    // Appends the state blob to destination; the block is the caller's, so another thread's save cannot free it.
     bool copyState(juce::MemoryBlock& destination, bool preset);
+    // Held by whoever writes instance records a save stores while the editor is open (view state the editor
+    // keeps in them), and by the save while it copies the records.
+    [[nodiscard]] std::unique_lock<std::mutex> lockSavedRecords() { return std::unique_lock(savedRecordsMutex); }
     // For a caller that holds the engine lock across several loads (the batch tools): a load takes this lock
     // before the engine lock, so such a caller takes it first as well, or two loads could wait for each other.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> lockStateLoads() { return std::unique_lock(stateMutex); }
@@ -123,6 +134,10 @@ public:
     void updateLayerFilters(int layer);
     // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
     void rebuildLayerModulation(int layer);
+    // A layer LFO record as its modules take it.
+    static Tarq::LayerDSP::LfoSettings layerLfoSettings(const LFO_PRESET& lfo) noexcept;
+    // Control tick: the main LFOs take their records' shape and settings when they changed.
+    void tickMainLfoSettings() noexcept;
     void updateFxGroupLfos(int group);
     // Slots naming no source or destination are reset to "---" in the record.
     void rebuildFxGroupModMatrix(int group);
@@ -200,6 +215,14 @@ public:
     // Resolves the 24 main destination names into parameter indices; unknown names are logged and left at 0.
     void resolveMainModDestinations();
     Tarq::i32 mainModDestination[24] = {};
+    // Each slot's destination as last resolved: a refresh looks up (and logs an unknown name) only on a change.
+    struct ResolvedMainModSlot
+    {
+        std::string destination;
+        int source = -1;
+        Tarq::i32 index = 0;
+    };
+    ResolvedMainModSlot resolvedMainMod[24];
     float mainModOutput[24] = {};
 
     // Live modulated values for the editor's indicators, from what the last control tick published; any thread,
@@ -422,6 +445,7 @@ public:
         FILTER_PRESET filters[2];
         AMP_PRESET amp;
         Tarq::u8 lfos[2][14]; // each LFO up to its depth amount: rate, depth and their envelope amounts
+        LFO_PRESET lfoSetup[2]; // the whole records, for the LFO modules' own settings
         FILTER_MOD_PRESET filterMod;
         AMP_MOD_PRESET ampMod;
     };
@@ -476,6 +500,9 @@ public:
         Tarq::CModSource_LFO mainLfos[4] = {Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1}, Tarq::CModSource_LFO{1},
                                             Tarq::CModSource_LFO{1}};
         const Tarq::TolvenChannel* controllerState = nullptr;
+        // The records the LFOs last took, on the audio thread.
+        USER_LFO_PRESET knownLfoRecords[4] = {};
+        bool lfoRecordsKnown = false;
     } mainModulation;
     Tarq::u8 tickInProgress = 0;
     Tarq::u16 changeCounters[kNumChangeCounters] = {};
@@ -516,6 +543,9 @@ public:
     std::atomic<bool> previewLockEnabled{false};
     CoopTaskQueue coopQueue;
     CoopWatchdog watchdog{coopQueue};
+    // Work the editor started over this engine that goes on after the editor closed (a content tool); the engine
+    // stops and joins it before anything of it goes.
+    Tarq::BackgroundThreads backgroundThreads;
     // Held while a state blob is decoded or written; the editor only ever tries it, never waits for it.
     std::recursive_mutex& getStateMutex() noexcept { return stateMutex; }
     Tarq::i32 arpLeadLayer = 0;
@@ -703,7 +733,8 @@ private:
     bool reloadThroughChunk(bool isPreset);
 
     std::vector<Tarq::u8> writePlainState(bool isPreset);
-    const std::vector<Tarq::u8>& currentBlob(bool isPreset);
+    using Blob = std::shared_ptr<const std::vector<Tarq::u8>>;
+    Blob currentBlob(bool isPreset);
     void keepLoadStartState();
     void releaseLoadStartState();
 
@@ -712,9 +743,11 @@ private:
     // Held only for a blob write or a copy of the records, never for a load: the blob buffers, the load-start
     // copies and the count of loads running.
     std::mutex blobMutex;
-    std::vector<Tarq::u8> chunkBuffer;
+    std::mutex savedRecordsMutex;
+    // The blob getChunk last handed out by address; shared blocks outlive it for as long as their holders keep them.
+    Blob chunkBuffer;
     int loadsRunning = 0;
     std::vector<Tarq::u8> loadStartPreset, loadStartBank;
     char loadStartName[sizeof(PROPERTIES_PRESET::name)] = {};
-    std::vector<Tarq::u8> loadStartBlobs[2]; // preset, bank
+    Blob loadStartBlobs[2]; // preset, bank
 };

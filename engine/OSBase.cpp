@@ -28,13 +28,13 @@ OSBase::OSBase(const TolvenDescription* plugInDescription)
 
 OSBase::~OSBase()
 {
-    // Closing any instance ends a crash upload pass.
-    CrashUploads::endReporter();
     unregisterInstance();
     const juce::ScopedLock guard(engineSetupLock());
     if (engineInstanceCount == 0)
     {
         presetNameCache->attachWatcher(nullptr);
+        // The reporter is the process's: an upload pass outlives every instance but the last.
+        CrashUploads::endReporter();
         watcher->removeAllFolders();
         setLibraryFolder({});
         if (auto* log = Logging::getInstance()) log->closeWindow();

@@ -77,12 +77,20 @@ float track(float t, float velocity) noexcept
     return t > 0.0f ? 1.0f + t * (velocity - 1.0f) : 1.0f + t * velocity;
 }
 
-// cos and sin on 0..pi/2 by short polynomials.
+// cos and sin on 0..pi/2 by short polynomials. They are evaluated on 0..pi/4 only, where they hold to about
+// 1e-7; past it the two swap around pi/2 - theta, so a hard-panned voice leaves nothing on the other side.
 void equalPower(float theta, float& c, float& s) noexcept
 {
-    const float x2 = theta * theta;
-    c = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f))));
-    s = theta * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
+    const auto polynomials = [](float x, float& cosine, float& sine) {
+        const float x2 = x * x;
+        cosine = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f))));
+        sine = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
+    };
+    constexpr float kHalfPi = 1.5707964f;
+    if (theta <= kHalfPi * 0.5f)
+        polynomials(theta, c, s);
+    else
+        polynomials(kHalfPi - theta, s, c);
 }
 
 LayerDSP::LfoDrive lfoDrive(const LFO_PRESET& l, float rateModulation, float depthModulation) noexcept
@@ -136,6 +144,8 @@ void OS::evaluateMainModMatrix() noexcept
         // The modulation page stores a slot's destination while this runs: one load per slot and tick. A slot
         // without one, as most are, is passed over before its record is read.
         const i32 destination = std::atomic_ref<i32>(mainModDestination[i]).load(std::memory_order_relaxed);
+        // The output shown for a slot that feeds nothing is 0; only this thread writes it.
+        mainModOutput[i] = 0.0f;
         if (destination == 0) continue;
         const MODMATRIX_SLOT& slot = preset.modMatrix[i];
         const int src = slot.src;
@@ -385,6 +395,7 @@ void OS::controlTick()
     }
 
     // The four main LFOs, read by the next tick's main matrix.
+    tickMainLfoSettings();
     for (int k = 0; k < 4; ++k)
     {
         const USER_LFO_PRESET& u = preset.userLfos[k];
@@ -586,7 +597,12 @@ void OS::tickLayerSettings(int L) noexcept
     const u32 switches = u32(u8(lay.properties.trigMode)) | u32(ampMod) << 8 | u32(fltMod) << 16 |
                          u32(play.arpActive) << 24;
 
-    changed |= !layerSettingsKnown[L];
+    // The LFO modules take their settings here, on the thread that runs them, when the records changed.
+    const bool first = !layerSettingsKnown[L];
+    for (int k = 0; k < 2; ++k)
+        if (takeOver<sizeof(LFO_PRESET)>(&known.lfoSetup[k], &lay.lfos[k]) || first) [[unlikely]]
+            layers[L].setupLfo(k, layerLfoSettings(known.lfoSetup[k]));
+    changed |= first;
     changed |= takeOver(known.tempo, tempo);
     changed |= takeOver(known.switches, switches);
     bool recordsChanged = takeOver<kLayerRecordBytes>(known.filters, lay.filters);
@@ -612,7 +628,9 @@ void OS::tickFxGroups() noexcept
         const FX_GROUP_PRESET& group = preset.fxGroups[g];
         // A bypassed group passes its dry signal only, and a group that is off neither sounds nor feeds a
         // link: neither takes a tick (most of the 17 are off, and an idle instance would pay for them all).
-        if (group.properties.active == 0 || chain.isBypassed()) continue;
+        // The render runs the main chain whatever its on byte says, so its tick follows the bypass alone.
+        const bool off = g != kMainFxGroup && group.properties.active == 0;
+        if (off || chain.isBypassed()) continue;
         chain.tick(tempo, destinations);
         chain.tickLfos(group.lfos, destinations);
         chain.modLinks.apply(IDSPModule::kGlobalVoice, tickStamp, destinations, curve);

@@ -1,4 +1,5 @@
 #include "engine/OSHelpersFX.h"
+#include "foundation/TextUtilities.h"
 
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
@@ -16,37 +17,63 @@
 
 namespace OSHelpers::FX
 {
+namespace
+{
+void renderGlitchTable(const GLITCH_PATTERN& pattern, float* table)
+{
+    static_assert(sizeof(GLITCH_STEP) * kGlitchSteps == 256 * sizeof(Tarq::ShapePoint));
+    Tarq::ShapePoint points[256];
+    std::memcpy(points, pattern.steps, sizeof pattern.steps);
+    const auto count = Tarq::u16(std::min(pattern.settings[0] | pattern.settings[1] << 8, 256));
+    std::fill(table, table + Tarq::fx::Glitch::kPoints, 0.0f);
+    Tarq::renderPointsToTable(points, count, table, Tarq::fx::Glitch::kPoints);
+}
+
+// The rendered tables go in with the interpolation's guard points around the cycle.
+void installGlitchTable(Tarq::fx::Glitch& glitch, int k, const float* table)
+{
+    using Tarq::fx::Glitch;
+    float* target = glitch.pattern(k);
+    std::copy_n(table, Glitch::kPoints, target + 1);
+    target[0] = target[Glitch::kPoints];
+    target[Glitch::kPoints + 1] = target[1];
+    target[Glitch::kPoints + 2] = target[2];
+}
+
+Tarq::fx::Glitch* glitchOf(OS& engine, int group)
+{
+    if (group < 0 || group >= OS::kNumFxChains) return nullptr;
+    return dynamic_cast<Tarq::fx::Glitch*>(engine.fxChains[group].effect(Tarq::FXId::kGlitch));
+}
+} // namespace
+
 void updateGlitchPatterns(OS& engine)
 {
     using Tarq::fx::Glitch;
-    static_assert(sizeof(GLITCH_STEP) * kGlitchSteps == 256 * sizeof(Tarq::ShapePoint));
     std::vector<float> tables(size_t(Glitch::kPatterns) * Glitch::kPoints);
-    std::vector<Tarq::ShapePoint> points(256);
     for (int g = 0; g < OS::kNumFxChains; ++g)
     {
-        auto* glitch = dynamic_cast<Glitch*>(engine.fxChains[g].effect(Tarq::FXId::kGlitch));
+        auto* glitch = glitchOf(engine, g);
         if (glitch == nullptr) continue;
         const GLITCH_PRESET& record = engine.currentPreset->fxGroups[g].chain.glitch;
         for (int k = 0; k < Glitch::kPatterns; ++k)
-        {
-            const GLITCH_PATTERN& pattern = record.patterns[k];
-            std::memcpy(points.data(), pattern.steps, sizeof pattern.steps);
-            const auto count = Tarq::u16(std::min(pattern.settings[0] | pattern.settings[1] << 8, 256));
-            float* table = tables.data() + size_t(k) * Glitch::kPoints;
-            std::fill(table, table + Glitch::kPoints, 0.0f);
-            Tarq::renderPointsToTable(points.data(), count, table, Glitch::kPoints);
-        }
+            renderGlitchTable(record.patterns[k], tables.data() + size_t(k) * Glitch::kPoints);
         const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
         for (int k = 0; k < Glitch::kPatterns; ++k)
-        {
-            float* target = glitch->pattern(k);
-            std::copy_n(tables.data() + size_t(k) * Glitch::kPoints, Glitch::kPoints, target + 1);
-            // The interpolation's guard points around the cycle.
-            target[0] = target[Glitch::kPoints];
-            target[Glitch::kPoints + 1] = target[1];
-            target[Glitch::kPoints + 2] = target[2];
-        }
+            installGlitchTable(*glitch, k, tables.data() + size_t(k) * Glitch::kPoints);
     }
+}
+
+void updateGlitchPattern(OS& engine, int group, int pattern)
+{
+    using Tarq::fx::Glitch;
+    auto* glitch = glitchOf(engine, group);
+    if (glitch == nullptr || pattern < 0 || pattern >= Glitch::kPatterns) return;
+    std::vector<float> table(static_cast<size_t>(Glitch::kPoints));
+    renderGlitchTable(engine.currentPreset->fxGroups[group].chain.glitch.patterns[pattern], table.data());
+    // The effect reads the table it plays while it renders: only the copy is made under the lock.
+    const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
+    installGlitchTable(*glitch, pattern, table.data());
 }
 
 namespace
@@ -274,7 +301,7 @@ juce::String getFXGroupTitle(const OS_PRESET& preset, int group)
 {
     if (group == kMainGroup) return "Main FX";
     const auto& name = preset.fxGroups[group].properties.name;
-    const juce::String text = juce::String::fromUTF8(name, int(strnlen(name, sizeof name)));
+    const juce::String text = textFromField(name, sizeof name);
     const juce::String fallback = "fxgrp" + juce::String(group + 1);
     return LayerHelpers::makeNumberedLabel(group + 1, text == fallback ? juce::String("FXGrp") : text);
 }

@@ -6,6 +6,7 @@
 #include "tables/NameKeys.h"
 #include "tables/SharedTables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <span>
@@ -18,6 +19,24 @@ namespace
 constexpr f64 kTempoModes[kNumTempoModes] = {-0.5, 0.0, -2.0, 0.0};
 
 } // namespace
+
+LayerDSP::LfoSettings OS::layerLfoSettings(const LFO_PRESET& lfo) noexcept
+{
+    LayerDSP::LfoSettings s;
+    s.shape = lfo.shape;
+    for (int i = 0; i < 16; ++i)
+        s.userSteps[i] = i8(lfo.userShape[i]);
+    s.sync = lfo.sync;
+    s.trigger = lfo.trigger;
+    s.offset = lfo.offset;
+    s.granularity = lfo.granularity;
+    s.smooth = lfo.smoothing;
+    s.rateEnvelopeDelay = lfo.speedDelay;
+    s.rateEnvelopeAttack = lfo.speedAttack;
+    s.depthEnvelopeDelay = lfo.depthDelay;
+    s.depthEnvelopeAttack = lfo.depthAttack;
+    return s;
+}
 
 void OS::updateLayerFilters(int k)
 {
@@ -38,25 +57,9 @@ void OS::rebuildLayerModulation(int k)
     auto& L = currentPreset->layers[k];
     auto& d = layers[k];
     bool lfoUsed[2] = {}, envUsed[LayerDSP::kNumMultistage] = {}, stepUsed[LayerDSP::kNumSteps] = {};
+    // The LFOs' own settings go over with the control tick (OS::tickLayerSettings), which owns the modules.
     for (int j = 0; j < 2; ++j)
-    {
-        const auto& lfo = L.lfos[j];
-        LayerDSP::LfoSettings s;
-        s.shape = lfo.shape;
-        for (int i = 0; i < 16; ++i)
-            s.userSteps[i] = i8(lfo.userShape[i]);
-        s.sync = lfo.sync;
-        s.trigger = lfo.trigger;
-        s.offset = lfo.offset;
-        s.granularity = lfo.granularity;
-        s.smooth = lfo.smoothing;
-        s.rateEnvelopeDelay = lfo.speedDelay;
-        s.rateEnvelopeAttack = lfo.speedAttack;
-        s.depthEnvelopeDelay = lfo.depthDelay;
-        s.depthEnvelopeAttack = lfo.depthAttack;
-        d.setupLfo(j, s);
-        lfoUsed[j] = lfo.volume != 0 || lfo.pan != 0;
-    }
+        lfoUsed[j] = L.lfos[j].volume != 0 || L.lfos[j].pan != 0;
     // The envelopes and step LFOs read their records in place.
     for (int j = 0; j < LayerDSP::kNumMultistage; ++j)
         d.multistageEnvelope[j].setEnvelope(&L.envelopes[j], tempo);
@@ -74,6 +77,15 @@ void OS::rebuildLayerModulation(int k)
     rebuildModMatrixSlots(k, std::span<MODMATRIX2_SLOT>(L.modMatrix), std::span<IDSPModule* const>(d.modulationSources),
                           modulationLinks, use);
 
+    const auto same = [](const bool* a, const bool* b, int n) { return std::equal(a, a + n, b); };
+    if (functionLinks == d.functionLinks && d.modulationLinks.sameRouting(modulationLinks) &&
+        same(d.lfoEnabled, lfoUsed, 2) && same(d.msegEnabled, envUsed, LayerDSP::kNumMultistage) &&
+        same(d.stepEnabled, stepUsed, LayerDSP::kNumSteps))
+    {
+        // Only depths moved: a value change, which never holds up the render.
+        d.modulationLinks.takeAmounts(modulationLinks);
+        return;
+    }
     const ScopedCriticalRegion guard(getEngineLock());
     d.functionLinks = functionLinks;
     // A result nothing computes any more reads as zero, not as the last value it had.
@@ -100,17 +112,7 @@ void OS::updateFxGroupLfos(int k)
 {
     if (k < 0 || k >= kNumFxChains)
         return;
-    for (int j = 0; j < 2; ++j)
-    {
-        const auto& r = currentPreset->fxGroups[k].lfos[j];
-        auto& lfo = fxChains[k].lfos[j];
-        lfo.setWaveShape(i8(r.shape), nullptr);
-        lfo.setParameterMidi(3, r.offset);
-        lfo.setParameterMidi(4, r.granular);
-        lfo.setParameterMidi(5, r.smooth);
-        lfo.setParameter(1, f32(r.sync));
-        lfo.setParameter(2, f32(r.trigger));
-    }
+    // The chain's tick hands the records to its LFOs itself (FxChain::tickLfos): they run on the audio thread.
     bumpChangeCounter(66 + k);
 }
 
@@ -127,7 +129,7 @@ void OS::rebuildFxGroupModMatrix(int k)
             || destination[0] == '-')
             continue;
         // The links read the LFO outputs scaled by the group's depth, not the bare LFOs.
-        const i32 lfo = sharedTables().fxGroupLfoIndexByName.find(NameKeys::nameKey(source));
+        const i32 lfo = findFxGroupLfo(source);
         const i32 target = findFxGroupModDestination(destination, k);
         if (lfo < 0 || lfo > 1 || target < 0)
         {
@@ -142,6 +144,9 @@ void OS::rebuildFxGroupModMatrix(int k)
         }
         links.add(fxChains[k].modSources[lfo], i8(slot.curve), slot.bipolar, u32(target), f32(slot.depth) * 0.007874016f);
     }
+    if (fxChains[k].modLinks.sameRouting(links))
+        fxChains[k].modLinks.takeAmounts(links);
+    else
     {
         const ScopedCriticalRegion guard(getEngineLock());
         fxChains[k].modLinks = links;
@@ -151,18 +156,27 @@ void OS::rebuildFxGroupModMatrix(int k)
 
 void OS::updateMainLfos()
 {
+    // The control tick hands the records to the LFOs itself (OS::tickMainLfoSettings): they run on the audio thread.
+    bumpChangeCounter(1);
+}
+
+void OS::tickMainLfoSettings() noexcept
+{
     for (int i = 0; i < 4; ++i)
     {
-        const auto& r = currentPreset->userLfos[i];
+        const auto& r = preset.userLfos[i];
+        auto& known = mainModulation.knownLfoRecords[i];
+        if (std::memcmp(&known, &r, sizeof r) == 0 && mainModulation.lfoRecordsKnown) continue;
+        std::memcpy(&known, &r, sizeof r);
         auto& lfo = mainModulation.mainLfos[i];
-        const int shape = i8(r.shape);
+        const int shape = i8(known.shape);
         lfo.setWaveShape(shape >= 5 ? 6 : shape, nullptr);
-        lfo.setParameterMidi(3, r.offset);
-        lfo.setParameterMidi(5, r.smooth);
-        lfo.setParameterMidi(4, r.granular);
-        lfo.setParameter(2, r.trigger != 0 ? 1.0f : 0.0f);
+        lfo.setParameterMidi(3, known.offset);
+        lfo.setParameterMidi(5, known.smooth);
+        lfo.setParameterMidi(4, known.granular);
+        lfo.setParameter(2, known.trigger != 0 ? 1.0f : 0.0f);
     }
-    bumpChangeCounter(1);
+    mainModulation.lfoRecordsKnown = true;
 }
 
 void OS::applyTransposeAndTuning()

@@ -702,7 +702,7 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
         for (int i = 0; i < 5; ++i)
             if (learned[i] == controller)
             {
-                if (presetSelectPref != nullptr && *presetSelectPref) eventFifo.push(codes[i]);
+                if (presetSelectPref != nullptr && *presetSelectPref) eventFifo.pushFromAudioThread(codes[i]);
                 break;
             }
     }

@@ -72,7 +72,7 @@ void OS::updateFromPreset()
     {
         updateFxGroupLfos(g);
         rebuildFxGroupModMatrix(g);
-        fxChains[g].rebuildRouting();
+        fxChains[g].refreshRouting();
         fxChains[g].applyPreset(fxDestinations);
     }
     updateMainLfos();
@@ -211,11 +211,12 @@ void OS::updatePatternPlayers()
         order.fixedEntry = arp.inputFilter;
         order.loadPattern((global ? currentPreset->arpPattern : lay.arpPattern).steps);
 
-        // The sequence player restarts only when the sequence changed.
+        // The sequence player restarts only when the sequence changed; an unchanged one costs no lock.
+        const SEQUENCE_PRESET* sequence = global ? &currentPreset->sequence : &lay.sequence;
+        if (SequencePlayer::inSync(layerPlay[L].events.sequence, &arp, sequence)) continue;
         const ScopedCriticalRegion locked(getEngineLock());
         SequencePlayerEvents handedBack;
-        SequencePlayer::resync(handedBack, layerPlay[L].events.sequence, &arp,
-                               global ? &currentPreset->sequence : &lay.sequence, getLayerArpPosition(L));
+        SequencePlayer::resync(handedBack, layerPlay[L].events.sequence, &arp, sequence, getLayerArpPosition(L));
         // The notes a restarted sequence hands back would hang if dropped: they are released.
         playSequencerEvents(L, handedBack, true);
     }

@@ -655,23 +655,24 @@ void OS::render(f32** outputs, i32 n)
         latencyDelayTail = directLayers != 0 ? latencyDelay.getDelay() : std::max(0, latencyDelayTail - n);
     }
 
-    // Each group that is on runs its chain; a bypassed one passes only its dry signal, delayed like the others.
+    // Each group that is on runs its chain; a bypassed one passes only its dry signal, delayed like the others,
+    // and costs nothing more: what its chain made would not be heard.
     for (u32 bits = activeGroups; bits != 0; bits &= bits - 1)
     {
         const int g = __builtin_ctz(bits);
         FxChain& chain = fxChains[g];
         float** pair = groupPair(g);
-        const bool bypassed = chain.isBypassed();
-        if (bypassed)
+        if (chain.isBypassed())
         {
             chain.processLatencyDelay(pair, n);
             addInto(outputs[0], pair[0], n);
             addInto(outputs[1], pair[1], n);
+            continue;
         }
         chain.silence.process(pair, n);
         chain.process(pair, n, true, tempo);
         chain.silence.processWithTail(pair, n);
-        if (bypassed || chain.silence.isSilent() || contentErrorCount != 0) continue;
+        if (chain.silence.isSilent() || contentErrorCount != 0) continue;
         chain.processLatencyDelay(pair, n);
         addInto(outputs[0], pair[0], n);
         addInto(outputs[1], pair[1], n);

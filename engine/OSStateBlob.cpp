@@ -29,7 +29,7 @@ void logError(const char* text)
 
 
 // The plain chunk stream of the live records: the preset list, then for a bank the bank list, then the terminator.
-// Empty when it could not be written.
+// Empty when it could not be written. The caller holds the saved-records lock.
 std::vector<u8> OS::writePlainState(bool isPreset)
 {
     // The sizing and the writing ask the save rules apart; an edit between them that makes the stream longer
@@ -50,8 +50,9 @@ std::vector<u8> OS::writePlainState(bool isPreset)
 }
 
 // A load rebuilds the records for as long as its samples take: meanwhile a state save gets the state the load
-// started from, encoded from the copy taken then, and never waits for the load.
-const std::vector<u8>& OS::currentBlob(bool isPreset)
+// started from, encoded from the copy taken then, and never waits for the load. Each blob is a block of its own,
+// so one handed out stays whole while the next is written.
+OS::Blob OS::currentBlob(bool isPreset)
 {
     decodeErrors[0] = 0;
     try
@@ -60,22 +61,26 @@ const std::vector<u8>& OS::currentBlob(bool isPreset)
         {
             auto& blob = loadStartBlobs[isPreset ? 0 : 1];
             const auto& plain = isPreset ? loadStartPreset : loadStartBank;
-            if (blob.empty() && !plain.empty())
-                blob = StateBlob::encode(plain, loadStartName, isPreset);
+            if (blob == nullptr && !plain.empty())
+                blob = std::make_shared<const std::vector<u8>>(StateBlob::encode(plain, loadStartName, isPreset));
             return blob;
         }
-        chunkBuffer.clear();
-        chunkBuffer.shrink_to_fit();
-        const auto plain = writePlainState(isPreset);
+        std::vector<u8> plain;
+        char name[sizeof(PROPERTIES_PRESET::name)];
+        {
+            // The records and the name are copied together; the encoding runs on the copies.
+            const auto recordsHeld = lockSavedRecords();
+            plain = writePlainState(isPreset);
+            std::memcpy(name, preset.properties.name, sizeof(name));
+        }
         if (!plain.empty())
-            chunkBuffer = StateBlob::encode(plain, preset.properties.name, isPreset);
+            return std::make_shared<const std::vector<u8>>(StateBlob::encode(plain, name, isPreset));
     }
     catch (const std::bad_alloc&)
     {
-        chunkBuffer.clear();
         decodeErrors[0] = 1;
     }
-    return chunkBuffer;
+    return nullptr;
 }
 
 i32 OS::getChunk(void** data, bool isPreset)
@@ -83,18 +88,27 @@ i32 OS::getChunk(void** data, bool isPreset)
     if (data == nullptr)
         return 0;
     const std::lock_guard blobs(blobMutex);
-    const auto& blob = currentBlob(isPreset);
-    *data = blob.empty() ? nullptr : const_cast<u8*>(blob.data());
-    return i32(blob.size());
+    // The previous blob goes first, so two large states are not held at once.
+    chunkBuffer = nullptr;
+    chunkBuffer = currentBlob(isPreset);
+    const bool empty = chunkBuffer == nullptr || chunkBuffer->empty();
+    *data = empty ? nullptr : const_cast<u8*>(chunkBuffer->data());
+    return empty ? 0 : i32(chunkBuffer->size());
+}
+
+std::shared_ptr<const std::vector<u8>> OS::shareChunk(bool isPreset)
+{
+    const std::lock_guard blobs(blobMutex);
+    auto blob = currentBlob(isPreset);
+    return blob != nullptr && !blob->empty() ? blob : nullptr;
 }
 
 bool OS::copyState(juce::MemoryBlock& destination, bool isPreset)
 {
-    const std::lock_guard blobs(blobMutex);
-    const auto& blob = currentBlob(isPreset);
-    if (blob.empty())
+    const auto blob = shareChunk(isPreset);
+    if (blob == nullptr)
         return false;
-    destination.append(blob.data(), blob.size());
+    destination.append(blob->data(), blob->size());
     return true;
 }
 
@@ -106,6 +120,7 @@ void OS::keepLoadStartState()
         return;
     try
     {
+        const auto recordsHeld = lockSavedRecords();
         loadStartPreset = writePlainState(true);
         loadStartBank = writePlainState(false);
         std::memcpy(loadStartName, preset.properties.name, sizeof(loadStartName));
@@ -116,7 +131,7 @@ void OS::keepLoadStartState()
         loadStartBank.clear();
     }
     for (auto& blob : loadStartBlobs)
-        blob.clear();
+        blob = nullptr;
 }
 
 void OS::releaseLoadStartState()
@@ -236,8 +251,12 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
     }
     case BlobVersion::v2:
     {
-        std::vector<u8> block(bytes + StateHeaders::kHeaderSize, bytes + n);
-        StateBlob::descrambleVersion2Block(block);
+        std::vector<u8> block(bytes + std::min(n, StateHeaders::kHeaderSize), bytes + n);
+        if (StateBlob::descrambleVersion2Block(block))
+        {
+            stream.assign(block.begin() + long(std::min(block.size(), StateBlob::kVersion2StreamOffset)), block.end());
+            break;
+        }
         logError("Error decoding preset, mcfact failed");
         logError(isPreset ? "Preset is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!"
                           : "Bank is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!");
@@ -292,6 +311,8 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
         updateFromPreset();
         // Still silent: the first block after the load starts from a clean running state.
         resetEngine(false);
+        // Keys still down play on with the new sound: the next block replays them.
+        processor.getNoteTracker().requestResend();
     }
     bindHostParameters();
     processor.updateHostProgramFunc.call();
@@ -301,12 +322,11 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
 
 bool OS::reloadThroughChunk(bool isPreset)
 {
-    void* data = nullptr;
-    const i32 size = getChunk(&data, isPreset);
-    if (size <= 0 || data == nullptr)
+    // The block is ours: a save on another thread meanwhile cannot free what the load reads.
+    const auto blob = shareChunk(isPreset);
+    if (blob == nullptr)
         return false;
-    const std::vector<u8> copy(static_cast<const u8*>(data), static_cast<const u8*>(data) + size);
-    return setChunk(copy.data(), i32(copy.size()), isPreset) == i32(copy.size());
+    return setChunk(blob->data(), i32(blob->size()), isPreset) == i32(blob->size());
 }
 
 bool OS::reloadCurrentState()

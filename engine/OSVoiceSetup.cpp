@@ -56,28 +56,30 @@ float OS::getShownGlobalArpPosition() const noexcept
 
 void OS::resolveMainModDestinations()
 {
-    // The control tick reads each slot's destination while this runs: whole-word stores, as the page makes them.
-    const auto publish = [this](int i, i32 index) {
-        std::atomic_ref<i32>(mainModDestination[i]).store(index, std::memory_order_relaxed);
-    };
-    for (int i = 0; i < 24; ++i)
-    {
-        publish(i, 0);
-        mainModOutput[i] = 0.0f;
-    }
+    // Resolved aside, then each slot's word goes from its old destination to its new one: the control tick never
+    // meets a slot cleared on the way.
+    i32 resolved[24] = {};
     const auto& sourceNames = sharedTables().modSourceNames;
     for (int i = 0; i < 24; ++i)
     {
         const auto& slot = currentPreset->modMatrix[i];
         const auto destination = Conversion::text(slot.destination);
-        if (destination == "---")
+        auto& known = resolvedMainMod[i];
+        // Every refresh would find an unknown name unknown again: it is looked up and said once, until it changes.
+        if (known.source == int(slot.src) && known.destination == destination)
+        {
+            resolved[i] = known.index;
             continue;
-        const i32 index = findModDestinationIndex(destination);
-        publish(i, index);
-        if (index != 0)
-            continue;
+        }
+        known.source = int(slot.src);
+        known.destination = destination;
+        known.index = destination == "---" ? 0 : findModDestinationIndex(destination);
+        resolved[i] = known.index;
+        if (destination == "---" || known.index != 0) continue;
         const auto source = sourceNames.find(slot.src);
         const juce::String sourceName = source != sourceNames.end() ? source->second : juce::String(int(slot.src));
         TableLog::write(TableLog::kWarn, "mod dest not found for source: " + sourceName);
     }
+    for (int i = 0; i < 24; ++i)
+        std::atomic_ref<i32>(mainModDestination[i]).store(resolved[i], std::memory_order_relaxed);
 }

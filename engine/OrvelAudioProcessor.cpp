@@ -12,6 +12,7 @@
 #include "foundation/ProcessValues.h"
 #include "framework/TolvenAutoParameter.h"
 #include "foundation/TextUtilities.h"
+#include "tables/PresetCategories.h"
 #include "tables/SharedTables.h"
 
 #include <algorithm>
@@ -77,7 +78,17 @@ void OrvelAudioProcessor::loadDefaultPreset()
 
 bool OrvelAudioProcessor::loadPresetFile(const juce::File& file)
 {
-    return engine.loadFXP(file);
+    // The file's name and library are written while the load's lock is still held: no other load runs between,
+    // and a save copies the records either before the naming or after it.
+    {
+        const auto loads = engine.lockStateLoads();
+        if (!engine.loadFXP(file))
+            return false;
+        const auto records = engine.lockSavedRecords();
+        nameLoadedPreset(file, presetIO.getRelativePresetPath());
+    }
+    announcePresetProperties();
+    return true;
 }
 
 bool OrvelAudioProcessor::loadPresetData(const juce::MemoryBlock& data)
@@ -109,28 +120,36 @@ juce::String OrvelAudioProcessor::describeLoadFailure(const juce::File& file)
     return "the preset data is damaged";
 }
 
+namespace
+{
+void copyField(char* field, size_t size, const juce::String& text)
+{
+    std::memset(field, 0, size);
+    const auto utf8 = text.toUTF8();
+    juce::CharPointer_UTF8(field).writeWithDestByteLimit(utf8, size);
+}
+
+// A content library's name goes into the library field; the alternate name after it is the library's no more.
+void fillLibraryName(PROPERTIES_PRESET& p, const juce::String& library)
+{
+    copyField(p.collection, sizeof(p.collection), library);
+    std::memset(p.displayName, 0, sizeof(p.displayName));
+}
+} // namespace
+
 void OrvelAudioProcessor::nameLoadedPreset(const juce::File& file, const juce::String& relativePath)
 {
     auto& p = engine.preset.properties;
     // The file's own name is the preset's name, so what the librarian lists is what the editor shows.
     auto name = file.getFileNameWithoutExtension();
-    bool coded = false;
-    for (const auto& entry : sharedTables().presetCategories)
-        coded = coded || (name.length() > 3 && name.substring(0, 2) == entry.substring(0, 2) && name[2] == ' ');
-    if (!coded)
+    if (!hasCategoryPrefix(name))
         name = sharedTables().presetCategories[0].substring(0, 2) + " " + name;
-    const auto copyField = [](char* field, size_t size, const juce::String& text)
-    {
-        std::memset(field, 0, size);
-        const auto utf8 = text.toUTF8();
-        juce::CharPointer_UTF8(field).writeWithDestByteLimit(utf8, size);
-    };
     copyField(p.name, sizeof(p.name), name);
     if (p.displayName[0] == 0)
         copyField(p.displayName, sizeof(p.displayName), name);
 
     const auto folder = relativePath.upToFirstOccurrenceOf("/", false, false);
-    const auto library = juce::String::fromUTF8(p.collection, int(strnlen(p.collection, sizeof(p.collection))));
+    const auto library = textFromField(p.collection, sizeof(p.collection));
     if ((library.isEmpty() || library == "Factory Presets") && folder.startsWith("XP"))
     {
         if (auto* db = engine.presetNameCache.get())
@@ -138,14 +157,32 @@ void OrvelAudioProcessor::nameLoadedPreset(const juce::File& file, const juce::S
             const auto pack = db->findContentLibraryName(engine.getRequiredExpansionName(),
                                                          relativePath.fromFirstOccurrenceOf("/", false, false), folder);
             if (pack.isNotEmpty())
-            {
-                copyField(p.collection, sizeof(p.collection), pack);
-                std::memset(p.displayName, 0, sizeof(p.displayName));
-            }
+                fillLibraryName(p, pack);
         }
     }
     else if (folder.equalsIgnoreCase("Factory Presets"))
         copyField(p.collection, sizeof(p.collection), folder);
+}
+
+void OrvelAudioProcessor::nameRestoredState()
+{
+    auto& p = engine.preset.properties;
+    if (p.collection[0] != 0)
+        return;
+    if (auto* db = engine.presetNameCache.get())
+    {
+        const auto pack = db->findContentLibraryName(engine.getRequiredExpansionName(),
+                                                     textFromField(p.name, sizeof(p.name)), {});
+        if (pack.isNotEmpty())
+            fillLibraryName(p, pack);
+    }
+}
+
+void OrvelAudioProcessor::announcePresetProperties()
+{
+    // The header reads the properties again (on the message thread) once the load has named the sound.
+    if (auto* names = dynamic_cast<juce::ActionBroadcaster*>(engine.presetNameCache.get()))
+        names->sendActionMessage("propertiesReady");
 }
 
 bool OrvelAudioProcessor::savePresetFile(const juce::File& file)
@@ -421,9 +458,19 @@ void OrvelAudioProcessor::applyState(const void* data, int size, bool programCal
     const bool isBank = StateHeaders::isBankHeader(bytes, n);
     if (!isPreset && !isBank)
         return;
-    const bool loaded = engine.setChunk(data, size, isPreset) != -1;
+    bool loaded = false;
+    {
+        const auto loads = engine.lockStateLoads();
+        loaded = engine.setChunk(data, size, isPreset) != -1;
+        if (loaded)
+        {
+            const auto records = engine.lockSavedRecords();
+            nameRestoredState();
+        }
+    }
     if (loaded)
     {
+        announcePresetProperties();
         pendingProgramState.reset();
         pendingBankState.reset();
         sendActionMessage(isBank ? "bankLoaded" : "presetLoaded");

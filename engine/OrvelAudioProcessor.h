@@ -115,7 +115,10 @@ private:
     bool loadPresetData(const juce::MemoryBlock& data) override;
     juce::String describeLoadFailure(const juce::File& file) override;
     void keepCurrentSound() override { engine.releaseRefusedLoad(); }
-    void nameLoadedPreset(const juce::File& file, const juce::String& relativePath) override;
+    // Both run with the load's lock and the saved-records lock held.
+    void nameLoadedPreset(const juce::File& file, const juce::String& relativePath);
+    void nameRestoredState();
+    void announcePresetProperties();
     bool savePresetFile(const juce::File& file) override;
     bool saveBankFile(const juce::File& file) override;
     void reloadCurrentState() override;

@@ -1,4 +1,5 @@
 #include "engine/OscillatorHelpers.h"
+#include "foundation/TextUtilities.h"
 
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
@@ -58,7 +59,7 @@ constexpr const char* kIconNames[kNumOscillatorTypes] = {"va",    "sample", "ts"
 juce::String slotName(const OS_PRESET& preset, int slot)
 {
     const auto& field = preset.oscNames[slot].name;
-    return juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+    return textFromField(field, sizeof(field));
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/ProcessorStatusPoll.h"
+#include "foundation/TextUtilities.h"
 
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/FolderAccess.h"
@@ -29,7 +30,7 @@ StatusNotification pollStatusNotification(OrvelAudioProcessor& processor)
         const auto& slot = engine.oscillators[i];
         in.loadStatus[size_t(i)] = slot.loadStatus.load();
         in.samplePaths[size_t(i)] =
-            juce::String::fromUTF8(slot.sampleName, int(strnlen(slot.sampleName, sizeof(slot.sampleName))));
+            textFromField(slot.sampleName, sizeof(slot.sampleName));
     }
     in.oldFormat = engine.decodeErrors[2] != 0 || engine.decodeErrors[3] != 0;
     in.corrupted = engine.decodeErrors[1] != 0;
@@ -37,7 +38,7 @@ StatusNotification pollStatusNotification(OrvelAudioProcessor& processor)
     in.requiredVersion = engine.decodedStateVersion;
     // The name field starts with the two-letter category and a blank.
     const auto& nameField = engine.preset.properties.name;
-    auto name = juce::String::fromUTF8(nameField, int(strnlen(nameField, sizeof(nameField))));
+    auto name = textFromField(nameField, sizeof(nameField));
     if (name.length() > 3 && name[2] == ' ') name = name.substring(3);
     in.presetName = name;
     in.packNameForSampleFolder = [library = engine.presetNameCache](const juce::String& folder)

@@ -78,6 +78,13 @@ void SequencePlayer::rewind() noexcept
     soundingCount = 0;
 }
 
+bool SequencePlayer::inSync(const SequencePlayer& p, const ARP_PRESET* settings,
+                            const SEQUENCE_PRESET* sequence) noexcept
+{
+    return p.settings == settings && p.sequence == sequence &&
+           (sequence == nullptr || hashOf(*sequence) == p.sequenceHash);
+}
+
 void SequencePlayer::resync(SequencePlayerEvents& result, SequencePlayer& p, const ARP_PRESET* settings,
                             const SEQUENCE_PRESET* sequence, float position) noexcept
 {

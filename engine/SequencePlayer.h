@@ -41,6 +41,9 @@ struct SequencePlayer
     // handed back as a note-off.
     static void resync(SequencePlayerEvents& result, SequencePlayer& player, const ARP_PRESET* settings,
                        const SEQUENCE_PRESET* sequence, float position) noexcept;
+    // True when resync would change nothing: the same records and the same sequence content.
+    static bool inSync(const SequencePlayer& player, const ARP_PRESET* settings,
+                       const SEQUENCE_PRESET* sequence) noexcept;
     // Moves on by `elapsed` (samples at 44.1 kHz) at `tempo`; ends notes and starts those that fall due.
     static void advance(SequencePlayerEvents& result, SequencePlayer& player, Tarq::i8 key, double elapsed,
                         double tempo, float gateModulation, float swingModulation, float rateModulation,

@@ -3,6 +3,7 @@
 #include "foundation/EmbeddedResources.h"
 #include "foundation/Logging.h"
 #include "foundation/Paths.h"
+#include "foundation/platform/ImageDecoder.h"
 
 #include <unordered_map>
 
@@ -23,14 +24,17 @@ AssetCache& cache()
     return instance;
 }
 
+// Asset names are the program's own; one that climbs out of the assets folder is refused.
+bool isSafeAssetName(const juce::String& name)
+{
+    if (!name.contains("..") && !name.startsWithChar('/') && !name.containsChar('\\')) return true;
+    Logging::logMessage("Refused asset name: " + name, LogLevel::error);
+    return false;
+}
+
 juce::MemoryBlock readAsset(const juce::String& name)
 {
-    // Asset names are the program's own; one that climbs out of the assets folder is refused.
-    if (name.contains("..") || name.startsWithChar('/') || name.containsChar('\\'))
-    {
-        Logging::logMessage("Refused asset name: " + name, LogLevel::error);
-        return {};
-    }
+    if (!isSafeAssetName(name)) return {};
     const auto file = getAssetLocation(name);
     if (file.existsAsFile())
     {
@@ -78,6 +82,14 @@ std::pair<const void*, int> getAssetData(const juce::String& name)
 
 juce::MemoryBlock loadAssetBlock(const juce::String& name) { return readAsset(name); }
 
+juce::MemoryBlock loadAssetFile(const juce::String& name)
+{
+    juce::MemoryBlock block;
+    if (!isSafeAssetName(name)) return block;
+    if (const auto file = getAssetFile(name); file.existsAsFile()) file.loadFileAsData(block);
+    return block;
+}
+
 namespace global
 {
 CacheCleaner::~CacheCleaner()
@@ -88,4 +100,11 @@ CacheCleaner::~CacheCleaner()
     c.cleaner = nullptr;
 }
 } // namespace global
+juce::Image loadAssetImage(const juce::String& name)
+{
+    const auto file = getAssetLocation(name);
+    if (file.existsAsFile()) return ImageDecoder::decodeFile(file);
+    const auto [data, size] = getEmbeddedAsset(name);
+    return data != nullptr && size > 0 ? ImageDecoder::decode(data, size_t(size), name) : juce::Image();
+}
 } // namespace Tarq

@@ -5,6 +5,7 @@ namespace Tarq
 void CriticalRegion::enter() noexcept
 {
     mutex.lock();
+    entries.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CriticalRegion::tryEnter() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -18,9 +19,12 @@ public:
     void enter() noexcept;
     bool tryEnter() noexcept;
     std::int32_t exit() noexcept;
+    // How often a waiting thread entered: the measure of how much editing holds up the audio thread.
+    std::uint64_t waitingEntries() const noexcept { return entries.load(std::memory_order_relaxed); }
 
-private:
+  private:
     std::recursive_mutex mutex;
+    std::atomic<std::uint64_t> entries{0};
 };
 
 // Waiting scope guard for non-real-time threads.

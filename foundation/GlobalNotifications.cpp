@@ -1,6 +1,7 @@
 #include "foundation/GlobalNotifications.h"
 
 #include "foundation/Paths.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/platform/LocalBroadcast.h"
 
 #include <juce_events/juce_events.h>
@@ -40,7 +41,7 @@ GlobalNotifications::GlobalNotifications() : registry(std::make_shared<Registry>
     std::weak_ptr<Registry> weak = registry;
     channel = std::make_unique<LocalBroadcast>(
         Paths::runtimeFolder().getChildFile("notifications"), [weak](const std::string&, const std::string& text) {
-            const auto name = juce::String::fromUTF8(text.c_str());
+            const auto name = textFromField(text.data(), text.size());
             juce::MessageManager::callAsync([weak, name] {
                 if (const auto live = weak.lock())
                     live->deliver(name);

@@ -1,19 +1,25 @@
 #include "foundation/Paths.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <cstdlib>
+#include <cstring>
 
 namespace Tarq::Paths
 {
 namespace
 {
-juce::File fromEnvironment(const char* name)
+juce::String environmentText(const char* name)
 {
     const char* value = std::getenv(name);
-    if (value == nullptr || *value == 0)
-        return {};
-    const juce::String text = juce::String::fromUTF8(value);
+    return value != nullptr && *value != 0 ? textFromField(value, std::strlen(value)) : juce::String();
+}
+
+juce::File fromEnvironment(const char* name)
+{
+    const auto text = environmentText(name);
     // XDG asks to ignore relative paths.
-    return juce::File::isAbsolutePath(text) ? juce::File(text) : juce::File();
+    return text.isNotEmpty() && juce::File::isAbsolutePath(text) ? juce::File(text) : juce::File();
 }
 
 juce::File xdgFolder(const char* variable, const char* homeRelative, const char* underOverride)
@@ -30,7 +36,10 @@ juce::File xdgFolder(const char* variable, const char* homeRelative, const char*
 
 juce::File homeOverride()
 {
-    return fromEnvironment("ORVEL_HOME");
+    // Our own variable takes a relative path against the working folder: ignoring it would put a script that
+    // meant a scratch folder onto the user's real library.
+    const auto text = environmentText("ORVEL_HOME");
+    return text.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile(text) : juce::File();
 }
 
 juce::File sharedDocumentsFolder()

@@ -6,7 +6,7 @@ namespace Tarq::Paths
 {
 // Every folder the system reads or writes comes from here. ORVEL_HOME, when set, moves them all
 // under one folder (tests always set it); otherwise the XDG base folders are used.
-juce::File homeOverride();                 // ORVEL_HOME, or a default File when unset
+juce::File homeOverride();                 // ORVEL_HOME (relative: to the working folder), or a default File when unset
 juce::File sharedDocumentsFolder();        // stands for the system's common documents folder
 juce::File applicationDataFolder();        // stands for the user's application-support folder
 juce::File machineDataFolder();            // stands for the machine-wide application-support folder

@@ -33,6 +33,26 @@ public:
     // Refuses entries past the capacity.
     bool add(IDSPModule* module, i8 curve, u8 outputKind, u32 destination, f32 amount) noexcept;
 
+    // The same sources, curves and destinations in the same order: only the amounts may differ.
+    bool sameRouting(const ModulationLinks& other) const noexcept
+    {
+        if (count != other.count) return false;
+        for (int i = 0; i < count; ++i)
+        {
+            const Entry &a = entries[i], &b = other.entries[i];
+            if (a.source != b.source || a.curve != b.curve || a.outputKind != b.outputKind ||
+                a.destination != b.destination)
+                return false;
+        }
+        return true;
+    }
+    // A depth change while the audio thread applies the links: the amounts are words it loads whole.
+    void takeAmounts(const ModulationLinks& other) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            std::atomic_ref<f32>(entries[i].amount).store(other.entries[i].amount, std::memory_order_relaxed);
+    }
+
     // Map provides addValue(int key, u8 stamp, float); Curve is the engine's curve shaper (int, float) -> float.
     template <typename Map, typename Curve>
     void apply(int voice, u8 stamp, Map& map, Curve&& curve) noexcept
@@ -41,7 +61,7 @@ public:
         {
             auto& e = entries[i];
             float value = e.outputKind == 0 ? e.source->getValue(voice) : e.source->getBipolarValue(voice);
-            value = curve(int(e.curve), value) * e.amount;
+            value = curve(int(e.curve), value) * std::atomic_ref<f32>(e.amount).load(std::memory_order_relaxed);
             // The editor's live display reads it from the message thread.
             std::atomic_ref<f32>(e.result).store(value, std::memory_order_relaxed);
             map.addValue(int(e.destination) * 129 + voice, stamp, value);
@@ -76,6 +96,19 @@ public:
     void apply(int voice) noexcept;
 
     static float combine(u8 operation, float x, float y) noexcept;
+
+    bool operator==(const FunctionLinks& other) const noexcept
+    {
+        if (count != other.count) return false;
+        for (int i = 0; i < count; ++i)
+        {
+            const Entry &a = entries[i], &b = other.entries[i];
+            if (a.first != b.first || a.second != b.second || a.firstKind != b.firstKind ||
+                a.secondKind != b.secondKind || a.operation != b.operation || a.target != b.target)
+                return false;
+        }
+        return true;
+    }
 
     Entry entries[kCapacity];
     i32 count = 0;

@@ -93,6 +93,16 @@ i32 Tolven::getChunk(void** data, bool)
     return 0;
 }
 
+std::shared_ptr<const std::vector<u8>> Tolven::shareChunk(bool preset)
+{
+    void* data = nullptr;
+    const i32 size = getChunk(&data, preset);
+    if (data == nullptr || size <= 0)
+        return nullptr;
+    const auto* bytes = static_cast<const u8*>(data);
+    return std::make_shared<const std::vector<u8>>(bytes, bytes + size);
+}
+
 i32 Tolven::setChunk(const void*, i32 size, bool)
 {
     return size;
@@ -894,10 +904,11 @@ u32 getBig(const u8* p)
 // never leaves a damaged or empty preset where the user's file was.
 bool Tolven::writeFxp(const juce::File& file, bool bank)
 {
-    void* data = nullptr;
-    const i32 size = getChunk(&data, !bank);
-    if (data == nullptr || size <= 0)
+    // Held for the whole write: another thread's state call cannot free it under us.
+    const auto blob = shareChunk(!bank);
+    if (blob == nullptr || blob->empty() || blob->size() > 0x7fffffffu)
         return false;
+    const i32 size = i32(blob->size());
     const size_t headerSize = bank ? 160 : 60;
     std::vector<u8> header(headerSize, 0);
     std::memcpy(header.data(), "CcnK", 4);
@@ -914,7 +925,7 @@ bool Tolven::writeFxp(const juce::File& file, bool bank)
     const juce::File& scratch = temporary.getFile();
     {
         juce::FileOutputStream out(scratch);
-        if (!out.openedOk() || !out.write(header.data(), header.size()) || !out.write(data, size_t(size)))
+        if (!out.openedOk() || !out.write(header.data(), header.size()) || !out.write(blob->data(), blob->size()))
             return false;
         out.flush();
         if (out.getStatus().failed())

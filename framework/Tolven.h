@@ -126,6 +126,9 @@ public:
     virtual void setSampleRate(f32 hostRate);
     virtual void setBlockSize(i32 maximumHostFrames);
     virtual i32 getChunk(void** data, bool preset);
+    // The state blob as a block of its own: it stays valid for as long as the caller holds it, whatever another
+    // thread's getChunk or setChunk does meanwhile. Null when there is no state.
+    virtual std::shared_ptr<const std::vector<u8>> shareChunk(bool preset);
     virtual i32 setChunk(const void* data, i32 size, bool preset);
     virtual void suspend();
     virtual void resume();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fresh Debian 12 machine to a rendered demo: installs the packages, builds, runs `orvel render`.
+# Fresh Debian 12 machine to a rendered demo: installs the packages, builds what a user runs (the plug-ins, the
+# Standalone, `orvel`), runs `orvel render`. The tests and the fuzz targets are scripts/test.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

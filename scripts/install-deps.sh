@@ -15,7 +15,7 @@ PKGS=(
   libharfbuzz-dev libmuparser-dev nlohmann-json3-dev libfmt-dev libxxhash-dev libsamplerate0-dev libsleef-dev libfftw3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils fonts-dejavu-core
+  xvfb xauth x11-utils fonts-dejavu-core fonts-inter
   ardour
 )
 missing=()

@@ -1,6 +1,7 @@
 #include "state/StateBlob.h"
 
 #include "foundation/Xxtea.h"
+#include "state/BlockDescrambler.h"
 
 #include <juce_core/juce_core.h>
 #include <zlib.h>
@@ -110,11 +111,12 @@ BodyResult decodeBody(std::span<u8> blob, const u32 key[4], u32 maxStreamSize, s
     zs.next_out = stream.data();
     zs.avail_out = uInt(size);
     const int result = inflate(&zs, Z_FINISH);
-    const uLong produced = zs.total_out;
+    // A stream that ends (or whose input runs out) before the stated size leaves zeros at the end, which the
+    // stream test then judges. One that would go on past the stated size is refused, and so is damaged
+    // compressed data: its zero-filled buffer would pass as an empty sound.
+    const bool ended = result == Z_STREAM_END || (result == Z_BUF_ERROR && zs.avail_in == 0 && zs.avail_out > 0);
     inflateEnd(&zs);
-    // Exactly the stated size and the end of the compressed stream: a stream that stops early, breaks off
-    // or would go on is damaged.
-    if (result != Z_STREAM_END || produced != size)
+    if (!ended)
     {
         stream.clear();
         return BodyResult::badStream;
@@ -194,8 +196,8 @@ bool unscrambleVersion2Body(std::span<u8> blob) noexcept
     return true;
 }
 
-bool descrambleVersion2Block(std::span<u8>) noexcept
+bool descrambleVersion2Block(std::span<u8> block) noexcept
 {
-    return false;
+    return block.size() <= 0xFFFFFFFFu && descrambleBlock(block.data(), u32(block.size()));
 }
 } // namespace Tarq::StateBlob

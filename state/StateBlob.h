@@ -33,13 +33,15 @@ enum class BodyResult
     badStream
 };
 
-// Deciphers the name block and the body in place and inflates exactly the stated number of bytes (between
-// 1,000 and maxStreamSize); the compressed stream must end there.
+// Deciphers the name block and the body in place and inflates at most the stated number of bytes (between
+// 1,000 and maxStreamSize); a shorter stream leaves zeros at the end, one that would go on is refused.
 BodyResult decodeBody(std::span<u8> blob, const u32 key[4], u32 maxStreamSize, std::vector<u8>& stream);
 
 // Versions 2.3 to 2.7: undoes the scrambling of the name block and of every chunk record in place. False when
 // a record claims more bytes than the blob holds.
 bool unscrambleVersion2Body(std::span<u8> blob) noexcept;
-// Version 2: the block format of that generation is not known to this program; always refuses.
+// Version 2: the block after the 16-byte header, through the block descrambler. True when it is now plain;
+// the chunk stream then starts at byte 256 of the block.
 bool descrambleVersion2Block(std::span<u8> block) noexcept;
+inline constexpr size_t kVersion2StreamOffset = 256;
 } // namespace Tarq::StateBlob

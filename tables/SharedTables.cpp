@@ -122,6 +122,11 @@ const char* const kLayerSources[] = {"vel",   "key",   "rnd",   "alt",   "env1",
 const char* const kFxGroupLfos[] = {"LFO1", "LFO2"};
 } // namespace
 
+std::span<const char* const> layerModSourceNames() noexcept
+{
+    return kLayerSources;
+}
+
 SharedTables::SharedTables()
     : defaultExpansionIconSvg(kExpansionIconSvg),
       modSourceRows(makeModSourceRows()),
@@ -154,46 +159,11 @@ SharedTables::SharedTables()
 {
 }
 
-juce::File SharedTables::getLibraryFolder() const
-{
-    const juce::SpinLock::ScopedLockType hold(folderLock);
-    return libraryFolder;
-}
-
-void SharedTables::setLibraryFolder(const juce::File& folder)
-{
-    const juce::SpinLock::ScopedLockType hold(folderLock);
-    libraryFolder = folder;
-}
-
-juce::File SharedTables::getUserFolder() const
-{
-    const juce::SpinLock::ScopedLockType hold(folderLock);
-    return userFolder;
-}
-
-void SharedTables::setUserFolder(const juce::File& folder)
-{
-    const juce::SpinLock::ScopedLockType hold(folderLock);
-    userFolder = folder;
-}
-
 juce::String SharedTables::presetCategoryCode(int index) const
 {
     if (index < 0 || index >= presetCategories.size())
         return {};
     return presetCategories[index].substring(0, 2);
-}
-
-bool SharedTables::hasKnownCategory(const juce::String& presetName) const
-{
-    if (presetName.length() < 3 || presetName[2] != ' ')
-        return false;
-    const auto head = presetName.substring(0, 3);
-    for (const auto& entry : presetCategories)
-        if (entry.startsWith(head))
-            return true;
-    return false;
 }
 
 SharedTables& sharedTables()

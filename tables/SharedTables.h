@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -42,15 +43,6 @@ public:
     const KeyIndexTable<u32> layerModSourceIndexByName;
     const KeyIndexTable<u32> fxGroupLfoIndexByName;
 
-    // Embedded resources read on first use; only touched under the lock.
-    juce::CriticalSection assetDataCacheLock;
-    std::unordered_map<juce::String, juce::MemoryBlock> assetDataCache;
-
-    juce::File getLibraryFolder() const;
-    void setLibraryFolder(const juce::File& folder);
-    juce::File getUserFolder() const;
-    void setUserFolder(const juce::File& folder);
-
     const juce::StringArray presetCategories;
     const juce::String layoutKey{"o5"};
     const juce::String productTag{"o5"};
@@ -75,15 +67,11 @@ public:
 
     // The two-letter code of a category ("BA"), or an empty text for an index out of range.
     juce::String presetCategoryCode(int index) const;
-    // True when a preset name starts with a category code and a blank ("BA Deep").
-    bool hasKnownCategory(const juce::String& presetName) const;
-
-private:
-    juce::File libraryFolder;
-    juce::File userFolder;
-    mutable juce::SpinLock folderLock;
 };
 
 // The process's tables; built during static initialisation of the module, before any processor exists.
 SharedTables& sharedTables();
+
+// The stored names of a layer's own modulation sources, in menu order ("vel" ... "func5").
+std::span<const char* const> layerModSourceNames() noexcept;
 } // namespace Tarq

@@ -1,6 +1,8 @@
 #include "tools/PresetFixer.h"
 
 #include "dsp/effects/FXId.h"
+#include "engine/EffectMixInfo.h"
+#include "engine/OSHelpersFX.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
@@ -102,14 +104,6 @@ int chainId(const FX_CHAIN_PROP& prop, int entry)
     return FXId::fromName(prop.entries[entry], kChainEntryLength);
 }
 
-void removeFromChain(FX_CHAIN_PROP& prop, int entry)
-{
-    for (int i = entry; i + 1 < prop.count; ++i)
-        std::memcpy(prop.entries[i], prop.entries[i + 1], kChainEntryLength);
-    std::memset(prop.entries[prop.count - 1], 0, kChainEntryLength);
-    --prop.count;
-}
-
 bool anyEffectOn(FX_CHAIN_PRESET& chain)
 {
     for (int id = 0; id < FXId::kCount; ++id)
@@ -118,30 +112,6 @@ bool anyEffectOn(FX_CHAIN_PRESET& chain)
     return false;
 }
 
-struct DryInfo
-{
-    bool dryOnly = false;
-    const char* names[2] = {};
-};
-
-// Whether an effect's settings pass only its dry signal, and the short names of the parameters that decide
-// it. Insert slots are not judged here: their parameters differ per insert type.
-DryInfo drySignalInfo(const FX_CHAIN_PRESET& c, int id)
-{
-    switch (id)
-    {
-    case FXId::kDelay: return {c.delay.mix == 0, {"dlyMix"}};
-    case FXId::kReverb: return {c.reverb.mix == 0, {"revMix"}};
-    case FXId::kImpulse: return {c.impulse.dry == 127 && c.impulse.wet == 0, {"impDry", "impWet"}};
-    case FXId::kGlitch: return {c.glitch.dry == 127 && c.glitch.wet == 0, {"glitchDry", "glitchWet"}};
-    case FXId::kOtter: return {c.otter.dry == 127 && c.otter.wet == 0, {"otterDry", "otterWet"}};
-    case FXId::kDucker: return {c.ducker.depth == 0, {"duckerDepth"}};
-    case FXId::kBucketDelay: return {c.bbd.mix == 0, {"bbdMix"}};
-    case FXId::kVowelFilter: return {c.vowelFilter.mix == 0, {"vowMix"}};
-    case FXId::kParticle: return {c.particle.mix == 0, {"prtMix"}};
-    default: return {};
-    }
-}
 } // namespace
 
 Preset_Processor::ProcessResult fixExpansionPreset(const juce::File&, OS_PRESET& p, ExpansionRunContext& context)
@@ -164,12 +134,12 @@ Preset_Processor::ProcessResult fixExpansionPreset(const juce::File&, OS_PRESET&
         {
             const int id = chainId(group.chain.prop, e);
             auto* on = FXId::enableByte(group.chain, id);
-            const auto info = drySignalInfo(group.chain, id);
-            if (on == nullptr || *on == 0 || !info.dryOnly)
+            const auto info = EffectMixInfo::of(group, id);
+            if (on == nullptr || *on == 0 || !info.inaudible)
                 continue;
             bool modulated = false;
-            for (const char* name : info.names)
-                if (name != nullptr)
+            for (const auto& name : {info.dry, info.wet, info.mix})
+                if (name.isNotEmpty())
                 {
                     for (const auto& slot : group.modSlots)
                         modulated = modulated || text(slot.destination).equalsIgnoreCase(name);
@@ -233,16 +203,10 @@ Preset_Processor::ProcessResult fixExpansionPreset(const juce::File&, OS_PRESET&
     {
         for (auto& group : p.fxGroups)
         {
-            auto& prop = group.chain.prop;
             for (int id = 0; id < FXId::kCount; ++id)
-                for (int e = 0; e < prop.count && e < kMaxChainEntries; ++e)
-                    if (chainId(prop, e) == id)
-                    {
-                        const auto* on = FXId::enableByte(group.chain, id);
-                        if (on != nullptr && *on == 0)
-                            removeFromChain(prop, e);
-                        break;
-                    }
+                if (const auto* on = FXId::enableByte(group.chain, id);
+                    on != nullptr && *on == 0 && OSHelpers::FX::isInChain(group.chain, id))
+                    OSHelpers::FX::removeFromChain(group.chain.prop, id);
         }
         compact(p.modMatrix,
                 [](const MODMATRIX_SLOT& s) { return s.enable != 0 && s.src != 0 && validName(s.destination) && s.depth != 0; },

@@ -120,12 +120,7 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
 
     Logging::logMessage("Getting current state", LogLevel::info);
     juce::MemoryBlock saved;
-    {
-        void* data = nullptr;
-        const auto size = engine.getChunk(&data, false);
-        if (size > 0 && data != nullptr)
-            saved.append(data, std::size_t(size));
-    }
+    engine.copyState(saved, false);
 
     // The name is a folder below "Presets": one name, never a path out of it.
     const bool safeName = isFolderName(name);

@@ -1,6 +1,7 @@
 #include "tools/ToolRunner.h"
 
 #include "content/library/PresetNameCache.h"
+#include "engine/OS.h"
 #include "tools/ExpansionErrorCheck.h"
 #include "tools/PreviewGeneration.h"
 #include "tools/SampleContainerExtraction.h"
@@ -22,7 +23,8 @@ public:
     ~Worker() override
     {
         stop = true;
-        // The tool stops at its next file or preset; killing it would leave the engine locked.
+        // Only ever destroyed once it has ended (the engine keeps a running one); killing it would leave the
+        // engine locked.
         waitForThreadToExit(-1);
     }
 
@@ -81,7 +83,13 @@ ToolRunner::ToolRunner(OS& e) : engine(e), alive(std::make_shared<ToolRunner*>(t
 ToolRunner::~ToolRunner()
 {
     *alive = nullptr;
-    worker.reset();
+    if (worker == nullptr)
+        return;
+    // The editor closing never waits for a tool: it stops at its next file or preset on its own thread, and the
+    // engine it walks joins it before it goes.
+    worker->stop = true;
+    if (worker->isThreadRunning())
+        engine.backgroundThreads.adopt(std::move(worker));
 }
 
 bool ToolRunner::start(const Request& request, Callbacks callbacks)

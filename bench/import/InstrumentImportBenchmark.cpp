@@ -2,14 +2,18 @@
 // SF2 bank of over 100 MB through the engine's own import target. One line per measurement:
 //   sfz-parse: 1.00 MB, 10240 regions, 31.2 ms
 //   sf2-list: 112.9 MB bank, 128 presets, 4.1 ms, peak +0.3 MB
-//   sf2-import: "Grand Piano" (36.7 MB of sample data, 73.3 MB decoded), 900.0 ms, peak +80.1 MB (1.1x decoded)
-// Peaks are the growth of the process's resident memory over the measured step; each import goes into an
+//   sf2-import: "Grand Piano" (36.7 MB of sample data, 73.3 MB decoded), 900.0 ms, peak +80.1 MB (1.1x decoded),
+//               written 36.7 MB (1.0x the sample data)
+// The last preset plays the piano's samples in three velocity layers: its zones share their samples, which are
+// still to be written and held once. Peaks are the growth of the process's resident memory over the measured
+// step; each import goes into an
 // engine that already plays another small preset of the bank. Everything is written to a
 // scratch folder (ORVEL_HOME, a new temporary one when it is not set) that is removed again.
 // Options: --bank-mb N (size of the bank, default 110), --sfz-mb N (size of the SFZ text, default 1).
 #include "content/samples/InstrumentImport.h"
 #include "engine/samples/OSInstrumentTarget.h"
 #include "content/samples/SfzInstrument.h"
+#include "content/samples/UserSampleLibrary.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "support/Sf2Writer.h"
 
@@ -20,7 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace Tarq;
 
@@ -55,6 +62,23 @@ struct PeakMemory
     }
     double grownMb() const { return double(statusBytes("VmHWM:") - before) / 1048576.0; }
 };
+
+// Bytes of the audio files in the user samples' library, each file on disk counted once however many links it has.
+double writtenBytes()
+{
+    namespace Samples = OSHelpers::Samples;
+    const auto library = Samples::getSampleFolder(Samples::getSampleFolderFromContentName("User Samples"));
+    std::set<std::pair<dev_t, ino_t>> seen;
+    double bytes = 0.0;
+    for (const auto& entry : juce::RangedDirectoryIterator(library, true, "*.wav"))
+    {
+        struct stat info {};
+        const auto path = entry.getFile().getFullPathName();
+        if (::stat(path.toRawUTF8(), &info) == 0 && seen.insert({info.st_dev, info.st_ino}).second)
+            bytes += double(info.st_size);
+    }
+    return bytes;
+}
 
 double mb(double bytes)
 {
@@ -145,6 +169,17 @@ Bank makeBank(double megabytes)
         piano.zones.push_back(zone(low, high, left, -500));
         piano.zones.push_back(zone(low, high, left + 1, 500));
     }
+    // The same samples in three velocity layers set apart by their attenuation.
+    test::Sf2Writer::Instrument layered{"Layered", {}, {}};
+    const int velocities[][2] = {{0, 63}, {64, 99}, {100, 127}};
+    for (int layer = 0; layer < 3; ++layer)
+        for (auto z : piano.zones)
+        {
+            z.insert(z.begin(), {test::Sf2Writer::kAttenuation, 60 * (2 - layer)});
+            z.insert(z.begin(), {test::Sf2Writer::kVelRange,
+                                 test::Sf2Writer::range(velocities[layer][0], velocities[layer][1])});
+            layered.zones.push_back(z);
+        }
     font.instruments.push_back(piano);
     font.presets.push_back({"Grand Piano", 0, 0, {}, {{{test::Sf2Writer::kInstrument, 0}}}});
     bank.sampleBytes.push_back(2.0 * 2 * kPianoSplits * pianoFrames);
@@ -157,6 +192,10 @@ Bank makeBank(double megabytes)
         font.presets.push_back({numbered("Preset ", std::size_t(p)), u16(p), 0, {}, {{{test::Sf2Writer::kInstrument, p}}}});
         bank.sampleBytes.push_back(2.0 * 2 * smallFrames);
     }
+    font.instruments.push_back(layered);
+    font.presets.push_back({"Layered Piano", u16(kPresets), 0, {},
+                            {{{test::Sf2Writer::kInstrument, int(font.instruments.size()) - 1}}}});
+    bank.sampleBytes.push_back(bank.sampleBytes.front());
     return bank;
 }
 
@@ -168,9 +207,11 @@ bool benchImport(const juce::File& file, const Bank& bank, int preset, const juc
     processor->setRateAndBufferSizeDetails(44100.0, 512);
     processor->prepareToPlay(44100.0, 512);
     OSInstrumentTarget target(processor->getEngine());
-    if (!InstrumentImport::importInstrument(target, file, "User Samples", int(bank.sampleBytes.size()) - 1))
+    // The last small preset: the bank ends with the layered piano.
+    if (!InstrumentImport::importInstrument(target, file, "User Samples", int(bank.sampleBytes.size()) - 2))
         return false;
     const double sampleBytes = bank.sampleBytes[std::size_t(preset)], decodedBytes = 2.0 * sampleBytes;
+    const double writtenBefore = writtenBytes();
     PeakMemory peak;
     const double start = now();
     const bool ok = InstrumentImport::importInstrument(target, file, "User Samples", preset);
@@ -181,10 +222,12 @@ bool benchImport(const juce::File& file, const Bank& bank, int preset, const juc
         std::fprintf(stderr, "the import of preset %d failed\n", preset);
         return false;
     }
+    const double written = writtenBytes() - writtenBefore;
     std::printf("sf2-import: \"%s\" (%.1f MB of sample data, %.1f MB decoded), %.1f ms, peak +%.1f MB "
-                "(%.1fx decoded)%s\n",
+                "(%.1fx decoded), written %.1f MB (%.1fx the sample data)%s\n",
                 name.toRawUTF8(), mb(sampleBytes), mb(decodedBytes), seconds * 1000.0, grown,
-                grown / mb(decodedBytes), peak.reset ? "" : " [process peak: it could not be reset]");
+                grown / mb(decodedBytes), mb(written), written / sampleBytes,
+                peak.reset ? "" : " [process peak: it could not be reset]");
     return true;
 }
 
@@ -210,7 +253,7 @@ int benchBank(const juce::File& folder, double megabytes)
     std::printf("sf2-list: %.1f MB bank, %d presets, %.1f ms, peak +%.1f MB\n", mb(double(file.getSize())),
                 names.size(), listSeconds * 1000.0, listPeak);
     if (names.size() != int(bank.sampleBytes.size())) return 1;
-    for (const int preset : {0, 64})
+    for (const int preset : {0, 64, names.size() - 1})
         if (!benchImport(file, bank, preset, names[preset])) return 1;
     return 0;
 }

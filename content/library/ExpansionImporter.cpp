@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/TextUtilities.h"
 #include "foundation/VersionNumbers.h"
 #include "foundation/ZipArchive.h"
 
@@ -44,7 +45,11 @@ void ExpansionImporter::updateProgress(float value)
 void ExpansionImporter::process()
 {
     updateProgress(0);
-    openArchive();
+    // Every destination lies in these folders; unset, the paths would start at the file-system root.
+    if (getLibraryFolder() == juce::File() || getUserFolder() == juce::File())
+        result = juce::Result::fail("No library folder is set. Choose one in the settings, then import the expansion again.");
+    if (result.wasOk())
+        openArchive();
     if (result.wasOk())
         readInfo();
     if (result.wasOk())
@@ -55,6 +60,9 @@ void ExpansionImporter::process()
         copyEntries("Previews/");
     if (archive != nullptr)
         archive->close();
+    if (result.wasOk() && failedWrites > 0)
+        result = juce::Result::fail(juce::String(failedWrites) + (failedWrites == 1 ? " file" : " files")
+                                    + " of the expansion could not be written: " + firstWriteFailure);
     updateProgress(1);
     ImportResult report{result, expansion.isNotEmpty() ? expansion : originalName, requiredExpansions, notes};
     if (completion)
@@ -79,6 +87,23 @@ void ExpansionImporter::openArchive()
     {
         logFailure(e);
         result = failure;
+    }
+}
+
+void ExpansionImporter::extract(const juce::String& entryName, const juce::File& target)
+{
+    try
+    {
+        if (!target.getParentDirectory().createDirectory())
+            throw IOError("cannot create folder", target.getParentDirectory().getFullPathName().toStdString());
+        archive->extractToFile(entryName, target);
+        return;
+    }
+    catch (const Exception& e)
+    {
+        logFailure(e);
+        if (failedWrites++ == 0)
+            firstWriteFailure = e.what();
     }
 }
 
@@ -122,7 +147,8 @@ void ExpansionImporter::readInfo()
     juce::var info;
     try
     {
-        info = juce::JSON::parse(juce::String::fromUTF8(archive->extractToString("info.json").c_str()));
+        const auto text = archive->extractToString("info.json");
+        info = juce::JSON::parse(textFromField(text.data(), text.size()));
     }
     catch (const Exception& e)
     {
@@ -144,10 +170,9 @@ void ExpansionImporter::readInfo()
     const auto presets = getLibraryFolder().getChildFile("Presets");
     if (expansion != kUserSamples && presets.getChildFile(expansion).isDirectory())
         expansion = presets.getChildFile(expansion).getNonexistentSibling(true).getFileName();
+    extract("info.json", presetFolder().getChildFile("info.json"));
     try
     {
-        presetFolder().createDirectory();
-        archive->extractToFile("info.json", presetFolder().getChildFile("info.json"));
         if (const auto* list = info["requiredExpansions"].getArray())
             for (const auto& name : *list)
                 requiredExpansions.add(name.toString());
@@ -160,16 +185,7 @@ void ExpansionImporter::readInfo()
     }
     for (const char* icon : {"icon.svg", "icon.png"})
         if (std::find(entryNames.begin(), entryNames.end(), juce::String(icon)) != entryNames.end())
-            try
-            {
-                const auto folder = presets.getChildFile(expansion);
-                folder.createDirectory();
-                archive->extractToFile(icon, folder.getChildFile(icon));
-            }
-            catch (const Exception& e)
-            {
-                logFailure(e);
-            }
+            extract(icon, presets.getChildFile(expansion).getChildFile(icon));
 }
 
 void ExpansionImporter::mergeTags(const juce::var& tags)
@@ -212,17 +228,19 @@ void ExpansionImporter::copyPresets()
             if (target == juce::File())
                 Logging::logMessage("Refusing archive entry outside its folder: " + name.quoted(), LogLevel::error);
             else
-                try
-                {
-                    target.getParentDirectory().createDirectory();
-                    archive->extractToFile(name, target);
-                    if (expansion != originalName && presets != nullptr)
+            {
+                const int failedBefore = failedWrites;
+                extract(name, target);
+                if (failedWrites == failedBefore && expansion != originalName && presets != nullptr)
+                    try
+                    {
                         redirectPresetSamples(*presets, target, originalName, expansion);
-                }
-                catch (const Exception& e)
-                {
-                    logFailure(e);
-                }
+                    }
+                    catch (const Exception& e)
+                    {
+                        logFailure(e);
+                    }
+            }
         }
         updateProgress(fraction(i + 1, entryNames.size()));
     }
@@ -239,15 +257,7 @@ void ExpansionImporter::copyEntries(const char* prefix)
             if (target == juce::File())
                 Logging::logMessage("Refusing archive entry outside its folder: " + name.quoted(), LogLevel::error);
             else
-                try
-                {
-                    target.getParentDirectory().createDirectory();
-                    archive->extractToFile(name, target);
-                }
-                catch (const Exception& e)
-                {
-                    logFailure(e);
-                }
+                extract(name, target);
         }
         updateProgress(fraction(i + 1, entryNames.size()));
     }

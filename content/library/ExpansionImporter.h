@@ -38,6 +38,8 @@ private:
     void mergeTags(const juce::var& tags);
     void copyPresets();
     void copyEntries(const char* prefix);
+    // Writes one entry; a failure is logged and counted, and the import then reports it.
+    void extract(const juce::String& entryName, const juce::File& target);
     juce::File presetFolder() const;
     juce::File destinationFor(const juce::String& entryName) const;
 
@@ -50,6 +52,8 @@ private:
     juce::StringArray requiredExpansions;
     juce::String notes;
     juce::Result result = juce::Result::ok();
+    int failedWrites = 0;
+    juce::String firstWriteFailure;
 };
 
 void importExpansion(const juce::File& archive, std::function<void(float)> progress,

@@ -14,4 +14,11 @@ namespace OSHelpers
 // that a renamed library keeps what the user marked in it.
 void movePresetFolderInfo(Tarq::PresetNameCache& cache, const juce::String& oldFolderKey,
                           const juce::String& newFolderKey);
+
+// Gives a library ("dir/") folder a new name on disk, as both librarians' folder menus do: the preset folder and
+// the sample folder move together, the presets keep their cached information and their sample references are
+// redirected to the new folder name. False, with nothing changed, when either key leaves "Presets", the folder
+// is missing or the new name is taken.
+bool moveLibraryFolder(Tarq::PresetNameCache& cache, const juce::String& oldFolderKey,
+                       const juce::String& newFolderKey);
 } // namespace OSHelpers

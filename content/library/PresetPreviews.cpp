@@ -86,13 +86,20 @@ juce::String PresetPreviews::choosePhraseName(const juce::String& library, const
 bool PresetPreviews::renderPresetPreview(const juce::File& preset, const juce::File& preview,
                                          const juce::File& configuration)
 {
+    return renderPresetPreview(preset, preview, configuration, createProcessor, outputFormat);
+}
+
+bool PresetPreviews::renderPresetPreview(const juce::File& preset, const juce::File& preview,
+                                         const juce::File& configuration, const ProcessorFactory& factory,
+                                         const juce::String& format)
+{
     // The placeholder stays when the render fails, so the preset is not queued again and again.
     if (preview.getParentDirectory().isDirectory())
     {
         preview.deleteFile();
         preview.create();
     }
-    std::unique_ptr<juce::AudioProcessor> engine(createProcessor ? createProcessor(preset) : nullptr);
+    std::unique_ptr<juce::AudioProcessor> engine(factory ? factory(preset) : nullptr);
     if (engine == nullptr)
     {
         logError("Can't load preset: " + preset.getFileName());
@@ -124,7 +131,7 @@ bool PresetPreviews::renderPresetPreview(const juce::File& preset, const juce::F
         logError("Failed to render preset: " + preset.getFileName());
         return false;
     }
-    if (!writeAudioFile(audio, preview, outputFormat == "wav" ? comment : juce::String()))
+    if (!writeAudioFile(audio, preview, format == "wav" ? comment : juce::String()))
     {
         logError("Failed to save preview: " + preview.getFileName());
         return false;

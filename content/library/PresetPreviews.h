@@ -29,6 +29,10 @@ public:
     static void setInstance(PresetPreviews* p) noexcept { instance = p; }
 
     bool renderPresetPreview(const juce::File& preset, const juce::File& preview, const juce::File& configuration);
+    // The same with a renderer and a format of the caller's own: the shared ones stay as they are for the saves
+    // that render previews meanwhile.
+    bool renderPresetPreview(const juce::File& preset, const juce::File& preview, const juce::File& configuration,
+                             const ProcessorFactory& factory, const juce::String& format);
     void renderPresetPreviewAsync(juce::File preset, juce::File preview, juce::File configuration);
     void generatePreviewTags(const juce::String& relativePath, const juce::File& preview);
     // Keep a preview and its user tag with their preset.
@@ -43,6 +47,7 @@ public:
     static juce::String choosePhraseName(const juce::String& library, const juce::String& preset,
                                          const juce::File& configuration);
 
+    // Set when it is made and never changed: the preview thread reads them while the editor exports.
     ProcessorFactory createProcessor;
     PresetInfo presetInfo;
     VersionText versionText;

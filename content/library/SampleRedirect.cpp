@@ -1,4 +1,5 @@
 #include "content/library/SampleRedirect.h"
+#include "foundation/BackgroundThreads.h"
 
 #include "content/library/SampleReferences.h"
 #include "content/library/PresetRewriter.h"
@@ -24,7 +25,7 @@ void redirectPresetSamples(PresetRewriter& presets, const juce::File& preset, co
 
 void redirectSamples(const juce::File& folder, const juce::String& oldFolder, const juce::String& newFolder)
 {
-    juce::Thread::launch([folder, oldFolder, newFolder] {
+    BackgroundThreads::forProcess().launch("SampleRedirect", [folder, oldFolder, newFolder](juce::Thread&) {
         const auto presets = PresetRewriter::make();
         if (presets == nullptr) return;
         for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.fxp", juce::File::findFiles))

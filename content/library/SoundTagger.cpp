@@ -1,4 +1,5 @@
 #include "content/library/SoundTagger.h"
+#include "content/samples/AudioFileGuard.h"
 
 #include "content/library/Crossover.h"
 
@@ -392,7 +393,7 @@ std::shared_ptr<juce::AudioBuffer<float>> loadPreviewAudio(const juce::File& fil
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    auto reader = Tarq::openAudioFile(formats, file);
     // A length field beyond ten minutes at 192 kHz is a damaged header, not a preview.
     if (reader == nullptr || reader->lengthInSamples < 0 || reader->lengthInSamples > juce::int64(192000) * 600
         || reader->numChannels == 0)

@@ -1,8 +1,12 @@
 #include "content/samples/AudioFileImport.h"
 
+#include "content/samples/AudioFileGuard.h"
+#include "content/samples/AudioFileMetadata.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace Tarq::AudioFileImport
@@ -29,16 +33,6 @@ int trailingInteger(const juce::String& t)
     // Long digit runs cannot name an octave; keep the arithmetic in range.
     const int value = t.substring(std::max(start, end - 4)).getIntValue();
     return start > 0 && t[start - 1] == '-' ? -value : value;
-}
-
-std::unique_ptr<juce::AudioFormatReader> openAs(juce::AudioFormat& format, const juce::File& file)
-{
-    auto stream = std::make_unique<juce::FileInputStream>(file);
-    if (!stream->openedOk()) return nullptr;
-    // Keeps the stream when the format refuses it; the reader owns it otherwise.
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream.get(), false));
-    if (reader != nullptr) stream.release();
-    return reader;
 }
 
 int metadataInt(const juce::AudioFormatReader& reader, const juce::String& key)
@@ -72,7 +66,12 @@ int rootKeyFromFileName(const juce::String& name)
 
 int rootKeyFromFile(const juce::File& file, juce::AudioFormatManager& formats)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    const auto reader = openAudioFile(formats, file);
+    return rootKeyFromFile(file, reader.get());
+}
+
+int rootKeyFromFile(const juce::File& file, const juce::AudioFormatReader* reader)
+{
     if (reader != nullptr)
     {
         const auto unity = reader->metadataValues.getValue("MidiUnityNote", {});
@@ -81,29 +80,26 @@ int rootKeyFromFile(const juce::File& file, juce::AudioFormatManager& formats)
     return rootKeyFromFileName(file.getFileNameWithoutExtension());
 }
 
+LoopPair readLoopFromMetadata(const juce::AudioFormatReader& reader)
+{
+    if (reader.getFormatName() == "WAV file")
+        return metadataInt(reader, "NumSampleLoops") > 0
+                   ? LoopPair{metadataInt(reader, "Loop0Start"), metadataInt(reader, "Loop0End") + 1}
+                   : kNoLoop;
+    if (reader.getFormatName() != "AIFF file") return kNoLoop;
+    i64 start = -1, end = -1;
+    if (!readAiffMarkerLoop(reader, start, end)) return kNoLoop;
+    if (start < -1 || end < -1 || start > INT32_MAX || end > INT32_MAX) return kNoLoop;
+    return {i32(start), i32(end)};
+}
+
 LoopPair readLoopFromMetadata(const juce::File& file)
 {
     juce::WavAudioFormat wav;
-    if (auto reader = openAs(wav, file); reader != nullptr && metadataInt(*reader, "NumSampleLoops") > 0)
-        return {metadataInt(*reader, "Loop0Start"), metadataInt(*reader, "Loop0End") + 1};
-
     juce::AiffAudioFormat aiff;
-    auto reader = openAs(aiff, file);
-    if (reader == nullptr) return kNoLoop;
-    const int cues = metadataInt(*reader, "NumCuePoints");
-    if (cues < 2) return kNoLoop;
-    const int id0 = metadataInt(*reader, "Cue0Identifier"), id1 = metadataInt(*reader, "Cue1Identifier");
-    LoopPair loop = kNoLoop;
-    for (int i = 0; i < cues; ++i)
-    {
-        const juce::String prefix = "Cue" + juce::String(i);
-        const int id = metadataInt(*reader, prefix + "Identifier");
-        const int offset = metadataInt(*reader, prefix + "Offset");
-        if (id == id0) loop.first = offset;
-        if (id == id1) loop.second = offset;
-    }
-    if (loop.first < -1 || loop.second < -1) return kNoLoop;
-    return loop;
+    auto reader = openAudioFileAs(wav, file);
+    if (reader == nullptr) reader = openAudioFileAs(aiff, file);
+    return reader != nullptr ? readLoopFromMetadata(*reader) : kNoLoop;
 }
 
 int nextFreeRootKey(const KeySet& used, int firstRoot, int rootStep)

@@ -20,9 +20,13 @@ constexpr LoopPair kNoLoop{-1, -1};
 // The file's "MidiUnityNote", else the first token of its name ("Piano_C#3", "Pad Ab2 (soft)") that is a
 // note name with octave (middle C is "C4"), else -1.
 int rootKeyFromFile(const juce::File& file, juce::AudioFormatManager& formats);
+// The same from a reader already open on the file (nullptr: the name only).
+int rootKeyFromFile(const juce::File& file, const juce::AudioFormatReader* reader);
 int rootKeyFromFileName(const juce::String& nameWithoutExtension);
 
-// The first WAV sampler loop, else the first two AIFF markers, else kNoLoop.
+// The first sampler loop of a WAV, the first two markers of an AIFF, else kNoLoop.
+LoopPair readLoopFromMetadata(const juce::AudioFormatReader& reader);
+// The same for a file read as WAV, else as AIFF, whatever its name.
 LoopPair readLoopFromMetadata(const juce::File& file);
 
 // Keys already taken in a variation.

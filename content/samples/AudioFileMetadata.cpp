@@ -1,9 +1,12 @@
 #include "content/samples/AudioFileMetadata.h"
 
+#include "content/samples/AudioFileGuard.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
 #include "foundation/Logging.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Tarq
 {
@@ -55,41 +58,64 @@ int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
     return 0;
 }
 
+bool readAiffMarkerLoop(const juce::AudioFormatReader& reader, i64& start, i64& end)
+{
+    const int cues = metadataInt(reader, "NumCuePoints");
+    if (cues < 2) return false;
+    // One pass: the metadata is a list searched key by key, and a file may carry many markers.
+    std::vector<i64> ids(std::size_t(std::min(cues, kMaxAudioFileMarkers)), 0), offsets(ids.size(), 0);
+    const auto& keys = reader.metadataValues.getAllKeys();
+    const auto& values = reader.metadataValues.getAllValues();
+    for (int k = 0; k < keys.size(); ++k)
+    {
+        const auto& key = keys[k];
+        if (!key.startsWith("Cue") || !juce::CharacterFunctions::isDigit(key[3])) continue;
+        const auto field = key.substring(3).trimCharactersAtStart("0123456789");
+        const int index = key.substring(3, key.length() - field.length()).getIntValue();
+        if (index < 0 || std::size_t(index) >= ids.size()) continue;
+        if (field == "Identifier") ids[std::size_t(index)] = values[k].getLargeIntValue();
+        else if (field == "Offset") offsets[std::size_t(index)] = values[k].getLargeIntValue();
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        if (ids[i] == ids[0]) start = offsets[i];
+        if (ids[i] == ids[1]) end = offsets[i];
+    }
+    return true;
+}
+
 int readAiffInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
 {
     if (!readCommon(reader, zone, errors)) return -1;
-    const int cues = metadataInt(reader, "NumCuePoints");
-    if (cues < 2)
+    i64 start = zone.loopStart, end = zone.length;
+    if (!readAiffMarkerLoop(reader, start, end))
     {
         zone.flags &= u8(~SourceZone::kLoop);
         return 0;
     }
     zone.flags |= SourceZone::kLoop;
-    const int id0 = metadataInt(reader, "Cue0Identifier"), id1 = metadataInt(reader, "Cue1Identifier");
-    for (int i = 0; i < cues; ++i)
-    {
-        const juce::String prefix = "Cue" + juce::String(i);
-        const int id = metadataInt(reader, prefix + "Identifier");
-        const auto offset = u32(metadataInt(reader, prefix + "Offset"));
-        if (id == id0) zone.loopStart = offset;
-        if (id == id1 && offset < zone.framesRead) zone.length = offset;
-    }
+    zone.loopStart = u32(start);
+    if (end >= 0 && end < i64(zone.framesRead)) zone.length = u32(end);
     dropLoopBeyondEnd(zone);
     return 0;
 }
 
-SourceZone readAudioFileInfo(const juce::File& file)
+SourceZone readAudioFileInfo(juce::AudioFormatReader& reader)
 {
     SourceZone zone;
+    int errors = 0;
+    if (reader.getFormatName() == "AIFF file")
+        readAiffInfo(reader, zone, errors);
+    else if (reader.getFormatName() == "WAV file")
+        readWavInfo(reader, zone, errors);
+    return zone;
+}
+
+SourceZone readAudioFileInfo(const juce::File& file)
+{
     juce::AudioFormatManager formats;
     registerAudioFormats(formats);
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr) return zone;
-    int errors = 0;
-    if (reader->getFormatName() == "AIFF file")
-        readAiffInfo(*reader, zone, errors);
-    else if (reader->getFormatName() == "WAV file")
-        readWavInfo(*reader, zone, errors);
-    return zone;
+    const auto reader = openAudioFile(formats, file);
+    return reader != nullptr ? readAudioFileInfo(*reader) : SourceZone();
 }
 } // namespace Tarq

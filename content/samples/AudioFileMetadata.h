@@ -14,7 +14,12 @@ int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors);
 // The same for an AIFF file, whose loop runs from the first to the second marker.
 int readAiffInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors);
 
+// The loop an AIFF's markers give, from the marker the first one names to the one the second names (the last
+// marker with each id; start and end keep their value when none has it). False with fewer than two markers.
+bool readAiffMarkerLoop(const juce::AudioFormatReader& reader, i64& start, i64& end);
+
 // An all-zero zone filled by the reader that fits the file's format; other formats and unreadable files
 // leave it all zero.
 SourceZone readAudioFileInfo(const juce::File& file);
+SourceZone readAudioFileInfo(juce::AudioFormatReader& reader);
 } // namespace Tarq

@@ -1,4 +1,5 @@
 #include "content/samples/InstrumentImport.h"
+#include "foundation/BackgroundThreads.h"
 
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/SampleEditorEngine.h"
@@ -11,11 +12,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -30,6 +35,8 @@ constexpr std::size_t kMaxSlotsPerZone = std::size_t(UserSampleRecords::kMaxRend
 constexpr i64 kMaxSourceFrames = i64(1) << 28;
 // Cents per key an oscillator's key tracking can hold.
 constexpr int kMaxKeyTracking = 127;
+// The volume an oscillator starts with, which the zones' volume settings add to.
+constexpr int kOscillatorVolume = 100;
 
 // Either reader behind one face for the conversion.
 struct Instrument
@@ -117,7 +124,9 @@ struct Plan
         InstrumentImportTarget::PlacedSample sample;
     };
     std::vector<Placement> placements;
-    InstrumentImportTarget::LayerAmp amps[2];
+    InstrumentImportTarget::LayerAmp amps[kMaxLayers];
+    bool releaseLayer[kMaxLayers] = {};
+    u32 unplayed = 0; // InstrumentUnplayed kinds
     std::vector<juce::File> written; // files and folders the import made, removed when the sound does not take them
 
     void discard()
@@ -184,16 +193,32 @@ struct AudioFile
     SourceZone metadata; // the file's own loop, read when a region needs it
 };
 
+// The audio files written so far in one import: a sample that other user samples use too is linked into their
+// folders, not written again.
+using WrittenAudio = std::map<AudioKey, AudioFile>;
+
+// A link to the file written before, so the data lies on disk once; false when the file system has none.
+bool linkAudio(const juce::File& existing, const juce::File& link)
+{
+    return ::link(existing.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+}
+
 // Writes the user sample of one zone into its own folder.
 class ZoneWriter
 {
   public:
-    ZoneWriter(const Request& r, Instrument& i, Work& w) : request(r), instrument(i), work(w) {}
+    ZoneWriter(const Request& r, Instrument& i, Work& w, WrittenAudio& before)
+        : request(r), instrument(i), work(w), writtenBefore(before)
+    {
+    }
 
     // The sample's name, empty when nothing of the zone could be written (nothing of it is left then). What
-    // was made is added to `written`.
-    juce::String write(const Zone& zone, std::vector<juce::File>& written)
+    // was made is added to `written`. ownPans: the zones carry their regions' pans (the layer's differ); else
+    // the layer holds the one pan. ownVolumes: the same for the volumes, which the oscillator holds otherwise.
+    juce::String write(const Zone& zone, bool ownPans, bool ownVolumes, std::vector<juce::File>& written)
     {
+        zonePans = ownPans;
+        zoneVolumes = ownVolumes;
         const auto name = writeFiles(zone);
         if (name.isEmpty())
             removeAll(made);
@@ -261,6 +286,21 @@ class ZoneWriter
         if (const auto it = files.find(key); it != files.end()) return it->second;
         auto& audio = files[key];
         const auto& sample = *region.sample;
+        if (const auto it = writtenBefore.find(key); it != writtenBefore.end())
+        {
+            const auto& before = it->second;
+            audio = before;
+            audio.file = folder.getNonexistentChildFile(before.file.getFileNameWithoutExtension(),
+                                                        before.file.getFileExtension(), false);
+            if (linkAudio(before.file, audio.file))
+            {
+                made.push_back(audio.file);
+                audio.sourceName = audio.file.getFileName();
+                work.advance(workOf(region));
+                return audio;
+            }
+            audio = {};
+        }
         if (sample.embedded)
         {
             audio.file = folder.getNonexistentChildFile(
@@ -303,6 +343,7 @@ class ZoneWriter
             audio.file.deleteFile();
         }
         audio.sourceName = audio.file.getFileName();
+        if (audio.ok) writtenBefore.try_emplace(key, audio);
         return audio;
     }
 
@@ -324,6 +365,9 @@ class ZoneWriter
         z.highKey = region.hikey;
         z.lowVelocity = region.lovel;
         z.highVelocity = region.hivel;
+        z.volume = zoneVolumes ? zoneVolume(region.volume) : i8(0);
+        // The player moves a zone by its pan / 64 of the whole width: half of 64 is the side.
+        z.pan = zonePans ? i8(juce::jlimit(-32, 32, int(std::lround(region.pan * 0.32f)))) : i8(0);
 
         // Every end is exclusive here as in the record: a loop plays exactly the frames the file gives it.
         const i64 frames = audio.frames;
@@ -355,20 +399,116 @@ class ZoneWriter
     const Request& request;
     Instrument& instrument;
     Work& work;
+    WrittenAudio& writtenBefore;
     std::map<AudioKey, AudioFile> files;
     std::vector<juce::File> made;
+    bool zonePans = false, zoneVolumes = false;
 };
+
+// What a zone's user sample holds: zones of equal contents play the same user sample (and the engine then holds
+// its audio once).
+std::vector<i64> contentsOf(const Zone& zone, bool ownPans, bool ownVolumes)
+{
+    std::vector<i64> c{zone.keyTracking, zone.variationCount()};
+    for (int v = 0; v < zone.variationCount(); ++v)
+        for (const auto& slot : zone.slots)
+        {
+            const auto& r = slot.regionFor(v);
+            const auto pitch = zonePitch(r, zone.keyTracking);
+            c.insert(c.end(), {i64(reinterpret_cast<std::uintptr_t>(r.sample)),
+                               i64(reinterpret_cast<std::uintptr_t>(r.rightSample)), r.offset, r.end,
+                               r.isLooped() ? 1 : 0, r.loopStart, r.loopEnd, pitch.rootKey, pitch.fineTune,
+                               r.pitchKeycenter, r.lokey, r.hikey, ownPans ? i64(std::lround(r.pan * 100.0f)) : 0,
+                               ownVolumes ? i64(zoneVolume(r.volume)) : 0});
+        }
+    return c;
+}
+
+// The one volume of a zone's regions, or none when they differ.
+std::optional<float> sharedVolume(const Zone& zone)
+{
+    std::optional<float> volume;
+    for (const auto& slot : zone.slots)
+        for (const auto* r : slot.variations)
+            if (r != nullptr)
+            {
+                if (volume && *volume != r->volume) return std::nullopt;
+                volume = r->volume;
+            }
+    return volume;
+}
+
+i8 layerPan(float pan)
+{
+    return i8(juce::jlimit(-64, 64, int(pan * 0.64f)));
+}
 
 InstrumentImportTarget::LayerAmp ampOf(const InstrumentRegion& r)
 {
     InstrumentImportTarget::LayerAmp amp;
-    amp.pan = i8(juce::jlimit(-64, 64, int(r.pan * 0.64f)));
+    amp.pan = layerPan(r.pan);
     amp.attack = timeKnob(r.ampegAttack);
     amp.hold = timeKnob(r.ampegHold);
     amp.decay = timeKnob(r.ampegDecay);
     amp.sustain = i8(juce::jlimit(0, 127, int(r.ampegSustain * 1.27f)));
     amp.release = timeKnob(r.ampegRelease);
     return amp;
+}
+
+// Regions whose volume envelopes differ go to layers of their own, one envelope each. Beyond the layers the
+// engine has, envelopes that lie closest share one (and combined is set).
+struct EnvelopeLayers
+{
+    int layerOf[kMaxLayers] = {};
+    InstrumentImportTarget::LayerAmp amps[kMaxLayers];
+    bool release[kMaxLayers] = {};
+    bool combined = false;
+};
+
+EnvelopeLayers classifyEnvelopes(const std::vector<InstrumentRegion*>& regions)
+{
+    EnvelopeLayers out;
+    using Key = std::tuple<bool, int, int, int, int, int>;
+    std::map<Key, int> ids;
+    int step = 1;
+    const auto keyOf = [&step](const InstrumentRegion& r) {
+        const auto a = ampOf(r);
+        return Key{r.isRelease(), a.attack / step, a.hold / step, a.decay / step, a.sustain / step, a.release / step};
+    };
+    for (;; step *= 2)
+    {
+        ids.clear();
+        for (const auto* r : regions)
+            ids.try_emplace(keyOf(*r), int(ids.size()));
+        // With every knob divided by 128 only the trigger kinds are left.
+        if (int(ids.size()) <= kMaxLayers || step >= 128) break;
+    }
+    // Knobs up to one step apart sound alike; coarser steps join envelopes a listener tells apart.
+    out.combined = step >= 4;
+    bool haveFirst[2] = {};
+    bool taken[kMaxLayers] = {};
+    // Layer 1 waits for the first note-on envelope and layer 2 for the first release one.
+    for (const auto* r : regions)
+        taken[r->isRelease() ? 1 : 0] = true;
+    std::vector<bool> seen(ids.size(), false);
+    for (auto* r : regions)
+    {
+        const int id = ids[keyOf(*r)];
+        r->envelopeClass = id;
+        if (seen[std::size_t(id)]) continue;
+        seen[std::size_t(id)] = true;
+        // The first note-on envelope plays in layer 1 and the first release one in layer 2, as before; more go on.
+        const int kind = r->isRelease() ? 1 : 0;
+        int layer = kind;
+        if (haveFirst[kind])
+            for (layer = 0; layer + 1 < kMaxLayers && taken[layer]; ++layer) {}
+        haveFirst[kind] = true;
+        taken[layer] = true;
+        out.layerOf[id] = layer;
+        out.amps[layer] = ampOf(*r);
+        out.release[layer] = r->isRelease();
+    }
+    return out;
 }
 
 juce::String keysOf(const Zone& zone)
@@ -397,6 +537,10 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
         return plan;
     }
 
+    for (const auto* r : regions)
+        plan.unplayed |= r->unplayed;
+    const auto layers = classifyEnvelopes(regions);
+    if (layers.combined) plan.unplayed |= InstrumentUnplayed::envelopesCombined;
     auto zones = groupRegions(regions, instrument.roundRobins());
     if (zones.size() > std::size_t(ParameterLayout::kNumOscillators))
     {
@@ -404,24 +548,55 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
             Logging::logMessage("Instrument import: no free oscillator for " + keysOf(zones[z]) + "; zone skipped",
                                 LogLevel::error);
         zones.resize(std::size_t(ParameterLayout::kNumOscillators));
+        plan.unplayed |= InstrumentUnplayed::zonesLeftOut;
     }
-    Work work(progress, totalWork(zones));
-    bool haveAmp[2] = {};
+    // A layer whose regions all sit at one pan keeps it in its amplifier; one whose regions differ stays centred
+    // and each zone plays at its own.
+    std::optional<float> panOf[kMaxLayers];
+    bool mixedPans[kMaxLayers] = {};
     for (const auto& zone : zones)
     {
-        const int layer = zone.isRelease ? 1 : 0;
-        ZoneWriter writer(request, instrument, work);
-        const auto name = writer.write(zone, plan.written);
-        if (work.stopped())
+        const int layer = layers.layerOf[zone.envelopeClass];
+        for (const auto& slot : zone.slots)
+            for (const auto* r : slot.variations)
+                if (r != nullptr)
+                {
+                    if (!panOf[layer]) panOf[layer] = r->pan;
+                    mixedPans[layer] |= *panOf[layer] != r->pan;
+                }
+    }
+    for (int layer = 0; layer < kMaxLayers; ++layer)
+    {
+        plan.amps[layer] = layers.amps[layer];
+        plan.releaseLayer[layer] = layers.release[layer];
+        if (mixedPans[layer]) plan.amps[layer].pan = 0;
+        else if (panOf[layer]) plan.amps[layer].pan = layerPan(*panOf[layer]);
+    }
+
+    Work work(progress, totalWork(zones));
+    WrittenAudio audio;
+    std::map<std::vector<i64>, juce::String> samplesByContents;
+    for (const auto& zone : zones)
+    {
+        const int layer = layers.layerOf[zone.envelopeClass];
+        const auto volume = sharedVolume(zone);
+        const auto contents = contentsOf(zone, mixedPans[layer], !volume);
+        auto name = samplesByContents[contents];
+        if (name.isEmpty())
         {
-            plan.discard();
-            return plan;
+            ZoneWriter writer(request, instrument, work, audio);
+            name = writer.write(zone, mixedPans[layer], !volume, plan.written);
+            if (work.stopped())
+            {
+                plan.discard();
+                return plan;
+            }
+            samplesByContents[contents] = name;
         }
         if (name.isEmpty()) continue;
-        if (!haveAmp[layer]) plan.amps[layer] = ampOf(zone.firstRegion());
-        haveAmp[layer] = true;
         InstrumentImportTarget::PlacedSample placed;
         placed.sampleName = name;
+        placed.volume = volume ? oscillatorVolume(*volume) : i8(kOscillatorVolume);
         placed.keyLow = u8(zone.area.getX());
         placed.keyHigh = u8(zone.area.getRight() - 1);
         placed.velLow = u8(zone.area.getY());
@@ -433,6 +608,15 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     return plan;
 }
 
+// Logs, once per kind, what the imported file uses that the sound does not play; the same lines for the dialog.
+juce::StringArray reportUnplayed(const juce::File& file, const Plan& plan)
+{
+    const auto lines = describeUnplayed(plan.unplayed);
+    for (const auto& line : lines)
+        Logging::logMessage("Instrument import of " + file.getFileName() + ": " + line, LogLevel::warn);
+    return lines;
+}
+
 // Replaces the sound with the planned layers and oscillators; on the engine's thread.
 void apply(InstrumentImportTarget& target, const Plan& plan)
 {
@@ -441,7 +625,7 @@ void apply(InstrumentImportTarget& target, const Plan& plan)
     target.resetSound();
     for (const auto& p : plan.placements)
     {
-        if (!target.isLayerEnabled(p.layer)) target.createLayer(p.layer, plan.amps[p.layer], p.layer == 1);
+        if (!target.isLayerEnabled(p.layer)) target.createLayer(p.layer, plan.amps[p.layer], plan.releaseLayer[p.layer]);
         target.clearLayerSolo(p.layer);
         const int slot = target.findFreeOscillator();
         if (slot < 0)
@@ -506,7 +690,7 @@ juce::StringArray listInstruments(const juce::File& file)
 std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins)
 {
     // Slots: regions over the same keys, velocities and pitch.
-    using SlotKey = std::tuple<u8, u8, u8, u8, bool, int, int, int>;
+    using SlotKey = std::tuple<u8, u8, u8, u8, bool, int, int, int, int>;
     std::vector<KeySlot> slots;
     std::map<SlotKey, std::size_t> slotOf;
     for (auto* r : regions)
@@ -519,8 +703,8 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
         // Variations are numbered 0 to 15: a position past the last names none (and 0 wraps to 255).
         const int first = (r->seqPosition - 1) & 0xFF;
         if (first >= kMaxVariations) continue;
-        const SlotKey key{r->lokey,     r->hikey,          r->lovel,       r->hivel,
-                          r->isRelease(), r->pitchKeycenter, r->pitchOffset(), r->keyTracking};
+        const SlotKey key{r->lokey,           r->hikey,          r->lovel,       r->hivel,      r->isRelease(),
+                          r->envelopeClass, r->pitchKeycenter, r->pitchOffset(), r->keyTracking};
         const auto [it, fresh] = slotOf.try_emplace(key, slots.size());
         if (fresh) slots.emplace_back();
         auto& variations = slots[it->second].variations;
@@ -535,10 +719,11 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
     slots.erase(std::remove_if(slots.begin(), slots.end(), [](const KeySlot& s) { return s.variations.empty(); }),
                 slots.end());
 
-    // Zones: slots of one velocity range, trigger kind and key tracking, joined while their keys touch.
+    // Zones: slots of one velocity range, trigger kind, envelope and key tracking, joined while their keys touch.
     const auto classOf = [](const KeySlot& s) {
         const auto& r = s.first();
-        return std::tuple<bool, u8, u8, int>(r.isRelease(), r.lovel, r.hivel, oscillatorKeyTracking(r));
+        return std::tuple<bool, int, u8, u8, int>(r.isRelease(), r.envelopeClass, r.lovel, r.hivel,
+                                                  oscillatorKeyTracking(r));
     };
     std::vector<std::size_t> order(slots.size());
     std::vector<decltype(classOf(slots[0]))> classes;
@@ -577,6 +762,7 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
             Zone zone;
             zone.isRelease = r.isRelease();
             zone.keyTracking = oscillatorKeyTracking(r);
+            zone.envelopeClass = r.envelopeClass;
             zone.area = {r.lokey, r.lovel, 0, int(r.hivel) - int(r.lovel) + 1};
             zones.push_back(zone);
         }
@@ -600,6 +786,44 @@ i8 timeKnob(float seconds)
     return i8(juce::jlimit(0.0, 127.0, std::isfinite(v) ? v : 0.0));
 }
 
+i8 oscillatorVolume(float decibels)
+{
+    const double v = std::round(kOscillatorVolume * std::pow(10.0, double(decibels) / 40.0));
+    return i8(juce::jlimit(0, 127, std::isfinite(v) ? int(v) : 0));
+}
+
+i8 zoneVolume(float decibels)
+{
+    // The player's level goes with the square of the oscillator's volume plus the zone's, each in 127ths.
+    const double factor = std::pow(10.0, double(decibels) / 40.0);
+    const double v = std::round(kOscillatorVolume * (factor - 1.0));
+    return i8(juce::jlimit(-kOscillatorVolume, 127 - kOscillatorVolume, std::isfinite(v) ? int(v) : 0));
+}
+
+juce::StringArray describeUnplayed(u32 kinds)
+{
+    namespace U = InstrumentUnplayed;
+    static const std::pair<u32, const char*> words[] = {
+        {U::filter, "Filters are not played: the sound can be brighter than the file's."},
+        {U::pitchEnvelope, "Pitch envelopes are not played: notes hold one pitch where the file bends it."},
+        {U::vibrato, "Vibrato (an LFO on pitch) is not played."},
+        {U::tremolo, "Tremolo (an LFO on volume) is not played."},
+        {U::effectSends, "Reverb and chorus amounts are not played: add the effects to the sound if you want them."},
+        {U::keyScaledEnvelope, "Envelopes that shorten up the keyboard keep one length across each wide key range."},
+        {U::chokeGroups, "Choke groups (a closed hi-hat cutting off an open one) are not played."},
+        {U::fixedKeyOrVelocity, "Zones fixed to one key or velocity play as the keys are struck."},
+        {U::velocityCurves, "Velocity curves are not played: the level follows the velocity's square."},
+        {U::envelopesCombined,
+         "The zones use more volume envelopes than the sound has layers: similar ones were combined."},
+        {U::zonesLeftOut, "Some key ranges were left out: the instrument has more zones than the sound has oscillators."},
+    };
+    static_assert(std::size(words) == U::kindCount);
+    juce::StringArray lines;
+    for (const auto& [kind, text] : words)
+        if ((kinds & kind) != 0) lines.add(text);
+    return lines;
+}
+
 ZonePitch zonePitch(const InstrumentRegion& region, int keyTracking)
 {
     // The oscillator plays key k at (k - 60) * keyTracking + 6000 - 100 * rootKey + fineTune cents; the file asks
@@ -616,7 +840,7 @@ ZonePitch zonePitch(const InstrumentRegion& region, int keyTracking)
 }
 
 bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
-                      int instrument, InstrumentImportProgress* progress)
+                      int instrument, InstrumentImportProgress* progress, juce::StringArray* leftOut)
 {
     auto plan = prepare(makeRequest(target, file, destination, instrument), progress);
     if (plan.placements.empty() || (progress != nullptr && progress->isCancelled()))
@@ -625,6 +849,8 @@ bool importInstrument(InstrumentImportTarget& target, const juce::File& file, co
         return false;
     }
     apply(target, plan);
+    const auto lines = reportUnplayed(file, plan);
+    if (leftOut != nullptr) *leftOut = lines;
     return true;
 }
 
@@ -641,15 +867,19 @@ void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<Instr
             auto request = std::make_shared<Request>(makeRequest(*target, file, juce::String(im.destination), index));
             auto progress = std::make_shared<InstrumentImportProgress>();
             host->importStarted(progress);
-            juce::Thread::launch([engine, host, target, request, progress] {
+            BackgroundThreads::forProcess().launch("InstrumentImport", [engine, host, target, request, progress](juce::Thread&) {
                 auto plan = std::make_shared<Plan>(prepare(*request, progress.get()));
-                juce::MessageManager::callAsync([engine, host, target, plan, progress] {
+                juce::MessageManager::callAsync([engine, host, target, request, plan, progress] {
                     const bool take = !plan->placements.empty() && !progress->isCancelled();
+                    juce::StringArray leftOut;
                     if (take)
+                    {
                         apply(*target, *plan);
+                        leftOut = reportUnplayed(request->file, *plan);
+                    }
                     else
                         plan->discard();
-                    host->importEnded(take);
+                    host->importEnded(take, leftOut);
                 });
             });
         });

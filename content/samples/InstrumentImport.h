@@ -31,6 +31,8 @@ class InstrumentImportTarget
         u8 keyLow = 0, keyHigh = 127, velLow = 0, velHigh = 127;
         // Cents of pitch per key; the zones' root keys and fine tunes are set for this key tracking.
         int keyTracking = 100;
+        // The oscillator's volume setting: its zones' shared level.
+        i8 volume = 100;
     };
 
     virtual ~InstrumentImportTarget() = default;
@@ -84,17 +86,22 @@ class InstrumentDialogHost
     // On the message thread: the import has started on a thread of its own (the dialog may poll the progress
     // and offer to stop it) ...
     virtual void importStarted(std::shared_ptr<InstrumentImportProgress> progress) { juce::ignoreUnused(progress); }
-    // ... and has ended; imported is false when it failed or was stopped.
-    virtual void importEnded(bool imported) { juce::ignoreUnused(imported); }
+    // ... and has ended; imported is false when it failed or was stopped. leftOut names, one line per kind, what
+    // the file uses that the new sound does not play.
+    virtual void importEnded(bool imported, const juce::StringArray& leftOut) { juce::ignoreUnused(imported, leftOut); }
 };
 
 // Turns an SFZ instrument or an SF2 preset into a new sound: regions grouped into key and velocity zones,
-// each zone a user sample on an oscillator of its own, note-on regions in layer 1, release regions in layer 2.
+// each zone a user sample on an oscillator of its own (zones of equal contents share one), each volume envelope
+// in a layer of its own: the first of the note-on regions in layer 1, the first of the release regions in layer 2.
 // The sample files are written first (reading only the chosen preset's sample data, a block at a time); the
 // sound is replaced only once they all exist.
 namespace InstrumentImport
 {
-// Regions that share their keys, velocities, trigger kind and pitch. Each plays in the variation of its index
+// Layers an import may build: one per volume envelope (release regions apart from note-on ones).
+constexpr int kMaxLayers = 16;
+
+// Regions that share their keys, velocities, trigger kind, envelope class and pitch. Each plays in the variation of its index
 // (an SFZ round robin); a null entry is a variation without a region of its own, which plays the slot's
 // regions in turn so that every key sounds in every variation.
 struct KeySlot
@@ -111,6 +118,7 @@ struct Zone
     juce::Rectangle<int> area;  // x lowest key, y lowest velocity, width keys, height velocities
     bool isRelease = false;
     int keyTracking = 100; // cents per key, the same for every region of the zone
+    int envelopeClass = 0; // the same for every region of the zone
 
     int variationCount() const;
     const InstrumentRegion& firstRegion() const { return slots.front().first(); }
@@ -124,12 +132,20 @@ juce::StringArray listInstruments(const juce::File& file);
 // Zones of the regions. With roundRobins (SFZ), regions over the same keys, velocities and pitch are variations
 // of one slot, each at its sequence position or the next free variation (16 at most; a position outside 1..16
 // names none); without (SF2), such regions sound together and each takes a slot of its own. Slots join one zone
-// while they share velocity range, trigger kind and key tracking and their keys touch without overlapping:
+// while they share velocity range, trigger kind, envelope class and key tracking and their keys touch without
+// overlapping:
 // regions over the same keys sound together, so they play on oscillators of their own. Sorted by lowest key,
 // then lowest velocity.
 std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins = true);
 
 i8 timeKnob(float seconds);
+
+// A volume in decibels as the oscillator's volume setting, and as the zone record's for an oscillator at its
+// default volume.
+i8 oscillatorVolume(float decibels);
+i8 zoneVolume(float decibels);
+// The musician's words for each kind of InstrumentUnplayed set in kinds, one line each.
+juce::StringArray describeUnplayed(u32 kinds);
 
 // The root key and fine tune (cents) of a region's zone in its user sample, for an oscillator that moves
 // keyTracking cents per key: every key then plays the pitch the instrument file gives it.
@@ -143,9 +159,11 @@ ZonePitch zonePitch(const InstrumentRegion& region, int keyTracking);
 
 // The conversion, all on the calling thread. The instrument is read and its samples written before the sound
 // is touched: a file without usable regions, or an import stopped through progress, leaves the current sound
-// as it was and returns false.
+// as it was and returns false. leftOut, when given, gets what the file uses that the sound does not play (also
+// logged, once per kind).
 bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
-                      int instrument, InstrumentImportProgress* progress = nullptr);
+                      int instrument, InstrumentImportProgress* progress = nullptr,
+                      juce::StringArray* leftOut = nullptr);
 
 // The dialog first; in its completion the files are written on a thread of their own, then the sound is
 // replaced on the message thread. The flow keeps the dialog's engine, the host and the target alive until

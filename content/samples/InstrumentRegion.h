@@ -20,6 +20,26 @@ struct InstrumentSample
     i64 frames() const noexcept { return end - start; }
 };
 
+// What an instrument file may use that the import cannot play, one bit per kind the user is told about.
+namespace InstrumentUnplayed
+{
+enum : u32
+{
+    filter = 1u << 0,
+    pitchEnvelope = 1u << 1,
+    vibrato = 1u << 2,
+    tremolo = 1u << 3,
+    effectSends = 1u << 4,
+    keyScaledEnvelope = 1u << 5,
+    chokeGroups = 1u << 6,
+    fixedKeyOrVelocity = 1u << 7,
+    envelopesCombined = 1u << 8,
+    zonesLeftOut = 1u << 9,
+    velocityCurves = 1u << 10,
+    kindCount = 11
+};
+} // namespace InstrumentUnplayed
+
 // One region of an instrument, with the values the import reads; defaults as the SFZ format gives them.
 // Positions are frames of the region's own sample, and every end is exclusive (the first frame not played),
 // as the user-sample record keeps them: a loop from loopStart to loopEnd plays exactly that many frames.
@@ -56,9 +76,14 @@ struct InstrumentRegion
     int tune = 0;          // cents added to the pitch at every key
     int keyTracking = 100; // cents per key away from the root
     int seqPosition = 1;
-    float pan = 0.0f; // -100..100
+    float pan = 0.0f;    // -100..100
+    float volume = 0.0f; // dB
     float ampegAttack = 0.0f, ampegHold = 0.0f, ampegDecay = 0.0f, ampegRelease = 0.0f;
     float ampegSustain = 100.0f; // percent
+    // What the region's file asks for that the import does not play (bits of InstrumentUnplayed).
+    u32 unplayed = 0;
+    // Regions of one class share one layer envelope; the import sets it before grouping.
+    int envelopeClass = 0;
 
     bool isRelease() const noexcept { return trigger == Trigger::release || trigger == Trigger::releaseKey; }
     bool isLooped() const noexcept { return loopMode == LoopMode::loopContinuous || loopMode == LoopMode::loopSustain; }

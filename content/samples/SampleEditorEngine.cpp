@@ -1,4 +1,5 @@
 #include "content/samples/SampleEditorEngine.h"
+#include "content/samples/AudioFileGuard.h"
 
 #include "dsp/primitives/AudioFormatRegistration.h"
 #include "foundation/Paths.h"
@@ -100,7 +101,7 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
     const auto file = resolveSource(name);
     if (file == juce::File()) return nullptr;
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    auto reader = openAudioFile(formats, file);
     if (reader == nullptr) return nullptr;
     constexpr juce::int64 kMaxFrames = 1 << 28;
     if (reader->numChannels < 1 || reader->lengthInSamples > kMaxFrames) return nullptr;

@@ -1,5 +1,6 @@
 #include "content/samples/SampleEditorEngine.h"
 
+#include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileImport.h"
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/BeatSlicer.h"
@@ -55,7 +56,9 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     auto& im = r.import;
     // A count below one (never stored by the dialog) would divide by zero.
     const int count = std::max<int>(1, im.count);
-    if (rootKey == -1 && im.detectRoot != 0) rootKey = AudioFileImport::rootKeyFromFile(file, formats);
+    // Its metadata, read once for every slice.
+    const auto metadata = openAudioFile(formats, file);
+    if (rootKey == -1 && im.detectRoot != 0) rootKey = AudioFileImport::rootKeyFromFile(file, metadata.get());
 
     std::vector<SampleSlice> slices;
     if (im.sliceMode == 0 || rootKey >= 0)
@@ -131,7 +134,7 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
         bool looped = false;
         if (im.loopMode == 2 && im.sliceMode == 0)
         {
-            const auto info = readAudioFileInfo(file);
+            const auto info = metadata != nullptr ? readAudioFileInfo(*metadata) : SourceZone();
             if ((info.flags & SourceZone::kLoop) != 0)
             {
                 zone.loopStart = i32(info.loopStart);
@@ -141,7 +144,8 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
         }
         else if (im.loopMode == 1)
         {
-            auto loop = im.sliceMode == 0 ? AudioFileImport::readLoopFromMetadata(file) : AudioFileImport::kNoLoop;
+            auto loop = im.sliceMode == 0 && metadata != nullptr ? AudioFileImport::readLoopFromMetadata(*metadata)
+                                                                 : AudioFileImport::kNoLoop;
             if (loop == AudioFileImport::kNoLoop) loop = findLoopPoints(view, im.loopAttack * 0.01f);
             if (loop == AudioFileImport::kNoLoop) loop = {0, i32(sliceEnd - sliceStart)};
             if (loop.first != -1 && loop.second != -1)

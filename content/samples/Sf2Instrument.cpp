@@ -24,23 +24,44 @@ enum Gen : u16
     startloopAddrsOffset = 2,
     endloopAddrsOffset = 3,
     startAddrsCoarseOffset = 4,
+    modLfoToPitch = 5,
+    vibLfoToPitch = 6,
+    modEnvToPitch = 7,
+    initialFilterFc = 8,
+    initialFilterQ = 9,
+    modLfoToFilterFc = 10,
+    modEnvToFilterFc = 11,
     endAddrsCoarseOffset = 12,
+    modLfoToVolume = 13,
+    chorusEffectsSend = 15,
+    reverbEffectsSend = 16,
     pan = 17,
+    delayModEnv = 25,
+    attackModEnv = 26,
+    holdModEnv = 27,
+    decayModEnv = 28,
+    sustainModEnv = 29,
     attackVolEnv = 34,
     holdVolEnv = 35,
     decayVolEnv = 36,
     sustainVolEnv = 37,
     releaseVolEnv = 38,
+    keynumToVolEnvHold = 39,
+    keynumToVolEnvDecay = 40,
     instrument = 41,
     keyRange = 43,
     velRange = 44,
     startloopAddrsCoarseOffset = 45,
+    keynum = 46,
+    velocity = 47,
+    initialAttenuation = 48,
     endloopAddrsCoarseOffset = 50,
     coarseTune = 51,
     fineTune = 52,
     sampleID = 53,
     sampleModes = 54,
     scaleTuning = 56,
+    exclusiveClass = 57,
     overridingRootKey = 58,
     kGenCount = 61
 };
@@ -110,6 +131,45 @@ std::pair<u8, u8> intersect(std::pair<u8, u8> a, std::pair<u8, u8> b)
 juce::String fixedName(const u8* p)
 {
     return textFromField(reinterpret_cast<const char*>(p), 20).trim();
+}
+
+// A modulation envelope that reaches its sustain at note-on holds the pitch at one offset while the key is
+// down: the cents of that offset, folded into the tuning. 0 when there is none or it moves.
+template <typename Sum>
+int steadyPitchEnvelope(const Sum& sum)
+{
+    const int depth = sum(modEnvToPitch, 0);
+    if (depth == 0) return 0;
+    // Below about 10 ms a change of pitch is heard as part of the attack, not as a bend.
+    constexpr float kInstant = 0.01f;
+    const float onset = timecentsToSeconds(sum(delayModEnv, -12000)) + timecentsToSeconds(sum(attackModEnv, -12000)) +
+                        timecentsToSeconds(sum(holdModEnv, -12000));
+    const float level = 1.0f - 0.001f * float(juce::jlimit(0, 1000, sum(sustainModEnv, 0)));
+    const bool flat = level >= 1.0f || timecentsToSeconds(sum(decayModEnv, -12000)) <= kInstant;
+    return onset <= kInstant && flat ? int(std::lround(float(depth) * level)) : 0;
+}
+
+// The kinds of sound the file gives the region that the import leaves out.
+template <typename Sum, typename IsSet>
+u32 unplayedOf(const Sum& sum, const IsSet& isSet, int keySpan)
+{
+    namespace U = InstrumentUnplayed;
+    u32 kinds = 0;
+    if (sum(modEnvToPitch, 0) != 0 && steadyPitchEnvelope(sum) == 0) kinds |= U::pitchEnvelope;
+    if (sum(modLfoToPitch, 0) != 0 || sum(vibLfoToPitch, 0) != 0) kinds |= U::vibrato;
+    if (sum(initialFilterFc, 13500) < 13500 || sum(initialFilterQ, 0) > 0 || sum(modLfoToFilterFc, 0) != 0 ||
+        sum(modEnvToFilterFc, 0) != 0)
+        kinds |= U::filter;
+    if (sum(modLfoToVolume, 0) != 0) kinds |= U::tremolo;
+    if (sum(chorusEffectsSend, 0) > 0 || sum(reverbEffectsSend, 0) > 0) kinds |= U::effectSends;
+    // Taken at the middle key, a time that follows the key is off at the region's ends by half its span: heard
+    // once that passes about a quarter (400 timecents).
+    const auto spread = [&](u16 perKey) { return std::abs(sum(perKey, 0)) * keySpan / 2 > 400; };
+    if (spread(keynumToVolEnvHold) || spread(keynumToVolEnvDecay)) kinds |= U::keyScaledEnvelope;
+    if (sum(exclusiveClass, 0) != 0) kinds |= U::chokeGroups;
+    if (isSet(keynum) || isSet(velocity))
+        kinds |= U::fixedKeyOrVelocity;
+    return kinds;
 }
 
 bool readExactly(juce::InputStream& in, juce::int64 position, void* into, int bytes)
@@ -394,11 +454,24 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                 region.loopMode = modes == 1 ? L::loopContinuous : modes == 3 ? L::loopSustain : L::noLoop;
                 region.pan = juce::jlimit(-100.0f, 100.0f, float(sum(pan, 0)) / 5.0f);
                 region.ampegAttack = timecentsToSeconds(sum(attackVolEnv, -12000));
-                region.ampegHold = timecentsToSeconds(sum(holdVolEnv, -12000));
-                region.ampegDecay = timecentsToSeconds(sum(decayVolEnv, -12000));
+                // Hold and decay that follow the key are taken at the region's middle key.
+                const int middle = (int(region.lokey) + int(region.hikey)) / 2;
+                const auto byKey = [&](u16 op, u16 perKey) {
+                    const i32 tc = sum(op, -12000);
+                    return tc <= -12000 ? tc : tc + sum(perKey, 0) * (60 - middle);
+                };
+                region.ampegHold = timecentsToSeconds(byKey(holdVolEnv, keynumToVolEnvHold));
+                region.ampegDecay = timecentsToSeconds(byKey(decayVolEnv, keynumToVolEnvDecay));
                 region.ampegRelease = timecentsToSeconds(sum(releaseVolEnv, -12000));
                 const int attenuation = juce::jlimit(0, 1440, sum(sustainVolEnv, 0));
                 region.ampegSustain = 100.0f * float(std::pow(10.0, -double(attenuation) / 200.0));
+                // Centibels of attenuation: a tenth of a decibel each.
+                region.volume = -0.1f * float(juce::jlimit(0, 1440, sum(initialAttenuation, 0)));
+                region.tune = juce::jlimit(-1000, 1000, region.tune + steadyPitchEnvelope(sum));
+                const auto isSet = [&](u16 op) {
+                    return zone.get(op, instGlobal, -1) >= 0 || pz.get(op, presetGlobal, -1) >= 0;
+                };
+                region.unplayed = unplayedOf(sum, isSet, int(region.hikey) - int(region.lokey));
                 preset.regions.push_back(region);
             }
         }
@@ -436,8 +509,12 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
                 right.loopMode != left.loopMode)
                 continue;
             left.rightSample = right.sample;
+            // The file's pans say which side each channel plays on: a left sample panned right is the right channel.
+            if (left.pan > right.pan) std::swap(left.sample, left.rightSample);
             // The channels were panned apart to play as one stereo sound: the pair sits where both meet.
             left.pan = 0.5f * (left.pan + right.pan);
+            left.volume = 0.5f * (left.volume + right.volume);
+            left.unplayed |= right.unplayed;
             merged[it->second] = true;
             break;
         }

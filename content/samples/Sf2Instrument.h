@@ -15,8 +15,10 @@ namespace Tarq
 //
 // A region's pitch is what a SoundFont synthesiser plays at note-on: root key (the zone's overriding root key
 // or the sample's original pitch), coarse and fine tune, scale tuning and the sample's pitch correction, with
-// preset-level values added to the instrument's. The left and right samples of a stereo pair that play over
-// the same keys and velocities become one region with both channels.
+// preset-level values added to the instrument's, and a modulation envelope that holds the pitch at one offset.
+// The left and right samples of a linked stereo pair that play over the same keys and velocities become one
+// region with both channels, in the order their pans put them. What a region uses that the import does not
+// play is marked in its `unplayed` kinds.
 class Sf2Instrument
 {
   public:

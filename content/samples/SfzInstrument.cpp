@@ -1,6 +1,7 @@
 #include "content/samples/SfzInstrument.h"
 
 #include "foundation/FileUtilities.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,9 +41,10 @@ std::string_view trim(std::string_view s) noexcept
     return s;
 }
 
+// Text from the file: UTF-8 when valid, else the Windows-1252 most such files were written in.
 juce::String text(std::string_view s)
 {
-    return juce::String::fromUTF8(s.data(), int(std::min<std::size_t>(s.size(), 1 << 20)));
+    return textFromField(s.data(), std::min<std::size_t>(s.size(), 1 << 20));
 }
 
 bool startsComment(const char* p, const char* end) noexcept
@@ -92,6 +94,21 @@ float real(std::string_view s, float fallback) noexcept
 u8 keyByte(std::string_view value, int fallback)
 {
     return u8(juce::jlimit(0, 127, SfzInstrument::parseKey(value, fallback)));
+}
+
+// The kind of sound an opcode this reader does not play belongs to, for the import's summary; 0 for the rest.
+u32 unplayedKindOf(std::string_view name)
+{
+    namespace U = InstrumentUnplayed;
+    const auto starts = [name](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
+    if (starts("pitcheg_")) return U::pitchEnvelope;
+    if (starts("pitchlfo_")) return U::vibrato;
+    if (starts("amplfo_")) return U::tremolo;
+    if (starts("fil") || starts("cutoff") || starts("resonance")) return U::filter;
+    if (name == "group" || name == "off_by" || name == "polyphony") return U::chokeGroups;
+    if (starts("amp_velcurve_") || name == "amp_veltrack") return U::velocityCurves;
+    if (starts("effect")) return U::effectSends;
+    return 0;
 }
 
 u8 velocityByte(std::string_view value, int fallback)
@@ -147,7 +164,7 @@ namespace
 juce::String realPath(const juce::File& f)
 {
     char resolved[PATH_MAX];
-    return ::realpath(f.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::String::fromUTF8(resolved)
+    return ::realpath(f.getFullPathName().toRawUTF8(), resolved) != nullptr ? textFromField(resolved, sizeof resolved)
                                                                             : juce::String();
 }
 } // namespace
@@ -217,6 +234,7 @@ void SfzInstrument::applyOpcode(InstrumentRegion& r, std::string_view name, std:
     }
     else if (name == "seq_position") r.seqPosition = integer(v, r.seqPosition);
     else if (name == "pan") r.pan = juce::jlimit(-100.0f, 100.0f, real(v, r.pan));
+    else if (name == "volume") r.volume = juce::jlimit(-144.0f, 6.0f, real(v, r.volume));
     else if (name == "tune") r.tune = juce::jlimit(-9600, 9600, integer(v, r.tune));
     else if (name == "transpose") r.transpose = juce::jlimit(-127, 127, integer(v, r.transpose));
     else if (name == "pitch_keytrack") r.keyTracking = juce::jlimit(-1200, 1200, integer(v, r.keyTracking));
@@ -236,7 +254,10 @@ void SfzInstrument::applyOpcode(InstrumentRegion& r, std::string_view name, std:
                      : v == "loop_sustain"    ? L::loopSustain
                                               : L::sampleDefault;
     else
+    {
+        r.unplayed |= unplayedKindOf(name);
         addError("Unsupported opcode " + text(name));
+    }
 }
 
 void SfzInstrument::parse(std::string_view source)

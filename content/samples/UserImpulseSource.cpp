@@ -1,4 +1,5 @@
 #include "content/samples/UserImpulseSource.h"
+#include "content/samples/AudioFileGuard.h"
 
 #include "content/samples/ImpulseFile.h"
 
@@ -47,7 +48,7 @@ bool readFirstAudioFile(const juce::File& sampleFile, UserImpulseAudio& out)
                                                                 formats.getWildcardForAllFormats());
     files.sort();
     if (files.isEmpty()) return false;
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(files.getFirst()));
+    auto reader = openAudioFile(formats, files.getFirst());
     if (reader == nullptr) return false;
     const double rate = reader->sampleRate;
     // The same bounds as a factory impulse: a damaged header must not ask for gigabytes.

@@ -1,4 +1,5 @@
 #include "content/samples/UserSampleCompiler.h"
+#include "content/samples/AudioFileGuard.h"
 
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/OvsFormat.h"
@@ -71,10 +72,11 @@ juce::Time UserSampleCompiler::getNewestModificationTime(const juce::File& f)
 bool UserSampleCompiler::readSource(const juce::File& file, SourceZone& zone)
 {
     zone = SourceZone{};
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    juce::String refusal;
+    auto reader = openAudioFile(formats, file, &refusal);
     if (reader == nullptr)
     {
-        Logging::logMessage("Can not open: " + file.getFullPathName(), LogLevel::error);
+        Logging::logMessage(refusal.isNotEmpty() ? refusal : "Can not open: " + file.getFullPathName(), LogLevel::error);
         return false;
     }
     file.getFullPathName().copyToUTF8(zone.sourcePath, sizeof(zone.sourcePath));

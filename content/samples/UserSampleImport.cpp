@@ -1,4 +1,5 @@
 #include "content/samples/UserSampleImport.h"
+#include "foundation/BackgroundThreads.h"
 
 #include "content/samples/UserSampleLibrary.h"
 
@@ -28,7 +29,7 @@ void run(std::shared_ptr<UserSampleImportHost> host, std::shared_ptr<SampleEdito
             engine->getImport().confirmed = 1;
             std::memcpy(&host->getRememberedOptions(), &engine->getImport(), sizeof(IMPORT_PRESET));
         }
-        juce::Thread::launch([host, engine, files, rootKey, completion, silent] {
+        BackgroundThreads::forProcess().launch("UserSampleImport", [host, engine, files, rootKey, completion, silent](juce::Thread&) {
             const auto progress = [host](float value) {
                 juce::MessageManager::callAsync([host, value] { host->showProgress(value); });
                 return juce::Thread::currentThreadShouldExit();
@@ -181,7 +182,7 @@ void importImpulse(std::shared_ptr<ImpulseImportHost> host, const juce::File& fi
                    SampleEditorEngine::NoteNameFunction noteName)
 {
     auto engine = std::make_shared<SampleEditorEngine>(std::move(noteName));
-    juce::Thread::launch([host, engine, file, group] {
+    BackgroundThreads::forProcess().launch("ImpulseImport", [host, engine, file, group](juce::Thread&) {
         const auto progress = [host](float value) {
             juce::MessageManager::callAsync([host, value] { host->showProgress(value); });
             return juce::Thread::currentThreadShouldExit();

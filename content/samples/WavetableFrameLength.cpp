@@ -1,4 +1,5 @@
 #include "content/samples/WavetableFrameLength.h"
+#include "content/samples/AudioFileGuard.h"
 
 #include "content/samples/AudioFileMetadata.h"
 
@@ -36,7 +37,7 @@ int readWavetableFrameLength(const juce::File& file)
 WavetableSourceShape readWavetableSourceShape(juce::AudioFormatManager& formats, const juce::File& file)
 {
     WavetableSourceShape shape;
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    auto reader = openAudioFile(formats, file);
     if (reader == nullptr) return shape;
     shape.channels = int(reader->numChannels);
     shape.totalLength = std::max<juce::int64>(0, reader->lengthInSamples);

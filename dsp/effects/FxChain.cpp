@@ -18,6 +18,7 @@
 #include "framework/Tolven.h"
 #include "foundation/TextUtilities.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -48,14 +49,15 @@ float unit(float x) noexcept
     return std::clamp(x, 0.0f, 1.0f);
 }
 
-float byteValue(const void* record, int offset) noexcept
-{
-    return float(static_cast<const i8*>(record)[offset]) * kByte;
-}
-
+// The editor writes these bytes while a block reads them: both sides go through atomic bytes.
 i8 signedByte(const void* record, int offset) noexcept
 {
-    return static_cast<const i8*>(record)[offset];
+    return std::atomic_ref<i8>(const_cast<i8*>(static_cast<const i8*>(record))[offset]).load(std::memory_order_relaxed);
+}
+
+float byteValue(const void* record, int offset) noexcept
+{
+    return float(signedByte(record, offset)) * kByte;
 }
 
 float word(const void* record, int offset) noexcept
@@ -153,6 +155,8 @@ IEffect* FxChain::effect(int fxId) noexcept
 void FxChain::prepare(const FxChainSetup& s)
 {
     setup = s;
+    followerApplied = FollowerDelay{-1, -1};
+    std::fill(std::begin(insertApplied), std::end(insertApplied), false);
     releaseImpulse();
     // The reverb builds and frees its engines inside the engine lock.
     if (reverb != nullptr) reverb->setLock(&engineLock());
@@ -269,20 +273,17 @@ int FxChain::activeSlotCount() const noexcept
     return std::clamp(stored, 0, slotCount);
 }
 
-void FxChain::rebuildRouting()
+int FxChain::planRouting(FXSlot** plan) const noexcept
 {
-    if (setup.chainPreset == nullptr) return;
-    const ScopedCriticalRegion lock(engineLock());
     FXSlot* scratch[kMaxSlots];
     int scratchCount = 0;
-    // Empty entries are not carried over: they are made afresh for the names that need them.
+    // Empty entries are not carried over: they are made afresh for the names that need them (null in the plan).
     for (int i = 0; i < slotCount; ++i)
         if (!slots[i]->isEmpty()) scratch[scratchCount++] = slots[i];
-    int emptyUsed = 0;
-    slotCount = 0;
     const auto& prop = setup.chainPreset->prop;
     // A damaged count (above the 32 stored names) is limited to them.
     const int count = std::clamp(int(prop.count), 0, kMaxChainEntries);
+    int n = 0;
     for (int i = 0; i < count; ++i)
     {
         const int id = FXId::fromName(prop.entries[i], kChainEntryLength);
@@ -293,26 +294,61 @@ void FxChain::rebuildRouting()
                 found = k;
                 break;
             }
+        plan[n++] = found >= 0 ? scratch[found] : nullptr;
         if (found >= 0)
         {
-            slots[slotCount++] = scratch[found];
             std::copy(scratch + found + 1, scratch + scratchCount, scratch + found);
             --scratchCount;
         }
-        else
-        {
-            FXSlot& e = emptyPool[emptyUsed++];
-            e.id = 0;
-            e.effect = nullptr;
-            e.module = nullptr;
-            e.enable = e.instanceSwitch = nullptr;
-            e.taps = nullptr;
-            e.lowSplitSmoother = e.highSplitSmoother = EffectSmoother{0.001f, 1.0f, 0.001f, 0.0f, 0.0f};
-            slots[slotCount++] = &e;
-        }
     }
     for (int k = 0; k < scratchCount; ++k)
-        slots[slotCount++] = scratch[k];
+        plan[n++] = scratch[k];
+    return n;
+}
+
+void FxChain::installRouting(FXSlot* const* plan, int n) noexcept
+{
+    int emptyUsed = 0;
+    slotCount = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        if (plan[k] != nullptr)
+        {
+            slots[slotCount++] = plan[k];
+            continue;
+        }
+        FXSlot& e = emptyPool[emptyUsed++];
+        e.id = 0;
+        e.effect = nullptr;
+        e.module = nullptr;
+        e.enable = e.instanceSwitch = nullptr;
+        e.taps = nullptr;
+        e.lowSplitSmoother = e.highSplitSmoother = EffectSmoother{0.001f, 1.0f, 0.001f, 0.0f, 0.0f};
+        slots[slotCount++] = &e;
+    }
+}
+
+void FxChain::rebuildRouting()
+{
+    if (setup.chainPreset == nullptr) return;
+    // Only this thread changes the list: it is planned outside the lock and swapped in under it.
+    FXSlot* plan[kMaxSlots];
+    const int n = planRouting(plan);
+    const ScopedCriticalRegion lock(engineLock());
+    installRouting(plan, n);
+}
+
+void FxChain::refreshRouting()
+{
+    if (setup.chainPreset == nullptr) return;
+    FXSlot* plan[kMaxSlots];
+    const int n = planRouting(plan);
+    bool same = n == slotCount;
+    for (int k = 0; k < n && same; ++k)
+        same = plan[k] != nullptr ? slots[k] == plan[k] : slots[k]->isEmpty();
+    if (same) return;
+    const ScopedCriticalRegion lock(engineLock());
+    installRouting(plan, n);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -394,6 +430,7 @@ void FxChain::raisePeak(int index, float** channels, int n) noexcept
 void FxChain::process(float** channels, int n, bool callerChecksSilence, float tempo) noexcept
 {
     if (channels == nullptr || channels[0] == nullptr || channels[1] == nullptr || n <= 0) return;
+    ++processedBlocks;
     if (!callerChecksSilence) silence.process(channels, n);
     const bool silent = silence.isSilent();
     if (metering != wasMetering)
@@ -495,8 +532,10 @@ void FxChain::setLatencyCompensation(float seconds)
 {
     const float rate = setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f;
     const float samples = std::nearbyint(seconds * rate); // ties to even
+    const int wanted = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
+    if (wanted == compensationSamples) return;
     const ScopedCriticalRegion lock(engineLock());
-    compensationSamples = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
+    compensationSamples = wanted;
     latencyDelay.setDelay(compensationSamples);
     // An unused line would otherwise hand out old audio once a delay is set again.
     if (compensationSamples == 0) latencyDelay.reset();
@@ -529,6 +568,17 @@ void FxChain::tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestina
     for (int k = 0; k < 2; ++k)
     {
         CModSource_LFO& lfo = lfos[k];
+        // The LFO takes its record's settings here, on the thread that runs it, when they changed.
+        if (std::memcmp(&knownLfoRecords[k], &records[k], sizeof records[k]) != 0 || !lfoRecordsKnown) [[unlikely]]
+        {
+            const FX_GROUP_LFO_PRESET& r = knownLfoRecords[k] = records[k];
+            lfo.setWaveShape(i8(r.shape), nullptr);
+            lfo.setParameterMidi(3, r.offset);
+            lfo.setParameterMidi(4, r.granular);
+            lfo.setParameterMidi(5, r.smooth);
+            lfo.setParameter(1, float(r.sync));
+            lfo.setParameter(2, float(r.trigger));
+        }
         // Positions 2k and 2k + 1 of the group's destinations: the speed and the depth of LFO k + 1.
         lfo.setParameter(0, unit(float(records[k].speed) * kByte + modulation(map, 2 * k)));
         lfo.tick(0);
@@ -537,6 +587,7 @@ void FxChain::tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestina
         lfoOutputs[k].value = (b * 0.5f + 0.5f) * depth;
         lfoOutputs[k].bipolarValue = b * depth;
     }
+    lfoRecordsKnown = true;
 }
 
 void FxChain::pushInsertParameters(int slot, const ModDestinationMap& map, bool full) noexcept
@@ -665,7 +716,9 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
         if (glitch != nullptr)
         {
             glitch->setKeyTrigger(c.glitch.midiTrigger != 0);
-            glitch->selectedPattern = std::clamp<int>(c.glitch.wholeSetting, 0, fx::Glitch::kPatterns - 1);
+            // The panel stores the choice while this runs.
+            const int chosen = std::atomic_ref<i8>(c.glitch.wholeSetting).load(std::memory_order_relaxed);
+            glitch->selectedPattern = std::clamp<int>(chosen, 0, fx::Glitch::kPatterns - 1);
         }
     }
 
@@ -833,37 +886,51 @@ void FxChain::applyPreset(const ModDestinationMap& map)
     applyFollowerPreset();
 }
 
+void FxChain::pushInsertPreset(int k, const ModDestinationMap& map) noexcept
+{
+    const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
+    InsertFx& insert = inserts[k];
+    auto set = [&](int type, int param, float value) { insert.effectForType(type)->setParameter(param, value); };
+    auto b = [&](int type, int byte) { return record.types[type].values[byte]; };
+    // What the per-tick push does not carry, for every type whichever is selected.
+    for (int type : {0, 1, 3})
+        set(type, 4, float(b(type, 2)) * kByte);
+    set(6, 4, float(b(6, 3) - 1) / 15.0f);
+    set(6, 9, float(b(6, 8)) * kByte);
+    set(7, 5, float(b(7, 4)) * kByte);
+    set(7, 6, float(b(7, 5)) * kByte);
+    set(9, 4, float(b(9, 3)) * kByte);
+    set(9, 5, float(b(9, 4)) * kByte);
+    set(9, 9, float(b(9, 8)));
+    for (int p = 3; p <= 5; ++p)
+        set(10, p, float(b(10, p - 1)) * kByte);
+    set(10, 8, float(b(10, 7)) * kByte);
+    set(10, 9, float(b(10, 8)) * kByte);
+    for (int p = 3; p <= 8; ++p)
+        set(12, p, float(b(12, p - 1)) * kByte);
+    set(29, 3, float(b(29, 2)) / 32.0f);
+    set(29, 4, float(b(29, 3)) * kByte);
+    pushInsertParameters(k, map, true);
+}
+
 void FxChain::applyInsertPresets(const ModDestinationMap& map)
 {
     if (setup.chainPreset == nullptr) return;
     for (int k = 0; k < kNumInsertSlots; ++k)
     {
+        // The audio thread writes the same selection and members in its per-tick push: with an engine the push
+        // runs under the lock, and only for a slot whose record changed since it was last applied (its values
+        // also decide the latency the refresh then reports, so they cannot wait for the next tick).
         const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
-        InsertFx& insert = inserts[k];
-        // The per-tick push writes the same selection and members on the audio thread.
-        const ScopedCriticalRegion lock(engineLock());
-        auto set = [&](int type, int param, float value) { insert.effectForType(type)->setParameter(param, value); };
-        auto b = [&](int type, int byte) { return record.types[type].values[byte]; };
-        // What the per-tick push does not carry, for every type whichever is selected.
-        for (int type : {0, 1, 3})
-            set(type, 4, float(b(type, 2)) * kByte);
-        set(6, 4, float(b(6, 3) - 1) / 15.0f);
-        set(6, 9, float(b(6, 8)) * kByte);
-        set(7, 5, float(b(7, 4)) * kByte);
-        set(7, 6, float(b(7, 5)) * kByte);
-        set(9, 4, float(b(9, 3)) * kByte);
-        set(9, 5, float(b(9, 4)) * kByte);
-        set(9, 9, float(b(9, 8)));
-        for (int p = 3; p <= 5; ++p)
-            set(10, p, float(b(10, p - 1)) * kByte);
-        set(10, 8, float(b(10, 7)) * kByte);
-        set(10, 9, float(b(10, 8)) * kByte);
-        for (int p = 3; p <= 8; ++p)
-            set(12, p, float(b(12, p - 1)) * kByte);
-        set(29, 3, float(b(29, 2)) / 32.0f);
-        set(29, 4, float(b(29, 3)) * kByte);
-
-        pushInsertParameters(k, map, true);
+        if (setup.engine == nullptr)
+            pushInsertPreset(k, map);
+        else if (!insertApplied[k] || std::memcmp(&appliedInserts[k], &record, sizeof record) != 0)
+        {
+            std::memcpy(&appliedInserts[k], &record, sizeof record);
+            insertApplied[k] = true;
+            const ScopedCriticalRegion lock(engineLock());
+            pushInsertPreset(k, map);
+        }
         applyInsertAllocation(k);
     }
     changed();
@@ -954,9 +1021,19 @@ void FxChain::applyVinylizerPreset()
             const AssetBytes left = setup.assets(base + "L.s8x"), right = setup.assets(base + "R.s8x");
             if (left.data == nullptr || right.data == nullptr || left.size == 0 || right.size == 0) continue;
             // Playback reads as many frames from each channel: a shorter right file limits the loop.
-            vinylizer->setNoise(i, static_cast<const std::int8_t*>(left.data),
-                                static_cast<const std::int8_t*>(right.data),
-                                std::int64_t(std::min(left.size, right.size)));
+            const auto* l = static_cast<const std::int8_t*>(left.data);
+            const auto* r = static_cast<const std::int8_t*>(right.data);
+            const auto frames = std::int64_t(std::min(left.size, right.size));
+            // Every refresh finds the same recordings: handing them over again would rewind the noises the audio
+            // thread is playing. New ones go in under the lock while the effect plays.
+            if (vinylizer->holdsNoise(i, l, r, frames)) continue;
+            if (effects[FXId::kVinylizer]->isAllocated())
+            {
+                const ScopedCriticalRegion lock(engineLock());
+                vinylizer->setNoise(i, l, r, frames);
+            }
+            else
+                vinylizer->setNoise(i, l, r, frames);
         }
     applyOnByte(FXId::kVinylizer);
 }
@@ -1070,7 +1147,12 @@ void FxChain::applyFollowerPreset()
     // The follower runs at the chain's render rate, which differs from the host's while the engine resamples.
     const float rate = setup.sampleRate;
     const FollowerDelay d = followerDelayFor(rec.enable != 0, rate, tempo, rec.delay);
+    const bool on = rec.enable != 0;
+    if (d.maximum != followerApplied.maximum || d.delay != followerApplied.delay || on != followerAppliedOn ||
+        f->allocated != on)
     {
+        followerApplied = d;
+        followerAppliedOn = on;
         const ScopedCriticalRegion lock(engineLock());
         if (follower != nullptr)
         {

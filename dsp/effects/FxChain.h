@@ -125,6 +125,8 @@ class FxChain
 
     // Slot list from the chain preset's names (under the engine lock).
     void rebuildRouting();
+    // The same after an edit: the lock is taken only when the names give another slot list.
+    void refreshRouting();
 
     // Audio thread, once per control tick.
     void tick(float tempo, const ModDestinationMap& modulation) noexcept;
@@ -133,10 +135,14 @@ class FxChain
     void tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestinationMap& modulation) noexcept;
     void updateModulation(const ModDestinationMap& modulation) noexcept;
     void pushInsertParameters(int slot, const ModDestinationMap& modulation, bool full) noexcept;
+    // An insert slot's whole record, every type's stored values and the per-tick ones.
+    void pushInsertPreset(int slot, const ModDestinationMap& modulation) noexcept;
     // One block of at most one control tick, in place. With callerChecksSilence the caller runs both silence
     // stages itself.
     void process(float** channels, int numSamples, bool callerChecksSilence, float tempo) noexcept;
     void processLatencyDelay(float** channels, int numSamples) noexcept;
+    // How many blocks process has run (audio thread): what a render spent on the chain.
+    std::uint64_t processedBlocks = 0;
 
     float getLatency() noexcept;
     bool isBypassed() const noexcept;
@@ -266,9 +272,21 @@ class FxChain
     BlockDelay latencyDelay;
     int compensationSamples = 0;
     int compensationCapacity = 0;
+    // The LFO records the group's LFOs last took, on the audio thread.
+    FX_GROUP_LFO_PRESET knownLfoRecords[2] = {};
+    bool lfoRecordsKnown = false;
+    // Each insert slot's record as last applied: an apply that finds it unchanged pushes nothing.
+    INSERT_FX_SLOT appliedInserts[kNumInsertSlots] = {};
+    bool insertApplied[kNumInsertSlots] = {};
+    // What the follower was last given: an apply that changes none of it takes no lock.
+    FollowerDelay followerApplied{-1, -1};
+    bool followerAppliedOn = false;
 
     // Slots live in a fixed pool; the ordered list only holds pointers, so a rebuild moves no filter state.
     FXSlot pool[FXId::kCount];
+    // The slot list the chain preset's names give (null for an entry made empty), and putting one in place.
+    int planRouting(FXSlot** plan) const noexcept;
+    void installRouting(FXSlot* const* plan, int n) noexcept;
     FXSlot emptyPool[kMaxChainEntries];
     FXSlot* slots[kMaxSlots] = {};
     int slotCount = 0;

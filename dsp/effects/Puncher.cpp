@@ -42,6 +42,10 @@ void Puncher::reset() noexcept
     IEffect::reset();
     mix = fadeTarget = 1.0f;
     fresh = true;
+    // A fade the reset cut short still switches: values given just before the reset (a preset load applies
+    // them, then resets) stay.
+    count = targetCount;
+    twoPass = targetTwoPass;
 }
 
 void Puncher::setParameter(int index, float v) noexcept
@@ -59,7 +63,15 @@ void Puncher::setParameter(int index, float v) noexcept
     }
     else
         return;
-    if (!fresh && differs) fadeTarget = -1.0f;
+    // Before the first block after a reset nothing plays that could click: the preset applied after a load takes
+    // effect at once, where a stored target would wait for some later change.
+    if (fresh)
+    {
+        count = targetCount;
+        twoPass = targetTwoPass;
+    }
+    else if (differs)
+        fadeTarget = -1.0f;
 }
 
 void Puncher::advanceFade(float step) noexcept

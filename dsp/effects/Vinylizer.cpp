@@ -58,6 +58,15 @@ void Vinylizer::process(float** channels, int numSamples) noexcept
     if (allocated && numSamples > 0) simulator.process(channels, channels, numSamples);
 }
 
+bool Vinylizer::holdsNoise(int slot, const std::int8_t* left, const std::int8_t* right,
+                           std::int64_t frames) const noexcept
+{
+    if (slot < 0 || slot >= kNoiseSlots) return false;
+    const Registration& r = noises[slot];
+    frames = std::min<std::int64_t>(frames, std::numeric_limits<std::int32_t>::max());
+    return r.channels[0] == left && r.channels[1] == right && r.sample.frames == frames;
+}
+
 void Vinylizer::setNoise(int slot, const std::int8_t* left, const std::int8_t* right, std::int64_t frames) noexcept
 {
     if (slot < 0 || slot >= kNoiseSlots || frames <= 0 || left == nullptr || right == nullptr) return;

@@ -30,6 +30,8 @@ class Vinylizer : public IEffect
 
     // Registers a recorded loop (signed 8-bit, 44.1 kHz, one array per channel; owned by the caller).
     void setNoise(int slot, const std::int8_t* left, const std::int8_t* right, std::int64_t frames) noexcept;
+    // True when the slot already plays these samples: setting them again would rewind it.
+    bool holdsNoise(int slot, const std::int8_t* left, const std::int8_t* right, std::int64_t frames) const noexcept;
 
     float params[kNumParams];
     libFX::libFXVinylSimulator simulator;

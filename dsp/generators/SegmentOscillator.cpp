@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -527,7 +528,13 @@ void SegmentOscillator::turnRingTo(unsigned index) noexcept
 {
     // A ring with nothing live is all zero.
     if (live > 0)
-        std::rotate(ring[0], ring[0] + 2 * ((unsigned(ringIndex) - index) & (kRing - 1)), ring[0] + 2 * kRing);
+    {
+        // Through a flat copy: a pointer stepped from one slot's pair into the next leaves the pair's array.
+        float flat[2 * kRing];
+        std::memcpy(flat, ring, sizeof flat);
+        std::rotate(flat, flat + 2 * ((unsigned(ringIndex) - index) & (kRing - 1)), flat + 2 * kRing);
+        std::memcpy(ring, flat, sizeof flat);
+    }
     ringIndex = std::uint8_t(index);
 }
 

@@ -106,16 +106,24 @@ void LayerDSP::registerModules(Tolven& framework)
 void LayerDSP::setupFilter(int slot, int storedType, int delayByte, int holdByte, Tolven* lockOwner)
 {
     const FilterKindAndMode t = filterType(storedType);
+    IDSPModule* next = filterByKind[slot][t.kind];
     if (t.kind != currentKind[slot])
     {
+        // The render uses only the current kind: the new one's memory is made before the swap and the old one's
+        // freed after it, so the lock covers the swap alone.
+        IDSPModule* previous = currentFilter[slot];
+        const bool aside = previous != next;
+        if (aside) next->allocate();
         if (lockOwner != nullptr) lockOwner->lock();
         currentKind[slot] = t.kind;
-        currentFilter[slot]->deallocate();
-        currentFilter[slot] = filterByKind[slot][t.kind];
-        currentFilter[slot]->allocate();
+        currentFilter[slot] = next;
+        if (!aside) next->allocate();
         if (lockOwner != nullptr) lockOwner->unlock();
+        if (aside && previous != nullptr) previous->deallocate();
+        next->setMode(t.mode);
     }
-    currentFilter[slot]->setMode(t.mode);
+    else
+        next->setMode(t.mode);
     filterEnvelope[slot].setParameterMidi(0, delayByte);
     filterEnvelope[slot].setParameterMidi(2, holdByte);
 }
@@ -125,7 +133,7 @@ void LayerDSP::setRouting(bool routingOn, bool filter1On, bool filter2On) noexce
     parallelRouting = routingOn && filter1On && filter2On;
 }
 
-void LayerDSP::setupLfo(int which, const LfoSettings& s)
+void LayerDSP::setupLfo(int which, const LfoSettings& s) noexcept
 {
     for (int instance : {2 * which, 2 * which + 1})
     {

@@ -118,7 +118,8 @@ class LayerDSP
     // Preset update. The kind switch runs under the engine lock when an owner is given.
     void setupFilter(int slot, int storedType, int delayByte, int holdByte, Tolven* lockOwner);
     void setRouting(bool routingOn, bool filter1On, bool filter2On) noexcept;
-    void setupLfo(int which, const LfoSettings& settings);
+    // Audio thread (the control tick), or before rendering starts.
+    void setupLfo(int which, const LfoSettings& settings) noexcept;
 
     void noteOn(int voice) noexcept;
     void noteOff(int voice) noexcept;

@@ -73,6 +73,7 @@ void OSInstrumentTarget::placeSample(int slot, int layer, const PlacedSample& sa
     osc.velocityLow = i8(sample.velLow);
     osc.velocityHigh = i8(sample.velHigh);
     osc.keyTracking = i8(juce::jlimit(-128, 127, sample.keyTracking));
+    osc.volume = sample.volume;
     os.loadOscillatorSample(slot, sample.sampleName.toRawUTF8());
 }
 

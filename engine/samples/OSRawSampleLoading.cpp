@@ -2,6 +2,7 @@
 // wavetables, loaded as the compiler would store them.
 #include "engine/OS.h"
 
+#include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileImport.h"
 #include "content/samples/OvsContainerReader.h"
 #include "engine/samples/SampleLoadSupport.h"
@@ -35,7 +36,7 @@ struct Source
 
 bool readSource(juce::AudioFormatManager& formats, const juce::File& file, Source& out)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    auto reader = openAudioFile(formats, file);
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->lengthInSamples < 1 ||
         reader->lengthInSamples > kMaxSourceFrames || reader->sampleRate < 1.0)
         return false;
@@ -62,9 +63,9 @@ bool readSource(juce::AudioFormatManager& formats, const juce::File& file, Sourc
     };
     convert(left, out.samples.data());
     if (out.channels == 2) convert(right, out.samples.data() + out.length);
-    const int root = AudioFileImport::rootKeyFromFile(file, formats);
+    const int root = AudioFileImport::rootKeyFromFile(file, reader.get());
     if (root >= 0 && root <= 127) out.root = root;
-    const auto loop = AudioFileImport::readLoopFromMetadata(file);
+    const auto loop = AudioFileImport::readLoopFromMetadata(*reader);
     if (loop != AudioFileImport::kNoLoop && loop.first >= 0 && loop.first < out.length)
     {
         out.loops = true;
@@ -196,7 +197,7 @@ bool OS::loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
     read.memoryUsed = 0;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(read.file));
+    auto reader = openAudioFile(formats, read.file);
     if (reader == nullptr)
     {
         logError("Can't create reader: Can't load ", name);
@@ -222,7 +223,7 @@ bool OS::loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
         slot.loadStatus = kLoadCorrupt;
         return false;
     }
-    const auto loop = AudioFileImport::readLoopFromMetadata(read.file);
+    const auto loop = AudioFileImport::readLoopFromMetadata(*reader);
     if (loop == AudioFileImport::kNoLoop)
     {
         logError("No loop point: Can't load ", name);

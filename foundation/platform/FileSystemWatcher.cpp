@@ -1,5 +1,7 @@
 #include "foundation/platform/FileSystemWatcher.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -143,7 +145,7 @@ private:
                     }
                     if (e->len == 0)
                         continue;
-                    const auto file = folder.getChildFile(juce::String::fromUTF8(e->name));
+                    const auto file = folder.getChildFile(textFromField(e->name, e->len));
                     FileSystemEvent kind = fileUpdated;
                     if (e->mask & IN_CREATE)
                         kind = fileCreated;

@@ -10,6 +10,7 @@ GUI_AudioProcessorEditor::GUI_AudioProcessorEditor(juce::AudioProcessor& p, Tolv
 {
     spinner.setSize(90, 90);
     juce::Desktop::getInstance().addFocusChangeListener(this);
+    focusHighlighter->setRoot(this);
     // The resize corner's events reach the editor through its children.
     addMouseListener(this, true);
 }
@@ -17,6 +18,7 @@ GUI_AudioProcessorEditor::GUI_AudioProcessorEditor(juce::AudioProcessor& p, Tolv
 GUI_AudioProcessorEditor::~GUI_AudioProcessorEditor()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    focusHighlighter.reset();
     if (messageDialog.isOpen()) messageDialog.close();
 }
 

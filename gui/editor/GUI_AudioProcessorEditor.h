@@ -3,6 +3,7 @@
 #include "gui/editor/MidiLearnHighlighter.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/lookandfeel/ComponentBoundsConstrainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -93,6 +94,10 @@ public:
     void setComponentToRefocus(juce::Component* c) { lastFocused = c; }
     ModalDialog& getMessageDialog() { return messageDialog; }
     MidiLearnHighlighter& getMidiLearnHighlighter() { return midiLearnHighlighter; }
+    // The frame that shows which widget has the keyboard focus (null once the editor has begun to close).
+    FocusHighlighter* getFocusHighlighter() const { return focusHighlighter.get(); }
+    // Product editors call it first when they close, before their pages go.
+    void releaseFocusHighlighter() { focusHighlighter.reset(); }
     Tolven* getTolven() const { return tolven; }
 
     TolvenDirectMemory directMemory;
@@ -125,6 +130,7 @@ private:
     bool fitted = false;
     float scaleAtHover = 1.0f;
     std::unique_ptr<juce::Label> zoomBubble, valueBubble;
+    std::unique_ptr<FocusHighlighter> focusHighlighter = std::make_unique<FocusHighlighter>();
     void updateZoomBubble();
     bool isResizeCorner(const juce::MouseEvent& e) const
     {

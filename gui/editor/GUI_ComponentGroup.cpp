@@ -13,6 +13,8 @@
 #include "gui/widgets/GUI_DecorativeLine.h"
 #include "gui/widgets/GUI_iOSToggle.h"
 
+#include <algorithm>
+
 namespace
 {
 bool isPlainName(const juce::String& name)
@@ -56,8 +58,8 @@ GUI_ComponentGroup::~GUI_ComponentGroup()
 {
     releaseBindings();
     stopTimer();
-    for (auto* numeric : listenedNumerics)
-        numeric->removeValueListener(this);
+    for (const auto& listened : listenedNumerics)
+        if (listened.widget != nullptr) listened.numeric->removeValueListener(this);
     labels.clear();
     freeLabels.clear();
     separatorLines.clear();
@@ -210,10 +212,11 @@ void GUI_ComponentGroup::createControl(const ControlBinding& r)
     }
     else if (auto* numeric = dynamic_cast<Tarq::TolvenNumericComponent*>(c))
     {
-        if (std::find(listenedNumerics.begin(), listenedNumerics.end(), numeric) == listenedNumerics.end())
+        if (std::none_of(listenedNumerics.begin(), listenedNumerics.end(),
+                         [numeric](const ListenedNumeric& l) { return l.numeric == numeric; }))
         {
             numeric->addValueListener(this);
-            listenedNumerics.push_back(numeric);
+            listenedNumerics.push_back({c, numeric});
         }
         if (dynamic_cast<GUI_Card*>(c) != nullptr) c->setAccessible(false);
         parent->addAndMakeVisible(c);

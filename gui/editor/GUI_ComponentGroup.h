@@ -96,7 +96,13 @@ private:
     juce::ToggleButton unusedToggle{"!"};
     std::vector<std::unique_ptr<Tarq::GUI_Disabler>> columns;
     std::map<int, std::vector<std::unique_ptr<juce::Component>>> separatorLines;
-    std::vector<Tarq::TolvenNumericComponent*> listenedNumerics;
+    // Widgets a subclass owns may go before this base's destructor runs: each is reached through a weak reference.
+    struct ListenedNumeric
+    {
+        juce::WeakReference<juce::Component> widget;
+        Tarq::TolvenNumericComponent* numeric;
+    };
+    std::vector<ListenedNumeric> listenedNumerics;
     std::vector<ControlBinding> records;
     int nextEnableColumn = 0;
     std::vector<std::pair<void*, void*>> watches;

@@ -12,6 +12,8 @@
 
 using namespace Tarq;
 
+#include <limits>
+
 namespace
 {
 constexpr u32 onOffField = 0x60000, int8Field = TolvenDirectMemory::typeInt8;
@@ -213,7 +215,10 @@ void GUI_Footer::updateStatus()
     const auto voiceText = "Voices: " + juce::String(count);
     if (voiceText != voices.text)
     {
-        voices.value = float(count) * 100.0f / float(engine.currentPreset->properties.voices);
+        // A voice limit of 0 shows red while voices play and the normal colour while none do.
+        const int limit = engine.currentPreset->properties.voices;
+        voices.value = limit > 0 ? float(count) * 100.0f / float(limit)
+                                 : (count > 0 ? std::numeric_limits<float>::infinity() : 0.0f);
         voices.text = voiceText;
         voices.repaint();
     }

@@ -233,18 +233,16 @@ void GUI_ModSources::GUI_ModSource::mouseUp(const juce::MouseEvent& e)
             global.addItem(text, choose(0, text, 0));
         }
     }
-    const juce::StringArray layerSources{"vel", "key", "rnd", "alt", "^", "env1", "env2", "env3", "env4", "^",
-                                         "step1", "step2", "^", "LFO1", "LFO2", "^", "func1", "func2", "func3",
-                                         "func4", "func5"};
     for (int l = 0; l < kNumLayers; ++l)
     {
         if (preset.layers[l].properties.enable == 0) continue;
         juce::PopupMenu sub;
-        for (const auto& token : layerSources)
-            if (token == "^")
-                sub.addColumnBreak();
-            else
-                sub.addItem(token, choose(1, token, l));
+        // Each family of sources ("env1".., "step1"..) starts a column.
+        for (const juce::String token : layerModSourceNames())
+        {
+            if (token.endsWithChar('1')) sub.addColumnBreak();
+            sub.addItem(token, choose(1, token, l));
+        }
         layers.addSubMenu(LayerHelpers::getLayerTitle(preset, l), sub);
     }
     for (int g = 0; g < kNumFxGroups; ++g)

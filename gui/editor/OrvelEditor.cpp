@@ -195,7 +195,9 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     // the usual message.
     midiLearnPoll.onTimer = [this]
     {
-        if (engine->midiLearnDone.exchange(0) != 0) sendActionMessage("clearMidiLearn");
+        if (engine->finishMidiLearn()) sendActionMessage("clearMidiLearn");
+        // Preset steps that controllers asked for on the audio thread.
+        engine->eventFifo.deliverAudioPushes();
     };
     midiLearnPoll.startTimerHz(20);
 
@@ -211,6 +213,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
 
 OrvelEditor::~OrvelEditor()
 {
+    releaseFocusHighlighter();
     modPopup.reset();
     engine->undoManager.setExtraStateSource(nullptr);
     getMessageDialog().setLookAndFeel(nullptr);

@@ -662,6 +662,10 @@ void PluginEditor_Front::fillFolderMenu(juce::PopupMenu& menu)
         samples.getChildFile(pack.has_value() && pack->sampleFolder.isNotEmpty() ? pack->sampleFolder : folderName)
             .revealToUser();
     });
+    menu.addItem("Generate Previews", !names.isEmpty() && allWithPresets, false, [safe, names]
+    {
+        if (safe != nullptr) safe->generatePreviews(names);
+    });
     menu.addSeparator();
     menu.addItem(juce::translate("lib_exp_import"), [safe]
     {
@@ -673,14 +677,8 @@ void PluginEditor_Front::fillFolderMenu(juce::PopupMenu& menu)
     {
         if (safe != nullptr) safe->showExportOptions(folderName);
     });
-    // The content team's tools; they rewrite and report on whole expansions.
-    if (!editor.engine->contentDeveloper) return;
     const bool oneExpansion = selected.size() == 1 && names.size() == 1 && presetNames->getContentFolders().contains(names[0]);
     menu.addSeparator();
-    menu.addItem("Generate Previews", !names.isEmpty() && allWithPresets, false, [safe, names]
-    {
-        if (safe != nullptr) safe->generatePreviews(names);
-    });
     menu.addItem("Batch Process Expansion", oneExpansion, false, [safe, folderName]
     {
         if (safe != nullptr) safe->showBatchOptions(folderName);
@@ -800,13 +798,9 @@ void PluginEditor_Front::renderPreset(const juce::File& preset)
                              auto* previews = PresetPreviews::getInstance();
                              if (target == juce::File() || previews == nullptr) return;
                              target.deleteFile();
-                             const auto format = previews->outputFormat;
-                             auto factory = previews->createProcessor;
-                             previews->outputFormat = "wav";
-                             previews->createProcessor = [](const juce::File& f) { return createOfflineProcessor(f); };
-                             previews->renderPresetPreview(preset, target, juce::File());
-                             previews->createProcessor = factory;
-                             previews->outputFormat = format;
+                             previews->renderPresetPreview(
+                                 preset, target, juce::File(),
+                                 [](const juce::File& f) { return createOfflineProcessor(f); }, "wav");
                          });
 }
 

@@ -1,6 +1,7 @@
 // The front panel's content tools: the folder menu's tool actions, their option dialogs and progress
 // dialogs, and the expansion export.
 #include "gui/editor/PluginEditor_Front.h"
+#include "foundation/BackgroundThreads.h"
 
 #include "content/library/ExpansionExport.h"
 #include "content/library/PresetNameCache.h"
@@ -301,7 +302,7 @@ void PluginEditor_Front::startExpansionExport(const ExpansionExportOpts& options
         else
             setBar(*dialog, "prog", v);
     };
-    juce::Thread::launch([safe, options, target, progress]() mutable
+    BackgroundThreads::forProcess().launch("ExpansionExport", [safe, options, target, progress](juce::Thread&) mutable
     {
         // Written beside the target: an export that fails leaves the file that was there, and no half archive.
         juce::TemporaryFile written(target, juce::TemporaryFile::useHiddenFile);

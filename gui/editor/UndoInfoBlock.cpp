@@ -1,5 +1,7 @@
 #include "gui/editor/UndoInfoBlock.h"
 
+#include "foundation/TextUtilities.h"
+
 #include <cstring>
 
 namespace Tarq
@@ -26,7 +28,7 @@ std::optional<UndoInfoBlock> UndoInfoBlock::read(const juce::MemoryBlock& block)
     const auto available = block.getSize() - pathOffset;
     const auto* start = bytes + pathOffset;
     const auto length = strnlen(start, available);
-    info.presetPath = juce::String::fromUTF8(start, int(length));
+    info.presetPath = textFromField(start, length);
     return info;
 }
 } // namespace Tarq

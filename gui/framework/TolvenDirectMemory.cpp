@@ -5,6 +5,7 @@
 #include "foundation/TextUtilities.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -63,11 +64,12 @@ void writeNumber(void* field, u32 kind, double v)
     const auto wide = std::isfinite(t) && std::fabs(t) < 9.0e18 ? static_cast<int64_t>(t) : int64_t{0};
     switch (kind)
     {
+    // Bytes the audio thread reads while they change (see byteValue): stored atomically.
     case 2:
-        *static_cast<i8*>(field) = static_cast<i8>(static_cast<u8>(wide));
+        std::atomic_ref<i8>(*static_cast<i8*>(field)).store(static_cast<i8>(static_cast<u8>(wide)), std::memory_order_relaxed);
         break;
     case 3:
-        *static_cast<u8*>(field) = static_cast<u8>(wide);
+        std::atomic_ref<u8>(*static_cast<u8*>(field)).store(static_cast<u8>(wide), std::memory_order_relaxed);
         break;
     case 4:
         *static_cast<i16*>(field) = static_cast<i16>(static_cast<uint16_t>(wide));
@@ -76,7 +78,7 @@ void writeNumber(void* field, u32 kind, double v)
         *static_cast<i32*>(field) = static_cast<i32>(static_cast<uint32_t>(wide));
         break;
     case 6:
-        *static_cast<u8*>(field) = wide != 0 ? 1 : 0;
+        std::atomic_ref<u8>(*static_cast<u8*>(field)).store(u8(wide != 0 ? 1 : 0), std::memory_order_relaxed);
         break;
     default:
         break;
@@ -108,7 +110,7 @@ juce::String mapThrough(juce::Component& c, const char* property, const juce::St
 
 juce::String readText(const void* field, u32 kind, u32 count)
 {
-    if (kind == 11) return juce::String::fromUTF8(static_cast<const std::string*>(field)->c_str());
+    if (kind == 11) return textFromField(static_cast<const std::string*>(field)->data(), static_cast<const std::string*>(field)->size());
     return textFromField(static_cast<const char*>(field), count);
 }
 
@@ -555,6 +557,15 @@ void TolvenDirectMemory::fieldChanged(void* field)
     runCallbacks(changeCallbacks, field);
     runRangeCallbacks(field);
     if (onFieldEdited) onFieldEdited(field);
+}
+
+void TolvenDirectMemory::updateWithin(const juce::Component& part)
+{
+    std::vector<juce::Component*> widgets;
+    for (const auto& [component, binding] : bindings)
+        if (component == &part || part.isParentOf(component)) widgets.push_back(component);
+    for (auto* w : widgets)
+        if (bindings.count(w) != 0) updateComponent(w);
 }
 
 void TolvenDirectMemory::updateAll()

@@ -97,6 +97,8 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
 
     void fieldChanged(void* field);
     void updateAll();
+    // Shows the stored values again in the bound widgets of one part of the editor (the part and what lies in it).
+    void updateWithin(const juce::Component& part);
 
     const Binding* getBinding(juce::Component* component) const;
 

@@ -1,4 +1,5 @@
 #include "gui/retro/GUI_Retro_Librarian.h"
+#include "foundation/TextUtilities.h"
 
 #include "content/library/PresetFolderInfo.h"
 #include "content/library/PresetPreviews.h"
@@ -34,8 +35,7 @@ std::uint64_t readId(const std::uint8_t* bytes, int index)
 
 juce::String searchTextOf(const GUI_Retro_LibrarianSettings& s)
 {
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(s.viewBlock1),
-                                  int(strnlen(reinterpret_cast<const char*>(s.viewBlock1), sizeof s.viewBlock1)));
+    return textFromField(reinterpret_cast<const char*>(s.viewBlock1), sizeof s.viewBlock1);
 }
 
 // The library's content folder: "Presets" and "Samples" of every "dir/" folder.
@@ -441,16 +441,7 @@ int GUI_Retro_Librarian::commitFolderRename(const juce::String& oldKey, const ju
 {
     if (!db.getFolders().contains(oldKey) || db.getFolders().contains(newKey)) return -1;
     if (oldKey.substring(0, 4) != newKey.substring(0, 4) || !isFolderName(newKey.substring(4))) return -1;
-    if (oldKey.startsWith(PresetKeys::library))
-    {
-        const auto from = presetFolderOf(oldKey), to = presetFolderOf(newKey);
-        // A move onto an existing folder would merge two libraries' presets.
-        if (to.exists() || !from.isDirectory() || !from.moveFileTo(to)) return -1;
-        // The likes, hidden flags, bookmarks and previews of the folder's presets go with them.
-        OSHelpers::movePresetFolderInfo(db, oldKey, newKey);
-        const auto samplesFrom = sampleFolderOf(oldKey), samplesTo = sampleFolderOf(newKey);
-        if (samplesFrom.isDirectory() && !samplesTo.exists()) samplesFrom.moveFileTo(samplesTo);
-    }
+    if (oldKey.startsWith(PresetKeys::library) && !OSHelpers::moveLibraryFolder(db, oldKey, newKey)) return -1;
     const int result = db.renameFolder(oldKey, newKey);
     if (result < 0) return result;
     RetroResultRows::replaceKeyPrefix(results.rows, oldKey, newKey);

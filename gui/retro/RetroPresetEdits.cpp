@@ -3,6 +3,7 @@
 #include "gui/pages/librarian/LibrarianSearch.h"
 #include "gui/retro/RetroFolderActions.h"
 #include "gui/retro/RetroResultRows.h"
+#include "tables/PresetCategories.h"
 
 #include <algorithm>
 
@@ -21,8 +22,8 @@ Rename composeRename(const juce::String& keptKey, const juce::String& keptCode, 
     if (text.isEmpty())
         return {};
     const auto oldName = nameOf(keptKey);
-    const bool oldWithoutCategory = oldName.startsWith("-- ") || !LibrarianSearch::hasCategoryPrefix(oldName);
-    const auto fileName = oldWithoutCategory && LibrarianSearch::hasCategoryPrefix(text)
+    const bool oldWithoutCategory = oldName.startsWith("-- ") || !Tarq::hasCategoryPrefix(oldName);
+    const auto fileName = oldWithoutCategory && Tarq::hasCategoryPrefix(text)
                               ? text
                               : keptCode.substring(0, 2) + " " + text;
     const auto newKey = keptKey.upToLastOccurrenceOf("/", true, false) + fileName;

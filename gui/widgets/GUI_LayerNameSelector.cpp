@@ -1,4 +1,5 @@
 #include "gui/widgets/GUI_LayerNameSelector.h"
+#include "foundation/TextUtilities.h"
 
 #include "engine/LayerHelpers.h"
 #include "state/records/PresetRecords.h"
@@ -20,7 +21,7 @@ namespace
 juce::String layerKey(const OS_PRESET& preset, int layer)
 {
     const auto& name = preset.layers[layer].properties.name;
-    return juce::String::fromUTF8(name, int(strnlen(name, sizeof(name))));
+    return Tarq::textFromField(name, sizeof(name));
 }
 } // namespace
 

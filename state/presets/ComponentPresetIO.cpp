@@ -75,6 +75,9 @@ bool isUsableName(const juce::String& name)
 SavePlan planSave(const juce::String& name, const juce::String& extension)
 {
     SavePlan plan;
+    // Without a user folder nothing is saved, and nothing is said: there is no folder to choose a name in.
+    if (getUserFolder() == juce::File())
+        return plan;
     if (!isUsableName(name))
     {
         plan.messageKey = "plb_rename_error";

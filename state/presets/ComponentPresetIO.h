@@ -50,6 +50,7 @@ struct SavePlan
     juce::String messageKey;
     bool asksOverwrite = false;
 };
+// No file and no message while no user folder is set.
 SavePlan planSave(const juce::String& name, const juce::String& extension);
 // The "User presets" folder of the user content folder (the content root while none is set).
 juce::File userPresetsFolder();

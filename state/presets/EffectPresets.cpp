@@ -3,6 +3,7 @@
 #include "foundation/TextUtilities.h"
 #include "state/BlockDescrambler.h"
 #include "state/FxPresetChunkLists.h"
+#include "state/FxPresetChunkNames.h"
 #include "state/StateHeaders.h"
 #include "state/records/PresetDefaults.h"
 
@@ -15,38 +16,9 @@ namespace
 {
 using namespace ComponentPresetIO;
 
-// Ids 0, 1, 11, 12, 13 are the insert slots 0..4; ids 4..7 the EQ bands 0..3.
-int renameIndexOf(int fxId) noexcept
-{
-    if (fxId == 0 || fxId == 1) return fxId;
-    if (fxId >= 11 && fxId <= 13) return fxId - 9;
-    if (fxId >= 4 && fxId <= 7) return fxId - 4;
-    return -1;
-}
-
 bool isInsertId(int fxId) noexcept
 {
     return fxId == 0 || fxId == 1 || (fxId >= 11 && fxId <= 13);
-}
-
-// "PRESET_FX2_C" is stored as "PRESET_FX_C", "OUTPUT_EQ1" as "OUTPUT_EQ".
-juce::String withoutIndex(const juce::String& name)
-{
-    for (char d = '0'; d <= '4'; ++d)
-        if (name.contains(juce::String("FX") + d)) return name.replace(juce::String("FX") + d, "FX");
-    for (char d = '0'; d <= '3'; ++d)
-        if (name.contains(juce::String("EQ") + d)) return name.replace(juce::String("EQ") + d, "EQ");
-    return {};
-}
-
-TolvenChunkList::RenameFunction withIndex(int index)
-{
-    return [index](const juce::String& name) -> juce::String
-    {
-        for (const char* prefix : {"PRESET_FX", "OUTPUT_EQ"})
-            if (name.startsWith(prefix)) return prefix + juce::String(index) + name.substring(int(strlen(prefix)));
-        return {};
-    };
 }
 
 struct Decoded
@@ -108,7 +80,7 @@ juce::MemoryBlock encodeEffectPreset(FX_GROUP_PRESET& group, int fxId, const juc
 {
     TolvenChunkList list;
     FxPresetChunkLists::addSingleEffectChunks(group, list, fxId, fileName);
-    return buildFile(kEffectHeader, list, withoutIndex);
+    return buildFile(kEffectHeader, list, FxPresetChunkNames::withoutIndex);
 }
 
 bool saveEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::File& file)
@@ -125,7 +97,8 @@ LoadResult decodeEffectPreset(FX_GROUP_PRESET& group, int fxId, const juce::Stri
     if (!decoded.has_value()) return failure;
     auto& stream = decoded->stream;
     const std::span<u8> bytes(static_cast<u8*>(stream.getData()), stream.getSize());
-    if (const int index = renameIndexOf(fxId); index >= 0) TolvenChunkList::renameChunks(bytes, withIndex(index));
+    if (const int index = FxPresetChunkNames::renameIndex(fxId); index >= 0)
+        FxPresetChunkNames::addIndexToFXChunkNames(bytes, index);
     TolvenChunkList list;
     FxPresetChunkLists::addSingleEffectChunks(group, list, fxId, fileName);
     // Read into a copy first: a file that holds nothing for this effect is refused untouched.

@@ -22,10 +22,10 @@ struct INSTANCE_UI_PRESET
 
 struct INSTANCE_UI_ARP_SEQ_PRESET
 {
-    Tarq::u8 settings[8];
-    Tarq::f32 arpValues[17];
+    Tarq::u8 settings[4];
     Tarq::u32 currentLayer; // the editor's layer: 0 = Main, 1..16 = layers 0..15
-    Tarq::u8 unused80[64];
+    Tarq::f32 arpValues[17];
+    Tarq::u8 unused76[68];
     Tarq::i32 arpScrollX[17]; // pixels, per target as arpValues
     Tarq::u8 unused212[68];
     Tarq::f32 seqValues[17];
@@ -141,7 +141,8 @@ ORVEL_FIELD_AT(INSTANCE_UI_PRESET, value128, 128);
 ORVEL_FIELD_AT(INSTANCE_UI_PRESET, startPage, 136);
 ORVEL_FIELD_AT(INSTANCE_UI_PRESET, retroContrast, 147);
 ORVEL_RECORD_SIZE(INSTANCE_UI_ARP_SEQ_PRESET, 552);
-ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, currentLayer, 76);
+ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, currentLayer, 4);
+ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, arpValues, 8);
 ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, arpScrollX, 144);
 ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, seqValues, 280);
 ORVEL_FIELD_AT(INSTANCE_UI_ARP_SEQ_PRESET, seqRowHeights, 348);

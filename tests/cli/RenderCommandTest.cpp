@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Tarq::Cli;
@@ -54,8 +55,26 @@ TEST(RenderCommand, MissingOrForeignPresetIsAnError)
     o.out = Tarq::Paths::cacheFolder().getChildFile("render/never.wav");
     o.preset = Tarq::Paths::cacheFolder().getChildFile("render/missing.fxp");
     EXPECT_TRUE(runRender(o).failed());
-    o.preset.replaceWithText("CcnK not really a preset");
-    EXPECT_TRUE(runRender(o).failed());
+    o.preset.getParentDirectory().createDirectory();
+    ASSERT_TRUE(o.preset.replaceWithText("CcnK not really a preset"));
+    const auto foreign = runRender(o);
+    EXPECT_TRUE(foreign.getErrorMessage().startsWith("not a preset of this instrument")) << foreign.getErrorMessage();
+    EXPECT_FALSE(o.out.exists());
+
+    // A preset of a later version is named as such, not as someone else's file.
+    {
+        auto p = std::make_unique<OrvelAudioProcessor>();
+        ASSERT_TRUE(p->getEngine().saveFXP(o.preset));
+    }
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(o.preset.loadFileAsData(bytes));
+    auto* data = static_cast<char*>(bytes.getData());
+    auto* magic = std::search(data, data + bytes.getSize(), "ORVEL5", "ORVEL5" + 6);
+    ASSERT_NE(magic, data + bytes.getSize());
+    std::memcpy(magic, "ORVEL9 Preset\0\0\0", 16);
+    o.preset.replaceWithData(bytes.getData(), bytes.getSize());
+    const auto newer = runRender(o);
+    EXPECT_TRUE(newer.getErrorMessage().startsWith("a newer format than this version reads")) << newer.getErrorMessage();
     EXPECT_FALSE(o.out.exists());
 }
 

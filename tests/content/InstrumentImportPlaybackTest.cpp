@@ -2,6 +2,7 @@
 // through the processor and measured: pitch in cents, which sample each key plays, channels and level.
 #include "UserSampleTestSupport.h"
 #include "content/samples/InstrumentImport.h"
+#include "content/samples/SampleSlotAudio.h"
 #include "engine/samples/OSInstrumentTarget.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "support/AudioMeasure.h"
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
+
+#include <sys/stat.h>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -39,10 +44,10 @@ struct ImportedSound
         processor->prepareToPlay(kRate, kBlock);
     }
 
-    bool import(const juce::File& file, int instrument = 0)
+    bool import(const juce::File& file, int instrument = 0, juce::StringArray* leftOut = nullptr)
     {
         OSInstrumentTarget target(os);
-        return InstrumentImport::importInstrument(target, file, "User Samples", instrument);
+        return InstrumentImport::importInstrument(target, file, "User Samples", instrument, nullptr, leftOut);
     }
 
     // Holds the note for `seconds`, then lets it go; both channels of the held part after the first 0.1 s.
@@ -82,6 +87,26 @@ juce::File writeWav(const juce::File& file, int frames, double period)
     juce::WavAudioFormat format;
     writeAudioFile(file, format, 1, frames, kRate, {}, sine(period));
     return file;
+}
+
+// The amplitude of the part of x at frequency f.
+double toneLevel(const float* x, int n, double f)
+{
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double w = 2.0 * juce::MathConstants<double>::pi * f * i / kRate;
+        re += x[i] * std::cos(w);
+        im += x[i] * std::sin(w);
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / n;
+}
+
+// Left and right amplitudes of a SoundFont pan (-500..500) at equal power, as the format's synthesisers play it.
+std::pair<double, double> panGains(int pan)
+{
+    const double theta = (0.5 + pan / 1000.0) * juce::MathConstants<double>::halfPi;
+    return {std::cos(theta), std::sin(theta)};
 }
 
 // One looping sine sample of the given period over a second, as a font's sample.
@@ -284,4 +309,278 @@ TEST(InstrumentImportPlayback, VelocityScalesTheLevelAsTheFormatsDefine)
     const double loud = level(1.0f), soft = level(64.0f / 127.0f);
     ASSERT_GT(loud, 0.01);
     EXPECT_NEAR(40.0 * std::log10(64.0 / 127.0), TestAudio::toDb(soft / loud), 0.5);
+}
+
+// Where each sample sounds: left and right samples of a pair (linked or not) on their own sides, a linked pair
+// panned the other way round with its channels swapped, and a mono kit's drums at their own pans although their
+// keys join one zone.
+TEST(InstrumentImportPlayback, StereoPairsAndKitDrumsPlayAtTheirPans)
+{
+    const double low = 441.0, high = 630.0; // periods 100 and 70
+    struct Channels
+    {
+        double lowLeft, lowRight, highLeft, highRight;
+    };
+    const auto channels = [&](ImportedSound& sound, int key) {
+        const auto out = sound.play(key);
+        const int n = out.getNumSamples();
+        return Channels{toneLevel(out.getReadPointer(0), n, low), toneLevel(out.getReadPointer(1), n, low),
+                        toneLevel(out.getReadPointer(0), n, high), toneLevel(out.getReadPointer(1), n, high)};
+    };
+    struct Pair
+    {
+        const char* what;
+        u16 leftLink, rightLink;
+        int leftPan, rightPan;
+        bool lowOnLeft;
+    };
+    const Pair pairs[] = {{"unlinked, as common banks mark them", 0, 0, -500, 500, true},
+                          {"linked", 1, 0, -500, 500, true},
+                          {"linked, panned the other way", 1, 0, 500, -500, false}};
+    for (const auto& p : pairs)
+    {
+        SCOPED_TRACE(p.what);
+        ImportedSound sound("sf2-pair");
+        auto left = fontSine(100.0), right = fontSine(70.0);
+        left.type = Sf2Writer::kLeft, left.link = p.leftLink;
+        right.type = Sf2Writer::kRight, right.link = p.rightLink;
+        const auto file = sound.source.getChildFile("Pair.sf2");
+        ASSERT_TRUE(oneInstrument({left, right},
+                                  {{{Sf2Writer::kPan, p.leftPan}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 0}},
+                                   {{Sf2Writer::kPan, p.rightPan}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 1}}})
+                        .writeTo(file));
+        ASSERT_TRUE(sound.import(file));
+        const auto c = channels(sound, 60);
+        const double lowSide = p.lowOnLeft ? c.lowLeft : c.lowRight, lowOther = p.lowOnLeft ? c.lowRight : c.lowLeft;
+        const double highSide = p.lowOnLeft ? c.highRight : c.highLeft, highOther = p.lowOnLeft ? c.highLeft : c.highRight;
+        ASSERT_GT(lowSide, 0.05);
+        EXPECT_NEAR(0.0, TestAudio::toDb(highSide / lowSide), 0.5) << "both sides sound alike";
+        EXPECT_LT(TestAudio::toDb(lowOther / lowSide), -40.0);
+        EXPECT_LT(TestAudio::toDb(highOther / highSide), -40.0);
+    }
+
+    ImportedSound kit("sf2-kit");
+    const int pans[] = {-500, 0, 300};
+    const int keys[][2] = {{0, 36}, {37, 38}, {39, 127}};
+    std::vector<Sf2Writer::Sample> samples;
+    std::vector<Sf2Writer::Generators> zones;
+    for (int d = 0; d < 3; ++d)
+    {
+        samples.push_back(fontSine(100.0));
+        samples.back().originalPitch = u8(keys[d][1]);
+        zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(keys[d][0], keys[d][1])},
+                         {Sf2Writer::kPan, pans[d]},
+                         {Sf2Writer::kSampleModes, 1},
+                         {Sf2Writer::kSampleId, d}});
+    }
+    const auto file = kit.source.getChildFile("Kit.sf2");
+    ASSERT_TRUE(oneInstrument(samples, zones).writeTo(file));
+    ASSERT_TRUE(kit.import(file));
+    EXPECT_EQ(0, kit.os.currentPreset->layer(0).amp.pan) << "the drums' pans differ: the layer stays centred";
+    for (int d = 0; d < 3; ++d)
+    {
+        SCOPED_TRACE("drum " + juce::String(d));
+        const auto c = channels(kit, keys[d][1]);
+        const auto [l, r] = panGains(pans[d]);
+        ASSERT_GT(std::max(c.lowLeft, c.lowRight), 0.05);
+        if (r < 1e-3)
+            EXPECT_LT(TestAudio::toDb(c.lowRight / c.lowLeft), -40.0);
+        else
+            EXPECT_NEAR(TestAudio::toDb(l / r), TestAudio::toDb(c.lowLeft / c.lowRight), 1.0);
+    }
+}
+
+// Velocity layers set apart by attenuation: the loud layer is louder by the file's amount (and the velocity curve).
+TEST(InstrumentImportPlayback, VelocityLayersKeepTheirAttenuation)
+{
+    ImportedSound sound("sf2-attenuation");
+    const auto file = sound.source.getChildFile("Layers.sf2");
+    ASSERT_TRUE(oneInstrument({fontSine(100.0)},
+                              {{{Sf2Writer::kVelRange, Sf2Writer::range(0, 100)},
+                                {Sf2Writer::kAttenuation, 150},
+                                {Sf2Writer::kSampleModes, 1},
+                                {Sf2Writer::kSampleId, 0}},
+                               {{Sf2Writer::kVelRange, Sf2Writer::range(101, 127)},
+                                {Sf2Writer::kAttenuation, 20},
+                                {Sf2Writer::kSampleModes, 1},
+                                {Sf2Writer::kSampleId, 0}}})
+                    .writeTo(file));
+    ASSERT_TRUE(sound.import(file));
+    const auto level = [&](int velocity) {
+        const auto out = sound.play(60, float(velocity) / 127.0f);
+        return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
+    };
+    const double loud = level(127), soft = level(100);
+    ASSERT_GT(soft, 0.001);
+    EXPECT_NEAR(13.0 + 40.0 * std::log10(127.0 / 100.0), TestAudio::toDb(loud / soft), 1.0);
+}
+
+// A high zone with a short decay falls away; the low zone beside it holds, each by its own envelope.
+TEST(InstrumentImportPlayback, ZonesKeepTheirOwnVolumeEnvelopes)
+{
+    ImportedSound sound("sf2-envelopes");
+    const auto file = sound.source.getChildFile("Piano.sf2");
+    ASSERT_TRUE(oneInstrument({fontSine(100.0), fontSine(100.0)},
+                              {{{Sf2Writer::kKeyRange, Sf2Writer::range(0, 59)},
+                                {Sf2Writer::kSampleModes, 1},
+                                {Sf2Writer::kSampleId, 0}},
+                               {{Sf2Writer::kKeyRange, Sf2Writer::range(60, 127)},
+                                {Sf2Writer::kDecayVolEnv, -1200}, // half a second
+                                {Sf2Writer::kSustainVolEnv, 1000},
+                                {Sf2Writer::kSampleModes, 1},
+                                {Sf2Writer::kSampleId, 1}}})
+                    .writeTo(file));
+    juce::StringArray leftOut;
+    ASSERT_TRUE(sound.import(file, 0, &leftOut));
+    EXPECT_TRUE(leftOut.isEmpty()) << leftOut.joinIntoString("\n");
+    const auto fall = [&](int key) {
+        const auto out = sound.play(key, 1.0f, 1.6);
+        const int window = int(0.1 * kRate);
+        const double first = TestAudio::rms(out.getReadPointer(0), window);
+        const double last = TestAudio::rms(out.getReadPointer(0, out.getNumSamples() - window), window);
+        return TestAudio::toDb(last / first);
+    };
+    EXPECT_LT(fall(72), -40.0);
+    EXPECT_NEAR(0.0, fall(48), 1.0);
+}
+
+// A modulation envelope that holds the pitch down plays at the held pitch; pitch modulation that moves is
+// named in what the import leaves out.
+TEST(InstrumentImportPlayback, SteadyPitchEnvelopesPlayAndMovingOnesAreNamed)
+{
+    struct Case
+    {
+        const char* what;
+        Sf2Writer::Generators generators;
+        double cents;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"sustained at -600 c", {{Sf2Writer::kModEnvToPitch, -600}}, -600.0, nullptr},
+        {"half sustain of -600 c", {{Sf2Writer::kModEnvToPitch, -600}, {Sf2Writer::kSustainModEnv, 500}}, -300.0,
+         nullptr},
+        {"a slow attack bends", {{Sf2Writer::kModEnvToPitch, -600}, {Sf2Writer::kAttackModEnv, 0}}, 0.0,
+         "Pitch envelopes"},
+        {"vibrato", {{Sf2Writer::kVibLfoToPitch, 50}}, 0.0, "Vibrato"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImportedSound sound("sf2-pitch-env");
+        auto zone = c.generators;
+        zone.push_back({Sf2Writer::kSampleModes, 1});
+        zone.push_back({Sf2Writer::kSampleId, 0});
+        const auto file = sound.source.getChildFile("Bend.sf2");
+        ASSERT_TRUE(oneInstrument({fontSine(100.0)}, {zone}).writeTo(file));
+        juce::StringArray leftOut;
+        ASSERT_TRUE(sound.import(file, 0, &leftOut));
+        if (c.named == nullptr)
+        {
+            EXPECT_TRUE(leftOut.isEmpty()) << leftOut.joinIntoString("\n");
+            EXPECT_NEAR(c.cents, cents(sound.pitchOf(60), 441.0), 1.0);
+        }
+        else
+        {
+            ASSERT_EQ(1, leftOut.size());
+            EXPECT_TRUE(leftOut[0].startsWith(c.named)) << leftOut[0];
+        }
+    }
+}
+
+// SFZ: each region's volume and pan reach the sound, also when the regions share one zone.
+TEST(InstrumentImportPlayback, SfzVolumeAndRegionPansReachTheSound)
+{
+    ImportedSound sound("sfz-pan");
+    writeWav(sound.source.getChildFile("a.wav"), 44100, 100.0);
+    writeWav(sound.source.getChildFile("b.wav"), 44100, 100.0);
+    const auto file = sound.source.getChildFile("Pans.sfz");
+    file.replaceWithText("<group> loop_mode=loop_continuous loop_start=0 loop_end=44099\n"
+                         "<region> sample=a.wav lokey=0 hikey=59 pitch_keycenter=48 pan=-100\n"
+                         "<region> sample=b.wav lokey=60 hikey=127 pitch_keycenter=72 pan=100 volume=-6\n");
+    ASSERT_TRUE(sound.import(file));
+    const auto model = makeEngine();
+    model->setFile(Samples::getUserSampleFile(sound.os.currentPreset->oscNames[0].name));
+    ASSERT_EQ(UserSampleFile::Status::ok, model->load(false));
+    ASSERT_EQ(2, model->getVariation(0).prop.zoneCount) << "both regions share one zone";
+
+    const auto a = sound.play(48), b = sound.play(72);
+    const int n = a.getNumSamples();
+    const double aLeft = TestAudio::rms(a.getReadPointer(0), n), aRight = TestAudio::rms(a.getReadPointer(1), n);
+    const double bLeft = TestAudio::rms(b.getReadPointer(0), n), bRight = TestAudio::rms(b.getReadPointer(1), n);
+    ASSERT_GT(aLeft, 0.01);
+    EXPECT_LT(TestAudio::toDb(aRight / aLeft), -40.0);
+    EXPECT_LT(TestAudio::toDb(bLeft / bRight), -40.0);
+    EXPECT_NEAR(-6.0, TestAudio::toDb(bRight / aLeft), 0.5);
+}
+
+// Velocity layers over the same samples, one of them split at other keys: the samples lie on disk once, and the
+// engine holds no more than twice their float size.
+TEST(InstrumentImportPlayback, SamplesSharedByZonesAreWrittenAndHeldOnce)
+{
+    ImportedSound sound("sf2-shared");
+    constexpr int kSplits = 4;
+    constexpr u32 kFrames = 44100;
+    std::vector<Sf2Writer::Sample> samples;
+    std::vector<Sf2Writer::Generators> zones;
+    for (int s = 0; s < kSplits; ++s)
+    {
+        samples.push_back(fontSine(100.0 - 5 * s, kFrames));
+        samples.back().originalPitch = u8(30 + 24 * s);
+    }
+    const int velocities[][2] = {{0, 42}, {43, 84}, {85, 127}};
+    for (int layer = 0; layer < 3; ++layer)
+        for (int s = 0; s < kSplits; ++s)
+        {
+            // The loudest layer splits its keys elsewhere, so it needs a user sample of its own.
+            const int shift = layer == 2 ? 2 : 0;
+            const int low = s == 0 ? 0 : 24 * s + 18 + shift, high = s == kSplits - 1 ? 127 : 24 * s + 41 + shift;
+            zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(low, high)},
+                             {Sf2Writer::kVelRange, Sf2Writer::range(velocities[layer][0], velocities[layer][1])},
+                             {Sf2Writer::kAttenuation, 60 * (2 - layer)},
+                             {Sf2Writer::kSampleModes, 1},
+                             {Sf2Writer::kSampleId, s}});
+        }
+    const auto file = sound.source.getChildFile("Layers.sf2");
+    ASSERT_TRUE(oneInstrument(samples, zones).writeTo(file));
+    ASSERT_TRUE(sound.import(file));
+
+    // Files on disk, a linked file counted once.
+    const auto library = Samples::getSampleFolder(Samples::getSampleFolderFromContentName("User Samples"));
+    std::set<std::pair<dev_t, ino_t>> seen;
+    juce::int64 bytes = 0;
+    int wavs = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(library, true, "*.wav"))
+    {
+        struct stat info {};
+        ASSERT_EQ(0, ::stat(entry.getFile().getFullPathName().toRawUTF8(), &info));
+        ++wavs;
+        if (seen.insert({info.st_dev, info.st_ino}).second) bytes += info.st_size;
+    }
+    const double distinctFloat = 4.0 * kFrames * kSplits;
+    EXPECT_EQ(2 * kSplits, wavs) << "two user samples";
+    EXPECT_LE(double(bytes), 2.0 * distinctFloat);
+    EXPECT_LE(double(bytes), 1.1 * 2.0 * kFrames * kSplits) << "each sample's 16-bit data once";
+
+    // Audio the oscillators hold, shared blocks counted once.
+    std::set<const void*> held;
+    double heldBytes = 0.0;
+    int oscillators = 0;
+    for (const auto& slot : sound.os.oscillators)
+    {
+        if (slot.audio == nullptr) continue;
+        ++oscillators;
+        if (!held.insert(slot.audio.get()).second) continue;
+        for (const auto& block : static_cast<const SampleSlotAudio*>(slot.audio.get())->blocks)
+            heldBytes += double(block.size() * sizeof(i16));
+    }
+    EXPECT_EQ(3, oscillators);
+    EXPECT_EQ(2u, held.size());
+    EXPECT_LE(heldBytes, 2.0 * distinctFloat);
+
+    // The layers still play at their levels: the quiet one 12 dB and the velocity curve below the loud one.
+    const auto level = [&](int velocity) {
+        const auto out = sound.play(60, float(velocity) / 127.0f);
+        return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
+    };
+    EXPECT_NEAR(12.0 + 40.0 * std::log10(127.0 / 40.0), TestAudio::toDb(level(127) / level(40)), 1.0);
 }

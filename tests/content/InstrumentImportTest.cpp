@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -44,9 +45,9 @@ struct FakeTarget : InstrumentImportTarget
         PlacedSample sample;
     };
     int resets = 0, finished = 0;
-    bool enabled[2] = {};
-    bool releaseTrigger[2] = {};
-    LayerAmp amp[2];
+    bool enabled[InstrumentImport::kMaxLayers] = {};
+    bool releaseTrigger[InstrumentImport::kMaxLayers] = {};
+    LayerAmp amp[InstrumentImport::kMaxLayers];
     std::vector<Placed> placed;
     IMPORT_PRESET remembered;
 };
@@ -205,7 +206,7 @@ TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
     writeWav(src.getChildFile("d.wav"));
     const auto sfz = src.getChildFile("Piano.sfz");
     sfz.replaceWithText("<region> sample=c.wav lokey=36 hikey=47 pitch_keycenter=40 ampeg_sustain=50\n"
-                        "<region> sample=d.wav lokey=48 hikey=59 pitch_keycenter=50 end=1999\n"
+                        "<region> sample=d.wav lokey=48 hikey=59 pitch_keycenter=50 end=1999 ampeg_sustain=50\n"
                         "<region> sample=c.wav lokey=36 hikey=59 lovel=64 pitch_keycenter=45\n"
                         "<region> sample=d.wav lokey=36 hikey=59 trigger=release pitch_keycenter=47\n"
                         "<region> sample=missing.wav key=70\n");
@@ -283,7 +284,7 @@ TEST(InstrumentImport, TheDialogChoosesAndTheImportRunsOnItsOwnThreadOrStops)
             progress = p;
             if (stop) p->cancel();
         }
-        void importEnded(bool imported) override { ended = imported ? 1 : 0; }
+        void importEnded(bool imported, const juce::StringArray&) override { ended = imported ? 1 : 0; }
         bool accept = false, stop = false;
         int ended = -1;
         std::shared_ptr<InstrumentImportProgress> progress;
@@ -385,6 +386,52 @@ TEST(InstrumentImport, SfzSamplesOutsideTheInstrumentsFolderAreRefusedRegionByRe
     EXPECT_EQ(1, log.count("every sample of Climb.sfz lies outside its folder"));
 }
 
+// Paths in instrument files are bytes in whatever code page their maker used: invalid UTF-8 is refused or read
+// as Windows-1252, never handed on as it is (the string and path code would walk past its end).
+TEST(InstrumentImport, SfzPathsThatAreNotUtf8AreReadAsACodePage)
+{
+    UserSampleHome home("sfz-codepage");
+    const auto src = scratchFolder("sfz-codepage");
+    writeWav(src.getChildFile(juce::String::fromUTF8("Caf\xc3\xa9/Mus\xc3\xa9" "e.wav")));
+    writeWav(src.getChildFile(juce::String::fromUTF8("Caf\xc3\xa9/b.wav")));
+    const auto write = [&](const char* name, std::string_view bytes) {
+        const auto f = src.getChildFile(name);
+        f.replaceWithData(bytes.data(), bytes.size());
+        return f;
+    };
+    const std::string_view broken("<region>sample=\xff\xfe\xf8\x80\xc0\xe0\xf0\xc3\xed.wav", 28);
+    ASSERT_EQ(28u, broken.size());
+    {
+        LogCapture log;
+        FakeTarget target;
+        EXPECT_FALSE(InstrumentImport::importInstrument(target, write("Broken.sfz", broken), "User Samples", 0));
+        EXPECT_EQ(0, target.resets);
+    }
+    const struct
+    {
+        const char* file;
+        std::string_view text;
+        const char* sampleName;
+    } found[] = {
+        {"Folder.sfz", "<control> default_path=Caf\xe9/\n<region> sample=Mus\xe9" "e.wav key=60\n", "Mus\xc3\xa9" "e"},
+        {"Backslash.sfz", "<region> sample=Caf\xe9\\b.wav key=61\n", "b"},
+    };
+    for (const auto& c : found)
+    {
+        FakeTarget target;
+        ASSERT_TRUE(InstrumentImport::importInstrument(target, write(c.file, c.text), "User Samples", 0)) << c.file;
+        ASSERT_EQ(1u, target.placed.size()) << c.file;
+        const auto sample = loadSample(target.placed[0].sample.sampleName);
+        EXPECT_EQ(1, sample->getVariation(0).prop.zoneCount) << c.file;
+    }
+    // Refused paths are named in the log as read, not as raw bytes.
+    LogCapture log;
+    FakeTarget target;
+    EXPECT_FALSE(InstrumentImport::importInstrument(target, write("Out.sfz", "<region> sample=../Caf\xe9.wav\n"),
+                                                    "User Samples", 0));
+    EXPECT_EQ(1, log.count(juce::String::fromUTF8("../Caf\xc3\xa9")));
+}
+
 TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)
 {
     UserSampleHome home("sf2-import");
@@ -453,6 +500,74 @@ TEST(InstrumentImport, TwentyFourBitSoundFontSamplesKeepTheirLowBytes)
     ASSERT_TRUE(reader->read(channels, 1, 0, 1000, false));
     for (u32 i = 0; i < 1000; i += 37)
         EXPECT_EQ(int(u32(int(i) * 31 - 15000) << 16) | int(u8(i * 7)) << 8, frames[i]) << i;
+}
+
+// A decay that follows the key is taken at each region's middle key; over a wide region it is named as left out.
+TEST(InstrumentImport, KeyFollowingDecayIsTakenAtTheRegionsKeys)
+{
+    Sf2Writer font;
+    Sf2Writer::Sample s;
+    s.frames = 2000;
+    font.samples = {s};
+    Sf2Writer::Instrument instrument;
+    for (const auto& [low, high] : std::vector<std::pair<int, int>>{{36, 36}, {84, 84}, {0, 127}})
+        instrument.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(low, high)},
+                                    {Sf2Writer::kDecayVolEnv, 0}, // one second at key 60
+                                    {Sf2Writer::kKeynumToVolEnvDecay, 100},
+                                    {Sf2Writer::kSampleId, 0}});
+    font.instruments.push_back(instrument);
+    font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    const auto data = font.toMemory();
+    Sf2Instrument sf2{juce::File()};
+    ASSERT_TRUE(sf2.loadRegionsFrom(data.getData(), data.getSize()));
+    ASSERT_EQ(3, sf2.getNumRegions());
+    EXPECT_NEAR(4.0f, sf2.regionAt(0)->ampegDecay, 0.01f) << "two octaves down: four times as long";
+    EXPECT_NEAR(0.25f, sf2.regionAt(1)->ampegDecay, 0.001f);
+    EXPECT_EQ(0u, sf2.regionAt(0)->unplayed);
+    EXPECT_EQ(u32(InstrumentUnplayed::keyScaledEnvelope), sf2.regionAt(2)->unplayed);
+}
+
+// More volume envelopes than layers: close ones share a layer, and what the file uses that the sound does not play
+// is told once per kind, however many regions use it.
+TEST(InstrumentImport, EnvelopesBeyondTheLayersAreCombinedAndLeftOutKindsToldOnce)
+{
+    UserSampleHome home("sf2-many-envelopes");
+    const auto src = scratchFolder("sf2-many-envelopes");
+    Sf2Writer font;
+    Sf2Writer::Instrument instrument;
+    for (int z = 0; z < 40; ++z)
+    {
+        Sf2Writer::Sample s;
+        s.frames = 2000;
+        font.samples.push_back(s);
+        instrument.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(z * 3, z * 3 + 2)},
+                                    {Sf2Writer::kDecayVolEnv, -6000 + 150 * z},
+                                    {Sf2Writer::kInitialFilterFc, 8000},
+                                    {Sf2Writer::kSampleId, z}});
+    }
+    font.instruments.push_back(instrument);
+    font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    const auto file = src.getChildFile("Many.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+
+    LogCapture log;
+    FakeTarget target;
+    juce::StringArray leftOut;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
+    EXPECT_EQ(2, leftOut.size()) << leftOut.joinIntoString("\n");
+    EXPECT_TRUE(leftOut[0].startsWith("Filters")) << leftOut[0];
+    EXPECT_TRUE(leftOut[1].contains("envelopes")) << leftOut[1];
+    EXPECT_EQ(1, log.count("Filters are not played"));
+    std::set<int> layers;
+    std::set<i8> decays;
+    for (const auto& p : target.placed)
+    {
+        layers.insert(p.layer);
+        decays.insert(target.amp[p.layer].decay);
+    }
+    EXPECT_GT(layers.size(), 8u);
+    EXPECT_LE(layers.size(), std::size_t(InstrumentImport::kMaxLayers));
+    EXPECT_EQ(layers.size(), decays.size()) << "each layer holds an envelope of its own";
 }
 
 #include "engine/samples/OSInstrumentTarget.h"

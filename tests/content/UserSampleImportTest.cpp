@@ -1,8 +1,12 @@
 #include "UserSampleTestSupport.h"
+#include "content/samples/AudioFileGuard.h"
+#include "content/samples/AudioFileImport.h"
+#include "content/samples/AudioFileMetadata.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -150,4 +154,117 @@ TEST(UserSampleImport, DetectedRootsOfRenderedTones)
                 ASSERT_EQ(engine->getVariation(0).prop.zoneCount, 1);
                 EXPECT_EQ(engine->getZone(0, 0).rootKey, note);
             }
+}
+
+namespace
+{
+void putBig(juce::MemoryOutputStream& out, juce::uint32 v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.writeByte(char((v >> (8 * i)) & 0xff));
+}
+
+// FORM AIFF with a COMM, an empty SSND and a MARK that claims 65,535 markers but holds one: 73 bytes.
+juce::MemoryBlock aiffClaimingManyMarkers()
+{
+    juce::MemoryOutputStream out;
+    out.write("FORM", 4);
+    putBig(out, 65, 4);
+    out.write("AIFF", 4);
+    out.write("COMM", 4);
+    putBig(out, 18, 4);
+    putBig(out, 1, 2);   // channels
+    putBig(out, 0, 4);   // frames
+    putBig(out, 16, 2);  // bits
+    const unsigned char rate[10] = {0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}; // 44100 as an 80-bit float
+    out.write(rate, sizeof rate);
+    out.write("SSND", 4);
+    putBig(out, 8, 4);
+    putBig(out, 0, 8);
+    out.write("MARK", 4);
+    putBig(out, 11, 4);
+    putBig(out, 65535, 2);
+    putBig(out, 1, 2);
+    putBig(out, 0, 4);
+    putBig(out, 0, 2); // empty name and its pad
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+// A good WAV with one more chunk whose header is written as given, the body as given.
+juce::File wavWithChunk(const juce::File& file, const char* id, juce::uint32 claimedLength, const juce::MemoryBlock& body)
+{
+    juce::WavAudioFormat format;
+    writeAudioFile(file, format, 1, 200, 44100, {});
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    juce::MemoryOutputStream out(bytes, true);
+    out.write(id, 4);
+    out.writeInt(int(claimedLength));
+    out.write(body.getData(), body.getSize());
+    out.flush();
+    const auto riffSize = juce::uint32(bytes.getSize() - 8);
+    std::memcpy(static_cast<char*>(bytes.getData()) + 4, &riffSize, 4);
+    file.replaceWithData(bytes.getData(), bytes.getSize());
+    return file;
+}
+} // namespace
+
+// Counts and sizes in an audio file's header come from whoever made the file: one that claims more than the file
+// holds is refused before the framework's reader sees it (which would allocate the claim, or make one entry per
+// claimed marker), and the import says so instead of stalling.
+TEST(UserSampleImport, AudioFilesClaimingMoreThanTheyHoldAreRefused)
+{
+    UserSampleHome home("import-hostile");
+    const auto folder = scratchFolder("import-hostile");
+    const auto aiff = folder.getChildFile("markers.aif");
+    const auto markers = aiffClaimingManyMarkers();
+    ASSERT_EQ(73u, markers.getSize());
+    aiff.replaceWithData(markers.getData(), markers.getSize());
+
+    juce::MemoryOutputStream smpl;
+    for (int i = 0; i < 7; ++i)
+        smpl.writeInt(0);
+    smpl.writeInt(0x7ffffff0); // loops claimed
+    smpl.writeInt(0);
+    for (int i = 0; i < 6; ++i) // one loop
+        smpl.writeInt(i == 2 ? 10 : i == 3 ? 100 : 0);
+    const auto loops = wavWithChunk(folder.getChildFile("loops.wav"), "smpl", juce::uint32(smpl.getDataSize()),
+                                    smpl.getMemoryBlock());
+    juce::MemoryBlock few(64);
+    const auto huge = wavWithChunk(folder.getChildFile("huge.wav"), "bext", 0xe8000000u, few);
+
+    for (const auto& file : {aiff, loops, huge})
+    {
+        SCOPED_TRACE(file.getFileName().toStdString());
+        juce::FileInputStream in(file);
+        EXPECT_TRUE(findAudioFileFault(in).isNotEmpty());
+        EXPECT_EQ(0, in.getPosition());
+        EXPECT_EQ(0u, readAudioFileInfo(file).sampleRate);
+        EXPECT_EQ(AudioFileImport::kNoLoop, AudioFileImport::readLoopFromMetadata(file));
+        auto engine = makeEngine();
+        EXPECT_EQ("Unable to import file. File format not supported.", engine->importAudioFile(file, -1, {}));
+        EXPECT_EQ(0, engine->getVariation(0).prop.zoneCount);
+    }
+
+    // The same chunks with honest counts still give their loop.
+    juce::MemoryOutputStream honest;
+    for (int i = 0; i < 7; ++i)
+        honest.writeInt(i == 3 ? 62 : 0);
+    honest.writeInt(1);
+    honest.writeInt(0);
+    for (int i = 0; i < 6; ++i)
+        honest.writeInt(i == 2 ? 10 : i == 3 ? 99 : 0);
+    const auto good = wavWithChunk(folder.getChildFile("good.wav"), "smpl", juce::uint32(honest.getDataSize()),
+                                   honest.getMemoryBlock());
+    // Bytes after the RIFF's own size (a tag some editors append) are not taken for a chunk.
+    good.appendData("ID3\x03\xff\xff\xff\xff", 8);
+    juce::FileInputStream in(good);
+    EXPECT_EQ("", findAudioFileFault(in));
+    EXPECT_EQ(AudioFileImport::LoopPair(10, 100), AudioFileImport::readLoopFromMetadata(good));
+    auto engine = makeEngine();
+    engine->getImport().sliceMode = 0;
+    engine->getImport().detectRoot = 1;
+    ASSERT_EQ("", engine->importAudioFile(good, -1, {}));
+    EXPECT_EQ(62, engine->getZone(0, 0).rootKey);
 }

@@ -239,6 +239,7 @@ TEST(FdnReverb, ANonFiniteModulationKeepsTheReadsInTheRings)
         e->setParameter(8, modulation);
         Stereo s = FilterTest::noise(4410);
         run(*e, s);
-        SUCCEED() << modulation;
+        for (size_t i = 0; i < s.left.size(); ++i)
+            ASSERT_TRUE(std::isfinite(s.left[i]) && std::isfinite(s.right[i])) << modulation << " at " << i;
     }
 }

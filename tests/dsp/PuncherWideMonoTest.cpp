@@ -66,13 +66,44 @@ TEST(Puncher, IntensityChangeFadesThroughDry)
                });
     EXPECT_NEAR(double(switched), 4410.0, 100.0);
     EXPECT_NEAR(double(restored), 8820.0, 100.0);
-    // Right after construction or reset a change only stores the target.
+    EXPECT_TRUE(finiteAndBounded(p, 4.0f));
+}
+
+// Right after construction or a reset (a preset load ends with one) the stored values take effect at once, with
+// no fade, and stay until they change again.
+TEST(Puncher, ValuesGivenAfterAResetHoldAtOnce)
+{
+    Puncher p;
+    p.setSampleRate(kRate);
+    Stereo warm = FilterTest::noise(441);
+    render(p, warm);
+    p.reset();
+    p.setParameter(Puncher::kIntensity, 4.0f / 32.0f);
+    p.setParameter(Puncher::kTwoPass, 1.0f);
+    EXPECT_EQ(p.count, 4);
+    EXPECT_TRUE(p.twoPass);
+    EXPECT_EQ(p.fadeTarget, 1.0f);
+    Stereo s = FilterTest::noise(4410);
+    render(p, s);
+    EXPECT_EQ(p.count, 4);
+    EXPECT_TRUE(p.twoPass);
+    EXPECT_EQ(p.mix, 1.0f);
+
     Puncher fresh;
     fresh.setSampleRate(kRate);
     fresh.setParameter(Puncher::kTwoPass, 1.0f);
     EXPECT_EQ(fresh.fadeTarget, 1.0f);
-    EXPECT_FALSE(fresh.twoPass);
-    EXPECT_TRUE(finiteAndBounded(p, 4.0f));
+    EXPECT_TRUE(fresh.twoPass);
+
+    // Given while it plays, then reset before the fade switched: the values given stay.
+    render(p, warm);
+    p.setParameter(Puncher::kIntensity, 20.0f / 32.0f);
+    p.setParameter(Puncher::kTwoPass, 0.0f);
+    EXPECT_EQ(p.fadeTarget, -1.0f);
+    p.reset();
+    EXPECT_EQ(p.count, 20);
+    EXPECT_FALSE(p.twoPass);
+    EXPECT_EQ(p.mix, 1.0f);
 }
 
 TEST(WideMono, MiddleBandFoldsToMono)

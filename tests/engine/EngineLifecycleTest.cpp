@@ -7,6 +7,8 @@
 #include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/Settings.h"
+#include "net/CrashUploads.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +72,13 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(listeners(a), 2);
     ASSERT_NE(PresetPreviews::getInstance(), nullptr);
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
-    // Layer bundles with their step sources, FX chains (two LFOs and the chain filter), preset-level LFOs,
-    // and the default sound's virtual-analog oscillator (main and octave instance).
-    EXPECT_EQ(a.getNumModules(), 16 * (32 + 2) + 17 * 3 + 5 + 2);
+    // 551 of the engine's own: 32 per layer bundle, the two LFOs of each of the 17 chains and the five
+    // preset-level sources. Registered as modules here as well: each layer's two step sources and each chain's
+    // filter, which run at control rate like the others, and the default sound's virtual-analog oscillator
+    // (main and octave instance), which the slot operations register.
+    constexpr int engineOwn = 16 * 32 + 17 * 2 + 5;
+    static_assert(engineOwn == 551);
+    EXPECT_EQ(a.getNumModules(), engineOwn + 16 * 2 + 17 + 2);
     EXPECT_TRUE(a.watchdog.isThreadRunning());
     EXPECT_FALSE(a.undoManager.canUndo());
     EXPECT_FALSE(a.undoManager.canRedo());
@@ -90,7 +96,14 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 2);
     EXPECT_EQ(a.sampleNames, b.sampleNames);
 
+    // The crash reporter is the process's: started from one instance, it ends only with the last.
+    a.settings->userId = 42;
+    a.settings->crashUploaderLastRun = 0;
+    ASSERT_TRUE(CrashUploads::runDailyCheck({a.settings, "http://127.0.0.1:9/upload"}));
+    ASSERT_NE(CrashUploads::getReporter(), nullptr);
+
     first.reset();
+    EXPECT_NE(CrashUploads::getReporter(), nullptr) << "another instance still runs";
     EXPECT_EQ(listeners(b), 2) << "the second-last engine leaves the handlers";
     EXPECT_EQ(b.cachePool->getNumCaches(), 10);
     EXPECT_EQ(PresetPreviews::getInstance()->userCount, 1);
@@ -103,6 +116,7 @@ TEST(EngineLifecycle, FirstEngineSetsUpSecondSharesLastTearsDown)
     EXPECT_EQ(notifications->getNumListeners(GlobalNotifications::askIsRunning), 0);
     EXPECT_EQ(pool->getNumCaches(), 0);
     EXPECT_EQ(PresetPreviews::getInstance(), nullptr);
+    EXPECT_EQ(CrashUploads::getReporter(), nullptr);
 }
 
 TEST(EngineLifecycle, OfflineEngineSetsUpTheProcessButNotThePreviewManager)

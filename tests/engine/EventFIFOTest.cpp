@@ -52,3 +52,32 @@ TEST(EventFIFO, ManyPushesGiveOneChangeCallback)
     EXPECT_EQ(fifo.pop(), EventFIFO::kNextPreset);
     fifo.removeChangeListener(&listener);
 }
+
+// The audio thread's pushes post nothing themselves: the editor's poll announces them, once for many.
+TEST(EventFIFO, AudioThreadPushesWaitForThePoll)
+{
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++calls; }
+        int calls = 0;
+    } listener;
+    EventFIFO fifo;
+    fifo.addChangeListener(&listener);
+    std::thread audio(
+        [&]
+        {
+            fifo.pushFromAudioThread(EventFIFO::kPreviousPreset);
+            fifo.pushFromAudioThread(EventFIFO::kRandomPreset);
+        });
+    audio.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(listener.calls, 0);
+    fifo.deliverAudioPushes();
+    fifo.deliverAudioPushes();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(fifo.pop(), EventFIFO::kPreviousPreset);
+    EXPECT_EQ(fifo.pop(), EventFIFO::kRandomPreset);
+    EXPECT_EQ(fifo.pop(), 0);
+    fifo.removeChangeListener(&listener);
+}

@@ -673,7 +673,14 @@ TEST(FxChainPlayback, BypassedChainsPassTheirDrySignalOnly)
                          Case{"group playing", 2, false}, Case{"main chain playing", kMainFxGroup, false}})
     {
         Instrument instrument(sound(c.chain, c.bypassed));
+        const auto processedBefore = instrument.os.fxChains[c.chain].processedBlocks;
         const Stereo x = instrument.play(0.6, blip);
+        // A bypassed chain's output would not be heard: it is not run at all.
+        const auto processed = instrument.os.fxChains[c.chain].processedBlocks - processedBefore;
+        if (c.bypassed)
+            EXPECT_EQ(processed, 0u) << c.what;
+        else
+            EXPECT_GT(processed, 0u) << c.what;
         float difference = 0.0f;
         for (size_t i = 0; i < x.left.size(); ++i)
             difference = std::max(difference, std::fabs(x.left[i] - dry.left[i]));

@@ -117,6 +117,32 @@ TEST(ControllerMap, SavingWritesThePreferencesAndTheNextProcessorReadsThem)
     }
 }
 
+TEST(ControllerMap, AControllerLearntFromIncomingMidiIsSavedLikeOneFromTheMenu)
+{
+    const test::ScopedHome home("controller-learn");
+    {
+        OrvelAudioProcessor p;
+        p.prepareToPlay(44100.0, 64);
+        auto& engine = p.getEngine();
+        engine.setMidiLearnTarget(&engine.instance.midiLearn.controllers[9]);
+        juce::AudioBuffer<float> audio(2, 64);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 45, 100), 0);
+        p.processBlock(audio, midi);
+        EXPECT_EQ(engine.instance.midiLearn.controllers[9], 45);
+        // What the editor's poll does on the message thread; a second poll finds nothing more.
+        EXPECT_TRUE(engine.finishMidiLearn());
+        EXPECT_FALSE(engine.finishMidiLearn());
+        EXPECT_EQ(engine.preferences->midiMap["mainCutoff"], 45);
+        p.releaseResources();
+    }
+    {
+        OrvelAudioProcessor p;
+        EXPECT_EQ(p.getEngine().instance.midiLearn.controllers[9], 45);
+        EXPECT_EQ(p.getEngine().controllerMap[45], rowOf(p.getEngine(), "main cutoff"));
+    }
+}
+
 TEST(ControllerMap, AControllerMovedWhileTheMapIsRebuiltIsNeverLost)
 {
     OrvelAudioProcessor p;

@@ -1,9 +1,13 @@
 // The processor's side of the background preset thread: what a save and a load do beyond the file itself.
+#include "content/library/PresetPreviews.h"
+#include "engine/OfflineProcessor.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/ProcessValues.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Tarq;
 
@@ -84,4 +88,89 @@ TEST(PresetIOHooks, LoadsRaiseThePresetChangedFlag)
     ASSERT_TRUE(test::pumpUntil([&] { return messages.list.contains("hideProgress"); }));
     EXPECT_FALSE(processor->consumePresetChanged()) << "a refused load changes nothing";
     io.removeActionListener(&messages);
+}
+
+namespace
+{
+// A content database that knows one library, by its folder or by the name of its one preset.
+struct StringsLibrary : PresetLibrary, juce::ActionBroadcaster
+{
+    juce::String findContentLibraryName(const juce::String&, const juce::String& preset, const juce::String& folder) override
+    {
+        return folder == "XP Strings" || preset == "-- Saw" ? juce::String("Strings Pack") : juce::String();
+    }
+};
+} // namespace
+
+// A file load names the sound from the file and its library from the folder, and a host restore without a
+// library name gets it from the database: both are in place when the call returns, before any editor asks,
+// and the database tells its listeners that the properties are ready.
+TEST(PresetIOHooks, LoadsAndHostRestoresNameTheSoundBeforeTheyReturn)
+{
+    test::ScopedHome home("preset-io-naming");
+    const auto library = std::make_shared<StringsLibrary>();
+    const test::ScopedPresetLibrary scoped(library);
+    test::ActionMessages ready;
+    library->addActionListener(&ready);
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    auto& properties = processor->getEngine().preset.properties;
+    std::memset(properties.collection, 0, sizeof(properties.collection));
+    std::strcpy(properties.name, "Something Else");
+    const auto folder = test::scratchFolder("preset-io-naming").getChildFile("XP Strings");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile("Saw.fxp");
+    ASSERT_TRUE(processor->getEngine().saveFXP(file));
+
+    processor->getPresetIO().loadPresetNow(file.getFullPathName());
+    EXPECT_STREQ(properties.name, "-- Saw");
+    EXPECT_STREQ(properties.collection, "Strings Pack");
+    ASSERT_TRUE(test::pumpUntil([&] { return ready.count("propertiesReady") == 1; }));
+
+    std::memset(properties.collection, 0, sizeof(properties.collection));
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    auto restored = std::make_unique<OrvelAudioProcessor>();
+    restored->setStateInformation(state.getData(), int(state.getSize()));
+    EXPECT_STREQ(restored->getEngine().preset.properties.name, "-- Saw");
+    EXPECT_STREQ(restored->getEngine().preset.properties.collection, "Strings Pack");
+    EXPECT_TRUE(test::pumpUntil([&] { return ready.count("propertiesReady") == 2; }));
+    library->removeActionListener(&ready);
+}
+
+// The editor's WAV export renders through a renderer of its own while saves on the preset thread render their
+// previews through the shared one: neither sees the other's settings, and every file decodes.
+TEST(PreviewConcurrency, WavExportsWhileSavesRenderPreviewsAllDecode)
+{
+    test::ScopedHome home("preview-concurrency");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    auto& io = processor->getPresetIO();
+    test::ActionMessages messages;
+    io.addActionListener(&messages);
+    auto* previews = PresetPreviews::getInstance();
+    ASSERT_NE(previews, nullptr);
+    const auto folder = AsyncPresetIO::userPresetFolder();
+    folder.createDirectory();
+    const auto out = test::scratchFolder("preview-concurrency-out");
+    const auto source = out.getChildFile("PX Source.fxp");
+    ASSERT_TRUE(processor->getEngine().saveFXP(source));
+
+    constexpr int kRounds = 50;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        ASSERT_TRUE(io.savePresetAsync(folder.getChildFile("PX " + juce::String(i) + ".fxp").getFullPathName()));
+        EXPECT_TRUE(previews->renderPresetPreview(source, out.getChildFile("PX " + juce::String(i) + ".wav"), {},
+                                                  [](const juce::File& f) { return createOfflineProcessor(f); }, "wav"));
+        ASSERT_TRUE(test::pumpUntil([&] { return messages.count("hideProgress") == i + 1; }, 120000));
+    }
+    io.removeActionListener(&messages);
+    EXPECT_EQ(previews->outputFormat, "ogg");
+    for (int i = 0; i < kRounds; ++i)
+    {
+        const auto ogg = decode(folder.getChildFile("PX " + juce::String(i) + ".ogg"));
+        const auto wav = decode(out.getChildFile("PX " + juce::String(i) + ".wav"));
+        EXPECT_EQ(ogg.getNumChannels(), 2) << i;
+        EXPECT_GT(ogg.getNumSamples(), 44100) << i;
+        EXPECT_EQ(wav.getNumChannels(), 2) << i;
+        EXPECT_GT(wav.getNumSamples(), 44100) << i;
+    }
 }

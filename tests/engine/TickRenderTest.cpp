@@ -9,6 +9,7 @@
 #include "support/AudioMeasure.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <cstring>
 
@@ -670,5 +671,35 @@ TEST(TickRender, AHeldNoteFollowsTheTuningAndThePitchWheel)
         juce::MidiBuffer bend;
         bend.addEvent(juce::MidiMessage::pitchWheel(1, 0x3FFF), 0);
         EXPECT_GT(pitchOf(t, bend) / tuned, std::exp2(0.5 / 12.0)) << "the wheel bends the held note up";
+    }
+}
+
+TEST(TickRender, EqualPowerPanLeavesNothingOnTheFarSideOfAHardPan)
+{
+    // Pan byte -64 is left only, 64 right only, 0 the centre at equal gains; between them the shares follow
+    // cos and sin of the pan angle.
+    struct Case
+    {
+        Tarq::i8 pan;
+        double leftShare, rightShare;
+    };
+    const Case cases[] = {{-64, 1.0, 0.0}, {64, 0.0, 1.0}, {0, std::sqrt(0.5), std::sqrt(0.5)},
+                          {32, std::cos(0.75 * M_PI / 2.0), std::sin(0.75 * M_PI / 2.0)},
+                          {-32, std::cos(0.25 * M_PI / 2.0), std::sin(0.25 * M_PI / 2.0)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.pan));
+        Engine t;
+        t.layer.amp.pan = c.pan;
+        t.os.updateFromPreset();
+        t.noteOn(60);
+        t.ticks(2);
+        ASSERT_EQ(t.voices().size(), 1u);
+        const auto* v = t.voices()[0];
+        const double left = v->targetGains[0], right = v->targetGains[1];
+        const double gain = std::sqrt(left * left + right * right);
+        ASSERT_GT(gain, 0.0);
+        EXPECT_NEAR(left / gain, c.leftShare, 2e-7);
+        EXPECT_NEAR(right / gain, c.rightShare, 2e-7);
     }
 }

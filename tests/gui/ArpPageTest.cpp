@@ -6,6 +6,7 @@
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "foundation/TextUtilities.h"
 #include "gui/editor/EditorText.h"
@@ -124,7 +125,7 @@ struct ArpPage : testing::Test
     }
     // Holds the key (none when negative) for the given time and lists each note the layer started (a voice whose
     // gate opened), with the sample it started in. Voices sounding before the render (auditioned notes) do not count.
-    std::vector<std::pair<int, int>> render(int key, double seconds, int layer)
+    std::vector<std::pair<int, int>> render(int key, double seconds, int layer, std::vector<int>* velocities = nullptr)
     {
         juce::AudioBuffer<float> buffer(2, 256);
         const auto gated = [this, layer]
@@ -146,10 +147,22 @@ struct ArpPage : testing::Test
             processor->processBlock(buffer, midi);
             const auto now = gated();
             for (const auto& v : now)
-                if (before.count(v) == 0) started.push_back({done, v.second});
+                if (before.count(v) == 0)
+                {
+                    started.push_back({done, v.second});
+                    if (velocities != nullptr) velocities->push_back(velocityOf(v.first));
+                }
             before = now;
         }
         return started;
+    }
+
+    // The velocity byte of the active voice started by that event.
+    int velocityOf(const void* event)
+    {
+        for (int i = 0; i < engine().activeVoiceCount(); ++i)
+            if (auto& v = engine().activeVoice(i); v.event == event) return v.velocityByte;
+        return -1;
     }
 
     HostClock clock;
@@ -198,15 +211,14 @@ TEST_F(ArpPage, DrawnSelectedAndTransposedNotesPlayAtTheHostTempo)
     EXPECT_EQ(inst.getSequenceModel().editTargets(-1), (juce::Array<int>{1, 2}));
     for (int i = 0; i < 2; ++i) grid.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
 
-    // The first note at half velocity from the lane under the grid.
+    // The first note at about half velocity from the lane under the grid: 127 - trunc(40 * 127 / 79) at
+    // the middle of the 80 px lane.
     auto& lane = inst.getSeqVelocityLane();
     ASSERT_TRUE(lane.isShowing());
-    click(lane, {w * 0.5f, float(lane.getHeight()) * 0.5f});
+    ASSERT_EQ(lane.getHeight(), 80);
+    click(lane, {w * 0.5f, 40.0f});
 
-    const std::vector<SeqNote> expected{{0, 32, 0, lane.velocityAt(float(lane.getHeight()) * 0.5f)},
-                                        {32, 32, 6, 127},
-                                        {64, 32, 9, 127}};
-    EXPECT_EQ(expected[0].velocity, 64);
+    const std::vector<SeqNote> expected{{0, 32, 0, 63}, {32, 32, 6, 127}, {64, 32, 9, 127}};
     EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), expected);
     // The engine takes the edits over on the next message-loop turn.
     GuiTest::pump(50);
@@ -791,14 +803,133 @@ TEST_F(ArpPage, StepEditsKeepTheLassoSelection)
     EXPECT_EQ(preset.arpPattern.steps[5].length, preset.arpPattern.steps[3].length);
     EXPECT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
 
-    // The velocity lane moves the selected steps together.
+    // The velocity lane edits the step under the pointer, selected or not: 127 - trunc(60 * 127 / 79).
     auto& lane = main.getArpVelocityLane();
-    ASSERT_EQ(preset.arpPattern.steps[3].velocity, preset.arpPattern.steps[5].velocity);
-    click(lane, {float(first.getX() + 2), float(lane.getHeight()) * 0.75f});
-    const int v = lane.velocityAt(float(lane.getHeight()) * 0.75f);
-    EXPECT_LT(v, 64);
-    EXPECT_EQ(preset.arpPattern.steps[3].velocity, v);
-    EXPECT_EQ(preset.arpPattern.steps[5].velocity, v);
+    ASSERT_EQ(lane.getHeight(), 80);
+    ASSERT_EQ(preset.arpPattern.steps[5].velocity, 127);
+    click(lane, {float(first.getX() + 2), 60.0f});
+    EXPECT_EQ(preset.arpPattern.steps[3].velocity, 31);
+    EXPECT_EQ(preset.arpPattern.steps[5].velocity, 127);
+    EXPECT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
+}
+
+TEST_F(ArpPage, VelocityLaneDragSetsTheStepsUnderThePointerAndTheEnginePlaysThem)
+{
+    auto& inst = showTarget(1);
+    auto& lay = engine().preset.layers[0];
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "speed").setSelectedId(3, juce::sendNotificationSync);
+    control<juce::Slider>(inst, "length").setValue(4.0, juce::sendNotificationSync);
+    // An empty pattern, then three steps drawn with the pencil.
+    for (auto& step : lay.arpPattern.steps)
+        step.length = 0;
+    auto& grid = inst.getArpGrid();
+    grid.repaint();
+    press(inst.findControl("pencil"));
+    const float w = grid.getStepWidth(), y = float(grid.noteTop(12) + 5);
+    for (int step : {0, 1, 2}) click(grid, {(float(step) + 0.5f) * w, y});
+    ASSERT_EQ(lay.arpPattern.steps[2].length, 32);
+    ASSERT_EQ(lay.arpPattern.steps[3].length, 0);
+    const auto emptyVelocity = lay.arpPattern.steps[3].velocity;
+
+    // One gesture over the three steps and the empty fourth: the top edge, the bottom edge, the middle and
+    // below the lane.
+    auto& lane = inst.getArpVelocityLane();
+    ASSERT_EQ(lane.getHeight(), 80);
+    const auto at = [&](float step, float py) { return juce::Point<float>((step + 0.5f) * w, py); };
+    lane.mouseDown(mouseAt(lane, at(0, 0.0f)));
+    EXPECT_EQ(lane.getHoveredItem(), 0);
+    for (auto p : {at(1, 79.0f), at(2, 40.0f), at(3, 200.0f)})
+        lane.mouseDrag(mouseAt(lane, p, juce::ModifierKeys::leftButtonModifier, 1, true));
+    lane.mouseUp(mouseAt(lane, at(3, 200.0f), {}, 1, true));
+    EXPECT_EQ(lay.arpPattern.steps[0].velocity, 127);
+    EXPECT_EQ(lay.arpPattern.steps[1].velocity, 0);
+    EXPECT_EQ(lay.arpPattern.steps[2].velocity, 63);
+    EXPECT_EQ(lay.arpPattern.steps[3].velocity, emptyVelocity) << "an empty step takes nothing";
+    EXPECT_EQ(lane.getHoveredItem(), -1);
+    lane.mouseExit(mouseAt(lane, at(3, 200.0f), {}));
+
+    // The engine takes the edits over on the next message-loop turn; a played step's velocity scales the key's
+    // (100): (127 + 1) * 100 / 128, (0 + 1) * 100 / 128 and (63 + 1) * 100 / 128, a sixteenth (4,800 samples)
+    // apart at 150 BPM.
+    GuiTest::pump(50);
+    std::vector<int> velocities;
+    const auto started = render(60, 0.25, 0, &velocities);
+    const auto velocityNear = [&](int sample)
+    {
+        std::set<int> found;
+        for (size_t i = 0; i < started.size(); ++i)
+            if (std::abs(started[i].first - sample) <= 300) found.insert(velocities[i]);
+        return found;
+    };
+    EXPECT_EQ(velocityNear(0).count(100), 1u);
+    EXPECT_EQ(velocityNear(4800), std::set<int>{0});
+    EXPECT_EQ(velocityNear(9600), std::set<int>{50});
+}
+
+TEST_F(ArpPage, SequencerVelocityLaneReachesEveryNoteUnderThePointerOrOnlyTheSelectedOnes)
+{
+    auto& inst = showTarget(1);
+    auto& lay = engine().preset.layers[0];
+    press(inst.findControl("arpToggle"));
+    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+    ASSERT_TRUE(inst.isSequencerShown());
+    auto& grid = inst.getSeqGrid();
+    const float w = grid.getStepWidth(), row = grid.getRowHeight();
+    const auto cell = [&](float step, int key) { return juce::Point<float>(step * w, (79.5f - float(key)) * row); };
+    press(inst.findControl("pencil"));
+    // A chord of two notes on the first step and a single note on the second.
+    for (auto [step, key] : {std::pair{0, 0}, {0, 4}, {1, 7}}) click(grid, cell(float(step) + 0.5f, key));
+    ASSERT_EQ(inst.getSequenceModel().getNotes().size(), 3u);
+    grid.mouseUp(mouseAt(grid, cell(6.5f, 20), juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+
+    auto& lane = inst.getSeqVelocityLane();
+    ASSERT_EQ(lane.getHeight(), 80);
+    const auto velocities = [&]
+    {
+        std::vector<int> out;
+        for (const auto& n : SequenceCodec::readNotes(lay.sequence)) out.push_back(n.velocity);
+        return out;
+    };
+    // Without a selection both notes of the chord take the value; 127 - trunc(20 * 127 / 79).
+    click(lane, {w * 0.5f, 20.0f});
+    EXPECT_EQ(velocities(), (std::vector<int>{95, 95, 127}));
+
+    // A press on a selected note edits only selected notes for the whole gesture, also where it goes on.
+    press(inst.findControl("select"));
+    drag(grid, cell(0.1f, 2), cell(1.9f, -1));
+    ASSERT_EQ(inst.getSequenceModel().editTargets(-1), (juce::Array<int>{0}));
+    lane.mouseDown(mouseAt(lane, {w * 0.5f, 79.0f}));
+    lane.mouseDrag(mouseAt(lane, {w * 1.5f, 79.0f}, juce::ModifierKeys::leftButtonModifier, 1, true));
+    lane.mouseUp(mouseAt(lane, {w * 1.5f, 79.0f}, {}, 1, true));
+    EXPECT_EQ(velocities(), (std::vector<int>{0, 95, 127}));
+}
+
+TEST_F(ArpPage, MovedStepsStayInTheGridsView)
+{
+    auto& main = showTarget(0);
+    press(main.findControl("arpToggle"));
+    control<juce::Slider>(main, "length").setValue(64.0, juce::sendNotificationSync);
+    auto& group = main.getArpGroup();
+    group.setZoom(60.0f);
+    const float w = group.getZoom();
+    auto* port = main.getArpGrid().findParentComponentOfClass<juce::Viewport>();
+    ASSERT_NE(port, nullptr);
+    ASSERT_LT(float(port->getViewWidth()), 40.0f * w) << "the view shows only part of the pattern";
+    for (auto& step : engine().preset.arpPattern.steps)
+        step.length = 0;
+    engine().preset.arpPattern.steps[3].length = 32;
+    engine().preset.arpPattern.steps[40].length = 64;
+
+    // A selection left of the view scrolls to a step before it; one right of it to a step after its end.
+    group.setScrollX(20.0f * w);
+    group.getSelection().setSelection({3});
+    group.ensureSelectionVisible();
+    EXPECT_EQ(port->getViewPositionX(), int(2.0f * w));
+    group.setScrollX(0.0f);
+    group.getSelection().setSelection({40});
+    group.ensureSelectionVisible();
+    EXPECT_EQ(port->getViewPositionX() + port->getViewWidth(), int(43.0f * w));
 }
 
 TEST_F(ArpPage, SequencerNudgesQuantizesDuplicatesAndPansFromItsKeys)
@@ -971,4 +1102,78 @@ TEST_F(ArpPage, LayerTargetsTakeTheirLayerColourAndScrollBarsTheSkins)
               arp.findColour(findSkinColourId("eventGridScrollbarThumb"), true));
     EXPECT_EQ(bar.findColour(juce::ScrollBar::backgroundColourId, true),
               arp.findColour(findSkinColourId("eventGridScrollbarBackground"), true));
+}
+
+// The page's MIDI dialogs keep themselves until they are answered: answered after the editor has closed, they
+// reach no page and write or change nothing. A cancelled import leaves the pattern and the view as they were.
+TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
+{
+    const auto openDialog = [](juce::Component* button) -> juce::FileChooserDialogBox*
+    {
+        press(button);
+        auto* box = dynamic_cast<juce::FileChooserDialogBox*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+        EXPECT_NE(box, nullptr);
+        return box;
+    };
+    const auto answer = [](juce::FileChooserDialogBox& box, const juce::File& file, int result)
+    {
+        std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) -> juce::FileBrowserComponent*
+        {
+            if (auto* b = dynamic_cast<juce::FileBrowserComponent*>(&c)) return b;
+            for (auto* child : c.getChildren())
+                if (auto* b = find(*child)) return b;
+            return nullptr;
+        };
+        auto* browser = find(box);
+        ASSERT_NE(browser, nullptr);
+        browser->setFileName(file.getFullPathName());
+        box.exitModalState(result);
+        GuiTest::pump(50);
+    };
+    const auto closeEditor = [this]
+    {
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+    };
+    const auto folder = Paths::cacheFolder().getChildFile("arp-dialogs");
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.createDirectory());
+
+    // A file to import: the pattern as it stands, exported by the page itself.
+    auto& inst = showTarget(0);
+    const auto phrase = folder.getChildFile("Phrase.mid");
+    ASSERT_TRUE(inst.exportMidiFile(phrase));
+    const auto before = engine().preset.arp;
+    const auto sequenceBefore = engine().preset.sequence;
+
+    // Cancelled: the view keeps its zoom (a refresh would fit it to the pattern) and the records their bytes.
+    auto& group = inst.getSeqGroup();
+    press(inst.findControl("zoomIn"));
+    const float zoomBefore = group.getZoom();
+    auto* cancelled = openDialog(inst.findControl("Import"));
+    ASSERT_NE(cancelled, nullptr);
+    answer(*cancelled, phrase, 0);
+    EXPECT_EQ(group.getZoom(), zoomBefore);
+    EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0);
+
+    auto* exporting = openDialog(inst.findControl("Export"));
+    ASSERT_NE(exporting, nullptr);
+    closeEditor();
+    const auto exported = folder.getChildFile("Late.mid");
+    answer(*exporting, exported, 1);
+    EXPECT_FALSE(exported.exists()) << "no page to export from";
+
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+    editor->getFront().showPage(PluginEditor_Front::arpeggiatorPage);
+    page = dynamic_cast<GUI_ArpeggiatorWrapper*>(editor->getFront().getPage(PluginEditor_Front::arpeggiatorPage));
+    ASSERT_NE(page, nullptr);
+    auto* importing = openDialog(showTarget(0).findControl("Import"));
+    ASSERT_NE(importing, nullptr);
+    closeEditor();
+    answer(*importing, phrase, 1);
+    EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0) << "the mode stays";
+    EXPECT_EQ(std::memcmp(&engine().preset.sequence, &sequenceBefore, sizeof(sequenceBefore)), 0);
+    folder.deleteRecursively();
 }

@@ -119,3 +119,37 @@ TEST(GUI_ArpPatternEditor, ErasedStepsLeaveARemovalAnimationOverThePanel)
     EXPECT_TRUE(GuiTest::runUntil([&] { return poofs() == 0; }, 2000));
     front.removeChildComponent(g.editor.get());
 }
+
+#include "gui/pages/arp/GUI_VelocityLane.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
+
+// The grid and the velocity lane draw in the skin's colours: another tint repaints a step and a bar in it.
+TEST(GUI_ArpPatternEditor, StepsAndVelocityBarsTakeTheSkinsTint)
+{
+    Grid g;
+    g.editor->setSize(320, 300);
+    g.click({45.0f, 230.0f});
+    g.selection.clear();
+    GUI_VelocityLane lane(GUI_VelocityLane::Hits::firstItem);
+    lane.setSize(320, 80);
+    lane.stepWidth = [] { return 20.0f; };
+    lane.items = [] { return std::vector<GUI_VelocityLane::Item>{{2.0f, 3.0f, 127, false}}; };
+    GUI_LookAndFeel lf;
+    g.editor->setLookAndFeel(&lf);
+    lane.setLookAndFeel(&lf);
+    const auto stepPixel = g.editor->hitRect(2).getCentre().translated(0, 4);
+    const auto paintWith = [&](juce::Colour tint)
+    {
+        lf.setColour(0x200002c, tint);
+        return std::pair{GuiTest::paintToImage(*g.editor).getPixelAt(stepPixel.x, stepPixel.y),
+                         GuiTest::paintToImage(lane).getPixelAt(40, 60)};
+    };
+    const auto [redStep, redBar] = paintWith(juce::Colours::red);
+    const auto [blueStep, blueBar] = paintWith(juce::Colours::blue);
+    EXPECT_GT(redStep.getRed(), redStep.getBlue());
+    EXPECT_GT(blueStep.getBlue(), blueStep.getRed());
+    EXPECT_GT(redBar.getRed(), redBar.getBlue()) << "the bar's stem";
+    EXPECT_GT(blueBar.getBlue(), blueBar.getRed());
+    g.editor->setLookAndFeel(nullptr);
+    lane.setLookAndFeel(nullptr);
+}

@@ -21,13 +21,10 @@ struct ArpWrapper : LayerPageFixture
     // A right-button press and release at the button's top.
     void rightClick(GUI_LayerButton& b)
     {
-        auto& top = window->content;
-        const auto at = top.getLocalPoint(&b, b.getLocalBounds().toFloat().getCentre().withY(6.0f));
+        const auto at = b.getLocalBounds().toFloat().getCentre().withY(6.0f);
         for (const auto mods : {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::ModifierKeys()})
         {
-            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            GuiTest::sendPointer(b, at, mods);
             GuiTest::pump(5);
         }
     }

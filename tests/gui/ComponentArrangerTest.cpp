@@ -28,9 +28,7 @@ struct Mouse
     explicit Mouse(juce::Component& w) : window(w) {}
     void send(juce::Point<float> p, juce::ModifierKeys mods)
     {
-        window.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                           juce::Time::currentTimeMillis());
+        GuiTest::sendPointer(window, p, mods);
         GuiTest::pump(5);
     }
     void press(juce::Point<float> p) { send(p, juce::ModifierKeys::leftButtonModifier); }

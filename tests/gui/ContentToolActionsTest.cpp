@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace Tarq;
 
@@ -121,20 +124,18 @@ class ContentTools : public test::EditorLibraryFixture
     ModalDialog* dialog(const juce::String& title) { return findDialog(*editor->getSkinSupport(), title); }
 };
 
-TEST_F(ContentTools, FolderMenuOffersTheToolsOnlyToContentDevelopers)
+TEST_F(ContentTools, FolderMenuOffersTheToolsToEveryone)
 {
     const char* tools[] = {"Generate Previews", "Batch Process Expansion", "Check Presets for Errors",
                            "Extract OVS", "Generate XP Stats", "Generate OVS Stats"};
-    engine().contentDeveloper = false;
-    auto entries = entriesOf(folderMenu({"dir/Exp"}));
-    for (const char* tool : tools)
-        EXPECT_EQ(entries.count(tool), 0u) << tool;
-    EXPECT_TRUE(entriesOf(folderMenu({"dir/Other"})).at("Export Expansion...")) << "exporting is for everyone";
-
-    engine().contentDeveloper = true;
-    entries = entriesOf(folderMenu({"dir/Exp"}));
-    for (const char* tool : tools)
-        EXPECT_TRUE(entries.at(tool)) << tool;
+    for (bool developer : {false, true})
+    {
+        engine().contentDeveloper = developer;
+        const auto entries = entriesOf(folderMenu({"dir/Exp"}));
+        for (const char* tool : tools)
+            EXPECT_TRUE(entries.at(tool)) << tool << " " << developer;
+    }
+    EXPECT_TRUE(entriesOf(folderMenu({"dir/Other"})).at("Export Expansion..."));
     // Batch processing takes one folder, and only one that belongs to a known expansion.
     EXPECT_FALSE(entriesOf(folderMenu({"dir/Other"})).at("Batch Process Expansion"));
     EXPECT_FALSE(entriesOf(folderMenu({"dir/Exp", "dir/Other"})).at("Batch Process Expansion"));
@@ -357,4 +358,38 @@ TEST_F(ContentTools, ExportTakesAuthorAndNotesAndWritesOnlyWholeArchives)
     EXPECT_FALSE(answer.getParentDirectory().exists());
     EXPECT_EQ(out.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ(out.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "no file written aside is left";
+}
+
+// Closing the editor never waits for a running tool: the tool stops at its next preset on its own thread, and
+// the engine it walks still joins it.
+TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
+{
+    choose(folderMenu({"dir/Exp"}), "Check Presets for Errors");
+    auto* options = dialog("Batch Process");
+    ASSERT_NE(options, nullptr);
+    // The walk waits for the engine while another thread holds it, for longer than the editor may take to close.
+    std::atomic<bool> held{false};
+    std::thread holder([&]
+    {
+        const std::lock_guard<std::recursive_mutex> hold(engine().getStateMutex());
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    while (!held.load()) std::this_thread::yield();
+    click(options->getButton(1));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return front().isToolRunning(); }, 3000));
+
+    const auto start = std::chrono::steady_clock::now();
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 1) << "the tool is still on its own thread";
+    holder.join();
+    EXPECT_TRUE(engine().backgroundThreads.stopAll(20000));
+    EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 0);
+    GuiTest::pump(100);
+
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
 }

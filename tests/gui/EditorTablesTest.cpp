@@ -243,8 +243,15 @@ TEST(EditorBackPanel, LinkOpensLegalDialogAndOtherClicksClose)
 
 TEST(EditorUserAvatar, PulseRates)
 {
-    // State 2 pulses five times faster than state 1.
-    EXPECT_NEAR(Tarq::GUI_UserAvatar::pulseAlpha(2, 100.0f), Tarq::GUI_UserAvatar::pulseAlpha(1, 500.0f), 1e-6);
+    // The ring fades in and out: state 1 once every pi seconds, state 2 (an error) five times as fast.
+    struct Case
+    {
+        int state;
+        float ms, alpha;
+    };
+    for (const auto& c : {Case{1, 0.0f, 0.0f}, Case{1, 1570.8f, 1.0f}, Case{1, 3141.59f, 0.0f}, Case{1, 1000.0f, 0.8415f},
+                          Case{2, 314.16f, 1.0f}, Case{2, 628.32f, 0.0f}, Case{2, 100.0f, 0.4794f}})
+        EXPECT_NEAR(Tarq::GUI_UserAvatar::pulseAlpha(c.state, c.ms), c.alpha, 1e-4) << c.state << " " << c.ms;
 }
 
 TEST(EditorScaling, FitOnFirstAppearanceAndHostFactors)

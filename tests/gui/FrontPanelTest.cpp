@@ -72,11 +72,7 @@ struct FrontPanel : testing::Test
     // Mouse events at a point of a component, fed to the editor's window.
     void mouse(juce::Component& c, juce::Point<float> p, bool down)
     {
-        const auto at = editor->getLocalPoint(&c, p);
-        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
-                                            down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::sendPointer(c, p, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys());
         GuiTest::pump(5);
     }
 
@@ -195,6 +191,16 @@ TEST_F(FrontPanel, FooterPanicsHoldsAndTransposes)
     cpu.value = 80.0f;
     EXPECT_NE(normal, warning);
     EXPECT_NE(warning, cpu.currentColour());
+    // A voice limit of 0 reads as over the limit while voices play.
+    auto& voices = footer.getVoices();
+    auto& limit = engine().currentPreset->properties.voices;
+    const auto keptLimit = limit;
+    limit = 0;
+    voices.text = {};
+    footer.updateStatus();
+    EXPECT_TRUE(std::isinf(voices.value)) << voices.value;
+    EXPECT_EQ(voices.currentColour(), cpu.currentColour()) << "red";
+    limit = keptLimit;
     EXPECT_TRUE(footer.getInfo().text.startsWith("5.2.18   "));
 
     // The keyboard switch hides the area and stores the choice.
@@ -399,4 +405,45 @@ TEST_F(FrontPanel, AScaleFileFromTheInstancePageRetunesTheNotes)
     page->getTranspose().setValue(1.0, juce::sendNotificationSync);
     EXPECT_EQ(engine().instance.sound.octave, 1);
     EXPECT_NEAR(cents(pitchOf(*processor, 60), root), 4800.0, 3.0) << "twelve keys up: four periods of the scale";
+}
+
+// Another instance or program writes the preferences: the page shows the new value within a second, and a
+// toggle here afterwards saves it along instead of the copy this instance had before.
+TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveAToggle)
+{
+    front().showPage(PluginEditor_Front::instancePage);
+    GuiTest::pump(20);
+    auto* page = dynamic_cast<GUI_Instance*>(front().getPage(PluginEditor_Front::instancePage));
+    ASSERT_NE(page, nullptr);
+    auto& prefs = *engine().preferences;
+    prefs.splitMetaData = true;
+    ASSERT_TRUE(prefs.save());
+    const auto file = prefs.getFile();
+    ASSERT_TRUE(file.existsAsFile());
+    page->refresh();
+    auto* split = page->findSwitch("Split meta-data");
+    auto* confirm = page->findSwitch("Confirm file operations");
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(split->getToggleState());
+    GuiTest::pump(300); // the watcher's report of our own save goes first
+
+    const auto written = [&](const char* group, const char* key)
+    {
+        const auto json = juce::JSON::parse(file.loadFileAsString());
+        return json.getProperty(group, {}).getProperty(key, {});
+    };
+    auto json = juce::JSON::parse(file.loadFileAsString());
+    ASSERT_TRUE(json.getProperty("files", {}).isObject());
+    json.getProperty("files", {}).getDynamicObject()->setProperty("split-meta-data", false);
+    ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(json)));
+
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !split->getToggleState(); }, 1000)) << "shown within a second";
+    EXPECT_FALSE(prefs.splitMetaData);
+
+    const bool confirmed = confirm->getToggleState();
+    confirm->triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(bool(written("files", "confirm-file-ops")), !confirmed);
+    EXPECT_EQ(bool(written("files", "split-meta-data")), false) << "the other writer's choice is kept";
 }

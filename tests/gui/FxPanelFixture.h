@@ -109,12 +109,7 @@ class FxPanelFixture : public EditorLibraryFixture
 
     void mouse(juce::Component& c, juce::Point<float> p, bool down)
     {
-        auto& top = window->content;
-        const auto at = top.getLocalPoint(&c, p);
-        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
-                                        down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                        juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::sendPointer(c, p, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys());
         GuiTest::pump(5);
     }
 

@@ -30,6 +30,16 @@ inline juce::Image paintToImage(juce::Component& c)
 }
 
 // The sizes every widget must paint at without failing.
+// Whether anything at all was drawn into a cleared image.
+inline bool hasInk(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0) return true;
+    return false;
+}
+
+// Sizes from none at all to larger than any screen; from 37 x 41 on a widget has room to show itself.
 inline const juce::Rectangle<int> oddSizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 200}, {0, 0, 200, 3},
                                                 {0, 0, 37, 41}, {0, 0, 2000, 1500}};
 } // namespace GuiTest
@@ -61,6 +71,53 @@ struct Window
 
 namespace GuiTest
 {
+// A pointer event at a point of a component, fed to its window's peer as the windowing system feeds it. JUCE asks
+// the display where the pointer is (a button that gains the focus or repaints between press and release checks
+// that it is still under the pointer, and drops the click when it is not), so a press first moves the display's
+// pointer there and waits for the display's own motion event: a late one would release the press or drop the
+// keys the test holds. Every widget-test process has a display of its
+// own (tests/support/own-display.sh), so moving it reaches no other test. The buttons are held in the modifier
+// state as a real press leaves them; the keys are the caller's.
+inline void sendPointer(juce::Component& c, juce::Point<float> p, juce::ModifierKeys buttons)
+{
+    auto* top = c.getTopLevelComponent();
+    const auto held = buttons.withOnlyMouseButtons();
+    const auto keys = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    const auto screen = c.localPointToGlobal(p).roundToInt();
+    // Pressed as the test's own events left it (a query of the display's buttons clears the modifier state's).
+    const bool pressed = juce::Desktop::getInstance().getMainMouseSource().isDragging();
+    if (held.isAnyMouseButtonDown() && !pressed && juce::Desktop::getMousePosition() != screen)
+    {
+        struct MotionSeen : juce::MouseListener
+        {
+            juce::Point<int> at;
+            bool seen = false;
+            void mouseMove(const juce::MouseEvent& e) override { seen = seen || e.getScreenPosition() == at; }
+            void mouseEnter(const juce::MouseEvent& e) override { seen = seen || e.getScreenPosition() == at; }
+        } motion;
+        motion.at = screen;
+        top->addMouseListener(&motion, true);
+        juce::Desktop::setMousePosition(screen);
+        runUntil([&] { return motion.seen; }, 1000);
+        top->removeMouseListener(&motion);
+    }
+    else if (held.isAnyMouseButtonDown() && pressed && juce::Desktop::getMousePosition() != juce::Point<int>())
+    {
+        // A drag: the pointer goes back out of every window (the test windows start at 1, 1), or the drag
+        // image's window passing over it would bring crossing events that end the drag. The query sends the move
+        // at once and the pump takes its crossing event while the button is held, which ignores it: sent later,
+        // with the next query of the real buttons (a drag off the windows makes one), it would end the drag.
+        juce::ModifierKeys::currentModifiers = keys.withFlags(held.getRawFlags());
+        juce::Desktop::setMousePosition({});
+        juce::Desktop::getMousePosition();
+        pump(5);
+    }
+    juce::ModifierKeys::currentModifiers = keys.withFlags(held.getRawFlags());
+    top->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, top->getLocalPoint(&c, p), held,
+                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                     juce::Time::currentTimeMillis());
+}
+
 // A synthetic mouse event at a position of the component (left button unless other modifiers are given).
 inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
                                 int clicks = 1, bool dragged = false)

@@ -388,7 +388,8 @@ TEST_F(EditorShell, TheLogoShowsTheBackPanelWhoseLinkListsTheLibrariesNotices)
     ASSERT_TRUE(back.getLegalDialog().isOpen());
     const auto& text = back.getLicenceViewer().getContent().text;
     for (const char* notice : {"# JUCE", "# zlib", "# libpng", "# libjpeg-turbo", "# FLAC", "# Vorbis", "# Ogg",
-                                "# libcurl", "# nghttp2", "# FFTW", "# libsamplerate", "# muparser", "# FreeType"})
+                               "# libcurl", "# nghttp2", "# FFTW", "# libsamplerate", "# muparser", "# FreeType",
+                               "# Inter typeface"})
         EXPECT_TRUE(text.contains(juce::String("\n") + notice + "\n") || text.startsWith(juce::String(notice) + "\n"))
             << notice;
     EXPECT_TRUE(text.contains("Copyright")) << "the notices are the libraries' own texts";

@@ -172,13 +172,9 @@ struct LayerPageFixture : testing::Test
     // held or not.
     void mouse(juce::Component& c, juce::Point<float> p, bool down, bool shift = false)
     {
-        auto& top = window->content;
         // The peer takes only the buttons from an event; the keys come from the current modifiers.
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(shift ? juce::ModifierKeys::shiftModifier : 0);
-        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, top.getLocalPoint(&c, p),
-                                        down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                        juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::sendPointer(c, p, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys());
         GuiTest::pump(5);
     }
 

@@ -167,8 +167,9 @@ TEST_F(LibrarianTable, LikesHistoryAndBookmarksOutliveTheEditor)
     ASSERT_EQ(search.getNumRows(), 1);
     EXPECT_EQ(search.getRow(0)->term, "soft");
     search.editor.setText({}, true);
-    GuiTest::pump(60);
     search.closeHistory();
+    // The emptied field lists every preset again once the librarian has searched anew, which a busy machine delays.
+    ASSERT_TRUE(GuiTest::runUntil([&] { return rowOf("PD Warm Pad") >= 0; }, 3000));
 
     // A second click on the heart takes the like back, in the file too.
     clickCell(rowOf("PD Warm Pad"), GUI_LibResults::likeColumn);

@@ -3,9 +3,12 @@
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
+#include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "gui/editor/GUI_Footer.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/mod/GUI_Modulation.h"
 #include "gui/skin/OrvelSkinSupport.h"
 #include "gui/skin/SkinColourIds.h"
@@ -272,6 +275,17 @@ TEST_F(ModulationPage, TheVibratoSectionSwitchesAndShapesThePitchSwing)
     page->voices.setValue(12.0, juce::sendNotificationSync);
     EXPECT_EQ(p.pitchBend.down, -24);
     EXPECT_EQ(p.properties.voices, 12);
+
+    // The page's refresh reads the page's own fields again and leaves the rest of the editor alone.
+    p.vibrato.speed = 77;
+    auto& hold = os.instance.sound.keyboardHold;
+    auto& holdButton = editor->getFront().getFooter().getHoldButton();
+    const bool shownHold = holdButton.getToggleState();
+    hold = shownHold ? 0 : 1;
+    page->refresh();
+    EXPECT_EQ(page->vibratoSpeed.getValue(), 77.0);
+    EXPECT_EQ(holdButton.getToggleState(), shownHold) << "the footer is not this page's";
+    hold = shownHold ? 1 : 0;
 }
 
 TEST_F(ModulationPage, AnLfoPanelDrivesTheMainLfoItsMatrixRowsRead)
@@ -541,10 +555,7 @@ TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
     editor->setVisible(true);
     GuiTest::pump(50);
     const auto mouse = [&](juce::Component& c, juce::Point<float> at, bool down) {
-        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint(&c, at),
-                                            down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::sendPointer(c, at, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys());
         GuiTest::pump(5);
     };
     auto& matrix = page->getMatrix();
@@ -667,4 +678,35 @@ TEST_F(ModulationPage, TheSkinTintsThePageAndShadesItsPathButtons)
     GuiTest::pump(20);
     ASSERT_EQ(page->getLookAndFeel().findColour(Tarq::findSkinColourId("purple")).getARGB(), 0xff8040c0u);
     check("a skin of its own");
+}
+
+// With keyboard navigation on, the focus frame goes with the focus as Tab moves it from widget to widget.
+TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
+{
+    processor->getEngine().preferences->accessibleKeyboard = true;
+    editor->sendLookAndFeelChange();
+    GuiTest::Window window(nullptr, editor->getWidth(), editor->getHeight());
+    window.content.addAndMakeVisible(*editor);
+    GuiTest::pump(20);
+    page->vibratoSpeed.grabKeyboardFocus();
+    if (!page->vibratoSpeed.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+    auto* frame = editor->getFocusHighlighter();
+    ASSERT_NE(frame, nullptr);
+    const auto framed = [&](juce::Component& c)
+    {
+        auto* parent = frame->getParentComponent();
+        return frame->isVisible() && parent != nullptr &&
+               frame->getBounds().contains(parent->getLocalArea(&c, c.getLocalBounds()));
+    };
+    EXPECT_TRUE(framed(page->vibratoSpeed));
+    auto* before = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_TRUE(window.content.getPeer() != nullptr);
+    window.content.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
+    GuiTest::pump(10);
+    auto* after = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before) << "Tab moved the focus";
+    if (dynamic_cast<juce::TextEditor*>(after) == nullptr) EXPECT_TRUE(framed(*after));
+    window.content.removeChildComponent(editor.get());
+    processor->getEngine().preferences->accessibleKeyboard = false;
 }

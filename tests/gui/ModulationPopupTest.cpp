@@ -99,11 +99,7 @@ struct ModulationPopup : testing::Test
 
     void mouse(juce::Component& c, juce::Point<float> p, bool down)
     {
-        const auto at = editor->getLocalPoint(&c, p);
-        editor->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
-                                            down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        GuiTest::sendPointer(c, p, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys());
         GuiTest::pump(5);
     }
     void click(juce::Component& c)

@@ -107,7 +107,9 @@ TEST(MultiSliderItems, BothSlidersPaintAtOddSizesAndZeroRanges)
             for (juce::Component* c : std::initializer_list<juce::Component*>{&numeric, &cells, &number})
             {
                 c->setBounds(r);
-                GuiTest::paintToImage(*c);
+                const auto painted = GuiTest::paintToImage(*c);
+                if (r.getWidth() >= 37 && r.getHeight() >= 41)
+                    EXPECT_TRUE(GuiTest::hasInk(painted)) << c->getName() << " " << r.toString();
             }
         }
     number.setArrowsVisible(false);

@@ -642,3 +642,83 @@ TEST_F(RetroFrontEnd, APresetDroppedOnTheFolderListGoesToABookmarkListMadeForIt)
               folders.findRow("fav/New bookmarks"));
     EXPECT_FALSE(folders.rowAcceptsDrop(folders.findRow("fav/New bookmarks"), "\"" + key + "\""));
 }
+
+// A library folder renamed in either librarian: its presets keep what the user marked and, once their sample
+// references are redirected, find their samples under the new folder name.
+class LibraryFolderRename : public RetroFrontEnd
+{
+  protected:
+    void writeLibrary() override
+    {
+        RetroFrontEnd::writeLibrary();
+        writePreset(presets().getChildFile("Pads/PD Piano.fxp"), "Pads/Piano");
+        const auto container = library.getChildFile("Samples/Pads/Piano.ovs");
+        container.getParentDirectory().createDirectory();
+        container.replaceWithText(juce::String::repeatedString("x", 64));
+    }
+
+    void markPresets()
+    {
+        auto db = PresetNameCache::getInstance();
+        db->toggleLike("Pads/PD Piano");
+        db->addToHistory("Pads/PD Warm Pad");
+    }
+
+    // The preset as a fresh engine reads it, and whether that engine finds the file its sample names.
+    void expectMovedWithSamples(const juce::String& folder)
+    {
+        const auto file = presets().getChildFile(folder + "/PD Piano.fxp");
+        ASSERT_TRUE(file.existsAsFile());
+        EXPECT_FALSE(presets().getChildFile("Pads").exists());
+        ASSERT_TRUE(GuiTest::runUntil([&] { return readNames(file).first == folder + "/Piano"; }, 5000))
+            << "sample reference still " << readNames(file).first;
+        EXPECT_EQ(readCollection(file), folder);
+        auto reader = std::make_unique<OrvelAudioProcessor>(true);
+        auto& other = reader->getEngine();
+        ASSERT_TRUE(other.loadFXP(file));
+        ORVEL_OSCILLATOR slot;
+        EXPECT_TRUE(other.loadSample_readFile(slot, readNames(file).first, false)) << "the sample is found";
+        EXPECT_NE(slot.loadStatus.load(), OS::kLoadMissing);
+
+        auto db = PresetNameCache::getInstance();
+        EXPECT_TRUE(db->isLiked(folder + "/PD Piano"));
+        EXPECT_FALSE(db->isLiked("Pads/PD Piano"));
+        bool inHistory = false;
+        for (const auto& entry : db->getHistory())
+            inHistory = inHistory || entry.path == folder + "/PD Warm Pad";
+        EXPECT_TRUE(inHistory);
+    }
+};
+
+TEST_F(LibraryFolderRename, TheMainLibrariansRenameItemRedirectsThePresetsSamples)
+{
+    markPresets();
+    front().showPage(PluginEditor_Front::librarianPage);
+    GuiTest::pump(100);
+    auto& grid = librarian().getFolderGrid();
+    const int row = librarian().indexOfFolder("dir/Pads");
+    ASSERT_GE(row, 0);
+    auto rename = actionOf(grid.buildMenu(row), "Rename...");
+    ASSERT_TRUE(rename != nullptr);
+    rename();
+    GuiTest::pump(40);
+    auto* field = grid.getRenameEditor();
+    ASSERT_NE(field, nullptr);
+    type(*field, "Soft Pads");
+    expectMovedWithSamples("Soft Pads");
+}
+
+TEST_F(LibraryFolderRename, TheRetroLibrariansRenameRedirectsThePresetsSamples)
+{
+    markPresets();
+    showRetro();
+    auto& folders = retroLibrarian().getFolders();
+    const int row = folders.findRow("dir/Pads");
+    ASSERT_GE(row, 0);
+    auto rename = actionOf(folders.buildRowMenu(row), "Rename...");
+    ASSERT_TRUE(rename != nullptr);
+    rename();
+    GuiTest::pump(40);
+    type(folders.getNameEditor(), "Soft Pads");
+    expectMovedWithSamples("Soft Pads");
+}

@@ -25,14 +25,18 @@
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 #include "support/AudioMeasure.h"
 #include "tables/SharedTables.h"
 #include "tests/gui/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -68,14 +72,10 @@ class RoutingPage : public test::FxPanelFixture
     }
     void sendAt(juce::Component& c, juce::Point<float> p, std::initializer_list<juce::ModifierKeys> steps)
     {
-        auto& top = window->content;
-        const auto at = top.getLocalPoint(&c, p);
         for (const auto mods : steps)
         {
             juce::ModifierKeys::currentModifiers = mods;
-            top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            GuiTest::sendPointer(c, p, mods);
             GuiTest::pump(10);
         }
         juce::ModifierKeys::currentModifiers = {};
@@ -391,7 +391,9 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
         juce::StringArray names;
         if (card == nullptr) return names;
         click(card->presetsButton);
-        auto* popup = card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr;
+        const auto popupOf = [card] { return card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr; };
+        GuiTest::runUntil([&] { return popupOf() != nullptr && popupOf()->isVisible(); }, 2000);
+        auto* popup = popupOf();
         if (popup == nullptr || !popup->isVisible()) return names;
         for (int i = 0; i < popup->list.getNumRows(); ++i)
             names.add(popup->list.getDisplayName(i));
@@ -400,6 +402,8 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
         GuiTest::pump(600);
         click(card->presetsButton);
         EXPECT_FALSE(card->getPresetPopup()->isShown());
+        // Gone from the screen too, so the next card's button is not under it.
+        GuiTest::runUntil([&] { return popupOf() == nullptr || !popupOf()->isShowing(); }, 2000);
         return names;
     };
     EXPECT_EQ(listed(0).joinIntoString(","), "Default,Slap") << "the delay's own files, none of the effects'";
@@ -410,6 +414,9 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
     // Saving one name on each: the insert's file carries its type's prefix, the reverb's its tag.
     for (const auto& f : {folder.getChildFile(chorus + "Warm.ovf"), folder.getChildFile("Warm.reverb")})
         f.deleteFile();
+    // The lists above made the cards' popups.
+    ASSERT_NE(inspector().getEntry(1)->getPresetPopup(), nullptr);
+    ASSERT_NE(reverb->getPresetPopup(), nullptr);
     inspector().getEntry(1)->getPresetPopup()->save("Warm");
     reverb->getPresetPopup()->save("Warm");
     GuiTest::pump(40);
@@ -582,6 +589,9 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
         if (row.dst.getItemText(i) == "filter cut")
             cutoff = row.dst.getItemId(i);
     ASSERT_GT(cutoff, 0) << "the menu offers the chain filter's cutoff";
+    for (int i = 0; i < row.dst.getNumItems(); ++i)
+        EXPECT_FALSE(row.dst.getItemText(i).containsIgnoreCase("lfo")) << "an LFO never modulates its own group's LFOs: "
+                                                                       << row.dst.getItemText(i);
     row.dst.setSelectedId(cutoff, juce::sendNotificationSync);
     row.depth.setValue(127.0, juce::sendNotificationSync);
     const auto& slot = preset().mainFxGroup().modSlots[0];
@@ -943,6 +953,49 @@ TEST_F(RoutingPage, TheLayerMenuAddsOscillatorsAndPastesItsParts)
     const auto entries = GuiTest::menuEntries(layer.buildMenu());
     for (const char* kind : {"Virtual Analog", "Sampler", "Timestretcher", "Wavetable", "Retro", "Grain", "Cloud", "FM"})
         EXPECT_FALSE(entries.at(kind)) << kind;
+}
+
+// A slot's last wire cut on the page leaves it as the engine leaves a slot no layer uses: the default record,
+// "OSC/" and no generators; the oscillator's destination menu brings it back as a fresh saw.
+TEST_F(RoutingPage, CuttingASlotsLastWireReleasesItAndItsDestinationMenuTakesItBack)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[0].sourceOsc.oscillators[5] = 1;
+                  setText(p.oscillatorName(5).name, "OSC/BASIC_SINE");
+                  p.oscillator(5).volume = 70;
+                  p.oscillator(5).detune = 33;
+                  p.oscillator(5).pan = 20;
+              });
+    ASSERT_EQ(engine().oscillators[5].generatorCount(), 2);
+    auto& matrix = routing()->getMatrix();
+    auto* tile = matrix.findOSC(5);
+    ASSERT_NE(tile, nullptr);
+    const GUI_RoutingWire* wire = nullptr;
+    for (const auto& w : matrix.getWires().wires)
+        if (w.source == tile && w.destination == &matrix.getLayer(0)) wire = &w;
+    ASSERT_NE(wire, nullptr);
+    const auto onWire = wire->path.getPointAlongPath(wire->path.getLength() * 0.5f);
+    ASSERT_EQ(matrix.findWireAt(onWire), wire);
+    mouse(matrix, onWire, false);
+    mouse(matrix, onWire, true);
+    release(matrix, onWire);
+
+    EXPECT_EQ(preset().layers[0].sourceOsc.oscillators[5], 0);
+    EXPECT_EQ(preset().layers[0].properties.enable, 1) << "the layer keeps its other oscillator";
+    OSC_PRESET fresh{};
+    setOscillatorDefaults(fresh);
+    EXPECT_EQ(std::memcmp(&preset().oscillator(5), &fresh, sizeof fresh), 0);
+    EXPECT_STREQ(preset().oscillatorName(5).name, "OSC/");
+    EXPECT_EQ(engine().oscillators[5].generatorCount(), 0);
+
+    juce::PopupMenu menu;
+    RoutingActions::buildOSCDestMenu(*editor, menu, 5);
+    ASSERT_TRUE(choose(menu, LayerHelpers::getLayerTitle(preset(), 0)));
+    EXPECT_EQ(preset().layers[0].sourceOsc.oscillators[5], 1);
+    EXPECT_STREQ(preset().oscillatorName(5).name, "OSC/BASIC_SAW");
+    EXPECT_EQ(preset().oscillator(5).type, kOscVirtualAnalog);
+    EXPECT_EQ(engine().oscillators[5].generatorCount(), 2);
 }
 
 // The oscillator tile's menu: copy one slot onto another, and reset a slot to the plain saw.
@@ -1460,4 +1513,69 @@ TEST_F(RoutingPage, TheZoomStripTakesTheSkinsTextColour)
     editor->getSkinHost().loadSkin("Ink.json");
     GuiTest::pump(20);
     EXPECT_NE(check(), before);
+}
+
+// The inspector keeps what it shows in the instance records, which a host's save on its own thread copies:
+// the two never touch the bytes at once, and every save is a whole state.
+class RoutingConcurrency : public RoutingPage
+{
+};
+
+TEST_F(RoutingConcurrency, InspectorChangesWhileTheHostSavesTheStateLeaveEverySaveWhole)
+{
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::pump(20);
+    ASSERT_NE(routing(), nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int> saves{0};
+    std::thread host([&]
+    {
+        while (!done.load())
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation(state);
+            if (state.getSize() > 48) saves.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+    {
+        inspector().showFXInspector(16);
+        inspector().clear();
+    }
+    inspector().showFXInspector(16);
+    done = true;
+    host.join();
+    EXPECT_GT(saves.load(), 0);
+
+    // The last save holds what the inspector shows now.
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    auto restored = std::make_unique<OrvelAudioProcessor>(true);
+    restored->setStateInformation(state.getData(), int(state.getSize()));
+    EXPECT_EQ(std::memcmp(&restored->getEngine().instance.routingUi, &engine().instance.routingUi,
+                          sizeof(engine().instance.routingUi)),
+              0);
+}
+
+// The matrix's scroll bars stay out of sight until the user scrolls, then fade out again.
+TEST_F(RoutingPage, ScrollBarsShowWhileTheUserScrollsAndThenFade)
+{
+    front().showPage(PluginEditor_Front::routingPage);
+    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+    ASSERT_NE(routing(), nullptr);
+    auto& viewport = routing()->getViewport();
+    for (bool vertical : {true, false})
+    {
+        auto* bar = dynamic_cast<Tarq::AutoFadeScrollBar*>(vertical ? &viewport.getVerticalScrollBar()
+                                                                     : &viewport.getHorizontalScrollBar());
+        ASSERT_NE(bar, nullptr) << vertical;
+        EXPECT_EQ(bar->getCurrentAlpha(), 0.0f);
+        EXPECT_FALSE(bar->hitTest(1, 1)) << "an invisible bar takes no clicks";
+    }
+    auto& bar = static_cast<Tarq::AutoFadeScrollBar&>(viewport.getVerticalScrollBar());
+    const juce::MouseWheelDetails wheel{0.0f, -0.2f, false, false, false};
+    viewport.mouseWheelMove(GuiTest::mouseAt(viewport, {10.0f, 10.0f}, {}), wheel);
+    EXPECT_NEAR(bar.getCurrentAlpha(), 0.7f, 1e-6f);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return bar.getCurrentAlpha() == 0.0f; }, 3000)) << bar.getCurrentAlpha();
+    EXPECT_FALSE(bar.isFading());
 }

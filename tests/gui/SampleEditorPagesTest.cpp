@@ -373,6 +373,48 @@ TEST_F(SampleEditorPages, Sf2PresetChosenInTheDialogIsTheOneImported)
     EXPECT_NEAR(0.0, cents(pitchOf(81), 1102.5), 3.0);
 }
 
+// After the import the dialog names, once per kind, what the file uses that the new sound does not play; a file
+// that uses nothing of that kind gets no summary.
+TEST_F(SampleEditorPages, ImportSummaryNamesWhatTheSoundDoesNotPlay)
+{
+    Sf2Writer font;
+    Sf2Writer::Sample s;
+    s.frames = 44100;
+    s.frame = Sf2Writer::sine(100.0);
+    font.samples = {s, s};
+    font.instruments.push_back({"Vibes",
+                                {},
+                                {{{Sf2Writer::kKeyRange, Sf2Writer::range(0, 63)},
+                                  {Sf2Writer::kVibLfoToPitch, 30},
+                                  {Sf2Writer::kInitialFilterFc, 7000},
+                                  {Sf2Writer::kSampleId, 0}},
+                                 {{Sf2Writer::kKeyRange, Sf2Writer::range(64, 127)},
+                                  {Sf2Writer::kVibLfoToPitch, 40},
+                                  {Sf2Writer::kSampleId, 1}}}});
+    font.instruments.push_back({"Plain", {}, {{{Sf2Writer::kSampleId, 0}}}});
+    font.presets.push_back({"Vibes", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    font.presets.push_back({"Plain", 1, 0, {}, {{{Sf2Writer::kInstrument, 1}}}});
+    sources().createDirectory();
+    const auto file = sources().getChildFile("Vibes.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+
+    importThroughDialog(file, 1);
+    EXPECT_TRUE(dialogs->getSummary().isEmpty()) << dialogs->getSummary();
+    EXPECT_FALSE(editor->getMessageDialog().isOpen());
+
+    importThroughDialog(file, 0);
+    auto& message = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000));
+    const auto text = message.getDescription();
+    EXPECT_TRUE(text.contains("Vibes.sf2")) << text;
+    const auto lines = juce::StringArray::fromLines(text);
+    EXPECT_TRUE(lines.contains("- Vibrato (an LFO on pitch) is not played.")) << text;
+    EXPECT_TRUE(text.contains("Filters are not played")) << text;
+    EXPECT_EQ(3, lines.size()) << "the heading and one line per kind: " << text;
+    message.getButton(0).triggerClick();
+    EXPECT_EQ(placedZones().size(), 1u);
+}
+
 // A file without anything to play says so and leaves the sound; Cancel in the question changes nothing.
 TEST_F(SampleEditorPages, UnreadableFileOrCancelLeavesTheSoundAsItWas)
 {

@@ -198,7 +198,11 @@ TEST(AudioDisplays, PaintAtOddSizesInEveryMode)
             spectrum.updateFromFifo(q);
             meter.setLevels(0.5f, 2.0f);
             for (juce::Component* c : std::initializer_list<juce::Component*>{&scope, &vector, &spectrum, &meter})
-                GuiTest::paintToImage(*c);
+            {
+                const auto painted = GuiTest::paintToImage(*c);
+                if (r.getWidth() >= 37 && r.getHeight() >= 41)
+                    EXPECT_TRUE(GuiTest::hasInk(painted)) << r.toString() << " bars " << bars;
+            }
         }
 }
 

@@ -281,11 +281,20 @@ TEST(TolvenDirectMemory, DeletedWidgetsAreForgotten)
     auto slider = std::make_unique<juce::Slider>();
     slider->setRange(0, 127);
     dm.bind(slider.get(), &field, DM::typeInt8);
+    juce::Slider other;
+    other.setRange(0, 127);
+    dm.bind(&other, &field, DM::typeInt8);
+    const juce::Component* gone = slider.get();
+    ASSERT_NE(dm.getBinding(const_cast<juce::Component*>(gone)), nullptr);
     slider.reset();
+    EXPECT_EQ(dm.getBinding(const_cast<juce::Component*>(gone)), nullptr);
     field = 5;
     dm.fieldChanged(&field); // must not reach the deleted slider
+    EXPECT_DOUBLE_EQ(other.getValue(), 5.0) << "the widgets still bound follow the field";
+    field = 9;
     dm.updateAll();
-    SUCCEED();
+    EXPECT_DOUBLE_EQ(other.getValue(), 9.0);
+    dm.unbind(&other);
 }
 
 TEST(TolvenDirectMemory, ReleasesEveryParameterIncludingThoseWithoutAField)

@@ -81,6 +81,9 @@ TEST(FocusHighlighter, FramesAButtonAndHidesForTextFields)
     window.content.addAndMakeVisible(button);
     window.content.addAndMakeVisible(text);
     frame.follow(&button);
+    EXPECT_FALSE(frame.isVisible()) << "no frame while keyboard navigation is off";
+    lf.keyboardFocusCallback = [] { return true; };
+    frame.follow(&button);
     EXPECT_EQ(frame.getParentComponent(), &window.content);
     EXPECT_EQ(frame.getWidth(), 122);
     EXPECT_EQ(frame.getHeight(), 52);

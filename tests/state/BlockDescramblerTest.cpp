@@ -1,4 +1,5 @@
 #include "state/BlockDescrambler.h"
+#include "tests/state/BlockScrambler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,41 +11,15 @@ using Key = BlockDescrambler::KeyRecord;
 
 namespace
 {
-u32 inverse(u32 a)
-{
-    u32 x = a; // Newton's iteration for the inverse modulo 2^32 of an odd number
-    for (int i = 0; i < 5; ++i)
-        x *= 2u - a * x;
-    return x;
-}
-
 std::vector<u8> plainBlock(std::size_t length, const Key& key)
 {
     std::vector<u8> b(length);
     for (std::size_t i = 0; i < length; ++i)
         b[i] = u8(i * 31 + 7);
-    for (std::size_t i = 0; i < 16; ++i)
-        b[i] = u8(BlockDescrambler::signature()[i] ^ BlockDescrambler::mask()[i]);
-    std::memcpy(b.data() + BlockDescrambler::kMarkerAt, BlockDescrambler::marker().data(), 16);
-    std::memcpy(b.data() + BlockDescrambler::kKeyAt, key.identifier.data(), 16);
-    return b;
+    return test::plainBlockHeader(std::move(b), key);
 }
 
-// What an old writer stored: masked header, body words multiplied by the inverses.
-std::vector<u8> scrambled(std::vector<u8> b, const Key& key)
-{
-    for (std::size_t i = 0; i < 32; ++i)
-        b[i] ^= BlockDescrambler::mask()[i % 16];
-    for (std::size_t at = 256; at + 16 <= b.size(); at += 16)
-        for (std::size_t j = 0; j < 4; ++j)
-        {
-            u32 w;
-            std::memcpy(&w, b.data() + at + 4 * j, 4);
-            w *= inverse(key.multipliers[j] * BlockDescrambler::fixedMultipliers()[j]);
-            std::memcpy(b.data() + at + 4 * j, &w, 4);
-        }
-    return b;
-}
+using test::scrambled;
 } // namespace
 
 TEST(BlockDescrambler, ConstantsAgree)

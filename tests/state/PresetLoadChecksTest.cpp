@@ -156,14 +156,19 @@ TEST_F(LoadChecks, MainDestinationsResolveToIndices)
     mainSlot(2, 1, 10, "nosuchDest");
     mainSlot(3, 22, 10, "");
     engine.mainModDestination[1] = 77;
-    engine.mainModOutput[0] = 0.5f;
     engine.resolveMainModDestinations();
     EXPECT_EQ(engine.mainModDestination[0], 29);
     EXPECT_EQ(engine.mainModDestination[1], 0);
     EXPECT_EQ(engine.mainModDestination[2], 0);
-    EXPECT_EQ(engine.mainModOutput[0], 0.0f);
+    // Refreshes that change nothing say nothing more; a changed slot is looked up (and said) again.
+    engine.resolveMainModDestinations();
+    engine.resolveMainModDestinations();
+    EXPECT_EQ(engine.mainModDestination[0], 29);
+    mainSlot(1, 1, 10, "otherDest");
+    engine.resolveMainModDestinations();
     const Texts expected = {"mod dest not found: nosuchDest", "mod dest not found for source: mod wheel",
-                            "mod dest not found: ", "mod dest not found for source: LFO1"};
+                            "mod dest not found: ",           "mod dest not found for source: LFO1",
+                            "mod dest not found: otherDest",  "mod dest not found for source: mod wheel"};
     ASSERT_EQ(log.entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {

@@ -1,3 +1,5 @@
+#include "state/BlockDescrambler.h"
+#include "tests/state/BlockScrambler.h"
 #include "state/StateBlob.h"
 #include "foundation/Xxtea.h"
 #include "tests/state/RecordTestSupport.h"
@@ -183,10 +185,7 @@ TEST(StateBlob, DamagedBlobsAreRefusedAndLeaveTheSoundAlone)
     lowerCase[1] = 'r'; // "PrESET_VERSI"
     Bytes oversizeChunk = makeStream({{"NOBODY", Bytes(102401, 1)}});
     Bytes noTerminator = makeStream({{"PRESET_VERSI", Bytes(4, 0)}, {"NOBODY", Bytes(2000, 1)}}, false);
-    Bytes stated16More = sealBlob("ORVEL5 Preset", u32(plain.size() + 16), compressed);
     Bytes stated16Less = sealBlob("ORVEL5 Preset", u32(plain.size() - 16), compressed);
-    Bytes cutStream = sealBlob("ORVEL5 Preset", u32(plain.size()),
-                               Bytes(compressed.begin(), compressed.begin() + long(compressed.size() / 2)));
     const u32 hugeSize = e.target.presetChunks.getMaxSize() + e.target.bankChunks.getMaxSize() + 17;
     Bytes hugeStated = sealBlob("ORVEL5 Preset", hugeSize, compressed);
     Bytes flipped = good;
@@ -212,8 +211,6 @@ TEST(StateBlob, DamagedBlobsAreRefusedAndLeaveTheSoundAlone)
         {"one byte short", truncated(good.size() - 1), 1, corrupt},
         {"flipped body byte", flipped, 1, corrupt},
         {"valid header, random body", withHeader("ORVEL5 Preset", randomBytes(good.size())), 1, corrupt},
-        {"truncated zlib stream", cutStream, 1, corrupt},
-        {"stated size above the stream", stated16More, 1, corrupt},
         {"stream longer than stated", stated16Less, 1, corrupt},
         {"stated size above the lists", hugeStated, 1, corrupt},
         {"stream without terminator", StateBlob::encode(noTerminator, "x", true), 1, corrupt},
@@ -245,6 +242,79 @@ TEST(StateBlob, DamagedBlobsAreRefusedAndLeaveTheSoundAlone)
     ASSERT_EQ(e.target.setChunk(good.data(), i32(good.size()), true), i32(good.size()));
     EXPECT_FALSE(e.target.isBusyLoading());
     EXPECT_EQ(e.target.decodeErrorText, juce::String());
+}
+
+// A stream shorter than its stated size is taken with zeros after it, as the stream test then judges it; one
+// that goes on past the stated size is refused (above).
+TEST(StateBlob, AStreamEndingBeforeItsStatedSizeLoadsZeroFilled)
+{
+    Engines e;
+    const Bytes plain = validStreamOfSize(4000);
+    const Bytes blob = sealBlob("ORVEL5 Preset", u32(plain.size() + 16), deflateBytes(plain));
+    ASSERT_EQ(e.target.setChunk(blob.data(), i32(blob.size()), true), i32(blob.size()));
+    EXPECT_FALSE(e.target.isBusyLoading()) << "the instance plays";
+
+    Bytes v5 = blob;
+    std::vector<u8> stream;
+    ASSERT_EQ(StateBlob::decodeBody(v5, StateBlob::nameBlockKey(StateHeaders::BlobVersion::v5), 1u << 24, stream),
+              StateBlob::BodyResult::ok);
+    ASSERT_EQ(stream.size(), plain.size() + 16);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), stream.begin()));
+    EXPECT_EQ(std::count(stream.begin() + long(plain.size()), stream.end(), u8(0)), 16);
+
+    // Compressed data cut off: what it gives is kept and the rest is zero; the stream test then decides.
+    const Bytes compressed = deflateBytes(plain);
+    Bytes cut = sealBlob("ORVEL5 Preset", u32(plain.size()),
+                         Bytes(compressed.begin(), compressed.begin() + long(compressed.size() / 2)));
+    ASSERT_EQ(StateBlob::decodeBody(cut, StateBlob::nameBlockKey(StateHeaders::BlobVersion::v5), 1u << 24, stream),
+              StateBlob::BodyResult::ok);
+    EXPECT_EQ(stream.size(), plain.size());
+    EXPECT_EQ(stream[plain.size() - 1], 0);
+}
+
+namespace
+{
+// A version-2 blob as that generation's writer stored it: the header, then a block of the descrambler's scheme
+// around the stream.
+Bytes version2Blob(const Bytes& stream, bool preset)
+{
+    const auto& key = BlockDescrambler::keyTable()[2];
+    Bytes block = test::plainBlockHeader(Bytes(BlockDescrambler::kHeaderSize, 0), key);
+    block.insert(block.end(), stream.begin(), stream.end());
+    block = test::scrambled(std::move(block), key);
+    Bytes blob(16, 0);
+    const char* magic = preset ? "ORVEL2 Preset" : "ORVEL2 Bank";
+    std::memcpy(blob.data(), magic, std::strlen(magic));
+    blob.insert(blob.end(), block.begin(), block.end());
+    return blob;
+}
+} // namespace
+
+TEST(StateBlob, Version2BlobsAreReadThroughTheBlockDescrambler)
+{
+    Engines e;
+    Bytes current = engineBlob(e.source, true);
+    std::vector<u8> stream;
+    ASSERT_EQ(StateBlob::decodeBody(current, StateBlob::nameBlockKey(StateHeaders::BlobVersion::v5), 1u << 24,
+                                    stream),
+              StateBlob::BodyResult::ok);
+    const Bytes blob = version2Blob(Bytes(stream.begin(), stream.end()), true);
+    ASSERT_EQ(e.target.setChunk(blob.data(), i32(blob.size()), true), i32(blob.size()));
+    EXPECT_FALSE(e.target.isBusyLoading());
+    EXPECT_TRUE(sameStoredSound(e.source.preset, e.target.preset));
+
+    // A damaged block (its signature) is refused with its log lines and flag, and the sound stays.
+    Bytes damaged = blob;
+    damaged[16 + 3] ^= 0x20;
+    Engines other;
+    const auto before = std::make_unique<OS_PRESET>(other.target.preset);
+    const int failed = countLog("Error decoding preset, mcfact failed");
+    const int refused = countLog("Preset is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!");
+    EXPECT_EQ(other.target.setChunk(damaged.data(), i32(damaged.size()), true), -1);
+    EXPECT_EQ(countLog("Error decoding preset, mcfact failed"), failed + 1);
+    EXPECT_EQ(countLog("Preset is in 2.0.0 - 2.2.1 MCFACT format! Cannot be loaded!"), refused + 1);
+    EXPECT_EQ(other.target.decodeErrors[3], 1);
+    EXPECT_TRUE(sameBytes(other.target.preset, *before));
 }
 
 TEST(StateBlob, Version2BankMessage)

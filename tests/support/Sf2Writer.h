@@ -23,7 +23,15 @@ struct Sf2Writer
     // Generator numbers used by the tests.
     enum : u16
     {
+        kVibLfoToPitch = 6,
+        kModEnvToPitch = 7,
+        kInitialFilterFc = 8,
         kPan = 17,
+        kAttackModEnv = 26,
+        kSustainModEnv = 29,
+        kDecayVolEnv = 36,
+        kSustainVolEnv = 37,
+        kKeynumToVolEnvDecay = 40,
         kInstrument = 41,
         kKeyRange = 43,
         kVelRange = 44,
@@ -32,6 +40,7 @@ struct Sf2Writer
         kSampleId = 53,
         kSampleModes = 54,
         kScaleTuning = 56,
+        kAttenuation = 48,
         kOverridingRootKey = 58
     };
     static constexpr u16 kMono = 1, kRight = 2, kLeft = 4;

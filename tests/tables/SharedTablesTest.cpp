@@ -1,4 +1,5 @@
 #include "tables/ParameterLayout.h"
+#include "tables/PresetCategories.h"
 #include "tables/SharedTables.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,16 @@
 namespace
 {
 using namespace Tarq;
+
+TEST(SharedTables, CategoryPrefixesNeedAKnownCodeAndABlank)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"LD Lead", true}, {"-- Unknown", true}, {"PD ", true},   {"PD", false},      {"PDx Lead", false},
+        {"ZZ Lead", false}, {"ld Lead", false},  {"", false},     {"--Lead", false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(hasCategoryPrefix(name), expected) << name;
+}
 
 TEST(SharedTables, ModulationSourceTables)
 {
@@ -33,9 +44,9 @@ TEST(SharedTables, CategoriesAndKeywords)
     EXPECT_EQ(t.presetCategories[27], juce::String("WW Woodwinds"));
     EXPECT_EQ(t.presetCategoryCode(3), juce::String("BA"));
     EXPECT_EQ(t.presetCategoryCode(28), juce::String());
-    EXPECT_TRUE(t.hasKnownCategory("BA Deep Sub"));
-    EXPECT_FALSE(t.hasKnownCategory("BAD Preset"));
-    EXPECT_FALSE(t.hasKnownCategory("XX Unknown code"));
+    EXPECT_TRUE(hasCategoryPrefix("BA Deep Sub"));
+    EXPECT_FALSE(hasCategoryPrefix("BAD Preset"));
+    EXPECT_FALSE(hasCategoryPrefix("XX Unknown code"));
 
     EXPECT_EQ(t.categoryLayerKeywords.size(), 17u);
     EXPECT_EQ(t.categoryLayerKeywords.at("DL"), juce::String("drums"));
@@ -56,11 +67,6 @@ TEST(SharedTables, TextsAndFolders)
     EXPECT_TRUE(t.defaultExpansionIconSvg.contains("viewBox=\"0 0 128 128\""));
     EXPECT_TRUE(t.layerKeywordTokens.startsWith("|-|claps|"));
 
-    EXPECT_EQ(t.getLibraryFolder(), juce::File());
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("lib");
-    t.setLibraryFolder(folder);
-    EXPECT_EQ(t.getLibraryFolder(), folder);
-    t.setLibraryFolder({});
 }
 
 TEST(SharedTables, RelativeNameTablesCoverOneLayerAndOneGroup)

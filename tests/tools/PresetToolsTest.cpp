@@ -1,3 +1,4 @@
+#include "dsp/effects/FXId.h"
 #include "tests/content/LogCapture.h"
 #include "tests/content/library/LibraryFixture.h"
 #include "tools/ExpansionErrorCheck.h"
@@ -313,6 +314,38 @@ TEST_F(PresetTools, DrySignalOnlyEffectsAreReportedUnlessTheirMixIsModulated)
     context.options.optimize = true;
     Tools::fixExpansionPreset({}, p, context);
     EXPECT_EQ(delay.enable, 0);
+}
+
+TEST_F(PresetTools, TheCleanerTakesAnInaudibleInsertOutOfItsChainAndKeepsAnAudibleOne)
+{
+    auto& p = engine().preset;
+    auto& chain = p.mainFxGroup().chain;
+    std::memset(&chain.prop, 0, sizeof chain.prop);
+    copyStringZeroed(chain.prop.entries[0], FXId::name(FXId::kInsert3), kChainEntryLength);
+    chain.prop.count = 1;
+    auto& insert = chain.inserts[2];
+    insert.prop.enable = 1;
+    insert.prop.type = 0; // chorus
+    Preset_ProcessorOptions options;
+    options.optimize = true;
+    ExpansionRunContext context(engine(), options);
+
+    insert.types[0].values[0] = 64;
+    insert.types[0].values[1] = 40;
+    Tools::fixExpansionPreset({}, p, context);
+    EXPECT_EQ(insert.prop.enable, 1) << "a chorus with its wet signal stays";
+    EXPECT_EQ(chain.prop.count, 1);
+
+    insert.types[0].values[0] = 127;
+    insert.types[0].values[1] = 0;
+    {
+        test::LogCapture log;
+        Tools::fixExpansionPreset({}, p, context);
+        EXPECT_EQ(log.count("with DRY SIGNAL ONLY and will be removed!"), 1);
+    }
+    EXPECT_EQ(insert.prop.enable, 0);
+    EXPECT_EQ(chain.prop.count, 0);
+    EXPECT_EQ(chain.prop.entries[0][0], 0);
 }
 
 TEST_F(PresetTools, ErrorCheckFlagsRootKeysBelowMinusOneAndModifiersOffTheirDefaults)

@@ -29,7 +29,7 @@ void save(ArpPageHost& host, int level, const juce::String& name, std::function<
     const auto plan = ComponentPresetIO::planSave(name, "ova");
     if (plan.file == juce::File())
     {
-        host.showMessage(plan.messageKey, name);
+        if (plan.messageKey.isNotEmpty()) host.showMessage(plan.messageKey, name);
         return;
     }
     if (!plan.asksOverwrite)

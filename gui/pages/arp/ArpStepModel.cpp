@@ -203,6 +203,18 @@ void ArpStepModel::changeVelocity(const juce::Array<int>& steps, int delta)
     engine();
 }
 
+void ArpStepModel::setVelocity(const juce::Array<int>& steps, int velocity)
+{
+    const auto v = u8(juce::jlimit(0, 127, velocity));
+    for (auto i : steps)
+    {
+        if (!inPattern(i) || pattern.steps[i].velocity == v) continue;
+        pattern.steps[i].velocity = v;
+        announce(&pattern.steps[i].velocity);
+    }
+    engine();
+}
+
 void ArpStepModel::selectAll()
 {
     juce::Array<int> all;

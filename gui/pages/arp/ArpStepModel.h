@@ -45,6 +45,8 @@ public:
     // Lengths of the targets from the snapshot plus delta (1/32 step), at least 8 and up to the next note.
     void resize(const ARP_PATTERN_PRESET& snapshot, int editedStep, int delta);
     void changeVelocity(const juce::Array<int>& steps, int delta);
+    // Those steps alone (held within 0..127).
+    void setVelocity(const juce::Array<int>& steps, int velocity);
     void selectAll();
     void invertSelection();
 

@@ -1,6 +1,7 @@
 #include "gui/pages/arp/GUI_ArpPatternEditor.h"
 
 #include "gui/pages/arp/GridWheel.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 
 #include "gui/widgets/Poof.h"
 
@@ -98,36 +99,30 @@ int GUI_ArpPatternEditor::effectiveTool(const juce::ModifierKeys& mods) const
 
 void GUI_ArpPatternEditor::paint(juce::Graphics& g)
 {
+    // Everything is drawn by the skinned look-and-feel, so a skin change restyles the grid.
+    auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel());
+    if (lf == nullptr) return;
     const int h = getHeight(), span = h - kNoteHeight;
-    g.fillAll(juce::Colour(0xFF151A20));
+    // Every other octave a shade lighter, so a step's pitch reads at a glance.
+    g.setColour(findColour(kOctaveBandColourId, true).withMultipliedAlpha(0.25f));
     for (int k = 0; k < 7; k += 2)
     {
         const int y0 = int(float(span) * float(12 * k - 4) * 0.0125f + kNoteHeight);
         const int y1 = int(float(span) * float(12 * k + 8) * 0.0125f + kNoteHeight);
-        g.setColour(juce::Colour(0xFF191F26));
         g.fillRect(juce::Rectangle<int>(0, y0, getWidth(), y1 - y0).expanded(1));
     }
-    g.setColour(juce::Colour(0xFF2A323C));
-    for (int i = 0; i <= model.getLength(); ++i) g.fillRect(stepX(float(i)), 0, 1, h);
+    lf->drawEventGrid(g, getLocalBounds().toFloat(), stepWidth);
     for (int i = 0; i < model.getLength(); ++i)
     {
-        if (pattern.steps[i].length == 0) continue;
-        const auto r = hitRect(i).withTrimmedTop(1);
-        const float v = float(pattern.steps[i].velocity) / 127.0f;
-        g.setColour((selection.isSelected(i) ? juce::Colour(0xFFFFC040) : juce::Colour(0xFF40A0FF))
-                        .withMultipliedBrightness(0.5f + 0.5f * v));
-        g.fillRect(r);
+        const auto& step = pattern.steps[i];
+        if (step.length == 0) continue;
+        const bool playing = playPosition >= float(i) && playPosition < float(i) + float(step.length) / 32.0f;
+        lf->drawArpStep(g, hitRect(i).withTrimmedTop(1), 0.0f, step, selection.isSelected(i), playing);
     }
-    if (!lasso.isEmpty())
-    {
-        g.setColour(juce::Colours::white.withAlpha(0.2f));
-        g.fillRect(lasso);
-        g.setColour(juce::Colours::white.withAlpha(0.6f));
-        g.drawRect(lasso);
-    }
+    if (!lasso.isEmpty()) lf->drawSelectionRectangle(g, lasso.toFloat());
     if (playPosition >= 0.0f)
     {
-        g.setColour(juce::Colour(0xFFE8E8E8));
+        g.setColour(findColour(kPlayheadColourId, true));
         g.fillRect(stepX(playPosition), 0, 1, getHeight());
     }
 }
@@ -331,6 +326,7 @@ void GUI_ArpPatternEditor::sharedDrag(const juce::MouseEvent& e)
             selection.setSelection(moveList);
             pattern = snapshot;
             model.moveSelection(-1, dxSteps);
+            if (onSelectionMoved) onSelectionMoved();
             break;
         case MovePitch:
             selection.setSelection(moveList);

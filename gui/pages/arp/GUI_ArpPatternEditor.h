@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "gui/pages/arp/ArpStepModel.h"
 #include "gui/pages/arp/GridPan.h"
 
@@ -34,10 +36,14 @@ public:
         NewNotePending = 8
     };
     static constexpr int kNoteHeight = 22;
+    // Skin colours: the grid's beat lines (also the octave bands) and the playhead.
+    static constexpr int kOctaveBandColourId = 0x2000060, kPlayheadColourId = 0x200006e;
 
     GUI_ArpPatternEditor(ARP_PRESET& settings, ARP_PATTERN_PRESET& pattern, PatternSelection& selection);
 
     ArpStepModel& getModel() { return model; }
+    // After the selection moved in time, so the group can keep it in view.
+    std::function<void()> onSelectionMoved;
     void setTool(int t) { tool = juce::jlimit(0, 3, t); }
     void setStepWidth(float pixelsPerStep);
     float getStepWidth() const { return stepWidth; }

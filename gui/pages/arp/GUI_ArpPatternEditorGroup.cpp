@@ -20,6 +20,7 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& memory,
                 [this](int steps)
                 {
                     grid.getModel().moveSelection(-1, steps);
+                    ensureSelectionVisible();
                     grid.repaint();
                 },
                 [this] { grid.getModel().selectAll(); }, [this] { grid.getModel().invertSelection(); },
@@ -53,6 +54,7 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& memory,
         stopFollowingPlayhead();
     };
     gridItem.onPlayPosition = [this](float pos) { grid.setPlayPosition(pos); };
+    grid.onSelectionMoved = [this] { ensureSelectionVisible(); };
     connectLane();
 
     // Whoever changes the length refits the view; a moved loop point only moves the bar.
@@ -78,30 +80,51 @@ GUI_ArpPatternEditorGroup::~GUI_ArpPatternEditorGroup()
 void GUI_ArpPatternEditorGroup::connectLane()
 {
     lane.setName("arpVelocity");
+    lane.stepWidth = [this] { return getZoom(); };
     lane.items = [this]
     {
         std::vector<GUI_VelocityLane::Item> list;
         laneSteps.clear();
-        const float w = getZoom();
         for (int i = 0; i < length; ++i)
         {
             const auto& s = pattern.steps[i];
             if (s.length == 0) continue;
-            const float x0 = float(i) * w;
-            list.push_back({x0, x0 + juce::jmax(1.0f, float(s.length) / 32.0f * w), int(s.velocity),
-                            getSelection().isSelected(i)});
+            list.push_back({float(i), float(i) + float(s.length) / 32.0f, int(s.velocity), getSelection().isSelected(i)});
             laneSteps.push_back(i);
         }
         return list;
     };
-    lane.setVelocity = [this](int index, int v)
+    lane.setVelocity = [this](const std::vector<int>& indices, int v)
     {
-        if (index < 0 || index >= int(laneSteps.size())) return;
-        const int step = laneSteps[size_t(index)];
-        grid.getModel().changeVelocity({step}, v - int(pattern.steps[step].velocity));
+        juce::Array<int> steps;
+        for (int index : indices)
+            if (index >= 0 && index < int(laneSteps.size())) steps.add(laneSteps[size_t(index)]);
+        grid.getModel().setVelocity(steps, v);
         grid.repaint();
     };
+    laneItem.onPlayPosition = [this](float p) { lane.setPlayPosition(p); };
     getSelection().addListener([this] { lane.repaint(); });
+}
+
+void GUI_ArpPatternEditorGroup::ensureSelectionVisible()
+{
+    const auto selected = getSelection().getSelectedIndices();
+    auto* port = findViewport(gridItem);
+    if (selected.isEmpty() || port == nullptr) return;
+    const float w = getZoom();
+    int first = selected.getFirst(), last = first;
+    for (int i : selected)
+    {
+        if (i < 0 || i >= kArpPatternSteps) continue;
+        first = juce::jmin(first, i);
+        last = juce::jmax(last, i + pattern.steps[i].length / 32);
+    }
+    const int start = int(w * float(first - 1)), end = int(w * float(last + 1));
+    const int viewX = port->getViewPositionX(), viewWidth = port->getViewWidth();
+    if (start < viewX)
+        setScrollX(float(start));
+    else if (end > viewX + viewWidth)
+        setScrollX(float(end - viewWidth));
 }
 
 void GUI_ArpPatternEditorGroup::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

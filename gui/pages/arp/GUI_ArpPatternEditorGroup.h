@@ -30,6 +30,8 @@ public:
     void presetChanged() override;
     void updateViewports() override;
     void updateLayout() override;
+    // Scrolls so that the selected steps, with a step of margin, are in the grid's view.
+    void ensureSelectionVisible();
 
 private:
     void connectLane();
@@ -42,7 +44,7 @@ private:
     GUI_ArpTimeBar timeBar;
     GUI_ArpPatternEditor grid;
     GUI_HostedPatternItem gridItem;
-    GUI_VelocityLane lane;
+    GUI_VelocityLane lane{GUI_VelocityLane::Hits::firstItem};
     GUI_HostedPatternItem laneItem;
     PatternGridCommands commands;
     std::vector<int> laneSteps; // the step of each bar of the lane

@@ -419,9 +419,11 @@ bool GUI_ArpeggiatorInstance::importMidiFile(const juce::File& file)
 {
     const bool ok = ArpMidiExchange::importMidiFile(file, settings, getSequenceModel(),
                                                     [this](const void* field) { announce(field); });
-    if (ok) updater.triggerAsyncUpdate();
+    // A cancelled dialog or an unreadable file leaves the pattern and the view as they were.
+    if (!ok) return false;
+    updater.triggerAsyncUpdate();
     refreshAll();
-    return ok;
+    return true;
 }
 
 void GUI_ArpeggiatorInstance::savePreset(const juce::String& name)
@@ -494,17 +496,22 @@ juce::File GUI_ArpeggiatorInstance::dragOutFile() const
 void GUI_ArpeggiatorInstance::showExportDialog()
 {
     chooser = std::make_shared<juce::FileChooser>("Export MIDI File", juce::File(), "*.mid", true);
-    auto keep = chooser;
+    // The dialog keeps itself until answered; the page may be gone by then.
     chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [this, keep](const juce::FileChooser& fc) { exportMidiFile(fc.getResult()); });
+                         [keep = chooser, safe = juce::Component::SafePointer(this)](const juce::FileChooser& fc)
+                         {
+                             if (safe != nullptr) safe->exportMidiFile(fc.getResult());
+                         });
 }
 
 void GUI_ArpeggiatorInstance::showImportDialog()
 {
     chooser = std::make_shared<juce::FileChooser>("Import MIDI File", juce::File(), "*.mid;*.midi", true);
-    auto keep = chooser;
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [this, keep](const juce::FileChooser& fc) { importMidiFile(fc.getResult()); });
+                         [keep = chooser, safe = juce::Component::SafePointer(this)](const juce::FileChooser& fc)
+                         {
+                             if (safe != nullptr) safe->importMidiFile(fc.getResult());
+                         });
 }
 
 void GUI_ArpeggiatorInstance::startDragOut()

@@ -217,28 +217,22 @@ GUI_SeqPatternEditorGroup::~GUI_SeqPatternEditorGroup()
 void GUI_SeqPatternEditorGroup::connectLane()
 {
     lane.setName("seqVelocity");
+    lane.stepWidth = [this] { return getZoom(); };
     lane.items = [this]
     {
         std::vector<GUI_VelocityLane::Item> list;
-        const float w = getZoom() / 32.0f;
         const auto& notes = model.getNotes();
         for (size_t i = 0; i < notes.size(); ++i)
-        {
-            const float x0 = float(notes[i].start) * w;
-            list.push_back({x0, x0 + juce::jmax(1.0f, float(notes[i].length) * w), notes[i].velocity,
-                            getSelection().isSelected(int(i))});
-        }
+            list.push_back({float(notes[i].start) / 32.0f, float(notes[i].start + notes[i].length) / 32.0f,
+                            notes[i].velocity, getSelection().isSelected(int(i))});
         return list;
     };
-    lane.setVelocity = [this](int index, int v)
+    lane.setVelocity = [this](const std::vector<int>& indices, int v)
     {
-        const auto& notes = model.getNotes();
-        if (index < 0 || index >= int(notes.size())) return;
-        // A selected note takes the whole selection along.
-        const auto targets = getSelection().isSelected(index) ? model.editTargets(index) : juce::Array<int>{index};
-        model.changeVelocity(targets, v - notes[size_t(index)].velocity);
+        model.setVelocity(juce::Array<int>(indices.data(), int(indices.size())), v);
         grid.repaint();
     };
+    laneItem.onPlayPosition = [this](float p) { lane.setPlayPosition(p); };
     getSelection().addListener([this] { lane.repaint(); });
 }
 

@@ -131,7 +131,7 @@ private:
     GUI_ArpTimeBar timeBar;
     GUI_SeqPatternEditor grid;
     GUI_HostedPatternItem gridItem;
-    GUI_VelocityLane lane;
+    GUI_VelocityLane lane{GUI_VelocityLane::Hits::allItems};
     GUI_HostedPatternItem laneItem;
     GUI_SeqZoom zoomHandle;
     PatternGridCommands commands;

@@ -136,6 +136,13 @@ void NoteSequenceModel::changeVelocity(const juce::Array<int>& targets, int delt
     storeNotes(-1);
 }
 
+void NoteSequenceModel::setVelocity(const juce::Array<int>& targets, int velocity)
+{
+    for (auto t : targets)
+        if (valid(t)) notes[size_t(t)].velocity = juce::jlimit(0, 127, velocity);
+    storeNotes(-1);
+}
+
 bool NoteSequenceModel::duplicate(const juce::Array<int>& targets)
 {
     juce::Array<int> used;

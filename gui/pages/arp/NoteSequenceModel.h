@@ -43,6 +43,8 @@ public:
     void resizeEnd(const std::vector<SeqNote>& snapshot, const juce::Array<int>& targets, int delta);
     void resizeStart(const std::vector<SeqNote>& snapshot, const juce::Array<int>& targets, int delta);
     void changeVelocity(const juce::Array<int>& targets, int delta);
+    // The targets get that velocity (held within 0..127); the record is stored even with no target.
+    void setVelocity(const juce::Array<int>& targets, int velocity);
     // Copies the targets right after the whole steps they span and selects the copies; false (nothing changed)
     // when the copies would pass the note limit or the pattern end.
     bool duplicate(const juce::Array<int>& targets);

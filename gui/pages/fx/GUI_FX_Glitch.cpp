@@ -15,6 +15,7 @@
 #include "gui/widgets/GUI_Filler.h"
 #include "gui/widgets/GUI_ToolbarButton.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,17 @@ GUI_FX_Glitch::GUI_FX_Glitch(OrvelEditor& e, int p, int g)
     registry->bind(gridY.get(), &record.gridY, kByte);
     for (void* field : {static_cast<void*>(&record.gridX), static_cast<void*>(&record.gridY)})
         registry->addCallback([this] { applyGrid(); }, this, field, kByte, false);
+    // A pattern edited elsewhere (a second view of this group): its thumbnail, and the editor when it shows it.
+    registry->addCallbackObject(
+        [this]
+        {
+            if (storingPattern) return;
+            for (int k = 0; k < kSlots; ++k)
+                updateSlotThumbnail(k);
+            const auto& shown = record.patterns[juce::jlimit(0, kSlots - 1, int(record.wholeSetting))];
+            if (!patternEditor->isInteracting()) patternEditor->setPoints(pointsOf(shown), pointCount(shown));
+        },
+        this, record.patterns, i32(sizeof record.patterns), false);
 
     addControls({{dry.get(), "Dry", 82473},
                  {wet.get(), "Wet", 82474},
@@ -144,6 +156,7 @@ GUI_FX_Glitch::~GUI_FX_Glitch()
                                                                        smooth.get(), gridX.get(), gridY.get()})
         registry->unbind(c);
     registry->removeAllCallbacks(this);
+    registry->removeCallbackObject(this, record.patterns);
 }
 
 juce::Button& GUI_FX_Glitch::getToolButton(int k) const { return *tools[size_t(juce::jlimit(0, 2, k))]; }
@@ -181,7 +194,8 @@ void GUI_FX_Glitch::applyGrid()
 void GUI_FX_Glitch::selectSlot(int slot)
 {
     slot = juce::jlimit(0, kSlots - 1, slot);
-    record.wholeSetting = i8(slot);
+    // The chain's tick reads the choice while it renders: one whole-byte store.
+    std::atomic_ref<i8>(record.wholeSetting).store(i8(slot), std::memory_order_relaxed);
     registry->fieldChanged(&record.wholeSetting);
     const auto& pattern = record.patterns[slot];
     patternEditor->setPoints(pointsOf(pattern), pointCount(pattern));
@@ -201,9 +215,13 @@ void GUI_FX_Glitch::patternEdited()
     std::memcpy(pattern.steps, shape.data(), sizeof pattern.steps);
     pattern.settings[0] = u8(n & 0xff);
     pattern.settings[1] = u8(n >> 8);
-    // The effect plays rendered tables; they are made again from the edited points.
-    OSHelpers::FX::updateGlitchPatterns(*editor->engine);
+    // The effect plays rendered tables: the edited one is made again from its points.
+    OSHelpers::FX::updateGlitchPattern(*editor->engine, getGroup(), slot);
     updateSlotThumbnail(slot);
+    // Another view of the same pattern follows the edit.
+    storingPattern = true;
+    registry->fieldChanged(&pattern);
+    storingPattern = false;
     editor->scheduleUndoSnapshot(false);
 }
 

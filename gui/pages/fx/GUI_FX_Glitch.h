@@ -76,4 +76,6 @@ class GUI_FX_Glitch : public GUI_FX_Base
     int tool = 0;
     // The pattern a note last started, so the panel follows each start once and the user's own choice stands.
     int followedPattern = -1;
+    // Set while this panel announces its own edit, which it need not take back in.
+    bool storingPattern = false;
 };

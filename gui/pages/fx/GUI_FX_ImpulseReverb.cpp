@@ -1,4 +1,5 @@
 #include "gui/pages/fx/GUI_FX_ImpulseReverb.h"
+#include "foundation/TextUtilities.h"
 
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
@@ -44,7 +45,7 @@ juce::String tenthsOfDb(double v)
 
 juce::String nameOf(const IMPULSE_PRESET& r)
 {
-    return juce::String::fromUTF8(r.name, int(strnlen(r.name, sizeof(r.name))));
+    return textFromField(r.name, sizeof(r.name));
 }
 } // namespace
 

@@ -130,7 +130,8 @@ void* GUI_FX_MultiEffect::fieldAddress(int type, int field) const
 
 void GUI_FX_MultiEffect::reapplyInserts()
 {
-    chain->applyInsertPresets(editor->engine->destinations);
+    // Never the audio thread's map: the chain's next tick adds the live modulation itself.
+    chain->applyInsertPresets(editor->engine->fxDestinations);
 }
 
 void GUI_FX_MultiEffect::addContainer(const juce::String& name)

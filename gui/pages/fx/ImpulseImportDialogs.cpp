@@ -1,4 +1,5 @@
 #include "gui/pages/fx/ImpulseImportDialogs.h"
+#include "foundation/TextUtilities.h"
 
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
@@ -39,7 +40,7 @@ std::shared_ptr<ImpulseImportDialogs> ImpulseImportDialogs::start(OrvelEditor& e
 juce::String ImpulseImportDialogs::getImpulseName(int group)
 {
     auto* r = recordOf(editor, group);
-    return r != nullptr ? juce::String::fromUTF8(r->name, int(strnlen(r->name, sizeof(r->name)))) : juce::String();
+    return r != nullptr ? textFromField(r->name, sizeof(r->name)) : juce::String();
 }
 
 void ImpulseImportDialogs::setImpulseName(int group, const juce::String& name)

@@ -117,10 +117,12 @@ GUI_Instance::GUI_Instance(OrvelEditor& e)
     volumeExpression.setEnabled(prefs.midiCC);
     tuningMenu.refreshTuning();
     layout = std::make_unique<LayoutSupport>(*this);
+    if (engine.watcher != nullptr) engine.watcher->addListener(this);
 }
 
 GUI_Instance::~GUI_Instance()
 {
+    if (editor.engine->watcher != nullptr) editor.engine->watcher->removeListener(this);
     for (const auto& [c, field] : bindings)
         editor.directMemory.unbind(c);
     editor.directMemory.removeOwner(this);
@@ -165,6 +167,24 @@ void GUI_Instance::refresh()
     if (auto* s = findSwitch("Midi preset-select")) s->setEnabled(cc);
     if (auto* s = findSwitch("Midi volume/expression")) s->setEnabled(cc);
     tuningMenu.refreshTuning();
+}
+
+void GUI_Instance::fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent event)
+{
+    if (file.hasFileExtension("scl"))
+    {
+        tuningMenu.refreshTuning();
+        return;
+    }
+    if (file.getFileName() != "preferences.json" || event == FileSystemWatcher::fileRenamedOldName) return;
+    auto& prefs = *editor.engine->preferences;
+    if (file != prefs.getFile()) return;
+    const bool sortByName = prefs.sortByName, singleClick = prefs.singleClickPresetLoad;
+    prefs.read();
+    refresh();
+    editor.repaint();
+    if (prefs.sortByName != sortByName) editor.sendActionMessage("sortOrder_changed");
+    if (prefs.singleClickPresetLoad != singleClick) editor.sendActionMessage("singleClickPresetLoad_changed");
 }
 
 void GUI_Instance::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/platform/FileSystemWatcher.h"
 #include "gui/editor/GUI_InstanceReactions.h"
 #include "gui/editor/GUI_InstanceTuning.h"
 #include "gui/editor/GUI_Page.h"
@@ -19,7 +20,7 @@ class OrvelEditor;
 // The settings page: the instance's own settings (reference tuning, transpose, output gain, tempo sync,
 // arpeggiator options, delay compensation, microtuning and scale) saved with the host project, and the
 // user's preferences for usability, MIDI and the system.
-class GUI_Instance : public GUI_Page
+class GUI_Instance : public GUI_Page, private Tarq::FileSystemWatcher::Listener
 {
   public:
     explicit GUI_Instance(OrvelEditor& editor);
@@ -37,6 +38,9 @@ class GUI_Instance : public GUI_Page
     const std::vector<std::pair<juce::Component*, void*>>& getBindings() const { return bindings; }
 
   private:
+    // Another instance or program wrote the preferences or a scale: the page and the shared copy follow, so
+    // the next save here keeps what was written there.
+    void fileChanged(const juce::File& file, Tarq::FileSystemWatcher::FileSystemEvent event) override;
     void bind(juce::Component& c, void* field, Tarq::u32 type);
     GUI_iOSToggle& addSwitch(GUI_Card& card, const juce::String& name, void* field, Tarq::u32 type);
 

@@ -35,9 +35,6 @@ class LayerMatrixRow : public GUI_mod_MatrixEntry
         grip.setBounds(wrapper.getWidth() - 4 - 10, 0, 10, h);
     }
 };
-// The layer's own sources, in their stored names.
-constexpr const char* kLayerSources[] = {"vel",  "key",   "rnd",   "alt",  "env1",  "env2",  "env3",  "env4",  "step1",
-                                         "step2", "LFO1", "LFO2", "func1", "func2", "func3", "func4", "func5"};
 } // namespace
 
 GUI_LayerItem::GUI_ModMatrix::GUI_ModMatrix(int L, OrvelEditor& ed)
@@ -66,7 +63,7 @@ GUI_LayerItem::GUI_ModMatrix::GUI_ModMatrix(int L, OrvelEditor& ed)
         auto& slot = lay.modMatrix[i];
         r.src.addItem("---", 1);
         int id = 2;
-        for (const auto* source : kLayerSources)
+        for (const auto* source : Tarq::layerModSourceNames())
             r.src.addItem(source, id++);
         r.shaper.addItems(Tarq::sharedTables().curveShapeTokens);
         r.dst.setDisplayMaps(&toDisplay, &fromDisplay);

@@ -81,7 +81,8 @@ void LayerPresetPopup::save(const juce::String& name)
                                                         extension.trimCharactersAtStart("."));
     if (plan.file == juce::File())
     {
-        editor.showMessage(plan.messageKey, "button_ok", nullptr, false, {{"name", name}});
+        if (plan.messageKey.isNotEmpty())
+            editor.showMessage(plan.messageKey, "button_ok", nullptr, false, {{"name", name}});
         return;
     }
     juce::WeakReference<LayerPresetPopup> safe(this);

@@ -1,6 +1,7 @@
 #include "gui/pages/librarian/GUI_LibFolders.h"
 
 #include "gui/pages/librarian/GUI_Librarian.h"
+#include "foundation/BackgroundThreads.h"
 #include "gui/pages/librarian/LibrarianSearch.h"
 
 #include "content/library/ExpansionImporter.h"
@@ -538,7 +539,7 @@ void GUI_LibFolders::GUI_FolderItem::paintList(juce::Graphics& g, juce::Colour t
     g.setColour(owner.findColour(0x2000017, true));
     g.fillRoundedRectangle(box, 4.0f);
     if (item.key.startsWith("dir/"))
-        owner.expansionIcons.drawIcon(g, item.key.substring(4), box, highlight, iconColour);
+        owner.expansionIcons->drawIcon(g, item.key.substring(4), box, highlight, iconColour);
     else
         paintGlyph(g, {box.getX() + 8, box.getY() + 8, 18, 18}, iconColour);
 
@@ -584,7 +585,7 @@ void GUI_LibFolders::GUI_FolderItem::paintTile(juce::Graphics& g, juce::Colour t
     g.fillRoundedRectangle(s, 4.0f);
     const auto iconColour = text.withMultipliedAlpha(selected ? 1.0f : 0.5f);
     if (item.key.startsWith("dir/"))
-        owner.expansionIcons.drawIcon(g, item.key.substring(4),
+        owner.expansionIcons->drawIcon(g, item.key.substring(4),
                                       {13.0f, 13.0f, juce::jmax(s.getWidth() - 16, 0.0f), juce::jmax(s.getHeight() - 16, 0.0f)},
                                       selected || hover, iconColour);
     else
@@ -742,10 +743,12 @@ void GUI_LibFolders::startRename(int row)
     renameEditor->applyFontToAllText(font);
     renameEditor->setJustification(tile ? juce::Justification::centred : juce::Justification::centredLeft);
     renameEditor->onReturnKey = [this] {
+        // endRename destroys this callback: nothing it captured is read after that call.
+        auto* self = this;
         const int current = renamingRow;
         const auto text = renameEditor->getText();
-        endRename();
-        commitRename(current, text);
+        self->endRename();
+        self->commitRename(current, text);
     };
     renameEditor->onEscapeKey = [this] { endRename(); };
     // Leaving the field renames nothing: the grid shows the folder as it was.
@@ -1028,7 +1031,8 @@ void GUI_LibFolders::importExpansion(const juce::File& archive)
             safe->importFinished(r.result.failed() ? r.result.getErrorMessage() : juce::String(), r.expansion,
                                  r.requiredExpansions, r.notes);
     };
-    juce::Thread::launch([archive, progress, completion] { Tarq::importExpansion(archive, progress, completion); });
+    Tarq::BackgroundThreads::forProcess().launch(
+        "ExpansionImport", [archive, progress, completion](juce::Thread&) { Tarq::importExpansion(archive, progress, completion); });
 }
 
 void GUI_LibFolders::importFinished(const juce::String& error, const juce::String& expansion,

@@ -81,6 +81,7 @@ public:
     void startRename(int row);
     bool commitRename(int row, const juce::String& typed);
     bool isRenaming() const { return renameEditor != nullptr; }
+    juce::TextEditor* getRenameEditor() const { return renameEditor.get(); }
     void deleteFolder(int row);
     // Adds or removes the folder and every selected folder as favourites.
     void setFavorite(int row, bool favourite);
@@ -156,7 +157,7 @@ private:
     GUI_Librarian& librarian;
     juce::Array<FolderRow> rows;
     juce::Array<FolderGridItem> items;
-    Tarq::ExpansionIcons expansionIcons;
+    std::shared_ptr<Tarq::ExpansionIcons> expansionIcons = SharedInstance<Tarq::ExpansionIcons>::get();
     Tarq::Spinner spinner;
     bool showing = false, fileDragOver = false;
     int dragOverItem = -1;

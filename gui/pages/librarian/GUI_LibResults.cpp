@@ -205,7 +205,7 @@ void GUI_LibResults::paintCell(juce::Graphics& g, int row, int columnId, int wid
             const float side = juce::jlimit(19.0f, 38.0f, 0.76f * h);
             const auto area = juce::Rectangle<float>(side, side).withCentre({float(width) / 2.0f, h / 2.0f});
             const auto folder = getPresetFolderKey(resolvePresetPath({key, 0}).path).substring(4);
-            icons.drawIcon(g, folder, area, rowIsSelected || row == hoverRow, base);
+            icons->drawIcon(g, folder, area, rowIsSelected || row == hoverRow, base);
             return;
         }
         case characterColumn:

@@ -108,7 +108,7 @@ private:
 
     GUI_Librarian& librarian;
     Tarq::GUI_ListBoxMouseMoveHover mouseHover{*this};
-    Tarq::ExpansionIcons icons;
+    std::shared_ptr<Tarq::ExpansionIcons> icons = SharedInstance<Tarq::ExpansionIcons>::get();
     std::unique_ptr<juce::TextEditor> renameEditor;
     int renamingRow = -1;
     int hoverRow = -1;

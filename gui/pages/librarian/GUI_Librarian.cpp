@@ -4,7 +4,6 @@
 
 #include "content/library/PresetFolderInfo.h"
 #include "content/library/PresetPreviews.h"
-#include "content/library/SampleRedirect.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/ValueTexts.h"
 #include "tables/SharedTables.h"
@@ -986,19 +985,8 @@ int GUI_Librarian::renameFolder(const juce::String& oldKey, const juce::String& 
         return -1;
     if (oldKey.startsWith(PresetKeys::library))
     {
-        // Both names must stay one directory inside "Presets", and the new one must not exist yet: moving a
-        // directory onto an existing one would merge into or replace another folder.
-        if (!isContentFolderKey(oldKey) || !isContentFolderKey(newKey))
+        if (!OSHelpers::moveLibraryFolder(db, oldKey, newKey))
             return -1;
-        const auto oldName = oldKey.substring(4), newName = newKey.substring(4);
-        const auto from = presetsFolder().getChildFile(oldName), to = presetsFolder().getChildFile(newName);
-        if (!from.isDirectory() || to.exists() || !from.moveFileTo(to))
-            return -1;
-        // The likes, hidden flags, bookmarks and previews of the folder's presets go with them.
-        OSHelpers::movePresetFolderInfo(db, oldKey, newKey);
-        const auto oldSamples = samplesFolder().getChildFile(oldName), newSamples = samplesFolder().getChildFile(newName);
-        if (oldSamples.isDirectory() && !newSamples.exists() && oldSamples.moveFileTo(newSamples))
-            redirectSamples(to, oldName, newName);
     }
     else if (newKey.substring(0, 4) != oldKey.substring(0, 4) || acceptedName(newKey.substring(4)).isEmpty())
         return -1;

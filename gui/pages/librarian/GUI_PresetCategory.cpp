@@ -1,4 +1,5 @@
 #include "gui/pages/librarian/GUI_PresetCategory.h"
+#include "foundation/TextUtilities.h"
 
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
@@ -46,7 +47,7 @@ void GUI_PresetCategory::writeToMemory(void* field, int size)
 void GUI_PresetCategory::readFromMemory(const void* field, int size)
 {
     if (field == nullptr || size <= 0) return;
-    const auto code = juce::String::fromUTF8(static_cast<const char*>(field), int(strnlen(static_cast<const char*>(field), size_t(size))));
+    const auto code = textFromField(static_cast<const char*>(field), size_t(size));
     if (code.isEmpty()) return;
     // Every item is tried, so the last one that starts with the code stays selected.
     for (int i = 0; i < items.size(); ++i)

@@ -3,6 +3,7 @@
 #include "content/library/PresetNameCache.h"
 #include "dsp/primitives/NaturalOrderCompare.h"
 #include "foundation/ValueTexts.h"
+#include "tables/PresetCategories.h"
 #include "tables/SharedTables.h"
 
 using namespace Tarq;
@@ -214,16 +215,6 @@ juce::String acceptedName(const juce::String& typed)
     return text;
 }
 
-bool hasCategoryPrefix(const juce::String& name)
-{
-    if (name.length() < 3 || name[2] != ' ')
-        return false;
-    for (const auto& entry : sharedTables().presetCategories)
-        if (entry.startsWith(name.substring(0, 2)) && entry.substring(0, 2) != "--")
-            return true;
-    return false;
-}
-
 juce::String composeRenamedKey(const juce::String& oldKey, const juce::String& typed)
 {
     const auto text = acceptedName(typed);
@@ -231,9 +222,8 @@ juce::String composeRenamedKey(const juce::String& oldKey, const juce::String& t
         return {};
     const auto folder = oldKey.upToLastOccurrenceOf("/", true, false);
     const auto oldName = nameOf(oldKey);
-    const auto startsWithCode = hasCategoryPrefix;
-    const bool oldWithoutCategory = oldName.startsWith("-- ") || !startsWithCode(oldName);
-    if (oldWithoutCategory && startsWithCode(text))
+    const bool oldWithoutCategory = oldName.startsWith("-- ") || !hasCategoryPrefix(oldName);
+    if (oldWithoutCategory && hasCategoryPrefix(text))
         return folder + text;
     const auto code = oldWithoutCategory ? juce::String("--") : oldName.substring(0, 2);
     return folder + code + " " + text;

@@ -73,8 +73,6 @@ juce::String legalFileName(const juce::String& name);
 // The trimmed name when it is already legal and not empty, else an empty text (refused).
 juce::String acceptedName(const juce::String& typed);
 
-// True when the name begins with a real category code ("--" is none) and a blank.
-bool hasCategoryPrefix(const juce::String& name);
 // The key a preset row gets when the user renames it to the typed text; empty when the name is refused.
 juce::String composeRenamedKey(const juce::String& oldKey, const juce::String& typed);
 } // namespace LibrarianSearch

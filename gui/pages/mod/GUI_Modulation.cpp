@@ -178,7 +178,8 @@ void GUI_Modulation::refresh()
     for (auto& lfo : lfos)
         lfo->refresh();
     matrix.updateDestinations();
-    editor.directMemory.updateAll();
+    // Only this page's controls: the editor refreshes the others itself.
+    editor.directMemory.updateWithin(*this);
     matrix.refresh();
 }
 

@@ -6,7 +6,7 @@
 #include "gui/toolkit/drawing/Icons.h"
 
 void paintContentField(juce::Graphics& g, const juce::Component& field, const juce::String& label,
-                       const juce::String& folder)
+                       const juce::String& folder, Tarq::ExpansionIcons& icons)
 {
     const auto bounds = field.getLocalBounds().toFloat();
     const float s = std::min(bounds.getWidth(), bounds.getHeight());
@@ -22,11 +22,7 @@ void paintContentField(juce::Graphics& g, const juce::Component& field, const ju
         g.fillPath(Tarq::getIconImage("inline:ombrel_solidUser", int(juce::RectanglePlacement::centred),
                                       iconBox.reduced(2.5f), 0.0f));
     else
-    {
-        // One cache of rendered pack icons for every such field.
-        static Tarq::ExpansionIcons icons;
         icons.drawIcon(g, Tarq::OSHelpers::Samples::getContentNameFromSampleFolder(folder), iconBox, true, ink);
-    }
     const juce::Rectangle<float> searchBox(bounds.getWidth() - s + s / 2.0f - 6.5f, bounds.getCentreY() - 6.5f, 13.0f,
                                            13.0f);
     g.setColour(ink);

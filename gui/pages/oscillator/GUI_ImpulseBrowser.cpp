@@ -6,6 +6,7 @@
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/oscillator/ContentField.h"
+#include "gui/toolkit/drawing/ExpansionIcons.h"
 #include "gui/skin/SkinSupport.h"
 #include "state/records/EffectRecords.h"
 
@@ -86,7 +87,8 @@ void GUI_ImpulseBrowser::handleAsyncUpdate()
 
 // ---- selector ----
 
-GUI_ImpulseSelector::GUI_ImpulseSelector(OrvelEditor& e, IMPULSE_PRESET& record) : editor(e), impulse(record)
+GUI_ImpulseSelector::GUI_ImpulseSelector(OrvelEditor& e, IMPULSE_PRESET& record)
+    : editor(e), impulse(record), icons(SharedInstance<Tarq::ExpansionIcons>::get())
 {
     addAndMakeVisible(surface);
     surface.setAlpha(0.0f);
@@ -119,7 +121,7 @@ void GUI_ImpulseSelector::paint(juce::Graphics& g)
 {
     // A bare name is a factory impulse, shown with the factory folder's icon.
     const auto folder = value.containsChar('/') ? value.upToFirstOccurrenceOf("/", false, false) : juce::String("Rom");
-    paintContentField(g, *this, getLabel(), folder);
+    paintContentField(g, *this, getLabel(), folder, *icons);
 }
 
 void GUI_ImpulseSelector::resized()

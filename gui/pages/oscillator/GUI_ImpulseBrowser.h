@@ -4,6 +4,11 @@
 
 struct IMPULSE_PRESET;
 
+namespace Tarq
+{
+class ExpansionIcons;
+}
+
 // The popup in which an FX group's impulse response is chosen: the factory impulse files and the "#" samples of
 // every content folder and the user's own. It loads nothing itself: a choice goes out through onSelect in its
 // stored form and the browser stays open.
@@ -57,4 +62,5 @@ class GUI_ImpulseSelector : public Tarq::TolvenStringComponent
     juce::String value;
     juce::TextButton surface{"Search for sample"};
     std::unique_ptr<GUI_ImpulseBrowser> popup;
+    std::shared_ptr<Tarq::ExpansionIcons> icons;
 };

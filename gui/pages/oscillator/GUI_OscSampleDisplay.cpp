@@ -1067,9 +1067,10 @@ void GUI_OscSampleDisplay::importWavetable()
 {
     chooser = std::make_shared<juce::FileChooser>("Import Wavetable", juce::File(), "*.wav");
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [this, keep = chooser](const juce::FileChooser& fc)
+                         [keep = chooser, safe = juce::Component::SafePointer(this)](const juce::FileChooser& fc)
                          {
-                             if (const auto file = fc.getResult(); file.existsAsFile()) importWavetableFile(file);
+                             if (const auto file = fc.getResult(); safe != nullptr && file.existsAsFile())
+                                 safe->importWavetableFile(file);
                          });
 }
 

@@ -6,8 +6,10 @@
 #include "gui/pages/osc/SampleBrowserLists.h"
 #include "gui/pages/osc/SampleInfoText.h"
 #include "gui/pages/oscillator/ContentField.h"
+#include "gui/toolkit/drawing/ExpansionIcons.h"
 
-GUI_SampleSelector::GUI_SampleSelector(OrvelEditor& e, int slot) : editor(e), osc(slot)
+GUI_SampleSelector::GUI_SampleSelector(OrvelEditor& e, int slot)
+    : editor(e), osc(slot), icons(SharedInstance<Tarq::ExpansionIcons>::get())
 {
     addAndMakeVisible(surface);
     surface.setAlpha(0.0f);
@@ -28,7 +30,7 @@ juce::String GUI_SampleSelector::getLabel() const
 
 void GUI_SampleSelector::paint(juce::Graphics& g)
 {
-    paintContentField(g, *this, getLabel(), Tarq::SampleBrowserLists::folderPart(text));
+    paintContentField(g, *this, getLabel(), Tarq::SampleBrowserLists::folderPart(text), *icons);
 }
 
 void GUI_SampleSelector::resized()

@@ -4,6 +4,11 @@
 
 class OrvelEditor;
 
+namespace Tarq
+{
+class ExpansionIcons;
+}
+
 // The sample section's field naming what the slot plays (content name, " / " and the sample); bound to the
 // slot's sample name. A click opens the sample browser.
 class GUI_SampleSelector : public Tarq::TolvenStringComponent
@@ -24,4 +29,6 @@ class GUI_SampleSelector : public Tarq::TolvenStringComponent
     int osc;
     juce::String text;
     juce::TextButton surface{"Search for sample"};
+    // The process's one cache of pack icons, shared with the librarians and the other fields.
+    std::shared_ptr<Tarq::ExpansionIcons> icons;
 };

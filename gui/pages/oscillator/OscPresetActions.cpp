@@ -30,7 +30,8 @@ void save(OrvelEditor& editor, int slot, const juce::String& name)
     const auto plan = ComponentPresetIO::planSave(name, extension);
     if (plan.file == juce::File())
     {
-        editor.showMessage(plan.messageKey, "button_ok", nullptr, false, {{"name", name}});
+        if (plan.messageKey.isNotEmpty())
+            editor.showMessage(plan.messageKey, "button_ok", nullptr, false, {{"name", name}});
         return;
     }
     if (!plan.asksOverwrite)

@@ -119,7 +119,7 @@ GUI_Group_ModInspector::GUI_Group_ModInspector(OrvelEditor& e, FX_GROUP_PRESET& 
     }
 
     const PresetDestinationNames names(*editor.engine->currentPreset);
-    for (const auto& [text, name] : Tarq::buildMainModDestinations(names, group, true, false))
+    for (const auto& [text, name] : Tarq::buildMainModDestinations(names, group, false, false))
     {
         toDisplay[name.toLowerCase()] = text;
         fromDisplay[text] = name;
@@ -142,7 +142,7 @@ GUI_Group_ModInspector::GUI_Group_ModInspector(OrvelEditor& e, FX_GROUP_PRESET& 
         r.dst.onShowPopup = [this, &dm, &r] {
             r.dst.clear(juce::dontSendNotification);
             r.dst.addItems("--- | - | " +
-                           Tarq::ModDestinationMenus::fxGroup(*editor.engine->currentPreset, group, true, false));
+                           Tarq::ModDestinationMenus::fxGroup(*editor.engine->currentPreset, group, false, false));
             dm.updateComponent(&r.dst);
         };
         for (auto* c : std::initializer_list<juce::Component*>{&r.src, &r.shaper, &r.depthNumber, &r.depth, &r.dst})

@@ -90,6 +90,7 @@ GUI_Routing::GUI_Routing(OrvelEditor& e)
     outerFrame.setAccessible(false);
 
     viewport.autoFadeScrollBars = true;
+    viewport.recreateScrollbars();
     viewport.setScrollBarThickness(8);
     viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     viewport.setViewedComponent(&matrixFrame, false);

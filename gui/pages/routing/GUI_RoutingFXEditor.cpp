@@ -1,4 +1,5 @@
 #include "gui/pages/routing/GUI_RoutingFXEditor.h"
+#include "foundation/TextUtilities.h"
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
@@ -41,7 +42,7 @@ const char* kindColourName(int fxId)
 
 juce::String entryName(const FX_CHAIN_PRESET& chain, int k)
 {
-    return juce::String::fromUTF8(chain.prop.entries[k], int(strnlen(chain.prop.entries[k], kChainEntryLength)));
+    return textFromField(chain.prop.entries[k], kChainEntryLength);
 }
 } // namespace
 

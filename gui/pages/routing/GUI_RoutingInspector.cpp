@@ -126,6 +126,7 @@ void GUI_RoutingInspector::saveScroll()
     auto* viewport = findParentComponentOfClass<juce::Viewport>();
     if (slot == nullptr || viewport == nullptr) return;
     const int y = juce::jlimit(0, 32767, viewport->getViewPositionY());
+    const auto records = editor.engine->lockSavedRecords();
     slot[0] = u8(y & 0xFF);
     slot[1] = u8(y >> 8);
 }
@@ -159,6 +160,15 @@ i8* GUI_RoutingInspector::index() const
     return &GUI_Routing::viewOf(editor).inspectorIndex();
 }
 
+// A save on the preset thread copies these bytes with the instance records.
+void GUI_RoutingInspector::setTarget(u8 isShown, u8 targetKind, i8 targetIndex)
+{
+    const auto records = editor.engine->lockSavedRecords();
+    *shown() = isShown;
+    *kind() = targetKind;
+    *index() = targetIndex;
+}
+
 int GUI_RoutingInspector::getShownGroup() const
 {
     return *shown() != 0 && *kind() == 1 ? normalGroup(*index()) : -1;
@@ -183,9 +193,7 @@ void GUI_RoutingInspector::showFXInspector(int group)
         getOrder().size() == juce::jlimit(0, 32, int(presetOf(editor).fxGroups[group].chain.prop.count)))
         return;
     clear();
-    *shown() = 1;
-    *kind() = 1;
-    *index() = i8(group);
+    setTarget(1, 1, i8(group));
     rebuildPending = !isOnItsPage();
     if (rebuildPending)
     {
@@ -281,9 +289,7 @@ void GUI_RoutingInspector::clear()
     releaseMeters();
     rebuildPending = false;
     clearItems();
-    *shown() = 0;
-    *kind() = 0;
-    *index() = -1;
+    setTarget(0, 0, -1);
     updateSize();
     frame.clearInspectorHeader();
     if (matrix != nullptr) matrix->setSelectedTile(nullptr);
@@ -327,8 +333,7 @@ void GUI_RoutingInspector::refresh()
     {
         if (!getOrder().isEmpty()) saveScroll();
         const int k = *kind(), i = *index();
-        *kind() = 0;
-        *index() = -1;
+        setTarget(*shown(), 0, -1);
         if (k == 1) showFXInspector(i);
     }
     updateSize();

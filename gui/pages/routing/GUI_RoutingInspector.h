@@ -75,6 +75,7 @@ class GUI_RoutingInspector : public Tarq::GUI_ComponentArranger
     Tarq::u8* shown() const;
     Tarq::u8* kind() const;
     Tarq::i8* index() const;
+    void setTarget(Tarq::u8 isShown, Tarq::u8 targetKind, Tarq::i8 targetIndex);
 
     GUI_RoutingInspectorFrame& frame;
     OrvelEditor& editor;

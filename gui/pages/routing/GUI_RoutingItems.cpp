@@ -1,4 +1,5 @@
 #include "gui/pages/routing/GUI_RoutingItems.h"
+#include "foundation/TextUtilities.h"
 
 #include "engine/FxGroupClipboard.h"
 #include "engine/LayerClipboard.h"
@@ -380,7 +381,7 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
     icon.onPaint = [this](juce::Graphics& g)
     {
         const auto& layerName = presetOf(editor).layers[index].properties.name;
-        const auto key = juce::String::fromUTF8(layerName, int(strnlen(layerName, sizeof(layerName))));
+        const auto key = textFromField(layerName, sizeof(layerName));
         paintTileIcon(g, icon, [&key](juce::Rectangle<float> area) -> const juce::Path&
                       { return getSvgIconPath(layerIconName(key), 0, area, 0.0f); });
     };

@@ -424,7 +424,20 @@ void GUI_RoutingMatrix::deleteWire(const GUI_RoutingWire& wire)
     auto* destination = wire.destination;
     wires.setHoverWire(nullptr);
     if (auto* layer = dynamic_cast<GUI_RoutingLayerItem*>(destination))
-        RoutingActions::setLayerSourceOscillator(editor, layer->getIndex(), source->getIndex(), false);
+    {
+        const int l = layer->getIndex();
+        RoutingActions::setLayerSourceOscillator(editor, l, source->getIndex(), false);
+        // A layer left without a source plays nothing: it goes off.
+        if (getLayerOscillators(p, l).empty())
+        {
+            {
+                const ScopedCriticalRegion lock(editor.engine->getEngineLock());
+                p.layers[l].properties.enable = 0;
+                editor.engine->updateFromPreset();
+            }
+            editor.directMemory.fieldChanged(&p.layers[l].properties.enable);
+        }
+    }
     else if (auto* fromLayer = dynamic_cast<GUI_RoutingLayerItem*>(source))
         RoutingActions::sendLayerToGroup(editor, fromLayer->getIndex(), OSHelpers::FX::kMainGroup);
     else

@@ -1,4 +1,5 @@
 #include "gui/pages/routing/GUI_RoutingWires.h"
+#include "foundation/TextUtilities.h"
 
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
@@ -312,8 +313,7 @@ void GUI_RoutingDragWire::createNewGroupTarget(GUI_RoutingLayerItem& layerTile, 
     auto& preset = *editor.engine->currentPreset;
     const int layer = layerTile.getIndex();
     newGroupTarget = std::make_unique<GUI_RoutingGroupItem>(editor, *this, group, preset.fxGroups[group]);
-    const juce::String layerName = juce::String::fromUTF8(preset.layers[layer].properties.name,
-                                                          int(strnlen(preset.layers[layer].properties.name, 64)));
+    const juce::String layerName = Tarq::textFromField(preset.layers[layer].properties.name, 64);
     newGroupTarget->pendingTitle =
         layerName == "layer" + juce::String(layer + 1) || layerName.isEmpty() ? "fxgrp" + juce::String(group + 1) : layerName;
     newGroupTarget->nameAfterLayer = true;

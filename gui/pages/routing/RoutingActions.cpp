@@ -1,4 +1,5 @@
 #include "gui/pages/routing/RoutingActions.h"
+#include "foundation/TextUtilities.h"
 
 #include "dsp/effects/FXId.h"
 #include "engine/LayerHelpers.h"
@@ -34,7 +35,7 @@ FX_GROUP_PRESET& groupRecord(OrvelEditor& editor, int group)
 
 juce::String text(const char* field, size_t size)
 {
-    return juce::String::fromUTF8(field, int(strnlen(field, size)));
+    return textFromField(field, size);
 }
 
 bool skipsConfirmation(OrvelEditor& editor)
@@ -60,7 +61,7 @@ void saveWithPlan(OrvelEditor& editor, const juce::String& name, const juce::Str
     };
     if (plan.file == juce::File())
     {
-        editor.showMessage(plan.messageKey, "OK", nullptr, false, {{"name", name}});
+        if (plan.messageKey.isNotEmpty()) editor.showMessage(plan.messageKey, "OK", nullptr, false, {{"name", name}});
         return;
     }
     if (!plan.asksOverwrite)
@@ -163,14 +164,8 @@ void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterL
 void setLayerSourceOscillator(OrvelEditor& editor, int layer, int oscillator, bool on)
 {
     if (layer < 0 || layer >= kNumLayers || oscillator < 0 || oscillator >= kNumOscillators) return;
-    {
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        auto& l = preset(editor).layers[layer];
-        l.sourceOsc.oscillators[oscillator] = on ? 1 : 0;
-        // A layer left without a source plays nothing: it goes off.
-        if (getLayerOscillators(preset(editor), layer).empty()) l.properties.enable = 0;
-        editor.engine->updateFromPreset();
-    }
+    // The engine initialises a slot that becomes used and resets one no layer uses any more.
+    editor.engine->setLayerSourceOscillator(layer, oscillator, on);
     editor.directMemory.fieldChanged(&preset(editor).layers[layer].sourceOsc.oscillators[oscillator]);
     edited(editor);
 }

@@ -1,4 +1,5 @@
 #include "gui/pages/usersamples/GUI_ImportImpulse.h"
+#include "content/samples/AudioFileGuard.h"
 
 #include "content/samples/SampleEditorEngine.h"
 #include "engine/OS.h"
@@ -49,7 +50,7 @@ std::shared_ptr<ModalDialog> GUI_ImportImpulse::showDialog(OrvelEditor& editor, 
 
 void GUI_ImportImpulse::loadImpulsePreview()
 {
-    std::unique_ptr<juce::AudioFormatReader> reader(engine.getFormatManager().createReaderFor(file));
+    auto reader = openAudioFile(engine.getFormatManager(), file);
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > (1 << 26)) return;
     juce::AudioBuffer<float> audio(int(reader->numChannels), int(reader->lengthInSamples));
     audio.clear();

@@ -1,4 +1,5 @@
 #include "gui/pages/usersamples/GUI_Toolbar.h"
+#include "foundation/TextUtilities.h"
 
 #include "content/samples/SampleEditorEngine.h"
 #include "gui/editor/OrvelEditor.h"
@@ -111,7 +112,7 @@ void GUI_Toolbar::updateFileLabel()
     {
         const int v = juce::jlimit(0, 15, int(props.currentVariation));
         const auto& zone = engine.getZone(v, props.currentZone % UserSampleRecords::kMaxZones);
-        text = juce::String::fromUTF8(zone.displayName, int(strnlen(zone.displayName, sizeof(zone.displayName))));
+        text = textFromField(zone.displayName, sizeof(zone.displayName));
         if (text.isEmpty() && props.currentZone < engine.getVariation(v).prop.zoneCount) text = zone.getSourceName();
     }
     file.setText(text, juce::dontSendNotification);

@@ -1,4 +1,5 @@
 #include "gui/pages/usersamples/GUI_UserSamples.h"
+#include "foundation/TextUtilities.h"
 
 #include "content/samples/OscillatorDropImport.h"
 #include "content/samples/UserSampleLibrary.h"
@@ -200,7 +201,7 @@ void GUI_UserSamples::refresh()
     for (int z = 0; z < count; ++z)
     {
         const auto& record = engine.getZone(v, z);
-        const auto shown = juce::String::fromUTF8(record.displayName, int(strnlen(record.displayName, 64)));
+        const auto shown = textFromField(record.displayName, 64);
         zone.addItem(juce::String(z + 1) + "  " + (shown.isNotEmpty() ? shown : record.getSourceName()), z + 1);
     }
     auto* z = currentZone();

@@ -1,4 +1,5 @@
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
+#include "foundation/TextUtilities.h"
 
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
@@ -36,7 +37,7 @@ juce::String reference(const juce::File& sampleFile)
 juce::String slotName(const OS& os, int slot)
 {
     const auto& field = os.currentPreset->oscNames[slot].name;
-    return juce::String::fromUTF8(field, int(strnlen(field, sizeof(field))));
+    return textFromField(field, sizeof(field));
 }
 
 bool isPopupClick(const juce::MouseEvent& e)

@@ -61,7 +61,7 @@ void InstrumentImportDialogs::importStarted(std::shared_ptr<InstrumentImportProg
     timer = std::make_unique<ProgressTimer>(*this);
 }
 
-void InstrumentImportDialogs::importEnded(bool imported)
+void InstrumentImportDialogs::importEnded(bool imported, const juce::StringArray& leftOut)
 {
     running = false;
     claim.reset();
@@ -79,6 +79,12 @@ void InstrumentImportDialogs::importEnded(bool imported)
         editor->getFront().updateAll();
         editor->repaint();
         os.undoManager.addSnapshot(true);
+        if (!leftOut.isEmpty())
+        {
+            lastSummary = "*" + file.getFileName() + "* was imported. It uses things the new sound does not play:\n- "
+                          + leftOut.joinIntoString("\n- ");
+            editor->showDialog("Import summary", lastSummary, "OK", [](int) {});
+        }
     }
     else if (!cancelled)
     {

@@ -20,9 +20,11 @@ class InstrumentImportDialogs : public InstrumentDialogHost
     void showInstrumentDialog(SampleEditorEngine& engine, const juce::File& file, const juce::StringArray& instruments,
                               std::function<void(bool, int)> done) override;
     void importStarted(std::shared_ptr<InstrumentImportProgress> progress) override;
-    void importEnded(bool imported) override;
+    void importEnded(bool imported, const juce::StringArray& leftOut) override;
 
     bool isRunning() const noexcept { return running; }
+    // The summary the last finished import showed, empty when the file used nothing the sound leaves out.
+    const juce::String& getSummary() const noexcept { return lastSummary; }
     // The progress dialog while an import runs, else null.
     ModalDialog* getProgressDialog() const { return progressDialog.get(); }
 
@@ -43,6 +45,7 @@ class InstrumentImportDialogs : public InstrumentDialogHost
     std::shared_ptr<InstrumentImportProgress> progress;
     std::unique_ptr<juce::Timer> timer;
     ImportGate::Claim claim;
+    juce::String lastSummary;
     bool running = false;
 };
 } // namespace Tarq

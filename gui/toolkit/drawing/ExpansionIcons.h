@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/library/PresetNameCache.h"
+#include "foundation/SharedInstance.h"
 #include "gui/toolkit/text/MarkdownViewerComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -213,7 +213,9 @@ void FocusHighlighter::enablementChanged()
 void FocusHighlighter::follow(juce::Component* c)
 {
     if (!isEnabled()) return;
-    if (c == nullptr)
+    // The frame is for keyboard navigation: with it switched off a mouse user sees none.
+    auto* lf = root != nullptr ? dynamic_cast<LookAndFeel*>(&root->getLookAndFeel()) : nullptr;
+    if (c == nullptr || (lf != nullptr && !lf->isKeyboardFocusEnabled()))
     {
         setVisible(false);
         return;

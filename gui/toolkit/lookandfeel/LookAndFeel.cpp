@@ -1,5 +1,7 @@
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
+#include "foundation/Assets.h"
+
 #include "gui/toolkit/controls/IOSToggle.h"
 #include "gui/toolkit/drawing/DesktopDropshadow.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
@@ -142,6 +144,8 @@ void LookAndFeel::addDefaultTypefaces()
         int size = 0;
         if (const char* data = BinaryData::getNamedResource(resource.toRawUTF8(), size); data != nullptr && size > 0)
             addTypeface(weight, data, size_t(size));
+        else if (const auto block = loadAssetFile(path); block.getSize() > 0)
+            addTypeface(weight, block.getData(), block.getSize());
         setFontMetrics(weight, 1.20315f, 1.0f, -0.02f);
     }
 }

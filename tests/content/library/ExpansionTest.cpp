@@ -215,6 +215,32 @@ TEST_F(LibraryExpansions, RefusesArchivesAndEntriesThatDoNotFit)
     EXPECT_EQ(tags.size(), 2u);
 }
 
+// On a fresh installation there is no library folder: the import would build its paths from the root.
+TEST_F(LibraryExpansions, ImportsRefuseWithoutALibraryFolderAndReportFailedWrites)
+{
+    const auto archive = writeArchive(home.getChildFile("nolib.ovx"),
+                                      {{"info.json", "{\"expansion\": \"NoLibraryHere\"}"},
+                                       {"Presets/One.fxp", "x"},
+                                       {"Samples/One.wav", "x"}});
+    setLibraryFolder(juce::File());
+    const auto refused = runImport(archive);
+    setLibraryFolder(library);
+    EXPECT_EQ(refused.result.getErrorMessage(),
+              "No library folder is set. Choose one in the settings, then import the expansion again.");
+    for (const char* path : {"/Presets/NoLibraryHere", "/Samples/NoLibraryHere", "/NKS/NoLibraryHere"})
+        EXPECT_FALSE(juce::File(path).exists()) << path;
+    EXPECT_FALSE(presets().getChildFile("NoLibraryHere").exists());
+
+    // A file where the expansion's folder must go: nothing can be written, and the import says so.
+    presets().getChildFile("Blocked").replaceWithText("in the way");
+    const auto blocked = runImport(writeArchive(home.getChildFile("blocked.ovx"),
+                                                {{"info.json", "{\"expansion\": \"Blocked\"}"},
+                                                 {"Presets/One.fxp", "x"}}));
+    EXPECT_TRUE(blocked.result.failed());
+    EXPECT_TRUE(blocked.result.getErrorMessage().startsWith("2 files of the expansion could not be written: "))
+        << blocked.result.getErrorMessage();
+}
+
 TEST_F(LibraryExpansions, RedirectionRewritesOnlyTheOldFolderCaseSensitively)
 {
     const auto rewriter = PresetRewriter::make();

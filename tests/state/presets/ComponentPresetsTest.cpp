@@ -2,6 +2,7 @@
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/presets/ComponentPresetLoading.h"
 #include "state/presets/ArpPresets.h"
+#include "foundation/ProcessValues.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/presets/ComponentPresetKeystream.h"
 #include "state/presets/EffectPresets.h"
@@ -290,6 +291,11 @@ TEST(ComponentPresetsTest, FilesAreWrittenAsideAndReadWithinBounds)
     EXPECT_FALSE(ComponentPresetIO::readBounded(folder.getChildFile("missing.ovp")).has_value());
     EXPECT_TRUE(ComponentPresetIO::isUsableName("Warm Pad"));
     test::ScopedHome home("component-save-plan");
+    const auto previousUser = getUserFolder();
+    setUserFolder({});
+    EXPECT_EQ(ComponentPresetIO::planSave("Rack", "ovp").file, juce::File()) << "no user folder: nothing is saved";
+    EXPECT_TRUE(ComponentPresetIO::planSave("Rack", "ovp").messageKey.isEmpty());
+    setUserFolder(test::scratchFolder("component-save-plan-user"));
     EXPECT_EQ(ComponentPresetIO::planSave("a:b", "ovp").messageKey, "plb_rename_error");
     auto plan = ComponentPresetIO::planSave("Rack", "ovp");
     EXPECT_TRUE(plan.messageKey.isEmpty());
@@ -298,6 +304,7 @@ TEST(ComponentPresetsTest, FilesAreWrittenAsideAndReadWithinBounds)
     plan = ComponentPresetIO::planSave("Rack", "ovp");
     EXPECT_TRUE(plan.asksOverwrite);
     EXPECT_EQ(plan.messageKey, "prs_overwrite");
+    setUserFolder(previousUser);
     for (const auto* bad : {"", "a/b", "c:d"})
         EXPECT_FALSE(ComponentPresetIO::isUsableName(bad)) << bad;
 }

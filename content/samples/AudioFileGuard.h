@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace Tarq
+{
+// Why the framework's readers must not be given this stream, or empty when they may. The WAV and AIFF readers
+// trust the file's chunk sizes and counts: they allocate what a chunk claims and make one metadata entry per
+// claimed loop, cue or marker. So a WAV (RIFF or RF64) or AIFF is refused when a chunk runs past the end of
+// the file, when a count needs more bytes than its chunk has, or when it asks for more markers than a sampler
+// file carries. Other formats pass. Reads only chunk headers and the heads of the metadata chunks; the stream
+// is left where it was.
+juce::String findAudioFileFault(juce::InputStream& stream);
+
+// Markers, loops or cue points of one kind a file may have: far more than any instrument uses, few enough that
+// the readers' metadata stays small.
+constexpr int kMaxAudioFileMarkers = 1024;
+
+// A reader for the file, which is opened once and checked before the formats see it; nullptr when it cannot be
+// opened, is refused (why, in refusal, when given) or no format reads it.
+std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager& formats, const juce::File& file,
+                                                       juce::String* refusal = nullptr);
+
+// The same with one format only.
+std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& format, const juce::File& file);
+} // namespace Tarq

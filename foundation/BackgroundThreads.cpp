@@ -1,0 +1,87 @@
+#include "foundation/BackgroundThreads.h"
+
+#include "foundation/Logging.h"
+
+namespace Tarq
+{
+namespace
+{
+class JobThread : public juce::Thread
+{
+public:
+    JobThread(const juce::String& name, BackgroundThreads::Job j) : juce::Thread(name), job(std::move(j)) {}
+    ~JobThread() override { stopThread(-1); }
+    void run() override { job(*this); }
+
+private:
+    BackgroundThreads::Job job;
+};
+} // namespace
+
+BackgroundThreads::~BackgroundThreads()
+{
+    stopAll(kShutdownWaitMs);
+}
+
+BackgroundThreads& BackgroundThreads::forProcess()
+{
+    static BackgroundThreads process;
+    return process;
+}
+
+bool BackgroundThreads::launch(const juce::String& name, Job job)
+{
+    auto thread = std::make_unique<JobThread>(name, std::move(job));
+    if (!thread->startThread())
+        return false;
+    adopt(std::move(thread));
+    return true;
+}
+
+void BackgroundThreads::adopt(std::unique_ptr<juce::Thread> thread)
+{
+    if (thread == nullptr)
+        return;
+    const std::lock_guard guard(lock);
+    dropFinished();
+    threads.push_back(std::move(thread));
+}
+
+bool BackgroundThreads::stopAll(int timeoutMs)
+{
+    std::vector<std::unique_ptr<juce::Thread>> ending;
+    {
+        const std::lock_guard guard(lock);
+        ending.swap(threads);
+    }
+    for (auto& t : ending)
+        t->signalThreadShouldExit();
+    const auto end = juce::Time::getMillisecondCounter() + juce::uint32(std::max(0, timeoutMs));
+    bool allEnded = true;
+    for (auto& t : ending)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (t->waitForThreadToExit(now < end ? int(end - now) : 0))
+            continue;
+        // Destroying it would wait for it; it is left to end on its own.
+        Logging::logMessage("Background thread \"" + t->getThreadName() + "\" did not stop in time", LogLevel::error);
+        [[maybe_unused]] auto* leftRunning = t.release();
+        allEnded = false;
+    }
+    return allEnded;
+}
+
+int BackgroundThreads::getNumRunning() const
+{
+    const std::lock_guard guard(lock);
+    int n = 0;
+    for (const auto& t : threads)
+        n += t->isThreadRunning() ? 1 : 0;
+    return n;
+}
+
+void BackgroundThreads::dropFinished()
+{
+    std::erase_if(threads, [](const std::unique_ptr<juce::Thread>& t) { return !t->isThreadRunning(); });
+}
+} // namespace Tarq

@@ -1,0 +1,223 @@
+// Editing while the audio thread renders: what takes the engine lock, and whether any block drops out.
+#include "engine/OrvelAudioProcessor.h"
+#include "engine/OS.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace Tarq;
+
+namespace
+{
+constexpr int kBlock = 512;
+constexpr int kChord[5] = {48, 55, 60, 64, 67};
+
+// The default sound with a five-note chord held, rendered as a host renders it.
+struct HeldChord
+{
+    std::unique_ptr<OrvelAudioProcessor> processor = std::make_unique<OrvelAudioProcessor>();
+    OS& os = processor->getEngine();
+    juce::AudioBuffer<float> buffer{2, kBlock};
+
+    HeldChord()
+    {
+        processor->setRateAndBufferSizeDetails(44100.0, kBlock);
+        processor->prepareToPlay(44100.0, kBlock);
+        juce::MidiBuffer midi;
+        for (int note : kChord)
+            midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
+        render(midi);
+        for (int i = 0; i < 20; ++i)
+            render();
+    }
+    ~HeldChord() { processor->releaseResources(); }
+
+    // The block's peak: 0 for a block the render dropped.
+    float render(juce::MidiBuffer midi = {})
+    {
+        buffer.clear();
+        processor->processBlock(buffer, midi);
+        return buffer.getMagnitude(0, kBlock);
+    }
+
+    std::uint64_t lockEntries() { return os.getEngineLock().waitingEntries(); }
+};
+
+void lfoToCutoff(MODMATRIX2_SLOT& slot, int depth)
+{
+    slot = MODMATRIX2_SLOT{};
+    std::memcpy(slot.source, "LFO1", 4);
+    std::memcpy(slot.destination, "Cut", 3);
+    slot.depth = i8(depth);
+    slot.enable = 1;
+}
+} // namespace
+
+TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
+{
+    HeldChord h;
+    auto& filter = h.os.preset.layers[0].filters[0];
+    filter.enable = 1;
+    filter.type = 1; // a mode of the first filter kind
+    lfoToCutoff(h.os.preset.layers[0].modMatrix[0], 64);
+    h.os.updateFromPreset();
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t entries;
+    };
+    const Edit edits[] = {
+        {"nothing", [] {}, 0},
+        {"cutoff", [&] { filter.cutoff = i8(filter.cutoff == 40 ? 90 : 40); }, 0},
+        {"resonance and mode", [&] { filter.resonance = 77, filter.type = 2; }, 0},
+        {"modulation depth", [&] { h.os.preset.layers[0].modMatrix[0].depth = 33; }, 0},
+        {"filter kind", [&] { filter.type = 14; }, 1},
+        {"filter kind back", [&] { filter.type = 1; }, 1},
+    };
+    for (const Edit& e : edits)
+    {
+        e.change();
+        const auto before = h.lockEntries();
+        h.os.updateFromPreset();
+        EXPECT_EQ(h.lockEntries() - before, e.entries) << e.what;
+        EXPECT_GT(h.render(), 1.0e-4f) << e.what;
+    }
+}
+
+namespace
+{
+struct Storm
+{
+    int blocks = 0, silent = 0;
+};
+
+// The audio thread renders the held chord while this thread makes `edits` edits (and until 50 blocks are done).
+template <typename Edit>
+Storm renderWhileEditing(HeldChord& h, int edits, Edit&& edit)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> blocks{0}, silent{0};
+    std::thread audio(
+        [&]
+        {
+            while (!done.load())
+            {
+                silent += h.render() == 0.0f ? 1 : 0;
+                ++blocks;
+            }
+        });
+    for (int i = 0; i < edits || blocks.load() < 50; ++i)
+        edit(i);
+    done = true;
+    audio.join();
+    return {blocks.load(), silent.load()};
+}
+} // namespace
+
+// Without a lock the render meets no held lock, however often the editor refreshes: not one block drops out.
+TEST(EngineConcurrency, ValueEditsWhileRenderingDropNoBlock)
+{
+    HeldChord h;
+    auto& filter = h.os.preset.layers[0].filters[0];
+    auto& depth = h.os.preset.layers[0].modMatrix[0].depth;
+    lfoToCutoff(h.os.preset.layers[0].modMatrix[0], 64);
+    h.os.updateFromPreset();
+    const Storm s = renderWhileEditing(h, 400,
+                                       [&](int i)
+                                       {
+                                           filter.cutoff = i8(40 + i % 60);
+                                           depth = i8(1 + i % 100);
+                                           h.os.updateFromPreset();
+                                       });
+    EXPECT_EQ(s.silent, 0) << "of " << s.blocks << " blocks";
+}
+
+// The LFO modules take their records on the audio thread: edits of the layer, group and main LFOs while the
+// chord plays, and afterwards each module runs the shape its record holds.
+TEST(EngineConcurrency, LfoEditsReachTheRunningModules)
+{
+    HeldChord h;
+    auto& p = h.os.preset;
+    auto& group = p.mainFxGroup();
+    const Storm s = renderWhileEditing(h, 300,
+                                       [&](int i)
+                                       {
+                                           p.layers[0].lfos[0].shape = u8(i % 5);
+                                           p.layers[0].lfos[0].offset = i8(i % 127);
+                                           group.lfos[1].shape = u8(i % 5);
+                                           p.userLfos[2].shape = u8(i % 5);
+                                           h.os.updateFromPreset();
+                                       });
+    EXPECT_EQ(s.silent, 0);
+    p.layers[0].lfos[0].shape = 3;
+    group.lfos[1].shape = 2;
+    p.userLfos[2].shape = 4;
+    h.os.updateFromPreset();
+    h.render();
+    EXPECT_EQ(h.os.layers[0].lfo[0].shape, 3);
+    EXPECT_EQ(h.os.layers[0].lfo[1].shape, 3);
+    EXPECT_EQ(h.os.fxChains[kMainFxGroup].lfos[1].shape, 2);
+    EXPECT_EQ(h.os.mainModulation.mainLfos[2].shape, 4);
+}
+
+// A refresh hands the vinylizer the recordings it already plays: nothing is rewound, nothing waits.
+TEST(EngineConcurrency, VinylizerKeepsPlayingThroughRefreshes)
+{
+    HeldChord h;
+    auto& chain = h.os.preset.mainFxGroup().chain;
+    chain.prop.count = 1;
+    std::memset(chain.prop.entries[0], 0, sizeof chain.prop.entries[0]);
+    std::memcpy(chain.prop.entries[0], "vinylizer", 9);
+    chain.vinylizer = VINYLIZER_PRESET{};
+    chain.vinylizer.enable = 1;
+    chain.vinylizer.params[0] = 127;
+    chain.vinylizer.params[3] = 127;
+    h.os.updateFromPreset();
+    for (int b = 0; b < 5; ++b)
+        h.render();
+    const auto before = h.lockEntries();
+    const Storm s = renderWhileEditing(h, 300, [&](int) { h.os.updateFromPreset(); });
+    EXPECT_EQ(s.silent, 0);
+    EXPECT_EQ(h.lockEntries(), before);
+}
+
+// A learn completed by incoming controllers on the audio thread while the editor chooses targets and polls.
+TEST(EngineConcurrency, ControllersLearntWhileTheEditorPolls)
+{
+    const test::ScopedHome home("learn-concurrency");
+    HeldChord h;
+    auto& learned = h.os.instance.midiLearn.controllers;
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            for (int b = 0; !done.load(); ++b)
+            {
+                juce::MidiBuffer midi;
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 40 + b % 8, 64), 0);
+                h.render(midi);
+            }
+        });
+    int finished = 0;
+    for (int i = 0; i < 2000 && finished < 20; ++i)
+    {
+        if (!h.os.isMidiLearnPending()) h.os.setMidiLearnTarget(&learned[9]);
+        finished += h.os.finishMidiLearn() ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    done = true;
+    audio.join();
+    EXPECT_GE(finished, 20);
+    EXPECT_GE(learned[9], 40);
+    EXPECT_LT(learned[9], 48);
+}
