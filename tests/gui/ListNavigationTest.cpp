@@ -111,13 +111,19 @@ TEST(ListboxPainting, RowsPaintAtOddSizes)
         list.selectRow(1);
         list.hoveredRow = 2;
         const auto painted = GuiTest::paintToImage(list);
-        if (r.getWidth() >= 37 && r.getHeight() >= 41) EXPECT_TRUE(GuiTest::hasInk(painted)) << r.toString();
+        if (r.getWidth() >= 37 && r.getHeight() >= 41)
+        {
+            EXPECT_TRUE(GuiTest::hasInk(painted)) << r.toString();
+        }
         juce::Image row(juce::Image::ARGB, 100, 20, true);
         {
             juce::Graphics g(row);
             list.paintRowText("Row text", g, 0, r.getWidth(), r.getHeight(), true, true, true, 40, 9, 0x2000006);
         }
-        if (r.getWidth() >= 37 && r.getHeight() >= 41) EXPECT_TRUE(GuiTest::hasInk(row)) << r.toString();
+        if (r.getWidth() >= 37 && r.getHeight() >= 41)
+        {
+            EXPECT_TRUE(GuiTest::hasInk(row)) << r.toString();
+        }
         list.setLookAndFeel(nullptr);
     }
 }
