@@ -114,9 +114,9 @@ void GUI_FuzzerVisualizer::paint(juce::Graphics& g)
 float GUI_StereoEnhancerVisualizer::updateWidth()
 {
     float target = 0.5f;
-    if (meter != nullptr)
+    if (midSide != nullptr)
     {
-        const auto [mid, side] = meter->readMidSide();
+        const auto [mid, side] = midSide->readMidSide();
         const float mx = std::max(mid, side);
         if (std::abs(mx) > 0.001f) target = 0.5f * (side - mid) / mx + 0.5f;
     }

@@ -59,7 +59,7 @@ class GUI_StereoEnhancerVisualizer : public GUI_LevelPairVisualizer
 {
   public:
     GUI_StereoEnhancerVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks, Tarq::VisualizerFifo* fifo)
-        : GUI_LevelPairVisualizer(fx, peaks), meter(fifo)
+        : GUI_LevelPairVisualizer(fx, peaks), midSide(fifo)
     {
     }
     void paint(juce::Graphics&) override;
@@ -68,7 +68,7 @@ class GUI_StereoEnhancerVisualizer : public GUI_LevelPairVisualizer
     float getWidth() const { return width; }
 
   private:
-    Tarq::VisualizerFifo* meter;
+    Tarq::VisualizerFifo* midSide;
     float width = 0.0f;
 };
 
