@@ -10,6 +10,7 @@
 #include "XScreen.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -277,9 +278,22 @@ bool logHolds(LogReader& log, juce::StringArray& lines, const juce::String& text
     return lines.joinIntoString("\n").contains(text);
 }
 
+// The editor's painting reads its X connection while it waits for its own drawing to complete, which moves any
+// pointer event that came meanwhile into the connection's queue: the socket is then empty and the loop, which
+// wakes only on a readable descriptor, leaves the click unread until some later event. Under load that is often
+// longer than a step waits. So between short dispatch slices each registered descriptor's callback gets a turn,
+// as a host whose run loop polls on a timer gives it; the callbacks read only what is there.
 void pump(int ms)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    for (;;)
+    {
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0) break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(std::min(10, std::max(1, int(left))));
+        for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+    }
 }
 
 // Waits up to `ms` for the text in the log while the pointer rests at `pointer`. A click or wheel step can sit
