@@ -594,17 +594,18 @@ void FxChain::pushInsertParameters(int slot, const ModDestinationMap& map, bool 
 {
     if (setup.chainPreset == nullptr || slot < 0 || slot >= kNumInsertSlots) return;
     const INSERT_FX_SLOT& record = setup.chainPreset->inserts[slot];
-    if (record.prop.enable == 0 && !full) return;
-    const int type = static_cast<i8>(record.prop.type);
+    if (signedByte(&record.prop, 0) == 0 && !full) return;
     InsertFx& insert = inserts[slot];
-    insert.select(type);
+    // The selection changes with the slot's structure only (selectInsert): a type the editor has just written
+    // may still wait for its member's memory.
     if (insert.selectedEffect == nullptr) return;
-    const auto& block = record.types[type].values;
+    const int type = insert.selectedType;
+    const auto* block = record.types[type].values;
     const int base = kInsertDestinationBase + kDestinationsPerGroup * setup.index + kDestinationsPerInsert * slot;
     for (const InsertPushRow& row : insertPushRows(type))
     {
         const float m = row.destination >= 0 ? map.getValue((base + row.destination) * 129 + 128) : 0.0f;
-        insert.selectedEffect->setParameter(row.parameter, row.value(block[row.byte], m));
+        insert.selectedEffect->setParameter(row.parameter, row.value(signedByte(block, row.byte), m));
     }
 }
 
@@ -612,7 +613,16 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
 {
     if (setup.chainPreset == nullptr) return;
     for (int slot = 0; slot < kNumInsertSlots; ++slot)
-        pushInsertParameters(slot, map, false);
+    {
+        const std::uint32_t edits = insertEdits[slot].load(std::memory_order_acquire);
+        if (edits != insertEditsTaken[slot]) [[unlikely]]
+        {
+            insertEditsTaken[slot] = edits;
+            pushInsertPreset(slot, map, false);
+        }
+        else
+            pushInsertParameters(slot, map, false);
+    }
 
     FX_CHAIN_PRESET& c = *setup.chainPreset;
     auto m = [&](int k) { return modulation(map, k); };
@@ -886,93 +896,131 @@ void FxChain::applyPreset(const ModDestinationMap& map)
     applyFollowerPreset();
 }
 
-void FxChain::pushInsertPreset(int k, const ModDestinationMap& map) noexcept
+void FxChain::pushInsertPreset(int k, const ModDestinationMap& map, bool everyType) noexcept
 {
     const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
     InsertFx& insert = inserts[k];
-    auto set = [&](int type, int param, float value) { insert.effectForType(type)->setParameter(param, value); };
-    auto b = [&](int type, int byte) { return record.types[type].values[byte]; };
+    const int selected = insert.selectedType;
+    auto set = [&](int type, int param, float value)
+    {
+        // From the tick only the selected member: the others may be allocated or freed by a refresh meanwhile.
+        if (everyType || type == selected) insert.effectForType(type)->setParameter(param, value);
+    };
+    auto b = [&](int type, int byte) { return float(signedByte(record.types[type].values, byte)); };
     // What the per-tick push does not carry, for every type whichever is selected.
     for (int type : {0, 1, 3})
-        set(type, 4, float(b(type, 2)) * kByte);
-    set(6, 4, float(b(6, 3) - 1) / 15.0f);
-    set(6, 9, float(b(6, 8)) * kByte);
-    set(7, 5, float(b(7, 4)) * kByte);
-    set(7, 6, float(b(7, 5)) * kByte);
-    set(9, 4, float(b(9, 3)) * kByte);
-    set(9, 5, float(b(9, 4)) * kByte);
-    set(9, 9, float(b(9, 8)));
+        set(type, 4, b(type, 2) * kByte);
+    set(6, 4, (b(6, 3) - 1.0f) / 15.0f);
+    set(6, 9, b(6, 8) * kByte);
+    set(7, 5, b(7, 4) * kByte);
+    set(7, 6, b(7, 5) * kByte);
+    set(9, 4, b(9, 3) * kByte);
+    set(9, 5, b(9, 4) * kByte);
+    set(9, 9, b(9, 8));
     for (int p = 3; p <= 5; ++p)
-        set(10, p, float(b(10, p - 1)) * kByte);
-    set(10, 8, float(b(10, 7)) * kByte);
-    set(10, 9, float(b(10, 8)) * kByte);
+        set(10, p, b(10, p - 1) * kByte);
+    set(10, 8, b(10, 7) * kByte);
+    set(10, 9, b(10, 8) * kByte);
     for (int p = 3; p <= 8; ++p)
-        set(12, p, float(b(12, p - 1)) * kByte);
-    set(29, 3, float(b(29, 2)) / 32.0f);
-    set(29, 4, float(b(29, 3)) * kByte);
+        set(12, p, b(12, p - 1) * kByte);
+    set(29, 3, b(29, 2) / 32.0f);
+    set(29, 4, b(29, 3) * kByte);
     pushInsertParameters(k, map, true);
 }
+
+namespace
+{
+// The stored bytes that move an insert's latency (the look-ahead limiter's attack and mode): the refresh reports
+// the latency at once, so they cannot wait for the chain's next tick.
+constexpr int kLatencyType = 12;
+constexpr int kLatencyBytes[] = {4, 6};
+
+bool latencyMoves(const INSERT_FX_SLOT& before, const INSERT_FX_SLOT& now) noexcept
+{
+    if (now.prop.type != kLatencyType) return false;
+    for (int byte : kLatencyBytes)
+        if (before.types[kLatencyType].values[byte] != now.types[kLatencyType].values[byte]) return true;
+    return false;
+}
+} // namespace
 
 void FxChain::applyInsertPresets(const ModDestinationMap& map)
 {
     if (setup.chainPreset == nullptr) return;
     for (int k = 0; k < kNumInsertSlots; ++k)
     {
-        // The audio thread writes the same selection and members in its per-tick push: with an engine the push
-        // runs under the lock, and only for a slot whose record changed since it was last applied (its values
-        // also decide the latency the refresh then reports, so they cannot wait for the next tick).
         const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
+        INSERT_FX_SLOT& applied = appliedInserts[k];
+        // An unchanged record costs nothing: no push, no walk over the slot's members.
+        if (insertApplied[k] && std::memcmp(&applied, &record, sizeof record) == 0) continue;
+        const bool structural = !insertApplied[k] || applied.prop.enable != record.prop.enable ||
+                                applied.prop.type != record.prop.type || latencyMoves(applied, record);
+        std::memcpy(&applied, &record, sizeof record);
+        insertApplied[k] = true;
         if (setup.engine == nullptr)
-            pushInsertPreset(k, map);
-        else if (!insertApplied[k] || std::memcmp(&appliedInserts[k], &record, sizeof record) != 0)
         {
-            std::memcpy(&appliedInserts[k], &record, sizeof record);
-            insertApplied[k] = true;
-            const ScopedCriticalRegion lock(engineLock());
-            pushInsertPreset(k, map);
+            allocateSelectedInsert(k);
+            inserts[k].select(static_cast<i8>(record.prop.type));
+            pushInsertPreset(k, map, true);
+            releaseUnselectedInserts(k);
+            continue;
         }
-        applyInsertAllocation(k);
+        if (!structural)
+        {
+            // Values only: the chain's next tick pushes the record on the audio thread, which also writes the
+            // members' per-tick values, so neither side needs the lock.
+            insertEdits[k].fetch_add(1, std::memory_order_release);
+            continue;
+        }
+        // The member to be selected gets its memory first and the others lose theirs after: the lock covers the
+        // selection and the push, which also move the latency the refresh then reports. The tick takes the edits
+        // counted so far as done.
+        allocateSelectedInsert(k);
+        {
+            const ScopedCriticalRegion lock(engineLock());
+            inserts[k].select(static_cast<i8>(record.prop.type));
+            pushInsertPreset(k, map, true);
+            insertEditsTaken[k] = insertEdits[k].load(std::memory_order_relaxed);
+        }
+        releaseUnselectedInserts(k);
     }
     changed();
 }
 
-void FxChain::applyInsertAllocation(int slot)
+void FxChain::allocateSelectedInsert(int slot)
 {
-    if (setup.chainPreset == nullptr || slot < 0 || slot >= kNumInsertSlots) return;
     const INSERT_FX_PROP& prop = setup.chainPreset->inserts[slot].prop;
+    IEffect* member = inserts[slot].effectForType(static_cast<i8>(prop.type));
+    if (member == nullptr) return;
     const bool enabled = prop.enable != 0;
-    const int selected = static_cast<i8>(prop.type);
+    if (!member->needsLockToAllocate())
+    {
+        // Not processed before the selection swaps it in, or already allocated while selected.
+        if (enabled) member->allocate();
+        return;
+    }
+    if (enabled == member->isAllocated()) return;
+    const ScopedCriticalRegion lock(engineLock());
+    if (enabled)
+        member->allocate();
+    else
+        member->release();
+}
+
+void FxChain::releaseUnselectedInserts(int slot)
+{
     InsertFx& insert = inserts[slot];
     for (int type = 0; type < InsertFx::kNumTypes; ++type)
     {
         IEffect* member = insert.effectForType(type);
-        const bool locking = member->needsLockToAllocate();
-        if (type == selected)
-        {
-            if (locking)
-            {
-                if (enabled != member->isAllocated())
-                {
-                    const ScopedCriticalRegion lock(engineLock());
-                    if (enabled)
-                        member->allocate();
-                    else
-                        member->release();
-                }
-            }
-            else if (enabled)
-                member->allocate();
-        }
-        else if (locking)
-        {
-            if (member->isAllocated())
-            {
-                const ScopedCriticalRegion lock(engineLock());
-                member->release();
-            }
-        }
-        else
+        if (type == insert.selectedType) continue;
+        if (!member->needsLockToAllocate())
             member->release();
+        else if (member->isAllocated())
+        {
+            const ScopedCriticalRegion lock(engineLock());
+            member->release();
+        }
     }
 }
 

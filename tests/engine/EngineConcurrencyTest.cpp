@@ -51,6 +51,9 @@ struct HeldChord
     std::uint64_t lockEntries() { return os.getEngineLock().waitingEntries(); }
 };
 
+// Insert types whose members take their memory without the lock.
+constexpr u8 kDegrader = 4, kDistortion = 5;
+
 void lfoToCutoff(MODMATRIX2_SLOT& slot, int depth)
 {
     slot = MODMATRIX2_SLOT{};
@@ -68,6 +71,8 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
     filter.enable = 1;
     filter.type = 1; // a mode of the first filter kind
     lfoToCutoff(h.os.preset.layers[0].modMatrix[0], 64);
+    auto& insert = h.os.preset.mainFxGroup().chain.inserts[0];
+    insert.prop = {1, kDistortion};
     h.os.updateFromPreset();
 
     struct Edit
@@ -83,6 +88,9 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         {"modulation depth", [&] { h.os.preset.layers[0].modMatrix[0].depth = 33; }, 0},
         {"filter kind", [&] { filter.type = 14; }, 1},
         {"filter kind back", [&] { filter.type = 1; }, 1},
+        {"insert dial", [&] { insert.types[kDistortion].values[3] = i8(insert.types[kDistortion].values[3] + 9); }, 0},
+        {"insert type", [&] { insert.prop.type = kDegrader; }, 1},
+        {"insert type back", [&] { insert.prop.type = kDistortion; }, 1},
     };
     for (const Edit& e : edits)
     {
@@ -140,6 +148,32 @@ TEST(EngineConcurrency, ValueEditsWhileRenderingDropNoBlock)
                                            h.os.updateFromPreset();
                                        });
     EXPECT_EQ(s.silent, 0) << "of " << s.blocks << " blocks";
+}
+
+// An insert dial dragged while the chord plays: the refresh hands the value to the chain's tick without the lock,
+// and the running effect ends with the value the record holds.
+TEST(EngineConcurrency, InsertDialDragsReachTheRunningEffect)
+{
+    HeldChord h;
+    auto& insert = h.os.preset.mainFxGroup().chain.inserts[0];
+    insert.prop = {1, kDistortion};
+    h.os.updateFromPreset();
+    i8& drive = insert.types[kDistortion].values[3];
+    const auto before = h.lockEntries();
+    const Storm s = renderWhileEditing(h, 400,
+                                       [&](int i)
+                                       {
+                                           // Stored as the editor stores it: the tick reads the byte meanwhile.
+                                           std::atomic_ref<i8>(drive).store(i8(i % 128), std::memory_order_relaxed);
+                                           h.os.updateFromPreset();
+                                       });
+    EXPECT_EQ(s.silent, 0) << "of " << s.blocks << " blocks";
+    EXPECT_EQ(h.lockEntries(), before);
+    drive = 77;
+    h.os.updateFromPreset();
+    h.render();
+    IEffect* member = h.os.fxChains[kMainFxGroup].insert(0).effectForType(kDistortion);
+    EXPECT_FLOAT_EQ(member->getParameter(4), 77.0f / 127.0f);
 }
 
 // The LFO modules take their records on the audio thread: edits of the layer, group and main LFOs while the
