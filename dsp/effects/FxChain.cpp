@@ -259,6 +259,7 @@ void FxChain::bindSlot(FXSlot& slot, int id)
 
 void FxChain::buildDefaultSlots()
 {
+    routedNamesKnown = false;
     slotCount = 0;
     for (int id : kDefaultOrder)
     {
@@ -308,6 +309,7 @@ int FxChain::planRouting(FXSlot** plan) const noexcept
 
 void FxChain::installRouting(FXSlot* const* plan, int n) noexcept
 {
+    noteRoutedNames();
     int emptyUsed = 0;
     slotCount = 0;
     for (int k = 0; k < n; ++k)
@@ -341,14 +343,29 @@ void FxChain::rebuildRouting()
 void FxChain::refreshRouting()
 {
     if (setup.chainPreset == nullptr) return;
+    // The names the list was last made from give it again: most refreshes end here, without reading a name.
+    const auto& prop = setup.chainPreset->prop;
+    if (routedNamesKnown && routedCount == prop.count && std::memcmp(routedNames, prop.entries, sizeof routedNames) == 0)
+        return;
     FXSlot* plan[kMaxSlots];
     const int n = planRouting(plan);
     bool same = n == slotCount;
     for (int k = 0; k < n && same; ++k)
         same = plan[k] != nullptr ? slots[k] == plan[k] : slots[k]->isEmpty();
-    if (same) return;
+    if (same)
+    {
+        noteRoutedNames();
+        return;
+    }
     const ScopedCriticalRegion lock(engineLock());
     installRouting(plan, n);
+}
+
+void FxChain::noteRoutedNames() noexcept
+{
+    routedCount = setup.chainPreset->prop.count;
+    std::memcpy(routedNames, setup.chainPreset->prop.entries, sizeof routedNames);
+    routedNamesKnown = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

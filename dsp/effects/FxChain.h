@@ -296,6 +296,11 @@ class FxChain
     int planRouting(FXSlot** plan) const noexcept;
     void installRouting(FXSlot* const* plan, int n) noexcept;
     FXSlot emptyPool[kMaxChainEntries];
+    // The chain list's names the slot list was made from.
+    void noteRoutedNames() noexcept;
+    char routedNames[kMaxChainEntries][kChainEntryLength] = {};
+    i8 routedCount = 0;
+    bool routedNamesKnown = false;
     FXSlot* slots[kMaxSlots] = {};
     int slotCount = 0;
 
