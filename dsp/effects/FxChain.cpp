@@ -1009,19 +1009,10 @@ void FxChain::allocateSelectedInsert(int slot)
     const INSERT_FX_PROP& prop = setup.chainPreset->inserts[slot].prop;
     IEffect* member = inserts[slot].effectForType(static_cast<i8>(prop.type));
     if (member == nullptr) return;
-    const bool enabled = prop.enable != 0;
-    if (!member->needsLockToAllocate())
-    {
-        // Not processed before the selection swaps it in, or already allocated while selected.
-        if (enabled) member->allocate();
-        return;
-    }
-    if (enabled == member->isAllocated()) return;
-    const ScopedCriticalRegion lock(engineLock());
-    if (enabled)
-        member->allocate();
-    else
-        member->release();
+    if (member->needsLockToAllocate())
+        syncAllocation(member, prop.enable);
+    else if (prop.enable != 0)
+        member->allocate(); // not processed before the selection swaps it in, or allocated while selected
 }
 
 void FxChain::releaseUnselectedInserts(int slot)
@@ -1031,13 +1022,10 @@ void FxChain::releaseUnselectedInserts(int slot)
     {
         IEffect* member = insert.effectForType(type);
         if (type == insert.selectedType) continue;
-        if (!member->needsLockToAllocate())
+        if (member->needsLockToAllocate())
+            syncAllocation(member, 0);
+        else
             member->release();
-        else if (member->isAllocated())
-        {
-            const ScopedCriticalRegion lock(engineLock());
-            member->release();
-        }
     }
 }
 
