@@ -134,6 +134,7 @@ TEST_F(GlitchPanel, ADrawnPointIsStoredInTheShownSlotAndPlayed)
     mouse(editor, at, false);
     EXPECT_EQ(record().patterns[4].settings[0], 3);
     EXPECT_EQ(record().patterns[0].settings[0], otherCount) << "other slots keep their points";
+    tick(1); // the edit hands the table to the next block
     EXPECT_NE(std::vector<float>(glitch->pattern(4), glitch->pattern(4) + fx::Glitch::kPoints), before)
         << "the effect plays the edited pattern";
     EXPECT_NE(panel->getSlot(4).thumbnail, ownThumbnail);
