@@ -18,8 +18,9 @@
 #include "framework/Tolven.h"
 #include "foundation/TextUtilities.h"
 
-#include <atomic>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -336,8 +337,14 @@ void FxChain::rebuildRouting()
     // Only this thread changes the list: it is planned outside the lock and swapped in under it.
     FXSlot* plan[kMaxSlots];
     const int n = planRouting(plan);
-    const ScopedCriticalRegion lock(engineLock());
-    installRouting(plan, n);
+    commitRouting(plan, n);
+}
+
+void FxChain::commitRouting(FXSlot* const* plan, int n)
+{
+    std::array<FXSlot*, kMaxSlots> planned{};
+    std::copy(plan, plan + n, planned.begin());
+    engineLock().change([this, planned, n] { installRouting(planned.data(), n); });
 }
 
 void FxChain::refreshRouting()
@@ -357,8 +364,7 @@ void FxChain::refreshRouting()
         noteRoutedNames();
         return;
     }
-    const ScopedCriticalRegion lock(engineLock());
-    installRouting(plan, n);
+    commitRouting(plan, n);
 }
 
 void FxChain::noteRoutedNames() noexcept
@@ -551,11 +557,14 @@ void FxChain::setLatencyCompensation(float seconds)
     const float samples = std::nearbyint(seconds * rate); // ties to even
     const int wanted = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
     if (wanted == compensationSamples) return;
-    const ScopedCriticalRegion lock(engineLock());
-    compensationSamples = wanted;
-    latencyDelay.setDelay(compensationSamples);
-    // An unused line would otherwise hand out old audio once a delay is set again.
-    if (compensationSamples == 0) latencyDelay.reset();
+    engineLock().change(
+        [this, wanted]
+        {
+            compensationSamples = wanted;
+            latencyDelay.setDelay(compensationSamples);
+            // An unused line would otherwise hand out old audio once a delay is set again.
+            if (compensationSamples == 0) latencyDelay.reset();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -848,11 +857,14 @@ void FxChain::syncAllocation(IEffect* fx, u8 onByte)
     if (fx == nullptr) return;
     const bool wanted = onByte != 0;
     if (wanted == fx->isAllocated()) return;
-    const ScopedCriticalRegion lock(engineLock());
-    if (wanted)
-        fx->allocate();
-    else
-        fx->release();
+    engineLock().change(
+        [fx, wanted]
+        {
+            if (wanted)
+                fx->allocate();
+            else
+                fx->release();
+        });
 }
 
 void FxChain::applyOnByte(int fxId)
@@ -870,21 +882,27 @@ bool FxChain::tapsOpen() const noexcept
 void FxChain::openTaps()
 {
     // Growing the FIFOs allocates: never while a block pushes into them.
-    const ScopedCriticalRegion lock(engineLock());
-    for (auto& t : taps)
-        for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
-            f->setSize(4410);
+    engineLock().change(
+        [this]
+        {
+            for (auto& t : taps)
+                for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
+                    f->setSize(4410);
+        });
 }
 
 void FxChain::closeTaps()
 {
-    const ScopedCriticalRegion lock(engineLock());
-    for (auto& t : taps)
-    {
-        t.mode = 0;
-        for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
-            f->setSize(4);
-    }
+    engineLock().change(
+        [this]
+        {
+            for (auto& t : taps)
+            {
+                t.mode = 0;
+                for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
+                    f->setSize(4);
+            }
+        });
 }
 
 void FxChain::applyPreset(const ModDestinationMap& map)
@@ -979,7 +997,8 @@ void FxChain::applyInsertPresets(const ModDestinationMap& map)
             allocateSelectedInsert(k);
             inserts[k].select(static_cast<i8>(record.prop.type));
             pushInsertPreset(k, map, true);
-            releaseUnselectedInserts(k);
+            releaseUnselectedInserts(k, true);
+            releaseUnselectedInserts(k, false);
             continue;
         }
         if (!structural)
@@ -993,13 +1012,17 @@ void FxChain::applyInsertPresets(const ModDestinationMap& map)
         // selection and the push, which also move the latency the refresh then reports. The tick takes the edits
         // counted so far as done.
         allocateSelectedInsert(k);
-        {
-            const ScopedCriticalRegion lock(engineLock());
-            inserts[k].select(static_cast<i8>(record.prop.type));
-            pushInsertPreset(k, map, true);
-            insertEditsTaken[k] = insertEdits[k].load(std::memory_order_relaxed);
-        }
-        releaseUnselectedInserts(k);
+        const ModDestinationMap* pushMap = &map;
+        const auto type = static_cast<i8>(record.prop.type);
+        engineLock().change(
+            [this, k, pushMap, type]
+            {
+                inserts[k].select(type);
+                pushInsertPreset(k, *pushMap, true);
+                insertEditsTaken[k] = insertEdits[k].load(std::memory_order_relaxed);
+                releaseUnselectedInserts(k, true);
+            },
+            [this, k] { releaseUnselectedInserts(k, false); });
     }
     changed();
 }
@@ -1015,16 +1038,17 @@ void FxChain::allocateSelectedInsert(int slot)
         member->allocate(); // not processed before the selection swaps it in, or allocated while selected
 }
 
-void FxChain::releaseUnselectedInserts(int slot)
+void FxChain::releaseUnselectedInserts(int slot, bool lockedOnes)
 {
     InsertFx& insert = inserts[slot];
     for (int type = 0; type < InsertFx::kNumTypes; ++type)
     {
         IEffect* member = insert.effectForType(type);
-        if (type == insert.selectedType) continue;
-        if (member->needsLockToAllocate())
-            syncAllocation(member, 0);
-        else
+        if (type == insert.selectedType || member->needsLockToAllocate() != lockedOnes) continue;
+        // The caller holds the engine lock for the members that need it.
+        if (!lockedOnes)
+            member->release();
+        else if (member->isAllocated())
             member->release();
     }
 }
@@ -1081,10 +1105,7 @@ void FxChain::applyVinylizerPreset()
             // thread is playing. New ones go in under the lock while the effect plays.
             if (vinylizer->holdsNoise(i, l, r, frames)) continue;
             if (effects[FXId::kVinylizer]->isAllocated())
-            {
-                const ScopedCriticalRegion lock(engineLock());
-                vinylizer->setNoise(i, l, r, frames);
-            }
+                engineLock().change([this, i, l, r, frames] { vinylizer->setNoise(i, l, r, frames); });
             else
                 vinylizer->setNoise(i, l, r, frames);
         }
@@ -1206,14 +1227,17 @@ void FxChain::applyFollowerPreset()
     {
         followerApplied = d;
         followerAppliedOn = on;
-        const ScopedCriticalRegion lock(engineLock());
-        if (follower != nullptr)
-        {
-            follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::FirstChannel;
-            follower->setDelayLine(d.maximum, d.delay);
-        }
-        // The follower processes only while this flag is set.
-        f->allocated = rec.enable != 0;
+        engineLock().change(
+            [this, f, d, on]
+            {
+                if (follower != nullptr)
+                {
+                    follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::FirstChannel;
+                    follower->setDelayLine(d.maximum, d.delay);
+                }
+                // The follower processes only while this flag is set.
+                f->allocated = on;
+            });
     }
     for (int p = 3; p <= 5; ++p)
         f->setParameter(p, byteValue(&rec, p - 2));

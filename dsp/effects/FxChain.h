@@ -280,7 +280,9 @@ class FxChain
     INSERT_FX_SLOT appliedInserts[kNumInsertSlots] = {};
     // Around a change of an insert slot's selection: the new member's memory before it, the old ones' after it.
     void allocateSelectedInsert(int slot);
-    void releaseUnselectedInserts(int slot);
+    // The unselected members that take their memory under the engine lock, or the others.
+    void releaseUnselectedInserts(int slot, bool lockedOnes);
+    void commitRouting(FXSlot* const* plan, int n);
     bool insertApplied[kNumInsertSlots] = {};
     // Value edits of each insert slot, counted by the refresh; the tick (audio thread) pushes the slot's record
     // when the count moved since it last took it.

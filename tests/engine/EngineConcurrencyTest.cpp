@@ -103,7 +103,17 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
     auto& chain = p.mainFxGroup().chain;
     auto& insert = chain.inserts[0];
     ASSERT_EQ(insert.prop.type, kDistortion) << "the sound was loaded";
+    ASSERT_GE(chain.prop.count, 2) << "a list that one entry less changes";
 
+    // Several changes of structure in one refresh still enter the lock once.
+    auto manyStructures = [&](bool switched)
+    {
+        filter.type = u8(switched ? 14 : 1);
+        p.layers[1].filters[1].type = u8(switched ? 14 : 1);
+        insert.prop.type = u8(switched ? kDegrader : kDistortion);
+        chain.glitch.enable = u8(switched ? 0 : 1);
+        chain.prop.count = i8(chain.prop.count + (switched ? -1 : 1));
+    };
     struct Edit
     {
         const char* what;
@@ -127,6 +137,9 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         {"insert type back", [&] { insert.prop.type = kDistortion; }, 1},
         {"glitch off", [&] { chain.glitch.enable = 0; }, 1},
         {"glitch on", [&] { chain.glitch.enable = 1; }, 1},
+        {"filter kinds of two layers, an insert type, the glitch and the chain's list at once",
+         [&] { manyStructures(true); }, 1},
+        {"all of them back", [&] { manyStructures(false); }, 1},
     };
     for (const Edit& e : edits)
     {
