@@ -428,9 +428,9 @@ public:
     // Every source writes its amounts here once per control tick, the FX groups' links too; the audio thread
     // alone touches it.
     ModDestinationMap destinations{Tarq::ParameterLayout::kNumParameters, 129};
-    // What the chains read when they take a preset over off the audio thread: nothing writes it, so those
-    // pushes carry no modulation and the next tick adds it.
-    ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
+    // What the chains read when they take a preset over off the audio thread: it stays empty (const: nothing may
+    // write it), so those pushes carry no modulation and the next tick adds it.
+    const ModDestinationMap fxDestinations{Tarq::ParameterLayout::kNumParameters, 129};
     bool ampModifierOn = false, filterModifierOn = false; // decided once per tick
     LayerVoiceTick layerVoiceTicks[Tarq::kNumLayers] = {};
     // What a layer's settings tick and its voices' shared values were last worked out from, byte for byte: the
@@ -610,7 +610,8 @@ public:
     // The first folder of a slot's sample name that is not factory content; empty when all are.
     juce::String getRequiredExpansionName() const;
 
-    // Derives everything rendering reads from the preset after an edit.
+    // Derives everything rendering reads from the preset after an edit. The engine lock is entered only when a
+    // structure changes, once for all of them.
     void updateFromPreset();
     void updateOscillatorMuteSolo();
     void updateOscillatorSetup(int slot);
@@ -716,6 +717,8 @@ public:
     // ---- end of preset application ----
 
 private:
+    // The refresh without its latency report; the changes of structure it makes wait for the caller's batch.
+    void refreshDerivedState();
     void registerModules();
     void registerNotificationHandlers();
     void installUndoHandlers();

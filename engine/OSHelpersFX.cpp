@@ -29,17 +29,6 @@ void renderGlitchTable(const GLITCH_PATTERN& pattern, float* table)
     Tarq::renderPointsToTable(points, count, table, Tarq::fx::Glitch::kPoints);
 }
 
-// The rendered tables go in with the interpolation's guard points around the cycle.
-void installGlitchTable(Tarq::fx::Glitch& glitch, int k, const float* table)
-{
-    using Tarq::fx::Glitch;
-    float* target = glitch.pattern(k);
-    std::copy_n(table, Glitch::kPoints, target + 1);
-    target[0] = target[Glitch::kPoints];
-    target[Glitch::kPoints + 1] = target[1];
-    target[Glitch::kPoints + 2] = target[2];
-}
-
 Tarq::fx::Glitch* glitchOf(OS& engine, int group)
 {
     if (group < 0 || group >= OS::kNumFxChains) return nullptr;
@@ -59,8 +48,10 @@ void updateGlitchPatterns(OS& engine)
         for (int k = 0; k < Glitch::kPatterns; ++k)
             renderGlitchTable(record.patterns[k], tables.data() + size_t(k) * Glitch::kPoints);
         const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
+        // A table offered by an earlier edit is older than the record's.
+        glitch->dropOfferedPattern();
         for (int k = 0; k < Glitch::kPatterns; ++k)
-            installGlitchTable(*glitch, k, tables.data() + size_t(k) * Glitch::kPoints);
+            Glitch::fillPattern(glitch->pattern(k), tables.data() + size_t(k) * Glitch::kPoints);
     }
 }
 
@@ -71,9 +62,12 @@ void updateGlitchPattern(OS& engine, int group, int pattern)
     if (glitch == nullptr || pattern < 0 || pattern >= Glitch::kPatterns) return;
     std::vector<float> table(static_cast<size_t>(Glitch::kPoints));
     renderGlitchTable(engine.currentPreset->fxGroups[group].chain.glitch.patterns[pattern], table.data());
-    // The effect reads the table it plays while it renders: only the copy is made under the lock.
+    // A drag offers each table to the next block; only when that block has not yet taken the last one does the
+    // edit wait for the lock.
+    if (glitch->offerPattern(pattern, table.data())) return;
     const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
-    installGlitchTable(*glitch, pattern, table.data());
+    glitch->takeOfferedPattern();
+    Glitch::fillPattern(glitch->pattern(pattern), table.data());
 }
 
 namespace

@@ -86,25 +86,27 @@ void OS::rebuildLayerModulation(int k)
         d.modulationLinks.takeAmounts(modulationLinks);
         return;
     }
-    const ScopedCriticalRegion guard(getEngineLock());
-    d.functionLinks = functionLinks;
-    // A result nothing computes any more reads as zero, not as the last value it had.
-    for (int f = 0; f < 5; ++f)
-    {
-        bool computed = false;
-        for (int e = 0; e < functionLinks.count; ++e)
-            computed = computed || functionLinks.entries[e].target == functions[f];
-        if (!computed) d.functionResult[f].reset();
-    }
-    d.modulationLinks = modulationLinks;
-    for (int j = 0; j < 2; ++j)
-        d.lfoEnabled[j] = lfoUsed[j];
-    for (int j = 0; j < LayerDSP::kNumMultistage; ++j)
-        d.msegEnabled[j] = envUsed[j];
-    for (int j = 0; j < LayerDSP::kNumSteps; ++j)
-        d.stepEnabled[j] = stepUsed[j];
-    const bool running = LayerDSP::anyEnabled(d.msegEnabled) || LayerDSP::anyEnabled(d.stepEnabled);
-    sourceRunningLayers = running ? sourceRunningLayers | 1u << k : sourceRunningLayers & ~(1u << k);
+    // A new routing goes in with the refresh's other changes of structure (the arrays are captured as copies).
+    getEngineLock().change(
+        [this, k, functionLinks, modulationLinks, lfoUsed, envUsed, stepUsed, functions]
+        {
+            auto& layer = layers[k];
+            layer.functionLinks = functionLinks;
+            // A result nothing computes any more reads as zero, not as the last value it had.
+            for (int f = 0; f < 5; ++f)
+            {
+                bool computed = false;
+                for (int e = 0; e < functionLinks.count; ++e)
+                    computed = computed || functionLinks.entries[e].target == functions[f];
+                if (!computed) layer.functionResult[f].reset();
+            }
+            layer.modulationLinks = modulationLinks;
+            std::copy(std::begin(lfoUsed), std::end(lfoUsed), layer.lfoEnabled);
+            std::copy(std::begin(envUsed), std::end(envUsed), layer.msegEnabled);
+            std::copy(std::begin(stepUsed), std::end(stepUsed), layer.stepEnabled);
+            const bool running = LayerDSP::anyEnabled(layer.msegEnabled) || LayerDSP::anyEnabled(layer.stepEnabled);
+            sourceRunningLayers = running ? sourceRunningLayers | 1u << k : sourceRunningLayers & ~(1u << k);
+        });
 }
 
 
@@ -147,10 +149,7 @@ void OS::rebuildFxGroupModMatrix(int k)
     if (fxChains[k].modLinks.sameRouting(links))
         fxChains[k].modLinks.takeAmounts(links);
     else
-    {
-        const ScopedCriticalRegion guard(getEngineLock());
-        fxChains[k].modLinks = links;
-    }
+        getEngineLock().change([this, k, links] { fxChains[k].modLinks = links; });
     bumpChangeCounter(66 + k);
 }
 

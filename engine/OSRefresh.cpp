@@ -26,6 +26,17 @@ void fillUnity(float (&map)[128]) noexcept
 
 void OS::updateFromPreset()
 {
+    {
+        // Every change of structure below is made in one entry of the engine lock, at the end of the batch.
+        const CriticalRegion::Batch structure(getEngineLock());
+        refreshDerivedState();
+    }
+    // Switching an effect can change the chains' latencies, and so what the host is told.
+    LatencyCompensation::update(*this, processor, false);
+}
+
+void OS::refreshDerivedState()
+{
     auto& p = *currentPreset;
     bumpChangeCounter(kPresetCounter);
     updateOscillatorMuteSolo();
@@ -96,8 +107,6 @@ void OS::updateFromPreset()
     }
     applyTransposeAndTuning();
     keyboardHoldOn.store(instance.sound.keyboardHold != 0, std::memory_order_relaxed);
-    // Switching an effect can change the chains' latencies, and so what the host is told.
-    LatencyCompensation::update(*this, processor, false);
 }
 
 void OS::updateOscillatorMuteSolo()
@@ -197,11 +206,7 @@ void OS::updatePatternPlayers()
         ArpNoteOrder& order = player.generator;
         if (player.storedMode != int(arp.mode))
         {
-            if (player.storedMode >= 0)
-            {
-                const ScopedCriticalRegion locked(getEngineLock());
-                releaseLayerVoices(L);
-            }
+            if (player.storedMode >= 0) getEngineLock().change([this, L] { releaseLayerVoices(L); });
             player.storedMode = arp.mode;
         }
         order.mode = arp.mode;
@@ -214,11 +219,16 @@ void OS::updatePatternPlayers()
         // The sequence player restarts only when the sequence changed; an unchanged one costs no lock.
         const SEQUENCE_PRESET* sequence = global ? &currentPreset->sequence : &lay.sequence;
         if (SequencePlayer::inSync(layerPlay[L].events.sequence, &arp, sequence)) continue;
-        const ScopedCriticalRegion locked(getEngineLock());
-        SequencePlayerEvents handedBack;
-        SequencePlayer::resync(handedBack, layerPlay[L].events.sequence, &arp, sequence, getLayerArpPosition(L));
-        // The notes a restarted sequence hands back would hang if dropped: they are released.
-        playSequencerEvents(L, handedBack, true);
+        const ARP_PRESET* arpSettings = &arp;
+        getEngineLock().change(
+            [this, L, arpSettings, sequence]
+            {
+                SequencePlayerEvents handedBack;
+                SequencePlayer::resync(handedBack, layerPlay[L].events.sequence, arpSettings, sequence,
+                                       getLayerArpPosition(L));
+                // The notes a restarted sequence hands back would hang if dropped: they are released.
+                playSequencerEvents(L, handedBack, true);
+            });
     }
     bumpChangeCounter(kPresetCounter);
 }

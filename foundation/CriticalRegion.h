@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 namespace Tarq
 {
@@ -19,11 +21,36 @@ public:
     void enter() noexcept;
     bool tryEnter() noexcept;
     std::int32_t exit() noexcept;
-    // How often a waiting thread entered: the measure of how much editing holds up the audio thread.
+    // How often a waiting thread came in from outside (entries of a holder again are not counted): the measure
+    // of how much editing holds up the audio thread.
     std::uint64_t waitingEntries() const noexcept { return entries.load(std::memory_order_relaxed); }
+
+    // Makes `inside` within the region, then runs `after` (which may be empty) once it is left. While this thread
+    // has a batch open on the region, both wait for the batch to close.
+    void change(std::function<void()> inside, std::function<void()> after = {});
+
+    // Collects the changes its thread makes with `change` and makes them all in one entry when it closes: an edit
+    // that switches several structures holds up the audio thread once, for the switches alone. What the thread
+    // does meanwhile still sees the structures as they were. A batch opened inside another on the same region
+    // hands its changes to the outer one.
+    class Batch
+    {
+    public:
+        explicit Batch(CriticalRegion& r);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        friend class CriticalRegion;
+        CriticalRegion& region;
+        Batch* outer;
+        std::vector<std::function<void()>> inside, after;
+    };
 
   private:
     std::recursive_mutex mutex;
+    int depth = 0; // the holder's own count of entries; only the holder touches it
     std::atomic<std::uint64_t> entries{0};
 };
 

@@ -18,8 +18,9 @@
 #include "framework/Tolven.h"
 #include "foundation/TextUtilities.h"
 
-#include <atomic>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -259,6 +260,7 @@ void FxChain::bindSlot(FXSlot& slot, int id)
 
 void FxChain::buildDefaultSlots()
 {
+    routedNamesKnown = false;
     slotCount = 0;
     for (int id : kDefaultOrder)
     {
@@ -308,6 +310,7 @@ int FxChain::planRouting(FXSlot** plan) const noexcept
 
 void FxChain::installRouting(FXSlot* const* plan, int n) noexcept
 {
+    noteRoutedNames();
     int emptyUsed = 0;
     slotCount = 0;
     for (int k = 0; k < n; ++k)
@@ -334,21 +337,41 @@ void FxChain::rebuildRouting()
     // Only this thread changes the list: it is planned outside the lock and swapped in under it.
     FXSlot* plan[kMaxSlots];
     const int n = planRouting(plan);
-    const ScopedCriticalRegion lock(engineLock());
-    installRouting(plan, n);
+    commitRouting(plan, n);
+}
+
+void FxChain::commitRouting(FXSlot* const* plan, int n)
+{
+    std::array<FXSlot*, kMaxSlots> planned{};
+    std::copy(plan, plan + n, planned.begin());
+    engineLock().change([this, planned, n] { installRouting(planned.data(), n); });
 }
 
 void FxChain::refreshRouting()
 {
     if (setup.chainPreset == nullptr) return;
+    // The names the list was last made from give it again: most refreshes end here, without reading a name.
+    const auto& prop = setup.chainPreset->prop;
+    if (routedNamesKnown && routedCount == prop.count && std::memcmp(routedNames, prop.entries, sizeof routedNames) == 0)
+        return;
     FXSlot* plan[kMaxSlots];
     const int n = planRouting(plan);
     bool same = n == slotCount;
     for (int k = 0; k < n && same; ++k)
         same = plan[k] != nullptr ? slots[k] == plan[k] : slots[k]->isEmpty();
-    if (same) return;
-    const ScopedCriticalRegion lock(engineLock());
-    installRouting(plan, n);
+    if (same)
+    {
+        noteRoutedNames();
+        return;
+    }
+    commitRouting(plan, n);
+}
+
+void FxChain::noteRoutedNames() noexcept
+{
+    routedCount = setup.chainPreset->prop.count;
+    std::memcpy(routedNames, setup.chainPreset->prop.entries, sizeof routedNames);
+    routedNamesKnown = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -534,11 +557,14 @@ void FxChain::setLatencyCompensation(float seconds)
     const float samples = std::nearbyint(seconds * rate); // ties to even
     const int wanted = std::isfinite(samples) ? int(std::clamp(samples, 0.0f, float(compensationCapacity))) : 0;
     if (wanted == compensationSamples) return;
-    const ScopedCriticalRegion lock(engineLock());
-    compensationSamples = wanted;
-    latencyDelay.setDelay(compensationSamples);
-    // An unused line would otherwise hand out old audio once a delay is set again.
-    if (compensationSamples == 0) latencyDelay.reset();
+    engineLock().change(
+        [this, wanted]
+        {
+            compensationSamples = wanted;
+            latencyDelay.setDelay(compensationSamples);
+            // An unused line would otherwise hand out old audio once a delay is set again.
+            if (compensationSamples == 0) latencyDelay.reset();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -594,17 +620,18 @@ void FxChain::pushInsertParameters(int slot, const ModDestinationMap& map, bool 
 {
     if (setup.chainPreset == nullptr || slot < 0 || slot >= kNumInsertSlots) return;
     const INSERT_FX_SLOT& record = setup.chainPreset->inserts[slot];
-    if (record.prop.enable == 0 && !full) return;
-    const int type = static_cast<i8>(record.prop.type);
+    if (signedByte(&record.prop, 0) == 0 && !full) return;
     InsertFx& insert = inserts[slot];
-    insert.select(type);
+    // The selection changes with the slot's structure only (selectInsert): a type the editor has just written
+    // may still wait for its member's memory.
     if (insert.selectedEffect == nullptr) return;
-    const auto& block = record.types[type].values;
+    const int type = insert.selectedType;
+    const auto* block = record.types[type].values;
     const int base = kInsertDestinationBase + kDestinationsPerGroup * setup.index + kDestinationsPerInsert * slot;
     for (const InsertPushRow& row : insertPushRows(type))
     {
         const float m = row.destination >= 0 ? map.getValue((base + row.destination) * 129 + 128) : 0.0f;
-        insert.selectedEffect->setParameter(row.parameter, row.value(block[row.byte], m));
+        insert.selectedEffect->setParameter(row.parameter, row.value(signedByte(block, row.byte), m));
     }
 }
 
@@ -612,7 +639,16 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
 {
     if (setup.chainPreset == nullptr) return;
     for (int slot = 0; slot < kNumInsertSlots; ++slot)
-        pushInsertParameters(slot, map, false);
+    {
+        const std::uint32_t edits = insertEdits[slot].load(std::memory_order_acquire);
+        if (edits != insertEditsTaken[slot]) [[unlikely]]
+        {
+            insertEditsTaken[slot] = edits;
+            pushInsertPreset(slot, map, false);
+        }
+        else
+            pushInsertParameters(slot, map, false);
+    }
 
     FX_CHAIN_PRESET& c = *setup.chainPreset;
     auto m = [&](int k) { return modulation(map, k); };
@@ -821,11 +857,14 @@ void FxChain::syncAllocation(IEffect* fx, u8 onByte)
     if (fx == nullptr) return;
     const bool wanted = onByte != 0;
     if (wanted == fx->isAllocated()) return;
-    const ScopedCriticalRegion lock(engineLock());
-    if (wanted)
-        fx->allocate();
-    else
-        fx->release();
+    engineLock().change(
+        [fx, wanted]
+        {
+            if (wanted)
+                fx->allocate();
+            else
+                fx->release();
+        });
 }
 
 void FxChain::applyOnByte(int fxId)
@@ -843,21 +882,27 @@ bool FxChain::tapsOpen() const noexcept
 void FxChain::openTaps()
 {
     // Growing the FIFOs allocates: never while a block pushes into them.
-    const ScopedCriticalRegion lock(engineLock());
-    for (auto& t : taps)
-        for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
-            f->setSize(4410);
+    engineLock().change(
+        [this]
+        {
+            for (auto& t : taps)
+                for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
+                    f->setSize(4410);
+        });
 }
 
 void FxChain::closeTaps()
 {
-    const ScopedCriticalRegion lock(engineLock());
-    for (auto& t : taps)
-    {
-        t.mode = 0;
-        for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
-            f->setSize(4);
-    }
+    engineLock().change(
+        [this]
+        {
+            for (auto& t : taps)
+            {
+                t.mode = 0;
+                for (auto* f : {t.input.get(), t.output.get(), t.difference.get()})
+                    f->setSize(4);
+            }
+        });
 }
 
 void FxChain::applyPreset(const ModDestinationMap& map)
@@ -886,92 +931,124 @@ void FxChain::applyPreset(const ModDestinationMap& map)
     applyFollowerPreset();
 }
 
-void FxChain::pushInsertPreset(int k, const ModDestinationMap& map) noexcept
+void FxChain::pushInsertPreset(int k, const ModDestinationMap& map, bool everyType) noexcept
 {
     const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
     InsertFx& insert = inserts[k];
-    auto set = [&](int type, int param, float value) { insert.effectForType(type)->setParameter(param, value); };
-    auto b = [&](int type, int byte) { return record.types[type].values[byte]; };
+    const int selected = insert.selectedType;
+    auto set = [&](int type, int param, float value)
+    {
+        // From the tick only the selected member: the others may be allocated or freed by a refresh meanwhile.
+        if (everyType || type == selected) insert.effectForType(type)->setParameter(param, value);
+    };
+    auto b = [&](int type, int byte) { return float(signedByte(record.types[type].values, byte)); };
     // What the per-tick push does not carry, for every type whichever is selected.
     for (int type : {0, 1, 3})
-        set(type, 4, float(b(type, 2)) * kByte);
-    set(6, 4, float(b(6, 3) - 1) / 15.0f);
-    set(6, 9, float(b(6, 8)) * kByte);
-    set(7, 5, float(b(7, 4)) * kByte);
-    set(7, 6, float(b(7, 5)) * kByte);
-    set(9, 4, float(b(9, 3)) * kByte);
-    set(9, 5, float(b(9, 4)) * kByte);
-    set(9, 9, float(b(9, 8)));
+        set(type, 4, b(type, 2) * kByte);
+    set(6, 4, (b(6, 3) - 1.0f) / 15.0f);
+    set(6, 9, b(6, 8) * kByte);
+    set(7, 5, b(7, 4) * kByte);
+    set(7, 6, b(7, 5) * kByte);
+    set(9, 4, b(9, 3) * kByte);
+    set(9, 5, b(9, 4) * kByte);
+    set(9, 9, b(9, 8));
     for (int p = 3; p <= 5; ++p)
-        set(10, p, float(b(10, p - 1)) * kByte);
-    set(10, 8, float(b(10, 7)) * kByte);
-    set(10, 9, float(b(10, 8)) * kByte);
+        set(10, p, b(10, p - 1) * kByte);
+    set(10, 8, b(10, 7) * kByte);
+    set(10, 9, b(10, 8) * kByte);
     for (int p = 3; p <= 8; ++p)
-        set(12, p, float(b(12, p - 1)) * kByte);
-    set(29, 3, float(b(29, 2)) / 32.0f);
-    set(29, 4, float(b(29, 3)) * kByte);
+        set(12, p, b(12, p - 1) * kByte);
+    set(29, 3, b(29, 2) / 32.0f);
+    set(29, 4, b(29, 3) * kByte);
     pushInsertParameters(k, map, true);
 }
+
+namespace
+{
+// The stored bytes that move an insert's latency (the look-ahead limiter's attack and mode): the refresh reports
+// the latency at once, so they cannot wait for the chain's next tick.
+constexpr int kLatencyType = 12;
+constexpr int kLatencyBytes[] = {4, 6};
+
+bool latencyMoves(const INSERT_FX_SLOT& before, const INSERT_FX_SLOT& now) noexcept
+{
+    if (now.prop.type != kLatencyType) return false;
+    for (int byte : kLatencyBytes)
+        if (before.types[kLatencyType].values[byte] != now.types[kLatencyType].values[byte]) return true;
+    return false;
+}
+} // namespace
 
 void FxChain::applyInsertPresets(const ModDestinationMap& map)
 {
     if (setup.chainPreset == nullptr) return;
     for (int k = 0; k < kNumInsertSlots; ++k)
     {
-        // The audio thread writes the same selection and members in its per-tick push: with an engine the push
-        // runs under the lock, and only for a slot whose record changed since it was last applied (its values
-        // also decide the latency the refresh then reports, so they cannot wait for the next tick).
         const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
+        INSERT_FX_SLOT& applied = appliedInserts[k];
+        // An unchanged record costs nothing: no push, no walk over the slot's members.
+        if (insertApplied[k] && std::memcmp(&applied, &record, sizeof record) == 0) continue;
+        const bool structural = !insertApplied[k] || applied.prop.enable != record.prop.enable ||
+                                applied.prop.type != record.prop.type || latencyMoves(applied, record);
+        std::memcpy(&applied, &record, sizeof record);
+        insertApplied[k] = true;
         if (setup.engine == nullptr)
-            pushInsertPreset(k, map);
-        else if (!insertApplied[k] || std::memcmp(&appliedInserts[k], &record, sizeof record) != 0)
         {
-            std::memcpy(&appliedInserts[k], &record, sizeof record);
-            insertApplied[k] = true;
-            const ScopedCriticalRegion lock(engineLock());
-            pushInsertPreset(k, map);
+            allocateSelectedInsert(k);
+            inserts[k].select(static_cast<i8>(record.prop.type));
+            pushInsertPreset(k, map, true);
+            releaseUnselectedInserts(k, true);
+            releaseUnselectedInserts(k, false);
+            continue;
         }
-        applyInsertAllocation(k);
+        if (!structural)
+        {
+            // Values only: the chain's next tick pushes the record on the audio thread, which also writes the
+            // members' per-tick values, so neither side needs the lock.
+            insertEdits[k].fetch_add(1, std::memory_order_release);
+            continue;
+        }
+        // The member to be selected gets its memory first and the others lose theirs after: the lock covers the
+        // selection and the push, which also move the latency the refresh then reports. The tick takes the edits
+        // counted so far as done.
+        allocateSelectedInsert(k);
+        const ModDestinationMap* pushMap = &map;
+        const auto type = static_cast<i8>(record.prop.type);
+        engineLock().change(
+            [this, k, pushMap, type]
+            {
+                inserts[k].select(type);
+                pushInsertPreset(k, *pushMap, true);
+                insertEditsTaken[k] = insertEdits[k].load(std::memory_order_relaxed);
+                releaseUnselectedInserts(k, true);
+            },
+            [this, k] { releaseUnselectedInserts(k, false); });
     }
     changed();
 }
 
-void FxChain::applyInsertAllocation(int slot)
+void FxChain::allocateSelectedInsert(int slot)
 {
-    if (setup.chainPreset == nullptr || slot < 0 || slot >= kNumInsertSlots) return;
     const INSERT_FX_PROP& prop = setup.chainPreset->inserts[slot].prop;
-    const bool enabled = prop.enable != 0;
-    const int selected = static_cast<i8>(prop.type);
+    IEffect* member = inserts[slot].effectForType(static_cast<i8>(prop.type));
+    if (member == nullptr) return;
+    if (member->needsLockToAllocate())
+        syncAllocation(member, prop.enable);
+    else if (prop.enable != 0)
+        member->allocate(); // not processed before the selection swaps it in, or allocated while selected
+}
+
+void FxChain::releaseUnselectedInserts(int slot, bool lockedOnes)
+{
     InsertFx& insert = inserts[slot];
     for (int type = 0; type < InsertFx::kNumTypes; ++type)
     {
         IEffect* member = insert.effectForType(type);
-        const bool locking = member->needsLockToAllocate();
-        if (type == selected)
-        {
-            if (locking)
-            {
-                if (enabled != member->isAllocated())
-                {
-                    const ScopedCriticalRegion lock(engineLock());
-                    if (enabled)
-                        member->allocate();
-                    else
-                        member->release();
-                }
-            }
-            else if (enabled)
-                member->allocate();
-        }
-        else if (locking)
-        {
-            if (member->isAllocated())
-            {
-                const ScopedCriticalRegion lock(engineLock());
-                member->release();
-            }
-        }
-        else
+        if (type == insert.selectedType || member->needsLockToAllocate() != lockedOnes) continue;
+        // The caller holds the engine lock for the members that need it.
+        if (!lockedOnes)
+            member->release();
+        else if (member->isAllocated())
             member->release();
     }
 }
@@ -1028,10 +1105,7 @@ void FxChain::applyVinylizerPreset()
             // thread is playing. New ones go in under the lock while the effect plays.
             if (vinylizer->holdsNoise(i, l, r, frames)) continue;
             if (effects[FXId::kVinylizer]->isAllocated())
-            {
-                const ScopedCriticalRegion lock(engineLock());
-                vinylizer->setNoise(i, l, r, frames);
-            }
+                engineLock().change([this, i, l, r, frames] { vinylizer->setNoise(i, l, r, frames); });
             else
                 vinylizer->setNoise(i, l, r, frames);
         }
@@ -1153,14 +1227,17 @@ void FxChain::applyFollowerPreset()
     {
         followerApplied = d;
         followerAppliedOn = on;
-        const ScopedCriticalRegion lock(engineLock());
-        if (follower != nullptr)
-        {
-            follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::FirstChannel;
-            follower->setDelayLine(d.maximum, d.delay);
-        }
-        // The follower processes only while this flag is set.
-        f->allocated = rec.enable != 0;
+        engineLock().change(
+            [this, f, d, on]
+            {
+                if (follower != nullptr)
+                {
+                    follower->inputFifo.mode = follower->envelopeFifo.mode = VisualizerFifo::FirstChannel;
+                    follower->setDelayLine(d.maximum, d.delay);
+                }
+                // The follower processes only while this flag is set.
+                f->allocated = on;
+            });
     }
     for (int p = 3; p <= 5; ++p)
         f->setParameter(p, byteValue(&rec, p - 2));

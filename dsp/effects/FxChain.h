@@ -17,6 +17,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -135,8 +137,8 @@ class FxChain
     void tickLfos(const FX_GROUP_LFO_PRESET (&records)[2], const ModDestinationMap& modulation) noexcept;
     void updateModulation(const ModDestinationMap& modulation) noexcept;
     void pushInsertParameters(int slot, const ModDestinationMap& modulation, bool full) noexcept;
-    // An insert slot's whole record, every type's stored values and the per-tick ones.
-    void pushInsertPreset(int slot, const ModDestinationMap& modulation) noexcept;
+    // An insert slot's whole record: the stored values of every type (or of the selected one) and the per-tick ones.
+    void pushInsertPreset(int slot, const ModDestinationMap& modulation, bool everyType) noexcept;
     // One block of at most one control tick, in place. With callerChecksSilence the caller runs both silence
     // stages itself.
     void process(float** channels, int numSamples, bool callerChecksSilence, float tempo) noexcept;
@@ -152,7 +154,6 @@ class FxChain
     // Effect presets: each reads the chain preset as it is now (write the record first).
     void applyPreset(const ModDestinationMap& modulation);
     void applyInsertPresets(const ModDestinationMap& modulation);
-    void applyInsertAllocation(int slot);
     void applyEqPresets();
     void applyFilterPreset();
     void applyDelayPreset();
@@ -277,7 +278,16 @@ class FxChain
     bool lfoRecordsKnown = false;
     // Each insert slot's record as last applied: an apply that finds it unchanged pushes nothing.
     INSERT_FX_SLOT appliedInserts[kNumInsertSlots] = {};
+    // Around a change of an insert slot's selection: the new member's memory before it, the old ones' after it.
+    void allocateSelectedInsert(int slot);
+    // The unselected members that take their memory under the engine lock, or the others.
+    void releaseUnselectedInserts(int slot, bool lockedOnes);
+    void commitRouting(FXSlot* const* plan, int n);
     bool insertApplied[kNumInsertSlots] = {};
+    // Value edits of each insert slot, counted by the refresh; the tick (audio thread) pushes the slot's record
+    // when the count moved since it last took it.
+    std::atomic<std::uint32_t> insertEdits[kNumInsertSlots] = {};
+    std::uint32_t insertEditsTaken[kNumInsertSlots] = {};
     // What the follower was last given: an apply that changes none of it takes no lock.
     FollowerDelay followerApplied{-1, -1};
     bool followerAppliedOn = false;
@@ -288,6 +298,11 @@ class FxChain
     int planRouting(FXSlot** plan) const noexcept;
     void installRouting(FXSlot* const* plan, int n) noexcept;
     FXSlot emptyPool[kMaxChainEntries];
+    // The chain list's names the slot list was made from.
+    void noteRoutedNames() noexcept;
+    char routedNames[kMaxChainEntries][kChainEntryLength] = {};
+    i8 routedCount = 0;
+    bool routedNamesKnown = false;
     FXSlot* slots[kMaxSlots] = {};
     int slotCount = 0;
 

@@ -26,9 +26,33 @@ float step(EffectSmoother& s) noexcept
 }
 } // namespace
 
-Glitch::Glitch() : patterns(size_t(kPatterns) * kPatternStride, 0.0f)
+Glitch::Glitch() : patterns(size_t(kPatterns) * kPatternStride, 0.0f), offeredTable(size_t(kPatternStride), 0.0f)
 {
     smoothers = {&shift, &depth};
+}
+
+void Glitch::fillPattern(float* target, const float* table) noexcept
+{
+    std::copy_n(table, kPoints, target + 1);
+    target[0] = target[kPoints];
+    target[kPoints + 1] = target[1];
+    target[kPoints + 2] = target[2];
+}
+
+bool Glitch::offerPattern(int k, const float* table) noexcept
+{
+    if (k < 0 || k >= kPatterns || offered.load(std::memory_order_acquire) >= 0) return false;
+    fillPattern(offeredTable.data(), table);
+    offered.store(k, std::memory_order_release);
+    return true;
+}
+
+void Glitch::takeOfferedPattern() noexcept
+{
+    const int k = offered.load(std::memory_order_acquire);
+    if (k < 0) return;
+    std::copy_n(offeredTable.data(), kPatternStride, pattern(k));
+    offered.store(-1, std::memory_order_release);
 }
 
 int Glitch::smoothLength() const noexcept
@@ -218,11 +242,13 @@ void Glitch::advance(int n) noexcept
 
 void Glitch::skip(int numSamples) noexcept
 {
+    takeOfferedPattern();
     advance(numSamples);
 }
 
 void Glitch::process(float** channels, int n) noexcept
 {
+    takeOfferedPattern();
     if (!allocated || historySize == 0 || n <= 0) return;
     const float* x[2] = {channels[0], channels[1]};
     bool loud = false;

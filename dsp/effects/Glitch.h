@@ -50,6 +50,14 @@ class Glitch : public IEffect
     float getPatternPosition() const noexcept;
     // Pattern k: points 1..4096 at indices 1..4096 (values 0..1); the owner fills them.
     float* pattern(int k) noexcept { return patterns.data() + size_t(k) * kPatternStride; }
+    // A new table for pattern k (kPoints values) handed over without the engine lock: the next block takes it.
+    // False while the block has not taken the last one; the caller then installs under the lock.
+    bool offerPattern(int k, const float* table) noexcept;
+    // Under the engine lock, or on the audio thread: puts an offered table in place, or forgets it.
+    void takeOfferedPattern() noexcept;
+    void dropOfferedPattern() noexcept { offered.store(-1, std::memory_order_release); }
+    // Writes pattern k's points and the interpolation's guard points around the cycle.
+    static void fillPattern(float* target, const float* table) noexcept;
 
     // What the editor shows, as published at the end of the last block: the fields below belong to the audio
     // thread, and a panel reading them mid-block could pair one pattern with another's position.
@@ -89,6 +97,9 @@ class Glitch : public IEffect
     void publish() noexcept;
 
     std::vector<float> patterns;
+    // The offered table and the pattern it is for; -1 while the writer may fill it.
+    std::vector<float> offeredTable;
+    std::atomic<int> offered{-1};
     std::unique_ptr<float[]> historyData[2];
     int historySize = 0; // a power of two
     std::int64_t writeIndex = 0;

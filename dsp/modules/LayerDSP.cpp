@@ -114,13 +114,25 @@ void LayerDSP::setupFilter(int slot, int storedType, int delayByte, int holdByte
         IDSPModule* previous = currentFilter[slot];
         const bool aside = previous != next;
         if (aside) next->allocate();
-        if (lockOwner != nullptr) lockOwner->lock();
-        currentKind[slot] = t.kind;
-        currentFilter[slot] = next;
-        if (!aside) next->allocate();
-        if (lockOwner != nullptr) lockOwner->unlock();
-        if (aside && previous != nullptr) previous->deallocate();
-        next->setMode(t.mode);
+        const int kind = t.kind, mode = t.mode;
+        auto swap = [this, slot, next, kind, aside]
+        {
+            currentKind[slot] = kind;
+            currentFilter[slot] = next;
+            if (!aside) next->allocate();
+        };
+        auto release = [previous, next, mode, aside]
+        {
+            if (aside && previous != nullptr) previous->deallocate();
+            next->setMode(mode);
+        };
+        if (lockOwner != nullptr)
+            lockOwner->getEngineLock().change(swap, release);
+        else
+        {
+            swap();
+            release();
+        }
     }
     else
         next->setMode(t.mode);

@@ -115,7 +115,7 @@ class LayerDSP
     void applyBuildDefaults();
     void registerModules(Tolven& framework);
 
-    // Preset update. The kind switch runs under the engine lock when an owner is given.
+    // Preset update. With an owner, the kind switch is a change of its engine lock (made with an open batch's).
     void setupFilter(int slot, int storedType, int delayByte, int holdByte, Tolven* lockOwner);
     void setRouting(bool routingOn, bool filter1On, bool filter2On) noexcept;
     // Audio thread (the control tick), or before rendering starts.

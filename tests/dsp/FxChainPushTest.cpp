@@ -56,6 +56,7 @@ TEST(InsertPush, MappingsOfTheStoredBytes)
             record.prop = {1, u8(c.type)};
             record.types[c.type].values[c.byte] = c.value;
             if (c.offset >= 0) rig.modulate(insertDestination(chain, slot, c.offset), c.modulation);
+            rig.chain->applyInsertPresets(rig.map);
             rig.chain->updateModulation(rig.map);
             EXPECT_FLOAT_EQ(rig.member(slot, c.type).getParameter(c.param), c.expected) << c.what << " chain " << chain;
         }
@@ -70,6 +71,7 @@ TEST(InsertPush, ModulationFansOutAndMagneticTakesItsSecondRow)
     for (int b = 2; b <= 4; ++b)
         record.types[24].values[b] = 0;
     rig.modulate(insertDestination(0, 0, 125), 0.25f);
+    rig.chain->applyInsertPresets(rig.map);
     rig.chain->updateModulation(rig.map);
     for (int p = 0; p <= 2; ++p)
         EXPECT_FLOAT_EQ(rig.member(0, 24).getParameter(p), 0.25f) << p;
@@ -77,6 +79,7 @@ TEST(InsertPush, ModulationFansOutAndMagneticTakesItsSecondRow)
     record.prop = {1, 16};
     record.types[16].values[4] = 20;
     rig.modulate(insertDestination(0, 0, 68), 0.5f);
+    rig.chain->applyInsertPresets(rig.map);
     rig.chain->updateModulation(rig.map);
     EXPECT_FLOAT_EQ(rig.member(0, 16).getParameter(5), 20.0f / 127.0f + 0.5f);
 }
@@ -91,14 +94,15 @@ TEST(InsertPush, OffSlotsAndBadTypes)
     rig.chain->updateModulation(rig.map);
     EXPECT_EQ(rig.chain->insert(1).selectedType, 0);
     EXPECT_EQ(rig.member(1, 4).getParameter(0), before);
-    // A full push sets the selection and the values even with the slot off.
-    rig.chain->pushInsertParameters(1, rig.map, true);
+    // The apply sets the selection and the values even with the slot off.
+    rig.chain->applyInsertPresets(rig.map);
     EXPECT_EQ(rig.chain->insert(1).selectedType, 4);
     EXPECT_FLOAT_EQ(rig.member(1, 4).getParameter(0), 50.0f / 127.0f);
 
     for (u8 bad : {u8(31), u8(255)})
     {
         record.prop = {1, bad};
+        rig.chain->applyInsertPresets(rig.map);
         rig.chain->updateModulation(rig.map);
         EXPECT_EQ(rig.chain->insert(1).selectedType, i8(bad));
         EXPECT_EQ(rig.chain->insert(1).selectedEffect, nullptr);

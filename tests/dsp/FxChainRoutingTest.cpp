@@ -99,6 +99,32 @@ TEST(FxChainRouting, RebuildsKeepEachSlotAndDoNotGrow)
     }
 }
 
+// The refresh after an edit: each edit of the names reroutes, also one back to names routed before and one
+// after a new preparation put the default list back.
+TEST(FxChainRouting, RefreshFollowsEveryEditOfTheNames)
+{
+    Rig rig;
+    rig.names({"delay", "insert1"});
+    auto& prop = rig.preset->prop;
+    const auto refreshed = [&] { rig.chain->refreshRouting(); return rig.order(); };
+    EXPECT_EQ(refreshed(), (std::vector<int>{FXId::kDelay, FXId::kInsert1}));
+    setText(prop.entries[0], "reverb");
+    EXPECT_EQ(refreshed(), (std::vector<int>{FXId::kReverb, FXId::kInsert1}));
+    prop.count = 1;
+    EXPECT_EQ(refreshed(), (std::vector<int>{FXId::kReverb}));
+    prop.count = 2;
+    setText(prop.entries[0], "delay");
+    EXPECT_EQ(refreshed(), (std::vector<int>{FXId::kDelay, FXId::kInsert1}));
+
+    FxChainSetup again;
+    again.chainPreset = rig.preset.get();
+    again.groupProperties = &rig.group;
+    again.instanceSound = &rig.instance;
+    again.sampleRate = 44100.0f;
+    rig.chain->prepare(again);
+    EXPECT_EQ(refreshed(), (std::vector<int>{FXId::kDelay, FXId::kInsert1}));
+}
+
 TEST(FxChainRouting, DamagedCountsAreLimited)
 {
     Rig rig;

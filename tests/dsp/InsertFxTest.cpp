@@ -77,7 +77,7 @@ TEST(InsertFx, TypeChangeKeepsTheMembersState)
     EXPECT_EQ(slot.effectForType(18)->getParameter(5), 0.1f);
 }
 
-TEST(InsertFxInChain, PerTickPushSelectsAndAllocationFollowsPowerAndType)
+TEST(InsertFxInChain, ApplySelectsAndAllocationFollowsPowerAndType)
 {
     Rig rig;
     auto& record = rig.preset->inserts[0];
@@ -90,9 +90,12 @@ TEST(InsertFxInChain, PerTickPushSelectsAndAllocationFollowsPowerAndType)
     const float limiterLatency = slot.getLatency();
     EXPECT_GT(limiterLatency, 0.0f);
 
-    // A type byte written into the record takes effect at the next tick while the slot is on.
+    // A type byte written into the record takes effect with the apply, which gives the member its memory first:
+    // the tick leaves the selection alone.
     record.prop.type = 28;
     rig.chain->updateModulation(rig.map);
+    EXPECT_EQ(slot.selectedType, 12);
+    rig.chain->applyPreset(rig.map);
     EXPECT_EQ(slot.selectedType, 28);
     EXPECT_EQ(slot.getLatency(), 0.0f);
 

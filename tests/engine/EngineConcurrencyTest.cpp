@@ -1,4 +1,8 @@
 // Editing while the audio thread renders: what takes the engine lock, and whether any block drops out.
+#include "dsp/effects/FXId.h"
+#include "dsp/effects/Glitch.h"
+#include "dsp/primitives/ShapePointRenderer.h"
+#include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
 #include "support/TestSupport.h"
@@ -27,10 +31,12 @@ struct HeldChord
     OS& os = processor->getEngine();
     juce::AudioBuffer<float> buffer{2, kBlock};
 
-    HeldChord()
+    // `sound`: a saved sound loaded as a host loads one, in place of the default.
+    explicit HeldChord(const juce::MemoryBlock* sound = nullptr)
     {
         processor->setRateAndBufferSizeDetails(44100.0, kBlock);
         processor->prepareToPlay(44100.0, kBlock);
+        if (sound != nullptr) processor->setCurrentProgramStateInformation(sound->getData(), int(sound->getSize()));
         juce::MidiBuffer midi;
         for (int note : kChord)
             midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
@@ -51,6 +57,9 @@ struct HeldChord
     std::uint64_t lockEntries() { return os.getEngineLock().waitingEntries(); }
 };
 
+// Insert types whose members take their memory without the lock.
+constexpr u8 kDegrader = 4, kDistortion = 5;
+
 void lfoToCutoff(MODMATRIX2_SLOT& slot, int depth)
 {
     slot = MODMATRIX2_SLOT{};
@@ -59,17 +68,52 @@ void lfoToCutoff(MODMATRIX2_SLOT& slot, int depth)
     slot.depth = i8(depth);
     slot.enable = 1;
 }
+
+// The default sound changed by `edit`, as a host saves it.
+juce::MemoryBlock soundWith(const std::function<void(OS_PRESET&)>& edit)
+{
+    OrvelAudioProcessor source;
+    source.setRateAndBufferSizeDetails(44100.0, kBlock);
+    source.prepareToPlay(44100.0, kBlock);
+    edit(source.getEngine().preset);
+    source.getEngine().updateFromPreset();
+    juce::MemoryBlock sound;
+    source.getCurrentProgramStateInformation(sound);
+    source.releaseResources();
+    return sound;
+}
 } // namespace
 
 TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
 {
-    HeldChord h;
-    auto& filter = h.os.preset.layers[0].filters[0];
-    filter.enable = 1;
-    filter.type = 1; // a mode of the first filter kind
-    lfoToCutoff(h.os.preset.layers[0].modMatrix[0], 64);
-    h.os.updateFromPreset();
+    const juce::MemoryBlock sound = soundWith(
+        [](OS_PRESET& p)
+        {
+            auto& filter = p.layers[0].filters[0];
+            filter.enable = 1;
+            filter.type = 1; // a mode of the first filter kind
+            lfoToCutoff(p.layers[0].modMatrix[0], 64);
+            auto& chain = p.mainFxGroup().chain;
+            chain.inserts[0].prop = {1, kDistortion};
+            chain.glitch.enable = 1;
+        });
+    HeldChord h(&sound);
+    auto& p = h.os.preset;
+    auto& filter = p.layers[0].filters[0];
+    auto& chain = p.mainFxGroup().chain;
+    auto& insert = chain.inserts[0];
+    ASSERT_EQ(insert.prop.type, kDistortion) << "the sound was loaded";
+    ASSERT_GE(chain.prop.count, 2) << "a list that one entry less changes";
 
+    // Several changes of structure in one refresh still enter the lock once.
+    auto manyStructures = [&](bool switched)
+    {
+        filter.type = u8(switched ? 14 : 1);
+        p.layers[1].filters[1].type = u8(switched ? 14 : 1);
+        insert.prop.type = u8(switched ? kDegrader : kDistortion);
+        chain.glitch.enable = u8(switched ? 0 : 1);
+        chain.prop.count = i8(chain.prop.count + (switched ? -1 : 1));
+    };
     struct Edit
     {
         const char* what;
@@ -80,9 +124,22 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         {"nothing", [] {}, 0},
         {"cutoff", [&] { filter.cutoff = i8(filter.cutoff == 40 ? 90 : 40); }, 0},
         {"resonance and mode", [&] { filter.resonance = 77, filter.type = 2; }, 0},
-        {"modulation depth", [&] { h.os.preset.layers[0].modMatrix[0].depth = 33; }, 0},
+        {"modulation depth", [&] { p.layers[0].modMatrix[0].depth = 33; }, 0},
+        {"layer volume and pan", [&] { p.layers[0].amp.volume = 70, p.layers[0].amp.pan = -20; }, 0},
+        {"main matrix depth", [&] { p.modMatrix[0].depth = i8(p.modMatrix[0].depth == 50 ? 51 : 50); }, 0},
+        {"delay and reverb dials", [&] { chain.delay.time = 30, chain.reverb.decay = 90; }, 0},
+        {"glitch depth", [&] { chain.glitch.depth = 40; }, 0},
+        {"group LFO shape", [&] { p.mainFxGroup().lfos[1].shape = 2; }, 0},
         {"filter kind", [&] { filter.type = 14; }, 1},
         {"filter kind back", [&] { filter.type = 1; }, 1},
+        {"insert dial", [&] { insert.types[kDistortion].values[3] = i8(insert.types[kDistortion].values[3] + 9); }, 0},
+        {"insert type", [&] { insert.prop.type = kDegrader; }, 1},
+        {"insert type back", [&] { insert.prop.type = kDistortion; }, 1},
+        {"glitch off", [&] { chain.glitch.enable = 0; }, 1},
+        {"glitch on", [&] { chain.glitch.enable = 1; }, 1},
+        {"filter kinds of two layers, an insert type, the glitch and the chain's list at once",
+         [&] { manyStructures(true); }, 1},
+        {"all of them back", [&] { manyStructures(false); }, 1},
     };
     for (const Edit& e : edits)
     {
@@ -142,6 +199,32 @@ TEST(EngineConcurrency, ValueEditsWhileRenderingDropNoBlock)
     EXPECT_EQ(s.silent, 0) << "of " << s.blocks << " blocks";
 }
 
+// An insert dial dragged while the chord plays: the refresh hands the value to the chain's tick without the lock,
+// and the running effect ends with the value the record holds.
+TEST(EngineConcurrency, InsertDialDragsReachTheRunningEffect)
+{
+    HeldChord h;
+    auto& insert = h.os.preset.mainFxGroup().chain.inserts[0];
+    insert.prop = {1, kDistortion};
+    h.os.updateFromPreset();
+    i8& drive = insert.types[kDistortion].values[3];
+    const auto before = h.lockEntries();
+    const Storm s = renderWhileEditing(h, 400,
+                                       [&](int i)
+                                       {
+                                           // Stored as the editor stores it: the tick reads the byte meanwhile.
+                                           std::atomic_ref<i8>(drive).store(i8(i % 128), std::memory_order_relaxed);
+                                           h.os.updateFromPreset();
+                                       });
+    EXPECT_EQ(s.silent, 0) << "of " << s.blocks << " blocks";
+    EXPECT_EQ(h.lockEntries(), before);
+    drive = 77;
+    h.os.updateFromPreset();
+    h.render();
+    IEffect* member = h.os.fxChains[kMainFxGroup].insert(0).effectForType(kDistortion);
+    EXPECT_FLOAT_EQ(member->getParameter(4), 77.0f / 127.0f);
+}
+
 // The LFO modules take their records on the audio thread: edits of the layer, group and main LFOs while the
 // chord plays, and afterwards each module runs the shape its record holds.
 TEST(EngineConcurrency, LfoEditsReachTheRunningModules)
@@ -189,6 +272,78 @@ TEST(EngineConcurrency, VinylizerKeepsPlayingThroughRefreshes)
     const Storm s = renderWhileEditing(h, 300, [&](int) { h.os.updateFromPreset(); });
     EXPECT_EQ(s.silent, 0);
     EXPECT_EQ(h.lockEntries(), before);
+}
+
+namespace
+{
+// The main chain plays only the glitch; pattern `k` is drawn flat at `level` and rendered as the panel does.
+struct GlitchDrag
+{
+    HeldChord& h;
+    static constexpr int k = 3;
+    fx::Glitch* glitch = nullptr;
+
+    explicit GlitchDrag(HeldChord& held) : h(held)
+    {
+        auto& chain = h.os.preset.mainFxGroup().chain;
+        chain.prop.count = 1;
+        std::memset(chain.prop.entries[0], 0, sizeof chain.prop.entries[0]);
+        std::memcpy(chain.prop.entries[0], "glitch", 6);
+        chain.glitch.enable = 1;
+        h.os.updateFromPreset();
+        glitch = dynamic_cast<fx::Glitch*>(h.os.fxChains[kMainFxGroup].effect(FXId::kGlitch));
+    }
+
+    void draw(float level)
+    {
+        auto& pattern = h.os.preset.mainFxGroup().chain.glitch.patterns[k];
+        const ShapePoint points[2] = {{0.0f, level, 0.0f}, {1.0f, level, 0.0f}};
+        std::memcpy(pattern.steps, points, sizeof points);
+        pattern.settings[0] = 2;
+        pattern.settings[1] = 0;
+        OSHelpers::FX::updateGlitchPattern(h.os, kMainFxGroup, k);
+    }
+
+    // How many of the effect's table points differ from `level`.
+    int pointsOtherThan(float level) const
+    {
+        int n = 0;
+        for (int i = 0; i < fx::Glitch::kPoints + 3; ++i)
+            n += std::abs(glitch->pattern(k)[i] - level) > 1.0e-6f ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+// A pattern dragged while the chord plays: each drawn table goes to the next block without the lock; only an edit
+// that comes before the block took the last one waits for the lock, and the later table wins.
+TEST(EngineConcurrency, GlitchPatternDragsReachTheRunningEffect)
+{
+    HeldChord h;
+    GlitchDrag drag(h);
+    ASSERT_NE(drag.glitch, nullptr);
+    ASSERT_TRUE(drag.glitch->isAllocated());
+    const auto before = h.lockEntries();
+    for (int i = 1; i <= 20; ++i)
+    {
+        drag.draw(0.04f * float(i));
+        EXPECT_GT(h.render(), 1.0e-4f);
+        EXPECT_EQ(drag.pointsOtherThan(0.04f * float(i)), 0) << i;
+    }
+    EXPECT_EQ(h.lockEntries(), before);
+
+    drag.draw(0.3f);
+    drag.draw(0.6f);
+    EXPECT_EQ(h.lockEntries(), before + 1);
+    EXPECT_EQ(drag.pointsOtherThan(0.6f), 0);
+    h.render();
+    EXPECT_EQ(drag.pointsOtherThan(0.6f), 0) << "the older table was not put back";
+
+    // Both sides at once, for the thread checker; the last table is in place after the next block.
+    renderWhileEditing(h, 300, [&](int i) { drag.draw(float(i % 100) * 0.01f); });
+    drag.draw(0.25f);
+    h.render();
+    EXPECT_EQ(drag.pointsOtherThan(0.25f), 0);
 }
 
 // A learn completed by incoming controllers on the audio thread while the editor chooses targets and polls.

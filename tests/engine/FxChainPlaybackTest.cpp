@@ -6,6 +6,7 @@
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
 #include "dsp/effects/Impulse.h"
+#include "dsp/effects/Puncher.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "foundation/Paths.h"
 #include "foundation/TextUtilities.h"
@@ -690,6 +691,39 @@ TEST(FxChainPlayback, BypassedChainsPassTheirDrySignalOnly)
         else
             EXPECT_GT(difference, 0.05f) << c.what;
     }
+}
+
+// The puncher in the main chain's first insert: a loaded sound's intensity and 2-pass are what plays from the first
+// block on, also when a second sound is loaded while the first one plays.
+TEST(FxChainPlayback, PuncherPlaysALoadedSoundsIntensityAndTwoPass)
+{
+    constexpr int kPuncher = 29;
+    auto sound = [](int intensity, bool twoPass)
+    {
+        return [=](OS_PRESET& p)
+        {
+            chainOf(p, kMainFxGroup, {"insert1"});
+            INSERT_FX_SLOT& slot = p.mainFxGroup().chain.inserts[0];
+            slot.prop = {1, kPuncher};
+            slot.types[kPuncher].values[2] = i8(intensity);
+            slot.types[kPuncher].values[3] = i8(twoPass ? 127 : 0);
+        };
+    };
+    Instrument instrument(sound(7, true));
+    auto* puncher = dynamic_cast<fx::Puncher*>(instrument.os.fxChains[kMainFxGroup].insert(0).effectForType(kPuncher));
+    ASSERT_NE(puncher, nullptr);
+    const std::vector<Instrument::Event> chord{{0, on(48)}, {0, on(60)}};
+    auto played = [&](int stages, bool twoPass, const char* what)
+    {
+        const Stereo x = instrument.play(0.05, chord);
+        EXPECT_GT(peakIn(x.left, 0, int(x.left.size())), 0.01f) << what;
+        EXPECT_EQ(puncher->count, stages) << what;
+        EXPECT_EQ(puncher->twoPass, twoPass) << what;
+        EXPECT_EQ(puncher->mix, 1.0f) << what << ": no fade through the dry signal after a load";
+    };
+    played(7, true, "first load");
+    instrument.load(presetMadeBy(sound(20, false)));
+    played(20, false, "second load while playing");
 }
 
 TEST(FxChainPlayback, PlayingThroughTheChainsAllocatesNothing)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace Tarq;
 
@@ -35,4 +36,49 @@ TEST(CriticalRegion, TryFailsWhileAnotherThreadHoldsItAndReentersOnTheSameThread
         r.exit();
     });
     other.join();
+}
+
+// Changes made while a batch is open wait for it and go in together, in one entry and in their order; what runs
+// after them runs outside the region. A nested batch hands its changes on; another thread's change is not held.
+TEST(CriticalRegion, ABatchMakesItsChangesInOneEntryWhenItCloses)
+{
+    CriticalRegion r;
+    std::vector<int> order;
+    std::atomic<bool> heldAfter{false};
+    const auto before = r.waitingEntries();
+    {
+        const CriticalRegion::Batch outer(r);
+        r.change([&] { order.push_back(1); });
+        {
+            const CriticalRegion::Batch inner(r);
+            r.change([&] { order.push_back(2); },
+                     [&]
+                     {
+                         order.push_back(4);
+                         // Left: another thread gets in at once.
+                         std::thread probe([&] {
+                             heldAfter = !r.tryEnter();
+                             if (!heldAfter) r.exit();
+                         });
+                         probe.join();
+                     });
+        }
+        std::thread other([&] { r.change([&] { order.push_back(0); }); });
+        other.join();
+        r.change([&] { order.push_back(3); });
+        EXPECT_EQ(order, std::vector<int>{0}) << "nothing of the batch before it closes";
+        EXPECT_EQ(r.waitingEntries(), before + 1);
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(r.waitingEntries(), before + 2);
+    EXPECT_FALSE(heldAfter);
+
+    // Without a batch a change is made at once; entries of a holder again count as none.
+    r.change([&] {
+        r.enter();
+        r.exit();
+        order.push_back(5);
+    });
+    EXPECT_EQ(order.back(), 5);
+    EXPECT_EQ(r.waitingEntries(), before + 3);
 }

@@ -127,6 +127,11 @@ TEST_F(GlitchPanel, ADrawnPointIsStoredInTheShownSlotAndPlayed)
     const auto otherThumbnail = panel->getSlot(0).thumbnail;
     const auto otherCount = record().patterns[0].settings[0];
     const auto ownThumbnail = panel->getSlot(4).thumbnail;
+    // A second view of the same group, which follows the edit.
+    GUI_FX_Glitch second(*editor, panel->getPage(), kMainFxGroup);
+    second.updateContent(); // as its page does when it shows the panel
+    ASSERT_EQ(second.getEditor().getPoints().size(), 2u);
+    const auto secondThumbnail = second.getSlot(4).thumbnail;
     auto& pointEditor = panel->getEditor();
     ASSERT_TRUE(pointEditor.isShowing());
     const juce::Point<float> at(pointEditor.getWidth() * 0.75f, pointEditor.getHeight() * 0.8f);
@@ -134,10 +139,13 @@ TEST_F(GlitchPanel, ADrawnPointIsStoredInTheShownSlotAndPlayed)
     mouse(pointEditor, at, false);
     EXPECT_EQ(record().patterns[4].settings[0], 3);
     EXPECT_EQ(record().patterns[0].settings[0], otherCount) << "other slots keep their points";
+    tick(1); // the edit hands the table to the next block
     EXPECT_NE(std::vector<float>(glitch->pattern(4), glitch->pattern(4) + fx::Glitch::kPoints), before)
         << "the effect plays the edited pattern";
     EXPECT_NE(panel->getSlot(4).thumbnail, ownThumbnail);
     EXPECT_EQ(panel->getSlot(0).thumbnail, otherThumbnail);
+    EXPECT_EQ(second.getEditor().getPoints().size(), 3u) << "the second view shows the drawn point";
+    EXPECT_NE(second.getSlot(4).thumbnail, secondThumbnail);
 }
 
 TEST_F(GlitchPanel, ANoteThatStartsAnotherPatternShowsIt)
