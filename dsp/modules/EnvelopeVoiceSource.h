@@ -5,6 +5,7 @@
 #include "dsp/primitives/Limit.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Tarq
 {
@@ -52,7 +53,11 @@ template <typename Record, int NumModulations> class EnvelopeVoiceSource : publi
         tempo = bpm;
     }
     void copyVoice(int from, int to) noexcept { voices[to] = voices[from]; }
-    float getPosition(int voice) const noexcept { return voices[voice].position; }
+    // Where the voice stands, as its last tick left it; the editor reads it while the audio thread ticks.
+    float getPosition(int voice) const noexcept
+    {
+        return std::atomic_ref<float>(const_cast<float&>(shownPositions[voice])).load(std::memory_order_relaxed);
+    }
     const EnvelopeSyncTable& getSyncLengths() const noexcept { return syncLengths; }
 
     EnvelopeSyncTable syncLengths;
@@ -61,6 +66,12 @@ template <typename Record, int NumModulations> class EnvelopeVoiceSource : publi
     float tempo = 120.0f;
 
   protected:
+    void publishPosition(int voice) noexcept
+    {
+        std::atomic_ref<float>(shownPositions[voice]).store(voices[voice].position, std::memory_order_relaxed);
+    }
+    float shownPositions[kNumVoices] = {};
+
     // Bars per second of the chosen sync length, as time units per tick.
     float syncedUnitsPerTick(float rate) const noexcept
     {

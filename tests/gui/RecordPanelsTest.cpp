@@ -9,6 +9,7 @@
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
 #include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
+#include "gui/pages/fx/PictureVisualizers.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/widgets/GUI_Icon.h"
 
@@ -397,4 +398,20 @@ TEST_F(RecordPanels, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
     const auto start = vis->toPixel(p[0].time, p[0].level);
     ASSERT_TRUE(vis->curveAt(start.x).has_value());
     EXPECT_NEAR(*vis->curveAt(start.x), start.y, 1.0f);
+}
+
+// The particle picture takes the grains the effect hands over as they are born: it may refresh while a host
+// renders on its own thread, and it never reads the effect's recording.
+TEST_F(RecordPanels, ParticlesAreBornFromTheGrainsWhileAnotherThreadRenders)
+{
+    loadChain({"particle"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* sparks = dynamic_cast<GUI_ParticleVisualizer*>(panel->getPicture());
+    ASSERT_NE(sparks, nullptr);
+    bool bounded = true;
+    frameWhileAnotherThreadRenders(pulse,
+                                   [&] { bounded = bounded && sparks->getCount() <= GUI_ParticleVisualizer::kMaxParticles; });
+    EXPECT_TRUE(bounded);
+    EXPECT_GT(sparks->getCount(), 0) << "the held note's grains were heard";
 }
