@@ -760,6 +760,7 @@ private:
     std::atomic<Tarq::u64> oscillatorSetupsPending{0};
     std::atomic<Tarq::u32> patternSetupsPending{0};
     void takeOverPendingSetups() noexcept;
+    void takeOverOscillatorSetups() noexcept; // a voice start reads the slots' key and velocity maps
     void applyOscillatorSetup(int slot) noexcept;
     void applyPatternSetup(int layer) noexcept;
     // Posted callbacks (an import finishing after the instance closed) reach the engine through this.

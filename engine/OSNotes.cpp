@@ -273,6 +273,8 @@ void OS::triggerLayerModulators(int v, LayerDSP& dsp, const LAY_PRESET& lay) noe
 
 NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity, int cents) noexcept
 {
+    // Pedal and release triggers start voices outside a note-on: the slots' latest setups go first.
+    takeOverOscillatorSetups();
     if ((layerSettingsPending >> L & 1) != 0) tickLayerSettings(L);
     const LAY_PRESET& lay = preset.layers[L];
     LayerPlayState& play = layerPlay[L];

@@ -137,11 +137,16 @@ void OS::updateOscillatorSetup(int i)
     bumpChangeCounter(kFirstOscCounter + i);
 }
 
-void OS::takeOverPendingSetups() noexcept
+void OS::takeOverOscillatorSetups() noexcept
 {
     if (oscillatorSetupsPending.load(std::memory_order_relaxed) != 0)
         for (u64 bits = oscillatorSetupsPending.exchange(0, std::memory_order_acquire); bits != 0; bits &= bits - 1)
             applyOscillatorSetup(std::countr_zero(bits));
+}
+
+void OS::takeOverPendingSetups() noexcept
+{
+    takeOverOscillatorSetups();
     if (patternSetupsPending.load(std::memory_order_relaxed) != 0)
         for (u32 bits = patternSetupsPending.exchange(0, std::memory_order_acquire); bits != 0; bits &= bits - 1)
             applyPatternSetup(std::countr_zero(bits));
@@ -149,7 +154,9 @@ void OS::takeOverPendingSetups() noexcept
 
 void OS::applyOscillatorSetup(int i) noexcept
 {
-    const auto& o = currentPreset->osc[i];
+    // The editor may be writing the records meanwhile: they are read once, as atomic bytes.
+    OSC_PRESET o;
+    copySharedBytes(&o, &currentPreset->osc[i], sizeof o);
     const auto* b = reinterpret_cast<const i8*>(&o);
     auto& slot = oscillators[i];
     const double a4 = double(i16(instance.sound.tuning));
@@ -194,7 +201,9 @@ void OS::applyOscillatorSetup(int i) noexcept
     if (slot.fm != nullptr)
     {
         slot.fm->setTuning(a4);
-        slot.fm->setPreset(currentPreset->fm[i]);
+        FMPreset fm;
+        copySharedBytes(&fm, &currentPreset->fm[i], sizeof fm);
+        slot.fm->setPreset(fm);
     }
 
     if (o.rangesOn == 0)

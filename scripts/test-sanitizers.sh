@@ -3,8 +3,8 @@
 # (build-tsan), then runs under ThreadSanitizer the editor tests that render on another thread and every test
 # whose suite name contains "Concurrency", and under the other two the whole unit suite and the editor tests.
 # Only the test executables are built (no plug-in formats). JOBS: parallel compiles (default: all cores).
-# --engine-threads: only the ThreadSanitizer build of the unit tests and their threaded set (what scripts/test.sh
-# runs after the main tests).
+# --thread: only the ThreadSanitizer build and its threaded sets, the engine's and the editor's (what scripts/test.sh
+# runs after the main tests when ORVEL_CI_TSAN=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s); stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
@@ -31,12 +31,19 @@ status=0
 # The tests where another thread renders while the editor or the engine works.
 threaded='*Concurrency*.*:*.*AudioThread*:*.*WhileAnotherThreadRenders*:*.*OtherThread*'
 
-if [ "${1:-}" = "--engine-threads" ]; then
-    stamp "build thread (unit tests)"
-    configure build-tsan thread
-    cmake --build build-tsan -j "$jobs" --target orvel_tests
-    stamp "thread: engine concurrency tests"
+threadRuns() {
+    stamp "thread: concurrency tests"
     timeout 15m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
+    stamp "thread: editor tests with an audio thread"
+    timeout 15m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
+        </dev/null || status=1
+}
+
+if [ "${1:-}" = "--thread" ]; then
+    stamp "build thread"
+    configure build-tsan thread
+    cmake --build build-tsan -j "$jobs" --target orvel_tests orvel_gui_tests
+    threadRuns
     stamp "done (status $status)"
     exit "$status"
 fi
@@ -47,11 +54,7 @@ cmake --build build-asan -j "$jobs" --target orvel_tests orvel_gui_tests
 stamp "build thread"
 configure build-tsan thread
 cmake --build build-tsan -j "$jobs" --target orvel_tests orvel_gui_tests
-
-stamp "thread: concurrency tests"
-timeout 15m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
-timeout 15m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null ||
-    status=1
+threadRuns
 
 # Under AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite, one test per process as ctest runs it.
 stamp "address,undefined: whole suite"
