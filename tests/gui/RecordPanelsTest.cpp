@@ -432,14 +432,14 @@ TEST_F(RecordPanels, ParticlesAreBornFromTheGrainsWhileAnotherThreadRenders)
 
 // The delay's and the reverb's pictures switch their chain's taps, and the inspector its meters, while a host
 // renders on its own thread: panels opened, closed with the inspector and opened again, the chain reading both
-// switches at every block. (Another inspector of the editor may keep the chain's meters on as well.)
+// switches and the reverb's record at every block. (Another inspector of the editor may keep the meters on too.)
 TEST_F(RecordPanels, TapsAndMetersSwitchWhileAnotherThreadRenders)
 {
     loadChain({"delay", "reverb"});
     auto& chain = engine().fxChains[kMainFxGroup];
     int f = 0;
     int opened[2] = {};
-    int tapsWrong = 0, metersOff = 0;
+    int tapsWrong = 0, metersOff = 0, bytesMoved = 0;
     frameWhileAnotherThreadRenders(pulse,
                                    [&]
                                    {
@@ -466,11 +466,20 @@ TEST_F(RecordPanels, TapsAndMetersSwitchWhileAnotherThreadRenders)
                                        metersOff += !chain.metering.load();
                                        // The delay taps its output into group 1, the reverb into group 0.
                                        tapsWrong += chain.taps[delay ? 1 : 0].mode.load() != 2;
+                                       // A reverb control writes its record byte while the chain reads it.
+                                       auto* record = dynamic_cast<GUI_FX_RecordPanel*>(panel);
+                                       auto* decay = record != nullptr ? record->findControl("Decay") : nullptr;
+                                       if (decay == nullptr) return;
+                                       const auto block = OSHelpers::FX::getFXPresetBlock(mainChain(), FXId::kReverb);
+                                       const u8 before = static_cast<const u8*>(block.data)[3];
+                                       move(*decay);
+                                       bytesMoved += static_cast<const u8*>(block.data)[3] != before;
                                    });
     EXPECT_GE(opened[0], 2);
     EXPECT_GE(opened[1], 2);
     EXPECT_EQ(tapsWrong, 0);
     EXPECT_EQ(metersOff, 0);
+    EXPECT_EQ(bytesMoved, opened[0]);
     inspector().clear();
     EXPECT_EQ(chain.taps[0].mode.load(), 0) << "the reverb's panel closed its tap as it went";
     EXPECT_EQ(chain.taps[1].mode.load(), 0);
