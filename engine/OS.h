@@ -282,7 +282,7 @@ public:
     char missingExpansionName[64] = {};
     Tarq::i32 contentErrorCount = 0;
     Tarq::i32 missingExpansionCount = 0;
-    Tarq::i32 sampleLoadTotal = 0;
+    std::atomic<Tarq::i32> sampleLoadTotal{0}; // set by a load, shown by the editor's header
     Tarq::f32 reportedLatency = 0.0f;
     // What the sample and impulse browsers start from when they open again (message thread): whether "All
     // Samples" was selected, and the like filter (0 off, 1 favourites only, 2 no favourites).
@@ -479,15 +479,17 @@ public:
     static constexpr int layerOscillatorActivityIndex(int L, int k) noexcept { return 64 + 64 * L + k; }
     static constexpr int layerActivityIndex(int L) noexcept { return 64 + 16 * 64 + L; }
     static constexpr int kNumActivityCounters = 64 + 16 * 64 + 16;
-    Tarq::i32& oscillatorActivity(int k) noexcept { return activityCounter[oscillatorActivityIndex(k)]; }
-    Tarq::i32& layerOscillatorActivity(int L, int k) noexcept
+    // The editor reads the counters while the audio thread sets them and counts them down.
+    Tarq::i32 readActivity(int index) const noexcept { return activityCounter[index].load(std::memory_order_relaxed); }
+    Tarq::i32 oscillatorActivity(int k) const noexcept { return readActivity(oscillatorActivityIndex(k)); }
+    Tarq::i32 layerOscillatorActivity(int L, int k) const noexcept
     {
-        return activityCounter[layerOscillatorActivityIndex(L, k)];
+        return readActivity(layerOscillatorActivityIndex(L, k));
     }
-    Tarq::i32& layerActivity(int L) noexcept { return activityCounter[layerActivityIndex(L)]; }
+    Tarq::i32 layerActivity(int L) const noexcept { return readActivity(layerActivityIndex(L)); }
     void startActivity(int index, Tarq::i32 ticks) noexcept
     {
-        activityCounter[index] = ticks;
+        activityCounter[index].store(ticks, std::memory_order_relaxed);
         activityLive[size_t(index >> 6)] |= Tarq::u64(1) << (index & 63);
         activityLiveWords |= 1u << (index >> 6);
     }
@@ -507,7 +509,8 @@ public:
     Tarq::u8 tickInProgress = 0;
     Tarq::u16 changeCounters[kNumChangeCounters] = {};
     Tarq::i32 loadedPresetVersion = 0;
-    Tarq::i32 sampleLoadProgress = 0;
+    // Loader jobs on several threads add to it while the editor's header shows it.
+    std::atomic<Tarq::i32> sampleLoadProgress{0};
     const bool* volumeExpressionPref = nullptr;
     const bool* presetSelectPref = nullptr;
     // Layers routed straight to the main chain pass through this line, so they stay aligned with the groups'
@@ -515,7 +518,7 @@ public:
     juce::AudioBuffer<float> tickBuffer{2, 45};
     Tarq::BlockDelay latencyDelay;
     Tarq::i32 latencyDelayTail = 0;
-    Tarq::i32 activityCounter[kNumActivityCounters] = {};
+    std::atomic<Tarq::i32> activityCounter[kNumActivityCounters] = {};
     // The counters that may be above 0, and the oscillator slots whose timers may be: the tick counts down
     // only these, not every record.
     Tarq::u64 activityLive[(kNumActivityCounters + 63) / 64] = {};
@@ -572,7 +575,7 @@ public:
     // longer than this renders every voice on its own.
     static constexpr int kRenderAheadLength = 64;
     alignas(16) Tarq::f32 renderAheadSamples[Tarq::Tolven::kNoteEventPoolSize][2][kRenderAheadLength] = {};
-    Tarq::u64 activeOscillatorMask = 0;
+    Tarq::u64 activeOscillatorMask = 0; // the refresh sets it while voices read it (loadShared / storeShared)
     std::unordered_map<Tarq::i32, Tarq::i32> voiceMap;
     std::atomic<Tarq::u8*> midiLearnTarget{nullptr};
     // Notes queued for the next block start: note in the low byte, velocity in the high byte.
@@ -614,6 +617,8 @@ public:
     // structure changes, once for all of them.
     void updateFromPreset();
     void updateOscillatorMuteSolo();
+    // Both hand their settings to the audio thread, which takes them over at the start of its next block: the
+    // generators and the arpeggiators' note orders are read while a block renders.
     void updateOscillatorSetup(int slot);
     void updatePatternPlayers();
     // Silences the running state; soft keeps modules, effects and controllers.
@@ -753,4 +758,14 @@ private:
     std::vector<Tarq::u8> loadStartPreset, loadStartBank;
     char loadStartName[sizeof(PROPERTIES_PRESET::name)] = {};
     Blob loadStartBlobs[2]; // preset, bank
+    // Slots and layers whose settings wait for the audio thread's next block (updateOscillatorSetup,
+    // updatePatternPlayers).
+    std::atomic<Tarq::u64> oscillatorSetupsPending{0};
+    std::atomic<Tarq::u32> patternSetupsPending{0};
+    void takeOverPendingSetups() noexcept;
+    void takeOverOscillatorSetups() noexcept; // a voice start reads the slots' key and velocity maps
+    void applyOscillatorSetup(int slot) noexcept;
+    void applyPatternSetup(int layer) noexcept;
+    // Posted callbacks (an import finishing after the instance closed) reach the engine through this.
+    JUCE_DECLARE_WEAK_REFERENCEABLE(OS)
 };

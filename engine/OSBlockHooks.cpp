@@ -13,6 +13,7 @@ constexpr int kMaxOutputShift = 4;
 
 void OS::beginBlock(f32**, i32)
 {
+    takeOverPendingSetups();
     for (const u16 entry : pendingNotes)
     {
         auto* e = allocEventSlot(0, 0);

@@ -5,6 +5,7 @@
 #include "engine/SlotModulation.h"
 #include "engine/VoiceDestinations.h"
 #include "dsp/primitives/Limit.h"
+#include "foundation/SharedValues.h"
 
 #include <algorithm>
 #include <array>
@@ -161,7 +162,8 @@ void OS::evaluateMainModMatrix() noexcept
         {
             v = slot.bipolar != 0 ? mainModulation.mainLfos[lfo].getBipolarValue(0)
                                   : mainModulation.mainLfos[lfo].getValue(0);
-            v *= clamp01(float(preset.userLfos[lfo].depth) / 127.0f + destinations.getAll(kLfoDepth[lfo]));
+            v *= clamp01(float(mainModulation.knownLfoRecords[lfo].depth) / 127.0f +
+                         destinations.getAll(kLfoDepth[lfo]));
         }
         else
         {
@@ -245,6 +247,8 @@ void OS::processPreviewNotes() noexcept
 
 void OS::controlTick()
 {
+    // Mostly taken at the block's start already; a tick driven on its own takes them here.
+    takeOverPendingSetups();
     processPreviewNotes();
     const u8 wasInProgress = tickInProgress;
     tickInProgress = 1;
@@ -272,8 +276,9 @@ void OS::controlTick()
         for (u64 bits = activityLive[w]; bits != 0; bits &= bits - 1)
         {
             const int b = __builtin_ctzll(bits);
-            i32& c = activityCounter[size_t(w) * 64 + size_t(b)];
-            if (c != 0) --c;
+            const int index = w * 64 + b;
+            i32 c = activityCounter[index].load(std::memory_order_relaxed); // only this thread writes it
+            if (c != 0) activityCounter[index].store(--c, std::memory_order_relaxed);
             if (c == 0) activityLive[w] &= ~(u64(1) << b);
         }
         if (activityLive[w] == 0) activityLiveWords &= ~(1u << w);
@@ -291,7 +296,7 @@ void OS::controlTick()
     arpLeadLayer = -1;
     // A layer outside these would only be marked as waiting for its next voice: its arpeggiator is off, it has
     // no voice and nothing that runs on its own.
-    const u32 visited = playableLayers | sourceRunningLayers | arpActiveLayers | voicedLayers;
+    const u32 visited = loadShared(playableLayers) | sourceRunningLayers | arpActiveLayers | voicedLayers;
     layerSettingsPending |= ~visited & ((1u << kNumLayers) - 1);
     u32 arpActive = 0;
     for (u32 bits = visited; bits != 0; bits &= bits - 1)
@@ -300,7 +305,7 @@ void OS::controlTick()
         const LAY_PRESET& lay = preset.layers[L];
         LayerPlayState& play = layerPlay[L];
         play.arpActive = false;
-        if (lay.properties.playable != 0)
+        if (loadShared(lay.properties.playable) != 0)
         {
             const u8 feature = preset.featureMatrix[L].mute;
             runSequencer(L, feature);
@@ -398,7 +403,7 @@ void OS::controlTick()
     tickMainLfoSettings();
     for (int k = 0; k < 4; ++k)
     {
-        const USER_LFO_PRESET& u = preset.userLfos[k];
+        const USER_LFO_PRESET& u = mainModulation.knownLfoRecords[k];
         mainModulation.mainLfos[k].setTempoSync(u.sync != 0 ? 1.0f : 0.0f);
         float rate = u.sync != 0 ? float(u.syncSpeed) / 23.0f : float(u.speed) / 254.0f;
         rate = clamp01(rate + destinations.getAll(kLfoSpeed[k]));
@@ -438,27 +443,23 @@ namespace
 constexpr size_t kLayerRecordBytes = 2 * sizeof(FILTER_PRESET) + sizeof(AMP_PRESET);
 constexpr size_t kModifierBytes = sizeof(FILTER_MOD_PRESET) + sizeof(AMP_MOD_PRESET);
 
-// Whether the N bytes at source differ from the copy at known, which takes them over when they do. Words
-// compared in registers: a library compare of a record first assembled on the stack cost nearly what the
-// cache saved.
+// Whether the N record bytes at source differ from the copy at known, which takes them over when they do. The
+// editor writes the record while the tick reads it: the bytes are loaded as atomic bytes, once, and everything
+// after works from the copy.
 template <size_t N>
 bool takeOver(void* known, const void* source) noexcept
 {
-    static_assert(N >= 8);
-    const auto* k = static_cast<const unsigned char*>(known);
+    auto* k = static_cast<unsigned char*>(known);
     const auto* s = static_cast<const unsigned char*>(source);
-    const auto word = [](const unsigned char* p) noexcept
+    unsigned char now[N];
+    unsigned diff = 0;
+    for (size_t i = 0; i < N; ++i)
     {
-        u64 w;
-        std::memcpy(&w, p, 8);
-        return w;
-    };
-    u64 diff = 0;
-    for (size_t i = 0; i + 8 <= N; i += 8)
-        diff |= word(k + i) ^ word(s + i);
-    if constexpr (N % 8 != 0) diff |= word(k + N - 8) ^ word(s + N - 8);
+        now[i] = loadShared(s[i]);
+        diff |= unsigned(now[i] ^ k[i]);
+    }
     if (diff == 0) return false;
-    std::memcpy(known, source, N);
+    std::memcpy(k, now, N);
     return true;
 }
 
@@ -545,11 +546,11 @@ constexpr u64 kVoiceTickBits = bitsOf({VD::global("volume"), VD::global("pan"), 
 
 // The layer part of the tick from its inputs; out of line, as it runs only when one of them moved.
 [[gnu::cold, gnu::noinline]] void workOutLayerTick(LayerDSP::LayerTick& t, const LAY_PRESET& lay,
-                                                  const OS_PRESET& preset, const float (&mod)[13], bool ampMod,
+                                                  const OS::LayerSettingsInputs& known, bool keepAttack, bool ampMod,
                                                   bool fltMod, bool arpActive, float tempo) noexcept
 {
-    const bool keepAttack = lay.properties.trigMode != 0;
-    t.drive = modifiedValue(lay.amp.drive, preset.ampMod.drive, mod[0], ampMod);
+    // The records as the tick took them over: the editor may be changing the preset meanwhile.
+    const float(&mod)[13] = known.modulation;
     auto envelope = [&](LayerDSP::EnvelopeSettings& e, int a, int d, int su, int r, bool on, const int(&mods)[4],
                         const float* amounts)
     {
@@ -558,18 +559,20 @@ constexpr u64 kVoiceTickBits = bitsOf({VD::global("volume"), VD::global("pan"), 
         e.sustain = modifiedValue(su, mods[2], amounts[2], on);
         e.release = modifiedValue(r, mods[3], amounts[3], on);
     };
-    const int ampMods[4] = {preset.ampMod.attack, preset.ampMod.decay, preset.ampMod.sustain, preset.ampMod.release};
-    const int fltMods[4] = {preset.filterMod.attack, preset.filterMod.decay, preset.filterMod.sustain,
-                            preset.filterMod.release};
-    envelope(t.amp, lay.amp.attack, lay.amp.decay, lay.amp.sustain, lay.amp.release, ampMod, ampMods, mod + 1);
+    const AMP_MOD_PRESET& am = known.ampMod;
+    const FILTER_MOD_PRESET& fm = known.filterMod;
+    const int ampMods[4] = {am.attack, am.decay, am.sustain, am.release};
+    const int fltMods[4] = {fm.attack, fm.decay, fm.sustain, fm.release};
+    t.drive = modifiedValue(known.amp.drive, am.drive, mod[0], ampMod);
+    envelope(t.amp, known.amp.attack, known.amp.decay, known.amp.sustain, known.amp.release, ampMod, ampMods, mod + 1);
     for (int k = 0; k < 2; ++k)
     {
-        const FILTER_PRESET& f = lay.filters[k];
+        const FILTER_PRESET& f = known.filters[k];
         envelope(t.filter[k], f.envAttack, f.envDecay, f.envSustain, f.envRelease, fltMod, fltMods, mod + 5);
     }
     t.arpeggiatorPlays = arpActive;
     for (int k = 0; k < 2; ++k)
-        t.lfo[k] = lfoDrive(lay.lfos[k], mod[9 + 2 * k], mod[10 + 2 * k]);
+        t.lfo[k] = lfoDrive(known.lfoSetup[k], mod[9 + 2 * k], mod[10 + 2 * k]);
     t.tempo = tempo;
     for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
         t.multistage[k] = &lay.envelopes[k];
@@ -594,7 +597,8 @@ void OS::tickLayerSettings(int L) noexcept
                        ? takeOverLayerSettingsModulation(destinations, L, ampMod, fltMod, layerModulated,
                                                          known.modulation)
                        : takeOverZeros(known.modulation);
-    const u32 switches = u32(u8(lay.properties.trigMode)) | u32(ampMod) << 8 | u32(fltMod) << 16 |
+    const u8 trigMode = u8(loadShared(lay.properties.trigMode));
+    const u32 switches = u32(trigMode) | u32(ampMod) << 8 | u32(fltMod) << 16 |
                          u32(play.arpActive) << 24;
 
     // The LFO modules take their settings here, on the thread that runs them, when the records changed.
@@ -614,7 +618,7 @@ void OS::tickLayerSettings(int L) noexcept
     if (changed) [[unlikely]]
     {
         layerSettingsKnown[L] = true;
-        workOutLayerTick(t, lay, preset, known.modulation, ampMod, fltMod, play.arpActive, tempo);
+        workOutLayerTick(t, lay, known, trigMode != 0, ampMod, fltMod, play.arpActive, tempo);
     }
     layers[L].tickLayer(t);
 }
@@ -632,7 +636,10 @@ void OS::tickFxGroups() noexcept
         const bool off = g != kMainFxGroup && group.properties.active == 0;
         if (off || chain.isBypassed()) continue;
         chain.tick(tempo, destinations);
-        chain.tickLfos(group.lfos, destinations);
+        // The LFO records as atomic bytes, once per tick: the editor writes them meanwhile.
+        FX_GROUP_LFO_PRESET lfos[2];
+        copySharedBytes(lfos, group.lfos, sizeof lfos);
+        chain.tickLfos(lfos, destinations);
         chain.modLinks.apply(IDSPModule::kGlobalVoice, tickStamp, destinations, curve);
         chain.updateModulation(destinations);
     }
@@ -653,23 +660,26 @@ namespace
     return take.diff != 0;
 }
 
-// A layer's shared voice values from their inputs; out of line, as it runs only when one of them moved.
-[[gnu::cold, gnu::noinline]] void workOutVoiceTick(OS::LayerVoiceTick& t, const LAY_PRESET& lay,
-                                                  const OS_PRESET& preset, const float (&mod)[7], bool ampMod,
+// A layer's shared voice values from their inputs; out of line, as it runs only when one of them moved. The
+// records come from the settings tick's copies and the loose bytes from the switches, never the live preset.
+[[gnu::cold, gnu::noinline]] void workOutVoiceTick(OS::LayerVoiceTick& t, const OS::LayerSettingsInputs& records,
+                                                  u64 switches, const float (&mod)[7], bool ampMod,
                                                   bool fltMod) noexcept
 {
-    const FILTER_MOD_PRESET& fm = preset.filterMod;
-    t.volume = float(lay.amp.volume) / 127.0f;
-    t.boost = float(u8(preset.properties.volumeBoost)) * 2.0f / 127.0f;
+    const FILTER_MOD_PRESET& fm = records.filterMod;
+    const AMP_PRESET& amp = records.amp;
+    const auto byteAt = [switches](int shift) noexcept { return i8(u8(switches >> shift)); };
+    t.volume = float(amp.volume) / 127.0f;
+    t.boost = float(u8(byteAt(16))) * 2.0f / 127.0f;
     t.mainVolume = 1.0f - std::fabs(mod[0]);
-    t.lfoPan[0] = float(lay.lfos[0].pan) / 127.0f;
-    t.lfoPan[1] = float(lay.lfos[1].pan) / 127.0f;
-    t.pan = modifierLaw(float(lay.amp.pan) / 128.0f + 0.5f, preset.ampMod.pan, mod[1], ampMod, false, 255.98f);
-    t.velocityVolume = float(preset.properties.velocityVolume) / 127.0f;
-    t.velocityTracking = float(lay.amp.velocityTracking) / 127.0f;
+    t.lfoPan[0] = float(byteAt(0)) / 127.0f;
+    t.lfoPan[1] = float(byteAt(8)) / 127.0f;
+    t.pan = modifierLaw(float(amp.pan) / 128.0f + 0.5f, records.ampMod.pan, mod[1], ampMod, false, 255.98f);
+    t.velocityVolume = float(byteAt(24)) / 127.0f;
+    t.velocityTracking = float(amp.velocityTracking) / 127.0f;
     for (int k = 0; k < 2; ++k)
     {
-        const FILTER_PRESET& f = lay.filters[k];
+        const FILTER_PRESET& f = records.filters[k];
         OS::LayerVoiceTick::Filter& c = t.filter[k];
         c.cutoff = modifierLaw(float(f.cutoff) / 127.0f, fm.cutoff, mod[2], fltMod, false);
         c.resonance = modifierLaw(float(f.resonance) / 127.0f, fm.resonance, mod[3], fltMod, false);
@@ -695,16 +705,17 @@ const OS::LayerVoiceTick& OS::workOutLayerVoiceTick(int L, bool globalModulated)
     bool changed = globalModulated && (destinations.presenceBits(0) & kVoiceTickBits) != 0
                        ? takeOverVoiceTickModulation(destinations, known.modulation)
                        : takeOverZeros(known.modulation);
-    const u64 switches = u64(u8(lay.lfos[0].pan)) | u64(u8(lay.lfos[1].pan)) << 8 |
-                         u64(u8(preset.properties.volumeBoost)) << 16 |
-                         u64(u8(preset.properties.velocityVolume)) << 24 | u64(ampMod) << 32 | u64(fltMod) << 40;
+    const u64 switches = u64(u8(loadShared(lay.lfos[0].pan))) | u64(u8(loadShared(lay.lfos[1].pan))) << 8 |
+                         u64(u8(loadShared(preset.properties.volumeBoost))) << 16 |
+                         u64(u8(loadShared(preset.properties.velocityVolume))) << 24 | u64(ampMod) << 32 |
+                         u64(fltMod) << 40;
     changed |= !layerVoiceTickKnown[L];
     changed |= takeOver(known.switches, switches);
     changed |= takeOver(known.records, layerRecordStamps[L]);
     if (changed) [[unlikely]]
     {
         layerVoiceTickKnown[L] = true;
-        workOutVoiceTick(t, lay, preset, known.modulation, ampMod, fltMod);
+        workOutVoiceTick(t, layerSettingsInputs[L], switches, known.modulation, ampMod, fltMod);
     }
     return t;
 }
@@ -984,7 +995,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
                         newestLayerVoice[size_t(L)].load(std::memory_order_relaxed) == vi;
     const float P = v.pitch + vibrato + B;
 
-    for (u64 bits = layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
+    for (u64 bits = loadShared(layerSounding[L].mask) & r.oscillatorMask; bits != 0; bits &= bits - 1)
     {
         const int o = __builtin_ctzll(bits);
         ORVEL_OSCILLATOR& slot = oscillators[o];
@@ -1004,7 +1015,7 @@ void OS::updateOscillators(NoteVoice& v, float vibrato) noexcept
         if (modulated) sums = sumsOf(m, layerPitch, layerTranspose, va, wavetable);
         const SlotSums& s = modulated ? sums : kNoSums;
 
-        const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
+        const float a = (loadShared(activeOscillatorMask) >> o & 1) != 0 ? 1.0f : 0.0f;
         const float kt = float(osc.keyTracking) * 0.01f;
         const float base = 60.0f + float(osc.transpose) + s.detune + s.steps + float(osc.detune) * 0.01f;
         const float p = std::clamp((P - 60.0f) * kt + base + r.randomDetune[o][0], 0.0f, 127.0f);

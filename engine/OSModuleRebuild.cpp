@@ -1,5 +1,6 @@
 #include "engine/OS.h"
 
+#include "foundation/SharedValues.h"
 #include "foundation/TextUtilities.h"
 #include "tables/MatrixSlotRebuild.h"
 #include "tables/ModDestinationLookup.h"
@@ -60,11 +61,6 @@ void OS::rebuildLayerModulation(int k)
     // The LFOs' own settings go over with the control tick (OS::tickLayerSettings), which owns the modules.
     for (int j = 0; j < 2; ++j)
         lfoUsed[j] = L.lfos[j].volume != 0 || L.lfos[j].pan != 0;
-    // The envelopes and step LFOs read their records in place.
-    for (int j = 0; j < LayerDSP::kNumMultistage; ++j)
-        d.multistageEnvelope[j].setEnvelope(&L.envelopes[j], tempo);
-    for (int j = 0; j < LayerDSP::kNumSteps; ++j)
-        d.stepSource[j].setEnvelope(&L.stepLfos[j], tempo);
 
     // Built aside: the audio thread reads the layer's links while it renders.
     FunctionLinks functionLinks;
@@ -87,10 +83,16 @@ void OS::rebuildLayerModulation(int k)
         return;
     }
     // A new routing goes in with the refresh's other changes of structure (the arrays are captured as copies).
+    // The envelopes and step LFOs read their records in place; the control tick hands them over while they run,
+    // so they are set here only while the audio thread is out.
     getEngineLock().change(
-        [this, k, functionLinks, modulationLinks, lfoUsed, envUsed, stepUsed, functions]
+        [this, k, record = &L, beat = tempo, functionLinks, modulationLinks, lfoUsed, envUsed, stepUsed, functions]
         {
             auto& layer = layers[k];
+            for (int j = 0; j < LayerDSP::kNumMultistage; ++j)
+                layer.multistageEnvelope[j].setEnvelope(&record->envelopes[j], beat);
+            for (int j = 0; j < LayerDSP::kNumSteps; ++j)
+                layer.stepSource[j].setEnvelope(&record->stepLfos[j], beat);
             layer.functionLinks = functionLinks;
             // A result nothing computes any more reads as zero, not as the last value it had.
             for (int f = 0; f < 5; ++f)
@@ -163,10 +165,12 @@ void OS::tickMainLfoSettings() noexcept
 {
     for (int i = 0; i < 4; ++i)
     {
-        const auto& r = preset.userLfos[i];
+        // The editor writes the record meanwhile: it is read once, as atomic bytes, and the tick works from the copy.
+        USER_LFO_PRESET r;
+        copySharedBytes(&r, &preset.userLfos[i], sizeof r);
         auto& known = mainModulation.knownLfoRecords[i];
         if (std::memcmp(&known, &r, sizeof r) == 0 && mainModulation.lfoRecordsKnown) continue;
-        std::memcpy(&known, &r, sizeof r);
+        known = r;
         auto& lfo = mainModulation.mainLfos[i];
         const int shape = i8(known.shape);
         lfo.setWaveShape(shape >= 5 ? 6 : shape, nullptr);
@@ -183,5 +187,5 @@ void OS::applyTransposeAndTuning()
     const auto& sound = instance.sound;
     fineTune = f32(sound.fineTune) * 0.1f;
     octaveTranspose = i8(u8(int(sound.octave) * 12));
-    tempoOverride = sound.tempoMode < kNumTempoModes ? kTempoModes[sound.tempoMode] : 0.0;
+    storeShared(tempoOverride, sound.tempoMode < kNumTempoModes ? kTempoModes[sound.tempoMode] : 0.0);
 }

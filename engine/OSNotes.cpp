@@ -102,6 +102,8 @@ static int mapNote(const OS& os, int layer, int note, bool patternNote) noexcept
 
 void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
 {
+    // A note started outside a block (driven on its own) still plays the latest oscillator and arpeggiator setup.
+    takeOverPendingSetups();
     auto restartMainLfos = [this]
     {
         for (int i = 0; i < 4; ++i)
@@ -271,11 +273,13 @@ void OS::triggerLayerModulators(int v, LayerDSP& dsp, const LAY_PRESET& lay) noe
 
 NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity, int cents) noexcept
 {
+    // Pedal and release triggers start voices outside a note-on: the slots' latest setups go first.
+    takeOverOscillatorSetups();
     if ((layerSettingsPending >> L & 1) != 0) tickLayerSettings(L);
     const LAY_PRESET& lay = preset.layers[L];
     LayerPlayState& play = layerPlay[L];
     const LayerSounding& sounding = layerSounding[L];
-    const int n = sounding.count;
+    const int n = loadShared(sounding.count);
     velocity = std::clamp(velocity, 0, 127);
     const int keyIndex = std::clamp(note, 0, 127);
 
@@ -288,11 +292,11 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
         break;
     case 1:
         play.roundRobin = n > 0 ? draw15(random) % n : 0;
-        if (n > 0) mask = u64(1) << sounding.slots[play.roundRobin];
+        if (n > 0) mask = u64(1) << loadShared(sounding.slots[play.roundRobin]);
         break;
     case 2:
         play.roundRobin = n > 0 ? (play.roundRobin + 1) % n : 0;
-        if (n > 0) mask = u64(1) << sounding.slots[play.roundRobin];
+        if (n > 0) mask = u64(1) << loadShared(sounding.slots[play.roundRobin]);
         break;
     default:
         break;
@@ -300,7 +304,7 @@ NoteVoice* OS::startVoice(TolvenChannel* tracker, int L, int note, int velocity,
 
     const float layerTranspose = destinations.getAll(VD::layerId(L, VD::layerOwn("Tr")));
     // The sounding list holds the layer's sources that have content and stay out of the oscillator matrix.
-    const u64 playable = sounding.mask & mask;
+    const u64 playable = loadShared(sounding.mask) & mask;
     auto mayPlay = [&](int k) noexcept { return (playable >> k & 1) != 0; };
     auto zoneIndex = [&](int k) noexcept
     {
@@ -618,7 +622,7 @@ void OS::releaseLayerNote(int L, int note, int detune, int velocity) noexcept
             m.noteOff(IDSPModule::kGlobalVoice);
 
     const bool releaseTrigger =
-        lay.properties.playable != 0 && lay.properties.trigMode == 1 && inRanges(T, note, velocity);
+        loadShared(lay.properties.playable) != 0 && lay.properties.trigMode == 1 && inRanges(T, note, velocity);
     if (const ARP_PRESET* arp = layerArp(L))
     {
         PatternPlayer& p = layerPlay[L].pattern;

@@ -240,7 +240,7 @@ void OS::loadOscillatorSample(int n, const char* name)
                 copyStringZeroed(oscillators[n].sampleName, name, ORVEL_OSCILLATOR::kNameSize);
             if (sampleLoaders != nullptr)
                 sampleLoaders->decode(*this, n, slotText(name));
-            ++sampleLoadProgress;
+            sampleLoadProgress.fetch_add(1, std::memory_order_relaxed);
         }
         shareLoadedSamples();
         resetVariationCounters();

@@ -228,7 +228,7 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
         copyStringZeroed(p.oscNames[i].name, "OSC/", sizeof(p.oscNames[i].name));
     }
 
-    sampleLoadTotal = 0;
+    int loads = 0;
     for (auto& n : p.oscNames)
     {
         const auto name = text(n.name);
@@ -236,8 +236,10 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
         if (slash >= 0 && (slash + 1 >= name.length() || name[slash + 1] == '-'))
             setText(n.name, "Rom/");
         if (namesContent(text(n.name)))
-            ++sampleLoadTotal;
+            ++loads;
     }
+    // Published once: the editor's header shows progress against it while the loads run.
+    sampleLoadTotal.store(loads, std::memory_order_relaxed);
 
     for (int i = 0; i < kNumOscillators; ++i)
         releaseOscillatorSample(i);
@@ -437,9 +439,9 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
     bool impulseOn = false;
     for (const auto& group : p.fxGroups)
         impulseOn = impulseOn || group.chain.impulse.enable != 0;
-    if (!batchMode && (sampleLoadTotal > 0 || impulseOn))
+    if (!batchMode && (loads > 0 || impulseOn))
     {
-        if (sampleLoadTotal > 0)
+        if (loads > 0)
         {
             // JUCE names the pool's threads "Pool"; each job names its thread "LoadNewSamples".
             juce::ThreadPool pool(juce::SystemStats::getNumCpus(), 0, juce::Thread::Priority::low);

@@ -7,6 +7,7 @@
 #include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 using namespace Tarq;
@@ -50,11 +51,12 @@ void OS::refreshDerivedState()
         if (layer.properties.enable != 0)
             for (int i = 0; i < kNumOscillators && !active; ++i)
                 active = layer.sourceOsc.oscillators[i] != 0 && oscillators[i].sampleName[0] != 0;
-        layer.properties.playable = active ? 1 : 0;
-        playableLayers = active ? playableLayers | 1u << l : playableLayers & ~(1u << l);
-        // Plain values the control tick reads once; a count written last never exceeds the filled slots.
+        // The audio thread reads these while a refresh runs: they go over as atomic stores.
+        storeShared(layer.properties.playable, active ? 1 : 0);
+        storeShared(playableLayers, active ? playableLayers | 1u << l : playableLayers & ~(1u << l));
         int count = 0;
         u64 mask = 0;
+        u8 slots[kNumOscillators] = {};
         if (active)
             for (int i = 0; i < kNumOscillators; ++i)
             {
@@ -63,12 +65,18 @@ void OS::refreshDerivedState()
                 oscillatorInUse[i] = true;
                 if (p.oscMatrix[i].mute == 0)
                 {
-                    sounding.slots[count++] = u8(i);
+                    slots[count++] = u8(i);
                     mask |= u64(1) << i;
                 }
             }
-        sounding.mask = mask;
-        sounding.count = count;
+        // The slots follow from the mask. Only a changed list is written, its count last, so a note never reads
+        // past the filled slots.
+        if (mask == sounding.mask) continue;
+        if (count < sounding.count) storeShared(sounding.count, count);
+        for (int i = 0; i < count; ++i)
+            storeShared(sounding.slots[i], slots[i]);
+        storeShared(sounding.mask, mask);
+        storeShared(sounding.count, count);
     }
 
     for (int l = 0; l < kNumLayers; ++l)
@@ -125,7 +133,7 @@ void OS::updateOscillatorMuteSolo()
             muteMask &= ~(u64(1) << i);
         updateOscillatorSetup(i);
     }
-    activeOscillatorMask = soloMask != 0 ? soloMask : muteMask;
+    storeShared(activeOscillatorMask, soloMask != 0 ? soloMask : muteMask);
     bumpChangeCounter(kPresetCounter);
 }
 
@@ -133,7 +141,31 @@ void OS::updateOscillatorSetup(int i)
 {
     if (i < 0 || i >= kNumOscillators)
         return;
-    const auto& o = currentPreset->osc[i];
+    // Release: the record bytes written before this are what the audio thread reads when it takes the bit.
+    oscillatorSetupsPending.fetch_or(u64(1) << i, std::memory_order_release);
+    bumpChangeCounter(kFirstOscCounter + i);
+}
+
+void OS::takeOverOscillatorSetups() noexcept
+{
+    if (oscillatorSetupsPending.load(std::memory_order_relaxed) != 0)
+        for (u64 bits = oscillatorSetupsPending.exchange(0, std::memory_order_acquire); bits != 0; bits &= bits - 1)
+            applyOscillatorSetup(std::countr_zero(bits));
+}
+
+void OS::takeOverPendingSetups() noexcept
+{
+    takeOverOscillatorSetups();
+    if (patternSetupsPending.load(std::memory_order_relaxed) != 0)
+        for (u32 bits = patternSetupsPending.exchange(0, std::memory_order_acquire); bits != 0; bits &= bits - 1)
+            applyPatternSetup(std::countr_zero(bits));
+}
+
+void OS::applyOscillatorSetup(int i) noexcept
+{
+    // The editor may be writing the records meanwhile: they are read once, as atomic bytes.
+    OSC_PRESET o;
+    copySharedBytes(&o, &currentPreset->osc[i], sizeof o);
     const auto* b = reinterpret_cast<const i8*>(&o);
     auto& slot = oscillators[i];
     const double a4 = double(i16(instance.sound.tuning));
@@ -178,7 +210,9 @@ void OS::updateOscillatorSetup(int i)
     if (slot.fm != nullptr)
     {
         slot.fm->setTuning(a4);
-        slot.fm->setPreset(currentPreset->fm[i]);
+        FMPreset fm;
+        copySharedBytes(&fm, &currentPreset->fm[i], sizeof fm);
+        slot.fm->setPreset(fm);
     }
 
     if (o.rangesOn == 0)
@@ -191,7 +225,6 @@ void OS::updateOscillatorSetup(int i)
         computeKeyZoneMap(slot.keyGain, b[46] - b[45], b[46], b[47], b[48] + b[47]);
         computeKeyZoneMap(slot.velocityGain, b[50] - b[49], b[50], b[51], b[52] + b[51]);
     }
-    bumpChangeCounter(kFirstOscCounter + i);
 }
 
 void OS::updatePatternPlayers()
@@ -203,18 +236,11 @@ void OS::updatePatternPlayers()
         LAY_PRESET& lay = currentPreset->layers[L];
         const ARP_PRESET& arp = global ? currentPreset->arp : lay.arp;
         PatternPlayer& player = layerPlay[L].pattern;
-        ArpNoteOrder& order = player.generator;
         if (player.storedMode != int(arp.mode))
         {
             if (player.storedMode >= 0) getEngineLock().change([this, L] { releaseLayerVoices(L); });
             player.storedMode = arp.mode;
         }
-        order.mode = arp.mode;
-        order.octaveRange = std::clamp(int(arp.octaves), 0, 3) + 1;
-        order.patternLength = std::clamp(int(arp.length), 0, int(kArpPatternSteps));
-        order.loopStart = std::clamp(int(arp.loopStart), 0, std::max(0, order.patternLength - 1));
-        order.fixedEntry = arp.inputFilter;
-        order.loadPattern((global ? currentPreset->arpPattern : lay.arpPattern).steps);
 
         // The sequence player restarts only when the sequence changed; an unchanged one costs no lock.
         const SEQUENCE_PRESET* sequence = global ? &currentPreset->sequence : &lay.sequence;
@@ -230,7 +256,23 @@ void OS::updatePatternPlayers()
                 playSequencerEvents(L, handedBack, true);
             });
     }
+    // The note orders' settings go over with the audio thread's next block.
+    patternSetupsPending.fetch_or((u32(1) << kNumLayers) - 1, std::memory_order_release);
     bumpChangeCounter(kPresetCounter);
+}
+
+void OS::applyPatternSetup(int L) noexcept
+{
+    const bool global = currentPreset->arp.enable != 0;
+    const LAY_PRESET& lay = currentPreset->layers[L];
+    const ARP_PRESET& arp = global ? currentPreset->arp : lay.arp;
+    ArpNoteOrder& order = layerPlay[L].pattern.generator;
+    order.mode = arp.mode;
+    order.octaveRange = std::clamp(int(arp.octaves), 0, 3) + 1;
+    order.patternLength = std::clamp(int(arp.length), 0, int(kArpPatternSteps));
+    order.loopStart = std::clamp(int(arp.loopStart), 0, std::max(0, order.patternLength - 1));
+    order.fixedEntry = arp.inputFilter;
+    order.loadPattern((global ? currentPreset->arpPattern : lay.arpPattern).steps);
 }
 
 void OS::resetEngine(bool soft)

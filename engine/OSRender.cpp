@@ -139,7 +139,7 @@ void OS::render(f32** outputs, i32 n)
              {static_cast<const void*>(dsp.currentFilter[0]), static_cast<const void*>(dsp.currentFilter[1]),
               static_cast<const void*>(dsp.distortion.get())})
             if (m != nullptr) __builtin_prefetch(m);
-        if (const u64 bits = layerSounding[r.layer].mask & r.oscillatorMask; bits != 0)
+        if (const u64 bits = loadShared(layerSounding[r.layer].mask) & r.oscillatorMask; bits != 0)
         {
             const ORVEL_OSCILLATOR& o = oscillators[__builtin_ctzll(bits)];
             for (const void* g :
@@ -214,7 +214,7 @@ void OS::render(f32** outputs, i32 n)
             const NoteVoice& v = *active[i];
             const VoiceRecord& r = voiceRecords[indexAt[i]];
             if (r.startDelay > 0) continue;
-            const u64 bits0 = layerSounding[r.layer].mask & r.oscillatorMask;
+            const u64 bits0 = loadShared(layerSounding[r.layer].mask) & r.oscillatorMask;
             bool lanes = true, sounds = false, fm = false, pending = false;
             u64 slots = 0, mains = 0, octaves = 0;
             int generators = 0;
@@ -357,7 +357,7 @@ void OS::render(f32** outputs, i32 n)
             const LAY_PRESET& lay = preset.layers[L];
             LayerDSP& dsp = layers[L];
             const bool f1 = lay.filters[0].enable != 0, f2 = lay.filters[1].enable != 0;
-            if (dsp.parallelRouting || (f1 && dsp.currentKind[0] != 0) || (f2 && dsp.currentKind[1] != 0))
+            if (loadShared(dsp.parallelRouting) || (f1 && dsp.currentKind[0] != 0) || (f2 && dsp.currentKind[1] != 0))
                 continue;
             int count = 0;
             for (int j = layerStart[L]; j < layerStart[L + 1]; ++j)
@@ -470,7 +470,7 @@ void OS::render(f32** outputs, i32 n)
         LayerDSP& dsp = layers[L];
         // The filter balance counts only where the two filters run side by side, and a voice filtered ahead only
         // mixes: neither looks it up.
-        const float mix = filteredAhead[vi] || !dsp.parallelRouting
+        const float mix = filteredAhead[vi] || !loadShared(dsp.parallelRouting)
                               ? 0.0f
                               : float(lay.filterRouting.mix) / 127.0f +
                                     destinations.getSum(VD::layerId(L, VD::layerOwn("FltMix")), vi);
@@ -490,7 +490,7 @@ void OS::render(f32** outputs, i32 n)
             rendered += aheadGenerators[vi] + samplesAhead[vi];
             any = aheadGenerators[vi] > 0 || samplesAhead[vi] > 0;
         }
-        for (u64 bits = renderedAhead ? 0 : layerSounding[L].mask & r.oscillatorMask; bits != 0; bits &= bits - 1)
+        for (u64 bits = renderedAhead ? 0 : loadShared(layerSounding[L].mask) & r.oscillatorMask; bits != 0; bits &= bits - 1)
         {
             const int k = __builtin_ctzll(bits);
             if (v.age < int(preset.osc[k].startDelay))

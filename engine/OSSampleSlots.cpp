@@ -29,7 +29,7 @@ bool OS::prepareOscillatorSample(int n, const char* name)
             // Filled from slot j once its load has finished.
             copyStringZeroed(slot.sampleName, name, ORVEL_OSCILLATOR::kNameSize);
             // Loader jobs of earlier slots count on the same counter meanwhile.
-            std::atomic_ref<i32>(sampleLoadProgress).fetch_add(2);
+            sampleLoadProgress.fetch_add(2, std::memory_order_relaxed);
             return false;
         }
     }
@@ -41,7 +41,7 @@ bool OS::prepareOscillatorSample(int n, const char* name)
         ++contentErrorCount;
         return false;
     }
-    std::atomic_ref<i32>(sampleLoadProgress).fetch_add(1);
+    sampleLoadProgress.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -162,7 +162,7 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
 
     const int gainByte = preset.layers[L].properties.gain;
     const float h = gainByte > 0 ? float(gainByte) * 3.0f / 127.0f : float(gainByte) / 127.0f;
-    const float a = (activeOscillatorMask >> o & 1) != 0 ? 1.0f : 0.0f;
+    const float a = (loadShared(activeOscillatorMask) >> o & 1) != 0 ? 1.0f : 0.0f;
     const float kt = float(osc.keyTracking) * 0.01f;
     const float detune = M4(VD::oscillatorOwn("Dtn"), VD::layerOwn("Dtn")) + 48.0f * mod.layerSum(VD::layerOwn("Ptch"));
     const int steps = int(127.0f * mod.all(VD::oscillatorOwn("Tr"))) + int(127.0f * mod.layerSum(VD::layerOwn("Tr"))) +

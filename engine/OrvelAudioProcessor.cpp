@@ -213,7 +213,7 @@ void OrvelAudioProcessor::updateHostProgram()
 
 void OrvelAudioProcessor::clearLoadProgress()
 {
-    std::atomic_ref<i32>(engine.sampleLoadProgress).store(0);
+    engine.sampleLoadProgress.store(0, std::memory_order_relaxed);
 }
 
 void OrvelAudioProcessor::markPresetChanged()
@@ -415,36 +415,41 @@ void OrvelAudioProcessor::changeProgramName(int, const juce::String& newName)
     std::memcpy(name, text, n);
 }
 
+bool OrvelAudioProcessor::copyPendingState(juce::MemoryBlock& dest, bool program)
+{
+    const std::lock_guard<std::mutex> lock(pendingStateLock);
+    const auto& pending = program ? pendingProgramState : pendingBankState;
+    if (pending.getSize() == 0)
+        return false;
+    dest.append(pending.getData(), pending.getSize());
+    return true;
+}
+
 void OrvelAudioProcessor::getStateInformation(juce::MemoryBlock& dest)
 {
-    if (pendingBankState.getSize() > 0)
-    {
-        dest.append(pendingBankState.getData(), pendingBankState.getSize());
-        return;
-    }
-    engine.copyState(dest, false);
+    if (!copyPendingState(dest, false))
+        engine.copyState(dest, false);
 }
 
 void OrvelAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& dest)
 {
-    if (pendingProgramState.getSize() > 0)
-    {
-        dest.append(pendingProgramState.getData(), pendingProgramState.getSize());
-        return;
-    }
-    engine.copyState(dest, true);
+    if (!copyPendingState(dest, true))
+        engine.copyState(dest, true);
 }
 
 // The blob stays pending until it has been applied, so one that cannot be applied goes back to the host
 // unchanged on its next save instead of the state the engine happens to hold.
 void OrvelAudioProcessor::applyState(const void* data, int size, bool programCall)
 {
-    auto& keep = programCall ? pendingProgramState : pendingBankState;
-    (programCall ? pendingBankState : pendingProgramState).reset();
-    keep.reset();
-    if (size < 1 || data == nullptr)
-        return;
-    keep.append(data, size_t(size));
+    {
+        const std::lock_guard<std::mutex> lock(pendingStateLock);
+        auto& keep = programCall ? pendingProgramState : pendingBankState;
+        (programCall ? pendingBankState : pendingProgramState).reset();
+        keep.reset();
+        if (size < 1 || data == nullptr)
+            return;
+        keep.append(data, size_t(size));
+    }
 
     const auto* bytes = static_cast<const u8*>(data);
     const auto n = size_t(size);
@@ -471,8 +476,11 @@ void OrvelAudioProcessor::applyState(const void* data, int size, bool programCal
     if (loaded)
     {
         announcePresetProperties();
-        pendingProgramState.reset();
-        pendingBankState.reset();
+        {
+            const std::lock_guard<std::mutex> lock(pendingStateLock);
+            pendingProgramState.reset();
+            pendingBankState.reset();
+        }
         sendActionMessage(isBank ? "bankLoaded" : "presetLoaded");
     }
     if (loaded || !programCall)

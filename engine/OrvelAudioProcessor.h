@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Tarq
 {
@@ -135,8 +136,11 @@ private:
     std::unique_ptr<Tarq::TolvenMidiEvent[]> midiEvents;
     std::unique_ptr<Tarq::TolvenEventList> eventList;
     Tarq::TolvenTimeInfo timeInfo;
+    // A restore keeps its blob here until it is applied; hosts may ask for the state on another thread meanwhile.
+    std::mutex pendingStateLock;
     juce::MemoryBlock pendingProgramState;
     juce::MemoryBlock pendingBankState;
+    bool copyPendingState(juce::MemoryBlock& dest, bool program);
     int preparedBlockSize = 0;
     Tarq::StatusPollState statusPollState;
     std::atomic<Tarq::u8> presetChanged{0};

@@ -693,14 +693,14 @@ void Tolven::updateTime(i32 frames) noexcept
         if (hostTimeInfo->tempo >= 1.0)
             bpm = hostTimeInfo->tempo;
     }
-    const f64 override = tempoOverride;
+    const f64 override = loadShared(tempoOverride);
     if (override > 10.0)
         bpm = override;
     else if (override < -0.1)
         bpm *= -override;
     tb.host.tempo = bpm;
-    tempo = f32(bpm);
-    inverseTempo = 1.0f / tempo;
+    storeShared(tempo, f32(bpm));
+    inverseTempo = 1.0f / f32(bpm);
 
     if (tb.host.ppqPos != tb.lastHostSongPosition)
     {

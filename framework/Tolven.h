@@ -3,6 +3,7 @@
 #include "framework/primitives/CSampleRateHelper.h"
 #include "framework/primitives/FPControlStack.h"
 #include "foundation/CriticalRegion.h"
+#include "foundation/SharedValues.h"
 #include "framework/TolvenAutomation.h"
 #include "framework/TolvenChannel.h"
 #include "framework/TolvenTypes.h"
@@ -196,7 +197,8 @@ public:
     u8 processingActive = 0;
     f32 internalRate = 44100.0f;
     f32 internalRateRatio = 1.0f; // 44,100 / internal rate
-    f32 tempo = 120.0f;
+    f32 tempo = 120.0f; // the audio thread's own; other threads read sharedTempo()
+    f32 sharedTempo() const noexcept { return loadShared(tempo); }
     f32 inverseTempo = 1.0f / 120.0f;
     TolvenTimeBlock timeBlock;
     FPControlStack fpStack;
@@ -204,7 +206,7 @@ public:
     f32 hostRate = 1.0f;
     const TolvenTimeInfo* hostTimeInfo = nullptr;
     CriticalRegion engineLock;
-    f64 tempoOverride = 0.0;
+    f64 tempoOverride = 0.0; // set by the message thread (loadShared / storeShared)
     const TolvenDescription* description = nullptr;
     char versionText[16] = {};
     char buildText[16] = {};

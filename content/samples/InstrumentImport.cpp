@@ -870,7 +870,7 @@ void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<Instr
             BackgroundThreads::forProcess().launch("InstrumentImport", [engine, host, target, request, progress](juce::Thread&) {
                 auto plan = std::make_shared<Plan>(prepare(*request, progress.get()));
                 juce::MessageManager::callAsync([engine, host, target, request, plan, progress] {
-                    const bool take = !plan->placements.empty() && !progress->isCancelled();
+                    const bool take = target->isAvailable() && !plan->placements.empty() && !progress->isCancelled();
                     juce::StringArray leftOut;
                     if (take)
                     {

@@ -56,6 +56,8 @@ class InstrumentImportTarget
     virtual void finish() = 0;
     virtual IMPORT_PRESET& getRememberedOptions() = 0;
     virtual juce::String getNoteName(int key) = 0;
+    // False once the sound it writes to is gone (the instance closed while the import ran).
+    virtual bool isAvailable() { return true; }
 };
 
 // A running import as its dialog sees it: the import's thread sets the share done (0 to 1), the dialog reads it

@@ -167,8 +167,9 @@ void SampleEditorEngine::setLiveOscillator(OS* engine, int layer, int slot)
 
 std::vector<SampleEditorEngine::PlayPosition> SampleEditorEngine::getLivePlayPositions() const
 {
-    if (liveEngine == nullptr || livePositionReader == nullptr || !hasFile()) return {};
-    return livePositionReader(*liveEngine, liveLayer, liveSlot, getSampleName(), *records);
+    const LivePositionReader reader = livePositionReader.load(std::memory_order_acquire);
+    if (liveEngine == nullptr || reader == nullptr || !hasFile()) return {};
+    return reader(*liveEngine, liveLayer, liveSlot, getSampleName(), *records);
 }
 
 std::vector<u32> SampleEditorEngine::getPlayPositions(const juce::String& sourceName) const

@@ -4,6 +4,7 @@
 #include "state/records/UserSampleRecords.h"
 #include "content/samples/ZoneAuditionPlayer.h"
 
+#include <atomic>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
@@ -119,7 +120,8 @@ class SampleEditorEngine
     using LivePositionReader = std::vector<PlayPosition> (*)(OS& engine, int layer, int slot,
                                                              const juce::String& sampleName,
                                                              const UserSampleRecords& records);
-    static inline LivePositionReader livePositionReader = nullptr;
+    // Installed by every engine instance as it is made, on whichever thread makes it.
+    static inline std::atomic<LivePositionReader> livePositionReader{nullptr};
     std::vector<u32> getPlayPositions(const juce::String& sourceName) const;
     juce::String getPlayingZoneName() const;
     std::pair<i32, i32> getPlayingZone() const;

@@ -456,15 +456,16 @@ void FxChain::process(float** channels, int n, bool callerChecksSilence, float t
     ++processedBlocks;
     if (!callerChecksSilence) silence.process(channels, n);
     const bool silent = silence.isSilent();
-    if (metering != wasMetering)
+    const bool meters = metering.load(std::memory_order_relaxed);
+    if (meters != wasMetering)
     {
         // Peaks from before the meters last stopped are not shown when they start again.
         for (auto& h : peakHolds)
             h = {};
         peakHoldCounted = 0;
-        wasMetering = metering;
+        wasMetering = meters;
     }
-    if (metering)
+    if (meters)
     {
         if (peakHoldCounted >= int((setup.sampleRate > 0.0f ? setup.sampleRate : 44100.0f) * 0.03f))
         {
@@ -487,7 +488,8 @@ void FxChain::process(float** channels, int n, bool callerChecksSilence, float t
                                             ? setup.chainPreset->prop.fxProps[slot.id]
                                             : kNoSplit;
         FxSlotTaps* tap = slot.taps;
-        if (tap != nullptr && tap->mode == 1)
+        const int tapMode = tap != nullptr ? tap->mode.load(std::memory_order_relaxed) : 0;
+        if (tapMode == 1)
             for (int i = 0; i < n; ++i)
                 tap->input->pushStereoPeak(peakLength, channels[0][i], channels[1][i]);
 
@@ -523,12 +525,12 @@ void FxChain::process(float** channels, int n, bool callerChecksSilence, float t
             slot.module->process(channels, n, 0);
         }
 
-        if (metering) raisePeak(k + 1, channels, n);
-        if (tap != nullptr && (tap->mode == 1 || tap->mode == 2))
+        if (meters) raisePeak(k + 1, channels, n);
+        if (tapMode == 1 || tapMode == 2)
         {
             for (int i = 0; i < n; ++i)
                 tap->output->pushStereoPeak(peakLength, channels[0][i], channels[1][i]);
-            if (tap->mode == 1) tap->difference->pushDifference(*tap->input, *tap->output);
+            if (tapMode == 1) tap->difference->pushDifference(*tap->input, *tap->output);
         }
     }
     // The compensation delay still holds that much of the chain's output when its input falls silent.
@@ -1217,7 +1219,7 @@ void FxChain::applyFollowerPreset()
     if (setup.chainPreset == nullptr) return;
     IEffect* f = effects[FXId::kFollower].get();
     const ENV_FOLLOWER_PRESET& rec = setup.chainPreset->envFollower;
-    const float tempo = setup.engine != nullptr ? setup.engine->tempo : 120.0f;
+    const float tempo = setup.engine != nullptr ? setup.engine->sharedTempo() : 120.0f;
     // The follower runs at the chain's render rate, which differs from the host's while the engine resamples.
     const float rate = setup.sampleRate;
     const FollowerDelay d = followerDelayFor(rec.enable != 0, rate, tempo, rec.delay);

@@ -78,7 +78,8 @@ struct FxChainSetup
 struct FxSlotTaps
 {
     std::unique_ptr<VisualizerFifo> input, output, difference;
-    int mode = 0;
+    // Set by the editor's panels while the chain renders: 0 closed, 1 input, output and difference, 2 output.
+    std::atomic<int> mode{0};
 };
 
 // One entry of a chain's ordered slot list.
@@ -222,7 +223,8 @@ class FxChain
     // The chain's input, then each slot's output; measured while `metering` is on.
     StereoPeak slotPeaks[kMaxSlots + 1];
     FxSlotTaps taps[kNumTaps];
-    bool metering = false;
+    // Switched by the editor's meters while the chain renders.
+    std::atomic<bool> metering{false};
     std::function<void()> onChanged;
 
     ModulationLinks modLinks;

@@ -1,6 +1,7 @@
 #include "dsp/effects/InsertFx.h"
 
 #include "dsp/effects/EffectFactory.h"
+#include "foundation/SharedValues.h"
 
 namespace Tarq
 {
@@ -29,8 +30,9 @@ IEffect* InsertFx::effectForType(int type) const noexcept
 
 void InsertFx::select(int type) noexcept
 {
-    selectedType = type;
-    selectedEffect = effectForType(type);
+    // The audio thread switches it while the message thread asks for the latency.
+    storeShared(selectedType, type);
+    storeShared(selectedEffect, effectForType(type));
 }
 
 bool InsertFx::needsLockToAllocate()
@@ -56,12 +58,14 @@ void InsertFx::reset() noexcept
 
 float InsertFx::getLatency() noexcept
 {
-    return selectedEffect != nullptr ? selectedEffect->getLatency() : 0.0f;
+    IEffect* selected = loadShared(selectedEffect);
+    return selected != nullptr ? selected->getLatency() : 0.0f;
 }
 
 std::int32_t InsertFx::getTailSamples() noexcept
 {
-    return selectedEffect != nullptr ? selectedEffect->getTailSamples() : 0;
+    IEffect* selected = loadShared(selectedEffect);
+    return selected != nullptr ? selected->getTailSamples() : 0;
 }
 
 void InsertFx::setSync(std::uint8_t mode) noexcept

@@ -73,9 +73,6 @@ void Particle::allocate()
     ringLength = std::max(1, int(7.0f * sampleRate));
     recording.assign(size_t(2 * ringLength), 0.0f);
     writeIndex[0] = writeIndex[1] = 0;
-    cloud.rings[0] = recording.data();
-    cloud.rings[1] = recording.data() + ringLength;
-    cloud.ringLength = ringLength;
 
     int lengths[8];
     for (int k = 0; k < 8; ++k)
@@ -108,8 +105,6 @@ void Particle::release()
     spacePool.resize(0);
     for (auto& m : motion)
         m.ring.resize(0);
-    cloud.rings[0] = cloud.rings[1] = nullptr;
-    cloud.ringLength = 0;
     allocated = false;
 }
 
@@ -178,7 +173,32 @@ void Particle::spawn(float lMin, float lMax, float dMin, float dMax, int lo, int
         g.x = 0.0f;
         g.y = 1.0f;
         cloud.occupied |= std::uint64_t(1) << slot;
+        announce(g);
     }
+}
+
+void Particle::announce(const Grain& g) noexcept
+{
+    const std::uint32_t w = spawnedWritten.load(std::memory_order_relaxed);
+    if (w - spawnedRead.load(std::memory_order_acquire) >= kSpawnedCapacity || recording.empty()) return;
+    // The largest of 16 probes around where the grain starts to read, in both channels.
+    float level = 0.0f;
+    const double back = double(g.age + g.start) * double(sampleRate);
+    for (int j = -8; j < 8; ++j)
+        for (int c = 0; c < 2; ++c)
+            level = std::max(level, std::abs(readRing(c, double(writeIndex[c]) - back + double(j))));
+    spawned[w % kSpawnedCapacity] = {g.pan, g.ratio, level, params[kSpace] + params[kFeedback]};
+    spawnedWritten.store(w + 1, std::memory_order_release);
+}
+
+int Particle::takeSpawnedGrains(SpawnedGrain* dest, int max) noexcept
+{
+    const std::uint32_t r = spawnedRead.load(std::memory_order_relaxed);
+    const std::uint32_t n = std::min(spawnedWritten.load(std::memory_order_acquire) - r, std::uint32_t(std::max(0, max)));
+    for (std::uint32_t i = 0; i < n; ++i)
+        dest[i] = spawned[(r + i) % kSpawnedCapacity];
+    spawnedRead.store(r + n, std::memory_order_release);
+    return int(n);
 }
 
 float Particle::readRing(int ch, double position) const noexcept

@@ -4,6 +4,7 @@
 #include "dsp/reverb/DelayDiffuser.h"
 #include "dsp/reverb/HouseholderNetwork.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -45,9 +46,14 @@ class Particle : public IEffect
     {
         Grain grains[kSlots];
         std::uint64_t occupied = 0;
-        const float* rings[2] = {};
-        int ringLength = 0;
     };
+    // A grain as the editor's picture shows it: its place, transposition and level where it starts to read,
+    // and the space and feedback it was born with.
+    struct SpawnedGrain
+    {
+        float pan = 0, ratio = 1, level = 0, space = 0;
+    };
+    static constexpr std::uint32_t kSpawnedCapacity = 128;
 
     Particle();
 
@@ -62,6 +68,9 @@ class Particle : public IEffect
     void process(float** channels, int numSamples) noexcept override;
 
     const Cloud& getCloud() const noexcept { return cloud; }
+    // The grains spawned since the last call, oldest first, up to max (message thread). The picture reads these
+    // copies only: the recording and the cloud stay the audio thread's.
+    int takeSpawnedGrains(SpawnedGrain* dest, int max) noexcept;
     float normalisation() const noexcept { return expectedCount > 0.0f ? std::cbrt(1.0f / expectedCount) : 1.0f; }
 
     float params[kNumParams] = {0.707f, 0.707f, 0.5f, 32.0f, 0.1f,  0.0f, 0.0f, 1.0f,
@@ -97,6 +106,7 @@ class Particle : public IEffect
     void spawn(float lMin, float lMax, float dMin, float dMax, int lo, int span) noexcept;
     void renderCloud(int n) noexcept;
     float readRing(int ch, double position) const noexcept;
+    void announce(const Grain& g) noexcept;
     float motionStep(Motion& m, float u) noexcept;
 
     Cloud cloud;
@@ -117,5 +127,9 @@ class Particle : public IEffect
 
     std::vector<float> work;
     int workLength = 0;
+
+    // One writer (the audio thread) and one reader (the picture): a grain that finds the queue full is not shown.
+    SpawnedGrain spawned[kSpawnedCapacity];
+    std::atomic<std::uint32_t> spawnedWritten{0}, spawnedRead{0};
 };
 } // namespace Tarq::fx

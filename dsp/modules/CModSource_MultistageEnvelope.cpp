@@ -61,5 +61,6 @@ void CModSource_MultistageEnvelope::tick(int voice) noexcept
     const float d = limit(limit(v.modulation[1], -1.0f, 1.0f) + float(r->depth) / 127.0f, 0.0f, 1.0f);
     v.value = d * level;
     v.bipolarOutput = r->legacy != 0 ? 2.0f * d * level - 1.0f : d * (2.0f * level - 1.0f);
+    publishPosition(voice);
 }
 } // namespace Tarq

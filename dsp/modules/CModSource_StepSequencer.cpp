@@ -34,5 +34,6 @@ void CModSource_StepSequencer::tick(int voice) noexcept
     const float d = limit(limit(v.modulation[1], -1.0f, 1.0f) + float(r->depth) / 127.0f, 0.0f, 1.0f);
     v.value = d * value;
     v.bipolarOutput = d * (2.0f * value - 1.0f);
+    publishPosition(voice);
 }
 } // namespace Tarq

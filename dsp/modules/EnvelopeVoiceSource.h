@@ -3,6 +3,7 @@
 #include "framework/IDSPModule.h"
 #include "dsp/modules/SyncLengths.h"
 #include "dsp/primitives/Limit.h"
+#include "foundation/SharedValues.h"
 
 #include <algorithm>
 
@@ -31,13 +32,20 @@ template <typename Record, int NumModulations> class EnvelopeVoiceSource : publi
     bool init() override
     {
         IDSPModule::init();
-        for (auto& v : voices)
-            v = EnvelopeVoice{};
+        for (int v = 0; v < kNumVoices; ++v)
+        {
+            voices[v] = EnvelopeVoice{};
+            publishPosition(v);
+        }
         initialised = true;
         return true;
     }
 
-    void noteOn(int voice) noexcept override { voices[voice] = EnvelopeVoice{}; }
+    void noteOn(int voice) noexcept override
+    {
+        voices[voice] = EnvelopeVoice{};
+        publishPosition(voice);
+    }
     void noteOff(int voice) noexcept override { voices[voice].released = true; }
     void setVoiceParameter(int index, int voice, float value) noexcept override
     {
@@ -51,8 +59,13 @@ template <typename Record, int NumModulations> class EnvelopeVoiceSource : publi
         envelope = record;
         tempo = bpm;
     }
-    void copyVoice(int from, int to) noexcept { voices[to] = voices[from]; }
-    float getPosition(int voice) const noexcept { return voices[voice].position; }
+    void copyVoice(int from, int to) noexcept
+    {
+        voices[to] = voices[from];
+        publishPosition(to);
+    }
+    // Where the voice stands, as its last tick left it; the editor reads it while the audio thread ticks.
+    float getPosition(int voice) const noexcept { return loadShared(shownPositions[voice]); }
     const EnvelopeSyncTable& getSyncLengths() const noexcept { return syncLengths; }
 
     EnvelopeSyncTable syncLengths;
@@ -61,6 +74,9 @@ template <typename Record, int NumModulations> class EnvelopeVoiceSource : publi
     float tempo = 120.0f;
 
   protected:
+    void publishPosition(int voice) noexcept { storeShared(shownPositions[voice], voices[voice].position); }
+    float shownPositions[kNumVoices] = {};
+
     // Bars per second of the chosen sync length, as time units per tick.
     float syncedUnitsPerTick(float rate) const noexcept
     {

@@ -109,22 +109,32 @@ void LayerDSP::setupFilter(int slot, int storedType, int delayByte, int holdByte
     IDSPModule* next = filterByKind[slot][t.kind];
     if (t.kind != currentKind[slot])
     {
-        // The render uses only the current kind: the new one's memory is made before the swap and the old one's
-        // freed after it, so the lock covers the swap alone.
+        // The render uses only the current kind: the new one's memory and mode are made before the swap and the
+        // old one's memory freed after it, so the lock covers the swap alone.
         IDSPModule* previous = currentFilter[slot];
         const bool aside = previous != next;
-        if (aside) next->allocate();
+        if (aside)
+        {
+            next->allocate();
+            next->setMode(t.mode);
+        }
         const int kind = t.kind, mode = t.mode;
-        auto swap = [this, slot, next, kind, aside]
+        auto swap = [this, slot, next, kind, mode, aside]
         {
             currentKind[slot] = kind;
             currentFilter[slot] = next;
-            if (!aside) next->allocate();
+            if (!aside)
+            {
+                next->allocate();
+                next->setMode(mode);
+            }
+            appliedMode[slot] = mode;
+            // Asked for with the swap: the render must not give the old kind a mode meant for the new one.
+            storeShared(requestedMode[slot], mode);
         };
-        auto release = [previous, next, mode, aside]
+        auto release = [previous, aside]
         {
             if (aside && previous != nullptr) previous->deallocate();
-            next->setMode(mode);
         };
         if (lockOwner != nullptr)
             lockOwner->getEngineLock().change(swap, release);
@@ -135,14 +145,14 @@ void LayerDSP::setupFilter(int slot, int storedType, int delayByte, int holdByte
         }
     }
     else
-        next->setMode(t.mode);
+        storeShared(requestedMode[slot], t.mode);
     filterEnvelope[slot].setParameterMidi(0, delayByte);
     filterEnvelope[slot].setParameterMidi(2, holdByte);
 }
 
 void LayerDSP::setRouting(bool routingOn, bool filter1On, bool filter2On) noexcept
 {
-    parallelRouting = routingOn && filter1On && filter2On;
+    storeShared(parallelRouting, routingOn && filter1On && filter2On);
 }
 
 void LayerDSP::setupLfo(int which, const LfoSettings& s) noexcept
@@ -226,6 +236,12 @@ void LayerDSP::tickLfo(int which, int index, int voice, const LfoDrive& d) noexc
 
 void LayerDSP::tickLayer(const LayerTick& t) noexcept
 {
+    for (int slot = 0; slot < 2; ++slot)
+        if (const int mode = loadShared(requestedMode[slot]); mode != appliedMode[slot] && currentFilter[slot] != nullptr)
+        {
+            currentFilter[slot]->setMode(mode);
+            appliedMode[slot] = mode;
+        }
     distortion->setParameter(0, t.drive);
     auto setTimes = [](CModSource_DAHDSR& env, const EnvelopeSettings& s)
     { env.setTimes(s.attack, s.decay, s.sustain, s.release); };
@@ -303,7 +319,7 @@ void LayerDSP::renderVoice(float** voicePair, float** sparePair, int n, int voic
                            bool filter2On) noexcept
 {
     if (n <= 0) return;
-    if (parallelRouting)
+    if (loadShared(parallelRouting))
     {
         std::memcpy(sparePair[0], voicePair[0], size_t(n) * sizeof(float));
         std::memcpy(sparePair[1], voicePair[1], size_t(n) * sizeof(float));
@@ -350,7 +366,7 @@ void LayerDSP::renderTwoVoices(float** pairA, int voiceA, float mixA, float** pa
                                float** sparePair, int n, bool filter1On, bool filter2On) noexcept
 {
     if (n <= 0) return;
-    if (parallelRouting)
+    if (loadShared(parallelRouting))
     {
         // The branch gains glide across the voices in order: one voice after the other.
         renderVoice(pairA, sparePair, n, voiceA, mixA, filter1On, filter2On);

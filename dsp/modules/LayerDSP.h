@@ -163,9 +163,13 @@ class LayerDSP
     std::unique_ptr<IDSPModule> filters[2][kNumLayerFilterKinds];
     int currentKind[2] = {-1, -1};
     IDSPModule* currentFilter[2] = {};
+    // A filter's mode as the refresh asks for it and as the layer's tick last gave it: the tick sets it on the
+    // audio thread, which runs the filter.
+    int requestedMode[2] = {-1, -1};
+    int appliedMode[2] = {-1, -1};
     IDSPModule* filterByKind[2][kNumLayerFilterKinds] = {};
     CModSource_DAHDSR filterEnvelope[2];
-    bool parallelRouting = false;
+    bool parallelRouting = false; // set by the refresh while the render reads it (loadShared / storeShared)
     float firstBranchGain[2] = {};
     float secondBranchGain[2] = {};
     std::unique_ptr<IDSPModule> distortion;

@@ -7,34 +7,44 @@
 
 namespace Tarq
 {
+OSInstrumentTarget::OSInstrumentTarget(OS& engine) : os(&engine) {}
+
+bool OSInstrumentTarget::isAvailable()
+{
+    return os.get() != nullptr;
+}
+
 void OSInstrumentTarget::beginChanges()
 {
+    if (os.get() == nullptr) return;
     // The sounding voices belong to the sound being replaced.
-    os.suspendAndLock();
-    os.initEventPool();
+    os->suspendAndLock();
+    os->initEventPool();
 }
 
 void OSInstrumentTarget::endChanges()
 {
-    os.unlockAndResume();
+    if (os.get() != nullptr) os->unlockAndResume();
 }
 
 void OSInstrumentTarget::resetSound()
 {
-    const ScopedCriticalRegion guard(os.getEngineLock());
-    os.initPreset(false);
+    if (os.get() == nullptr) return;
+    const ScopedCriticalRegion guard(os->getEngineLock());
+    os->initPreset(false);
     for (int slot = 0; slot < kNumOscillators; ++slot)
-        os.releaseOscillatorSample(slot);
+        os->releaseOscillatorSample(slot);
 }
 
 bool OSInstrumentTarget::isLayerEnabled(int layer)
 {
-    return os.currentPreset->layer(layer).properties.enable != 0;
+    return os.get() != nullptr && os->currentPreset->layer(layer).properties.enable != 0;
 }
 
 void OSInstrumentTarget::createLayer(int layer, const LayerAmp& amp, bool releaseTrigger)
 {
-    auto& l = os.currentPreset->layer(layer);
+    if (os.get() == nullptr) return;
+    auto& l = os->currentPreset->layer(layer);
     setLayerDefaults(l);
     l.properties.enable = 1;
     copyStringZeroed(l.properties.name, juce::String::formatted("layer%d", layer + 1).toRawUTF8(),
@@ -48,24 +58,26 @@ void OSInstrumentTarget::createLayer(int layer, const LayerAmp& amp, bool releas
     l.amp.release = amp.release;
     // Both trackings at full make the level velocity squared, the curve both formats play by default.
     l.amp.velocityTracking = 127;
-    os.currentPreset->properties.velocityVolume = 127;
+    os->currentPreset->properties.velocityVolume = 127;
 }
 
 void OSInstrumentTarget::clearLayerSolo(int layer)
 {
-    os.currentPreset->layerSoloMask &= ~(u32(1) << layer);
+    if (os.get() != nullptr) os->currentPreset->layerSoloMask &= ~(u32(1) << layer);
 }
 
 int OSInstrumentTarget::findFreeOscillator()
 {
-    const auto free = getUnusedOscillators(*os.currentPreset);
+    if (os.get() == nullptr) return -1;
+    const auto free = getUnusedOscillators(*os->currentPreset);
     return free.size() > 0 ? int(free[0]) : -1;
 }
 
 void OSInstrumentTarget::placeSample(int slot, int layer, const PlacedSample& sample)
 {
-    auto& osc = os.currentPreset->osc[slot];
-    os.currentPreset->layer(layer).sourceOsc.oscillators[slot] = 1;
+    if (os.get() == nullptr) return;
+    auto& osc = os->currentPreset->osc[slot];
+    os->currentPreset->layer(layer).sourceOsc.oscillators[slot] = 1;
     osc.type = kOscSample;
     osc.rangesOn = 1;
     osc.keyLow = i8(sample.keyLow);
@@ -74,21 +86,21 @@ void OSInstrumentTarget::placeSample(int slot, int layer, const PlacedSample& sa
     osc.velocityHigh = i8(sample.velHigh);
     osc.keyTracking = i8(juce::jlimit(-128, 127, sample.keyTracking));
     osc.volume = sample.volume;
-    os.loadOscillatorSample(slot, sample.sampleName.toRawUTF8());
+    os->loadOscillatorSample(slot, sample.sampleName.toRawUTF8());
 }
 
 void OSInstrumentTarget::finish()
 {
-    os.updateFromPreset();
+    if (os.get() != nullptr) os->updateFromPreset();
 }
 
 IMPORT_PRESET& OSInstrumentTarget::getRememberedOptions()
 {
-    return os.instance.import;
+    return os.get() != nullptr ? os->instance.import : unattached;
 }
 
 juce::String OSInstrumentTarget::getNoteName(int key)
 {
-    return os.getNoteName(key);
+    return os.get() != nullptr ? os->getNoteName(key) : juce::String();
 }
 } // namespace Tarq

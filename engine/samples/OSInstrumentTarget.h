@@ -2,16 +2,19 @@
 
 #include "content/samples/InstrumentImport.h"
 
+#include <juce_core/juce_core.h>
+
 class OS;
 
 namespace Tarq
 {
 // The engine's sound as the target of an instrument import (what the editor's helpers would otherwise do:
-// layers, oscillator types and sources, key and velocity ranges).
+// layers, oscillator types and sources, key and velocity ranges). The import's posted callbacks may run after
+// the instance closed: the engine is reached through a weak reference, and every change is dropped once it is gone.
 class OSInstrumentTarget : public InstrumentImportTarget
 {
   public:
-    explicit OSInstrumentTarget(OS& engine) : os(engine) {}
+    explicit OSInstrumentTarget(OS& engine);
 
     void beginChanges() override;
     void endChanges() override;
@@ -24,8 +27,10 @@ class OSInstrumentTarget : public InstrumentImportTarget
     void finish() override;
     IMPORT_PRESET& getRememberedOptions() override;
     juce::String getNoteName(int key) override;
+    bool isAvailable() override;
 
   private:
-    OS& os;
+    juce::WeakReference<OS> os;
+    IMPORT_PRESET unattached{}; // what the options read and write once the engine is gone
 };
 } // namespace Tarq

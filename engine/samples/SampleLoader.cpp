@@ -31,7 +31,7 @@ juce::ThreadPoolJob::JobStatus SampleLoader::runJob()
     // Stops between zones when the applying thread cancels the pool's jobs.
     engine.decodeSampleSlot(oscillator, name, [this] { return shouldExit(); });
     // Jobs on several pool threads count at once while the front panel reads the counter.
-    std::atomic_ref<Tarq::i32>(engine.sampleLoadProgress).fetch_add(1);
+    engine.sampleLoadProgress.fetch_add(1, std::memory_order_relaxed);
     return jobHasFinished;
 }
 

@@ -211,7 +211,7 @@ UserSampleSlots& shared()
 void UserSampleSlots::install(OS& engine)
 {
     engine.userSamples = &shared();
-    SampleEditorEngine::livePositionReader = &UserSampleSlots::findLivePlayPositions;
+    SampleEditorEngine::livePositionReader.store(&UserSampleSlots::findLivePlayPositions, std::memory_order_release);
 }
 
 std::vector<SampleEditorEngine::PlayPosition> UserSampleSlots::findLivePlayPositions(OS& engine, int layer,

@@ -335,8 +335,8 @@ void GUI_Header::tick()
     const auto& engine = *editor.engine;
     meter.setLevels(engine.outputLevels[0].load(std::memory_order_relaxed),
                     engine.outputLevels[1].load(std::memory_order_relaxed));
-    const int total = engine.sampleLoadTotal;
-    const int done = engine.sampleLoadProgress;
+    const int total = engine.sampleLoadTotal.load(std::memory_order_relaxed);
+    const int done = engine.sampleLoadProgress.load(std::memory_order_relaxed);
     progress.setProgress(total > 0 ? float(done) / float(2 * total) : 0.0f);
 }
 

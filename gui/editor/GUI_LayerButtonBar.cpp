@@ -133,7 +133,7 @@ void GUI_LayerButtonBar::updateIndicators()
         // The render's activity counter (hundredths) brightens the strip look's colour bar; tabs keep level 0.
         if (style == 1)
         {
-            const auto activity = std::atomic_ref<Tarq::i32>(editor.engine->layerActivity(L)).load(std::memory_order_relaxed);
+            const auto activity = editor.engine->layerActivity(L);
             b.setLevel(still ? 0.0f : float(activity) * 0.01f);
         }
         if (!b.isVisible()) continue;

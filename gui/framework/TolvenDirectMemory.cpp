@@ -2,6 +2,7 @@
 
 #include "framework/Tolven.h"
 #include "framework/TolvenAutoParameter.h"
+#include "foundation/SharedValues.h"
 #include "foundation/TextUtilities.h"
 
 #include <algorithm>
@@ -64,12 +65,12 @@ void writeNumber(void* field, u32 kind, double v)
     const auto wide = std::isfinite(t) && std::fabs(t) < 9.0e18 ? static_cast<int64_t>(t) : int64_t{0};
     switch (kind)
     {
-    // Bytes the audio thread reads while they change (see byteValue): stored atomically.
+    // Bytes the audio thread reads while they change: stored atomically.
     case 2:
-        std::atomic_ref<i8>(*static_cast<i8*>(field)).store(static_cast<i8>(static_cast<u8>(wide)), std::memory_order_relaxed);
+        storeShared(*static_cast<i8*>(field), static_cast<i8>(static_cast<u8>(wide)));
         break;
     case 3:
-        std::atomic_ref<u8>(*static_cast<u8*>(field)).store(static_cast<u8>(wide), std::memory_order_relaxed);
+        storeShared(*static_cast<u8*>(field), static_cast<u8>(wide));
         break;
     case 4:
         *static_cast<i16*>(field) = static_cast<i16>(static_cast<uint16_t>(wide));
@@ -78,7 +79,7 @@ void writeNumber(void* field, u32 kind, double v)
         *static_cast<i32*>(field) = static_cast<i32>(static_cast<uint32_t>(wide));
         break;
     case 6:
-        std::atomic_ref<u8>(*static_cast<u8*>(field)).store(u8(wide != 0 ? 1 : 0), std::memory_order_relaxed);
+        storeShared(*static_cast<u8*>(field), u8(wide != 0 ? 1 : 0));
         break;
     default:
         break;
@@ -87,7 +88,7 @@ void writeNumber(void* field, u32 kind, double v)
 
 void writeBool(void* field, bool on)
 {
-    *static_cast<u8*>(field) = on ? 1 : 0;
+    storeShared(*static_cast<u8*>(field), u8(on ? 1 : 0));
 }
 
 int largestItemId(const juce::ComboBox& box)

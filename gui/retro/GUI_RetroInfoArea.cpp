@@ -180,8 +180,8 @@ void GUI_RetroInfoArea::tick()
     cpuBar.setProportion(load);
     if (loading.isVisible())
     {
-        const int loads = engine.sampleLoadTotal;
-        loadingBar.setProportion(loads > 0 ? float(engine.sampleLoadProgress) / float(2 * loads) : 0.0f);
+        const int loads = engine.sampleLoadTotal.load(std::memory_order_relaxed);
+        loadingBar.setProportion(loads > 0 ? float(engine.sampleLoadProgress.load(std::memory_order_relaxed)) / float(2 * loads) : 0.0f);
     }
 }
 

@@ -584,3 +584,28 @@ TEST(InstrumentImportPlayback, SamplesSharedByZonesAreWrittenAndHeldOnce)
     };
     EXPECT_NEAR(12.0 + 40.0 * std::log10(127.0 / 40.0), TestAudio::toDb(level(127) / level(40)), 1.0);
 }
+
+// The import's last step is posted to the message thread; the instance may be closed by then. The target reaches
+// the engine through a weak reference: it reports the sound gone and drops every change.
+TEST(InstrumentImportPlayback, AnImportFinishingAfterItsInstanceClosedTouchesNothing)
+{
+    UserSampleHome home("import-after-close");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    auto target = std::make_shared<OSInstrumentTarget>(processor->getEngine());
+    EXPECT_TRUE(target->isAvailable());
+    processor.reset();
+    ASSERT_FALSE(target->isAvailable());
+    target->beginChanges();
+    target->resetSound();
+    target->createLayer(0, {}, false);
+    target->clearLayerSolo(0);
+    EXPECT_FALSE(target->isLayerEnabled(0));
+    EXPECT_EQ(target->findFreeOscillator(), -1);
+    InstrumentImportTarget::PlacedSample sample;
+    sample.sampleName = "Mine/Sine";
+    target->placeSample(0, 0, sample);
+    target->finish();
+    target->endChanges();
+    target->getRememberedOptions().destination[0] = 'x';
+    EXPECT_TRUE(target->getNoteName(60).isEmpty());
+}

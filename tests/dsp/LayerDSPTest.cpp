@@ -68,18 +68,24 @@ TEST(LayerDSP, FilterTypesAndKindSwitch)
 
     SpiedBundle s;
     EXPECT_EQ(s.bundle.currentKind[0], -1);
-    // The first setup always allocates; the new kind is made before the old one goes (the lock covers the swap).
+    // The first setup always allocates; the new kind is made and set before the old one goes (the lock covers the
+    // swap).
     s.bundle.setupFilter(0, 38, 0, 0, nullptr);
-    EXPECT_EQ(s.journal, "0:5.allocate 0:0.deallocate 0:5.mode0 ");
+    EXPECT_EQ(s.journal, "0:5.allocate 0:5.mode0 0:0.deallocate ");
     EXPECT_EQ(s.bundle.currentFilter[0], s.bundle.filterByKind[0][5]);
     s.bundle.setupFilter(0, 5, 0, 0, nullptr);
     s.journal.clear();
-    s.bundle.setupFilter(0, 7, 0, 0, nullptr); // same kind: only the mode
+    // Same kind: only the mode, which the layer's next tick sets on the thread that runs the filter.
+    s.bundle.setupFilter(0, 7, 0, 0, nullptr);
+    EXPECT_EQ(s.journal, "");
+    s.bundle.tickLayer({});
+    s.bundle.tickLayer({});
     EXPECT_EQ(s.journal, "0:0.mode7 ");
     s.journal.clear();
     s.bundle.setupFilter(0, 11, 0, 0, nullptr);
     s.bundle.setupFilter(0, 12, 0, 0, nullptr);
-    EXPECT_EQ(s.journal, "0:0.mode11 0:1.allocate 0:0.deallocate 0:1.mode0 ");
+    s.bundle.tickLayer({});
+    EXPECT_EQ(s.journal, "0:1.allocate 0:1.mode0 0:0.deallocate ") << "a mode never ticked in goes with its kind";
     s.bundle.setupFilter(1, 24, 64, 127, nullptr);
     EXPECT_FLOAT_EQ(s.bundle.filterEnvelope[1].getParameter(0), 64 * 0.007874016f);
     EXPECT_FLOAT_EQ(s.bundle.filterEnvelope[1].getParameter(2), 1.0f);

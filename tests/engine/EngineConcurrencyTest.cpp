@@ -5,6 +5,7 @@
 #include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
+#include "foundation/SharedValues.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,8 +193,9 @@ TEST(EngineConcurrency, ValueEditsWhileRenderingDropNoBlock)
     const Storm s = renderWhileEditing(h, 400,
                                        [&](int i)
                                        {
-                                           filter.cutoff = i8(40 + i % 60);
-                                           depth = i8(1 + i % 100);
+                                           // Stored as the editor's widgets store them.
+                                           storeShared(filter.cutoff, i8(40 + i % 60));
+                                           storeShared(depth, i8(1 + i % 100));
                                            h.os.updateFromPreset();
                                        });
     EXPECT_EQ(s.silent, 0) << "of " << s.blocks << " blocks";
@@ -235,10 +237,10 @@ TEST(EngineConcurrency, LfoEditsReachTheRunningModules)
     const Storm s = renderWhileEditing(h, 300,
                                        [&](int i)
                                        {
-                                           p.layers[0].lfos[0].shape = u8(i % 5);
-                                           p.layers[0].lfos[0].offset = i8(i % 127);
-                                           group.lfos[1].shape = u8(i % 5);
-                                           p.userLfos[2].shape = u8(i % 5);
+                                           storeShared(p.layers[0].lfos[0].shape, u8(i % 5));
+                                           storeShared(p.layers[0].lfos[0].offset, i8(i % 127));
+                                           storeShared(group.lfos[1].shape, u8(i % 5));
+                                           storeShared(p.userLfos[2].shape, u8(i % 5));
                                            h.os.updateFromPreset();
                                        });
     EXPECT_EQ(s.silent, 0);
@@ -375,4 +377,42 @@ TEST(EngineConcurrency, ControllersLearntWhileTheEditorPolls)
     EXPECT_GE(finished, 20);
     EXPECT_GE(learned[9], 40);
     EXPECT_LT(learned[9], 48);
+}
+
+// The arpeggiator's note order and the oscillators' key maps go over to the audio thread at its next block:
+// edited while the chord plays, and afterwards the running order and the slot follow their records.
+TEST(EngineConcurrency, ArpeggiatorAndOscillatorEditsReachTheAudioThread)
+{
+    HeldChord h;
+    auto& p = h.os.preset;
+    int slot = 0;
+    while (slot < kNumOscillators - 1 && p.layers[0].sourceOsc.oscillators[slot] == 0)
+        ++slot;
+    auto& arp = p.layers[0].arp;
+    auto& osc = p.osc[slot];
+    arp.enable = 1;
+    arp.mode = 0;
+    osc.rangesOn = 1;
+    osc.keyLow = 0, osc.keyHigh = 127, osc.keyFadeIn = 0, osc.keyFadeOut = 0;
+    osc.velocityLow = 0, osc.velocityHigh = 127, osc.velocityFadeIn = 0, osc.velocityFadeOut = 0;
+    h.os.updateFromPreset();
+    renderWhileEditing(h, 300,
+                       [&](int i)
+                       {
+                           storeShared(arp.octaves, i8(i % 4));
+                           storeShared(osc.keyFadeIn, i8(i % 8));
+                           h.os.updatePatternPlayers();
+                           h.os.updateOscillatorSetup(slot);
+                       });
+    storeShared(arp.octaves, i8(2));
+    storeShared(osc.keyFadeIn, i8(0));
+    storeShared(osc.keyLow, i8(60));
+    storeShared(osc.keyHigh, i8(64));
+    h.os.updatePatternPlayers();
+    h.os.updateOscillatorSetup(slot);
+    h.render();
+    EXPECT_EQ(h.os.layerPlay[0].pattern.generator.octaveRange, 3);
+    EXPECT_EQ(h.os.oscillators[slot].keyGain[59], 0.0f);
+    EXPECT_EQ(h.os.oscillators[slot].keyGain[62], 1.0f);
+    EXPECT_EQ(h.os.oscillators[slot].keyGain[65], 0.0f);
 }

@@ -38,6 +38,21 @@ struct Refreshed
         p.oscMatrix[3].mute = 1;
         e.updateFromPreset();
     }
+
+    // One block as a host renders it: the audio thread takes over the setups handed to it.
+    void render()
+    {
+        if (!prepared)
+        {
+            processor->setRateAndBufferSizeDetails(44100.0, 256);
+            processor->prepareToPlay(44100.0, 256);
+        }
+        prepared = true;
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        processor->processBlock(buffer, midi);
+    }
+    bool prepared = false;
 };
 } // namespace
 
@@ -285,6 +300,7 @@ TEST(EngineRefresh, KeyAndVelocityMapsFollowTheRanges)
     o.keyFadeIn = 2, o.keyLow = 60, o.keyHigh = 64, o.keyFadeOut = 0;
     o.velocityFadeIn = 0, o.velocityLow = 0, o.velocityHigh = 100, o.velocityFadeOut = 0;
     r.e.updateOscillatorSetup(1);
+    r.render();
     const auto& slot = r.e.oscillators[1];
     EXPECT_FLOAT_EQ(slot.keyGain[57], 0.0f);
     EXPECT_GT(slot.keyGain[59], 0.0f);
@@ -294,6 +310,7 @@ TEST(EngineRefresh, KeyAndVelocityMapsFollowTheRanges)
     EXPECT_FLOAT_EQ(slot.velocityGain[101], 0.0f);
     o.rangesOn = 0;
     r.e.updateOscillatorSetup(1);
+    r.render();
     EXPECT_FLOAT_EQ(slot.keyGain[0], 1.0f);
     EXPECT_FLOAT_EQ(slot.velocityGain[127], 1.0f);
 }

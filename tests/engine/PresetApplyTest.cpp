@@ -169,7 +169,7 @@ TEST(PresetApply, NothingToLoadMakesNoPoolAndSamplesGoToTheLoaders)
     a.e.readSampleFile = [](ORVEL_OSCILLATOR&, const char*) { return true; };
     a.e.applyPreset(false, true);
     EXPECT_EQ(a.e.samplePoolsCreated, 0);
-    EXPECT_EQ(a.e.sampleLoadTotal, 0);
+    EXPECT_EQ(a.e.sampleLoadTotal.load(), 0);
     EXPECT_TRUE(loaders.jobs.isEmpty());
 
     a.addSampleLayer("Rom5/Piano");
@@ -178,7 +178,7 @@ TEST(PresetApply, NothingToLoadMakesNoPoolAndSamplesGoToTheLoaders)
     a.p.layers[1].sourceOsc.oscillators[4] = 1;
     a.e.applyPreset(false, true);
     EXPECT_EQ(a.e.samplePoolsCreated, 1);
-    EXPECT_EQ(a.e.sampleLoadTotal, 2);
+    EXPECT_EQ(a.e.sampleLoadTotal.load(), 2);
     EXPECT_EQ(loaders.jobs, juce::StringArray("3:Rom5/Piano")) << "slot 4 shares slot 3's sample";
     EXPECT_EQ(loaders.ran.load(), 1);
     EXPECT_EQ(a.e.oscillators[3].generatorCount(), 2);

@@ -117,7 +117,7 @@ TEST(SampleSharing, OneReadPerNameAndCopiesForTheRest)
 
     EXPECT_TRUE(e.prepareOscillatorSample(0, "Pad"));
     EXPECT_FALSE(e.prepareOscillatorSample(1, "pad")) << "same name in another case: no second read";
-    EXPECT_EQ(e.sampleLoadProgress, 3);
+    EXPECT_EQ(e.sampleLoadProgress.load(), 3);
     EXPECT_FALSE(e.prepareOscillatorSample(2, "Broken"));
     EXPECT_EQ(e.contentErrorCount, 1);
     EXPECT_TRUE(e.prepareOscillatorSample(4, "Lead")) << "its namesake is a synthetic generator";

@@ -9,11 +9,13 @@
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
 #include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
+#include "gui/pages/fx/PictureVisualizers.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/widgets/GUI_Icon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -404,4 +406,81 @@ TEST_F(RecordPanels, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
     const auto start = vis->toPixel(p[0].time, p[0].level);
     ASSERT_TRUE(vis->curveAt(start.x).has_value());
     EXPECT_NEAR(*vis->curveAt(start.x), start.y, 1.0f);
+}
+
+// The particle picture takes the grains the effect hands over as they are born: it may refresh while a host
+// renders on its own thread, and it never reads the effect's recording.
+TEST_F(RecordPanels, ParticlesAreBornFromTheGrainsWhileAnotherThreadRenders)
+{
+    loadChain({"particle"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* sparks = dynamic_cast<GUI_ParticleVisualizer*>(panel->getPicture());
+    ASSERT_NE(sparks, nullptr);
+    // Sparks fade as the picture paints, so how many show at the end depends on the pace of the frames: the
+    // most seen at once is what is judged.
+    int most = 0, over = 0;
+    frameWhileAnotherThreadRenders(pulse,
+                                   [&]
+                                   {
+                                       most = std::max(most, sparks->getCount());
+                                       over += sparks->getCount() > GUI_ParticleVisualizer::kMaxParticles;
+                                   });
+    EXPECT_EQ(over, 0);
+    EXPECT_GT(most, 0) << "the held note's grains were heard";
+}
+
+// The delay's and the reverb's pictures switch their chain's taps, and the inspector its meters, while a host
+// renders on its own thread: panels opened, closed with the inspector and opened again, the chain reading both
+// switches and the reverb's record at every block. (Another inspector of the editor may keep the meters on too.)
+TEST_F(RecordPanels, TapsAndMetersSwitchWhileAnotherThreadRenders)
+{
+    loadChain({"delay", "reverb"});
+    auto& chain = engine().fxChains[kMainFxGroup];
+    int f = 0;
+    int opened[2] = {};
+    int tapsWrong = 0, metersOff = 0, bytesMoved = 0;
+    frameWhileAnotherThreadRenders(pulse,
+                                   [&]
+                                   {
+                                       if (++f % 50 != 0) return;
+                                       inspector().clear();
+                                       // Closed with the inspector: neither picture taps the chain.
+                                       tapsWrong += chain.taps[0].mode.load() != 0 || chain.taps[1].mode.load() != 0;
+                                       inspector().showFXInspector(kMainFxGroup);
+                                       const int position = (f / 50) % 2;
+                                       // The inspector opens again the panel that was open; the other is clicked open.
+                                       auto* panel = openPanel(position);
+                                       if (auto* entry = inspector().getEntry(position);
+                                           entry != nullptr && entry->getPanel() == nullptr)
+                                       {
+                                           const juce::Point<float> at(entry->fxLabel.getX() + 120.0f, 15.0f);
+                                           mouse(*entry, at, true);
+                                           mouse(*entry, at, false);
+                                           panel = entry->getPanel();
+                                       }
+                                       if (panel == nullptr) return;
+                                       frame();
+                                       const bool delay = panel->getComponentID() != "reverb";
+                                       ++opened[delay ? 1 : 0];
+                                       metersOff += !chain.metering.load();
+                                       // The delay taps its output into group 1, the reverb into group 0.
+                                       tapsWrong += chain.taps[delay ? 1 : 0].mode.load() != 2;
+                                       // A reverb control writes its record byte while the chain reads it.
+                                       auto* record = dynamic_cast<GUI_FX_RecordPanel*>(panel);
+                                       auto* decay = record != nullptr ? record->findControl("Decay") : nullptr;
+                                       if (decay == nullptr) return;
+                                       const auto block = OSHelpers::FX::getFXPresetBlock(mainChain(), FXId::kReverb);
+                                       const u8 before = static_cast<const u8*>(block.data)[3];
+                                       move(*decay);
+                                       bytesMoved += static_cast<const u8*>(block.data)[3] != before;
+                                   });
+    EXPECT_GE(opened[0], 2);
+    EXPECT_GE(opened[1], 2);
+    EXPECT_EQ(tapsWrong, 0);
+    EXPECT_EQ(metersOff, 0);
+    EXPECT_EQ(bytesMoved, opened[0]);
+    inspector().clear();
+    EXPECT_EQ(chain.taps[0].mode.load(), 0) << "the reverb's panel closed its tap as it went";
+    EXPECT_EQ(chain.taps[1].mode.load(), 0);
 }

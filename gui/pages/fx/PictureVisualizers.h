@@ -17,9 +17,9 @@ class GUI_ParticleVisualizer : public GUI_FX_Visualisation
         float spread = 0, ratio = 1, random = 0, age = 0, lifetime = 0;
     };
 
-    explicit GUI_ParticleVisualizer(Tarq::IEffect* particle) : GUI_FX_Visualisation(particle) {}
-    // Spawns a spark for every grain that started since the last update and is audible; the panel's refresh
-    // calls it with the engine lock held, so the grain buffers cannot be freed meanwhile.
+    explicit GUI_ParticleVisualizer(Tarq::IEffect* particle);
+    // Spawns a spark for every grain that started since the last update and is audible, from the copies the
+    // effect hands over; the effect's recording is never read here.
     void update() override;
     void paint(juce::Graphics&) override;
     int getCount() const { return count; }
@@ -28,7 +28,6 @@ class GUI_ParticleVisualizer : public GUI_FX_Visualisation
   private:
     std::array<Spark, kMaxParticles> sparks{};
     int count = 0;
-    std::uint64_t seenMask = 0;
     juce::Image sprite;
 };
 

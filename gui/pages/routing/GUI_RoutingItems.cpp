@@ -460,7 +460,7 @@ void GUI_RoutingLayerItem::tick()
             meter.updateDecay();
     }
     if (fresh) scope.updateFromFifo(dsp.outputDisplay);
-    const auto activity = std::atomic_ref<i32>(editor.engine->layerActivity(index)).load(std::memory_order_relaxed);
+    const auto activity = editor.engine->layerActivity(index);
     accent.setLevel(float(activity) * 0.01f);
 }
 

@@ -72,11 +72,12 @@ void GUI_MIDI::exportNow()
                                                   editor.getTopLevelComponent());
     auto held = chooser;
     auto* model = &engine;
+    // The panel may be gone with its dialog by now, and the instance that owns the model with its editor.
+    juce::WeakReference<OS> owner(editor.engine);
     chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [held, model](const juce::FileChooser& c)
+                         [held, model, owner](const juce::FileChooser& c)
                          {
-                             // The panel may be gone with its dialog by now; the model is the engine's.
-                             if (!c.getResults().isEmpty()) model->exportMidi(c.getResult());
+                             if (owner.get() != nullptr && !c.getResults().isEmpty()) model->exportMidi(c.getResult());
                          });
 }
 
