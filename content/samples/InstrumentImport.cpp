@@ -1,6 +1,7 @@
 #include "content/samples/InstrumentImport.h"
 #include "foundation/BackgroundThreads.h"
 
+#include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/Sf2Instrument.h"
@@ -320,7 +321,9 @@ class ZoneWriter
         {
             // Only audio the loaders can read is copied.
             const auto& source = sample.file;
-            std::unique_ptr<juce::AudioFormatReader> reader(engine.getFormatManager().createReaderFor(source));
+            juce::String refusal;
+            auto reader = openAudioFile(engine.getFormatManager(), source, &refusal);
+            if (refusal.isNotEmpty()) Logging::logMessage("Instrument import: " + refusal, LogLevel::warn);
             if (reader != nullptr && reader->numChannels >= 1 && reader->sampleRate >= 1.0)
             {
                 audio.frames = i64(reader->lengthInSamples);
