@@ -8,7 +8,11 @@ pkg_check_modules(ORVEL_SYS REQUIRED IMPORTED_TARGET
 # Their headers sit in the default include path; only the picture layer includes them.
 pkg_check_modules(ORVEL_PICTURES REQUIRED libpng libturbojpeg)
 # The MP3 reader's decoder; its header sits in the default include path too.
-pkg_check_modules(ORVEL_MPG123 REQUIRED libmpg123)
+pkg_check_modules(ORVEL_MPG123 libmpg123)
+if(NOT ORVEL_MPG123_FOUND)
+    message(FATAL_ERROR "libmpg123 not found: MP3 files are read through it. "
+                        "Install Debian's libmpg123-dev (scripts/install-deps.sh installs every build dependency).")
+endif()
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 

@@ -14,13 +14,16 @@
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/ComponentPresetIO.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 
 using namespace Tarq;
@@ -1106,29 +1109,44 @@ TEST_F(ArpPage, LayerTargetsTakeTheirLayerColourAndScrollBarsTheSkins)
 
 // The page's MIDI dialogs keep themselves until they are answered: answered after the editor has closed, they
 // reach no page and write or change nothing. A cancelled import leaves the pattern and the view as they were.
-TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
+TEST_F(ArpPage, MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
 {
-    const auto openDialog = [](juce::Component* button) -> juce::FileChooserDialogBox*
+    const auto openDialog = [](juce::Component* button) -> std::shared_ptr<FileDialog>
     {
+        const auto before = FileDialog::openDialogs().size();
         press(button);
-        auto* box = dynamic_cast<juce::FileChooserDialogBox*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
-        EXPECT_NE(box, nullptr);
-        return box;
+        const auto open = FileDialog::openDialogs();
+        EXPECT_EQ(open.size(), before + 1);
+        return open.size() > before ? open.back() : nullptr;
     };
-    const auto answer = [](juce::FileChooserDialogBox& box, const juce::File& file, int result)
+    // As the framework's dialog answers: the chosen file, or none for Cancel.
+    const auto answer = [](FileDialog& dialog, const juce::File& file, int result)
     {
-        std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) -> juce::FileBrowserComponent*
+        dialog.answer(result != 0 ? juce::Array<juce::File>{file} : juce::Array<juce::File>{});
+        GuiTest::pump(50);
+    };
+    // Through the framework's own dialog box, as a click on it does, where that box is the chooser (no desktop
+    // file chooser installed, as on the test machines).
+    const auto answerInBox = [&answer](FileDialog& dialog, const juce::File& file, int result)
+    {
+        auto* box = dynamic_cast<juce::FileChooserDialogBox*>(
+            juce::ModalComponentManager::getInstance()->getModalComponent(0));
+        if (box == nullptr) return answer(dialog, file, result);
+        std::function<juce::FileBrowserComponent*(juce::Component&)> find =
+            [&](juce::Component& c) -> juce::FileBrowserComponent*
         {
             if (auto* b = dynamic_cast<juce::FileBrowserComponent*>(&c)) return b;
             for (auto* child : c.getChildren())
                 if (auto* b = find(*child)) return b;
             return nullptr;
         };
-        auto* browser = find(box);
+        auto* browser = find(*box);
         ASSERT_NE(browser, nullptr);
         browser->setFileName(file.getFullPathName());
-        box.exitModalState(result);
+        box->exitModalState(result);
         GuiTest::pump(50);
+        const auto open = FileDialog::openDialogs();
+        EXPECT_EQ(std::find(open.begin(), open.end(), dialog.shared_from_this()), open.end()) << "answered once";
     };
     const auto closeEditor = [this]
     {
@@ -1151,13 +1169,20 @@ TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     auto& group = inst.getSeqGroup();
     press(inst.findControl("zoomIn"));
     const float zoomBefore = group.getZoom();
-    auto* cancelled = openDialog(inst.findControl("Import"));
+    auto cancelled = openDialog(inst.findControl("Import"));
     ASSERT_NE(cancelled, nullptr);
-    answer(*cancelled, phrase, 0);
+    answerInBox(*cancelled, phrase, 0);
     EXPECT_EQ(group.getZoom(), zoomBefore);
     EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0);
 
-    auto* exporting = openDialog(inst.findControl("Export"));
+    // Answered while the page is up, the export writes.
+    auto early = openDialog(inst.findControl("Export"));
+    ASSERT_NE(early, nullptr);
+    const auto written = folder.getChildFile("Now.mid");
+    answerInBox(*early, written, 1);
+    EXPECT_TRUE(written.existsAsFile());
+
+    auto exporting = openDialog(inst.findControl("Export"));
     ASSERT_NE(exporting, nullptr);
     closeEditor();
     const auto exported = folder.getChildFile("Late.mid");
@@ -1169,11 +1194,12 @@ TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     editor->getFront().showPage(PluginEditor_Front::arpeggiatorPage);
     page = dynamic_cast<GUI_ArpeggiatorWrapper*>(editor->getFront().getPage(PluginEditor_Front::arpeggiatorPage));
     ASSERT_NE(page, nullptr);
-    auto* importing = openDialog(showTarget(0).findControl("Import"));
+    auto importing = openDialog(showTarget(0).findControl("Import"));
     ASSERT_NE(importing, nullptr);
     closeEditor();
     answer(*importing, phrase, 1);
     EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0) << "the mode stays";
     EXPECT_EQ(std::memcmp(&engine().preset.sequence, &sequenceBefore, sizeof(sequenceBefore)), 0);
+    EXPECT_TRUE(FileDialog::openDialogs().empty()) << "each dialog answered once and gone";
     folder.deleteRecursively();
 }
