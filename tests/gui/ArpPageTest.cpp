@@ -1,6 +1,7 @@
 // The arpeggiator page in the editor: drawing, selecting and transposing sequencer notes with its own widgets,
 // the notes the engine then plays at a host tempo, a preset file round trip, the enablement rules, the pattern
 // lock over a preset load and a trance-gate step switched off in its editor.
+#include "FileDialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/ModulationQueries.h"
@@ -14,7 +15,6 @@
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
-#include "gui/toolkit/dialogs/FileDialog.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/ComponentPresetIO.h"
@@ -1111,43 +1111,9 @@ TEST_F(ArpPage, LayerTargetsTakeTheirLayerColourAndScrollBarsTheSkins)
 // reach no page and write or change nothing. A cancelled import leaves the pattern and the view as they were.
 TEST_F(ArpPage, MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
 {
-    const auto openDialog = [](juce::Component* button) -> std::shared_ptr<FileDialog>
-    {
-        const auto before = FileDialog::openDialogs().size();
-        press(button);
-        const auto open = FileDialog::openDialogs();
-        EXPECT_EQ(open.size(), before + 1);
-        return open.size() > before ? open.back() : nullptr;
-    };
-    // As the framework's dialog answers: the chosen file, or none for Cancel.
+    const auto openDialog = [](juce::Component* button) { return GuiTest::openFileDialog([button] { press(button); }); };
     const auto answer = [](FileDialog& dialog, const juce::File& file, int result)
-    {
-        dialog.answer(result != 0 ? juce::Array<juce::File>{file} : juce::Array<juce::File>{});
-        GuiTest::pump(50);
-    };
-    // Through the framework's own dialog box, as a click on it does, where that box is the chooser (no desktop
-    // file chooser installed, as on the test machines).
-    const auto answerInBox = [&answer](FileDialog& dialog, const juce::File& file, int result)
-    {
-        auto* box = dynamic_cast<juce::FileChooserDialogBox*>(
-            juce::ModalComponentManager::getInstance()->getModalComponent(0));
-        if (box == nullptr) return answer(dialog, file, result);
-        std::function<juce::FileBrowserComponent*(juce::Component&)> find =
-            [&](juce::Component& c) -> juce::FileBrowserComponent*
-        {
-            if (auto* b = dynamic_cast<juce::FileBrowserComponent*>(&c)) return b;
-            for (auto* child : c.getChildren())
-                if (auto* b = find(*child)) return b;
-            return nullptr;
-        };
-        auto* browser = find(*box);
-        ASSERT_NE(browser, nullptr);
-        browser->setFileName(file.getFullPathName());
-        box->exitModalState(result);
-        GuiTest::pump(50);
-        const auto open = FileDialog::openDialogs();
-        EXPECT_EQ(std::find(open.begin(), open.end(), dialog.shared_from_this()), open.end()) << "answered once";
-    };
+    { GuiTest::answerFileDialog(dialog, file, result != 0); };
     const auto closeEditor = [this]
     {
         window->content.removeChildComponent(editor.get());
@@ -1158,8 +1124,10 @@ TEST_F(ArpPage, MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     folder.deleteRecursively();
     ASSERT_TRUE(folder.createDirectory());
 
-    // A file to import: the pattern as it stands, exported by the page itself.
+    // A file to import: the pattern as it stands, exported by the page itself. The page's buttons take clicks
+    // while the arpeggiator is on.
     auto& inst = showTarget(0);
+    press(inst.findControl("arpToggle"));
     const auto phrase = folder.getChildFile("Phrase.mid");
     ASSERT_TRUE(inst.exportMidiFile(phrase));
     const auto before = engine().preset.arp;
@@ -1171,7 +1139,7 @@ TEST_F(ArpPage, MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     const float zoomBefore = group.getZoom();
     auto cancelled = openDialog(inst.findControl("Import"));
     ASSERT_NE(cancelled, nullptr);
-    answerInBox(*cancelled, phrase, 0);
+    answer(*cancelled, phrase, 0);
     EXPECT_EQ(group.getZoom(), zoomBefore);
     EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0);
 
@@ -1179,7 +1147,7 @@ TEST_F(ArpPage, MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     auto early = openDialog(inst.findControl("Export"));
     ASSERT_NE(early, nullptr);
     const auto written = folder.getChildFile("Now.mid");
-    answerInBox(*early, written, 1);
+    answer(*early, written, 1);
     EXPECT_TRUE(written.existsAsFile());
 
     auto exporting = openDialog(inst.findControl("Export"));

@@ -1,9 +1,11 @@
 // The header's smaller parts and the menus the editor shell fills: load progress, the MIDI-learn arrows,
 // likes, templates and the default preset, the folder menu, the user menu, the back panel's legal notices and
 // the layout decorations.
+#include "FileDialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "MenuTestSupport.h"
 
+#include "content/library/ExpansionExport.h"
 #include "engine/AsyncPresetIO.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Paths.h"
@@ -15,12 +17,14 @@
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "gui/pages/usersamples/InstrumentImportDialogs.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 using namespace Tarq;
@@ -452,4 +456,67 @@ TEST_F(EditorShell, PreferenceAndPresetInformationReachTheLibrarianAndTheHeader)
     ASSERT_TRUE(GuiTest::runUntil([&] { return header().getPresetInfo().contains("Ann"); }, 1000));
     EXPECT_TRUE(header().getPresetInfo().contains("PD Warm Pad\nAnn"));
     EXPECT_EQ(header().getNameEditor().getTooltip(), header().getPresetInfo());
+}
+
+// The shell's file dialogs answer only an open editor: closed while one is up, the answer imports, renders or
+// writes nothing.
+TEST_F(EditorShell, FileDialogsAnsweredAfterTheEditorClosedWriteNothing)
+{
+    const auto scratch = library.getChildFile("answers");
+    ASSERT_TRUE(scratch.createDirectory());
+    const auto instrument = scratch.getChildFile("One.sfz");
+    ASSERT_TRUE(instrument.replaceWithText("<region> sample=one.wav\n"));
+    // An archive of the pads, whose folder then goes: an import would bring it back.
+    const auto archive = scratch.getChildFile("Pads.ovx");
+    exportExpansion({"Pads", "Me", ""}, archive, [](float) {});
+    ASSERT_TRUE(archive.existsAsFile());
+    ASSERT_TRUE(presets().getChildFile("Pads").deleteRecursively());
+    const auto render = scratch.getChildFile("Soft.wav");
+
+    int imports = 0;
+    const auto previous = InstrumentImportDialogs::onStarted;
+    InstrumentImportDialogs::onStarted = [&](InstrumentImportDialogs&) { ++imports; };
+    const struct
+    {
+        const char* name;
+        std::function<void(PluginEditor_Front&)> open;
+        juce::File answer;
+    } dialogs[] = {
+        {"Import SFZ...", [](PluginEditor_Front& f) { actionOf(f.getHeader().buildPresetMenu(), "Import SFZ...")(); },
+         instrument},
+        {"Import Expansion...",
+         [](PluginEditor_Front& f)
+         {
+             juce::PopupMenu menu;
+             f.fillFolderMenu(menu);
+             actionOf(menu, "Import Expansion...")();
+         },
+         archive},
+        {"render", [this](PluginEditor_Front& f)
+         { f.actionListenerCallback("renderPreset:" + presets().getChildFile("Leads/LD Soft Lead.fxp").getFullPathName()); },
+         render},
+    };
+    const auto soundBefore = engine().preset;
+    for (const auto& d : dialogs)
+    {
+        if (editor == nullptr)
+        {
+            editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+            window->content.addAndMakeVisible(*editor);
+            GuiTest::pump(50);
+        }
+        const auto dialog = GuiTest::openFileDialog([&] { d.open(front()); });
+        ASSERT_NE(dialog, nullptr) << d.name;
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        GuiTest::answerFileDialog(*dialog, d.answer, true);
+        GuiTest::pump(100);
+    }
+    InstrumentImportDialogs::onStarted = previous;
+    EXPECT_EQ(imports, 0) << "no instrument import started";
+    EXPECT_FALSE(presets().getChildFile("Pads").exists()) << "no expansion imported";
+    EXPECT_FALSE(render.exists()) << "no preset rendered";
+    EXPECT_EQ(std::memcmp(&engine().preset, &soundBefore, sizeof(soundBefore)), 0) << "the sound is as it was";
+    EXPECT_TRUE(FileDialog::openDialogs().empty());
 }
