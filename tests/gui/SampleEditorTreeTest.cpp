@@ -2,6 +2,7 @@
 // them: what it lists and in which order, loading a sample or a source file into the edited oscillator,
 // renaming and deleting samples and audio files. Then the toolbar's zone stepping, octave shifts and export.
 #include "EditorLibraryFixture.h"
+#include "FileDialogTestSupport.h"
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
 #include "foundation/SampleNameCache.h"
@@ -462,4 +463,38 @@ TEST_F(SampleEditorTree, TreeFollowsFilesMadeWhileThePageIsOpen)
     ASSERT_NE(pad, nullptr);
     pad->setOpen(true);
     EXPECT_TRUE(GuiTest::runUntil([&] { return listed(added); }, 5000)) << "an audio file of the edited sample";
+}
+
+// The toolbar's "Import" chooser answered after the editor closed imports nothing into the sample it was
+// opened for.
+TEST_F(SampleEditorTree, ImportChooserAnsweredAfterTheEditorClosedAddsNothing)
+{
+    makeSample("Kit", {"a.wav"}, {{"a.wav"}});
+    auto& tree = openTree();
+    doubleClick(*sampleRow(tree, "Kit"));
+    ASSERT_TRUE(model().hasFile());
+    const auto kit = Samples::getSampleFolder("User Samples").getChildFile("Kit");
+    const auto filesBefore = kit.findChildFiles(juce::File::findFiles, true).size();
+    juce::WavAudioFormat format;
+    const auto source = library.getChildFile("answers").getChildFile("b.wav");
+    ASSERT_TRUE(source.getParentDirectory().createDirectory());
+    const auto zonesBefore = model().getVariation(0).prop.zoneCount;
+    writeAudioFile(source, format, 1, 441, 44100.0, {}, [](int, int i) { return float(std::sin(i * 0.1)); });
+
+    const auto dialog = GuiTest::openFileDialog(
+        [&]
+        {
+            page->toolbar.import.triggerClick();
+            GuiTest::pump(30);
+        });
+    ASSERT_NE(dialog, nullptr);
+    page = nullptr;
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    GuiTest::answerFileDialog(*dialog, source, true);
+    GuiTest::pump(200);
+    EXPECT_EQ(kit.findChildFiles(juce::File::findFiles, true).size(), filesBefore);
+    EXPECT_EQ(model().getVariation(0).prop.zoneCount, zonesBefore);
+    EXPECT_TRUE(FileDialog::openDialogs().empty());
 }
