@@ -73,9 +73,7 @@ void Particle::allocate()
     ringLength = std::max(1, int(7.0f * sampleRate));
     recording.assign(size_t(2 * ringLength), 0.0f);
     writeIndex[0] = writeIndex[1] = 0;
-    cloud.rings[0] = recording.data();
-    cloud.rings[1] = recording.data() + ringLength;
-    cloud.ringLength = ringLength;
+    shownGrains.store(0, std::memory_order_release);
 
     int lengths[8];
     for (int k = 0; k < 8; ++k)
@@ -108,8 +106,7 @@ void Particle::release()
     spacePool.resize(0);
     for (auto& m : motion)
         m.ring.resize(0);
-    cloud.rings[0] = cloud.rings[1] = nullptr;
-    cloud.ringLength = 0;
+    shownGrains.store(0, std::memory_order_release);
     allocated = false;
 }
 
@@ -191,6 +188,24 @@ float Particle::readRing(int ch, double position) const noexcept
     const float* r = recording.data() + size_t(ch) * size_t(ringLength);
     const float a = r[i], b = r[(i + 1) % ringLength];
     return a + (b - a) * f;
+}
+
+void Particle::publishGrains() noexcept
+{
+    const std::uint64_t shown = shownGrains.load(std::memory_order_relaxed);
+    for (std::uint64_t bits = cloud.occupied & ~shown; bits != 0; bits &= bits - 1)
+    {
+        const int slot = std::countr_zero(bits);
+        const Grain& g = cloud.grains[slot];
+        float level = 0.0f;
+        for (int j = -8; j < 8; ++j)
+            for (int ch = 0; ch < 2; ++ch)
+                level = std::max(level, std::abs(readRing(ch, double(j) + double(g.age + g.start) * double(sampleRate))));
+        views[slot].level.store(level, std::memory_order_relaxed);
+        views[slot].pan.store(g.pan, std::memory_order_relaxed);
+        views[slot].ratio.store(g.ratio, std::memory_order_relaxed);
+    }
+    shownGrains.store(cloud.occupied, std::memory_order_release);
 }
 
 void Particle::renderCloud(int n) noexcept
@@ -337,5 +352,6 @@ void Particle::process(float** channels, int numSamples) noexcept
             in[1][i] = in[1][i] * params[kDry] + wetR * params[kWet];
         }
     }
+    publishGrains();
 }
 } // namespace Tarq::fx

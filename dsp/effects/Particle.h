@@ -4,6 +4,7 @@
 #include "dsp/reverb/DelayDiffuser.h"
 #include "dsp/reverb/HouseholderNetwork.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -45,8 +46,14 @@ class Particle : public IEffect
     {
         Grain grains[kSlots];
         std::uint64_t occupied = 0;
-        const float* rings[2] = {};
-        int ringLength = 0;
+    };
+    // A grain as the editor's picture sees it: how loud the recording is where the grain began reading (the
+    // largest of 16 probes in both channels), its spread and its playback ratio. The audio thread publishes
+    // them at the end of the block in which the grain started, so a reader on another thread touches neither
+    // the recording, which a release frees, nor the grains the audio thread is advancing.
+    struct GrainView
+    {
+        std::atomic<float> level{0.0f}, pan{0.0f}, ratio{1.0f};
     };
 
     Particle();
@@ -61,7 +68,11 @@ class Particle : public IEffect
     float getParameter(int index) noexcept override;
     void process(float** channels, int numSamples) noexcept override;
 
+    // Audio thread (or a caller that owns the effect): the grains as they stand.
     const Cloud& getCloud() const noexcept { return cloud; }
+    // Any thread: the grains active at the end of the last block, and their published views.
+    std::uint64_t getShownGrains() const noexcept { return shownGrains.load(std::memory_order_acquire); }
+    const GrainView& getGrainView(int slot) const noexcept { return views[slot]; }
     float normalisation() const noexcept { return expectedCount > 0.0f ? std::cbrt(1.0f / expectedCount) : 1.0f; }
 
     float params[kNumParams] = {0.707f, 0.707f, 0.5f, 32.0f, 0.1f,  0.0f, 0.0f, 1.0f,
@@ -98,8 +109,11 @@ class Particle : public IEffect
     void renderCloud(int n) noexcept;
     float readRing(int ch, double position) const noexcept;
     float motionStep(Motion& m, float u) noexcept;
+    void publishGrains() noexcept;
 
     Cloud cloud;
+    GrainView views[kSlots];
+    std::atomic<std::uint64_t> shownGrains{0};
     std::vector<float> recording;
     int ringLength = 0;
     int writeIndex[2] = {};

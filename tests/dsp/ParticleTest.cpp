@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -93,5 +94,39 @@ TEST(Particle, CloudRepeatsThePastAndStaysBounded)
         x.setParameter(Particle::kMix, v);
         x.allocate();
         EXPECT_TRUE(finiteAndBounded(x, 8.0f, 44100)) << v;
+    }
+}
+
+// The grains as the editor's picture reads them from another thread: the mask of the last block, and per new
+// grain its spread, ratio and how loud the recording is where it reads. Silence makes no grain audible, a loud
+// recording does; a release shows none.
+TEST(Particle, PublishesItsGrainsForThePicture)
+{
+    for (const float amplitude : {0.0f, 0.8f})
+    {
+        SCOPED_TRACE(amplitude);
+        Particle p;
+        p.allocate();
+        auto s = FilterTest::sine(220.0f, 2 * 44100, amplitude);
+        render(p, s);
+        const auto shown = p.getShownGrains();
+        EXPECT_EQ(shown, p.getCloud().occupied);
+        ASSERT_NE(shown, 0u);
+        float loudest = 0.0f;
+        for (std::uint64_t bits = shown; bits != 0; bits &= bits - 1)
+        {
+            const int slot = std::countr_zero(bits);
+            const auto& view = p.getGrainView(slot);
+            EXPECT_EQ(view.pan.load(), p.getCloud().grains[slot].pan);
+            EXPECT_EQ(view.ratio.load(), p.getCloud().grains[slot].ratio);
+            loudest = std::max(loudest, view.level.load());
+        }
+        if (amplitude == 0.0f)
+            EXPECT_LT(loudest, 0.1f);
+        else
+            EXPECT_GE(loudest, 0.1f);
+        EXPECT_LE(loudest, 2.0f);
+        p.release();
+        EXPECT_EQ(p.getShownGrains(), 0u);
     }
 }

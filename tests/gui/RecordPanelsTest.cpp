@@ -4,16 +4,19 @@
 
 #include "dsp/effects/Ducker.h"
 #include "dsp/effects/FxChain.h"
+#include "dsp/effects/Particle.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
 #include "gui/pages/fx/GUI_BBoostVisualizer.h"
 #include "gui/pages/fx/GUI_DuckerVisualizer.h"
 #include "gui/pages/fx/GUI_FilterVisualizer.h"
 #include "gui/pages/fx/GUI_FX_RecordPanel.h"
+#include "gui/pages/fx/PictureVisualizers.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/widgets/GUI_Icon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -404,4 +407,47 @@ TEST_F(RecordPanels, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
     const auto start = vis->toPixel(p[0].time, p[0].level);
     ASSERT_TRUE(vis->curveAt(start.x).has_value());
     EXPECT_NEAR(*vis->curveAt(start.x), start.y, 1.0f);
+}
+
+// The particle picture takes the grains the audio thread published, never the effect's recording or its grain
+// records: its sparks are born while a host renders on its own thread (a read of the recording here shows under
+// ThreadSanitizer, one after a release under AddressSanitizer).
+TEST_F(RecordPanels, TheParticlePictureTakesItsGrainsFromTheEffectWhileAnotherThreadRenders)
+{
+    loadChain({"particle"});
+    auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto* sparks = dynamic_cast<GUI_ParticleVisualizer*>(panel->getPicture());
+    ASSERT_NE(sparks, nullptr);
+    int most = 0;
+    bool inRange = true;
+    frameWhileAnotherThreadRenders(
+        pulse,
+        [&]
+        {
+            const int n = sparks->getCount();
+            most = std::max(most, n);
+            inRange = inRange && n >= 0 && n <= GUI_ParticleVisualizer::kMaxParticles;
+            for (int i = 0; i < n; ++i)
+                inRange = inRange && std::abs(sparks->getSpark(i).spread) <= 1.0f && sparks->getSpark(i).ratio > 0.0f;
+        });
+    EXPECT_TRUE(inRange);
+    EXPECT_GT(most, 0) << "audible grains became sparks";
+
+    // Switched off on its card, the effect lets its recording go and shows no grains: the picture, updated
+    // then, takes none.
+    auto* particle = dynamic_cast<fx::Particle*>(engine().fxChains[kMainFxGroup].effect(FXId::kParticle));
+    ASSERT_NE(particle, nullptr);
+    tick();
+    ASSERT_NE(particle->getShownGrains(), 0u);
+    auto* card = inspector().getEntry(0);
+    ASSERT_NE(card, nullptr);
+    card->enableButton.triggerClick();
+    GuiTest::runUntil([&] { return mainChain().particle.enable == 0 && !card->isCommitPending(); }, 2000);
+    EXPECT_EQ(mainChain().particle.enable, 0);
+    EXPECT_FALSE(particle->isAllocated());
+    EXPECT_EQ(particle->getShownGrains(), 0u);
+    const int before = sparks->getCount();
+    frame();
+    EXPECT_LE(sparks->getCount(), before);
 }

@@ -39,36 +39,20 @@ void GUI_ParticleVisualizer::update()
 {
     auto* particle = dynamic_cast<Tarq::fx::Particle*>(dataSource);
     if (particle == nullptr) return;
-    const auto& cloud = particle->getCloud();
-    const std::uint64_t mask = cloud.occupied;
-    const float rate = particle->getSampleRate();
+    // What the audio thread published: the recording and the grains themselves are its own.
+    const std::uint64_t mask = particle->getShownGrains();
     const float p8 = particle->getParameter(8), p9 = particle->getParameter(9);
     for (int i = 0; i < Tarq::fx::Particle::kSlots; ++i)
     {
         const std::uint64_t bit = std::uint64_t(1) << i;
         if ((mask & bit) == 0 || (seenMask & bit) != 0) continue;
-        const auto& grain = cloud.grains[i];
-        // Audible: the largest of 16 probes around the grain's read position in both channels.
-        float v = 0.0f;
-        const int length = cloud.ringLength;
-        if (length > 0 && cloud.rings[0] != nullptr && cloud.rings[1] != nullptr)
-            for (int j = -8; j < 8; ++j)
-                for (int c = 0; c < 2; ++c)
-                {
-                    double q = double(j) + double(grain.age + grain.start) * double(rate);
-                    q = std::fmod(q, double(length));
-                    if (q < 0.0) q += double(length);
-                    const int k = int(q);
-                    const float f = float(q - double(k));
-                    const float a = cloud.rings[c][k], b = cloud.rings[c][(k + 1) % length];
-                    v = std::max(v, std::abs(a + (b - a) * f));
-                }
-        if (v < 0.1f || count >= kMaxParticles) continue;
-        SparkHash hash{std::uint32_t(int(100.0f * grain.pan)) + std::uint32_t(i) + std::uint32_t(int(100.0f * grain.ratio)) +
-                       2134514476u};
+        const auto& grain = particle->getGrainView(i);
+        if (grain.level.load(std::memory_order_relaxed) < 0.1f || count >= kMaxParticles) continue;
+        const float pan = grain.pan.load(std::memory_order_relaxed), ratio = grain.ratio.load(std::memory_order_relaxed);
+        SparkHash hash{std::uint32_t(int(100.0f * pan)) + std::uint32_t(i) + std::uint32_t(int(100.0f * ratio)) + 2134514476u};
         auto& spark = sparks[size_t(count++)];
-        spark.spread = grain.pan;
-        spark.ratio = grain.ratio;
+        spark.spread = pan;
+        spark.ratio = ratio;
         spark.random = hash.signedUnit();
         spark.age = 0.0f;
         spark.lifetime = 2.85f * (p8 + p9) + 0.3f + float(hash.next()) / float((1 << 23) - 1);

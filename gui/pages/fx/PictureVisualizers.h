@@ -18,8 +18,8 @@ class GUI_ParticleVisualizer : public GUI_FX_Visualisation
     };
 
     explicit GUI_ParticleVisualizer(Tarq::IEffect* particle) : GUI_FX_Visualisation(particle) {}
-    // Spawns a spark for every grain that started since the last update and is audible; the panel's refresh
-    // calls it with the engine lock held, so the grain buffers cannot be freed meanwhile.
+    // Spawns a spark for every grain that started since the last update and is audible, from the grains the
+    // effect's audio thread published.
     void update() override;
     void paint(juce::Graphics&) override;
     int getCount() const { return count; }
