@@ -9,6 +9,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
+#include "foundation/ProcessValues.h"
 #include "tables/ParameterLayout.h"
 
 #include <juce_events/juce_events.h>
@@ -523,6 +524,17 @@ juce::String keysOf(const Zone& zone)
 Plan prepare(const Request& request, InstrumentImportProgress* progress)
 {
     Plan plan;
+    // A library's samples live in the library folder: unset, there is nowhere to write them.
+    if (OSHelpers::Samples::getSampleFolder(OSHelpers::Samples::getSampleFolderFromContentName(request.destination))
+            == juce::File()
+        && getLibraryFolder() == juce::File())
+    {
+        Logging::logMessage("Instrument import: no library folder is set. Choose one in the settings, then import "
+                                + request.file.getFileName() + " into \"" + request.destination
+                                + "\" again",
+                            LogLevel::error);
+        return plan;
+    }
     Instrument instrument(request.file);
     const bool loaded = instrument.load(request.instrument);
     std::vector<InstrumentRegion*> regions;

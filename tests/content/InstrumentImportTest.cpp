@@ -443,6 +443,29 @@ TEST(InstrumentImport, SfzPathsThatAreNotUtf8AreReadAsACodePage)
     EXPECT_EQ(1, log.count(juce::String::fromUTF8("../Caf\xc3\xa9")));
 }
 
+// An import into a library's folder on an installation with no library folder set is refused with the reason
+// before anything is read or written.
+TEST(InstrumentImport, ALibraryDestinationWithoutALibraryFolderIsRefused)
+{
+    UserSampleHome home("sfz-nolibrary");
+    const auto src = scratchFolder("sfz-nolibrary");
+    writeWav(src.getChildFile("a.wav"));
+    const auto sfz = src.getChildFile("Pad.sfz");
+    ASSERT_TRUE(sfz.replaceWithText("<region> sample=a.wav key=60\n"));
+    const auto previous = getLibraryFolder();
+    setLibraryFolder(juce::File());
+    LogCapture log;
+    FakeTarget target;
+    EXPECT_FALSE(InstrumentImport::importInstrument(target, sfz, "Factory Pads", 0));
+    setLibraryFolder(previous);
+    EXPECT_EQ(0, target.resets);
+    EXPECT_TRUE(target.placed.empty());
+    EXPECT_EQ(1, log.count("Instrument import: no library folder is set. Choose one in the settings, then import "
+                           "Pad.sfz into \"Factory Pads\" again"));
+    EXPECT_FALSE(juce::File("/Samples/Factory Pads").exists());
+    EXPECT_FALSE(juce::File("/Pad").exists());
+}
+
 TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)
 {
     UserSampleHome home("sf2-import");
