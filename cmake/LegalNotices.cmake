@@ -15,6 +15,7 @@ set(ORVEL_LEGAL_PACKAGES
     "FLAC|libflac12"
     "Ogg|libogg0"
     "Vorbis|libvorbis0a"
+    "mpg123|libmpg123-0"
     "libcurl|libcurl4"
     "nghttp2|libnghttp2-14"
     "OpenSSL|libssl3"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -94,6 +95,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tarq::Fuzz::selected(data, size);
+    // A block of exactly the input's size, whatever the driver hands over: a read past its end, as a decoder
+    // that looks for a terminator would make, stops the run.
+    const auto exact = std::make_unique<std::uint8_t[]>(size);
+    if (size > 0) std::memcpy(exact.get(), data, size);
+    Tarq::Fuzz::selected(exact.get(), size);
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "content/samples/ImpulseFile.h"
 #include "content/samples/OvsContainerWriter.h"
 #include "content/samples/UserSampleFile.h"
+#include "state/StateBlob.h"
+#include "state/StateHeaders.h"
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
@@ -19,6 +21,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <memory>
+#include <tuple>
 #include <iostream>
 #include <vector>
 
@@ -90,6 +94,11 @@ juce::MemoryBlock file(const juce::File& f)
     return block;
 }
 
+juce::MemoryBlock toBlock(const std::vector<u8>& bytes)
+{
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
 juce::MemoryBlock zipOf(const std::vector<std::pair<const char*, juce::MemoryBlock>>& entries)
 {
     juce::ZipFile::Builder builder;
@@ -121,6 +130,17 @@ int main(int argc, char* argv[])
         processor->getCurrentProgramStateInformation(program);
         seed("state", "bank", bank);
         seed("state", "program", program);
+        // The plain chunk streams behind the cipher.
+        for (const auto& [name, blob, preset] :
+             {std::tuple{"bank", &bank, false}, std::tuple{"program", &program, true}})
+        {
+            const auto* bytes = static_cast<const u8*>(blob->getData());
+            std::vector<u8> copy(bytes, bytes + blob->getSize()), stream;
+            const auto version = StateHeaders::matchBlobMagic(copy.data(), copy.size(), preset);
+            if (const auto* key = StateBlob::nameBlockKey(version);
+                key != nullptr && StateBlob::decodeBody(copy, key, 64u << 20, stream) == StateBlob::BodyResult::ok)
+                seed("cipher", juce::String(name) + (preset ? "-0" : "-1"), stream);
+        }
         const auto scratch = root.getChildFile("scratch.fxp");
         engine.saveFXP(scratch);
         seed("fxp", "program.fxp", file(scratch));
@@ -150,6 +170,56 @@ int main(int argc, char* argv[])
     seed("ovs", "wavetable.ovs", OvsContainerWriter::writeWavetable(0x050300u, "Pack/Fuzz", {table, left.data(), nullptr}));
 
     seed("sample", "default.sample", UserSampleFile::encode(UserSampleRecords{}, "Fuzz"));
+    {
+        auto records = std::make_unique<UserSampleRecords>();
+        TolvenChunkList chunks;
+        records->registerChunks(chunks);
+        std::vector<u8> stream(chunks.getSize() + TolvenChunkList::kHeaderSize, 0);
+        chunks.write(stream);
+        stream.push_back(2); // the last byte picks the ".sample" wrapping
+        seed("cipher", "sample", stream);
+    }
+    for (const u32 version : {0x040505u, 0x050300u})
+        seed("zone", "v" + juce::String::toHexString(int(version)) + ".ovs",
+             OvsContainerWriter::writeContainer(
+                 version, "Pack/Fuzz", {{{record, left.data(), right.data()}, {record, left.data(), nullptr}}}));
+    {
+        // One file of each format the import reads, the last byte picking its extension.
+        const auto scratch = root.getChildFile("scratch.audio");
+        juce::AudioBuffer<float> audio(2, 600);
+        for (int i = 0; i < 600; ++i)
+            audio.setSample(i % 2, i, float(std::sin(0.05 * i)) * 0.5f);
+        juce::StringPairArray loop;
+        loop.set("NumSampleLoops", "1");
+        loop.set("Loop0Start", "100");
+        loop.set("Loop0End", "500");
+        loop.set("NumCuePoints", "2");
+        loop.set("Cue0Identifier", "1");
+        loop.set("Cue0Offset", "100");
+        loop.set("Cue1Identifier", "2");
+        loop.set("Cue1Offset", "500");
+        juce::WavAudioFormat wav;
+        juce::AiffAudioFormat aiff;
+        juce::FlacAudioFormat flac;
+        juce::OggVorbisAudioFormat ogg;
+        const std::pair<juce::AudioFormat*, u8> formats[] = {{&wav, 0}, {&aiff, 1}, {&flac, 2}, {&ogg, 3}};
+        for (const auto& [format, pick] : formats)
+        {
+            scratch.deleteFile();
+            {
+                std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
+                    scratch.createOutputStream().release(), 44100, 2, format == &ogg ? 0 : 16, loop, 0));
+                if (writer == nullptr) continue;
+                writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+            }
+            auto bytes = file(scratch);
+            // The pick byte is read by the target only: formats stop at their stated sizes before it.
+            bytes.append(&pick, 1);
+            seed("audio", format->getFormatName().replaceCharacter(' ', '-'), bytes);
+        }
+        scratch.deleteFile();
+    }
+
     seed("imp", "stereo.imp", ImpulseFile::write("Fuzz", 44100, left.data(), right.data(), 300));
     seed("imp", "mono.imp", ImpulseFile::write("Fuzz", 48000, left.data(), nullptr, 200));
 
@@ -213,6 +283,27 @@ int main(int argc, char* argv[])
     seed("ova", "layer.ova", ArpPresets::encode(preset, 0));
     seed("fm", "slot.fm", OscillatorPresets::encode(preset, 0));
     seed("midimap", "default.midimap", MidiMaps::toText(engine.instance.midiLearn));
+    // The render target takes the kind from the last byte: the component presets above, each marked.
+    const auto renderSeed = [](const juce::String& name, juce::MemoryBlock block, u8 kind)
+    {
+        block.append(&kind, 1);
+        seed("render", name, block);
+    };
+    renderSeed("fx.ovf", EffectPresets::encodeEffectPreset(preset.fxGroup(kNumFxGroups - 1), FXId::kDelay, "Fuzz"), 0);
+    renderSeed("main.ovp", EffectPresets::encodeRackPreset(preset.fxGroup(kNumFxGroups - 1)), 1);
+    renderSeed("main.ovt",
+               TranceGatePresets::encode(preset.fxGroup(kNumFxGroups - 1).chain.tranceGate, kNumFxGroups - 1), 2);
+    renderSeed("preset.ova", ArpPresets::encode(preset, -1), 3);
+    renderSeed("slot.fm", OscillatorPresets::encode(preset, 0), 4);
+    {
+        const auto text = MidiMaps::toText(engine.instance.midiLearn);
+        renderSeed("default.midimap", juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()), 5);
+    }
+    seed("expansion", "small.ovx",
+         zipOf({{"info.json", juce::MemoryBlock("{\"expansion\": \"Fuzz\", \"version\": \"1.0\", \"tags\": {}}", 51)},
+                {"Presets/Pad.fxp", file(root.getChildFile("fxp/program.fxp"))},
+                {"Samples/Fuzz/Fuzz.ovs", toBlock(OvsContainerWriter::writeContainer(
+                                              0x050300u, "Fuzz/Fuzz", {{{record, left.data(), nullptr}}}))}}));
 
     for (const bool sequence : {false, true})
     {

@@ -11,7 +11,7 @@ PKGS=(
   libfreetype-dev libfontconfig-dev libasound2-dev libjack-jackd2-dev libgl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev
   fst-dev
-  libcurl4-openssl-dev libnghttp2-dev zlib1g-dev libpng-dev libjpeg-dev libturbojpeg0-dev libflac-dev libvorbis-dev libogg-dev
+  libcurl4-openssl-dev libnghttp2-dev zlib1g-dev libpng-dev libjpeg-dev libturbojpeg0-dev libflac-dev libvorbis-dev libogg-dev libmpg123-dev
   libharfbuzz-dev libmuparser-dev nlohmann-json3-dev libfmt-dev libxxhash-dev libsamplerate0-dev libsleef-dev libfftw3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -4,7 +4,8 @@
 # whose suite name contains "Concurrency", and under the other two the whole unit suite and the editor tests.
 # Only the test executables are built (no plug-in formats). JOBS: parallel compiles (default: all cores).
 # --thread: only the ThreadSanitizer build and its threaded sets, the engine's and the editor's (what scripts/test.sh
-# runs after the main tests when ORVEL_CI_TSAN=1).
+# runs after the main tests when ORVEL_CI_TSAN=1). ONLY=address or ONLY=thread builds and runs that one; FILTER=<gtest filter> runs the unit and editor tests it
+# matches in place of the sets above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s); stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
@@ -21,45 +22,54 @@ configure() { # folder, sanitizers
         "${launcher[@]}" >/dev/null
 }
 
-# Reports stop the test (the builds do not recover); leaks from the framework's singletons at exit are not ours.
-# The suppressions name JUCE-internal reports only, each with its reason.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt"
-display=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
-status=0
-# The tests where another thread renders while the editor or the engine works.
-threaded='*Concurrency*.*:*.*AudioThread*:*.*WhileAnotherThreadRenders*:*.*OtherThread*'
-
-threadRuns() {
-    stamp "thread: concurrency tests"
-    timeout 15m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
-    stamp "thread: editor tests with an audio thread"
-    timeout 15m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
-        </dev/null || status=1
-}
-
-if [ "${1:-}" = "--thread" ]; then
+only="${ONLY:-}" filter="${FILTER:-}"
+if [ "${1:-}" = "--thread" ]; then only=thread; fi
+wants() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+if wants address; then
+    stamp "build address,undefined"
+    configure build-asan address,undefined
+    cmake --build build-asan -j "$jobs" --target orvel_tests orvel_gui_tests
+fi
+if wants thread; then
     stamp "build thread"
     configure build-tsan thread
     cmake --build build-tsan -j "$jobs" --target orvel_tests orvel_gui_tests
-    threadRuns
-    stamp "done (status $status)"
-    exit "$status"
 fi
 
-stamp "build address,undefined"
-configure build-asan address,undefined
-cmake --build build-asan -j "$jobs" --target orvel_tests orvel_gui_tests
-stamp "build thread"
-configure build-tsan thread
-cmake --build build-tsan -j "$jobs" --target orvel_tests orvel_gui_tests
-threadRuns
+# Reports stop the test (the builds do not recover); leaks from the framework's singletons at exit are not ours.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The suppressions name JUCE-internal reports only, each with its reason.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt"
+display=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+status=0
+
+filtered() { # build folder
+    stamp "$1: $filter"
+    timeout 25m "$1/tests/orvel_tests" --gtest_filter="$filter" --gtest_brief=1 </dev/null || status=1
+    timeout 25m "${display[@]}" "$1/tests/orvel_gui_tests" --gtest_filter="$filter" --gtest_brief=1 </dev/null ||
+        status=1
+}
+
+# Under ThreadSanitizer: the tests where another thread renders while the editor or the engine works.
+threaded='*Concurrency*.*:*.*AudioThread*:*.*WhileAnotherThreadRenders*:*.*OtherThread*'
+if wants thread && [ -n "$filter" ]; then
+    filtered build-tsan
+elif wants thread; then
+    stamp "thread: concurrency tests"
+    timeout 15m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
+    timeout 15m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
+        </dev/null || status=1
+fi
 
 # Under AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite, one test per process as ctest runs it.
-stamp "address,undefined: whole suite"
-# The tests of the programs and bundles this build leaves out are skipped.
-(cd build-asan && timeout 25m "${display[@]}" ctest -j "$jobs" --timeout 900 --output-on-failure \
-    -E '^(include_order|cli_.*|editor_snapshots|legal_notices.*|standalone.*|vst.*)$' </dev/null) || status=1
+if wants address && [ -n "$filter" ]; then
+    filtered build-asan
+elif wants address; then
+    stamp "address,undefined: whole suite"
+    # The tests of the programs and bundles this build leaves out are skipped.
+    (cd build-asan && timeout 25m "${display[@]}" ctest -j "$jobs" --timeout 900 --output-on-failure \
+        -E '^(include_order|cli_.*|editor_snapshots|legal_notices.*|standalone.*|vst.*)$' </dev/null) || status=1
+fi
 stamp "done (status $status)"
 exit "$status"

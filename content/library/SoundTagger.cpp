@@ -1,5 +1,6 @@
 #include "content/library/SoundTagger.h"
 #include "content/samples/AudioFileGuard.h"
+#include "dsp/primitives/AudioFormatRegistration.h"
 
 #include "content/library/Crossover.h"
 
@@ -392,7 +393,7 @@ juce::String Tagger::tag(const juce::AudioBuffer<float>& buffer)
 std::shared_ptr<juce::AudioBuffer<float>> loadPreviewAudio(const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Tarq::registerAudioFormats(formats);
     auto reader = Tarq::openAudioFile(formats, file);
     // A length field beyond ten minutes at 192 kHz is a damaged header, not a preview.
     if (reader == nullptr || reader->lengthInSamples < 0 || reader->lengthInSamples > juce::int64(192000) * 600

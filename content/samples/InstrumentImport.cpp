@@ -1,6 +1,7 @@
 #include "content/samples/InstrumentImport.h"
 #include "foundation/BackgroundThreads.h"
 
+#include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/Sf2Instrument.h"
@@ -8,6 +9,7 @@
 #include "content/samples/UserSampleLibrary.h"
 #include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
+#include "foundation/ProcessValues.h"
 #include "tables/ParameterLayout.h"
 
 #include <juce_events/juce_events.h>
@@ -320,7 +322,9 @@ class ZoneWriter
         {
             // Only audio the loaders can read is copied.
             const auto& source = sample.file;
-            std::unique_ptr<juce::AudioFormatReader> reader(engine.getFormatManager().createReaderFor(source));
+            juce::String refusal;
+            auto reader = openAudioFile(engine.getFormatManager(), source, &refusal);
+            if (refusal.isNotEmpty()) Logging::logMessage("Instrument import: " + refusal, LogLevel::warn);
             if (reader != nullptr && reader->numChannels >= 1 && reader->sampleRate >= 1.0)
             {
                 audio.frames = i64(reader->lengthInSamples);
@@ -520,6 +524,17 @@ juce::String keysOf(const Zone& zone)
 Plan prepare(const Request& request, InstrumentImportProgress* progress)
 {
     Plan plan;
+    // A library's samples live in the library folder: unset, there is nowhere to write them.
+    if (OSHelpers::Samples::getSampleFolder(OSHelpers::Samples::getSampleFolderFromContentName(request.destination))
+            == juce::File()
+        && getLibraryFolder() == juce::File())
+    {
+        Logging::logMessage("Instrument import: no library folder is set. Choose one in the settings, then import "
+                                + request.file.getFileName() + " into \"" + request.destination
+                                + "\" again",
+                            LogLevel::error);
+        return plan;
+    }
     Instrument instrument(request.file);
     const bool loaded = instrument.load(request.instrument);
     std::vector<InstrumentRegion*> regions;

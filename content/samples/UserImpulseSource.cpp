@@ -1,5 +1,6 @@
 #include "content/samples/UserImpulseSource.h"
 #include "content/samples/AudioFileGuard.h"
+#include "dsp/primitives/AudioFormatRegistration.h"
 
 #include "content/samples/ImpulseFile.h"
 
@@ -43,7 +44,7 @@ bool read(const juce::File& sampleFile, UserImpulseAudio& out)
 bool readFirstAudioFile(const juce::File& sampleFile, UserImpulseAudio& out)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Tarq::registerAudioFormats(formats);
     auto files = sampleFile.getParentDirectory().findChildFiles(juce::File::findFiles, false,
                                                                 formats.getWildcardForAllFormats());
     files.sort();

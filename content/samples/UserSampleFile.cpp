@@ -43,7 +43,11 @@ std::vector<u8> UserSampleFile::encode(const UserSampleRecords& records, const j
     copy->registerChunks(chunks);
     std::vector<u8> stream(chunks.getSize() + TolvenChunkList::kHeaderSize, 0);
     chunks.write(stream);
+    return encodeStream(stream, records.props.variationCount >= 2, name);
+}
 
+std::vector<u8> UserSampleFile::encodeStream(std::span<const u8> stream, bool multi, const juce::String& name)
+{
     uLongf compressedSize = compressBound(uLong(stream.size()));
     std::vector<u8> out(kHeaderSize + compressedSize + 8, 0);
     if (compress2(out.data() + kHeaderSize, &compressedSize, stream.data(), uLong(stream.size()), 1) != Z_OK)
@@ -51,7 +55,7 @@ std::vector<u8> UserSampleFile::encode(const UserSampleRecords& records, const j
     const std::size_t words = (compressedSize + 7) / 4;
     out.resize(kBodyOffset + 4 * words);
 
-    std::memcpy(out.data(), records.props.variationCount >= 2 ? kMagicMulti : kMagicSingle, 15);
+    std::memcpy(out.data(), multi ? kMagicMulti : kMagicSingle, 15);
     name.copyToUTF8(reinterpret_cast<char*>(out.data() + kNameBlockOffset), kNameBlockSize);
     const u32 storedLength = juce::ByteOrder::swapIfBigEndian(u32(stream.size()));
     std::memcpy(out.data() + kBodyOffset, &storedLength, 4);

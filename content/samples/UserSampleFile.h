@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <span>
 #include <vector>
 
 namespace Tarq
@@ -32,6 +33,8 @@ class UserSampleFile
 
     // The file's bytes; name is the file's name without extension (at most 31 bytes are kept).
     static std::vector<u8> encode(const UserSampleRecords& records, const juce::String& name);
+    // The same around a chunk stream as it stands; multi picks the magic of a file with several variations.
+    static std::vector<u8> encodeStream(std::span<const u8> stream, bool multi, const juce::String& name);
     // Sets the records to their defaults, then fills them from the bytes (deciphered in place) when the whole
     // file is sound. The counts are clamped into their ranges and the version reads as the current one.
     static Status decode(std::vector<u8>& bytes, UserSampleRecords& records);

@@ -148,6 +148,10 @@ juce::Result createUserSample(SampleEditorEngine& engine, juce::String& name)
 {
     const juce::String destination(engine.getImport().destination);
     const auto folder = getSampleFolder(getSampleFolderFromContentName(destination));
+    // A library's samples live in the library folder: unset, there is nowhere to write them.
+    if (folder == juce::File() && getLibraryFolder() == juce::File() && !destination.equalsIgnoreCase(kUserSamples))
+        return juce::Result::fail("No library folder is set. Choose one in the settings, then import into \""
+                                  + destination + "\" again.");
     if (folder == juce::File() || !isSafeFolderName(name))
         return juce::Result::fail("Can not create directory " + folder.getChildFile(name).getFullPathName() + ".");
     const auto base = name;

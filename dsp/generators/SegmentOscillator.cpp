@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -241,7 +241,7 @@ void SegmentOscillator::insert(float valueStep, float slopeStep, float t) noexce
 #if defined(__SSE2__)
     // Four taps at a time, each pair of them added into two neighbouring slots at once; a pair that meets the
     // ring's wrap goes to its last and first slot.
-    float* const flat = ring[0];
+    float* const flat = ring;
     const __m128 fraction = _mm_set1_ps(f), scale = _mm_setr_ps(valueStep, slopeStep, valueStep, slopeStep);
     auto addPair = [flat](unsigned slot, __m128 steps) noexcept
     {
@@ -272,7 +272,7 @@ void SegmentOscillator::insert(float valueStep, float slopeStep, float t) noexce
     for (int k = 0; k < kRing; ++k)
     {
         const float h = a[k] + (b[k] - a[k]) * f;
-        float* slot = ring[(ringIndex + k) & (kRing - 1)];
+        float* slot = ring + 2 * ((ringIndex + k) & (kRing - 1));
         slot[0] += valueStep * h;
         slot[1] += slopeStep * h;
     }
@@ -286,8 +286,7 @@ void SegmentOscillator::start(const SegmentShape& shape, float startPhase, float
     masterPhase = 0.0f;
     ratio = -1.0f;
     ringIndex = 0;
-    for (auto& slot : ring)
-        slot[0] = slot[1] = 0.0f;
+    std::fill(std::begin(ring), std::end(ring), 0.0f);
     const int r = shape.rowAt(startPhase, m);
     segment = std::int8_t(r);
     segmentEnd = shape.endTime(r, m);
@@ -496,7 +495,7 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
         run(0, busy,
             [&](int) noexcept
             {
-                float* r = ring[index];
+                float* r = ring + 2 * index;
                 slopeNow += r[1];
                 const float u = r[0] + slopeNow * deltaS;
                 r[0] = r[1] = 0.0f;
@@ -527,14 +526,7 @@ void SegmentOscillator::renderImpl(const SegmentShape& shape, const float* dcTab
 void SegmentOscillator::turnRingTo(unsigned index) noexcept
 {
     // A ring with nothing live is all zero.
-    if (live > 0)
-    {
-        // Through a flat copy: a pointer stepped from one slot's pair into the next leaves the pair's array.
-        float flat[2 * kRing];
-        std::memcpy(flat, ring, sizeof flat);
-        std::rotate(flat, flat + 2 * ((unsigned(ringIndex) - index) & (kRing - 1)), flat + 2 * kRing);
-        std::memcpy(ring, flat, sizeof flat);
-    }
+    if (live > 0) std::rotate(ring, ring + 2 * ((unsigned(ringIndex) - index) & (kRing - 1)), ring + 2 * kRing);
     ringIndex = std::uint8_t(index);
 }
 
@@ -619,10 +611,10 @@ void SegmentOscillator::renderLanesImpl(const SegmentShape& shape, const float* 
         const D k = widen(1.0f - stepS), kk = k * k;
         const V offset{dc[0], dc[1], dc[2], dc[3]};
         unsigned index = osc[0]->ringIndex;
-        float* const ring0 = osc[0]->ring[0];
-        float* const ring1 = osc[1]->ring[0];
-        float* const ring2 = osc[2]->ring[0];
-        float* const ring3 = osc[3]->ring[0];
+        float* const ring0 = osc[0]->ring;
+        float* const ring1 = osc[1]->ring;
+        float* const ring2 = osc[2]->ring;
+        float* const ring3 = osc[3]->ring;
         float *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
         const unsigned s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
         // The output of one sample from its integrator value, as renderImpl's emit gives it; the own phase is left

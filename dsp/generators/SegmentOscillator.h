@@ -40,7 +40,9 @@ struct SegmentOscillator
     std::uint8_t ringIndex = 0;
     // Slots from ringIndex on that may hold a correction; past them the ring is all zero until the next insert.
     std::uint8_t live = 0;
-    float ring[kRing][2] = {};
+    // Slot s holds its value step at [2 s] and its slope step at [2 s + 1]: one flat array, so that runs of
+    // slots load as vectors without a pointer leaving the array it points into.
+    float ring[2 * kRing] = {};
     // The integrator's state, double so that its steps of two samples add no drift of their own.
     double value = 0.0;
     float morph = 0.0f;

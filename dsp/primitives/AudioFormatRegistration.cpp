@@ -1,5 +1,7 @@
 #include "dsp/primitives/AudioFormatRegistration.h"
 
+#include "foundation/platform/Mp3AudioFormat.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace Tarq
@@ -10,6 +12,6 @@ void registerAudioFormats(juce::AudioFormatManager& manager)
     manager.registerFormat(new juce::AiffAudioFormat(), false);
     manager.registerFormat(new juce::FlacAudioFormat(), false);
     manager.registerFormat(new juce::OggVorbisAudioFormat(), false);
-    manager.registerFormat(new juce::MP3AudioFormat(), false);
+    manager.registerFormat(new Mp3AudioFormat(), false);
 }
 } // namespace Tarq

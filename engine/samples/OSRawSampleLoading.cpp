@@ -1,5 +1,6 @@
 // The uncompiled sources of content folders, for content developers: folders of audio files and ".wav"
 // wavetables, loaded as the compiler would store them.
+#include "dsp/primitives/AudioFormatRegistration.h"
 #include "engine/OS.h"
 
 #include "content/samples/AudioFileGuard.h"
@@ -110,7 +111,7 @@ bool OS::loadSample_decodeWavFolder(ORVEL_OSCILLATOR& slot, const juce::String& 
     auto& read = sampleReads[juce::jlimit(0, kNumOscillators - 1, int(slot.oscillatorIndex))];
     if (!read.rawSource || !contentDeveloper) return false;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Tarq::registerAudioFormats(formats);
     juce::Array<juce::File> folders;
     if (name.contains("/+"))
     {
@@ -196,7 +197,7 @@ bool OS::loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
     if (!read.rawSource || !contentDeveloper) return false;
     read.memoryUsed = 0;
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Tarq::registerAudioFormats(formats);
     auto reader = openAudioFile(formats, read.file);
     if (reader == nullptr)
     {

@@ -4,6 +4,7 @@
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "gui/editor/EditorText.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 #include "foundation/TextUtilities.h"
 
 GUI_InstanceTuning::GUI_InstanceTuning(juce::ComboBox& m, OrvelAudioProcessor& p) : menu(m), processor(p) {}
@@ -58,13 +59,11 @@ void GUI_InstanceTuning::onMicrotuningChanged()
     const int id = menu.getSelectedId();
     if (id == customId)
     {
-        chooser = std::make_shared<juce::FileChooser>("Load Microtuning", juce::File(), "*.scl", true);
-        auto keep = chooser;
-        chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                             [this, keep, alive = alive](const juce::FileChooser& fc)
-                             {
-                                 if (*alive) onScaleFileChosen(fc.getResult());
-                             });
+        // Cancelled, the menu shows the tuning in use again.
+        Tarq::FileDialog::open(
+            menu, {"Load Microtuning", {}, "*.scl"},
+            [this](const juce::Array<juce::File>& files) { onScaleFileChosen(files.getFirst()); },
+            [this] { refreshTuning(); });
         return;
     }
     if (id == noTuningId)

@@ -21,7 +21,6 @@ public:
     static constexpr int customId = 999998;
 
     GUI_InstanceTuning(juce::ComboBox& menu, OrvelAudioProcessor& processor);
-    ~GUI_InstanceTuning() { *alive = false; }
 
     // The plug-in's ".scl" resources, in natural name order ignoring case.
     static const std::vector<BuiltInScale>& getBuiltInScales();
@@ -31,9 +30,7 @@ public:
     void onScaleFileChosen(const juce::File& file);
 
 private:
+    // Goes with the page that owns the menu; the scale chooser answers through the menu, so never after.
     juce::ComboBox& menu;
     OrvelAudioProcessor& processor;
-    std::shared_ptr<juce::FileChooser> chooser;
-    // The chooser's result may arrive after the page closed.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

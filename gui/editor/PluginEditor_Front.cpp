@@ -31,6 +31,7 @@
 #include "gui/toolkit/keyboard/GUI_Lib_History.h"
 #include "gui/widgets/GUI_DecorativeLine.h"
 #include "gui/widgets/GUI_Filler.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 #include "tools/ToolSupport.h"
 
 #include <cstring>
@@ -790,18 +791,19 @@ void PluginEditor_Front::renderPreset(const juce::File& preset)
     const auto suggestion = juce::File::getSpecialLocation(juce::File::userDesktopDirectory)
                                 .getChildFile(preset.getFileNameWithoutExtension() + "O4")
                                 .withFileExtension("wav");
-    auto chooser = std::make_shared<juce::FileChooser>("Wav File", suggestion, "*.wav", true);
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [chooser, preset](const juce::FileChooser& c)
-                         {
-                             const auto target = c.getResult();
-                             auto* previews = PresetPreviews::getInstance();
-                             if (target == juce::File() || previews == nullptr) return;
-                             target.deleteFile();
-                             previews->renderPresetPreview(
-                                 preset, target, juce::File(),
-                                 [](const juce::File& f) { return createOfflineProcessor(f); }, "wav");
-                         });
+    FileDialog::open(*this,
+                     {"Wav File", suggestion, "*.wav",
+                      juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
+                     [preset](const juce::Array<juce::File>& files)
+                     {
+                         const auto target = files.getFirst();
+                         auto* previews = PresetPreviews::getInstance();
+                         if (target == juce::File() || previews == nullptr) return;
+                         target.deleteFile();
+                         previews->renderPresetPreview(
+                             preset, target, juce::File(),
+                             [](const juce::File& f) { return createOfflineProcessor(f); }, "wav");
+                     });
 }
 
 void PluginEditor_Front::savedPreset(const juce::String& message)

@@ -12,6 +12,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/toolkit/dialogs/LoggingWindow.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 
 using namespace Tarq;
 using Tool = Tools::ToolRunner::Tool;
@@ -280,9 +281,10 @@ void PluginEditor_Front::showExportProgress(const ExpansionExportOpts& options)
         chooseExportFile(proposed, chosen);
         return;
     }
-    auto chooser = std::make_shared<juce::FileChooser>("Export Expansion", proposed, "*.ovx", true);
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [chooser, chosen](const juce::FileChooser& c) { chosen(c.getResult()); });
+    FileDialog::open(*this,
+                     {"Export Expansion", proposed, "*.ovx",
+                      juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
+                     [chosen](const juce::Array<juce::File>& files) { chosen(files.getFirst()); });
 }
 
 void PluginEditor_Front::startExpansionExport(const ExpansionExportOpts& options, const juce::File& target)

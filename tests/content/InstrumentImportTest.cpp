@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include <sys/stat.h>
@@ -327,11 +328,21 @@ TEST(InstrumentImport, EmptyOrDamagedInstrumentsLeaveTheSound)
     ::mkfifo(src.getChildFile("Pipe.sfz").getFullPathName().toRawUTF8(), 0600);
     ::mkfifo(src.getChildFile("Pipe.sf2").getFullPathName().toRawUTF8(), 0600);
     src.getChildFile("Device.sfz").replaceWithText("<region> sample=/dev/zero\n<region> sample=pipe.wav\n");
+    // A sample whose last chunk claims far more than the file holds: refused as the user-sample import does.
+    const auto claims = src.getChildFile("claims.wav");
+    writeWav(claims);
+    claims.appendData("bext\x00\x00\x00\xe8", 8);
+    juce::MemoryBlock wav;
+    claims.loadFileAsData(wav);
+    const auto riffSize = juce::uint32(wav.getSize() - 8);
+    std::memcpy(static_cast<char*>(wav.getData()) + 4, &riffSize, 4);
+    claims.replaceWithData(wav.getData(), wav.getSize());
+    src.getChildFile("Claims.sfz").replaceWithText("<region> sample=claims.wav\n");
     auto font = makeFont({std::vector<i16>(2000, 1000)}, {{0, 127, 60, 0, false}}).toMemory();
     src.getChildFile("Cut.sf2").replaceWithData(font.getData(), font.getSize() / 3);
     src.getChildFile("Noise.SF2").replaceWithText("RIFF....junk");
-    for (const char* name :
-         {"Empty.sfz", "Gone.sfz", "NoAudio.sfz", "Device.sfz", "Pipe.sfz", "Pipe.sf2", "Cut.sf2", "Noise.SF2", "Missing.sfz"})
+    for (const char* name : {"Empty.sfz", "Gone.sfz", "NoAudio.sfz", "Device.sfz", "Claims.sfz", "Pipe.sfz", "Pipe.sf2",
+                             "Cut.sf2", "Noise.SF2", "Missing.sfz"})
     {
         FakeTarget target;
         EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile(name), "User Samples", 0)) << name;
@@ -430,6 +441,29 @@ TEST(InstrumentImport, SfzPathsThatAreNotUtf8AreReadAsACodePage)
     EXPECT_FALSE(InstrumentImport::importInstrument(target, write("Out.sfz", "<region> sample=../Caf\xe9.wav\n"),
                                                     "User Samples", 0));
     EXPECT_EQ(1, log.count(juce::String::fromUTF8("../Caf\xc3\xa9")));
+}
+
+// An import into a library's folder on an installation with no library folder set is refused with the reason
+// before anything is read or written.
+TEST(InstrumentImport, ALibraryDestinationWithoutALibraryFolderIsRefused)
+{
+    UserSampleHome home("sfz-nolibrary");
+    const auto src = scratchFolder("sfz-nolibrary");
+    writeWav(src.getChildFile("a.wav"));
+    const auto sfz = src.getChildFile("Pad.sfz");
+    ASSERT_TRUE(sfz.replaceWithText("<region> sample=a.wav key=60\n"));
+    const auto previous = getLibraryFolder();
+    setLibraryFolder(juce::File());
+    LogCapture log;
+    FakeTarget target;
+    EXPECT_FALSE(InstrumentImport::importInstrument(target, sfz, "Factory Pads", 0));
+    setLibraryFolder(previous);
+    EXPECT_EQ(0, target.resets);
+    EXPECT_TRUE(target.placed.empty());
+    EXPECT_EQ(1, log.count("Instrument import: no library folder is set. Choose one in the settings, then import "
+                           "Pad.sfz into \"Factory Pads\" again"));
+    EXPECT_FALSE(juce::File("/Samples/Factory Pads").exists());
+    EXPECT_FALSE(juce::File("/Pad").exists());
 }
 
 TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)

@@ -180,7 +180,8 @@ juce::MemoryBlock aiffClaimingManyMarkers()
     out.write(rate, sizeof rate);
     out.write("SSND", 4);
     putBig(out, 8, 4);
-    putBig(out, 0, 8);
+    putBig(out, 0, 4); // offset
+    putBig(out, 0, 4); // block size
     out.write("MARK", 4);
     putBig(out, 11, 4);
     putBig(out, 65535, 2);
@@ -267,4 +268,115 @@ TEST(UserSampleImport, AudioFilesClaimingMoreThanTheyHoldAreRefused)
     engine->getImport().detectRoot = 1;
     ASSERT_EQ("", engine->importAudioFile(good, -1, {}));
     EXPECT_EQ(62, engine->getZone(0, 0).rootKey);
+}
+
+namespace
+{
+struct BitWriter
+{
+    juce::MemoryBlock& out;
+    size_t bit;
+
+    void put(unsigned value, int bits)
+    {
+        for (int b = bits - 1; b >= 0; --b, ++bit)
+            if ((value >> b) & 1u)
+                static_cast<unsigned char*>(out.getData())[bit / 8] |= (unsigned char)(0x80u >> (bit % 8));
+    }
+};
+
+// MPEG-1 Layer III frames (128 kb/s, 44.1 kHz, 417 bytes each), in long or short blocks. The left channel holds
+// one spectral line (a quadruple of the count1 table B at line 400), the right channel nothing, and every scale
+// factor is 0. In joint stereo with intensity stereo, position 0 of every band moves all of the left channel's
+// line into the right channel; in plain stereo the line stays on the left.
+juce::MemoryBlock layer3Frames(int count, bool intensity, bool shortBlocks)
+{
+    constexpr int kLine = 400;
+    juce::MemoryBlock frames(size_t(count) * 417, true);
+    for (int i = 0; i < count; ++i)
+    {
+        BitWriter w{frames, size_t(i) * 417 * 8};
+        w.put(0xfffb90, 24);
+        w.put(intensity ? 0x50 : 0x00, 8);
+        w.put(0, 9 + 3 + 4 + 4); // main data here, no private bits, no shared scale factors
+        for (int granule = 0; granule < 2; ++granule)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                w.put(channel == 0 ? kLine + 5 : 0, 12); // the Huffman bits
+                w.put(0, 9);                             // no big values: count1 quadruples from line 0
+                w.put(210, 8);                           // a gain of 1
+                w.put(0, 4);                             // no scale factor bits
+                if (shortBlocks)
+                {
+                    w.put(1, 1);
+                    w.put(2, 2); // short blocks, not mixed
+                    w.put(0, 1);
+                    w.put(0, 10 + 9 + 1 + 1);
+                }
+                else
+                    w.put(0, 1 + 15 + 4 + 3 + 1 + 1);
+                w.put(1, 1); // count1 table B
+            }
+        for (int granule = 0; granule < 2; ++granule)
+        {
+            for (int quad = 0; quad < kLine / 4; ++quad)
+                w.put(0xf, 4); // four zero lines
+            w.put(0x7, 4);     // lines 1, 0, 0, 0
+            w.put(0, 1);       // positive
+        }
+    }
+    return frames;
+}
+
+double rms(const juce::AudioBuffer<float>& audio, int channel)
+{
+    return double(audio.getRMSLevel(channel, 0, audio.getNumSamples()));
+}
+} // namespace
+
+// MP3 goes through libmpg123: intensity stereo is decoded in long and short blocks (the left channel's line
+// reaches the right channel, at its level), and damaged streams are refused.
+TEST(UserSampleImport, Mp3IntensityStereoIsDecoded)
+{
+    UserSampleHome home("import-mp3");
+    const auto folder = scratchFolder("import-mp3");
+    auto engine = makeEngine();
+    const auto decode = [&](const char* name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = folder.getChildFile(juce::String(name) + ".mp3");
+        EXPECT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        juce::AudioBuffer<float> audio;
+        const auto reader = openAudioFile(engine->getFormatManager(), file);
+        if (reader == nullptr) return audio;
+        EXPECT_EQ(reader->getFormatName(), "MP3 file");
+        EXPECT_EQ(reader->numChannels, 2u);
+        EXPECT_EQ(reader->sampleRate, 44100.0);
+        audio.setSize(2, int(reader->lengthInSamples));
+        reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+        return audio;
+    };
+    for (const bool shortBlocks : {false, true})
+    {
+        SCOPED_TRACE(shortBlocks ? "short blocks" : "long blocks");
+        const auto intensity = decode("intensity", layer3Frames(20, true, shortBlocks));
+        const auto plain = decode("plain", layer3Frames(20, false, shortBlocks));
+        ASSERT_GE(intensity.getNumSamples(), 1152 * 18);
+        ASSERT_EQ(plain.getNumSamples(), intensity.getNumSamples());
+        EXPECT_GT(rms(plain, 0), 0.1);
+        EXPECT_LT(rms(plain, 1), rms(plain, 0) * 1e-3);
+        EXPECT_NEAR(rms(intensity, 1), rms(plain, 0), rms(plain, 0) * 0.01);
+        EXPECT_LT(rms(intensity, 0), rms(plain, 0) * 1e-3);
+    }
+
+    // A frame cut short and bytes that hold no frame.
+    auto cut = layer3Frames(1, true, true);
+    cut.setSize(200);
+    const auto text = juce::String::repeatedString("no frame here ", 300);
+    const juce::MemoryBlock words(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    for (const auto& [name, bytes] : {std::pair{"cut", cut}, std::pair{"words", words}})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(decode(name, bytes).getNumSamples(), 0);
+        EXPECT_NE("", engine->importAudioFile(folder.getChildFile(juce::String(name) + ".mp3"), -1, {}));
+    }
 }

@@ -1,4 +1,5 @@
 #include "UserSampleTestSupport.h"
+#include "foundation/TextUtilities.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -39,6 +40,28 @@ TEST(UserSampleLibrary, NamesMapToFilesAndNeverLeaveTheLibraries)
     EXPECT_TRUE(Samples::createUserSample(*engine, name).failed());
     juce::String moved = "../../Elsewhere/x";
     EXPECT_FALSE(Samples::moveUserSample("User Samples/Kick", moved));
+}
+
+// A sample made for a library's folder on an installation with no library folder set is refused with the reason,
+// and nothing is written where the library's path would have started (the file-system root); the user's own
+// folder still takes one.
+TEST(UserSampleLibrary, ALibraryDestinationWithoutALibraryFolderIsRefused)
+{
+    UserSampleHome home("library-unset");
+    const auto previous = getLibraryFolder();
+    setLibraryFolder(juce::File());
+    auto engine = makeEngine();
+    copyStringZeroed(engine->getImport().destination, "Factory Pads", int(sizeof(engine->getImport().destination)));
+    juce::String name = "Pad";
+    const auto refused = Samples::createUserSample(*engine, name);
+    EXPECT_EQ(refused.getErrorMessage(),
+              "No library folder is set. Choose one in the settings, then import into \"Factory Pads\" again.");
+    EXPECT_FALSE(juce::File("/Samples/Factory Pads").exists());
+    EXPECT_FALSE(juce::File("/Pad").exists());
+
+    copyStringZeroed(engine->getImport().destination, "User Samples", int(sizeof(engine->getImport().destination)));
+    EXPECT_TRUE(Samples::createUserSample(*engine, name).wasOk());
+    setLibraryFolder(previous);
 }
 
 TEST(UserSampleLibrary, NewSamplesAreNumberedAndDroppedFoldersExpand)

@@ -1,4 +1,5 @@
 #include "dsp/primitives/AudioFormatRegistration.h"
+#include "foundation/platform/Mp3AudioFormat.h"
 #include "dsp/primitives/ImpulseResampler.h"
 #include "dsp/primitives/NaturalOrderCompare.h"
 #include "dsp/primitives/NoiseGenerator.h"
@@ -71,6 +72,8 @@ TEST(AudioFormatRegistration, OrderAndDefault)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(manager.getKnownFormat(i)->getFormatName(), juce::String(expected[i]));
     EXPECT_EQ(manager.getDefaultFormat()->getFormatName(), juce::String("WAV file"));
+    // The framework's MP3 decoder misreads intensity stereo: ours is registered in its place.
+    EXPECT_NE(dynamic_cast<Tarq::Mp3AudioFormat*>(manager.getKnownFormat(4)), nullptr);
 }
 
 TEST(ImpulseResampler, KeepsTimingAndLevel)

@@ -256,8 +256,8 @@ TEST(SegmentOscillator, InsertAddsTheLerpedTapsAroundTheRing)
                 SegmentOscillator osc;
                 for (int s = 0; s < 32; ++s)
                 {
-                    osc.ring[s][0] = 0.25f * float(s) - 3.0f;
-                    osc.ring[s][1] = 1.0f / float(s + 3);
+                    osc.ring[2 * s] = 0.25f * float(s) - 3.0f;
+                    osc.ring[2 * s + 1] = 1.0f / float(s + 3);
                 }
                 osc.ringIndex = std::uint8_t(first);
                 const SegmentOscillator before = osc;
@@ -271,8 +271,9 @@ TEST(SegmentOscillator, InsertAddsTheLerpedTapsAroundTheRing)
                     const int i = i0 + 64 * k;
                     const float h = table[i] + (table[i + 1] - table[i]) * f;
                     const unsigned s = (first + unsigned(k)) & 31u;
-                    ASSERT_EQ(osc.ring[s][0], before.ring[s][0] + valueStep * h) << first << " " << t << " " << k;
-                    ASSERT_EQ(osc.ring[s][1], before.ring[s][1] + slopeStep * h) << first << " " << t << " " << k;
+                    ASSERT_EQ(osc.ring[2 * s], before.ring[2 * s] + valueStep * h) << first << " " << t << " " << k;
+                    ASSERT_EQ(osc.ring[2 * s + 1], before.ring[2 * s + 1] + slopeStep * h)
+                        << first << " " << t << " " << k;
                 }
                 EXPECT_EQ(osc.live, 32);
             }
@@ -296,8 +297,8 @@ TEST(SegmentOscillator, RingPositionChangesNothing)
         SegmentOscillator c = reference;
         for (unsigned s = 0; s < 32; ++s)
         {
-            c.ring[(s + by) & 31u][0] = reference.ring[s][0];
-            c.ring[(s + by) & 31u][1] = reference.ring[s][1];
+            c.ring[2 * ((s + by) & 31u)] = reference.ring[2 * s];
+            c.ring[2 * ((s + by) & 31u) + 1] = reference.ring[2 * s + 1];
         }
         c.ringIndex = std::uint8_t((reference.ringIndex + by) & 31u);
         return c;

@@ -1,4 +1,5 @@
 // The processor's side of the background preset thread: what a save and a load do beyond the file itself.
+#include "dsp/primitives/AudioFormatRegistration.h"
 #include "content/library/PresetPreviews.h"
 #include "engine/OfflineProcessor.h"
 #include "engine/OrvelAudioProcessor.h"
@@ -16,7 +17,7 @@ namespace
 juce::AudioBuffer<float> decode(const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Tarq::registerAudioFormats(formats);
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     if (reader == nullptr)
         return {};

@@ -1,6 +1,7 @@
 // The arpeggiator page in the editor: drawing, selecting and transposing sequencer notes with its own widgets,
 // the notes the engine then plays at a host tempo, a preset file round trip, the enablement rules, the pattern
 // lock over a preset load and a trance-gate step switched off in its editor.
+#include "FileDialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/ModulationQueries.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 
 using namespace Tarq;
@@ -1106,30 +1109,11 @@ TEST_F(ArpPage, LayerTargetsTakeTheirLayerColourAndScrollBarsTheSkins)
 
 // The page's MIDI dialogs keep themselves until they are answered: answered after the editor has closed, they
 // reach no page and write or change nothing. A cancelled import leaves the pattern and the view as they were.
-TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
+TEST_F(ArpPage, MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
 {
-    const auto openDialog = [](juce::Component* button) -> juce::FileChooserDialogBox*
-    {
-        press(button);
-        auto* box = dynamic_cast<juce::FileChooserDialogBox*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
-        EXPECT_NE(box, nullptr);
-        return box;
-    };
-    const auto answer = [](juce::FileChooserDialogBox& box, const juce::File& file, int result)
-    {
-        std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) -> juce::FileBrowserComponent*
-        {
-            if (auto* b = dynamic_cast<juce::FileBrowserComponent*>(&c)) return b;
-            for (auto* child : c.getChildren())
-                if (auto* b = find(*child)) return b;
-            return nullptr;
-        };
-        auto* browser = find(box);
-        ASSERT_NE(browser, nullptr);
-        browser->setFileName(file.getFullPathName());
-        box.exitModalState(result);
-        GuiTest::pump(50);
-    };
+    const auto openDialog = [](juce::Component* button) { return GuiTest::openFileDialog([button] { press(button); }); };
+    const auto answer = [](FileDialog& dialog, const juce::File& file, int result)
+    { GuiTest::answerFileDialog(dialog, file, result != 0); };
     const auto closeEditor = [this]
     {
         window->content.removeChildComponent(editor.get());
@@ -1140,8 +1124,10 @@ TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     folder.deleteRecursively();
     ASSERT_TRUE(folder.createDirectory());
 
-    // A file to import: the pattern as it stands, exported by the page itself.
+    // A file to import: the pattern as it stands, exported by the page itself. The page's buttons take clicks
+    // while the arpeggiator is on.
     auto& inst = showTarget(0);
+    press(inst.findControl("arpToggle"));
     const auto phrase = folder.getChildFile("Phrase.mid");
     ASSERT_TRUE(inst.exportMidiFile(phrase));
     const auto before = engine().preset.arp;
@@ -1151,13 +1137,20 @@ TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     auto& group = inst.getSeqGroup();
     press(inst.findControl("zoomIn"));
     const float zoomBefore = group.getZoom();
-    auto* cancelled = openDialog(inst.findControl("Import"));
+    auto cancelled = openDialog(inst.findControl("Import"));
     ASSERT_NE(cancelled, nullptr);
     answer(*cancelled, phrase, 0);
     EXPECT_EQ(group.getZoom(), zoomBefore);
     EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0);
 
-    auto* exporting = openDialog(inst.findControl("Export"));
+    // Answered while the page is up, the export writes.
+    auto early = openDialog(inst.findControl("Export"));
+    ASSERT_NE(early, nullptr);
+    const auto written = folder.getChildFile("Now.mid");
+    answer(*early, written, 1);
+    EXPECT_TRUE(written.existsAsFile());
+
+    auto exporting = openDialog(inst.findControl("Export"));
     ASSERT_NE(exporting, nullptr);
     closeEditor();
     const auto exported = folder.getChildFile("Late.mid");
@@ -1169,11 +1162,12 @@ TEST_F(ArpPage, DISABLED_MidiDialogsAnsweredAfterTheEditorClosedChangeNothing)
     editor->getFront().showPage(PluginEditor_Front::arpeggiatorPage);
     page = dynamic_cast<GUI_ArpeggiatorWrapper*>(editor->getFront().getPage(PluginEditor_Front::arpeggiatorPage));
     ASSERT_NE(page, nullptr);
-    auto* importing = openDialog(showTarget(0).findControl("Import"));
+    auto importing = openDialog(showTarget(0).findControl("Import"));
     ASSERT_NE(importing, nullptr);
     closeEditor();
     answer(*importing, phrase, 1);
     EXPECT_EQ(std::memcmp(&engine().preset.arp, &before, sizeof(before)), 0) << "the mode stays";
     EXPECT_EQ(std::memcmp(&engine().preset.sequence, &sequenceBefore, sizeof(sequenceBefore)), 0);
+    EXPECT_TRUE(FileDialog::openDialogs().empty()) << "each dialog answered once and gone";
     folder.deleteRecursively();
 }

@@ -55,7 +55,7 @@ TEST(ColourText, BadTextsGiveNoColourAndSayWhy)
     for (const auto& [text, expected] : cases)
     {
         std::optional<juce::Colour> c;
-        const auto errors = errorsDuring([&] { c = parseCssColour(text, nullptr); });
+        const auto errors = errorsDuring([&, text = text] { c = parseCssColour(text, nullptr); });
         if (juce::String(text) == "rgb(1,2,3")
         {
             EXPECT_TRUE(c.has_value());

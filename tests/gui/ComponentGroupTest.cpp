@@ -136,6 +136,7 @@ TEST_F(GroupFixture, ABurstOfEditsRunsOneEngineUpdate)
 }
 
 #include "gui/editor/GUI_InstanceTuning.h"
+#include "tests/gui/FileDialogTestSupport.h"
 
 TEST_F(GroupFixture, MicrotuningMenuFollowsTheTuning)
 {
@@ -178,8 +179,12 @@ TEST_F(GroupFixture, MicrotuningMenuFollowsTheTuning)
     file.deleteFile();
 
     // A cancelled chooser only restores the selection.
-    tuning.onScaleFileChosen({});
+    const auto chooser = GuiTest::openFileDialog(
+        [&] { box.setSelectedId(GUI_InstanceTuning::customId, juce::sendNotificationSync); });
+    ASSERT_NE(chooser, nullptr);
+    GuiTest::answerFileDialog(*chooser, file, false);
     EXPECT_EQ(box.getSelectedId(), GUI_InstanceTuning::noTuningId);
+    EXPECT_EQ(processor->getEngine().instance.microtuning.name[0], 0);
 }
 
 #include "foundation/Preferences.h"

@@ -393,3 +393,52 @@ TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
     editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
     window->content.addAndMakeVisible(*editor);
 }
+
+// A tool's options dialog goes with the editor: closed while one is up, the dialog is closed, and its "Process"
+// or "Export" clicked afterwards (a click already on its way) starts no tool and writes nothing.
+TEST_F(ContentTools, OptionsAnsweredAfterTheEditorClosedStartNothing)
+{
+    const auto archive = library.getChildFile("Late.ovx");
+    bool asked = false;
+    const struct
+    {
+        const char* entry;
+        const char* folder;
+        const char* title;
+    } tools[] = {
+        {"Check Presets for Errors", "dir/Exp", "Batch Process"},
+        {"Batch Process Expansion", "dir/Exp", "Batch-process presets"},
+        {"Export Expansion...", "dir/Other", "Expansion Options"},
+    };
+    for (const auto& t : tools)
+    {
+        SCOPED_TRACE(t.entry);
+        if (editor == nullptr)
+        {
+            editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+            window->content.addAndMakeVisible(*editor);
+            GuiTest::pump(50);
+        }
+        engine().contentDeveloper = true;
+        front().chooseExportFile = [&](const juce::File&, std::function<void(const juce::File&)> chosen)
+        {
+            asked = true;
+            chosen(archive);
+        };
+        choose(folderMenu({t.folder}), t.entry);
+        ASSERT_NE(dialog(t.title), nullptr);
+        const auto held = front().getToolDialog();
+        ASSERT_NE(held, nullptr);
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        EXPECT_FALSE(held->isOpen()) << "closed with the editor";
+        held->getButton(held->getNumButtons() - 1).triggerClick();
+        GuiTest::pump(100);
+        EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 0) << "no tool started";
+    }
+    EXPECT_FALSE(asked) << "no archive asked for";
+    EXPECT_FALSE(archive.exists());
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+}

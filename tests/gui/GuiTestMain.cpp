@@ -1,5 +1,6 @@
 // Widget test runner: JUCE's GUI set-up for the whole run, ORVEL_HOME always under a scratch folder.
 #include "gui/editor/OrvelEditor.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,6 +34,22 @@ int reportXError(Display*, XErrorEvent* event)
     std::fprintf(stderr, "X error %d (request %d) ignored\n", int(event->error_code), int(event->request_code));
     return 0;
 }
+
+// A file dialog keeps itself until it is answered and stays modal on the desktop: one a test leaves open would
+// take the clicks of the tests after it. Each is named and cancelled when its test ends.
+class LeftOpenDialogs : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo& test) override
+    {
+        const auto open = Tarq::FileDialog::openDialogs();
+        for (const auto& dialog : open)
+        {
+            std::fprintf(stderr, "%s.%s left the file dialog \"%s\" open\n", test.test_suite_name(), test.name(),
+                         dialog->getTitle().toRawUTF8());
+            dialog->answer({});
+        }
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,6 +64,7 @@ int main(int argc, char** argv)
     // Editors here poll only what a test gives them, not this machine's installation.
     OrvelEditor::defaultStatusPoll() = nullptr;
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new LeftOpenDialogs());
     XSetErrorHandler(reportXError);
     createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI gui;

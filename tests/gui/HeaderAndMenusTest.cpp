@@ -1,9 +1,12 @@
 // The header's smaller parts and the menus the editor shell fills: load progress, the MIDI-learn arrows,
 // likes, templates and the default preset, the folder menu, the user menu, the back panel's legal notices and
 // the layout decorations.
+#include "FileDialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "MenuTestSupport.h"
 
+#include "content/library/ExpansionExport.h"
+#include "content/samples/UserSampleLibrary.h"
 #include "engine/AsyncPresetIO.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Paths.h"
@@ -11,16 +14,25 @@
 #include "foundation/Settings.h"
 #include "foundation/TextUtilities.h"
 #include "gui/editor/EditorText.h"
+#include "gui/editor/GUI_InstanceTuning.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
+#include "gui/pages/instance/GUI_Instance.h"
+#include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
+#include "gui/pages/oscillator/GUI_OscItem.h"
+#include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "gui/pages/usersamples/InstrumentImportDialogs.h"
+#include "gui/toolkit/dialogs/ModalDialog.h"
 #include "state/presets/ComponentPresetIO.h"
+#include "tests/content/AudioFileTestSupport.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 using namespace Tarq;
@@ -30,6 +42,18 @@ namespace
 std::map<juce::String, bool> entriesOf(const juce::PopupMenu& menu)
 {
     return GuiTest::menuEntries(menu);
+}
+
+// The open dialog whose title starts with the text, anywhere below the component.
+ModalDialog* findOpenDialog(juce::Component& parent, const juce::String& title)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getTitle().startsWith(title))
+            return d;
+        if (auto* inner = findOpenDialog(*child, title)) return inner;
+    }
+    return nullptr;
 }
 
 std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& text)
@@ -267,21 +291,6 @@ TEST_F(EditorShell, UserMenuOpensTheSkinBrowserTheMidiMapsAndTakesScreenshots)
     skins.scan();
 }
 
-namespace
-{
-// The open dialog whose title starts with the text, anywhere below the component.
-ModalDialog* findOpenDialog(juce::Component& parent, const juce::String& title)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getTitle().startsWith(title))
-            return d;
-        if (auto* inner = findOpenDialog(*child, title)) return inner;
-    }
-    return nullptr;
-}
-} // namespace
-
 // The maps panel as a user works it: type a name and save, see the map listed, load it back with a double
 // click; a refused name, an overwrite without the question and a map that cannot be written each say so.
 TEST_F(EditorShell, MidiMapsPanelSavesListsAndLoadsTheAssignments)
@@ -452,4 +461,127 @@ TEST_F(EditorShell, PreferenceAndPresetInformationReachTheLibrarianAndTheHeader)
     ASSERT_TRUE(GuiTest::runUntil([&] { return header().getPresetInfo().contains("Ann"); }, 1000));
     EXPECT_TRUE(header().getPresetInfo().contains("PD Warm Pad\nAnn"));
     EXPECT_EQ(header().getNameEditor().getTooltip(), header().getPresetInfo());
+}
+
+// The file dialogs of the shell and the pages answer only an open editor: closed while one is up, the answer
+// imports, renders, retunes or writes nothing.
+TEST_F(EditorShell, FileDialogsAnsweredAfterTheEditorClosedWriteNothing)
+{
+    const auto scratch = library.getChildFile("answers");
+    ASSERT_TRUE(scratch.createDirectory());
+    const auto instrument = scratch.getChildFile("One.sfz");
+    ASSERT_TRUE(instrument.replaceWithText("<region> sample=one.wav\n"));
+    // An archive of the pads, whose folder then goes: an import would bring it back.
+    const auto archive = scratch.getChildFile("Pads.ovx");
+    exportExpansion({"Pads", "Me", ""}, archive, [](float) {});
+    ASSERT_TRUE(archive.existsAsFile());
+    ASSERT_TRUE(presets().getChildFile("Pads").deleteRecursively());
+    const auto render = scratch.getChildFile("Soft.wav");
+    const auto exported = scratch.getChildFile("Leads.ovx");
+    const auto scale = scratch.getChildFile("Three.scl");
+    ASSERT_TRUE(scale.replaceWithText("! Three.scl\n!\nThree steps\n 3\n!\n 150.0\n 400.0\n 2/1\n"));
+    const auto cycle = scratch.getChildFile("Cycle.wav");
+    {
+        juce::WavAudioFormat format;
+        ASSERT_TRUE(test::writeAudioFile(cycle, format, 1, 4096, 44100.0, {},
+                                         [](int, int i) { return 0.8f * float(std::sin(6.283185307179586 * (i % 1024) / 1024.0)); }));
+    }
+    const auto userSamples = OSHelpers::Samples::getSampleFolder("User Samples");
+    const auto userFiles = [&] { return userSamples.findChildFiles(juce::File::findFiles, true).size(); };
+    const auto userFilesBefore = userFiles();
+
+    int imports = 0;
+    const auto previous = InstrumentImportDialogs::onStarted;
+    InstrumentImportDialogs::onStarted = [&](InstrumentImportDialogs&) { ++imports; };
+    const struct
+    {
+        const char* name;
+        std::function<void(PluginEditor_Front&)> open;
+        juce::File answer;
+    } dialogs[] = {
+        {"Import SFZ...", [](PluginEditor_Front& f) { actionOf(f.getHeader().buildPresetMenu(), "Import SFZ...")(); },
+         instrument},
+        {"Import Expansion...",
+         [](PluginEditor_Front& f)
+         {
+             juce::PopupMenu menu;
+             f.fillFolderMenu(menu);
+             actionOf(menu, "Import Expansion...")();
+         },
+         archive},
+        {"render", [this](PluginEditor_Front& f)
+         { f.actionListenerCallback("renderPreset:" + presets().getChildFile("Leads/LD Soft Lead.fxp").getFullPathName()); },
+         render},
+        {"Export Expansion...",
+         [this](PluginEditor_Front& f)
+         {
+             auto& lib = librarian();
+             lib.setSelectedFolderRows({lib.indexOfFolder("dir/Leads")});
+             juce::PopupMenu menu;
+             f.fillFolderMenu(menu);
+             actionOf(menu, "Export Expansion...")();
+             // Its options first: "Export" there asks for the archive's file.
+             auto* options = findOpenDialog(*editor->getSkinSupport(), "Expansion Options");
+             ASSERT_NE(options, nullptr);
+             options->getButton(1).triggerClick();
+             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000);
+         },
+         exported},
+        {"Load Microtuning",
+         [](PluginEditor_Front& f)
+         {
+             f.showPage(PluginEditor_Front::instancePage);
+             GuiTest::pump(20);
+             auto* page = dynamic_cast<GUI_Instance*>(f.getPage(PluginEditor_Front::instancePage));
+             ASSERT_NE(page, nullptr);
+             page->getMicrotuning().setSelectedId(GUI_InstanceTuning::customId, juce::sendNotificationSync);
+         },
+         scale},
+        {"Import Wavetable",
+         [](PluginEditor_Front& f)
+         {
+             f.showPage(PluginEditor_Front::layersPage);
+             GuiTest::pump(20);
+             auto* page = dynamic_cast<GUI_Layer*>(f.getPage(PluginEditor_Front::layersPage));
+             ASSERT_NE(page, nullptr);
+             auto* item = page->getOscFrame().getShownItem();
+             ASSERT_NE(item, nullptr);
+             item->getMainSection().getKindMenu().setSelectedId(kOscWavetable + 1, juce::sendNotificationSync);
+             GuiTest::pump(30);
+             ASSERT_TRUE(item->getSampleSection().getImportButton().isVisible());
+             item->getSampleSection().getImportButton().triggerClick();
+             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000);
+         },
+         cycle},
+    };
+    auto soundBefore = engine().preset;
+    const auto tuningBefore = engine().instance.microtuning;
+    for (const auto& d : dialogs)
+    {
+        if (editor == nullptr)
+        {
+            editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+            window->content.addAndMakeVisible(*editor);
+            GuiTest::pump(50);
+        }
+        const auto dialog = GuiTest::openFileDialog([&] { d.open(front()); });
+        ASSERT_NE(dialog, nullptr) << d.name;
+        // The sound the answer must leave alone, as it stands with the dialog up (a page may have set its kind).
+        soundBefore = engine().preset;
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        GuiTest::answerFileDialog(*dialog, d.answer, true);
+        GuiTest::pump(100);
+        EXPECT_EQ(std::memcmp(&engine().preset, &soundBefore, sizeof(soundBefore)), 0)
+            << d.name << ": the sound is as it was";
+    }
+    InstrumentImportDialogs::onStarted = previous;
+    EXPECT_EQ(imports, 0) << "no instrument import started";
+    EXPECT_FALSE(presets().getChildFile("Pads").exists()) << "no expansion imported";
+    EXPECT_FALSE(render.exists()) << "no preset rendered";
+    EXPECT_FALSE(exported.exists()) << "no expansion exported";
+    EXPECT_EQ(std::memcmp(&engine().instance.microtuning, &tuningBefore, sizeof(tuningBefore)), 0) << "no retuning";
+    EXPECT_EQ(userFiles(), userFilesBefore) << "no wavetable written";
+    EXPECT_TRUE(FileDialog::openDialogs().empty());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using Tarq::ModalDialog;
 
 namespace
@@ -127,4 +129,28 @@ TEST_F(ModalFixture, PaintsOverTinyAndEmptyOwners)
         d.close();
         owner.setLookAndFeel(nullptr);
     }
+}
+
+// The owner goes while the dialog is up and something still holds the dialog (a tool's progress callback): the
+// dialog is closed, unanswered, and closing or releasing it afterwards never reaches the owner.
+TEST_F(ModalFixture, ADialogOutlivingItsOwnerNeverReachesIt)
+{
+    int answers = 0;
+    for (const bool closeAfterwards : {true, false})
+    {
+        auto owner = std::make_unique<juce::Component>();
+        owner->setSize(600, 400);
+        window.content.addAndMakeVisible(*owner);
+        auto dialog = std::make_shared<ModalDialog>("Export", "Working", juce::StringArray{"Stop"});
+        dialog->show(*owner, [&answers](int) { ++answers; });
+        ASSERT_TRUE(dialog->isOpen());
+        owner.reset();
+        EXPECT_FALSE(dialog->isOpen()) << closeAfterwards;
+        EXPECT_FALSE(Tarq::Modal::isModalShowing());
+        if (closeAfterwards) dialog->close();
+        GuiTest::pump(30);
+        dialog.reset();
+    }
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(window.content.getNumChildComponents(), 0);
 }

@@ -2,13 +2,16 @@
 // them: what it lists and in which order, loading a sample or a source file into the edited oscillator,
 // renaming and deleting samples and audio files. Then the toolbar's zone stepping, octave shifts and export.
 #include "EditorLibraryFixture.h"
+#include "FileDialogTestSupport.h"
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
+#include "gui/toolkit/dialogs/ModalDialog.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -462,4 +465,86 @@ TEST_F(SampleEditorTree, TreeFollowsFilesMadeWhileThePageIsOpen)
     ASSERT_NE(pad, nullptr);
     pad->setOpen(true);
     EXPECT_TRUE(GuiTest::runUntil([&] { return listed(added); }, 5000)) << "an audio file of the edited sample";
+}
+
+// The toolbar's choosers answer only an open editor: closed while one is up, the chosen file is neither added to
+// the sample nor written.
+TEST_F(SampleEditorTree, ChoosersAnsweredAfterTheEditorClosedAddOrWriteNothing)
+{
+    makeSample("Kit", {"a.wav"}, {{"a.wav"}});
+    const auto kit = Samples::getSampleFolder("User Samples").getChildFile("Kit");
+    const auto answers = library.getChildFile("answers");
+    ASSERT_TRUE(answers.createDirectory());
+    const auto source = answers.getChildFile("b.wav");
+    juce::WavAudioFormat format;
+    writeAudioFile(source, format, 1, 441, 44100.0, {}, [](int, int i) { return float(std::sin(i * 0.1)); });
+    const auto notes = answers.getChildFile("notes.midi");
+
+    const struct
+    {
+        const char* name;
+        std::function<void(GUI_UserSamples&)> open;
+        juce::File answer;
+    } choosers[] = {
+        {"Import", [](GUI_UserSamples& p) { p.toolbar.import.triggerClick(); }, source},
+        {"Export MIDI",
+         [this](GUI_UserSamples& p)
+         {
+             // Its settings first: "Export" there asks for the file.
+             p.toolbar.createMidi.triggerClick();
+             ModalDialog* settings = nullptr;
+             std::function<void(juce::Component&)> find = [&](juce::Component& c)
+             {
+                 for (auto* child : c.getChildren())
+                 {
+                     if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == "Export MIDI")
+                         settings = d;
+                     find(*child);
+                 }
+             };
+             GuiTest::runUntil(
+                 [&]
+                 {
+                     find(*editor->getSkinSupport());
+                     return settings != nullptr;
+                 },
+                 3000);
+             ASSERT_NE(settings, nullptr);
+             settings->getButton(1).triggerClick();
+             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000);
+         },
+         notes},
+    };
+    for (const auto& c : choosers)
+    {
+        SCOPED_TRACE(c.name);
+        if (editor == nullptr)
+        {
+            editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+            window->content.addAndMakeVisible(*editor);
+            GuiTest::pump(50);
+        }
+        auto& tree = openTree();
+        doubleClick(*sampleRow(tree, "Kit"));
+        ASSERT_TRUE(model().hasFile());
+        const auto filesBefore = kit.findChildFiles(juce::File::findFiles, true).size();
+        const auto zonesBefore = model().getVariation(0).prop.zoneCount;
+        const auto dialog = GuiTest::openFileDialog(
+            [&]
+            {
+                c.open(*page);
+                GuiTest::pump(30);
+            });
+        ASSERT_NE(dialog, nullptr);
+        page = nullptr;
+        window->content.removeChildComponent(editor.get());
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+        GuiTest::answerFileDialog(*dialog, c.answer, true);
+        GuiTest::pump(200);
+        EXPECT_EQ(kit.findChildFiles(juce::File::findFiles, true).size(), filesBefore);
+        EXPECT_EQ(model().getVariation(0).prop.zoneCount, zonesBefore);
+        EXPECT_FALSE(notes.exists());
+        EXPECT_TRUE(FileDialog::openDialogs().empty());
+    }
 }

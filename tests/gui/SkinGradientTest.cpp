@@ -73,7 +73,7 @@ TEST(SkinGradient, FailuresGiveNothing)
     for (auto [text, message] : cases)
     {
         std::optional<juce::ColourGradient> g;
-        const auto errors = errorsDuring([&] { g = Tarq::parseGradient(text, nullptr); });
+        const auto errors = errorsDuring([&, text = text] { g = Tarq::parseGradient(text, nullptr); });
         EXPECT_FALSE(g.has_value()) << text;
         if (message == nullptr) EXPECT_TRUE(errors.isEmpty()) << text;
         else EXPECT_TRUE(errors.contains(message)) << text << ": " << errors.joinIntoString("|");

@@ -7,6 +7,7 @@
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/ArpPresetActions.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
@@ -495,23 +496,18 @@ juce::File GUI_ArpeggiatorInstance::dragOutFile() const
 
 void GUI_ArpeggiatorInstance::showExportDialog()
 {
-    chooser = std::make_shared<juce::FileChooser>("Export MIDI File", juce::File(), "*.mid", true);
-    // The dialog keeps itself until answered; the page may be gone by then.
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [keep = chooser, safe = juce::Component::SafePointer(this)](const juce::FileChooser& fc)
-                         {
-                             if (safe != nullptr) safe->exportMidiFile(fc.getResult());
-                         });
+    FileDialog::open(*this,
+                     {"Export MIDI File",
+                      {},
+                      "*.mid",
+                      juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
+                     [this](const juce::Array<juce::File>& files) { exportMidiFile(files.getFirst()); });
 }
 
 void GUI_ArpeggiatorInstance::showImportDialog()
 {
-    chooser = std::make_shared<juce::FileChooser>("Import MIDI File", juce::File(), "*.mid;*.midi", true);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [keep = chooser, safe = juce::Component::SafePointer(this)](const juce::FileChooser& fc)
-                         {
-                             if (safe != nullptr) safe->importMidiFile(fc.getResult());
-                         });
+    FileDialog::open(*this, {"Import MIDI File", {}, "*.mid;*.midi"},
+                     [this](const juce::Array<juce::File>& files) { importMidiFile(files.getFirst()); });
 }
 
 void GUI_ArpeggiatorInstance::startDragOut()

@@ -169,7 +169,6 @@ private:
     GUI_ToggleToolbarButton lock{"Lock Pattern", "arpLock", 12.0f};
     GUI_ToggleToolbarButton zoomIn{"zoomIn", "arpZoomIn", 15.0f}, zoomOut{"zoomOut", "arpZoomOut", 15.0f},
         zoomAll{"zoomAll", "arpZoomFit", 15.0f};
-    std::shared_ptr<juce::FileChooser> chooser;
     std::unique_ptr<GUI_PresetListboxFrame> presetList;
 };
 } // namespace Tarq

@@ -8,6 +8,7 @@
 #include "foundation/ProcessValues.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -1002,16 +1003,17 @@ void GUI_LibFolders::paintOverChildren(juce::Graphics& g)
 
 void GUI_LibFolders::importExpansion()
 {
-    auto chooser = std::make_shared<juce::FileChooser>(
-        "Import Expansion", juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Downloads"),
-        "*.ovx", true);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::canSelectMultipleItems,
-                         [chooser, safe = juce::Component::SafePointer<GUI_LibFolders>(this)](const juce::FileChooser& c) {
-                             for (const auto& archive : c.getResults())
-                                 if (safe != nullptr)
-                                     safe->importExpansion(archive);
-                         });
+    Tarq::FileDialog::open(*this,
+                           {"Import Expansion",
+                            juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Downloads"),
+                            "*.ovx",
+                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                                juce::FileBrowserComponent::canSelectMultipleItems},
+                           [this](const juce::Array<juce::File>& archives)
+                           {
+                               for (const auto& archive : archives)
+                                   importExpansion(archive);
+                           });
 }
 
 void GUI_LibFolders::importExpansion(const juce::File& archive)

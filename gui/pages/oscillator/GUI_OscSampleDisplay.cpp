@@ -25,6 +25,7 @@
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/OscillatorMenus.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 
 #include <cmath>
 
@@ -1065,13 +1066,15 @@ void GUI_OscSampleDisplay::importOrCreate()
 
 void GUI_OscSampleDisplay::importWavetable()
 {
-    chooser = std::make_shared<juce::FileChooser>("Import Wavetable", juce::File(), "*.wav");
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [keep = chooser, safe = juce::Component::SafePointer(this)](const juce::FileChooser& fc)
-                         {
-                             if (const auto file = fc.getResult(); safe != nullptr && file.existsAsFile())
-                                 safe->importWavetableFile(file);
-                         });
+    Tarq::FileDialog::open(*this,
+                           {"Import Wavetable",
+                            {},
+                            "*.wav",
+                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
+                           [this](const juce::Array<juce::File>& files)
+                           {
+                               if (files.getFirst().existsAsFile()) importWavetableFile(files.getFirst());
+                           });
 }
 
 void GUI_OscSampleDisplay::importWavetableFile(const juce::File& file)

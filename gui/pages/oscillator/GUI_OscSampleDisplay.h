@@ -312,7 +312,6 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     GUI_OSCViewer* viewer = nullptr;
     juce::Button* import = nullptr;
     std::unique_ptr<GUI_SampleBrowser> browser;
-    std::shared_ptr<juce::FileChooser> chooser;
     // One worker for this slot's imports, made on the first.
     std::unique_ptr<juce::ThreadPool> importer;
     bool importing = false;

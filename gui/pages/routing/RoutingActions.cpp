@@ -88,19 +88,22 @@ bool reportLoad(OrvelEditor& editor, const ComponentPresetIO::LoadResult& result
     return true;
 }
 
-// Asks for a name, then hands it on.
+// Asks for a name, then hands it on while the editor is still open: the window stays on the desktop when the
+// editor closes under it.
 void askForName(OrvelEditor& editor, const juce::String& title, const juce::String& suggestion,
-                std::function<void(const juce::String&)> done)
+                std::function<void(OrvelEditor&, const juce::String&)> done)
 {
     auto* window = new juce::AlertWindow(title, "Name", juce::MessageBoxIconType::NoIcon, &editor);
     window->addTextEditor("name", suggestion);
     window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    window->enterModalState(true, juce::ModalCallbackFunction::create(
-                                      [window, done](int result)
-                                      {
-                                          if (result == 1) done(window->getTextEditorContents("name").trim());
-                                      }),
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [window, done, safe = juce::Component::SafePointer<OrvelEditor>(&editor)](int result)
+                                {
+                                    if (result == 1 && safe != nullptr)
+                                        done(*safe, window->getTextEditorContents("name").trim());
+                                }),
                             true);
 }
 
@@ -349,10 +352,12 @@ void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int
     addFileItems(menu, userPresets("*.ovt"),
                  [&editor, group](juce::File f) { loadEffectPreset(editor, group, FXId::kTranceGate, f); });
     menu.addSeparator();
-    menu.addItem("Save Preset...", [&editor, group]
+    menu.addItem("Save Preset...",
+                 [&editor, group]
                  {
                      askForName(editor, "Save Effect Preset", {},
-                                [&editor, group](const juce::String& name) { saveTranceGatePreset(editor, group, name); });
+                                [group](OrvelEditor& e, const juce::String& name)
+                                { saveTranceGatePreset(e, group, name); });
                  });
     menu.setLookAndFeel(&editor.getMainLookAndFeel());
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));

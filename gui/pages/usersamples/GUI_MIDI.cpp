@@ -6,6 +6,7 @@
 #include "gui/pages/usersamples/ImportDestination.h"
 #include "gui/skin/SkinSupport.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 
 namespace Tarq
 {
@@ -68,17 +69,15 @@ void GUI_MIDI::showDialog(OrvelEditor& editor, SampleEditorEngine& engine)
 void GUI_MIDI::exportNow()
 {
     // Over the editor: this panel's dialog has closed and goes on the next turn of the message loop.
-    chooser = std::make_shared<juce::FileChooser>("Export", juce::File(), "*.midi", true, false,
-                                                  editor.getTopLevelComponent());
-    auto held = chooser;
-    auto* model = &engine;
-    // The panel may be gone with its dialog by now, and the instance that owns the model with its editor.
-    juce::WeakReference<OS> owner(editor.engine);
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                         [held, model, owner](const juce::FileChooser& c)
-                         {
-                             if (owner.get() != nullptr && !c.getResults().isEmpty()) model->exportMidi(c.getResult());
-                         });
+    // The panel may be gone with its dialog by then: the answer goes to the editor's model while the editor is up.
+    FileDialog::open(editor,
+                     {"Export",
+                      {},
+                      "*.midi",
+                      juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                      true,
+                      editor.getTopLevelComponent()},
+                     [model = &engine](const juce::Array<juce::File>& files) { model->exportMidi(files.getFirst()); });
 }
 
 void GUI_MIDI::exportTo(const juce::File& file)

@@ -36,7 +36,6 @@ class GUI_MIDI : public GUI_LCD_Group
   private:
     OrvelEditor& editor;
     SampleEditorEngine& engine;
-    std::shared_ptr<juce::FileChooser> chooser;
     LayoutSupport layout{*this};
 };
 } // namespace Tarq

@@ -8,6 +8,7 @@
 #include "gui/pages/usersamples/ImportDestination.h"
 #include "gui/pages/usersamples/SampleEditorFields.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,16 +34,14 @@ GUI_Toolbar::GUI_Toolbar(OrvelEditor& e, SampleEditorEngine& model) : editor(e),
     exportButton.onClick = [this] { exportSampleSet(); };
     import.onClick = [this]
     {
-        chooser = std::make_unique<juce::FileChooser>("Import", juce::File(),
-                                                      engine.getFormatManager().getWildcardForAllFormats(), true);
-        juce::Component::SafePointer<GUI_Toolbar> safe(this);
-        chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                                 | juce::FileBrowserComponent::canSelectMultipleItems,
-                             [safe](const juce::FileChooser& c)
-                             {
-                                 if (safe != nullptr && !c.getResults().isEmpty() && safe->onImport)
-                                     safe->onImport(c.getResults());
-                             });
+        FileDialog::open(*this,
+                         {"Import", {}, engine.getFormatManager().getWildcardForAllFormats(),
+                          juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::canSelectMultipleItems},
+                         [this](const juce::Array<juce::File>& files)
+                         {
+                             if (onImport) onImport(files);
+                         });
     };
 
     ImportDestination::fillLibraries(dest);

@@ -57,6 +57,5 @@ class GUI_Toolbar : public juce::Component
     OrvelEditor& editor;
     SampleEditorEngine& engine;
     int oscillator = -1;
-    std::unique_ptr<juce::FileChooser> chooser;
 };
 } // namespace Tarq

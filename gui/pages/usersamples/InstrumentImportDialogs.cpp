@@ -7,6 +7,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/GUI_ImportSFZ.h"
 #include "gui/skin/SkinSupport.h"
+#include "gui/toolkit/dialogs/FileDialog.h"
 
 namespace Tarq
 {
@@ -109,15 +110,10 @@ std::shared_ptr<InstrumentImportDialogs> InstrumentImportDialogs::importFile(Orv
 
 void InstrumentImportDialogs::chooseAndImport(OrvelEditor& editor)
 {
-    // One chooser at a time; it must outlive the asynchronous question.
-    static std::unique_ptr<juce::FileChooser> chooser;
-    chooser = std::make_unique<juce::FileChooser>("Import SFZ or SF2 instrument", juce::File(), "*.sfz;*.sf2");
-    juce::Component::SafePointer<OrvelEditor> safe(&editor);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [safe](const juce::FileChooser& c)
-                         {
-                             const auto chosen = c.getResult();
-                             if (safe != nullptr && chosen.existsAsFile()) importFile(*safe, chosen);
-                         });
+    FileDialog::open(editor, {"Import SFZ or SF2 instrument", {}, "*.sfz;*.sf2"},
+                     [&editor](const juce::Array<juce::File>& files)
+                     {
+                         if (files.getFirst().existsAsFile()) importFile(editor, files.getFirst());
+                     });
 }
 } // namespace Tarq

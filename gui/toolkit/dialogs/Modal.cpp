@@ -67,6 +67,16 @@ void Modal::close()
     openModals().removeAllInstancesOf(this);
 }
 
+void Modal::componentBeingDeleted(juce::Component& c)
+{
+    if (&c != owner) return;
+    // The owner lets go of the wrapper itself as it goes.
+    owner = nullptr;
+    previousFocus = nullptr;
+    wrapper.background = {};
+    openModals().removeAllInstancesOf(this);
+}
+
 void Modal::componentMovedOrResized(juce::Component&, bool, bool wasResized)
 {
     if (!wasResized || owner == nullptr) return;

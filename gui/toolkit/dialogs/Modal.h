@@ -42,6 +42,9 @@ class Modal : public juce::Component, public juce::ComponentListener
     virtual void show(juce::Component& owner);
     virtual void close();
     void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
+    // The owner going with the dialog still up (an editor closed under it): the dialog closes unanswered and
+    // never reaches the owner again.
+    void componentBeingDeleted(juce::Component&) override;
 
     void paint(juce::Graphics&) override;
     bool keyPressed(const juce::KeyPress&) override { return true; }

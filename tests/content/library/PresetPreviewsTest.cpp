@@ -1,5 +1,6 @@
 #include "content/library/LoudnessMeter.h"
 #include "content/library/PresetPreviews.h"
+#include "dsp/primitives/AudioFormatRegistration.h"
 #include "content/library/UserTagsFile.h"
 #include "engine/OfflineProcessor.h"
 #include "tests/content/LogCapture.h"
@@ -110,7 +111,7 @@ TEST_F(LibraryPreviews, RendersANormalisedOggPreviewAndTagsTheUserPreset)
     ASSERT_TRUE(previews.renderPresetPreview(preset, preview, {}));
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    Tarq::registerAudioFormats(formats);
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(preview));
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->getFormatName(), "Ogg-Vorbis file");
