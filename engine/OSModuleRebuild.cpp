@@ -181,7 +181,13 @@ void OS::tickMainLfoSettings() noexcept
 void OS::applyTransposeAndTuning()
 {
     const auto& sound = instance.sound;
-    fineTune = f32(sound.fineTune) * 0.1f;
-    octaveTranspose = i8(u8(int(sound.octave) * 12));
-    tempoOverride = sound.tempoMode < kNumTempoModes ? kTempoModes[sound.tempoMode] : 0.0;
+    // Notes and ticks read them while a refresh runs: each is stored whole, and only when it changed.
+    const f32 tune = f32(sound.fineTune) * 0.1f;
+    const i8 octaveShift = i8(u8(int(sound.octave) * 12));
+    const f64 tempoFactor = sound.tempoMode < kNumTempoModes ? kTempoModes[sound.tempoMode] : 0.0;
+    if (fineTune != tune) std::atomic_ref<f32>(fineTune).store(tune, std::memory_order_relaxed);
+    if (octaveTranspose != octaveShift)
+        std::atomic_ref<i8>(octaveTranspose).store(octaveShift, std::memory_order_relaxed);
+    if (tempoOverride != tempoFactor)
+        std::atomic_ref<f64>(tempoOverride).store(tempoFactor, std::memory_order_relaxed);
 }

@@ -45,16 +45,11 @@ void OS::refreshDerivedState()
     for (int l = 0; l < kNumLayers; ++l)
     {
         auto& layer = p.layers[l];
-        auto& sounding = layerSounding[l];
         bool active = false;
         if (layer.properties.enable != 0)
             for (int i = 0; i < kNumOscillators && !active; ++i)
                 active = layer.sourceOsc.oscillators[i] != 0 && oscillators[i].sampleName[0] != 0;
-        layer.properties.playable = active ? 1 : 0;
-        playableLayers = active ? playableLayers | 1u << l : playableLayers & ~(1u << l);
-        // Plain values the control tick reads once; a count written last never exceeds the filled slots.
-        int count = 0;
-        u64 mask = 0;
+        LayerSounding sounding;
         if (active)
             for (int i = 0; i < kNumOscillators; ++i)
             {
@@ -63,12 +58,25 @@ void OS::refreshDerivedState()
                 oscillatorInUse[i] = true;
                 if (p.oscMatrix[i].mute == 0)
                 {
-                    sounding.slots[count++] = u8(i);
-                    mask |= u64(1) << i;
+                    sounding.slots[sounding.count++] = u8(i);
+                    sounding.mask |= u64(1) << i;
                 }
             }
-        sounding.mask = mask;
-        sounding.count = count;
+        // Which slots a layer starts and whether it plays at all change its structure: the render reads them, so
+        // a change goes in with the refresh's others and an unchanged layer writes nothing.
+        const LayerSounding& now = layerSounding[l];
+        const u8 playable = active ? 1 : 0;
+        const bool same = now.count == sounding.count && now.mask == sounding.mask &&
+                          std::equal(sounding.slots, sounding.slots + sounding.count, now.slots) &&
+                          layer.properties.playable == playable && ((playableLayers >> l & 1u) != 0) == active;
+        if (same) continue;
+        getEngineLock().change(
+            [this, l, sounding, playable]
+            {
+                layerSounding[l] = sounding;
+                currentPreset->layers[l].properties.playable = playable;
+                playableLayers = playable != 0 ? playableLayers | 1u << l : playableLayers & ~(1u << l);
+            });
     }
 
     for (int l = 0; l < kNumLayers; ++l)
@@ -92,18 +100,28 @@ void OS::refreshDerivedState()
     for (int l = 0; l < kNumLayers; ++l)
     {
         const int zone = p.layers[l].keyZone;
-        auto& range = layerZoneRange[l];
+        u8 range[2] = {255, 255};
         if (zone >= 0 && zone < kNumKeyZones && p.keyZones.zones[zone].enable != 0)
         {
             range[0] = u8(p.keyZones.zones[zone].low);
             range[1] = u8(p.keyZones.zones[zone].high);
         }
-        else
-            range[0] = range[1] = 255;
-        // The layer's note tracker takes only the keys of its range.
+        // The layer's note tracker takes only the keys of its range. Notes read both while a refresh runs: a new
+        // range goes in as a whole, with the refresh's changes of structure.
         TolvenChannel& tracker = layerTracker(l);
-        tracker.lowestKey = range[0] == 255 ? 0 : i8(range[0]);
-        tracker.highestKey = range[1] == 255 ? 127 : i8(range[1]);
+        const i8 lowest = range[0] == 255 ? 0 : i8(range[0]), highest = range[1] == 255 ? 127 : i8(range[1]);
+        if (layerZoneRange[l][0] == range[0] && layerZoneRange[l][1] == range[1] && tracker.lowestKey == lowest &&
+            tracker.highestKey == highest)
+            continue;
+        getEngineLock().change(
+            [this, l, low = range[0], high = range[1], lowest, highest]
+            {
+                layerZoneRange[l][0] = low;
+                layerZoneRange[l][1] = high;
+                TolvenChannel& zoneTracker = layerTracker(l);
+                zoneTracker.lowestKey = lowest;
+                zoneTracker.highestKey = highest;
+            });
     }
     applyTransposeAndTuning();
     keyboardHoldOn.store(instance.sound.keyboardHold != 0, std::memory_order_relaxed);
