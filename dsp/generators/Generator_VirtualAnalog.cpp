@@ -226,7 +226,10 @@ void Generator_VirtualAnalog::retune(int voice, float note, float c) noexcept
 
 void Generator_VirtualAnalog::setTuning(double hz)
 {
+    // Every refresh hands the tuning over: the voices' pitches are worked out again only for a new one.
+    const bool changed = hz != tuningHz;
     IDSPModule::setTuning(hz);
+    if (!changed) return;
     for (auto& v : voices)
         std::atomic_ref<double>(v.cachedCents).store(-50000.0, std::memory_order_relaxed);
 }
