@@ -143,7 +143,9 @@ void OS::updateOscillatorMuteSolo()
             muteMask &= ~(u64(1) << i);
         updateOscillatorSetup(i);
     }
-    activeOscillatorMask = soloMask != 0 ? soloMask : muteMask;
+    // The control tick reads it meanwhile: stored whole, and only when mute or solo changed it.
+    if (const u64 mask = soloMask != 0 ? soloMask : muteMask; mask != activeOscillatorMask)
+        std::atomic_ref<u64>(activeOscillatorMask).store(mask, std::memory_order_relaxed);
     bumpChangeCounter(kPresetCounter);
 }
 
