@@ -5,6 +5,7 @@
 #include "framework/Tolven.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -142,7 +143,9 @@ void LayerDSP::setupFilter(int slot, int storedType, int delayByte, int holdByte
 
 void LayerDSP::setRouting(bool routingOn, bool filter1On, bool filter2On) noexcept
 {
-    parallelRouting = routingOn && filter1On && filter2On;
+    // The render reads it while a refresh runs: stored whole, and only when it changes.
+    if (const bool parallel = routingOn && filter1On && filter2On; parallel != parallelRouting)
+        std::atomic_ref<bool>(parallelRouting).store(parallel, std::memory_order_relaxed);
 }
 
 void LayerDSP::setupLfo(int which, const LfoSettings& s) noexcept
