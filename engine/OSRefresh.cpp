@@ -100,18 +100,28 @@ void OS::refreshDerivedState()
     for (int l = 0; l < kNumLayers; ++l)
     {
         const int zone = p.layers[l].keyZone;
-        auto& range = layerZoneRange[l];
+        u8 range[2] = {255, 255};
         if (zone >= 0 && zone < kNumKeyZones && p.keyZones.zones[zone].enable != 0)
         {
             range[0] = u8(p.keyZones.zones[zone].low);
             range[1] = u8(p.keyZones.zones[zone].high);
         }
-        else
-            range[0] = range[1] = 255;
-        // The layer's note tracker takes only the keys of its range.
+        // The layer's note tracker takes only the keys of its range. Notes read both while a refresh runs: a new
+        // range goes in as a whole, with the refresh's changes of structure.
         TolvenChannel& tracker = layerTracker(l);
-        tracker.lowestKey = range[0] == 255 ? 0 : i8(range[0]);
-        tracker.highestKey = range[1] == 255 ? 127 : i8(range[1]);
+        const i8 lowest = range[0] == 255 ? 0 : i8(range[0]), highest = range[1] == 255 ? 127 : i8(range[1]);
+        if (layerZoneRange[l][0] == range[0] && layerZoneRange[l][1] == range[1] && tracker.lowestKey == lowest &&
+            tracker.highestKey == highest)
+            continue;
+        getEngineLock().change(
+            [this, l, low = range[0], high = range[1], lowest, highest]
+            {
+                layerZoneRange[l][0] = low;
+                layerZoneRange[l][1] = high;
+                TolvenChannel& zoneTracker = layerTracker(l);
+                zoneTracker.lowestKey = lowest;
+                zoneTracker.highestKey = highest;
+            });
     }
     applyTransposeAndTuning();
     keyboardHoldOn.store(instance.sound.keyboardHold != 0, std::memory_order_relaxed);

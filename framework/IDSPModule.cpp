@@ -26,9 +26,11 @@ void IDSPModule::setBuffers(float* base, int length)
 
 void IDSPModule::setTuning(double hz)
 {
-    tuningHz = hz;
-    noteZeroIncrement = hz * 2.10673097625e-7;
-    tuningRatio = hz * 0.0022727272727272726;
+    // Every refresh hands each generator the tuning while the render reads it: only a new tuning is stored.
+    const double increment = hz * 2.10673097625e-7, ratio = hz * 0.0022727272727272726;
+    if (tuningHz != hz) tuningHz = hz;
+    if (noteZeroIncrement != increment) noteZeroIncrement = increment;
+    if (tuningRatio != ratio) tuningRatio = ratio;
 }
 
 int IDSPModule::findParameter(const char* name)

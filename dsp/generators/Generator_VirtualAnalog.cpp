@@ -13,6 +13,17 @@ namespace Tarq
 {
 namespace
 {
+// The settings a refresh stores while the render reads them (all but the ones the control tick itself sends):
+// whole words, stored and loaded as such.
+float loadSetting(const float& p) noexcept
+{
+    return std::atomic_ref<float>(const_cast<float&>(p)).load(std::memory_order_relaxed);
+}
+
+void storeSetting(float& p, float value) noexcept
+{
+    std::atomic_ref<float>(p).store(value, std::memory_order_relaxed);
+}
 constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f;
 
 inline float frac(float v) noexcept
@@ -107,14 +118,14 @@ void Generator_VirtualAnalog::setParameter(int index, float value)
     {
     case 3:
     case 4:
-        params[index] = value >= 0.5f ? 1.0f : 0.0f;
+        storeSetting(params[index], value >= 0.5f ? 1.0f : 0.0f);
         break;
     case 5:
-        params[5] = float(int(value * 3.99f) + 2);
+        storeSetting(params[5], float(int(value * 3.99f) + 2));
         break;
     case 9:
     case 10:
-        params[index] = value * value;
+        storeSetting(params[index], value * value);
         break;
     case 12:
     case 13:
@@ -123,16 +134,16 @@ void Generator_VirtualAnalog::setParameter(int index, float value)
         setPostFilterControl(index - 12, value);
         break;
     case 16:
-        params[16] = value * 0.01f;
+        storeSetting(params[16], value * 0.01f);
         break;
     case 17:
-        params[17] = float(int(value * 127.0f));
+        storeSetting(params[17], float(int(value * 127.0f)));
         break;
     case 18:
-        params[18] = value > 0.0f ? 1.0f : 0.0f;
+        storeSetting(params[18], value > 0.0f ? 1.0f : 0.0f);
         break;
     default:
-        if (index >= 0 && index <= 11) params[index] = value;
+        if (index >= 0 && index <= 11) storeSetting(params[index], value);
         break;
     }
 }
@@ -195,10 +206,10 @@ void Generator_VirtualAnalog::noteOn(int voice) noexcept
     const float base = v.startPhase + (segments != nullptr ? phaseOffset : 0.0f);
     for (int u = 0; u < kMaxCopies; ++u)
     {
-        const float r = params[4] != 0.0f ? float(noise->nextUnit()) * v.phaseSpread : 0.1f * float(u);
+        const float r = loadSetting(params[4]) != 0.0f ? float(noise->nextUnit()) * v.phaseSpread : 0.1f * float(u);
         const float phase = frac(base + r);
         if (segments != nullptr)
-            v.copies[u].start(*segments, phase, params[2]);
+            v.copies[u].start(*segments, phase, loadSetting(params[2]));
         else
             v.copies[u].phase = phase;
         v.copies[u].gainsStarted = false;
@@ -215,7 +226,10 @@ void Generator_VirtualAnalog::retune(int voice, float note, float c) noexcept
 
 void Generator_VirtualAnalog::setTuning(double hz)
 {
+    // Every refresh hands the tuning over: the voices' pitches are worked out again only for a new one.
+    const bool changed = hz != tuningHz;
     IDSPModule::setTuning(hz);
+    if (!changed) return;
     for (auto& v : voices)
         std::atomic_ref<double>(v.cachedCents).store(-50000.0, std::memory_order_relaxed);
 }
@@ -238,15 +252,15 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
                                                  int n) noexcept
 {
     const float* vp = v.voiceParams;
-    const float m = limit(params[2] + vp[4], 0.0f, 1.0f);
+    const float m = limit(loadSetting(params[2]) + vp[4], 0.0f, 1.0f);
     const float corners = 13.5f * m * m + 2.5f;
     const float note = float(v.cachedCents * 0.01);
     v.teeth = (0.116666675f * m * m + 0.016666668f) * limit(2.0f - note / 48.0f, 0.0f, 1.0f) *
-              limit(params[9] + vp[13] * vp[13], 0.0f, 1.0f);
+              limit(loadSetting(params[9]) + vp[13] * vp[13], 0.0f, 1.0f);
     const float rotation =
-        44.1f * limit(params[10] + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
+        44.1f * limit(loadSetting(params[10]) + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
     const float cornerGain = polyCos(kPi / corners);
-    const bool mono = params[11] == 0.0f;
+    const bool mono = loadSetting(params[11]) == 0.0f;
     auto wrapAngle = [](float p)
     {
         float b = kTwoPi * p;
@@ -262,7 +276,7 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
         if (w >= 0.5f) w -= 1.0f;
         const float scale = cornerGain / polyCos(kTwoPi * w);
         left[i] = polyCos(wrapAngle(x)) * scale;
-        right[i] = mono ? left[i] : polyCos(wrapAngle(frac(params[11] + x))) * scale;
+        right[i] = mono ? left[i] : polyCos(wrapAngle(frac(loadSetting(params[11]) + x))) * scale;
     }
 }
 
@@ -270,16 +284,16 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
 [[gnu::always_inline]] inline Generator_VirtualAnalog::CopySettings
 Generator_VirtualAnalog::copySettings(const VaVoice& v) const noexcept
 {
-    const float m = limit(v.voiceParams[4] + params[2], 0.0f, 1.0f);
+    const float m = limit(v.voiceParams[4] + loadSetting(params[2]), 0.0f, 1.0f);
     float ratio = 1.0f;
-    const int mode = int(params[17]);
-    if (params[18] != 0.0f)
+    const int mode = int(loadSetting(params[17]));
+    if (loadSetting(params[18]) != 0.0f)
     {
-        const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + params[16]);
+        const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + loadSetting(params[16]));
         ratio = s > 0.0f ? std::exp2(s / 12.0f) : 1.0f; // exp2(0) is exactly 1
     }
-    if (params[18] != 0.0f && mode == 1) return {m, ratio, true};
-    return {m, params[18] != 0.0f && mode == 0 && hardSyncable ? ratio : 1.0f, false};
+    if (loadSetting(params[18]) != 0.0f && mode == 1) return {m, ratio, true};
+    return {m, loadSetting(params[18]) != 0.0f && mode == 0 && hardSyncable ? ratio : 1.0f, false};
 }
 
 void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, float* left, float* right, int n) noexcept
@@ -338,7 +352,7 @@ void Generator_VirtualAnalog::finishCopy(VaVoice& v, int voice, int copy, float 
     const float level = limit(params[0] + vp[1], 0.0f, 1.0f);
     const float amp = 2.0f * vp[0] * level * level;
     const float basePan = limit(params[1] + vp[2], 0.0f, 1.0f);
-    const bool unison = params[3] != 0.0f;
+    const bool unison = loadSetting(params[3]) != 0.0f;
     const float spread = limit(vp[6] + params[7], -1.0f, 1.0f);
     const float d = limit(vp[7] + params[8], 0.0f, 1.0f);
     const float coefficient = 0.0075f * rateRatio;
@@ -376,8 +390,8 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
     float* right = buffers[1];
     if (left == nullptr || right == nullptr || numSamples <= 0) return;
     const float* vp = v.voiceParams;
-    const bool unison = params[3] != 0.0f;
-    const int count = unison ? std::clamp(int(params[5]), 2, kMaxCopies) : 1;
+    const bool unison = loadSetting(params[3]) != 0.0f;
+    const int count = unison ? std::clamp(int(loadSetting(params[5])), 2, kMaxCopies) : 1;
     const float detune = limit(vp[5] + params[6], -1.0f, 1.0f);
     float* scratch[2] = {left, right};
 
@@ -401,8 +415,8 @@ void Generator_VirtualAnalog::processVoices(float** const* pairs, const int* voi
     // The lanes render into scratch buffers 2 to 5; buffer 1 stays the (unused) right channel of a mono shape.
     const bool fits = rendersInLanes() && n > 0 && n <= bufferLength && buffers[1] != nullptr &&
                       buffers[2 + kLanes - 1] != nullptr;
-    const bool unison = params[3] != 0.0f;
-    const int copies = unison ? std::clamp(int(params[5]), 2, kMaxCopies) : 1;
+    const bool unison = loadSetting(params[3]) != 0.0f;
+    const int copies = unison ? std::clamp(int(loadSetting(params[5])), 2, kMaxCopies) : 1;
     for (int first = 0; first < count; first += kLanes)
     {
         int group[kLanes];

@@ -5,6 +5,7 @@
 #include "framework/Tolven.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
