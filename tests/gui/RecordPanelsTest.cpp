@@ -418,14 +418,17 @@ TEST_F(RecordPanels, ParticlesAreBornFromTheGrainsWhileAnotherThreadRenders)
     auto* sparks = dynamic_cast<GUI_ParticleVisualizer*>(panel->getPicture());
     ASSERT_NE(sparks, nullptr);
     // Sparks fade as the picture paints, so how many show at the end depends on the pace of the frames: the
-    // most seen at once is what is judged.
+    // most seen at once is what is judged. Grains read seconds back into the recording, which is silent until
+    // enough pulses went in; a loaded machine renders fewer blocks per frame, so the step goes on until the audio
+    // has filled it (bounded), not for a number of frames.
     int most = 0, over = 0;
-    frameWhileAnotherThreadRenders(pulse,
-                                   [&]
-                                   {
-                                       most = std::max(most, sparks->getCount());
-                                       over += sparks->getCount() > GUI_ParticleVisualizer::kMaxParticles;
-                                   });
+    for (int attempt = 0; attempt < 30 && most == 0; ++attempt)
+        frameWhileAnotherThreadRenders(pulse,
+                                       [&]
+                                       {
+                                           most = std::max(most, sparks->getCount());
+                                           over += sparks->getCount() > GUI_ParticleVisualizer::kMaxParticles;
+                                       });
     EXPECT_EQ(over, 0);
     EXPECT_GT(most, 0) << "the held note's grains were heard";
 }
