@@ -545,6 +545,26 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
 
     auto& lfo = lfos->getFrame(0);
     auto& record = preset().mainFxGroup().lfos[0];
+    // Its parts sit where its layout file puts them: two frames side by side over the full width, in each the
+    // dragger and shape menu under the wave, five dials in a row with the switches under the first and last.
+    auto& second = lfos->getFrame(1);
+    EXPECT_EQ(lfo.getPosition(), juce::Point<int>(0, 0));
+    EXPECT_EQ(second.getX(), lfo.getRight() + 4);
+    EXPECT_EQ(second.getRight(), lfos->getWidth());
+    EXPECT_EQ(lfo.mod.getBounds(), juce::Rectangle<int>(4, 60, 16, 22));
+    EXPECT_EQ(second.shape.getBounds(), juce::Rectangle<int>(22, 60, second.getWidth() - 26, 22));
+    const Tarq::GUI_Dial* dials[] = {&lfo.speed, &lfo.depth, &lfo.granular, &lfo.smooth, &lfo.offset};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(dials[i]->getWidth(), 29) << i;
+        EXPECT_EQ(dials[i]->getHeight(), 29) << i;
+        EXPECT_NEAR(dials[i]->getBounds().getCentreX(), 4 + (2 * i + 1) * (lfo.getWidth() - 8) / 10.0, 1.0) << i;
+        EXPECT_EQ(dials[i]->getY(), dials[0]->getY()) << i;
+    }
+    EXPECT_NEAR(lfo.sync.getBounds().getCentreX(), lfo.speed.getBounds().getCentreX(), 1);
+    EXPECT_NEAR(lfo.trg.getBounds().getCentreX(), lfo.offset.getBounds().getCentreX(), 1);
+    EXPECT_GT(lfo.trg.getY(), lfo.offset.getBottom());
+    EXPECT_GE(lfos->row(0).getScreenY(), lfo.getScreenBounds().getBottom());
     // Dial turns refresh the engine once, 30 ms after the first; the trigger switch enables the start phase.
     lfo.depth.setValue(127.0, juce::sendNotificationSync);
     lfo.speed.setValue(45.0, juce::sendNotificationSync);
