@@ -6,6 +6,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "gui/editor/EditorUiHelpers.h"
 #include "gui/editor/GUI_Footer.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace
@@ -709,4 +711,20 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
     if (dynamic_cast<juce::TextEditor*>(after) == nullptr) EXPECT_TRUE(framed(*after));
     window.content.removeChildComponent(editor.get());
     processor->getEngine().preferences->accessibleKeyboard = false;
+}
+
+TEST_F(ModulationPage, EveryDialCarriesItsShortCaption)
+{
+    // The page's vibrato, pitch-bend and misc dials and the six of each of the four LFO panels.
+    const std::map<juce::String, juce::String> captions = {
+        {"Speed", "Spd"},    {"SyncSpeed", "Spd"}, {"Depth", "Dpt"},      {"Granular", "Gran"},
+        {"Smooth", "Smth"},  {"Offset", "Off"},    {"Velvol", "Vel>Vol"}, {"Volboost", "Boost"}};
+    const auto dials = OSHelpers::UI::collectDials(*page);
+    EXPECT_EQ(dials.size(), 5u + 4u * 6u);
+    for (auto* dial : dials)
+    {
+        const auto it = captions.find(dial->getName());
+        ASSERT_NE(it, captions.end()) << dial->getName();
+        EXPECT_EQ(dial->background.getLabel(), it->second) << dial->getName();
+    }
 }
