@@ -20,6 +20,7 @@
 #include "gui/toolkit/dialogs/ModalDialog.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
+#include "gui/widgets/OscillatorMenus.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "tests/content/OvsContainerTestSupport.h"
@@ -638,6 +639,31 @@ TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
     EXPECT_EQ(record().pulseWidth, 120);
     item().updateDisplay();
     EXPECT_FALSE(viewer.getCurve() == narrow);
+}
+
+// A screen reader names every control the oscillator item shows, in every generator kind.
+TEST_F(OscillatorPageTest, EveryShownControlOfEveryKindHasAScreenReaderTitle)
+{
+    for (const auto& [name, kind] : oscillatorKindMenu)
+    {
+        chooseKind(kind);
+        juce::StringArray untitled;
+        std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (!child->isShowing()) continue;
+                const bool control = dynamic_cast<juce::Slider*>(child) != nullptr || dynamic_cast<juce::Button*>(child) != nullptr ||
+                                     dynamic_cast<juce::ComboBox*>(child) != nullptr;
+                if (control && child->isAccessible())
+                    if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle().isEmpty())
+                        untitled.add(c.getName() + "/" + child->getName());
+                walk(*child);
+            }
+        };
+        walk(item());
+        EXPECT_TRUE(untitled.isEmpty()) << name << ": " << untitled.joinIntoString(", ");
+    }
 }
 
 // The FM section shows every operator's row at once, A at the bottom, and the page of the operator last pressed.
