@@ -1305,6 +1305,16 @@ TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)
     auto* vLow = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vlow"));
     auto* vHigh = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vhigh"));
     ASSERT_TRUE(low != nullptr && high != nullptr && vLow != nullptr && vHigh != nullptr);
+    // Where "layer_osc_base.json" puts them: key fields over the keyboard picture, velocity fields under its bar.
+    const int w = ranges->getWidth();
+    EXPECT_EQ(control("Kfadein")->getBounds(), juce::Rectangle<int>(8, 32, 40, 14));
+    EXPECT_EQ(low->getBounds(), juce::Rectangle<int>(51, 32, 40, 14));
+    EXPECT_EQ(control("Kfadeout")->getBounds(), juce::Rectangle<int>(w - 48, 32, 40, 14));
+    EXPECT_EQ(high->getBounds(), juce::Rectangle<int>(w - 91, 32, 40, 14));
+    EXPECT_EQ(control("*Keyvis")->getBounds(), juce::Rectangle<int>(8, 50, w - 16, 30));
+    EXPECT_EQ(control("*Velvis")->getBounds(), juce::Rectangle<int>(8, 83, w - 16, 4));
+    EXPECT_EQ(control("Vfadein")->getBounds(), juce::Rectangle<int>(8, 90, 40, 14));
+    EXPECT_EQ(vHigh->getBounds(), juce::Rectangle<int>(w - 91, 90, 40, 14));
 
     ranges->getHeaderToggle().triggerClick();
     low->setSelectedId(61, juce::sendNotificationSync);

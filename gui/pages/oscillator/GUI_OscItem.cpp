@@ -10,10 +10,12 @@
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/oscillator/OscPresetActions.h"
+#include "gui/skin/SkinColourIds.h"
 #include "foundation/ContentNameCaches.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/OscillatorMenus.h"
 
@@ -94,8 +96,11 @@ class GUI_Ranges : public GUI_OscSection
                      {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
         keyView = &own<Tarq::GUI_KeyZoneVis>(editor, osc);
         velocityView = &own<Tarq::GUI_VelZoneVis>(editor, osc);
-        addControls({{keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+        auto& card = own<GUI_Card>(Tarq::findSkinColourId("containerFG"), 3.0f, 1.0f);
+        addControls({{&card, "*card", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
+                     {keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
                      {velocityView, "*Velvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr}});
+        card.toBack();
         keyView->setName("keyvis");
         velocityView->setName("velvis");
         const std::pair<juce::Component*, const char*> tips[] = {
@@ -135,25 +140,10 @@ class GUI_Ranges : public GUI_OscSection
     Tarq::GUI_VelZoneVis& getVelocityView() { return *velocityView; }
 
   protected:
-    // Two rows of fields around the pictures: key fades and notes above the keyboard, velocity fades and limits
-    // under the velocity bar; the fields' captions give way to tooltips.
+    // "layer_osc_base.json" places the fields around the pictures; the fields' captions give way to tooltips.
     void layoutColumn(juce::Component& column) override
     {
-        const int left = 4, right = column.getWidth() - 4;
-        const auto row = [&](juce::Component* fadeIn, juce::Component* low, juce::Component* high,
-                             juce::Component* fadeOut, int y)
-        {
-            fadeIn->setBounds(left, y, 40, 14);
-            low->setBounds(left + 43, y, 40, 14);
-            fadeOut->setBounds(right - 40, y, 40, 14);
-            high->setBounds(right - 83, y, 40, 14);
-            for (auto* c : {fadeIn, low, high, fadeOut})
-                if (auto* label = getLabelFor(c)) label->setBounds({});
-        };
-        row(keyFadeIn, keyLow, keyHigh, keyFadeOut, 10);
-        keyView->setBounds(left, 28, right - left, 30);
-        velocityView->setBounds(left, keyView->getBottom() + 3, right - left, 4);
-        row(velocityFadeIn, velocityLow, velocityHigh, velocityFadeOut, velocityView->getBottom() + 3);
+        column.setBounds(getLocalBounds());
     }
 
   private:
