@@ -641,6 +641,29 @@ TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
     EXPECT_FALSE(viewer.getCurve() == narrow);
 }
 
+// The main section's controls stand where "layer_osc_base.json" puts them; an edit of the file moves them.
+TEST_F(OscillatorPageTest, TheMainSectionsControlsComeFromTheBaseLayoutFile)
+{
+    chooseKind(kOscVirtualAnalog);
+    auto& volume = dialIn("OSC", "Vol");
+    auto& pan = dialIn("OSC", "Pan");
+    EXPECT_EQ(volume.getBounds(), juce::Rectangle<int>(17, 49, 29, 29));
+    EXPECT_EQ(pan.getBounds().getCentreX(), 70);
+    EXPECT_EQ(item().getMainSection().getKindMenu().getBounds(), juce::Rectangle<int>(4, 4, 120, 20));
+
+    const auto base = LayoutSupport::getLayoutText("layer_osc_base.json");
+    const auto moved = base.replace("{ \"id\": \"vol\", \"cx\": 31,", "{ \"id\": \"vol\", \"cx\": 71,");
+    ASSERT_NE(moved, base);
+    using File = LayoutSupport::JsonFile;
+    const juce::String kind = GUI_OscItem::layoutFileFor(kOscVirtualAnalog);
+    item().getLayoutSupport().setLayoutInternal(
+        juce::Array<File>{File{"constants.json", LayoutSupport::getLayoutText("constants.json")},
+                          File{"layer_osc_base.json", moved}, File{kind, LayoutSupport::getLayoutText(kind)}});
+    EXPECT_EQ(volume.getBounds(), juce::Rectangle<int>(57, 49, 29, 29));
+    // The next dial is placed from the one before it.
+    EXPECT_EQ(pan.getBounds().getCentreX(), 110);
+}
+
 // A screen reader names every control the oscillator item shows, in every generator kind.
 TEST_F(OscillatorPageTest, EveryShownControlOfEveryKindHasAScreenReaderTitle)
 {

@@ -347,6 +347,12 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
                  {muteButton, "*mute", 0, 1, 0, &r.mute, s8, 0, 0, nullptr},
                  {soloButton, "*solo", 0, 1, 0, &r.solo, s8, 0, 0, nullptr}});
     presetButton->setSize(2 * cellWidth - 6, 20);
+    // The panel behind the dials, split into its groups, and the darker boxes behind the tracking and AM rate
+    // dials; added before the dials, so they lie under them.
+    const auto card = [this](const char* colour) { return &own<GUI_Card>(Tarq::findSkinColourId(colour), 3.0f, 1.0f); };
+    addControls({{card("containerFG"), "*card", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
+                 {card("textbox"), "*bk1", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
+                 {card("textbox"), "*bk2", 0, 0, 0, nullptr, 0, 0, 0, nullptr}});
     addDials({{"Vol", &r.volume, s8, 0, 127, 89, 29},
               {"Pan", &r.pan, s8, -64, 64, 0, 30},
               {"Trs", &r.transpose, s8, -48, 48, 0, 38},
@@ -400,23 +406,8 @@ GUI_OscItem::GUI_OSC::~GUI_OSC()
 
 void GUI_OscItem::GUI_OSC::layoutColumn(juce::Component& column)
 {
-    // The kind menu stands where the title would.
-    if (auto* header = findChildWithID("header")) header->setVisible(false);
-    column.setBounds(getLocalBounds().reduced(4, 0));
-    mode->setTopLeftPosition(4, 4);
-    presetButton->setTopLeftPosition(mode->getRight() + 8, 5);
-    soloButton->setTopLeftPosition(column.getWidth() - soloButton->getWidth() - 4, 4);
-    muteButton->setTopLeftPosition(soloButton->getX() - muteButton->getWidth() - 1, 4);
-    constexpr int pitch = 42;
-    int x = 0;
-    for (const auto& r : getRecords())
-    {
-        auto* dial = dynamic_cast<Tarq::GUI_Dial*>(r.control);
-        if (dial == nullptr || dial->getParentComponent() != &column) continue;
-        dial->setTopLeftPosition(x + (pitch - dial->getWidth()) / 2, 34);
-        if (auto* label = getLabelFor(dial)) label->setBounds(x, 36 + dial->getHeight(), pitch, 16);
-        x += pitch;
-    }
+    // "layer_osc_base.json" places the kind menu, the switches and the dials over the whole section.
+    column.setBounds(getLocalBounds());
 }
 
 void GUI_OscItem::GUI_OSC::updateValues()

@@ -31,7 +31,7 @@ class GUI_OscItem : public juce::Component
         juce::Button& getPresetButton() { return *presetButton; }
 
       protected:
-        // Kind menu, preset button, mute and solo on the top line; the twelve dials in one row below.
+        // The layout file places the kind menu, preset button, mute and solo and the twelve dials.
         void layoutColumn(juce::Component& column) override;
 
       private:
@@ -62,6 +62,7 @@ class GUI_OscItem : public juce::Component
     // The section with that layout id, or null.
     GUI_OscSection* findSection(const juce::String& layoutId) const;
     const std::vector<GUI_OscSection*>& getSections() const { return sections; }
+    Tarq::LayoutSupport& getLayoutSupport() { return *layoutSupport; }
 
     // Layout number and kind file of a generator kind; any unknown kind takes the virtual-analog layout.
     static int layoutNumberFor(int type);
