@@ -1,6 +1,33 @@
 # Debian's JUCE is "+ds": its bundled codecs are stripped, so the system libraries are linked.
 # libcurl is the OpenSSL flavour (installed with JUCE in one apt call so the GnuTLS one is not pulled in).
 find_package(JUCE CONFIG REQUIRED)
+# JUCE's module folders, and the SDKs inside them, are system headers: what warns there is JUCE's or Debian's,
+# while every warning of our own code stays on. JUCE's own sources, compiled into our targets, are built
+# without warnings for the same reason (orvel_quiet_juce_sources). ORVEL_JUCE_INCLUDE_DIRS are the folders, for
+# the targets that reach JUCE's headers through the core's include list rather than through the modules.
+get_property(orvel_juce_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+list(FILTER orvel_juce_targets INCLUDE REGEX "^juce_")
+set(ORVEL_JUCE_SOURCES)
+set(ORVEL_JUCE_INCLUDE_DIRS)
+foreach(t ${orvel_juce_targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
+        if(dirs)
+            set_property(TARGET ${t} APPEND PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${dirs})
+            list(APPEND ORVEL_JUCE_INCLUDE_DIRS ${dirs})
+        endif()
+        get_target_property(sources ${t} INTERFACE_SOURCES)
+        if(sources)
+            list(APPEND ORVEL_JUCE_SOURCES ${sources})
+        endif()
+    endif()
+endforeach()
+list(FILTER ORVEL_JUCE_INCLUDE_DIRS EXCLUDE REGEX "\\$<")
+list(REMOVE_DUPLICATES ORVEL_JUCE_INCLUDE_DIRS)
+function(orvel_quiet_juce_sources)
+    set_source_files_properties(${ORVEL_JUCE_SOURCES} DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS -w)
+endfunction()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(ORVEL_SYS REQUIRED IMPORTED_TARGET

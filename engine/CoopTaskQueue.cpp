@@ -10,6 +10,11 @@ void sleepOneMillisecond()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+bool sameKind(const CoopTask& a, const CoopTask& b)
+{
+    return typeid(a) == typeid(b);
+}
 } // namespace
 
 bool CoopTaskQueue::runStep(std::uint32_t phase) noexcept
@@ -91,7 +96,7 @@ void CoopTaskQueue::addTask(std::unique_ptr<CoopTask>& task, bool replaceLast)
     dropFinishedHead();
     // A task that has started already is never replaced.
     const bool canReplace = replaceLast && !tasks.empty() && tasks.back()->counter == 0
-                            && typeid(*tasks.back()) == typeid(*task);
+                            && sameKind(*tasks.back(), *task);
     if (canReplace)
         tasks.back() = std::move(task);
     else

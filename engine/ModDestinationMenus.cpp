@@ -10,6 +10,7 @@
 #include "tables/SharedTables.h"
 
 #include <algorithm>
+#include <span>
 
 namespace Tarq::ModDestinationMenus
 {
@@ -37,8 +38,8 @@ juce::String utf8(const char* text)
     return juce::String(juce::CharPointer_UTF8(text));
 }
 
-template <std::size_t Count>
-void write(juce::String& out, const std::array<N::NameRow, Count>& rows, const Group& g, const juce::String& prefix,
+// A span, not the array's own type: GCC folds identical instantiations into one and then misreads their bounds.
+void write(juce::String& out, std::span<const N::NameRow> rows, const Group& g, const juce::String& prefix,
            int slot = 0)
 {
     if (!g.shown) return;

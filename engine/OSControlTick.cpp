@@ -605,10 +605,10 @@ void OS::tickLayerSettings(int L) noexcept
     changed |= first;
     changed |= takeOver(known.tempo, tempo);
     changed |= takeOver(known.switches, switches);
-    const bool records = takeOver<kLayerRecordBytes>(known.filters, lay.filters) |
-                         takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
-    layerRecordStamps[L] += records ? 1 : 0;
-    changed |= records;
+    bool recordsChanged = takeOver<kLayerRecordBytes>(known.filters, lay.filters);
+    recordsChanged |= takeOver<kModifierBytes>(&known.filterMod, &preset.filterMod);
+    layerRecordStamps[L] += recordsChanged ? 1 : 0;
+    changed |= recordsChanged;
     changed |= takeOver<sizeof(known.lfos[0])>(known.lfos[0], &lay.lfos[0]);
     changed |= takeOver<sizeof(known.lfos[1])>(known.lfos[1], &lay.lfos[1]);
     if (changed) [[unlikely]]

@@ -71,7 +71,7 @@ void OS::publishNewestLayerVoices() noexcept
         publishEnvelopeVoice(out.envelopes[0], dsp.ampEnvelope, v.index);
         publishEnvelopeVoice(out.envelopes[1], dsp.filterEnvelope[0], v.index);
         publishEnvelopeVoice(out.envelopes[2], dsp.filterEnvelope[1], v.index);
-        sounding[v.index / 64] |= u64(1) << (v.index % 64);
+        sounding[std::size_t(v.index / 64)] |= u64(1) << (v.index % 64);
         // A tie goes to the later voice in the list.
         if (v.age > age[l]) continue;
         age[l] = v.age;

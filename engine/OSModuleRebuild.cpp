@@ -89,12 +89,12 @@ void OS::rebuildLayerModulation(int k)
     const ScopedCriticalRegion guard(getEngineLock());
     d.functionLinks = functionLinks;
     // A result nothing computes any more reads as zero, not as the last value it had.
-    for (int k = 0; k < 5; ++k)
+    for (int f = 0; f < 5; ++f)
     {
         bool computed = false;
         for (int e = 0; e < functionLinks.count; ++e)
-            computed = computed || functionLinks.entries[e].target == functions[k];
-        if (!computed) d.functionResult[k].reset();
+            computed = computed || functionLinks.entries[e].target == functions[f];
+        if (!computed) d.functionResult[f].reset();
     }
     d.modulationLinks = modulationLinks;
     for (int j = 0; j < 2; ++j)

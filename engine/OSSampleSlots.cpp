@@ -101,12 +101,12 @@ void OS::computeKeyZoneMap(float (&map)[128], i32 start, i32 fullStart, i32 full
 
 std::vector<EnabledKeyZone> OS::getEnabledKeyZones() const
 {
-    const auto& table = currentPreset->keyZones;
-    const int count = std::min(int(i8(table.count)), kNumKeyZones);
+    const auto& zoneTable = currentPreset->keyZones;
+    const int count = std::min(int(i8(zoneTable.count)), kNumKeyZones);
     std::vector<EnabledKeyZone> zones;
     for (int z = 0; z < count; ++z)
-        if (table.zones[z].enable != 0)
-            zones.push_back({table.zones[z].low, table.zones[z].high, u8(z)});
+        if (zoneTable.zones[z].enable != 0)
+            zones.push_back({zoneTable.zones[z].low, zoneTable.zones[z].high, u8(z)});
     std::stable_sort(zones.begin(), zones.end(), [](const EnabledKeyZone& a, const EnabledKeyZone& b) {
         return int(a.high) - int(a.low) > int(b.high) - int(b.low);
     });

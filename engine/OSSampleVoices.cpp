@@ -217,14 +217,14 @@ void OS::updateSampleOscillator(NoteVoice& v, int o, float vibrato) noexcept
     };
 
     auto player =
-        [&](CGenerator_SamplePlayer* g, float pitch, bool settings, float volume, float gain, float volumeSum) noexcept
+        [&](CGenerator_SamplePlayer* g, float pitch, bool withSettings, float volume, float gain, float volumeSum) noexcept
     {
         if (g == nullptr) return;
         if (tempoCard)
             g->setPlaybackRatio(vi, cardRatio);
         else
             g->setNote(vi, pitch);
-        if (!settings) return;
+        if (!withSettings) return;
         if (push)
         {
             // Volume and pan at 0 and 1; unison detune and width, then the five post settings, at 5..11.

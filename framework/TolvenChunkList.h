@@ -40,17 +40,21 @@ public:
         requires(!std::is_invocable_v<Record&>)
     void addChunk(Record& record, const char* nameFormat, Args... args)
     {
-        addChunk(alwaysAccept, alwaysSave, &record, u32(sizeof(Record)), nameFormat, args...);
+        addChunk(alwaysAccept, alwaysSave, record, nameFormat, args...);
     }
     template <typename Record, typename... Args>
     void addChunk(SaveRule save, Record& record, const char* nameFormat, Args... args)
     {
-        addChunk(alwaysAccept, std::move(save), &record, u32(sizeof(Record)), nameFormat, args...);
+        addChunk(alwaysAccept, std::move(save), record, nameFormat, args...);
     }
     template <typename Record, typename... Args>
     void addChunk(AcceptRule accept, SaveRule save, Record& record, const char* nameFormat, Args... args)
     {
-        addChunk(std::move(accept), std::move(save), &record, u32(sizeof(Record)), nameFormat, args...);
+        // A name without arguments is taken as it is, never read as a format.
+        if constexpr (sizeof...(Args) == 0)
+            addChunk(std::move(accept), std::move(save), &record, u32(sizeof(Record)), "%s", nameFormat);
+        else
+            addChunk(std::move(accept), std::move(save), &record, u32(sizeof(Record)), nameFormat, args...);
     }
 
     static bool alwaysAccept(const u8*, u32) noexcept { return true; }

@@ -246,8 +246,8 @@ void DownloadManager::startAsyncDownload(const juce::URL& address, const juce::S
 
 void DownloadManager::install()
 {
-    ContentDownloader::setFactory([](int connectTimeoutMs, int shutdownTimeoutMs)
-                                  { return std::make_shared<DownloadManager>(connectTimeoutMs, shutdownTimeoutMs); });
+    ContentDownloader::setFactory([](int connectMs, int shutdownMs)
+                                  { return std::make_shared<DownloadManager>(connectMs, shutdownMs); });
 }
 
 void DownloadManager::addListener(Listener* listener)

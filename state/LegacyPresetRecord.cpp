@@ -301,13 +301,13 @@ u32 decodeLegacyRecord(const u8* data, size_t size, OS_PRESET& preset, INSTANCE_
     switch (rec[909])
     {
     case 14:
-        for (size_t at : {340, 341, 504, 505, 668, 669, 832, 833})
+        for (size_t at : {340u, 341u, 504u, 505u, 668u, 669u, 832u, 833u})
             rec[at] = u8(i8(f32(i8(rec[at])) * 0.12618296f));
         rec[909] = 15;
         savedWith = 1350;
         [[fallthrough]];
     case 15:
-        for (size_t at : {297, 461, 625, 789, 1047})
+        for (size_t at : {297u, 461u, 625u, 789u, 1047u})
             if (rec[at] == 0)
                 rec[at + 6] = 0;
         savedWith = 1390;
@@ -317,7 +317,7 @@ u32 decodeLegacyRecord(const u8* data, size_t size, OS_PRESET& preset, INSTANCE_
         savedWith = 1400;
         [[fallthrough]];
     case 17:
-        for (size_t at : {275, 439, 603, 767})
+        for (size_t at : {275u, 439u, 603u, 767u})
             rec[at] = 0;
         rec[909] = 18;
         savedWith = 1410;

@@ -8,7 +8,7 @@
 class PresetDestinationNames final : public Tarq::ModDestinationUnitNames
 {
 public:
-    explicit PresetDestinationNames(const OS_PRESET& preset) noexcept : preset(preset) {}
+    explicit PresetDestinationNames(const OS_PRESET& source) noexcept : preset(source) {}
 
     juce::String layerName(int layer) const override;
     juce::String fxGroupName(int group) const override;

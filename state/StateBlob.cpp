@@ -45,6 +45,12 @@ const u32* nameBlockKey(BlobVersion version) noexcept
     case BlobVersion::v4: return kKeyV4;
     case BlobVersion::v35: return kKeyV35;
     case BlobVersion::v3: return kKeyV3;
+    case BlobVersion::none:
+    case BlobVersion::v2:
+    case BlobVersion::v23:
+    case BlobVersion::v24:
+    case BlobVersion::v25:
+    case BlobVersion::v27:
     default: return nullptr;
     }
 }

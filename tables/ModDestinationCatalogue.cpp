@@ -3,6 +3,8 @@
 #include "tables/ParameterLayout.h"
 #include "tables/ParameterNameLists.h"
 
+#include <span>
+
 namespace Tarq
 {
 namespace
@@ -21,8 +23,8 @@ juce::String withSlot(const char* pattern, int slot)
     return utf8(pattern).replace("{}", juce::String(slot));
 }
 
-template <std::size_t Count>
-void append(ModDestinationList& list, const std::array<N::NameRow, Count>& rows, std::size_t first, std::size_t end,
+// A span, not the array's own type: GCC folds identical instantiations into one and then misreads their bounds.
+void append(ModDestinationList& list, std::span<const N::NameRow> rows, std::size_t first, std::size_t end,
             const juce::String& namePrefix, const juce::String& textPrefix)
 {
     for (std::size_t i = first; i < end; ++i)

@@ -36,7 +36,7 @@ public:
         juce::StringArray expansions;
         bool loadSamples = false; // error check
         bool render = false; // error check: also renders and measures each preset (loads its samples)
-        Preset_ProcessorOptions processing; // processExpansion
+        Preset_ProcessorOptions processing{}; // processExpansion
     };
 
     struct Callbacks

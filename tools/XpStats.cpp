@@ -49,7 +49,7 @@ juce::String oscTypeShortName(u8 type)
 
 std::string envKey(int layer, const std::string& envelope)
 {
-    return "l" + std::to_string(layer) + "e" + envelope;
+    return std::string("l").append(std::to_string(layer)).append("e").append(envelope);
 }
 
 void tally(std::map<juce::String, int>& map, const juce::String& key)
@@ -109,7 +109,7 @@ Preset_Processor::ProcessResult analyzeXpPreset(OS& engine, const juce::String& 
                   destination);
         std::smatch m;
         if (std::regex_match(destination, m, mainDepth))
-            mainTargets.insert("l" + m[1].str() + "e" + m[2].str());
+            mainTargets.insert(std::string("l").append(m[1].str()).append("e").append(m[2].str()));
     }
 
     bool flagged = false;

@@ -13,6 +13,8 @@ constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kLanes = 8;
 constexpr std::size_t kGroup = 64;
 constexpr std::size_t kMinTail = 15;
+// Eight lanes of up to 16 bits each; GCC and clang both have the type, marked as their extension.
+__extension__ typedef unsigned __int128 LaneBits;
 
 void putU32(std::vector<u8>& out, std::size_t at, u32 v) noexcept
 {
@@ -106,11 +108,11 @@ std::vector<u8> encodeSampleBlock(const i16* samples, std::size_t count)
         const u16 bias = u16(k * stepFor(width));
         for (std::size_t v = 0; v < kLanes; ++v)
         {
-            unsigned __int128 acc = 0;
+            LaneBits acc = 0;
             for (std::size_t j = 0; j < kLanes; ++j)
             {
                 const u16 field = u16(u16(residuals[v * kLanes + j]) + bias) & u16((1u << width) - 1u);
-                acc |= (unsigned __int128)field << (j * std::size_t(width));
+                acc |= LaneBits(field) << (j * std::size_t(width));
             }
             for (int b = 0; b < width; ++b)
                 packed.push_back(u8(acc >> (8 * b)));
@@ -175,9 +177,9 @@ bool decodeSampleBlock(const u8* block, std::size_t blockLength, std::size_t exp
         if (std::size_t(packedEnd - at) < kLanes * std::size_t(width)) return false;
         for (std::size_t v = 0; v < kLanes; ++v)
         {
-            unsigned __int128 acc = 0;
+            LaneBits acc = 0;
             for (int b = 0; b < width; ++b)
-                acc |= (unsigned __int128)at[b] << (8 * b);
+                acc |= LaneBits(at[b]) << (8 * b);
             at += width;
             const std::size_t index = g * kLanes + v;
             for (std::size_t j = 0; j < kLanes; ++j)

@@ -298,7 +298,7 @@ inline float Delay::readLine(Line& l) noexcept
     int b = a - 1;
     if (b < 0)
         b += l.length;
-    return (1.0f - f) * l.buffer[a] + f * l.buffer[b];
+    return (1.0f - f) * l.buffer[std::size_t(a)] + f * l.buffer[std::size_t(b)];
 }
 
 inline float Delay::echo(Line& l, float y) noexcept
@@ -313,7 +313,7 @@ inline float Delay::echo(Line& l, float y) noexcept
 
 inline void Delay::writeLine(Line& l, float x) noexcept
 {
-    l.buffer[l.write] = x;
+    l.buffer[std::size_t(l.write)] = x;
     if (++l.write == l.length)
         l.write = 0;
 }
@@ -345,8 +345,8 @@ inline float Delay::modulate(ModStage& m, float x) noexcept
     int b = (m.write - (i - 1)) % slots;
     if (b < 0)
         b += slots;
-    const float out = f * m.buffer[a] + (1.0f - f) * m.buffer[b];
-    m.buffer[m.write] = x;
+    const float out = f * m.buffer[std::size_t(a)] + (1.0f - f) * m.buffer[std::size_t(b)];
+    m.buffer[std::size_t(m.write)] = x;
     if (++m.write == slots)
         m.write = 0;
     return out;

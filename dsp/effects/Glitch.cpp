@@ -115,7 +115,7 @@ void Glitch::reset() noexcept
 
 float Glitch::history(int ch, std::int64_t index) const noexcept
 {
-    return historyData[ch][kGuardBefore + (index & (historySize - 1))];
+    return historyData[ch][std::size_t(kGuardBefore + (index & (historySize - 1)))];
 }
 
 void Glitch::start(int patternIndex) noexcept

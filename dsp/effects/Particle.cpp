@@ -325,11 +325,11 @@ void Particle::process(float** channels, int numSamples) noexcept
             }
             const float eight[8] = {z[0], z[1], z[0], z[1], z[0], z[1], z[0], z[1]};
             float diffused[8], o[8];
-            float a[8], b[8];
-            DelayDiffuser::stageStep(diffuser.stages[0], eight, a);
-            DelayDiffuser::stageStep(diffuser.stages[1], a, b);
-            DelayDiffuser::stageStep(diffuser.stages[2], b, a);
-            DelayDiffuser::stageStep(diffuser.stages[3], a, diffused);
+            float stageA[8], stageB[8];
+            DelayDiffuser::stageStep(diffuser.stages[0], eight, stageA);
+            DelayDiffuser::stageStep(diffuser.stages[1], stageA, stageB);
+            DelayDiffuser::stageStep(diffuser.stages[2], stageB, stageA);
+            DelayDiffuser::stageStep(diffuser.stages[3], stageA, diffused);
             network.networkStep(diffused, o);
             const float wetL = ct * z[0] + st * (o[0] + o[2] + o[4] + o[6]) * 0.25f;
             const float wetR = ct * z[1] + st * (o[1] + o[3] + o[5] + o[7]) * 0.25f;

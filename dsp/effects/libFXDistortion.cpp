@@ -122,6 +122,7 @@ float libFXDistortion::shape(float x, float d) const noexcept
             d > 0.0f ? (lower = -h, upper = h - e) : (lower = -h - 3.0f * e, upper = h);
         return std::clamp(d * g, lower, std::max(lower, upper)) * outputGain;
     }
+    case kClippedDrive:
     default:
         return std::clamp(drive * d, clipLow, clipHigh) * makeup;
     }

@@ -233,8 +233,8 @@ int CloudGenerator::takePair(CloudVoice& v) noexcept
 void CloudGenerator::spawn(CloudVoice& v, double duration, double timeOffset, float windowOffset) noexcept
 {
     const SampleZone& z = *v.zone;
-    auto& noise = randomSource();
-    auto u = [&noise] { return float(noise.nextUnit()); };
+    auto& rng = randomSource();
+    auto u = [&rng] { return float(rng.nextUnit()); };
     float jump = 0.0f;
     if (u() < v.octaveChance) jump = u() < 0.5f ? -0.1f : 0.1f;
     float p = (2.0f * u() - 1.0f) * v.pitchSpread + jump;

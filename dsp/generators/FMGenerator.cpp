@@ -43,10 +43,6 @@ inline float clamp01(float x) noexcept
 {
     return std::max(std::min(x, 1.0f), 0.0f);
 }
-inline float cube(float x) noexcept
-{
-    return x * x * x;
-}
 
 // The voice's pan angle for the generator's pan, with its cosine and sine taken again only when it moved.
 void takePanAngle(FMVoice& v, float pan) noexcept

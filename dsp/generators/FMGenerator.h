@@ -43,6 +43,7 @@ class FMGenerator final : public PostFilteredGenerator<IDSPModule>
     void setVoiceValues(int voice, const float (&values)[45]) noexcept;
     void process(float** outputs, int numSamples, int voice) noexcept override;
     void tick(int voice) noexcept override;
+    using IDSPModule::tickVoice;
     // Voices side by side: pairs[j] receives what process(pairs[j], n, voices[j]) adds, called in list order;
     // the operators and decimators of up to eight voices run in the lanes of one vector.
     void processVoices(float** const* pairs, const int* voiceIndices, int count, int n) noexcept;

@@ -39,10 +39,6 @@ constexpr bool modulates(int algorithm, int k)
     return ((r.modulators[0] | r.modulators[1] | r.modulators[2] | r.modulators[3]) >> k) & 1u;
 }
 
-inline float frac(float v) noexcept
-{
-    return v - std::trunc(v);
-}
 inline double frac(double v) noexcept
 {
     // Below 2^52 the integer conversion truncates exactly; it is two instructions where std::trunc is a dozen
@@ -462,7 +458,7 @@ struct Lanes
         F w{};
         if (shared.noise)
         {
-            F u;
+            F u{};
             for (int l = 0; l < W; ++l)
                 u[l] = float(drawn[l]);
             w = shared.noiseWeight * (2.0f * (u * 2.3283064e-10f) - 1.0f);
@@ -470,7 +466,7 @@ struct Lanes
         if (shared.sine) w += shared.sineWeight * sineOfP;
         if (shared.partials)
         {
-            F q;
+            F q{};
             for (int l = 0; l < W; ++l)
                 q[l] = partials(p[l], t);
             w += shared.partialsWeight * q;

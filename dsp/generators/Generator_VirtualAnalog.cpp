@@ -321,6 +321,8 @@ void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, floa
         case Renderer::polygon:
             renderPolygonPiece(v, c.phase, delta, l, right + done, piece);
             break;
+        case Renderer::none:
+        case Renderer::segments:
         default:
             break;
         }

@@ -1,5 +1,9 @@
 #pragma once
 
+// The stage is always inlined, so an eight-lane value never passes through a call and its ABI never matters.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace Tarq
 {
 // One 2:1 polyphase half-band IIR stage: a first-order all-pass (in the squared delay) per branch. T is a float,
@@ -38,3 +42,4 @@ struct HalfBandDecimator : HalfBandStage<float>
     }
 };
 } // namespace Tarq
+#pragma GCC diagnostic pop

@@ -807,11 +807,11 @@ Float4 (&CFilter_StateVariable::SvfVoice::integrators() noexcept)[6]
 }
 
 // The layout serves passes of every block mode alike; leaving it takes the high-passes from the last pass's.
-CFilter_StateVariable::BlockState& CFilter_StateVariable::SvfVoice::blockState(unsigned mode) noexcept
+CFilter_StateVariable::BlockState& CFilter_StateVariable::SvfVoice::blockState(unsigned passMode) noexcept
 {
     if (blockMode == LP6)
         blocks = enterBlocks(s, damping);
-    blockMode = static_cast<unsigned char>(mode);
+    blockMode = static_cast<unsigned char>(passMode);
     return blocks;
 }
 

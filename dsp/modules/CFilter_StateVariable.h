@@ -71,7 +71,7 @@ public:
         // conversion each way per pass. Each accessor brings them into its own layout first.
         Float4 (&integrators() noexcept)[6];
         // The maps' layout, for a block pass in `mode`.
-        BlockState& blockState(unsigned mode) noexcept;
+        BlockState& blockState(unsigned passMode) noexcept;
 
         // Whether a pass of n samples is held for certain: an earlier pass with these settings was, at least as
         // long (the glide moves less in fewer samples), and nothing moved g or q since.

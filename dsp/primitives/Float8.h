@@ -1,5 +1,9 @@
 #pragma once
 
+// These helpers are always inlined, so an eight-lane value never passes through a call and its ABI never matters.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace Tarq
 {
 // Eight single-precision lanes, for code built for AVX2. Pass them by reference between such code and code
@@ -30,3 +34,4 @@ template <int J, class V>
     columns[3] = __builtin_shufflevector(t2, t3, 2, 3, 10, 11, 6, 7, 14, 15);
 }
 } // namespace Tarq
+#pragma GCC diagnostic pop

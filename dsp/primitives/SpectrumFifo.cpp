@@ -5,8 +5,8 @@
 
 namespace Tarq
 {
-SpectrumFifo::SpectrumFifo(int capacity)
-    : VisualizerFifo(capacity), history(kWindow, 0.0f), scratch(kWindow, 0.0f), window(kWindow), frame(kWindow, 0.0f)
+SpectrumFifo::SpectrumFifo(int size)
+    : VisualizerFifo(size), history(kWindow, 0.0f), scratch(kWindow, 0.0f), window(kWindow), frame(kWindow, 0.0f)
 {
     for (int i = 0; i < kWindow; ++i)
         window[size_t(i)] = 0.5f - 0.5f * std::cos(2.0f * float(M_PI) * float(i) / float(kWindow));

@@ -173,11 +173,11 @@ int VisualizerFifo::copyOut(float* destination, int n, bool consume) noexcept
         {
             const size_t s = size_t(start + i);
             blend(channel[0][s], channel[1][s], 0.960596f, 0.039404f);
-            const float level = blendLevel;
+            const float blend = blendLevel;
             for (int j = 0; j < 4; ++j)
             {
                 const float l = 0.7f * channel[0][s + size_t(j)], r = 0.7f * channel[1][s + size_t(j)];
-                destination[to + i + j] = level * (l + r) + (1.0f - level) * (l - r);
+                destination[to + i + j] = blend * (l + r) + (1.0f - blend) * (l - r);
             }
         }
         for (; i < count; ++i)

@@ -153,7 +153,7 @@ template <int W>
             if ((j & 15) == 0) // sixteen streams are more than the hardware follows
                 for (int k = 0; k < W; ++k)
                     __builtin_prefetch(base + at0[k] + 64);
-            F r0, r1;
+            F r0{}, r1{};
             for (int k = 0; k < W; ++k)
             {
                 r0[k] = base[at0[k]];

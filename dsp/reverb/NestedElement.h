@@ -125,7 +125,7 @@ public:
             inner->clear();
     }
 
-    float memory[Length];
+    float memory[std::size_t(Length)];
     float delay = 100.0f;
     int readIndex = Length - 100;
     int writeIndex = 0;

@@ -44,9 +44,9 @@ OS::SampleLoaderSource& SampleLoader::source()
 void SampleLoader::install(OS& engine)
 {
     engine.sampleLoaders = &source();
-    engine.readSampleFile = [&engine](ORVEL_OSCILLATOR& slot, const char* name)
+    engine.readSampleFile = [&engine](ORVEL_OSCILLATOR& slot, const char* stored)
     {
-        const auto text = Tarq::textFromField(name, ORVEL_OSCILLATOR::kNameSize);
+        const auto text = Tarq::textFromField(stored, ORVEL_OSCILLATOR::kNameSize);
         return engine.loadSample_readFile(slot, text, engine.contentDeveloper);
     };
 }

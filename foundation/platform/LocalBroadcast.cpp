@@ -72,8 +72,8 @@ bool preparePrivateFolder(const juce::File& folder)
 
 bool isPrintable(const std::string& text)
 {
-    for (const unsigned char c : text)
-        if (c < 0x20 || c == 0x7f)
+    for (const char ch : text)
+        if (const auto c = static_cast<unsigned char>(ch); c < 0x20 || c == 0x7f)
             return false;
     return true;
 }

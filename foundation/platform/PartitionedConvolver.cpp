@@ -82,7 +82,7 @@ void PartitionedConvolver::finishSegment() noexcept
 {
     std::copy(mixed.begin() + partition, mixed.end(), overlap.begin());
     newest = (newest + 1) % numPartitions;
-    std::copy(spectrum.begin(), spectrum.end(), inputs.begin() + size_t(newest) * size_t(fftSize));
+    std::copy(spectrum.begin(), spectrum.end(), inputs.begin() + std::ptrdiff_t(newest) * std::ptrdiff_t(fftSize));
     std::fill(older.begin(), older.end(), 0.0f);
     for (int k = 1; k < numPartitions; ++k)
     {

@@ -9,7 +9,7 @@ class OrvelEditor;
 class EventFIFO_Listener : public juce::ChangeListener
 {
   public:
-    explicit EventFIFO_Listener(OrvelEditor& editor) : editor(&editor) {}
+    explicit EventFIFO_Listener(OrvelEditor& owner) : editor(&owner) {}
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     // Acts on one queued code; other values are ignored.
     void dispatch(int code);

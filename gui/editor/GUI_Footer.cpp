@@ -63,10 +63,10 @@ void GUI_Footer::GUI_PanicButton::buttonStateChanged()
     setButtonText(getState() == buttonNormal ? "Midi" : "PANIC!");
 }
 
-void GUI_Footer::GUI_PanicButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
+void GUI_Footer::GUI_PanicButton::paintButton(juce::Graphics& g, bool highlighted, bool pressed)
 {
     const auto b = getLocalBounds().toFloat();
-    if (!highlighted && !down)
+    if (!highlighted && !pressed)
     {
         g.setColour(greyedIfDisabled(*this, Tarq::findSkinColour(*this, "textOnSecondary")));
         if (auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel())) g.setFont(lf->getFont(1));
@@ -74,22 +74,22 @@ void GUI_Footer::GUI_PanicButton::paintButton(juce::Graphics& g, bool highlighte
         return;
     }
     const auto accent = greyedIfDisabled(*this, Tarq::findSkinColour(*this, "productLogoAccent"));
-    g.setColour(accent.withMultipliedAlpha(down ? 0.5f : 0.3f));
+    g.setColour(accent.withMultipliedAlpha(pressed ? 0.5f : 0.3f));
     g.fillRoundedRectangle(b, 3.0f);
     g.setColour(accent);
     g.setFont(skinFont(*this, 8.0f));
     g.drawText(getButtonText(), b, juce::Justification::centred, true);
 }
 
-void GUI_Footer::TransposeButton::paintButton(juce::Graphics& g, bool, bool down)
+void GUI_Footer::TransposeButton::paintButton(juce::Graphics& g, bool, bool pressed)
 {
     const auto b = getLocalBounds().toFloat();
-    const auto text = Tarq::findSkinColour(*this, "text");
+    const auto textColour = Tarq::findSkinColour(*this, "text");
     auto fill = Tarq::findSkinColour(*this, "containerFG");
-    if (down) fill = fill.interpolatedWith(text, 0.2f);
+    if (pressed) fill = fill.interpolatedWith(textColour, 0.2f);
     g.setColour(fill);
     g.fillRoundedRectangle(b, 2.0f);
-    g.setColour(text);
+    g.setColour(textColour);
     g.setFont(skinFont(*this, 12.0f));
     g.drawText(getButtonText(), b, juce::Justification::centred, true);
 }
@@ -202,7 +202,7 @@ GUI_Footer::~GUI_Footer()
 
 void GUI_Footer::updateInfo()
 {
-    juce::String format = juce::AudioProcessor::getWrapperTypeDescription(editor.processor.wrapperType);
+    juce::String format = juce::AudioProcessor::getWrapperTypeDescription(editor.orvelProcessor.wrapperType);
     format = format.replace("Standalone", "app", true).toLowerCase();
     info.setText(juce::String(productVersion) + "   " + format + "   "
                  + OSHelpers::UI::getSampleMemoryText(editor, {}));
@@ -230,8 +230,8 @@ void GUI_Footer::updateStatus()
         cpu.text = cpuText;
         cpu.repaint();
     }
-    const float midi = engine.midiActivityLevel.load(std::memory_order_relaxed);
-    midiLedOn.setFillAlpha(midi * midi);
+    const float midiLevel = engine.midiActivityLevel.load(std::memory_order_relaxed);
+    midiLedOn.setFillAlpha(midiLevel * midiLevel);
 }
 
 void GUI_Footer::transpose(int direction)

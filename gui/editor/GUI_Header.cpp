@@ -155,7 +155,7 @@ GUI_Header::GUI_Header(OrvelEditor& e)
     setDescription("header");
     setFocusContainerType(FocusContainerType::focusContainer);
     auto& engine = *editor.engine;
-    auto& properties = engine.currentPreset->properties;
+    auto& props = engine.currentPreset->properties;
 
     logo.setTooltip("Version 5.2.18");
     logo.onClick = [this] { editor.showBackPanel(); };
@@ -251,9 +251,9 @@ GUI_Header::GUI_Header(OrvelEditor& e)
 
     // The stored page changes with every page switch; the toggles follow it.
     editor.directMemory.addCallback([this] { update(); }, this, &engine.instance.ui.startPage, pageHashField, false);
-    editor.directMemory.bind(category, properties.name, categoryBinding);
+    editor.directMemory.bind(category, props.name, categoryBinding);
     name.setInputRestrictions(61);
-    editor.directMemory.bind(name, properties.name + 3, nameBinding);
+    editor.directMemory.bind(name, props.name + 3, nameBinding);
 
     menu.onClick = [this] { showPresetMenu(); };
     prev.onClick = [this] { pushEvent(EventFIFO::kPreviousPreset); };
@@ -261,7 +261,7 @@ GUI_Header::GUI_Header(OrvelEditor& e)
     random.onClick = [this] { pushEvent(EventFIFO::kRandomPreset); };
 
     output.setRange(0.0, 127.0, 1.0);
-    editor.directMemory.bind(output, &properties.output, outputBinding);
+    editor.directMemory.bind(output, &props.output, outputBinding);
     auto& learn = engine.instance.midiLearn.controllers;
     prev.engine = next.engine = random.engine = &engine;
     prev.controllerSlot = &learn[MIDILEARN_PRESET::kPreviousPreset];
@@ -305,7 +305,7 @@ bool GUI_Header::isLiked() const
 
 juce::String GUI_Header::getLikeKey() const
 {
-    auto relative = editor.processor.getPresetIO().getRelativePresetPath();
+    auto relative = editor.orvelProcessor.getPresetIO().getRelativePresetPath();
     // The librarian keeps likes by folder and preset name, without the file's extension.
     if (relative.endsWithIgnoreCase(".fxp")) relative = relative.dropLastCharacters(4);
     return relative;

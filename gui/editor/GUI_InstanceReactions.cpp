@@ -66,8 +66,8 @@ GUI_InstanceReactions::GUI_InstanceReactions(OrvelEditor& e, Controls c) : edito
                     }
                 };
                 collect(editor);
-                for (auto& c : all)
-                    if (c != nullptr) c->sendLookAndFeelChange();
+                for (auto& comp : all)
+                    if (comp != nullptr) comp->sendLookAndFeelChange();
             },
             this, &prefs->accessibleKeyboard, boolType, false);
     }

@@ -19,8 +19,8 @@ void GUI_Keyboard::KeyboardFrame::paint(juce::Graphics& g)
 }
 
 GUI_Keyboard::GUI_Keyboard(OrvelEditor& e)
-    : editor(e), keyboard(e.processor.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard),
-      keyzones(keyboard, e.processor.keyboardState)
+    : editor(e), keyboard(e.orvelProcessor.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard),
+      keyzones(keyboard, e.orvelProcessor.keyboardState)
 {
     keyFrame.setName("keyFrame");
     modFrame.setName("modFrame");

@@ -288,8 +288,8 @@ void GUI_LayerButton::paintButton(juce::Graphics& g, bool highlighted, bool)
     }
     const auto green = Tarq::findSkinColour(*this, "green");
     const auto second = layerIndex >= 0 ? editor.getLayerColours(layerIndex, true, on, 1.0f).second : green;
-    const auto text = on ? (layerIndex >= 0 ? second : green) : Tarq::findSkinColour(*this, "text", juce::Colours::white);
-    paintIcon(g, second, text, 0);
+    const auto textColour = on ? (layerIndex >= 0 ? second : green) : Tarq::findSkinColour(*this, "text", juce::Colours::white);
+    paintIcon(g, second, textColour, 0);
 }
 
 void GUI_LayerButton::paintStrip(juce::Graphics& g)

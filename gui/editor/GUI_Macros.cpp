@@ -194,7 +194,7 @@ void GUI_ModSources::GUI_ModSource::updateDial()
     {
         dial.setRange(0.0, 1.0, 0.0);
         dial.setVisible(true);
-        editor.directMemory.bind(&dial, floatField, floatField == nullptr ? 0 : TolvenDirectMemory::typeFloat);
+        editor.directMemory.bind(&dial, floatField, TolvenDirectMemory::typeFloat);
     }
     else
         dial.setVisible(false);

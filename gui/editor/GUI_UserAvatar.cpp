@@ -96,8 +96,8 @@ juce::PopupMenu GUI_UserAvatar::buildMenu()
     const std::pair<const char*, float> steps[] = {
         {"Small (50%)", 0.5f}, {"Medium (75%)", 0.75f}, {"Large (100%)", 1.0f}, {"Extra Large (150%)", 1.5f}, {"Double (200%)", 2.0f}};
     juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(&editor);
-    for (const auto& [text, scale] : steps)
-        sizes.addItem(text, [safe, s = scale] {
+    for (const auto& [stepText, scale] : steps)
+        sizes.addItem(stepText, [safe, s = scale] {
             if (safe != nullptr) safe->setUserScale(s);
         });
     menu.addSubMenu("Set size", sizes);
@@ -134,9 +134,9 @@ void GUI_UserAvatar::showVersionHistory()
     const juce::String post = "family=orvel&version=5.2.18";
     // The request runs in the background: the host's window must not freeze while a server is slow or away.
     juce::Component::SafePointer<GUI_UserAvatar> safe(this);
-    auto shown = [safe](const juce::String& text)
+    auto shown = [safe](const juce::String& shownText)
     {
-        if (safe != nullptr) safe->showVersionText(text);
+        if (safe != nullptr) safe->showVersionText(shownText);
     };
     if (fetchText)
     {
@@ -148,12 +148,12 @@ void GUI_UserAvatar::showVersionHistory()
                                   { shown(r.ok ? r.data.toString() : juce::String()); });
 }
 
-void GUI_UserAvatar::showVersionText(const juce::String& text)
+void GUI_UserAvatar::showVersionText(const juce::String& versionText)
 {
     auto* host = editor.getSkinSupport();
     if (host == nullptr) return;
     std::shared_ptr<ModalDialog> dialog;
-    if (text.isNotEmpty())
+    if (versionText.isNotEmpty())
     {
         dialog = std::make_shared<ModalDialog>("Version History", "", juce::StringArray{"OK"});
         auto* viewer = new MarkdownViewerComponent({});
@@ -167,7 +167,7 @@ void GUI_UserAvatar::showVersionText(const juce::String& text)
         style.spaceBelow = {0, 10, 5};
         viewer->setStyle(style);
         viewer->setSize(host->getWidth() / 2, juce::jmax(100, host->getHeight() - 500));
-        viewer->setText(text);
+        viewer->setText(versionText);
         dialog->setBorder(30, 30);
         dialog->clearItems();
         dialog->addItem(viewer, false);

@@ -97,7 +97,7 @@ OrvelEditor::StatusPoll& OrvelEditor::defaultStatusPoll()
 }
 
 OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
-    : GUI_AudioProcessorEditor(p, &p.getEngine()), processor(p), engine(&p.getEngine())
+    : GUI_AudioProcessorEditor(p, &p.getEngine()), orvelProcessor(p), engine(&p.getEngine())
 {
     setOpaque(true);
     setSkinSupport(&skinHost);
@@ -119,8 +119,8 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     addKeyListener(getKeyMappings());
 
     addActionListener(this);
-    processor.addActionListener(this);
-    processor.getPresetIO().addActionListener(this);
+    orvelProcessor.addActionListener(this);
+    orvelProcessor.getPresetIO().addActionListener(this);
     // Events queued while no editor was open are dropped.
     while (engine->eventFifo.pop() != 0) {}
     engine->eventFifo.addChangeListener(&eventListener);
@@ -183,10 +183,10 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     {
         // A load in progress writes the sound while this would read it, and records its own step when done:
         // try again after the same interval.
-        if (isUserEditing() || processor.getPresetIO().isBusy()) return;
+        if (isUserEditing() || orvelProcessor.getPresetIO().isBusy()) return;
         takeUndoSnapshotNow();
     };
-    auto* io = &processor.getPresetIO();
+    auto* io = &orvelProcessor.getPresetIO();
     auto* counters = engine->changeCounters;
     engine->undoManager.setExtraStateSource(
         [this, io, counters] { return UndoInfoBlock::make(counters, selectedPresetId.load(), io->getPresetPath()); });
@@ -225,8 +225,8 @@ OrvelEditor::~OrvelEditor()
     midiLearnPoll.stopTimer();
     engine->eventFifo.removeChangeListener(&eventListener);
     skinHost.setWatcher(nullptr);
-    processor.getPresetIO().removeActionListener(this);
-    processor.removeActionListener(this);
+    orvelProcessor.getPresetIO().removeActionListener(this);
+    orvelProcessor.removeActionListener(this);
     removeActionListener(this);
     directMemory.removeOwner(this);
     directMemory.onFieldEdited = nullptr;
@@ -438,10 +438,10 @@ void OrvelEditor::undoFinished()
     const auto info = UndoInfoBlock::read(engine->undoManager.getCurrentEntryExtra());
     if (!info)
     {
-        processor.getPresetIO().setPresetPath({});
+        orvelProcessor.getPresetIO().setPresetPath({});
         return;
     }
-    processor.getPresetIO().setPresetPath(info->presetPath);
+    orvelProcessor.getPresetIO().setPresetPath(info->presetPath);
     setSelectedPresetId(info->presetId);
     if (auto* librarian = front.getCurrentLibrarian()) librarian->selectPresetById(info->presetId);
     // The heart follows the preset the step went back to.
@@ -453,7 +453,7 @@ void OrvelEditor::undoFinished()
 
 void OrvelEditor::checkNotifications()
 {
-    const auto pending = statusPoll ? statusPoll(processor) : Notification{};
+    const auto pending = statusPoll ? statusPoll(orvelProcessor) : Notification{};
     if (pending.kind != 0)
     {
         // Shown later when another overlay is open now; the next check asks again.
@@ -575,10 +575,10 @@ juce::ApplicationCommandTarget* OrvelEditor::findNextCommandTarget(juce::Applica
     return nullptr;
 }
 
-void OrvelEditor::getAllCommands(juce::Array<juce::CommandID>& commands)
+void OrvelEditor::getAllCommands(juce::Array<juce::CommandID>& ids)
 {
-    commands.add(EditorCommands::undo);
-    commands.add(EditorCommands::redo);
+    ids.add(EditorCommands::undo);
+    ids.add(EditorCommands::redo);
 }
 
 void OrvelEditor::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)

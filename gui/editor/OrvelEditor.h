@@ -117,7 +117,7 @@ public:
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();
 
-    OrvelAudioProcessor& processor;
+    OrvelAudioProcessor& orvelProcessor;
     OS* engine;
 
     OrvelSkinSupport& getSkinHost() { return skinHost; }

@@ -96,7 +96,7 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
     setOpaque(true);
 
     presetNames->addActionListener(this);
-    editor.processor.getPresetIO().addActionListener(this);
+    editor.orvelProcessor.getPresetIO().addActionListener(this);
     header.addActionListener(this);
 
     auto& sound = editor.engine->instance.sound;
@@ -139,7 +139,7 @@ PluginEditor_Front::~PluginEditor_Front()
     retroWrapper = nullptr;
     retroPanel.reset();
     header.removeActionListener(this);
-    editor.processor.getPresetIO().removeActionListener(this);
+    editor.orvelProcessor.getPresetIO().removeActionListener(this);
     presetNames->removeActionListener(this);
     editor.directMemory.removeOwner(this);
     layout.reset();
@@ -480,7 +480,7 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
     s.expansionMenus = true;
     LibrarianViewRecord::read(s, engine.instance.librarian, engine.instance.sound);
     if (auto& prefs = engine.preferences) LibrarianViewRecord::readSortText(s, prefs->librarianHeaderOrder);
-    s.history = &historyOf(editor.processor);
+    s.history = &historyOf(editor.orvelProcessor);
 
     // The callbacks read the librarian's own record, which is where the user's changes are.
     s.onLoadPreset = [this](const juce::File& file) { loadPresetFile(file); };
@@ -563,19 +563,19 @@ void PluginEditor_Front::refreshLibrarianSettings()
 
 void PluginEditor_Front::stepPreset(int direction)
 {
-    if (editor.processor.getPresetIO().isBusy()) return;
+    if (editor.orvelProcessor.getPresetIO().isBusy()) return;
     if (auto* l = getCurrentLibrarian()) l->loadPresetByOffset(direction);
 }
 
 void PluginEditor_Front::randomPreset()
 {
-    if (editor.processor.getPresetIO().isBusy()) return;
+    if (editor.orvelProcessor.getPresetIO().isBusy()) return;
     if (auto* l = getCurrentLibrarian()) l->loadRandomPreset();
 }
 
 void PluginEditor_Front::stepFolder(int direction)
 {
-    if (editor.processor.getPresetIO().isBusy()) return;
+    if (editor.orvelProcessor.getPresetIO().isBusy()) return;
     if (auto* l = getCurrentLibrarian()) l->selectFolderByOffset(direction);
 }
 
@@ -705,13 +705,13 @@ void PluginEditor_Front::fillFolderMenu(juce::PopupMenu& menu)
 
 bool PluginEditor_Front::isPresetLoading() const
 {
-    return editor.processor.getPresetIO().isLoading();
+    return editor.orvelProcessor.getPresetIO().isLoading();
 }
 
 void PluginEditor_Front::loadPresetFile(const juce::File& file)
 {
     overlay.show();
-    editor.processor.getPresetIO().loadPresetAsync(file.getFullPathName());
+    editor.orvelProcessor.getPresetIO().loadPresetAsync(file.getFullPathName());
 }
 
 juce::String PluginEditor_Front::currentPresetName() const
@@ -733,7 +733,7 @@ bool PluginEditor_Front::checkPresetName(const juce::String& name, const juce::S
 
 void PluginEditor_Front::savePreset(bool toLibraryFolder, bool asBank)
 {
-    auto& io = editor.processor.getPresetIO();
+    auto& io = editor.orvelProcessor.getPresetIO();
     if (!toLibraryFolder)
     {
         const auto name = currentPresetName();
@@ -747,7 +747,7 @@ void PluginEditor_Front::savePreset(bool toLibraryFolder, bool asBank)
             {
                 if (safe == nullptr || result != 1) return;
                 safe->lastSaveTarget = target;
-                safe->editor.processor.getPresetIO().savePresetAsync(target.getFullPathName());
+                safe->editor.orvelProcessor.getPresetIO().savePresetAsync(target.getFullPathName());
             }, skip, {{"name", name}});
             return;
         }
@@ -758,8 +758,8 @@ void PluginEditor_Front::savePreset(bool toLibraryFolder, bool asBank)
 
     const auto key = getSelectedFolderPath().path;
     const auto folderName = key.substring(4);
-    auto& properties = editor.engine->currentPreset->properties;
-    EditorText::copyUtf8Bounded(properties.collection, sizeof(properties.collection), getPresetFolderDisplayName(key));
+    auto& props = editor.engine->currentPreset->properties;
+    EditorText::copyUtf8Bounded(props.collection, sizeof(props.collection), getPresetFolderDisplayName(key));
     const auto name = currentPresetName();
     if (!checkPresetName(name, "Preset Name")) return;
     // Only a folder of the library's own "Presets" folder, one level down, takes a save.
@@ -774,7 +774,7 @@ void PluginEditor_Front::savePreset(bool toLibraryFolder, bool asBank)
 
 void PluginEditor_Front::revertPreset()
 {
-    auto& io = editor.processor.getPresetIO();
+    auto& io = editor.orvelProcessor.getPresetIO();
     const auto path = io.getPresetPath();
     if (path.isNotEmpty())
     {

@@ -96,7 +96,7 @@ juce::PopupMenu build(OrvelEditor& editor, GUI_Header& header)
 
 void resetToInitSound(OrvelEditor& editor)
 {
-    auto& io = editor.processor.getPresetIO();
+    auto& io = editor.orvelProcessor.getPresetIO();
     io.setPresetPath({});
     editor.engine->resetToInitSound();
     markAsUserPreset(*editor.engine);
@@ -130,9 +130,9 @@ bool loadTemplate(OrvelEditor& editor, const juce::String& resource)
         auto& properties = editor.engine->currentPreset->properties;
         std::memset(properties.displayName, 0, sizeof(properties.displayName));
         markAsUserPreset(*editor.engine);
-        editor.processor.getPresetIO().setPresetPath({});
-        editor.processor.updateHostDisplayFunc.call();
-        editor.processor.sendActionMessage("presetLoaded");
+        editor.orvelProcessor.getPresetIO().setPresetPath({});
+        editor.orvelProcessor.updateHostDisplayFunc.call();
+        editor.orvelProcessor.sendActionMessage("presetLoaded");
     }
     editor.engine->undoManager.addSnapshot(true);
     return loaded;

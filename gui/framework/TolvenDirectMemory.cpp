@@ -175,15 +175,15 @@ const TolvenDirectMemory::Binding* TolvenDirectMemory::getBinding(juce::Componen
     return it == bindings.end() ? nullptr : &it->second;
 }
 
-void TolvenDirectMemory::bind(juce::Component* component, void* field, u32 type)
+void TolvenDirectMemory::bind(juce::Component* component, void* field, u32 storage)
 {
     if (component == nullptr) return;
     Binding b;
     b.field = field;
-    b.kind = type & 0x00FF0000u;
-    b.flags = type & 0xFF000000u;
-    b.count = type & 0xFFFFu;
-    const u32 kind = kindOf(type);
+    b.kind = storage & 0x00FF0000u;
+    b.flags = storage & 0xFF000000u;
+    b.count = storage & 0xFFFFu;
+    const u32 kind = kindOf(storage);
     if ((kind == 7 || kind == 8) && b.count == 0)
         b.count = 255;
     else if (kind >= 2 && kind <= 6 && b.count == 0)
@@ -482,17 +482,17 @@ void TolvenDirectMemory::runRangeCallbacks(void* field)
     }
 }
 
-void TolvenDirectMemory::addCallback(const std::function<void()>& fn, void* owner, void* field, u32 type,
+void TolvenDirectMemory::addCallback(const std::function<void()>& fn, void* owner, void* field, u32 storage,
                                      bool runOnRefresh)
 {
-    changeCallbacks[field].push_back({nextCallbackId++, owner, fn, type, runOnRefresh});
+    changeCallbacks[field].push_back({nextCallbackId++, owner, fn, storage, runOnRefresh});
     if (runOnRefresh && fn) fn();
 }
 
-void TolvenDirectMemory::addPreChangeCallback(const std::function<void()>& fn, void* owner, void* field, u32 type,
+void TolvenDirectMemory::addPreChangeCallback(const std::function<void()>& fn, void* owner, void* field, u32 storage,
                                               bool runOnRefresh)
 {
-    preChangeCallbacks[field].push_back({nextCallbackId++, owner, fn, type, runOnRefresh});
+    preChangeCallbacks[field].push_back({nextCallbackId++, owner, fn, storage, runOnRefresh});
     if (runOnRefresh && fn) fn();
 }
 

@@ -72,7 +72,7 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     TolvenDirectMemory() = default;
     ~TolvenDirectMemory() override;
 
-    void bind(juce::Component* component, void* field, u32 type);
+    void bind(juce::Component* component, void* field, u32 storage);
     void unbind(juce::Component* component);
     void updateComponent(juce::Component* component);
     void storeComponentValue(juce::Component* component);
@@ -84,10 +84,11 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     // A widget deleted while still bound must not be shown again later.
     void componentBeingDeleted(juce::Component& component) override;
 
-    void addCallback(const std::function<void()>& fn, void* owner, void* field, u32 type, bool runOnRefresh);
+    void addCallback(const std::function<void()>& fn, void* owner, void* field, u32 storage, bool runOnRefresh);
     void removeCallbacks(void* owner, void* field);
     void removeAllCallbacks(void* owner);
-    void addPreChangeCallback(const std::function<void()>& fn, void* owner, void* field, u32 type, bool runOnRefresh);
+    void addPreChangeCallback(const std::function<void()>& fn, void* owner, void* field, u32 storage,
+                              bool runOnRefresh);
     void removePreChangeCallbacks(void* owner, void* field);
     void addCallbackObject(const std::function<void()>& fn, void* owner, void* start, i32 length, bool runOnRefresh);
     void removeCallbackObject(void* owner, void* start);
@@ -102,7 +103,7 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     const Binding* getBinding(juce::Component* component) const;
 
     // Reference forms for widgets that bind themselves.
-    void bind(juce::Component& component, void* field, u32 type) { bind(&component, field, type); }
+    void bind(juce::Component& component, void* field, u32 storage) { bind(&component, field, storage); }
     void unbind(juce::Component& component) { unbind(&component); }
     void storeComponentValue(juce::Component& component) { storeComponentValue(&component); }
     bool isBound(const juce::Component& component) const

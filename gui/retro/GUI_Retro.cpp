@@ -89,7 +89,7 @@ GUI_Retro::GUI_Retro(OrvelEditor& e)
     setOpaque(true);
 
     editor.addActionListener(librarian.get());
-    editor.processor.addActionListener(librarian.get());
+    editor.orvelProcessor.addActionListener(librarian.get());
 
     auto& dm = editor.directMemory;
     dm.addCallback([this] { librarian->settings.defaultPreview = instance.sound.previewOn != 0 ? 1 : 0; }, this,
@@ -151,7 +151,7 @@ GUI_Retro::GUI_Retro(OrvelEditor& e)
 GUI_Retro::~GUI_Retro()
 {
     stopTimer();
-    editor.processor.removeActionListener(librarian.get());
+    editor.orvelProcessor.removeActionListener(librarian.get());
     editor.removeActionListener(librarian.get());
     auto& dm = editor.directMemory;
     dm.removeOwner(this);

@@ -318,7 +318,7 @@ BlankButton::BlankButton() : juce::Button({})
 
 namespace retro
 {
-GUI_RetroHeader::GUI_RetroHeader(const juce::String& text) : juce::Button("header"), title(text)
+GUI_RetroHeader::GUI_RetroHeader(const juce::String& caption) : juce::Button("header"), title(caption)
 {
     setSize(0, 28);
 }

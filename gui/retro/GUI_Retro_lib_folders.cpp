@@ -257,7 +257,7 @@ void GUI_Retro_lib_folders::clearHistory()
 
 // ---- painting ----
 
-void GUI_Retro_lib_folders::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+void GUI_Retro_lib_folders::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
 {
     if (!juce::isPositiveAndBelow(row, rows.size())) return;
     const auto& key = rows.getReference(row).entry.path;
@@ -276,7 +276,7 @@ void GUI_Retro_lib_folders::paintListBoxItem(int row, juce::Graphics& g, int wid
         return;
     }
     const bool hovered = hoveredRow == row;
-    if (dropRow < 0) paintRowBackground(g, usable, height, selected, hovered);
+    if (dropRow < 0) paintRowBackground(g, usable, height, rowIsSelected, hovered);
     const auto& db = librarian.getDatabase();
     juce::String icon = "ombrel_solid_folder";
     float margin = 3.0f;
@@ -290,10 +290,10 @@ void GUI_Retro_lib_folders::paintListBoxItem(int row, juce::Graphics& g, int wid
         icon = "ombrel_solid_bookmark";
     else if (key.endsWith("[ All ]"))
         icon = "ombrel_solid_th-list", margin = 2.0f;
-    g.setColour(getRowIconColours(selected, hovered).second);
+    g.setColour(getRowIconColours(rowIsSelected, hovered).second);
     const juce::Rectangle<float> iconArea(h / 2.0f, margin, 0.8f * h, std::max(0.0f, h - 2.0f * margin));
     g.fillPath(getIconImage("inline:" + icon, int(juce::RectanglePlacement::centred), iconArea, 0.0f));
-    g.setColour(getRowColours(selected, hovered).second);
+    g.setColour(getRowColours(rowIsSelected, hovered).second);
     const auto text = editRow == row ? juce::String() : getPresetFolderDisplayName(key);
     g.drawText(text, juce::Rectangle<float>(h / 2.0f + h, 0.0f, std::max(0.0f, float(usable) - 1.5f * h), float(height)),
                juce::Justification::centredLeft, true);

@@ -125,11 +125,11 @@ void GUI_Retro_lib_results::selectedRowsChanged(int)
     if (librarian.isReady()) librarian.saveViewState();
 }
 
-juce::var GUI_Retro_lib_results::getDragSourceDescription(const juce::SparseSet<int>& selected)
+juce::var GUI_Retro_lib_results::getDragSourceDescription(const juce::SparseSet<int>& selectedRows)
 {
     juce::StringArray keys;
-    for (int i = 0; i < selected.size(); ++i)
-        keys.add("\"" + (juce::isPositiveAndBelow(selected[i], rows.size()) ? rows.getReference(selected[i]).path
+    for (int i = 0; i < selectedRows.size(); ++i)
+        keys.add("\"" + (juce::isPositiveAndBelow(selectedRows[i], rows.size()) ? rows.getReference(selectedRows[i]).path
                                                                            : juce::String())
                  + "\"");
     return keys.joinIntoString(",");
@@ -269,7 +269,7 @@ void GUI_Retro_lib_results::deletePreset(int row)
 
 // ---- painting ----
 
-void GUI_Retro_lib_results::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+void GUI_Retro_lib_results::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
 {
     if (!juce::isPositiveAndBelow(row, rows.size())) return;
     const auto& key = rows.getReference(row).path;
@@ -288,13 +288,13 @@ void GUI_Retro_lib_results::paintListBoxItem(int row, juce::Graphics& g, int wid
         return;
     }
     const bool hovered = hoveredRow == row;
-    paintRowBackground(g, W, height, selected, hovered);
+    paintRowBackground(g, W, height, rowIsSelected, hovered);
     const int m = getOutlineThickness() / 2;
     const juce::Rectangle<int> area(m, 0, std::max(0, W - 2 * m), std::max(0, height));
     const bool history = key.startsWith(PresetKeys::history);
     const bool dimmed = history && !hasEntryMarker(key);
     const float alpha = dimmed ? 0.3f : 1.0f;
-    g.setColour(getRowColours(selected, hovered).second.withMultipliedAlpha(alpha));
+    g.setColour(getRowColours(rowIsSelected, hovered).second.withMultipliedAlpha(alpha));
     const auto name = LibrarianSearch::nameOf(key);
     if (editingRow == row)
     {
@@ -305,7 +305,7 @@ void GUI_Retro_lib_results::paintListBoxItem(int row, juce::Graphics& g, int wid
     if (!history) return;
     const int n = int(g.getCurrentFont().getStringWidthFloat(name));
     g.setFont(retroRowFont(*this, 0.82f * h));
-    g.setColour(getRowNumberColours(selected, hovered).second.withMultipliedAlpha(alpha));
+    g.setColour(getRowNumberColours(rowIsSelected, hovered).second.withMultipliedAlpha(alpha));
     const auto when = getRelativeTimeText(getHistoryTime(key), juce::Time::getCurrentTime(), 1);
     g.drawText(when, juce::Rectangle<int>(m + n, 0, std::max(0, area.getWidth() - n), area.getHeight()),
                juce::Justification::centredRight, true);

@@ -12,7 +12,7 @@ namespace Tarq
 class ComponentMap
 {
   public:
-    explicit ComponentMap(juce::Component* root) : root(root) {}
+    explicit ComponentMap(juce::Component* rootComponent) : root(rootComponent) {}
 
     void createMap(const std::function<bool(juce::Component&)>& shouldDescend);
     void clear() { map.clear(); }

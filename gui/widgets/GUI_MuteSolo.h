@@ -10,6 +10,7 @@ class GUI_MuteSolo : public juce::ToggleButton
 {
   public:
     explicit GUI_MuteSolo(int type);
+    using juce::Button::clicked;
     void clicked(const juce::ModifierKeys&) override;
     void paintButton(juce::Graphics&, bool highlighted, bool down) override;
 

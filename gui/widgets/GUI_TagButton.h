@@ -10,6 +10,7 @@ class GUI_TagButton : public Tarq::GUI_Button
     explicit GUI_TagButton(const juce::String& name);
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    using juce::Button::clicked;
     void clicked(const juce::ModifierKeys&) override;
     void paintButton(juce::Graphics&, bool highlighted, bool down) override;
 

@@ -68,7 +68,7 @@ void shortenLayerPrefix(char (&destination)[N])
 {
     const auto d = text(destination);
     if (startsWithIgnoreCase(d, "lay"))
-        store(destination, "l" + std::string(d.substr(3)));
+        store(destination, std::string("l").append(d.substr(3)));
 }
 
 i8 convertPan(i8 v) noexcept
@@ -293,9 +293,9 @@ void StoredState::convertToVersion5_0_4()
     {
         const auto d = text(slot.destination);
         if (startsWithIgnoreCase(d, "fxgrp"))
-            store(slot.destination, "x" + std::string(d.substr(5)));
+            store(slot.destination, std::string("x").append(d.substr(5)));
         else if (startsWithIgnoreCase(d, "fx"))
-            store(slot.destination, "x" + std::string(d.substr(2)));
+            store(slot.destination, std::string("x").append(d.substr(2)));
     }
     p.version = static_cast<u32>(version(5, 0, 4));
 }

@@ -136,7 +136,10 @@ TEST(StateCommands, InfoExitsWithOneOnlyForRefusedFiles)
             EXPECT_EQ(errors.size(), 1) << err.str();
             EXPECT_TRUE(errors[0].contains(c.error)) << err.str();
         }
-        if (c.file.existsAsFile()) EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(out.str()))) << c.file.getFileName();
+        if (c.file.existsAsFile())
+        {
+            EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(out.str()).type())) << c.file.getFileName();
+        }
     }
     std::ostringstream out, err;
     runInfo(latin, out, err);

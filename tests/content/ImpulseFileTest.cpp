@@ -60,7 +60,10 @@ TEST(ImpulseFile, WrittenFilesReadBackWithAndWithoutHeader)
             EXPECT_EQ(d.frames, 3000);
             EXPECT_EQ(d.isStereo(), stereo);
             EXPECT_EQ(std::memcmp(d.left, left.data(), 6000), 0);
-            if (stereo) EXPECT_EQ(std::memcmp(d.right, right.data(), 6000), 0);
+            if (stereo)
+            {
+                EXPECT_EQ(std::memcmp(d.right, right.data(), 6000), 0);
+            }
             // The guard samples around the data are zero.
             EXPECT_EQ(d.left[-1], 0);
             EXPECT_EQ(d.left[3000], 0);
@@ -139,7 +142,10 @@ TEST(ImpulseFile, TruncatedAndDamagedFilesNeverReadOutOfBounds)
         file[at] ^= 0x5a;
         ImpulseData d;
         parse(file, name, d);
-        if (d.isLoaded()) EXPECT_LE(d.frames, 32000 * ImpulseFile::kMaxSeconds);
+        if (d.isLoaded())
+        {
+            EXPECT_LE(d.frames, 32000 * ImpulseFile::kMaxSeconds);
+        }
     }
     ImpulseData d;
     EXPECT_EQ(ImpulseFile::read(nullptr, 0, name, d), ImpulseFile::Status::corrupt);

@@ -100,7 +100,7 @@ TEST(UserSampleSlots, MoreZonesThanASlotHoldsFailTheSlotAndSayWhy)
         for (int z = 0; z < zones; ++z)
         {
             auto& zone = f.addZone(0, z % 128, (z % 128) * 200, (z % 128) * 200 + 200);
-            zone.lowKey = zone.highKey = i8(z % 128);
+            zone.lowKey = zone.highKey = u8(z % 128);
         }
         ASSERT_TRUE(f.engine->save());
         auto processor = std::make_unique<OrvelAudioProcessor>();

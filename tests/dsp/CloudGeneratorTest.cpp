@@ -101,7 +101,9 @@ TEST(CloudGenerator, ReverseGrainsAndTheScan)
     rev.render(4410);
     for (int pair = 0; pair < 64; ++pair)
         if ((rev.g->voices[0].mask[pair / 32] >> ((2 * pair) % 64)) & 1u)
+        {
             EXPECT_LT(rev.g->voices[0].grains[pair].increment, 0.0);
+        }
     EXPECT_TRUE(TestAudio::allFinite(rev.h.left.data(), 4410));
 
     struct Case

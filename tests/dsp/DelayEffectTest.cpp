@@ -117,7 +117,7 @@ TEST(DelayEffect, EchoesDecayByTheFeedbackGain)
         const size_t second = peakIndex(s.left, first + roundTrip - 3, first + roundTrip + 4);
         double e1 = 0, e2 = 0;
         for (int k = -3; k <= 3; ++k)
-            e1 += s.left[first + k], e2 += s.left[second + k];
+            e1 += s.left[size_t(std::ptrdiff_t(first) + k)], e2 += s.left[size_t(std::ptrdiff_t(second) + k)];
         EXPECT_NEAR(e2 / e1, 0.95 * fb, 0.01) << fb;
     }
 }

@@ -66,7 +66,10 @@ TEST(Equalizer, MeasuredResponseOfEachType)
         else
             EXPECT_LT(measured, -30.0) << c.name;
         // The display's response query agrees with what the audio measures.
-        if (c.expectDb > -50.0) EXPECT_NEAR(responseDb(c.type, c.hz, c.q, c.dB, c.at), measured, 0.05) << c.name;
+        if (c.expectDb > -50.0)
+        {
+            EXPECT_NEAR(responseDb(c.type, c.hz, c.q, c.dB, c.at), measured, 0.05) << c.name;
+        }
     }
 }
 

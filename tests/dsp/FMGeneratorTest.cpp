@@ -230,7 +230,10 @@ TEST(FMGenerator, HarmonicsViewSpectra)
     float bars[16];
     g.getWaveformSpectrum(2, bars, 16);
     for (int h = 1; h <= 16; ++h)
-        if (h % 2 == 0) EXPECT_EQ(bars[h - 1], 0.0f) << h;
+        if (h % 2 == 0)
+        {
+            EXPECT_EQ(bars[h - 1], 0.0f) << h;
+        }
     EXPECT_FLOAT_EQ(bars[0], 1.0f);
     EXPECT_NEAR(bars[2], 1.0f / 3.0f, 1e-5f);
     g.getWaveformSpectrum(6, bars, 16);
@@ -396,7 +399,9 @@ TEST(FMGenerator, VoicesSideBySideRenderAsOneByOne)
                     differing += outOne[v][ch][i] != outLanes[v][ch][i] ? 1 : 0;
                 EXPECT_EQ(differing, 0) << "voice " << v << ", channel " << ch;
                 if (c.algorithm < FMOperatorEngine::kNumAlgorithms)
+                {
                     EXPECT_GT(TestAudio::rms(outOne[v][ch].data(), int(outOne[v][ch].size())), 1e-3) << "voice " << v;
+                }
             }
     }
     FMOperatorEngine::useWideLanes(true);

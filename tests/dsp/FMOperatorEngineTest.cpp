@@ -128,7 +128,10 @@ TEST(FMOperatorEngine, EachCarrierSoundsAtItsPitchAndOnlyModulatorsBendIt)
             ASSERT_TRUE(TestAudio::allFinite(out.data(), 8192)) << a;
             EXPECT_LT(TestAudio::peak(out.data(), 8192), 2.01f) << a;
             EXPECT_GT(TestAudio::rms(out.data(), 8192), 0.05) << a;
-            if (!modulated) EXPECT_NEAR(TestAudio::peakFrequency(out.data(), 8192, rate), note, 2.0) << a;
+            if (!modulated)
+            {
+                EXPECT_NEAR(TestAudio::peakFrequency(out.data(), 8192, rate), note, 2.0) << a;
+            }
         }
     FMVoice v;
     FMOperatorTables t[4];

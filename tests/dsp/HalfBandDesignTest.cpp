@@ -31,7 +31,10 @@ TEST(HalfBandDesign, CoefficientsOfTheKnownDesigns)
         for (int i = 0; i < c.n; ++i)
         {
             EXPECT_NEAR(out[size_t(i)], c.expected[size_t(i)], 1e-6) << c.n << "/" << c.transition << " #" << i;
-            if (i > 0) EXPECT_GT(out[size_t(i)], out[size_t(i - 1)]);
+            if (i > 0)
+            {
+                EXPECT_GT(out[size_t(i)], out[size_t(i - 1)]);
+            }
         }
     }
     double untouched = 7.0;

@@ -102,7 +102,8 @@ TEST(MultistageEnvelope, Loops)
 
     // Loop start equal to loop end holds at that point.
     Record hold = r;
-    hold.loopStart = hold.loopEnd = 2;
+    hold.loopStart = 2;
+    hold.loopEnd = 2;
     Mseg h;
     h.setEnvelope(&hold, 120.0f);
     h.noteOn(0);
@@ -129,7 +130,7 @@ TEST(MultistageEnvelope, StoredRecordsAreKeptInRange)
         r.pointCount = c.count;
         r.looped = 1;
         r.loopStart = c.loopStart;
-        r.loopEnd = c.loopEnd;
+        r.loopEnd = Tarq::u8(c.loopEnd);
         Mseg env;
         env.setEnvelope(&r, 120.0f);
         env.noteOn(0);

@@ -163,7 +163,9 @@ TEST(VirtualAnalogGenerator, HardAndSoftSync)
         va.play(f, kFft + 8192);
         const auto amp = TestAudio::amplitudeSpectrum(va.steady(), kFft, true);
         if (c.expectPeak > 0.0)
+        {
             EXPECT_NEAR(TestAudio::peakFrequency(va.steady(), kFft, kRate), c.expectPeak, 1.0) << c.shape;
+        }
         // All energy on master harmonics.
         EXPECT_GT(TestAudio::harmonicShare(amp, f, kFft, kRate, 3.0), 0.999)
             << c.shape << " " << c.semitones << " mode " << c.mode;

@@ -105,7 +105,10 @@ TEST(WavetablePreset, CopiesKeepOnlyHarmonicsBelowHalfTheRate)
         const int l = int(level.storedLength) - 3;
         const auto amp = TestAudio::amplitudeSpectrum(level.data + 1, l);
         EXPECT_NEAR(amp[size_t(c.lastKept)], 1.0 / c.lastKept, 1e-3 / c.lastKept) << c.note;
-        if (c.lastKept + 1 < l / 2) EXPECT_LT(amp[size_t(c.lastKept + 1)], 1e-5) << c.note;
+        if (c.lastKept + 1 < l / 2)
+        {
+            EXPECT_LT(amp[size_t(c.lastKept + 1)], 1e-5) << c.note;
+        }
     }
     // Notes 125..136: four points, DC, the fundamental and the packed term at P/2 only.
     const auto& top = f.levels[f.noteLevel[130]];

@@ -17,10 +17,10 @@ public:
         : phases(std::move(script)), ran(log), tag(id)
     {
     }
-    std::uint32_t step(int counter) override
+    std::uint32_t step(int n) override
     {
-        ran->push_back(tag * 10 + counter);
-        return phases[size_t(counter)];
+        ran->push_back(tag * 10 + n);
+        return phases[size_t(n)];
     }
     std::vector<std::uint32_t> phases;
     std::vector<int>* ran;

@@ -98,7 +98,7 @@ std::vector<int> toVector(const auto& list)
 TEST(EditingHelpersTest, LayerTitlesOrdersMuteAndSolo)
 {
     auto preset = std::make_unique<OS_PRESET>();
-    std::memset(preset.get(), 0, sizeof(OS_PRESET));
+    std::memset(static_cast<void*>(preset.get()), 0, sizeof(OS_PRESET));
     auto& p = *preset;
     const auto sep = juce::String::fromUTF8("\u200A\u2022\u200A");
     std::strcpy(p.layers[2].properties.name, "layer3");
@@ -137,7 +137,7 @@ TEST(EditingHelpersTest, LayerTitlesOrdersMuteAndSolo)
 TEST(EditingHelpersTest, ReleasedSlotsAndFmLayouts)
 {
     auto preset = std::make_unique<OS_PRESET>();
-    std::memset(preset.get(), 0xEE, sizeof(OS_PRESET));
+    std::memset(static_cast<void*>(preset.get()), 0xEE, sizeof(OS_PRESET));
     OscillatorHelpers::setReleasedSlotRecord(*preset, 5);
     const auto* osc = reinterpret_cast<const u8*>(&preset->osc[5]);
     EXPECT_EQ(osc[84], 0);
@@ -157,7 +157,7 @@ TEST(EditingHelpersTest, ReleasedSlotsAndFmLayouts)
 TEST(EditingHelpersTest, ModulationQueriesAndEnvelopeTimes)
 {
     auto preset = std::make_unique<OS_PRESET>();
-    std::memset(preset.get(), 0, sizeof(OS_PRESET));
+    std::memset(static_cast<void*>(preset.get()), 0, sizeof(OS_PRESET));
     auto& p = *preset;
     EXPECT_FALSE(ModulationQueries::isModDestinationUsed(p, "amp"));
     EXPECT_TRUE(ModulationQueries::isModDestinationUsed(p, ""));

@@ -176,7 +176,9 @@ TEST(EngineRefresh, ASoftResetAfterAComponentPresetEndsTheOldDelayTail)
         t.blocks(30); // the voice is over, its echoes are not
         ASSERT_EQ(t.voiceCount(), 0) << c.name;
         if (c.load)
+        {
             ASSERT_TRUE(c.load(t.os, folder.getChildFile(juce::String(c.name) + ".preset"))) << c.name;
+        }
         float peak = 0.0f;
         juce::AudioBuffer<float> b(2, 441);
         juce::MidiBuffer midi;

@@ -78,7 +78,10 @@ Measure render(const Edit& setUp, const Edit& change, When when)
             midi.addEvent(juce::MidiMessage::noteOn(1, 48, juce::uint8(100)), 0);
         if (when != When::before && block == kChangeBlock)
         {
-            if (when == When::betweenNotes) EXPECT_EQ(os.activeVoiceCount(), 0) << "the first note has ended";
+            if (when == When::betweenNotes)
+            {
+                EXPECT_EQ(os.activeVoiceCount(), 0) << "the first note has ended";
+            }
             change(p);
         }
         buffer.clear();

@@ -10,17 +10,19 @@ namespace
 // "on60@0", "off60@5", "cc64=0@3": a compact trace of a buffer.
 std::vector<std::string> trace(const juce::MidiBuffer& midi)
 {
+    // Appended piece by piece: GCC 12 misreads a literal prefixed to a temporary string as an overlapping copy.
+    const auto item = [](const char* kind, int number) { return std::string(kind).append(std::to_string(number)); };
     std::vector<std::string> out;
     for (const auto m : midi)
     {
         const auto msg = m.getMessage();
-        const auto at = "@" + std::to_string(m.samplePosition);
+        const auto at = item("@", m.samplePosition);
         if (msg.isNoteOn())
-            out.push_back("on" + std::to_string(msg.getNoteNumber()) + at);
+            out.push_back(item("on", msg.getNoteNumber()).append(at));
         else if (msg.isNoteOff())
-            out.push_back("off" + std::to_string(msg.getNoteNumber()) + at);
+            out.push_back(item("off", msg.getNoteNumber()).append(at));
         else if (msg.isController())
-            out.push_back("cc" + std::to_string(msg.getControllerNumber()) + "=" + std::to_string(msg.getControllerValue()) + at);
+            out.push_back(item("cc", msg.getControllerNumber()).append(item("=", msg.getControllerValue())).append(at));
     }
     return out;
 }

@@ -168,7 +168,7 @@ TEST(ModDestinationMenus, InsertSlotsShowTheirTypesGroupsOnly)
     for (const auto& k : cases)
     {
         c.inserts[2].prop.enable = u8(k.enable);
-        c.inserts[2].prop.type = i8(k.type);
+        c.inserts[2].prop.type = u8(k.type);
         EXPECT_EQ(M::fxGroup(p, 16, false, false), k.text) << k.enable << " " << k.type;
     }
 }

@@ -204,7 +204,10 @@ TEST(NotePath, PedalAndReleaseTriggers)
             ASSERT_NE(v, nullptr);
             EXPECT_EQ(v->velocityByte, 77) << "the release voice takes the note-on velocity";
         }
-        if (c.trigger == 2 || c.trigger == 3) EXPECT_NE(t.voiceOf(60), nullptr) << c.name;
+        if (c.trigger == 2 || c.trigger == 3)
+        {
+            EXPECT_NE(t.voiceOf(60), nullptr) << c.name;
+        }
     }
 }
 
@@ -288,7 +291,9 @@ TEST(NotePath, KeyAndVelocityZones)
         t.noteOn(c.note, c.velocity);
         ASSERT_EQ(t.voiceCount(), c.zoneGain > 0.0f ? 1 : 0) << c.name;
         if (t.voiceCount() == 1)
+        {
             EXPECT_NEAR(t.voices()[0]->record->gains[0][0], c.zoneGain * c.zoneGain, 1e-6f) << c.name;
+        }
         // The layer still counts the key as held.
         EXPECT_EQ(t.os.layerTracker(0).heldCount, 1) << c.name;
     }

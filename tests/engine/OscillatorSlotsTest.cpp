@@ -30,7 +30,9 @@ TEST(OscillatorSlots, EachKindGetsItsGeneratorsAndSwitchingReplacesThem)
         EXPECT_EQ(e.oscillators[7].generatorCount(), c.generators);
         EXPECT_EQ(e.getNumModules(), modulesBefore + c.generators) << "every generator is a module while it exists";
         if (c.loaded[0] != 0)
+        {
             EXPECT_STREQ(e.oscillators[7].sampleName, c.loaded);
+        }
     }
     EXPECT_STREQ(e.preset.oscNames[7].name, "Rom5/-");
     setText(e.preset.oscNames[7].name, "ROM/XP12");

@@ -80,7 +80,10 @@ TEST(PresetTemplates, EveryTemplateLoadsWithItsOscillatorsAndLayersAndPlays)
         if (c.sounds) EXPECT_GT(level, 0.01) << "plays";
         else EXPECT_LT(level, 1e-4) << "silent without the factory tables";
         for (int i = 0; i < used.size(); ++i)
-            if (engine.preset.osc[used[i]].type == wt) EXPECT_EQ(engine.oscillators[used[i]].loadStatus.load(), OS::kLoadMissing);
+            if (engine.preset.osc[used[i]].type == wt)
+            {
+                EXPECT_EQ(engine.oscillators[used[i]].loadStatus.load(), OS::kLoadMissing);
+            }
         EXPECT_TRUE(TestAudio::allFinite(left.data(), int(left.size())));
     }
     auto p = std::make_unique<OrvelAudioProcessor>();

@@ -315,7 +315,10 @@ TEST(SampleSlotVoices, ZoneShiftModesStayInsideTheVariation)
     {
         ASSERT_GE(random[i], 0);
         ASSERT_LE(random[i], 2);
-        if (i > 0) EXPECT_NE(random[i], random[i - 1]) << "a random shift never repeats the last one";
+        if (i > 0)
+        {
+            EXPECT_NE(random[i], random[i - 1]) << "a random shift never repeats the last one";
+        }
     }
 }
 

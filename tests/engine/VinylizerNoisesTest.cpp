@@ -106,7 +106,10 @@ TEST(VinylizerNoises, MadeOnFirstNeedThenLookedUpWithoutAllocating)
     const bool madeBefore = fx::VinylNoises::find(first) != nullptr; // by an earlier test in this process
     auto processor = std::make_unique<OrvelAudioProcessor>();
     auto second = std::make_unique<OrvelAudioProcessor>(true);
-    if (!madeBefore) EXPECT_EQ(fx::VinylNoises::find(first), nullptr) << "engines without a vinylizer make no noises";
+    if (!madeBefore)
+    {
+        EXPECT_EQ(fx::VinylNoises::find(first), nullptr) << "engines without a vinylizer make no noises";
+    }
     auto& engine = processor->getEngine();
     auto& chain = engine.preset.mainFxGroup().chain;
     chain.prop.count = 1;

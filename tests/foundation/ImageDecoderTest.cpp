@@ -93,7 +93,10 @@ TEST(ImageDecoder, DamagedPicturesAreRefusedAndNeverCrash)
             for (const juce::uint8 mask : {juce::uint8(0x01), juce::uint8(0x80), juce::uint8(0xff)})
             {
                 const auto image = decode(with(*file, at, mask));
-                if (image.isValid()) EXPECT_EQ(image.getWidth() * image.getHeight() > 0, true);
+                if (image.isValid())
+                {
+                    EXPECT_EQ(image.getWidth() * image.getHeight() > 0, true);
+                }
             }
 
     // A small file whose (check-summed) header claims 8000 x 8000 pixels is refused before allocation.

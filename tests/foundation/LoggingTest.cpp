@@ -167,7 +167,7 @@ TEST(Logging, FrameworkMessagesArriveAsInfo)
 TEST(Logging, RealtimeThreadsQueueAndTheLoggerWritesInOrder)
 {
     FileLoggingGuard guard;
-    auto* logger = Logging::getInstance();
+    Logging::getInstance();
     const auto file = startScratchLog("realtime");
 
     const juce::String tag = uniqueText("audio");

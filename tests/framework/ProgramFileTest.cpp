@@ -89,7 +89,7 @@ TEST(ProgramFile, FilesThatAreNotOursAreRefusedUntouched)
     const auto before = std::make_unique<OS_PRESET>(t.target.preset);
 
     Bytes otherCode = good;
-    std::memcpy(otherCode.data() + 16, "XFER", 4);
+    std::copy_n("XFER", 4, otherCode.begin() + 16);
     Bytes otherMagic = good;
     otherMagic[0] = 'c';
     Bytes otherForm = good;

@@ -210,14 +210,14 @@ TEST_F(Arrangers, AnArrangerDeletedDuringItsDragLeavesNothingBehind)
     doomed->setGridLayout(true);
     doomed->addItem(new Item(1), -1, true);
     doomed->addItem(new Item(2), -1, true);
-    int ended = 0;
+    int endedCount = 0;
     doomed->onOrderChanged = [&](int, int) { doomed.reset(); };
-    doomed->onDragEnded = [&](int, int) { ++ended; };
+    doomed->onDragEnded = [&](int, int) { ++endedCount; };
     mouse.press({50, 160});
     mouse.drag({50, 195}); // the first move changes the order, whose callback deletes the arranger
     EXPECT_EQ(doomed, nullptr);
     mouse.drag({50, 100});
     mouse.release({50, 100});
     GuiTest::pump(100);
-    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(endedCount, 0);
 }

@@ -112,7 +112,7 @@ TEST(DropdownWheel, StepsWrapAndComeAtMostEvery50ms)
     d.setScrollWheelEnabled(true);
     juce::MouseWheelDetails up{0.0f, 0.5f, false, false, false};
     juce::MouseWheelDetails down{0.0f, -0.5f, false, false, false};
-    auto event = [&](int ms)
+    auto event = [&](int /*ms*/)
     {
         auto e = GuiTest::mouseAt(d, {1, 1});
         return e.withNewPosition(e.position); // keeps the time

@@ -299,7 +299,10 @@ TEST_F(EditorFixture, OpensWithTheSkinOfTheInstanceRecordAndSwitchesOnSelection)
     EXPECT_EQ(e.getSkinHost().getSkinName(), "Dawn.json");
     EXPECT_EQ(e.getSkinColour("containerFG").getARGB(), 0xff654321u);
     EXPECT_STREQ(ui().mainSkin, "Dawn.json");
-    if (auto& prefs = processor->getEngine().preferences) EXPECT_STREQ(prefs->defaultSkin, "Dawn.json");
+    if (auto& prefs = processor->getEngine().preferences)
+    {
+        EXPECT_STREQ(prefs->defaultSkin, "Dawn.json");
+    }
 
     // A reopened editor starts from the definitions again, then the stored skin.
     closeEditor();

@@ -153,7 +153,7 @@ TEST_F(EffectPictures, InsertPicturesDrawWhatTheirSettingsSay)
     auto& razor = *dynamic_cast<GUI_RazorVisualizer*>(panel->getPicture(15));
     // Pattern 0 lights four cells of eight, the last pattern every other one; the lower row is the upper's
     // complement.
-    for (const auto [pattern, lit] : {std::pair{0, 4}, {3, 4}})
+    for (const auto& [pattern, lit] : {std::pair{0, 4}, {3, 4}})
     {
         setByte(*panel, 15, 2, pattern);
         const auto rows = razor.litCells();

@@ -127,11 +127,11 @@ TEST_F(GlitchPanel, ADrawnPointIsStoredInTheShownSlotAndPlayed)
     const auto otherThumbnail = panel->getSlot(0).thumbnail;
     const auto otherCount = record().patterns[0].settings[0];
     const auto ownThumbnail = panel->getSlot(4).thumbnail;
-    auto& editor = panel->getEditor();
-    ASSERT_TRUE(editor.isShowing());
-    const juce::Point<float> at(editor.getWidth() * 0.75f, editor.getHeight() * 0.8f);
-    mouse(editor, at, true);
-    mouse(editor, at, false);
+    auto& pointEditor = panel->getEditor();
+    ASSERT_TRUE(pointEditor.isShowing());
+    const juce::Point<float> at(pointEditor.getWidth() * 0.75f, pointEditor.getHeight() * 0.8f);
+    mouse(pointEditor, at, true);
+    mouse(pointEditor, at, false);
     EXPECT_EQ(record().patterns[4].settings[0], 3);
     EXPECT_EQ(record().patterns[0].settings[0], otherCount) << "other slots keep their points";
     EXPECT_NE(std::vector<float>(glitch->pattern(4), glitch->pattern(4) + fx::Glitch::kPoints), before)

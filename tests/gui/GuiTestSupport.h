@@ -1,11 +1,27 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+// Not in the module header: the run loop's descriptor callbacks, which plug-in hosts drive.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <algorithm>
 
 #include <functional>
 
 namespace GuiTest
 {
+// One short turn of the message loop. A window's painting reads the X connection while it waits for its own
+// drawing to complete, which moves pointer events that came meanwhile into the connection's queue: the socket is
+// then empty, and the loop, which wakes only on a readable descriptor, leaves them unread until a later event.
+// So each registered descriptor's callback also gets a turn, as a host whose run loop polls on a timer gives
+// it; the callbacks read only what is there.
+inline void turn(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+    for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+}
+
 // Runs the message loop until the condition holds or the time is up; true when it held.
 inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 1000)
 {
@@ -13,12 +29,17 @@ inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 1000)
     while (!done())
     {
         if (juce::Time::getMillisecondCounter() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        turn(5);
     }
     return true;
 }
 
-inline void pump(int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+inline void pump(int ms = 20)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    for (double left = ms; left > 0; left = end - juce::Time::getMillisecondCounterHiRes())
+        turn(std::min(10, std::max(1, int(left))));
+}
 
 // Paints a component into an image of its own size (at least 1 x 1).
 inline juce::Image paintToImage(juce::Component& c)

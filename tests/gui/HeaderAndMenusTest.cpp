@@ -295,7 +295,7 @@ TEST_F(EditorShell, MidiMapsPanelSavesListsAndLoadsTheAssignments)
     const auto folder = ComponentPresetIO::userPresetsFolder();
     const auto save = [&](const juce::String& name)
     {
-        panel->getNameField().setText(name, juce::sendNotificationSync);
+        panel->getNameField().setText(name, true);
         panel->getSaveButton().triggerClick();
         GuiTest::pump(20);
     };
@@ -387,11 +387,11 @@ TEST_F(EditorShell, TheLogoShowsTheBackPanelWhoseLinkListsTheLibrariesNotices)
     back.mouseUp(GuiTest::mouseAt(back, link.getCentre().toFloat()));
     ASSERT_TRUE(back.getLegalDialog().isOpen());
     const auto& text = back.getLicenceViewer().getContent().text;
-    for (const char* library : {"# JUCE", "# zlib", "# libpng", "# libjpeg-turbo", "# FLAC", "# Vorbis", "# Ogg",
-                                "# libcurl", "# nghttp2", "# FFTW", "# libsamplerate", "# muparser", "# FreeType",
-                                "# Inter typeface"})
-        EXPECT_TRUE(text.contains(juce::String("\n") + library + "\n") || text.startsWith(juce::String(library) + "\n"))
-            << library;
+    for (const char* notice : {"# JUCE", "# zlib", "# libpng", "# libjpeg-turbo", "# FLAC", "# Vorbis", "# Ogg",
+                               "# libcurl", "# nghttp2", "# FFTW", "# libsamplerate", "# muparser", "# FreeType",
+                               "# Inter typeface"})
+        EXPECT_TRUE(text.contains(juce::String("\n") + notice + "\n") || text.startsWith(juce::String(notice) + "\n"))
+            << notice;
     EXPECT_TRUE(text.contains("Copyright")) << "the notices are the libraries' own texts";
     back.getLegalDialog().close();
     // A click beside the link turns the instrument round again.

@@ -158,7 +158,10 @@ TEST_F(InsertPanel, EveryTypeShowsItsControlsAndEachWritesItsByteAndChangesTheSo
         selectType(*panel, type);
         ASSERT_TRUE(panel->getContainer(type)->isVisible());
         for (int other = 0; other < GUI_FX_MultiEffect::kNumTypes; ++other)
-            if (other != type) EXPECT_FALSE(panel->getContainer(other)->isVisible());
+            if (other != type)
+            {
+                EXPECT_FALSE(panel->getContainer(other)->isVisible());
+            }
         EXPECT_EQ(panel->getWidth(), panel->getContainer(type)->getWidth());
         EXPECT_EQ(panel->getHeight(), panel->getContainer(type)->getHeight());
         EXPECT_GT(panel->getHeight(), 0);
@@ -203,7 +206,10 @@ TEST_F(InsertPanel, EveryTypeShowsItsControlsAndEachWritesItsByteAndChangesTheSo
             int registered = 0;
             for (const auto& [target, id] : panel->getModulationTargets())
                 if (target == control) registered = id;
-            if (dynamic_cast<GUI_Dial*>(control) != nullptr) EXPECT_EQ(registered, destination);
+            if (dynamic_cast<GUI_Dial*>(control) != nullptr)
+            {
+                EXPECT_EQ(registered, destination);
+            }
 
             INSERT_FX_SLOT before = slot;
             const auto beforeSound = play(0.12);
@@ -222,9 +228,14 @@ TEST_F(InsertPanel, EveryTypeShowsItsControlsAndEachWritesItsByteAndChangesTheSo
             }
             tick();
             const auto after = play(0.12);
-            if (!e.byte.startsWithChar('s')) EXPECT_NE(parameters(), beforeParameters) << "the effect never saw it";
+            if (!e.byte.startsWithChar('s'))
+            {
+                EXPECT_NE(parameters(), beforeParameters) << "the effect never saw it";
+            }
             if (repeatable || e.byte.startsWithChar('s'))
+            {
                 EXPECT_GT(difference(beforeSound, after), 1.0e-4) << "the render did not change";
+            }
         }
     }
 }

@@ -75,7 +75,9 @@ TEST_F(BarFixture, NameMenuAndRename)
     // Every name carries its layer type's icon.
     for (juce::PopupMenu::MenuItemIterator item(nameMenu); item.next();)
         if (item.getItem().text.isNotEmpty() && !item.getItem().isSeparator)
+        {
             EXPECT_NE(item.getItem().image, nullptr) << item.getItem().text;
+        }
 
     button.onRename("hihats");
     EXPECT_STREQ(preset().layers[2].properties.name, "hihats");

@@ -86,7 +86,7 @@ TEST(LayoutSupport, ExpressionVariablesAreBoundOnceAndLimitedToNine)
     std::string nine, ten;
     for (int i = 0; i < 10; ++i)
     {
-        const auto name = "v" + std::to_string(i);
+        const auto name = std::string("v").append(std::to_string(i)); // GCC 12 misreads "v" + temporary
         layout.addVariable(name, 1);
         (i < 9 ? nine : ten) += (i == 0 || i == 9 ? "" : "+") + name;
     }

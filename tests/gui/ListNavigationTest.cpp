@@ -20,10 +20,10 @@ struct TestList : Tarq::GUI_Listbox
         setBounds(0, 0, 200, 100); // five rows visible
     }
     int getNumRows() override { return rows; }
-    void paintListBoxItem(int row, juce::Graphics& g, int w, int h, bool selected) override
+    void paintListBoxItem(int row, juce::Graphics& g, int w, int h, bool rowIsSelected) override
     {
-        paintRowBackground(g, w, h, selected, row == hoveredRow);
-        paintRowText("ab Row " + juce::String(row), g, 0, w, h, selected, false, false, 6, 3, 0x2000006);
+        paintRowBackground(g, w, h, rowIsSelected, row == hoveredRow);
+        paintRowText("ab Row " + juce::String(row), g, 0, w, h, rowIsSelected, false, false, 6, 3, 0x2000006);
     }
     bool isRowSelectable(int row) override { return unselectable.count(row) == 0; }
 };
@@ -111,13 +111,19 @@ TEST(ListboxPainting, RowsPaintAtOddSizes)
         list.selectRow(1);
         list.hoveredRow = 2;
         const auto painted = GuiTest::paintToImage(list);
-        if (r.getWidth() >= 37 && r.getHeight() >= 41) EXPECT_TRUE(GuiTest::hasInk(painted)) << r.toString();
+        if (r.getWidth() >= 37 && r.getHeight() >= 41)
+        {
+            EXPECT_TRUE(GuiTest::hasInk(painted)) << r.toString();
+        }
         juce::Image row(juce::Image::ARGB, 100, 20, true);
         {
             juce::Graphics g(row);
             list.paintRowText("Row text", g, 0, r.getWidth(), r.getHeight(), true, true, true, 40, 9, 0x2000006);
         }
-        if (r.getWidth() >= 37 && r.getHeight() >= 41) EXPECT_TRUE(GuiTest::hasInk(row)) << r.toString();
+        if (r.getWidth() >= 37 && r.getHeight() >= 41)
+        {
+            EXPECT_TRUE(GuiTest::hasInk(row)) << r.toString();
+        }
         list.setLookAndFeel(nullptr);
     }
 }

@@ -708,7 +708,10 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
     auto* after = juce::Component::getCurrentlyFocusedComponent();
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before) << "Tab moved the focus";
-    if (dynamic_cast<juce::TextEditor*>(after) == nullptr) EXPECT_TRUE(framed(*after));
+    if (dynamic_cast<juce::TextEditor*>(after) == nullptr)
+    {
+        EXPECT_TRUE(framed(*after));
+    }
     window.content.removeChildComponent(editor.get());
     processor->getEngine().preferences->accessibleKeyboard = false;
 }

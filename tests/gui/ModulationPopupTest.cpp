@@ -276,7 +276,10 @@ TEST_F(ModulationPopup, ListsLayerAndGroupSlotsOnlyWhereTheyApply)
         front().openModulationPopup(c.parameter, c.mask);
         ASSERT_NE(popup(), nullptr) << c.what;
         EXPECT_EQ(popup()->getNumRows(), c.rows) << c.what;
-        if (c.rows > 0) EXPECT_EQ(popup()->getRow(0).isFxGroup, c.parameter != osc) << c.what;
+        if (c.rows > 0)
+        {
+            EXPECT_EQ(popup()->getRow(0).isFxGroup, c.parameter != osc) << c.what;
+        }
     }
     // A new request replaced the old popup each time: only one is on the panel.
     int cards = 0;

@@ -109,7 +109,9 @@ TEST(MultiSliderItems, BothSlidersPaintAtOddSizesAndZeroRanges)
                 c->setBounds(r);
                 const auto painted = GuiTest::paintToImage(*c);
                 if (r.getWidth() >= 37 && r.getHeight() >= 41)
+                {
                     EXPECT_TRUE(GuiTest::hasInk(painted)) << c->getName() << " " << r.toString();
+                }
             }
         }
     number.setArrowsVisible(false);

@@ -944,7 +944,10 @@ TEST_F(OscillatorPageTest, TheFMViewsFollowTheSoundingVoice)
         EXPECT_NEAR(view.getLiveNote(), float(c.note), 0.01f);
         EXPECT_NEAR(view.renderNote(), c.rendered, 0.01f);
         EXPECT_NEAR(view.getLiveDrive(), float(record().drive) / 127.0f, 0.01f);
-        if (c.note == 96) EXPECT_NE(view.getSamples(), idle) << "drawn again at the voice's pitch";
+        if (c.note == 96)
+        {
+            EXPECT_NE(view.getSamples(), idle) << "drawn again at the voice's pitch";
+        }
         run(juce::MidiMessage::noteOff(1, c.note), 200);
     }
     item().updateDisplay();
@@ -1114,7 +1117,10 @@ TEST_F(OscillatorPageTest, TheDrawingsFollowTheDialsThatShapeTheSound)
         ASSERT_FALSE(plain.isEmpty());
         dial.setValue(c.value, juce::sendNotificationSync);
         EXPECT_FALSE(viewer.getCurve() == plain) << "drawn again on the edit";
-        if (c.kind == kOscWavetable) EXPECT_FALSE(viewer.getStackedFrames() == stack) << "every frame drawn again";
+        if (c.kind == kOscWavetable)
+        {
+            EXPECT_FALSE(viewer.getStackedFrames() == stack) << "every frame drawn again";
+        }
         dial.setValue(0.0, juce::sendNotificationSync);
         EXPECT_TRUE(viewer.getCurve() == plain);
     }
@@ -1200,8 +1206,10 @@ TEST_F(OscillatorPageTest, ThePhaseModeMenuNamesWhatANoteStartDoes)
         EXPECT_EQ(maximum.isEnabled(), c.maxEnabled);
         const float soft = startOf(32), hard = startOf(127), again = startOf(127);
         if (c.stored == 2)
+        {
             for (const float start : {soft, hard, again})
                 EXPECT_NEAR(start, 0.3f, 1e-5f);
+        }
         if (c.stored == 0)
         {
             // Starts come in whole percents, so two notes share one now and then: among several notes at one
@@ -1504,9 +1512,9 @@ TEST_F(OscillatorPageTest, AudioDroppedOnTheViewerBecomesTheSlotsWavetable)
     auto& viewer = sampleSection().getViewer();
     const int w = viewer.getWidth();
     ASSERT_GT(w, 100);
-    const auto home = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {}));
-    const auto wav = home.getChildFile("Drop.wav"), png = home.getChildFile("Table.png"),
-               text = home.getChildFile("Notes.xyz");
+    const auto homeFolder = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {}));
+    const auto wav = homeFolder.getChildFile("Drop.wav"), png = homeFolder.getChildFile("Table.png"),
+               text = homeFolder.getChildFile("Notes.xyz");
     juce::WavAudioFormat format;
     ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 4096, 44100.0, {},
                                      [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));

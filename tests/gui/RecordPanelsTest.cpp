@@ -124,9 +124,11 @@ TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
             for (const auto& [target, target_id] : panel->getModulationTargets())
                 if (target == control) registered = target_id;
             if (dynamic_cast<juce::Slider*>(control) != nullptr && dynamic_cast<GUI_RadioSelector*>(control) == nullptr)
+            {
                 EXPECT_EQ(registered, destination == 0 || !perGroup
                                           ? destination
                                           : destination + GUI_FX_Base::kGroupDestinationStride * kMainFxGroup);
+            }
 
             std::vector<u8> before(static_cast<const u8*>(block.data), static_cast<const u8*>(block.data) + block.size);
             tick();
@@ -136,12 +138,17 @@ TEST_F(RecordPanels, EachControlEditsItsFieldAndReachesTheEffect)
             for (size_t k = 0; k < block.size; ++k)
                 changed += before[k] != static_cast<const u8*>(block.data)[k] ? 1 : 0;
             EXPECT_GE(changed, 1);
-            if (name != "type") EXPECT_NE(before[size_t(byte)], static_cast<const u8*>(block.data)[byte]);
+            if (name != "type")
+            {
+                EXPECT_NE(before[size_t(byte)], static_cast<const u8*>(block.data)[byte]);
+            }
             tick();
             // The shimmer split, the routing texts and the sync switch change how the effect runs, not a
             // parameter; the follower keeps its parameters to itself.
             if (name != "Split" && name != "type" && name != "sync" && id != FXId::kFollower && id != FXId::kTranceGate)
+            {
                 EXPECT_NE(parameters(), beforeParameters) << "the effect never saw it";
+            }
         }
     }
 }

@@ -511,7 +511,10 @@ TEST_F(RetroFrontEnd, FolderListMakesUniqueFoldersRenamesThemSafelyAndOffersTheR
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(texts(folders.buildRowMenu(folders.findRow("dir/Leads"))).contains("Delete..."));
     for (int r = 0; r < folders.rows.size(); ++r)
-        if (folders.isSeparator(r)) EXPECT_EQ(folders.buildRowMenu(r).getNumItems(), 0) << "separator " << r;
+        if (folders.isSeparator(r))
+        {
+            EXPECT_EQ(folders.buildRowMenu(r).getNumItems(), 0) << "separator " << r;
+        }
 
     // An empty folder goes at once; the list selects the row above.
     folders.deleteFolder(folders.findRow("dir/New folder (2)"));

@@ -1396,7 +1396,7 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
     click(frame.presets);
     auto* popup = frame.getRackPresets();
     ASSERT_TRUE(popup != nullptr && popup->isVisible());
-    popup->getNameField().setText("Echo Rack", juce::sendNotificationSync);
+    popup->getNameField().setText("Echo Rack", true);
     popup->getSaveButton().triggerClick();
     GuiTest::pump(50);
     const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Echo Rack.ovp");

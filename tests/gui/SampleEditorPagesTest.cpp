@@ -1379,14 +1379,14 @@ TEST_F(SampleEditorPages, QuestionDialogsFreeTheirPanelsWhenTheyClose)
         page->fileDragEnter({wav.getFullPathName()}, 10, 10);
         page->filesDropped({wav.getFullPathName()}, 10, 10);
     };
-    struct Question
+    struct Dialog
     {
         const char* what;
         const char* title;
         std::function<void()> open;
         std::function<juce::Component*(ModalDialog&)> panelOf;
     };
-    const Question questions[] = {
+    const Dialog questions[] = {
         {"audio options", "Import Audio", dropOnPage, [](ModalDialog& d) { return findChild<GUI_Import>(d); }},
         {"destination only", "Import Audio",
          [&]
@@ -1476,7 +1476,9 @@ TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
             for (auto* other : p->getChildren())
                 if (other != c && other->isVisible() && !other->getName().startsWith("bk")
                     && dynamic_cast<GUI_LCD_Label*>(other) == nullptr)
+                {
                     EXPECT_FALSE(l->getBounds().intersects(other->getBounds())) << l->getText() << " over " << other->getName();
+                }
         }
     auto& im = model().getImport();
     const auto set = [](juce::Slider& s, double v) { s.setValue(v, juce::sendNotificationSync); };
@@ -1920,7 +1922,10 @@ TEST_F(SampleEditorPages, ZoomedFarInTheWaveformIsALineThroughItsSamples)
         const auto image = GuiTest::paintToImage(r);
         const auto between = image.getPixelAt(x, juce::roundToInt(mid - 0.5f * value * half));
         const auto onTheSample = image.getPixelAt(x, juce::roundToInt(mid - value * half));
-        if (!peaks) EXPECT_EQ(onTheSample, r.waveColour) << "the sample's dot";
+        if (!peaks)
+        {
+            EXPECT_EQ(onTheSample, r.waveColour) << "the sample's dot";
+        }
         EXPECT_EQ(between == r.backgroundColour, !peaks) << (peaks ? "bars" : "line") << " " << between.toDisplayString(false);
     }
     r.peaksOnly = false;

@@ -201,7 +201,9 @@ TEST(AudioDisplays, PaintAtOddSizesInEveryMode)
             {
                 const auto painted = GuiTest::paintToImage(*c);
                 if (r.getWidth() >= 37 && r.getHeight() >= 41)
+                {
                     EXPECT_TRUE(GuiTest::hasInk(painted)) << r.toString() << " bars " << bars;
+                }
             }
         }
 }

@@ -116,7 +116,9 @@ TEST(GUI_SeqPatternEditor, DuplicateAndQuantizeKeepToThePattern)
         EXPECT_EQ(s.model->duplicate({0, 1}), c.duplicated.size() != c.notes.size()) << c.what;
         EXPECT_EQ(SequenceCodec::readNotes(s.record), c.duplicated) << c.what;
         if (c.duplicated.size() != c.notes.size())
+        {
             EXPECT_EQ(s.selection.getSelectedIndices(), (juce::Array<int>{2, 3})) << c.what;
+        }
     }
 
     // Halves round up; only the targets move.

@@ -91,7 +91,10 @@ TEST(SkinColours, ReferencesAndCommandChains)
                 if (got && *c.func != 0) got = s.skin->applyCommands(lf, *got, c.func);
             });
         EXPECT_EQ(got.has_value(), c.expected.has_value()) << c.src << " " << c.func;
-        if (got && c.expected) EXPECT_EQ(got->getARGB(), c.expected->getARGB()) << c.src << " " << c.func;
+        if (got && c.expected)
+        {
+            EXPECT_EQ(got->getARGB(), c.expected->getARGB()) << c.src << " " << c.func;
+        }
         if (c.error != nullptr) EXPECT_TRUE(anyContains(errors, c.error)) << c.src << " " << c.func << ": " << errors.joinIntoString("|");
         else EXPECT_TRUE(errors.isEmpty()) << c.src << " " << c.func << ": " << errors.joinIntoString("|");
     }

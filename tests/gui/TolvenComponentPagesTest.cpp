@@ -13,7 +13,7 @@ namespace
 {
 struct Page : juce::Component
 {
-    explicit Page(int* deaths = nullptr) : deaths(deaths) {}
+    explicit Page(int* deathCount = nullptr) : deaths(deathCount) {}
     ~Page() override
     {
         if (deaths != nullptr) ++*deaths;

@@ -106,7 +106,9 @@ TEST_F(Skinned, ButtonsToggleAsTheirKindSaysAndSurviveDeletionInTheirCallback)
         focusParent.addAndMakeVisible(*focused);
         if (dynamic_cast<GUI_ToolbarButton*>(focused.get()) == nullptr &&
             dynamic_cast<GUI_DragSelectButton*>(focused.get()) == nullptr)
+        {
             EXPECT_TRUE(focused->getWantsKeyboardFocus());
+        }
     }
     focusParent.setLookAndFeel(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "XScreen.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +54,7 @@ struct PageCheck
         juce::String logged;
         std::function<void(const juce::Image& window, const juce::StringArray& log, Failures&)> extra = {};
     };
-    std::vector<View> views;
+    std::vector<View> views = {};
 };
 
 bool isFlat(const juce::Image& image, juce::Rectangle<int> area);
@@ -216,8 +217,8 @@ std::vector<PageCheck> pageChecks()
              const auto beside = window.getPixelAt(juce::roundToInt(330.0f * scale), y);
              if (line == beside) f.add("librarian: no separator line at x 325");
              // The folder grid shows its group headers and folders, the overview its modifiers or layers.
-             const auto part = [&](int x, int y, int w, int h)
-             { return (juce::Rectangle<int>(x, pageArea.getY() + y, w, h).toFloat() * scale).toNearestInt(); };
+             const auto part = [&](int x, int top, int w, int h)
+             { return (juce::Rectangle<int>(x, pageArea.getY() + top, w, h).toFloat() * scale).toNearestInt(); };
              if (isFlat(window, part(10, 60, 300, 200))) f.add("librarian: the folder grid is blank");
              if (isFlat(window, part(1010, 60, 440, 300))) f.add("librarian: the overview is blank");
              // The footer and the keyboard area under the pages are drawn.
@@ -237,7 +238,7 @@ std::vector<PageCheck> pageChecks()
 // What the plug-in writes to its log files after the given offsets.
 struct LogReader
 {
-    explicit LogReader(juce::File folder) : folder(std::move(folder)) { takeNew(); }
+    explicit LogReader(juce::File logFolder) : folder(std::move(logFolder)) { takeNew(); }
 
     juce::StringArray takeNew()
     {
@@ -277,9 +278,22 @@ bool logHolds(LogReader& log, juce::StringArray& lines, const juce::String& text
     return lines.joinIntoString("\n").contains(text);
 }
 
+// The editor's painting reads its X connection while it waits for its own drawing to complete, which moves any
+// pointer event that came meanwhile into the connection's queue: the socket is then empty and the loop, which
+// wakes only on a readable descriptor, leaves the click unread until some later event. Under load that is often
+// longer than a step waits. So between short dispatch slices each registered descriptor's callback gets a turn,
+// as a host whose run loop polls on a timer gives it; the callbacks read only what is there.
 void pump(int ms)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    for (;;)
+    {
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0) break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(std::min(10, std::max(1, int(left))));
+        for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+    }
 }
 
 // Waits up to `ms` for the text in the log while the pointer rests at `pointer`. A click or wheel step can sit
@@ -486,10 +500,10 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         // A sound with three FX groups: the next-preset arrow loads one of the library's (all have three), then the
         // routing page shows its groups.
         {
-            const float scale = float(editor->getWidth()) / float(designWidth);
+            const float zoom = float(editor->getWidth()) / float(designWidth);
             for (const auto at : {juce::Point<float>(674, 35), juce::Point<float>(1012, 35)})
             {
-                const auto p = origin + (at * scale).roundToInt();
+                const auto p = origin + (at * zoom).roundToInt();
                 XScreen::moveTo(p.x, p.y);
                 pump(150);
                 XScreen::click(p.x, p.y);
@@ -518,8 +532,8 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             // page; its header strip (5 in, 38 high) holds from the right, 8 in: the presets and lock buttons,
             // 20 each, then "mod", 40 wide (the Main FX, inspected here, has a lock).
             const auto expand = origin + (juce::Point<float>(1012.0f + 444.0f - 5.0f - 8.0f - 20.0f - 20.0f - 20.0f,
-                                                             float(pageArea.getY() + 61 + 5 + 19)) * scale).roundToInt();
-            const auto waves = (juce::Rectangle<float>(1021, float(pageArea.getY() + 61 + 5 + 38 + 4), 420, 52) * scale)
+                                                             float(pageArea.getY() + 61 + 5 + 19)) * zoom).roundToInt();
+            const auto waves = (juce::Rectangle<float>(1021, float(pageArea.getY() + 61 + 5 + 38 + 4), 420, 52) * zoom)
                                    .toNearestInt();
             juce::Image closedImage;
             if (XScreen::Grab closed; XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), closed))

@@ -145,8 +145,8 @@ TEST_F(ChunkRegistry, OldCompoundArpRecordIsConverted)
     old[171] = 1;
     for (int i = 0; i < 3; ++i)
     {
-        old[42 + 4 * i] = u8(16 + i);
-        old[43 + 4 * i] = u8(i);
+        old[size_t(42 + 4 * i)] = u8(16 + i);
+        old[size_t(43 + 4 * i)] = u8(i);
     }
     read({{"LAY2_ARP", old}});
     const auto& layer = engine.preset.layer(2);

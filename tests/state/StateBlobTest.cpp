@@ -58,7 +58,7 @@ Bytes sealBlob(const char* magic, u32 statedSize, const Bytes& compressed)
     std::memcpy(blob.data(), magic, std::strlen(magic));
     std::memcpy(blob.data() + 16, "Sealed", 6);
     for (int i = 0; i < 4; ++i)
-        blob[48 + i] = u8(statedSize >> (8 * i));
+        blob[size_t(48 + i)] = u8(statedSize >> (8 * i));
     std::memcpy(blob.data() + 52, compressed.data(), compressed.size());
     blob.resize(48 + 4 * ((compressed.size() + 7) / 4), 0);
     const auto cipher = [](u8* p, size_t words, const u32* key) {

@@ -21,7 +21,10 @@ TEST(FxDestinationTables, InsertPushRowsFollowTheNames)
         for (const auto& row : insertPushRows(type))
         {
             EXPECT_LT(row.byte, 34) << type;
-            if (type >= 20 && type <= 27) EXPECT_EQ(row.parameter + 2, row.byte) << type;
+            if (type >= 20 && type <= 27)
+            {
+                EXPECT_EQ(row.parameter + 2, row.byte) << type;
+            }
             if (row.destination >= 0) typesOfDestination[row.destination].insert(type);
         }
     ASSERT_EQ(typesOfDestination.size(), names.size());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -28,8 +29,9 @@ Slot makeSlot(const char* first, const char* second, int depthOrFunction, int en
               int secondMode = 0)
 {
     Slot s{};
-    std::strncpy(s.first, first, sizeof(s.first));
-    std::strncpy(s.second, second, sizeof(s.second));
+    // Fixed fields, zero-padded and not terminated when full.
+    std::memcpy(s.first, first, std::min(sizeof(s.first), std::strlen(first)));
+    std::memcpy(s.second, second, std::min(sizeof(s.second), std::strlen(second)));
     s.depthOrFunction = i8(depthOrFunction);
     s.enabled = u8(enabled);
     s.firstMode = i8(firstMode);
@@ -94,7 +96,7 @@ TEST(MatrixSlotRebuild, ModulationSlots)
         std::array<bool, 2> lfo, step;
         std::array<bool, 4> env;
         std::vector<juce::String> warnings;
-        std::vector<std::size_t> reset;
+        std::vector<std::size_t> reset = {};
     };
     const Case cases[] = {
         {"empty matrix", 0, std::vector<Slot>(14, kEmpty), {}, {}, {}, {}, {}},
@@ -163,7 +165,7 @@ TEST(MatrixSlotRebuild, FunctionSlots)
         int links;
         std::array<bool, 4> env;
         std::array<bool, 2> lfo;
-        std::vector<std::size_t> reset;
+        std::vector<std::size_t> reset = {};
     };
     const Case cases[] = {
         {"empty", std::vector<Slot>(5, kEmpty), 0, {}, {}, {}},

@@ -89,7 +89,10 @@ TEST(ModDestinationMap, FixedCapacityAgainstAReferenceMap)
         for (int id = 0; id <= 40; ++id)
             ASSERT_EQ(m.getAll(id), m.getValue(key(id, 128))) << "id " << id << ", tick " << tick;
         for (const auto& [k, e] : reference)
-            if (k % 129 == 128) ASSERT_EQ(m.getAll(k / 129), m.getValue(k)) << "key " << k;
+            if (k % 129 == 128)
+            {
+                ASSERT_EQ(m.getAll(k / 129), m.getValue(k)) << "key " << k;
+            }
         // The presence bits of a span, word-aligned or not and up to the last id, agree with the one-id test.
         for (const int first : {0, 5, 63, 64, 100 + tick, 255, kIds - 70, kIds - 1})
         {

@@ -5,9 +5,9 @@
 
 namespace Tarq
 {
-GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& registry, INSTANCE_UI_ARP_SEQ_PRESET& v,
+GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& memory, INSTANCE_UI_ARP_SEQ_PRESET& v,
                                                      ARP_PRESET& s, ARP_PATTERN_PRESET& p, int l)
-    : GUI_PatternEditorGroup(registry, &v.settings[1]), view(v), settings(s), pattern(p), layer(l),
+    : GUI_PatternEditorGroup(memory, &v.settings[1]), view(v), settings(s), pattern(p), layer(l),
       overview(*this, s, p, getSelection()), timeBar(*this, s), grid(s, p, getSelection()), gridItem(*this, grid, false),
       laneItem(*this, lane, false),
       commands(*this, v.settings[0],
@@ -48,17 +48,17 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& registr
     setHorizontalScrollBarVisible(true);
     gridItem.onUpdate = [this] { grid.setStepWidth(getZoom()); };
     grid.getPan().getScroll = [this] { return juce::Point<float>(getScrollX(), 0.0f); };
-    grid.getPan().scrollTo = [this](juce::Point<float> p)
+    grid.getPan().scrollTo = [this](juce::Point<float> pos)
     {
-        setScrollX(p.x);
+        setScrollX(pos.x);
         stopFollowingPlayhead();
     };
-    gridItem.onPlayPosition = [this](float p) { grid.setPlayPosition(p); };
+    gridItem.onPlayPosition = [this](float pos) { grid.setPlayPosition(pos); };
     grid.onSelectionMoved = [this] { ensureSelectionVisible(); };
     connectLane();
 
     // Whoever changes the length refits the view; a moved loop point only moves the bar.
-    registry.addCallback(
+    memory.addCallback(
         [this]
         {
             updateViewports();
@@ -66,7 +66,7 @@ GUI_ArpPatternEditorGroup::GUI_ArpPatternEditorGroup(TolvenDirectMemory& registr
             updateLayout();
         },
         this, &settings.length, TolvenDirectMemory::typeInt16, false);
-    registry.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
+    memory.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
     updateViewports();
     setView(view.arpValues[layer + 1], float(view.arpScrollX[layer + 1]));
 }

@@ -17,7 +17,7 @@ OS& EditorArpHost::getEngine() { return *editor.engine; }
 
 TolvenDirectMemory& EditorArpHost::getRegistry() { return editor.directMemory; }
 
-juce::MidiKeyboardState& EditorArpHost::getKeyboardState() { return editor.processor.keyboardState; }
+juce::MidiKeyboardState& EditorArpHost::getKeyboardState() { return editor.orvelProcessor.keyboardState; }
 
 void EditorArpHost::addCommandTarget(juce::ApplicationCommandTarget* target, juce::Component* component)
 {

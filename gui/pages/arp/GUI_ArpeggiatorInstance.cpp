@@ -243,11 +243,11 @@ void GUI_ArpeggiatorInstance::connectGroups()
 
 GUI_ArpeggiatorInstance::~GUI_ArpeggiatorInstance()
 {
-    auto& registry = host.getRegistry();
+    auto& memory = host.getRegistry();
     for (auto* c : std::initializer_list<juce::Component*>{&arpToggle, &mode, &octaves, &speed, &speedMod, &gate, &length, &filter,
                                                           &strum, &shuffle, &follow, &preview, &lock})
-        registry.unbind(c);
-    registry.removeOwner(this);
+        memory.unbind(c);
+    memory.removeOwner(this);
     for (auto* c : std::initializer_list<juce::Component*>{&gate, this, &shuffle, &speedMod}) host.removeModulationTarget(c);
     host.removeCommandTarget(&arpGroup.getCommands());
     host.removeCommandTarget(&seqGroup.getCommands());
@@ -266,7 +266,7 @@ juce::Component* GUI_ArpeggiatorInstance::findControl(const juce::String& name) 
         for (auto* child : c.getChildren())
         {
             if (child->getName() == name) return child;
-            if (auto* inner = find(*child)) return inner;
+            if (auto* found = find(*child)) return found;
         }
         return nullptr;
     };

@@ -352,8 +352,8 @@ void GUI_TimeBar::LoopPoint::paint(juce::Graphics& g)
 
 // ---- compact time bar and fitted group ----
 
-GUI_CompactTimeBar::GUI_CompactTimeBar(GUI_PatternEditorGroup& g, i8& loop, std::function<int()> len)
-    : GUI_TimeBar(g, true), loopPoint(loop), length(std::move(len))
+GUI_CompactTimeBar::GUI_CompactTimeBar(GUI_PatternEditorGroup& g, i8& loopByte, std::function<int()> len)
+    : GUI_TimeBar(g, true), loopPoint(loopByte), length(std::move(len))
 {
     setName("timebar");
     setOpaque(true);

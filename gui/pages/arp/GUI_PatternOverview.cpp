@@ -273,9 +273,9 @@ GUI_ArpTimeBar::GUI_ArpTimeBar(GUI_PatternEditorGroup& g, ARP_PRESET& s) : GUI_T
     setSize(100, 30);
     onLoopPointMoved = [this](int step)
     {
-        const int loop = juce::jlimit(0, juce::jmax(0, int(settings.length) - 1), step);
-        if (loop == settings.loopStart) return;
-        settings.loopStart = i16(loop);
+        const int loopStep = juce::jlimit(0, juce::jmax(0, int(settings.length) - 1), step);
+        if (loopStep == settings.loopStart) return;
+        settings.loopStart = i16(loopStep);
         group.getRegistry().fieldChanged(&settings.loopStart);
         if (onLoopPointStored) onLoopPointStored();
     };

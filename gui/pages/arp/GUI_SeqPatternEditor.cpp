@@ -382,20 +382,20 @@ void GUI_SeqPatternEditor::mouseWheelMove(const juce::MouseEvent& e, const juce:
         juce::Component::mouseWheelMove(e, w);
         return;
     }
-    auto targets = model.editTargets(-1);
+    auto edits = model.editTargets(-1);
     if (selection.getNumSelected() == 0)
-        if (const int near = nearestNote(e.position); near >= 0) targets = {near};
-    if (targets.isEmpty()) return;
+        if (const int near = nearestNote(e.position); near >= 0) edits = {near};
+    if (edits.isEmpty()) return;
     if (nudge)
     {
         const float d = w.deltaY != 0.0f ? w.deltaY : w.deltaX;
         const int units = (d > 0.0f) != w.isReversed ? 4 : -4;
         snapshot = model.getNotes();
-        model.moveNotes(snapshot, targets, units, 0, -1);
+        model.moveNotes(snapshot, edits, units, 0, -1);
         if (onSelectionMoved) onSelectionMoved();
     }
     else
-        model.changeVelocity(targets, GridWheel::velocityDelta(w));
+        model.changeVelocity(edits, GridWheel::velocityDelta(w));
     repaint();
 }
 

@@ -7,13 +7,13 @@ namespace Tarq
 {
 namespace
 {
-constexpr int kTopKey = 79, kRows = 128;
+constexpr int kTopKey = 79;
 }
 
 // ---- keyboard ----
 
-GUI_SeqKeyboard::Keyboard::Keyboard(juce::MidiKeyboardState& state, std::function<juce::String(int)> names)
-    : juce::MidiKeyboardComponent(state, juce::KeyboardComponentBase::verticalKeyboardFacingRight),
+GUI_SeqKeyboard::Keyboard::Keyboard(juce::MidiKeyboardState& keyState, std::function<juce::String(int)> names)
+    : juce::MidiKeyboardComponent(keyState, juce::KeyboardComponentBase::verticalKeyboardFacingRight),
       noteName(std::move(names))
 {
     setName("keys");
@@ -108,18 +108,18 @@ void GUI_SeqZoom::paint(juce::Graphics& g)
 
 // ---- group ----
 
-GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registry, INSTANCE_UI_ARP_SEQ_PRESET& v,
+GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& memory, INSTANCE_UI_ARP_SEQ_PRESET& v,
                                                      juce::MidiKeyboardState& keys,
                                                      std::function<juce::String(int)> noteName, ARP_PRESET& s,
                                                      SEQUENCE_PRESET& q, int l)
-    : GUI_PatternEditorGroup(registry, &v.settings[1]), view(v), settings(s), sequence(q), layer(l),
+    : GUI_PatternEditorGroup(memory, &v.settings[1]), view(v), settings(s), sequence(q), layer(l),
       model(s, q, getSelection()), overview(*this, s, model, getSelection()), keyboard(*this, keys, noteName),
       timeBar(*this, s), grid(model, getSelection()), gridItem(*this, grid, true), laneItem(*this, lane, false),
       zoomHandle(*this),
       commands(*this, v.settings[0],
-               {[this](int keys)
+               {[this](int semitones)
                 {
-                    grid.transposeSelection(keys);
+                    grid.transposeSelection(semitones);
                     ensureSelectionVisible();
                 },
                 [this](int steps)
@@ -182,7 +182,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
     connectLane();
 
     // Changes from elsewhere (a load, an undo, an import) re-read the list; the group's own writes keep it.
-    registry.addCallbackObject(
+    memory.addCallbackObject(
         [this]
         {
             if (!model.isStoring()) model.reload();
@@ -191,7 +191,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
             overview.repaint();
         },
         this, &sequence, i32(sizeof(SEQUENCE_PRESET)), false);
-    registry.addCallback(
+    memory.addCallback(
         [this]
         {
             length = juce::jlimit(0, kArpPatternSteps, int(settings.length));
@@ -200,7 +200,7 @@ GUI_SeqPatternEditorGroup::GUI_SeqPatternEditorGroup(TolvenDirectMemory& registr
             updateLayout();
         },
         this, &settings.length, TolvenDirectMemory::typeInt16, false);
-    registry.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
+    memory.addCallback([this] { updateLayout(); }, this, &settings.loopStart, TolvenDirectMemory::typeInt16, false);
     updateViewports();
     setView(view.seqValues[layer + 1], float(view.seqScrollX[layer + 1]));
     setVerticalView(view.seqRowHeights[layer + 1], float(view.seqScrollY[layer + 1]));

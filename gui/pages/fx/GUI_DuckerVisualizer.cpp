@@ -28,10 +28,10 @@ void GUI_DuckerVisualizer::rebuildCurve()
     };
     for (int i = 0; i < 4; ++i)
     {
-        const float x0 = p[i].time, y0 = p[i].level;
+        const float x0 = p[size_t(i)].time, y0 = p[size_t(i)].level;
         const bool last = i == 3;
-        const float x1 = last ? 1.0f : p[i + 1].time, y1 = last ? p[3].level : p[i + 1].level;
-        const float c = last ? 0.0f : p[i + 1].curve;
+        const float x1 = last ? 1.0f : p[size_t(i + 1)].time, y1 = last ? p[3].level : p[size_t(i + 1)].level;
+        const float c = last ? 0.0f : p[size_t(i + 1)].curve;
         if (c == 0.0f || x1 <= x0)
         {
             add(toPixel(x0, y0), toPixel(x1, y1));

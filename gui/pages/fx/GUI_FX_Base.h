@@ -58,6 +58,8 @@ class GUI_FX_Base : public Tarq::SkinnedComponent, public juce::ComponentMovemen
     void parentHierarchyChanged() override;
     juce::MouseCursor getMouseCursor() override;
 
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
     void componentMovedOrResized(bool, bool) override {}
     void componentPeerChanged() override {}
     void componentVisibilityChanged() override {}

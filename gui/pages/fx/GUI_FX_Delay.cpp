@@ -25,8 +25,8 @@ const char* const kDialNames[] = {"Mix", "Time", "Feedback", "Modulation", "Low-
 
 // ---- picture ----
 
-GUI_DelayVisualizer::GUI_DelayVisualizer(fx::Delay* e, DELAY_PRESET& r, FxSlotTaps* m)
-    : GUI_FX_Visualisation(e), effect(e), record(r), meter(m)
+GUI_DelayVisualizer::GUI_DelayVisualizer(fx::Delay* e, FxSlotTaps* m)
+    : GUI_FX_Visualisation(e), effect(e), meter(m)
 {
 }
 
@@ -122,7 +122,7 @@ GUI_FX_Delay::GUI_FX_Delay(OrvelEditor& e, int p, int g)
         d = std::make_unique<GUI_Dial>();
     mode = std::make_unique<GUI_DropdownMenu>("");
     background = std::make_unique<GUI_Filler>("visBack", kDisplay, 2, 15, 1.0f);
-    visualizer = std::make_unique<GUI_DelayVisualizer>(effect, record, &chain->taps[kDelayTap]);
+    visualizer = std::make_unique<GUI_DelayVisualizer>(effect, &chain->taps[kDelayTap]);
 
     addAndMakeVisible(*background);
     addVisualisation(*visualizer);

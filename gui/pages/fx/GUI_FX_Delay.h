@@ -38,7 +38,7 @@ class GUI_DelayVisualizer : public GUI_FX_Visualisation
         int row;      // 0 first line, 1 second line
     };
 
-    GUI_DelayVisualizer(Tarq::fx::Delay* effect, DELAY_PRESET& record, Tarq::FxSlotTaps* meter);
+    GUI_DelayVisualizer(Tarq::fx::Delay* effect, Tarq::FxSlotTaps* meter);
     void update() override;
     void resetLevel();
     void paint(juce::Graphics&) override;
@@ -48,7 +48,6 @@ class GUI_DelayVisualizer : public GUI_FX_Visualisation
 
   private:
     Tarq::fx::Delay* effect;
-    DELAY_PRESET& record;
     Tarq::FxSlotTaps* meter;
     float level = 0.0f;
 };

@@ -44,11 +44,11 @@ const ShapePoint* pointsOf(const GLITCH_PATTERN& p)
 void GUI_FX_Glitch::SlotButton::paintButton(juce::Graphics& g, bool highlighted, bool)
 {
     const auto b = getLocalBounds().toFloat();
-    const auto text = findColour(kText, true), accent = findColour(0x2000002, true);
+    const auto textColour = findColour(kText, true), accent = findColour(0x2000002, true);
     const bool on = getToggleState();
     g.setColour(on ? accent.withMultipliedAlpha(0.3f) : findColour(0x2000017, true).brighter(highlighted ? 0.2f : 0.0f));
     g.fillRoundedRectangle(b, 3.0f);
-    g.setColour(on ? accent : text.brighter(highlighted ? 0.4f : 0.0f));
+    g.setColour(on ? accent : textColour.brighter(highlighted ? 0.4f : 0.0f));
     const auto area = b.reduced(4.0f);
     g.strokePath(thumbnail, juce::PathStrokeType(1.0f),
                  juce::AffineTransform::scale(area.getWidth(), -area.getHeight())

@@ -327,7 +327,7 @@ void GUI_FX_MultiEffect::buildType(int type)
     if (type == kLimiter)
         for (const char* name : {"Attack", "Type"})
             if (auto* s = dynamic_cast<juce::Slider*>(findControl(type, name)))
-                s->onValueChange = [this] { LatencyCompensation::update(*editor->engine, editor->processor, false); };
+                s->onValueChange = [this] { LatencyCompensation::update(*editor->engine, editor->orvelProcessor, false); };
     if (type == kWahWah)
     {
         auto* mode = fieldAddress(type, 2);
@@ -371,7 +371,7 @@ void GUI_FX_MultiEffect::buildAnalyzer()
     spectrogram = std::make_unique<GUI_Spectrogram>(kDisplay);
     vectorScope = std::make_unique<GUI_VectorScope>();
     spectrumFrame.assign(1024, 0.0f);
-    const float rate = float(editor->processor.getSampleRate() > 0.0 ? editor->processor.getSampleRate() : 44100.0);
+    const float rate = float(editor->orvelProcessor.getSampleRate() > 0.0 ? editor->orvelProcessor.getSampleRate() : 44100.0);
     for (GUI_AudioVisualization* view :
          std::initializer_list<GUI_AudioVisualization*>{scope.get(), spectrum.get(), spectrogram.get(), vectorScope.get()})
     {

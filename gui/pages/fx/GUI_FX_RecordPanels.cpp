@@ -62,10 +62,10 @@ class LevelPanel : public GUI_FX_RecordPanel
                const PictureMaker& makePicture = {})
         : GUI_FX_RecordPanel(e, p, g, std::move(s)), applyStep(std::move(apply))
     {
-        IEffect* effect = getChain().effect(fxId);
+        IEffect* fx = getChain().effect(fxId);
         const StereoPeak* levels = levelsAt(getChain(), position);
-        setPicture(makePicture ? makePicture(effect, levels, getChain())
-                               : std::make_unique<GUI_SlotLevelVisualizer>(effect, levels));
+        setPicture(makePicture ? makePicture(fx, levels, getChain())
+                               : std::make_unique<GUI_SlotLevelVisualizer>(fx, levels));
     }
     void applyToEngine() override
     {
@@ -100,10 +100,10 @@ class GUI_FX_AAReverb : public LevelPanel
                         "Space=space | Singularity=singularity"}},
                       "fx_reverb.json"},
                      [](FxChain& c) { c.applyReverbPreset(); },
-                     [&e, g](IEffect* fx, const StereoPeak*, FxChain& chain)
+                     [&e, g](IEffect* fx, const StereoPeak*, FxChain& fxChain)
                      {
                          return std::make_unique<GUI_ReverbVisualizer>(fx, chainOf(e, g).reverb,
-                                                                       chain.taps[kReverbTap].output.get());
+                                                                       fxChain.taps[kReverbTap].output.get());
                      })
     {
         // The shimmer section's mark, beside its switch.
@@ -552,13 +552,13 @@ class GUI_FX_Vinylizer : public LevelPanel
 
     void refresh() override
     {
-        if (auto* record = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) record->spinning = true;
+        if (auto* vinyl = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) vinyl->spinning = true;
         LevelPanel::refresh();
     }
     // With limited animations the record stops and is no longer repainted.
     void refreshLimited() override
     {
-        if (auto* record = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) record->spinning = false;
+        if (auto* vinyl = dynamic_cast<GUI_VinylizerVisualizer*>(getPicture())) vinyl->spinning = false;
     }
 };
 } // namespace

@@ -63,8 +63,8 @@ class GUI_FX_Visualisation : public juce::Component
 class GUI_LevelPairVisualizer : public GUI_FX_Visualisation
 {
   public:
-    GUI_LevelPairVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
-        : GUI_FX_Visualisation(effect), levels(levels)
+    GUI_LevelPairVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks)
+        : GUI_FX_Visualisation(fx), levels(peaks)
     {
     }
     void update() override { repaint(); }

@@ -20,11 +20,11 @@ void GUI_ImpulseWaveformDisplay::paint(juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     if (hasSamples())
     {
-        const float markerA = getMarkerA(), markerB = getMarkerB();
+        const float a = getMarkerA(), b = getMarkerB();
         g.setColour(findColour(0x2000004, true).withAlpha(0.5f));
         g.setFont(juce::Font(9.0f));
-        const auto info = juce::String(markerA > 0.0f ? "+" : "") + juce::String(markerA, 1) + " db   " +
-                          (markerB > 0.0f ? "+" : "") + juce::String(int(markerB)) + " pitch";
+        const auto info = juce::String(a > 0.0f ? "+" : "") + juce::String(a, 1) + " db   " +
+                          (b > 0.0f ? "+" : "") + juce::String(int(b)) + " pitch";
         g.drawText(info, bounds.reduced(4.0f, 2.0f), juce::Justification::topRight, true);
     }
 

@@ -7,7 +7,7 @@
 class GUI_PhaserVisualizer : public GUI_FX_Visualisation
 {
   public:
-    explicit GUI_PhaserVisualizer(Tarq::IEffect* effect) : GUI_FX_Visualisation(effect) {}
+    explicit GUI_PhaserVisualizer(Tarq::IEffect* fx) : GUI_FX_Visualisation(fx) {}
     void paint(juce::Graphics&) override;
     juce::Path buildWave(float rate) const;
 };
@@ -17,7 +17,7 @@ class GUI_PhaserVisualizer : public GUI_FX_Visualisation
 class GUI_DelayBasedVisualizer : public GUI_FX_Visualisation
 {
   public:
-    explicit GUI_DelayBasedVisualizer(Tarq::IEffect* effect) : GUI_FX_Visualisation(effect) {}
+    explicit GUI_DelayBasedVisualizer(Tarq::IEffect* fx) : GUI_FX_Visualisation(fx) {}
     // Raises its level pair to the published one, copies the values, lets its pair fall by 2 % and repaints.
     void setValues(const Tarq::StereoPeak* levels, const int* mode, float a, float b, float c);
     void paint(juce::Graphics&) override;
@@ -36,8 +36,8 @@ class GUI_DelayBasedVisualizer : public GUI_FX_Visualisation
 class GUI_SlotLevelVisualizer : public GUI_FX_Visualisation
 {
   public:
-    GUI_SlotLevelVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
-        : GUI_FX_Visualisation(effect), levels(levels)
+    GUI_SlotLevelVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks)
+        : GUI_FX_Visualisation(fx), levels(peaks)
     {
     }
     void update() override;

@@ -24,8 +24,8 @@ class GUI_MagneticVisualizer : public GUI_LevelPairVisualizer
 class GUI_RingmodVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_RingmodVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels, bool talkbox = false)
-        : GUI_LevelPairVisualizer(effect, levels), talkbox(talkbox)
+    GUI_RingmodVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks, bool isTalkbox = false)
+        : GUI_LevelPairVisualizer(fx, peaks), talkbox(isTalkbox)
     {
     }
     void paint(juce::Graphics&) override;
@@ -41,8 +41,8 @@ class GUI_RingmodVisualizer : public GUI_LevelPairVisualizer
 class GUI_TalkboxVisualizer : public GUI_RingmodVisualizer
 {
   public:
-    GUI_TalkboxVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
-        : GUI_RingmodVisualizer(effect, levels, true)
+    GUI_TalkboxVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks)
+        : GUI_RingmodVisualizer(fx, peaks, true)
     {
     }
 };
@@ -65,7 +65,7 @@ class GUI_RotaryVisualizer : public GUI_LevelPairVisualizer
 class GUI_WahWahVisualizer : public GUI_FX_Visualisation
 {
   public:
-    explicit GUI_WahWahVisualizer(Tarq::IEffect* effect) : GUI_FX_Visualisation(effect) {}
+    explicit GUI_WahWahVisualizer(Tarq::IEffect* fx) : GUI_FX_Visualisation(fx) {}
     void update() override { repaint(); }
     void paint(juce::Graphics&) override;
     std::pair<float, float> getPositions() const;

@@ -166,8 +166,8 @@ void GUI_ReverbVisualizer::paint(juce::Graphics& g)
 
 // ---- record ----
 
-GUI_VinylizerVisualizer::GUI_VinylizerVisualizer(Tarq::IEffect* vinylizer, const Tarq::StereoPeak* levels)
-    : GUI_LevelPairVisualizer(vinylizer, levels)
+GUI_VinylizerVisualizer::GUI_VinylizerVisualizer(Tarq::IEffect* vinylizer, const Tarq::StereoPeak* peaks)
+    : GUI_LevelPairVisualizer(vinylizer, peaks)
 {
     label = Tarq::getSvgIconPath("fx/vinyl-center-label", 0, {0.0f, 0.0f, 1.0f, 1.0f}, 0.0f);
     if (label.isEmpty()) label.addEllipse(0.3f, 0.3f, 0.4f, 0.4f); // without the artwork: a plain label

@@ -36,8 +36,8 @@ class GUI_ParticleVisualizer : public GUI_FX_Visualisation
 class GUI_ReverbVisualizer : public GUI_FX_Visualisation
 {
   public:
-    GUI_ReverbVisualizer(Tarq::IEffect* reverb, const REVERB_PRESET& record, Tarq::VisualizerFifo* meter)
-        : GUI_FX_Visualisation(reverb), record(record), meter(meter)
+    GUI_ReverbVisualizer(Tarq::IEffect* reverb, const REVERB_PRESET& rec, Tarq::VisualizerFifo* fifo)
+        : GUI_FX_Visualisation(reverb), record(rec), meter(fifo)
     {
     }
     void update() override { repaint(); }

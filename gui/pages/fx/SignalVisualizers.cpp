@@ -29,9 +29,9 @@ float roundHalfAway(float v)
 
 // ---- tube and fuzz: the test sine through an own copy ----
 
-GUI_SineThroughVisualizer::GUI_SineThroughVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels,
+GUI_SineThroughVisualizer::GUI_SineThroughVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks,
                                                      std::unique_ptr<Tarq::IEffect> copy, std::vector<int> copiedIndices)
-    : GUI_LevelPairVisualizer(effect, levels), own(std::move(copy)), copied(std::move(copiedIndices))
+    : GUI_LevelPairVisualizer(fx, peaks), own(std::move(copy)), copied(std::move(copiedIndices))
 {
     sine.clear();
     scratch.clear();
@@ -42,7 +42,7 @@ GUI_SineThroughVisualizer::~GUI_SineThroughVisualizer() = default;
 const juce::AudioBuffer<float>& GUI_SineThroughVisualizer::runSine()
 {
     // The copy ignores values it already holds, so only a changed setting reaches its state.
-    for (const auto [index, value] : {std::pair{0, 0.0f}, {1, 1.0f}, {3, 0.0f}, {4, 1.0f}})
+    for (const auto& [index, value] : {std::pair{0, 0.0f}, {1, 1.0f}, {3, 0.0f}, {4, 1.0f}})
         own->setParameter(index, value);
     for (const int index : copied)
         own->setParameter(index, parameter(index));
@@ -68,8 +68,8 @@ juce::Path GUI_SineThroughVisualizer::wavePath(float from, float to) const
     return wave;
 }
 
-GUI_TubeVisualizer::GUI_TubeVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
-    : GUI_SineThroughVisualizer(effect, levels, std::make_unique<Tarq::fx::Tube>(), {5})
+GUI_TubeVisualizer::GUI_TubeVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks)
+    : GUI_SineThroughVisualizer(fx, peaks, std::make_unique<Tarq::fx::Tube>(), {5})
 {
 }
 
@@ -88,8 +88,8 @@ void GUI_TubeVisualizer::paint(juce::Graphics& g)
     letFall();
 }
 
-GUI_FuzzerVisualizer::GUI_FuzzerVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
-    : GUI_SineThroughVisualizer(effect, levels, std::make_unique<Tarq::fx::Fuzzer>(), {5, 6})
+GUI_FuzzerVisualizer::GUI_FuzzerVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks)
+    : GUI_SineThroughVisualizer(fx, peaks, std::make_unique<Tarq::fx::Fuzzer>(), {5, 6})
 {
 }
 
@@ -114,9 +114,9 @@ void GUI_FuzzerVisualizer::paint(juce::Graphics& g)
 float GUI_StereoEnhancerVisualizer::updateWidth()
 {
     float target = 0.5f;
-    if (meter != nullptr)
+    if (midSide != nullptr)
     {
-        const auto [mid, side] = meter->readMidSide();
+        const auto [mid, side] = midSide->readMidSide();
         const float mx = std::max(mid, side);
         if (std::abs(mx) > 0.001f) target = 0.5f * (side - mid) / mx + 0.5f;
     }
@@ -164,8 +164,8 @@ void GUI_StereoEnhancerVisualizer::paint(juce::Graphics& g)
 
 // ---- wide/mono ----
 
-GUI_WideMonoVisualizer::GUI_WideMonoVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
-    : GUI_LevelPairVisualizer(effect, levels)
+GUI_WideMonoVisualizer::GUI_WideMonoVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks)
+    : GUI_LevelPairVisualizer(fx, peaks)
 {
     juce::Path p;
     p.addPolygon({}, 3, 1.0f, 0.0f);

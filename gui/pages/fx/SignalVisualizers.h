@@ -58,8 +58,8 @@ class GUI_FuzzerVisualizer : public GUI_SineThroughVisualizer
 class GUI_StereoEnhancerVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_StereoEnhancerVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels, Tarq::VisualizerFifo* meter)
-        : GUI_LevelPairVisualizer(effect, levels), meter(meter)
+    GUI_StereoEnhancerVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks, Tarq::VisualizerFifo* fifo)
+        : GUI_LevelPairVisualizer(fx, peaks), midSide(fifo)
     {
     }
     void paint(juce::Graphics&) override;
@@ -68,7 +68,7 @@ class GUI_StereoEnhancerVisualizer : public GUI_LevelPairVisualizer
     float getWidth() const { return width; }
 
   private:
-    Tarq::VisualizerFifo* meter;
+    Tarq::VisualizerFifo* midSide;
     float width = 0.0f;
 };
 
@@ -87,8 +87,8 @@ class GUI_WideMonoVisualizer : public GUI_LevelPairVisualizer
 class GUI_DegraderVisualizer : public GUI_LevelPairVisualizer
 {
   public:
-    GUI_DegraderVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels, bool distortion = false)
-        : GUI_LevelPairVisualizer(effect, levels), distortion(distortion)
+    GUI_DegraderVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks, bool asDistortion = false)
+        : GUI_LevelPairVisualizer(fx, peaks), distortion(asDistortion)
     {
     }
     void paint(juce::Graphics&) override;
@@ -103,8 +103,8 @@ class GUI_DegraderVisualizer : public GUI_LevelPairVisualizer
 class GUI_DistortionVisualizer : public GUI_DegraderVisualizer
 {
   public:
-    GUI_DistortionVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels)
-        : GUI_DegraderVisualizer(effect, levels, true)
+    GUI_DistortionVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks)
+        : GUI_DegraderVisualizer(fx, peaks, true)
     {
     }
 };
@@ -116,7 +116,7 @@ class GUI_KesmoDistVisualizer : public GUI_LevelPairVisualizer
   public:
     static constexpr int kWaveLength = 490;
 
-    GUI_KesmoDistVisualizer(Tarq::IEffect* effect, const Tarq::StereoPeak* levels) : GUI_LevelPairVisualizer(effect, levels) {}
+    GUI_KesmoDistVisualizer(Tarq::IEffect* fx, const Tarq::StereoPeak* peaks) : GUI_LevelPairVisualizer(fx, peaks) {}
     void paint(juce::Graphics&) override;
     // The period in unit space at the live settings; flat when the model's waves are missing.
     juce::Path buildWave() const;
@@ -139,8 +139,8 @@ class GUI_KesmoDistVisualizer : public GUI_LevelPairVisualizer
 class GUI_OttVisualizer : public GUI_FX_Visualisation
 {
   public:
-    GUI_OttVisualizer(Tarq::IEffect* compressor, OTTER_PRESET& record)
-        : GUI_FX_Visualisation(compressor), record(record)
+    GUI_OttVisualizer(Tarq::IEffect* compressor, OTTER_PRESET& rec)
+        : GUI_FX_Visualisation(compressor), record(rec)
     {
     }
     void update() override { repaint(); }

@@ -23,7 +23,7 @@ GUI_Instance::GUI_Instance(OrvelEditor& e)
     : editor(e), instanceLabel("instanceL", "Instance", textColour(), 22, 33),
       settingsLabel("settingsL", "Settings", textColour(), 22, 33), instanceCard("instance", cardColour(), 10.0f, 1.0f),
       usability("usability", cardColour(), 10.0f, 1.0f), midi("midi", cardColour(), 10.0f, 1.0f),
-      system("system", cardColour(), 10.0f, 1.0f), tuningMenu(microtuning, e.processor)
+      system("system", cardColour(), 10.0f, 1.0f), tuningMenu(microtuning, e.orvelProcessor)
 {
     setName("instance");
     setComponentID("instance");

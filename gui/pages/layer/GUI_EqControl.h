@@ -8,7 +8,7 @@ namespace Tarq
 class GUI_EqControl : public GUI_EqBandsControl
 {
   public:
-    explicit GUI_EqControl(TolvenDirectMemory& registry) : GUI_EqBandsControl(registry, 1, true)
+    explicit GUI_EqControl(TolvenDirectMemory& memory) : GUI_EqBandsControl(memory, 1, true)
     {
         local.bands[0] = {0, 5, 3076, 0, 63};
         place(0);

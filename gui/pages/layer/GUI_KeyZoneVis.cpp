@@ -182,7 +182,7 @@ void GUI_KeyZoneKeyboard::paint(juce::Graphics& g)
 }
 
 GUI_KeyZoneVis::GUI_KeyZoneVis(OrvelEditor& e, int osc)
-    : editor(e), oscillator(osc), record(&e.engine->currentPreset->osc[osc]), keyboard(e.processor.keyboardState)
+    : editor(e), oscillator(osc), record(&e.engine->currentPreset->osc[osc]), keyboard(e.orvelProcessor.keyboardState)
 {
     setName("keyvis");
     setAccessible(false);
@@ -250,12 +250,12 @@ GUI_VelZoneVis::GUI_VelZoneVis(OrvelEditor& e, int osc)
     repaint();
     for (auto& v : heldVelocity)
         v.store(255);
-    editor.processor.keyboardState.addListener(this);
+    editor.orvelProcessor.keyboardState.addListener(this);
 }
 
 GUI_VelZoneVis::~GUI_VelZoneVis()
 {
-    editor.processor.keyboardState.removeListener(this);
+    editor.orvelProcessor.keyboardState.removeListener(this);
     editor.directMemory.removeOwner(this);
 }
 

@@ -282,18 +282,18 @@ class GUI_LayerItem::GUI_ModMatrix : public GUI_ComponentGroup
     // Makes a column of slot rows that the user reorders by dragging a row by its background, frame or grip
 // (never from one of its menus or buttons). The slots move once, when the row is dropped: one edit, one undo step.
 template <typename Rows>
-void makeSlotList(Tarq::GUI_ComponentArranger& list, const juce::String& name, const Rows& rows,
+void makeSlotList(Tarq::GUI_ComponentArranger& arranger, const juce::String& name, const Rows& items,
                   std::function<void(int, int)> moved)
 {
-    list.setName(name);
-    list.setGridLayout(true);
-    list.setSpacing(5);
-    list.canStartDrag = [&rows](const juce::MouseEvent& e) {
-        for (auto& r : rows)
+    arranger.setName(name);
+    arranger.setGridLayout(true);
+    arranger.setSpacing(5);
+    arranger.canStartDrag = [&items](const juce::MouseEvent& e) {
+        for (auto& r : items)
             if (e.originalComponent == r.get() || e.originalComponent == &r->wrapper) return true;
         return false;
     };
-    list.onDragEnded = std::move(moved);
+    arranger.onDragEnded = std::move(moved);
 }
 
 // Moves slot `from` to position `to`; the slots between shift towards `from`.
@@ -352,18 +352,18 @@ class GUI_LayerItem::GUI_FuncMatrix : public GUI_ComponentGroup
     // Makes a column of slot rows that the user reorders by dragging a row by its background, frame or grip
 // (never from one of its menus or buttons). The slots move once, when the row is dropped: one edit, one undo step.
 template <typename Rows>
-void makeSlotList(Tarq::GUI_ComponentArranger& list, const juce::String& name, const Rows& rows,
+void makeSlotList(Tarq::GUI_ComponentArranger& arranger, const juce::String& name, const Rows& items,
                   std::function<void(int, int)> moved)
 {
-    list.setName(name);
-    list.setGridLayout(true);
-    list.setSpacing(5);
-    list.canStartDrag = [&rows](const juce::MouseEvent& e) {
-        for (auto& r : rows)
+    arranger.setName(name);
+    arranger.setGridLayout(true);
+    arranger.setSpacing(5);
+    arranger.canStartDrag = [&items](const juce::MouseEvent& e) {
+        for (auto& r : items)
             if (e.originalComponent == r.get() || e.originalComponent == &r->wrapper) return true;
         return false;
     };
-    list.onDragEnded = std::move(moved);
+    arranger.onDragEnded = std::move(moved);
 }
 
 // Moves slot `from` to position `to`; the slots between shift towards `from`.

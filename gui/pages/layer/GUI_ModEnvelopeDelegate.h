@@ -12,7 +12,7 @@ class LayerPageHost;
 class GUI_ModEnvelopeDelegate : public GUI_Envelope::Delegate
 {
   public:
-    GUI_ModEnvelopeDelegate(MULTISTAGE_ENV_PRESET& record, LayerPageHost* host) : record(record), host(host) {}
+    GUI_ModEnvelopeDelegate(MULTISTAGE_ENV_PRESET& envelope, LayerPageHost* pageHost) : record(envelope), host(pageHost) {}
 
     // The count the record may be trusted with: at most 128.
     static int pointCount(const MULTISTAGE_ENV_PRESET& record) noexcept;

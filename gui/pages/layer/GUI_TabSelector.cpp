@@ -2,28 +2,28 @@
 
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
-GUI_TabSelector::GUI_TabSelectorButton::GUI_TabSelectorButton(const juce::String& text) : GUI_DragSelectButton(text)
+GUI_TabSelector::GUI_TabSelectorButton::GUI_TabSelectorButton(const juce::String& label) : GUI_DragSelectButton(label)
 {
-    setButtonText(text);
+    setButtonText(label);
     addChildComponent(power);
 }
 
 void GUI_TabSelector::GUI_TabSelectorButton::paintButton(juce::Graphics& g, bool, bool)
 {
-    auto text = findColour(0x2000004, true);
+    auto textColour = findColour(0x2000004, true);
     if (auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel()))
         g.setFont(lf->getFont(500, 12.0f));
     else
         g.setFont(12.0f);
     if (!getToggleState())
     {
-        g.setColour(text.withAlpha(0.03f));
+        g.setColour(textColour.withAlpha(0.03f));
         g.fillRoundedRectangle(getLocalBounds().toFloat(), 3.0f);
-        text = text.withAlpha(0.3f);
+        textColour = textColour.withAlpha(0.3f);
     }
     if (!isEnabled())
-        text = text.withSaturation(0.0f).withBrightness(text.getBrightness() * 0.375f);
-    g.setColour(text);
+        textColour = textColour.withSaturation(0.0f).withBrightness(textColour.getBrightness() * 0.375f);
+    g.setColour(textColour);
     const auto b = getLocalBounds();
     g.drawText(getButtonText(), b.withWidth(juce::jmax(0, b.getWidth() - 22)), juce::Justification::centred, false);
 }

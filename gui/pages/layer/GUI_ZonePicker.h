@@ -81,6 +81,7 @@ class GUI_ZonePicker : public juce::Button
     int getLayer() const { return layer; }
     GUI_ZoneBox* getBox() const { return box.get(); }
 
+    using juce::Button::clicked;
     void clicked() override;
     void resized() override;
     void paintButton(juce::Graphics&, bool, bool) override {}

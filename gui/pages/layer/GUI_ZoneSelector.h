@@ -24,6 +24,7 @@ class GUI_ZoneSelector : public juce::Button
     // What choosing item id does: the bound is written (never inverting) and both bounds are announced.
     void choose(int itemId);
 
+    using juce::Button::clicked;
     void clicked() override;
     void paintButton(juce::Graphics& g, bool over, bool down) override;
 

@@ -9,9 +9,9 @@ constexpr int kButtonHeight = 25, kGap = 6, kPadding = 36;
 constexpr int kSelectedColour = 0x2000014, kOffColour = 0x2000017, kTextColour = 0x2000004;
 } // namespace
 
-GUI_LibCategories::GUI_CategoryButton::GUI_CategoryButton(const juce::String& text) : juce::ToggleButton(text)
+GUI_LibCategories::GUI_CategoryButton::GUI_CategoryButton(const juce::String& label) : juce::ToggleButton(label)
 {
-    setName(text);
+    setName(label);
     setClickingTogglesState(false);
     setWantsKeyboardFocus(false);
 }
@@ -28,10 +28,10 @@ void GUI_LibCategories::GUI_CategoryButton::paintButton(juce::Graphics& g, bool,
     const auto b = getLocalBounds().toFloat();
     g.setColour(findColour(on ? kSelectedColour : kOffColour, true));
     g.fillRoundedRectangle(b, 5.0f);
-    const auto text = findColour(kTextColour, true);
-    g.setColour(text.withMultipliedAlpha(0.05f));
+    const auto textColour = findColour(kTextColour, true);
+    g.setColour(textColour.withMultipliedAlpha(0.05f));
     g.drawRoundedRectangle(b.reduced(0.5f), 4.5f, 1.0f);
-    g.setColour(text.withMultipliedAlpha(on ? 1.0f : 0.5f));
+    g.setColour(textColour.withMultipliedAlpha(on ? 1.0f : 0.5f));
     g.setFont(juce::Font(13.0f));
     g.drawText(getButtonText(), getLocalBounds(), juce::Justification::centred, false);
 }

@@ -47,17 +47,17 @@ GUI_LibResults::GUI_LibResults(GUI_Librarian& owner) : juce::TableListBox("prese
     setMultipleSelectionEnabled(true);
     getViewport()->setScrollBarThickness(8);
 
-    auto& header = getHeader();
-    header.setStretchToFitActive(false);
+    auto& head = getHeader();
+    head.setStretchToFitActive(false);
     setHeaderHeight(35);
-    header.addColumn("Like", likeColumn, 25, 25, 25, fixedColumn);
-    header.addColumn("Icon", iconColumn, 25, 25, 25, fixedColumn);
-    header.addColumn("Preset Name", nameColumn, 200, 50, -1, sortableColumn);
-    header.addColumn("Type", typeColumn, 100, 50, 150, sortableColumn);
-    header.addColumn("Expansion", expansionColumn, 150, 50, 250, sortableColumn);
-    header.addColumn("History", historyColumn, 200, 50, -1, historyFlags);
-    header.addColumn("Character", characterColumn, 72, 72, 72, fixedColumn);
-    header.addMouseListener(this, true);
+    head.addColumn("Like", likeColumn, 25, 25, 25, fixedColumn);
+    head.addColumn("Icon", iconColumn, 25, 25, 25, fixedColumn);
+    head.addColumn("Preset Name", nameColumn, 200, 50, -1, sortableColumn);
+    head.addColumn("Type", typeColumn, 100, 50, 150, sortableColumn);
+    head.addColumn("Expansion", expansionColumn, 150, 50, 250, sortableColumn);
+    head.addColumn("History", historyColumn, 200, 50, -1, historyFlags);
+    head.addColumn("Character", characterColumn, 72, 72, 72, fixedColumn);
+    head.addMouseListener(this, true);
 
     addMouseListener(&mouseHover, true);
     mouseHover.addChangeListener(this);
@@ -157,7 +157,7 @@ juce::Font GUI_LibResults::cellFont(int height) const
     return juce::Font(size);
 }
 
-void GUI_LibResults::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected)
+void GUI_LibResults::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool rowIsSelected)
 {
     const auto& key = entryAt(row).path;
     if (isSeparatorKey(key))
@@ -174,18 +174,18 @@ void GUI_LibResults::paintRowBackground(juce::Graphics& g, int row, int width, i
         g.drawText(label, 0, 0, drawWidth, height, juce::Justification::centred, true);
         return;
     }
-    if (key.isEmpty() || !isEnabled() || !(selected || row == hoverRow))
+    if (key.isEmpty() || !isEnabled() || !(rowIsSelected || row == hoverRow))
         return;
-    g.setColour(findSkinColour(*this, selected ? "browserSelected" : "browserHover"));
+    g.setColour(findSkinColour(*this, rowIsSelected ? "browserSelected" : "browserHover"));
     g.fillRoundedRectangle(0.0f, 0.0f, float(width - 10), float(height), 5.0f);
 }
 
-void GUI_LibResults::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
+void GUI_LibResults::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool rowIsSelected)
 {
     if (!isPresetRow(row))
         return;
     const auto& key = entryAt(row).path;
-    float alpha = selected ? 1.0f : 0.7f;
+    float alpha = rowIsSelected ? 1.0f : 0.7f;
     if (key.startsWith(PresetKeys::history) && !hasEntryMarker(key))
         alpha = 0.5f;
     const auto base = findSkinColour(*this, "text").withMultipliedAlpha(alpha);
@@ -205,7 +205,7 @@ void GUI_LibResults::paintCell(juce::Graphics& g, int row, int columnId, int wid
             const float side = juce::jlimit(19.0f, 38.0f, 0.76f * h);
             const auto area = juce::Rectangle<float>(side, side).withCentre({float(width) / 2.0f, h / 2.0f});
             const auto folder = getPresetFolderKey(resolvePresetPath({key, 0}).path).substring(4);
-            icons->drawIcon(g, folder, area, selected || row == hoverRow, base);
+            icons->drawIcon(g, folder, area, rowIsSelected || row == hoverRow, base);
             return;
         }
         case characterColumn:
@@ -307,13 +307,13 @@ void GUI_LibResults::showSortColumn(int columnId, bool forwards)
 
 bool GUI_LibResults::restoreHeaderState(const juce::String& state)
 {
-    auto& header = getHeader();
+    auto& head = getHeader();
     if (!state.trimStart().startsWith("<"))
         return false;
-    header.restoreFromString(state);
+    head.restoreFromString(state);
     // Whatever the stored header says, findResults decides whether the history column shows.
     setHistoryColumnVisible(false);
-    return header.getSortColumnId() != 0;
+    return head.getSortColumnId() != 0;
 }
 
 void GUI_LibResults::setHistoryColumnVisible(bool visible)
@@ -348,10 +348,10 @@ juce::var GUI_LibResults::getDragSourceDescription(const juce::SparseSet<int>& r
     return keys.isEmpty() ? juce::var() : juce::var(keys.joinIntoString(","));
 }
 
-void GUI_LibResults::selectedRowsChanged(int lastRowSelected)
+void GUI_LibResults::selectedRowsChanged(int lastSelected)
 {
     // Separator rows cannot be chosen: a click on one puts the previous selection back.
-    if (lastRowSelected >= 0 && !isPresetRow(lastRowSelected) && getNumSelectedRows() == 1)
+    if (lastSelected >= 0 && !isPresetRow(lastSelected) && getNumSelectedRows() == 1)
     {
         setSelectedRows(previousSelection, juce::dontSendNotification);
         return;
@@ -410,8 +410,8 @@ bool GUI_LibResults::keyPressed(const juce::KeyPress& key)
 
 void GUI_LibResults::mouseUp(const juce::MouseEvent& e)
 {
-    auto& header = getHeader();
-    if (e.originalComponent == &header || header.isParentOf(e.originalComponent))
+    auto& head = getHeader();
+    if (e.originalComponent == &head || head.isParentOf(e.originalComponent))
         startTimer(100);
     juce::TableListBox::mouseUp(e);
 }
@@ -458,9 +458,9 @@ void GUI_LibResults::selectAndCentreRow(int row)
     }
     selectRow(row, true, true);
     auto* view = getViewport();
-    const int rowHeight = juce::jmax(1, getRowHeight());
-    const int half = (view->getViewHeight() / rowHeight) / 2;
-    const bool above = row * rowHeight < view->getViewPositionY() + view->getViewHeight() / 2;
+    const int rowH = juce::jmax(1, getRowHeight());
+    const int half = (view->getViewHeight() / rowH) / 2;
+    const bool above = row * rowH < view->getViewPositionY() + view->getViewHeight() / 2;
     scrollToEnsureRowIsOnscreen(juce::jlimit(0, n - 1, above ? row - half : row + half));
 }
 
@@ -489,8 +489,8 @@ void GUI_LibResults::startRename(int row)
     renameEditor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     renameEditor->setText(getPresetDisplayName(entryAt(row).path), juce::dontSendNotification);
     renameEditor->onReturnKey = [this] {
-        const int row = renamingRow;
-        if (commitRename(row, renameEditor->getText()))
+        const int renamed = renamingRow;
+        if (commitRename(renamed, renameEditor->getText()))
             endRename();
     };
     renameEditor->onEscapeKey = [this] { endRename(); };

@@ -15,10 +15,10 @@ constexpr Character characters[] = {{"dark", 0x2000029},  {"bright", 0x2000028},
 constexpr int cornerMasks[] = {9, 0, 0, 0, 0, 6};
 } // namespace
 
-GUI_LibTags::TagChip::TagChip(const juce::String& name, const juce::String& text, int colour, int corners)
+GUI_LibTags::TagChip::TagChip(const juce::String& name, const juce::String& label, int colour, int corners)
     : juce::Button(name), colourId(colour), cornerMask(corners)
 {
-    setButtonText(text);
+    setButtonText(label);
 }
 
 void GUI_LibTags::TagChip::setTagState(int newState)
@@ -48,10 +48,10 @@ void GUI_LibTags::TagChip::paintButton(juce::Graphics& g, bool highlighted, bool
     g.fillPath(shape);
     g.setColour(state == 1 ? juce::Colours::black : colour);
     g.setFont(juce::Font(11.0f));
-    const auto text = getName() == "like" ? juce::String(state == 2 ? "NOT LIKED" : "LIKED")
+    const auto shown = getName() == "like" ? juce::String(state == 2 ? "NOT LIKED" : "LIKED")
                       : getName() == "hidden" ? juce::String("HIDDEN")
                                               : getButtonText();
-    g.drawText(state == 2 ? "-" + text : text, getLocalBounds(), juce::Justification::centred, true);
+    g.drawText(state == 2 ? "-" + shown : shown, getLocalBounds(), juce::Justification::centred, true);
 }
 
 GUI_LibTags::GUI_LibTags(GUI_Librarian& owner)

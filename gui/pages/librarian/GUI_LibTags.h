@@ -18,6 +18,7 @@ public:
         TagChip(const juce::String& name, const juce::String& text, int colourId, int cornerMask);
         int getTagState() const { return state; }
         void setTagState(int newState);
+        using juce::Button::clicked;
         void clicked() override;
         void paintButton(juce::Graphics&, bool highlighted, bool down) override;
 

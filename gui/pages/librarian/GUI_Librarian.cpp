@@ -373,7 +373,7 @@ void GUI_Librarian::takeWords()
 
 void GUI_Librarian::setSearchText(const juce::String& text)
 {
-    searchField.setText(text, juce::sendNotificationSync);
+    searchField.setText(text, true);
 }
 
 void GUI_Librarian::timerCallback()

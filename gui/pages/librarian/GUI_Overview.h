@@ -104,7 +104,7 @@ public:
     class NewestVoices : public EditorLayerHost
     {
     public:
-        explicit NewestVoices(OrvelEditor& editor) : EditorLayerHost(editor) {}
+        explicit NewestVoices(OrvelEditor& owner) : EditorLayerHost(owner) {}
         std::vector<VoiceStage> getVoiceStages(int layer, int filter) override;
     };
 

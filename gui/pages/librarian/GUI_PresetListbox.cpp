@@ -52,13 +52,13 @@ juce::String GUI_PresetListbox::getDisplayName(int row) const
     return toDisplayName ? toDisplayName(name) : name;
 }
 
-void GUI_PresetListbox::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+void GUI_PresetListbox::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
 {
     if (!juce::isPositiveAndBelow(row, files.size()))
         return;
     const int w = width - getScrollBarOutline();
-    paintRowBackground(g, w, height, selected, row == hoveredRow);
-    const auto text = findColour(0x2000004, true).withMultipliedAlpha(selected ? 1.0f : 0.5f);
+    paintRowBackground(g, w, height, rowIsSelected, row == hoveredRow);
+    const auto text = findColour(0x2000004, true).withMultipliedAlpha(rowIsSelected ? 1.0f : 0.5f);
     g.setColour(text);
     const auto icon = juce::Rectangle<float>(float(height) / 2 - 7, float(height) / 2 - 7, 14, 14);
     if (isUserFile(row))
@@ -66,7 +66,7 @@ void GUI_PresetListbox::paintListBoxItem(int row, juce::Graphics& g, int width, 
     else
         g.drawRoundedRectangle(icon.reduced(2), 2.0f, 1.5f);
     const int x = height;
-    paintRowText(getDisplayName(row), g, x, w - x, height, selected, false, row == hoveredRow, -1, 0, 0x2000004);
+    paintRowText(getDisplayName(row), g, x, w - x, height, rowIsSelected, false, row == hoveredRow, -1, 0, 0x2000004);
 }
 
 void GUI_PresetListbox::listBoxItemClicked(int row, const juce::MouseEvent& e)

@@ -11,10 +11,10 @@ GUI_mod_Header::GUI_mod_Header(OrvelEditor& e) : GUI_LayerButtonBar(e, 1, Plugin
     setName("header");
     setComponentID("header");
     visibleLayers = [this] {
-        std::vector<int> buttons;
+        std::vector<int> ids;
         for (const int l : Tarq::LayerHelpers::getLayersByKeyOrder(*editor.engine->currentPreset))
-            buttons.push_back(l + 1);
-        return buttons;
+            ids.push_back(l + 1);
+        return ids;
     };
     auto& preset = *editor.engine->currentPreset;
     for (int L = 0; L < Tarq::kNumLayers; ++L)

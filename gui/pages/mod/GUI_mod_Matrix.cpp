@@ -136,8 +136,8 @@ void GUI_mod_Matrix::updateDestinations()
     toDisplay.clear();
     fromDisplay.clear();
     const PresetDestinationNames names(presetOf(editor));
-    forEachModDestinationList(names, [this](const ModDestinationList& list) {
-        for (const auto& [text, name] : list)
+    forEachModDestinationList(names, [this](const ModDestinationList& destinations) {
+        for (const auto& [text, name] : destinations)
         {
             toDisplay[name.toLowerCase()] = text;
             fromDisplay[text] = name;

@@ -102,7 +102,7 @@ void GUI_FMWaveform::setText(const juce::String& text)
 void GUI_FMWaveform::updateDisplay()
 {
     auto& engine = *editor.engine;
-    if (!isShowing() || editor.processor.getPresetIO().isBusy()) return;
+    if (!isShowing() || editor.orvelProcessor.getPresetIO().isBusy()) return;
     // The slot's generator is created and freed on this thread, under the engine lock.
     if (engine.oscillators[osc].fm == nullptr) return;
     float drive = -1.0f, note = -1.0f;

@@ -38,7 +38,7 @@ OSC_PRESET& oscOf(OrvelEditor& e, int osc)
 class GUI_Mod : public GUI_OscSection
 {
   public:
-    GUI_Mod(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Modulation", "Mod")
+    GUI_Mod(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Modulation", "Mod")
     {
         addDials({{"PWM", &record().pulseWidth, s8, 0, 127, 0, 40}});
     }
@@ -47,7 +47,7 @@ class GUI_Mod : public GUI_OscSection
 class GUI_Sync : public GUI_OscSection
 {
   public:
-    GUI_Sync(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Sync", "Sync", &oscOf(e, osc).syncOn)
+    GUI_Sync(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sync", "Sync", &oscOf(e, slot).syncOn)
     {
         addMenu("*SyncMode", &record().syncMode, u8t, {"Hard", "Soft", "Window"});
         addDials({{"Amount", &record().syncAmount, s16, 0, 4800, 0, 41}});
@@ -57,7 +57,7 @@ class GUI_Sync : public GUI_OscSection
 class GUI_Unison : public GUI_OscSection
 {
   public:
-    GUI_Unison(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Unison", "Unison", &oscOf(e, osc).unisonOn)
+    GUI_Unison(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Unison", "Unison", &oscOf(e, slot).unisonOn)
     {
         addDials({{"Vcs", &record().unisonVoices, s8, 0, 3, 0},
                   {"Det", &record().unisonDetune, s8, -127, 127, 0, 44},
@@ -69,7 +69,7 @@ class GUI_Unison : public GUI_OscSection
 class GUI_Ranges : public GUI_OscSection
 {
   public:
-    GUI_Ranges(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Ranges", "Ranges", &oscOf(e, osc).rangesOn)
+    GUI_Ranges(int which, OrvelEditor& e) : GUI_OscSection(e, which, "Ranges", "Ranges", &oscOf(e, which).rangesOn)
     {
         auto& r = record();
         const auto notes = editor.engine->getNoteNamesMenuString();
@@ -94,8 +94,8 @@ class GUI_Ranges : public GUI_OscSection
                      {field(velocityLow), "Vlow", 1, 127, 0, &r.velocityLow, s8, 0, 0, nullptr},
                      {field(velocityHigh), "Vhigh", 1, 127, 127, &r.velocityHigh, s8, 0, 0, nullptr},
                      {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
-        keyView = &own<Tarq::GUI_KeyZoneVis>(editor, osc);
-        velocityView = &own<Tarq::GUI_VelZoneVis>(editor, osc);
+        keyView = &own<Tarq::GUI_KeyZoneVis>(editor, which);
+        velocityView = &own<Tarq::GUI_VelZoneVis>(editor, which);
         auto& card = own<GUI_Card>(Tarq::findSkinColourId("containerFG"), 3.0f, 1.0f);
         addControls({{&card, "*card", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
                      {keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
@@ -162,7 +162,7 @@ class GUI_Ranges : public GUI_OscSection
 class GUI_Shift : public GUI_OscSection
 {
   public:
-    GUI_Shift(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Shift", "Shift")
+    GUI_Shift(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Shift", "Shift")
     {
         addMenu("*Variation", &record().variationShiftMode, s8, {"Round robin", "Offset", "Random"});
         addDials({{"Val", &record().variationShiftValue, s8, -10, 10, 0}});
@@ -172,7 +172,7 @@ class GUI_Shift : public GUI_OscSection
 class GUI_Phase : public GUI_OscSection
 {
   public:
-    GUI_Phase(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Phase", "Phase")
+    GUI_Phase(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Phase", "Phase")
     {
         // In the stored values' order, as a note start reads them: 0 a random start between "Min" and "Max",
         // 1 one that rises with the velocity from "Min" to "Max", 2 "Min" alone.
@@ -195,7 +195,7 @@ class GUI_Phase : public GUI_OscSection
 class GUI_1UP : public GUI_OscSection
 {
   public:
-    GUI_1UP(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "1 Up", "1Up", &oscOf(e, osc).octaveUpOn)
+    GUI_1UP(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "1 Up", "1Up", &oscOf(e, slot).octaveUpOn)
     {
         addDials({{"Vol", &record().octaveUpVolume, s8, 0, 127, 89, 37}});
     }
@@ -204,7 +204,7 @@ class GUI_1UP : public GUI_OscSection
 class GUI_TPitch : public GUI_OscSection
 {
   public:
-    GUI_TPitch(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Tempo", "Pitch", &oscOf(e, osc).pitchOn)
+    GUI_TPitch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Tempo", "Pitch", &oscOf(e, slot).pitchOn)
     {
         addDials({{"BPM", &record().bpm, s16, 60, 220, 120}});
     }
@@ -213,7 +213,7 @@ class GUI_TPitch : public GUI_OscSection
 class GUI_Timestretch : public GUI_OscSection
 {
   public:
-    GUI_Timestretch(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Timestretch", "Timestretch")
+    GUI_Timestretch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Timestretch", "Timestretch")
     {
         addMenu("*TSMode", &record().timestretchMode, s8, {"Off", "Efficient", "Pro", "Pro Max"});
         addDials({{"Factor", &record().timestretchFactor, s8, -36, 36, 0, 52},
@@ -226,7 +226,7 @@ class GUI_Timestretch : public GUI_OscSection
 class GUI_WavetablePhase : public GUI_OscSection
 {
   public:
-    GUI_WavetablePhase(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Wavetable", "Wavetable Phase")
+    GUI_WavetablePhase(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Wavetable", "Wavetable Phase")
     {
         addDials({{"Pos", &record().wavetablePosition, s8, 0, 127, 0, 46},
                   {"Bend", &record().wavetableBend, s8, -63, 63, 0, 48},
@@ -240,7 +240,7 @@ class GUI_WavetablePhase : public GUI_OscSection
 class GUI_Polygonal : public GUI_OscSection
 {
   public:
-    GUI_Polygonal(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Polygonal", "Polygonal")
+    GUI_Polygonal(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Polygonal", "Polygonal")
     {
         addDials({{"Phase", &record().polygonPhase, s8, 0, 127, 0},
                   {"Teeth", &record().polygonTeeth, s8, 0, 127, 0, 42},
@@ -250,7 +250,7 @@ class GUI_Polygonal : public GUI_OscSection
         column->predicate = [this] {
             return Tarq::EditorText::readField(preset().oscNames[this->osc].name, 128) == "OSC/POLYGONAL";
         };
-        column->watch(editor.directMemory, &preset().oscNames[osc], u8t);
+        column->watch(editor.directMemory, &preset().oscNames[slot], u8t);
     }
 };
 
@@ -282,9 +282,9 @@ Tarq::GUI_Dial& dialNamed(GUI_ComponentGroup& group, const char* name)
 class GUI_Cloud : public GUI_OscSection
 {
   public:
-    GUI_Cloud(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Cloud", "Cloud")
+    GUI_Cloud(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Cloud", "Cloud")
     {
-        auto& c = preset().cloud[osc];
+        auto& c = preset().cloud[slot];
         addDials({{"Speed", &c.autoSpeed, s16, -1000, 1000, 100, 91},
                   {"Dens", &c.density, u8t, 0, 200, 20, 89},
                   {"Len", &c.grainLength, s8, 0, 127, 20, 90},
@@ -305,9 +305,9 @@ class GUI_Cloud : public GUI_OscSection
 class GUI_OscRetro : public GUI_OscSection
 {
   public:
-    GUI_OscRetro(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Retro", "Retro")
+    GUI_OscRetro(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Retro", "Retro")
     {
-        auto& r = preset().retro[osc];
+        auto& r = preset().retro[slot];
         addDials({{"Bits", &r.bits, u8t, 4, 16, 8, 101}, {"Rate", &r.rate, u8t, 0, 9, 1, 102}});
         addSwitch("Single", &r.single);
         addSwitch("Mono", &r.mono);
@@ -317,9 +317,9 @@ class GUI_OscRetro : public GUI_OscSection
 class GUI_Grain : public GUI_OscSection
 {
   public:
-    GUI_Grain(int osc, OrvelEditor& e) : GUI_OscSection(e, osc, "Grain", "Grain")
+    GUI_Grain(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Grain", "Grain")
     {
-        auto& g = preset().grain[osc];
+        auto& g = preset().grain[slot];
         addDials({{"Speed", &g.autoSpeed, s16, -1000, 1000, 100, 100}});
         addSwitch("Sync", &g.sync);
         showHundredths(dialNamed(*this, "Speed"));

@@ -196,7 +196,7 @@ juce::String GUI_OSCViewer::stateKey() const
 void GUI_OSCViewer::updateDisplay()
 {
     // While a preset loads the slots are being rewritten on the loading thread.
-    if (editor.processor.getPresetIO().isBusy()) return;
+    if (editor.orvelProcessor.getPresetIO().isBusy()) return;
     if (view == View::sample || view == View::virtualAnalog) fadeHover();
     if (view == View::fm) fmView.updateDisplay();
     if (view == View::virtualAnalog) followVoicePitch();
@@ -225,22 +225,22 @@ void GUI_OSCViewer::followVoice()
     const int voice = view == View::sample && isShowing() ? EditorLayerHost::newestVoice(editor, currentLayer) : -1;
     std::vector<float> heads;
     std::vector<Tarq::BufferRenderer::GrainMarker> now;
-    Tarq::PublishedOscillatorVoice::Values live;
-    if (voice >= 0 && editor.engine->readOscillatorVoice(osc, voice, live) && live.zoneRecord >= 0)
+    Tarq::PublishedOscillatorVoice::Values values;
+    if (voice >= 0 && editor.engine->readOscillatorVoice(osc, voice, values) && values.zoneRecord >= 0)
     {
-        const int v = live.zoneRecord / ORVEL_OSCILLATOR::kZonesPerVariation;
-        const int z = live.zoneRecord % ORVEL_OSCILLATOR::kZonesPerVariation;
+        const int v = values.zoneRecord / ORVEL_OSCILLATOR::kZonesPerVariation;
+        const int z = values.zoneRecord % ORVEL_OSCILLATOR::kZonesPerVariation;
         if ((v != variation || z != zone) && slot.zoneAt(v, z) != nullptr) pick(v, z);
         if (const auto* shown = slot.zoneAt(variation, zone);
             v == variation && z == zone && shown != nullptr && shown->length > 0)
         {
             const auto area = sampleArea();
             const float scale = area.getWidth() / float(shown->length);
-            for (int i = 0; i < live.playPositionCount; ++i)
-                heads.push_back(area.getX() + scale * float(live.playPositions[size_t(i)]));
-            for (int i = 0; i < live.grainCount; ++i)
+            for (int i = 0; i < values.playPositionCount; ++i)
+                heads.push_back(area.getX() + scale * float(values.playPositions[size_t(i)]));
+            for (int i = 0; i < values.grainCount; ++i)
             {
-                const auto& g = live.grains[size_t(i)];
+                const auto& g = values.grains[size_t(i)];
                 now.push_back({area.getX() + scale * g.position, g.level, g.pan});
             }
         }
@@ -710,21 +710,21 @@ void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
 {
     paintStartRange(g);
     const auto zones = dropZones();
-    for (const auto& [zone, text] : zones)
+    for (const auto& [zoneArea, text] : zones)
     {
         auto colour = text == "Unsupported file type" ? juce::Colour(0xffff0000)
                       : text == "Import as sample"   ? juce::Colour(0xff00ff00)
                                                      : juce::Colour(0xff00b5fd);
         // Of the two halves, the one the files are not over is dimmed and dashed.
-        const bool dim = zones.size() == 2 && !zone.contains(dragPosition);
+        const bool dim = zones.size() == 2 && !zoneArea.contains(dragPosition);
         if (dim) colour = colour.darker(0.7f);
         const auto fill = colour.interpolatedWith(juce::Colours::black, 0.8f);
         g.setColour(fill.withAlpha(fill.getFloatAlpha() * 0.9f));
-        g.fillRoundedRectangle(zone.toFloat(), 4.0f);
+        g.fillRoundedRectangle(zoneArea.toFloat(), 4.0f);
         g.setColour(colour);
-        const auto edge = juce::Rectangle<float>(float(zone.getX()) + 0.5f, float(zone.getY()) + 0.5f,
-                                                 std::max(0.0f, float(zone.getWidth()) - 1.0f),
-                                                 std::max(0.0f, float(zone.getHeight()) - 1.0f));
+        const auto edge = juce::Rectangle<float>(float(zoneArea.getX()) + 0.5f, float(zoneArea.getY()) + 0.5f,
+                                                 std::max(0.0f, float(zoneArea.getWidth()) - 1.0f),
+                                                 std::max(0.0f, float(zoneArea.getHeight()) - 1.0f));
         juce::Path outline;
         outline.addRoundedRectangle(edge, 3.5f);
         if (dim)
@@ -736,7 +736,7 @@ void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
         }
         else
             g.strokePath(outline, juce::PathStrokeType(1.0f));
-        g.drawFittedText(text, zone.reduced(4), juce::Justification::centred, 1);
+        g.drawFittedText(text, zoneArea.reduced(4), juce::Justification::centred, 1);
     }
 }
 

@@ -31,16 +31,16 @@ OSC_PRESET& GUI_OscSection::record()
 
 void GUI_OscSection::addDials(const std::vector<Dial>& dials, int column)
 {
-    std::vector<ControlBinding> records;
+    std::vector<ControlBinding> bindings;
     for (const auto& d : dials)
     {
         auto& dial = own<Tarq::GUI_Dial>();
-        records.push_back({&dial, d.name, d.minimum, d.maximum, d.defaultValue, d.field, d.type,
+        bindings.push_back({&dial, d.name, d.minimum, d.maximum, d.defaultValue, d.field, d.type,
                            d.mod != 0 ? 74 * osc + d.mod : 0, column, nullptr});
     }
-    addControls(records);
+    addControls(bindings);
     for (const auto& d : dials)
-        if (auto* dial = dynamic_cast<Tarq::GUI_Dial*>(records[size_t(&d - dials.data())].control))
+        if (auto* dial = dynamic_cast<Tarq::GUI_Dial*>(bindings[size_t(&d - dials.data())].control))
             dial->setDoubleClickReturnValue(true, d.defaultValue);
 }
 
@@ -82,11 +82,11 @@ void GUI_OscSection::resized()
 
 void GUI_OscSection::layoutHeader()
 {
-    if (auto* header = dynamic_cast<juce::Label*>(findChildWithID("header")))
+    if (auto* head = dynamic_cast<juce::Label*>(findChildWithID("header")))
     {
-        header->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
+        head->setBounds(getLocalBounds().removeFromTop(headerHeight).reduced(6, 2));
         // The on/off switch sits at the header's left; the title starts after it.
-        header->setBorderSize(juce::BorderSize<int>(0, header->getNumChildComponents() > 0 ? 24 : 2, 0, 2));
+        head->setBorderSize(juce::BorderSize<int>(0, head->getNumChildComponents() > 0 ? 24 : 2, 0, 2));
     }
 }
 

@@ -82,10 +82,10 @@ GUI_RoutingFXEditor::GUI_RoutingFXEditor(OrvelEditor& e, FX_CHAIN_PRESET& c, int
     setSpacing(kSpacing);
     for (auto& toggle : toggles)
         addChildComponent(toggle);
-    canStartDrag = [](const juce::MouseEvent& e)
+    canStartDrag = [](const juce::MouseEvent& ev)
     {
         const bool carried =
-            dynamic_cast<GUI_RoutingFXToggle*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5;
+            dynamic_cast<GUI_RoutingFXToggle*>(ev.originalComponent) != nullptr && ev.getDistanceFromDragStart() >= 5;
         // The closed hand shows at once, not only at the next move.
         if (carried) juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
         return carried;
@@ -99,9 +99,9 @@ GUI_RoutingFXEditor::GUI_RoutingFXEditor(OrvelEditor& e, FX_CHAIN_PRESET& c, int
         const int kind = FXId::fromName(other->getOrder()[sourceIndex]->getComponentID().toRawUTF8(), kChainEntryLength);
         return OSHelpers::FX::getFreeSlotForFX(chain, kind) >= 0;
     };
-    onItemDroppedFrom = [this](GUI_ComponentArranger& source, int sourceIndex, int dropIndex)
+    onItemDroppedFrom = [this](GUI_ComponentArranger& source, int sourceIndex, int targetIndex)
     {
-        if (auto* other = dynamic_cast<GUI_RoutingFXEditor*>(&source)) acceptEffectFrom(*other, sourceIndex, dropIndex);
+        if (auto* other = dynamic_cast<GUI_RoutingFXEditor*>(&source)) acceptEffectFrom(*other, sourceIndex, targetIndex);
     };
     // A new insert type renames its entry.
     for (auto& slot : chain.inserts)
@@ -170,7 +170,7 @@ void GUI_RoutingFXEditor::storeChainOrder()
     OSHelpers::FX::storeChainOrder(*editor.engine, group, names);
 }
 
-void GUI_RoutingFXEditor::acceptEffectFrom(GUI_RoutingFXEditor& source, int sourceIndex, int dropIndex)
+void GUI_RoutingFXEditor::acceptEffectFrom(GUI_RoutingFXEditor& source, int sourceIndex, int targetIndex)
 {
     if (sourceIndex < 0 || sourceIndex >= source.getOrder().size()) return;
     const int kind = FXId::fromName(source.getOrder()[sourceIndex]->getComponentID().toRawUTF8(), kChainEntryLength);
@@ -183,7 +183,7 @@ void GUI_RoutingFXEditor::acceptEffectFrom(GUI_RoutingFXEditor& source, int sour
         std::memcpy(to.data, from.data, std::min(from.size, to.size));
         if (!juce::ModifierKeys::currentModifiers.isCommandDown() && !juce::ModifierKeys::currentModifiers.isCtrlDown())
             OSHelpers::FX::removeEffect(*editor.engine, source.group, kind);
-        OSHelpers::FX::addEffect(*editor.engine, group, target, dropIndex);
+        OSHelpers::FX::addEffect(*editor.engine, group, target, targetIndex);
     }
     RoutingActions::edited(editor);
 }

@@ -85,8 +85,8 @@ GUI_RoutingInspector::GUI_RoutingInspector(GUI_RoutingInspectorFrame& f, OrvelEd
     setGridLayout(true);
     setSpacing(kSpacing);
     // Entries move by their header strip, never by their buttons.
-    canStartDrag = [](const juce::MouseEvent& e)
-    { return dynamic_cast<GUI_Group_FXInspector*>(e.originalComponent) != nullptr && e.getDistanceFromDragStart() >= 5; };
+    canStartDrag = [](const juce::MouseEvent& ev)
+    { return dynamic_cast<GUI_Group_FXInspector*>(ev.originalComponent) != nullptr && ev.getDistanceFromDragStart() >= 5; };
     onOrderChanged = [this](int, int) { storeChainOrder(); };
     onDragEnded = [this](int, int) { RoutingActions::edited(editor); };
 }
@@ -604,7 +604,7 @@ void GUI_RoutingInspectorFrame::showRackPresets()
                                         });
     };
     const int g = group;
-    rackPresets->onSave = [this, g](const juce::String& name) { RoutingActions::saveRackPreset(editor, g, name); };
+    rackPresets->onSave = [this, g](const juce::String& presetName) { RoutingActions::saveRackPreset(editor, g, presetName); };
     rackPresets->onLoad = [this, g](const juce::File& file) { RoutingActions::loadRackPreset(editor, g, file); };
     rackPresets->selectPreset(RoutingActions::getRackPresetName(editor, g));
     rackPresets->showAt(presets, false, false);

@@ -380,8 +380,8 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
     };
     icon.onPaint = [this](juce::Graphics& g)
     {
-        const auto& name = presetOf(editor).layers[index].properties.name;
-        const auto key = textFromField(name, sizeof(name));
+        const auto& layerName = presetOf(editor).layers[index].properties.name;
+        const auto key = textFromField(layerName, sizeof(layerName));
         paintTileIcon(g, icon, [&key](juce::Rectangle<float> area) -> const juce::Path&
                       { return getSvgIconPath(layerIconName(key), 0, area, 0.0f); });
     };

@@ -438,8 +438,8 @@ void GUI_RoutingMatrix::deleteWire(const GUI_RoutingWire& wire)
             editor.directMemory.fieldChanged(&p.layers[l].properties.enable);
         }
     }
-    else if (auto* layer = dynamic_cast<GUI_RoutingLayerItem*>(source))
-        RoutingActions::sendLayerToGroup(editor, layer->getIndex(), OSHelpers::FX::kMainGroup);
+    else if (auto* fromLayer = dynamic_cast<GUI_RoutingLayerItem*>(source))
+        RoutingActions::sendLayerToGroup(editor, fromLayer->getIndex(), OSHelpers::FX::kMainGroup);
     else
     {
         // A group's wire to Main FX sends all its layers there directly.

@@ -293,8 +293,8 @@ std::pair<juce::Rectangle<float>, juce::Rectangle<float>> GUI_SampleDisplay::cro
 
 bool GUI_SampleDisplay::hitsCurve(const SAMPLE_PRESET& zone, juce::Point<float> p) const
 {
-    const auto [in, out] = crossfadeAreas(zone);
-    for (const auto& [area, fadingIn] : {std::pair{in, true}, std::pair{out, false}})
+    const auto [inArea, out] = crossfadeAreas(zone);
+    for (const auto& [area, fadingIn] : {std::pair{inArea, true}, std::pair{out, false}})
     {
         if (area.getWidth() <= 0.0f || p.x < area.getX() || p.x >= area.getRight()) continue;
         const double t = double(p.x - area.getX()) / double(area.getWidth());
@@ -468,7 +468,7 @@ juce::Rectangle<int> GUI_SampleDisplay::getHandleArea(Marker marker) const
     const auto* zone = markedZone();
     const int h = renderer.getHeight();
     if (zone == nullptr || h < kHandlesMinHeight || renderer.getBuffer() == nullptr) return {};
-    const auto x = [this](double frame) { return renderer.getX() + juce::roundToInt(renderer.frameToX(frame)); };
+    const auto x = [this](double at) { return renderer.getX() + juce::roundToInt(renderer.frameToX(at)); };
     const int top = renderer.getY() + 2, bottom = renderer.getBottom() - 16;
     switch (marker)
     {
@@ -605,7 +605,7 @@ void GUI_SampleDisplay::mouseDrag(const juce::MouseEvent& e)
                                                           : pressedZone.end;
     const auto under = i32(juce::jlimit(0.0, double(frames), double(pressedAt) + moved));
     // Points on a zero crossing start and loop without a click; Shift places them exactly.
-    const auto frame = e.mods.isShiftDown() ? under : nearestZeroCrossing(*renderer.getBuffer(), under);
+    const auto target = e.mods.isShiftDown() ? under : nearestZeroCrossing(*renderer.getBuffer(), under);
     // Start <= loop start < end: a loop keeps at least one frame and the zone stays in its source.
     i32* field = nullptr;
     // Every step counts from the zone as it was pressed, so a marker dragged back gives back what it pushed.
@@ -613,19 +613,19 @@ void GUI_SampleDisplay::mouseDrag(const juce::MouseEvent& e)
     const auto& pressed = pressedZone;
     if (dragging == Marker::start)
     {
-        zone->start = juce::jlimit(0, juce::jmax(0, pressed.end - kMinZoneFrames), frame);
+        zone->start = juce::jlimit(0, juce::jmax(0, pressed.end - kMinZoneFrames), target);
         zone->loopStart = juce::jmax(zone->start, pressed.loopStart);
         field = &zone->start;
     }
     else if (dragging == Marker::loopStart)
     {
-        zone->loopStart = juce::jlimit(pressed.start, juce::jmax(pressed.start, pressed.end - kMinZoneFrames), frame);
+        zone->loopStart = juce::jlimit(pressed.start, juce::jmax(pressed.start, pressed.end - kMinZoneFrames), target);
         field = &zone->loopStart;
     }
     else
     {
         const i32 lowest = pressed.start + kMinZoneFrames * (zone->loopOn != 0 ? 2 : 1);
-        zone->end = juce::jlimit(juce::jmin(lowest, frames), frames, frame);
+        zone->end = juce::jlimit(juce::jmin(lowest, frames), frames, target);
         zone->loopStart = juce::jmax(zone->start, juce::jmin(pressed.loopStart, zone->end - kMinZoneFrames));
         field = &zone->end;
     }

@@ -9,7 +9,7 @@
 namespace Tarq
 {
 GUI_SampleKeyboard::GUI_SampleKeyboard(OrvelEditor& e, SampleEditorEngine& model)
-    : MidiKeyboard(e.processor.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard), editor(e), engine(model)
+    : MidiKeyboard(e.orvelProcessor.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard), editor(e), engine(model)
 {
     setName("keyboard");
     editor.directMemory.addCallback([this] { updateRange(); }, this, &fullKeyboardFlag(engine.getProps()), 0x20000,

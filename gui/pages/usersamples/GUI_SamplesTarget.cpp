@@ -29,7 +29,7 @@ class EditorDropHost : public OscillatorDropHost
         if (auto* engine = os())
         {
             const ScopedCriticalRegion guard(engine->getEngineLock());
-            engine->currentPreset->osc[oscillator].variation = mode;
+            engine->currentPreset->osc[oscillator].variation = i8(mode);
         }
     }
     juce::String getOscillatorSampleName() override

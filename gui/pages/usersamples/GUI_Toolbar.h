@@ -25,7 +25,7 @@ class GUI_Toolbar : public juce::Component
     GUI_Toolbar(OrvelEditor& editor, SampleEditorEngine& engine);
     ~GUI_Toolbar() override;
 
-    void setOscillator(int oscillator) noexcept { this->oscillator = oscillator; }
+    void setOscillator(int index) noexcept { this->oscillator = index; }
     void refresh();
     void updateFileLabel();
     // The next (+1) or previous (-1) enabled zone by start, wrapping; zone 0 when none is enabled.

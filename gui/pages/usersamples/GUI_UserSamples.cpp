@@ -452,9 +452,9 @@ void GUI_UserSamples::importFinished(const juce::Result& result)
         auto& osc = os.currentPreset->osc[oscillator];
         const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
         if (retype) osc.type = kOscSample;
-        const u8 variations = engine.getImport().variations;
-        if (variations == 1) osc.variation = 1;
-        if (variations == 2) osc.variation = 4;
+        const u8 count = engine.getImport().variations;
+        if (count == 1) osc.variation = 1;
+        if (count == 2) osc.variation = 4;
         os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
         if (retype) os.updateFromPreset();
     }

@@ -255,14 +255,14 @@ void GUI_UserSamplesTree::TreeViewItemBase::paintRow(juce::Graphics& g, int w, i
 {
     if (tree == nullptr) return;
     auto& view = tree->treeView;
-    const bool selected = isSelected();
-    if (selected)
+    const bool on = isSelected();
+    if (on)
     {
         g.setColour(Tarq::findSkinColour(view, "browserSelected", juce::Colour(0xff1b2129)));
         g.fillRoundedRectangle(0.0f, 0.0f, float(w), float(h), 5.0f);
     }
     const auto colour = Tarq::findSkinColour(view, colourName, juce::Colours::white);
-    const float alpha = selected ? 1.0f : 0.5f;
+    const float alpha = on ? 1.0f : 0.5f;
     g.setColour(colour.withMultipliedAlpha(alpha));
     g.fillPath(getIconImage("inline:" + icon, int(juce::RectanglePlacement::centred), iconBox, 0.0f));
     auto* look = dynamic_cast<LookAndFeel*>(&view.getLookAndFeel());

@@ -199,9 +199,9 @@ void GUI_Variations::Button::paintButton(juce::Graphics& g, bool, bool)
         g.setColour(fill.withMultipliedAlpha(0.5f));
         g.fillRoundedRectangle(bounds, 3.0f);
     }
-    auto text = findSkinColour(*this, "text", juce::Colours::white);
-    if (!isEnabled()) text = text.withSaturation(0.0f).withMultipliedBrightness(0.375f);
-    g.setColour(text);
+    auto textColour = findSkinColour(*this, "text", juce::Colours::white);
+    if (!isEnabled()) textColour = textColour.withSaturation(0.0f).withMultipliedBrightness(0.375f);
+    g.setColour(textColour);
     g.setFont(juce::Font(12.0f, juce::Font::plain));
     g.drawText(getName(), bounds, juce::Justification::centred, true);
 }

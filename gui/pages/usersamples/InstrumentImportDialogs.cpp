@@ -74,8 +74,8 @@ void InstrumentImportDialogs::importEnded(bool imported, const juce::StringArray
     if (imported)
     {
         // The sound is a new one, tied to no preset file.
-        editor->processor.getPresetIO().setPresetPath({});
-        editor->processor.updateHostDisplayFunc.call();
+        editor->orvelProcessor.getPresetIO().setPresetPath({});
+        editor->orvelProcessor.updateHostDisplayFunc.call();
         editor->getFront().updateAll();
         editor->repaint();
         os.undoManager.addSnapshot(true);

@@ -91,7 +91,7 @@ void GUI_Disabler::updateEnablement()
         bool combined = true;
         for (auto& [field, storage] : watched)
         {
-            const int kind = storage >> 16;
+            const int kind = int(storage >> 16);
             if (storage == 0x10000 || storage == 0x90000)
                 combined = combined && TolvenDirectMemory::readField(field, storage) > 0.5;
             else if (kind == 2 || kind == 3 || kind == 6)

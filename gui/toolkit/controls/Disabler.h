@@ -34,8 +34,8 @@ class GUI_Disabler : public Disabler
     ~GUI_Disabler() override;
 
     void watch(TolvenDirectMemory& registry, void* field, TolvenDirectMemory::type storage);
-    void watchFlag(TolvenDirectMemory& registry, void* field) { watch(registry, field, TolvenDirectMemory::signedByte); }
-    void watchByte(TolvenDirectMemory& registry, void* field) { watch(registry, field, TolvenDirectMemory::onOffByte); }
+    void watchFlag(TolvenDirectMemory& memory, void* field) { watch(memory, field, TolvenDirectMemory::signedByte); }
+    void watchByte(TolvenDirectMemory& memory, void* field) { watch(memory, field, TolvenDirectMemory::onOffByte); }
     void updateEnablement();
     void unwatchAll();
 

@@ -9,7 +9,7 @@ class GUI_RadioSelector : public juce::Slider
 {
   public:
     GUI_RadioSelector(const juce::String& name, const juce::StringArray& labels, int orientation, double maximum);
-    GUI_RadioSelector(const juce::StringArray& labels, int orientation) : GUI_RadioSelector({}, labels, orientation, 0.0) {}
+    GUI_RadioSelector(const juce::StringArray& texts, int orientation) : GUI_RadioSelector({}, texts, orientation, 0.0) {}
 
     void paint(juce::Graphics&) override;
     double proportionOfLengthToValue(double) override;

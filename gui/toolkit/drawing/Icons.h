@@ -80,6 +80,7 @@ class PathButton : public juce::Button
     static void setBlendedColoursOf(juce::Component&, juce::Colour base, juce::Colour accent);
 
     void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+    using juce::Button::clicked;
     void clicked(const juce::ModifierKeys& mods) override;
     void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;

@@ -28,7 +28,7 @@ class GUI_Lib_History : private juce::Timer
         }
     };
 
-    explicit GUI_Lib_History(int capacity) : capacity(juce::jmax(1, capacity)) {}
+    explicit GUI_Lib_History(int maxEntries) : capacity(juce::jmax(1, maxEntries)) {}
     ~GUI_Lib_History() override { stopTimer(); }
 
     void record(const HistoryItem& item);

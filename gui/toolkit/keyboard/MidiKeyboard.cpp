@@ -2,8 +2,8 @@
 
 namespace Tarq
 {
-MidiKeyboard::MidiKeyboard(juce::MidiKeyboardState& state, juce::KeyboardComponentBase::Orientation orientation)
-    : juce::MidiKeyboardComponent(state, orientation)
+MidiKeyboard::MidiKeyboard(juce::MidiKeyboardState& keyState, juce::KeyboardComponentBase::Orientation facing)
+    : juce::MidiKeyboardComponent(keyState, facing)
 {
     setName("keyboard");
     setColour(whiteNoteColourId, juce::Colours::transparentBlack);

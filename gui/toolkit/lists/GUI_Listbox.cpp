@@ -92,18 +92,18 @@ std::pair<juce::Colour, juce::Colour> GUI_Listbox::getRowNumberColours(bool s, b
     return {findColour(backgroundIds[i], true), findColour(numberIds[i], true)};
 }
 
-void GUI_Listbox::paintRowBackground(juce::Graphics& g, int width, int height, bool selected, bool hovered)
+void GUI_Listbox::paintRowBackground(juce::Graphics& g, int width, int height, bool rowIsSelected, bool hovered)
 {
-    if ((!selected && !hovered) || !isEnabled() || width <= 0 || height <= 0) return;
-    g.setColour(findColour(selected ? 0x2000010 : 0x2000011, true));
+    if ((!rowIsSelected && !hovered) || !isEnabled() || width <= 0 || height <= 0) return;
+    g.setColour(findColour(rowIsSelected ? 0x2000010 : 0x2000011, true));
     g.fillRoundedRectangle(0.0f, 0.0f, float(width), float(height), 1.5f);
 }
 
 void GUI_Listbox::paintRowText(const juce::String& text, juce::Graphics& g, int x, int width, int height,
-                               bool selected, bool dimmed, bool hovered, int split, int n, int colourId)
+                               bool rowIsSelected, bool dimmed, bool hovered, int split, int n, int colourId)
 {
     const float h = float(getRowHeight());
-    const float alpha = (selected ? 1.0f : 0.5f) * (dimmed ? 0.3f : 1.0f);
+    const float alpha = (rowIsSelected ? 1.0f : 0.5f) * (dimmed ? 0.3f : 1.0f);
     const auto colour = findColour(colourId, false).withMultipliedAlpha(alpha);
     g.setFont(defaultFont(*this, 0.82f * h));
     float w = 0.0f;
@@ -133,7 +133,7 @@ void GUI_Listbox::paintRowText(const juce::String& text, juce::Graphics& g, int 
     g.drawText(head, area, juce::Justification::centredLeft, true);
     const float hw = g.getCurrentFont().getStringWidthFloat(head);
     g.setFont(defaultFont(*this, 0.82f * h));
-    g.setColour(getRowNumberColours(selected, hovered).second.withMultipliedAlpha(dimmed ? 0.3f : 1.0f));
+    g.setColour(getRowNumberColours(rowIsSelected, hovered).second.withMultipliedAlpha(dimmed ? 0.3f : 1.0f));
     g.drawText(tail, area.withTrimmedLeft(juce::jmin(hw, area.getWidth())), juce::Justification::centredRight, true);
 }
 
@@ -167,10 +167,10 @@ void GUI_Listbox::selectRowCentred(int row)
     }
     row = juce::jlimit(0, rows - 1, row);
     selectRow(row, true, true);
-    const int rowHeight = juce::jmax(1, getRowHeight());
-    const int half = (getViewport()->getViewHeight() / rowHeight) / 2;
+    const int rowH = juce::jmax(1, getRowHeight());
+    const int half = (getViewport()->getViewHeight() / rowH) / 2;
     const int middle = getViewport()->getViewPositionY() + getViewport()->getViewHeight() / 2;
-    scrollToEnsureRowIsOnscreen(juce::jlimit(0, rows - 1, row * rowHeight < middle ? row - half : row + half));
+    scrollToEnsureRowIsOnscreen(juce::jlimit(0, rows - 1, row * rowH < middle ? row - half : row + half));
 }
 
 void GUI_Listbox::scrollSelectedRowToCentre()
@@ -178,10 +178,10 @@ void GUI_Listbox::scrollSelectedRowToCentre()
     const int row = getSelectedRow();
     const int rows = getModel() != nullptr ? getModel()->getNumRows() : 0;
     if (row < 0 || rows <= 0) return;
-    const int rowHeight = juce::jmax(1, getRowHeight());
-    const int half = (getViewport()->getViewHeight() / rowHeight) / 2;
+    const int rowH = juce::jmax(1, getRowHeight());
+    const int half = (getViewport()->getViewHeight() / rowH) / 2;
     const int middle = getViewport()->getViewPositionY() + getViewport()->getViewHeight() / 2;
-    scrollToEnsureRowIsOnscreen(juce::jlimit(0, rows - 1, row * rowHeight < middle ? row - half : row + half));
+    scrollToEnsureRowIsOnscreen(juce::jlimit(0, rows - 1, row * rowH < middle ? row - half : row + half));
 }
 
 void GUI_Listbox::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -244,14 +244,14 @@ bool GUI_Listbox::keyPressed(const juce::KeyPress& key)
 
 bool GUI_Listbox::navigate(const juce::KeyPress& key)
 {
-    auto* model = dynamic_cast<GUI_ListBoxModel*>(getModel());
-    const int rows = model->getNumRows();
+    auto* listModel = dynamic_cast<GUI_ListBoxModel*>(getModel());
+    const int rows = listModel->getNumRows();
     const int last = rows - 1;
-    const int selected = getSelectedRow();
+    const int current = getSelectedRow();
     const int page = getViewport()->getViewHeight() / juce::jmax(1, getRowHeight());
-    const bool shift = key.getModifiers().isShiftDown() && isMultipleSelectionEnabled() && selected >= 0;
+    const bool shift = key.getModifiers().isShiftDown() && isMultipleSelectionEnabled() && current >= 0;
     const int code = key.getKeyCode();
-    auto selectable = [&](int r) { return r >= 0 && r <= last && model->isRowSelectable(r); };
+    auto selectable = [&](int r) { return r >= 0 && r <= last && listModel->isRowSelectable(r); };
     auto searchDown = [&](int from)
     {
         for (int r = juce::jmax(0, from); r <= last; ++r)
@@ -265,10 +265,10 @@ bool GUI_Listbox::navigate(const juce::KeyPress& key)
         return -1;
     };
     int target = -2;
-    if (code == juce::KeyPress::upKey) target = selected > 0 ? searchUp(selected - 1) : -1;
-    else if (code == juce::KeyPress::downKey) target = searchDown(selected < 0 ? 0 : selected + 1);
-    else if (code == juce::KeyPress::pageUpKey) target = searchDown(juce::jmax(0, selected - page));
-    else if (code == juce::KeyPress::pageDownKey) target = searchUp(juce::jmin(selected + page, last));
+    if (code == juce::KeyPress::upKey) target = current > 0 ? searchUp(current - 1) : -1;
+    else if (code == juce::KeyPress::downKey) target = searchDown(current < 0 ? 0 : current + 1);
+    else if (code == juce::KeyPress::pageUpKey) target = searchDown(juce::jmax(0, current - page));
+    else if (code == juce::KeyPress::pageDownKey) target = searchUp(juce::jmin(current + page, last));
     else if (code == juce::KeyPress::homeKey) target = searchDown(0);
     else if (code == juce::KeyPress::endKey) target = searchUp(last);
     else
@@ -281,7 +281,7 @@ bool GUI_Listbox::navigate(const juce::KeyPress& key)
         return false;
     }
     if (target < 0) return true;
-    if (shift) selectRangeOfRows(selected, target);
+    if (shift) selectRangeOfRows(current, target);
     else selectRow(target);
     return true;
 }

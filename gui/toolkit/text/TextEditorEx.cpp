@@ -12,8 +12,8 @@ void TextEditorEx::ClickoutSideListener::mouseDown(const juce::MouseEvent& e)
     if (!area.contains(pos)) editor.giveAwayKeyboardFocus();
 }
 
-TextEditorEx::TextEditorEx(const juce::String& name, juce::juce_wchar passwordCharacter)
-    : juce::TextEditor(name, passwordCharacter)
+TextEditorEx::TextEditorEx(const juce::String& name, juce::juce_wchar passwordChar)
+    : juce::TextEditor(name, passwordChar)
 {
     juce::Desktop::getInstance().addGlobalMouseListener(&clickOutsideListener);
     setSelectAllWhenFocused(true);

@@ -4,9 +4,9 @@
 
 namespace Tarq
 {
-void GUI_AudioVisualization::setCornerRounding(int flags, float radius)
+void GUI_AudioVisualization::setCornerRounding(int corners, float radius)
 {
-    cornerFlags = flags;
+    cornerFlags = corners;
     cornerRadius = radius;
 }
 

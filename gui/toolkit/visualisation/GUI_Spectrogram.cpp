@@ -48,7 +48,7 @@ void GUI_Spectrogram::drawColumn(juce::Graphics& g, int x, int height, const flo
     const float H = float(height);
     if (n < 2 || H <= 0.0f) return;
     auto colourOf = [&](float d) { return juce::Colour(palette[size_t(paletteIndex(d))]); };
-    juce::ColourGradient gradient(juce::Colour(palette[0]), 0.0f, 0.0f, colourOf(db[1]), 0.0f, H, false);
+    juce::ColourGradient gradient(juce::Colour{palette[0]}, 0.0f, 0.0f, colourOf(db[1]), 0.0f, H, false);
     const float lo = std::log10(minFrequency), hi = std::log10(maxFrequency);
     float lastY = H, peak = -60.0f;
     for (int i = 1; i < n; ++i)

@@ -217,7 +217,7 @@ TEST(ComponentPresetsTest, TranceGatePresetsMoveBetweenGroupsAndOldFormsAreHandl
 TEST(ComponentPresetsTest, OscillatorPresetsCarryFmSettingsOnly)
 {
     auto preset = std::make_unique<OS_PRESET>();
-    std::memset(preset.get(), 0, sizeof(OS_PRESET));
+    std::memset(static_cast<void*>(preset.get()), 0, sizeof(OS_PRESET));
     setPresetDefaults(*preset);
     preset->osc[2].type = 3;
     EXPECT_EQ(OscillatorPresets::encode(*preset, 2).getSize(), 32u);
