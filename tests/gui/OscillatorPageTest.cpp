@@ -641,8 +641,8 @@ TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
     EXPECT_FALSE(viewer.getCurve() == narrow);
 }
 
-// The main section's controls stand where "layer_osc_base.json" puts them; an edit of the file moves them.
-TEST_F(OscillatorPageTest, TheMainSectionsControlsComeFromTheBaseLayoutFile)
+// The sections' controls stand where "layer_osc_base.json" puts them; an edit of the file moves them.
+TEST_F(OscillatorPageTest, TheSectionsControlsComeFromTheBaseLayoutFile)
 {
     chooseKind(kOscVirtualAnalog);
     auto& volume = dialIn("OSC", "Vol");
@@ -650,6 +650,9 @@ TEST_F(OscillatorPageTest, TheMainSectionsControlsComeFromTheBaseLayoutFile)
     EXPECT_EQ(volume.getBounds(), juce::Rectangle<int>(17, 49, 29, 29));
     EXPECT_EQ(pan.getBounds().getCentreX(), 70);
     EXPECT_EQ(item().getMainSection().getKindMenu().getBounds(), juce::Rectangle<int>(4, 4, 120, 20));
+    // The frame's small sections are arranged by the same file.
+    EXPECT_EQ(dialIn("Unison", "Det").getBounds().getCentre(), juce::Point<int>(158, 63));
+    EXPECT_EQ(dialIn("Polygonal", "Teeth").getBounds().getCentreX(), 70);
 
     const auto base = LayoutSupport::getLayoutText("layer_osc_base.json");
     const auto moved = base.replace("{ \"id\": \"vol\", \"cx\": 31,", "{ \"id\": \"vol\", \"cx\": 71,");
@@ -742,9 +745,9 @@ TEST_F(OscillatorPageTest, TheFMRowsShowEveryOperatorAndAPressSelectsOne)
     EXPECT_DOUBLE_EQ(ratio.getValueFromText("2.5"), 250.0);
     EXPECT_EQ(rowA.dials[2].getTextFromValue(10000.0), "1000 Hz");
     EXPECT_DOUBLE_EQ(rowA.dials[2].getValueFromText("440"), 4400.0);
-    auto& page = fm.getOperatorPage(0);
-    EXPECT_EQ(page.dials[0].getTextFromValue(64.0), Tarq::ModulationQueries::envelopeTimeToText(64.0));
-    EXPECT_EQ(page.dials[2].getTextFromValue(64.0), "64");
+    auto& operatorPage = fm.getOperatorPage(0);
+    EXPECT_EQ(operatorPage.dials[0].getTextFromValue(64.0), Tarq::ModulationQueries::envelopeTimeToText(64.0));
+    EXPECT_EQ(operatorPage.dials[2].getTextFromValue(64.0), "64");
 
     // Only the operators the algorithm feeds back offer their feedback dial, as soon as it is picked.
     const auto feedback = [&]
@@ -777,7 +780,9 @@ TEST_F(OscillatorPageTest, TheFMRowsShowEveryOperatorAndAPressSelectsOne)
                                  dynamic_cast<juce::ComboBox*>(child) != nullptr;
             if (control && child->isAccessible())
                 if (auto* handler = child->getAccessibilityHandler())
+                {
                     EXPECT_TRUE(handler->getTitle().isNotEmpty()) << child->getName() << " in " << c.getName();
+                }
             named(*child);
         }
     };

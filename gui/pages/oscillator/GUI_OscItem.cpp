@@ -10,12 +10,10 @@
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/oscillator/OscPresetActions.h"
-#include "gui/skin/SkinColourIds.h"
 #include "foundation/ContentNameCaches.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
-#include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_MuteSolo.h"
 #include "gui/widgets/OscillatorMenus.h"
 
@@ -40,6 +38,8 @@ class GUI_Mod : public GUI_OscSection
   public:
     GUI_Mod(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Modulation", "Mod")
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"PWM", &record().pulseWidth, s8, 0, 127, 0, 40}});
     }
 };
@@ -49,6 +49,8 @@ class GUI_Sync : public GUI_OscSection
   public:
     GUI_Sync(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sync", "Sync", &oscOf(e, slot).syncOn)
     {
+        placeByLayout();
+        addCard("*card");
         addMenu("*SyncMode", &record().syncMode, u8t, {"Hard", "Soft", "Window"});
         addDials({{"Amount", &record().syncAmount, s16, 0, 4800, 0, 41}});
     }
@@ -59,6 +61,8 @@ class GUI_Unison : public GUI_OscSection
   public:
     GUI_Unison(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Unison", "Unison", &oscOf(e, slot).unisonOn)
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"Vcs", &record().unisonVoices, s8, 0, 3, 0},
                   {"Det", &record().unisonDetune, s8, -127, 127, 0, 44},
                   {"Wdth", &record().unisonWidth, s8, 0, 127, 0, 45}});
@@ -71,6 +75,9 @@ class GUI_Ranges : public GUI_OscSection
   public:
     GUI_Ranges(int which, OrvelEditor& e) : GUI_OscSection(e, which, "Ranges", "Ranges", &oscOf(e, which).rangesOn)
     {
+        // "layer_osc_base.json" places the fields around the pictures; the fields' captions give way to tooltips.
+        placeByLayout();
+        addCard("*card");
         auto& r = record();
         const auto notes = editor.engine->getNoteNamesMenuString();
         for (auto** menu : {&keyLow, &keyHigh})
@@ -96,11 +103,8 @@ class GUI_Ranges : public GUI_OscSection
                      {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
         keyView = &own<Tarq::GUI_KeyZoneVis>(editor, which);
         velocityView = &own<Tarq::GUI_VelZoneVis>(editor, which);
-        auto& card = own<GUI_Card>(Tarq::findSkinColourId("containerFG"), 3.0f, 1.0f);
-        addControls({{&card, "*card", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
-                     {keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+        addControls({{keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
                      {velocityView, "*Velvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr}});
-        card.toBack();
         keyView->setName("keyvis");
         velocityView->setName("velvis");
         const std::pair<juce::Component*, const char*> tips[] = {
@@ -139,13 +143,6 @@ class GUI_Ranges : public GUI_OscSection
     Tarq::GUI_KeyZoneVis& getKeyView() { return *keyView; }
     Tarq::GUI_VelZoneVis& getVelocityView() { return *velocityView; }
 
-  protected:
-    // "layer_osc_base.json" places the fields around the pictures; the fields' captions give way to tooltips.
-    void layoutColumn(juce::Component& column) override
-    {
-        column.setBounds(getLocalBounds());
-    }
-
   private:
     Tarq::GUI_DropdownMenu* keyLow = nullptr;
     Tarq::GUI_DropdownMenu* keyHigh = nullptr;
@@ -164,6 +161,8 @@ class GUI_Shift : public GUI_OscSection
   public:
     GUI_Shift(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Shift", "Shift")
     {
+        placeByLayout();
+        addCard("*card");
         addMenu("*Variation", &record().variationShiftMode, s8, {"Round robin", "Offset", "Random"});
         addDials({{"Val", &record().variationShiftValue, s8, -10, 10, 0}});
     }
@@ -176,6 +175,9 @@ class GUI_Phase : public GUI_OscSection
     {
         // In the stored values' order, as a note start reads them: 0 a random start between "Min" and "Max",
         // 1 one that rises with the velocity from "Min" to "Max", 2 "Min" alone.
+        placeByLayout();
+        addCard("*card");
+        addCard("*bk", "textbox");
         addMenu("*PhaseMode", &record().phaseMode, s8, {"Random", "Velocity", "Fixed"});
         addDials({{"Min", &record().phaseMin, s8, 0, 99, 0}, {"Max", &record().phaseMax, s8, 0, 99, 0}});
         watch(&record().phaseMode, s8, [this] { updateValues(); });
@@ -197,6 +199,8 @@ class GUI_1UP : public GUI_OscSection
   public:
     GUI_1UP(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "1 Up", "1Up", &oscOf(e, slot).octaveUpOn)
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"Vol", &record().octaveUpVolume, s8, 0, 127, 89, 37}});
     }
 };
@@ -206,6 +210,8 @@ class GUI_TPitch : public GUI_OscSection
   public:
     GUI_TPitch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Tempo", "Pitch", &oscOf(e, slot).pitchOn)
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"BPM", &record().bpm, s16, 60, 220, 120}});
     }
 };
@@ -242,6 +248,8 @@ class GUI_Polygonal : public GUI_OscSection
   public:
     GUI_Polygonal(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Polygonal", "Polygonal")
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"Phase", &record().polygonPhase, s8, 0, 127, 0},
                   {"Teeth", &record().polygonTeeth, s8, 0, 127, 0, 42},
                   {"Rot", &record().polygonRotation, s8, 0, 127, 0, 43}});
@@ -348,11 +356,11 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
                  {soloButton, "*solo", 0, 1, 0, &r.solo, s8, 0, 0, nullptr}});
     presetButton->setSize(2 * cellWidth - 6, 20);
     // The panel behind the dials, split into its groups, and the darker boxes behind the tracking and AM rate
-    // dials; added before the dials, so they lie under them.
-    const auto card = [this](const char* colour) { return &own<GUI_Card>(Tarq::findSkinColourId(colour), 3.0f, 1.0f); };
-    addControls({{card("containerFG"), "*card", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
-                 {card("textbox"), "*bk1", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
-                 {card("textbox"), "*bk2", 0, 0, 0, nullptr, 0, 0, 0, nullptr}});
+    // dials; added before the dials, so they lie under them. "layer_osc_base.json" places them all.
+    placeByLayout();
+    addCard("*card");
+    addCard("*bk1", "textbox");
+    addCard("*bk2", "textbox");
     addDials({{"Vol", &r.volume, s8, 0, 127, 89, 29},
               {"Pan", &r.pan, s8, -64, 64, 0, 30},
               {"Trs", &r.transpose, s8, -48, 48, 0, 38},
@@ -402,12 +410,6 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
 GUI_OscItem::GUI_OSC::~GUI_OSC()
 {
     releaseBindings();
-}
-
-void GUI_OscItem::GUI_OSC::layoutColumn(juce::Component& column)
-{
-    // "layer_osc_base.json" places the kind menu, the switches and the dials over the whole section.
-    column.setBounds(getLocalBounds());
 }
 
 void GUI_OscItem::GUI_OSC::updateValues()

@@ -30,10 +30,6 @@ class GUI_OscItem : public juce::Component
         Tarq::GUI_DropdownMenu& getKindMenu() { return *mode; }
         juce::Button& getPresetButton() { return *presetButton; }
 
-      protected:
-        // The layout file places the kind menu, preset button, mute and solo and the twelve dials.
-        void layoutColumn(juce::Component& column) override;
-
       private:
         Tarq::GUI_DropdownMenu* mode = nullptr;
         GUI_MuteSolo* muteButton = nullptr;
