@@ -597,6 +597,53 @@ TEST_F(Librarian, FolderGridShowsAndReportsTheSelection)
     EXPECT_EQ(lib.getResults().size(), 7);
 }
 
+// A screen reader reads the folder grid as a list of items named as the grid shows them, and selects with them.
+TEST_F(Librarian, TheFolderGridIsAListOfNamedItemsForScreenReaders)
+{
+    addLibrary();
+    auto& lib = make();
+    // Screen readers reach only what is in a window.
+    GuiTest::Window window(nullptr, 400, 600);
+    window.content.addAndMakeVisible(lib);
+    auto& grid = lib.getFolderGrid();
+    auto* list = grid.getAccessibilityHandler();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getRole(), juce::AccessibilityRole::list);
+    auto* table = list->getTableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->getNumRows(), grid.getNumGridItems());
+    juce::StringArray titles;
+    for (int row = 0; row < table->getNumRows(); ++row)
+    {
+        auto* item = table->getRowHandler(row);
+        ASSERT_NE(item, nullptr) << row;
+        EXPECT_EQ(item->getRole(), juce::AccessibilityRole::listItem);
+        ASSERT_NE(item->getCellInterface(), nullptr);
+        EXPECT_EQ(item->getCellInterface()->getTableHandler(), list);
+        if (item->getTitle().isNotEmpty()) titles.add(item->getTitle());
+    }
+    EXPECT_TRUE(titles.contains("All Presets")) << titles.joinIntoString(", ");
+    EXPECT_TRUE(titles.contains("Bass")) << titles.joinIntoString(", ");
+
+    const int bass = grid.itemOfRow(lib.indexOfFolder("dir/Bass"));
+    auto* item = table->getRowHandler(bass);
+    EXPECT_FALSE(item->getCurrentState().isSelected());
+    EXPECT_TRUE(item->getCurrentState().isMultiSelectable());
+    ASSERT_TRUE(item->getActions().invoke(juce::AccessibilityActionType::focus));
+    EXPECT_TRUE(grid.isItemSelected(bass));
+    EXPECT_EQ(grid.getSelectedItems().size(), 1);
+    EXPECT_TRUE(item->getCurrentState().isSelected());
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().size() == 1; }));
+    EXPECT_EQ(names(), "BA Lead Bass, BA Sub");
+    // Toggling keeps the others: the next folder joins the selection.
+    auto* next = table->getRowHandler(grid.itemOfRow(lib.indexOfFolder("dir/Bass") + 1));
+    ASSERT_TRUE(next->getActions().invoke(juce::AccessibilityActionType::toggle));
+    EXPECT_TRUE(next->getCurrentState().isSelected());
+    EXPECT_TRUE(grid.isItemSelected(bass));
+    next->getActions().invoke(juce::AccessibilityActionType::toggle);
+    EXPECT_FALSE(next->getCurrentState().isSelected());
+}
+
 namespace
 {
 // The grid's items as keys, headers as "#" + group name.
