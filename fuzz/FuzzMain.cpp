@@ -62,6 +62,10 @@ juce::MemoryBlock toBlock(const std::uint8_t* data, std::size_t size)
 }
 } // namespace Tarq::Fuzz
 
+// The fuzzing library calls these two by name.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     using namespace Tarq::Fuzz;

@@ -109,7 +109,7 @@ void GUI_LayerHeader::updateLayout()
 
 // ---- frame ----
 
-GUI_LayerFrame::GUI_Row::GUI_Row(int layer, OrvelEditor& editor, Tarq::LayerPageHost& host) : item(layer, editor, host)
+GUI_LayerFrame::GUI_Row::GUI_Row(int layer, OrvelEditor& e, Tarq::LayerPageHost& h) : item(layer, e, h)
 {
     setName("layer" + juce::String(layer + 1));
     addAndMakeVisible(item);

@@ -27,35 +27,35 @@ void useEnvelopeTimeText(Tarq::GUI_Dial& dial)
     dial.valueFromTextFunction = [](const juce::String& t) { return Tarq::ModulationQueries::envelopeTimeFromText(t); };
 }
 
-GUI_LayerItem::GUI_Amp::GUI_Amp(int layer, OrvelEditor& e, Tarq::LayerPageHost& h)
-    : GUI_ComponentGroup(e, 0, "Amp", false, layer), envelope(h, Tarq::GUI_ADSRVisualizer::amplifier), host(h)
+GUI_LayerItem::GUI_Amp::GUI_Amp(int layerIndex, OrvelEditor& e, Tarq::LayerPageHost& h)
+    : GUI_ComponentGroup(e, 0, "Amp", false, layerIndex), envelope(h, Tarq::GUI_ADSRVisualizer::amplifier), host(h)
 {
-    auto& lay = editor.engine->currentPreset->layers[layer];
-    auto& amp = lay.amp;
-    envelope.set(&amp.attack, &amp.hold, &amp.decay, &amp.sustain, &amp.release, nullptr, nullptr, nullptr);
-    envelope.setVoiceSource(layer, -1);
+    auto& lay = editor.engine->currentPreset->layers[layerIndex];
+    auto& record = lay.amp;
+    envelope.set(&record.attack, &record.hold, &record.decay, &record.sustain, &record.release, nullptr, nullptr, nullptr);
+    envelope.setVoiceSource(layerIndex, -1);
 
-    const int M = layer * Tarq::ParameterLayout::kLayerStride;
+    const int M = layerIndex * Tarq::ParameterLayout::kLayerStride;
     struct Row
     {
         const char* name;
         Tarq::i8* field;
         int minimum, maximum, defaultValue, mod;
     };
-    const Row rows[] = {{"Drv", &amp.drive, 0, 127, 0, M + 4775},
-                        {"Vol", &amp.volume, 0, 127, 89, M + 4765},
-                        {"Vltrk", &amp.velocityTracking, -127, 127, 0, 0},
-                        {"Pan", &amp.pan, -64, 64, 0, M + 4774},
-                        {"Ktrk", &amp.panKeyTracking, -127, 127, 0, 0},
-                        {"Sprd", &amp.spread, -127, 127, 0, M + 4771},
-                        {"Rnd", &amp.randomPan, 0, 127, 0, M + 4772},
-                        {"Spike", &amp.spike, 0, 127, 0, M + 4773},
-                        {"Dclk", &amp.declick, 0, 127, 0, 0},
-                        {"Atk", &amp.attack, 0, 127, 0, M + 4766},
-                        {"Hld", &amp.hold, 0, 127, 0, M + 4767},
-                        {"Dcy", &amp.decay, 0, 127, 0, M + 4768},
-                        {"Stn", &amp.sustain, 0, 127, 127, M + 4769},
-                        {"Rls", &amp.release, 0, 127, 64, M + 4770}};
+    const Row rows[] = {{"Drv", &record.drive, 0, 127, 0, M + 4775},
+                        {"Vol", &record.volume, 0, 127, 89, M + 4765},
+                        {"Vltrk", &record.velocityTracking, -127, 127, 0, 0},
+                        {"Pan", &record.pan, -64, 64, 0, M + 4774},
+                        {"Ktrk", &record.panKeyTracking, -127, 127, 0, 0},
+                        {"Sprd", &record.spread, -127, 127, 0, M + 4771},
+                        {"Rnd", &record.randomPan, 0, 127, 0, M + 4772},
+                        {"Spike", &record.spike, 0, 127, 0, M + 4773},
+                        {"Dclk", &record.declick, 0, 127, 0, 0},
+                        {"Atk", &record.attack, 0, 127, 0, M + 4766},
+                        {"Hld", &record.hold, 0, 127, 0, M + 4767},
+                        {"Dcy", &record.decay, 0, 127, 0, M + 4768},
+                        {"Stn", &record.sustain, 0, 127, 127, M + 4769},
+                        {"Rls", &record.release, 0, 127, 64, M + 4770}};
 
     std::vector<ControlBinding> table{{&envelope, "*env", 0, 0, 0, nullptr, 0, 0, 0, nullptr},
                                       {&parts.card("containerFG"), "*card", 0, 0, 0, nullptr, 0, 0, 0, nullptr},

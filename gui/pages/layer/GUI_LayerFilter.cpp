@@ -25,10 +25,10 @@ const char* GUI_LayerItem::GUI_Filter::typeMenuText()
            "|#other | vowel";
 }
 
-GUI_LayerItem::GUI_Filter::GUI_Filter(int layer, OrvelEditor& e, Tarq::LayerPageHost& h)
-    : GUI_ComponentGroup(e, 0, "Filter 1", false, layer), host(h)
+GUI_LayerItem::GUI_Filter::GUI_Filter(int layerIndex, OrvelEditor& e, Tarq::LayerPageHost& h)
+    : GUI_ComponentGroup(e, 0, "Filter 1", false, layerIndex), host(h)
 {
-    auto& lay = editor.engine->currentPreset->layers[layer];
+    auto& lay = editor.engine->currentPreset->layers[layerIndex];
     tabBar.setName("*buttons");
     for (int i = 0; i < 2; ++i)
     {
@@ -44,7 +44,7 @@ GUI_LayerItem::GUI_Filter::GUI_Filter(int layer, OrvelEditor& e, Tarq::LayerPage
     }
     addControls({{&tabBar, "*buttons", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
 
-    const int M = layer * Tarq::ParameterLayout::kLayerStride;
+    const int M = layerIndex * Tarq::ParameterLayout::kLayerStride;
     for (int i = 0; i < 2; ++i)
     {
         auto& F = lay.filters[i];
@@ -52,7 +52,7 @@ GUI_LayerItem::GUI_Filter::GUI_Filter(int layer, OrvelEditor& e, Tarq::LayerPage
         page.type.addItems(typeMenuText());
         page.type.setDrawArrow(false);
         page.envelope.set(&F.envAttack, &F.envHold, &F.envDecay, &F.envSustain, &F.envRelease, nullptr, nullptr, nullptr);
-        page.envelope.setVoiceSource(layer, i);
+        page.envelope.setVoiceSource(layerIndex, i);
         const int m = M + 10 * i;
         auto& p = page.parts;
         std::vector<ControlBinding> rows{

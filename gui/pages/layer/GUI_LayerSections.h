@@ -85,8 +85,8 @@ class GUI_LayerItem::GUI_Filter : public GUI_ComponentGroup
 
     struct FilterPage
     {
-        FilterPage(Tarq::LayerPageHost& host, const FILTER_PRESET& record)
-            : envelope(host, Tarq::GUI_ADSRVisualizer::filter), response(record)
+        FilterPage(Tarq::LayerPageHost& h, const FILTER_PRESET& record)
+            : envelope(h, Tarq::GUI_ADSRVisualizer::filter), response(record)
         {
         }
         Tarq::GUI_DropdownMenu type{"Type"};
@@ -108,7 +108,6 @@ class GUI_LayerItem::GUI_Filter : public GUI_ComponentGroup
     std::array<std::unique_ptr<GUI_PowerButton>, 2> powerButtons;
     std::array<std::unique_ptr<FilterPage>, 2> pages;
     juce::Component tabBar;
-    bool limited = false;
     Tarq::LayerPageHost& host;
 };
 
@@ -154,7 +153,7 @@ class GUI_LayerItem::GUI_ModEnvelope : public GUI_ComponentGroup
 
     struct EnvelopePage
     {
-        EnvelopePage(MULTISTAGE_ENV_PRESET& record, Tarq::LayerPageHost& host) : editor(record, host) {}
+        EnvelopePage(MULTISTAGE_ENV_PRESET& record, Tarq::LayerPageHost& h) : editor(record, h) {}
         Tarq::PathButton preset{"inline:ombrel_solid_dice-d6", 1, 0.15f};
         Tarq::PathButton draw{"inline:pencil", 1, 0.15f};
         Tarq::GUI_DropdownMenu drawMode{""};

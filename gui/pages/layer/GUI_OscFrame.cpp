@@ -2,7 +2,7 @@
 
 #include "gui/pages/oscillator/GUI_OscItem.h"
 
-GUI_OscFrame::GUI_Row::GUI_Row(int slot, OrvelEditor& editor) : item(std::make_unique<GUI_OscItem>(slot, editor))
+GUI_OscFrame::GUI_Row::GUI_Row(int slot, OrvelEditor& e) : item(std::make_unique<GUI_OscItem>(slot, e))
 {
     setName("osc" + juce::String(slot + 1));
     addAndMakeVisible(*item);

@@ -52,10 +52,10 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
 {
     auto& preset = *o.engine.currentPreset;
     auto& lay = preset.layers[l];
-    auto& registry = o.registry;
+    auto& reg = o.registry;
 
     power.setTitle("layer power");
-    registry.bind(power, &preset.featureMatrix[l].mute, TolvenDirectMemory::onOffByte);
+    reg.bind(power, &preset.featureMatrix[l].mute, TolvenDirectMemory::onOffByte);
     power.onClick = [this] {
         auto& p = *owner.engine.currentPreset;
         // A layer switched off falls silent at once, not when its voices end.
@@ -72,8 +72,8 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
     solo.setTitle("solo");
     mute.onClickWithModifiers = [this](const juce::ModifierKeys& mods) { clickMute(mods); };
     solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods) { clickSolo(mods); };
-    registry.addCallback([this] { updateStates(); }, this, &preset.layerSoloMask, TolvenDirectMemory::typeInt32, false);
-    registry.addCallback([this] { updateStates(); }, this, &lay.properties.mute, TolvenDirectMemory::onOffByte, false);
+    reg.addCallback([this] { updateStates(); }, this, &preset.layerSoloMask, TolvenDirectMemory::typeInt32, false);
+    reg.addCallback([this] { updateStates(); }, this, &lay.properties.mute, TolvenDirectMemory::onOffByte, false);
 
     for (auto* m : {&meterL, &meterR})
     {
@@ -86,7 +86,7 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
 
     // Modulation drops onto the dials: the layer's volume and pan destinations, for the librarian page.
     constexpr int kLayerStride = 4855, kVolumeDestination = 4765, kPanDestination = 4774;
-    auto setupDial = [this, &registry](GUI_Dial& dial, const juce::String& caption, int low, int high, int initial,
+    auto setupDial = [this, &reg](GUI_Dial& dial, const juce::String& caption, int low, int high, int initial,
                                        void* field, int destination) {
         dial.setNameAndLabel(caption, caption);
         dial.setRange(low, high, 1.0);
@@ -95,7 +95,7 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
         dial.setDoubleClickReturnValue(true, initial);
         if (low < 0)
             dial.setSnapValue(0.0, 0.15);
-        registry.bind(dial, field, TolvenDirectMemory::signedByte);
+        reg.bind(dial, field, TolvenDirectMemory::signedByte);
         dial.onValueChange = [this] { owner.engine.updateFromPreset(); };
         owner.editor.getFront().addModulationTarget(&dial, destination + kLayerStride * layer,
                                                     PluginEditor_Front::librarianPage);
@@ -108,7 +108,7 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
     arp.setColour(0x2000026, owner.editor.getLayerColours(layer, false, false, 1.0f).first);
     arpToggle.setClickingTogglesState(true);
     arpToggle.setTitle("arpeggiator power");
-    registry.bind(arpToggle, &lay.arp.enable, TolvenDirectMemory::onOffByte);
+    reg.bind(arpToggle, &lay.arp.enable, TolvenDirectMemory::onOffByte);
     arpToggle.onClick = [this] { owner.engine.updateFromPreset(); };
     arpEdit.setTitle("edit arpeggiator");
     arpEdit.onClick = [this] { editArpeggiator(); };
@@ -120,9 +120,9 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
         c->addMouseListener(this, false);
     // Either arpeggiator switching on or changing mode changes what the thumbnail shows.
     for (auto* field : {&preset.arp.enable, &lay.arp.enable})
-        registry.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::onOffByte, true);
+        reg.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::onOffByte, true);
     for (auto* field : {&preset.arp.mode, &lay.arp.mode})
-        registry.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::byteField, true);
+        reg.addCallback([this] { updateArpRecords(); }, this, field, TolvenDirectMemory::byteField, true);
     pan.textFromValueFunction = [](double v) {
         const int n = juce::roundToInt(v);
         return n == 0 ? juce::String("C") : (n > 0 ? "+" : "-") + juce::String(std::abs(n));
@@ -135,11 +135,11 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
 
 GUI_LayerOverview::Layer::~Layer()
 {
-    auto& registry = owner.registry;
-    registry.removeAllCallbacks(this);
+    auto& reg = owner.registry;
+    reg.removeAllCallbacks(this);
     for (juce::Component* c : {static_cast<juce::Component*>(&power), static_cast<juce::Component*>(&vol),
                                static_cast<juce::Component*>(&pan), static_cast<juce::Component*>(&arpToggle)})
-        registry.unbind(c);
+        reg.unbind(c);
     for (auto* dial : {&vol, &pan})
         owner.editor.getFront().removeModulationTarget(dial, PluginEditor_Front::librarianPage);
 }
@@ -489,16 +489,16 @@ void GUI_ModOverview::Modifier::paint(juce::Graphics& g)
 
 // ---- the newest voices
 
-std::vector<LayerPageHost::VoiceStage> GUI_ModOverview::NewestVoices::getVoiceStages(int layer, int filter)
+std::vector<LayerPageHost::VoiceStage> GUI_ModOverview::NewestVoices::getVoiceStages(int layer, int filterIndex)
 {
     std::vector<VoiceStage> stages;
-    auto* engine = getEngine();
+    auto* eng = getEngine();
     // Found for the layer only while it sounds, nothing loads and animations run.
-    if (engine == nullptr || filter > 1 || findNewestVoice(layer) < 0)
+    if (eng == nullptr || filterIndex > 1 || findNewestVoice(layer) < 0)
         return stages;
-    if (filter >= 0 && engine->currentPreset->layers[layer].filters[filter].enable == 0)
+    if (filterIndex >= 0 && eng->currentPreset->layers[layer].filters[filterIndex].enable == 0)
         return stages;
-    const auto& published = engine->newestEnvelopeVoices[size_t(layer)][size_t(filter + 1)];
+    const auto& published = eng->newestEnvelopeVoices[size_t(layer)][size_t(filterIndex + 1)];
     VoiceStage stage;
     if (toVoiceStage(published.stage.load(std::memory_order_relaxed), published.progress.load(std::memory_order_relaxed),
                      published.level.load(std::memory_order_relaxed), stage))

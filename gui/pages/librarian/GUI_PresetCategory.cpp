@@ -41,7 +41,7 @@ void GUI_PresetCategory::writeToMemory(void* field, int size)
     auto* out = static_cast<char*>(field);
     // Never past the code: a code shorter than the field leaves the rest as it is.
     for (int i = 0; i < size && code[i] != 0; ++i)
-        out[i] = code[i];
+        out[i] = static_cast<char>(code[i]);
 }
 
 void GUI_PresetCategory::readFromMemory(const void* field, int size)

@@ -44,7 +44,7 @@ juce::Rectangle<float> GUI_FMAlgorithm::getOperatorBox(int op) const
 {
     const auto layout = Tarq::OscillatorHelpers::getFMAlgorithmLayout(fmOf(editor, osc).Algorithm);
     if (layout.empty() || op < 0 || op > 3) return {};
-    const float cell = std::min(getWidth() / 4.0f, getHeight() / 4.0f);
+    const float cell = std::min(float(getWidth()) / 4.0f, float(getHeight()) / 4.0f);
     const auto& place = layout[size_t(entryOf(op))];
     return {place.x * cell + cell * 0.1f, place.y * cell + cell * 0.1f, cell * 0.8f, cell * 0.8f};
 }
@@ -104,11 +104,11 @@ GUI_FMEnvelopeView::~GUI_FMEnvelopeView()
 juce::Path GUI_FMEnvelopeView::getEnvelopePath(juce::Rectangle<float> area) const
 {
     const auto& r = fmOf(editor, osc).op[op];
-    const auto level = [&](int v) { return area.getBottom() - area.getHeight() * juce::jlimit(0, 127, v) / 127.0f; };
+    const auto level = [&](int v) { return area.getBottom() - area.getHeight() * float(juce::jlimit(0, 127, v)) / 127.0f; };
     // Times scale as the generator's do (cubic), each segment at most a quarter of the width.
     const auto width = [&](int v)
     {
-        const float t = juce::jlimit(0, 127, v) / 127.0f;
+        const float t = float(juce::jlimit(0, 127, v)) / 127.0f;
         return area.getWidth() * 0.25f * std::max(0.02f, t * t * t);
     };
     juce::Path p;

@@ -214,14 +214,14 @@ void GUI_Routing::ZoomWrapper::paint(juce::Graphics& g)
             if (c->getName() == name) return c;
         return nullptr;
     };
-    auto *out = find("zoomOut"), *in = find("zoomIn"), *fit = find("zoomFit"), *collapse = find("collapse");
-    if (out == nullptr || in == nullptr || fit == nullptr || collapse == nullptr) return;
+    auto *out = find("zoomOut"), *in = find("zoomIn"), *fit = find("zoomFit"), *fold = find("collapse");
+    if (out == nullptr || in == nullptr || fit == nullptr || fold == nullptr) return;
     g.setColour(Tarq::findSkinColour(*this, "text").withMultipliedAlpha(0.1f));
     const auto backing = [&](int left, int right)
     { g.fillRoundedRectangle(float(left - 4), 0.0f, float(right - left + 8), float(getHeight()), 3.0f); };
     backing(out->getX(), in->getRight());
     backing(fit->getX(), fit->getRight());
-    backing(collapse->getX(), collapse->getRight());
+    backing(fold->getX(), fold->getRight());
 }
 
 void GUI_Routing::skinChanged()

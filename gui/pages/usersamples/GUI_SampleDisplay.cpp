@@ -380,7 +380,7 @@ void GUI_SampleDisplay::paintOverChildren(juce::Graphics& g)
     }
     g.setColour(juce::Colours::white);
     for (auto p : positions)
-        g.fillRect(renderer.getX() + renderer.frameToX(p), top, 1.0f, h);
+        g.fillRect(float(renderer.getX()) + renderer.frameToX(p), top, 1.0f, h);
 }
 
 void GUI_SampleDisplay::paintZoneMarkers(juce::Graphics& g) const

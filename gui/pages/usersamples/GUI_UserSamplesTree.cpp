@@ -396,12 +396,12 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::startRename(std::function<void
 
 void GUI_UserSamplesTree::UserSampleTreeViewItem::commitRename()
 {
-    auto& editor = tree->editor;
+    auto& ed = tree->editor;
     const auto typed = renameEditor.getText().trim();
     const auto legal = juce::File::createLegalFileName(typed).trim();
     if (typed != legal)
     {
-        editor.showDialog("Rename Preset",
+        ed.showDialog("Rename Preset",
                           "Preset names can not contain any of the following characters:\n\n\" , ; : < > * ^ | ? \\ /",
                           "OK", nullptr);
         return;
@@ -413,18 +413,18 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::commitRename()
     const auto moved = parent.getChildFile(legal);
     if (!folder.moveFileTo(moved))
     {
-        editor.directMemory.updateAll();
+        ed.directMemory.updateAll();
         return;
     }
     moved.getChildFile(old + ".sample").moveFileTo(moved.getChildFile(legal + ".sample"));
-    auto& engine = tree->engine;
-    if (samePath(engine.getFile(), folder.getChildFile(old + ".sample")))
-        engine.setFile(moved.getChildFile(legal + ".sample"));
-    auto& os = tree->os;
+    auto& sampleEngine = tree->engine;
+    if (samePath(sampleEngine.getFile(), folder.getChildFile(old + ".sample")))
+        sampleEngine.setFile(moved.getChildFile(legal + ".sample"));
+    auto& engineOs = tree->os;
     const auto was = library + "/" + old, now = library + "/" + legal;
     for (int k = 0; k < kNumOscillators; ++k)
-        if (slotName(os, k) == was) os.loadOscillatorSample(k, now.toRawUTF8());
-    editor.directMemory.updateAll();
+        if (slotName(engineOs, k) == was) engineOs.loadOscillatorSample(k, now.toRawUTF8());
+    ed.directMemory.updateAll();
     // The row still names the old folder.
     rebuildSoon(*tree);
 }
@@ -435,26 +435,26 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::deleteSample()
     confirmDelete(*tree, sampleFolder.getFileName(), [sampleFolder](GUI_UserSamplesTree& owner)
     {
         auto* safe = &owner;
-        auto& engine = safe->engine;
-        auto& os = safe->os;
+        auto& sampleEngine = safe->engine;
+        auto& engineOs = safe->os;
         const auto name = sampleFolder.getFileName();
         const auto file = sampleFolder.getChildFile(name + ".sample");
         const auto library = Samples::splitUserSampleFile(file).first;
-        if (samePath(engine.getFile(), file)) engine.clear();
+        if (samePath(sampleEngine.getFile(), file)) sampleEngine.clear();
         bool changed = false;
         for (int k = 0; k < kNumOscillators; ++k)
-            if (slotName(os, k) == library + "/" + name)
+            if (slotName(engineOs, k) == library + "/" + name)
             {
-                os.loadOscillatorSample(k, kEmptySample);
+                engineOs.loadOscillatorSample(k, kEmptySample);
                 changed = true;
             }
         sampleFolder.deleteRecursively(false);
         if (changed) safe->editor.getFront().updateAll();
         if (safe->onChanged) safe->onChanged();
-        if (os.sampleNames != nullptr)
+        if (engineOs.sampleNames != nullptr)
         {
-            os.sampleNames->requestRescan(library);
-            os.sampleNames->scan();
+            engineOs.sampleNames->requestRescan(library);
+            engineOs.sampleNames->scan();
         }
         rebuildSoon(*safe);
     });
@@ -464,19 +464,19 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::deleteSample()
 
 juce::String GUI_UserSamplesTree::AudioFileTreeViewItem::getTextColourName() const
 {
-    auto& engine = tree->engine;
-    if (!engine.hasFile() || !samePath(file.getParentDirectory(), engine.getFile().getParentDirectory())) return "text";
+    auto& sampleEngine = tree->engine;
+    if (!sampleEngine.hasFile() || !samePath(file.getParentDirectory(), sampleEngine.getFile().getParentDirectory())) return "text";
     const auto name = file.getFileName();
-    const auto& props = engine.getProps();
+    const auto& props = sampleEngine.getProps();
     if (props.selectedSource >= 0)
     {
-        const auto files = engine.getSourceFiles();
+        const auto files = sampleEngine.getSourceFiles();
         const auto chosen = props.selectedSource < files.size() ? files[props.selectedSource].getFileName() : juce::String();
         return chosen == name ? "blue" : "text";
     }
     const int v = juce::jlimit(0, UserSampleRecords::kMaxVariations - 1, int(props.currentVariation));
-    if (props.currentZone >= engine.getVariation(v).prop.zoneCount) return "text";
-    return engine.getZone(v, props.currentZone).getSourceName() == name ? "blue" : "text";
+    if (props.currentZone >= sampleEngine.getVariation(v).prop.zoneCount) return "text";
+    return sampleEngine.getZone(v, props.currentZone).getSourceName() == name ? "blue" : "text";
 }
 
 void GUI_UserSamplesTree::AudioFileTreeViewItem::paintItem(juce::Graphics& g, int w, int h)
@@ -488,8 +488,8 @@ void GUI_UserSamplesTree::AudioFileTreeViewItem::paintItem(juce::Graphics& g, in
 juce::PopupMenu GUI_UserSamplesTree::AudioFileTreeViewItem::createMenu()
 {
     juce::PopupMenu menu;
-    const auto& engine = tree->engine;
-    const bool own = engine.hasFile() && file.isAChildOf(engine.getFile().getParentDirectory());
+    const auto& sampleEngine = tree->engine;
+    const bool own = sampleEngine.hasFile() && file.isAChildOf(sampleEngine.getFile().getParentDirectory());
     menu.addItem(juce::translate("menu_delete_elip"), own, false, [this] { deleteSample(); });
     return menu;
 }
@@ -505,16 +505,16 @@ void GUI_UserSamplesTree::AudioFileTreeViewItem::deleteSample()
     confirmDelete(*tree, audio.getFileName(), [audio](GUI_UserSamplesTree& owner)
     {
         auto* safe = &owner;
-        auto& engine = safe->engine;
+        auto& sampleEngine = safe->engine;
         bool listed = false;
-        for (const auto& f : engine.getSourceFiles())
+        for (const auto& f : sampleEngine.getSourceFiles())
             listed = listed || samePath(f, audio);
         if (!listed) return;
         const auto name = audio.getFileName();
         // A removal moves the variation's last zone into the freed place: walk backwards.
         for (int v = UserSampleRecords::kMaxVariations - 1; v >= 0; --v)
-            for (int z = int(engine.getVariation(v).prop.zoneCount) - 1; z >= 0; --z)
-                if (engine.getZone(v, z).getSourceName() == name) engine.removeZone(v, z);
+            for (int z = int(sampleEngine.getVariation(v).prop.zoneCount) - 1; z >= 0; --z)
+                if (sampleEngine.getZone(v, z).getSourceName() == name) sampleEngine.removeZone(v, z);
         ::OSHelpers::Samples::updateSampleSlot(safe->os, safe->getOscillator());
         audio.deleteFile();
         safe->editor.directMemory.updateAll();
@@ -525,18 +525,18 @@ void GUI_UserSamplesTree::AudioFileTreeViewItem::deleteSample()
 
 void GUI_UserSamplesTree::AudioFileTreeViewItem::itemDoubleClicked(const juce::MouseEvent&)
 {
-    auto& engine = tree->engine;
+    auto& sampleEngine = tree->engine;
     const auto parent = file.getParentDirectory();
     const auto sampleFile = parent.getChildFile(parent.getFileName() + ".sample");
-    if (!samePath(sampleFile, engine.getFile()) && sampleFile.existsAsFile())
+    if (!samePath(sampleFile, sampleEngine.getFile()) && sampleFile.existsAsFile())
     {
         if (ImportGate::claimOrRefuse(tree->editor) == nullptr) return;
-        engine.setFile(sampleFile);
-        engine.load(true);
+        sampleEngine.setFile(sampleFile);
+        sampleEngine.load(true);
         tree->os.loadOscillatorSample(tree->oscillator, reference(sampleFile).toRawUTF8());
         tree->editor.getFront().updateAll();
     }
-    selectSourceFile(tree->editor, engine, file);
+    selectSourceFile(tree->editor, sampleEngine, file);
     if (tree->onChanged) tree->onChanged();
 }
 

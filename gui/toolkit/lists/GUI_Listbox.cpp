@@ -209,8 +209,9 @@ void GUI_Listbox::paintOverChildren(juce::Graphics& g)
     const int t = getOutlineThickness();
     if (t < 1) return;
     const auto b = getLocalBounds().toFloat();
-    const auto inner = juce::Rectangle<float>(b.getX() + t / 2.0f, b.getY() + t / 2.0f, juce::jmax(0.0f, b.getWidth() - t),
-                                              juce::jmax(0.0f, b.getHeight() - t));
+    const float ft = float(t);
+    const auto inner = juce::Rectangle<float>(b.getX() + ft / 2.0f, b.getY() + ft / 2.0f, juce::jmax(0.0f, b.getWidth() - ft),
+                                              juce::jmax(0.0f, b.getHeight() - ft));
     g.setColour(findColour(0x3000401, true));
     g.drawRoundedRectangle(inner, cornerEntry0(*this), float(t));
 }
