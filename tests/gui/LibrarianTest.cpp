@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Tarq;
 
 namespace
@@ -882,6 +884,42 @@ TEST_F(Librarian, ComponentPresetListRenamesAndDeletesOnlySafely)
     list.deletePreset(rowOf("Renamed"));
     EXPECT_FALSE(user.getChildFile("Renamed.ova").exists());
     EXPECT_EQ(list.getNumRows(), 2);
+}
+
+// The row menu's rename opens a field over the row with the focus in it: Return renames the file, Escape leaves
+// it alone; either way the field goes and the list has the focus back.
+TEST_F(Librarian, ComponentPresetListRenameFieldEndsOnReturnOrEscape)
+{
+    const auto user = userPresets().getChildFile("Arp");
+    user.createDirectory();
+    user.getChildFile("Mine.ova").replaceWithText("Mine");
+    FilenameCache cache;
+    cache.extension = ".ova";
+    cache.addFolder(user);
+    cache.scan();
+    GuiTest::Window window;
+    GUI_PresetListbox list(cache);
+    window.content.addAndMakeVisible(list);
+    list.setBounds(0, 0, 300, 200);
+    const auto field = [&]() -> juce::TextEditor*
+    {
+        for (auto* c : list.getChildren())
+            if (auto* t = dynamic_cast<juce::TextEditor*>(c)) return t;
+        return nullptr;
+    };
+    for (auto [key, typed, kept] : {std::tuple{juce::KeyPress::escapeKey, "Gone", "Mine"},
+                                    std::tuple{juce::KeyPress::returnKey, "Renamed", "Renamed"}})
+    {
+        list.renamePreset(0);
+        auto* f = field();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return f->hasKeyboardFocus(false); }));
+        f->setText(typed, juce::dontSendNotification);
+        f->keyPressed(juce::KeyPress(key));
+        EXPECT_TRUE(GuiTest::runUntil([&] { return field() == nullptr; })) << kept;
+        EXPECT_TRUE(GuiTest::runUntil([&] { return list.hasKeyboardFocus(true); })) << kept;
+        EXPECT_TRUE(user.getChildFile(juce::String(kept) + ".ova").existsAsFile()) << kept;
+    }
 }
 
 TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)

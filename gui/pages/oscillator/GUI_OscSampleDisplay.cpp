@@ -851,6 +851,7 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::K
     rowList.setName("rows");
     entryList.setName("entries");
     search.setName("search");
+    search.clearFocusOnlyWhileEditing();
     search.setTextToShowWhenEmpty("Search", juce::Colours::grey);
     rowList.setModel(rowModel.get());
     rowList.setMultipleSelectionEnabled(true);
