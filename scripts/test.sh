@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s); stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
 stamp install; timeout 20m bash scripts/install-deps.sh
-stamp build;   timeout 45m bash scripts/build.sh --all -DORVEL_FUZZ_BUILD=ON
+# Our own code builds without warnings (gcc here, clang in the fuzz build): CI keeps it so.
+stamp build;   timeout 45m bash scripts/build.sh --all -DORVEL_FUZZ_BUILD=ON -DORVEL_WERROR=ON
 stamp test
 # A failing test fails the run: no test is given a second try.
 (cd "${BUILD_DIR:-build}" && timeout 20m xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \

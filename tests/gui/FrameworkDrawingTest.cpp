@@ -40,9 +40,17 @@ TEST(FrameworkDrawing, PopupMenusOpenWithAShadowThatGoesWithThem)
     juce::PopupMenu sub;
     sub.addItem(3, "Inner");
     menu.addSubMenu("More", sub, true, nullptr, true);
+    // A menu closes itself within 10 ms while the process holds no keyboard focus, and a fresh display gives the
+    // window none of its own: the focus is set on it here, and the menu opens once the server has it.
+    auto* peer = window.content.getPeer();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(GuiTest::runUntil([&] {
+        if (!peer->isFocused()) peer->grabFocus();
+        return peer->isFocused() && juce::Process::isForegroundProcess();
+    }, 5000));
     const int before = shadowsOnDesktop();
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&window.content));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return shadowsOnDesktop() > before; }));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return shadowsOnDesktop() > before; }, 5000));
     GuiTest::pump(50);
     EXPECT_EQ(shadowsOnDesktop(), before + 1);
     // The shadow sits 11 pixels round the menu window.

@@ -588,11 +588,11 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 XScreen::moveTo(at.x, at.y);
                 pump(150);
                 XScreen::click(at.x, at.y);
-                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
                 juce::StringArray lines;
-                // A loaded machine may take seconds to build a panel: the step waits for it, not for a time.
-                for (int i = 0; i < 300 && !logHolds(log, lines, "effect panel: " + name); ++i)
-                    pump(50);
+                // A loaded machine may take seconds to build a panel: the step waits for it, not for a time. The
+                // pointer stays on the entry meanwhile, so a click left unread is brought in by its small moves.
+                waitWithPointerAt(log, lines, "effect panel: " + name, 15000, at);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
                 pump(300);
                 logHolds(log, lines, {});
                 if (!lines.joinIntoString("\n").contains("effect panel: " + name))
@@ -617,11 +617,10 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 XScreen::moveTo(at.x, at.y);
                 pump(100);
                 XScreen::click(at.x, at.y);
-                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
                 // The next entry sits where this one's header ends only once its panel has gone. A panel that
                 // stays open is closed by the next entry's opening anyway, so only the wait is bounded here.
-                for (int i = 0; i < 200 && !logHolds(log, lines, "effect panel closed: " + name); ++i)
-                    pump(50);
+                waitWithPointerAt(log, lines, "effect panel closed: " + name, 10000, at);
+                XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
                 pump(100);
             }
         }
