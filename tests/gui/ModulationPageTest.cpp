@@ -690,8 +690,14 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
     GuiTest::Window window(nullptr, editor->getWidth(), editor->getHeight());
     window.content.addAndMakeVisible(*editor);
     GuiTest::pump(20);
-    page->vibratoSpeed.grabKeyboardFocus();
-    if (!page->vibratoSpeed.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(window.takeKeyboardFocus());
+    // A dial that can take the focus: the vibrato's are disabled while the vibrato is off.
+    juce::Component* start = nullptr;
+    for (auto* dial : OSHelpers::UI::collectDials(*page))
+        if (start == nullptr && dial->isShowing() && dial->isEnabled()) start = dial;
+    ASSERT_NE(start, nullptr);
+    start->grabKeyboardFocus();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return start->hasKeyboardFocus(false); }));
     auto* frame = editor->getFocusHighlighter();
     ASSERT_NE(frame, nullptr);
     const auto framed = [&](juce::Component& c)
@@ -700,7 +706,8 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
         return frame->isVisible() && parent != nullptr &&
                frame->getBounds().contains(parent->getLocalArea(&c, c.getLocalBounds()));
     };
-    EXPECT_TRUE(framed(page->vibratoSpeed));
+    // The frame follows the focus on the desktop's focus callback, which comes on the next message-loop turn.
+    EXPECT_TRUE(GuiTest::runUntil([&] { return framed(*start); }));
     auto* before = juce::Component::getCurrentlyFocusedComponent();
     ASSERT_TRUE(window.content.getPeer() != nullptr);
     window.content.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
@@ -710,7 +717,7 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
     EXPECT_NE(after, before) << "Tab moved the focus";
     if (dynamic_cast<juce::TextEditor*>(after) == nullptr)
     {
-        EXPECT_TRUE(framed(*after));
+        EXPECT_TRUE(GuiTest::runUntil([&] { return framed(*after); })) << after->getName();
     }
     window.content.removeChildComponent(editor.get());
     processor->getEngine().preferences->accessibleKeyboard = false;
