@@ -373,8 +373,9 @@ TEST_F(EditorFixture, CommandsReachTheFocusedPatternEditorOnly)
 
     GuiTest::Window window(nullptr, 10, 10); // a desktop window so focus can be taken
     window.content.addAndMakeVisible(e);
+    ASSERT_TRUE(window.takeKeyboardFocus());
     frameB.grabKeyboardFocus();
-    if (!frameB.hasKeyboardFocus(true)) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return frameB.hasKeyboardFocus(true); }));
     EXPECT_EQ(e.getNextCommandTarget(), &second);
     EXPECT_EQ(e.findNextCommandTarget(&second), nullptr);
     EXPECT_EQ(e.findNextCommandTarget(&first), &second);
