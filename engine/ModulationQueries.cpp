@@ -52,11 +52,13 @@ bool isMainModSourceUsed(const OS_PRESET& preset, int source)
 int getModSourceId(const juce::String& name)
 {
     auto full = name;
-    const auto number = name.substring(1).getIntValue();
-    const bool digits = name.length() > 1 && name.substring(1).containsOnly("0123456789");
-    if (digits && name.startsWithIgnoreCase("m") && number >= 1 && number <= 4)
+    // The menus write macros and followers with their names after a colon ("m2:Cutoff", "f3:Drums").
+    const auto head = name.upToFirstOccurrenceOf(":", false, false);
+    const auto number = head.substring(1).getIntValue();
+    const bool digits = head.length() > 1 && head.substring(1).containsOnly("0123456789");
+    if (digits && head.startsWithIgnoreCase("m") && number >= 1 && number <= 4)
         full = "macro" + juce::String(number);
-    else if (digits && name.startsWithIgnoreCase("f") && number >= 1 && number <= 16)
+    else if (digits && head.startsWithIgnoreCase("f") && number >= 1 && number <= 16)
         full = juce::String::formatted("follow%02d", number);
     for (const auto& row : sharedTables().modSourceRows)
         if (row.id >= 0 && row.text == full) return row.id;

@@ -25,7 +25,7 @@ inline std::uint32_t rounds(std::uint32_t n) noexcept
 
 void xxteaEncrypt(std::uint32_t* v, std::uint32_t n, const std::uint32_t key[4]) noexcept
 {
-    if (n < 2)
+    if (n == 0)
         return;
     std::uint32_t z = v[n - 1];
     std::uint32_t sum = 0;
@@ -46,7 +46,7 @@ void xxteaEncrypt(std::uint32_t* v, std::uint32_t n, const std::uint32_t key[4])
 
 void xxteaDecrypt(std::uint32_t* v, std::uint32_t n, const std::uint32_t key[4]) noexcept
 {
-    if (n < 2)
+    if (n == 0)
         return;
     std::uint32_t y = v[0];
     std::uint32_t sum = rounds(n) * kDelta;
@@ -67,7 +67,7 @@ void xxteaDecrypt(std::uint32_t* v, std::uint32_t n, const std::uint32_t key[4])
 
 void xxteaCipherBytes(std::uint8_t* bytes, std::size_t count, const std::uint32_t key[4], bool encipher)
 {
-    if (count < 2) return;
+    if (count == 0) return;
     std::vector<std::uint32_t> words(count);
     for (std::size_t i = 0; i < count; ++i)
         words[i] = juce::ByteOrder::littleEndianInt(bytes + 4 * i);

@@ -5,8 +5,10 @@
 
 namespace Tarq
 {
-// XXTEA (Corrected Block TEA) over n 32-bit words in place, as the published reference. Fewer than two words
-// are left alone, as the reference does: with one word the formulas cannot be undone.
+// XXTEA (Corrected Block TEA) over n 32-bit words in place, as the published reference. One word goes through
+// the same formulas (58 rounds, the word standing for both neighbours); as the mix then reads the word it
+// changes, deciphering one word does not in general give it back, so the stored formats never cipher fewer
+// than two (their readers refuse shorter bodies). No words: nothing is done.
 void xxteaEncrypt(std::uint32_t* words, std::uint32_t n, const std::uint32_t key[4]) noexcept;
 void xxteaDecrypt(std::uint32_t* words, std::uint32_t n, const std::uint32_t key[4]) noexcept;
 

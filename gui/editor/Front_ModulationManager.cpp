@@ -1,5 +1,6 @@
 #include "gui/editor/Front_ModulationManager.h"
 
+#include "engine/ModDestinationMenus.h"
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
@@ -71,11 +72,7 @@ Front_ModulationManager::Hit Front_ModulationManager::findModulation(int paramet
         auto& slot = preset.modMatrix[i];
         const bool hit = byIndex ? engine->mainModDestination[i] == parameter && parameter != 0
                                  : fieldText(slot.destination) == name;
-        if (hit)
-        {
-            const auto it = sharedTables().modSourceNames.find(slot.src);
-            return {&slot.depth, it != sharedTables().modSourceNames.end() ? it->second : juce::String()};
-        }
+        if (hit) return {&slot.depth, ModDestinationMenus::modSourceMenuItem(preset, slot.src)};
     }
     if (parameter < PL::kOscillatorBase) return {};
     const auto searchSlots = [](MODMATRIX2_SLOT* slots, int count, const juce::String& destination) -> Hit

@@ -239,17 +239,14 @@ juce::String GUI_AudioProcessorEditor::zoomText(float scale)
 void GUI_AudioProcessorEditor::updateZoomBubble()
 {
     if (zoomBubble == nullptr || skinSupport == nullptr) return;
-    zoomBubble->setText(zoomText(skinSupport->getScale()), juce::dontSendNotification);
     const int w = skinSupport->getBaseWidth(), h = skinSupport->getBaseHeight() - getHeightReduction();
-    zoomBubble->setBounds(w - 30 - 130, h - 30 - 40, 130, 30);
+    zoomBubble->show({w - 30, h - 30, 30, 30}, zoomText(skinSupport->getScale()));
 }
 
 void GUI_AudioProcessorEditor::mouseEnter(const juce::MouseEvent& e)
 {
     if (!isResizeCorner(e) || skinSupport == nullptr) return;
-    zoomBubble = std::make_unique<juce::Label>("zoom");
-    zoomBubble->setJustificationType(juce::Justification::centred);
-    zoomBubble->setColour(juce::Label::backgroundColourId, juce::Colours::black.withAlpha(0.7f));
+    zoomBubble = std::make_unique<PopupComponent>(skinSupport, false);
     skinSupport->addAndMakeVisible(*zoomBubble);
     zoomBubble->toFront(false);
     updateZoomBubble();
@@ -281,15 +278,14 @@ void GUI_AudioProcessorEditor::showValueBubble(juce::Rectangle<int> area, const 
     if (skinSupport == nullptr) return;
     if (valueBubble == nullptr)
     {
-        valueBubble = std::make_unique<juce::Label>("value");
-        valueBubble->setJustificationType(juce::Justification::centred);
+        valueBubble = std::make_unique<PopupComponent>(skinSupport, false);
+        valueBubble->setAllowedPlacement(juce::BubbleComponent::above | juce::BubbleComponent::below);
+        // The pointer keeps dragging the point underneath.
         valueBubble->setInterceptsMouseClicks(false, false);
         skinSupport->addAndMakeVisible(*valueBubble);
     }
     valueBubble->toFront(false);
-    valueBubble->setText(text, juce::dontSendNotification);
-    const auto target = skinSupport->getLocalArea(this, area);
-    valueBubble->setBounds(target.getCentreX() - 50, target.getY() - 15 - 24, 100, 24);
+    valueBubble->show(skinSupport->getLocalArea(this, area), text);
 }
 
 void GUI_AudioProcessorEditor::resized()

@@ -3,6 +3,7 @@
 #include "gui/editor/MidiLearnHighlighter.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "gui/toolkit/dialogs/PopupComponent.h"
 #include "gui/toolkit/drawing/ViewportEx.h"
 #include "gui/toolkit/lookandfeel/ComponentBoundsConstrainer.h"
 
@@ -78,8 +79,10 @@ public:
 
     // The zoom readout while the pointer is on the resize corner.
     static juce::String zoomText(float scale);
-    juce::Label* getZoomBubble() const { return zoomBubble.get(); }
+    PopupComponent* getZoomBubble() const { return zoomBubble.get(); }
+    // A value next to a point being edited; the area is in this editor's coordinates.
     void showValueBubble(juce::Rectangle<int> area, const juce::String& text);
+    PopupComponent* getValueBubble() const { return valueBubble.get(); }
     void hideValueBubble() { valueBubble.reset(); }
     void mouseEnter(const juce::MouseEvent&) override;
     void mouseExit(const juce::MouseEvent&) override;
@@ -129,7 +132,7 @@ private:
     juce::WeakReference<juce::Component> lastFocused;
     bool fitted = false;
     float scaleAtHover = 1.0f;
-    std::unique_ptr<juce::Label> zoomBubble, valueBubble;
+    std::unique_ptr<PopupComponent> zoomBubble, valueBubble;
     std::unique_ptr<FocusHighlighter> focusHighlighter = std::make_unique<FocusHighlighter>();
     void updateZoomBubble();
     bool isResizeCorner(const juce::MouseEvent& e) const

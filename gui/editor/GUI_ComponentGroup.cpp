@@ -227,6 +227,9 @@ void GUI_ComponentGroup::createControl(const ControlBinding& r)
         parent->addAndMakeVisible(c);
     }
     if (wantsLabel) addLabel(c, *parent, r.name);
+    // Screen readers name every control, captioned or not, by its record unless it has a title of its own.
+    if (c != nullptr && c->getTitle().isEmpty() && !r.name.startsWith("!"))
+        c->setTitle(r.name.trimCharactersAtStart("*"));
     if (c != nullptr && r.address != nullptr) editor.directMemory.bind(c, r.address, r.type);
 }
 

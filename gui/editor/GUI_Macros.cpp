@@ -1,6 +1,7 @@
 #include "gui/editor/GUI_Macros.h"
 
 #include "engine/LayerHelpers.h"
+#include "engine/ModDestinationMenus.h"
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
@@ -202,6 +203,13 @@ void GUI_ModSources::GUI_ModSource::updateDial()
 void GUI_ModSources::GUI_ModSource::mouseUp(const juce::MouseEvent& e)
 {
     if (e.mouseWasDraggedSinceMouseDown()) return;
+    auto menu = buildMenu();
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withParentComponent(
+        findParentComponentOfClass<juce::AudioProcessorEditor>()));
+}
+
+juce::PopupMenu GUI_ModSources::GUI_ModSource::buildMenu()
+{
     juce::PopupMenu menu, global, layers, fx;
     menu.setLookAndFeel(&getLookAndFeel());
     juce::Component::SafePointer<GUI_ModSource> safe(this);
@@ -213,25 +221,16 @@ void GUI_ModSources::GUI_ModSource::mouseUp(const juce::MouseEvent& e)
         };
     };
     const auto& preset = editor.getEditBuffer();
-    for (const auto& row : sharedTables().modSourceRows)
+    // The global sources as every page offers them: macros and followers carry their names.
+    for (const auto& item : juce::StringArray::fromTokens(Tarq::ModDestinationMenus::modSourceMenuItems(preset), "|", ""))
     {
-        const auto token = row.text.trim();
+        const auto token = item.trim();
         if (token == "-")
             global.addSeparator();
         else if (token == "^")
             global.addColumnBreak();
         else if (token.isNotEmpty())
-        {
-            auto text = token;
-            if (row.id >= 24 && row.id <= 27)
-            {
-                // Macros read "m1", followed by their name when they have one.
-                text = "m" + juce::String(row.id - 23);
-                const juce::String name(preset.macros[row.id - 24].name, 32);
-                if (name.isNotEmpty()) text << ":" << name;
-            }
-            global.addItem(text, choose(0, text, 0));
-        }
+            global.addItem(token, choose(0, token, 0));
     }
     for (int l = 0; l < kNumLayers; ++l)
     {
@@ -258,8 +257,7 @@ void GUI_ModSources::GUI_ModSource::mouseUp(const juce::MouseEvent& e)
     menu.addSubMenu("global", global);
     menu.addSubMenu("layer", layers);
     menu.addSubMenu("fx", fx);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withParentComponent(
-        findParentComponentOfClass<juce::AudioProcessorEditor>()));
+    return menu;
 }
 
 GUI_ModSources::GUI_ModSources(OrvelEditor& editor)

@@ -53,6 +53,8 @@ class GUI_ModSources : public juce::Component
         ~GUI_ModSource() override;
         void mouseUp(const juce::MouseEvent&) override;
         void paint(juce::Graphics&) override;
+        // What a click offers: the global sources, the switched-on layers' and FX groups' own.
+        juce::PopupMenu buildMenu();
 
         void setSourceAndRefresh(int kind, const juce::String& name, int index);
         void updateLabel();

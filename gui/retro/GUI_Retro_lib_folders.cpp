@@ -199,7 +199,7 @@ void GUI_Retro_lib_folders::closeNameEditor(int row)
     editRow = -1;
     removeChildComponent(&nameEditor);
     grabKeyboardFocus();
-    updateContent();
+    enableRowHover();
     deselectAllRows();
     selectRow(row);
     repaint();

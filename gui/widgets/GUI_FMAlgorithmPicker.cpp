@@ -36,6 +36,7 @@ GUI_FMAlgorithmPicker::GUI_FMAlgorithmPicker()
     {
         auto& b = buttons[size_t(i)];
         b.algorithm = i;
+        b.setTitle("algorithm " + juce::String(i + 1));
         b.setRadioGroupId(1, juce::sendNotification);
         b.setClickingTogglesState(true);
         b.onClick = [this] { notifyValueChanged(); };

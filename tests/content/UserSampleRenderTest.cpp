@@ -8,6 +8,29 @@
 using namespace Tarq;
 using namespace Tarq::test;
 
+namespace
+{
+std::filesystem::file_time_type writeTimeOf(const juce::File& file)
+{
+    return std::filesystem::last_write_time(file.getFullPathName().toStdString());
+}
+
+// Returns once a file written now is stamped later than `file`: the file system's clock moves in coarse steps
+// (a few milliseconds, more under load), and two writes within one step carry the same time.
+void waitUntilWritesComeAfter(const juce::File& file)
+{
+    const auto probe = file.getSiblingFile(".clock-probe");
+    const auto stamp = writeTimeOf(file);
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    do
+    {
+        juce::Thread::sleep(1);
+        probe.replaceWithText("probe");
+    } while (writeTimeOf(probe) <= stamp && juce::Time::getMillisecondCounter() < giveUp);
+    probe.deleteFile();
+}
+} // namespace
+
 TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
 {
     UserSampleFixture f("Piano", 2, 20000);
@@ -19,7 +42,7 @@ TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
     f.engine->getProps().variationCount = 1;
     ASSERT_TRUE(f.engine->save());
     // The render counts as up to date only when it is newer than the document, to the file system's precision.
-    juce::Thread::sleep(5);
+    waitUntilWritesComeAfter(f.folder.getChildFile("Piano.sample"));
 
     const auto result = f.engine->renderSample();
     ASSERT_TRUE(result.ok) << result.error;
@@ -39,11 +62,10 @@ TEST(UserSampleRender, MultisampleRendersIntoTheUserLibraryAndReadsBack)
 
     // Up to date: returned at once; touching the document renders again.
     // Times to the file system's precision: juce::File's whole seconds would not see a second write.
-    const auto writeTime = [&] { return std::filesystem::last_write_time(target.getFullPathName().toStdString()); };
-    const auto written = writeTime();
-    juce::Thread::sleep(20);
+    const auto written = writeTimeOf(target);
+    waitUntilWritesComeAfter(target);
     EXPECT_TRUE(f.engine->renderSample().ok);
-    EXPECT_TRUE(written == writeTime()) << "an up-to-date render was written again";
+    EXPECT_TRUE(written == writeTimeOf(target)) << "an up-to-date render was written again";
 
     f.engine->getProps().variationCount = 2;
     f.addZone(1, 48);

@@ -174,7 +174,9 @@ TEST(EditingHelpersTest, ModulationQueriesAndEnvelopeTimes)
     EXPECT_FALSE(ModulationQueries::isMainModSourceUsed(p, 23));
 
     for (const auto& [name, id] : {std::pair{"M2", 25}, std::pair{"f7", 34}, std::pair{"Macro2", 0},
-                                   std::pair{"LFO3", 47}, std::pair{"fm:main", 44}, std::pair{"nothing", 0}})
+                                   std::pair{"LFO3", 47}, std::pair{"fm:main", 44}, std::pair{"nothing", 0},
+                                   std::pair{"m2:Cutoff", 25}, std::pair{"f10:Drums: wet", 37}, std::pair{"m5:x", 0},
+                                   std::pair{"f:x", 0}})
         EXPECT_EQ(ModulationQueries::getModSourceId(name), id) << name;
 
     for (const auto& [value, text] : {std::pair{127.0, "15.0 s"}, std::pair{50.0, "915 ms"}, std::pair{51.0, "971 ms"},

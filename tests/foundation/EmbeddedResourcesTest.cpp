@@ -133,8 +133,13 @@ TEST(EmbeddedResources, EveryKindOfTheTableIsCarriedAndReadable)
     // The page and area layouts (header, footer, keyboard, the modulation and arpeggiator pages, the oscillator
     // item's base and eight kind files, the retro panel among them), skin definitions and configuration, the
     // effect panels' layouts (31 insert types, 16 panels), and the sample editor's MIDI export, impulse, simple and
-    // wavetable import panels and its zone bar.
-    EXPECT_EQ(kinds["json"], 31 + 32 + 16 + 5);
+    // wavetable import panels and its zone bar; and the routing group's LFO and meter panels.
+    EXPECT_EQ(kinds["json"], 31 + 32 + 16 + 5 + 2);
+    for (const char* layout : {"routing_group_meter.json", "routing_group_mod.json", "routing_item_group.json",
+                               "routing_item_layer.json", "routing_item_osc.json"})
+        EXPECT_NO_THROW(nlohmann::json::parse(Tarq::getEmbeddedText(layout).toStdString(), nullptr, true, true)
+                            .at("components"))
+            << layout;
 
     int size = -1;
     const char* constants = BinaryData::getNamedResource("constants_json", size);

@@ -113,14 +113,43 @@ TEST(Xxtea, MatchesReferenceAndRoundTripsForEveryLength)
     }
 }
 
-TEST(Xxtea, FewerThanTwoWordsAreLeftAlone)
+TEST(Xxtea, OneWordGoesThroughFiftyEightRoundsOfTheSameFormulas)
 {
-    // With one word the published formulas cannot be undone, so, as the reference does, nothing is changed.
+    // One word is its own left and right neighbour: every round adds the mix of the word with itself.
+    constexpr std::uint32_t delta = 0x9e3779b9;
+    const auto mix = [](std::uint32_t v, std::uint32_t sum, const std::uint32_t k[4]) {
+        return (((v >> 5 ^ v << 2) + (v >> 3 ^ v << 4)) ^ ((sum ^ v) + (k[(sum >> 2) & 3] ^ v)));
+    };
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 64; ++trial)
+    {
+        const std::uint32_t plain = random();
+        std::uint32_t expected = plain, sum = 0;
+        for (int round = 0; round < 58; ++round)
+        {
+            sum += delta;
+            expected += mix(expected, sum, kStateKey);
+        }
+        std::uint32_t word = plain;
+        Tarq::xxteaEncrypt(&word, 1, kStateKey);
+        ASSERT_EQ(word, expected) << "plain " << plain;
+        ASSERT_NE(word, plain);
+
+        // Deciphering runs the published inverse steps from sum = 58 * delta down to 0.
+        std::uint32_t back = expected;
+        for (std::uint32_t s = 58 * delta; s != 0; s -= delta)
+            back -= mix(back, s, kStateKey);
+        Tarq::xxteaDecrypt(&word, 1, kStateKey);
+        ASSERT_EQ(word, back);
+    }
+
+    // The byte form ciphers one stored word too, and no words is a no-op.
+    std::uint8_t bytes[4] = {0x78, 0x56, 0x34, 0x12};
     std::uint32_t word = 0x12345678;
     Tarq::xxteaEncrypt(&word, 1, kStateKey);
-    EXPECT_EQ(word, 0x12345678u);
-    Tarq::xxteaDecrypt(&word, 1, kStateKey);
-    EXPECT_EQ(word, 0x12345678u);
+    Tarq::xxteaCipherBytes(bytes, 1, kStateKey, true);
+    EXPECT_EQ(std::uint32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24), word);
     Tarq::xxteaEncrypt(nullptr, 0, kStateKey);
     Tarq::xxteaDecrypt(nullptr, 0, kStateKey);
+    Tarq::xxteaCipherBytes(nullptr, 0, kStateKey, false);
 }

@@ -636,8 +636,9 @@ TEST_F(ArpPage, EditorKeysReachTheFocusedGrid)
     grid.getModel().selectAll();
     ASSERT_EQ(grid.getModel().editTargets(-1), (juce::Array<int>{3, 5}));
 
+    ASSERT_TRUE(window->takeKeyboardFocus());
     grid.grabKeyboardFocus();
-    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return grid.hasKeyboardFocus(false); }));
 #define ORVEL_KEY(...) \
     if (!key(grid, __VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
     const int cmd = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
@@ -962,8 +963,9 @@ TEST_F(ArpPage, SequencerNudgesQuantizesDuplicatesAndPansFromItsKeys)
     grid.mouseWheelMove(mouseAt(grid, cell(0.2f, 1), juce::ModifierKeys::altModifier), wheel);
     EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), (std::vector<SeqNote>{{0, 32, 0, 126}, {36, 32, 4, 127}}));
 
+    ASSERT_TRUE(window->takeKeyboardFocus());
     grid.grabKeyboardFocus();
-    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return grid.hasKeyboardFocus(false); }));
 #define ORVEL_KEY(...) \
     if (!key(grid, __VA_ARGS__)) GTEST_SKIP() << "the display took the keyboard focus away"
     const int cmd = juce::ModifierKeys::commandModifier;
@@ -1002,8 +1004,9 @@ TEST_F(ArpPage, SequencerNudgesQuantizesDuplicatesAndPansFromItsKeys)
     group.setScrollY(200.0f);
     auto cursors = GUI_Cursors::get();
     EXPECT_TRUE(grid.getMouseCursor() == cursors->getPencilCursor());
+    ASSERT_TRUE(window->takeKeyboardFocus());
     if (!grid.hasKeyboardFocus(false)) grid.grabKeyboardFocus();
-    if (!grid.hasKeyboardFocus(false)) GTEST_SKIP() << "the display took the keyboard focus away";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return grid.hasKeyboardFocus(false); }));
     ASSERT_TRUE(holdDragKey(true));
     EXPECT_TRUE(grid.getMouseCursor() == cursors->getOpenHandCursor());
     GuiTest::dragAlong(grid, {400.0f, 500.0f}, {300.0f, 450.0f});

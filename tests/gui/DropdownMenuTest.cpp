@@ -138,3 +138,34 @@ TEST(DropdownWheel, StepsWrapAndComeAtMostEvery50ms)
     empty.mouseWheelMove(at(500), up);
     EXPECT_EQ(empty.getSelectedId(), 0);
 }
+
+TEST(DropdownAccessibility, AScreenReaderHearsTheChoiceAndOpensTheMenu)
+{
+    GuiTest::Window window;
+    GUI_DropdownMenu d("d");
+    window.content.addAndMakeVisible(d);
+    d.setBounds(10, 10, 100, 20);
+    d.setTitle("Shape");
+    d.addItems("Sine|Saw|Square", 2);
+    int opened = 0;
+    d.onShowPopup = [&opened] { ++opened; };
+    auto* handler = d.getAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::comboBox);
+    EXPECT_EQ(handler->getTitle(), "Saw Shape");
+    EXPECT_TRUE(handler->getCurrentState().isExpandable());
+    EXPECT_TRUE(handler->getCurrentState().isCollapsed());
+    EXPECT_EQ(handler->getValueInterface(), nullptr);
+    for (auto action : {juce::AccessibilityActionType::press, juce::AccessibilityActionType::showMenu})
+    {
+        EXPECT_TRUE(handler->getActions().invoke(action));
+        EXPECT_TRUE(handler->getCurrentState().isExpanded());
+        EXPECT_TRUE(GuiTest::runUntil([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE(GuiTest::runUntil([&] { return handler->getCurrentState().isCollapsed(); }));
+        EXPECT_TRUE(GuiTest::runUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    }
+    EXPECT_EQ(opened, 2);
+    d.setSelectedId(3, juce::sendNotificationSync);
+    EXPECT_EQ(handler->getTitle(), "Square Shape");
+}

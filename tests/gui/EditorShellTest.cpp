@@ -121,6 +121,40 @@ TEST_F(EditorFixture, WindowSizeFollowsScaleAndKeyboard)
     EXPECT_EQ(ui().keyboardExpanded, 0);
 }
 
+// The pointer on the resize corner shows the zoom in a bubble beside the corner; it follows a resize and goes
+// when the pointer leaves.
+TEST_F(EditorFixture, TheResizeCornerShowsTheZoomInABubble)
+{
+    auto& e = openEditor();
+    juce::Component* corner = nullptr;
+    for (auto* c : e.getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*>(c) != nullptr) corner = c;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(e.getZoomBubble(), nullptr);
+    e.mouseEnter(GuiTest::mouseAt(*corner, {4.0f, 4.0f}));
+    auto* bubble = e.getZoomBubble();
+    ASSERT_NE(bubble, nullptr);
+    auto* skin = e.getSkinSupport();
+    EXPECT_EQ(bubble->getParentComponent(), skin);
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_EQ(bubble->text, "zoom: 100%");
+    // Left of the 30 px square in the skin's bottom-right corner, at its height, and inside the skin.
+    const auto square = juce::Rectangle<int>(skin->getBaseWidth() - 30, skin->getBaseHeight() - e.getHeightReduction() - 30, 30, 30);
+    EXPECT_LE(bubble->getRight(), square.getX() + 5);
+    EXPECT_NEAR(bubble->getBounds().getCentreY(), square.getCentreY(), 1);
+    EXPECT_GE(bubble->getX(), 0);
+    EXPECT_GT(bubble->getWidth(), 0);
+
+    e.resizeToScale(1.5f);
+    ASSERT_EQ(e.getZoomBubble(), bubble);
+    EXPECT_EQ(bubble->text, "zoom: 150%");
+    e.mouseExit(GuiTest::mouseAt(*corner, {40.0f, 40.0f}));
+    EXPECT_EQ(e.getZoomBubble(), nullptr);
+    // Elsewhere the pointer brings no bubble.
+    e.mouseEnter(GuiTest::mouseAt(e, {10.0f, 10.0f}));
+    EXPECT_EQ(e.getZoomBubble(), nullptr);
+}
+
 TEST_F(EditorFixture, TheEditorsOwnConstrainerKeepsItsLimitsAndRecordsTheDesignSize)
 {
     auto& e = openEditor();
@@ -339,8 +373,9 @@ TEST_F(EditorFixture, CommandsReachTheFocusedPatternEditorOnly)
 
     GuiTest::Window window(nullptr, 10, 10); // a desktop window so focus can be taken
     window.content.addAndMakeVisible(e);
+    ASSERT_TRUE(window.takeKeyboardFocus());
     frameB.grabKeyboardFocus();
-    if (!frameB.hasKeyboardFocus(true)) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return frameB.hasKeyboardFocus(true); }));
     EXPECT_EQ(e.getNextCommandTarget(), &second);
     EXPECT_EQ(e.findNextCommandTarget(&second), nullptr);
     EXPECT_EQ(e.findNextCommandTarget(&first), &second);

@@ -40,14 +40,8 @@ TEST(FrameworkDrawing, PopupMenusOpenWithAShadowThatGoesWithThem)
     juce::PopupMenu sub;
     sub.addItem(3, "Inner");
     menu.addSubMenu("More", sub, true, nullptr, true);
-    // A menu closes itself within 10 ms while the process holds no keyboard focus, and a fresh display gives the
-    // window none of its own: the focus is set on it here, and the menu opens once the server has it.
-    auto* peer = window.content.getPeer();
-    ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(GuiTest::runUntil([&] {
-        if (!peer->isFocused()) peer->grabFocus();
-        return peer->isFocused() && juce::Process::isForegroundProcess();
-    }, 5000));
+    // A menu closes itself within 10 ms while the process holds no keyboard focus.
+    ASSERT_TRUE(window.takeKeyboardFocus());
     const int before = shadowsOnDesktop();
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&window.content));
     ASSERT_TRUE(GuiTest::runUntil([&] { return shadowsOnDesktop() > before; }, 5000));

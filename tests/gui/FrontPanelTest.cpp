@@ -308,7 +308,9 @@ TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
     EXPECT_EQ(slot.enable, 1);
     EXPECT_EQ(engine().mainModDestination[0], cutoff);
     EXPECT_TRUE(front().isTargetActive(cutoff, 0xFFFF));
-    EXPECT_EQ(front().getDepthText(cutoff, 127.0), "macro1: +127");
+    // The depth label names the source as the source menus do, blanks around the item kept.
+    EXPECT_EQ(front().getDepthText(cutoff, 127.0), " m1:Macro 1 : +127");
+    EXPECT_EQ(front().getDepthText(cutoff, -40.4), " m1:Macro 1 : -40");
     EXPECT_TRUE(front().getFooter().getMacros().isHighlighted(0));
     EXPECT_FALSE(front().getFooter().getMacros().isHighlighted(1));
 
@@ -368,6 +370,53 @@ double cents(double f, double reference)
     return 1200.0 * std::log2(f / reference);
 }
 } // namespace
+
+TEST_F(FrontPanel, AFooterSourceTileOffersTheGlobalSourcesUnderTheirCurrentNames)
+{
+    auto& preset = editor->getEditBuffer();
+    std::strcpy(preset.macros[1].name, "Cutoff");
+    preset.macros[2].name[0] = 0;
+    std::strcpy(preset.fxGroups[2].properties.name, "Drums");
+    preset.fxGroups[0].properties.name[0] = preset.fxGroups[9].properties.name[0] = 0;
+    auto& tile = front().getFooter().getModSources().getSource(0);
+
+    juce::StringArray items, columnEnds;
+    int separators = 0;
+    const auto menu = tile.buildMenu();
+    for (juce::PopupMenu::MenuItemIterator top(menu); top.next();)
+        if (top.getItem().text == "global")
+            for (juce::PopupMenu::MenuItemIterator it(*top.getItem().subMenu); it.next();)
+            {
+                const auto& item = it.getItem();
+                if (item.isSeparator) ++separators;
+                else items.add(item.text);
+                if (item.shouldBreakAfter) columnEnds.add(item.text);
+            }
+    // 45 sources, five separator lines and two column breaks, in the order of the source table.
+    EXPECT_EQ(items.size(), 45);
+    EXPECT_EQ(separators, 5);
+    EXPECT_EQ(columnEnds, juce::StringArray({"LFO4", "fm:main"}));
+    EXPECT_EQ(items[0], "---");
+    EXPECT_EQ(items.joinIntoString(",").fromFirstOccurrenceOf("pitch bend,", false, false).upToFirstOccurrenceOf(",LFO1", false, false),
+              "m1:Macro 1,m2:Cutoff,m3,m4:Macro 4");
+    EXPECT_EQ(items[12], "f1");
+    EXPECT_EQ(items[14], "f3:Drums");
+    EXPECT_EQ(items[21], "f10");
+    EXPECT_EQ(items[28], "fm:main");
+    EXPECT_EQ(items[items.size() - 1], "au8");
+    for (const auto& item : items)
+        EXPECT_FALSE(item.startsWith("macro") || item.startsWith("follow")) << item;
+
+    // Choosing the named macro makes the tile that macro: its dial turns the macro's value.
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == "m2:Cutoff") it.getItem().action();
+    EXPECT_EQ(tile.sourceName, "m2:Cutoff");
+    EXPECT_EQ(tile.label.text, "m2:Cutoff");
+    ASSERT_TRUE(tile.dial.isVisible());
+    tile.dial.setValue(0.75, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(preset.macros[1].value, 0.75f);
+    EXPECT_FLOAT_EQ(preset.macros[0].value, 0.0f);
+}
 
 TEST_F(FrontPanel, AScaleFileFromTheInstancePageRetunesTheNotes)
 {

@@ -87,6 +87,17 @@ struct Window
         content.setLookAndFeel(nullptr);
     }
     juce::Component content;
+
+    // A fresh display gives a new window no keyboard focus of its own, and menus close themselves and focus
+    // grabs fail without it: this sets the focus on the window and waits until the server has given it.
+    bool takeKeyboardFocus()
+    {
+        auto* peer = content.getPeer();
+        return peer != nullptr && runUntil([peer] {
+                   if (!peer->isFocused()) peer->grabFocus();
+                   return peer->isFocused() && juce::Process::isForegroundProcess();
+               }, 5000);
+    }
 };
 } // namespace GuiTest
 

@@ -39,6 +39,35 @@ TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
     EXPECT_FALSE(amp.dial("Atk").getBounds().isEmpty());
 }
 
+// Dragging an envelope handle shows the value in the editor's value bubble, above or below the handle; letting
+// go removes it.
+TEST_F(LayerPageFixture, EnvelopeHandleDragShowsTheEditorsValueBubble)
+{
+    auto& view = item(0).getAmp().envelope;
+    ASSERT_TRUE(view.isShowing());
+    const auto sustain = view.getHandlePosition(5);
+    view.mouseMove(GuiTest::mouseAt(view, sustain));
+    ASSERT_EQ(view.getHoveredHandle(), 5);
+    view.mouseDown(GuiTest::mouseAt(view, sustain));
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent drag(juce::Desktop::getInstance().getMainMouseSource(), sustain.translated(0.0f, -500.0f),
+                                juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, &view, &view, now, sustain, now, 1,
+                                true);
+    view.mouseDrag(drag);
+    EXPECT_EQ(preset().layers[0].amp.sustain, 127);
+    auto* bubble = editor->getValueBubble();
+    ASSERT_NE(bubble, nullptr);
+    auto* skin = editor->getSkinSupport();
+    EXPECT_EQ(bubble->getParentComponent(), skin);
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_TRUE(bubble->text.endsWith("sustain: 100%")) << bubble->text;
+    const auto handle = skin->getLocalPoint(&view, view.getHandlePosition(5)).roundToInt();
+    EXPECT_NEAR(bubble->getBounds().getCentreX(), handle.x, 2);
+    EXPECT_TRUE(bubble->getBottom() <= handle.y || bubble->getY() >= handle.y) << "the bubble leaves the handle in sight";
+    view.mouseUp(drag);
+    EXPECT_EQ(editor->getValueBubble(), nullptr);
+}
+
 TEST_F(LayerPageFixture, TypedAttackMovesTheRecordAndTheOnset)
 {
     auto& attack = item(0).getAmp().dial("Atk");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Tarq;
 
 namespace
@@ -597,6 +599,53 @@ TEST_F(Librarian, FolderGridShowsAndReportsTheSelection)
     EXPECT_EQ(lib.getResults().size(), 7);
 }
 
+// A screen reader reads the folder grid as a list of items named as the grid shows them, and selects with them.
+TEST_F(Librarian, TheFolderGridIsAListOfNamedItemsForScreenReaders)
+{
+    addLibrary();
+    auto& lib = make();
+    // Screen readers reach only what is in a window.
+    GuiTest::Window window(nullptr, 400, 600);
+    window.content.addAndMakeVisible(lib);
+    auto& grid = lib.getFolderGrid();
+    auto* list = grid.getAccessibilityHandler();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getRole(), juce::AccessibilityRole::list);
+    auto* table = list->getTableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->getNumRows(), grid.getNumGridItems());
+    juce::StringArray titles;
+    for (int row = 0; row < table->getNumRows(); ++row)
+    {
+        auto* item = table->getRowHandler(row);
+        ASSERT_NE(item, nullptr) << row;
+        EXPECT_EQ(item->getRole(), juce::AccessibilityRole::listItem);
+        ASSERT_NE(item->getCellInterface(), nullptr);
+        EXPECT_EQ(item->getCellInterface()->getTableHandler(), list);
+        if (item->getTitle().isNotEmpty()) titles.add(item->getTitle());
+    }
+    EXPECT_TRUE(titles.contains("All Presets")) << titles.joinIntoString(", ");
+    EXPECT_TRUE(titles.contains("Bass")) << titles.joinIntoString(", ");
+
+    const int bass = grid.itemOfRow(lib.indexOfFolder("dir/Bass"));
+    auto* item = table->getRowHandler(bass);
+    EXPECT_FALSE(item->getCurrentState().isSelected());
+    EXPECT_TRUE(item->getCurrentState().isMultiSelectable());
+    ASSERT_TRUE(item->getActions().invoke(juce::AccessibilityActionType::focus));
+    EXPECT_TRUE(grid.isItemSelected(bass));
+    EXPECT_EQ(grid.getSelectedItems().size(), 1);
+    EXPECT_TRUE(item->getCurrentState().isSelected());
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getSelectedFolderRows().size() == 1; }));
+    EXPECT_EQ(names(), "BA Lead Bass, BA Sub");
+    // Toggling keeps the others: the next folder joins the selection.
+    auto* next = table->getRowHandler(grid.itemOfRow(lib.indexOfFolder("dir/Bass") + 1));
+    ASSERT_TRUE(next->getActions().invoke(juce::AccessibilityActionType::toggle));
+    EXPECT_TRUE(next->getCurrentState().isSelected());
+    EXPECT_TRUE(grid.isItemSelected(bass));
+    next->getActions().invoke(juce::AccessibilityActionType::toggle);
+    EXPECT_FALSE(next->getCurrentState().isSelected());
+}
+
 namespace
 {
 // The grid's items as keys, headers as "#" + group name.
@@ -835,6 +884,42 @@ TEST_F(Librarian, ComponentPresetListRenamesAndDeletesOnlySafely)
     list.deletePreset(rowOf("Renamed"));
     EXPECT_FALSE(user.getChildFile("Renamed.ova").exists());
     EXPECT_EQ(list.getNumRows(), 2);
+}
+
+// The row menu's rename opens a field over the row with the focus in it: Return renames the file, Escape leaves
+// it alone; either way the field goes and the list has the focus back.
+TEST_F(Librarian, ComponentPresetListRenameFieldEndsOnReturnOrEscape)
+{
+    const auto user = userPresets().getChildFile("Arp");
+    user.createDirectory();
+    user.getChildFile("Mine.ova").replaceWithText("Mine");
+    FilenameCache cache;
+    cache.extension = ".ova";
+    cache.addFolder(user);
+    cache.scan();
+    GuiTest::Window window;
+    GUI_PresetListbox list(cache);
+    window.content.addAndMakeVisible(list);
+    list.setBounds(0, 0, 300, 200);
+    const auto field = [&]() -> juce::TextEditor*
+    {
+        for (auto* c : list.getChildren())
+            if (auto* t = dynamic_cast<juce::TextEditor*>(c)) return t;
+        return nullptr;
+    };
+    for (auto [key, typed, kept] : {std::tuple{juce::KeyPress::escapeKey, "Gone", "Mine"},
+                                    std::tuple{juce::KeyPress::returnKey, "Renamed", "Renamed"}})
+    {
+        list.renamePreset(0);
+        auto* f = field();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return f->hasKeyboardFocus(false); }));
+        f->setText(typed, juce::dontSendNotification);
+        f->keyPressed(juce::KeyPress(key));
+        EXPECT_TRUE(GuiTest::runUntil([&] { return field() == nullptr; })) << kept;
+        EXPECT_TRUE(GuiTest::runUntil([&] { return list.hasKeyboardFocus(true); })) << kept;
+        EXPECT_TRUE(user.getChildFile(juce::String(kept) + ".ova").existsAsFile()) << kept;
+    }
 }
 
 TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)

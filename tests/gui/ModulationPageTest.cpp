@@ -6,6 +6,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "gui/editor/EditorUiHelpers.h"
 #include "gui/editor/GUI_Footer.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace
@@ -688,8 +690,14 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
     GuiTest::Window window(nullptr, editor->getWidth(), editor->getHeight());
     window.content.addAndMakeVisible(*editor);
     GuiTest::pump(20);
-    page->vibratoSpeed.grabKeyboardFocus();
-    if (!page->vibratoSpeed.hasKeyboardFocus(false)) GTEST_SKIP() << "no keyboard focus on this display";
+    ASSERT_TRUE(window.takeKeyboardFocus());
+    // A dial that can take the focus: the vibrato's are disabled while the vibrato is off.
+    juce::Component* start = nullptr;
+    for (auto* dial : OSHelpers::UI::collectDials(*page))
+        if (start == nullptr && dial->isShowing() && dial->isEnabled()) start = dial;
+    ASSERT_NE(start, nullptr);
+    start->grabKeyboardFocus();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return start->hasKeyboardFocus(false); }));
     auto* frame = editor->getFocusHighlighter();
     ASSERT_NE(frame, nullptr);
     const auto framed = [&](juce::Component& c)
@@ -698,7 +706,8 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
         return frame->isVisible() && parent != nullptr &&
                frame->getBounds().contains(parent->getLocalArea(&c, c.getLocalBounds()));
     };
-    EXPECT_TRUE(framed(page->vibratoSpeed));
+    // The frame follows the focus on the desktop's focus callback, which comes on the next message-loop turn.
+    EXPECT_TRUE(GuiTest::runUntil([&] { return framed(*start); }));
     auto* before = juce::Component::getCurrentlyFocusedComponent();
     ASSERT_TRUE(window.content.getPeer() != nullptr);
     window.content.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
@@ -708,8 +717,24 @@ TEST_F(ModulationPage, TabMovesAVisibleFocusFrameThroughThePage)
     EXPECT_NE(after, before) << "Tab moved the focus";
     if (dynamic_cast<juce::TextEditor*>(after) == nullptr)
     {
-        EXPECT_TRUE(framed(*after));
+        EXPECT_TRUE(GuiTest::runUntil([&] { return framed(*after); })) << after->getName();
     }
     window.content.removeChildComponent(editor.get());
     processor->getEngine().preferences->accessibleKeyboard = false;
+}
+
+TEST_F(ModulationPage, EveryDialCarriesItsShortCaption)
+{
+    // The page's vibrato, pitch-bend and misc dials and the six of each of the four LFO panels.
+    const std::map<juce::String, juce::String> captions = {
+        {"Speed", "Spd"},    {"SyncSpeed", "Spd"}, {"Depth", "Dpt"},      {"Granular", "Gran"},
+        {"Smooth", "Smth"},  {"Offset", "Off"},    {"Velvol", "Vel>Vol"}, {"Volboost", "Boost"}};
+    const auto dials = OSHelpers::UI::collectDials(*page);
+    EXPECT_EQ(dials.size(), 5u + 4u * 6u);
+    for (auto* dial : dials)
+    {
+        const auto it = captions.find(dial->getName());
+        ASSERT_NE(it, captions.end()) << dial->getName();
+        EXPECT_EQ(dial->background.getLabel(), it->second) << dial->getName();
+    }
 }

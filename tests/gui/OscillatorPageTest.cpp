@@ -5,6 +5,7 @@
 #include "SampleDocumentWriter.h"
 #include "content/samples/OvsContainerWriter.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/SampleNameCache.h"
@@ -19,6 +20,7 @@
 #include "gui/toolkit/dialogs/ModalDialog.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
+#include "gui/widgets/OscillatorMenus.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "tests/content/OvsContainerTestSupport.h"
@@ -102,6 +104,15 @@ class OscillatorPageTest : public test::EditorLibraryFixture
         auto& menu = item().getMainSection().getKindMenu();
         menu.setSelectedId(kind + 1, juce::sendNotificationSync);
         GuiTest::pump(30);
+    }
+
+    // A press and release on an FM operator's row, beside its dials, as the user selects the operator.
+    void pressOperatorRow(int op, juce::Point<float> at = {8.0f, 25.0f})
+    {
+        auto& row = item().getFMSection().getOverview(op);
+        GuiTest::sendPointer(row, at, juce::ModifierKeys::leftButtonModifier);
+        GuiTest::sendPointer(row, at, {});
+        GuiTest::pump(10);
     }
 
     // Opens the browser with the selector, finds the entry and clicks it.
@@ -630,6 +641,154 @@ TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
     EXPECT_FALSE(viewer.getCurve() == narrow);
 }
 
+// The sections' controls stand where "layer_osc_base.json" puts them; an edit of the file moves them.
+TEST_F(OscillatorPageTest, TheSectionsControlsComeFromTheBaseLayoutFile)
+{
+    chooseKind(kOscVirtualAnalog);
+    auto& volume = dialIn("OSC", "Vol");
+    auto& pan = dialIn("OSC", "Pan");
+    EXPECT_EQ(volume.getBounds(), juce::Rectangle<int>(17, 49, 29, 29));
+    EXPECT_EQ(pan.getBounds().getCentreX(), 70);
+    EXPECT_EQ(item().getMainSection().getKindMenu().getBounds(), juce::Rectangle<int>(4, 4, 120, 20));
+    // The frame's small sections are arranged by the same file.
+    EXPECT_EQ(dialIn("Unison", "Det").getBounds().getCentre(), juce::Point<int>(158, 63));
+    EXPECT_EQ(dialIn("Polygonal", "Teeth").getBounds().getCentreX(), 70);
+
+    const auto base = LayoutSupport::getLayoutText("layer_osc_base.json");
+    const auto moved = base.replace("{ \"id\": \"vol\", \"cx\": 31,", "{ \"id\": \"vol\", \"cx\": 71,");
+    ASSERT_NE(moved, base);
+    using File = LayoutSupport::JsonFile;
+    const juce::String kind = GUI_OscItem::layoutFileFor(kOscVirtualAnalog);
+    item().getLayoutSupport().setLayoutInternal(
+        juce::Array<File>{File{"constants.json", LayoutSupport::getLayoutText("constants.json")},
+                          File{"layer_osc_base.json", moved}, File{kind, LayoutSupport::getLayoutText(kind)}});
+    EXPECT_EQ(volume.getBounds(), juce::Rectangle<int>(57, 49, 29, 29));
+    // The next dial is placed from the one before it.
+    EXPECT_EQ(pan.getBounds().getCentreX(), 110);
+}
+
+// A screen reader names every control the oscillator item shows, in every generator kind.
+TEST_F(OscillatorPageTest, EveryShownControlOfEveryKindHasAScreenReaderTitle)
+{
+    for (const auto& [name, kind] : oscillatorKindMenu)
+    {
+        chooseKind(kind);
+        juce::StringArray untitled;
+        std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (!child->isShowing()) continue;
+                const bool control = dynamic_cast<juce::Slider*>(child) != nullptr || dynamic_cast<juce::Button*>(child) != nullptr ||
+                                     dynamic_cast<juce::ComboBox*>(child) != nullptr;
+                if (control && child->isAccessible())
+                    if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle().isEmpty())
+                        untitled.add(c.getName() + "/" + child->getName());
+                walk(*child);
+            }
+        };
+        walk(item());
+        EXPECT_TRUE(untitled.isEmpty()) << name << ": " << untitled.joinIntoString(", ");
+    }
+}
+
+// The FM section shows every operator's row at once, A at the bottom, and the page of the operator last pressed.
+TEST_F(OscillatorPageTest, TheFMRowsShowEveryOperatorAndAPressSelectsOne)
+{
+    chooseKind(kOscFM);
+    auto& fm = item().getFMSection();
+    auto& block = engine().preset.fm[slot()];
+    // A new section shows operator A, its row drawn selected.
+    EXPECT_EQ(fm.getSelectedOperator(), 0);
+    for (int op = 0; op < 4; ++op)
+    {
+        auto& row = fm.getOverview(op);
+        EXPECT_TRUE(row.isShowing()) << op;
+        EXPECT_EQ(row.selected, op == 0) << op;
+        EXPECT_EQ(fm.getOperatorPage(op).isVisible(), op == 0) << op;
+        // Where "layer_osc_fm.json" puts them: 270 by 50 at x 122, stacked upwards from the section's foot.
+        EXPECT_EQ(row.getBounds(), juce::Rectangle<int>(122, fm.getHeight() - 54 - 53 * op, 270, 50)) << op;
+        EXPECT_EQ(row.getName(), "ov" + juce::String(op + 1));
+    }
+    auto& rowA = fm.getOverview(0);
+    EXPECT_EQ(rowA.dials[1].getBounds().getCentre(), juce::Point<int>(86, 21)) << "the ratio dial leads the row";
+    EXPECT_EQ(rowA.dials[2].getBounds().getCentreX(), 86 + 38);
+    EXPECT_EQ(rowA.dials[0].getBounds().getCentreX(), 86 + 2 * 38);
+    EXPECT_EQ(fm.getOperatorPage(0).getBounds(), juce::Rectangle<int>(395, 4, fm.getWidth() - 3 - 395, fm.getHeight() - 7));
+
+    // A press on the letter selects the row and leaves the operator on; a press on a dial of another row
+    // selects that operator while the dial still takes the drag.
+    auto& rowC = fm.getOverview(2);
+    ASSERT_EQ(block.op[2].Enabled, 1);
+    pressOperatorRow(2, rowC.enableIndicator.getBounds().getCentre().toFloat());
+    EXPECT_EQ(fm.getSelectedOperator(), 2);
+    EXPECT_EQ(block.op[2].Enabled, 1);
+    EXPECT_TRUE(rowC.selected);
+    EXPECT_FALSE(rowA.selected);
+    EXPECT_TRUE(fm.getOperatorPage(2).isShowing());
+    EXPECT_FALSE(fm.getOperatorPage(0).isVisible());
+    auto& levelB = fm.getOverview(1).dials[0];
+    const int before = block.op[1].Level;
+    const auto grab = levelB.getLocalBounds().getCentre().toFloat();
+    GuiTest::sendPointer(levelB, grab, juce::ModifierKeys::leftButtonModifier);
+    for (float dy = 4.0f; dy <= 40.0f; dy += 4.0f)
+        GuiTest::sendPointer(levelB, grab - juce::Point<float>(0.0f, dy), juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendPointer(levelB, grab - juce::Point<float>(0.0f, 40.0f), {});
+    GuiTest::pump(20);
+    EXPECT_EQ(fm.getSelectedOperator(), 1);
+    EXPECT_GT(block.op[1].Level, before) << "the dial took the drag";
+
+    // The dials' texts: ratio in hundredths, offset in tenths of a hertz, envelope times as times.
+    auto& ratio = rowA.dials[1];
+    EXPECT_EQ(ratio.getTextFromValue(100.0), "1.00");
+    EXPECT_EQ(ratio.getTextFromValue(3200.0), "32.00");
+    EXPECT_DOUBLE_EQ(ratio.getValueFromText("2.5"), 250.0);
+    EXPECT_EQ(rowA.dials[2].getTextFromValue(10000.0), "1000 Hz");
+    EXPECT_DOUBLE_EQ(rowA.dials[2].getValueFromText("440"), 4400.0);
+    auto& operatorPage = fm.getOperatorPage(0);
+    EXPECT_EQ(operatorPage.dials[0].getTextFromValue(64.0), Tarq::ModulationQueries::envelopeTimeToText(64.0));
+    EXPECT_EQ(operatorPage.dials[2].getTextFromValue(64.0), "64");
+
+    // Only the operators the algorithm feeds back offer their feedback dial, as soon as it is picked.
+    const auto feedback = [&]
+    {
+        juce::String on;
+        for (int op = 0; op < 4; ++op)
+            if (fm.getOverview(op).dials[3].isEnabled()) on << "ABCD"[op];
+        return on;
+    };
+    for (const auto& [algorithm, expected] : {std::pair{0, "D"}, {5, "AD"}, {10, "ABCD"}, {6, "BCD"}})
+    {
+        fm.getAlgorithmPicker().buttons[size_t(algorithm)].triggerClick();
+        ASSERT_TRUE(GuiTest::runUntil([&] { return block.Algorithm == algorithm; }));
+        EXPECT_EQ(feedback(), juce::String(expected)) << algorithm;
+    }
+
+    // Switched off in the diagram, an operator's letter dims without a click in the section.
+    auto& diagram = fm.getAlgorithmView();
+    diagram.mouseDown(GuiTest::mouseAt(diagram, diagram.getOperatorBox(3).getCentre()));
+    EXPECT_EQ(block.op[3].Enabled, 0);
+    EXPECT_FALSE(fm.getOverview(3).enableIndicator.getToggleState());
+    EXPECT_TRUE(fm.getOverview(2).enableIndicator.getToggleState());
+
+    // Every control of the section is named for screen readers.
+    std::function<void(juce::Component&)> named = [&](juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            const bool control = dynamic_cast<juce::Slider*>(child) != nullptr || dynamic_cast<juce::Button*>(child) != nullptr ||
+                                 dynamic_cast<juce::ComboBox*>(child) != nullptr;
+            if (control && child->isAccessible())
+                if (auto* handler = child->getAccessibilityHandler())
+                {
+                    EXPECT_TRUE(handler->getTitle().isNotEmpty()) << child->getName() << " in " << c.getName();
+                }
+            named(*child);
+        }
+    };
+    named(fm);
+}
+
 TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewires)
 {
     chooseKind(kOscFM);
@@ -640,19 +799,19 @@ TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewi
     ASSERT_TRUE(GuiTest::runUntil([&] { return engine().preset.fm[slot()].Algorithm == 10; }));
     for (int op = 1; op < 4; ++op)
     {
-        fm.getOperatorTab(op).triggerClick();
-        GuiTest::pump(10);
+        pressOperatorRow(op);
+        EXPECT_EQ(fm.getSelectedOperator(), op);
         auto* level = dynamic_cast<GUI_Dial*>(fm.getOperatorControl(op, "Level"));
         ASSERT_NE(level, nullptr);
-        EXPECT_TRUE(level->isShowing()) << "its tab shows the operator";
+        EXPECT_TRUE(level->isShowing()) << "every operator's row shows its level";
         level->setValue(0.0, juce::sendNotificationSync);
     }
-    fm.getOperatorTab(0).triggerClick();
+    pressOperatorRow(0);
     GuiTest::pump(30);
     EXPECT_EQ(engine().preset.fm[slot()].op[3].Level, 0);
     EXPECT_NEAR(pitchOf(play(57)), 220.0, 4.0);
 
-    auto* ratio = dynamic_cast<GUI_Dial*>(fm.getOperatorControl(0, "Ratio"));
+    auto* ratio = dynamic_cast<GUI_Dial*>(fm.getOperatorControl(0, "Freqratio"));
     ASSERT_NE(ratio, nullptr);
     ratio->setValue(300.0, juce::sendNotificationSync);
     GuiTest::pump(30);
@@ -718,9 +877,9 @@ TEST_F(OscillatorPageTest, DrawnHarmonicsMoveThePartialAndTheWaveformViewsFollow
     dragTo(0, inner.getCentreY(), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
     auto& block = engine().preset.fm[slot()].op[0];
     EXPECT_EQ(block.Waveform, 7) << "drawing makes the wave the user's";
-    auto* waveMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(0, "*Wave"));
+    auto* waveMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(0, "Waveform"));
     ASSERT_NE(waveMenu, nullptr);
-    EXPECT_EQ(waveMenu->getText(), "User");
+    EXPECT_EQ(waveMenu->getText(), "user");
     dragTo(2, inner.getY(), juce::ModifierKeys::leftButtonModifier);
     EXPECT_FLOAT_EQ(block.userHarmonics[0], 0.0f);
     EXPECT_FLOAT_EQ(block.userHarmonics[2], 1.0f);
@@ -742,9 +901,8 @@ TEST_F(OscillatorPageTest, DrawnHarmonicsMoveThePartialAndTheWaveformViewsFollow
 
     // A lone operator's view shows its own wave even while the algorithm makes it a modulator.
     const auto quiet = fm.getOperatorWaveform(1).getSamples();
-    fm.getOperatorTab(1).triggerClick();
-    GuiTest::pump(10);
-    auto* squareMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(1, "*Wave"));
+    pressOperatorRow(1);
+    auto* squareMenu = dynamic_cast<GUI_DropdownMenu*>(fm.getOperatorControl(1, "Waveform"));
     ASSERT_NE(squareMenu, nullptr);
     squareMenu->setSelectedId(3, juce::sendNotificationSync);
     GuiTest::pump(30);
@@ -1183,6 +1341,16 @@ TEST_F(OscillatorPageTest, RangesKeepLowBelowHighAndLimitWhatSounds)
     auto* vLow = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vlow"));
     auto* vHigh = dynamic_cast<GUI_KeyZoneNumberSlider*>(control("Vhigh"));
     ASSERT_TRUE(low != nullptr && high != nullptr && vLow != nullptr && vHigh != nullptr);
+    // Where "layer_osc_base.json" puts them: key fields over the keyboard picture, velocity fields under its bar.
+    const int w = ranges->getWidth();
+    EXPECT_EQ(control("Kfadein")->getBounds(), juce::Rectangle<int>(8, 32, 40, 14));
+    EXPECT_EQ(low->getBounds(), juce::Rectangle<int>(51, 32, 40, 14));
+    EXPECT_EQ(control("Kfadeout")->getBounds(), juce::Rectangle<int>(w - 48, 32, 40, 14));
+    EXPECT_EQ(high->getBounds(), juce::Rectangle<int>(w - 91, 32, 40, 14));
+    EXPECT_EQ(control("*Keyvis")->getBounds(), juce::Rectangle<int>(8, 50, w - 16, 30));
+    EXPECT_EQ(control("*Velvis")->getBounds(), juce::Rectangle<int>(8, 83, w - 16, 4));
+    EXPECT_EQ(control("Vfadein")->getBounds(), juce::Rectangle<int>(8, 90, 40, 14));
+    EXPECT_EQ(vHigh->getBounds(), juce::Rectangle<int>(w - 91, 90, 40, 14));
 
     ranges->getHeaderToggle().triggerClick();
     low->setSelectedId(61, juce::sendNotificationSync);

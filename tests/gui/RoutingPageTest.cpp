@@ -545,6 +545,26 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
 
     auto& lfo = lfos->getFrame(0);
     auto& record = preset().mainFxGroup().lfos[0];
+    // Its parts sit where its layout file puts them: two frames side by side over the full width, in each the
+    // dragger and shape menu under the wave, five dials in a row with the switches under the first and last.
+    auto& second = lfos->getFrame(1);
+    EXPECT_EQ(lfo.getPosition(), juce::Point<int>(0, 0));
+    EXPECT_EQ(second.getX(), lfo.getRight() + 4);
+    EXPECT_EQ(second.getRight(), lfos->getWidth());
+    EXPECT_EQ(lfo.mod.getBounds(), juce::Rectangle<int>(4, 60, 16, 22));
+    EXPECT_EQ(second.shape.getBounds(), juce::Rectangle<int>(22, 60, second.getWidth() - 26, 22));
+    const Tarq::GUI_Dial* dials[] = {&lfo.speed, &lfo.depth, &lfo.granular, &lfo.smooth, &lfo.offset};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(dials[i]->getWidth(), 29) << i;
+        EXPECT_EQ(dials[i]->getHeight(), 29) << i;
+        EXPECT_NEAR(dials[i]->getBounds().getCentreX(), 4 + (2 * i + 1) * (lfo.getWidth() - 8) / 10.0, 1.0) << i;
+        EXPECT_EQ(dials[i]->getY(), dials[0]->getY()) << i;
+    }
+    EXPECT_NEAR(lfo.sync.getBounds().getCentreX(), lfo.speed.getBounds().getCentreX(), 1);
+    EXPECT_NEAR(lfo.trg.getBounds().getCentreX(), lfo.offset.getBounds().getCentreX(), 1);
+    EXPECT_GT(lfo.trg.getY(), lfo.offset.getBottom());
+    EXPECT_GE(lfos->row(0).getScreenY(), lfo.getScreenBounds().getBottom());
     // Dial turns refresh the engine once, 30 ms after the first; the trigger switch enables the start phase.
     lfo.depth.setValue(127.0, juce::sendNotificationSync);
     lfo.speed.setValue(45.0, juce::sendNotificationSync);
@@ -1578,4 +1598,118 @@ TEST_F(RoutingPage, ScrollBarsShowWhileTheUserScrollsAndThenFade)
     EXPECT_NEAR(bar.getCurrentAlpha(), 0.7f, 1e-6f);
     EXPECT_TRUE(GuiTest::runUntil([&] { return bar.getCurrentAlpha() == 0.0f; }, 3000)) << bar.getCurrentAlpha();
     EXPECT_FALSE(bar.isFading());
+}
+
+TEST_F(RoutingPage, AGroupTilesChainTogglesSwitchReorderAndCarryEffectsToAnotherGroup)
+{
+    loadSound(
+        [](OS_PRESET& p)
+        {
+            // A second layer like the first, sent to the second group.
+            p.layers[1] = p.layers[0];
+            for (int g : {0, 1})
+            {
+                p.layers[g].properties.fxGroup = i8(g);
+                p.fxGroups[g].properties.active = 1;
+            }
+            auto& first = p.fxGroups[0].chain;
+            int n = 0;
+            for (const char* name : {"delay", "filter", "insert1"})
+                setText(first.prop.entries[n++], name);
+            first.prop.count = i8(n);
+            first.delay.enable = first.filter.enable = 1;
+            first.inserts[0].prop = {1, 0};
+            first.inserts[0].types[0].values[3] = 77;
+            auto& second = p.fxGroups[1].chain;
+            setText(second.prop.entries[0], "reverb");
+            second.prop.count = 1;
+            second.reverb.enable = 1;
+        });
+    auto& matrix = routing()->getMatrix();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return matrix.findGroup(1) != nullptr && matrix.findGroup(1)->isShowing(); }, 2000));
+    auto& from = matrix.findGroup(0)->chainEditor;
+    auto& to = matrix.findGroup(1)->chainEditor;
+    auto& chain = preset().fxGroups[0].chain;
+    auto& other = preset().fxGroups[1].chain;
+    const auto labels = [](GUI_RoutingFXEditor& e)
+    {
+        juce::StringArray texts;
+        for (auto* item : e.getOrder())
+            texts.add(item->getTitle());
+        return texts;
+    };
+
+    // One toggle per entry in processing order, the insert named after its effect; the column's height follows.
+    EXPECT_EQ(labels(from), juce::StringArray({"Delay", "Filter", "Chorus"}));
+    EXPECT_EQ(from.getPreferredHeight(), 72);
+    EXPECT_EQ(to.getPreferredHeight(), 26);
+    auto& filter = from.getToggle(1);
+    ASSERT_TRUE(filter.isShowing());
+    EXPECT_TRUE(filter.getToggleState());
+
+    // A click switches the effect off and on again.
+    click(filter);
+    EXPECT_EQ(chain.filter.enable, 0);
+    EXPECT_FALSE(filter.getToggleState());
+    click(filter);
+    EXPECT_EQ(chain.filter.enable, 1);
+
+    // Dragged below the filter, the delay runs after it; the drag itself switches nothing.
+    auto& delay = from.getToggle(0);
+    const auto grab = centre(delay);
+    mouse(delay, grab, true);
+    for (float dy : {3.0f, 8.0f, 16.0f, 24.0f, 30.0f})
+        mouse(delay, grab + juce::Point<float>(0, dy), true);
+    release(delay, grab + juce::Point<float>(0, 30.0f));
+    ASSERT_EQ(chain.prop.count, 3);
+    EXPECT_STREQ(chain.prop.entries[0], "filter");
+    EXPECT_STREQ(chain.prop.entries[1], "delay");
+    EXPECT_STREQ(chain.prop.entries[2], "insert1");
+    EXPECT_EQ(chain.delay.enable, 1);
+    EXPECT_EQ(chain.filter.enable, 1);
+
+    // Dropped on the other group's first entry, the chorus moves there, ahead of it, with its settings.
+    const auto carry = [&](juce::Component& toggle, juce::ModifierKeys keys)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
+        const auto start = centre(toggle);
+        GuiTest::sendPointer(toggle, start, keys.withFlags(juce::ModifierKeys::leftButtonModifier));
+        GuiTest::pump(5);
+        // The middle of the other column's first entry, wherever the tiles stand while the drag runs.
+        const auto target = [&] { return toggle.getLocalPoint(&to, juce::Point<float>(to.getWidth() / 2.0f, 13.0f)); };
+        for (int step = 1; step <= 8; ++step)
+        {
+            GuiTest::sendPointer(toggle, start + (target() - start) * (float(step) / 8.0f),
+                                 keys.withFlags(juce::ModifierKeys::leftButtonModifier));
+            GuiTest::pump(5);
+        }
+        GuiTest::sendPointer(toggle, target(), keys.withFlags(juce::ModifierKeys::leftButtonModifier));
+        GuiTest::pump(5);
+        GuiTest::sendPointer(toggle, target(), keys);
+        GuiTest::runUntil([&] { return !front().isDragAndDropActive(); }, 2000);
+        juce::ModifierKeys::currentModifiers = {};
+        GuiTest::pump(80);
+    };
+    carry(from.getToggle(2), {});
+    EXPECT_EQ(chain.prop.count, 2);
+    EXPECT_EQ(chain.inserts[0].prop.enable, 0);
+    ASSERT_EQ(other.prop.count, 2);
+    EXPECT_STREQ(other.prop.entries[0], "insert1");
+    EXPECT_STREQ(other.prop.entries[1], "reverb");
+    EXPECT_EQ(other.inserts[0].prop.enable, 1);
+    EXPECT_EQ(other.inserts[0].prop.type, 0);
+    EXPECT_EQ(other.inserts[0].types[0].values[3], 77);
+    GuiTest::runUntil([&] { return labels(to).size() == 2; }, 1000);
+    EXPECT_EQ(labels(to), juce::StringArray({"Chorus", "Reverb"}));
+
+    // With Ctrl held the filter is copied: it stays in its own group as well.
+    chain.filter.cutoff = 33;
+    ASSERT_TRUE(GuiTest::runUntil([&] { return from.getToggle(0).isShowing(); }, 1000));
+    carry(from.getToggle(0), juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(chain.prop.count, 2);
+    EXPECT_EQ(chain.filter.enable, 1);
+    ASSERT_EQ(other.prop.count, 3);
+    EXPECT_STREQ(other.prop.entries[0], "filter");
+    EXPECT_STREQ(other.prop.entries[1], "insert1");
+    EXPECT_EQ(other.filter.cutoff, 33);
 }

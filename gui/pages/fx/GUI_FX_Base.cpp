@@ -43,6 +43,17 @@ GUI_FX_Base::~GUI_FX_Base()
     modulationTargets.clear();
 }
 
+juce::String GUI_FX_Base::tenthsOfDecibelText(double tenths)
+{
+    return (tenths > 0.0 ? "+" : "") + juce::String(tenths * 0.1, 1) + " db";
+}
+
+void GUI_FX_Base::showTenthsOfDecibel(juce::Slider& dial)
+{
+    dial.textFromValueFunction = tenthsOfDecibelText;
+    dial.valueFromTextFunction = [](const juce::String& text) { return text.getDoubleValue() * 10.0; };
+}
+
 void GUI_FX_Base::applyLayout()
 {
     auto files = getLayoutFiles();

@@ -38,6 +38,11 @@ class GUI_FX_Base : public Tarq::SkinnedComponent, public juce::ComponentMovemen
     GUI_FX_Base(OrvelEditor& editor, int page, int fxId, int group, const juce::String& name, int colourId);
     ~GUI_FX_Base() override;
 
+    // The value text of a gain stored in tenths of a decibel: signed, one decimal, " db".
+    static juce::String tenthsOfDecibelText(double tenths);
+    // Shows and reads a dial's value as such a gain.
+    static void showTenthsOfDecibel(juce::Slider& dial);
+
     virtual juce::String getSubtitle() { return {}; }
     virtual void updateAnalysisFeed() {}
     virtual void updateContent() {}

@@ -41,8 +41,7 @@ GUI_FX_Equalizer::GUI_FX_Equalizer(OrvelEditor& e, int p, int id, int g)
     freq->setRange(20.0, 18000.0, 1.0);
     freq->setSkewFactor(0.2);
     gain->setRange(-240.0, 240.0, 1.0);
-    gain->textFromValueFunction = [](double v) { return gainText(v); };
-    gain->valueFromTextFunction = [](const juce::String& t) { return t.getDoubleValue() * 10.0; };
+    showTenthsOfDecibel(*gain);
     q->setRange(0.0, 1024.0, 1.0);
     q->setSkewFactor(0.2);
 
@@ -83,12 +82,6 @@ GUI_FX_Equalizer::~GUI_FX_Equalizer()
         registry->unbind(c);
     registry->removeAllCallbacks(this);
     if (effect != nullptr) effect->displayActive = false;
-}
-
-juce::String GUI_FX_Equalizer::gainText(double tenths)
-{
-    const double db = tenths / 10.0;
-    return (db > 0.0 ? "+" : "") + juce::String(db, 1) + " db";
 }
 
 void GUI_FX_Equalizer::skinChanged()

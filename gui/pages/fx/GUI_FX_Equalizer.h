@@ -41,8 +41,6 @@ class GUI_FX_Equalizer : public GUI_FX_Base
     GUI_EQVisualizer& getVisualizer() const { return *visualizer; }
     Tarq::GUI_Spectrum& getSpectrum() const { return *spectrum; }
 
-    static juce::String gainText(double tenths);
-
   protected:
     juce::StringArray getLayoutFiles() override { return {"fx_eq.json"}; }
 

@@ -104,8 +104,7 @@ GUI_FX_HexEQ::GUI_FX_HexEQ(OrvelEditor& e, int p, int g)
         column.freq->textFromValueFunction = [](double v) { return juce::String(int(v)) + " Hz"; };
         column.gain->cornerSizeIndex = 0;
         column.gain->setRange(-240.0, 240.0, 1.0);
-        column.gain->textFromValueFunction = [](double v) { return bandGainText(v); };
-        column.gain->valueFromTextFunction = [](const juce::String& t) { return t.getDoubleValue() * 10.0; };
+        showTenthsOfDecibel(*column.gain);
         column.q->cornerSizeIndex = -3;
         column.q->cornerMask = 4 | 8;
         column.q->setRange(0.0, 1024.0, 1.0);
@@ -145,11 +144,6 @@ GUI_FX_HexEQ::~GUI_FX_HexEQ()
             registry->unbind(c);
     registry->removeAllCallbacks(this);
     if (effect != nullptr) effect->displayActive = false;
-}
-
-juce::String GUI_FX_HexEQ::bandGainText(double tenths)
-{
-    return (tenths > 0.0 ? "+" : "") + juce::String(tenths * 0.1, 1) + " db";
 }
 
 void GUI_FX_HexEQ::bandEnableChanged(int b)

@@ -60,8 +60,6 @@ class GUI_FX_HexEQ : public GUI_FX_Base
     Tarq::GUI_Spectrum& getSpectrum() const { return *spectrum; }
     HEX_EQ_PRESET& getRecord() const { return record; }
 
-    static juce::String bandGainText(double tenths);
-
   protected:
     juce::StringArray getLayoutFiles() override { return {"fx_hexeq.json"}; }
 

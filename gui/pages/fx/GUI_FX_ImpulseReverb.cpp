@@ -38,11 +38,6 @@ void setFloatAt(IMPULSE_PRESET& r, int offset, float v)
     std::memcpy(reinterpret_cast<char*>(&r) + offset, &v, sizeof v);
 }
 
-juce::String tenthsOfDb(double v)
-{
-    return (v > 0.0 ? "+" : "") + juce::String(v * 0.1, 1) + " db";
-}
-
 juce::String nameOf(const IMPULSE_PRESET& r)
 {
     return textFromField(r.name, sizeof(r.name));
@@ -75,8 +70,7 @@ GUI_FX_ImpulseReverb::GUI_FX_ImpulseReverb(OrvelEditor& e, int p, int g)
     {
         getDial(d).setRange(d == midBoost ? -120.0 : -240.0, d == midBoost ? 120.0 : 240.0, 1.0);
         sticky(getDial(d), 0.0);
-        getDial(d).textFromValueFunction = [](double v) { return tenthsOfDb(v); };
-        getDial(d).valueFromTextFunction = [](const juce::String& t) { return t.getDoubleValue() * 10.0; };
+        showTenthsOfDecibel(getDial(d));
     }
     getDial(inWidth).setRange(0.0, 100.0, 1.0);
     getDial(inWidth).setTextValueSuffix("%");

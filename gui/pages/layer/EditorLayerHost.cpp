@@ -36,26 +36,12 @@ void EditorLayerHost::showMessage(const juce::String& id, const juce::StringPair
 
 void EditorLayerHost::showValueBubble(const juce::String& text, juce::Rectangle<int> screenArea)
 {
-    if (bubble == nullptr)
-    {
-        bubble = std::make_unique<juce::Label>("valueBubble");
-        bubble->setJustificationType(juce::Justification::centred);
-        bubble->setInterceptsMouseClicks(false, false);
-        bubble->setColour(juce::Label::backgroundColourId, juce::Colours::black.withAlpha(0.8f));
-        bubble->setColour(juce::Label::textColourId, juce::Colours::white);
-        editor.addChildComponent(*bubble);
-    }
-    bubble->setText(text, juce::dontSendNotification);
-    const auto area = editor.getLocalArea(nullptr, screenArea);
-    const int w = juce::jmax(40, bubble->getFont().getStringWidth(text) + 12);
-    bubble->setBounds(area.getCentreX() - w / 2, area.getY() - 22, w, 20);
-    bubble->setAlwaysOnTop(true);
-    bubble->setVisible(true);
+    editor.showValueBubble(editor.getLocalArea(nullptr, screenArea), text);
 }
 
 void EditorLayerHost::hideValueBubble()
 {
-    if (bubble != nullptr) bubble->setVisible(false);
+    editor.hideValueBubble();
 }
 
 std::vector<Tarq::LayerPageHost::VoiceStage> EditorLayerHost::getVoiceStages(int layer, int filter)

@@ -2,7 +2,6 @@
 
 #include "gui/pages/layer/LayerPageHost.h"
 
-#include <memory>
 
 class OrvelEditor;
 
@@ -32,5 +31,4 @@ class EditorLayerHost : public Tarq::LayerPageHost
 
   private:
     OrvelEditor& editor;
-    std::unique_ptr<juce::Label> bubble;
 };

@@ -733,7 +733,9 @@ void GUI_LibFolders::startRename(int row)
         return;
     endRename();
     renamingRow = row;
-    renameEditor = std::make_unique<juce::TextEditor>();
+    renameEditor = std::make_unique<Tarq::TextEditorEx>();
+    renameEditor->clearFocusOnlyWhileEditing();
+    renameEditor->setFontFollowsHeight(false);
     renameEditor->setInputRestrictions(128);
     renameEditor->setText(rows.getReference(row).key.substring(4), juce::dontSendNotification);
     renameEditor->getProperties().set("borderWidth", 0.0);

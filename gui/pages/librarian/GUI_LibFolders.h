@@ -5,6 +5,7 @@
 #include "gui/toolkit/drawing/ExpansionIcons.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GridView.h"
+#include "gui/toolkit/text/TextEditorEx.h"
 
 class GUI_Librarian;
 
@@ -162,6 +163,6 @@ private:
     bool showing = false, fileDragOver = false;
     int dragOverItem = -1;
     juce::String pendingFolder;
-    std::unique_ptr<juce::TextEditor> renameEditor;
+    std::unique_ptr<Tarq::TextEditorEx> renameEditor;
     int renamingRow = -1;
 };

@@ -484,7 +484,8 @@ void GUI_LibResults::startRename(int row)
     if (!isPresetRow(row))
         return;
     renamingRow = row;
-    renameEditor = std::make_unique<juce::TextEditor>("rename");
+    renameEditor = std::make_unique<Tarq::TextEditorEx>("rename");
+    renameEditor->clearFocusOnlyWhileEditing();
     renameEditor->setInputRestrictions(0);
     renameEditor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     renameEditor->setText(getPresetDisplayName(entryAt(row).path), juce::dontSendNotification);

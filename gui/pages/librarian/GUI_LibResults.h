@@ -3,6 +3,7 @@
 #include "gui/pages/librarian/LibrarianSearch.h"
 #include "gui/toolkit/drawing/ExpansionIcons.h"
 #include "gui/toolkit/lists/GUI_Listbox.h"
+#include "gui/toolkit/text/TextEditorEx.h"
 
 #include <array>
 
@@ -109,7 +110,7 @@ private:
     GUI_Librarian& librarian;
     Tarq::GUI_ListBoxMouseMoveHover mouseHover{*this};
     std::shared_ptr<Tarq::ExpansionIcons> icons = SharedInstance<Tarq::ExpansionIcons>::get();
-    std::unique_ptr<juce::TextEditor> renameEditor;
+    std::unique_ptr<Tarq::TextEditorEx> renameEditor;
     int renamingRow = -1;
     int hoverRow = -1;
     juce::SparseSet<int> previousSelection;

@@ -26,7 +26,7 @@ GUI_PresetListbox::~GUI_PresetListbox() = default;
 void GUI_PresetListbox::refresh()
 {
     files = cache.getFiles();
-    updateContent();
+    enableRowHover();
     repaint();
 }
 
@@ -86,29 +86,33 @@ void GUI_PresetListbox::renamePreset(int row)
     if (!juce::isPositiveAndBelow(row, files.size()))
         return;
     const auto r = getRowPosition(row, true);
-    renameField = std::make_unique<juce::TextEditor>("rename");
+    renameField = std::make_unique<Tarq::TextEditorEx>("rename");
+    renameField->clearFocusOnlyWhileEditing();
     renameField->setInputRestrictions(maxRenameLength);
     renameField->setText(getDisplayName(row), juce::dontSendNotification);
     renameField->setBounds(r.getX() + r.getHeight() - 1, r.getY() - 3, juce::jmax(0, r.getWidth() - r.getHeight()),
                            r.getHeight() + 4);
     renameField->onFocusLost = [this] {
         juce::MessageManager::callAsync([safe = juce::Component::SafePointer<GUI_PresetListbox>(this)] {
-            if (safe != nullptr)
-            {
-                safe->renameField.reset();
-                safe->grabKeyboardFocus();
-            }
+            if (safe != nullptr) safe->closeRename();
         });
     };
     const auto path = files[row];
     renameField->onReturnKey = [this, path] {
         const int current = files.indexOf(path);
         if (renameField != nullptr && commitRename(current, renameField->getText()))
-            renameField.reset();
+            closeRename();
     };
     addAndMakeVisible(*renameField);
     if (isShowing())
         renameField->grabKeyboardFocus();
+}
+
+void GUI_PresetListbox::closeRename()
+{
+    renameField.reset();
+    // The list takes the keys again, as before the rename.
+    if (isShowing()) grabKeyboardFocus();
 }
 
 bool GUI_PresetListbox::commitRename(int row, const juce::String& typed)

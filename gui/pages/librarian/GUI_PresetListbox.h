@@ -2,6 +2,7 @@
 
 #include "foundation/FilenameCache.h"
 #include "gui/toolkit/lists/GUI_Listbox.h"
+#include "gui/toolkit/text/TextEditorEx.h"
 
 #include <functional>
 
@@ -46,7 +47,9 @@ public:
 private:
     FilenameCache& cache;
     juce::StringArray files;
-    std::unique_ptr<juce::TextEditor> renameField;
+    void closeRename();
+
+    std::unique_ptr<Tarq::TextEditorEx> renameField;
     int maxRenameLength;
 };
 } // namespace Tarq

@@ -15,6 +15,8 @@ GUI_PresetListboxFrame::GUI_PresetListboxFrame(FilenameCache& c, const juce::Str
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     setWantsKeyboardFocus(false);
 
+    nameField.clearFocusOnlyWhileEditing();
+    nameField.setFontFollowsHeight(false);
     nameField.setIndents(6, 0);
     saveButton.setConnectedEdges(juce::Button::ConnectedOnLeft);
     saveButton.onClick = [this] {

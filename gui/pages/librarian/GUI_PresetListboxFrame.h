@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/pages/librarian/GUI_PresetListbox.h"
+#include "gui/toolkit/text/TextEditorEx.h"
 
 #include <memory>
 
@@ -53,7 +54,7 @@ private:
     juce::Component* content;
     juce::Component::SafePointer<juce::Component> anchor;
     juce::Component panel;
-    juce::TextEditor nameField;
+    Tarq::TextEditorEx nameField;
     juce::TextButton saveButton{"Save"};
 
 public:

@@ -1,7 +1,7 @@
 #include "gui/pages/mod/GUI_Modulation.h"
 
 #include "engine/OS.h"
-#include "engine/UiTexts.h"
+#include "gui/editor/EditorUiHelpers.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
@@ -129,10 +129,6 @@ GUI_Modulation::GUI_Modulation(OrvelEditor& e)
         dial->background.tickCount = 2;
     velocityVolume.background.tickCount = 3;
     volumeBoost.background.tickCount = 3;
-    for (auto* dial : {&vibratoSpeed, &vibratoDepth, &pitchBendSpeed})
-        dial->setNameAndLabel(dial->getName(), UiTexts::getShortLabel(dial->getName()));
-    velocityVolume.setNameAndLabel("Velvol", "Vel>Vol");
-    volumeBoost.setNameAndLabel("Volboost", "Boost");
 
     for (auto* s : {&vibrato, &portamento, &pitchBend, &misc})
         addAndMakeVisible(s->group);
@@ -148,6 +144,11 @@ GUI_Modulation::GUI_Modulation(OrvelEditor& e)
         lfo.setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
         addAndMakeVisible(lfo);
     }
+
+    // Short captions for every dial of the page; the two whose names the dictionary lacks get their own.
+    OSHelpers::UI::abbreviateDialLabels(*this);
+    velocityVolume.setNameAndLabel("Velvol", "Vel>Vol");
+    volumeBoost.setNameAndLabel("Volboost", "Boost");
 
     matrix.setTitle("mod matrix");
     matrix.setDescription("mod matrix");

@@ -1,7 +1,6 @@
 #include "gui/pages/mod/GUI_mod_LFO.h"
 
 #include "engine/OS.h"
-#include "engine/UiTexts.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/layer/LayerSpeedTexts.h"
 #include "tables/SharedTables.h"
@@ -87,9 +86,6 @@ GUI_mod_LFO::GUI_mod_LFO(OrvelEditor& e, int i)
                                                                      &granular, &smooth, &trig, &offset, &display})
         disabler.addAndMakeVisible(c);
     syncSpeed.setVisible(false);
-    // Short captions: five dials share the row.
-    for (auto* dial : {&speed, &syncSpeed, &depth, &granular, &smooth, &offset})
-        dial->setNameAndLabel(dial->getName(), Tarq::UiTexts::getShortLabel(dial->getName()));
     refresh();
 }
 

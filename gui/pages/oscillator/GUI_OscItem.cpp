@@ -38,6 +38,8 @@ class GUI_Mod : public GUI_OscSection
   public:
     GUI_Mod(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Modulation", "Mod")
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"PWM", &record().pulseWidth, s8, 0, 127, 0, 40}});
     }
 };
@@ -47,6 +49,8 @@ class GUI_Sync : public GUI_OscSection
   public:
     GUI_Sync(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sync", "Sync", &oscOf(e, slot).syncOn)
     {
+        placeByLayout();
+        addCard("*card");
         addMenu("*SyncMode", &record().syncMode, u8t, {"Hard", "Soft", "Window"});
         addDials({{"Amount", &record().syncAmount, s16, 0, 4800, 0, 41}});
     }
@@ -57,6 +61,8 @@ class GUI_Unison : public GUI_OscSection
   public:
     GUI_Unison(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Unison", "Unison", &oscOf(e, slot).unisonOn)
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"Vcs", &record().unisonVoices, s8, 0, 3, 0},
                   {"Det", &record().unisonDetune, s8, -127, 127, 0, 44},
                   {"Wdth", &record().unisonWidth, s8, 0, 127, 0, 45}});
@@ -69,6 +75,9 @@ class GUI_Ranges : public GUI_OscSection
   public:
     GUI_Ranges(int which, OrvelEditor& e) : GUI_OscSection(e, which, "Ranges", "Ranges", &oscOf(e, which).rangesOn)
     {
+        // "layer_osc_base.json" places the fields around the pictures; the fields' captions give way to tooltips.
+        placeByLayout();
+        addCard("*card");
         auto& r = record();
         const auto notes = editor.engine->getNoteNamesMenuString();
         for (auto** menu : {&keyLow, &keyHigh})
@@ -134,28 +143,6 @@ class GUI_Ranges : public GUI_OscSection
     Tarq::GUI_KeyZoneVis& getKeyView() { return *keyView; }
     Tarq::GUI_VelZoneVis& getVelocityView() { return *velocityView; }
 
-  protected:
-    // Two rows of fields around the pictures: key fades and notes above the keyboard, velocity fades and limits
-    // under the velocity bar; the fields' captions give way to tooltips.
-    void layoutColumn(juce::Component& column) override
-    {
-        const int left = 4, right = column.getWidth() - 4;
-        const auto row = [&](juce::Component* fadeIn, juce::Component* low, juce::Component* high,
-                             juce::Component* fadeOut, int y)
-        {
-            fadeIn->setBounds(left, y, 40, 14);
-            low->setBounds(left + 43, y, 40, 14);
-            fadeOut->setBounds(right - 40, y, 40, 14);
-            high->setBounds(right - 83, y, 40, 14);
-            for (auto* c : {fadeIn, low, high, fadeOut})
-                if (auto* label = getLabelFor(c)) label->setBounds({});
-        };
-        row(keyFadeIn, keyLow, keyHigh, keyFadeOut, 10);
-        keyView->setBounds(left, 28, right - left, 30);
-        velocityView->setBounds(left, keyView->getBottom() + 3, right - left, 4);
-        row(velocityFadeIn, velocityLow, velocityHigh, velocityFadeOut, velocityView->getBottom() + 3);
-    }
-
   private:
     Tarq::GUI_DropdownMenu* keyLow = nullptr;
     Tarq::GUI_DropdownMenu* keyHigh = nullptr;
@@ -174,6 +161,8 @@ class GUI_Shift : public GUI_OscSection
   public:
     GUI_Shift(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Shift", "Shift")
     {
+        placeByLayout();
+        addCard("*card");
         addMenu("*Variation", &record().variationShiftMode, s8, {"Round robin", "Offset", "Random"});
         addDials({{"Val", &record().variationShiftValue, s8, -10, 10, 0}});
     }
@@ -186,6 +175,9 @@ class GUI_Phase : public GUI_OscSection
     {
         // In the stored values' order, as a note start reads them: 0 a random start between "Min" and "Max",
         // 1 one that rises with the velocity from "Min" to "Max", 2 "Min" alone.
+        placeByLayout();
+        addCard("*card");
+        addCard("*bk", "textbox");
         addMenu("*PhaseMode", &record().phaseMode, s8, {"Random", "Velocity", "Fixed"});
         addDials({{"Min", &record().phaseMin, s8, 0, 99, 0}, {"Max", &record().phaseMax, s8, 0, 99, 0}});
         watch(&record().phaseMode, s8, [this] { updateValues(); });
@@ -207,6 +199,8 @@ class GUI_1UP : public GUI_OscSection
   public:
     GUI_1UP(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "1 Up", "1Up", &oscOf(e, slot).octaveUpOn)
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"Vol", &record().octaveUpVolume, s8, 0, 127, 89, 37}});
     }
 };
@@ -216,6 +210,8 @@ class GUI_TPitch : public GUI_OscSection
   public:
     GUI_TPitch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Tempo", "Pitch", &oscOf(e, slot).pitchOn)
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"BPM", &record().bpm, s16, 60, 220, 120}});
     }
 };
@@ -252,6 +248,8 @@ class GUI_Polygonal : public GUI_OscSection
   public:
     GUI_Polygonal(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Polygonal", "Polygonal")
     {
+        placeByLayout();
+        addCard("*card");
         addDials({{"Phase", &record().polygonPhase, s8, 0, 127, 0},
                   {"Teeth", &record().polygonTeeth, s8, 0, 127, 0, 42},
                   {"Rot", &record().polygonRotation, s8, 0, 127, 0, 43}});
@@ -357,6 +355,12 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
                  {muteButton, "*mute", 0, 1, 0, &r.mute, s8, 0, 0, nullptr},
                  {soloButton, "*solo", 0, 1, 0, &r.solo, s8, 0, 0, nullptr}});
     presetButton->setSize(2 * cellWidth - 6, 20);
+    // The panel behind the dials, split into its groups, and the darker boxes behind the tracking and AM rate
+    // dials; added before the dials, so they lie under them. "layer_osc_base.json" places them all.
+    placeByLayout();
+    addCard("*card");
+    addCard("*bk1", "textbox");
+    addCard("*bk2", "textbox");
     addDials({{"Vol", &r.volume, s8, 0, 127, 89, 29},
               {"Pan", &r.pan, s8, -64, 64, 0, 30},
               {"Trs", &r.transpose, s8, -48, 48, 0, 38},
@@ -406,27 +410,6 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
 GUI_OscItem::GUI_OSC::~GUI_OSC()
 {
     releaseBindings();
-}
-
-void GUI_OscItem::GUI_OSC::layoutColumn(juce::Component& column)
-{
-    // The kind menu stands where the title would.
-    if (auto* head = findChildWithID("header")) head->setVisible(false);
-    column.setBounds(getLocalBounds().reduced(4, 0));
-    mode->setTopLeftPosition(4, 4);
-    presetButton->setTopLeftPosition(mode->getRight() + 8, 5);
-    soloButton->setTopLeftPosition(column.getWidth() - soloButton->getWidth() - 4, 4);
-    muteButton->setTopLeftPosition(soloButton->getX() - muteButton->getWidth() - 1, 4);
-    constexpr int pitch = 42;
-    int x = 0;
-    for (const auto& r : getRecords())
-    {
-        auto* dial = dynamic_cast<Tarq::GUI_Dial*>(r.control);
-        if (dial == nullptr || dial->getParentComponent() != &column) continue;
-        dial->setTopLeftPosition(x + (pitch - dial->getWidth()) / 2, 34);
-        if (auto* label = getLabelFor(dial)) label->setBounds(x, 36 + dial->getHeight(), pitch, 16);
-        x += pitch;
-    }
 }
 
 void GUI_OscItem::GUI_OSC::updateValues()

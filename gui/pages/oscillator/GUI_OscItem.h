@@ -30,10 +30,6 @@ class GUI_OscItem : public juce::Component
         Tarq::GUI_DropdownMenu& getKindMenu() { return *mode; }
         juce::Button& getPresetButton() { return *presetButton; }
 
-      protected:
-        // Kind menu, preset button, mute and solo on the top line; the twelve dials in one row below.
-        void layoutColumn(juce::Component& column) override;
-
       private:
         Tarq::GUI_DropdownMenu* mode = nullptr;
         GUI_MuteSolo* muteButton = nullptr;
@@ -62,6 +58,7 @@ class GUI_OscItem : public juce::Component
     // The section with that layout id, or null.
     GUI_OscSection* findSection(const juce::String& layoutId) const;
     const std::vector<GUI_OscSection*>& getSections() const { return sections; }
+    Tarq::LayoutSupport& getLayoutSupport() { return *layoutSupport; }
 
     // Layout number and kind file of a generator kind; any unknown kind takes the virtual-analog layout.
     static int layoutNumberFor(int type);

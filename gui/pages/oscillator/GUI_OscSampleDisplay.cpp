@@ -852,6 +852,8 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::K
     rowList.setName("rows");
     entryList.setName("entries");
     search.setName("search");
+    search.clearFocusOnlyWhileEditing();
+    search.setFontFollowsHeight(false);
     search.setTextToShowWhenEmpty("Search", juce::Colours::grey);
     rowList.setModel(rowModel.get());
     rowList.setMultipleSelectionEnabled(true);

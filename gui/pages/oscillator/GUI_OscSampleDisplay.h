@@ -7,6 +7,7 @@
 #include "gui/pages/oscillator/GUI_SampleSelector.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/toolkit/drawing/BufferRenderer.h"
+#include "gui/toolkit/text/TextEditorEx.h"
 #include "gui/pages/usersamples/GUI_SamplesTarget.h"
 #include "gui/widgets/GUI_TagButton.h"
 
@@ -231,7 +232,7 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     virtual void closeRequested() { setVisible(false); }
 
     OrvelEditor& editor;
-    juce::TextEditor search;
+    Tarq::TextEditorEx search;
 
   private:
     int osc = -1;

@@ -3,7 +3,9 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_Card.h"
 
 GUI_OscSection::GUI_OscSection(OrvelEditor& e, int slot, const juce::String& title, const juce::String& layoutId,
                                void* switchField)
@@ -63,6 +65,12 @@ juce::Button& GUI_OscSection::addSwitch(const char* name, void* field, int colum
     return button;
 }
 
+void GUI_OscSection::addCard(const char* name, const char* colour)
+{
+    auto& card = own<GUI_Card>(Tarq::findSkinColourId(colour), 3.0f, 1.0f);
+    addControls({{&card, name, 0, 0, 0, nullptr, 0, 0, 0, nullptr}});
+}
+
 void GUI_OscSection::updateValues()
 {
     GUI_ComponentGroup::updateValues();
@@ -75,6 +83,11 @@ void GUI_OscSection::resized()
     for (int i = 0; i < getNumColumns(); ++i)
     {
         auto* column = getColumn(i);
+        if (placedByLayout)
+        {
+            column->setBounds(getLocalBounds());
+            continue;
+        }
         column->setBounds(area.reduced(4, 0));
         layoutColumn(*column);
     }

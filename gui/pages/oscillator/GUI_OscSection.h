@@ -12,8 +12,8 @@ namespace Tarq
 class GUI_DropdownMenu;
 }
 
-// The base of the oscillator item's sections: one slot's panel of bound dials, switches and menus, laid out
-// as a flow of cells under the header (dial over caption), so a section needs no layout file of its own.
+// The base of the oscillator item's sections: one slot's panel of bound dials, switches and menus. Sections
+// the base layout file arranges say so with placeByLayout; the others flow as cells under the header.
 class GUI_OscSection : public GUI_ComponentGroup
 {
   public:
@@ -37,6 +37,8 @@ class GUI_OscSection : public GUI_ComponentGroup
     Tarq::GUI_DropdownMenu& addMenu(const char* name, void* field, std::uint32_t type, const juce::StringArray& items,
                                     int column = 0);
     juce::Button& addSwitch(const char* name, void* field, int column = 0);
+    // A panel behind the controls added after it, placed by the layout file under its record name.
+    void addCard(const char* name, const char* colour = "containerFG");
     // A widget the section keeps and places in the flow; the caller binds it.
     template <typename Widget, typename... Args> Widget& own(Args&&... args)
     {
@@ -58,9 +60,12 @@ class GUI_OscSection : public GUI_ComponentGroup
     // Cells of a column in order; a wide widget takes the cells its width needs.
     virtual void layoutColumn(juce::Component& column);
     void layoutHeader();
+    // The column then fills the section and the layout file places what is in it.
+    void placeByLayout() { placedByLayout = true; }
 
     int osc;
 
   private:
     std::vector<std::unique_ptr<juce::Component>> owned;
+    bool placedByLayout = false;
 };

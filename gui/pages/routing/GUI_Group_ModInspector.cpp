@@ -33,6 +33,8 @@ juce::String GUI_Group_ModInspector::speedText(double value, bool synced)
 GUI_Group_ModInspector::LfoFrame::LfoFrame(Tarq::TolvenDirectMemory& registry, FX_GROUP_LFO_PRESET& lfo)
     : card(Tarq::findSkinColourId("containerFG"), 3.0f, 1.0f), vis("vis", registry, lfo)
 {
+    card.setName("card1");
+    mod.setName("mod");
     addAndMakeVisible(card);
     shape.addItemList({{"sine", 0}, {"triangle", 1}, {"sawtooth", 2}, {"ramp", 3}, {"square", 4}, {"chaos", 6}});
     sync.setButtonText("sync");
@@ -56,24 +58,6 @@ GUI_Group_ModInspector::LfoFrame::LfoFrame(Tarq::TolvenDirectMemory& registry, F
     for (juce::Component* c : std::initializer_list<juce::Component*>{&vis, &shape, &mod, &speed, &depth, &granular,
                                                                      &smooth, &offset, &sync, &trg})
         addAndMakeVisible(c);
-}
-
-void GUI_Group_ModInspector::LfoFrame::resized()
-{
-    const int w = getWidth();
-    card.setBounds(getLocalBounds());
-    vis.setBounds(4, 4, std::max(0, w - 8), 52);
-    mod.setBounds(4, 60, 16, 22);
-    shape.setBounds(22, 60, std::max(0, w - 26), 22);
-    const int step = std::max(1, (w - 8) / 5);
-    int x = 4;
-    for (auto* dial : {&speed, &depth, &granular, &smooth, &offset})
-    {
-        dial->setBounds(x + (step - 29) / 2, 90, 29, 29);
-        x += step;
-    }
-    sync.setBounds(4 + (step - 30) / 2, 132, 30, 13);
-    trg.setBounds(4 + 4 * step + (step - 30) / 2, 132, 30, 13);
 }
 
 GUI_Group_ModInspector::GUI_Group_ModInspector(OrvelEditor& e, FX_GROUP_PRESET& g, int index)
@@ -124,6 +108,7 @@ GUI_Group_ModInspector::GUI_Group_ModInspector(OrvelEditor& e, FX_GROUP_PRESET& 
         toDisplay[name.toLowerCase()] = text;
         fromDisplay[text] = name;
     }
+    list.setName("matrix");
     disabler.addAndMakeVisible(list);
     for (int i = 0; i < kRows; ++i)
     {
@@ -182,6 +167,7 @@ GUI_Group_ModInspector::GUI_Group_ModInspector(OrvelEditor& e, FX_GROUP_PRESET& 
     };
     rowLooks();
     editor.engine->rebuildFxGroupModMatrix(group);
+    setLayoutFile("routing_group_mod.json");
 }
 
 GUI_Group_ModInspector::~GUI_Group_ModInspector()
@@ -248,10 +234,10 @@ void GUI_Group_ModInspector::updatePanel()
 
 void GUI_Group_ModInspector::resized()
 {
-    disabler.setBounds(getLocalBounds());
-    window.setBounds(disabler.getLocalBounds());
-    const int half = (getWidth() - 4) / 2;
-    frames[0]->setBounds(0, 0, half, kFrameHeight);
-    frames[1]->setBounds(half + 4, 0, getWidth() - half - 4, kFrameHeight);
-    list.setBounds(0, kFrameHeight + 8, getWidth(), kRows * kRowHeight + (kRows - 1) * kRowGap);
+    // The layout's frames and rows follow the size the routing inspector gives.
+    if (getLocalBounds() != laidOut)
+    {
+        laidOut = getLocalBounds();
+        applyLayout();
+    }
 }

@@ -25,7 +25,6 @@ public:
     struct LfoFrame : juce::Component
     {
         LfoFrame(Tarq::TolvenDirectMemory& registry, FX_GROUP_LFO_PRESET& record);
-        void resized() override;
 
         GUI_Card card;
         Tarq::GUI_DropdownMenu shape{"shape"};
@@ -61,4 +60,5 @@ private:
     std::array<std::unique_ptr<LfoFrame>, 2> frames;
     GUI_mod_MatrixList list{kRows};
     Tarq::GUI_DropdownMenu::TextMap toDisplay, fromDisplay;
+    juce::Rectangle<int> laidOut;
 };

@@ -32,6 +32,21 @@ bool GUI_InspectorBase::hitTest(int x, int y)
     return juce::Component::hitTest(x, y);
 }
 
+void GUI_InspectorBase::setLayoutFile(const juce::String& file)
+{
+    layoutFile = file;
+    applyLayout();
+}
+
+void GUI_InspectorBase::applyLayout()
+{
+    // Before it has a size the layout would make every part empty; the first resize applies it.
+    if (layoutFile.isEmpty() || getBounds().isEmpty()) return;
+    layout.setLayout({"constants.json", layoutFile});
+    window.setBounds(disabler.getBounds());
+    repaint();
+}
+
 void GUI_InspectorBase::editStarted()
 {
     if (!isTimerRunning()) startTimer(30);

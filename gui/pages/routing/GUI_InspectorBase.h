@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/skin/LayoutSupport.h"
 #include "gui/skin/SkinnedComponent.h"
 #include "gui/toolkit/controls/Disabler.h"
 #include "gui/widgets/GUI_PowerButton.h"
@@ -38,6 +39,12 @@ public:
     void buttonClicked(juce::Button*) override { editStarted(); }
     bool isCommitPending() const { return isTimerRunning(); }
 
+    // Places the content from "constants.json" and this file, now and whenever the layout is applied again.
+    void setLayoutFile(const juce::String& file);
+    const juce::String& getLayoutFile() const { return layoutFile; }
+    // Applies the layout files to the current size.
+    void applyLayout();
+
     Tarq::GUI_Disabler disabler{"disabler"};
     GUI_PowerButton enableButton{"enable", false, false};
     GUI_InspectorWindow window;
@@ -47,4 +54,8 @@ protected:
     void editStarted();
 
     OrvelEditor& editor;
+
+private:
+    Tarq::LayoutSupport layout{*this};
+    juce::String layoutFile;
 };

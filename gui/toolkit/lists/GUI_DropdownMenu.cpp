@@ -202,10 +202,12 @@ void GUI_DropdownMenu::showPopup()
                        .withMaximumNumColumns(numColumns == 1 ? 0 : numColumns);
     if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(editor);
     juce::Component::SafePointer<GUI_DropdownMenu> self(this);
+    menuShowing = true;
     root->showMenuAsync(options,
                         [self](int result)
                         {
                             if (self == nullptr) return;
+                            self->menuShowing = false;
                             self->hidePopup();
                             if (result != 0) self->setSelectedId(result, juce::sendNotificationAsync);
                         });
@@ -251,5 +253,62 @@ void GUI_DropdownMenu::lookAndFeelChanged()
 {
     juce::ComboBox::lookAndFeelChanged();
     applyFocusPolicy();
+}
+
+namespace
+{
+// Opens the popup on a press and announces a new choice while the menu has the keyboard focus.
+class DropdownMenuAccessibilityHandler : public juce::AccessibilityHandler, private juce::ComboBox::Listener
+{
+  public:
+    explicit DropdownMenuAccessibilityHandler(GUI_DropdownMenu& m)
+        : juce::AccessibilityHandler(m, juce::AccessibilityRole::comboBox, actionsFor(m)), menu(&m)
+    {
+        m.addListener(this);
+    }
+
+    ~DropdownMenuAccessibilityHandler() override
+    {
+        if (menu != nullptr) menu->removeListener(this);
+    }
+
+    juce::String getTitle() const override
+    {
+        return menu != nullptr ? menu->getText() + " " + juce::AccessibilityHandler::getTitle() : juce::String();
+    }
+
+    juce::AccessibleState getCurrentState() const override
+    {
+        const auto state = juce::AccessibilityHandler::getCurrentState().withExpandable();
+        return menu != nullptr && menu->isMenuShowing() ? state.withExpanded() : state.withCollapsed();
+    }
+
+  private:
+    static juce::AccessibilityActions actionsFor(GUI_DropdownMenu& m)
+    {
+        juce::Component::SafePointer<GUI_DropdownMenu> safe(&m);
+        const auto open = [safe]
+        {
+            if (safe != nullptr) safe->showPopup();
+        };
+        return juce::AccessibilityActions()
+            .addAction(juce::AccessibilityActionType::press, open)
+            .addAction(juce::AccessibilityActionType::showMenu, open);
+    }
+
+    void comboBoxChanged(juce::ComboBox*) override
+    {
+        if (menu != nullptr && menu->hasKeyboardFocus(true))
+            juce::AccessibilityHandler::postAnnouncement(menu->getText(),
+                                                         juce::AccessibilityHandler::AnnouncementPriority::high);
+    }
+
+    juce::Component::SafePointer<GUI_DropdownMenu> menu;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> GUI_DropdownMenu::createAccessibilityHandler()
+{
+    return std::make_unique<DropdownMenuAccessibilityHandler>(*this);
 }
 } // namespace Tarq

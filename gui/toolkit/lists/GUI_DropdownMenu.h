@@ -48,6 +48,9 @@ class GUI_DropdownMenu : public juce::ComboBox
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
     void showPopup() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    // From showPopup until its popup has gone.
+    bool isMenuShowing() const { return menuShowing || isPopupActive(); }
 
     // Opens the MIDI-learn menu; installed by the editor shell.
     static inline std::function<void(juce::Component&, Tolven*, unsigned char*)> showMidiLearnMenu;
@@ -62,6 +65,7 @@ class GUI_DropdownMenu : public juce::ComboBox
     void applyFocusPolicy();
 
     bool wheelEnabled = false;
+    bool menuShowing = false;
     juce::Time lastWheelStepTime;
     TextMap toDisplayMap, fromDisplayMap;
     const TextMap* externalToDisplay = nullptr;

@@ -142,6 +142,20 @@ int GUI_Listbox::getScrollBarOutline() const
     return getViewport()->getVerticalScrollBar().isVisible() ? getOutlineThickness() : 0;
 }
 
+void GUI_Listbox::enableRowHover()
+{
+    updateContent();
+    auto* rows = getViewport()->getViewedComponent();
+    if (rows == nullptr) return;
+    // Only row-sized children: anything taller laid over the list is not a row.
+    for (auto* row : rows->getChildren())
+        if (row->getHeight() > 0 && row->getHeight() < 2 * getRowHeight())
+        {
+            row->setRepaintsOnMouseActivity(true);
+            row->repaint();
+        }
+}
+
 void GUI_Listbox::repaintRows()
 {
     repaint();

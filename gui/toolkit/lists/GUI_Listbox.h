@@ -67,6 +67,8 @@ class GUI_Listbox : public juce::ListBox, public GUI_ListBoxModel, private juce:
     void paintRowText(const juce::String& text, juce::Graphics&, int x, int width, int height, bool selected,
                       bool dimmed, bool hovered, int split, int badgeLength, int colourId);
     int getScrollBarOutline() const;
+    // Refreshes the content; every row then repaints as the mouse comes and goes, so its hover state shows.
+    void enableRowHover();
     void repaintRows();
     void repaintRowAndComponents(int row);
     void selectRowCentred(int row);

@@ -71,14 +71,22 @@ void GridView::ItemComponent::mouseExit(const juce::MouseEvent&)
     if (custom != nullptr) custom->repaint();
 }
 
-// Tells the model whenever the visible area moves, so items pinned to the top can follow the view.
-class GridView::ScrollingViewport : public juce::Viewport
+// Tells the model whenever the visible area moves, so items pinned to the top can follow the view; once scrolling
+// pauses, a screen reader is told which items are now on screen.
+class GridView::ScrollingViewport : public juce::Viewport, private juce::Timer
 {
   public:
     explicit ScrollingViewport(GridView& g) : grid(g) {}
     void visibleAreaChanged(const juce::Rectangle<int>&) override
     {
         if (auto* m = grid.getModel()) m->listWasScrolled();
+        startTimer(50);
+    }
+    void timerCallback() override
+    {
+        stopTimer();
+        if (auto* handler = grid.getAccessibilityHandler())
+            handler->notifyAccessibilityEvent(juce::AccessibilityEvent::structureChanged);
     }
 
   private:
@@ -131,6 +139,13 @@ void GridView::updateContent()
 void GridView::notifySelection()
 {
     if (auto* m = getModel()) m->selectedItemsChanged(getLastItemSelected());
+    notifyAccessibleSelection();
+}
+
+void GridView::notifyAccessibleSelection()
+{
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent(juce::AccessibilityEvent::rowSelectionChanged);
 }
 
 void GridView::refreshItems()
@@ -236,6 +251,7 @@ void GridView::setSelectedItems(const juce::SparseSet<int>& set, juce::Notificat
     if (!selection.contains(lastItemSelected)) lastItemSelected = selection.isEmpty() ? -1 : selection[0];
     refreshItems();
     if (n == juce::sendNotification) notifySelection();
+    else notifyAccessibleSelection();
 }
 
 void GridView::selectRangeOfItems(int first, int last, bool dontScroll)
@@ -381,5 +397,129 @@ void GridView::colourChanged()
     setOpaque(opaque);
     if (viewport != nullptr) viewport->setOpaque(opaque);
     repaint();
+}
+
+// A screen reader sees the grid as a one-column table whose rows are the item components.
+class GridView::TableAccessibility : public juce::AccessibilityHandler
+{
+  public:
+    explicit TableAccessibility(GridView& g)
+        : juce::AccessibilityHandler(g, juce::AccessibilityRole::list, {}, {std::make_unique<Table>(g)})
+    {
+    }
+
+  private:
+    class Table : public juce::AccessibilityTableInterface
+    {
+      public:
+        explicit Table(GridView& g) : grid(g) {}
+        int getNumRows() const override { return grid.getModel() != nullptr ? grid.getModel()->getNumItems() : 0; }
+        int getNumColumns() const override { return 1; }
+        const juce::AccessibilityHandler* getCellHandler(int, int) const override { return nullptr; }
+        const juce::AccessibilityHandler* getRowHandler(int row) const override
+        {
+            auto* item = grid.getItemComponent(row);
+            return item != nullptr ? item->getAccessibilityHandler() : nullptr;
+        }
+        const juce::AccessibilityHandler* getHeaderHandler() const override { return nullptr; }
+        juce::Optional<Span> getRowSpan(const juce::AccessibilityHandler& handler) const override
+        {
+            if (auto* item = dynamic_cast<const ItemComponent*>(&handler.getComponent())) return Span{item->index, 1};
+            return {};
+        }
+        juce::Optional<Span> getColumnSpan(const juce::AccessibilityHandler&) const override { return Span{0, 1}; }
+        void showCell(const juce::AccessibilityHandler& handler) const override
+        {
+            if (auto* item = dynamic_cast<const ItemComponent*>(&handler.getComponent()))
+                grid.scrollToEnsureItemIsVisible(item->index);
+        }
+
+      private:
+        GridView& grid;
+    };
+};
+
+// Each item: named by the model, selectable, and focus, press and toggle as a keyboard user would.
+class GridView::ItemAccessibility : public juce::AccessibilityHandler
+{
+  public:
+    explicit ItemAccessibility(ItemComponent& i)
+        : juce::AccessibilityHandler(i, juce::AccessibilityRole::listItem, actionsFor(i), {std::make_unique<Cell>(i)}),
+          item(i)
+    {
+    }
+
+    juce::String getTitle() const override
+    {
+        auto* m = item.getGrid().getModel();
+        return m != nullptr ? m->getItemTitle(item.index) : juce::String();
+    }
+    juce::String getHelp() const override
+    {
+        auto* m = item.getGrid().getModel();
+        return m != nullptr ? m->getTooltipForItem(item.index) : juce::String();
+    }
+    juce::AccessibleState getCurrentState() const override
+    {
+        auto& grid = item.getGrid();
+        auto* m = grid.getModel();
+        if (m == nullptr || !juce::isPositiveAndBelow(item.index, m->getNumItems()))
+            return juce::AccessibleState().withIgnored();
+        auto state = juce::AccessibilityHandler::getCurrentState().withAccessibleOffscreen();
+        state = grid.isMultipleSelectionEnabled() ? state.withMultiSelectable() : state.withSelectable();
+        return item.selected ? state.withSelected() : state;
+    }
+
+  private:
+    class Cell : public juce::AccessibilityCellInterface
+    {
+      public:
+        explicit Cell(ItemComponent& i) : item(i) {}
+        int getDisclosureLevel() const override { return 0; }
+        const juce::AccessibilityHandler* getTableHandler() const override
+        {
+            return item.getGrid().getAccessibilityHandler();
+        }
+
+      private:
+        ItemComponent& item;
+    };
+
+    static juce::AccessibilityActions actionsFor(ItemComponent& item)
+    {
+        const auto selectAlone = [&item]
+        {
+            auto& grid = item.getGrid();
+            grid.scrollToEnsureItemIsVisible(item.index);
+            grid.selectItem(item.index);
+        };
+        return juce::AccessibilityActions()
+            .addAction(juce::AccessibilityActionType::focus, selectAlone)
+            .addAction(juce::AccessibilityActionType::press,
+                       [&item, selectAlone]
+                       {
+                           selectAlone();
+                           item.getGrid().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+                       })
+            .addAction(juce::AccessibilityActionType::toggle,
+                       [&item]
+                       {
+                           auto& grid = item.getGrid();
+                           if (grid.isItemSelected(item.index)) grid.deselectItem(item.index);
+                           else grid.selectItem(item.index, false, false);
+                       });
+    }
+
+    ItemComponent& item;
+};
+
+std::unique_ptr<juce::AccessibilityHandler> GridView::ItemComponent::createAccessibilityHandler()
+{
+    return std::make_unique<ItemAccessibility>(*this);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> GridView::createAccessibilityHandler()
+{
+    return std::make_unique<TableAccessibility>(*this);
 }
 } // namespace Tarq

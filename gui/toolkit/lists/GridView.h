@@ -55,6 +55,8 @@ class GridView : public juce::Component, public juce::SettableTooltipClient
         // Items that draw a hover state repaint as the mouse comes and goes.
         void mouseEnter(const juce::MouseEvent&) override;
         void mouseExit(const juce::MouseEvent&) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+        GridView& getGrid() const { return grid; }
 
         int index = -1;
         bool selected = false;
@@ -99,16 +101,20 @@ class GridView : public juce::Component, public juce::SettableTooltipClient
     bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
     void colourChanged() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     bool alwaysFlipSelection = false;
     bool selectOnMouseDown = true;
 
   private:
     class ScrollingViewport;
+    class ItemAccessibility;
+    class TableAccessibility;
     void layout();
     void refreshItems();
     bool modelAlive() const { return model != nullptr && !lifetime.expired(); }
     void notifySelection();
+    void notifyAccessibleSelection();
 
     GridViewModel* model = nullptr;
     std::weak_ptr<GridViewModel::Empty> lifetime;
