@@ -4,6 +4,7 @@
 #include "engine/LatencyCompensation.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/VoiceDestinations.h"
+#include "foundation/SharedValues.h"
 #include "state/records/OscillatorSlotQueries.h"
 
 #include <algorithm>
@@ -273,16 +274,20 @@ void OS::updatePatternPlayers()
 
 void OS::applyPatternSetup(int L) noexcept
 {
-    const bool global = currentPreset->arp.enable != 0;
+    // The editor may be writing the records meanwhile: they are read once, as atomic bytes.
+    const bool global = loadShared(currentPreset->arp.enable) != 0;
     const LAY_PRESET& lay = currentPreset->layers[L];
-    const ARP_PRESET& arp = global ? currentPreset->arp : lay.arp;
+    ARP_PRESET arp;
+    copySharedBytes(&arp, global ? &currentPreset->arp : &lay.arp, sizeof arp);
+    ARP_PATTERN_PRESET pattern;
+    copySharedBytes(&pattern, global ? &currentPreset->arpPattern : &lay.arpPattern, sizeof pattern);
     ArpNoteOrder& order = layerPlay[L].pattern.generator;
     order.mode = arp.mode;
     order.octaveRange = std::clamp(int(arp.octaves), 0, 3) + 1;
     order.patternLength = std::clamp(int(arp.length), 0, int(kArpPatternSteps));
     order.loopStart = std::clamp(int(arp.loopStart), 0, std::max(0, order.patternLength - 1));
     order.fixedEntry = arp.inputFilter;
-    order.loadPattern((global ? currentPreset->arpPattern : lay.arpPattern).steps);
+    order.loadPattern(pattern.steps);
 }
 
 void OS::resetEngine(bool soft)

@@ -31,6 +31,9 @@ ViewportEx::~ViewportEx()
     stopTimer();
     wheelRestore.stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    // The base class deletes the scroll bars after the listener list is gone: they stop listening here.
+    for (auto* bar : {&getVerticalScrollBar(), &getHorizontalScrollBar()})
+        if (auto* fading = dynamic_cast<AutoFadeScrollBar*>(bar)) fading->forgetOwner();
 }
 
 double ViewportEx::easeInOutCubic(double p)
@@ -143,7 +146,14 @@ AutoFadeScrollBar::AutoFadeScrollBar(ViewportEx& o, bool isVertical) : juce::Scr
 AutoFadeScrollBar::~AutoFadeScrollBar()
 {
     fadeTimer.stopTimer();
+    forgetOwner();
+}
+
+void AutoFadeScrollBar::forgetOwner()
+{
+    if (!listening) return;
     owner.removeListener(this);
+    listening = false;
 }
 
 bool AutoFadeScrollBar::hitTest(int x, int y) { return currentAlpha > 0.0f && juce::ScrollBar::hitTest(x, y); }

@@ -67,6 +67,8 @@ class AutoFadeScrollBar : public juce::ScrollBar, public ViewportEx::Listener
     void fadeTick();
     float getCurrentAlpha() const { return currentAlpha; }
     bool isFading() const { return fadeTimer.isTimerRunning(); }
+    // The viewport is going: it is not told again.
+    void forgetOwner();
 
   private:
     struct FadeTimer : juce::Timer
@@ -80,6 +82,7 @@ class AutoFadeScrollBar : public juce::ScrollBar, public ViewportEx::Listener
     FadeTimer fadeTimer{*this};
     int state = 0;
     float currentAlpha = 0.0f, shownAlpha = 0.7f;
+    bool listening = true;
 };
 
 // One overlay per window that frames the component with keyboard focus.
