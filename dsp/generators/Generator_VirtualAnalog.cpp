@@ -1,6 +1,7 @@
 #include "dsp/generators/Generator_VirtualAnalog.h"
 
 #include "dsp/primitives/Limit.h"
+#include "foundation/SharedValues.h"
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -13,17 +14,6 @@ namespace Tarq
 {
 namespace
 {
-// The settings a refresh stores while the render reads them (all but the ones the control tick itself sends):
-// whole words, stored and loaded as such.
-float loadSetting(const float& p) noexcept
-{
-    return std::atomic_ref<float>(const_cast<float&>(p)).load(std::memory_order_relaxed);
-}
-
-void storeSetting(float& p, float value) noexcept
-{
-    std::atomic_ref<float>(p).store(value, std::memory_order_relaxed);
-}
 constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f;
 
 inline float frac(float v) noexcept
@@ -114,18 +104,20 @@ void Generator_VirtualAnalog::reset()
 
 void Generator_VirtualAnalog::setParameter(int index, float value)
 {
+    // A refresh stores these while the render reads them (all but the ones the control tick itself sends): whole
+    // words, stored and loaded as such.
     switch (index)
     {
     case 3:
     case 4:
-        storeSetting(params[index], value >= 0.5f ? 1.0f : 0.0f);
+        storeShared(params[index], value >= 0.5f ? 1.0f : 0.0f);
         break;
     case 5:
-        storeSetting(params[5], float(int(value * 3.99f) + 2));
+        storeShared(params[5], float(int(value * 3.99f) + 2));
         break;
     case 9:
     case 10:
-        storeSetting(params[index], value * value);
+        storeShared(params[index], value * value);
         break;
     case 12:
     case 13:
@@ -134,16 +126,16 @@ void Generator_VirtualAnalog::setParameter(int index, float value)
         setPostFilterControl(index - 12, value);
         break;
     case 16:
-        storeSetting(params[16], value * 0.01f);
+        storeShared(params[16], value * 0.01f);
         break;
     case 17:
-        storeSetting(params[17], float(int(value * 127.0f)));
+        storeShared(params[17], float(int(value * 127.0f)));
         break;
     case 18:
-        storeSetting(params[18], value > 0.0f ? 1.0f : 0.0f);
+        storeShared(params[18], value > 0.0f ? 1.0f : 0.0f);
         break;
     default:
-        if (index >= 0 && index <= 11) storeSetting(params[index], value);
+        if (index >= 0 && index <= 11) storeShared(params[index], value);
         break;
     }
 }
@@ -195,7 +187,7 @@ void Generator_VirtualAnalog::setStartPhase(int voice, float phase, float spread
 void Generator_VirtualAnalog::noteOn(int voice) noexcept
 {
     VaVoice& v = voices[voice];
-    std::atomic_ref<double>(v.cachedCents).store(-50000.0, std::memory_order_relaxed);
+    storeShared(v.cachedCents, -50000.0);
     v.voiceParams[0] = 1.0f;
     for (int i : {1, 2, 3, 4, 12})
         v.voiceParams[i] = 0.0f;
@@ -206,10 +198,10 @@ void Generator_VirtualAnalog::noteOn(int voice) noexcept
     const float base = v.startPhase + (segments != nullptr ? phaseOffset : 0.0f);
     for (int u = 0; u < kMaxCopies; ++u)
     {
-        const float r = loadSetting(params[4]) != 0.0f ? float(noise->nextUnit()) * v.phaseSpread : 0.1f * float(u);
+        const float r = loadShared(params[4]) != 0.0f ? float(noise->nextUnit()) * v.phaseSpread : 0.1f * float(u);
         const float phase = frac(base + r);
         if (segments != nullptr)
-            v.copies[u].start(*segments, phase, loadSetting(params[2]));
+            v.copies[u].start(*segments, phase, loadShared(params[2]));
         else
             v.copies[u].phase = phase;
         v.copies[u].gainsStarted = false;
@@ -219,7 +211,7 @@ void Generator_VirtualAnalog::noteOn(int voice) noexcept
 void Generator_VirtualAnalog::retune(int voice, float note, float c) noexcept
 {
     VaVoice& v = voices[voice];
-    std::atomic_ref<double>(v.cachedCents).store(100.0 * double(c), std::memory_order_relaxed);
+    storeShared(v.cachedCents, 100.0 * double(c));
     v.increment = float(double(rateRatio) * noteZeroIncrement * std::exp2(double(c) / 12.0) * double(incrementFactor));
     postFilter.setNote(voice, note - 12.0f);
 }
@@ -231,7 +223,7 @@ void Generator_VirtualAnalog::setTuning(double hz)
     IDSPModule::setTuning(hz);
     if (!changed) return;
     for (auto& v : voices)
-        std::atomic_ref<double>(v.cachedCents).store(-50000.0, std::memory_order_relaxed);
+        storeShared(v.cachedCents, -50000.0);
 }
 
 void Generator_VirtualAnalog::setVoiceParameter(int index, int voice, float value) noexcept
@@ -252,15 +244,15 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
                                                  int n) noexcept
 {
     const float* vp = v.voiceParams;
-    const float m = limit(loadSetting(params[2]) + vp[4], 0.0f, 1.0f);
+    const float m = limit(loadShared(params[2]) + vp[4], 0.0f, 1.0f);
     const float corners = 13.5f * m * m + 2.5f;
     const float note = float(v.cachedCents * 0.01);
     v.teeth = (0.116666675f * m * m + 0.016666668f) * limit(2.0f - note / 48.0f, 0.0f, 1.0f) *
-              limit(loadSetting(params[9]) + vp[13] * vp[13], 0.0f, 1.0f);
+              limit(loadShared(params[9]) + vp[13] * vp[13], 0.0f, 1.0f);
     const float rotation =
-        44.1f * limit(loadSetting(params[10]) + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
+        44.1f * limit(loadShared(params[10]) + vp[14] * vp[14], 0.0f, 1.0f) / (sampleRate > 0.0f ? sampleRate : 44100.0f);
     const float cornerGain = polyCos(kPi / corners);
-    const bool mono = loadSetting(params[11]) == 0.0f;
+    const bool mono = loadShared(params[11]) == 0.0f;
     auto wrapAngle = [](float p)
     {
         float b = kTwoPi * p;
@@ -276,7 +268,7 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
         if (w >= 0.5f) w -= 1.0f;
         const float scale = cornerGain / polyCos(kTwoPi * w);
         left[i] = polyCos(wrapAngle(x)) * scale;
-        right[i] = mono ? left[i] : polyCos(wrapAngle(frac(loadSetting(params[11]) + x))) * scale;
+        right[i] = mono ? left[i] : polyCos(wrapAngle(frac(loadShared(params[11]) + x))) * scale;
     }
 }
 
@@ -284,16 +276,16 @@ void Generator_VirtualAnalog::renderPolygonPiece(VaVoice& v, float phase, float 
 [[gnu::always_inline]] inline Generator_VirtualAnalog::CopySettings
 Generator_VirtualAnalog::copySettings(const VaVoice& v) const noexcept
 {
-    const float m = limit(v.voiceParams[4] + loadSetting(params[2]), 0.0f, 1.0f);
+    const float m = limit(v.voiceParams[4] + loadShared(params[2]), 0.0f, 1.0f);
     float ratio = 1.0f;
-    const int mode = int(loadSetting(params[17]));
-    if (loadSetting(params[18]) != 0.0f)
+    const int mode = int(loadShared(params[17]));
+    if (loadShared(params[18]) != 0.0f)
     {
-        const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + loadSetting(params[16]));
+        const float s = std::min(48.0f, 48.0f * limit(v.voiceParams[12], -1.0f, 1.0f) + loadShared(params[16]));
         ratio = s > 0.0f ? std::exp2(s / 12.0f) : 1.0f; // exp2(0) is exactly 1
     }
-    if (loadSetting(params[18]) != 0.0f && mode == 1) return {m, ratio, true};
-    return {m, loadSetting(params[18]) != 0.0f && mode == 0 && hardSyncable ? ratio : 1.0f, false};
+    if (loadShared(params[18]) != 0.0f && mode == 1) return {m, ratio, true};
+    return {m, loadShared(params[18]) != 0.0f && mode == 0 && hardSyncable ? ratio : 1.0f, false};
 }
 
 void Generator_VirtualAnalog::renderCopy(VaVoice& v, int copy, float delta, float* left, float* right, int n) noexcept
@@ -352,7 +344,7 @@ void Generator_VirtualAnalog::finishCopy(VaVoice& v, int voice, int copy, float 
     const float level = limit(params[0] + vp[1], 0.0f, 1.0f);
     const float amp = 2.0f * vp[0] * level * level;
     const float basePan = limit(params[1] + vp[2], 0.0f, 1.0f);
-    const bool unison = loadSetting(params[3]) != 0.0f;
+    const bool unison = loadShared(params[3]) != 0.0f;
     const float spread = limit(vp[6] + params[7], -1.0f, 1.0f);
     const float d = limit(vp[7] + params[8], 0.0f, 1.0f);
     const float coefficient = 0.0075f * rateRatio;
@@ -390,8 +382,8 @@ void Generator_VirtualAnalog::process(float** outputs, int numSamples, int voice
     float* right = buffers[1];
     if (left == nullptr || right == nullptr || numSamples <= 0) return;
     const float* vp = v.voiceParams;
-    const bool unison = loadSetting(params[3]) != 0.0f;
-    const int count = unison ? std::clamp(int(loadSetting(params[5])), 2, kMaxCopies) : 1;
+    const bool unison = loadShared(params[3]) != 0.0f;
+    const int count = unison ? std::clamp(int(loadShared(params[5])), 2, kMaxCopies) : 1;
     const float detune = limit(vp[5] + params[6], -1.0f, 1.0f);
     float* scratch[2] = {left, right};
 
@@ -415,8 +407,8 @@ void Generator_VirtualAnalog::processVoices(float** const* pairs, const int* voi
     // The lanes render into scratch buffers 2 to 5; buffer 1 stays the (unused) right channel of a mono shape.
     const bool fits = rendersInLanes() && n > 0 && n <= bufferLength && buffers[1] != nullptr &&
                       buffers[2 + kLanes - 1] != nullptr;
-    const bool unison = loadSetting(params[3]) != 0.0f;
-    const int copies = unison ? std::clamp(int(loadSetting(params[5])), 2, kMaxCopies) : 1;
+    const bool unison = loadShared(params[3]) != 0.0f;
+    const int copies = unison ? std::clamp(int(loadShared(params[5])), 2, kMaxCopies) : 1;
     for (int first = 0; first < count; first += kLanes)
     {
         int group[kLanes];

@@ -215,7 +215,7 @@ TEST(EngineConcurrency, InsertDialDragsReachTheRunningEffect)
                                        [&](int i)
                                        {
                                            // Stored as the editor stores it: the tick reads the byte meanwhile.
-                                           std::atomic_ref<i8>(drive).store(i8(i % 128), std::memory_order_relaxed);
+                                           storeShared(drive, i8(i % 128));
                                            h.os.updateFromPreset();
                                        });
     EXPECT_EQ(s.silent, 0) << "of " << s.blocks << " blocks";
