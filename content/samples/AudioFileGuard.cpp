@@ -50,6 +50,14 @@ struct ChunkReader
 
 const juce::String kPastEnd = "a chunk runs past the end of the file";
 const juce::String kTooMany = "it has more markers, loops or cue points than it can hold";
+const juce::String kBadFormat = "its sample format (channels or bits per sample) is not one audio files use";
+
+// The readers copy whole frames through a buffer of a few kilobytes: a frame wider than that is never read and
+// the copy loop would not advance.
+bool badFrame(u64 channels, u64 bits) noexcept
+{
+    return channels == 0 || channels > 64 || bits == 0 || bits > 64;
+}
 
 bool tooMany(u64 count, u64 room, u64 each) noexcept
 {
@@ -95,6 +103,7 @@ juce::String checkWav(ChunkReader& r, bool rf64)
         const u64 body = at + 8;
         if (rf64 && length == 0xffffffff && r.is(at, "data")) length = dataLength64;
         if (body + length > r.size) return kPastEnd;
+        if (r.is(at, "fmt ") && length >= 16 && badFrame(r.u16(body + 2), r.u16(body + 14))) return kBadFormat;
         if (r.is(at, "smpl") && length >= 36 && tooMany(r.u32(body + 28), length - 36, 24)) return kTooMany;
         if (r.is(at, "cue ") && length >= 4 && tooMany(r.u32(body), length - 4, 24)) return kTooMany;
         if (r.is(at, "LIST") && length >= 4)
@@ -112,6 +121,7 @@ juce::String checkAiff(ChunkReader& r)
         const u64 length = r.u32(at + 4);
         const u64 body = at + 8, end = body + length;
         if (end > r.size) return kPastEnd;
+        if (r.is(at, "COMM") && length >= 8 && badFrame(r.u16(body), r.u16(body + 6))) return kBadFormat;
         const bool marks = r.is(at, "MARK"), comments = r.is(at, "COMT");
         if ((marks || comments) && length >= 2)
         {

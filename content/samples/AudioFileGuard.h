@@ -9,8 +9,8 @@ namespace Tarq
 // Why the framework's readers must not be given this stream, or empty when they may. The WAV and AIFF readers
 // trust the file's chunk sizes and counts: they allocate what a chunk claims and make one metadata entry per
 // claimed loop, cue or marker. So a WAV (RIFF or RF64) or AIFF is refused when a chunk runs past the end of
-// the file, when a count needs more bytes than its chunk has, or when it asks for more markers than a sampler
-// file carries. Other formats pass. Reads only chunk headers and the heads of the metadata chunks; the stream
+// the file, when a count needs more bytes than its chunk has, when it asks for more markers than a sampler
+// file carries, or when its frames are wider than any audio file's (the readers' copy loop would not advance). Other formats pass. Reads only chunk headers and the heads of the metadata chunks; the stream
 // is left where it was.
 juce::String findAudioFileFault(juce::InputStream& stream);
 

@@ -192,6 +192,28 @@ juce::MemoryBlock aiffClaimingManyMarkers()
     return out.getMemoryBlock();
 }
 
+// FORM AIFF whose COMM claims 64,015 bits per sample: a frame wider than the reader's copy buffer.
+juce::MemoryBlock aiffWithWideFrames()
+{
+    juce::MemoryOutputStream out;
+    out.write("FORM", 4);
+    putBig(out, 4 + 26 + 16 + 64, 4);
+    out.write("AIFF", 4);
+    out.write("COMM", 4);
+    putBig(out, 18, 4);
+    putBig(out, 2, 2);     // channels
+    putBig(out, 600, 4);   // frames
+    putBig(out, 64015, 2); // bits
+    const unsigned char rate[10] = {0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0};
+    out.write(rate, sizeof rate);
+    out.write("SSND", 4);
+    putBig(out, 8 + 64, 4);
+    putBig(out, 0, 4);
+    putBig(out, 0, 4);
+    out.writeRepeatedByte(0x55, 64);
+    return out.getMemoryBlock();
+}
+
 // A good WAV with one more chunk whose header is written as given, the body as given.
 juce::File wavWithChunk(const juce::File& file, const char* id, juce::uint32 claimedLength, const juce::MemoryBlock& body)
 {
@@ -234,8 +256,11 @@ TEST(UserSampleImport, AudioFilesClaimingMoreThanTheyHoldAreRefused)
                                     smpl.getMemoryBlock());
     juce::MemoryBlock few(64);
     const auto huge = wavWithChunk(folder.getChildFile("huge.wav"), "bext", 0xe8000000u, few);
+    const auto wide = folder.getChildFile("wide.aif");
+    const auto wideBytes = aiffWithWideFrames();
+    wide.replaceWithData(wideBytes.getData(), wideBytes.getSize());
 
-    for (const auto& file : {aiff, loops, huge})
+    for (const auto& file : {aiff, loops, huge, wide})
     {
         SCOPED_TRACE(file.getFileName().toStdString());
         juce::FileInputStream in(file);
