@@ -3,6 +3,7 @@
 #include "gui/pages/layer/LayerPageHost.h"
 
 #include <cmath>
+#include <span>
 
 namespace Tarq
 {
@@ -148,8 +149,12 @@ void GUI_EnvDisplay::paint(juce::Graphics& gr)
     if (host == nullptr || host->animationsLimited()) return;
     const auto marker = findColour(firstColourId, false);
     const float perUnit = g.w / timeScale;
+    // The amplitude page shows one envelope per layer, the filter page two. (A list chosen by a conditional
+    // would not outlive the loop's head.)
+    static constexpr int kAmpOnly[] = {-1}, kBothFilters[] = {0, 1};
+    const auto filters = mode == 0 ? std::span<const int>(kAmpOnly) : std::span<const int>(kBothFilters);
     for (int layer = 0; layer < 16; ++layer)
-        for (int filter : mode == 0 ? std::initializer_list<int>{-1} : std::initializer_list<int>{0, 1})
+        for (int filter : filters)
         {
             const int index = filter <= 0 ? layer : layer + 16;
             if (!entries[size_t(index)].active) continue;
