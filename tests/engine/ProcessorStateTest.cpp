@@ -6,6 +6,7 @@
 #include "tests/support/AudioMeasure.h"
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace Tarq;
@@ -152,14 +153,19 @@ TEST(ProcessorState, AStateSaveDuringASlowLoadGetsThePreviousStateAtOnce)
     ASSERT_TRUE(loaders.started.wait(10000));
     for (const bool preset : {false, true})
     {
-        const auto start = std::chrono::steady_clock::now();
+        // The loader stays held throughout: a save that waited for the load would never come back.
         juce::MemoryBlock saved;
-        if (preset)
-            target->getCurrentProgramStateInformation(saved);
-        else
-            target->getStateInformation(saved);
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(waited, std::chrono::milliseconds(10)) << (preset ? "program" : "bank");
+        auto save = std::async(std::launch::async, [&]
+        {
+            if (preset)
+                target->getCurrentProgramStateInformation(saved);
+            else
+                target->getStateInformation(saved);
+        });
+        const bool returned = save.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!returned) loaders.release.signal();
+        save.wait();
+        EXPECT_TRUE(returned) << (preset ? "program" : "bank") << " state waited for the load";
         EXPECT_EQ(stateOf(saved), preset ? presetBefore : bankBefore) << "the state the load started from";
     }
     loaders.release.signal();
