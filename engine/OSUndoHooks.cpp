@@ -17,7 +17,8 @@ using Ranges = std::vector<std::pair<std::int32_t, std::int32_t>>;
 std::array<u8, OS::kChangeCounterBytes> countersOf(const juce::MemoryBlock& extra)
 {
     std::array<u8, OS::kChangeCounterBytes> bytes{};
-    std::memcpy(bytes.data(), extra.getData(), std::min<size_t>(extra.getSize(), bytes.size()));
+    if (extra.getSize() > 0) // an empty block has no data pointer
+        std::memcpy(bytes.data(), extra.getData(), std::min<size_t>(extra.getSize(), bytes.size()));
     return bytes;
 }
 

@@ -266,8 +266,7 @@ void GUI_Librarian::storeState()
     settings.showHidden = hiddenState == 1;
     storeFolderSelection(settings.folderIds, 1024);
     storeCategorySelection(settings.categoryCodes, 128);
-    const auto utf8 = searchField.getText().toUTF8();
-    juce::CharPointer_UTF8(settings.searchText).writeWithDestByteLimit(utf8, sizeof(settings.searchText));
+    storeSearchText(searchField.getText());
     if (const int row = getSelectedResultRow(); row >= 0)
         settings.selectedPresetId = getStringHash(results.getReference(row).path);
     pushHistory();
@@ -381,12 +380,18 @@ void GUI_Librarian::timerCallback()
     applySearch();
 }
 
+// Takes the text by reference: its UTF-8 bytes live inside it while they are copied.
+void GUI_Librarian::storeSearchText(const juce::String& text)
+{
+    juce::CharPointer_UTF8(settings.searchText).writeWithDestByteLimit(text.toUTF8(), sizeof(settings.searchText));
+}
+
 void GUI_Librarian::applySearch()
 {
     stopTimer();
-    const auto utf8 = searchField.getText().toUTF8();
-    juce::CharPointer_UTF8(settings.searchText).writeWithDestByteLimit(utf8, sizeof(settings.searchText));
-    const auto next = getSearchWords(searchField.getText());
+    const auto text = searchField.getText();
+    storeSearchText(text);
+    const auto next = getSearchWords(text);
     if (next.slashWords != words.slashWords)
     {
         refreshFolders();

@@ -59,6 +59,7 @@ public:
     // Search field: typing starts the debounce; applySearch is what the debounce runs.
     void setSearchText(const juce::String& text);
     void applySearch();
+    void storeSearchText(const juce::String& text);
     juce::String getSearchText() const { return searchField.getText(); }
     Tarq::SearchEditor& getSearchBox() { return searchBox; }
 

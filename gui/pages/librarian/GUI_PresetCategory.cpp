@@ -37,7 +37,8 @@ void GUI_PresetCategory::paint(juce::Graphics& g)
 void GUI_PresetCategory::writeToMemory(void* field, int size)
 {
     if (field == nullptr || size <= 0) return;
-    const auto code = getCode().toUTF8();
+    const auto text = getCode(); // the UTF-8 bytes below live inside it
+    const auto code = text.toUTF8();
     auto* out = static_cast<char*>(field);
     // Never past the code: a code shorter than the field leaves the rest as it is.
     for (int i = 0; i < size && code[i] != 0; ++i)
