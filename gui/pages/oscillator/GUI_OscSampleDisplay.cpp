@@ -24,6 +24,7 @@
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "gui/widgets/OscillatorMenus.h"
 #include "gui/toolkit/dialogs/FileDialog.h"
 
@@ -900,7 +901,6 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::K
     search.setName("search text");
     search.setFontFollowsHeight(false);
     search.setInputRestrictions(128);
-    search.setTextToShowWhenEmpty("Search samples", juce::Colours::grey);
     searchBox.setShowHistory(true);
     // The terms live with the sample names, so every browser and impulse browser offers the same ones.
     searchBox.getHistory = [this]
@@ -1033,6 +1033,21 @@ void GUI_SampleBrowser::updateHeader()
     const juce::String noun = kind == Kind::wavetable ? "wavetable" : kind == Kind::impulse ? "impulse" : "sample";
     entryList.setHeaderText(named.joinIntoString(", ") + ": " + juce::String(shown.size()) + " " + noun +
                             (shown.size() == 1 ? "" : "s"));
+}
+
+void GUI_SampleBrowser::styleSearch()
+{
+    const auto text = Tarq::findSkinColour(*this, "text", juce::Colours::white);
+    if (auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel())) search.applyFontToAllText(lf->getDefaultFont(12.0f));
+    search.setTextToShowWhenEmpty("Search samples", Tarq::findSkinColour(*this, "textSecondary", juce::Colours::grey));
+    search.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    search.setColour(juce::TextEditor::textColourId, text);
+    search.setColour(juce::TextEditor::focusedOutlineColourId, text);
+    searchBox.getProperties().set("borderWidth", 1.0);
+    searchBox.historyBackground = Tarq::findSkinColour(*this, "containerBG", juce::Colour(0xff202428));
+    searchBox.clearButton.setColour(Tarq::PathButton::iconColourId, text.withMultipliedAlpha(0.33f));
+    searchBox.clearButton.setColour(Tarq::PathButton::iconHoverColourId, text.withMultipliedAlpha(0.66f));
+    searchBox.repaint();
 }
 
 void GUI_SampleBrowser::textEditorReturnKeyPressed(juce::TextEditor&)

@@ -217,6 +217,9 @@ class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::List
     void refresh();
     void resized() override;
     void paint(juce::Graphics&) override;
+    // The search field takes its colours from the skin of wherever the browser is shown.
+    void parentHierarchyChanged() override { styleSearch(); }
+    void lookAndFeelChanged() override { styleSearch(); }
 
     void selectRow(const juce::String& row);
     void setSearchText(const juce::String& text);
@@ -242,6 +245,7 @@ class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::List
     void refilter();
     void filter();
     void updateHeader();
+    void styleSearch();
 
   protected:
     // A browser of that kind of names, starting from the stored path `currentPath` gives; the caller refreshes.
