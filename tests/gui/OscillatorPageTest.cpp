@@ -517,6 +517,12 @@ TEST_F(OscillatorPageTest, TheBrowserSearchFiltersAsTypedAndOffersFinishedSearch
     ASSERT_TRUE(GuiTest::runUntil([&] { return !box.isHistoryOpen(); }));
     EXPECT_EQ(box.editor.getText(), "SINe2");
     EXPECT_EQ(browser->getEntries(), juce::StringArray({"Mine/Sine2"})) << "the earlier search runs again";
+    // A row's delete button forgets its term for every later browser.
+    clear(*browser);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return box.isHistoryOpen() && box.getNumRows() == 2; }));
+    const_cast<Tarq::SearchEditor::HistoryRow*>(box.getRow(0))->deleteButton.triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return box.getNumRows() == 1; }));
+    EXPECT_EQ(names.getSearchTerms().joinIntoString("|"), "SINe2");
     for (const auto& term : names.getSearchTerms())
         names.removeSearchTerm(term);
 }
