@@ -128,6 +128,47 @@ TEST(ListboxPainting, RowsPaintAtOddSizes)
     }
 }
 
+TEST(ListboxHeader, TheCaptionTakesARowAboveTheRowsOnlyWhileItHasText)
+{
+    Tarq::GUI_LookAndFeel lf;
+    lf.setColour(0x2000008, juce::Colours::white);
+    TestList list;
+    list.setLookAndFeel(&lf);
+    // Without a caption header the call changes nothing.
+    list.setHeaderText("ignored");
+    EXPECT_EQ(list.getHeaderComponent(), nullptr);
+    const int top = list.getOutlineThickness();
+    const auto firstRowTop = [&] { return list.getRowPosition(0, true).getY(); };
+    EXPECT_EQ(firstRowTop(), top);
+
+    list.useTextHeader();
+    auto* header = dynamic_cast<Tarq::GUI_ListBox_header*>(list.getHeaderComponent());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(firstRowTop(), top) << "an empty caption takes no room";
+    EXPECT_FALSE(header->isVisible());
+    const auto plain = GuiTest::paintToImage(list);
+
+    list.setHeaderText("Mine: 3 samples");
+    EXPECT_EQ(header->getText(), "MINE: 3 SAMPLES");
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->getBounds(), juce::Rectangle<int>(top, top, list.getWidth() - 2 * top, list.getRowHeight()));
+    EXPECT_EQ(firstRowTop(), top + list.getRowHeight()) << "the rows start under the caption";
+    const auto captioned = GuiTest::paintToImage(list);
+    int changed = 0;
+    for (int y = top; y < top + list.getRowHeight(); ++y)
+        for (int x = 0; x < list.getWidth(); ++x)
+            changed += captioned.getPixelAt(x, y) != plain.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 20) << "the caption's text is drawn in its row";
+
+    // The caption follows a new row height; clearing the text gives the room back.
+    list.setRowHeight(30);
+    list.setHeaderText("Mine");
+    EXPECT_EQ(header->getHeight(), 30);
+    list.setHeaderText({});
+    EXPECT_EQ(firstRowTop(), top);
+    list.setLookAndFeel(nullptr);
+}
+
 namespace
 {
 struct TestGrid : Tarq::GridViewModel

@@ -8,6 +8,7 @@
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
+#include "foundation/ProcessValues.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/pages/layer/GUI_Layer.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
@@ -417,6 +418,113 @@ TEST_F(OscillatorPageTest, TheBrowserRemembersItsLikeFilterAndAllSamples)
     EXPECT_EQ(browser->getLikeButton().getTagState(), 0);
     EXPECT_FALSE(browser->showsAllSamples());
     engine().sampleNames->setFavoriteSample("Mine/Sine2", false);
+}
+
+// The search field as a user types into it: the lists follow each key, a search that finds something and is
+// finished (Return, or a sample chosen after it) is offered again the next time, and choosing it runs it again.
+TEST_F(OscillatorPageTest, TheBrowserSearchFiltersAsTypedAndOffersFinishedSearchesAgain)
+{
+    chooseKind(kOscSample);
+    auto& names = *engine().sampleNames;
+    for (const auto& term : names.getSearchTerms())
+        names.removeSearchTerm(term);
+    const auto open = [&]() -> GUI_SampleBrowser&
+    {
+        if (sampleSection().getBrowser() == nullptr || !sampleSection().getBrowser()->isVisible())
+            sampleSection().getSelector().getClickSurface().triggerClick();
+        // The click arrives asynchronously and replaces a hidden browser.
+        EXPECT_TRUE(GuiTest::runUntil(
+            [&] { return sampleSection().getBrowser() != nullptr && sampleSection().getBrowser()->isVisible(); }));
+        return *sampleSection().getBrowser();
+    };
+    const auto type = [](GUI_SampleBrowser& b, const juce::String& keys)
+    {
+        auto& field = b.getSearchBox().editor;
+        if (!field.hasKeyboardFocus(true)) field.grabKeyboardFocus();
+        for (auto ch : keys)
+            field.keyPressed(juce::KeyPress(int(ch), {}, ch));
+        GuiTest::pump(20); // text changes reach the listeners asynchronously
+    };
+    const auto clear = [](GUI_SampleBrowser& b)
+    {
+        b.getSearchBox().clearButton.triggerClick();
+        GuiTest::pump(20);
+    };
+    const auto pressReturn = [](GUI_SampleBrowser& b)
+    {
+        b.getSearchBox().editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        GuiTest::pump(20);
+    };
+
+    auto* browser = &open();
+    browser->selectRow("All Samples");
+    const auto everything = browser->getEntries();
+    ASSERT_TRUE(everything.contains("Mine/Sine2") && everything.contains("Split/Keys"));
+    const auto contentRows = browser->getRows();
+    type(*browser, "SIN");
+    EXPECT_EQ(browser->getEntries(), juce::StringArray({"Mine/Sine", "Mine/Sine2"})) << "any letter case matches";
+    EXPECT_TRUE(browser->getSearchBox().clearButton.isVisible());
+    type(*browser, "e2");
+    EXPECT_EQ(browser->getEntries(), juce::StringArray({"Mine/Sine2"}));
+    EXPECT_EQ(browser->getRows(), contentRows) << "a plain word leaves the content rows alone";
+    auto* header = dynamic_cast<GUI_ListBox_header*>(browser->getEntryList().getHeaderComponent());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->getText(), "ALL SAMPLES: 1 SAMPLE");
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(browser->getEntryList().getRowPosition(0, true).getY(), header->getBottom()) << "rows start under it";
+    pressReturn(*browser);
+    EXPECT_EQ(names.getSearchTerms().joinIntoString("|"), "SINe2") << "kept as typed";
+
+    // A search that finds nothing is not kept; "/" and a word narrow the content rows as well.
+    clear(*browser);
+    type(*browser, "nothing here");
+    EXPECT_TRUE(browser->getEntries().isEmpty());
+    pressReturn(*browser);
+    EXPECT_EQ(names.getSearchTerms().joinIntoString("|"), "SINe2");
+    clear(*browser);
+    EXPECT_EQ(browser->getEntries(), everything);
+    type(*browser, "/spl");
+    EXPECT_EQ(browser->getRows(), juce::StringArray({"All Samples", "---", "Split"}));
+    EXPECT_EQ(browser->getEntries(), juce::StringArray({"Split/Keys"}));
+
+    // Choosing a sample after a search finishes it too, trimmed; the newest term comes first.
+    clear(*browser);
+    type(*browser, "/mine duo ");
+    ASSERT_EQ(browser->getEntries(), juce::StringArray({"Mine/+Duo"}));
+    auto& list = browser->getEntryList();
+    const auto row = list.getRowPosition(0, true).toFloat().getCentre();
+    GuiTest::sendPointer(list, row, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendPointer(list, row, {});
+    GuiTest::pump(20);
+    EXPECT_EQ(slotName(), "Mine/+Duo") << "a click on the row loads it";
+    EXPECT_EQ(names.getSearchTerms().joinIntoString("|"), "/mine duo|SINe2");
+    EXPECT_TRUE(Tarq::getUserFolder().getChildFile("samplesearchterms.csv").existsAsFile());
+
+    // The next browser offers both while its field has focus, filtered by what is typed; a click on one runs it.
+    browser = &open();
+    browser->selectRow("All Samples");
+    auto& box = browser->getSearchBox();
+    box.editor.grabKeyboardFocus();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return box.isHistoryOpen() && box.getNumRows() == 2; }));
+    EXPECT_EQ(box.getRow(0)->term, "/mine duo");
+    EXPECT_GT(box.getBottom(), browser->getEntryList().getY()) << "the list opens over the lists below the field";
+    type(*browser, "s");
+    ASSERT_EQ(box.getNumRows(), 1);
+    auto& earlier = *const_cast<Tarq::SearchEditor::HistoryRow*>(box.getRow(0));
+    EXPECT_EQ(earlier.term, "SINe2");
+    GuiTest::sendPointer(earlier, {20.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendPointer(earlier, {20.0f, 5.0f}, {});
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !box.isHistoryOpen(); }));
+    EXPECT_EQ(box.editor.getText(), "SINe2");
+    EXPECT_EQ(browser->getEntries(), juce::StringArray({"Mine/Sine2"})) << "the earlier search runs again";
+    // A row's delete button forgets its term for every later browser.
+    clear(*browser);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return box.isHistoryOpen() && box.getNumRows() == 2; }));
+    const_cast<Tarq::SearchEditor::HistoryRow*>(box.getRow(0))->deleteButton.triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return box.getNumRows() == 1; }));
+    EXPECT_EQ(names.getSearchTerms().joinIntoString("|"), "SINe2");
+    for (const auto& term : names.getSearchTerms())
+        names.removeSearchTerm(term);
 }
 
 // While a note sounds the sample viewer marks where the newest voice's play head is and moves to the zone that

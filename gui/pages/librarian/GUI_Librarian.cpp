@@ -82,6 +82,7 @@ GUI_Librarian::GUI_Librarian(GUI_LibrarianSettings s, PresetNameCache& cache, ju
     categoryEnabled.fill(true);
 
     resetButton.setName("reset");
+    resetButton.setButtonText("RESET");
     resetButton.setTitle("filter reset");
     resetButton.setTooltip("reset filters");
     resetButton.onClick = [this] { resetFilters(); };
@@ -169,7 +170,7 @@ void GUI_Librarian::resized()
     auto area = getLocalBounds();
     folderGrid.setBounds(area.removeFromLeft(area.getWidth() / 3));
     auto top = area.removeFromTop(28);
-    resetButton.setBounds(top.removeFromRight(60).reduced(2));
+    resetButton.setBounds(top.removeFromRight(28).reduced(2));
     countLabel.setBounds(top.removeFromRight(44));
     previewVolume.setBounds(top.removeFromRight(28));
     previewButton.setBounds(top.removeFromRight(80));

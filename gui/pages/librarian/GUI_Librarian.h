@@ -174,7 +174,7 @@ private:
     GUI_LibTags tagBar{*this};
     GUI_LibCategories categoryPanel{*this};
     GUI_LibFolders folderGrid{*this};
-    juce::TextButton resetButton{"RESET"};
+    Tarq::PathButton resetButton{"reset", "inline:libHisReset", 1, 0.2f};
     Tarq::PathButton backButton{"back", "inline:libHisBack", 1, 0.1f};
     Tarq::PathButton nextButton{"next", "inline:libHisNext", 1, 0.1f};
     PreviewEnable previewButton;

@@ -2,7 +2,6 @@
 
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
-#include "foundation/SampleNameCache.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/oscillator/ContentField.h"
@@ -32,8 +31,6 @@ GUI_ImpulseBrowser::GUI_ImpulseBrowser(OrvelEditor& e, IMPULSE_PRESET& record)
           [this](const juce::String& value)
           {
               if (value != currentImpulse() && onSelect) onSelect(value);
-              if (const auto text = search.getText().trim(); text.isNotEmpty() && editor.engine->sampleNames)
-                  editor.engine->sampleNames->addSearchTerm(text);
           }),
       impulse(record)
 {

@@ -24,6 +24,7 @@
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "gui/widgets/OscillatorMenus.h"
 #include "gui/toolkit/dialogs/FileDialog.h"
 
@@ -828,11 +829,55 @@ class GUI_SampleBrowser::RowModel : public juce::ListBoxModel
         g.setColour(juce::Colours::white);
         g.drawText(text, 6, 0, width - 8, height, juce::Justification::centredLeft, true);
     }
-    void selectedRowsChanged(int) override { browser.filter(); }
+    void selectedRowsChanged(int) override
+    {
+        if (!browser.updating) browser.filter();
+    }
 
   private:
     GUI_SampleBrowser& browser;
 };
+
+GUI_SampleBrowser::EntryList::EntryList(GUI_SampleBrowser& owner) : browser(owner)
+{
+    setModel(this);
+    setRowHeight(24);
+    // The browser's panel shows through.
+    setColour(0x3000400, juce::Colours::transparentBlack);
+    useTextHeader();
+}
+
+GUI_SampleBrowser::EntryList::~EntryList()
+{
+    setModel(nullptr);
+}
+
+juce::String GUI_SampleBrowser::EntryList::getNameForRow(int row)
+{
+    return juce::isPositiveAndBelow(row, browser.shown.size())
+               ? Tarq::SampleBrowserLists::namePart(browser.shown[row])
+               : juce::String();
+}
+
+void GUI_SampleBrowser::EntryList::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
+{
+    if (row < 0 || row >= browser.shown.size()) return;
+    if (rowIsSelected) g.fillAll(juce::Colour(0xff3a6ea5));
+    auto text = browser.shown[row];
+    const auto name = Tarq::SampleBrowserLists::namePart(text);
+    if (name.startsWithChar('&'))
+        text = Tarq::SampleBrowserLists::folderPart(text) + "/" + Tarq::SampleBrowserLists::wavetableDisplayName(name, ": ");
+    else if (name.startsWithChar('#'))
+        text = Tarq::SampleBrowserLists::folderPart(text) + "/" + name.substring(1);
+    g.setColour(juce::Colours::white);
+    g.drawText(text, 6, 0, width - 8, height, juce::Justification::centredLeft, true);
+}
+
+void GUI_SampleBrowser::EntryList::listBoxItemClicked(int row, const juce::MouseEvent& e)
+{
+    Tarq::GUI_Listbox::listBoxItemClicked(row, e);
+    browser.chooseEntry(row);
+}
 
 GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, int slot, std::function<void(const juce::String&)> chosen)
     : GUI_SampleBrowser(e, Tarq::SampleBrowserLists::Kind::oscillator, [&e, slot] { return slotName(e, slot); },
@@ -843,21 +888,32 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, int slot, std::function<voi
     refresh();
 }
 
-GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::Kind kind,
+GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::Kind k,
                                      std::function<juce::String()> path, std::function<void(const juce::String&)> chosen)
-    : editor(e), fixedKind(kind), currentPath(std::move(path)), onChosen(std::move(chosen)),
+    : editor(e), fixedKind(k), kind(k), currentPath(std::move(path)), onChosen(std::move(chosen)),
       rowModel(std::make_unique<RowModel>(*this))
 {
     setName("sampleBrowser");
     rowList.setName("rows");
     entryList.setName("entries");
-    search.setName("search");
-    search.clearFocusOnlyWhileEditing();
+    entryList.setTitle("samples");
+    searchBox.setName("search");
+    search.setName("search text");
     search.setFontFollowsHeight(false);
-    search.setTextToShowWhenEmpty("Search", juce::Colours::grey);
+    search.setInputRestrictions(128);
+    searchBox.setShowHistory(true);
+    // The terms live with the sample names, so every browser and impulse browser offers the same ones.
+    searchBox.getHistory = [this]
+    {
+        return editor.engine->sampleNames != nullptr ? editor.engine->sampleNames->getSearchTerms()
+                                                     : juce::StringArray();
+    };
+    searchBox.onDeleteHistoryItem = [this](const juce::String& term)
+    {
+        if (editor.engine->sampleNames != nullptr) editor.engine->sampleNames->removeSearchTerm(term);
+    };
     rowList.setModel(rowModel.get());
     rowList.setMultipleSelectionEnabled(true);
-    entryList.setModel(this);
     search.addListener(this);
     close.onClick = [this] { closeRequested(); };
     like.setButtonText("like button");
@@ -869,34 +925,38 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::K
         editor.engine->sampleBrowserLikeFilter = Tarq::u8(like.getTagState());
     };
     for (juce::Component* c : {static_cast<juce::Component*>(&rowList), static_cast<juce::Component*>(&entryList),
-                               static_cast<juce::Component*>(&search), static_cast<juce::Component*>(&close),
-                               static_cast<juce::Component*>(&like)})
+                               static_cast<juce::Component*>(&close), static_cast<juce::Component*>(&like),
+                               static_cast<juce::Component*>(&searchBox)})
         addAndMakeVisible(c);
 }
 
 GUI_SampleBrowser::~GUI_SampleBrowser()
 {
+    search.removeListener(this);
     // The next browser opens on "All Samples" when this one showed it.
     editor.engine->sampleBrowserShowAll = !rows.isEmpty() && rowList.isRowSelected(0) ? 1 : 0;
     rowList.setModel(nullptr);
-    entryList.setModel(nullptr);
 }
 
 void GUI_SampleBrowser::refresh()
 {
     using Kind = Tarq::SampleBrowserLists::Kind;
-    const Kind kind = fixedKind ? *fixedKind
-                      : editor.engine->preset.osc[osc].type == kOscWavetable ? Kind::wavetable
-                                                                            : Kind::oscillator;
+    kind = fixedKind ? *fixedKind
+           : editor.engine->preset.osc[osc].type == kOscWavetable ? Kind::wavetable
+                                                                 : Kind::oscillator;
     lists = std::make_unique<Tarq::SampleBrowserLists>(Tarq::SampleBrowserLists::fromEngine(*editor.engine), kind);
-    rows = lists->buildExpansionRows();
-    rowList.updateContent();
-    // The row of the current pack is selected when the browser opens, else every sample.
-    const auto path = currentPath();
-    const bool named = path.containsChar('/') || (kind == Kind::impulse && path.isNotEmpty());
-    const auto folder = named ? Tarq::SampleBrowserLists::folderPart(lists->entryForPath(path)) : juce::String();
-    const int own = folder.isEmpty() || editor.engine->sampleBrowserShowAll != 0 ? -1 : rows.indexOf(folder);
-    rowList.selectRow(std::max(0, own));
+    allRows = lists->buildExpansionRows();
+    {
+        const juce::ScopedValueSetter<bool> quiet(updating, true);
+        rows = Tarq::SampleBrowserLists::filterExpansions(allRows, search.getText());
+        rowList.updateContent();
+        // The row of the current pack is selected when the browser opens, else every sample.
+        const auto path = currentPath();
+        const bool named = path.containsChar('/') || (kind == Kind::impulse && path.isNotEmpty());
+        const auto folder = named ? Tarq::SampleBrowserLists::folderPart(lists->entryForPath(path)) : juce::String();
+        const int own = folder.isEmpty() || editor.engine->sampleBrowserShowAll != 0 ? -1 : rows.indexOf(folder);
+        rowList.selectRow(std::max(0, own));
+    }
     filter();
 }
 
@@ -917,6 +977,30 @@ void GUI_SampleBrowser::setSearchText(const juce::String& text)
     search.setText(text, true);
 }
 
+void GUI_SampleBrowser::refilter()
+{
+    if (lists == nullptr) return;
+    juce::StringArray chosen;
+    for (int i = 0; i < rowList.getNumSelectedRows(); ++i)
+        if (const int r = rowList.getSelectedRow(i); r >= 0 && r < rows.size() && rows[r] != Tarq::SampleBrowserLists::kSeparator)
+            chosen.add(rows[r]);
+    {
+        const juce::ScopedValueSetter<bool> quiet(updating, true);
+        rows = Tarq::SampleBrowserLists::filterExpansions(allRows, search.getText());
+        rowList.updateContent();
+        // One row stays chosen: the last of the earlier ones that is still listed, else every sample.
+        bool found = false;
+        for (const auto& text : chosen)
+            if (const int r = rows.indexOf(text); r >= 0)
+            {
+                rowList.selectRow(r);
+                found = true;
+            }
+        if (!found) rowList.selectRow(0);
+    }
+    filter();
+}
+
 void GUI_SampleBrowser::filter()
 {
     juce::StringArray selected;
@@ -934,28 +1018,55 @@ void GUI_SampleBrowser::filter()
         entryList.deselectAllRows();
         entryList.scrollToEnsureRowIsOnscreen(0);
     }
+    updateHeader();
     entryList.repaint();
+}
+
+void GUI_SampleBrowser::updateHeader()
+{
+    using Kind = Tarq::SampleBrowserLists::Kind;
+    juce::StringArray named;
+    for (int i = 0; i < rowList.getNumSelectedRows(); ++i)
+        if (const int r = rowList.getSelectedRow(i); r >= 0 && r < rows.size() && rows[r] != Tarq::SampleBrowserLists::kSeparator)
+            named.add(rows[r]);
+    if (named.isEmpty()) named.add(Tarq::SampleBrowserLists::kAll);
+    const juce::String noun = kind == Kind::wavetable ? "wavetable" : kind == Kind::impulse ? "impulse" : "sample";
+    entryList.setHeaderText(named.joinIntoString(", ") + ": " + juce::String(shown.size()) + " " + noun +
+                            (shown.size() == 1 ? "" : "s"));
+}
+
+void GUI_SampleBrowser::styleSearch()
+{
+    const auto text = Tarq::findSkinColour(*this, "text", juce::Colours::white);
+    if (auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel())) search.applyFontToAllText(lf->getDefaultFont(12.0f));
+    search.setTextToShowWhenEmpty("Search samples", Tarq::findSkinColour(*this, "textSecondary", juce::Colours::grey));
+    search.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    search.setColour(juce::TextEditor::textColourId, text);
+    search.setColour(juce::TextEditor::focusedOutlineColourId, text);
+    searchBox.getProperties().set("borderWidth", 1.0);
+    searchBox.historyBackground = Tarq::findSkinColour(*this, "containerBG", juce::Colour(0xff202428));
+    searchBox.clearButton.setColour(Tarq::PathButton::iconColourId, text.withMultipliedAlpha(0.33f));
+    searchBox.clearButton.setColour(Tarq::PathButton::iconHoverColourId, text.withMultipliedAlpha(0.66f));
+    searchBox.repaint();
+}
+
+void GUI_SampleBrowser::textEditorReturnKeyPressed(juce::TextEditor&)
+{
+    // Only a search that finds something is worth offering again.
+    const auto text = search.getText();
+    if (text.isNotEmpty() && !shown.isEmpty() && editor.engine->sampleNames != nullptr)
+        editor.engine->sampleNames->addSearchTerm(text);
 }
 
 void GUI_SampleBrowser::chooseEntry(int index)
 {
     if (index < 0 || index >= shown.size()) return;
     const auto path = lists->pathForEntry(shown[index]);
-    if (path.isNotEmpty() && onChosen) onChosen(path);
-}
-
-void GUI_SampleBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
-{
-    if (row < 0 || row >= shown.size()) return;
-    if (selected) g.fillAll(juce::Colour(0xff3a6ea5));
-    auto text = shown[row];
-    const auto name = Tarq::SampleBrowserLists::namePart(text);
-    if (name.startsWithChar('&'))
-        text = Tarq::SampleBrowserLists::folderPart(text) + "/" + Tarq::SampleBrowserLists::wavetableDisplayName(name, ": ");
-    else if (name.startsWithChar('#'))
-        text = Tarq::SampleBrowserLists::folderPart(text) + "/" + name.substring(1);
-    g.setColour(juce::Colours::white);
-    g.drawText(text, 6, 0, width - 8, height, juce::Justification::centredLeft, true);
+    if (path.isEmpty()) return;
+    // Taken before the choice: the oscillator's browser hides on it.
+    const auto text = search.getText().trim();
+    if (onChosen) onChosen(path);
+    if (text.isNotEmpty() && editor.engine->sampleNames != nullptr) editor.engine->sampleNames->addSearchTerm(text);
 }
 
 void GUI_SampleBrowser::paint(juce::Graphics& g)
@@ -971,7 +1082,9 @@ void GUI_SampleBrowser::resized()
     auto top = area.removeFromTop(26);
     close.setBounds(top.removeFromRight(26));
     like.setBounds(top.removeFromRight(65).withTrimmedRight(6));
-    search.setBounds(top.withTrimmedRight(6));
+    // The field grows downwards over the lists while its history is open; it keeps its row's height otherwise.
+    const auto field = top.withTrimmedRight(6);
+    searchBox.setBounds(field.withHeight(searchBox.isHistoryOpen() ? searchBox.getHeight() : field.getHeight()));
     area.removeFromTop(6);
     rowList.setBounds(area.removeFromLeft(area.getWidth() / 3));
     area.removeFromLeft(6);

@@ -7,7 +7,8 @@
 #include "gui/pages/oscillator/GUI_SampleSelector.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/toolkit/drawing/BufferRenderer.h"
-#include "gui/toolkit/text/TextEditorEx.h"
+#include "gui/toolkit/lists/GUI_Listbox.h"
+#include "gui/toolkit/text/SearchEditor.h"
 #include "gui/pages/usersamples/GUI_SamplesTarget.h"
 #include "gui/widgets/GUI_TagButton.h"
 
@@ -193,14 +194,32 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
 
 // The browser of the slot's samples (wavetables for a wavetable slot): content rows, a search field and the
 // sorted entries. Choosing an entry loads it into the slot.
-class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, private juce::TextEditor::Listener
+class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::Listener
 {
   public:
+    // The shown entries; its header names the chosen content rows and how many entries they hold.
+    class EntryList : public Tarq::GUI_Listbox
+    {
+      public:
+        explicit EntryList(GUI_SampleBrowser& owner);
+        ~EntryList() override;
+        int getNumRows() override { return browser.shown.size(); }
+        juce::String getNameForRow(int row) override;
+        void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
+        void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+
+      private:
+        GUI_SampleBrowser& browser;
+    };
+
     GUI_SampleBrowser(OrvelEditor& editor, int osc, std::function<void(const juce::String& path)> onChosen);
     ~GUI_SampleBrowser() override;
     void refresh();
     void resized() override;
     void paint(juce::Graphics&) override;
+    // The search field takes its colours from the skin of wherever the browser is shown.
+    void parentHierarchyChanged() override { styleSearch(); }
+    void lookAndFeelChanged() override { styleSearch(); }
 
     void selectRow(const juce::String& row);
     void setSearchText(const juce::String& text);
@@ -208,20 +227,25 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     const juce::StringArray& getRows() const { return rows; }
     // The shown entry of the current path, or empty when it is not shown.
     juce::String getSelectedEntry() const;
-    // Picks an entry as a click on it does.
+    // Picks an entry as a click on it does; a search that led to it goes into the search history.
     void chooseEntry(int index);
-    juce::ListBox& getEntryList() { return entryList; }
+    EntryList& getEntryList() { return entryList; }
+    juce::ListBox& getRowList() { return rowList; }
+    // Filters the content rows ("/" and a word) and the entries; offers the earlier searches while it has focus.
+    Tarq::SearchEditor& getSearchBox() { return searchBox; }
     // Off, only favourite samples, no favourite samples; remembered for the next browser.
     GUI_TagButton& getLikeButton() { return like; }
     bool showsAllSamples() const { return rowList.isRowSelected(0); }
 
   private:
     class RowModel;
-    int getNumRows() override { return shown.size(); }
-    void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
-    void listBoxItemClicked(int row, const juce::MouseEvent&) override { chooseEntry(row); }
-    void textEditorTextChanged(juce::TextEditor&) override { filter(); }
+    void textEditorTextChanged(juce::TextEditor&) override { refilter(); }
+    void textEditorReturnKeyPressed(juce::TextEditor&) override;
+    // The content rows again for a new search text, keeping the chosen row where it is still shown.
+    void refilter();
     void filter();
+    void updateHeader();
+    void styleSearch();
 
   protected:
     // A browser of that kind of names, starting from the stored path `currentPath` gives; the caller refreshes.
@@ -232,17 +256,22 @@ class GUI_SampleBrowser : public juce::Component, private juce::ListBoxModel, pr
     virtual void closeRequested() { setVisible(false); }
 
     OrvelEditor& editor;
-    Tarq::TextEditorEx search;
+    Tarq::SearchEditor searchBox{"inline:search"};
+    Tarq::TextEditorEx& search = searchBox.editor;
 
   private:
     int osc = -1;
     std::optional<Tarq::SampleBrowserLists::Kind> fixedKind;
+    Tarq::SampleBrowserLists::Kind kind = Tarq::SampleBrowserLists::Kind::oscillator;
     std::function<juce::String()> currentPath;
     std::function<void(const juce::String&)> onChosen;
     std::unique_ptr<Tarq::SampleBrowserLists> lists;
     std::unique_ptr<RowModel> rowModel;
-    juce::StringArray rows, entries, shown;
-    juce::ListBox rowList, entryList;
+    juce::StringArray allRows, rows, entries, shown;
+    // Set while the rows are rebuilt for a search, so that their selection changes filter once at the end.
+    bool updating = false;
+    juce::ListBox rowList;
+    EntryList entryList{*this};
     juce::TextButton close{"x"};
     GUI_TagButton like{"like"};
 };

@@ -1,6 +1,6 @@
 #include "gui/toolkit/lists/GUI_Listbox.h"
 
-#include "gui/toolkit/lookandfeel/LookAndFeel.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 
 namespace Tarq
 {
@@ -31,6 +31,33 @@ float cornerEntry0(juce::Component& c)
     return 0.0f;
 }
 } // namespace
+
+GUI_ListBox_header::GUI_ListBox_header()
+{
+    setName("header");
+    setInterceptsMouseClicks(false, false);
+    setSize(0, 0);
+}
+
+void GUI_ListBox_header::setText(const juce::String& newText)
+{
+    if (text == newText) return;
+    text = newText;
+    setTitle(text);
+    repaint();
+}
+
+void GUI_ListBox_header::paint(juce::Graphics& g)
+{
+    if (text.isEmpty() || getWidth() <= 0 || getHeight() <= 0) return;
+    if (auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel()))
+    {
+        lf->drawListBoxHeader(g, getLocalBounds(), text, *this);
+        return;
+    }
+    g.setColour(findColour(juce::ListBox::textColourId, true));
+    g.drawText(text, getLocalBounds().reduced(4, 0), juce::Justification::centredLeft, true);
+}
 
 void GUI_ListBoxMouseMoveHover::update(const juce::MouseEvent& e)
 {
@@ -135,6 +162,36 @@ void GUI_Listbox::paintRowText(const juce::String& text, juce::Graphics& g, int 
     g.setFont(defaultFont(*this, 0.82f * h));
     g.setColour(getRowNumberColours(rowIsSelected, hovered).second.withMultipliedAlpha(dimmed ? 0.3f : 1.0f));
     g.drawText(tail, area.withTrimmedLeft(juce::jmin(hw, area.getWidth())), juce::Justification::centredRight, true);
+}
+
+void GUI_Listbox::useTextHeader()
+{
+    setHeaderComponent(std::make_unique<GUI_ListBox_header>());
+    resized();
+}
+
+void GUI_Listbox::setHeaderText(const juce::String& text)
+{
+    auto* header = dynamic_cast<GUI_ListBox_header*>(getHeaderComponent());
+    if (header == nullptr) return;
+    header->setText(text.toUpperCase());
+    resized();
+}
+
+void GUI_Listbox::fitHeader()
+{
+    if (auto* header = dynamic_cast<GUI_ListBox_header*>(getHeaderComponent()))
+    {
+        const bool shown = header->getText().isNotEmpty();
+        header->setVisible(shown);
+        header->setSize(header->getWidth(), shown ? getRowHeight() : 0);
+    }
+}
+
+void GUI_Listbox::resized()
+{
+    fitHeader();
+    juce::ListBox::resized();
 }
 
 int GUI_Listbox::getScrollBarOutline() const

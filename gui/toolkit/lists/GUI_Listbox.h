@@ -41,6 +41,20 @@ class GUI_ListBoxMouseMoveHover : public juce::MouseListener, public juce::Chang
     juce::ListBox& list;
 };
 
+// A caption row over a list's rows, drawn by the skinned look-and-feel. It takes the list's row height while it
+// has a text and no room at all without one, so an unused header never pushes the rows down.
+class GUI_ListBox_header : public juce::Component
+{
+  public:
+    GUI_ListBox_header();
+    void setText(const juce::String& newText);
+    const juce::String& getText() const { return text; }
+    void paint(juce::Graphics&) override;
+
+  private:
+    juce::String text;
+};
+
 // The base of the editor's text lists: hover row, keyboard navigation that skips unselectable rows,
 // listener notifications and the shared row painting (badge, text and right-aligned tail).
 class GUI_Listbox : public juce::ListBox, public GUI_ListBoxModel, private juce::ChangeListener
@@ -73,10 +87,15 @@ class GUI_Listbox : public juce::ListBox, public GUI_ListBoxModel, private juce:
     void repaintRowAndComponents(int row);
     void selectRowCentred(int row);
     void scrollSelectedRowToCentre();
+    // Puts a caption row over the rows (a GUI_ListBox_header), empty until setHeaderText gives it a text.
+    void useTextHeader();
+    // The caption, upper-cased; nothing happens unless the header is a GUI_ListBox_header.
+    void setHeaderText(const juce::String& text);
 
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint(juce::Graphics&) override;
     void paintOverChildren(juce::Graphics&) override;
+    void resized() override;
     bool keyPressed(const juce::KeyPress&) override;
     bool keyStateChanged(bool isKeyDown) override;
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
@@ -88,6 +107,8 @@ class GUI_Listbox : public juce::ListBox, public GUI_ListBoxModel, private juce:
   private:
     void changeListenerCallback(juce::ChangeBroadcaster*) override;
     bool navigate(const juce::KeyPress&);
+    // The caption's height follows the row height and whether it has a text.
+    void fitHeader();
     bool enabledWithParents() const { return isEnabled(); }
 
     bool multipleSelection = false;

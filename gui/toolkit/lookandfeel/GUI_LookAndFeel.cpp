@@ -568,4 +568,15 @@ void GUI_LookAndFeel::drawTextBadge(juce::Graphics& g, const juce::String& text,
         g.drawText(text, area, juce::Justification::centred, false);
     }
 }
+void GUI_LookAndFeel::drawListBoxHeader(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
+                                        juce::Component& header)
+{
+    if (area.isEmpty()) return;
+    const auto colour = header.findColour(0x2000008, true);
+    g.setColour(colour.withMultipliedAlpha(0.25f));
+    g.fillRect(area.getX(), area.getBottom() - 1, area.getWidth(), 1);
+    g.setColour(colour);
+    g.setFont(getFont(600, juce::jmin(12.0f, 0.6f * float(area.getHeight()))));
+    g.drawText(text, area.reduced(4, 0), juce::Justification::centredLeft, true);
+}
 } // namespace Tarq

@@ -69,6 +69,9 @@ class GUI_LookAndFeel : public LookAndFeel
     virtual void drawSelectionRectangle(juce::Graphics& g, juce::Rectangle<float> area);
     virtual void drawTextBadge(juce::Graphics& g, const juce::String& text, const juce::Rectangle<float>& area,
                                juce::Colour background, juce::Colour textColour, float cornerSize, int cornerMask);
+    // The caption row over a text list: the text in the secondary text colour, a faint rule under it.
+    virtual void drawListBoxHeader(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
+                                   juce::Component& header);
     void drawEventBlock(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& label, bool selected,
                         bool playing, float hueOffset, float value);
     // The label of an arpeggiator step: its pitch within -5 .. +6 semitones, empty at 0.
