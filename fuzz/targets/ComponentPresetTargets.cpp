@@ -58,12 +58,17 @@ ORVEL_FUZZ_TARGET(fm)
 ORVEL_FUZZ_TARGET(midimap)
 {
     MIDILEARN_PRESET record{};
-    Tarq::MidiMaps::read(record, juce::String::createStringFromData(data, int(size)));
+    // Decoded as the map's loading decodes the file's bytes.
+    Tarq::MidiMaps::read(record, juce::MemoryBlock(data, size).toString());
 }
 
 ORVEL_FUZZ_TARGET(scl)
 {
     // As the tuning page reads a chosen file: its lines, into the processor's table.
-    const auto lines = juce::StringArray::fromLines(juce::String::createStringFromData(data, int(size)));
+    const auto file = Tarq::Fuzz::scratchFile("fuzz.scl");
+    file.replaceWithData(data, size);
+    juce::StringArray lines;
+    file.readLines(lines);
     Tarq::Fuzz::processor().setMicrotuning("Fuzz", 1, lines, 60);
+    file.deleteFile();
 }
