@@ -212,12 +212,15 @@ TEST_F(ModulationPopup, TheDepthKnobOfADialListsItsLinksWhoseRowsEditAndClearThe
     EXPECT_EQ(p.modMatrix[2].depth, 127);
 
     // Deleting rows clears their slots; the popup rebuilds with what is left.
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    const int undoEntries = engine().undoManager.getNumEntries();
     click(card.getRow(1).deleteButton);
     ASSERT_TRUE(GuiTest::runUntil([&] { return popup() != nullptr && popup()->getNumRows() == 2; }));
     EXPECT_STREQ(p.modMatrix[5].destination, "---");
     EXPECT_EQ(p.modMatrix[5].src, 0);
     EXPECT_EQ(p.modMatrix[5].enable, 1);
-    EXPECT_TRUE(editor->isUndoSnapshotPending()) << "a cleared slot is an undo step";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    EXPECT_EQ(engine().undoManager.getNumEntries(), undoEntries + 1) << "a cleared slot is an undo step";
     click(popup()->getRow(1).deleteButton);
     ASSERT_TRUE(GuiTest::runUntil([&] { return popup() != nullptr && popup()->getNumRows() == 1; }));
     EXPECT_STREQ(p.layers[0].modMatrix[3].source, "---");
