@@ -950,7 +950,8 @@ bool FxChain::insertRecordChanged(int k) const noexcept
     const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
     const INSERT_FX_SLOT& applied = appliedInserts[k];
     if (std::memcmp(&record.prop, &applied.prop, sizeof record.prop) != 0) return true;
-    // Of the types only the selected one sounds; the others are pushed when a selection switches to them.
+    // Of the types only the selected one sounds; the others are pushed when a selection switches to them, and
+    // a change of theirs alone is taken over by the next apply that runs.
     const int type = record.prop.type;
     return type < kNumInsertTypes && std::memcmp(&record.types[type], &applied.types[type], sizeof record.types[type]) != 0;
 }
@@ -1067,7 +1068,7 @@ void FxChain::applyInsertPresets(const ModDestinationMap& map)
         const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
         INSERT_FX_SLOT& applied = appliedInserts[k];
         // An unchanged record costs nothing: no push, no walk over the slot's members.
-        if (!insertRecordChanged(k)) continue;
+        if (insertApplied[k] && std::memcmp(&applied, &record, sizeof record) == 0) continue;
         const bool structural = !insertApplied[k] || applied.prop.enable != record.prop.enable ||
                                 applied.prop.type != record.prop.type || latencyMoves(applied, record);
         std::memcpy(&applied, &record, sizeof record);

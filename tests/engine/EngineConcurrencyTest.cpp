@@ -156,8 +156,10 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         const char* what;
         std::function<void()> change;
         std::uint64_t entries;
-        bool latencyMoves = false; // what the host is told
+        bool latencyMoves = false;     // what the host is told
+        std::function<bool()> arrived = {}; // the switch itself, where it shows
     };
+    auto reverbIs = [&](u32 kind) { return [&, kind] { return reverb->getKind() == kind && reverb->isAllocated(); }; };
     const Edit edits[] = {
         {"nothing", [] {}, 0},
         {"cutoff", [&] { filter.cutoff = i8(filter.cutoff == 40 ? 90 : 40); }, 0},
@@ -177,14 +179,16 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         {"glitch on", [&] { chain.glitch.enable = 1; }, 1},
         {"filter kinds of two layers, an insert type, the glitch, the chain's list, the reverb's kind, the "
          "convolution and the latency mode at once",
-         [&] { manyStructures(true); }, 1, true},
-        {"all of them back", [&] { manyStructures(false); }, 1, true},
+         [&] { manyStructures(true); }, 1, true, [&] { return reverbIs(1)() && impulse->hasImpulse(); }},
+        {"all of them back", [&] { manyStructures(false); }, 1, true,
+         [&] { return reverbIs(2)() && !impulse->isAllocated(); }},
         {"reverb variant", [&] { reverbType("nova"); }, 0},
-        {"reverb kind", [&] { reverbType("hall"); }, 1},
-        {"reverb kind back", [&] { reverbType("solar"); }, 1},
-        {"convolution on", [&] { chain.impulse.enable = 1; }, 1},
+        {"reverb kind", [&] { reverbType("hall"); }, 1, false, reverbIs(1)},
+        {"reverb kind back", [&] { reverbType("solar"); }, 1, false, reverbIs(2)},
+        {"convolution on", [&] { chain.impulse.enable = 1; }, 1, false,
+         [&] { return impulse->isAllocated() && impulse->hasImpulse(); }},
         {"convolution dial", [&] { chain.impulse.gain = i16(chain.impulse.gain + 20); }, 0},
-        {"convolution off", [&] { chain.impulse.enable = 0; }, 1},
+        {"convolution off", [&] { chain.impulse.enable = 0; }, 1, false, [&] { return !impulse->isAllocated(); }},
         {"latency mode fixed", [&] { latencyMode = 2; }, 1, true},
         {"latency mode automatic", [&] { latencyMode = 1; }, 1, true},
         {"limiter attack", [&] { limiter[4] = i8(limiter[4] == 40 ? 20 : 40); }, 1, true},
@@ -200,16 +204,16 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         h.os.updateFromPreset();
         EXPECT_EQ(h.lockEntries() - before, e.entries) << e.what;
         EXPECT_EQ(h.processor->getLatencySamples() != latency, e.latencyMoves) << e.what;
+        if (e.arrived)
+        {
+            EXPECT_TRUE(e.arrived()) << e.what;
+        }
         // A longer latency delays the sound: the blocks it covers are silent.
         if (e.latencyMoves)
             for (int b = 0; b < 3; ++b)
                 h.render();
         EXPECT_GT(h.render(), 1.0e-4f) << e.what;
     }
-    // The switches arrived, not only their share of the lock.
-    EXPECT_FALSE(impulse->isAllocated());
-    EXPECT_EQ(reverb->getKind(), 2u);
-    EXPECT_TRUE(reverb->isAllocated());
 }
 
 // The convolution switched on with its response arriving in the same refresh: the response is in once it returns.
