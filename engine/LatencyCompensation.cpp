@@ -36,7 +36,14 @@ Plan compute(const std::array<float, kChains>& latency, const std::array<bool, k
     return plan;
 }
 
-void update(OS& engine, juce::AudioProcessor& processor, bool force)
+namespace
+{
+double engineRate(OS& engine)
+{
+    return engine.getInternalRate() > 1.0f ? double(engine.getInternalRate()) : 44100.0;
+}
+
+Plan planFor(OS& engine)
 {
     std::array<float, kChains> latency{};
     std::array<bool, kChains> bypassed{};
@@ -46,28 +53,43 @@ void update(OS& engine, juce::AudioProcessor& processor, bool force)
         bypassed[size_t(c)] = engine.fxChains[c].isBypassed();
     }
     // The delays run inside the render at the engine's rate; the host counts its own samples.
-    const double engineRate = engine.getInternalRate() > 1.0f ? double(engine.getInternalRate()) : 44100.0;
-    const double hostRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : engineRate;
-    const auto plan = compute(latency, bypassed, engine.instance.sound.latencyMode, engineRate);
-    if (plan.setsDelays)
-    {
-        for (int c = 0; c < kChains; ++c)
-            engine.fxChains[c].setLatencyCompensation(plan.compensation[size_t(c)]);
-        const int direct = std::clamp(plan.directSamples, 0, engine.latencyDelay.getMaximumDelay());
-        if (direct != engine.latencyDelay.getDelay() || force)
+    return compute(latency, bypassed, engine.instance.sound.latencyMode, engineRate(engine));
+}
+} // namespace
+
+void setDelays(OS& engine, bool force)
+{
+    const auto plan = planFor(engine);
+    if (!plan.setsDelays) return;
+    for (int c = 0; c < kChains; ++c)
+        engine.fxChains[c].setLatencyCompensation(plan.compensation[size_t(c)]);
+    const int direct = std::clamp(plan.directSamples, 0, engine.latencyDelay.getMaximumDelay());
+    if (direct == engine.latencyDelay.getDelay() && !force) return;
+    engine.getEngineLock().change(
+        [&engine, samples = plan.directSamples]
         {
-            const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
-            engine.latencyDelay.setDelay(plan.directSamples);
-            if (plan.directSamples <= 0)
+            engine.latencyDelay.setDelay(samples);
+            if (samples <= 0)
             {
                 // Nothing may come out of it later that went in before.
                 engine.latencyDelay.reset();
                 engine.latencyDelayTail = 0;
             }
-        }
-    }
+        });
+}
+
+void report(OS& engine, juce::AudioProcessor& processor, bool force)
+{
+    const auto plan = planFor(engine);
     if (!force && juce::approximatelyEqual(plan.total, engine.reportedLatency)) return;
     engine.reportedLatency = plan.total;
+    const double hostRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : engineRate(engine);
     processor.setLatencySamples(juce::roundToInt(double(plan.total) * hostRate));
+}
+
+void update(OS& engine, juce::AudioProcessor& processor, bool force)
+{
+    setDelays(engine, force);
+    report(engine, processor, force);
 }
 } // namespace Tarq::LatencyCompensation

@@ -31,4 +31,8 @@ Plan compute(const std::array<float, kChains>& latency, const std::array<bool, k
 // Applies the plan to the engine and reports the total to the processor when it changed (or when forced,
 // which the prepare step does).
 void update(OS& engine, juce::AudioProcessor& processor, bool force);
+// The two halves of `update`: the delays (changed within the engine lock, with the thread's open batch if any),
+// and the report to the host (never within the lock).
+void setDelays(OS& engine, bool force = false);
+void report(OS& engine, juce::AudioProcessor& processor, bool force);
 } // namespace Tarq::LatencyCompensation

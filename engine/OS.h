@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,6 +135,7 @@ public:
     void updateLayerFilters(int layer);
     // LFOs and both matrices of a layer; the new links are built aside and swapped in under the engine lock.
     void rebuildLayerModulation(int layer);
+    void relinkLayerModulation(int layer);
     // A layer LFO record as its modules take it.
     static Tarq::LayerDSP::LfoSettings layerLfoSettings(const LFO_PRESET& lfo) noexcept;
     // Control tick: the main LFOs take their records' shape and settings when they changed.
@@ -566,6 +568,16 @@ public:
     std::atomic<Tarq::u8> previewPending{0};
     std::atomic<bool> visualisersEnabled {false};
     Tarq::LayerDSP layers[Tarq::kNumLayers];
+    // What each layer's modulation routing was last rebuilt from (the record, its two matrices, its LFOs' volume
+    // and pan amounts): a rebuild that finds the same again has nothing to do.
+    struct LayerModulationInputs
+    {
+        const LAY_PRESET* record = nullptr;
+        std::byte matrices[offsetof(LAY_PRESET, modMatrix) + sizeof(LAY_PRESET::modMatrix) -
+                           offsetof(LAY_PRESET, funcMatrix)] = {};
+        Tarq::i8 lfoAmounts[4] = {};
+    };
+    LayerModulationInputs layerModulationBuiltFrom[Tarq::kNumLayers];
     Tarq::FxChain fxChains[kNumFxChains];
     // The render runs subsonicPre over the mix before the main chain; subsonicPost takes only the engine's calls.
     Tarq::fx::CutSubsonic subsonicPre, subsonicPost;

@@ -8,6 +8,7 @@
 #include "tables/SharedTables.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include <span>
@@ -55,6 +56,22 @@ void OS::rebuildLayerModulation(int k)
 {
     if (k < 0 || k >= kNumLayers)
         return;
+    const LAY_PRESET& L = currentPreset->layers[k];
+    LayerModulationInputs& built = layerModulationBuiltFrom[k];
+    const auto* matrices = reinterpret_cast<const std::byte*>(&L) + offsetof(LAY_PRESET, funcMatrix);
+    const i8 lfoAmounts[4] = {L.lfos[0].volume, L.lfos[0].pan, L.lfos[1].volume, L.lfos[1].pan};
+    if (built.record == &L && std::memcmp(built.matrices, matrices, sizeof built.matrices) == 0 &&
+        std::memcmp(built.lfoAmounts, lfoAmounts, sizeof lfoAmounts) == 0)
+        return;
+    relinkLayerModulation(k);
+    // Noted after the rebuild, which empties the slots it cannot play.
+    built.record = &L;
+    std::memcpy(built.matrices, matrices, sizeof built.matrices);
+    std::memcpy(built.lfoAmounts, lfoAmounts, sizeof lfoAmounts);
+}
+
+void OS::relinkLayerModulation(int k)
+{
     auto& L = currentPreset->layers[k];
     auto& d = layers[k];
     bool lfoUsed[2] = {}, envUsed[LayerDSP::kNumMultistage] = {}, stepUsed[LayerDSP::kNumSteps] = {};
@@ -127,11 +144,11 @@ void OS::rebuildFxGroupModMatrix(int k)
     ModulationLinks links;
     for (auto& slot : currentPreset->fxGroups[k].modSlots)
     {
+        // Most slots are off: their names are not read.
+        if (slot.enable == 0 || slot.depth == 0) continue;
         const auto source = NameKeys::boundedName(slot.source, sizeof(slot.source));
         const auto destination = NameKeys::boundedName(slot.destination, sizeof(slot.destination));
-        if (slot.enable == 0 || slot.depth == 0 || source.empty() || destination.empty() || source[0] == '-'
-            || destination[0] == '-')
-            continue;
+        if (source.empty() || destination.empty() || source[0] == '-' || destination[0] == '-') continue;
         // The links read the LFO outputs scaled by the group's depth, not the bare LFOs.
         const i32 lfo = findFxGroupLfo(source);
         const i32 target = findFxGroupModDestination(destination, k);

@@ -28,13 +28,17 @@ void fillUnity(float (&map)[128]) noexcept
 
 void OS::updateFromPreset()
 {
-    {
-        // Every change of structure below is made in one entry of the engine lock, at the end of the batch.
-        const CriticalRegion::Batch structure(getEngineLock());
-        refreshDerivedState();
-    }
-    // Switching an effect can change the chains' latencies, and so what the host is told.
-    LatencyCompensation::update(*this, processor, false);
+    // Every change of structure below is made in one entry of the engine lock, at the end of the batch.
+    const CriticalRegion::Batch structure(getEngineLock());
+    refreshDerivedState();
+    // Switching an effect can change the chains' latencies, and so the delays and what the host is told. While
+    // switches wait for the batch the chains still report their old latencies: the delays then follow inside the
+    // same entry, after the switches, and the host hears of it once the lock is left.
+    if (structure.holdsChanges())
+        getEngineLock().change([this] { LatencyCompensation::setDelays(*this); },
+                               [this] { LatencyCompensation::report(*this, processor, false); });
+    else
+        LatencyCompensation::update(*this, processor, false);
 }
 
 void OS::refreshDerivedState()
@@ -93,7 +97,7 @@ void OS::refreshDerivedState()
         updateFxGroupLfos(g);
         rebuildFxGroupModMatrix(g);
         fxChains[g].refreshRouting();
-        fxChains[g].applyPreset(fxDestinations);
+        fxChains[g].applyChangedPreset(fxDestinations);
     }
     updateMainLfos();
     resolveMainModDestinations();

@@ -49,6 +49,13 @@ CriticalRegion::Batch::Batch(CriticalRegion& r) : region(r), outer(openBatch)
     openBatch = this;
 }
 
+bool CriticalRegion::Batch::holdsChanges() const noexcept
+{
+    for (const Batch* b = this; b != nullptr; b = b->outer)
+        if (&b->region == &region && !b->inside.empty()) return true;
+    return false;
+}
+
 CriticalRegion::Batch::~Batch()
 {
     openBatch = outer;

@@ -41,6 +41,10 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
+        // Whether changes wait for this batch or for one it is inside: what this thread reads of the structures
+        // meanwhile is then not what the audio thread will see.
+        bool holdsChanges() const noexcept;
+
     private:
         friend class CriticalRegion;
         CriticalRegion& region;

@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace Tarq
 {
@@ -156,6 +158,7 @@ IEffect* FxChain::effect(int fxId) noexcept
 void FxChain::prepare(const FxChainSetup& s)
 {
     setup = s;
+    appliedInputsKnown = false;
     followerApplied = FollowerDelay{-1, -1};
     std::fill(std::begin(insertApplied), std::end(insertApplied), false);
     releaseImpulse();
@@ -907,9 +910,85 @@ void FxChain::closeTaps()
         });
 }
 
+u8 FxChain::groupActive() const noexcept
+{
+    return setup.groupProperties != nullptr ? setup.groupProperties->active : 0;
+}
+
+float FxChain::followerTempo() const noexcept
+{
+    return setup.engine != nullptr ? setup.engine->sharedTempo() : 120.0f;
+}
+
+namespace
+{
+// The parts of the chain record an apply reads besides the insert slots: all of it but the glitch's pattern
+// tables, which the glitch's own page renders (of the glitch the apply reads the on byte alone).
+struct RecordPart
+{
+    std::size_t from, to;
+};
+constexpr RecordPart kAppliedParts[] = {
+    {0, offsetof(FX_CHAIN_PRESET, glitch)},
+    {offsetof(FX_CHAIN_PRESET, glitch) + offsetof(GLITCH_PRESET, enable),
+     offsetof(FX_CHAIN_PRESET, glitch) + offsetof(GLITCH_PRESET, enable) + sizeof(GLITCH_PRESET::enable)},
+    {offsetof(FX_CHAIN_PRESET, otter), offsetof(FX_CHAIN_PRESET, inserts)},
+    {offsetof(FX_CHAIN_PRESET, bandBoost), sizeof(FX_CHAIN_PRESET)},
+};
+constexpr std::size_t appliedPartBytes() noexcept
+{
+    std::size_t n = 0;
+    for (const RecordPart& part : kAppliedParts)
+        n += part.to - part.from;
+    return n;
+}
+} // namespace
+
+bool FxChain::insertRecordChanged(int k) const noexcept
+{
+    if (!insertApplied[k]) return true;
+    const INSERT_FX_SLOT& record = setup.chainPreset->inserts[k];
+    const INSERT_FX_SLOT& applied = appliedInserts[k];
+    if (std::memcmp(&record.prop, &applied.prop, sizeof record.prop) != 0) return true;
+    // Of the types only the selected one sounds; the others are pushed when a selection switches to them, and
+    // a change of theirs alone is taken over by the next apply that runs.
+    const int type = record.prop.type;
+    return type < kNumInsertTypes && std::memcmp(&record.types[type], &applied.types[type], sizeof record.types[type]) != 0;
+}
+
+void FxChain::applyChangedPreset(const ModDestinationMap& map)
+{
+    static_assert(appliedPartBytes() == kAppliedRecordBytes);
+    if (setup.chainPreset == nullptr) return;
+    const auto* record = reinterpret_cast<const std::byte*>(setup.chainPreset);
+    bool same = appliedInputsKnown && appliedInputs.groupActive == groupActive();
+    // A tempo that did not move is the same float: compared bit for bit.
+    const float tempo = followerTempo();
+    same = same && std::memcmp(&appliedInputs.tempo, &tempo, sizeof tempo) == 0;
+    const std::byte* applied = appliedInputs.record;
+    for (const RecordPart& part : kAppliedParts)
+    {
+        same = same && std::memcmp(applied, record + part.from, part.to - part.from) == 0;
+        applied += part.to - part.from;
+    }
+    for (int k = 0; k < kNumInsertSlots && same; ++k)
+        same = !insertRecordChanged(k);
+    if (!same) applyPreset(map);
+}
+
 void FxChain::applyPreset(const ModDestinationMap& map)
 {
     if (setup.chainPreset == nullptr) return;
+    // Taken before the apply: an edit made meanwhile on another thread is then still seen as one by the next.
+    std::byte* applied = appliedInputs.record;
+    for (const RecordPart& part : kAppliedParts)
+    {
+        std::memcpy(applied, reinterpret_cast<const std::byte*>(setup.chainPreset) + part.from, part.to - part.from);
+        applied += part.to - part.from;
+    }
+    appliedInputs.groupActive = groupActive();
+    appliedInputs.tempo = followerTempo();
+    appliedInputsKnown = true;
     const bool wanted =
         setup.chainPreset->prop.count > 0 && setup.groupProperties != nullptr && setup.groupProperties->active != 0;
     if (wanted && !tapsOpen())
@@ -1123,14 +1202,29 @@ void FxChain::applyReverbPreset()
 {
     if (setup.chainPreset == nullptr) return;
     IEffect* r = effects[FXId::kReverb].get();
+    const REVERB_PRESET& record = setup.chainPreset->reverb;
     if (reverb != nullptr)
     {
-        char type[sizeof setup.chainPreset->reverb.type + 1] = {};
-        std::memcpy(type, setup.chainPreset->reverb.type, sizeof setup.chainPreset->reverb.type);
-        reverb->setType(type);
+        std::array<char, sizeof record.type + 1> type{};
+        std::memcpy(type.data(), record.type, sizeof record.type);
+        if (u32(fx::ReverbWrapper::typeFromName(type.data())) != reverb->getKind())
+        {
+            // A new kind frees the old engine and builds the new one: both in one change, with the refresh's others.
+            const bool on = record.enable != 0;
+            engineLock().change(
+                [this, r, type, on]
+                {
+                    reverb->setType(type.data());
+                    if (on) r->allocate();
+                });
+            r->setParameter(3, float(record.preDelay) * 0.001f);
+            changed();
+            return;
+        }
+        reverb->setType(type.data());
     }
-    r->setParameter(3, float(setup.chainPreset->reverb.preDelay) * 0.001f);
-    syncAllocation(r, setup.chainPreset->reverb.enable);
+    r->setParameter(3, float(record.preDelay) * 0.001f);
+    syncAllocation(r, record.enable);
     changed();
 }
 
@@ -1160,9 +1254,12 @@ void FxChain::applyImpulseEnable()
     if (on == imp->isAllocated()) return;
     if (!on)
     {
-        const ScopedCriticalRegion lock(engineLock());
-        releaseImpulse();
-        imp->release();
+        engineLock().change(
+            [this, imp]
+            {
+                releaseImpulse();
+                imp->release();
+            });
         changed();
         return;
     }
@@ -1170,29 +1267,35 @@ void FxChain::applyImpulseEnable()
     // lock, so every block it found held would drop out for as long as a slow disk takes.
     const IMPULSE_PRESET& record = setup.chainPreset->impulse;
     const bool fromFolder = !impulseData.isLoaded() && setup.impulseFolder != juce::File();
-    ImpulseData read;
+    // Shared with the change, which may wait for the refresh's other switches; the data it swaps out is freed
+    // with the change, after the lock.
+    auto read = std::make_shared<ImpulseData>();
     juce::String name;
     bool attempted = impulseData.isLoaded();
     if (fromFolder)
     {
         name = impulseNameOf(record);
         attempted = name.isNotEmpty() && impulseLookup != nullptr
-                    && impulseLookup(name, setup.impulseFolder, setup.sampleRate, read);
+                    && impulseLookup(name, setup.impulseFolder, setup.sampleRate, *read);
     }
     std::vector<float> left, right;
-    const bool built = attempted && buildResponse(fromFolder ? read : impulseData, record, setup.sampleRate, left, right);
-    {
-        const ScopedCriticalRegion lock(engineLock());
-        imp->allocate();
-        if (fromFolder)
-        {
-            std::swap(impulseData, read);
-            impulseName = name;
-        }
-    }
+    const bool built = attempted && buildResponse(fromFolder ? *read : impulseData, record, setup.sampleRate, left, right);
     if (attempted) ++impulseResponseRevision;
-    // The effect builds its convolvers aside and swaps them in under its own region.
-    if (built && impulse != nullptr) impulse->setImpulse(left.data(), right.data(), int(left.size()));
+    engineLock().change(
+        [this, imp, fromFolder, read, name]
+        {
+            imp->allocate();
+            if (fromFolder)
+            {
+                std::swap(impulseData, *read);
+                impulseName = name;
+            }
+        },
+        // The effect builds its convolvers aside and swaps them in under its own region.
+        [this, built, left = std::move(left), right = std::move(right)]
+        {
+            if (built && impulse != nullptr) impulse->setImpulse(left.data(), right.data(), int(left.size()));
+        });
     changed();
 }
 
@@ -1219,7 +1322,7 @@ void FxChain::applyFollowerPreset()
     if (setup.chainPreset == nullptr) return;
     IEffect* f = effects[FXId::kFollower].get();
     const ENV_FOLLOWER_PRESET& rec = setup.chainPreset->envFollower;
-    const float tempo = setup.engine != nullptr ? setup.engine->sharedTempo() : 120.0f;
+    const float tempo = followerTempo();
     // The follower runs at the chain's render rate, which differs from the host's while the engine resamples.
     const float rate = setup.sampleRate;
     const FollowerDelay d = followerDelayFor(rec.enable != 0, rate, tempo, rec.delay);
@@ -1248,6 +1351,7 @@ void FxChain::applyFollowerPreset()
 
 void FxChain::loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate)
 {
+    appliedInputsKnown = false;
     releaseImpulse();
     impulseName = impulseNameOf(record);
     if (impulseName.isEmpty() || impulseLookup == nullptr) return;

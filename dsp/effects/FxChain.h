@@ -18,6 +18,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,6 +155,9 @@ class FxChain
 
     // Effect presets: each reads the chain preset as it is now (write the record first).
     void applyPreset(const ModDestinationMap& modulation);
+    // The same, unless nothing it reads changed since the last `applyPreset`: the engine's refresh runs at every
+    // edit, and most edits leave most chains alone.
+    void applyChangedPreset(const ModDestinationMap& modulation);
     void applyInsertPresets(const ModDestinationMap& modulation);
     void applyEqPresets();
     void applyFilterPreset();
@@ -170,7 +174,11 @@ class FxChain
     // audio thread.
     void setImpulseLookup(ImpulseLookup lookup) noexcept { impulseLookup = lookup; }
     // Where a switched-on convolution slot finds the file it names.
-    void setImpulseFolder(const juce::File& folder) { setup.impulseFolder = folder; }
+    void setImpulseFolder(const juce::File& folder)
+    {
+        setup.impulseFolder = folder;
+        appliedInputsKnown = false;
+    }
     void loadImpulse(const IMPULSE_PRESET& record, const juce::File& folder, float sampleRate);
     void buildImpulseResponse(const IMPULSE_PRESET& record, float sampleRate);
     ImpulseData impulseData;
@@ -278,6 +286,24 @@ class FxChain
     // The LFO records the group's LFOs last took, on the audio thread.
     FX_GROUP_LFO_PRESET knownLfoRecords[2] = {};
     bool lfoRecordsKnown = false;
+    // What the last full apply read: the chain's record (its insert slots aside), the group's power, the tempo
+    // the follower's delay follows.
+    static constexpr std::size_t kAppliedRecordBytes =
+        offsetof(FX_CHAIN_PRESET, glitch) + sizeof(GLITCH_PRESET::enable) +
+        (offsetof(FX_CHAIN_PRESET, inserts) - offsetof(FX_CHAIN_PRESET, otter)) +
+        (sizeof(FX_CHAIN_PRESET) - offsetof(FX_CHAIN_PRESET, bandBoost));
+    struct AppliedInputs
+    {
+        std::byte record[kAppliedRecordBytes];
+        u8 groupActive;
+        float tempo;
+    };
+    // Whether the slot's record moved since it was applied, as far as the sound goes.
+    bool insertRecordChanged(int k) const noexcept;
+    u8 groupActive() const noexcept;
+    float followerTempo() const noexcept;
+    AppliedInputs appliedInputs{};
+    bool appliedInputsKnown = false;
     // Each insert slot's record as last applied: an apply that finds it unchanged pushes nothing.
     INSERT_FX_SLOT appliedInserts[kNumInsertSlots] = {};
     // Around a change of an insert slot's selection: the new member's memory before it, the old ones' after it.

@@ -1,11 +1,14 @@
 // Editing while the audio thread renders: what takes the engine lock, and whether any block drops out.
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
+#include "dsp/effects/Impulse.h"
+#include "dsp/effects/ReverbWrapper.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
 #include "foundation/SharedValues.h"
+#include "foundation/TextUtilities.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +61,18 @@ struct HeldChord
     std::uint64_t lockEntries() { return os.getEngineLock().waitingEntries(); }
 };
 
-// Insert types whose members take their memory without the lock.
-constexpr u8 kDegrader = 4, kDistortion = 5;
+// Insert types whose members take their memory without the lock; the limiter's look-ahead is a latency.
+constexpr u8 kDegrader = 4, kDistortion = 5, kLimiter = 12;
+
+// A short decaying impulse in place of a file.
+bool madeUpImpulse(const juce::String&, const juce::File&, float, ImpulseData& out)
+{
+    if (!out.allocate(2000, true)) return false;
+    out.rate = 44100;
+    for (int i = 0; i < out.frames; ++i)
+        out.left[i] = out.right[i] = i16(20000.0 * std::exp(-i / 300.0) * ((i % 2) != 0 ? 1 : -1));
+    return true;
+}
 
 void lfoToCutoff(MODMATRIX2_SLOT& slot, int depth)
 {
@@ -97,6 +110,9 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
             auto& chain = p.mainFxGroup().chain;
             chain.inserts[0].prop = {1, kDistortion};
             chain.glitch.enable = 1;
+            chain.reverb.enable = 1;
+            copyStringZeroed(chain.reverb.type, "solar", i32(sizeof chain.reverb.type));
+            copyStringZeroed(chain.impulse.name, "Short Room", i32(sizeof chain.impulse.name));
         });
     HeldChord h(&sound);
     auto& p = h.os.preset;
@@ -105,6 +121,22 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
     auto& insert = chain.inserts[0];
     ASSERT_EQ(insert.prop.type, kDistortion) << "the sound was loaded";
     ASSERT_GE(chain.prop.count, 2) << "a list that one entry less changes";
+    // The convolution reads its impulse from a folder: here from a made-up one, at once.
+    FxChain& mainChain = h.os.fxChains[kMainFxGroup];
+    mainChain.setImpulseLookup(&madeUpImpulse);
+    mainChain.setImpulseFolder(juce::File::getSpecialLocation(juce::File::tempDirectory));
+    auto* impulse = dynamic_cast<fx::Impulse*>(mainChain.effect(FXId::kImpulse));
+    ASSERT_NE(impulse, nullptr);
+    auto* reverb = dynamic_cast<fx::ReverbWrapper*>(mainChain.effect(FXId::kReverb));
+    ASSERT_NE(reverb, nullptr);
+    ASSERT_EQ(reverb->getKind(), 2u) << "the sound's reverb is of the network kind";
+    auto& latencyMode = h.os.instance.sound.latencyMode;
+    ASSERT_EQ(latencyMode, 1);
+    // The chain's last insert is a look-ahead limiter: its attack is a latency.
+    auto& last = chain.inserts[4];
+    ASSERT_EQ(last.prop.type, kLimiter);
+    ASSERT_GT(mainChain.getLatency(), 0.0f);
+    i8* limiter = last.types[kLimiter].values;
 
     // Several changes of structure in one refresh still enter the lock once.
     auto manyStructures = [&](bool switched)
@@ -114,13 +146,20 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         insert.prop.type = u8(switched ? kDegrader : kDistortion);
         chain.glitch.enable = u8(switched ? 0 : 1);
         chain.prop.count = i8(chain.prop.count + (switched ? -1 : 1));
+        copyStringZeroed(chain.reverb.type, switched ? "room" : "solar", i32(sizeof chain.reverb.type));
+        chain.impulse.enable = u8(switched ? 1 : 0);
+        latencyMode = u8(switched ? 2 : 1);
     };
+    auto reverbType = [&](const char* type) { copyStringZeroed(chain.reverb.type, type, i32(sizeof chain.reverb.type)); };
     struct Edit
     {
         const char* what;
         std::function<void()> change;
         std::uint64_t entries;
+        bool latencyMoves = false;     // what the host is told
+        std::function<bool()> arrived = {}; // the switch itself, where it shows
     };
+    auto reverbIs = [&](u32 kind) { return [&, kind] { return reverb->getKind() == kind && reverb->isAllocated(); }; };
     const Edit edits[] = {
         {"nothing", [] {}, 0},
         {"cutoff", [&] { filter.cutoff = i8(filter.cutoff == 40 ? 90 : 40); }, 0},
@@ -138,18 +177,64 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
         {"insert type back", [&] { insert.prop.type = kDistortion; }, 1},
         {"glitch off", [&] { chain.glitch.enable = 0; }, 1},
         {"glitch on", [&] { chain.glitch.enable = 1; }, 1},
-        {"filter kinds of two layers, an insert type, the glitch and the chain's list at once",
-         [&] { manyStructures(true); }, 1},
-        {"all of them back", [&] { manyStructures(false); }, 1},
+        {"filter kinds of two layers, an insert type, the glitch, the chain's list, the reverb's kind, the "
+         "convolution and the latency mode at once",
+         [&] { manyStructures(true); }, 1, true, [&] { return reverbIs(1)() && impulse->hasImpulse(); }},
+        {"all of them back", [&] { manyStructures(false); }, 1, true,
+         [&] { return reverbIs(2)() && !impulse->isAllocated(); }},
+        {"reverb variant", [&] { reverbType("nova"); }, 0},
+        {"reverb kind", [&] { reverbType("hall"); }, 1, false, reverbIs(1)},
+        {"reverb kind back", [&] { reverbType("solar"); }, 1, false, reverbIs(2)},
+        {"convolution on", [&] { chain.impulse.enable = 1; }, 1, false,
+         [&] { return impulse->isAllocated() && impulse->hasImpulse(); }},
+        {"convolution dial", [&] { chain.impulse.gain = i16(chain.impulse.gain + 20); }, 0},
+        {"convolution off", [&] { chain.impulse.enable = 0; }, 1, false, [&] { return !impulse->isAllocated(); }},
+        {"latency mode fixed", [&] { latencyMode = 2; }, 1, true},
+        {"latency mode automatic", [&] { latencyMode = 1; }, 1, true},
+        {"limiter attack", [&] { limiter[4] = i8(limiter[4] == 40 ? 20 : 40); }, 1, true},
+        {"limiter release", [&] { limiter[5] = i8(limiter[5] + 9); }, 0},
+        {"limiter out", [&] { last.prop.type = kDistortion; }, 1, true},
+        {"limiter in", [&] { last.prop.type = kLimiter; }, 1, true},
     };
     for (const Edit& e : edits)
     {
         e.change();
         const auto before = h.lockEntries();
+        const int latency = h.processor->getLatencySamples();
         h.os.updateFromPreset();
         EXPECT_EQ(h.lockEntries() - before, e.entries) << e.what;
+        EXPECT_EQ(h.processor->getLatencySamples() != latency, e.latencyMoves) << e.what;
+        if (e.arrived)
+        {
+            EXPECT_TRUE(e.arrived()) << e.what;
+        }
+        // A longer latency delays the sound: the blocks it covers are silent.
+        if (e.latencyMoves)
+            for (int b = 0; b < 3; ++b)
+                h.render();
         EXPECT_GT(h.render(), 1.0e-4f) << e.what;
     }
+}
+
+// The convolution switched on with its response arriving in the same refresh: the response is in once it returns.
+TEST(EngineLockUse, ConvolutionSwitchedOnInARefreshHoldsItsResponse)
+{
+    HeldChord h;
+    FxChain& mainChain = h.os.fxChains[kMainFxGroup];
+    mainChain.setImpulseLookup(&madeUpImpulse);
+    mainChain.setImpulseFolder(juce::File::getSpecialLocation(juce::File::tempDirectory));
+    auto& record = h.os.preset.mainFxGroup().chain.impulse;
+    copyStringZeroed(record.name, "Short Room", i32(sizeof record.name));
+    record.enable = 1;
+    const auto before = h.lockEntries();
+    h.os.updateFromPreset();
+    EXPECT_EQ(h.lockEntries() - before, 1u);
+    auto* impulse = dynamic_cast<fx::Impulse*>(mainChain.effect(FXId::kImpulse));
+    ASSERT_NE(impulse, nullptr);
+    EXPECT_TRUE(impulse->isAllocated());
+    EXPECT_TRUE(impulse->hasImpulse());
+    EXPECT_TRUE(mainChain.impulseData.isLoaded());
+    EXPECT_EQ(mainChain.impulseName, "Short Room");
 }
 
 namespace

@@ -837,3 +837,38 @@ TEST(FxChainPlayback, ImpulseReadNeverHoldsTheAudioThread)
     EXPECT_TRUE(main.impulseData.isLoaded());
     EXPECT_EQ(main.impulseName, "Synth Verb 1");
 }
+
+// A refresh that finds a chain's record as it last applied it leaves the chain alone: an edit that follows such
+// refreshes still reaches the sound, and so does turning it back.
+TEST(FxChainPlayback, ChainEditsAfterUnchangedRefreshesReachTheSound)
+{
+    Instrument instrument(
+        [](OS_PRESET& p)
+        {
+            chainOf(p, kMainFxGroup, {"filter"});
+            MAIN_FILTER_PRESET& f = p.mainFxGroup().chain.filter;
+            f.enable = 1;
+            copyStringZeroed(f.type, "lp24", i32(sizeof f.type));
+            f.cutoff = 0;
+        });
+    OS& os = instrument.os;
+    MAIN_FILTER_PRESET& f = os.preset.mainFxGroup().chain.filter;
+    const Stereo held = instrument.play(0.3, {{0, on(84)}});
+    const double closed = rmsIn(held.left, instrument.at(0.1), instrument.at(0.3));
+    auto levelAfter = [&](const char* type)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            os.updateFromPreset(); // nothing changed since the last one
+            instrument.play(0.02, {});
+        }
+        copyStringZeroed(f.type, type, i32(sizeof f.type));
+        os.updateFromPreset();
+        const Stereo x = instrument.play(0.3, {});
+        return rmsIn(x.left, instrument.at(0.1), instrument.at(0.3));
+    };
+    const double open = levelAfter("hp24");
+    const double closedAgain = levelAfter("lp24");
+    EXPECT_GT(open, 20.0 * closed) << "levels " << closed << " and " << open;
+    EXPECT_GT(open, 20.0 * closedAgain) << "levels " << closedAgain << " and " << open;
+}

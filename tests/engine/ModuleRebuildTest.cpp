@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace Tarq;
@@ -123,4 +125,41 @@ TEST(ModuleRebuild, UnassignLeavesReservedPositions)
         EXPECT_EQ(e.instance.midiLearn.controllers[b], 0) << "reserved position " << b;
     e.unassignController(1);
     EXPECT_EQ(e.instance.midiLearn.controllers[42], 130);
+}
+
+// A rebuild that finds the layer's matrices as it last built them does nothing: each edit that follows such
+// rebuilds still reaches the layer's links.
+TEST(ModuleRebuild, EditsAfterUnchangedRefreshesReachTheLinks)
+{
+    OrvelAudioProcessor p;
+    auto& e = p.getEngine();
+    auto& L = e.preset.layers[3];
+    auto& d = e.layers[3];
+    setSlot(L.modMatrix[2], "LFO1", "Cut", 64);
+    e.updateFromPreset();
+    ASSERT_EQ(d.modulationLinks.count, 1);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> edit;
+        std::function<bool()> arrived;
+    };
+    const Case cases[] = {
+        {"depth", [&] { L.modMatrix[2].depth = 20; },
+         [&] { return std::fabs(d.modulationLinks.entries[0].amount - 20.0f / 127.0f) < 1.0e-5f; }},
+        {"a second slot", [&] { setSlot(L.modMatrix[5], "LFO2", "Cut", 30); },
+         [&] { return d.modulationLinks.count == 2 && d.lfoEnabled[1]; }},
+        {"the first slot off", [&] { L.modMatrix[2].enable = 0; },
+         [&] { return d.modulationLinks.count == 1 && !d.lfoEnabled[0]; }},
+        {"the first LFO's volume amount", [&] { L.lfos[0].volume = 12; }, [&] { return d.lfoEnabled[0]; }},
+        {"that amount back", [&] { L.lfos[0].volume = 0; }, [&] { return !d.lfoEnabled[0]; }},
+    };
+    for (const Case& c : cases)
+    {
+        e.updateFromPreset(); // nothing changed since the last one
+        e.updateFromPreset();
+        c.edit();
+        e.updateFromPreset();
+        EXPECT_TRUE(c.arrived()) << c.what;
+    }
 }

@@ -48,9 +48,12 @@ TEST(CriticalRegion, ABatchMakesItsChangesInOneEntryWhenItCloses)
     const auto before = r.waitingEntries();
     {
         const CriticalRegion::Batch outer(r);
+        EXPECT_FALSE(outer.holdsChanges());
         r.change([&] { order.push_back(1); });
+        EXPECT_TRUE(outer.holdsChanges());
         {
             const CriticalRegion::Batch inner(r);
+            EXPECT_TRUE(inner.holdsChanges()) << "the outer batch's changes wait too";
             r.change([&] { order.push_back(2); },
                      [&]
                      {
