@@ -1,6 +1,7 @@
 #include "dsp/effects/Delay.h"
 
 #include "dsp/effects/QuarterWave.h"
+#include "foundation/SharedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,7 @@ void Delay::setSampleRate(float rate)
         params[i] = -1.0f;
         setParameter(i, old);
     }
+    publishLengths();
 }
 
 void Delay::reset() noexcept
@@ -134,6 +136,7 @@ void Delay::reset() noexcept
         l.current = l.target;
         l.glide = 1.0f - std::exp2(-16.0f / sampleRate);
     }
+    publishLengths();
     for (auto& m : mods)
     {
         std::fill(m.buffer.get(), m.buffer.get() + modLength, 0.0f);
@@ -166,6 +169,7 @@ void Delay::skip(int) noexcept
         l.current = l.target;
     for (auto& m : mods)
         m.depth.current = m.depth.target;
+    publishLengths();
 }
 
 int Delay::lineSamples(int line) const noexcept
@@ -208,6 +212,7 @@ void Delay::updateDelayLengths() noexcept
         // At least one sample: a read of the sample about to be overwritten would be a full-line delay.
         l.target = l.current = float(std::clamp(lineSamples(k), 1, l.length));
     }
+    publishLengths();
 }
 
 void Delay::updateDepthScales() noexcept
@@ -220,7 +225,7 @@ void Delay::updateDepthScales() noexcept
         mods[0].depthScale = params[kModulation];
 }
 
-float Delay::getDelaySamples(int line) const noexcept { return lines[std::clamp(line - 1, 0, 1)].current; }
+float Delay::getDelaySamples(int line) const noexcept { return loadShared(shownLengths[std::clamp(line - 1, 0, 1)]); }
 
 void Delay::setParameter(int index, float value) noexcept
 {
@@ -415,6 +420,13 @@ void Delay::process(float** channels, int n) noexcept
         }
         }
     }
+    publishLengths();
+}
+
+void Delay::publishLengths() noexcept
+{
+    for (int k = 0; k < 2; ++k)
+        storeShared(shownLengths[k], lines[k].current);
 }
 
 juce::String Delay::getParameterText(int index, float value)

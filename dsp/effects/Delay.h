@@ -57,11 +57,14 @@ public:
     // Mode by name: "mono", "stereo", "cross", "pingpong", "widener"; any other name gives 0.
     void setParameterByName(int index, const char* name) noexcept;
 
-    // Current delay of line 1 or 2 in samples (for tests and displays).
+    // Delay of line 1 or 2 in samples as the last block or length change left it (for tests and displays;
+    // safe from another thread).
     float getDelaySamples(int line) const noexcept;
     int getCapacitySamples() const noexcept { return maxLen; }
 
 private:
+    void publishLengths() noexcept;
+
     struct Line
     {
         std::unique_ptr<float[]> buffer;
@@ -100,6 +103,7 @@ private:
     int maxLen = 0;
     int modLength = 0; // kept from the first allocation
     Line lines[2];
+    float shownLengths[2] = {}; // the lines' lengths for other threads, written by publishLengths
     ModStage mods[2];
     EffectSmoother dry{0.0075f, 1.0f, 0.0075f, 0.7f, 0.7f};
     EffectSmoother wet{0.0075f, 1.0f, 0.0075f, 0.3f, 0.3f};

@@ -90,6 +90,19 @@ TEST_F(DelayPanel, TheFirstTapIsWhereTheFirstEchoIsHeard)
     const double echo = firstEcho(rendered);
     EXPECT_NEAR(echo, taps[0].seconds, 0.015) << "heard at " << echo;
 
+    // A preset's widener (not in the menu) makes its second line a hundredth of the first: its taps are drawn
+    // from that line, not the first.
+    setText(record.mode, "widener");
+    engine().updateFromPreset();
+    tick(8);
+    frame();
+    const auto wide = panel->getVisualizer().computeTaps();
+    ASSERT_GE(wide.size(), 2u);
+    EXPECT_NEAR(wide[0].seconds, expected, 0.01);
+    EXPECT_NEAR(wide[1].seconds, 0.01 * expected, 0.002) << "the second line's length";
+    setText(record.mode, "pingpong");
+    engine().updateFromPreset();
+
     // The sync switch changes only the time's text, not the stored value.
     panel->getSync().setToggleState(true, juce::sendNotificationSync);
     EXPECT_EQ(record.sync, 1);

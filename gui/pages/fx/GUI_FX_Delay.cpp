@@ -37,7 +37,7 @@ std::vector<GUI_DelayVisualizer::Tap> GUI_DelayVisualizer::computeTaps() const
     const float rate = effect->getSampleRate() > 0.0f ? effect->getSampleRate() : 44100.0f;
     const float feedback = juce::jlimit(0.0f, 1.0f, effect->getParameter(fx::Delay::kFeedback));
     const int mode = int(effect->getParameter(fx::Delay::kMode));
-    const float first = effect->getDelaySamples(0) / rate, second = effect->getDelaySamples(1) / rate;
+    const float first = effect->getDelaySamples(1) / rate, second = effect->getDelaySamples(2) / rate;
     for (int k = 1; k <= kEchoes; ++k)
     {
         const float height = std::pow(feedback, float(k - 1));
