@@ -96,6 +96,15 @@ bool ToolRunner::start(const Request& request, Callbacks callbacks)
 {
     if (isRunning())
         return false;
+    // The reports a tool posts reach whoever started it only while the runner lives: a closed editor's dialog
+    // hears nothing more. The expansion bar is left alone, as the worker calls it on its own thread.
+    if (callbacks.onTotalProgress)
+        callbacks.onTotalProgress = [owner = std::weak_ptr<ToolRunner*>(alive),
+                                     report = std::move(callbacks.onTotalProgress)](float v)
+        {
+            const auto runner = owner.lock();
+            if (runner != nullptr && *runner != nullptr) report(v);
+        };
     worker = std::make_unique<Worker>(engine, request, std::move(callbacks), alive);
     return worker->startThread(juce::Thread::Priority::low);
 }

@@ -41,7 +41,8 @@ public:
 
     struct Callbacks
     {
-        // Message thread: 0.0 first (show the dialog), 1.0 last (end it), also after a stop.
+        // Message thread: 0.0 first (show the dialog), 1.0 last (end it), also after a stop. Not called once
+        // the runner is gone.
         ProgressFunction onTotalProgress;
         // Only moves a bar; some tools call it on their own thread.
         ProgressFunction onExpansionProgress;
