@@ -94,8 +94,8 @@ bool ToolRunner::start(const Request& request, Callbacks callbacks)
             runTool(tools, next->request, next->callbacks);
         }
         const bool completed = !next->stop.load();
-        // The job keeps its callbacks, and with them a dialog that waits for its "OK", until the runner starts
-        // another or goes.
+        // The job keeps its callbacks, and with them a dialog that waits for its "OK": the runner and the
+        // engine's list of threads let go of it on the message thread.
         juce::MessageManager::callAsync([owner, done = next->callbacks.onFinished, completed]
         {
             const auto runner = owner.lock();
