@@ -131,7 +131,8 @@ Preferences::Json Preferences::composeFields()
 
 bool Preferences::save()
 {
-    auto merged = composeFields();
+    const auto mine = composeFields();
+    auto merged = mine;
     // The file as it is now, read as this version reads it; a missing or malformed file has nothing to keep.
     Preferences onDisk;
     onDisk.file = file;
@@ -152,7 +153,8 @@ bool Preferences::save()
     }
     document = std::move(merged);
     if (!JsonFile::save()) return false;
-    readFields();
+    // Fields are written only when the file brought something: the audio thread reads some of them.
+    if (document != mine) readFields();
     synced = document;
     return true;
 }
