@@ -17,6 +17,16 @@ juce::String skinName(const char* field)
 {
     return Tarq::textFromField(field, Preferences::kSkinNameSize);
 }
+
+// The value of a two-level key ("/group/key"), or none.
+const nlohmann::json* member(const nlohmann::json& document, const std::string& group, const std::string& key)
+{
+    if (!document.is_object()) return nullptr;
+    const auto g = document.find(group);
+    if (g == document.end() || !g->is_object()) return nullptr;
+    const auto k = g->find(key);
+    return k == g->end() ? nullptr : &*k;
+}
 } // namespace
 
 void Preferences::load(const juce::File& folder)
@@ -35,6 +45,12 @@ void Preferences::loadOnce(const juce::File& folder)
 void Preferences::read()
 {
     JsonFile::read();
+    readFields();
+    synced = composeFields();
+}
+
+void Preferences::readFields()
+{
     midiPresetSelect = getBool("/midi/preset-select", true);
     midiVolumeExpression = getBool("/midi/volume-expression", true);
     midiCC = getBool("/midi/cc", true);
@@ -74,8 +90,9 @@ void Preferences::read()
     pdcMode = std::uint8_t(getByte("/pdc/mode", 1));
 }
 
-bool Preferences::save()
+Preferences::Json Preferences::composeFields()
 {
+    auto kept = std::move(document);
     reset();
     setBool("/midi/preset-select", midiPresetSelect);
     setBool("/midi/volume-expression", midiVolumeExpression);
@@ -107,5 +124,37 @@ bool Preferences::save()
     setText("/user/author", author);
     setByte("/arp/mode", char(arpMode));
     setByte("/pdc/mode", char(pdcMode));
-    return JsonFile::save();
+    auto composed = std::move(document);
+    document = std::move(kept);
+    return composed;
+}
+
+bool Preferences::save()
+{
+    const auto mine = composeFields();
+    auto merged = mine;
+    // The file as it is now, read as this version reads it; a missing or malformed file has nothing to keep.
+    Preferences onDisk;
+    onDisk.file = file;
+    onDisk.JsonFile::read();
+    if (!onDisk.getDocument().empty())
+    {
+        onDisk.readFields();
+        const auto theirs = onDisk.composeFields();
+        for (auto& [group, members] : merged.items())
+            for (auto& [key, value] : members.items())
+            {
+                const auto* before = member(synced, group, key);
+                const bool changedHere = before == nullptr || *before != value;
+                // A key the file lacks (an older version wrote it) keeps this instance's value.
+                if (!changedHere && member(onDisk.getDocument(), group, key) != nullptr)
+                    if (const auto* other = member(theirs, group, key)) value = *other;
+            }
+    }
+    document = std::move(merged);
+    if (!JsonFile::save()) return false;
+    // Fields are written only when the file brought something: the audio thread reads some of them.
+    if (document != mine) readFields();
+    synced = document;
+    return true;
 }

@@ -13,6 +13,9 @@ public:
     // memory, so a later instance must not throw away choices another made but has not saved yet.
     void loadOnce(const juce::File& folder);
     void read() override;
+    // Another instance or program may have written the file since it was read here: what changed here since
+    // then goes over the file's values, the other keys keep what the file holds now. Written aside and renamed
+    // over the old file. The fields then hold the merged values.
     bool save() override;
 
     static constexpr int kSkinNameSize = 64;
@@ -49,5 +52,11 @@ public:
     float overlayAlpha = 0.0f;
 
 private:
+    void readFields();
+    // The fields as the document save writes: only the keys this version knows.
+    Json composeFields();
+
     bool loaded = false;
+    // composeFields() as of the last read or save: a field that differs from it was changed here.
+    Json synced;
 };

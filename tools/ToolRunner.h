@@ -14,8 +14,9 @@ class OS;
 namespace Tarq::Tools
 {
 // Starts one content tool at a time on a thread of its own, over the engine of the instance, with progress
-// and a stop. The editor's tool actions own one: destroying it stops the running tool and waits for it, so a
-// tool never walks an engine that is gone. Message thread only.
+// and a stop. The editor's tool actions own one: destroying it asks the running tool to stop and returns at
+// once. The thread belongs to the engine's background threads, which join it with a bound before the engine
+// goes, so a tool never walks an engine that is gone. Message thread only.
 class ToolRunner
 {
 public:
@@ -41,7 +42,8 @@ public:
 
     struct Callbacks
     {
-        // Message thread: 0.0 first (show the dialog), 1.0 last (end it), also after a stop.
+        // Message thread: 0.0 first (show the dialog), 1.0 last (end it), also after a stop. Not called once
+        // the runner is gone.
         ProgressFunction onTotalProgress;
         // Only moves a bar; some tools call it on their own thread.
         ProgressFunction onExpansionProgress;
@@ -68,9 +70,10 @@ public:
     static juce::StringArray sampleFoldersOf(const juce::StringArray& expansions);
 
 private:
-    class Worker;
+    struct Job;
     OS& engine;
-    std::unique_ptr<Worker> worker;
+    // The last started; its thread belongs to the engine's background threads from the start.
+    std::shared_ptr<Job> job;
     // The posted completion finds the runner through this, or finds it gone.
     std::shared_ptr<ToolRunner*> alive;
 };

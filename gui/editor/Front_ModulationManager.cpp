@@ -3,6 +3,7 @@
 #include "engine/ModDestinationMenus.h"
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
+#include "foundation/SharedValues.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "state/records/OscillatorSlotQueries.h"
@@ -70,7 +71,7 @@ Front_ModulationManager::Hit Front_ModulationManager::findModulation(int paramet
     for (int i = 0; i < 24; ++i)
     {
         auto& slot = preset.modMatrix[i];
-        const bool hit = byIndex ? engine->mainModDestination[i] == parameter && parameter != 0
+        const bool hit = byIndex ? Tarq::loadShared(engine->mainModDestination[i]) == parameter && parameter != 0
                                  : fieldText(slot.destination) == name;
         if (hit) return {&slot.depth, ModDestinationMenus::modSourceMenuItem(preset, slot.src)};
     }
@@ -160,7 +161,8 @@ bool Front_ModulationManager::assign(juce::Component* c, int parameter, const GU
         copyName(slot->destination, name);
         slot->src = i8(ModulationQueries::getModSourceId(source.sourceName));
         slot->depth = 127;
-        editor.engine->mainModDestination[slot - preset.modMatrix] = findModDestinationIndex(name.toStdString());
+        Tarq::storeShared(editor.engine->mainModDestination[slot - preset.modMatrix],
+                          findModDestinationIndex(name.toStdString()));
         slot->enable = 1;
         slot->curve = slot->bipolar = 0;
         if (onModulationAssigned) onModulationAssigned();

@@ -1,5 +1,6 @@
 #include "state/presets/ComponentPresetIO.h"
 
+#include "foundation/Logging.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 
@@ -75,9 +76,13 @@ bool isUsableName(const juce::String& name)
 SavePlan planSave(const juce::String& name, const juce::String& extension)
 {
     SavePlan plan;
-    // Without a user folder nothing is saved, and nothing is said: there is no folder to choose a name in.
+    // Without a user folder nothing is saved and no dialog comes up: there is no folder to choose a name in.
+    // The log says why.
     if (getUserFolder() == juce::File())
+    {
+        Logging::logMessage("\"" + name + "." + extension + "\" was not saved: no user folder is set", LogLevel::warn);
         return plan;
+    }
     if (!isUsableName(name))
     {
         plan.messageKey = "plb_rename_error";

@@ -111,3 +111,60 @@ TEST(Preferences, SaveWritesOnlyKnownKeysAndRoundTrips)
     EXPECT_EQ(again.overlayAlpha, 0.1f);
     EXPECT_EQ(again.arpMode, 1);
 }
+
+// Two processes share the file: a save brings over it only what changed here since this copy last read or
+// wrote it, and takes the rest as the other writer left it.
+TEST(Preferences, SaveKeepsWhatAnotherWriterChangedSince)
+{
+    const auto folder = test::scratchFolder("prefs-merge");
+    const auto file = folder.getChildFile("preferences.json");
+    file.deleteFile();
+    Preferences here, there;
+    here.load(folder);
+    there.load(folder);
+
+    there.splitMetaData = false;
+    there.author = "Other";
+    ASSERT_TRUE(there.save());
+    here.confirmFileOps = false;
+    ASSERT_TRUE(here.save());
+    auto doc = saved(folder);
+    EXPECT_EQ(doc["files"]["confirm-file-ops"], false);
+    EXPECT_EQ(doc["files"]["split-meta-data"], false) << "the other writer's change stays";
+    EXPECT_EQ(doc["user"]["author"], "Other");
+    EXPECT_FALSE(here.splitMetaData) << "this copy now holds what the file holds";
+    EXPECT_EQ(here.author, "Other");
+
+    // Both change one key: the later save's value stands.
+    there.midiMiddleC = 3;
+    ASSERT_TRUE(there.save());
+    here.midiMiddleC = 4;
+    ASSERT_TRUE(here.save());
+    EXPECT_EQ(saved(folder)["midi"]["middleC"], 4);
+
+    // What another writer stored is taken as this version reads it: an arpeggiator mode 2 reads as 1.
+    ASSERT_EQ(here.arpMode, 0);
+    doc = saved(folder);
+    doc["arp"]["mode"] = 2;
+    ASSERT_TRUE(file.replaceWithText(doc.dump()));
+    here.retroContrast = 50;
+    ASSERT_TRUE(here.save());
+    EXPECT_EQ(saved(folder)["arp"]["mode"], 1);
+    EXPECT_EQ(here.arpMode, 1);
+
+    // A broken file, or one an older version wrote without some keys, leaves those to this copy.
+    file.replaceWithText("{\"files\": ");
+    here.startRetro = true;
+    ASSERT_TRUE(here.save());
+    doc = saved(folder);
+    EXPECT_EQ(doc["files"]["confirm-file-ops"], false);
+    EXPECT_EQ(doc["ui"]["retroContrast"], 50);
+    EXPECT_EQ(doc["ui"]["startRetro"], true);
+    file.replaceWithText(R"({"files": {"split-meta-data": true}, "hand": {"added": 1}})");
+    ASSERT_TRUE(here.save());
+    doc = saved(folder);
+    EXPECT_EQ(doc["files"]["split-meta-data"], true);
+    EXPECT_EQ(doc["files"]["confirm-file-ops"], false);
+    EXPECT_EQ(doc["midi"]["middleC"], 4);
+    EXPECT_FALSE(doc.contains("hand")) << "keys this version does not know still go";
+}

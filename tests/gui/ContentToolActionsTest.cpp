@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -360,24 +361,38 @@ TEST_F(ContentTools, ExportTakesAuthorAndNotesAndWritesOnlyWholeArchives)
     EXPECT_EQ(out.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "no file written aside is left";
 }
 
-// Closing the editor never waits for a running tool: the tool stops at its next preset on its own thread, and
-// the engine it walks still joins it.
+// Closing the editor never waits for a running tool: the tool stops at its next preset on its own thread, the
+// engine sees it end, and nothing it reports afterwards reaches the closed editor or its dialogs.
 TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
 {
     choose(folderMenu({"dir/Exp"}), "Check Presets for Errors");
     auto* options = dialog("Batch Process");
     ASSERT_NE(options, nullptr);
-    // The walk waits for the engine while another thread holds it, for longer than the editor may take to close.
+    // The walk waits for the engine while another thread holds it, until the test lets go.
+    std::promise<void> release;
     std::atomic<bool> held{false};
-    std::thread holder([&]
+    std::thread holder([this, &held, released = release.get_future()]
     {
         const std::lock_guard<std::recursive_mutex> hold(engine().getStateMutex());
         held = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        released.wait();
     });
+    struct LetGo
+    {
+        std::promise<void>& release;
+        std::thread& holder;
+        ~LetGo()
+        {
+            if (!holder.joinable()) return;
+            release.set_value();
+            holder.join();
+        }
+    } letGo{release, holder};
     while (!held.load()) std::this_thread::yield();
     click(options->getButton(1));
     ASSERT_TRUE(GuiTest::runUntil([&] { return front().isToolRunning(); }, 3000));
+    const std::weak_ptr<ModalDialog> progress = front().getToolDialog();
+    ASSERT_FALSE(progress.expired());
 
     const auto start = std::chrono::steady_clock::now();
     window->content.removeChildComponent(editor.get());
@@ -385,10 +400,19 @@ TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
     editor.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
     EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 1) << "the tool is still on its own thread";
+    if (const auto d = progress.lock())
+    {
+        EXPECT_FALSE(d->isOpen()) << "the editor closed its progress dialog";
+    }
+
+    release.set_value();
     holder.join();
-    EXPECT_TRUE(engine().backgroundThreads.stopAll(20000));
-    EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 0);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return engine().backgroundThreads.getNumRunning() == 0; }, 20000))
+        << "the tool ends on its own";
     GuiTest::pump(100);
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        EXPECT_EQ(findDialog(*juce::Desktop::getInstance().getComponent(i), "Batch Process"), nullptr)
+            << "no report shows a dialog";
 
     editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
     window->content.addAndMakeVisible(*editor);

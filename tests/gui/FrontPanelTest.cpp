@@ -495,4 +495,21 @@ TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveATo
     GuiTest::pump(50);
     EXPECT_EQ(bool(written("files", "confirm-file-ops")), !confirmed);
     EXPECT_EQ(bool(written("files", "split-meta-data")), false) << "the other writer's choice is kept";
+
+    // The other writer again, and a click here before the page has heard of it: the save takes only the
+    // clicked key over the file, so the other writer's choice stays, and the page then shows it.
+    json = juce::JSON::parse(file.loadFileAsString());
+    json.getProperty("files", {}).getDynamicObject()->setProperty("split-meta-data", true);
+    ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(json)));
+    const bool before = confirm->getToggleState();
+    const auto centre = confirm->getLocalBounds().getCentre().toFloat();
+    // Pressed and released at once, as the click reaches the switch, with no turn of the message loop between.
+    juce::Component& pressed = *confirm;
+    pressed.mouseDown(GuiTest::mouseAt(pressed, centre));
+    pressed.mouseUp(GuiTest::mouseAt(pressed, centre));
+    ASSERT_NE(confirm->getToggleState(), before);
+    EXPECT_EQ(bool(written("files", "confirm-file-ops")), !before) << "saved at the click";
+    EXPECT_EQ(bool(written("files", "split-meta-data")), true) << "the other writer's choice is kept";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return split->getToggleState(); }, 1000));
+    EXPECT_TRUE(prefs.splitMetaData);
 }

@@ -1,4 +1,5 @@
 #include "content/samples/ImpulseFile.h"
+#include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Paths.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 
 using namespace Tarq;
@@ -43,6 +46,25 @@ protected:
         const auto bytes = OvsContainerWriter::writeContainer(0x050212, folder + "/" + stem, all);
         samples(folder).createDirectory();
         ASSERT_TRUE(samples(folder).getChildFile(stem + ".ovs").replaceWithData(bytes.data(), bytes.size()));
+    }
+
+    // Expansion "XP Keys", whose content pack keeps two containers in the sample folder "Pack".
+    juce::File writeKeysPack()
+    {
+        writeContainer("Pack", "Keys", {test::makeTestZone(100, false, 60, 0, 127)});
+        writeContainer("Pack", "Pads", {test::makeTestZone(100, false, 60, 0, 127)});
+        auto db = PresetNameCache::getInstance();
+        const auto properties = db->getContentPropertiesFile();
+        properties.getParentDirectory().createDirectory();
+        properties.replaceWithText(R"([{"id": 3, "name": "Keys Pack", "sample_folder": "Pack", "preset_folders": "XP Keys"}])");
+        db->parseContentProperties();
+        return properties;
+    }
+
+    static void forgetPacks(const juce::File& properties)
+    {
+        properties.deleteFile();
+        PresetNameCache::getInstance()->parseContentProperties();
     }
 };
 } // namespace
@@ -203,13 +225,7 @@ TEST_F(SampleTools, UserImpulseBecomesFactoryImpulseOnceAndNamesStayInTheirFolde
 // and runs the tool on a thread of its own; a stopped run reports its end but leaves the last report alone.
 TEST_F(SampleTools, RunnerStartsAToolOverTheExpansionsPackAndStopsOnRequest)
 {
-    writeContainer("Pack", "Keys", {test::makeTestZone(100, false, 60, 0, 127)});
-    writeContainer("Pack", "Pads", {test::makeTestZone(100, false, 60, 0, 127)});
-    auto db = PresetNameCache::getInstance();
-    const auto properties = db->getContentPropertiesFile();
-    properties.getParentDirectory().createDirectory();
-    properties.replaceWithText(R"([{"id": 3, "name": "Keys Pack", "sample_folder": "Pack", "preset_folders": "XP Keys"}])");
-    db->parseContentProperties();
+    const auto properties = writeKeysPack();
     EXPECT_EQ(Tools::ToolRunner::sampleFoldersOf({"XP Keys", "XP Unknown"}), juce::StringArray{"Pack"});
 
     auto processor = std::make_unique<OrvelAudioProcessor>(true);
@@ -248,8 +264,68 @@ TEST_F(SampleTools, RunnerStartsAToolOverTheExpansionsPackAndStopsOnRequest)
     ASSERT_FALSE(total.empty());
     EXPECT_EQ(total.back(), 1.0f);
     EXPECT_EQ(report.loadFileAsString(), "earlier report");
-    properties.deleteFile();
-    db->parseContentProperties();
+    forgetPacks(properties);
+}
+
+// Whoever started a tool may go while it runs (the editor closing): that returns at once, the tool stops at
+// its next container on its own thread, the engine sees it end, and nothing it reports afterwards comes back.
+TEST_F(SampleTools, RunnerGoneWhileAToolRunsReturnsAtOnceAndHearsNothingMore)
+{
+    const auto properties = writeKeysPack();
+    const auto report = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv");
+    report.getParentDirectory().createDirectory();
+    ASSERT_TRUE(report.replaceWithText("earlier report"));
+
+    // The tool's own thread stays inside its first container until the test lets it go.
+    struct Gate
+    {
+        std::promise<void> promise;
+        std::shared_future<void> opened = promise.get_future().share();
+        bool open = false;
+        void release()
+        {
+            if (!open) promise.set_value();
+            open = true;
+        }
+        ~Gate() { release(); }
+    } gate;
+    std::atomic<bool> inTool{false};
+    bool closed = false;
+    int reportsAfterClose = 0;
+    bool finishedReported = false;
+    Tools::ToolRunner::Callbacks callbacks{[&](float) { reportsAfterClose += closed ? 1 : 0; },
+                                           [&inTool, opened = gate.opened](float)
+                                           {
+                                               inTool = true;
+                                               opened.wait();
+                                           },
+                                           [&finishedReported](bool) { finishedReported = true; }};
+    Tools::ToolRunner::Request request;
+    request.tool = Tools::ToolRunner::Tool::containerStatistics;
+    request.expansions = {"XP Keys"};
+
+    // Declared after what the callbacks use: the engine joins the tool before those go.
+    auto processor = std::make_unique<OrvelAudioProcessor>(true);
+    OS& engine = processor->getEngine();
+    auto runner = std::make_unique<Tools::ToolRunner>(engine);
+    ASSERT_TRUE(runner->start(request, callbacks));
+    ASSERT_TRUE(test::pumpUntil([&] { return inTool.load(); }));
+
+    const auto start = std::chrono::steady_clock::now();
+    runner.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    closed = true;
+    EXPECT_LT(took, std::chrono::milliseconds(200));
+    EXPECT_EQ(engine.backgroundThreads.getNumRunning(), 1) << "the tool is still on its own thread";
+
+    gate.release();
+    EXPECT_TRUE(test::pumpUntil([&] { return engine.backgroundThreads.getNumRunning() == 0; }))
+        << "the tool ends on its own";
+    drainMessages();
+    EXPECT_EQ(reportsAfterClose, 0);
+    EXPECT_FALSE(finishedReported);
+    EXPECT_EQ(report.loadFileAsString(), "earlier report") << "the stopped tool wrote no report";
+    forgetPacks(properties);
 }
 
 TEST_F(SampleTools, WavetableContainersGiveOneLoopedMonoFileAndWavetableLines)

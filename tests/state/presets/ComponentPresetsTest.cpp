@@ -12,6 +12,7 @@
 #include "state/records/InstanceDefaults.h"
 #include "state/records/PresetDefaults.h"
 #include "foundation/Logging.h"
+#include "tests/content/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -293,8 +294,12 @@ TEST(ComponentPresetsTest, FilesAreWrittenAsideAndReadWithinBounds)
     test::ScopedHome home("component-save-plan");
     const auto previousUser = getUserFolder();
     setUserFolder({});
-    EXPECT_EQ(ComponentPresetIO::planSave("Rack", "ovp").file, juce::File()) << "no user folder: nothing is saved";
-    EXPECT_TRUE(ComponentPresetIO::planSave("Rack", "ovp").messageKey.isEmpty());
+    {
+        const test::LogCapture log;
+        EXPECT_EQ(ComponentPresetIO::planSave("Rack", "ovp").file, juce::File()) << "no user folder: nothing is saved";
+        EXPECT_TRUE(ComponentPresetIO::planSave("Rack", "ovp").messageKey.isEmpty());
+        EXPECT_EQ(log.count("\"Rack.ovp\" was not saved: no user folder is set"), 2) << "the log says why";
+    }
     setUserFolder(test::scratchFolder("component-save-plan-user"));
     EXPECT_EQ(ComponentPresetIO::planSave("a:b", "ovp").messageKey, "plb_rename_error");
     auto plan = ComponentPresetIO::planSave("Rack", "ovp");
