@@ -302,17 +302,19 @@ struct Lanes
     static constexpr int half = W / 2;
     static constexpr std::size_t N = W; // array bounds
 
-    // Each half is subscripted in its own branch: gcc pushes a subscript of `(c ? lo : hi)` into both arms
-    // with one shared index, and where the index holds a saved value (the sanitizers' division check saves
-    // l for l % half) only the first arm computes it, so the hi lanes read and wrote at a garbage index.
+    // The half is picked first and subscripted after: gcc pushes a subscript of `(c ? lo : hi)` into both arms
+    // with one shared index, and where the index holds a saved value (the sanitizers' division check saves l
+    // for l % half) only the first arm computes it, so the upper lanes were read and written at a garbage index.
     static void setLane(VD& v, int l, double x) noexcept
     {
-        if (l < half)
-            v.lo[l] = x;
-        else
-            v.hi[l - half] = x;
+        D& h = l < half ? v.lo : v.hi;
+        h[l % half] = x;
     }
-    static double lane(const VD& v, int l) noexcept { return l < half ? v.lo[l] : v.hi[l - half]; }
+    static double lane(const VD& v, int l) noexcept
+    {
+        const D& h = l < half ? v.lo : v.hi;
+        return h[l % half];
+    }
 
     [[gnu::always_inline]] static VD add(VD a, double b) noexcept { return {a.lo + b, a.hi + b}; }
     [[gnu::always_inline]] static VD add(VD a, VD b) noexcept { return {a.lo + b.lo, a.hi + b.hi}; }
