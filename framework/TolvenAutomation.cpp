@@ -1,9 +1,12 @@
 #include "framework/TolvenAutomation.h"
 
+#include "foundation/SharedValues.h"
+
 #include <cmath>
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -67,22 +70,45 @@ void TolvenAutomation::getParameterText(i32 index, char* text, i32 size)
     getParameterTextFor(index, text, size, v);
 }
 
+namespace
+{
+// The audio thread reads the preset fields while a dial or the host writes them: both sides go through shared
+// stores and loads. A field the record packs off its alignment is copied as bytes.
+template <typename T>
+void putField(void* field, T value) noexcept
+{
+    if (reinterpret_cast<std::uintptr_t>(field) % alignof(T) == 0)
+        Tarq::storeShared(*static_cast<T*>(field), value);
+    else
+        std::memcpy(field, &value, sizeof value);
+}
+
+template <typename T>
+T getField(const void* field) noexcept
+{
+    if (reinterpret_cast<std::uintptr_t>(field) % alignof(T) == 0) return Tarq::loadShared(*static_cast<const T*>(field));
+    T value;
+    std::memcpy(&value, field, sizeof value);
+    return value;
+}
+} // namespace
+
 void TolvenAutomation::writeField(Record& r, f32 v) noexcept
 {
     if (r.field == nullptr)
         return;
     if (r.storageKind == kStoreFloat)
     {
-        *static_cast<f32*>(r.field) = f32(r.min) + v * r.range;
+        putField<f32>(r.field, f32(r.min) + v * r.range);
         return;
     }
     const i32 plain = i32(std::trunc((r.range + 0.99999f) * v)) + r.min;
     switch (r.storageKind)
     {
-    case kStoreInt8: *static_cast<i8*>(r.field) = i8(plain); break;
+    case kStoreInt8: putField<i8>(r.field, i8(plain)); break;
     case kStoreInt16:
-    case kStoreUInt16: *static_cast<i16*>(r.field) = i16(plain); break;
-    case kStoreInt32: *static_cast<i32*>(r.field) = plain; break;
+    case kStoreUInt16: putField<i16>(r.field, i16(plain)); break;
+    case kStoreInt32: putField<i32>(r.field, plain); break;
     default: break;
     }
 }
@@ -94,11 +120,11 @@ bool TolvenAutomation::readField(Record& r) noexcept
     f32 plain = 0.0f;
     switch (r.storageKind)
     {
-    case kStoreFloat: plain = *static_cast<const f32*>(r.field); break;
-    case kStoreInt8: plain = f32(*static_cast<const i8*>(r.field)); break;
-    case kStoreInt16: plain = f32(*static_cast<const i16*>(r.field)); break;
-    case kStoreUInt16: plain = f32(*static_cast<const u16*>(r.field)); break;
-    case kStoreInt32: plain = f32(*static_cast<const i32*>(r.field)); break;
+    case kStoreFloat: plain = getField<f32>(r.field); break;
+    case kStoreInt8: plain = f32(getField<i8>(r.field)); break;
+    case kStoreInt16: plain = f32(getField<i16>(r.field)); break;
+    case kStoreUInt16: plain = f32(getField<u16>(r.field)); break;
+    case kStoreInt32: plain = f32(getField<i32>(r.field)); break;
     default: break;
     }
     // A parameter without range has a single value.
