@@ -13,8 +13,9 @@ stamp test
     ctest --output-on-failure -j "$(nproc)" --timeout 600 </dev/null)
 # Sanitizer builds and their runs go here, each in a build folder of its own.
 # ORVEL_CI_TSAN=1: the engine's and the editor's threaded tests under ThreadSanitizer too (build-tsan, a build of
-# its own: off by default, as it doubles the run). The full sanitizer runs are in scripts/test-sanitizers.sh.
+# its own that doubles the run: .ci/run sets it, a plain run leaves it out). The full sanitizer runs are in
+# scripts/test-sanitizers.sh.
 if [ "${ORVEL_CI_TSAN:-0}" = 1 ]; then
-    stamp "thread sanitizer"; timeout 30m bash scripts/test-sanitizers.sh --thread
+    stamp "thread sanitizer"; timeout 50m bash scripts/test-sanitizers.sh --thread
 fi
 stamp done

@@ -164,24 +164,33 @@ void putBig(juce::MemoryOutputStream& out, juce::uint32 v, int bytes)
         out.writeByte(char((v >> (8 * i)) & 0xff));
 }
 
+// FORM AIFF at 44,100 Hz with a COMM as given and an SSND of `sound` bytes (0x55), FORM sized for `rest` more.
+juce::MemoryOutputStream& aiffStart(juce::MemoryOutputStream& out, juce::uint32 channels, juce::uint32 frames,
+                                    juce::uint32 bits, juce::uint32 sound, juce::uint32 rest)
+{
+    out.write("FORM", 4);
+    putBig(out, 4 + 26 + 16 + sound + rest, 4);
+    out.write("AIFF", 4);
+    out.write("COMM", 4);
+    putBig(out, 18, 4);
+    putBig(out, channels, 2);
+    putBig(out, frames, 4);
+    putBig(out, bits, 2);
+    const unsigned char rate[10] = {0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}; // 44100 as an 80-bit float
+    out.write(rate, sizeof rate);
+    out.write("SSND", 4);
+    putBig(out, 8 + sound, 4);
+    putBig(out, 0, 4); // offset
+    putBig(out, 0, 4); // block size
+    out.writeRepeatedByte(0x55, sound);
+    return out;
+}
+
 // FORM AIFF with a COMM, an empty SSND and a MARK that claims 65,535 markers but holds one: 73 bytes.
 juce::MemoryBlock aiffClaimingManyMarkers()
 {
     juce::MemoryOutputStream out;
-    out.write("FORM", 4);
-    putBig(out, 65, 4);
-    out.write("AIFF", 4);
-    out.write("COMM", 4);
-    putBig(out, 18, 4);
-    putBig(out, 1, 2);   // channels
-    putBig(out, 0, 4);   // frames
-    putBig(out, 16, 2);  // bits
-    const unsigned char rate[10] = {0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}; // 44100 as an 80-bit float
-    out.write(rate, sizeof rate);
-    out.write("SSND", 4);
-    putBig(out, 8, 4);
-    putBig(out, 0, 4); // offset
-    putBig(out, 0, 4); // block size
+    aiffStart(out, 1, 0, 16, 0, 19);
     out.write("MARK", 4);
     putBig(out, 11, 4);
     putBig(out, 65535, 2);
@@ -196,22 +205,7 @@ juce::MemoryBlock aiffClaimingManyMarkers()
 juce::MemoryBlock aiffWithWideFrames()
 {
     juce::MemoryOutputStream out;
-    out.write("FORM", 4);
-    putBig(out, 4 + 26 + 16 + 64, 4);
-    out.write("AIFF", 4);
-    out.write("COMM", 4);
-    putBig(out, 18, 4);
-    putBig(out, 2, 2);     // channels
-    putBig(out, 600, 4);   // frames
-    putBig(out, 64015, 2); // bits
-    const unsigned char rate[10] = {0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0};
-    out.write(rate, sizeof rate);
-    out.write("SSND", 4);
-    putBig(out, 8 + 64, 4);
-    putBig(out, 0, 4);
-    putBig(out, 0, 4);
-    out.writeRepeatedByte(0x55, 64);
-    return out.getMemoryBlock();
+    return aiffStart(out, 2, 600, 64015, 64, 0).getMemoryBlock();
 }
 
 // A good WAV with one more chunk whose header is written as given, the body as given.
