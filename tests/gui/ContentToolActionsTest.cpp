@@ -42,17 +42,7 @@ void choose(const juce::PopupMenu& menu, const juce::String& text)
     FAIL() << "no entry " << text;
 }
 
-// The open dialog whose title starts with the text, anywhere below the component.
-ModalDialog* findDialog(juce::Component& parent, const juce::String& title)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getTitle().startsWith(title))
-            return d;
-        if (auto* inner = findDialog(*child, title)) return inner;
-    }
-    return nullptr;
-}
+using GuiTest::findOpenDialog;
 
 LoggingComponent* logViewOf(ModalDialog& dialog)
 {
@@ -122,7 +112,7 @@ class ContentTools : public test::EditorLibraryFixture
         return menu;
     }
 
-    ModalDialog* dialog(const juce::String& title) { return findDialog(*editor->getSkinSupport(), title); }
+    ModalDialog* dialog(const juce::String& title) { return findOpenDialog(*editor->getSkinSupport(), title); }
 };
 
 TEST_F(ContentTools, FolderMenuOffersTheToolsToEveryone)
@@ -411,7 +401,7 @@ TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
         << "the tool ends on its own";
     GuiTest::pump(100);
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        EXPECT_EQ(findDialog(*juce::Desktop::getInstance().getComponent(i), "Batch Process"), nullptr)
+        EXPECT_EQ(findOpenDialog(*juce::Desktop::getInstance().getComponent(i), "Batch Process"), nullptr)
             << "no report shows a dialog";
 
     editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));

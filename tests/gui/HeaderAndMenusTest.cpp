@@ -44,17 +44,7 @@ std::map<juce::String, bool> entriesOf(const juce::PopupMenu& menu)
     return GuiTest::menuEntries(menu);
 }
 
-// The open dialog whose title starts with the text, anywhere below the component.
-ModalDialog* findOpenDialog(juce::Component& parent, const juce::String& title)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getTitle().startsWith(title))
-            return d;
-        if (auto* inner = findOpenDialog(*child, title)) return inner;
-    }
-    return nullptr;
-}
+using GuiTest::findOpenDialog;
 
 std::function<void()> actionOf(const juce::PopupMenu& menu, const juce::String& text)
 {
