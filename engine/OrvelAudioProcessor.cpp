@@ -395,6 +395,8 @@ void OrvelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
             renderPiece(buffer, midi, start, std::min(piece, n - start));
     }
     midi.clear();
+    // Edits that switch structures wait for this moment: the engine is then out of the way until the next block.
+    engine.getEngineLock().blockEnded();
 }
 
 const juce::String OrvelAudioProcessor::getProgramName(int)

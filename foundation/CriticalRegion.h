@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Tarq
@@ -26,8 +27,14 @@ public:
     std::uint64_t waitingEntries() const noexcept { return entries.load(std::memory_order_relaxed); }
 
     // Makes `inside` within the region, then runs `after` (which may be empty) once it is left. While this thread
-    // has a batch open on the region, both wait for the batch to close.
+    // has a batch open on the region, both wait for the batch to close. While blocks are being rendered the entry
+    // is made in the pause after one (waiting for it at most about two blocks): the audio thread tries the region
+    // once per block and a block that finds it held is lost.
     void change(std::function<void()> inside, std::function<void()> after = {});
+
+    // The audio thread, at the end of each callback whether it rendered or not.
+    void blockEnded() noexcept;
+    std::uint64_t endedBlocks() const noexcept { return blocksEnded.load(std::memory_order_acquire); }
 
     // Collects the changes its thread makes with `change` and makes them all in one entry when it closes: an edit
     // that switches several structures holds up the audio thread once, for the switches alone. What the thread
@@ -53,9 +60,19 @@ public:
     };
 
   private:
+    bool heldByThisThread() const noexcept;
+    void awaitPauseBetweenBlocks() const noexcept;
+
     std::recursive_mutex mutex;
     int depth = 0; // the holder's own count of entries; only the holder touches it
+    std::atomic<std::thread::id> holder{};
+    std::atomic<std::thread::id> blockThread{}; // the thread that last ended a block
     std::atomic<std::uint64_t> entries{0};
+    // Written by the audio thread alone: how many callbacks ended, when the last did, and the time between the
+    // last two (steady clock, nanoseconds).
+    std::atomic<std::uint64_t> blocksEnded{0};
+    std::atomic<std::int64_t> lastBlockEnd{0};
+    std::atomic<std::int64_t> blockPeriod{0};
 };
 
 // Waiting scope guard for non-real-time threads.

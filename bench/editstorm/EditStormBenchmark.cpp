@@ -4,7 +4,8 @@
 //   edit-storm: 0 silent blocks of 862, refresh 61.2 us, worst block 950.0 us
 // "silent" counts the blocks the render dropped; "refresh" is the mean time of one refresh and "worst block" the
 // longest render of a block. The quiet case runs the same without edits, as the yardstick for the worst block;
-// the filter-kind case switches the kind of the layer's first filter at every edit (a change of structure).
+// the filter-kind case switches the kind of the layer's first filter at every edit (a change of structure). Such a
+// refresh makes its switch in the pause after a block, so its time includes waiting for that (up to one block).
 // Options: --seconds S (10 by default).
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -84,4 +86,54 @@ TEST(CriticalRegion, ABatchMakesItsChangesInOneEntryWhenItCloses)
     });
     EXPECT_EQ(order.back(), 5);
     EXPECT_EQ(r.waitingEntries(), before + 3);
+}
+
+// While blocks are rendered a change goes in in the pause after one, never just before the next; made by a thread
+// that already holds the region it does not wait. The "blocks" here are 200 ms apart so that no scheduling delay
+// of a loaded machine reaches the bounds.
+TEST(CriticalRegion, AChangeWhileBlocksAreRenderedGoesInAfterABlockEnds)
+{
+    using namespace std::chrono_literals;
+    CriticalRegion r;
+    r.blockEnded();
+    std::this_thread::sleep_for(200ms);
+    r.blockEnded();
+    std::this_thread::sleep_for(50ms); // well inside the pause, past its start
+
+    std::atomic<std::uint64_t> endedWhenMade{0};
+    std::atomic<bool> made{false};
+    std::thread editor(
+        [&]
+        {
+            r.change(
+                [&]
+                {
+                    endedWhenMade = r.endedBlocks();
+                    made = true;
+                });
+        });
+    std::this_thread::sleep_for(50ms);
+    // The next block: the change waits for its end, so the block finds the region free.
+    const bool rendered = r.tryEnter();
+    if (rendered) r.exit();
+    EXPECT_FALSE(made.load());
+    r.blockEnded();
+    editor.join();
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(endedWhenMade.load(), 3u);
+
+    // A holder's change is made at once, though the last block ended a while ago and no other will (a wait would
+    // last its bound, 402 ms here).
+    std::this_thread::sleep_for(50ms);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread holder(
+        [&]
+        {
+            r.enter();
+            r.change([&] { endedWhenMade = r.endedBlocks() + 10; });
+            r.exit();
+        });
+    holder.join();
+    EXPECT_EQ(endedWhenMade.load(), 13u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
 }
