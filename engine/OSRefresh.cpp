@@ -114,7 +114,9 @@ void OS::refreshDerivedState()
         // The layer's note tracker takes only the keys of its range. Notes read both while a refresh runs: a new
         // range goes in as a whole, with the refresh's changes of structure.
         TolvenChannel& tracker = layerTracker(l);
-        const i8 lowest = range[0] == 255 ? 0 : i8(range[0]), highest = range[1] == 255 ? 127 : i8(range[1]);
+        // A bound stored above 127 (read back from a byte) is the top key, not a negative one that no key reaches.
+        const i8 lowest = range[0] == 255 ? 0 : i8(std::min<int>(range[0], 127));
+        const i8 highest = range[1] == 255 ? 127 : i8(std::min<int>(range[1], 127));
         if (layerZoneRange[l][0] == range[0] && layerZoneRange[l][1] == range[1] && tracker.lowestKey == lowest &&
             tracker.highestKey == highest)
             continue;

@@ -33,6 +33,7 @@
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "engine/presets/ComponentPresetLoading.h"
+#include "state/presets/ComponentPresetIO.h"
 #include "state/presets/MidiMaps.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "net/CrashUploads.h"
@@ -695,8 +696,9 @@ void OrvelEditor::toggleMidiMapPanel()
         panel->onSave = [safe](const juce::String& name)
         {
             if (safe == nullptr) return;
-            const auto file = MidiMaps::fileForName(name);
-            const auto write = [safe, file]
+            // Saved as the other component presets are: into the user folder, refused without one.
+            const auto plan = ComponentPresetIO::planSave(name, "midimap");
+            const auto write = [safe, file = plan.file]
             {
                 if (safe == nullptr) return;
                 if (!MidiMaps::write(safe->engine->instance.midiLearn, file))
@@ -706,17 +708,17 @@ void OrvelEditor::toggleMidiMapPanel()
                 else if (safe->engine->midiMapCache != nullptr)
                     safe->engine->midiMapCache->scan();
             };
-            if (file == juce::File())
+            if (plan.file == juce::File())
             {
-                safe->showMessage("plb_rename_error", "button_ok", nullptr);
+                if (plan.messageKey.isNotEmpty()) safe->showMessage(plan.messageKey, "button_ok", nullptr);
                 return;
             }
-            if (!file.existsAsFile())
+            if (!plan.asksOverwrite)
             {
                 write();
                 return;
             }
-            safe->showMessage("prs_overwrite", "button_overwrite", [write](int button)
+            safe->showMessage(plan.messageKey, "button_overwrite", [write](int button)
             {
                 if (button == 1) write();
             }, !safe->confirmsFileOperations(), {{"name", name}});

@@ -33,10 +33,4 @@ bool read(MIDILEARN_PRESET& record, const juce::String& text)
         return false;
     }
 }
-
-juce::File fileForName(const juce::String& name)
-{
-    if (!ComponentPresetIO::isUsableName(name)) return {};
-    return ComponentPresetIO::userPresetsFolder().getChildFile(name + ".midimap");
-}
 } // namespace Tarq::MidiMaps

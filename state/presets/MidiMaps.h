@@ -14,6 +14,4 @@ bool write(const MIDILEARN_PRESET& record, const juce::File& file);
 // Text that is not JSON leaves the record unchanged and answers false (logged); any JSON is read from the
 // factory table up, comments allowed.
 bool read(MIDILEARN_PRESET& record, const juce::String& text);
-// The target of "save as" in the user presets folder; an empty file when the name is unusable.
-juce::File fileForName(const juce::String& name);
 } // namespace Tarq::MidiMaps

@@ -252,6 +252,8 @@ TEST(EngineRefresh, ZoneRangesTuningAndTempoMode)
     r.p.layers[0].keyZone = 2;
     r.p.layers[1].keyZone = 3;
     r.p.layers[2].keyZone = 40;
+    r.p.keyZones.zones[4] = {1, 100, i8(-56)}; // a high bound of 200 as its byte holds it
+    r.p.layers[3].keyZone = 4;
     r.e.instance.sound.fineTune = -5;
     for (const auto& [mode, tempo] : std::vector<std::pair<u8, double>>{{0, -0.5}, {1, 0.0}, {2, -2.0}, {9, 0.0}})
     {
@@ -263,6 +265,10 @@ TEST(EngineRefresh, ZoneRangesTuningAndTempoMode)
     EXPECT_EQ(r.e.layerZoneRange[0][1], 60);
     EXPECT_EQ(r.e.layerZoneRange[1][0], 255) << "a zone with flag 0";
     EXPECT_EQ(r.e.layerZoneRange[2][1], 255) << "outside 0..15";
+    EXPECT_EQ(r.e.layerTracker(0).lowestKey, 36);
+    EXPECT_EQ(r.e.layerTracker(0).highestKey, 60);
+    EXPECT_EQ(r.e.layerTracker(3).lowestKey, 100);
+    EXPECT_EQ(r.e.layerTracker(3).highestKey, 127) << "a bound above 127 reaches the top key";
     EXPECT_FLOAT_EQ(r.e.fineTune, -0.5f);
 }
 

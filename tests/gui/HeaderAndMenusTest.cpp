@@ -11,6 +11,7 @@
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Paths.h"
 #include "foundation/Preferences.h"
+#include "foundation/ProcessValues.h"
 #include "foundation/Settings.h"
 #include "foundation/TextUtilities.h"
 #include "gui/editor/EditorText.h"
@@ -27,6 +28,7 @@
 #include "gui/toolkit/dialogs/ModalDialog.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "tests/content/AudioFileTestSupport.h"
+#include "tests/content/LogCapture.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +342,19 @@ TEST_F(EditorShell, MidiMapsPanelSavesListsAndLoadsTheAssignments)
     ASSERT_NE(failed, nullptr);
     failed->close();
     EXPECT_TRUE(folder.getChildFile("Blocked.midimap").isDirectory());
+
+    // Without a user folder a map is not saved into the content root: no file, no dialog, the log says why.
+    const auto user = getUserFolder();
+    setUserFolder({});
+    {
+        const test::LogCapture log;
+        save("Homeless");
+        EXPECT_EQ(log.count("\"Homeless.midimap\" was not saved: no user folder is set"), 1);
+    }
+    setUserFolder(user);
+    EXPECT_FALSE(Paths::contentRootFolder().getChildFile("User presets").getChildFile("Homeless.midimap").exists());
+    EXPECT_FALSE(folder.getChildFile("Homeless.midimap").exists());
+    EXPECT_EQ(findOpenDialog(*host, "Rename preset"), nullptr);
 
     prefs.confirmFileOps = confirm;
     file.deleteFile();

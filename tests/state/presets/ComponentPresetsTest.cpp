@@ -267,8 +267,6 @@ TEST(ComponentPresetsTest, MidiMapsWriteSortedAndReadLeniently)
     kept.controllers[9] = 5;
     EXPECT_FALSE(MidiMaps::read(kept, "{\"mainCutoff\": "));
     EXPECT_EQ(kept.controllers[9], 5);
-    EXPECT_EQ(MidiMaps::fileForName("a/b"), juce::File());
-    EXPECT_EQ(MidiMaps::fileForName(""), juce::File());
 }
 
 TEST(ComponentPresetsTest, FilesAreWrittenAsideAndReadWithinBounds)
