@@ -77,13 +77,54 @@ void JsonFile::load(const juce::File& fileToUse)
 
 void JsonFile::read()
 {
-    document = Json::object();
-    if (!file.existsAsFile())
-        return;
+    document = readStored();
+}
+
+JsonFile::Json JsonFile::readStored() const
+{
+    if (!file.existsAsFile()) return Json::object();
     const auto text = file.loadFileAsString().toStdString();
     auto parsed = Json::parse(text, nullptr, false, true);
-    if (!parsed.is_discarded() && parsed.is_object())
-        document = std::move(parsed);
+    return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : Json::object();
+}
+
+namespace
+{
+const nlohmann::json* childOf(const nlohmann::json* node, const std::string& key)
+{
+    if (node == nullptr || !node->is_object()) return nullptr;
+    const auto it = node->find(key);
+    return it == node->end() ? nullptr : &*it;
+}
+
+nlohmann::json mergeLevel(const nlohmann::json& mine, const nlohmann::json* base, const nlohmann::json& stored,
+                          int levels)
+{
+    if (levels > 0 && mine.is_object() && stored.is_object())
+    {
+        auto merged = nlohmann::json::object();
+        for (const auto& [key, value] : mine.items())
+        {
+            const auto* other = childOf(&stored, key);
+            const auto* before = childOf(base, key);
+            if (other != nullptr)
+                merged[key] = mergeLevel(value, before, *other, levels - 1);
+            else if (before == nullptr || *before != value)
+                merged[key] = value; // new here, or changed here since another writer removed it
+            // else: unchanged here and removed by the other writer
+        }
+        for (const auto& [key, value] : stored.items())
+            if (!mine.contains(key) && childOf(base, key) == nullptr) merged[key] = value;
+        return merged;
+    }
+    const bool changedHere = base == nullptr || *base != mine;
+    return changedHere ? mine : stored;
+}
+} // namespace
+
+JsonFile::Json JsonFile::mergeChanges(const Json& mine, const Json& base, const Json& stored)
+{
+    return mergeLevel(mine, &base, stored, 2);
 }
 
 bool JsonFile::save()

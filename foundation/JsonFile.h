@@ -47,6 +47,14 @@ public:
     const Json& getDocument() const noexcept { return document; }
 
 protected:
+    // The file as it is on disk now, read as read() reads it (an empty object when missing or malformed).
+    Json readStored() const;
+    // What a save writes when another writer may have changed the file since this copy read it: the keys this
+    // copy changed since `base` (its document as last read or saved) from `mine`, the others as `stored` has
+    // them now: keys the file gained meanwhile stay, keys either side dropped stay dropped. Values two levels
+    // down ("/group/key") are taken whole.
+    static Json mergeChanges(const Json& mine, const Json& base, const Json& stored);
+
     juce::File file;
     Json document;
 

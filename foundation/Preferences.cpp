@@ -140,16 +140,13 @@ bool Preferences::save()
     if (!onDisk.getDocument().empty())
     {
         onDisk.readFields();
-        const auto theirs = onDisk.composeFields();
-        for (auto& [group, members] : merged.items())
+        auto theirs = onDisk.composeFields();
+        // A key the file lacks (an older version wrote it) keeps this instance's value.
+        for (auto& [group, members] : theirs.items())
             for (auto& [key, value] : members.items())
-            {
-                const auto* before = member(synced, group, key);
-                const bool changedHere = before == nullptr || *before != value;
-                // A key the file lacks (an older version wrote it) keeps this instance's value.
-                if (!changedHere && member(onDisk.getDocument(), group, key) != nullptr)
-                    if (const auto* other = member(theirs, group, key)) value = *other;
-            }
+                if (member(onDisk.getDocument(), group, key) == nullptr)
+                    if (const auto* own = member(mine, group, key)) value = *own;
+        merged = mergeChanges(mine, synced, theirs);
     }
     document = std::move(merged);
     if (!JsonFile::save()) return false;

@@ -26,6 +26,13 @@ void Settings::load(const juce::File& folder)
 void Settings::read()
 {
     JsonFile::read();
+    readFields();
+    composeFields();
+    synced = document;
+}
+
+void Settings::readFields()
+{
     const auto fallback = getFallbackFolder();
     const auto stored = getText("/user_folder", fallback.getFullPathName());
     userFolder = juce::File::isAbsolutePath(stored) ? juce::File(stored) : fallback;
@@ -53,7 +60,7 @@ void Settings::read()
     contentDeveloper = getBool("/account/content-developer", false);
 }
 
-bool Settings::save()
+void Settings::composeFields()
 {
     const bool keepStored = unavailableUserFolder.isNotEmpty() && userFolder == getFallbackFolder();
     setText("/user_folder", keepStored ? unavailableUserFolder : userFolder.getFullPathName());
@@ -65,6 +72,23 @@ bool Settings::save()
     setBool("/ui/limitAnimations", limitAnimations);
     setInt64("/lastCrashUpload", lastCrashUpload);
     setInt64("/crashUploaderLastRun", crashUploaderLastRun);
-    return JsonFile::save();
+}
+
+bool Settings::save()
+{
+    composeFields();
+    // Another instance, the standalone or the account layer may have written the file since: only what changed
+    // here goes over theirs.
+    const auto mine = document;
+    const auto stored = readStored();
+    if (!stored.empty()) document = mergeChanges(mine, synced, stored);
+    if (!JsonFile::save()) return false;
+    if (document != mine)
+    {
+        readFields();
+        composeFields();
+    }
+    synced = document;
+    return true;
 }
 } // namespace Tarq

@@ -35,6 +35,12 @@ public:
     bool contentDeveloper = false;
 
 private:
+    void readFields();
+    // The fields into the document, as a save writes them.
+    void composeFields();
+
+    // The document with the fields as of the last read or save: a key that differs from it was changed here.
+    Json synced;
     // The stored user folder when it lay on a volume that is not mounted: kept for the next save.
     juce::String unavailableUserFolder;
 };

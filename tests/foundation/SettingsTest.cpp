@@ -75,6 +75,50 @@ TEST(Settings, SaveKeepsForeignKeysAndRoundTrips)
     EXPECT_EQ(again.getJson("/other", nullptr), nlohmann::json::parse("[1]"));
 }
 
+// Two instances (or the standalone beside a plug-in) save the same file, and the account layer writes it too:
+// each save carries over only what changed in its own copy.
+TEST(Settings, SaveKeepsWhatAnotherWriterChangedSince)
+{
+    const auto folder = test::scratchFolder("settings-merge");
+    const auto file = folder.getChildFile("settings.json");
+    auto here = settingsFrom(folder, R"({"account": {"id": 7, "name": "Ann"}, "library_folder": "/lib"})");
+    Settings there;
+    there.load(folder);
+
+    there.limitAnimations = true;
+    there.lastUpdateCheck = "2026-12-01";
+    ASSERT_TRUE(there.save());
+    // The account layer signs the user out and in as someone else, outside the plug-in.
+    auto doc = nlohmann::json::parse(file.loadFileAsString().toStdString());
+    doc["account"] = {{"id", 9}};
+    doc["content_service_host"] = "https://content.example";
+    ASSERT_TRUE(file.replaceWithText(doc.dump()));
+
+    here.defaultScale = 1.5f;
+    ASSERT_TRUE(here.save());
+    doc = nlohmann::json::parse(file.loadFileAsString().toStdString());
+    EXPECT_EQ(doc["ui"]["default-scale"], 1.5);
+    EXPECT_EQ(doc["ui"]["limitAnimations"], true) << "the other instance's change stays";
+    EXPECT_EQ(doc["last-update-check"], "2026-12-01");
+    EXPECT_EQ(doc["account"], nlohmann::json({{"id", 9}})) << "the account as its layer left it, the old name gone";
+    EXPECT_EQ(doc["content_service_host"], "https://content.example") << "a key written meanwhile stays";
+    EXPECT_EQ(doc["library_folder"], "/lib");
+    EXPECT_TRUE(here.limitAnimations) << "this copy now holds what the file holds";
+    EXPECT_EQ(here.userId, 9);
+
+    // Both change one key: the later save's value stands. A broken file leaves everything to this copy.
+    there.defaultScale = 2.0f;
+    ASSERT_TRUE(there.save());
+    here.defaultScale = 1.25f;
+    ASSERT_TRUE(here.save());
+    EXPECT_EQ(nlohmann::json::parse(file.loadFileAsString().toStdString())["ui"]["default-scale"], 1.25);
+    ASSERT_TRUE(file.replaceWithText("{\"ui\": "));
+    ASSERT_TRUE(here.save());
+    doc = nlohmann::json::parse(file.loadFileAsString().toStdString());
+    EXPECT_EQ(doc["ui"]["default-scale"], 1.25);
+    EXPECT_EQ(doc["account"]["id"], 9);
+}
+
 TEST(Settings, MissingUserFolderIsCreated)
 {
     const auto folder = test::scratchFolder("settings-create");
