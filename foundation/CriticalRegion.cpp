@@ -32,6 +32,12 @@ void CriticalRegion::enter() noexcept
     }
 }
 
+void CriticalRegion::enterBetweenBlocks() noexcept
+{
+    if (!heldByThisThread()) awaitPauseBetweenBlocks();
+    enter();
+}
+
 bool CriticalRegion::tryEnter() noexcept
 {
     if (!mutex.try_lock()) return false;
@@ -88,7 +94,6 @@ void CriticalRegion::change(std::function<void()> inside, std::function<void()> 
             if (after) b->after.push_back(std::move(after));
             return;
         }
-    if (!heldByThisThread()) awaitPauseBetweenBlocks();
     {
         const ScopedCriticalRegion held(*this);
         inside();

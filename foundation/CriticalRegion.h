@@ -20,6 +20,8 @@ public:
     CriticalRegion& operator=(const CriticalRegion&) = delete;
 
     void enter() noexcept;
+    // enter(), but while blocks are being rendered in the pause after one (see change): what editing threads use.
+    void enterBetweenBlocks() noexcept;
     bool tryEnter() noexcept;
     std::int32_t exit() noexcept;
     // How often a waiting thread came in from outside (entries of a holder again are not counted): the measure
@@ -75,11 +77,11 @@ public:
     std::atomic<std::int64_t> blockPeriod{0};
 };
 
-// Waiting scope guard for non-real-time threads.
+// Waiting scope guard for non-real-time threads; it enters in the pause after a block.
 class ScopedCriticalRegion
 {
 public:
-    explicit ScopedCriticalRegion(CriticalRegion& r) noexcept : region(r) { region.enter(); }
+    explicit ScopedCriticalRegion(CriticalRegion& r) noexcept : region(r) { region.enterBetweenBlocks(); }
     ~ScopedCriticalRegion() { region.exit(); }
     ScopedCriticalRegion(const ScopedCriticalRegion&) = delete;
     ScopedCriticalRegion& operator=(const ScopedCriticalRegion&) = delete;
