@@ -119,6 +119,12 @@ class OscillatorPageTest : public test::EditorLibraryFixture
     // Opens the browser with the selector, finds the entry and clicks it.
     void pickInBrowser(const juce::String& row, const juce::String& entry)
     {
+        // A browser left open from an earlier pick first closes, as the press on the selector's kind menu does.
+        if (auto* open = sampleSection().getBrowser(); open != nullptr && open->isVisible())
+        {
+            GuiTest::sendPointer(front(), {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier);
+            GuiTest::sendPointer(front(), {5.0f, 5.0f}, {});
+        }
         sampleSection().getSelector().getClickSurface().triggerClick();
         ASSERT_TRUE(GuiTest::runUntil(
             [&] { return sampleSection().getBrowser() != nullptr && sampleSection().getBrowser()->isVisible(); }));
@@ -277,8 +283,18 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     pickInBrowser("Mine", "Mine/&Glass");
     EXPECT_EQ(sampleSection().getBrowser()->getEntries(), juce::StringArray({"Mine/&Glass"}))
         << "the wavetable browser lists wavetables only";
-    EXPECT_FALSE(sampleSection().getBrowser()->isVisible()) << "a pick closes the browser";
+    auto* browser = sampleSection().getBrowser();
+    EXPECT_TRUE(browser->isVisible()) << "the browser stays open for the next choice";
     EXPECT_EQ(slotName(), "Mine/&Glass");
+    EXPECT_EQ(sampleSection().getSelector().getText(), "Mine/&Glass") << "the page shows the pick at once";
+    // A press elsewhere in the editor closes it; one on the browser itself does not.
+    GuiTest::sendPointer(*browser, {3.0f, 3.0f}, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendPointer(*browser, {3.0f, 3.0f}, {});
+    EXPECT_TRUE(browser->isVisible());
+    GuiTest::sendPointer(front(), {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendPointer(front(), {5.0f, 5.0f}, {});
+    GuiTest::pump(10);
+    EXPECT_FALSE(browser->isVisible()) << "a press elsewhere closes the browser";
     // One sine cycle per frame: the note's own pitch.
     EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0);
     item().updateDisplay();
@@ -499,6 +515,9 @@ TEST_F(OscillatorPageTest, TheBrowserSearchFiltersAsTypedAndOffersFinishedSearch
     EXPECT_EQ(slotName(), "Mine/+Duo") << "a click on the row loads it";
     EXPECT_EQ(names.getSearchTerms().joinIntoString("|"), "/mine duo|SINe2");
     EXPECT_TRUE(Tarq::getUserFolder().getChildFile("samplesearchterms.csv").existsAsFile());
+    EXPECT_TRUE(browser->isVisible()) << "the browser stays open for the next choice";
+    GuiTest::sendPointer(front(), {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendPointer(front(), {5.0f, 5.0f}, {});
 
     // The next browser offers both while its field has focus, filtered by what is typed; a click on one runs it.
     browser = &open();

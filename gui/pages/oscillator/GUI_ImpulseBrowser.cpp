@@ -40,14 +40,12 @@ GUI_ImpulseBrowser::GUI_ImpulseBrowser(OrvelEditor& e, IMPULSE_PRESET& record)
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     setWantsKeyboardFocus(false);
     setSize(540, 540);
-    editor.addMouseListener(this, true);
     refresh();
 }
 
 GUI_ImpulseBrowser::~GUI_ImpulseBrowser()
 {
     cancelPendingUpdate();
-    editor.removeMouseListener(this);
 }
 
 juce::String GUI_ImpulseBrowser::currentImpulse() const
@@ -57,7 +55,7 @@ juce::String GUI_ImpulseBrowser::currentImpulse() const
 
 void GUI_ImpulseBrowser::showAt(juce::Component& anchorComponent, bool above)
 {
-    anchor = &anchorComponent;
+    closeOnPressOutside(anchorComponent);
     auto* root = skinRootOf(anchorComponent);
     if (root == nullptr) return;
     const int width = anchorComponent.getWidth() + 40, height = 500 + 40;
@@ -67,14 +65,6 @@ void GUI_ImpulseBrowser::showAt(juce::Component& anchorComponent, bool above)
     setBounds(x, y, width, height);
     root->addAndMakeVisible(*this);
     toFront(false);
-}
-
-void GUI_ImpulseBrowser::mouseDown(const juce::MouseEvent& e)
-{
-    auto* clicked = e.eventComponent;
-    if (clicked == this || isParentOf(clicked)) return;
-    if (anchor != nullptr && (clicked == anchor.getComponent() || anchor->isParentOf(clicked))) return;
-    triggerAsyncUpdate();
 }
 
 void GUI_ImpulseBrowser::handleAsyncUpdate()

@@ -18,10 +18,9 @@ class GUI_ImpulseBrowser : public GUI_SampleBrowser, private juce::AsyncUpdater
     GUI_ImpulseBrowser(OrvelEditor& editor, IMPULSE_PRESET& impulse);
     ~GUI_ImpulseBrowser() override;
 
-    // Right edges lined up with the anchor's, starting at its bottom edge or ending at its top edge.
+    // Right edges lined up with the anchor's, starting at its bottom edge or ending at its top edge. A press
+    // anywhere in the editor outside the browser and its anchor closes it.
     void showAt(juce::Component& anchor, bool above);
-    // A press anywhere in the editor outside the browser and its anchor closes it.
-    void mouseDown(const juce::MouseEvent&) override;
 
     std::function<void()> onClose;
     std::function<void(const juce::String&)> onSelect;
@@ -35,7 +34,6 @@ class GUI_ImpulseBrowser : public GUI_SampleBrowser, private juce::AsyncUpdater
     juce::String currentImpulse() const;
 
     IMPULSE_PRESET& impulse;
-    juce::Component::SafePointer<juce::Component> anchor;
 };
 
 // The impulse-reverb panel's field naming the group's impulse response; a click opens the browser at it. Bound

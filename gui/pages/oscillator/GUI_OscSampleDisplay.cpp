@@ -932,10 +932,26 @@ GUI_SampleBrowser::GUI_SampleBrowser(OrvelEditor& e, Tarq::SampleBrowserLists::K
 
 GUI_SampleBrowser::~GUI_SampleBrowser()
 {
+    if (listensToEditor) editor.removeMouseListener(this);
     search.removeListener(this);
     // The next browser opens on "All Samples" when this one showed it.
     editor.engine->sampleBrowserShowAll = !rows.isEmpty() && rowList.isRowSelected(0) ? 1 : 0;
     rowList.setModel(nullptr);
+}
+
+void GUI_SampleBrowser::closeOnPressOutside(juce::Component& opener)
+{
+    anchor = &opener;
+    if (!listensToEditor) editor.addMouseListener(this, true);
+    listensToEditor = true;
+}
+
+void GUI_SampleBrowser::mouseDown(const juce::MouseEvent& e)
+{
+    auto* clicked = e.eventComponent;
+    if (!listensToEditor || !isVisible() || clicked == this || isParentOf(clicked)) return;
+    if (anchor != nullptr && (clicked == anchor.getComponent() || anchor->isParentOf(clicked))) return;
+    closeRequested();
 }
 
 void GUI_SampleBrowser::refresh()
@@ -1063,10 +1079,10 @@ void GUI_SampleBrowser::chooseEntry(int index)
     if (index < 0 || index >= shown.size()) return;
     const auto path = lists->pathForEntry(shown[index]);
     if (path.isEmpty()) return;
-    // Taken before the choice: the oscillator's browser hides on it.
     const auto text = search.getText().trim();
-    if (onChosen) onChosen(path);
     if (text.isNotEmpty() && editor.engine->sampleNames != nullptr) editor.engine->sampleNames->addSearchTerm(text);
+    // Last, and from a copy: the choice refreshes the page around the browser, which may delete it.
+    if (auto chosen = onChosen) chosen(path);
 }
 
 void GUI_SampleBrowser::paint(juce::Graphics& g)
@@ -1281,14 +1297,17 @@ void GUI_OscSampleDisplay::showBrowser()
         hideBrowser();
         return;
     }
-    // A pick closes the popup; it is destroyed when the next one opens, never inside its own click.
+    // Each pick is heard at once and the browser stays open for the next; it closes on its close button or a
+    // press elsewhere in the editor, and is deleted when the next one opens, never inside its own click.
     browser = std::make_unique<GUI_SampleBrowser>(editor, osc,
                                                   [this](const juce::String& path)
                                                   {
-                                                      browser->setVisible(false);
+                                                      if (path == slotName(editor, osc)) return;
                                                       loadIntoSlot(path);
+                                                      editor.getFront().updateAll();
                                                   });
     auto* host = getParentComponent() != nullptr ? getParentComponent() : this;
+    if (selector != nullptr) browser->closeOnPressOutside(*selector);
     host->addAndMakeVisible(*browser);
     browser->setBounds(host->getLocalBounds().reduced(20).withTrimmedLeft(host == this ? 0 : getX()));
     browser->toFront(true);

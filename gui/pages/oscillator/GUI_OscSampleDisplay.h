@@ -236,6 +236,9 @@ class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::List
     // Off, only favourite samples, no favourite samples; remembered for the next browser.
     GUI_TagButton& getLikeButton() { return like; }
     bool showsAllSamples() const { return rowList.isRowSelected(0); }
+    // From now on a press anywhere in the editor outside the browser and `anchor` (what opened it) closes it.
+    void closeOnPressOutside(juce::Component& anchor);
+    void mouseDown(const juce::MouseEvent&) override;
 
   private:
     class RowModel;
@@ -252,7 +255,8 @@ class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::List
     GUI_SampleBrowser(OrvelEditor& editor, Tarq::SampleBrowserLists::Kind kind,
                       std::function<juce::String()> currentPath, std::function<void(const juce::String& path)> onChosen);
 
-    // The close button's press; the oscillator's browser just hides.
+    // The close button's press, or a press outside; the oscillator's browser just hides (it is deleted when the
+    // next one opens, never inside the click).
     virtual void closeRequested() { setVisible(false); }
 
     OrvelEditor& editor;
@@ -274,6 +278,8 @@ class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::List
     EntryList entryList{*this};
     juce::TextButton close{"x"};
     GUI_TagButton like{"like"};
+    bool listensToEditor = false;
+    juce::Component::SafePointer<juce::Component> anchor;
 };
 
 // The sample section: the selector that names the slot's content and opens the browser, the virtual-analog
