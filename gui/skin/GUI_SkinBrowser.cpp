@@ -9,7 +9,7 @@ namespace Tarq
 {
 namespace
 {
-constexpr int textColourId = 0x2000004, buttonsForegroundId = 0x2000012, primaryId = 0x2000021,
+constexpr int textColourId = 0x2000004,
               buttonsCategorySelectedId = 0x2000014, browserSelectedId = 0x2000010, containerFGId = 0x200000e;
 
 juce::Time latestModification(const juce::File& folder)
@@ -229,16 +229,7 @@ void GUI_SkinBrowser::resized()
 
 void GUI_SkinBrowser::paint(juce::Graphics& g)
 {
-    const auto area = juce::Rectangle<int>(20, 20, juce::jmax(getWidth() - 40, 0), juce::jmax(getHeight() - 40, 0));
-    auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel());
-    if (lf != nullptr) lf->drawCachedShadow(g, area, {0, 2}, 20, 7.0f, juce::Colours::black);
-    const float corner = lf != nullptr ? lf->cornerSizes[LookAndFeel::cornerWidget] : 5.0f;
-    drawFrame(g, findColour(textColourId, false).withMultipliedAlpha(0.1f), findColour(buttonsForegroundId, false),
-              findColour(primaryId, false), area.toFloat(), 25.0f, corner);
-    g.setFont(lf != nullptr ? lf->getFont(400, 12.0f) : juce::Font(12.0f));
-    g.setColour(findColour(textColourId, false));
-    g.drawText(getTitle(), juce::Rectangle<int>(27, 20, juce::jmax(getWidth() - 40, 0), 25),
-               juce::Justification::centredLeft, true);
+    drawPopupPanel(*this, g, getTitle(), 7.0f);
 }
 
 bool GUI_SkinBrowser::keyPressed(const juce::KeyPress& key)

@@ -287,9 +287,11 @@ TEST_F(OscillatorPageTest, BrowserLoadsASampleAndAWavetableThatPlayAtTheirPitch)
     EXPECT_TRUE(browser->isVisible()) << "the browser stays open for the next choice";
     EXPECT_EQ(slotName(), "Mine/&Glass");
     EXPECT_EQ(sampleSection().getSelector().getText(), "Mine/&Glass") << "the page shows the pick at once";
-    // A press elsewhere in the editor closes it; one on the browser itself does not.
-    GuiTest::sendPointer(*browser, {3.0f, 3.0f}, juce::ModifierKeys::leftButtonModifier);
-    GuiTest::sendPointer(*browser, {3.0f, 3.0f}, {});
+    // A press elsewhere in the editor closes it; one on the browser's panel does not, while its shadow margin
+    // takes none.
+    EXPECT_FALSE(browser->hitTest(5, 5));
+    GuiTest::sendPointer(*browser, {40.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier);
+    GuiTest::sendPointer(*browser, {40.0f, 30.0f}, {});
     EXPECT_TRUE(browser->isVisible());
     GuiTest::sendPointer(front(), {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier);
     GuiTest::sendPointer(front(), {5.0f, 5.0f}, {});

@@ -296,15 +296,5 @@ void GUI_ModPopup::resized()
 
 void GUI_ModPopup::paint(juce::Graphics& g)
 {
-    const int w = getWidth(), h = getHeight();
-    const juce::Rectangle<int> area(20, 20, std::max(0, w - 40), std::max(0, h - 40));
-    auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel());
-    if (lf != nullptr) lf->drawCachedShadow(g, area, {0, 2}, 20, 3.0f, juce::Colours::black);
-    const float corner = lf != nullptr ? lf->cornerSizes[LookAndFeel::cornerWidget] : 5.0f;
-    const auto text = findColour(findSkinColourId("text"), false);
-    drawFrame(g, text.withMultipliedAlpha(0.1f), findColour(findSkinColourId("buttonsForeground"), false),
-              findColour(findSkinColourId("primary"), false), area.toFloat(), 25.0f, corner);
-    g.setFont(lf != nullptr ? lf->getFont(400, 12.0f) : juce::Font(12.0f));
-    g.setColour(text);
-    g.drawText(getName(), juce::Rectangle<int>(27, 20, w - 40, 21), juce::Justification::centredLeft, false);
+    drawPopupPanel(*this, g, getName(), 3.0f, 21);
 }

@@ -12,6 +12,9 @@
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/skin/PanelFrame.h"
+#include "gui/skin/SkinSupport.h"
+#include "gui/toolkit/dialogs/Modal.h"
 #include "gui/pages/layer/EditorLayerHost.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/osc/SampleInfoText.h"
@@ -949,7 +952,8 @@ void GUI_SampleBrowser::closeOnPressOutside(juce::Component& opener)
 void GUI_SampleBrowser::mouseDown(const juce::MouseEvent& e)
 {
     auto* clicked = e.eventComponent;
-    if (!listensToEditor || !isVisible() || clicked == this || isParentOf(clicked)) return;
+    if (!listensToEditor || !isVisible() || Tarq::Modal::isModalShowing() || clicked == this || isParentOf(clicked))
+        return;
     if (anchor != nullptr && (clicked == anchor.getComponent() || anchor->isParentOf(clicked))) return;
     closeRequested();
 }
@@ -1087,24 +1091,28 @@ void GUI_SampleBrowser::chooseEntry(int index)
 
 void GUI_SampleBrowser::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xf0202428));
-    g.setColour(juce::Colours::grey);
-    g.drawRect(getLocalBounds());
+    Tarq::drawPopupPanel(*this, g, "Samples", 3.0f);
+}
+
+bool GUI_SampleBrowser::hitTest(int x, int y)
+{
+    juce::Path panel;
+    panel.addRoundedRectangle(getLocalBounds().reduced(20).toFloat(), 22.0f);
+    return panel.contains(float(x), float(y)) && juce::Component::hitTest(x, y);
 }
 
 void GUI_SampleBrowser::resized()
 {
-    auto area = getLocalBounds().reduced(6);
-    auto top = area.removeFromTop(26);
-    close.setBounds(top.removeFromRight(26));
-    like.setBounds(top.removeFromRight(65).withTrimmedRight(6));
+    const int w = getWidth(), h = getHeight();
+    const int x0 = 30, y0 = 30, w0 = std::max(0, w - 60), h0 = std::max(0, h - 60);
+    const int listHeight = std::max(0, h0 - 68);
+    close.setBounds(w - 40, 24, 16, 16);
+    like.setBounds(x0 + w0 - 65, y0 + 25 + 4, 65, 25);
     // The field grows downwards over the lists while its history is open; it keeps its row's height otherwise.
-    const auto field = top.withTrimmedRight(6);
+    const juce::Rectangle<int> field(x0, y0 + 25, std::max(0, w0 - 65 - 8), 33);
     searchBox.setBounds(field.withHeight(searchBox.isHistoryOpen() ? searchBox.getHeight() : field.getHeight()));
-    area.removeFromTop(6);
-    rowList.setBounds(area.removeFromLeft(area.getWidth() / 3));
-    area.removeFromLeft(6);
-    entryList.setBounds(area);
+    rowList.setBounds(x0, y0 + 68, w0 / 2, listHeight);
+    entryList.setBounds(x0 + w0 / 2, y0 + 68, w0 - w0 / 2, listHeight);
 }
 
 // ---- section ----
@@ -1306,10 +1314,16 @@ void GUI_OscSampleDisplay::showBrowser()
                                                       loadIntoSlot(path);
                                                       editor.getFront().updateAll();
                                                   });
-    auto* host = getParentComponent() != nullptr ? getParentComponent() : this;
-    if (selector != nullptr) browser->closeOnPressOutside(*selector);
-    host->addAndMakeVisible(*browser);
-    browser->setBounds(host->getLocalBounds().reduced(20).withTrimmedLeft(host == this ? 0 : getX()));
+    // Over the whole skin: the panel's left edge on the selector's, its bottom on the selector's top, kept inside.
+    juce::Component* root = findParentComponentOfClass<Tarq::SkinSupport>();
+    if (root == nullptr) root = getTopLevelComponent();
+    juce::Component& anchor = selector != nullptr ? static_cast<juce::Component&>(*selector) : *this;
+    browser->closeOnPressOutside(anchor);
+    root->addAndMakeVisible(*browser);
+    constexpr int kSize = 500 + 40;
+    const auto a = root->getLocalArea(&anchor, anchor.getLocalBounds());
+    const auto wanted = juce::Rectangle<int>(a.getX() - 20, a.getY() - kSize + 20, kSize, kSize);
+    browser->setBounds(wanted.constrainedWithin(root->getLocalBounds()));
     browser->toFront(true);
 }
 

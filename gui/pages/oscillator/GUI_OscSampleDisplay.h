@@ -6,6 +6,7 @@
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
 #include "gui/pages/oscillator/GUI_SampleSelector.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/drawing/BufferRenderer.h"
 #include "gui/toolkit/lists/GUI_Listbox.h"
 #include "gui/toolkit/text/SearchEditor.h"
@@ -217,6 +218,8 @@ class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::List
     void refresh();
     void resized() override;
     void paint(juce::Graphics&) override;
+    // Only the panel takes presses: the margin around it holds its shadow.
+    bool hitTest(int x, int y) override;
     // The search field takes its colours from the skin of wherever the browser is shown.
     void parentHierarchyChanged() override { styleSearch(); }
     void lookAndFeelChanged() override { styleSearch(); }
@@ -276,7 +279,7 @@ class GUI_SampleBrowser : public juce::Component, private juce::TextEditor::List
     bool updating = false;
     juce::ListBox rowList;
     EntryList entryList{*this};
-    juce::TextButton close{"x"};
+    Tarq::PathButton close{"close", "fx/light_times.svg", 1, 0.2f};
     GUI_TagButton like{"like"};
     bool listensToEditor = false;
     juce::Component::SafePointer<juce::Component> anchor;
