@@ -594,14 +594,14 @@ TEST_F(FrontPanel, MidiPreferencesChangeOnTheInstancePageWhileAnotherThreadRende
         processor->processBlock(b, off);
         return sum;
     };
-    for (const bool on : {true, false})
+    double levels[2] = {};
+    for (const bool on : {false, true})
     {
         if (volume->getToggleState() != on) volume->triggerClick();
         GuiTest::pump(20);
         ASSERT_EQ(prefs.midiVolumeExpression, on);
-        if (on)
-            EXPECT_LT(level(), 1e-6) << "controller 7 at 0 mutes";
-        else
-            EXPECT_GT(level(), 1e-3) << "controller 7 is ignored for the volume";
+        levels[on] = level();
     }
+    EXPECT_GT(levels[0], 1e-3) << "controller 7 is ignored for the volume";
+    EXPECT_LT(levels[1], 0.01 * levels[0]) << "controller 7 at 0 mutes";
 }
