@@ -492,7 +492,7 @@ void OS::unassignController(i32 controller)
 
 bool OS::isMidiLearnEnabled() const noexcept
 {
-    return preferences->midiCC;
+    return loadShared(preferences->midiCC);
 }
 
 u8 OS::getDefaultMidiLearnController(const u8* controllerByte) const noexcept
@@ -529,15 +529,14 @@ void OS::bumpChangeCounter(int index) noexcept
 {
     if (index < 0 || index >= kNumChangeCounters)
         return;
-    std::atomic_ref<u16> counter(changeCounters[index]);
-    counter.store(u16(counter.load(std::memory_order_relaxed) + 1), std::memory_order_relaxed);
+    storeShared(changeCounters[index], u16(loadShared(changeCounters[index]) + 1));
 }
 
 u16 OS::getChangeCounter(int index) const noexcept
 {
     if (index < 0 || index >= kNumChangeCounters)
         return 0;
-    return std::atomic_ref<u16>(const_cast<u16&>(changeCounters[index])).load(std::memory_order_relaxed);
+    return loadShared(changeCounters[index]);
 }
 
 bool OS::anyFxChainNoteControlled() const noexcept

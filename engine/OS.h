@@ -513,6 +513,7 @@ public:
     Tarq::i32 loadedPresetVersion = 0;
     // Loader jobs on several threads add to it while the editor's header shows it.
     std::atomic<Tarq::i32> sampleLoadProgress{0};
+    // Into the shared preferences, which the instance page stores while blocks render: read through loadShared.
     const bool* volumeExpressionPref = nullptr;
     const bool* presetSelectPref = nullptr;
     // Layers routed straight to the main chain pass through this line, so they stay aligned with the groups'

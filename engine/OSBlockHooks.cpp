@@ -35,7 +35,7 @@ void OS::afterRender(f32**, i32 frames)
 {
     const f32 v = f32(currentPreset->properties.output);
     f32 g = v * v * 0.000124000246f;
-    if (volumeExpressionPref != nullptr && *volumeExpressionPref && mainModulation.controllerState != nullptr)
+    if (volumeExpressionPref != nullptr && loadShared(*volumeExpressionPref) && mainModulation.controllerState != nullptr)
         g *= mainModulation.controllerState->controllers[7] * mainModulation.controllerState->controllers[11];
     const int shift = std::clamp(int(instance.sound.setting6), 0, kMaxOutputShift);
     g *= f32(1 << shift);

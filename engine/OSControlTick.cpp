@@ -144,7 +144,7 @@ void OS::evaluateMainModMatrix() noexcept
     {
         // The modulation page stores a slot's destination while this runs: one load per slot and tick. A slot
         // without one, as most are, is passed over before its record is read.
-        const i32 destination = std::atomic_ref<i32>(mainModDestination[i]).load(std::memory_order_relaxed);
+        const i32 destination = loadShared(mainModDestination[i]);
         // The output shown for a slot that feeds nothing is 0; only this thread writes it.
         mainModOutput[i] = 0.0f;
         if (destination == 0) continue;

@@ -706,7 +706,7 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
         for (int i = 0; i < 5; ++i)
             if (learned[i] == controller)
             {
-                if (presetSelectPref != nullptr && *presetSelectPref) eventFifo.pushFromAudioThread(codes[i]);
+                if (presetSelectPref != nullptr && loadShared(*presetSelectPref)) eventFifo.pushFromAudioThread(codes[i]);
                 break;
             }
     }

@@ -620,16 +620,15 @@ void OS::render(f32** outputs, i32 n)
             // The editor takes the peak from the message thread, leaving -1.
             for (int c = 0; c < 2; ++c)
             {
-                std::atomic_ref<float> peak(dsp.outputPeak[c]);
-                peak.store(std::max(peak.load(std::memory_order_relaxed), absolutePeak(layerPair(L)[c], n)),
-                           std::memory_order_relaxed);
+                float& peak = dsp.outputPeak[c];
+                storeShared(peak, std::max(loadShared(peak), absolutePeak(layerPair(L)[c], n)));
             }
             dsp.outputDisplay.pushSamples(layerPair(L), n, 1.0f);
         }
         else
         {
             for (auto& peak : dsp.outputPeak)
-                std::atomic_ref<float>(peak).store(0.0f, std::memory_order_relaxed);
+                storeShared(peak, 0.0f);
             dsp.outputDisplay.pushSilence(n);
         }
     }

@@ -115,7 +115,7 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
     {
         u16 value;
         std::memcpy(&value, target.data() + 2 * i, 2);
-        std::atomic_ref<u16>(changeCounters[i]).store(value, std::memory_order_relaxed);
+        storeShared(changeCounters[i], value);
     }
     processor.getNoteTracker().requestResend();
     processor.sendActionMessage("undo");

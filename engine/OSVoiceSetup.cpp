@@ -81,5 +81,5 @@ void OS::resolveMainModDestinations()
         TableLog::write(TableLog::kWarn, "mod dest not found for source: " + sourceName);
     }
     for (int i = 0; i < 24; ++i)
-        std::atomic_ref<i32>(mainModDestination[i]).store(resolved[i], std::memory_order_relaxed);
+        storeShared(mainModDestination[i], resolved[i]);
 }

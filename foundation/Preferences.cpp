@@ -1,4 +1,5 @@
 #include "foundation/Preferences.h"
+#include "foundation/SharedValues.h"
 #include "foundation/TextUtilities.h"
 
 #include <cstring>
@@ -51,9 +52,10 @@ void Preferences::read()
 
 void Preferences::readFields()
 {
-    midiPresetSelect = getBool("/midi/preset-select", true);
-    midiVolumeExpression = getBool("/midi/volume-expression", true);
-    midiCC = getBool("/midi/cc", true);
+    // The audio thread reads these three while a save takes over another instance's choices.
+    Tarq::storeShared(midiPresetSelect, getBool("/midi/preset-select", true));
+    Tarq::storeShared(midiVolumeExpression, getBool("/midi/volume-expression", true));
+    Tarq::storeShared(midiCC, getBool("/midi/cc", true));
     midiMiddleC = getInt("/midi/middleC", 2);
     midiMap = getJson("/midi/map", nullptr);
     const bool overwriteWarnings = getBool("/files/overwrite-warnings", true);

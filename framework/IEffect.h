@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/SharedValues.h"
+
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +19,14 @@ struct EffectSmoother
     float current = 0.0f;
     float target = 0.0f;
 };
+
+// Effects take their parameters on the audio thread at its ticks while the editor's pictures read them: each
+// stores its parameter array with storeShared and hands a parameter out through this.
+template <std::size_t N>
+float sharedParameter(const float (&params)[N], int index) noexcept
+{
+    return index >= 0 && std::size_t(index) < N ? loadShared(params[std::size_t(index)]) : 0.0f;
+}
 
 // The interface of every effect: allocated while switched on, parameters 0..1 by index, stereo in place.
 // What the audio thread calls is noexcept; allocate, release and the rate and block-size changes may allocate.

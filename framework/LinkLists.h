@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/SharedValues.h"
 #include "framework/IDSPModule.h"
 #include "framework/TolvenTypes.h"
 
@@ -28,7 +29,7 @@ public:
     // The last output of an entry, as the audio thread left it.
     f32 resultOf(int i) const noexcept
     {
-        return std::atomic_ref<f32>(const_cast<f32&>(entries[i].result)).load(std::memory_order_relaxed);
+        return loadShared(entries[i].result);
     }
     // Refuses entries past the capacity.
     bool add(IDSPModule* module, i8 curve, u8 outputKind, u32 destination, f32 amount) noexcept;
@@ -50,7 +51,7 @@ public:
     void takeAmounts(const ModulationLinks& other) noexcept
     {
         for (int i = 0; i < count; ++i)
-            std::atomic_ref<f32>(entries[i].amount).store(other.entries[i].amount, std::memory_order_relaxed);
+            storeShared(entries[i].amount, other.entries[i].amount);
     }
 
     // Map provides addValue(int key, u8 stamp, float); Curve is the engine's curve shaper (int, float) -> float.
@@ -61,9 +62,9 @@ public:
         {
             auto& e = entries[i];
             float value = e.outputKind == 0 ? e.source->getValue(voice) : e.source->getBipolarValue(voice);
-            value = curve(int(e.curve), value) * std::atomic_ref<f32>(e.amount).load(std::memory_order_relaxed);
+            value = curve(int(e.curve), value) * loadShared(e.amount);
             // The editor's live display reads it from the message thread.
-            std::atomic_ref<f32>(e.result).store(value, std::memory_order_relaxed);
+            storeShared(e.result, value);
             map.addValue(int(e.destination) * 129 + voice, stamp, value);
         }
     }

@@ -18,15 +18,15 @@ AAPhaser::AAPhaser()
     std::fill(std::begin(params), std::end(params), -1.0f);
     core = CAAPh_Tarq::create(sampleRate);
     if (!core) return;
-    params[pDry] = kDefaults[pDry];
-    params[pWet] = kDefaults[pWet];
+    storeShared(params[pDry], kDefaults[pDry]);
+    storeShared(params[pWet], kDefaults[pWet]);
     core->setParameter(0, params[pDry]);
     core->setParameter(1, params[pWet]);
-    params[pMix] = kDefaults[pMix];
+    storeShared(params[pMix], kDefaults[pMix]);
     for (int i = pPreFilter; i < kNumParameters; ++i)
         if (params[i] != kDefaults[i])
         {
-            params[i] = kDefaults[i];
+            storeShared(params[i], kDefaults[i]);
             sendToCore(i, params[i]);
             parametersChanged = true;
         }
@@ -52,8 +52,8 @@ void AAPhaser::sendToCore(int index, float v) noexcept
     case pMix:
     {
         const float x = v * kHalfPi;
-        params[pDry] = quarterWaveCos(x);
-        params[pWet] = quarterWaveSin(x);
+        storeShared(params[pDry], quarterWaveCos(x));
+        storeShared(params[pWet], quarterWaveSin(x));
         core->setParameter(0, params[pDry]);
         core->setParameter(1, params[pWet]);
         break;
@@ -87,14 +87,14 @@ void AAPhaser::sendToCore(int index, float v) noexcept
 void AAPhaser::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParameters || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     if (core) sendToCore(index, value);
     parametersChanged = true;
 }
 
 float AAPhaser::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void AAPhaser::setSampleRate(float rate) noexcept

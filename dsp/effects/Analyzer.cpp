@@ -24,13 +24,13 @@ void Analyzer::skip(int numSamples) noexcept
 void Analyzer::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     parametersChanged = true;
 }
 
 float Analyzer::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Analyzer::process(float** channels, int numSamples) noexcept

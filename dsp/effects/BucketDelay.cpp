@@ -109,19 +109,20 @@ void BucketDelay::setParameter(int index, float value) noexcept
         // Mix is not stored itself; it writes dry and wet.
         const float dry = quarterCos(value), wet = quarterSin(value);
         if (dry != params[kDry] || wet != params[kWet]) parametersChanged = true;
-        params[kDry] = dry, params[kWet] = wet;
+        storeShared(params[kDry], dry);
+        storeShared(params[kWet], wet);
         return;
     }
     const float v = std::clamp(value, 0.0f, 1.0f);
     if (v == params[index]) return;
-    params[index] = v;
+    storeShared(params[index], v);
     parametersChanged = true;
     if (index == kTime) updateDelayTime();
 }
 
 float BucketDelay::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 BucketDelay::BucketBuffer BucketDelay::getBucketBuffer(int channel) const noexcept

@@ -131,7 +131,7 @@ void Chorus::layoutPhases(bool leftToo) noexcept
 void Chorus::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParameters || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     switch (index)
     {
     case pDry:
@@ -143,8 +143,10 @@ void Chorus::setParameter(int index, float value) noexcept
     case pMix:
     {
         const float x = value * kHalfPi;
-        params[pDry] = dry.target = quarterWaveCos(x);
-        params[pWet] = wet.target = quarterWaveSin(x);
+        dry.target = quarterWaveCos(x);
+        storeShared(params[pDry], dry.target);
+        wet.target = quarterWaveSin(x);
+        storeShared(params[pWet], wet.target);
         break;
     }
     case pMode:
@@ -162,7 +164,7 @@ void Chorus::setParameter(int index, float value) noexcept
 
 float Chorus::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Chorus::recompute() noexcept

@@ -65,18 +65,18 @@ void Compressor::skip(int n) noexcept
 void Compressor::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     if (index == kMix)
     {
-        params[kDry] = quarterCos(v);
-        params[kWet] = quarterSin(v);
+        storeShared(params[kDry], quarterCos(v));
+        storeShared(params[kWet], quarterSin(v));
     }
     parametersChanged = true;
 }
 
 float Compressor::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Compressor::process(float** channels, int n) noexcept

@@ -35,7 +35,7 @@ void Degrader::reset() noexcept
 void Degrader::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     switch (index)
     {
     case kDry:
@@ -45,8 +45,10 @@ void Degrader::setParameter(int index, float v) noexcept
         wet[0].target = wet[1].target = v;
         break;
     case kMix:
-        dry[0].target = dry[1].target = params[kDry] = quarterCos(v);
-        wet[0].target = wet[1].target = params[kWet] = quarterSin(v);
+        dry[0].target = dry[1].target = quarterCos(v);
+        storeShared(params[kDry], dry[0].target);
+        wet[0].target = wet[1].target = quarterSin(v);
+        storeShared(params[kWet], wet[0].target);
         break;
     case kHighCut:
         highCut[0].target = highCut[1].target = limit(rateRatio * v, 0.0f, 1.0f);
@@ -59,7 +61,7 @@ void Degrader::setParameter(int index, float v) noexcept
 
 float Degrader::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Degrader::process(float** channels, int n) noexcept

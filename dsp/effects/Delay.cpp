@@ -115,7 +115,7 @@ void Delay::setSampleRate(float rate)
     for (int i = 0; i < kNumParameters; ++i)
     {
         const float old = params[i];
-        params[i] = -1.0f;
+        storeShared(params[i], -1.0f);
         setParameter(i, old);
     }
     publishLengths();
@@ -145,7 +145,8 @@ void Delay::reset() noexcept
     }
 }
 
-std::int32_t Delay::getTailSamples() noexcept { return std::int32_t(lines[0].current); }
+// Asked outside the render too: the first line's length as last published, never the gliding value itself.
+std::int32_t Delay::getTailSamples() noexcept { return std::int32_t(getDelaySamples(1)); }
 
 void Delay::setSync(std::uint8_t mode) noexcept
 {
@@ -231,7 +232,7 @@ void Delay::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParameters || params[index] == value)
         return;
-    params[index] = value;
+    storeShared(params[index], value);
     parametersChanged = true;
     switch (index)
     {
@@ -242,8 +243,10 @@ void Delay::setParameter(int index, float value) noexcept
         wet.target = value;
         break;
     case kMix:
-        params[kDry] = dry.target = quarterCos(value);
-        params[kWet] = wet.target = quarterSin(value);
+        dry.target = quarterCos(value);
+        storeShared(params[kDry], dry.target);
+        wet.target = quarterSin(value);
+        storeShared(params[kWet], wet.target);
         break;
     case kMode:
         updateDepthScales();
@@ -275,7 +278,7 @@ void Delay::setParameter(int index, float value) noexcept
 
 float Delay::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Delay::setParameterByName(int index, const char* name) noexcept

@@ -15,22 +15,24 @@ Distortion::Distortion()
 void Distortion::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     if (index == kDry)
         dry.target = v;
     else if (index == kWet)
         wet.target = v;
     else if (index == kMix)
     {
-        dry.target = params[kDry] = quarterCos(v);
-        wet.target = params[kWet] = quarterSin(v);
+        dry.target = quarterCos(v);
+        storeShared(params[kDry], dry.target);
+        wet.target = quarterSin(v);
+        storeShared(params[kWet], wet.target);
     }
     parametersChanged = true;
 }
 
 float Distortion::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Distortion::process(float** channels, int n) noexcept

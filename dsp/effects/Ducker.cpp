@@ -46,7 +46,7 @@ void Ducker::setParameter(int index, float v) noexcept
     if (index < 0 || index >= kNumParameters || (isSet[index] && params[index] == v))
         return;
     isSet[index] = true;
-    params[index] = v;
+    storeShared(params[index], v);
     parametersChanged = true;
     switch (index)
     {
@@ -67,7 +67,7 @@ void Ducker::setParameter(int index, float v) noexcept
 
 float Ducker::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Ducker::advance(float controlRate) noexcept

@@ -37,14 +37,14 @@ void Equalizer::skip(int numSamples) noexcept
 void Equalizer::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     dirty = true;
     parametersChanged = true;
 }
 
 float Equalizer::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Equalizer::process(float** channels, int numSamples) noexcept

@@ -10,10 +10,12 @@ namespace Tarq::fx
 FreqShifter::FreqShifter()
 {
     smoothers = {&depth, &increment, &timbre, &offset, &gate};
-    params[kDepth] = depth.target = 1.0f;
+    depth.target = 1.0f;
+    storeShared(params[kDepth], depth.target);
     setParameter(kFreq, 0.5f);
-    params[kWidth] = offset.target = 0.0f;
-    params[kTimbre] = 0.0f;
+    offset.target = 0.0f;
+    storeShared(params[kWidth], offset.target);
+    storeShared(params[kTimbre], 0.0f);
     timbre.target = 100.0f;
     allocated = true;
     reset();
@@ -22,7 +24,7 @@ FreqShifter::FreqShifter()
 void FreqShifter::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     switch (index)
     {
     case kDepth:
@@ -46,7 +48,7 @@ void FreqShifter::setParameter(int index, float v) noexcept
 
 float FreqShifter::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void FreqShifter::process(float** channels, int n) noexcept

@@ -25,7 +25,7 @@ Fuzzer::Fuzzer()
 void Fuzzer::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     parametersChanged = true;
     if (common.apply(index, v, sampleRate)) return;
     if (index == kDistortion)
@@ -36,7 +36,7 @@ void Fuzzer::setParameter(int index, float v) noexcept
 
 float Fuzzer::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Fuzzer::process(float** channels, int n) noexcept

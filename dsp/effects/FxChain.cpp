@@ -55,7 +55,7 @@ float unit(float x) noexcept
 // The editor writes these bytes while a block reads them: both sides go through atomic bytes.
 i8 signedByte(const void* record, int offset) noexcept
 {
-    return std::atomic_ref<i8>(const_cast<i8*>(static_cast<const i8*>(record))[offset]).load(std::memory_order_relaxed);
+    return loadShared(static_cast<const i8*>(record)[offset]);
 }
 
 float byteValue(const void* record, int offset) noexcept
@@ -758,7 +758,7 @@ void FxChain::updateModulation(const ModDestinationMap& map) noexcept
         {
             glitch->setKeyTrigger(c.glitch.midiTrigger != 0);
             // The panel stores the choice while this runs.
-            const int chosen = std::atomic_ref<i8>(c.glitch.wholeSetting).load(std::memory_order_relaxed);
+            const int chosen = loadShared(c.glitch.wholeSetting);
             glitch->selectedPattern = std::clamp<int>(chosen, 0, fx::Glitch::kPatterns - 1);
         }
     }

@@ -37,7 +37,7 @@ void Gate::reset() noexcept
 void Gate::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     auto decibels = [](float x) { return std::pow(10.0f, 2.4f * x - 2.4f); };
     switch (index)
     {
@@ -75,7 +75,7 @@ void Gate::setParameter(int index, float v) noexcept
 
 float Gate::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Gate::process(float** channels, int n) noexcept

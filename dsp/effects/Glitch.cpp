@@ -207,21 +207,23 @@ void Glitch::setParameter(int index, float v) noexcept
     switch (index)
     {
     case kMix:
-        params[kMix] = v;
-        params[kDry] = quarterCos(v);
-        params[kWet] = quarterSin(v);
+        storeShared(params[kMix], v);
+        storeShared(params[kDry], quarterCos(v));
+        storeShared(params[kWet], quarterSin(v));
         break;
     case kLength:
-        params[kLength] = kLengths[std::clamp(int(15.0f * v), 0, 14)];
+        storeShared(params[kLength], kLengths[std::clamp(int(15.0f * v), 0, 14)]);
         break;
     case kDepth:
-        params[kDepth] = depth.target = v;
+        depth.target = v;
+        storeShared(params[kDepth], depth.target);
         break;
     case kShift:
-        params[kShift] = shift.target = v;
+        shift.target = v;
+        storeShared(params[kShift], shift.target);
         break;
     default:
-        params[index] = v;
+        storeShared(params[index], v);
         break;
     }
     topUp();
@@ -230,7 +232,7 @@ void Glitch::setParameter(int index, float v) noexcept
 
 float Glitch::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Glitch::advance(int n) noexcept

@@ -148,8 +148,10 @@ void Impulse::applyToEngine(int index) noexcept
     case kDry: e.dryGain.target = v; break;
     case kWet: e.wetGain.target = v; break;
     case kMix:
-        params[kDry] = e.dryGain.target = quarterCos(v);
-        params[kWet] = e.wetGain.target = quarterSin(v);
+        e.dryGain.target = quarterCos(v);
+        storeShared(params[kDry], e.dryGain.target);
+        e.wetGain.target = quarterSin(v);
+        storeShared(params[kWet], e.wetGain.target);
         break;
     case kPreDelay:
         // The ring holds one second at the reference rate.
@@ -183,7 +185,7 @@ void Impulse::allocate()
     for (int i = 0; i < kNumParams; ++i)
     {
         const float old = params[i];
-        params[i] = -1.0f;
+        storeShared(params[i], -1.0f);
         setParameter(i, old);
     }
     e.snap();
@@ -241,14 +243,14 @@ void Impulse::setSampleRate(float rate)
 void Impulse::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     if (engine) applyToEngine(index);
     parametersChanged = true;
 }
 
 float Impulse::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Impulse::setImpulse(const float* left, const float* right, int length)

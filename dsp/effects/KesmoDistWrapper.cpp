@@ -199,40 +199,40 @@ void KesmoDistWrapper::setParameter(int index, float v) noexcept
     {
     case kDry:
         if (dry.target == v) return;
-        dry.target = v;
+        storeShared(dry.target, v);
         break;
     case kWet:
         if (wet.target == v) return;
-        wet.target = v;
+        storeShared(wet.target, v);
         break;
     case kMix:
         if (mix == v) return;
-        mix = v;
-        dry.target = quarterCos(v);
-        wet.target = quarterSin(v);
+        storeShared(mix, v);
+        storeShared(dry.target, quarterCos(v));
+        storeShared(wet.target, quarterSin(v));
         break;
     case kInGain:
         if (inGain.target == v) return;
-        inGain.target = v;
+        storeShared(inGain.target, v);
         break;
     case kOutGain:
         if (outGain.target == v) return;
-        outGain.target = v;
+        storeShared(outGain.target, v);
         break;
     case kType:
     {
         if (127.0f * v == float(character)) return;
         // Nearest integer, halves toward 0; only the five characters exist.
-        character = std::clamp(int(std::ceil(127.0f * v - 0.5f)), 0, kCharacters - 1);
+        storeShared(character, std::clamp(int(std::ceil(127.0f * v - 0.5f)), 0, kCharacters - 1));
         break;
     }
     case kDrive:
         if (drive.target == v) return;
-        drive.target = v;
+        storeShared(drive.target, v);
         break;
     case kModulation:
         if (modulation.target == v) return;
-        modulation.target = v;
+        storeShared(modulation.target, v);
         break;
     default:
         return;
@@ -245,21 +245,21 @@ float KesmoDistWrapper::getParameter(int index) noexcept
     switch (index)
     {
     case kDry:
-        return dry.target;
+        return loadShared(dry.target);
     case kWet:
-        return wet.target;
+        return loadShared(wet.target);
     case kMix:
-        return mix;
+        return loadShared(mix);
     case kInGain:
-        return inGain.target;
+        return loadShared(inGain.target);
     case kOutGain:
-        return outGain.target;
+        return loadShared(outGain.target);
     case kType:
-        return float(character) * 0.25f;
+        return float(loadShared(character)) * 0.25f;
     case kDrive:
-        return drive.target;
+        return loadShared(drive.target);
     case kModulation:
-        return modulation.target;
+        return loadShared(modulation.target);
     default:
         return 0.0f;
     }

@@ -31,13 +31,13 @@ void LMH_Equalizer::skip(int numSamples) noexcept
 void LMH_Equalizer::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     parametersChanged = true;
 }
 
 float LMH_Equalizer::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void LMH_Equalizer::process(float** channels, int n) noexcept

@@ -102,7 +102,7 @@ void Limiter::setSampleRate(float rate) noexcept
 void Limiter::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     switch (index)
     {
     case kGain:
@@ -137,7 +137,7 @@ void Limiter::setParameter(int index, float v) noexcept
 
 float Limiter::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Limiter::skip(int n) noexcept

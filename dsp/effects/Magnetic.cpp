@@ -68,7 +68,7 @@ void Magnetic::skip(int) noexcept
 void Magnetic::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     if (index == kDropSmooth)
         updateGates();
     else if (index == kDrops)
@@ -78,7 +78,7 @@ void Magnetic::setParameter(int index, float v) noexcept
 
 float Magnetic::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Magnetic::process(float** channels, int n) noexcept

@@ -44,14 +44,14 @@ void MultiBandEQ::skip(int numSamples) noexcept
 void MultiBandEQ::setParameter(int index, float value) noexcept
 {
     if (index < 0 || size_t(index) >= params.size() || params[size_t(index)] == value) return;
-    params[size_t(index)] = value;
+    storeShared(params[size_t(index)], value);
     if (index < 5 * bandCount) dirty[size_t(index / 5)] = 1;
     parametersChanged = true;
 }
 
 float MultiBandEQ::getParameter(int index) noexcept
 {
-    return index >= 0 && size_t(index) < params.size() ? params[size_t(index)] : 0.0f;
+    return index >= 0 && size_t(index) < params.size() ? loadShared(params[size_t(index)]) : 0.0f;
 }
 
 void MultiBandEQ::process(float** channels, int numSamples) noexcept

@@ -45,14 +45,14 @@ void Noise::setParameter(int index, float value) noexcept
     if (index < kCrackle || index >= kNumParams) return;
     const float v = limit(value, 0.0f, 1.0f);
     if (params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     if (index == kDamping) updatePole();
     parametersChanged = true;
 }
 
 float Noise::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Noise::process(float** channels, int n) noexcept

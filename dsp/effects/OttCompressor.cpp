@@ -77,22 +77,23 @@ void OttCompressor::setSampleRate(float rate) noexcept
 void OttCompressor::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    float stored = v;
     if (index == kCrossover1)
-        params[index] = std::max(0.0f, std::min(params[kCrossover2], v));
+        stored = std::max(0.0f, std::min(params[kCrossover2], v));
     else if (index == kCrossover2)
-        params[index] = std::max(params[kCrossover1], std::min(1.0f, v));
-    else if (index == kMix)
+        stored = std::max(params[kCrossover1], std::min(1.0f, v));
+    storeShared(params[index], stored);
+    if (index == kMix)
     {
-        params[kDry] = quarterCos(v);
-        params[kWet] = quarterSin(v);
+        storeShared(params[kDry], quarterCos(v));
+        storeShared(params[kWet], quarterSin(v));
     }
     parametersChanged = true;
 }
 
 float OttCompressor::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void OttCompressor::getBandGainsDb(float* out) noexcept

@@ -132,8 +132,8 @@ void Particle::setParameter(int index, float v) noexcept
     {
         const float dry = limit(quarterCos(v), 0.0f, 1.0f), wet = limit(quarterSin(v), 0.0f, 1.0f);
         if (dry != params[kDry] || wet != params[kWet]) parametersChanged = true;
-        params[kDry] = dry;
-        params[kWet] = wet;
+        storeShared(params[kDry], dry);
+        storeShared(params[kWet], wet);
         return;
     }
     if (index < 0 || index >= kNumParams) return;
@@ -146,14 +146,14 @@ void Particle::setParameter(int index, float v) noexcept
         lo = -2.0f, hi = 2.0f;
     const float stored = limit(v, lo, hi);
     if (params[index] == stored) return;
-    params[index] = stored;
+    storeShared(params[index], stored);
     parametersChanged = true;
 }
 
 float Particle::getParameter(int index) noexcept
 {
     if (index == kMix) return 0.5f;
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Particle::spawn(float lMin, float lMax, float dMin, float dMax, int lo, int span) noexcept

@@ -83,7 +83,7 @@ void Phaser::reset() noexcept
 void Phaser::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParameters || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     switch (index)
     {
     case 0:
@@ -106,7 +106,7 @@ void Phaser::setParameter(int index, float value) noexcept
 
 float Phaser::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 float Phaser::shift(Channel& c, float u, float d, float direction) noexcept

@@ -61,22 +61,22 @@ void Razor::release()
 void Razor::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     if (index == kDamping)
         setDamping(limit(v, 0.0f, 1.0f));
     else if (index == kHaas)
         setHaas();
     else if (index == kMix)
     {
-        params[kDry] = quarterCos(v);
-        params[kWet] = quarterSin(v);
+        storeShared(params[kDry], quarterCos(v));
+        storeShared(params[kWet], quarterSin(v));
     }
     parametersChanged = true;
 }
 
 float Razor::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Razor::process(float** channels, int n) noexcept

@@ -206,7 +206,7 @@ void ReverbWrapper::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParameters || params[index] == value)
         return;
-    params[index] = value;
+    storeShared(params[index], value);
     parametersChanged = true;
     if (roomEngine)
         sendRoom(index, value);
@@ -216,7 +216,7 @@ void ReverbWrapper::setParameter(int index, float value) noexcept
 
 float ReverbWrapper::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParameters ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void ReverbWrapper::pushAllParameters() noexcept

@@ -44,13 +44,13 @@ void StereoEnhancer::setParameter(int index, float v) noexcept
     if (index < 0 || index >= kNumParams) return;
     const float stored = index == kLowCut || index == kHighCut ? v * v : v;
     if (params[index] == stored) return;
-    params[index] = stored;
+    storeShared(params[index], stored);
     parametersChanged = true;
 }
 
 float StereoEnhancer::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void StereoEnhancer::process(float** channels, int n) noexcept

@@ -17,7 +17,7 @@ Talkbox::Talkbox()
 void Talkbox::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     switch (index)
     {
     case kDry:
@@ -27,8 +27,10 @@ void Talkbox::setParameter(int index, float v) noexcept
         wet.target = v;
         break;
     case kMix:
-        dry.target = params[kDry] = quarterCos(v);
-        wet.target = params[kWet] = quarterSin(v);
+        dry.target = quarterCos(v);
+        storeShared(params[kDry], dry.target);
+        wet.target = quarterSin(v);
+        storeShared(params[kWet], wet.target);
         break;
     case kOffset:
         offset.target = v;
@@ -44,7 +46,7 @@ void Talkbox::setParameter(int index, float v) noexcept
 
 float Talkbox::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Talkbox::process(float** channels, int n) noexcept

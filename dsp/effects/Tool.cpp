@@ -14,13 +14,13 @@ Tool::Tool()
 void Tool::setParameter(int index, float value) noexcept
 {
     if (index >= 0 && index < kNumParams && params[index] == value) return;
-    if (index == kGain || index == kPan) params[index] = limit(value, -1.0f, 1.0f);
+    if (index == kGain || index == kPan) storeShared(params[index], limit(value, -1.0f, 1.0f));
     parametersChanged = true;
 }
 
 float Tool::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Tool::process(float** channels, int n) noexcept

@@ -61,14 +61,14 @@ Tube::Tube()
 void Tube::setParameter(int index, float v) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == v) return;
-    params[index] = v;
+    storeShared(params[index], v);
     parametersChanged = true;
     if (!common.apply(index, v, sampleRate) && index == kDrive) drive.target = v;
 }
 
 float Tube::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Tube::process(float** channels, int n) noexcept

@@ -43,14 +43,14 @@ void Vinylizer::setSampleRate(float rate) noexcept
 void Vinylizer::setParameter(int index, float value) noexcept
 {
     if (index < 0 || index >= kNumParams || params[index] == value) return;
-    params[index] = value;
+    storeShared(params[index], value);
     simulator.setParameter(index, value);
     parametersChanged = true;
 }
 
 float Vinylizer::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void Vinylizer::process(float** channels, int numSamples) noexcept

@@ -48,10 +48,10 @@ void WideMono::setParameter(int index, float v) noexcept
 {
     if (index >= 0 && index < kNumParams && params[index] == v) return;
     if (index == kWidth || index == kBalance)
-        params[index] = limit(v, -1.0f, 1.0f);
+        storeShared(params[index], limit(v, -1.0f, 1.0f));
     else if (index == kLowCut || index == kHighCut)
     {
-        params[index] = limit(v, 0.0f, 1.0f);
+        storeShared(params[index], limit(v, 0.0f, 1.0f));
         setCorners();
     }
     parametersChanged = true;
@@ -59,7 +59,7 @@ void WideMono::setParameter(int index, float v) noexcept
 
 float WideMono::getParameter(int index) noexcept
 {
-    return index >= 0 && index < kNumParams ? params[index] : 0.0f;
+    return sharedParameter(params, index);
 }
 
 void WideMono::process(float** channels, int n) noexcept

@@ -2,6 +2,7 @@
 
 #include "dsp/generators/FMOperatorEngine.h"
 #include "dsp/generators/HalfBandDesign.h"
+#include "foundation/SharedValues.h"
 #include "framework/primitives/MixWithGainRamp.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ void FMGenerator::setParameter(int id, float value)
         break;
     case 2:
         // Read by the editor's views while the audio thread writes it.
-        std::atomic_ref<float>(drive).store(clamp01(value), std::memory_order_relaxed);
+        storeShared(drive, clamp01(value));
         break;
     case 3:
     case 4:
@@ -173,7 +174,7 @@ void FMGenerator::setSharedValues(const float (&values)[7]) noexcept
 {
     level = clamp01(values[0]);
     pan = clamp01(values[1]);
-    std::atomic_ref<float>(drive).store(clamp01(values[2]), std::memory_order_relaxed);
+    storeShared(drive, clamp01(values[2]));
     setPostFilterControls(values + 3);
 }
 
@@ -186,7 +187,7 @@ float FMGenerator::getParameter(int id)
     case 1:
         return pan;
     case 2:
-        return std::atomic_ref<float>(drive).load(std::memory_order_relaxed);
+        return loadShared(drive);
     default:
         return 0.0f;
     }
@@ -453,8 +454,7 @@ void FMGenerator::setNote(int voice, float note) noexcept
     {
         key = {note, tuningHz};
         // Read by the editor's views while the audio thread writes it.
-        std::atomic_ref<float>(voices[voice].noteFrequency)
-            .store(float(tuningHz * std::exp2((double(note) - 69.0) / 12.0)), std::memory_order_relaxed);
+        storeShared(voices[voice].noteFrequency, float(tuningHz * std::exp2((double(note) - 69.0) / 12.0)));
     }
     postFilter.setNote(voice, note);
 }
@@ -462,7 +462,7 @@ void FMGenerator::setNote(int voice, float note) noexcept
 float FMGenerator::getVoiceNote(int voice) const noexcept
 {
     const float frequency =
-        std::atomic_ref<float>(const_cast<float&>(voices[voice].noteFrequency)).load(std::memory_order_relaxed);
+        loadShared(voices[voice].noteFrequency);
     return float(69.0 + 12.0 * std::log2(double(frequency) / tuningHz));
 }
 

@@ -5,6 +5,7 @@
 #include "dsp/generators/PostFilteredGenerator.h"
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/SegmentOscillator.h"
+#include "foundation/SharedValues.h"
 #include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
@@ -96,8 +97,7 @@ class Generator_VirtualAnalog final : public PostFilteredGenerator<IDSPModule>
     // Safe to read from another thread while the voice plays.
     float getVoiceNote(int voice) const noexcept
     {
-        return float(std::atomic_ref<double>(const_cast<double&>(voices[voice].cachedCents)).load(std::memory_order_relaxed)
-                     * 0.01);
+        return float(loadShared(voices[voice].cachedCents) * 0.01);
     }
     float getRotationPhase(int voice) const noexcept { return voices[voice].rotationPhase; }
     void setRotationPhase(int voice, float phase) noexcept { voices[voice].rotationPhase = phase; }

@@ -100,7 +100,7 @@ void WavetableGenerator::setParameter(int index, float value)
         break;
     case 17:
         // The scan speed is set from the editor while voices play.
-        std::atomic_ref<float>(params[17]).store(value, std::memory_order_relaxed);
+        storeShared(params[17], value);
         break;
     default:
         if (index >= 0 && index <= 17) params[index] = value;

@@ -4,6 +4,7 @@
 #include "dsp/generators/GeneratorDrive.h"
 #include "dsp/generators/WavetablePreset.h"
 #include "dsp/generators/WavetableRenderer.h"
+#include "foundation/SharedValues.h"
 #include "framework/IDSPModule.h"
 #include "dsp/primitives/NoiseGenerator.h"
 
@@ -116,7 +117,7 @@ class WavetableGenerator final : public PostFilteredGenerator<IDSPModule>
 
     float scanSpeed() const noexcept
     {
-        return std::atomic_ref<float>(const_cast<float&>(params[17])).load(std::memory_order_relaxed);
+        return loadShared(params[17]);
     }
     WavetableRenderContext context(const WavetableVoice& v) noexcept;
     int copyCount() const noexcept;

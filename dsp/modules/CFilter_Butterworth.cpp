@@ -1,4 +1,5 @@
 #include "dsp/modules/CFilter_Butterworth.h"
+#include "foundation/SharedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,15 +67,16 @@ void CFilter_Butterworth::setMode(int code)
     code = std::clamp(code, 0, 15);
     for (int i = 0; i < 5; ++i)
         weights[i] = float(kMix[code][i]) * 0.125f;
-    mode = code;
+    storeShared(mode, code);
 }
 
 void CFilter_Butterworth::setParameter(int index, float value)
 {
+    // The chain's picture reads the two while the audio thread sets them at its ticks.
     if (index == 0)
-        cutoff = value;
+        storeShared(cutoff, value);
     else if (index == 1)
-        resonance = value;
+        storeShared(resonance, value);
 }
 
 float CFilter_Butterworth::getModulatedParameter(int index, int voice)

@@ -2,6 +2,7 @@
 
 #include "framework/IDSPModule.h"
 #include "dsp/primitives/SpectrumFifo.h"
+#include "foundation/SharedValues.h"
 
 namespace Tarq
 {
@@ -22,9 +23,9 @@ class CFilter_Butterworth : public IDSPModule
     bool init() override;
     void reset() override;
     void setMode(int code) override;
-    int getMode() override { return mode; }
+    int getMode() override { return loadShared(mode); }
     void setParameter(int index, float value) override;
-    float getParameter(int index) override { return index == 0 ? cutoff : index == 1 ? resonance : 0.0f; }
+    float getParameter(int index) override { return index == 0 ? loadShared(cutoff) : index == 1 ? loadShared(resonance) : 0.0f; }
     float getModulatedParameter(int index, int voice) override;
     void setSampleRate(float rate) override;
     void noteOn(int voice) override;

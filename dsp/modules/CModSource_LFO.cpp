@@ -152,7 +152,7 @@ void CModSource_LFO::noteOn(int voice) noexcept
     else if (sampleRate > 0.0f)
         start = fraction(samplePosition / double(sampleRate) * freeIncrementPerSecond());
     v.phase = start;
-    publish(v.phaseCopy, float(start));
+    storeShared(v.phaseCopy, float(start));
     v.previousPhase = start + 1.0;
     v.fade = 0.0f;
 }
@@ -189,14 +189,14 @@ void CModSource_LFO::tick(int voice) noexcept
         tempoSync ? tempoBpm() / (double(syncLengths[size_t(syncIndex<24>(rate))]) * 240.0 * double(controlRate))
                   : freeIncrementPerSecond() / double(controlRate);
     v.phase = fraction(v.phase + increment);
-    publish(v.phaseCopy, float(v.phase));
+    storeShared(v.phaseCopy, float(v.phase));
     const bool wrapped = v.previousPhase > v.phase;
 
     float y = 0.0f;
     switch (shape)
     {
     case kRandom:
-        if (wrapped) publish(v.target, noise->nextBipolar());
+        if (wrapped) storeShared(v.target, noise->nextBipolar());
         y = glide(v);
         break;
     case kPositionRandom:
@@ -205,7 +205,7 @@ void CModSource_LFO::tick(int voice) noexcept
             const double f = fraction(songBars() / (1000.0 + 1000.0 * double(phaseOffset)));
             const auto s = u32(u64(f * 4294967296.0));
             v.randomState = s * 1664525u + 1013904223u;
-            publish(v.target, float(v.randomState >> 16) / 65535.0f);
+            storeShared(v.target, float(v.randomState >> 16) / 65535.0f);
         }
         y = glide(v);
         break;

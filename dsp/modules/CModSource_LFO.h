@@ -4,6 +4,7 @@
 #include "dsp/modules/SyncLengths.h"
 #include "dsp/primitives/NoiseGenerator.h"
 #include "framework/TolvenTypes.h"
+#include "foundation/SharedValues.h"
 
 #include <atomic>
 #include <vector>
@@ -59,8 +60,8 @@ class CModSource_LFO : public IDSPModule
 
     void setWaveShape(int newShape, const i8* userSteps);
     // For the editor's displays on the message thread: the copies the tick stores atomically.
-    float getPhase(int voice) const noexcept { return shown(voices[size_t(voice)].phaseCopy); }
-    float getCurrentValue(int voice) const noexcept { return shown(voices[size_t(voice)].target); }
+    float getPhase(int voice) const noexcept { return loadShared(voices[size_t(voice)].phaseCopy); }
+    float getCurrentValue(int voice) const noexcept { return loadShared(voices[size_t(voice)].target); }
 
     // The random shapes draw from this generator; the engine points it at its own.
     void setNoiseGenerator(NoiseGenerator* generator) noexcept { noise = generator != nullptr ? generator : &ownNoise; }
@@ -85,16 +86,6 @@ class CModSource_LFO : public IDSPModule
     double samplePosition = 0.0;
 
   private:
-    // The fields the displays read are stored and loaded as atomics; the audio thread reads its own plainly.
-    static float shown(const float& field) noexcept
-    {
-        return std::atomic_ref<float>(const_cast<float&>(field)).load(std::memory_order_relaxed);
-    }
-    static void publish(float& field, float value) noexcept
-    {
-        std::atomic_ref<float>(field).store(value, std::memory_order_relaxed);
-    }
-
     double freeIncrementPerSecond() const noexcept { return double(rate) * rate * 99.975 + 0.025; }
     double songBars() const noexcept;
     double tempoBpm() const noexcept;

@@ -137,13 +137,13 @@ TEST(ModSlotValues, DestinationsStoredDuringTicksAreTakenWhole)
     std::atomic<bool> done{false};
     std::thread page([&] {
         for (int i = 0; !done.load(); ++i)
-            std::atomic_ref<i32>(s.os.mainModDestination[0]).store(i % 2 == 0 ? 0 : cutoff, std::memory_order_relaxed);
+            storeShared(s.os.mainModDestination[0], i % 2 == 0 ? 0 : cutoff);
     });
     for (int b = 0; b < 200; ++b)
         s.block();
     done = true;
     page.join();
-    std::atomic_ref<i32>(s.os.mainModDestination[0]).store(cutoff, std::memory_order_relaxed);
+    storeShared(s.os.mainModDestination[0], cutoff);
     s.block();
     EXPECT_NEAR(s.os.getModSlotTargetValue(0), 0.5f, 1e-4f);
     for (int c = 0; c < 2; ++c)

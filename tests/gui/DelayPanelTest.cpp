@@ -36,6 +36,23 @@ class DelayPanel : public test::FxPanelFixture
         return out;
     }
 
+    // The chain's delay alone, wet, unfiltered and unmodulated, its time in milliseconds, half feedback, mono.
+    void loadPlainDelay()
+    {
+        loadChain({"delay"},
+                  [](OS_PRESET& p)
+                  {
+                      auto& d = p.mainFxGroup().chain.delay;
+                      d.mix = 127;
+                      d.feedback = 64;
+                      d.sync = 0;
+                      d.lowCut = 0;
+                      d.highCut = 127;
+                      d.modulation = 0;
+                      setText(d.mode, "mono");
+                  });
+    }
+
     // Start of the first sound after the burst has died away, in seconds.
     static double firstEcho(const std::vector<float>& x)
     {
@@ -49,18 +66,7 @@ class DelayPanel : public test::FxPanelFixture
 
 TEST_F(DelayPanel, TheFirstTapIsWhereTheFirstEchoIsHeard)
 {
-    loadChain({"delay"},
-              [](OS_PRESET& p)
-              {
-                  auto& d = p.mainFxGroup().chain.delay;
-                  d.mix = 127;
-                  d.feedback = 64;
-                  d.sync = 0;
-                  d.lowCut = 0;
-                  d.highCut = 127;
-                  d.modulation = 0;
-                  setText(d.mode, "mono");
-              });
+    loadPlainDelay();
     auto* panel = dynamic_cast<GUI_FX_Delay*>(openPanel(0));
     ASSERT_NE(panel, nullptr);
     auto& record = mainChain().delay;
@@ -108,4 +114,39 @@ TEST_F(DelayPanel, TheFirstTapIsWhereTheFirstEchoIsHeard)
     EXPECT_EQ(record.sync, 1);
     EXPECT_EQ(record.time, 8);
     EXPECT_EQ(time.getTextFromValue(8.0), formatSyncOrTime(true, 8.0));
+}
+
+// The picture reads the feedback the audio thread takes from the record at its ticks, while a host renders on
+// its own thread and the dial moves (a data race between the two shows under ThreadSanitizer); settled, each
+// tap stands the feedback's share of the one before.
+TEST_F(DelayPanel, TheTapsFollowTheFeedbackDialWhileAnotherThreadRenders)
+{
+    loadPlainDelay();
+    auto* panel = dynamic_cast<GUI_FX_Delay*>(openPanel(0));
+    ASSERT_NE(panel, nullptr);
+    auto& feedback = panel->getDial("Feedback");
+    const auto notes = [](juce::MidiBuffer& midi, int round)
+    {
+        if (round % 4 == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 48, juce::uint8(100)), 0);
+        if (round % 4 == 2) midi.addEvent(juce::MidiMessage::noteOff(1, 48), 0);
+    };
+    int f = 0;
+    bool falling = true;
+    frameWhileAnotherThreadRenders(notes,
+                                   [&]
+                                   {
+                                       if (++f % 10 == 0)
+                                           feedback.setValue(f % 20 == 0 ? 32.0 : 96.0, juce::sendNotificationSync);
+                                       const auto taps = panel->getVisualizer().computeTaps();
+                                       for (size_t k = 1; k < taps.size(); ++k)
+                                           falling = falling && taps[k].height <= taps[k - 1].height;
+                                   });
+    EXPECT_TRUE(falling);
+    feedback.setValue(96.0, juce::sendNotificationSync);
+    EXPECT_EQ(mainChain().delay.feedback, 96);
+    tick(8);
+    frame();
+    const auto taps = panel->getVisualizer().computeTaps();
+    ASSERT_GE(taps.size(), 2u);
+    EXPECT_NEAR(taps[1].height / taps[0].height, 96.0f / 127.0f, 0.01f);
 }

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using namespace Tarq;
 
@@ -512,4 +514,94 @@ TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveATo
     EXPECT_EQ(bool(written("files", "split-meta-data")), true) << "the other writer's choice is kept";
     EXPECT_TRUE(GuiTest::runUntil([&] { return split->getToggleState(); }, 1000));
     EXPECT_TRUE(prefs.splitMetaData);
+}
+
+// The MIDI switches of the instance page, clicked here and written by another program, while a host renders
+// on its own thread: the render reads them at every block and controller (a data race between the two shows
+// under ThreadSanitizer), and the volume/expression switch then decides whether a controller 7 at 0 mutes.
+TEST_F(FrontPanel, MidiPreferencesChangeOnTheInstancePageWhileAnotherThreadRenders)
+{
+    front().showPage(PluginEditor_Front::instancePage);
+    GuiTest::pump(20);
+    auto* page = dynamic_cast<GUI_Instance*>(front().getPage(PluginEditor_Front::instancePage));
+    ASSERT_NE(page, nullptr);
+    auto* volume = page->findSwitch("Midi volume/expression");
+    auto* cc = page->findSwitch("Midi cc");
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(cc, nullptr);
+    auto& prefs = *engine().preferences;
+    ASSERT_TRUE(prefs.save());
+    const auto file = prefs.getFile();
+    GuiTest::pump(300); // the watcher's report of our own save goes first
+
+    // Controller 7 alternates between silence and full, with the note held throughout.
+    const auto blockMidi = [](int block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, block % 2 == 0 ? 0 : 127), 0);
+        return midi;
+    };
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> b(2, kBlock);
+            for (int block = 0; running; ++block, ++blocks)
+            {
+                auto midi = blockMidi(block);
+                processor->processBlock(b, midi);
+            }
+        });
+    for (int round = 0; round < 6 || blocks < 60; ++round)
+    {
+        if (round % 3 == 2)
+        {
+            // Another program flips the switch in the file; the page reads it back.
+            const bool shown = volume->getToggleState();
+            auto json = juce::JSON::parse(file.loadFileAsString());
+            if (auto* midi = json.getProperty("midi", {}).getDynamicObject())
+                midi->setProperty("volume-expression", !shown);
+            EXPECT_TRUE(file.replaceWithText(juce::JSON::toString(json)));
+            GuiTest::runUntil([&] { return volume->getToggleState() != shown; }, 1000);
+        }
+        else
+            (round % 3 == 0 ? volume : cc)->triggerClick();
+        GuiTest::pump(10);
+    }
+    running = false;
+    audio.join();
+
+    // Settled: controller 7 at 0 mutes the held note only while the switch is on.
+    if (!cc->getToggleState()) cc->triggerClick();
+    GuiTest::pump(20);
+    ASSERT_TRUE(prefs.midiCC);
+    const auto level = [&]
+    {
+        juce::AudioBuffer<float> b(2, kBlock);
+        double sum = 0.0;
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 0), 0);
+            if (block == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
+            processor->processBlock(b, midi);
+            if (block >= 4) sum += b.getRMSLevel(0, 0, kBlock);
+        }
+        juce::MidiBuffer off;
+        off.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+        processor->processBlock(b, off);
+        return sum;
+    };
+    double levels[2] = {};
+    for (const bool on : {false, true})
+    {
+        if (volume->getToggleState() != on) volume->triggerClick();
+        GuiTest::pump(20);
+        ASSERT_EQ(prefs.midiVolumeExpression, on);
+        levels[on] = level();
+    }
+    EXPECT_GT(levels[0], 1e-3) << "controller 7 is ignored for the volume";
+    EXPECT_LT(levels[1], 0.01 * levels[0]) << "controller 7 at 0 mutes";
 }

@@ -195,7 +195,7 @@ void GUI_FX_Glitch::selectSlot(int slot)
 {
     slot = juce::jlimit(0, kSlots - 1, slot);
     // The chain's tick reads the choice while it renders: one whole-byte store.
-    std::atomic_ref<i8>(record.wholeSetting).store(i8(slot), std::memory_order_relaxed);
+    storeShared(record.wholeSetting, i8(slot));
     registry->fieldChanged(&record.wholeSetting);
     const auto& pattern = record.patterns[slot];
     patternEditor->setPoints(pointsOf(pattern), pointCount(pattern));

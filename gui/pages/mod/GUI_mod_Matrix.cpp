@@ -102,8 +102,7 @@ GUI_mod_Matrix::GUI_mod_Matrix(OrvelEditor& e) : editor(e)
         dm.addCallback(
             [this, i, &slot] {
                 const auto name = NameKeys::boundedName(slot.destination, sizeof slot.destination);
-                std::atomic_ref<i32>(editor.engine->mainModDestination[i])
-                    .store(name == "---" ? 0 : findModDestinationIndex(name), std::memory_order_relaxed);
+                storeShared(editor.engine->mainModDestination[i], name == "---" ? 0 : findModDestinationIndex(name));
             },
             this, slot.destination, DM::nameField, false);
     }

@@ -1,4 +1,5 @@
 #include "gui/pages/routing/GUI_RoutingItems.h"
+#include "foundation/SharedValues.h"
 #include "foundation/TextUtilities.h"
 
 #include "engine/FxGroupClipboard.h"
@@ -468,7 +469,7 @@ void GUI_RoutingLayerItem::clearDisplays()
 {
     auto& dsp = editor.engine->layers[index];
     for (auto& peak : dsp.outputPeak)
-        std::atomic_ref<float>(peak).store(-1.0f, std::memory_order_relaxed);
+        storeShared(peak, -1.0f);
     dsp.outputDisplay.drop(dsp.outputDisplay.getNumReady());
     for (auto* m : {&meterL, &meterR})
         m->update(0.0f, 0.0);
