@@ -459,7 +459,7 @@ void OS::rebuildControllerMap(bool save)
         map[1] = i32(findParameter("mod wheel"));
         const auto& learned = instance.midiLearn.controllers;
         for (int b = MIDILEARN_PRESET::kFirstParameter; b <= MIDILEARN_PRESET::kLastParameter; ++b)
-            if (const u8 c = learned[b]; c < kControllerNone)
+            if (const u8 c = loadShared(learned[b]); c < kControllerNone)
                 map[c] = kLearnedRows[b - MIDILEARN_PRESET::kFirstParameter];
     });
     if (save) saveControllerPreferences();
@@ -467,7 +467,10 @@ void OS::rebuildControllerMap(bool save)
 
 void OS::saveControllerPreferences()
 {
-    preferences->midiMap = writeMidiLearnJson(instance.midiLearn);
+    // A copy taken byte by byte: the audio thread may be learning the next controller meanwhile.
+    MIDILEARN_PRESET learned;
+    copySharedBytes(&learned, &instance.midiLearn, sizeof learned);
+    preferences->midiMap = writeMidiLearnJson(learned);
     preferences->save();
 }
 
@@ -486,8 +489,9 @@ void OS::unassignController(i32 controller)
     // Positions 5-7 and 43 are reserved: they hold 0 and are no controller positions.
     auto& bytes = instance.midiLearn.controllers;
     for (int b = 0; b <= MIDILEARN_PRESET::kModWheel; ++b)
-        if ((b <= MIDILEARN_PRESET::kNextFolder || b >= MIDILEARN_PRESET::kFirstParameter) && bytes[b] == controller)
-            bytes[b] = u8(kControllerNone);
+        if ((b <= MIDILEARN_PRESET::kNextFolder || b >= MIDILEARN_PRESET::kFirstParameter) &&
+            loadShared(bytes[b]) == controller)
+            storeShared(bytes[b], u8(kControllerNone));
 }
 
 bool OS::isMidiLearnEnabled() const noexcept

@@ -693,7 +693,8 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
             if (controller != 64 && controller != 11 && controller != 7 && controller >= 2 && controller <= 119)
             {
                 unassignController(controller);
-                *target = u8(controller);
+                // The editor reads the learnt bytes while it saves the map: they go over as atomic stores.
+                storeShared(*target, u8(controller));
                 rebuildControllerMap(false);
                 // A target the editor chose meanwhile stays pending.
                 midiLearnTarget.compare_exchange_strong(target, nullptr);
@@ -704,7 +705,7 @@ void OS::controlChange(i32 channel, i32 controller, f32 value)
         const int codes[5] = {EventFIFO::kRandomPreset, EventFIFO::kPreviousPreset, EventFIFO::kNextPreset,
                               EventFIFO::kPreviousFolder, EventFIFO::kNextFolder};
         for (int i = 0; i < 5; ++i)
-            if (learned[i] == controller)
+            if (loadShared(learned[i]) == controller)
             {
                 if (presetSelectPref != nullptr && loadShared(*presetSelectPref)) eventFifo.pushFromAudioThread(codes[i]);
                 break;
