@@ -55,7 +55,10 @@ OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     engine.nksPreview.setUserFolder(user != juce::File() ? user.getChildFile("User presets").getFullPathName()
                                                          : juce::String());
     loadDefaultPreset();
-    startTimerHz(30);
+    // Offline processors live on worker threads and have no host: no timer of theirs fires on the message thread
+    // while their thread works or destroys them.
+    if (!offline)
+        startTimerHz(30);
 }
 
 void OrvelAudioProcessor::loadMidiLearnPreferences()
