@@ -31,10 +31,11 @@ OrvelAudioProcessor::EditorFactory& editorFactory()
 
 OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      updateHostDisplayFunc([this] {
+      // An offline processor has no host to tell, and goes on the worker thread that used it: it posts nothing.
+      updateHostDisplayFunc(isOffline ? std::function<void()>() : [this] {
           updateHostDisplay(ChangeDetails().withLatencyChanged(true).withParameterInfoChanged(true).withProgramChanged(true));
       }),
-      updateHostProgramFunc([this] {
+      updateHostProgramFunc(isOffline ? std::function<void()>() : [this] {
           updateHostDisplay(ChangeDetails().withParameterInfoChanged(true).withProgramChanged(true));
       }),
       offline(isOffline), engine(*this), midiEvents(new TolvenMidiEvent[kMaxEventsPerBlock]),

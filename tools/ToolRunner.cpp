@@ -150,7 +150,7 @@ bool ToolRunner::start(const Request& request, Callbacks callbacks)
                 runOnOwnEngine(next->request, next->callbacks, next->presetsFolder, next->samplesFolder,
                                next->contentDeveloper);
         }
-        const bool completed = !next->stop.load();
+        const bool completed = !next->stop.load() && !juce::Thread::currentThreadShouldExit();
         // The job keeps its callbacks, and with them a dialog that waits for its "OK": the runner and the
         // engine's list of threads let go of it on the message thread.
         juce::MessageManager::callAsync([owner, done = next->callbacks.onFinished, completed]
