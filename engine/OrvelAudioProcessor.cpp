@@ -31,10 +31,11 @@ OrvelAudioProcessor::EditorFactory& editorFactory()
 
 OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      updateHostDisplayFunc([this] {
+      // An offline processor has no host to tell, and goes on the worker thread that used it: it posts nothing.
+      updateHostDisplayFunc(isOffline ? std::function<void()>() : [this] {
           updateHostDisplay(ChangeDetails().withLatencyChanged(true).withParameterInfoChanged(true).withProgramChanged(true));
       }),
-      updateHostProgramFunc([this] {
+      updateHostProgramFunc(isOffline ? std::function<void()>() : [this] {
           updateHostDisplay(ChangeDetails().withParameterInfoChanged(true).withProgramChanged(true));
       }),
       offline(isOffline), engine(*this), midiEvents(new TolvenMidiEvent[kMaxEventsPerBlock]),
@@ -55,7 +56,10 @@ OrvelAudioProcessor::OrvelAudioProcessor(bool isOffline)
     engine.nksPreview.setUserFolder(user != juce::File() ? user.getChildFile("User presets").getFullPathName()
                                                          : juce::String());
     loadDefaultPreset();
-    startTimerHz(30);
+    // Offline processors live on worker threads and have no host: no timer of theirs fires on the message thread
+    // while their thread works or destroys them.
+    if (!offline)
+        startTimerHz(30);
 }
 
 void OrvelAudioProcessor::loadMidiLearnPreferences()

@@ -16,7 +16,7 @@
 
 namespace Tarq
 {
-// An AsyncUpdater that calls one function on the message thread.
+// An AsyncUpdater that calls one function on the message thread; without a function it posts nothing.
 class SafeAsyncLambda : public juce::AsyncUpdater
 {
 public:
@@ -30,6 +30,8 @@ public:
     // Direct on the message thread, deferred from any other.
     void call()
     {
+        if (!function)
+            return;
         if (juce::MessageManager::existsAndIsCurrentThread())
             handleAsyncUpdate();
         else

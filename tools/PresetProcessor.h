@@ -7,9 +7,10 @@
 class OS;
 struct OS_PRESET;
 
-// The shared walk of the batch tools over the ".fxp" presets of one content folder, through the instance's
-// own engine: saves the engine state, loads each preset, normalises its collection and macro names, hands it
-// to a callback, backs up and saves changed presets, and gives the engine its state back.
+// The shared walk of the batch tools over the ".fxp" presets of one content folder, through the engine it is
+// given (the tool runner gives it an offline one of its own): saves the engine state, loads each preset,
+// normalises its collection and macro names, hands it to a callback, backs up and saves changed presets, and
+// gives the engine its state back.
 class Preset_Processor
 {
 public:

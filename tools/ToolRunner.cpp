@@ -2,6 +2,7 @@
 
 #include "content/library/PresetNameCache.h"
 #include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
 #include "tools/ExpansionErrorCheck.h"
 #include "tools/PreviewGeneration.h"
 #include "tools/SampleContainerExtraction.h"
@@ -10,15 +11,24 @@
 
 #include <juce_events/juce_events.h>
 
+#include <utility>
+
 namespace Tarq::Tools
 {
 // What one run needs, shared by the runner and the thread: either may go first.
 struct ToolRunner::Job
 {
-    Job(Request r, Callbacks c) : request(std::move(r)), callbacks(std::move(c)) {}
+    Job(Request r, Callbacks c, const OS& instance)
+        : request(std::move(r)), callbacks(std::move(c)), presetsFolder(instance.presetsFolder),
+          samplesFolder(instance.samplesFolder), contentDeveloper(instance.contentDeveloper)
+    {
+    }
 
     const Request request;
     Callbacks callbacks;
+    // What the tool's engine takes over from the instance, copied on the message thread at the start.
+    const juce::File presetsFolder, samplesFolder;
+    const bool contentDeveloper;
     std::atomic<bool> stop{false};
     std::atomic<bool> running{true};
     juce::WaitableEvent ended{true};
@@ -26,7 +36,27 @@ struct ToolRunner::Job
 
 namespace
 {
-void runTool(OS& engine, const ToolRunner::Request& request, const ToolRunner::Callbacks& callbacks)
+bool usesEngine(ToolRunner::Tool tool)
+{
+    return tool != ToolRunner::Tool::extractContainers && tool != ToolRunner::Tool::containerStatistics;
+}
+
+// The tool loads presets into an engine of its own, built and destroyed on the tool's thread: the instance the
+// musician plays, its sound and the editor that paints it are never touched by a run. Offline engines start no
+// timer, so nothing of it runs on the message thread meanwhile.
+std::unique_ptr<OrvelAudioProcessor> makeToolEngine(const juce::File& presetsFolder, const juce::File& samplesFolder,
+                                                    bool contentDeveloper)
+{
+    auto processor = std::make_unique<OrvelAudioProcessor>(true);
+    auto& engine = processor->getEngine();
+    engine.presetsFolder = presetsFolder;
+    engine.samplesFolder = samplesFolder;
+    engine.contentDeveloper = contentDeveloper;
+    return processor;
+}
+
+// The engine is null for the tools that walk no preset.
+void runTool(OS* engine, const ToolRunner::Request& request, const ToolRunner::Callbacks& callbacks)
 {
     using Tool = ToolRunner::Tool;
     const auto& total = callbacks.onTotalProgress;
@@ -40,14 +70,14 @@ void runTool(OS& engine, const ToolRunner::Request& request, const ToolRunner::C
         runGenerateOvsStats(ToolRunner::sampleFoldersOf(request.expansions), total, expansion);
         break;
     case Tool::errorCheck:
-        runErrorCheckExpansion(engine, request.loadSamples || request.render, request.render, request.expansions,
+        runErrorCheckExpansion(*engine, request.loadSamples || request.render, request.render, request.expansions,
                                total, expansion);
         break;
     case Tool::previews:
-        runGeneratePreviews(engine, request.expansions, total, expansion);
+        runGeneratePreviews(*engine, request.expansions, total, expansion);
         break;
     case Tool::expansionStatistics:
-        runGenerateXpStats(engine, request.expansions, total, expansion);
+        runGenerateXpStats(*engine, request.expansions, total, expansion);
         break;
     case Tool::processExpansion:
         if (request.expansions.isEmpty())
@@ -56,9 +86,32 @@ void runTool(OS& engine, const ToolRunner::Request& request, const ToolRunner::C
             postProgress(total, 1.0f);
         }
         else
-            runProcessExpansion(engine, request.expansions[0], request.processing, total);
+            runProcessExpansion(*engine, request.expansions[0], request.processing, total);
         break;
     }
+}
+
+// Building the tool's engine takes a moment and so does letting it go: the dialog opens before the one and
+// ends after the other. The tool's own opening 0.0 and closing 1.0 are held back for that.
+void runOnOwnEngine(const ToolRunner::Request& request, const ToolRunner::Callbacks& callbacks,
+                    const juce::File& presetsFolder, const juce::File& samplesFolder, bool contentDeveloper)
+{
+    const auto& total = callbacks.onTotalProgress;
+    postProgress(total, 0.0f);
+    auto reports = callbacks;
+    if (total)
+        reports.onTotalProgress = [total, opening = std::make_shared<bool>(true)](float v)
+        {
+            // Posted reports run on the message thread, one after another.
+            if (v == 1.0f || (v == 0.0f && std::exchange(*opening, false))) return;
+            total(v);
+        };
+    {
+        // The thread owns the engine: it goes here, before the thread ends and its join returns.
+        const auto own = makeToolEngine(presetsFolder, samplesFolder, contentDeveloper);
+        runTool(&own->getEngine(), request, reports);
+    }
+    postProgress(total, 1.0f);
 }
 } // namespace
 
@@ -68,7 +121,7 @@ ToolRunner::~ToolRunner()
 {
     *alive = nullptr;
     // The editor closing never waits for a tool: it stops at its next file or preset on its own thread, and the
-    // engine it walks joins it, with a bound, before it goes.
+    // instance's engine joins that thread, with a bound, before it goes.
     if (job != nullptr)
         job->stop = true;
 }
@@ -86,14 +139,18 @@ bool ToolRunner::start(const Request& request, Callbacks callbacks)
             const auto runner = owner.lock();
             if (runner != nullptr && *runner != nullptr) report(v);
         };
-    auto next = std::make_shared<Job>(request, std::move(callbacks));
-    const bool started = engine.backgroundThreads.launch("ContentTool", [next, owner, &tools = engine](juce::Thread&)
+    auto next = std::make_shared<Job>(request, std::move(callbacks), engine);
+    const bool started = engine.backgroundThreads.launch("ContentTool", [next, owner](juce::Thread&)
     {
         {
             const ScopedStopSignal signal(next->stop);
-            runTool(tools, next->request, next->callbacks);
+            if (!usesEngine(next->request.tool))
+                runTool(nullptr, next->request, next->callbacks);
+            else
+                runOnOwnEngine(next->request, next->callbacks, next->presetsFolder, next->samplesFolder,
+                               next->contentDeveloper);
         }
-        const bool completed = !next->stop.load();
+        const bool completed = !next->stop.load() && !juce::Thread::currentThreadShouldExit();
         // The job keeps its callbacks, and with them a dialog that waits for its "OK": the runner and the
         // engine's list of threads let go of it on the message thread.
         juce::MessageManager::callAsync([owner, done = next->callbacks.onFinished, completed]

@@ -13,10 +13,11 @@ class OS;
 
 namespace Tarq::Tools
 {
-// Starts one content tool at a time on a thread of its own, over the engine of the instance, with progress
-// and a stop. The editor's tool actions own one: destroying it asks the running tool to stop and returns at
-// once. The thread belongs to the engine's background threads, which join it with a bound before the engine
-// goes, so a tool never walks an engine that is gone. Message thread only.
+// Starts one content tool at a time on a thread of its own, with progress and a stop. The tools that load
+// presets do it into an offline engine the thread builds and destroys, set up with the instance's folders: the
+// instance's preset, its sound and the editor's view stay as they are. The editor's tool actions own one:
+// destroying it asks the running tool to stop and returns at once. The thread belongs to the instance engine's
+// background threads, which join it with a bound before that engine goes. Message thread only.
 class ToolRunner
 {
 public:

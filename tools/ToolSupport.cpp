@@ -24,7 +24,8 @@ thread_local const std::atomic<bool>* stopSignal = nullptr;
 
 bool stopRequested() noexcept
 {
-    return stopSignal != nullptr && stopSignal->load();
+    // The engine whose threads run the tool asks them to end when it goes: a tool stops then as on "Stop".
+    return stopSignal != nullptr && (stopSignal->load() || juce::Thread::currentThreadShouldExit());
 }
 
 ScopedStopSignal::ScopedStopSignal(const std::atomic<bool>& flag) noexcept : previous(stopSignal)

@@ -17,8 +17,9 @@ using ProgressFunction = std::function<void(float)>;
 // Runs the callback on the message thread with its own copy of the value; an empty callback is skipped.
 void postProgress(const ProgressFunction& progress, float value);
 
-// Whether the tool running on this thread was asked to stop. Workers ask between files and presets, and a
-// stopped worker writes no report; a thread without a stop signal (a worker called directly) never stops.
+// Whether the tool running on this thread was asked to stop, or its thread to end. Workers ask between files
+// and presets, and a stopped worker writes no report; a thread without a stop signal (a worker called
+// directly) never stops.
 bool stopRequested() noexcept;
 // Gives the calling thread a stop signal for its lifetime; the tool runner sets one on its worker thread.
 class ScopedStopSignal

@@ -6,6 +6,7 @@
 #include "content/library/PresetNameCache.h"
 #include "foundation/Paths.h"
 #include "foundation/Preferences.h"
+#include "foundation/ProcessValues.h"
 #include "gui/editor/GUI_ExpansionExportDialog.h"
 #include "gui/editor/GUI_PresetProcessingDialog.h"
 #include "gui/toolkit/dialogs/LoggingWindow.h"
@@ -153,8 +154,9 @@ TEST_F(ContentTools, CheckAsksForItsOptionsAndKeepsItsLogUntilOK)
     ASSERT_NE(options, nullptr);
     options->getComboBox("loadsamples")->setSelectedItemIndex(1, juce::sendNotificationSync);
     {
-        // The walk waits for the engine while the test holds it: the dialog is seen in its running state.
-        const std::lock_guard<std::recursive_mutex> hold(engine().getStateMutex());
+        // The tool waits to build its own engine while the test holds the engines' setup: the dialog is seen
+        // in its running state.
+        const juce::ScopedLock hold(engineSetupLock());
         click(options->getButton(1));
         ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Batch Process Processing") != nullptr; }, 3000));
         auto* progress = dialog("Batch Process Processing");
@@ -248,14 +250,14 @@ TEST_F(ContentTools, ExtractionReachesTheSampleFolderOfTheChosenExpansion)
 }
 
 // "Stop" ends a tool at its next preset: a statistics run stopped before its walk writes no report, and the
-// engine gets its sound back.
+// instance keeps its sound.
 TEST_F(ContentTools, StopEndsTheToolWithoutItsReport)
 {
     const auto report = Paths::desktopFolder().getChildFile("Orvel XP Stats.txt");
     report.deleteFile();
     const auto before = loadedName();
     {
-        const std::lock_guard<std::recursive_mutex> hold(engine().getStateMutex());
+        const juce::ScopedLock hold(engineSetupLock());
         choose(folderMenu({"dir/Exp", "dir/Other"}), "Generate XP Stats");
         ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Generating XP Stats") != nullptr; }, 3000));
         auto* progress = dialog("Generating XP Stats");
@@ -358,12 +360,13 @@ TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
     choose(folderMenu({"dir/Exp"}), "Check Presets for Errors");
     auto* options = dialog("Batch Process");
     ASSERT_NE(options, nullptr);
-    // The walk waits for the engine while another thread holds it, until the test lets go.
+    // The tool waits to build its own engine while another thread holds the engines' setup, until the test
+    // lets go.
     std::promise<void> release;
     std::atomic<bool> held{false};
     std::thread holder([this, &held, released = release.get_future()]
     {
-        const std::lock_guard<std::recursive_mutex> hold(engine().getStateMutex());
+        const juce::ScopedLock hold(engineSetupLock());
         held = true;
         released.wait();
     });

@@ -1,13 +1,18 @@
 #include "dsp/effects/FXId.h"
+#include "support/TestSupport.h"
 #include "tests/content/LogCapture.h"
 #include "tests/content/library/LibraryFixture.h"
 #include "tools/ExpansionErrorCheck.h"
 #include "tools/ExpansionProcessing.h"
 #include "tools/PresetFixer.h"
 #include "tools/SampleRehoming.h"
+#include "tools/ToolRunner.h"
 #include "tools/XpStats.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
 
 using namespace Tarq;
 
@@ -53,6 +58,31 @@ std::pair<OS*, std::unique_ptr<OrvelAudioProcessor>> loaded(const juce::File& fi
     auto* os = &p->getEngine();
     EXPECT_TRUE(os->loadFXP(file));
     return {os, std::move(p)};
+}
+
+int firstEnabledLayer(const OS_PRESET& p)
+{
+    for (int n = 0; n < kNumLayers; ++n)
+        if (p.layers[n].properties.enable != 0)
+            return n;
+    return -1;
+}
+
+// One host block of the processor; the RMS level of its left channel.
+float renderBlock(OrvelAudioProcessor& processor, juce::MidiBuffer& midi)
+{
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.clear();
+    processor.processBlock(buffer, midi);
+    midi.clear();
+    return buffer.getRMSLevel(0, 0, 256);
+}
+
+juce::MemoryBlock presetBlob(OS& engine)
+{
+    void* data = nullptr;
+    const int size = engine.getChunk(&data, true);
+    return size > 0 ? juce::MemoryBlock(data, size_t(size)) : juce::MemoryBlock();
 }
 } // namespace
 
@@ -396,4 +426,85 @@ TEST_F(PresetTools, RehomedNamesMayUseAllButTheLastByteOfTheirField)
         EXPECT_EQ(Tools::rehomeSampleReferences(p, context), accepted) << folder;
         EXPECT_EQ(log.count(" by 1 bytes"), accepted ? 0 : 1);
     }
+}
+
+// A batch process started from the instance walks an engine of the runner's own: the instance keeps its preset
+// record, and a note it holds sounds on through the run and after it. The presets are saved byte for byte as a
+// walk through the instance's own engine saves them.
+TEST_F(PresetTools, RunnerBatchProcessLeavesTheInstanceAndSavesWhatTheInstancesEngineWould)
+{
+    std::map<juce::String, juce::MemoryBlock> pristine;
+    for (int k = 0; k < 8; ++k)
+    {
+        const auto file = writePreset(presets().getChildFile("Exp/P" + juce::String(k) + ".fxp"), "OSC/BASIC_SAW");
+        ASSERT_TRUE(file.loadFileAsData(pristine[file.getFileName()]));
+    }
+    const auto restoreFolder = [&] {
+        presets().getChildFile("Exp/backups").deleteRecursively();
+        for (const auto& [name, bytes] : pristine)
+            ASSERT_TRUE(presets().getChildFile("Exp/" + name).replaceWithData(bytes.getData(), bytes.getSize()));
+    };
+    Preset_ProcessorOptions options;
+    options.overwriteAuthor = true;
+    options.author = "Team";
+
+    auto instance = std::make_unique<OrvelAudioProcessor>();
+    OS& live = instance->getEngine();
+    std::map<juce::String, juce::MemoryBlock> expected;
+    Tools::runProcessExpansion(live, "Exp", options, {});
+    for (const auto& [name, bytes] : pristine)
+    {
+        ASSERT_TRUE(presets().getChildFile("Exp/" + name).loadFileAsData(expected[name]));
+        EXPECT_NE(expected[name], bytes) << name << ": the walk changes every preset";
+    }
+    restoreFolder();
+
+    // The instance plays a sound of its own and holds a note of it.
+    const auto sound = writePreset(presets().getChildFile("Mine/Live Sound.fxp"), "OSC/BASIC_SAW");
+    {
+        auto [os, keep] = loaded(sound);
+        const int layer = firstEnabledLayer(os->preset);
+        ASSERT_GE(layer, 0);
+        os->preset.layers[layer].properties.gain = -20;
+        ASSERT_TRUE(os->saveFXP(sound));
+    }
+    ASSERT_TRUE(live.loadFXP(sound));
+    const int layer = firstEnabledLayer(live.preset);
+    ASSERT_GE(layer, 0);
+    ASSERT_EQ(live.preset.layers[layer].properties.gain, -20);
+    const auto blob = presetBlob(live);
+    instance->prepareToPlay(48000.0, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+    float held = 0.0f;
+    for (int b = 0; b < 40; ++b)
+        held = renderBlock(*instance, midi);
+    ASSERT_GT(held, 0.001f);
+
+    std::optional<bool> finished;
+    Tools::ToolRunner runner(live);
+    Tools::ToolRunner::Request request;
+    request.tool = Tools::ToolRunner::Tool::processExpansion;
+    request.expansions = {"Exp"};
+    request.processing = options;
+    ASSERT_TRUE(runner.start(request, {{}, {}, [&finished](bool completed) { finished = completed; }}));
+    int quiet = 0, during = 0;
+    for (; runner.isRunning() && during < 100000; ++during)
+        quiet += renderBlock(*instance, midi) < held * 0.25f ? 1 : 0;
+    ASSERT_TRUE(test::pumpUntil([&] { return finished.has_value(); }, 20000));
+    EXPECT_TRUE(*finished);
+    EXPECT_EQ(quiet, 0) << "of " << during << " blocks rendered during the run";
+    for (int b = 0; b < 4; ++b)
+        EXPECT_GT(renderBlock(*instance, midi), held * 0.25f) << "the held note sounds on after the run";
+
+    EXPECT_STREQ(live.preset.properties.name, "Live Sound");
+    EXPECT_EQ(live.preset.layers[layer].properties.gain, -20);
+    EXPECT_EQ(presetBlob(live), blob) << "the instance's preset record is as it was";
+    for (const auto& [name, bytes] : expected)
+    {
+        juce::MemoryBlock written;
+        ASSERT_TRUE(presets().getChildFile("Exp/" + name).loadFileAsData(written));
+        EXPECT_EQ(written, bytes) << name;
+    }
+    EXPECT_TRUE(presets().getChildFile("Exp/backups/Exp.zip").existsAsFile());
 }
