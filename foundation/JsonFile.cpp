@@ -88,15 +88,15 @@ JsonFile::Json JsonFile::readStored() const
     return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : Json::object();
 }
 
-namespace
-{
-const nlohmann::json* childOf(const nlohmann::json* node, const std::string& key)
+const JsonFile::Json* JsonFile::childOf(const Json* node, const std::string& key)
 {
     if (node == nullptr || !node->is_object()) return nullptr;
     const auto it = node->find(key);
     return it == node->end() ? nullptr : &*it;
 }
 
+namespace
+{
 nlohmann::json mergeLevel(const nlohmann::json& mine, const nlohmann::json* base, const nlohmann::json& stored,
                           int levels)
 {
@@ -105,8 +105,8 @@ nlohmann::json mergeLevel(const nlohmann::json& mine, const nlohmann::json* base
         auto merged = nlohmann::json::object();
         for (const auto& [key, value] : mine.items())
         {
-            const auto* other = childOf(&stored, key);
-            const auto* before = childOf(base, key);
+            const auto* other = JsonFile::childOf(&stored, key);
+            const auto* before = JsonFile::childOf(base, key);
             if (other != nullptr)
                 merged[key] = mergeLevel(value, before, *other, levels - 1);
             else if (before == nullptr || *before != value)
@@ -114,7 +114,7 @@ nlohmann::json mergeLevel(const nlohmann::json& mine, const nlohmann::json* base
             // else: unchanged here and removed by the other writer
         }
         for (const auto& [key, value] : stored.items())
-            if (!mine.contains(key) && childOf(base, key) == nullptr) merged[key] = value;
+            if (!mine.contains(key) && JsonFile::childOf(base, key) == nullptr) merged[key] = value;
         return merged;
     }
     const bool changedHere = base == nullptr || *base != mine;

@@ -43,6 +43,8 @@ public:
     void setText(const juce::String& pointer, const juce::String& value);
     void setJson(const char* pointer, const Json& value);
 
+    // The member `key` of an object, or none (also for no node or one that is not an object).
+    static const Json* childOf(const Json* node, const std::string& key);
     const juce::File& getFile() const noexcept { return file; }
     const Json& getDocument() const noexcept { return document; }
 

@@ -18,16 +18,6 @@ juce::String skinName(const char* field)
 {
     return Tarq::textFromField(field, Preferences::kSkinNameSize);
 }
-
-// The value of a two-level key ("/group/key"), or none.
-const nlohmann::json* member(const nlohmann::json& document, const std::string& group, const std::string& key)
-{
-    if (!document.is_object()) return nullptr;
-    const auto g = document.find(group);
-    if (g == document.end() || !g->is_object()) return nullptr;
-    const auto k = g->find(key);
-    return k == g->end() ? nullptr : &*k;
-}
 } // namespace
 
 void Preferences::load(const juce::File& folder)
@@ -146,8 +136,8 @@ bool Preferences::save()
         // A key the file lacks (an older version wrote it) keeps this instance's value.
         for (auto& [group, members] : theirs.items())
             for (auto& [key, value] : members.items())
-                if (member(onDisk.getDocument(), group, key) == nullptr)
-                    if (const auto* own = member(mine, group, key)) value = *own;
+                if (childOf(childOf(&onDisk.getDocument(), group), key) == nullptr)
+                    if (const auto* own = childOf(childOf(&mine, group), key)) value = *own;
         merged = mergeChanges(mine, synced, theirs);
     }
     document = std::move(merged);
