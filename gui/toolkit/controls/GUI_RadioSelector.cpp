@@ -29,9 +29,10 @@ GUI_RadioSelector::GUI_RadioSelector(const juce::String& name, const juce::Strin
 int GUI_RadioSelector::getChosenIndex() const
 {
     const int n = labels.size();
-    const double m = getMaximum();
-    if (n <= 1 || !(m > 0.0)) return 0;
-    return juce::jlimit(0, n - 1, int(double(n - 1) * getValue() / m));
+    // The choices spread over the range, which need not start at 0.
+    const double lo = getMinimum(), span = getMaximum() - lo;
+    if (n <= 1 || !(span > 0.0)) return 0;
+    return juce::jlimit(0, n - 1, int(double(n - 1) * (getValue() - lo) / span + 1e-9));
 }
 
 double GUI_RadioSelector::proportionOfLengthToValue(double p)
