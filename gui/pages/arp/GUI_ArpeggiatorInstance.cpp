@@ -66,6 +66,8 @@ GUI_ToggleToolbarButton::GUI_ToggleToolbarButton(const juce::String& name, const
     : juce::Button(name), icon(createIconDrawable(toolbarIcon(iconName))), iconSide(side)
 {
     setButtonText(name);
+    // Icons drawn without a fill of their own are black: they take the button's colour like the white ones.
+    if (icon != nullptr) icon->replaceColour(juce::Colours::black, juce::Colours::white);
 }
 
 void GUI_ToggleToolbarButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
