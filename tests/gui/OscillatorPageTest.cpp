@@ -18,6 +18,8 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_FMAlgorithmPicker.h"
@@ -674,9 +676,12 @@ TEST_F(OscillatorPageTest, CloudGrainAndRetroDialsShowAndTakeTheirUnits)
         double value;
         const char* text;
     };
-    const Case shown[] = {{kOscCloud, "Cloud", "Speed", 100.0, "1.0"}, {kOscCloud, "Cloud", "Speed", -1000.0, "-10.0"},
-                          {kOscCloud, "Cloud", "Oct", 64.0, "50%"},    {kOscCloud, "Cloud", "Oct", 127.0, "99%"},
-                          {kOscCloud, "Cloud", "Rev", 32.0, "25%"},    {kOscGrain, "Grain", "Speed", -150.0, "-1.5"}};
+    const Case shown[] = {{kOscCloud, "Cloud", "Autospeed", 100.0, "1.0"},
+                          {kOscCloud, "Cloud", "Autospeed", -1000.0, "-10.0"},
+                          {kOscCloud, "Cloud", "Octvarchance", 64.0, "50%"},
+                          {kOscCloud, "Cloud", "Octvarchance", 127.0, "99%"},
+                          {kOscCloud, "Cloud", "Revvarchance", 32.0, "25%"},
+                          {kOscGrain, "Grain", "Autospeed", -150.0, "-1.5"}};
     for (const auto& c : shown)
     {
         SCOPED_TRACE(juce::String(c.dial) + " " + juce::String(c.value));
@@ -686,14 +691,14 @@ TEST_F(OscillatorPageTest, CloudGrainAndRetroDialsShowAndTakeTheirUnits)
 
     chooseKind(kOscCloud);
     auto& cloud = engine().preset.cloud[slot()];
-    auto& speed = dialIn("Cloud", "Speed");
+    auto& speed = dialIn("Cloud", "Autospeed");
     speed.setValue(speed.getValueFromText("2.5"), juce::sendNotificationSync);
     EXPECT_EQ(cloud.autoSpeed, 250);
-    auto& chance = dialIn("Cloud", "Oct");
+    auto& chance = dialIn("Cloud", "Octvarchance");
     chance.setValue(chance.getValueFromText("50"), juce::sendNotificationSync);
     EXPECT_NEAR(cloud.octaveVariationChance, 63.5, 0.5) << "typed percent back to 0..127";
     chooseKind(kOscGrain);
-    auto& grainSpeed = dialIn("Grain", "Speed");
+    auto& grainSpeed = dialIn("Grain", "Autospeed");
     grainSpeed.setValue(grainSpeed.getValueFromText("-1.5"), juce::sendNotificationSync);
     EXPECT_EQ(engine().preset.grain[slot()].autoSpeed, -150);
     chooseKind(kOscRetro);
@@ -770,8 +775,330 @@ TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
     EXPECT_FALSE(viewer.getCurve() == narrow);
 }
 
-// The sections' controls stand where "layer_osc_base.json" puts them; an edit of the file moves them.
-TEST_F(OscillatorPageTest, TheSectionsControlsComeFromTheBaseLayoutFile)
+// A descendant by its path of layout ids ("Unison/page1/vcs"), each matched without regard to case against a
+// child's component id, else its name.
+juce::Component* placed(juce::Component& root, const juce::String& path)
+{
+    juce::Component* c = &root;
+    for (const auto& part : juce::StringArray::fromTokens(path, "/", ""))
+    {
+        juce::Component* next = nullptr;
+        for (auto* child : c->getChildren())
+            if ((child->getComponentID().isNotEmpty() ? child->getComponentID() : child->getName()).equalsIgnoreCase(part))
+                next = child;
+        if (next == nullptr) return nullptr;
+        c = next;
+    }
+    return c;
+}
+
+// Every kind at the item's default size (1440 by 223): which sections show, and where the sections and their
+// controls stand, as the base file and the kind file give them (worked out by hand from the files' numbers).
+TEST_F(OscillatorPageTest, EveryKindPlacesItsSectionsAndTheirControlsAsItsLayoutFilesSay)
+{
+    ASSERT_EQ(item().getLocalBounds(), juce::Rectangle<int>(0, 0, 1440, 223));
+    using R = juce::Rectangle<int>;
+    struct Kind
+    {
+        int kind;
+        std::vector<const char*> shown;
+        std::vector<std::pair<const char*, R>> at;
+    };
+    // Placed alike by every kind but FM, which has no sample display.
+    const std::vector<std::pair<const char*, R>> common = {
+        {"OSC", {3, 3, 525, 105}},
+        {"OSC/page1/*mode", {4, 4, 120, 20}},
+        {"OSC/page1/*card", {4, 29, 517, 76}},
+        {"OSC/page1/*accent", {4, 29, 4, 76}},
+        {"OSC/page1/*bk1", {180, 42, 66, 49}},
+        {"OSC/page1/*bk2", {475, 42, 38, 49}},
+        {"OSC/page1/*solo", {499, 4, 22, 22}},
+        {"OSC/page1/*mute", {476, 4, 22, 22}},
+        {"OSC/page1/vol", {17, 49, 29, 29}},
+        {"OSC/page1/det", {142, 49, 29, 29}},
+        {"OSC/page1/rnd", {212, 49, 29, 29}},
+        {"OSC/page1/AMt", {427, 49, 29, 29}},
+        {"OSC/page1/del", {480, 49, 29, 29}},
+        {"Ranges", {3, 108, 525, 112}},
+        {"Ranges/header", {5, 5, 172, 20}},
+        {"Ranges/header/!", {2, 1, 16, 16}},
+        {"Ranges/page1/*card", {4, 28, 517, 80}},
+        {"Ranges/page1/klow", {51, 32, 40, 14}},
+        {"Ranges/page1/kFadeOut", {477, 32, 40, 14}},
+        {"Ranges/page1/khigh", {434, 32, 40, 14}},
+        {"Ranges/page1/key rangeL", {91, 32, 343, 14}},
+        {"Ranges/page1/keyvis", {8, 50, 509, 30}},
+        {"Ranges/page1/velvis", {8, 83, 509, 4}},
+        {"Ranges/page1/vFadeOut", {477, 90, 40, 14}},
+        {"Ranges/page1/velocity rangeL", {91, 90, 343, 14}}};
+    // The sample kinds' display, 537 wide with the sample row and the editor button.
+    const std::vector<std::pair<const char*, R>> wide = {
+        {"Sample", {529, 3, 537, 217}},
+        {"Sample/page1/*import", {511, 4, 22, 22}},
+        {"Sample/page1/*next", {485, 4, 22, 22}},
+        {"Sample/page1/*prev", {462, 4, 22, 22}},
+        {"Sample/page1/*sample", {4, 4, 454, 22}},
+        {"Sample/page1/*osc", {4, 32, 529, 181}},
+        {"Sample/page1/mode", {5, 189, 101, 23}},
+        {"Sample/page1/var", {107, 189, 101, 23}},
+        {"Sample/page1/edit", {447, 188, 85, 25}},
+        {"frame1", {1067, 3, 370, 217}}};
+    const auto with = [](std::vector<std::pair<const char*, R>> a, const std::vector<std::pair<const char*, R>>& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Kind kinds[] = {
+        {kOscVirtualAnalog,
+         {"Sample", "frame1", "Mod", "Sync", "Polygonal", "1UP", "Phase", "Unison"},
+         with(common, {{"Sample", {529, 3, 477, 217}},
+                       {"Sample/page1/*wave", {4, 4, 120, 22}},
+                       {"Sample/page1/*osc", {4, 29, 469, 185}},
+                       {"Sample/page1/mode", {5, 190, 101, 23}},
+                       {"Sample/page1/var", {107, 190, 101, 23}},
+                       {"frame1", {1007, 3, 430, 217}},
+                       {"Mod", {1010, 3, 58, 107}},
+                       {"Mod/header", {6, 5, 50, 20}},
+                       {"Mod/page1/*card", {1, 29, 55, 78}},
+                       {"Mod/page1/pwm", {14, 50, 29, 29}},
+                       {"Sync", {1069, 3, 109, 107}},
+                       {"Sync/page1/syncMode", {12, 49, 35, 36}},
+                       {"Sync/page1/sync", {58, 49, 29, 29}},
+                       {"Polygonal", {1179, 3, 167, 107}},
+                       {"Polygonal/page1/phase", {21, 50, 29, 29}},
+                       {"Polygonal/page1/teeth", {65, 50, 29, 29}},
+                       {"Polygonal/page1/rot", {105, 50, 29, 29}},
+                       {"1UP", {1349, 3, 84, 107}},
+                       {"1UP/header/!", {7, 4, 12, 12}},
+                       {"1UP/page1/vol", {29, 50, 29, 29}},
+                       {"Phase", {1010, 110, 168, 106}},
+                       {"Phase/page1/*bk", {80, 43, 66, 49}},
+                       {"Phase/page1/mode", {22, 38, 75, 51}},
+                       {"Phase/page1/min", {85, 49, 29, 29}},
+                       {"Phase/page1/max", {113, 49, 29, 29}},
+                       {"Unison", {1181, 110, 252, 106}},
+                       {"Unison/header", {-2, 4, 244, 20}},
+                       {"Unison/page1/mode", {34, 49, 75, 36}},
+                       {"Unison/page1/vcs", {91, 45, 47, 32}},
+                       {"Unison/page1/vcsL", {91, 79, 47, 16}},
+                       {"Unison/page1/det", {149, 49, 29, 29}},
+                       {"Unison/page1/wdth", {190, 49, 29, 29}}})},
+        {kOscSample,
+         {"Sample", "frame1", "Unison", "Pitch", "1UP", "Phase", "Shift"},
+         with(with(common, wide), {{"Unison", {1068, 3, 215, 107}},
+                                   {"Unison/header", {1, 5, 207, 20}},
+                                   {"Unison/page1/*card", {3, 29, 212, 78}},
+                                   {"Unison/page1/mode", {16, 50, 75, 36}},
+                                   {"Unison/page1/vcs", {74, 46, 47, 32}},
+                                   {"Unison/page1/vcsL", {74, 80, 47, 16}},
+                                   {"Unison/page1/det", {133, 50, 29, 29}},
+                                   {"Unison/page1/wdth", {173, 50, 29, 29}},
+                                   {"Pitch", {1286, 3, 72, 107}},
+                                   {"Pitch/page1/bpm", {12, 47, 47, 32}},
+                                   {"Pitch/page1/bpmL", {12, 81, 47, 16}},
+                                   {"1UP", {1361, 3, 72, 107}},
+                                   {"1UP/page1/vol", {22, 49, 29, 29}},
+                                   {"Phase", {1068, 110, 170, 106}},
+                                   {"Phase/page1/min", {87, 49, 29, 29}},
+                                   {"Phase/page1/max", {114, 49, 29, 29}},
+                                   {"Shift", {1241, 110, 192, 106}},
+                                   {"Shift/page1/variation", {35, 40, 75, 53}},
+                                   {"Shift/page1/val", {110, 45, 47, 32}},
+                                   {"Shift/page1/valL", {110, 79, 47, 16}}})},
+        {kOscTimestretch,
+         {"Sample", "frame1", "Timestretch", "Phase", "Shift"},
+         with(with(common, wide), {{"Timestretch", {1067, 3, 370, 107}},
+                                   {"Timestretch/header", {9, 5, 362, 20}},
+                                   {"Timestretch/page1/*card", {4, 29, 362, 78}},
+                                   {"Timestretch/page1/bpm", {32, 48, 48, 32}},
+                                   {"Timestretch/page1/bpmL", {32, 82, 48, 16}},
+                                   {"Timestretch/page1/mode", {104, 42, 50, 50}},
+                                   {"Timestretch/page1/factor", {173, 50, 29, 29}},
+                                   {"Timestretch/page1/order", {225, 52, 60, 24}},
+                                   {"Timestretch/page1/orderL", {225, 78, 60, 16}},
+                                   {"Timestretch/page1/1 Oct", {308, 52, 60, 24}},
+                                   {"Phase", {1069, 110, 169, 106}},
+                                   {"Phase/page1/min", {86, 49, 29, 29}},
+                                   {"Phase/page1/max", {114, 49, 29, 29}},
+                                   {"Shift", {1241, 110, 192, 106}},
+                                   {"Shift/page1/val", {110, 46, 47, 32}}})},
+        {kOscWavetable,
+         {"Sample", "frame1", "Wavetable Phase", "1UP", "Phase", "Unison"},
+         with(common, {{"Sample", {529, 3, 477, 217}},
+                       {"Sample/page1/*import", {451, 4, 22, 22}},
+                       {"Sample/page1/*prev", {402, 4, 22, 22}},
+                       {"Sample/page1/*sample", {4, 4, 394, 22}},
+                       {"Sample/page1/*osc", {4, 32, 469, 181}},
+                       {"frame1", {1007, 3, 430, 217}},
+                       {"Wavetable Phase", {1010, 3, 314, 107}},
+                       {"Wavetable Phase/page1/pos", {43, 50, 29, 29}},
+                       {"Wavetable Phase/page1/sync", {243, 50, 29, 29}},
+                       {"1UP", {1327, 3, 106, 107}},
+                       {"1UP/page1/vol", {39, 50, 29, 29}},
+                       {"Phase", {1010, 110, 168, 106}},
+                       {"Unison", {1181, 110, 252, 106}},
+                       {"Unison/page1/vcs", {92, 46, 47, 32}},
+                       {"Unison/page1/wdth", {190, 49, 29, 29}}})},
+        {kOscRetro,
+         {"Sample", "frame1", "Retro", "1UP", "Phase", "Shift"},
+         with(with(common, wide), {{"Retro", {1067, 3, 257, 107}},
+                                   {"Retro/header", {9, 5, 249, 20}},
+                                   {"Retro/page1/single", {65, 55, 50, 12}},
+                                   {"Retro/page1/mono", {65, 70, 50, 12}},
+                                   {"Retro/page1/bits", {128, 50, 29, 29}},
+                                   {"Retro/page1/rate", {168, 50, 29, 29}},
+                                   {"1UP", {1327, 3, 106, 107}},
+                                   {"Phase", {1067, 110, 171, 106}},
+                                   {"Phase/page1/mode", {25, 41, 55, 51}},
+                                   {"Phase/page1/min", {88, 49, 29, 29}},
+                                   {"Shift", {1241, 110, 192, 106}},
+                                   {"Shift/page1/variation", {35, 41, 65, 51}}})},
+        {kOscCloud,
+         {"Sample", "frame1", "Cloud", "Phase", "Shift"},
+         with(with(common, wide), {{"Cloud", {1070, 3, 365, 107}},
+                                   {"Cloud/page1/sync", {22, 92, 25, 12}},
+                                   {"Cloud/page1/autoSpeed", {20, 50, 29, 29}},
+                                   {"Cloud/page1/density", {53, 50, 29, 29}},
+                                   {"Cloud/page1/revVarChance", {251, 50, 29, 29}},
+                                   {"Cloud/page1/grainShape", {317, 50, 29, 29}},
+                                   {"Phase", {1070, 110, 168, 106}},
+                                   {"Shift", {1241, 110, 192, 106}}})},
+        {kOscGrain,
+         {"Sample", "frame1", "Grain", "Shift", "Phase"},
+         with(with(common, wide), {{"Grain", {1070, 3, 168, 107}},
+                                   {"Grain/page1/autoSpeed", {69, 50, 29, 29}},
+                                   {"Grain/page1/sync", {72, 89, 25, 12}},
+                                   {"Shift", {1241, 3, 192, 107}},
+                                   {"Shift/page1/val", {110, 48, 47, 32}},
+                                   {"Phase", {1070, 110, 363, 106}},
+                                   {"Phase/page1/mode", {120, 38, 75, 51}},
+                                   {"Phase/page1/min", {183, 49, 29, 29}},
+                                   {"Phase/page1/max", {210, 49, 29, 29}}})},
+        {kOscFM,
+         {"FM"},
+         with(common, {{"FM", {529, 3, 908, 217}},
+                       {"FM/page1/algorithm", {4, 4, 115, 87}},
+                       {"FM/page1/fmviewer", {4, 94, 115, 119}},
+                       {"FM/page1/ov1", {122, 163, 270, 50}},
+                       {"FM/page1/ov4", {122, 4, 270, 50}},
+                       {"FM/page1/op1", {395, 4, 510, 210}},
+                       {"OSC/page1/*preset", {132, 5, 18, 18}}})}};
+    const char* const sections[] = {"frame1", "Mod", "Sync", "Unison", "Shift", "Phase", "1UP", "Pitch",
+                                    "Timestretch", "Wavetable Phase", "Polygonal", "Sample", "FM", "Cloud",
+                                    "Retro", "Grain"};
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(GUI_OscItem::layoutFileFor(k.kind));
+        chooseKind(k.kind);
+        for (const char* id : {"OSC", "Ranges"})
+            EXPECT_TRUE(isShown(item(), id)) << id;
+        for (const char* id : sections)
+        {
+            auto* section = placed(item(), id);
+            ASSERT_NE(section, nullptr) << id;
+            const bool shown = std::find_if(k.shown.begin(), k.shown.end(), [id](const char* s)
+                                            { return juce::String(s) == id; }) != k.shown.end();
+            EXPECT_EQ(section->isVisible(), shown) << id;
+        }
+        for (const auto& [path, bounds] : k.at)
+        {
+            auto* c = placed(item(), path);
+            ASSERT_NE(c, nullptr) << path;
+            EXPECT_EQ(c->getBounds(), bounds) << path;
+        }
+    }
+}
+
+// The small sections' choices and fields as the user clicks and types them: a press on a choice stores its value,
+// the voices field shows two more than it stores, and the stretcher's mode takes a new stretcher, whose order and
+// factor only "Pro" uses.
+TEST_F(OscillatorPageTest, TheFrameSectionsChoicesAndFieldsStoreWhatTheyShow)
+{
+    // A press in the middle of a choice's row, as the user picks it.
+    const auto pick = [](GUI_OscSection& section, const char* name, const char* choice)
+    {
+        auto* selector = dynamic_cast<GUI_RadioSelector*>(section.findControl(name));
+        ASSERT_NE(selector, nullptr) << name;
+        const int row = selector->labels.indexOf(choice);
+        ASSERT_GE(row, 0) << choice;
+        const float h = float(selector->getHeight()) / float(selector->labels.size());
+        const juce::Point<float> at(float(selector->getWidth()) / 2, h * (float(row) + 0.5f));
+        GuiTest::sendPointer(*selector, at, juce::ModifierKeys::leftButtonModifier);
+        GuiTest::sendPointer(*selector, at, {});
+        GuiTest::pump(10);
+    };
+    const auto number = [&](const char* section, const char* name)
+    {
+        auto* field = dynamic_cast<GUI_NumberSlider*>(item().findSection(section)->findControl(name));
+        EXPECT_NE(field, nullptr) << section << " " << name;
+        return field;
+    };
+
+    chooseKind(kOscVirtualAnalog);
+    auto& sync = *item().findSection("Sync");
+    pick(sync, "SyncMode", "Soft");
+    EXPECT_EQ(record().syncMode, 1);
+    pick(sync, "SyncMode", "Hard");
+    EXPECT_EQ(record().syncMode, 0);
+    pick(*item().findSection("Unison"), "Mode", "Random");
+    EXPECT_EQ(record().unisonMode, 1);
+    auto* voices = number("Unison", "Vcs");
+    ASSERT_NE(voices, nullptr);
+    EXPECT_EQ(voices->getTextFromValue(0.0), "2");
+    EXPECT_EQ(voices->getTextFromValue(3.0), "5");
+    voices->setValue(voices->getValueFromText("4"), juce::sendNotificationSync);
+    EXPECT_EQ(record().unisonVoices, 2);
+    voices->setValue(voices->getValueFromText("9"), juce::sendNotificationSync);
+    EXPECT_EQ(record().unisonVoices, 3) << "no more than five voices";
+
+    // The stretcher needs a sample, which the sample kinds keep between them.
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/Sine");
+    pick(*item().findSection("Shift"), "Variation", "Random");
+    EXPECT_EQ(record().variationShiftMode, 2);
+    auto* shift = number("Shift", "Val");
+    ASSERT_NE(shift, nullptr);
+    EXPECT_EQ(shift->getRange(), juce::Range<double>(-10.0, 10.0));
+    auto* tempo = number("Pitch", "BPM");
+    ASSERT_NE(tempo, nullptr);
+    tempo->setValue(tempo->getValueFromText("140"), juce::sendNotificationSync);
+    EXPECT_EQ(record().bpm, 140);
+
+    chooseKind(kOscTimestretch);
+    ASSERT_EQ(record().timestretchMode, 3);
+    auto& stretch = *item().findSection("Timestretch");
+    auto* order = dynamic_cast<GUI_DropdownMenu*>(stretch.findControl("Order"));
+    ASSERT_NE(order, nullptr);
+    auto& factor = dialIn("Timestretch", "Factor");
+    const auto stretcher = [&] { return engine().oscillators[slot()].timestretch.get(); };
+    struct Case
+    {
+        const char* mode;
+        int stored, stretcherMode;
+        bool pro;
+    };
+    for (const auto& c : {Case{"Efficient", 2, 1, false}, Case{"Solo", 1, 0, false}, Case{"Pro", 3, 2, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        pick(stretch, "Mode", c.mode);
+        EXPECT_EQ(record().timestretchMode, c.stored);
+        ASSERT_NE(stretcher(), nullptr);
+        EXPECT_EQ(stretcher()->stretchMode, c.stretcherMode) << "the slot plays through a stretcher of the new mode";
+        EXPECT_EQ(order->isEnabled(), c.pro);
+        EXPECT_EQ(factor.isEnabled(), c.pro);
+    }
+    order->setSelectedId(129, juce::sendNotificationSync);
+    EXPECT_EQ(record().timestretchOrder, 128);
+    EXPECT_EQ(order->getText(), "128");
+    factor.setValue(-7.0, juce::sendNotificationSync);
+    EXPECT_EQ(record().timestretchFactor, -7);
+    const auto audio = play(69);
+    EXPECT_GT(TestAudio::rms(audio.data(), int(audio.size())), 1e-3);
+}
+
+// The sections' controls stand where "layer_osc_base.json" and the kind's file put them; an edit of a file moves
+// them, the sample display's included.
+TEST_F(OscillatorPageTest, TheSectionsControlsComeFromTheLayoutFiles)
 {
     chooseKind(kOscVirtualAnalog);
     auto& volume = dialIn("OSC", "Vol");
@@ -779,21 +1106,37 @@ TEST_F(OscillatorPageTest, TheSectionsControlsComeFromTheBaseLayoutFile)
     EXPECT_EQ(volume.getBounds(), juce::Rectangle<int>(17, 49, 29, 29));
     EXPECT_EQ(pan.getBounds().getCentreX(), 70);
     EXPECT_EQ(item().getMainSection().getKindMenu().getBounds(), juce::Rectangle<int>(4, 4, 120, 20));
-    // The frame's small sections are arranged by the same file.
-    EXPECT_EQ(dialIn("Unison", "Det").getBounds().getCentre(), juce::Point<int>(158, 63));
-    EXPECT_EQ(dialIn("Polygonal", "Teeth").getBounds().getCentreX(), 70);
+    EXPECT_EQ(sampleSection().getWaveformMenu().getBounds(), juce::Rectangle<int>(4, 4, 120, 22));
 
-    const auto base = LayoutSupport::getLayoutText("layer_osc_base.json");
-    const auto moved = base.replace("{ \"id\": \"vol\", \"cx\": 31,", "{ \"id\": \"vol\", \"cx\": 71,");
-    ASSERT_NE(moved, base);
     using File = LayoutSupport::JsonFile;
-    const juce::String kind = GUI_OscItem::layoutFileFor(kOscVirtualAnalog);
-    item().getLayoutSupport().setLayoutInternal(
-        juce::Array<File>{File{"constants.json", LayoutSupport::getLayoutText("constants.json")},
-                          File{"layer_osc_base.json", moved}, File{kind, LayoutSupport::getLayoutText(kind)}});
+    const auto layOut = [&](int kind, const juce::String& base, const juce::String& kindText)
+    {
+        item().getLayoutSupport().setLayoutInternal(juce::Array<File>{
+            File{"constants.json", LayoutSupport::getLayoutText("constants.json")}, File{"layer_osc_base.json", base},
+            File{GUI_OscItem::layoutFileFor(kind), kindText}});
+    };
+    const auto base = LayoutSupport::getLayoutText("layer_osc_base.json");
+    auto moved = base.replace("{ \"id\": \"vol\", \"cx\": 31,", "{ \"id\": \"vol\", \"cx\": 71,")
+                     .replace("{ \"id\": \"*wave\", \"visible\": true, \"x\": 4,", "{ \"id\": \"*wave\", \"visible\": true, \"x\": 24,");
+    ASSERT_EQ(moved.length(), base.length() + 1);
+    layOut(kOscVirtualAnalog, moved, LayoutSupport::getLayoutText(GUI_OscItem::layoutFileFor(kOscVirtualAnalog)));
     EXPECT_EQ(volume.getBounds(), juce::Rectangle<int>(57, 49, 29, 29));
     // The next dial is placed from the one before it.
     EXPECT_EQ(pan.getBounds().getCentreX(), 110);
+    EXPECT_EQ(sampleSection().getWaveformMenu().getBounds(), juce::Rectangle<int>(24, 4, 120, 22));
+
+    // The sample kind's row: the import button 40 from the right moves the row's other controls with it.
+    chooseKind(kOscSample);
+    const juce::String sampleFile = GUI_OscItem::layoutFileFor(kOscSample);
+    const auto kindText = LayoutSupport::getLayoutText(sampleFile);
+    const auto narrower = kindText.replace("{\"id\": \"*import\", \"visible\": true, \"r\": \"parW - 4\"",
+                                           "{\"id\": \"*import\", \"visible\": true, \"r\": \"parW - 40\"");
+    ASSERT_NE(narrower, kindText);
+    EXPECT_EQ(sampleSection().getImportButton().getBounds(), juce::Rectangle<int>(511, 4, 22, 22));
+    layOut(kOscSample, base, narrower);
+    EXPECT_EQ(sampleSection().getImportButton().getBounds(), juce::Rectangle<int>(475, 4, 22, 22));
+    EXPECT_EQ(sampleSection().getNextButton().getBounds(), juce::Rectangle<int>(449, 4, 22, 22));
+    EXPECT_EQ(sampleSection().getSelector().getBounds(), juce::Rectangle<int>(4, 4, 418, 22));
 }
 
 // A screen reader names every control the oscillator item shows, in every generator kind.
@@ -1298,17 +1641,15 @@ TEST_F(OscillatorPageTest, TheWavetableStackHighlightsThePlayingPosition)
     EXPECT_TRUE(viewer.getCurve() == still);
 }
 
-// The phase mode menu names what a note start does with the stored value: "Fixed" starts every note at "Min"
+// The phase mode selector names what a note start does with the stored value: "Fixed" starts every note at "Min"
 // ("Max" has no say), "Random" anywhere between "Min" and "Max", "Velocity" the more of the way up the harder
 // the note.
-TEST_F(OscillatorPageTest, ThePhaseModeMenuNamesWhatANoteStartDoes)
+TEST_F(OscillatorPageTest, ThePhaseModeSelectorNamesWhatANoteStartDoes)
 {
     chooseKind(kOscVirtualAnalog);
     sampleSection().loadIntoSlot("OSC/BASIC_SINE");
-    Tarq::GUI_DropdownMenu* menu = nullptr;
-    for (const auto& r : item().findSection("Phase")->getRecords())
-        if (r.name == "*PhaseMode") menu = dynamic_cast<Tarq::GUI_DropdownMenu*>(r.control);
-    ASSERT_NE(menu, nullptr);
+    auto* selector = dynamic_cast<GUI_RadioSelector*>(item().findSection("Phase")->findControl("Mode"));
+    ASSERT_NE(selector, nullptr);
     // One start for the slot's voice, not a spread of starts for unison copies.
     record().unisonMode = 0;
     auto& maximum = dialIn("Phase", "Max");
@@ -1333,8 +1674,8 @@ TEST_F(OscillatorPageTest, ThePhaseModeMenuNamesWhatANoteStartDoes)
     for (const auto& c : {Case{"Fixed", 2, false}, Case{"Random", 0, true}, Case{"Velocity", 1, true}})
     {
         SCOPED_TRACE(c.text);
-        for (int i = 0; i < menu->getNumItems(); ++i)
-            if (menu->getItemText(i) == c.text) menu->setSelectedItemIndex(i, juce::sendNotificationSync);
+        ASSERT_GE(selector->labels.indexOf(c.text), 0);
+        selector->setValue(double(selector->labels.indexOf(c.text)), juce::sendNotificationSync);
         GuiTest::pump(30);
         EXPECT_EQ(record().phaseMode, c.stored);
         EXPECT_EQ(maximum.isEnabled(), c.maxEnabled);

@@ -707,11 +707,11 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         const auto menu = origin + (juce::Point<float>(13.0f + 3.0f + 71.0f, float(pageArea.getY()) + 597.0f + 3.0f + 15.0f) * scale).roundToInt();
         // The sample editor of the oscillator: the library sounds name a user sample there (run_editor_snapshots.sh),
         // which the sample kind plays. Its "Sample Editor" button sits at the bottom right of the sample display
-        // (layer_osc_base.json: the display at 529, 3 of the item, 420 by 217; the button 95 by 23, 7 in and 6 up).
+        // (layer_osc_sample.json: the display at 529, 3 of the item, 537 by 217; the button at 447, 188, 85 by 25).
         const auto snapshotSampleEditor = [&]
         {
             pending.clear();
-            const auto button = origin + (juce::Point<float>(13.0f + 529.0f + 365.5f, float(pageArea.getY()) + 597.0f + 3.0f + 199.5f) * scale).roundToInt();
+            const auto button = origin + (juce::Point<float>(13.0f + 529.0f + 489.5f, float(pageArea.getY()) + 597.0f + 3.0f + 200.5f) * scale).roundToInt();
             XScreen::moveTo(button.x, button.y);
             pump(100);
             XScreen::click(button.x, button.y);

@@ -93,7 +93,7 @@ GUI_FMEnvelopeView::GUI_FMEnvelopeView(OrvelEditor& e, int slot, int o) : editor
 {
     auto& block = fmOf(editor, osc).op[op];
     editor.directMemory.addCallbackObject([this] { repaint(); }, this, &block, int(sizeof(block)), false);
-    setSize(2 * GUI_OscSection::cellWidth - 6, 40);
+    setSize(82, 40);
 }
 
 GUI_FMEnvelopeView::~GUI_FMEnvelopeView()

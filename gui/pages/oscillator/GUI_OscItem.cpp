@@ -1,21 +1,31 @@
 #include "gui/pages/oscillator/GUI_OscItem.h"
 
 #include "engine/OS.h"
+#include "foundation/ContentNameCaches.h"
 #include "foundation/Logging.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/arp/GUI_ArpeggiatorInstance.h"
 #include "gui/pages/layer/GUI_KeyZoneVis.h"
+#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_KeyZoneNumberSlider.h"
 #include "gui/pages/oscillator/GUI_OscFM.h"
-#include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/oscillator/OscPresetActions.h"
-#include "foundation/ContentNameCaches.h"
+#include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
+#include "gui/toolkit/controls/GUI_NumberSlider.h"
+#include "gui/toolkit/controls/GUI_RadioSelector.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/widgets/GUI_AccentBar.h"
+#include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_MuteSolo.h"
+#include "gui/widgets/GUI_Toggle.h"
+#include "gui/widgets/GUI_iOSToggle.h"
 #include "gui/widgets/OscillatorMenus.h"
+
+#include <cmath>
 
 using Dm = Tarq::TolvenDirectMemory;
 
@@ -33,12 +43,21 @@ OSC_PRESET& oscOf(OrvelEditor& e, int osc)
     return e.engine->preset.osc[osc];
 }
 
+Tarq::GUI_Dial& dialNamed(GUI_ComponentGroup& group, const char* name)
+{
+    for (const auto& r : group.getRecords())
+        if (r.name == name)
+            if (auto* dial = dynamic_cast<Tarq::GUI_Dial*>(r.control)) return *dial;
+    jassertfalse;
+    static Tarq::GUI_Dial none;
+    return none;
+}
+
 class GUI_Mod : public GUI_OscSection
 {
   public:
-    GUI_Mod(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Modulation", "Mod")
+    GUI_Mod(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Mod", "Mod", nullptr, 2)
     {
-        placeByLayout();
         addCard("*card");
         addDials({{"PWM", &record().pulseWidth, s8, 0, 127, 0, 40}});
     }
@@ -47,26 +66,32 @@ class GUI_Mod : public GUI_OscSection
 class GUI_Sync : public GUI_OscSection
 {
   public:
-    GUI_Sync(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sync", "Sync", &oscOf(e, slot).syncOn)
+    GUI_Sync(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sync", "Sync", &oscOf(e, slot).syncOn, 2)
     {
-        placeByLayout();
         addCard("*card");
-        addMenu("*SyncMode", &record().syncMode, u8t, {"Hard", "Soft", "Window"});
-        addDials({{"Amount", &record().syncAmount, s16, 0, 4800, 0, 41}});
+        // The generator knows hard (0) and soft (1) sync.
+        addSelector("SyncMode", &record().syncMode, u8t, {"Hard", "Soft"});
+        addDials({{"Sync", &record().syncAmount, s16, 0, 4800, 0, 41}});
     }
 };
+
+// The voices field holds 0..3 and shows the number of voices, two more.
+void showVoices(Tarq::GUI_NumberSlider& field)
+{
+    field.textFromValueFunction = [](double v) { return juce::String(int(std::nearbyint(v)) + 2); };
+    field.valueFromTextFunction = [](const juce::String& text) { return text.getDoubleValue() - 2.0; };
+}
 
 class GUI_Unison : public GUI_OscSection
 {
   public:
-    GUI_Unison(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Unison", "Unison", &oscOf(e, slot).unisonOn)
+    GUI_Unison(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Unison", "Unison", &oscOf(e, slot).unisonOn, 2)
     {
-        placeByLayout();
         addCard("*card");
-        addDials({{"Vcs", &record().unisonVoices, s8, 0, 3, 0},
-                  {"Det", &record().unisonDetune, s8, -127, 127, 0, 44},
+        addSelector("Mode", &record().unisonMode, u8t, {"Uniform", "Random"});
+        showVoices(addNumber("Vcs", &record().unisonVoices, s8, 0, 3, 0));
+        addDials({{"Det", &record().unisonDetune, s8, -127, 127, 0, 44},
                   {"Wdth", &record().unisonWidth, s8, 0, 127, 0, 45}});
-        addMenu("*Mode", &record().unisonMode, u8t, {"Uniform", "Random"});
     }
 };
 
@@ -75,8 +100,8 @@ class GUI_Ranges : public GUI_OscSection
   public:
     GUI_Ranges(int which, OrvelEditor& e) : GUI_OscSection(e, which, "Ranges", "Ranges", &oscOf(e, which).rangesOn)
     {
-        // "layer_osc_base.json" places the fields around the pictures; the fields' captions give way to tooltips.
-        placeByLayout();
+        // "layer_osc_base.json" places the fields around the pictures and gives them their tooltips; between the
+        // fields of each row the row's caption.
         addCard("*card");
         auto& r = record();
         const auto notes = editor.engine->getNoteNamesMenuString();
@@ -85,35 +110,33 @@ class GUI_Ranges : public GUI_OscSection
             *menu = &own<Tarq::GUI_DropdownMenu>(menu == &keyLow ? "Klow" : "Khigh");
             // Note n is the item of id n + 1.
             (*menu)->addItems(notes);
-            (*menu)->setSize(2 * cellWidth - 6, 20);
         }
         const auto field = [this](GUI_KeyZoneNumberSlider*& slot)
         {
             slot = &own<GUI_KeyZoneNumberSlider>();
-            slot->setSize(cellWidth - 6, 18);
             return slot;
         };
         addControls({{field(keyFadeIn), "Kfadein", 0, 127, 0, &r.keyFadeIn, s8, 0, 0, nullptr},
                      {keyLow, "Klow", 0, 0, 0, &r.keyLow, s8, 0, 0, nullptr},
                      {keyHigh, "Khigh", 0, 0, 0, &r.keyHigh, s8, 0, 0, nullptr},
-                     {field(keyFadeOut), "Kfadeout", 0, 127, 0, &r.keyFadeOut, s8, 0, 0, nullptr},
-                     {field(velocityFadeIn), "Vfadein", 0, 127, 0, &r.velocityFadeIn, s8, 0, 0, nullptr},
-                     {field(velocityLow), "Vlow", 1, 127, 0, &r.velocityLow, s8, 0, 0, nullptr},
-                     {field(velocityHigh), "Vhigh", 1, 127, 127, &r.velocityHigh, s8, 0, 0, nullptr},
-                     {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
+                     {field(keyFadeOut), "Kfadeout", 0, 127, 0, &r.keyFadeOut, s8, 0, 0, nullptr}});
         keyView = &own<Tarq::GUI_KeyZoneVis>(editor, which);
         velocityView = &own<Tarq::GUI_VelZoneVis>(editor, which);
         addControls({{keyView, "*Keyvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
                      {velocityView, "*Velvis", 0, 1, 0, nullptr, 0, 0, 0, nullptr}});
         keyView->setName("keyvis");
         velocityView->setName("velvis");
-        const std::pair<juce::Component*, const char*> tips[] = {
-            {keyFadeIn, "key range fade in"},           {keyLow, "key range start"},
-            {keyFadeOut, "key range fade out"},         {keyHigh, "key range end"},
-            {velocityFadeIn, "velocity range fade in"}, {velocityLow, "velocity range start"},
-            {velocityFadeOut, "velocity range fade out"}, {velocityHigh, "velocity range end"}};
-        for (auto [control, tip] : tips)
-            if (auto* tooltip = dynamic_cast<juce::SettableTooltipClient*>(control)) tooltip->setTooltip(tip);
+        // The two rows' captions come with these records; the records' own controls are never shown.
+        for (const char* caption : {"Key range", "Velocity range"})
+        {
+            auto& holder = own<juce::Component>();
+            holder.setAccessible(false);
+            addControls({{&holder, caption, 0, 1, 0, nullptr, 0, 0, 0, nullptr}});
+        }
+        addControls({{field(velocityFadeIn), "Vfadein", 0, 127, 0, &r.velocityFadeIn, s8, 0, 0, nullptr},
+                     {field(velocityLow), "Vlow", 1, 127, 0, &r.velocityLow, s8, 0, 0, nullptr},
+                     {field(velocityHigh), "Vhigh", 1, 127, 127, &r.velocityHigh, s8, 0, 0, nullptr},
+                     {field(velocityFadeOut), "Vfadeout", 0, 127, 0, &r.velocityFadeOut, s8, 0, 0, nullptr}});
         for (void* bound : {static_cast<void*>(&r.keyLow), static_cast<void*>(&r.keyHigh),
                             static_cast<void*>(&r.velocityLow), static_cast<void*>(&r.velocityHigh)})
             watch(bound, s8, [this] { updateValues(); });
@@ -159,26 +182,24 @@ class GUI_Ranges : public GUI_OscSection
 class GUI_Shift : public GUI_OscSection
 {
   public:
-    GUI_Shift(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Shift", "Shift")
+    GUI_Shift(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Shift", "Shift", nullptr, 2)
     {
-        placeByLayout();
         addCard("*card");
-        addMenu("*Variation", &record().variationShiftMode, s8, {"Round robin", "Offset", "Random"});
-        addDials({{"Val", &record().variationShiftValue, s8, -10, 10, 0}});
+        addSelector("Variation", &record().variationShiftMode, s8, {"Round robin", "Offset", "Random"});
+        addNumber("Val", &record().variationShiftValue, s8, -10, 10, 0);
     }
 };
 
 class GUI_Phase : public GUI_OscSection
 {
   public:
-    GUI_Phase(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Phase", "Phase")
+    GUI_Phase(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Phase", "Phase", nullptr, 2)
     {
         // In the stored values' order, as a note start reads them: 0 a random start between "Min" and "Max",
         // 1 one that rises with the velocity from "Min" to "Max", 2 "Min" alone.
-        placeByLayout();
         addCard("*card");
         addCard("*bk", "textbox");
-        addMenu("*PhaseMode", &record().phaseMode, s8, {"Random", "Velocity", "Fixed"});
+        addSelector("Mode", &record().phaseMode, s8, {"Random", "Velocity", "Fixed"});
         addDials({{"Min", &record().phaseMin, s8, 0, 99, 0}, {"Max", &record().phaseMax, s8, 0, 99, 0}});
         watch(&record().phaseMode, s8, [this] { updateValues(); });
         updateValues();
@@ -189,17 +210,15 @@ class GUI_Phase : public GUI_OscSection
     void updateValues() override
     {
         GUI_OscSection::updateValues();
-        for (const auto& r : getRecords())
-            if (r.name == "Max" && r.control != nullptr) r.control->setEnabled(record().phaseMode != 2);
+        if (auto* maximum = findControl("Max")) maximum->setEnabled(record().phaseMode != 2);
     }
 };
 
 class GUI_1UP : public GUI_OscSection
 {
   public:
-    GUI_1UP(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "1 Up", "1Up", &oscOf(e, slot).octaveUpOn)
+    GUI_1UP(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "1Up", "1Up", &oscOf(e, slot).octaveUpOn, 2)
     {
-        placeByLayout();
         addCard("*card");
         addDials({{"Vol", &record().octaveUpVolume, s8, 0, 127, 89, 37}});
     }
@@ -208,32 +227,67 @@ class GUI_1UP : public GUI_OscSection
 class GUI_TPitch : public GUI_OscSection
 {
   public:
-    GUI_TPitch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Tempo", "Pitch", &oscOf(e, slot).pitchOn)
+    GUI_TPitch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Pitch", "Pitch", &oscOf(e, slot).pitchOn, 2)
     {
-        placeByLayout();
         addCard("*card");
-        addDials({{"BPM", &record().bpm, s16, 60, 220, 120}});
+        addNumber("BPM", &record().bpm, s16, 60, 220, 120);
     }
 };
 
 class GUI_Timestretch : public GUI_OscSection
 {
   public:
-    GUI_Timestretch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Timestretch", "Timestretch")
+    GUI_Timestretch(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Timestretch", "Timestretch", nullptr, 2)
     {
-        addMenu("*TSMode", &record().timestretchMode, s8, {"Off", "Efficient", "Pro", "Pro Max"});
-        addDials({{"Factor", &record().timestretchFactor, s8, -36, 36, 0, 52},
-                  {"Order", &record().timestretchOrder, s16, 8, 512, 128},
-                  {"BPM", &record().bpm, s16, 60, 220, 120}});
-        addSwitch("1 Oct", &record().oneOctave);
+        auto& r = record();
+        addCard("*card");
+        addNumber("BPM", &r.bpm, s16, 60, 220, 120);
+        // The stretcher's modes are stored from 1: "Solo", "Efficient", "Pro".
+        auto& mode = own<GUI_RadioSelector>(juce::StringArray{"Solo", "Efficient", "Pro"}, 1);
+        mode.setRange(1.0, 3.0, 1.0);
+        addControls({{&mode, "Mode", 0, 127, 0, &r.timestretchMode, s8, 0, 0, nullptr}});
+        addDials({{"Factor", &r.timestretchFactor, s8, -36, 36, 0, 52}});
+        auto& factor = dialNamed(*this, "Factor");
+        factor.setSnapValues({-24.0, -12.0, 0.0, 12.0, 24.0}, 0.1);
+        factor.setDoubleClickReturnValue(true, 0.0);
+        auto& order = own<Tarq::GUI_DropdownMenu>(juce::String());
+        // A bound menu stores the item id minus 1: the order itself. The narrow box shows the number; the list
+        // says beside it what the extremes and the usual order do.
+        for (const auto& [value, hint] : {std::pair<int, const char*>{8, "High pitched"}, {16, ""}, {32, ""},
+                                           {64, ""}, {128, "Normal"}, {256, ""}, {512, "Low pitched"}})
+        {
+            juce::PopupMenu::Item entry{juce::String(value)};
+            entry.itemID = value + 1;
+            entry.shortcutKeyDescription = hint;
+            order.getRootMenu()->addItem(entry);
+        }
+        auto& octave = own<GUI_iOSToggle>("1 Oct", false, 8.0f);
+        octave.setClickingTogglesState(true);
+        addControls({{&order, "Order", 0, 127, 0, &r.timestretchOrder, s16, 0, 0, nullptr},
+                     {&octave, "1 Oct", 0, 1, 0, &r.oneOctave, Dm::typeBool, 0, 0, nullptr}});
+        // A new mode takes a new stretcher: the binding has stored the mode when this runs.
+        mode.onValueChange = [this] { editor.engine->rebuildOscillatorGenerators(osc); };
+        watch(&r.timestretchMode, s8, [this] { updateValues(); });
+        updateValues();
+    }
+    ~GUI_Timestretch() override { releaseBindings(); }
+
+    // The order and the factor are the "Pro" stretcher's.
+    void updateValues() override
+    {
+        GUI_OscSection::updateValues();
+        const bool pro = record().timestretchMode == 3;
+        for (const char* name : {"Order", "Factor"})
+            if (auto* control = findControl(name)) control->setEnabled(pro);
     }
 };
 
 class GUI_WavetablePhase : public GUI_OscSection
 {
   public:
-    GUI_WavetablePhase(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Wavetable", "Wavetable Phase")
+    GUI_WavetablePhase(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Wavetable Phase", "Wavetable Phase")
     {
+        addCard("*card");
         addDials({{"Pos", &record().wavetablePosition, s8, 0, 127, 0, 46},
                   {"Bend", &record().wavetableBend, s8, -63, 63, 0, 48},
                   {"Frmnt", &record().formant, s8, -127, 127, 0, 49},
@@ -246,9 +300,8 @@ class GUI_WavetablePhase : public GUI_OscSection
 class GUI_Polygonal : public GUI_OscSection
 {
   public:
-    GUI_Polygonal(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Polygonal", "Polygonal")
+    GUI_Polygonal(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Polygonal", "Polygonal", nullptr, 2)
     {
-        placeByLayout();
         addCard("*card");
         addDials({{"Phase", &record().polygonPhase, s8, 0, 127, 0},
                   {"Teeth", &record().polygonTeeth, s8, 0, 127, 0, 42},
@@ -277,14 +330,11 @@ void showPercent(Tarq::GUI_Dial& dial)
     dial.valueFromTextFunction = [](const juce::String& text) { return text.getDoubleValue() * 1.27; };
 }
 
-Tarq::GUI_Dial& dialNamed(GUI_ComponentGroup& group, const char* name)
+// The cloud and grain sections' sync switch: a small chip under the speed dial.
+void addSyncChip(GUI_OscSection& section, void* field)
 {
-    for (const auto& r : group.getRecords())
-        if (r.name == name)
-            if (auto* dial = dynamic_cast<Tarq::GUI_Dial*>(r.control)) return *dial;
-    jassertfalse;
-    static Tarq::GUI_Dial none;
-    return none;
+    auto& chip = section.own<GUI_Toggle>("Sync", 11);
+    section.addControls({{&chip, "Sync", 0, 1, 0, field, s8, 0, 0, nullptr}});
 }
 
 class GUI_Cloud : public GUI_OscSection
@@ -293,20 +343,21 @@ class GUI_Cloud : public GUI_OscSection
     GUI_Cloud(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Cloud", "Cloud")
     {
         auto& c = preset().cloud[slot];
-        addDials({{"Speed", &c.autoSpeed, s16, -1000, 1000, 100, 91},
-                  {"Dens", &c.density, u8t, 0, 200, 20, 89},
-                  {"Len", &c.grainLength, s8, 0, 127, 20, 90},
-                  {"Shape", &c.grainShape, s8, 0, 127, 0, 99},
-                  {"Pitch", &c.pitchVariation, s8, 0, 127, 3, 92},
-                  {"Oct", &c.octaveVariationChance, s8, 0, 127, 32, 93},
-                  {"Bal", &c.balanceVariation, s8, 0, 127, 100, 94},
-                  {"Vol", &c.volumeVariation, s8, 0, 127, 32, 95},
-                  {"Pos", &c.positionVariation, s8, 0, 127, 3, 96},
-                  {"Rev", &c.reverseChance, s8, 0, 127, 32, 97}});
-        addSwitch("Sync", &c.sync);
-        showHundredths(dialNamed(*this, "Speed"));
-        showPercent(dialNamed(*this, "Oct"));
-        showPercent(dialNamed(*this, "Rev"));
+        addCard("*card");
+        addDials({{"Autospeed", &c.autoSpeed, s16, -1000, 1000, 100, 91}});
+        addSyncChip(*this, &c.sync);
+        addDials({{"Density", &c.density, u8t, 0, 200, 20, 89},
+                  {"Pitchvariation", &c.pitchVariation, s8, 0, 127, 3, 92},
+                  {"Octvarchance", &c.octaveVariationChance, s8, 0, 127, 32, 93},
+                  {"Balancevariation", &c.balanceVariation, s8, 0, 127, 100, 94},
+                  {"Volvariation", &c.volumeVariation, s8, 0, 127, 32, 95},
+                  {"Posvariation", &c.positionVariation, s8, 0, 127, 3, 96},
+                  {"Revvarchance", &c.reverseChance, s8, 0, 127, 32, 97},
+                  {"Grainlength", &c.grainLength, s8, 0, 127, 20, 90},
+                  {"Grainshape", &c.grainShape, s8, 0, 127, 0, 99}});
+        showHundredths(dialNamed(*this, "Autospeed"));
+        showPercent(dialNamed(*this, "Octvarchance"));
+        showPercent(dialNamed(*this, "Revvarchance"));
     }
 };
 
@@ -316,9 +367,14 @@ class GUI_OscRetro : public GUI_OscSection
     GUI_OscRetro(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Retro", "Retro")
     {
         auto& r = preset().retro[slot];
+        addCard("*card");
         addDials({{"Bits", &r.bits, u8t, 4, 16, 8, 101}, {"Rate", &r.rate, u8t, 0, 9, 1, 102}});
-        addSwitch("Single", &r.single);
-        addSwitch("Mono", &r.mono);
+        for (auto [name, field] : {std::pair<const char*, void*>{"Single", &r.single}, {"Mono", &r.mono}})
+        {
+            auto& toggle = own<GUI_iOSToggle>(name, false, 8.0f);
+            toggle.setClickingTogglesState(true);
+            addControls({{&toggle, name, 0, 1, 0, field, Dm::typeBool, 0, 0, nullptr}});
+        }
     }
 };
 
@@ -328,9 +384,10 @@ class GUI_Grain : public GUI_OscSection
     GUI_Grain(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Grain", "Grain")
     {
         auto& g = preset().grain[slot];
-        addDials({{"Speed", &g.autoSpeed, s16, -1000, 1000, 100, 100}});
-        addSwitch("Sync", &g.sync);
-        showHundredths(dialNamed(*this, "Speed"));
+        addCard("*card");
+        addDials({{"Autospeed", &g.autoSpeed, s16, -1000, 1000, 100, 100}});
+        addSyncChip(*this, &g.sync);
+        showHundredths(dialNamed(*this, "Autospeed"));
     }
 };
 } // namespace
@@ -343,24 +400,28 @@ GUI_OscItem::GUI_OSC::GUI_OSC(int slot, OrvelEditor& e) : GUI_OscSection(e, slot
     mode = &own<Tarq::GUI_DropdownMenu>("*mode");
     for (const auto& [text, kind] : kindMenu)
         mode->addItem(text, kind + 1);
-    mode->setSize(3 * cellWidth - 6, 22);
     // The wheel steps through the kinds as the menu lists them.
     mode->setScrollWheelEnabled(true);
     muteButton = &own<GUI_MuteSolo>(1);
     soloButton = &own<GUI_MuteSolo>(0);
-    presetButton = &own<juce::TextButton>("Preset");
+    presetButton = &own<Tarq::GUI_ToggleToolbarButton>("Preset", "ombrel_solid_dice-d6", 12.0f);
+    presetButton->setTooltip("Oscillator presets");
     auto& r = record();
+    // The panel behind the dials, split into its groups, the bar in the slot's colour at its left edge and the
+    // darker boxes behind the tracking and AM rate dials: added before the dials, so they lie under them.
+    // "layer_osc_base.json" places everything.
+    auto& card = own<GUI_Card>(Tarq::findSkinColourId("containerFG"), 3.0f, 1.0f);
+    auto& accent = own<GUI_AccentBar>(&editor, 0, osc);
+    auto& back1 = own<GUI_Card>(Tarq::findSkinColourId("textbox"), 3.0f, 1.0f);
+    auto& back2 = own<GUI_Card>(Tarq::findSkinColourId("textbox"), 3.0f, 1.0f);
     addControls({{presetButton, "*preset", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {&card, "*card", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {&accent, "*accent", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {&back1, "*bk1", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {&back2, "*bk2", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
                  {mode, "*mode", 0, 0, 0, &r.type, u8t, 0, 0, nullptr},
                  {muteButton, "*mute", 0, 1, 0, &r.mute, s8, 0, 0, nullptr},
                  {soloButton, "*solo", 0, 1, 0, &r.solo, s8, 0, 0, nullptr}});
-    presetButton->setSize(2 * cellWidth - 6, 20);
-    // The panel behind the dials, split into its groups, and the darker boxes behind the tracking and AM rate
-    // dials; added before the dials, so they lie under them. "layer_osc_base.json" places them all.
-    placeByLayout();
-    addCard("*card");
-    addCard("*bk1", "textbox");
-    addCard("*bk2", "textbox");
     addDials({{"Vol", &r.volume, s8, 0, 127, 89, 29},
               {"Pan", &r.pan, s8, -64, 64, 0, 30},
               {"Trs", &r.transpose, s8, -48, 48, 0, 38},
@@ -549,6 +610,7 @@ void GUI_OscItem::updateLayout()
     Tarq::Logging::logMessage("oscillator layout: " + juce::String(layoutFileFor(type)), Tarq::LogLevel::debug);
     layoutSupport->onLayoutDone = [this] { resized(); };
     if (number != 3) sample->updateValues();
+    else sample->updateInfoInsets();
 }
 
 void GUI_OscItem::updateDisplay()

@@ -34,7 +34,7 @@ class GUI_OscItem : public juce::Component
         Tarq::GUI_DropdownMenu* mode = nullptr;
         GUI_MuteSolo* muteButton = nullptr;
         GUI_MuteSolo* soloButton = nullptr;
-        juce::TextButton* presetButton = nullptr;
+        juce::Button* presetButton = nullptr;
     };
 
     GUI_OscItem(int osc, OrvelEditor& editor);

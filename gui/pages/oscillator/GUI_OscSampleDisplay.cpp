@@ -1120,26 +1120,22 @@ void GUI_SampleBrowser::resized()
 GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSection(e, slot, "Sample", "Sample")
 {
     selector = &own<GUI_SampleSelector>(editor, osc);
-    waveform = &own<Tarq::GUI_DropdownMenu>("*waveform");
+    waveform = &own<Tarq::GUI_DropdownMenu>("*wave");
     buildVirtualAnalogShapeMenu(*waveform);
     viewer = &own<GUI_OSCViewer>(editor, osc);
-    viewer->setName("viewer");
     viewer->setInterceptsMouseClicks(true, true);
-    selector->setSize(5 * cellWidth, 22);
-    waveform->setSize(3 * cellWidth, 22);
     previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
     next = &own<juce::ArrowButton>("Next sample", 0.0f, juce::Colours::white.withAlpha(0.7f));
     edit = &own<juce::TextButton>("Sample Editor");
     auto& importButton = own<Tarq::PathButton>("inline:importFile", 1, 0.2f);
     importButton.setTitle("import audio files");
     importButton.setTooltip("Create new sample");
-    importButton.setSize(22, 22);
     importButton.onClick = [this] { importOrCreate(); };
     import = &importButton;
     previous->setTooltip("Previous sample");
     next->setTooltip("Next sample");
-    mode = &own<Tarq::GUI_DropdownMenu>("*mode");
-    variation = &own<Tarq::GUI_DropdownMenu>("*var");
+    mode = &own<Tarq::GUI_DropdownMenu>("Mode");
+    variation = &own<Tarq::GUI_DropdownMenu>("Var");
     // Bound menus store the item id minus one: the play mode and the variation mode of a multisample.
     int id = 1;
     for (const char* text : {"Fwd", "Rsv", "Revs 1", "Alt"})
@@ -1149,16 +1145,18 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
                                        {"Velocity Rev", 8}})
         variation->addItem(text, itemId);
     auto& r = record();
-    addControls({{selector, "*sample", 0, 0, 0, &preset().oscNames[osc].name,
-                  Tarq::TolvenDirectMemory::typeText + sizeof(preset().oscNames[osc].name), 0, -1, nullptr},
-                 {previous, "*prev", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
-                 {next, "*next", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
-                 {waveform, "*waveform", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
-                 {viewer, "*viewer", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
-                 {mode, "*mode", 0, 3, 0, &r.playMode, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
-                 {variation, "*var", 0, 7, 0, &r.variation, Tarq::TolvenDirectMemory::typeInt8, 0, -1, nullptr},
-                 {edit, "*edit", 0, 1, 0, nullptr, 0, 0, -1, nullptr},
-                 {import, "*import", 0, 1, 0, nullptr, 0, 0, -1, nullptr}});
+    // In the layout's order of the row; the viewer before the menus and the button that lie over its corners.
+    // The layout files place them all (the kind files show the row's sample controls or the waveform menu).
+    addControls({{import, "*import", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {next, "*next", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {previous, "*prev", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {selector, "*sample", 0, 0, 0, &preset().oscNames[osc].name,
+                  Tarq::TolvenDirectMemory::typeText + sizeof(preset().oscNames[osc].name), 0, 0, nullptr},
+                 {waveform, "*wave", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {viewer, "*osc", 0, 1, 0, nullptr, 0, 0, 0, nullptr},
+                 {mode, "Mode", 0, 3, 0, &r.playMode, Tarq::TolvenDirectMemory::typeInt8, 0, 0, nullptr},
+                 {variation, "Var", 0, 7, 0, &r.variation, Tarq::TolvenDirectMemory::typeInt8, 0, 0, nullptr},
+                 {edit, "Edit", 0, 1, 0, nullptr, 0, 0, 0, nullptr}});
     edit->setButtonText("Sample Editor");
     previous->onClick = [this] { stepSample(-1); };
     next->onClick = [this] { stepSample(1); };
@@ -1422,21 +1420,6 @@ void GUI_OscSampleDisplay::updateDisplay()
 
 void GUI_OscSampleDisplay::resized()
 {
-    layoutHeader();
-    auto area = getLocalBounds().reduced(6).withTrimmedTop(headerHeight - 6);
-    auto row = area.removeFromTop(24);
-    waveform->setBounds(row.withWidth(std::min(row.getWidth(), 200)));
-    import->setBounds(row.removeFromRight(26).withSizeKeepingCentre(22, 22));
-    next->setBounds(row.removeFromRight(24).reduced(5));
-    previous->setBounds(row.removeFromRight(25).withTrimmedRight(1).reduced(5));
-    selector->setBounds(row.withTrimmedRight(4));
-    area.removeFromTop(6);
-    viewer->setBounds(area);
-    // The menus and the editor button sit over the viewer's bottom corners.
-    auto bottom = area.removeFromBottom(23).reduced(1, 0);
-    mode->setBounds(bottom.removeFromLeft(80));
-    variation->setBounds(bottom.removeFromLeft(110).withTrimmedLeft(1));
-    edit->setBounds(bottom.removeFromRight(95));
-    updateInfoInsets();
+    GUI_OscSection::resized();
     viewer->updateVisibleViewer();
 }

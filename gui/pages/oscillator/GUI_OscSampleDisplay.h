@@ -335,9 +335,11 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     // a content sample whose name starts with "+". Other kinds have none.
     bool hasVariations() const;
 
-  private:
-    // Keeps the info strip's text clear of the menus and the editor button over the viewer's bottom.
+    // Keeps the info strip's text clear of the menus and the editor button over the viewer's bottom; the item
+    // calls it after every layout pass, which moves them.
     void updateInfoInsets();
+
+  private:
     void finishImport(bool ok, const juce::String& name, const juce::File& file,
                       std::shared_ptr<Tarq::SampleEditorEngine> model, std::shared_ptr<void> claim);
 
