@@ -19,6 +19,7 @@
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/controls/GUI_ModSlider.h"
 #include "gui/toolkit/drawing/GUI_Cursors.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/Paths.h"
 #include "gui/pages/layer/LayerPresetPopup.h"
@@ -1509,6 +1510,33 @@ TEST_F(RoutingPage, CarryingAnEntryToTheInspectorsEdgeScrollsItAndTheMiddleButto
     EXPECT_TRUE(list.getMouseCursor() == grabCursor);
     juce::ModifierKeys::currentModifiers = {};
     EXPECT_TRUE(list.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+// Every tile casts a soft shadow over the wires around it: the look-and-feel's blurred image, made once per tile
+// size and then drawn from its cache.
+TEST_F(RoutingPage, TheTilesCastTheLookAndFeelsCachedShadowOverTheWires)
+{
+    loadSound();
+    auto& matrix = routing()->getMatrix();
+    auto& wires = matrix.getWires();
+    auto* lf = dynamic_cast<GUI_LookAndFeel*>(&wires.getLookAndFeel());
+    ASSERT_NE(lf, nullptr);
+    lf->clearShadowCache();
+    const auto picture = GuiTest::paintToImage(wires);
+    const auto& tile = matrix.getLayer(0);
+    ASSERT_TRUE(tile.isVisible());
+    // Beside the tile's left edge, half way down (its wires leave from the top and the bottom): black, fading out
+    // over the blur's 8 pixels.
+    const auto edge = wires.getLocalArea(&matrix, tile.getBounds());
+    const auto shadeAt = [&](int dx) { return picture.getPixelAt(edge.getX() - dx, edge.getCentreY()); };
+    EXPECT_GT(shadeAt(2).getAlpha(), 40);
+    EXPECT_LT(shadeAt(2).getPerceivedBrightness(), 0.05f);
+    EXPECT_GT(shadeAt(2).getAlpha(), shadeAt(6).getAlpha());
+    EXPECT_EQ(shadeAt(12).getAlpha(), 0) << "no shade beyond the blur";
+    const int cached = lf->getShadowCacheSize();
+    EXPECT_GE(cached, 1);
+    EXPECT_EQ(GuiTest::paintToImage(wires).getPixelAt(edge.getX() - 2, edge.getCentreY()), shadeAt(2));
+    EXPECT_EQ(lf->getShadowCacheSize(), cached) << "painted again from the cache";
 }
 
 TEST_F(RoutingPage, TheZoomStripTakesTheSkinsTextColour)

@@ -6,6 +6,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_RoutingItems.h"
 #include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,22 +30,54 @@ GUI_RoutingWires::GUI_RoutingWires()
 
 void GUI_RoutingWires::paint(juce::Graphics& g)
 {
-    for (const auto& wire : wires)
+    const auto clip = g.getClipBounds().toFloat();
+    const juce::PathStrokeType stroke(3.5f);
+    // A wire's bounds grown sideways by half the stroke (its horizontal ends) meet the clip.
+    const auto shown = [&clip](const GUI_RoutingWire& wire)
     {
-        const bool active = wire.source == nullptr || wire.source->isActive();
-        juce::Colour colour = active ? wire.colour : wire.colour.darker(0.5f);
-        if (&wire == hoverWire) colour = juce::Colours::red.withAlpha(0.5f);
-        g.setColour(colour);
-        const juce::PathStrokeType stroke(3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-        if (active)
-            g.strokePath(wire.path, stroke);
-        else
+        const auto b = wire.path.getBounds();
+        return juce::Rectangle<float>(b.getX() - 1.75f, b.getY(), b.getWidth() + 3.5f, b.getHeight()).intersects(clip);
+    };
+    const auto hoverColour = juce::Colours::red.withAlpha(0.5f);
+    // Wires from a bypassed tile dashed and darker first, then the live ones.
+    for (const bool activePass : {false, true})
+        for (const auto& wire : wires)
         {
+            const bool active = wire.source == nullptr || wire.source->isActive();
+            if (active != activePass || !shown(wire)) continue;
+            if (active)
+            {
+                g.setColour(&wire == hoverWire ? hoverColour : wire.colour);
+                g.strokePath(wire.path, stroke);
+                continue;
+            }
+            g.setColour(&wire == hoverWire ? hoverColour : wire.colour.interpolatedWith(juce::Colours::black, 0.2f));
             juce::Path dashed;
             const float dashes[] = {7.0f, 4.0f};
-            stroke.createDashedStroke(dashed, wire.path, dashes, 2);
+            stroke.createDashedStroke(dashed, wire.path, dashes, 2, {}, 1.0f);
             g.fillPath(dashed);
         }
+
+    // The tiles' soft shadows, after the wires so that a wire's end passes under its tile's shadow. The image
+    // is the look-and-feel's, blurred once per size and cached.
+    auto* lf = dynamic_cast<Tarq::GUI_LookAndFeel*>(&getLookAndFeel());
+    auto* matrix = getParentComponent();
+    if (lf == nullptr || matrix == nullptr) return;
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    g.setOpacity(1.0f);
+    for (auto* child : matrix->getChildren())
+    {
+        auto* tile = dynamic_cast<GUI_RoutingItem*>(child);
+        if (tile == nullptr || !tile->isVisible()) continue;
+        const auto bounds = getLocalArea(matrix, tile->getBounds()).toFloat();
+        if (!bounds.expanded(9.0f).intersects(clip)) continue;
+        juce::Path shape;
+        shape.addRoundedRectangle(tile->getLocalBounds().toFloat(), 4.0f);
+        juce::String key("routing");
+        const auto& image = lf->getPathShadowImage(key, shape, 8, juce::Colours::black.withAlpha(0.5f));
+        g.drawImageTransformed(image, juce::AffineTransform::translation(
+                                          bounds.getX() - float(image.getWidth() - bounds.getWidth()) / 2,
+                                          bounds.getY() - float(image.getHeight() - bounds.getHeight()) / 2));
     }
 }
 
