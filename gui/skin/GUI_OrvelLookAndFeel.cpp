@@ -137,3 +137,11 @@ void GUI_OrvelLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableH
     g.drawText(columnName, juce::Rectangle<float>(2.0f, 2.0f, juce::jmax(0.0f, tw), h),
                juce::Justification::topLeft, sortable);
 }
+
+void GUI_OrvelLookAndFeel::drawPatternNote(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& label,
+                                           int note, int velocity, bool selected, bool sounding)
+{
+    drawEventBlock(g, area, area.getHeight() >= 12 ? label : juce::String(), selected, sounding,
+                   float(note - 60) * (-1.0f / 256.0f),
+                   float(juce::jlimit(0, 127, velocity)) / 127.0f);
+}

@@ -27,6 +27,12 @@ class GUI_OrvelLookAndFeel : public Tarq::GUI_LookAndFeel
     void drawTableHeaderColumn(juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName, int columnId,
                                int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;
 
+    // One note of the note sequencer's grid: an event block in the skin's tint, its hue shifted by the note's
+    // distance from middle C (less than a quarter turn over five octaves), its velocity as the block's value bar; the
+    // label shows on blocks 12 pixels high or more.
+    void drawPatternNote(juce::Graphics&, juce::Rectangle<int> area, const juce::String& label, int note, int velocity,
+                         bool selected, bool sounding);
+
     static constexpr juce::uint32 popupBase = 0xff191f26, popupText = 0xffacbdd5;
 
   protected:

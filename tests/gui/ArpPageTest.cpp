@@ -15,6 +15,8 @@
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/arp/GUI_TranceGatePatternEditor.h"
+#include "gui/skin/OrvelSkinSupport.h"
+#include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/ComponentPresetIO.h"
@@ -79,6 +81,15 @@ struct ArpPage : testing::Test
     {
         press(&page->getButtonBar().getButton(button));
         return page->getArpeggiator().getInstance(button);
+    }
+    // The target's arpeggiator switched on in the sequencer mode, 16 steps long.
+    GUI_ArpeggiatorInstance& showSequencer(int button)
+    {
+        auto& inst = showTarget(button);
+        press(inst.findControl("arpToggle"));
+        control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
+        control<juce::Slider>(inst, "length").setValue(16.0, juce::sendNotificationSync);
+        return inst;
     }
     template <typename T>
     static T& control(GUI_ArpeggiatorInstance& inst, const char* name)
@@ -241,12 +252,51 @@ TEST_F(ArpPage, DrawnSelectedAndTransposedNotesPlayAtTheHostTempo)
     EXPECT_GE(grid.getPlayPosition(), 0.0f);
 }
 
+// The sequencer grid's notes and its lasso are drawn in the skin's colours: a skin with another "modulated"
+// colour (which the selection colour follows) recolours the lasso, another "tint" in the look-and-feel's table (a
+// base colour of the skin definitions) the notes.
+TEST_F(ArpPage, TheSequencerGridDrawsItsNotesAndLassoInTheSkinsColours)
+{
+    auto& inst = showSequencer(1);
+    auto& grid = inst.getSeqGrid();
+    ASSERT_TRUE(grid.isShowing());
+    // One note on middle C, whose hue the grid does not turn, at step 1.
+    inst.getSequenceModel().addNote(32, 12);
+    ASSERT_EQ(inst.getSequenceModel().getNotes().size(), 1u);
+    const auto box = grid.noteRect(inst.getSequenceModel().getNotes()[0]);
+    const juce::Point<int> onNote(box.getX() + 2, box.getCentreY());
+    // A lasso being drawn over empty steps, well below the note.
+    const float w = grid.getStepWidth(), row = grid.getRowHeight();
+    const juce::Point<float> from(5.0f * w, float(box.getBottom()) + 6.0f * row), to(9.0f * w, from.y + 8.0f * row);
+    const juce::Point<int> inLasso(int(7.0f * w), int(from.y + 4.0f * row));
+    press(inst.findControl("select"));
+    grid.mouseDown(mouseAt(grid, from));
+    grid.mouseDrag(mouseAt(grid, to, juce::ModifierKeys::leftButtonModifier, 1, true));
+    const auto before = GuiTest::paintToImage(grid);
+
+    const auto folder = Paths::contentRootFolder().getChildFile("Skins").getChildFile(OrvelSkinSupport::familyName);
+    ASSERT_TRUE(folder.createDirectory());
+    folder.getChildFile("Signal.json")
+        .replaceWithText(R"({"colors": {"modulated": "#30e030"}})");
+    editor->getSkinHost().loadSkin("Signal.json");
+    GuiTest::pump(20);
+    grid.getLookAndFeel().setColour(findSkinColourId("tint"), juce::Colour(0xffe03030));
+    const auto after = GuiTest::paintToImage(grid);
+    grid.mouseUp(mouseAt(grid, to, {}, 1, true));
+
+    const auto note = after.getPixelAt(onNote.x, onNote.y);
+    EXPECT_NE(note, before.getPixelAt(onNote.x, onNote.y));
+    EXPECT_NEAR(note.getRed(), 0xe0, 3);
+    EXPECT_NEAR(note.getGreen(), 0x30, 3);
+    EXPECT_NEAR(note.getBlue(), 0x30, 3);
+    const auto lasso = after.getPixelAt(inLasso.x, inLasso.y), was = before.getPixelAt(inLasso.x, inLasso.y);
+    EXPECT_NE(lasso, was);
+    EXPECT_GT(int(lasso.getGreen()), int(lasso.getRed()) + 20) << "the lasso in the new selection colour";
+}
+
 TEST_F(ArpPage, SequencerStripsShareOneFrameAndKeepTheirView)
 {
-    auto& inst = showTarget(1);
-    press(inst.findControl("arpToggle"));
-    control<juce::ComboBox>(inst, "mode").setSelectedId(7, juce::sendNotificationSync);
-    control<juce::Slider>(inst, "length").setValue(16.0, juce::sendNotificationSync);
+    auto& inst = showSequencer(1);
     auto& group = inst.getSeqGroup();
     ASSERT_TRUE(group.isShowing());
 

@@ -5,8 +5,10 @@
 
 #include "dsp/effects/FxChain.h"
 #include "dsp/effects/Glitch.h"
+#include "foundation/Paths.h"
 #include "gui/pages/fx/GUI_FX_Glitch.h"
 #include "gui/pages/layer/GUI_EnvelopeEditor.h"
+#include "gui/skin/OrvelSkinSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,41 @@ TEST_F(GlitchPanel, ControlsWriteTheRecordWithinTheirRanges)
     EXPECT_EQ(panel->getTool(), 2);
     EXPECT_TRUE(panel->getToolButton(2).getToggleState());
     EXPECT_FALSE(panel->getToolButton(0).getToggleState());
+}
+
+// A command-drag over the pattern draws the skin's selection rectangle: another skin's "modulated" colour, which
+// the selection colour follows, recolours it.
+TEST_F(GlitchPanel, TheRubberBandIsTheSkinsSelectionRectangle)
+{
+    auto* panel = open();
+    ASSERT_NE(panel, nullptr);
+    auto& band = panel->getEditor();
+    ASSERT_TRUE(band.isShowing());
+    const float w = float(band.getWidth()), h = float(band.getHeight());
+    // Events that know where the press was, as a real drag's do, with the command key held.
+    const juce::Point<float> from(0.55f * w, 0.05f * h), to(0.95f * w, 0.45f * h);
+    const auto event = [&](juce::Point<float> at, juce::ModifierKeys mods, bool dragged)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &band, &band, now, from, now, 1, dragged);
+    };
+    const auto held = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+    band.mouseDown(event(from, held, false));
+    band.mouseDrag(event(to, held, true));
+    const int x = int(0.75f * w), y = int(0.25f * h);
+    const auto before = GuiTest::paintToImage(band).getPixelAt(x, y);
+
+    const auto folder = Paths::contentRootFolder().getChildFile("Skins").getChildFile(OrvelSkinSupport::familyName);
+    ASSERT_TRUE(folder.createDirectory());
+    folder.getChildFile("Band.json").replaceWithText(R"({"colors": {"modulated": "#30e030"}})");
+    editor->getSkinHost().loadSkin("Band.json");
+    GuiTest::pump(20);
+    const auto after = GuiTest::paintToImage(band).getPixelAt(x, y);
+    band.mouseUp(event(to, {}, true));
+    EXPECT_GT(before.getAlpha(), 0) << "the band is filled";
+    EXPECT_NE(after, before);
+    EXPECT_GT(int(after.getGreen()), int(after.getRed()) + 20) << "in the new selection colour";
 }
 
 TEST_F(GlitchPanel, EveryGlitchPanelOfTheInstanceSharesOneTool)

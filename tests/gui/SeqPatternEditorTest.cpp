@@ -3,6 +3,8 @@
 #include "foundation/Paths.h"
 #include "gui/pages/arp/ArpMidiExchange.h"
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
+#include "gui/skin/GUI_OrvelLookAndFeel.h"
+#include "gui/skin/SkinColourIds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@ struct Seq
     ARP_PATTERN_PRESET pattern{};
     SEQUENCE_PRESET record{};
     PatternSelection selection;
+    // The grid draws only with the product's look-and-feel.
+    GUI_OrvelLookAndFeel lookAndFeel;
     std::unique_ptr<NoteSequenceModel> model;
     std::unique_ptr<GUI_SeqPatternEditor> grid;
 
@@ -28,6 +32,9 @@ struct Seq
         SequenceCodec::clearRecord(record);
         model = std::make_unique<NoteSequenceModel>(settings, record, selection);
         grid = std::make_unique<GUI_SeqPatternEditor>(*model, selection);
+        // The skin fills the look-and-feel's colours; the notes take its tint.
+        lookAndFeel.setColour(findSkinColourId("tint"), juce::Colour(0xff93efa4));
+        grid->setLookAndFeel(&lookAndFeel);
         grid->setBounds(0, 0, 320, 1280);
         grid->setStepWidth(20.0f);
     }

@@ -1,6 +1,7 @@
 #include "gui/pages/arp/GUI_SeqPatternEditor.h"
 
 #include "gui/pages/arp/GridWheel.h"
+#include "gui/skin/GUI_OrvelLookAndFeel.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/widgets/Poof.h"
 
@@ -54,6 +55,9 @@ int GUI_SeqPatternEditor::noteUnder(juce::Point<float> p) const
 
 void GUI_SeqPatternEditor::paint(juce::Graphics& g)
 {
+    // The step grid, the notes and the lasso are the product look-and-feel's, so a skin restyles them.
+    auto* lf = dynamic_cast<GUI_OrvelLookAndFeel*>(&getLookAndFeel());
+    if (lf == nullptr) return;
     // Rows: white keys lighter than black ones, a line under E and B where two white keys meet.
     const auto isBlack = [](int key)
     {
@@ -78,41 +82,26 @@ void GUI_SeqPatternEditor::paint(juce::Graphics& g)
     g.fillRectList(white);
     g.setColour(juce::Colour(0xFF151A20));
     g.fillRectList(dark);
-    g.setColour(juce::Colour(0xFF2A323C));
-    const int steps = model.patternUnits() / 32;
-    for (int i = 0; i <= steps; ++i) g.fillRect(int(float(i) * stepWidth), 0, 1, getHeight());
+    lf->drawEventGrid(g, getLocalBounds().toFloat(), stepWidth);
 
     // Unselected notes first, so selected ones are drawn over them; sounding notes lit.
     const auto& notes = model.getNotes();
     const auto sounding = notesSoundingAt(playPosition * 32.0f);
     const auto clip = g.getClipBounds();
-    g.setFont(juce::jmin(11.0f, rowHeight));
     for (const bool selectedPass : {false, true})
         for (size_t i = 0; i < notes.size(); ++i)
         {
             if (selection.isSelected(int(i)) != selectedPass) continue;
             const auto box = noteRect(notes[i]).withTrimmedTop(1).withTrimmedRight(1);
             if (!box.intersects(clip)) continue;
-            auto colour = selectedPass ? juce::Colour(0xFFFFC040) : juce::Colour(0xFF40A0FF);
-            if (sounding.contains(int(i))) colour = colour.brighter(0.6f);
-            g.setColour(colour.withMultipliedBrightness(0.55f + 0.45f * float(notes[i].velocity) / 127.0f));
-            g.fillRect(box);
-            if (noteName && box.getWidth() > 16 && rowHeight >= 8.0f)
-            {
-                g.setColour(juce::Colours::black.withAlpha(0.75f));
-                g.drawText(noteName(notes[i].key + 48), box.reduced(2, 0), juce::Justification::centredLeft, false);
-            }
+            const int note = notes[i].key + 48;
+            lf->drawPatternNote(g, box, noteName ? noteName(note) : juce::String(), note, notes[i].velocity,
+                                selectedPass, sounding.contains(int(i)));
         }
-    if (!lasso.isEmpty())
-    {
-        g.setColour(juce::Colours::white.withAlpha(0.15f));
-        g.fillRect(lasso);
-        g.setColour(juce::Colours::white.withAlpha(0.6f));
-        g.drawRect(lasso);
-    }
+    lf->drawSelectionRectangle(g, lasso.toFloat());
     if (playPosition >= 0.0f)
     {
-        g.setColour(juce::Colour(0xFFE8E8E8));
+        g.setColour(findColour(findSkinColourId("eventPlayhead"), true));
         g.fillRect(int(playPosition * stepWidth), 0, 1, getHeight());
     }
     if (dropHighlight)

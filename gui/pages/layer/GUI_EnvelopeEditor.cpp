@@ -1,5 +1,8 @@
 #include "gui/pages/layer/GUI_EnvelopeEditor.h"
 
+#include "gui/skin/SkinColourIds.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -336,8 +339,8 @@ void GUI_EnvelopeEditor::paint(juce::Graphics& g)
                                              juce::PathStrokeType::rounded));
     if (isMouseOver(true) && a > 0.0f)
     {
-        const auto selectedColour = juce::Colours::white.withMultipliedAlpha(a);
-        const auto outlineColour = juce::Colours::black.withMultipliedAlpha(a);
+        const auto selectedColour = findSkinColour(*this, "eventSelected", juce::Colours::white).withMultipliedAlpha(a);
+        const auto outlineColour = findSkinColour(*this, "groupBackground", juce::Colours::black).withMultipliedAlpha(a);
         const float s = settings.pointSize;
         for (const auto& p : points)
         {
@@ -357,11 +360,8 @@ void GUI_EnvelopeEditor::paint(juce::Graphics& g)
             g.strokePath(shape, juce::PathStrokeType(p.hovered ? 2.0f * settings.outlineWidth : settings.outlineWidth));
         }
     }
-    if (rubberBand.getWidth() > 0.0f && rubberBand.getHeight() > 0.0f)
-    {
-        g.setColour(text.withMultipliedAlpha(0.3f));
-        g.drawRect(rubberBand, 1.0f);
-    }
+    // The rubber band in the skin's selection look; nothing while it has no area.
+    if (auto* lf = dynamic_cast<GUI_LookAndFeel*>(&getLookAndFeel())) lf->drawSelectionRectangle(g, rubberBand);
     if (position >= 0.0f)
     {
         g.setColour(text.withMultipliedAlpha(0.5f));
