@@ -4,8 +4,8 @@
 //   sf2-list: 112.9 MB bank, 128 presets, 4.1 ms, peak +0.3 MB
 //   sf2-import: "Grand Piano" (36.7 MB of sample data, 73.3 MB decoded), 900.0 ms, peak +80.1 MB (1.1x decoded),
 //               written 36.7 MB (1.0x the sample data)
-//   sf2-bank: 136 small presets imported one after another, 11.2 s (82.4 ms a preset, the slowest 120.5 ms),
-//             6 zones a preset
+//   sf2-bank: 136 small presets imported one after another, 17.1 s (126.1 ms a preset, the slowest 180.0 ms),
+//             9.0 zones a preset
 // The last preset plays the piano's samples in three velocity layers: its zones share their samples, which are
 // still to be written and held once. The small presets of the last line are those of a General MIDI bank: a few
 // key splits of short samples whose decay follows the key, so each split has an envelope of its own. Peaks are the growth of the process's resident memory over the measured
