@@ -250,6 +250,8 @@ int main(int argc, char* argv[])
                                     {Sf2Writer::kOverridingRootKey, 60},
                                     {Sf2Writer::kSampleId, 1}});
         font.instruments.push_back(instrument);
+        // An expression modulator on the first zone, so the modulator lists are read too.
+        font.instrumentModulators = {{{{0x058B, Sf2Writer::kAttenuation, 480, 0, 0}}}};
         Sf2Writer::Preset preset;
         preset.name = "Tone";
         preset.zones.push_back({{Sf2Writer::kInstrument, 0}});
