@@ -263,7 +263,8 @@ TEST(UserSampleImport, AudioFilesClaimingMoreThanTheyHoldAreRefused)
         EXPECT_EQ(0u, readAudioFileInfo(file).sampleRate);
         EXPECT_EQ(AudioFileImport::kNoLoop, AudioFileImport::readLoopFromMetadata(file));
         auto engine = makeEngine();
-        EXPECT_EQ("Unable to import file. File format not supported.", engine->importAudioFile(file, -1, {}));
+        EXPECT_TRUE(engine->importAudioFile(file, -1, {}).startsWith("Unable to import file. " + file.getFileName() +
+                                                                      " is damaged: "));
         EXPECT_EQ(0, engine->getVariation(0).prop.zoneCount);
     }
 
