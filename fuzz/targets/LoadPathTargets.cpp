@@ -124,9 +124,11 @@ ORVEL_FUZZ_TARGET(audio)
     file.deleteFile();
 }
 
-// An expansion archive installed into a scratch library, which is emptied after each run.
+// An expansion archive installed into a scratch library, which is emptied after each run. The process's engine
+// is made first, so the one the import makes to rewrite presets never sets the folders from the settings.
 ORVEL_FUZZ_TARGET(expansion)
 {
+    static_cast<void>(Fuzz::processor());
     static const auto library = Fuzz::scratchFile("library");
     static const auto user = Fuzz::scratchFile("user");
     if (getLibraryFolder() != library)
