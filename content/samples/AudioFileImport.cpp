@@ -67,10 +67,11 @@ int rootKeyFromFile(const juce::File& file, juce::AudioFormatManager& formats)
 
 int rootKeyFromFile(const juce::File& file, const juce::AudioFormatReader* reader)
 {
+    // A unity note outside the keyboard is no key: the name may still give one.
     if (reader != nullptr)
     {
         const auto unity = reader->metadataValues.getValue("MidiUnityNote", {});
-        if (unity.isNotEmpty()) return unity.getIntValue();
+        if (unity.isNotEmpty() && unity.getIntValue() >= 0 && unity.getIntValue() <= 127) return unity.getIntValue();
     }
     return rootKeyFromFileName(file.getFileNameWithoutExtension());
 }
