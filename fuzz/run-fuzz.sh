@@ -6,12 +6,12 @@
 # program falls back to (the file-system root, where a library folder left empty leads, and the default folders
 # under $HOME and the machine's data folder): a run that wrote there fails, naming what it wrote.
 set -euo pipefail
-target=$(realpath "$1") corpus=$(realpath "$2") runs=$3
+target=$(realpath -s "$1") corpus=$(realpath -s "$2") runs=$3
 shift 3
 if [ ! -x "$target" ]; then echo "fuzz target $target was not built"; exit 1; fi
 findings="$(dirname "$corpus")/../findings"
 mkdir -p "$findings"
-findings=$(realpath "$findings")
+findings=$(realpath -s "$findings")
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 mkdir -p "$run/new" "$run/work" "$run/tmp"
