@@ -148,7 +148,7 @@ i32 OS::setChunk(const void* data, i32 size, bool isPreset)
 {
     keepLoadStartState();
     const juce::ScopeGuard released{[this] { releaseLoadStartState(); }};
-    const std::lock_guard lock(stateMutex);
+    const auto loads = lockStateLoads();
     i32 result = -1;
     try
     {
@@ -343,7 +343,7 @@ bool OS::resetToInitSound()
 {
     {
         // The edit buffer is what the audio thread renders from: it changes only while the render is held off.
-        const std::lock_guard lock(stateMutex);
+        const auto loads = lockStateLoads();
         suspendAndLock();
         const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
         // The init sound is applied like a loaded preset: what the user locked stays.
