@@ -85,7 +85,12 @@ class FrontPanelPresets : public test::EditorLibraryFixture
 };
 } // namespace
 
-TEST_F(FrontPanelPresets, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetThread)
+// Its tests run another thread beside the editor.
+class FrontPanelPresetsThreaded : public FrontPanelPresets
+{
+};
+
+TEST_F(FrontPanelPresetsThreaded, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetThread)
 {
     clickFolder("dir/Leads");
     ASSERT_EQ(librarian().getResults().size(), 2);
@@ -131,7 +136,7 @@ TEST_F(FrontPanelPresets, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetTh
     EXPECT_TRUE(engine().undoManager.canRedo());
 }
 
-TEST_F(FrontPanelPresets, HeaderArrowsAndMidiControllersStepThroughTheFolder)
+TEST_F(FrontPanelPresetsThreaded, HeaderArrowsAndMidiControllersStepThroughTheFolder)
 {
     clickFolder("dir/Leads");
     librarian().selectResultRow(rowOf("LD Bright Lead"));
@@ -168,7 +173,7 @@ TEST_F(FrontPanelPresets, HeaderArrowsAndMidiControllersStepThroughTheFolder)
     EXPECT_EQ(loadedName(), "LD Soft Lead");
 }
 
-TEST_F(FrontPanelPresets, SavingWritesTheSoundAsideAsksBeforeOverwritingAndListsItAtOnce)
+TEST_F(FrontPanelPresetsThreaded, SavingWritesTheSoundAsideAsksBeforeOverwritingAndListsItAtOnce)
 {
     clickFolder("dir/Leads");
     clickRow(rowOf("LD Soft Lead"), 2);
@@ -220,7 +225,7 @@ TEST_F(FrontPanelPresets, SavingWritesTheSoundAsideAsksBeforeOverwritingAndLists
     EXPECT_NE(overwritten, bytes);
 }
 
-TEST_F(FrontPanelPresets, NamesThatAreNoFileNamesAreRefusedAndNothingIsWritten)
+TEST_F(FrontPanelPresetsThreaded, NamesThatAreNoFileNamesAreRefusedAndNothingIsWritten)
 {
     const auto before = AsyncPresetIO::userPresetFolder().findChildFiles(juce::File::findFiles, true, "*");
     auto& dialog = editor->getMessageDialog();
@@ -238,7 +243,7 @@ TEST_F(FrontPanelPresets, NamesThatAreNoFileNamesAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(presets().getParentDirectory().getChildFile("LD ../Escape.fxp").exists());
 }
 
-TEST_F(FrontPanelPresets, RevertRestoresTheStoredSoundExactly)
+TEST_F(FrontPanelPresetsThreaded, RevertRestoresTheStoredSoundExactly)
 {
     clickFolder("dir/Pads");
     clickRow(rowOf("PD Warm Pad"), 2);
@@ -267,7 +272,7 @@ TEST_F(FrontPanelPresets, RevertRestoresTheStoredSoundExactly)
     EXPECT_EQ(presetChunk(engine()), init);
 }
 
-TEST_F(FrontPanelPresets, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
+TEST_F(FrontPanelPresetsThreaded, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
 {
     clickFolder("dir/Leads");
     clickRow(rowOf("LD Soft Lead"), 2);
@@ -322,7 +327,7 @@ TEST_F(FrontPanelPresets, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
     EXPECT_GT(level(), 0.001f) << "the sound that played still plays";
 }
 
-TEST_F(FrontPanelPresets, TheAudioThreadNeverWaitsForAPresetBeingApplied)
+TEST_F(FrontPanelPresetsThreaded, TheAudioThreadNeverWaitsForAPresetBeingApplied)
 {
     // While the preset thread holds the engine (as it does while it applies a sound), a block still comes back:
     // it is silent rather than late.
