@@ -146,9 +146,11 @@ void OS::releaseLoadStartState()
 
 i32 OS::setChunk(const void* data, i32 size, bool isPreset)
 {
+    // The copy of the state the load starts from is taken under the loads' lock, so no edit's refresh writes the
+    // records meanwhile; it is let go before the lock, and with it the refresh an edit left to this load.
+    const auto loads = lockStateLoads();
     keepLoadStartState();
     const juce::ScopeGuard released{[this] { releaseLoadStartState(); }};
-    const auto loads = lockStateLoads();
     i32 result = -1;
     try
     {
