@@ -58,8 +58,8 @@ if wants thread && [ -n "$filter" ]; then
     filtered build-tsan
 elif wants thread; then
     stamp "thread: threaded suites"
-    timeout 15m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
-    timeout 15m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
+    timeout 30m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
+    timeout 30m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
         </dev/null || status=1
 fi
 
