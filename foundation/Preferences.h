@@ -67,7 +67,7 @@ private:
     bool loaded = false;
     // composeFields() as of the last read or save: a field that differs from it was changed here.
     Json synced;
-    // What copyForOtherThread hands out; shared by copies of this object, replaced as a whole.
+    // What copyForOtherThread hands out, replaced as a whole; the copies it makes start with none.
     struct Published
     {
         std::mutex lock;
