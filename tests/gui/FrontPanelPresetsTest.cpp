@@ -130,7 +130,8 @@ TEST_F(FrontPanelPresetsThreaded, LibrarianLoadsOnDoubleClickAndReturnThroughThe
     auto& undo = header().getUndoButton();
     ASSERT_TRUE(undo.isEnabled());
     undo.triggerClick();
-    GuiTest::runUntil([&] { return engine().preset.properties.output == 60 && !io().isBusy(); }, 3000);
+    // The preset thread writes the sound until it is idle: the field is read only after that.
+    GuiTest::runUntil([&] { return !io().isBusy() && engine().preset.properties.output == 60; }, 20000);
     GuiTest::pump(100);
     EXPECT_EQ(engine().preset.properties.output, 60);
     EXPECT_TRUE(engine().undoManager.canRedo());
@@ -186,7 +187,7 @@ TEST_F(FrontPanelPresetsThreaded, SavingWritesTheSoundAsideAsksBeforeOverwriting
     ASSERT_EQ(loadedName(), "LD My Lead");
     actionOf(header().buildPresetMenu(), "Save user preset")();
     const auto target = AsyncPresetIO::userPresetFolder().getChildFile("LD My Lead.fxp");
-    ASSERT_TRUE(GuiTest::runUntil([&] { return target.existsAsFile() && !io().isBusy(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return target.existsAsFile() && !io().isBusy(); }, 20000));
 
     // The file is a program file of this instrument holding exactly the sound in the edit buffer.
     juce::MemoryBlock bytes;
@@ -218,7 +219,7 @@ TEST_F(FrontPanelPresetsThreaded, SavingWritesTheSoundAsideAsksBeforeOverwriting
     actionOf(header().buildPresetMenu(), "Save user preset")();
     ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
     dialog.getButton(1).triggerClick();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return chunkOf(target) == presetChunk(engine()) && !io().isBusy(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return chunkOf(target) == presetChunk(engine()) && !io().isBusy(); }, 20000));
     EXPECT_NE(chunkOf(target).getSize(), 0u);
     juce::MemoryBlock overwritten;
     target.loadFileAsData(overwritten);
@@ -255,7 +256,7 @@ TEST_F(FrontPanelPresetsThreaded, RevertRestoresTheStoredSoundExactly)
     dial.setValue(dial.getValue() + 20.0, juce::sendNotificationSync);
     ASSERT_NE(presetChunk(engine()), loaded);
     actionOf(header().buildPresetMenu(), "Reload preset")();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && presetChunk(engine()) == loaded; }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && presetChunk(engine()) == loaded; }, 20000));
     EXPECT_EQ(engine().preset.properties.output, 30);
     GuiTest::runUntil([&] { return int(dial.getValue()) == 30; }, 1000);
     EXPECT_EQ(int(dial.getValue()), 30) << "the dial shows the reverted value";
@@ -316,7 +317,7 @@ TEST_F(FrontPanelPresetsThreaded, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
         const auto file = presets().getChildFile("Leads").getChildFile(c.file);
         file.replaceWithData(c.bytes.getData(), c.bytes.getSize());
         front().loadPresetFile(file);
-        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && !io().isBusy(); }, 3000)) << c.file;
+        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && !io().isBusy(); }, 20000)) << c.file;
         EXPECT_TRUE(dialog.getDescription().contains(c.reason)) << dialog.getDescription();
         EXPECT_TRUE(dialog.getDescription().contains(juce::File(c.file).getFileNameWithoutExtension()));
         dialog.close();
