@@ -1031,11 +1031,8 @@ TEST_F(ArpPage, SequencerNudgesQuantizesDuplicatesAndPansFromItsKeys)
     const std::vector<SeqNote> played{{0, 32, 0, 126},   {32, 32, 4, 127},  {64, 32, 0, 126},  {96, 32, 4, 127},
                                       {128, 32, 0, 126}, {160, 32, 4, 127}, {192, 32, 0, 126}, {224, 32, 4, 127}};
     EXPECT_EQ(SequenceCodec::readNotes(lay.sequence), played);
-    // The sequencer target, for a look: build/gui-snapshots/arp-sequencer.png.
-    auto shot = juce::File::getCurrentWorkingDirectory().getChildFile("gui-snapshots/arp-sequencer.png");
-    shot.getParentDirectory().createDirectory();
-    if (juce::FileOutputStream out(shot); out.openedOk() && out.setPosition(0) && out.truncate().wasOk())
-        juce::PNGImageFormat().writeImageToStream(GuiTest::paintToImage(inst), out);
+    // The sequencer target, for a look.
+    EXPECT_TRUE(GuiTest::writeSnapshot(GuiTest::paintToImage(inst), "arp-sequencer"));
     GuiTest::pump(50);
     // 150 BPM: the sixteenths 0.1 s (4,800 samples) apart, alternating the two keys.
     const auto started = render(60, 0.85, 0);

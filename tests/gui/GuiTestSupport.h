@@ -50,7 +50,17 @@ inline juce::Image paintToImage(juce::Component& c)
     return image;
 }
 
-// The sizes every widget must paint at without failing.
+// Writes a picture of a test, for a look, as build/tests/gui-snapshots/<name>.png: always in the build folder,
+// wherever the test runs from. False when it could not be written.
+inline bool writeSnapshot(const juce::Image& image, const juce::String& name)
+{
+    const auto file = juce::File(ORVEL_TEST_OUTPUT).getChildFile("gui-snapshots").getChildFile(name + ".png");
+    if (!file.getParentDirectory().createDirectory()) return false;
+    juce::FileOutputStream out(file);
+    return out.openedOk() && out.setPosition(0) && out.truncate().wasOk() &&
+           juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
 // Whether anything at all was drawn into a cleared image.
 inline bool hasInk(const juce::Image& image)
 {

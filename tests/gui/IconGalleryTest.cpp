@@ -51,11 +51,5 @@ TEST(IconGallery, EveryEmbeddedAndInlineIconPaints)
         g.drawImageAt(one, (i % columns) * cell + 4, (i / columns) * cell + 4);
     }
     EXPECT_GE(embedded, 98);
-    juce::FileOutputStream out(juce::File::getCurrentWorkingDirectory().getChildFile("icon-gallery.png"));
-    if (out.openedOk())
-    {
-        out.setPosition(0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream(gallery, out);
-    }
+    EXPECT_TRUE(GuiTest::writeSnapshot(gallery, "icon-gallery"));
 }

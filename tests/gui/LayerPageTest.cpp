@@ -145,11 +145,8 @@ TEST_F(LayerPageFixture, AddButtonCreatesAndShowsALayerUntilAllSixteenExist)
         click(header.addButton);
     click(header.addButton); // nothing left to add
     EXPECT_EQ(LayerHelpers::getLayersInOrder(preset()).size(), 16);
-    // The page with sixteen layers, for a look: build/tests/gui-snapshots/layers-16.png.
-    auto shot = juce::File::getCurrentWorkingDirectory().getChildFile("gui-snapshots/layers-16.png");
-    shot.getParentDirectory().createDirectory();
-    if (juce::FileOutputStream out(shot); out.openedOk() && out.setPosition(0) && out.truncate().wasOk())
-        juce::PNGImageFormat().writeImageToStream(GuiTest::paintToImage(page()), out);
+    // The page with sixteen layers, for a look.
+    EXPECT_TRUE(GuiTest::writeSnapshot(GuiTest::paintToImage(page()), "layers-16"));
     for (int i = 1; i <= 16; ++i)
         EXPECT_TRUE(header.getButton(i).isVisible()) << i;
     EXPECT_FALSE(header.getButton(0).isVisible()) << "Main has no button on this page";
