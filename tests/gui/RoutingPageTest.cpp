@@ -1537,6 +1537,18 @@ TEST_F(RoutingPage, TheTilesCastTheLookAndFeelsCachedShadowOverTheWires)
     EXPECT_GE(cached, 1);
     EXPECT_EQ(GuiTest::paintToImage(wires).getPixelAt(edge.getX() - 2, edge.getCentreY()), shadeAt(2));
     EXPECT_EQ(lf->getShadowCacheSize(), cached) << "painted again from the cache";
+
+    // The shade is the skin's "shadow" colour, which the skin definitions give the look-and-feel: another one
+    // recolours it.
+    const auto id = findSkinColourId("shadow");
+    ASSERT_NE(id, 0);
+    const auto was = lf->findColour(id);
+    lf->setColour(id, juce::Colour(0xffe03030));
+    const auto red = GuiTest::paintToImage(wires).getPixelAt(edge.getX() - 2, edge.getCentreY());
+    lf->setColour(id, was);
+    EXPECT_NE(red, shadeAt(2));
+    EXPECT_GT(int(red.getRed()), int(red.getGreen()) + 60) << "in the new shadow colour";
+    EXPECT_GT(red.getAlpha(), 40);
 }
 
 TEST_F(RoutingPage, TheZoomStripTakesTheSkinsTextColour)

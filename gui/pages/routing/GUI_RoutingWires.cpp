@@ -63,6 +63,9 @@ void GUI_RoutingWires::paint(juce::Graphics& g)
     auto* lf = dynamic_cast<Tarq::GUI_LookAndFeel*>(&getLookAndFeel());
     auto* matrix = getParentComponent();
     if (lf == nullptr || matrix == nullptr) return;
+    // The skin's shadow colour, which the dials' shadows take too; a soft black where no skin gave one.
+    const auto shade = Tarq::findSkinColour(*this, "shadow", juce::Colours::black.withAlpha(0.5f));
+    if (shade.isTransparent()) return;
     g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
     g.setOpacity(1.0f);
     for (auto* child : matrix->getChildren())
@@ -74,7 +77,7 @@ void GUI_RoutingWires::paint(juce::Graphics& g)
         juce::Path shape;
         shape.addRoundedRectangle(tile->getLocalBounds().toFloat(), 4.0f);
         juce::String key("routing");
-        const auto& image = lf->getPathShadowImage(key, shape, 8, juce::Colours::black.withAlpha(0.5f));
+        const auto& image = lf->getPathShadowImage(key, shape, 8, shade);
         g.drawImageTransformed(image, juce::AffineTransform::translation(
                                           bounds.getX() - float(image.getWidth() - bounds.getWidth()) / 2,
                                           bounds.getY() - float(image.getHeight() - bounds.getHeight()) / 2));
