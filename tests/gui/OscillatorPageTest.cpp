@@ -1009,6 +1009,68 @@ TEST_F(OscillatorPageTest, EveryKindPlacesItsSectionsAndTheirControlsAsItsLayout
     }
 }
 
+// The base file alone (a kind file that places nothing) gives every section its own size and inner arrangement,
+// the ones every sample kind overrides included, and undoes what the last kind file changed.
+TEST_F(OscillatorPageTest, TheBaseLayoutFileAloneGivesEverySectionItsOwnGeometry)
+{
+    using R = juce::Rectangle<int>;
+    const std::pair<const char*, R> base[] = {{"Mod", {0, 0, 58, 107}},
+                                              {"Mod/header", {6, 5, 50, 20}},
+                                              {"Mod/page1/*card", {1, 29, 55, 78}},
+                                              {"Mod/page1/pwm", {14, 50, 29, 29}},
+                                              {"Sync", {0, 0, 109, 107}},
+                                              {"Sync/page1/syncMode", {12, 49, 35, 36}},
+                                              {"Sync/page1/sync", {58, 49, 29, 29}},
+                                              {"Phase", {0, 0, 168, 106}},
+                                              {"Phase/header", {6, 4, 160, 20}},
+                                              {"Phase/page1/*card", {1, 28, 168, 78}},
+                                              {"Phase/page1/min", {85, 49, 29, 29}},
+                                              {"Shift", {0, 0, 143, 118}},
+                                              {"Shift/header", {4, 4, 135, 20}},
+                                              {"Shift/page1/variation", {20, 38, 75, 51}},
+                                              {"Shift/page1/val", {86, 41, 47, 32}},
+                                              {"Shift/page1/valL", {86, 75, 47, 16}},
+                                              {"Unison", {0, 0, 252, 106}},
+                                              {"Unison/header/!", {7, 4, 12, 12}},
+                                              {"Unison/page1/mode", {34, 49, 75, 36}},
+                                              {"Unison/page1/vcs", {91, 45, 47, 32}},
+                                              {"Unison/page1/det", {149, 49, 29, 29}},
+                                              {"Unison/page1/wdth", {190, 49, 29, 29}},
+                                              {"1UP", {0, 0, 84, 107}},
+                                              {"1UP/page1/vol", {29, 50, 29, 29}},
+                                              {"Polygonal", {0, 0, 167, 107}},
+                                              {"Polygonal/page1/rot", {105, 50, 29, 29}},
+                                              {"Pitch", {0, 0, 143, 110}},
+                                              {"Pitch/header/!", {2, 2, 12, 12}},
+                                              // Centred on 71.5 with the width's half truncated to 23: 48.5, rounded.
+                                              {"Pitch/page1/bpm", {49, 50, 47, 32}},
+                                              {"Pitch/page1/bpmL", {49, 84, 47, 16}},
+                                              {"OSC", {0, 0, 525, 105}},
+                                              {"OSC/page1/*preset", {132, 5, 18, 18}},
+                                              {"Ranges", {0, 0, 525, 112}},
+                                              {"Sample", {4, 154, 477, 217}},
+                                              {"Sample/page1/*wave", {4, 4, 120, 22}},
+                                              {"Sample/page1/*osc", {4, 29, 469, 185}}};
+    using File = LayoutSupport::JsonFile;
+    // After the sample kind, whose file narrows the unison section and widens the sample display.
+    chooseKind(kOscSample);
+    ASSERT_EQ(placed(item(), "Unison")->getWidth(), 215);
+    item().getLayoutSupport().setLayoutInternal(
+        juce::Array<File>{File{"constants.json", LayoutSupport::getLayoutText("constants.json")},
+                          File{"layer_osc_base.json", LayoutSupport::getLayoutText("layer_osc_base.json")},
+                          File{"layer_osc_none.json", R"({ "components": [] })"}});
+    for (const auto& [path, bounds] : base)
+    {
+        auto* c = placed(item(), path);
+        ASSERT_NE(c, nullptr) << path;
+        // A section keeps the place the kind gave it; its size and everything inside are the base file's.
+        EXPECT_EQ(juce::String(path).containsChar('/') || juce::String(path) == "Sample" ? c->getBounds()
+                                                                                         : c->getLocalBounds(),
+                  bounds)
+            << path;
+    }
+}
+
 // The small sections' choices and fields as the user clicks and types them: a press on a choice stores its value,
 // the voices field shows two more than it stores, and the stretcher's mode takes a new stretcher, whose order and
 // factor only "Pro" uses.
