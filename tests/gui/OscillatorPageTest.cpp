@@ -775,6 +775,8 @@ TEST_F(OscillatorPageTest, EveryKindFromTheMenuShowsItsSectionsAndSounds)
     EXPECT_FALSE(viewer.getCurve() == narrow);
 }
 
+namespace
+{
 // A descendant by its path of layout ids ("Unison/page1/vcs"), each matched without regard to case against a
 // child's component id, else its name.
 juce::Component* placed(juce::Component& root, const juce::String& path)
@@ -791,6 +793,7 @@ juce::Component* placed(juce::Component& root, const juce::String& path)
     }
     return c;
 }
+} // namespace
 
 // Every kind at the item's default size (1440 by 223): which sections show, and where the sections and their
 // controls stand, as the base file and the kind file give them (worked out by hand from the files' numbers).
