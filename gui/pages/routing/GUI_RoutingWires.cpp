@@ -79,8 +79,8 @@ void GUI_RoutingWires::paint(juce::Graphics& g)
         juce::String key("routing");
         const auto& image = lf->getPathShadowImage(key, shape, 8, shade);
         g.drawImageTransformed(image, juce::AffineTransform::translation(
-                                          bounds.getX() - float(image.getWidth() - bounds.getWidth()) / 2,
-                                          bounds.getY() - float(image.getHeight() - bounds.getHeight()) / 2));
+                                          bounds.getX() - (float(image.getWidth()) - bounds.getWidth()) / 2,
+                                          bounds.getY() - (float(image.getHeight()) - bounds.getHeight()) / 2));
     }
 }
 
