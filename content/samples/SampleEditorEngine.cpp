@@ -95,7 +95,8 @@ juce::File SampleEditorEngine::resolveSource(const juce::String& name) const
     return file;
 }
 
-juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name)
+juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name,
+                                                             const std::function<bool()>& shouldStop)
 {
     if (!hasFile() || name.isEmpty()) return nullptr;
     if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
@@ -117,7 +118,13 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
         return nullptr;
     }
     buffer->clear();
-    reader->read(buffer.get(), 0, int(reader->lengthInSamples), 0, true, true);
+    constexpr int kPiece = 1 << 16;
+    const int frames = int(reader->lengthInSamples);
+    for (int at = 0; at < frames; at += kPiece)
+    {
+        if (shouldStop && shouldStop()) return nullptr;
+        reader->read(buffer.get(), at, std::min(kPiece, frames - at), at, true, true);
+    }
 
     bool normalize = records->import.normalize != 0;
     for (const auto& v : records->variations)

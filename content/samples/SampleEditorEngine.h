@@ -104,8 +104,8 @@ class SampleEditorEngine
     bool save();
 
     // Source audio: decoded once and kept until load, clear or destruction. Names that leave the ".sample"
-    // file's folder are refused.
-    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name);
+    // file's folder are refused. A decode asked to stop (checked between pieces of the file) gives nothing.
+    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, const std::function<bool()>& shouldStop = {});
     SourceInfo getSourceInfo(const juce::String& name) const;
     juce::Array<juce::File> getSourceFiles() const;
     juce::File resolveSource(const juce::String& name) const;
@@ -138,7 +138,8 @@ class SampleEditorEngine
 
     // Zone editing.
     void addZone(const juce::String& sourceName, i32 start, i32 end);
-    void addWavetableSource(const juce::File& audioFile, const std::function<void(float)>& progress = {});
+    // The whole file as one looping zone; nothing is added when its decode is stopped.
+    void addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop = {});
     int chooseRootKey(std::optional<int> detected) const;
     static void updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
     void updateKeyRanges(int variation);
@@ -166,7 +167,8 @@ class SampleEditorEngine
     void loadContentList();
     void fillNewZone(SAMPLE_PRESET& zone, const juce::String& sourceName) const;
     // Decodes the source and fills the next free record of the current variation; null when either fails.
-    SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source);
+    SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
+                             const std::function<bool()>& shouldStop = {});
 
     NoteNameFunction noteName;
     std::unique_ptr<UserSampleRecords> records;
