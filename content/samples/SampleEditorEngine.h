@@ -19,7 +19,8 @@ namespace Tarq
 {
 // The document model of one user sample: its records (stored as a ".sample" file), the decoded source audio
 // its zones cut from, an audition player and the zone operations of the sample editor and the import flows.
-// Used by one thread at a time; only the audition player is shared with the audio thread.
+// Used by one thread at a time; only the audition player is shared with the audio thread. Work on another thread
+// goes to a working copy, whose result the model takes over on its own thread.
 class SampleEditorEngine
 {
   public:
@@ -86,6 +87,13 @@ class SampleEditorEngine
     WAVETABLE_PRESET& getWavetable() noexcept { return records->wavetable; }
     UserSampleRecords::Variation& getVariation(int v) noexcept { return records->variations[v]; }
     SAMPLE_PRESET& getZone(int v, int z) noexcept { return records->variations[v].zones[z]; }
+
+    // A model of the same sample for another thread: the records, file and content list as they are now, and the
+    // sources decoded so far (shared: neither side changes them). No listeners and no live oscillator.
+    std::shared_ptr<SampleEditorEngine> makeWorkingCopy() const;
+    // Takes over the records, file and sources of a working copy of this model; the listeners learn of it as of
+    // a load.
+    void takeOver(SampleEditorEngine& copy);
 
     // File and listeners.
     void setFile(const juce::File& file);
@@ -161,6 +169,7 @@ class SampleEditorEngine
     static i16 toSample16(float value) noexcept;
 
   private:
+    SampleEditorEngine(NoteNameFunction noteName, bool readContentList);
     RenderResult renderMultisample(const juce::File& target, const juce::String& folderName, const juce::String& base);
     RenderResult renderWavetable(const juce::File& target, const juce::String& folderName, const juce::String& base);
     void clearSources();
@@ -177,7 +186,8 @@ class SampleEditorEngine
     OS* liveEngine = nullptr;
     int liveLayer = -1;
     int liveSlot = -1;
-    std::map<juce::String, std::unique_ptr<juce::AudioBuffer<float>>> sources;
+    // Shared with working copies; a decoded buffer is never changed afterwards.
+    std::map<juce::String, std::shared_ptr<juce::AudioBuffer<float>>> sources;
     std::map<juce::String, SourceInfo> sourceInfo;
     ZoneAuditionPlayer audition;
     juce::Array<ContentListEntry> contentList;
