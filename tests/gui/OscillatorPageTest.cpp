@@ -1686,7 +1686,8 @@ TEST_F(WavetableImportThreaded, ClosingTheEditorStopsAnImportAtItsNextStepAndLea
             {
                 const auto* from = static_cast<const char*>(bytes.getData()) + at;
                 if (::write(out, from, std::min(kPiece, bytes.getSize() - at)) < 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                // About ten seconds for the whole file: longer than closing the editor takes on any machine.
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
             }
             ::close(out);
         });

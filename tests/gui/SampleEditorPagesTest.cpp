@@ -1117,8 +1117,10 @@ TEST_F(SampleEditorPages, TuneFromTheInformationPanelIsHeard)
     GuiTest::pump(200);
     EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0);
     info.tuneV->setValue(100, juce::sendNotificationSync);
-    GuiTest::pump(300);
-    EXPECT_NEAR(100.0, cents(pitchOf(72), 441.0), 3.0);
+    // The page follows an edit after a short delay, on a slow machine later than any fixed wait.
+    double heard = 0.0;
+    GuiTest::runUntil([&] { return std::abs((heard = cents(pitchOf(72), 441.0)) - 100.0) <= 3.0; }, 20000);
+    EXPECT_NEAR(100.0, heard, 3.0);
 }
 
 // The wheel zooms the waveform around the pointer (a step of 2 to a fifth, of -2 to 1.9 times), the overview's
