@@ -112,8 +112,10 @@ class SampleEditorEngine
     bool save();
 
     // Source audio: decoded once and kept until load, clear or destruction. Names that leave the ".sample"
-    // file's folder are refused. A decode asked to stop (checked between pieces of the file) gives nothing.
-    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, const std::function<bool()>& shouldStop = {});
+    // file's folder are refused; why a damaged file is, in refusal when given. A decode asked to stop (checked
+    // between pieces of the file) gives nothing.
+    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, juce::String* refusal = nullptr,
+                                              const std::function<bool()>& shouldStop = {});
     SourceInfo getSourceInfo(const juce::String& name) const;
     juce::Array<juce::File> getSourceFiles() const;
     juce::File resolveSource(const juce::String& name) const;

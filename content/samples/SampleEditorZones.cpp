@@ -48,7 +48,7 @@ void SampleEditorEngine::fillNewZone(SAMPLE_PRESET& zone, const juce::String& so
 SAMPLE_PRESET* SampleEditorEngine::startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
                                              const std::function<bool()>& shouldStop)
 {
-    source = getSourceBuffer(sourceName, shouldStop);
+    source = getSourceBuffer(sourceName, nullptr, shouldStop);
     if (source == nullptr) return nullptr;
     auto* zone = nextZoneOfCurrentVariation(*records);
     if (zone != nullptr) fillNewZone(*zone, sourceName);

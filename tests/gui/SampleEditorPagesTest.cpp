@@ -670,7 +670,12 @@ TEST_F(SampleEditorPages, ZonesAreChosenCheckedAndAuditioned)
 
 // While an import replaces the sound, a thread that takes the engine lock as the audio thread does (it only
 // tries it) finds either the old sound or the whole new one, never a sound with some of the zones placed.
-TEST_F(SampleEditorPages, AudioThreadNeverSeesAHalfImportedSound)
+// Its tests run another thread beside the editor.
+class SampleEditorPagesThreaded : public SampleEditorPages
+{
+};
+
+TEST_F(SampleEditorPagesThreaded, AudioThreadNeverSeesAHalfImportedSound)
 {
     writeSine("a.wav", 100.0);
     const auto one = sources().getChildFile("One.sfz");
@@ -932,11 +937,7 @@ TEST_F(SampleEditorPages, FilesDroppedOnAKeyPlayFromThatKey)
 
 // The sample editor's model is written by one thread at a time: an import of audio files works on a copy while
 // the page paints the model, which takes the import's result over on the message thread once it has ended.
-class SampleEditorThreaded : public SampleEditorPages
-{
-};
-
-TEST_F(SampleEditorThreaded, AnImportRunsWhileThePagePaintsAndTheModelTakesItsResultOver)
+TEST_F(SampleEditorPagesThreaded, AnImportRunsWhileThePagePaintsAndTheModelTakesItsResultOver)
 {
     auto& page = openUserSample({{0, 72, 0, 127}});
     const auto& zones = model().getVariation(0).prop.zoneCount;
