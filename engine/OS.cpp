@@ -229,11 +229,17 @@ OS::~OS()
         teardownProcessWide();
 }
 
+std::shared_ptr<SampleEditorEngine> OS::shareSampleEditor()
+{
+    getSampleEditor();
+    return sampleEditor;
+}
+
 SampleEditorEngine& OS::getSampleEditor()
 {
     if (sampleEditor == nullptr)
     {
-        auto model = std::make_unique<SampleEditorEngine>([this](int key) { return getNoteName(key); });
+        auto model = std::make_shared<SampleEditorEngine>([this](int key) { return getNoteName(key); });
         model->setPlaybackRate(double(getInternalRate()));
         // Published under the engine lock: the audio thread reads the pointer while it renders.
         const ScopedCriticalRegion locked(getEngineLock());

@@ -314,9 +314,11 @@ public:
     Tarq::i8 glitchTool = 0;
     std::atomic<bool> sampleEditorActive{false};
     // The sample editor's model, made on first use and kept until the engine goes; while it exists and
-    // sampleEditorActive is set, render mixes in its zone audition.
-    std::unique_ptr<Tarq::SampleEditorEngine> sampleEditor;
+    // sampleEditorActive is set, render mixes in its zone audition. Message thread; an import that ends after the
+    // engine has gone still finds it through its own reference.
+    std::shared_ptr<Tarq::SampleEditorEngine> sampleEditor;
     Tarq::SampleEditorEngine& getSampleEditor();
+    std::shared_ptr<Tarq::SampleEditorEngine> shareSampleEditor();
     Tarq::TolvenNSKpreviewPlayer nksPreview;
     // The MIDI light's level: written by the render, read by the editor's timers.
     std::atomic<float> midiActivityLevel{0.0f};
@@ -727,9 +729,10 @@ public:
                                     const StopTest& shouldStop) = 0;
         virtual bool loadUserWavetable(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file,
                                        const StopTest& shouldStop) = 0;
-        // Message thread: builds `destination` (a copy of the slot) from the sample editor's model.
-        // 0 nothing built, 1 built, 2 error (status set), 3 a variation without zones.
-        virtual int rebuildSlot(OS& engine, int oscillator, ORVEL_OSCILLATOR& destination) = 0;
+        // Builds `destination` (a copy of the slot) from a copy of the sample editor's model taken on the message
+        // thread (null when there was none), on whichever thread runs the step. 0 nothing built, 1 built, 2 error
+        // (status set), 3 a variation without zones.
+        virtual int rebuildSlot(OS& engine, Tarq::SampleEditorEngine* snapshot, ORVEL_OSCILLATOR& destination) = 0;
     };
     UserSampleSource* userSamples = nullptr;
     // Reloads the slots whose user samples change on disk, for as long as the engine lives (not offline).

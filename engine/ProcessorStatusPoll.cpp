@@ -18,6 +18,7 @@ StatusNotification pollStatusNotification(OrvelAudioProcessor& processor)
     StatusPollInputs in;
     in.sharedFolder = Paths::sharedDocumentsFolder().getChildFile("Tarq");
     in.folderAccessOk = [folder = in.sharedFolder] { return checkUserFolderAccess(folder); };
+    in.takeKeptFiles = [] { return JsonFile::takeKeptFiles(); };
     in.updateReminderDue = [&engine] { return engine.isUpdateCheckDue(); };
     const auto info = engine.readVersionInfo();
     in.announcedVersion = info.valid ? juce::String(info.version) : juce::String();

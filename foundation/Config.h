@@ -4,10 +4,12 @@
 
 namespace Tarq
 {
-// "config_o5.json" in the content root: read only.
+// "config_o5.json" in the content root: read only, so an unreadable one is left where it is.
 class Config : public JsonFile
 {
 public:
+    Config() : JsonFile(Unreadable::leave) {}
+
     void load(const juce::File& folder) override;
     void read() override;
 

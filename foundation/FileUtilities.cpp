@@ -244,4 +244,27 @@ bool isMidiChannel(std::int32_t status, std::int32_t channel) noexcept
 {
     return (status & 0x0F) == channel;
 }
+bool copyFileInSteps(const juce::File& from, const juce::File& to, const std::function<bool()>& shouldStop)
+{
+    constexpr int kPiece = 1 << 20;
+    juce::FileInputStream in(from);
+    if (!in.openedOk()) return false;
+    juce::TemporaryFile temporary(to, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile(), kPiece);
+        if (!out.openedOk()) return false;
+        juce::HeapBlock<char> piece(kPiece);
+        for (;;)
+        {
+            if (shouldStop && shouldStop()) return false;
+            const int n = in.read(piece, kPiece);
+            if (n < 0) return false;
+            if (n == 0) break;
+            if (!out.write(piece, size_t(n))) return false;
+        }
+        out.flush();
+        if (out.getStatus().failed()) return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
 } // namespace Tarq

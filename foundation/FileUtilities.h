@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 
 #if defined(__GNUC__)
 #define ORVEL_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
@@ -33,6 +34,10 @@ bool makeDirectoryFormatted(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);
 void makeDirectoriesFormatted(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);
 bool removeFileFormatted(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);
 bool renameFile(const char* oldPath, const char* newPath);
+// Copies a file a piece at a time through a temporary beside the target, which takes the target's name once whole.
+// Stops between two pieces when shouldStop says so. False when stopped or failed; nothing is left behind then
+// and an older target stays as it was.
+bool copyFileInSteps(const juce::File& from, const juce::File& to, const std::function<bool()>& shouldStop);
 
 void* alignedMalloc(std::size_t size, std::uint32_t alignment) noexcept;
 void alignedFree(void* pointer) noexcept;

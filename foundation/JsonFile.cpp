@@ -1,7 +1,11 @@
 #include "foundation/JsonFile.h"
 
+#include "foundation/Logging.h"
+
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace Tarq
 {
@@ -67,7 +71,26 @@ bool isNumberOrBool(const nlohmann::json* v)
 {
     return v != nullptr && (v->is_number() || v->is_boolean());
 }
+
+std::mutex keptLock;
+std::vector<JsonFile::KeptFile> keptFiles;
+
+// Nothing but blanks: nothing a user could lose.
+bool isBlank(const juce::MemoryBlock& bytes)
+{
+    const auto* text = static_cast<const char*>(bytes.getData());
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n')
+            return false;
+    return true;
+}
 } // namespace
+
+std::vector<JsonFile::KeptFile> JsonFile::takeKeptFiles()
+{
+    const std::lock_guard guard(keptLock);
+    return std::exchange(keptFiles, {});
+}
 
 void JsonFile::load(const juce::File& fileToUse)
 {
@@ -80,12 +103,39 @@ void JsonFile::read()
     document = readStored();
 }
 
-JsonFile::Json JsonFile::readStored() const
+JsonFile::Json JsonFile::readStored()
 {
     if (!file.existsAsFile()) return Json::object();
-    const auto text = file.loadFileAsString().toStdString();
-    auto parsed = Json::parse(text, nullptr, false, true);
-    return !parsed.is_discarded() && parsed.is_object() ? std::move(parsed) : Json::object();
+    // The bytes as they are: a text conversion first would let invalid UTF-8 through, changed.
+    juce::MemoryBlock bytes;
+    if (file.loadFileAsData(bytes))
+    {
+        if (isBlank(bytes)) return Json::object();
+        const auto* text = static_cast<const char*>(bytes.getData());
+        auto parsed = Json::parse(text, text + bytes.getSize(), nullptr, false, true);
+        if (!parsed.is_discarded() && parsed.is_object()) return parsed;
+    }
+    if (onUnreadable == Unreadable::keepAside) keepAside();
+    return Json::object();
+}
+
+void JsonFile::keepAside()
+{
+    const auto kept = file.getSiblingFile(file.getFileNameWithoutExtension() + ".unreadable" + file.getFileExtension())
+                          .getNonexistentSibling(true);
+    if (!file.moveFileTo(kept))
+    {
+        // Another process that read it too may have moved it first; then there is nothing left to keep.
+        if (file.existsAsFile())
+            Logging::logMessage("Can't read " + file.getFullPathName() + " nor move it aside; defaults are used",
+                                LogLevel::error);
+        return;
+    }
+    Logging::logMessage("Can't read " + file.getFullPathName() + ": kept as " + kept.getFileName()
+                            + "; defaults are used",
+                        LogLevel::error);
+    const std::lock_guard guard(keptLock);
+    keptFiles.push_back({file, kept});
 }
 
 const JsonFile::Json* JsonFile::childOf(const Json* node, const std::string& key)

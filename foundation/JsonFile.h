@@ -5,20 +5,40 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Tarq
 {
 // One small JSON file bound to one document. Typed reads never fail (they return their default);
 // typed writes create the objects along the JSON pointer and skip silently when they cannot.
+// A file that is there but does not read as a JSON object is moved aside under a new name before anything
+// is written: a save would otherwise replace the user's settings with defaults.
 class JsonFile
 {
 public:
     using Json = nlohmann::json;
 
-    JsonFile() = default;
+    // What a read does with a file it cannot use. Files this program never writes stay where they are.
+    enum class Unreadable
+    {
+        keepAside,
+        leave
+    };
+
+    explicit JsonFile(Unreadable unreadable = Unreadable::keepAside) : onUnreadable(unreadable) {}
+    virtual ~JsonFile() = default;
     JsonFile(const JsonFile&) = default;
     JsonFile& operator=(const JsonFile&) = default;
-    virtual ~JsonFile() = default;
+
+    // An unreadable file and the name it was kept under.
+    struct KeptFile
+    {
+        juce::File original;
+        juce::File kept;
+    };
+    // The files kept aside in this process since the last call, oldest first: the editor tells the user once.
+    // Any thread.
+    static std::vector<KeptFile> takeKeptFiles();
 
     virtual void load(const juce::File& fileToUse);
     virtual void read();
@@ -51,8 +71,9 @@ public:
     const Json& getDocument() const noexcept { return document; }
 
 protected:
-    // The file as it is on disk now, read as read() reads it (an empty object when missing or malformed).
-    Json readStored() const;
+    // The file as it is on disk now, read as read() reads it: an empty object when missing, empty or
+    // unreadable; an unreadable one is kept aside first (see Unreadable).
+    Json readStored();
     // What a save writes when another writer may have changed the file since this copy read it: the keys this
     // copy changed since `base` (its document as last read or saved) from `mine`, the others as `stored` has
     // them now: keys the file gained meanwhile stay, keys either side dropped stay dropped. Values two levels
@@ -63,7 +84,10 @@ protected:
     Json document;
 
 private:
+    void keepAside();
     const Json* find(const char* pointer) const;
     void store(const char* pointer, Json value);
+
+    Unreadable onUnreadable = Unreadable::keepAside;
 };
 } // namespace Tarq

@@ -2,6 +2,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/RealtimeLogQueue.h"
+#include "foundation/platform/FileLock.h"
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace Tarq
@@ -67,6 +69,8 @@ void queueRealtime(const char* text, std::size_t length, LogLevel level) noexcep
     realtimeQueue().push(secondsNow(), std::int32_t(level), text, length);
 }
 
+constexpr const char* kKindCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
+
 bool isDigits(const juce::String& text, int start, int count)
 {
     for (int i = start; i < start + count; ++i)
@@ -75,19 +79,33 @@ bool isDigits(const juce::String& text, int start, int count)
     return true;
 }
 
-// Only the logger's own files count: "yyyymmddThhmmss.mmm" with "Z" or "+hhmm" / "-hhmm", then ".txt".
-bool isLogFileName(const juce::String& name)
+// Only the logger's own files count: "yyyymmddThhmmss.mmm" with "Z" or "+hhmm" / "-hhmm", then "_" and the
+// process kind, then ".txt". Files of older versions name no kind: they count as a kind of their own (empty).
+struct LogFileName
+{
+    juce::String started; // the time stamp
+    juce::String kind;
+};
+
+std::optional<LogFileName> parseLogFileName(const juce::String& name)
 {
     if (!name.endsWith(".txt"))
-        return false;
+        return std::nullopt;
     const juce::String stem = name.dropLastCharacters(4);
-    if (stem.length() != 20 && stem.length() != 24)
-        return false;
+    const int stampLength = stem.length() > 19 && stem[19] == 'Z' ? 20 : 24;
+    if (stem.length() < stampLength)
+        return std::nullopt;
     if (!isDigits(stem, 0, 8) || stem[8] != 'T' || !isDigits(stem, 9, 6) || stem[15] != '.' || !isDigits(stem, 16, 3))
-        return false;
-    if (stem.length() == 20)
-        return stem[19] == 'Z';
-    return (stem[19] == '+' || stem[19] == '-') && isDigits(stem, 20, 4);
+        return std::nullopt;
+    if (stampLength == 24 && (!(stem[19] == '+' || stem[19] == '-') || !isDigits(stem, 20, 4)))
+        return std::nullopt;
+    const auto started = stem.substring(0, stampLength);
+    if (stem.length() == stampLength)
+        return LogFileName{started, {}};
+    const auto kind = stem.substring(stampLength + 1);
+    if (stem[stampLength] != '_' || kind.isEmpty() || !kind.containsOnly(kKindCharacters))
+        return std::nullopt;
+    return LogFileName{started, kind};
 }
 } // namespace
 
@@ -268,41 +286,61 @@ void Logging::record(const Entry& entry)
     }
 }
 
+juce::String Logging::getProcessKind()
+{
+    juce::String kind;
+    const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    for (const auto c : program)
+        kind += juce::String(kKindCharacters).containsChar(c) ? c : juce::juce_wchar('-');
+    return kind.isNotEmpty() ? kind : juce::String("process");
+}
+
 void Logging::setLogDirectory(const juce::File& folder)
 {
     const juce::ScopedLock scoped(lock);
-    if (folder == juce::File())
-    {
-        logFile.reset();
-        currentLogFile = juce::File();
-        logFolder = folder;
+    // This run's earlier file, if any, is one of the older files from here on.
+    logFile.reset();
+    logFileLock.reset();
+    currentLogFile = juce::File();
+    logFolder = folder;
+    if (folder == juce::File() || muted.load())
         return;
-    }
 
     folder.createDirectory();
 
-    // Only our own time-stamped files directly in the folder rotate; anything else there is the user's.
-    // Their names carry the time they were started, which survives copies and is known on every system.
+    // Only our own time-stamped files directly in the folder rotate, and only those of this kind of process (and
+    // of no kind: older versions'); anything else there is the user's or another program's. Their names carry the
+    // time they were started, which survives copies and is known on every system.
     struct Older
     {
         juce::File file;
         std::int64_t started;
     };
+    const auto kind = getProcessKind();
     std::vector<Older> older;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.txt"))
-        if (isLogFileName(file.getFileName()))
-            older.push_back({file, juce::Time::fromISO8601(file.getFileNameWithoutExtension()).toMilliseconds()});
+        if (const auto name = parseLogFileName(file.getFileName()); name && (name->kind.isEmpty() || name->kind == kind))
+            older.push_back({file, juce::Time::fromISO8601(name->started).toMilliseconds()});
     std::sort(older.begin(), older.end(), [](const Older& a, const Older& b) {
         return a.started != b.started ? a.started < b.started : a.file.getFileName() < b.file.getFileName();
     });
-    const auto excess = int(older.size()) - kOlderFilesKept;
-    for (int i = 0; i < excess; ++i)
-        older[size_t(i)].file.deleteFile();
+    auto remaining = older.size();
+    for (const auto& o : older)
+    {
+        if (remaining <= size_t(kOlderFilesKept))
+            break;
+        // Another process of the same kind still writes it: it stays, and a newer one goes in its place.
+        if (const auto unused = FileLock::tryLock(o.file); unused != nullptr && o.file.deleteFile())
+            --remaining;
+    }
 
-    currentLogFile = folder.getChildFile(juce::Time::getCurrentTime().toISO8601(false) + ".txt");
+    const auto started = juce::Time::getCurrentTime().toISO8601(false);
+    currentLogFile = folder.getChildFile(started + "_" + kind + ".txt");
     auto stream = std::make_unique<juce::FileOutputStream>(currentLogFile, kLogFileBufferSize);
-    logFile = stream->openedOk() ? std::move(stream) : nullptr;
-    logFolder = folder;
+    if (!stream->openedOk())
+        return;
+    logFile = std::move(stream);
+    logFileLock = FileLock::tryLock(currentLogFile);
 }
 
 void Logging::useDefaultLogFolder()

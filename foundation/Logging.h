@@ -13,6 +13,8 @@
 
 namespace Tarq
 {
+class FileLock;
+
 // The value selects the tag of a line: "DLOG", "LOG ", "INFO", "WARN", "ERR "; other values write three blanks.
 enum class LogLevel : std::int32_t
 {
@@ -68,9 +70,13 @@ public:
     static void setMuted(bool muted) noexcept;
     static bool isRealtimeThread() noexcept;
 
-    // Starts a new time-stamped file in the folder, keeping the three newest earlier ones; an empty path stops
-    // file logging.
+    // Starts a new file in the folder, named after its start time and the kind of process (the program's
+    // name), and keeps the three newest earlier files of that kind. Processes of other kinds keep theirs, and a
+    // file another process still writes is never removed. A muted process starts none. An empty path stops file
+    // logging.
     void setLogDirectory(const juce::File& folder);
+    // The kind of this process as its log files name it: the program's name, letters, digits and '-' only.
+    static juce::String getProcessKind();
     // The process's log folder from Paths.
     void useDefaultLogFolder();
     juce::File getLogFolder() const;
@@ -128,6 +134,8 @@ private:
     juce::File logFolder;
     juce::File currentLogFile;
     std::unique_ptr<juce::FileOutputStream> logFile;
+    // Held while logFile is open: tells other processes that the file is in use.
+    std::unique_ptr<FileLock> logFileLock;
     juce::ListenerList<Listener> listeners;
     WindowHooks windowHooks;
     std::atomic<int> listenerCount{0};

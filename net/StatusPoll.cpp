@@ -27,6 +27,17 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
             state.folderAccessReported = true;
             return make("user_folder_access", {{"file", in.sharedFolder.getFullPathName()}}, 1);
         }
+        if (const auto kept = in.takeKeptFiles ? in.takeKeptFiles() : std::vector<JsonFile::KeptFile>{}; !kept.empty())
+        {
+            juce::StringArray names, keptNames;
+            for (const auto& k : kept)
+            {
+                names.addIfNotAlreadyThere(k.original.getFileName());
+                keptNames.add(k.kept.getFullPathName());
+            }
+            return make("settings_unreadable",
+                        {{"name", names.joinIntoString(", ")}, {"kept", keptNames.joinIntoString(", ")}}, 1);
+        }
         if (in.updateReminderDue && in.updateReminderDue())
             return make("update_available", {{"version", in.announcedVersion}, {"host", in.hostName}}, 1);
         if (in.libraryMissing) return make("no_lib", {}, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/JsonFile.h"
 #include "net/StatusNotification.h"
 
 #include <array>
@@ -15,6 +16,8 @@ struct StatusPollInputs
 
     juce::File sharedFolder;
     std::function<bool()> folderAccessOk;
+    // Settings files found unreadable and kept aside since the last call: each is told once.
+    std::function<std::vector<JsonFile::KeptFile>()> takeKeptFiles;
     std::function<bool()> updateReminderDue;
     juce::String announcedVersion;
     juce::String hostName;

@@ -71,7 +71,7 @@ void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const
     else
     {
         host.loadSample(previousName);
-        if (engine.getFile().existsAsFile()) engine.getFile().getParentDirectory().deleteRecursively();
+        OSHelpers::Samples::discardImportedSample(engine);
     }
     engine.clear();
 }

@@ -11,16 +11,49 @@
 namespace Tarq
 {
 SampleEditorEngine::SampleEditorEngine(NoteNameFunction noteNameFunction)
+    : SampleEditorEngine(std::move(noteNameFunction), true)
+{
+}
+
+SampleEditorEngine::SampleEditorEngine(NoteNameFunction noteNameFunction, bool readContentList)
     : noteName(std::move(noteNameFunction)), records(std::make_unique<UserSampleRecords>())
 {
     records->setDefaults();
     registerAudioFormats(formats);
-    loadContentList();
+    if (readContentList) loadContentList();
 }
 
 SampleEditorEngine::~SampleEditorEngine()
 {
     audition.stop();
+}
+
+std::shared_ptr<SampleEditorEngine> SampleEditorEngine::makeWorkingCopy() const
+{
+    // The copy may outlive what this model's note names come from (an engine), so it keeps a table of them.
+    juce::StringArray names;
+    for (int key = 0; key < 128; ++key)
+        names.add(noteName ? noteName(key) : juce::String());
+    // Built without a content list, which the copy takes from here rather than from disk.
+    auto copy = std::shared_ptr<SampleEditorEngine>(
+        new SampleEditorEngine([names](int key) { return names[key]; }, false));
+    *copy->records = *records;
+    copy->sampleFile = sampleFile;
+    copy->sources = sources;
+    copy->sourceInfo = sourceInfo;
+    copy->contentList = contentList;
+    return copy;
+}
+
+void SampleEditorEngine::takeOver(SampleEditorEngine& copy)
+{
+    // The player may be reading one of the old buffers on the audio thread.
+    audition.stop();
+    *records = *copy.records;
+    sampleFile = copy.sampleFile;
+    sources = copy.sources;
+    sourceInfo = copy.sourceInfo;
+    listeners.call([this](Listener& l) { l.fileChanged(*this); });
 }
 
 void SampleEditorEngine::setFile(const juce::File& file)
@@ -95,7 +128,8 @@ juce::File SampleEditorEngine::resolveSource(const juce::String& name) const
     return file;
 }
 
-juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, juce::String* refusal)
+juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, juce::String* refusal,
+                                                             const std::function<bool()>& shouldStop)
 {
     if (!hasFile() || name.isEmpty()) return nullptr;
     if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
@@ -117,7 +151,13 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
         return nullptr;
     }
     buffer->clear();
-    reader->read(buffer.get(), 0, int(reader->lengthInSamples), 0, true, true);
+    constexpr int kPiece = 1 << 16;
+    const int frames = int(reader->lengthInSamples);
+    for (int at = 0; at < frames; at += kPiece)
+    {
+        if (shouldStop && shouldStop()) return nullptr;
+        reader->read(buffer.get(), at, std::min(kPiece, frames - at), at, true, true);
+    }
 
     bool normalize = records->import.normalize != 0;
     for (const auto& v : records->variations)

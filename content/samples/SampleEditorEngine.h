@@ -19,7 +19,8 @@ namespace Tarq
 {
 // The document model of one user sample: its records (stored as a ".sample" file), the decoded source audio
 // its zones cut from, an audition player and the zone operations of the sample editor and the import flows.
-// Used by one thread at a time; only the audition player is shared with the audio thread.
+// Used by one thread at a time; only the audition player is shared with the audio thread. Work on another thread
+// goes to a working copy, whose result the model takes over on its own thread.
 class SampleEditorEngine
 {
   public:
@@ -87,6 +88,13 @@ class SampleEditorEngine
     UserSampleRecords::Variation& getVariation(int v) noexcept { return records->variations[v]; }
     SAMPLE_PRESET& getZone(int v, int z) noexcept { return records->variations[v].zones[z]; }
 
+    // A model of the same sample for another thread: the records, file and content list as they are now, and the
+    // sources decoded so far (shared: neither side changes them). No listeners and no live oscillator.
+    std::shared_ptr<SampleEditorEngine> makeWorkingCopy() const;
+    // Takes over the records, file and sources of a working copy of this model; the listeners learn of it as of
+    // a load.
+    void takeOver(SampleEditorEngine& copy);
+
     // File and listeners.
     void setFile(const juce::File& file);
     // Stores the file without telling the listeners (the import flows name a new document this way).
@@ -104,8 +112,10 @@ class SampleEditorEngine
     bool save();
 
     // Source audio: decoded once and kept until load, clear or destruction. Names that leave the ".sample"
-    // file's folder are refused; why a damaged file is, in refusal when given.
-    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, juce::String* refusal = nullptr);
+    // file's folder are refused; why a damaged file is, in refusal when given. A decode asked to stop (checked
+    // between pieces of the file) gives nothing.
+    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, juce::String* refusal = nullptr,
+                                              const std::function<bool()>& shouldStop = {});
     SourceInfo getSourceInfo(const juce::String& name) const;
     juce::Array<juce::File> getSourceFiles() const;
     juce::File resolveSource(const juce::String& name) const;
@@ -138,7 +148,8 @@ class SampleEditorEngine
 
     // Zone editing.
     void addZone(const juce::String& sourceName, i32 start, i32 end);
-    void addWavetableSource(const juce::File& audioFile, const std::function<void(float)>& progress = {});
+    // The whole file as one looping zone; nothing is added when its decode is stopped.
+    void addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop = {});
     int chooseRootKey(std::optional<int> detected) const;
     static void updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
     void updateKeyRanges(int variation);
@@ -160,13 +171,15 @@ class SampleEditorEngine
     static i16 toSample16(float value) noexcept;
 
   private:
+    SampleEditorEngine(NoteNameFunction noteName, bool readContentList);
     RenderResult renderMultisample(const juce::File& target, const juce::String& folderName, const juce::String& base);
     RenderResult renderWavetable(const juce::File& target, const juce::String& folderName, const juce::String& base);
     void clearSources();
     void loadContentList();
     void fillNewZone(SAMPLE_PRESET& zone, const juce::String& sourceName) const;
     // Decodes the source and fills the next free record of the current variation; null when either fails.
-    SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source);
+    SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
+                             const std::function<bool()>& shouldStop = {});
 
     NoteNameFunction noteName;
     std::unique_ptr<UserSampleRecords> records;
@@ -175,7 +188,8 @@ class SampleEditorEngine
     OS* liveEngine = nullptr;
     int liveLayer = -1;
     int liveSlot = -1;
-    std::map<juce::String, std::unique_ptr<juce::AudioBuffer<float>>> sources;
+    // Shared with working copies; a decoded buffer is never changed afterwards.
+    std::map<juce::String, std::shared_ptr<juce::AudioBuffer<float>>> sources;
     std::map<juce::String, SourceInfo> sourceInfo;
     ZoneAuditionPlayer audition;
     juce::Array<ContentListEntry> contentList;

@@ -45,9 +45,10 @@ void SampleEditorEngine::fillNewZone(SAMPLE_PRESET& zone, const juce::String& so
     zone.sampleRate = getSourceInfo(sourceName).sampleRate;
 }
 
-SAMPLE_PRESET* SampleEditorEngine::startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source)
+SAMPLE_PRESET* SampleEditorEngine::startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
+                                             const std::function<bool()>& shouldStop)
 {
-    source = getSourceBuffer(sourceName);
+    source = getSourceBuffer(sourceName, nullptr, shouldStop);
     if (source == nullptr) return nullptr;
     auto* zone = nextZoneOfCurrentVariation(*records);
     if (zone != nullptr) fillNewZone(*zone, sourceName);
@@ -86,14 +87,13 @@ void SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 
     commitZone(*this, r);
 }
 
-void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const std::function<void(float)>& progress)
+void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop)
 {
-    if (progress) progress(0.0f);
     if (!hasFile())
         sampleFile = audioFile.getParentDirectory().getChildFile(audioFile.getFileNameWithoutExtension() + ".sample");
     const auto sourceName = audioFile.getRelativePathFrom(sampleFile.getParentDirectory());
     juce::AudioBuffer<float>* source = nullptr;
-    auto* next = startZone(sourceName, source);
+    auto* next = startZone(sourceName, source, shouldStop);
     if (next == nullptr) return;
     auto& r = *records;
     auto& zone = *next;
@@ -115,7 +115,6 @@ void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const s
     // a cycle either.
     if (zone.loopStart < 0 || zone.loopStart >= zone.end) zone.loopStart = std::max(zone.end, 1024) - 1024;
     commitZone(*this, r);
-    if (progress) progress(1.0f);
 }
 
 int SampleEditorEngine::chooseRootKey(std::optional<int> detected) const

@@ -2,6 +2,7 @@
 #include "foundation/BackgroundThreads.h"
 
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/FileUtilities.h"
 
 #include <juce_events/juce_events.h>
 
@@ -9,6 +10,15 @@
 
 namespace Tarq
 {
+namespace
+{
+// A worker of these flows is asked to stop when the process's last engine goes.
+bool stopRequested()
+{
+    return juce::Thread::currentThreadShouldExit();
+}
+} // namespace
+
 namespace UserSampleImport
 {
 namespace
@@ -29,13 +39,18 @@ void run(std::shared_ptr<UserSampleImportHost> host, std::shared_ptr<SampleEdito
             engine->getImport().confirmed = 1;
             std::memcpy(&host->getRememberedOptions(), &engine->getImport(), sizeof(IMPORT_PRESET));
         }
-        BackgroundThreads::forProcess().launch("UserSampleImport", [host, engine, files, rootKey, completion, silent](juce::Thread&) {
+        // The views paint the model and the engine rebuilds slots from it meanwhile: the worker writes a copy,
+        // which the model takes over on the message thread.
+        auto work = engine->makeWorkingCopy();
+        BackgroundThreads::forProcess().launch("UserSampleImport", [host, engine, work, files, rootKey, completion,
+                                                                    silent](juce::Thread&) {
             const auto progress = [host](float value) {
                 juce::MessageManager::callAsync([host, value] { host->showProgress(value); });
                 return juce::Thread::currentThreadShouldExit();
             };
-            const auto outcome = importOnThisThread(*engine, files, rootKey, silent, progress);
-            juce::MessageManager::callAsync([host, engine, outcome, completion] {
+            const auto outcome = importOnThisThread(*work, files, rootKey, silent, progress);
+            juce::MessageManager::callAsync([host, engine, work, outcome, completion] {
+                engine->takeOver(*work);
                 if (completion) completion(outcome.result, outcome.name);
                 host->showProgress(-1.0);
             });
@@ -91,7 +106,8 @@ Outcome importOnThisThread(SampleEditorEngine& engine, const juce::Array<juce::F
             }
         }
         const auto target = engine.getFile().getParentDirectory().getChildFile(file.getFileName());
-        if (target != file && !file.copyFileTo(target)) errors.add("Unable to copy file: " + file.getFileName() + ".");
+        if (target != file && !copyFileInSteps(file, target, stopRequested))
+            errors.add("Unable to copy file: " + file.getFileName() + ".");
         const auto text = engine.importAudioFile(target, rootKey, progress);
         if (text.isNotEmpty())
         {
@@ -148,7 +164,7 @@ juce::String importOnThisThread(SampleEditorEngine& engine, const juce::File& fi
     auto& im = engine.getImport();
     im.loopMode = im.sliceMode = im.normalize = im.crossfade = im.detectRoot = 0;
     const auto target = engine.getFile().getParentDirectory().getChildFile(file.getFileName());
-    const bool copied = target == file || file.copyFileTo(target);
+    const bool copied = target == file || copyFileInSteps(file, target, stopRequested);
     const auto text = copied ? engine.importAudioFile(target, 48, progress) : juce::String("copy failed");
     engine.save();
     if (text.isNotEmpty())

@@ -3,6 +3,8 @@
 #include "content/samples/SampleEditorEngine.h"
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPath.h"
+#include "foundation/FileUtilities.h"
+#include "foundation/Logging.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/platform/ImageDecoder.h"
@@ -274,7 +276,7 @@ bool convertImageToWav(const juce::File& imageFile, const juce::File& wav)
 }
 
 void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, const juce::File& source,
-                     const std::function<void(bool, const juce::String&)>& done)
+                     const std::function<void(bool, const juce::String&)>& done, const std::function<bool()>& shouldStop)
 {
     engine.clear();
     if (rememberedOptions != nullptr) std::memcpy(&engine.getImport(), rememberedOptions, sizeof(IMPORT_PRESET));
@@ -290,22 +292,31 @@ void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, 
     for (int n = 1; childOf(root, name).existsAsFile(); ++n)
         name = base + " " + juce::String(n);
     const auto file = childOf(root, name);
-    file.getParentDirectory().createDirectory();
+    const auto folder = file.getParentDirectory();
+    folder.createDirectory();
     engine.setFile(file);
-    const auto target = file.getParentDirectory().getChildFile(source.getFileName());
-    const bool copied = target != source && source.copyFileTo(target);
-    engine.addWavetableSource(target);
-    // A file no reader decodes gives no zone: nothing is left behind and the caller hears why.
-    if (engine.getVariation(0).prop.zoneCount == 0)
+    const auto target = folder.getChildFile(source.getFileName());
+    // Each step looks at shouldStop before it starts; the copy and the decode also between their pieces.
+    const auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
+    const bool copied = target != source && copyFileInSteps(source, target, shouldStop);
+    if (!stopped()) engine.addWavetableSource(target, shouldStop);
+    const bool written = !stopped() && engine.getVariation(0).prop.zoneCount > 0 && engine.save();
+    // A file no reader decodes gives no zone; a stopped import leaves nothing behind either.
+    if (!written || stopped())
     {
+        if (stopped()) Logging::logMessage("Wavetable import of " + source.getFileName() + " stopped", LogLevel::info);
+        file.deleteFile();
         if (copied) target.deleteFile();
-        const auto folder = file.getParentDirectory();
         if (folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories) == 0) folder.deleteFile();
         engine.clear();
         if (done) done(false, {});
         return;
     }
-    engine.save();
     if (done) done(true, engine.getSampleName());
+}
+void discardImportedSample(SampleEditorEngine& engine)
+{
+    if (engine.getFile().existsAsFile()) engine.getFile().getParentDirectory().deleteRecursively();
+    engine.clear();
 }
 } // namespace Tarq::OSHelpers::Samples

@@ -1,5 +1,6 @@
 #include "engine/samples/SampleUpdateTask.h"
 
+#include "content/samples/SampleEditorEngine.h"
 #include "engine/OS.h"
 
 #include <algorithm>
@@ -42,7 +43,10 @@ void setFastPath(const ORVEL_OSCILLATOR& slot, bool on) noexcept
 }
 } // namespace
 
-SampleUpdateTask::SampleUpdateTask(OS& e, int n) : engine(e), oscillator(n) {}
+SampleUpdateTask::SampleUpdateTask(OS& e, int n)
+    : engine(e), oscillator(n), snapshot(e.sampleEditor != nullptr ? e.sampleEditor->makeWorkingCopy() : nullptr)
+{
+}
 
 std::uint32_t SampleUpdateTask::step(int stepCounter)
 {
@@ -53,7 +57,9 @@ std::uint32_t SampleUpdateTask::step(int stepCounter)
     case 0:
         std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
         newSlot = slot;
-        result = engine.userSamples != nullptr ? engine.userSamples->rebuildSlot(engine, oscillator, newSlot) : 0;
+        result = engine.userSamples != nullptr ? engine.userSamples->rebuildSlot(engine, snapshot.get(), newSlot) : 0;
+        // Not needed past the rebuild: freed on this thread, before the audio thread takes its step.
+        snapshot.reset();
         return kAudioThread;
     case 1:
     {

@@ -6,13 +6,19 @@
 #include <memory>
 
 class OS;
+namespace Tarq
+{
+class SampleEditorEngine;
+}
 
 // Brings an oscillator's slot up to date with an edited user sample while the engine plays: the copy is
-// rebuilt on the message thread, swapped in on the audio thread between two blocks, and the old audio is
-// released on the message thread afterwards.
+// rebuilt in a message-thread step (which the watchdog runs when the message thread does not come), swapped in on
+// the audio thread between two blocks, and the old audio is released afterwards. The rebuild reads a copy of the
+// sample editor's model taken when the task is made, so the editor can go on editing meanwhile.
 class SampleUpdateTask : public CoopTask
 {
   public:
+    // Message thread.
     SampleUpdateTask(OS& engine, int oscillator);
 
     std::uint32_t step(int stepCounter) override;
@@ -27,6 +33,7 @@ class SampleUpdateTask : public CoopTask
 
   private:
     char rebuiltFrom[ORVEL_OSCILLATOR::kNameSize] = {}; // the slot's sample when the rebuild started
+    std::shared_ptr<Tarq::SampleEditorEngine> snapshot;  // the sample editor's model when the task was made
 };
 
 namespace OSHelpers

@@ -262,10 +262,10 @@ bool UserSampleSlots::loadUserWavetable(OS& engine, ORVEL_OSCILLATOR& slot, cons
     return loadFromFile(engine, slot, file, shouldStop, true);
 }
 
-int UserSampleSlots::rebuildSlot(OS& engine, int oscillator, ORVEL_OSCILLATOR& destination)
+int UserSampleSlots::rebuildSlot(OS& engine, SampleEditorEngine* snapshot, ORVEL_OSCILLATOR& destination)
 {
-    if (engine.sampleEditor == nullptr || oscillator < 0 || oscillator >= kNumOscillators) return 0;
-    return rebuildSlotFromUserSample(engine, *engine.sampleEditor, engine.sampleEditor->getRecords(), destination);
+    if (snapshot == nullptr) return 0;
+    return rebuildSlotFromUserSample(engine, *snapshot, snapshot->getRecords(), destination);
 }
 
 bool UserSampleSlots::loadUserSampleIntoSlot(OS& engine, SampleEditorEngine& model, const OS::StopTest& shouldStop,

@@ -18,8 +18,8 @@ class UserSampleSlots final : public OS::UserSampleSource
                         const OS::StopTest& shouldStop) override;
     bool loadUserWavetable(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file,
                            const OS::StopTest& shouldStop) override;
-    // Builds from the engine's sample-editor model; nothing is built while the engine has none.
-    int rebuildSlot(OS& engine, int oscillator, ORVEL_OSCILLATOR& destination) override;
+    // Builds from the copy of the engine's sample-editor model; nothing is built without one.
+    int rebuildSlot(OS& engine, SampleEditorEngine* snapshot, ORVEL_OSCILLATOR& destination) override;
 
     // The zones of every variation, cut from the model's decoded sources; false with the status set.
     static bool loadUserSampleIntoSlot(OS& engine, SampleEditorEngine& model, const OS::StopTest& shouldStop,

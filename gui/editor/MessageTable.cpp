@@ -7,6 +7,8 @@ juce::String getProductMessageTable()
     return R"TXT(
 "no_lib_h" = "No library found"
 "no_lib_b" = "The library for Orvel isn't installed.\n\nPlease use the *Tarq Cloud* app to install it."
+"settings_unreadable_h" = "Settings reset"
+"settings_unreadable_b" = "Orvel could not read *{name}* and starts with its default settings.\n\nThe unreadable file was kept as *{kept}*."
 "plb_delete_h" = "Delete preset"
 "plb_delete_b" = "Are you sure you want to delete the preset\n*{name}*?"
 "plb_delete_sample_h" = "Delete sample"

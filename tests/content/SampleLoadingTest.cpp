@@ -483,7 +483,7 @@ struct UserFiles : OS::UserSampleSource
         return true;
     }
     bool loadUserWavetable(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
-    int rebuildSlot(OS&, int, ORVEL_OSCILLATOR&) override { return 0; }
+    int rebuildSlot(OS&, SampleEditorEngine*, ORVEL_OSCILLATOR&) override { return 0; }
     juce::StringArray loaded;
 };
 } // namespace

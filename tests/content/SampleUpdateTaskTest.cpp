@@ -41,7 +41,7 @@ struct Rebuilder : OS::UserSampleSource
 {
     bool loadUserSample(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
     bool loadUserWavetable(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
-    int rebuildSlot(OS&, int, ORVEL_OSCILLATOR& destination) override
+    int rebuildSlot(OS&, SampleEditorEngine*, ORVEL_OSCILLATOR& destination) override
     {
         ++calls;
         giveZones(destination, {{0, 40}, {41, 80}, {81, 127}}, 9);

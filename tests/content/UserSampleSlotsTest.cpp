@@ -3,12 +3,15 @@
 #include "LogCapture.h"
 #include "UserSampleTestSupport.h"
 
+#include "engine/samples/SampleUpdateTask.h"
 #include "engine/samples/UserSampleSlots.h"
 #include "engine/OrvelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
 
 using namespace Tarq;
 
@@ -122,4 +125,49 @@ TEST(UserSampleSlots, MoreZonesThanASlotHoldsFailTheSlotAndSayWhy)
             EXPECT_EQ(log.count("more than 128 zones"), 1);
         }
     }
+}
+
+// The watchdog may run a slot's rebuild while the editor edits the model: the rebuild reads the copy the task took
+// when it was made on the message thread, never the records the editor moves meanwhile.
+TEST(UserSampleSlotsThreaded, ARebuildOnAnotherThreadReadsTheModelAsTheTaskFoundIt)
+{
+    test::UserSampleFixture f("Moving");
+    for (const int root : {48, 60, 72})
+        f.addZone(0, root);
+    ASSERT_TRUE(f.engine->save());
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& e = processor->getEngine();
+    e.watchdog.stop(); // the thread below stands in for it
+    auto& model = e.getSampleEditor();
+    model.setFile(f.engine->getFile());
+    ASSERT_EQ(model.load(true), UserSampleFile::Status::ok);
+    e.preset.osc[4].type = kOscSample;
+    e.createOscillatorGenerators(4);
+
+    SampleUpdateTask task(e, 4);
+    std::atomic<bool> built{false};
+    std::thread watchdog(
+        [&]
+        {
+            task.step(0);
+            built = true;
+        });
+    // The editor goes on editing: the first zone goes and a new one comes, which moves the others.
+    int edits = 0;
+    while (!built.load() || edits == 0)
+    {
+        model.removeZone(0, 0);
+        model.addZone(f.wav.getFileName(), 0, 2000);
+        ++edits;
+    }
+    watchdog.join();
+    ASSERT_EQ(task.result, 1);
+    ASSERT_EQ(task.newSlot.zoneCounts[0], 3);
+    for (int z = 0; z < 3; ++z)
+    {
+        EXPECT_EQ(task.newSlot.zones[size_t(z)].rootKey, 48 + 12 * z);
+        EXPECT_EQ(task.newSlot.zones[size_t(z)].length, u32(f.engine->getSourceBuffer(f.wav.getFileName())->getNumSamples()));
+    }
+    EXPECT_EQ(model.getVariation(0).prop.zoneCount, 3);
+    EXPECT_NE(model.getZone(0, 0).rootKey, 48) << "the model did change meanwhile";
 }

@@ -1,6 +1,7 @@
 // Several engines in one process: set-up by the first, shared services, tear-down by the last.
 #include "content/library/PresetPreviews.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/ProcessorStatusPoll.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/FilenameCachePool.h"
 #include "foundation/GlobalNotifications.h"
@@ -190,4 +191,69 @@ TEST(EngineLifecycle, ALaterInstanceKeepsUnsavedPreferenceChanges)
     OrvelAudioProcessor background(true);
     EXPECT_EQ(background.getEngine().preferences->pdcMode, 2);
     EXPECT_EQ(background.getEngine().preferences->author, "someone");
+}
+
+// A settings file that does not read: the instance starts with the defaults, the file is kept aside with its
+// bytes as they were, the user is told once, and later saves write a new file beside the kept one.
+TEST(EngineLifecycle, UnreadableSettingsFilesAreKeptAsideAndToldOnce)
+{
+    const std::string whole = R"({"midi": {"middleC": 3}, "pdc": {"mode": 0}, "user": {"author": "Ann"}})";
+    struct Case
+    {
+        const char* what;
+        bool settings; // settings.json in the content root, else preferences.json in the user folder
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"truncated", false, whole.substr(0, whole.size() / 2)},
+        {"invalid UTF-8", false, R"({"user": {"author": "A)" + std::string("\xc3\x28\xff") + R"("}, "pdc": {"mode": 0}})"},
+        {"an array", false, R"([{"pdc": {"mode": 0}}])"},
+        {"a number", false, "0"},
+        {"settings.json truncated", true, R"({"ui": {"default-font-size": 30}, "library_fo)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const test::ScopedHome home("unreadable-settings");
+        Paths::sharedDocumentsFolder().getChildFile("Tarq").createDirectory(); // the folder check stays quiet
+        std::make_unique<OrvelAudioProcessor>(true).reset();                  // finds the user folder
+        const auto folder = c.settings ? Paths::contentRootFolder() : getUserFolder();
+        const auto file = folder.getChildFile(c.settings ? "settings.json" : "preferences.json");
+        ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
+        JsonFile::takeKeptFiles();
+
+        auto processor = std::make_unique<OrvelAudioProcessor>();
+        auto& engine = processor->getEngine();
+        EXPECT_EQ(engine.preferences->midiMiddleC, 2);
+        EXPECT_EQ(engine.preferences->pdcMode, 1);
+        EXPECT_TRUE(engine.preferences->author.isEmpty());
+        EXPECT_EQ(engine.settings->defaultFontSize, 20);
+
+        const auto keptFiles =
+            folder.findChildFiles(juce::File::findFiles, false, file.getFileNameWithoutExtension() + ".unreadable*");
+        ASSERT_EQ(keptFiles.size(), 1);
+        const auto kept = keptFiles[0];
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(kept.loadFileAsData(bytes));
+        EXPECT_EQ(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()), c.bytes);
+
+        const auto told = pollStatusNotification(*processor);
+        EXPECT_EQ(told.key, "settings_unreadable");
+        EXPECT_EQ(told.values.at("name"), file.getFileName());
+        EXPECT_EQ(told.values.at("kept"), kept.getFullPathName());
+        EXPECT_NE(pollStatusNotification(*processor).key, "settings_unreadable") << "told once";
+        OrvelAudioProcessor another(true);
+        EXPECT_NE(pollStatusNotification(another).key, "settings_unreadable") << "once per process";
+
+        engine.preferences->author = "Bo";
+        engine.settings->defaultFontSize = 24;
+        ASSERT_TRUE(engine.preferences->save());
+        ASSERT_TRUE(engine.settings->save());
+        const auto written = nlohmann::json::parse(file.loadFileAsString().toStdString());
+        EXPECT_TRUE(written.is_object());
+        juce::MemoryBlock after;
+        ASSERT_TRUE(kept.loadFileAsData(after));
+        EXPECT_EQ(after, bytes) << "a save leaves the kept file alone";
+        EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*.unreadable*").size(), 1);
+    }
 }

@@ -44,15 +44,38 @@ TEST(JsonFile, TypedReadsFollowTheConversionTable)
     EXPECT_EQ(json.getJson("/o/inner", nullptr), nlohmann::json({{"x", 7}}));
 }
 
+// An unreadable file is moved aside before anything could write over it; a blank one holds nothing to keep,
+// and a file this program only reads stays where it is.
 TEST(JsonFile, MissingArrayOrMalformedFilesReadAsEmptyObjects)
 {
-    for (const auto* text : {"[1, 2, 3]", "{\"a\": ", "not json at all", ""})
+    JsonFile::takeKeptFiles();
+    for (const auto* text : {"[1, 2, 3]", "{\"a\": ", "not json at all", "", " \r\n"})
     {
         auto json = fileWith("bad.json", text);
         EXPECT_TRUE(json.getDocument().is_object()) << text;
         EXPECT_TRUE(json.getDocument().empty()) << text;
         EXPECT_EQ(json.getInt("/0", 42), 42) << text;
+        const bool blank = juce::String(text).trim().isEmpty();
+        EXPECT_EQ(json.getFile().existsAsFile(), blank) << text;
+        const auto kept = JsonFile::takeKeptFiles();
+        ASSERT_EQ(kept.size(), blank ? 0u : 1u) << text;
+        if (!blank)
+        {
+            EXPECT_EQ(kept[0].original, json.getFile());
+            EXPECT_EQ(kept[0].kept, json.getFile().getSiblingFile("bad.unreadable.json"));
+            EXPECT_EQ(kept[0].kept.loadFileAsString(), text);
+        }
     }
+    const auto readOnly = test::scratchFolder("json-read-only").getChildFile("bad.json");
+    ASSERT_TRUE(readOnly.replaceWithText("{\"a\": "));
+    struct ReadOnly : JsonFile
+    {
+        ReadOnly() : JsonFile(Unreadable::leave) {}
+    } leave;
+    leave.load(readOnly);
+    EXPECT_TRUE(leave.getDocument().empty());
+    EXPECT_EQ(readOnly.loadFileAsString(), "{\"a\": ");
+    EXPECT_TRUE(JsonFile::takeKeptFiles().empty());
     JsonFile missing;
     missing.load(test::scratchFolder("json-missing").getChildFile("none.json"));
     EXPECT_TRUE(missing.getDocument().is_object());

@@ -1,7 +1,11 @@
 #include "foundation/Logging.h"
 #include "foundation/Paths.h"
+#include "foundation/platform/FileLock.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <regex>
@@ -79,16 +83,23 @@ TEST(Logging, LineFormatPerLevel)
     }
 }
 
-TEST(Logging, RotationKeepsTheThreeNewestOwnFilesAndNothingElseIsTouched)
+// Each kind of process rotates its own files (and those of older versions, which name no kind): three of the
+// newest earlier ones stay. Another kind's files, and anything that is not a log file, stay as they are.
+TEST(Logging, RotationKeepsTheThreeNewestFilesOfThisKindAndNothingElseIsTouched)
 {
     FileLoggingGuard guard;
     const auto folder = scratchFolder("rotation");
+    const auto own = "_" + Logging::getProcessKind();
     // Creation order differs from the time in the names: the names decide.
-    const char* ownFiles[] = {"20240101T090000.000Z.txt", "20200101T000000.000Z.txt", "20230615T120000.500+0200.txt",
-                              "20210301T101010.123-0500.txt", "20220101T000000.000Z.txt"};
-    for (const char* name : ownFiles)
+    const juce::String ownFiles[] = {"20240101T090000.000Z" + own + ".txt", "20200101T000000.000Z.txt",
+                                     "20230615T120000.500+0200" + own + ".txt", "20210301T101010.123-0500.txt",
+                                     "20220101T000000.000Z" + own + ".txt"};
+    for (const auto& name : ownFiles)
         ASSERT_TRUE(folder.getChildFile(name).replaceWithText("old"));
-    const char* foreign[] = {"notes.txt", "20200101T000000.000Z.log", "2020-01-01.txt", "sub/20190101T000000.000Z.txt"};
+    const char* foreign[] = {"notes.txt",          "20200101T000000.000Z.log",     "2020-01-01.txt",
+                             "sub/20190101T000000.000Z.txt", "20190101T000000.000Z_Other-Host.txt",
+                             "20190102T000000.000Z_Other-Host.txt", "20190103T000000.000Z_Other-Host.txt",
+                             "20190104T000000.000Z_Other-Host.txt", "20190105T000000.000Z_Other.Host.txt"};
     for (const char* name : foreign)
     {
         folder.getChildFile(name).getParentDirectory().createDirectory();
@@ -99,27 +110,97 @@ TEST(Logging, RotationKeepsTheThreeNewestOwnFilesAndNothingElseIsTouched)
 
     EXPECT_FALSE(folder.getChildFile("20200101T000000.000Z.txt").exists());
     EXPECT_FALSE(folder.getChildFile("20210301T101010.123-0500.txt").exists());
-    EXPECT_TRUE(folder.getChildFile("20220101T000000.000Z.txt").exists());
-    EXPECT_TRUE(folder.getChildFile("20230615T120000.500+0200.txt").exists());
-    EXPECT_TRUE(folder.getChildFile("20240101T090000.000Z.txt").exists());
+    EXPECT_TRUE(folder.getChildFile("20220101T000000.000Z" + own + ".txt").exists());
+    EXPECT_TRUE(folder.getChildFile("20230615T120000.500+0200" + own + ".txt").exists());
+    EXPECT_TRUE(folder.getChildFile("20240101T090000.000Z" + own + ".txt").exists());
     for (const char* name : foreign)
         EXPECT_TRUE(folder.getChildFile(name).exists()) << name;
 
     const auto current = Logging::getInstance()->getCurrentLogFile();
     EXPECT_EQ(current.getParentDirectory(), folder);
     EXPECT_TRUE(current.existsAsFile());
-    const std::regex logFileName(R"(\d{8}T\d{6}\.\d{3}(Z|[+-]\d{4})\.txt)");
+    const std::regex logFileName(R"(\d{8}T\d{6}\.\d{3}(Z|[+-]\d{4})_)" + Logging::getProcessKind().toStdString()
+                                 + R"(\.txt)");
     EXPECT_TRUE(std::regex_match(current.getFileName().toStdString(), logFileName)) << current.getFileName();
 
     // Starting again keeps the three newest earlier files, the one just started among them.
     juce::Thread::sleep(5);
     Logging::getInstance()->setLogDirectory(folder);
     EXPECT_TRUE(current.existsAsFile());
-    EXPECT_FALSE(folder.getChildFile("20220101T000000.000Z.txt").exists());
+    EXPECT_FALSE(folder.getChildFile("20220101T000000.000Z" + own + ".txt").exists());
     int ownFilesLeft = 0;
     for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.txt"))
         ownFilesLeft += std::regex_match(f.getFileName().toStdString(), logFileName) ? 1 : 0;
     EXPECT_EQ(ownFilesLeft, 4);
+}
+
+// A file that another process of the same kind still writes is never removed: the oldest file here is held by
+// a second process, so the next oldest goes in its place.
+TEST(Logging, RotationLeavesAFileAnotherProcessWrites)
+{
+    FileLoggingGuard guard;
+    const auto folder = scratchFolder("rotation-live");
+    const auto own = "_" + Logging::getProcessKind() + ".txt";
+    const juce::String names[] = {"20200101T000000.000Z", "20210101T000000.000Z", "20220101T000000.000Z",
+                                  "20230101T000000.000Z", "20240101T000000.000Z"};
+    for (const auto& name : names)
+        ASSERT_TRUE(folder.getChildFile(name + own).replaceWithText("old"));
+    const auto live = folder.getChildFile(names[0] + own);
+
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0)
+    {
+        // The other process: holds its log as a running logger does, until told to end (its copy of the write
+        // end goes, so that the parent's close is the end of the pipe).
+        ::close(release[1]);
+        const auto held = Tarq::FileLock::tryLock(live);
+        char c = held != nullptr ? 'y' : 'n';
+        [[maybe_unused]] auto w = ::write(ready[1], &c, 1);
+        [[maybe_unused]] auto r = ::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    Logging::getInstance()->setLogDirectory(folder);
+    EXPECT_TRUE(live.existsAsFile()) << "held by the other process";
+    EXPECT_EQ(live.loadFileAsString(), "old");
+    EXPECT_FALSE(folder.getChildFile(names[1] + own).exists());
+    EXPECT_FALSE(folder.getChildFile(names[2] + own).exists());
+    for (int i = 3; i < 5; ++i)
+        EXPECT_TRUE(folder.getChildFile(names[i] + own).exists()) << names[i];
+
+    // Once that process has ended, its file is an old one like any other.
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    Logging::getInstance()->setLogDirectory(folder);
+    EXPECT_FALSE(live.exists());
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(release[0]);
+}
+
+// A muted process (the command-line host) starts no file, so it removes none either.
+TEST(Logging, AMutedProcessWritesAndRotatesNoFile)
+{
+    FileLoggingGuard guard;
+    const auto folder = scratchFolder("muted");
+    const auto own = "_" + Logging::getProcessKind() + ".txt";
+    for (const char* name : {"20200101T000000.000Z", "20210101T000000.000Z", "20220101T000000.000Z",
+                             "20230101T000000.000Z", "20240101T000000.000Z"})
+        ASSERT_TRUE(folder.getChildFile(name + own).replaceWithText("old"));
+    Logging::setMuted(true);
+    Logging::getInstance()->setLogDirectory(folder);
+    Logging::logMessage("unheard", LogLevel::error);
+    Logging::setMuted(false);
+    EXPECT_EQ(Logging::getInstance()->getCurrentLogFile(), juce::File());
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 5);
 }
 
 TEST(Logging, LinesReachTheFileInOrderUntilFileLoggingStops)

@@ -4,6 +4,7 @@
 #include "engine/AsyncPresetIO.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/ProcessorStatusPoll.h"
 #include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
@@ -408,6 +409,44 @@ TEST_F(EditorFixture, PendingNotificationsShowAsErrorsElseTheAlertClears)
     EXPECT_FALSE(e.hasLastError());
     EXPECT_FALSE(e.getMessageDialog().isOpen());
     EXPECT_EQ(Tarq::GUI_AudioProcessorEditor::zoomText(0.754f), "zoom: 75%");
+}
+
+// A settings file that did not read is told once in the process, in the editor's message dialog with the name it
+// was kept under.
+TEST_F(EditorFixture, AnUnreadableSettingsFileIsToldOnce)
+{
+    // The processor's own poll, which the editor tests leave out elsewhere.
+    OrvelEditor::defaultStatusPoll() = [](OrvelAudioProcessor& p)
+    {
+        auto n = Tarq::pollStatusNotification(p);
+        return OrvelEditor::Notification{n.kind, n.key, Tarq::PlaceholderMap(n.values.begin(), n.values.end())};
+    };
+    const juce::ScopeGuard noPoll{[] { OrvelEditor::defaultStatusPoll() = nullptr; }};
+    openEditor();
+    GuiTest::pump(30);
+    closeEditor();
+    const auto folder = Tarq::Paths::cacheFolder().getChildFile("unreadable-told");
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_TRUE(folder.getChildFile("preferences.json").replaceWithText("{\"midi\": {\"cc\": fals"));
+    Preferences elsewhere;
+    elsewhere.load(folder);
+
+    auto& e = openEditor();
+    auto& dialog = e.getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 2000));
+    EXPECT_EQ(dialog.getName(), "Settings reset");
+    EXPECT_TRUE(dialog.getDescription().contains("*preferences.json*")) << dialog.getDescription();
+    EXPECT_TRUE(dialog.getDescription().contains(folder.getChildFile("preferences.unreadable.json").getFullPathName()));
+    dialog.getButton(0).triggerClick();
+    GuiTest::pump(30);
+    closeEditor();
+
+    // Another editor may show what still holds (the missing library), not this again.
+    auto& again = openEditor();
+    GuiTest::pump(50);
+    EXPECT_FALSE(again.getMessageDialog().isOpen() && again.getMessageDialog().getName() == "Settings reset")
+        << "told once";
 }
 
 TEST_F(EditorFixture, ANewEditorPollsWithTheDefaultStatusPoll)

@@ -113,6 +113,18 @@ TEST_F(LogWindowTest, TheStateFilePlacesTheWindowAndFiltersByLevelAndRoundTrips)
         Tarq::LoggingWindow window(options());
     }
     EXPECT_EQ(stateFile().loadFileAsString(), "{}");
+
+    // A file that does not read is kept aside with its bytes, not written over.
+    const auto kept = stateFile().getSiblingFile(stateFile().getFileNameWithoutExtension() + ".unreadable.json");
+    kept.deleteFile();
+    ASSERT_TRUE(stateFile().replaceWithText("{\"/log_level\": 3,"));
+    {
+        Tarq::LoggingWindow window(options());
+        window.setVisible(true);
+        window.setVisible(false);
+    }
+    EXPECT_EQ(kept.loadFileAsString(), "{\"/log_level\": 3,");
+    EXPECT_TRUE(juce::JSON::parse(stateFile()).hasProperty("/window_pos"));
 }
 
 TEST_F(LogWindowTest, ClearHidesWhatCameBeforeItsSecondAndRowsAreColouredByLevel)

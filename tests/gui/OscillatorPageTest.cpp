@@ -27,10 +27,18 @@
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "tests/content/OvsContainerTestSupport.h"
+#include "tests/content/LogCapture.h"
 #include "tests/support/AudioMeasure.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <thread>
 #include <optional>
 #include <set>
 
@@ -2042,6 +2050,98 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     EXPECT_TRUE(viewer.getMessage().contains("Can't import Broken.wav"));
     EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Broken").exists());
     EXPECT_NE(before, slotName());
+}
+
+// The slot's import worker while the editor closes: the close waits only for the worker's next step, the worker
+// ends on its own and removes what it wrote. The minute of audio comes through a pipe as from a slow drive, so the
+// worker is still copying it when the editor closes.
+class WavetableImportThreaded : public OscillatorPageTest
+{
+};
+
+TEST_F(WavetableImportThreaded, ClosingTheEditorStopsAnImportAtItsNextStepAndLeavesNothing)
+{
+    chooseKind(kOscWavetable);
+    juce::MemoryBlock bytes;
+    {
+        // A minute of stereo float audio at 96 kHz: 46 MB.
+        auto stream = std::make_unique<juce::MemoryOutputStream>(bytes, false);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(stream.get(), 96000.0, 2, 32, {}, 0));
+        ASSERT_NE(writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> second(2, 96000);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < second.getNumSamples(); ++i)
+                second.setSample(c, i, 0.5f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)));
+        for (int s = 0; s < 60; ++s)
+            ASSERT_TRUE(writer->writeFromAudioSampleBuffer(second, 0, second.getNumSamples()));
+    }
+    const auto wav = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {})).getChildFile("Minute.wav");
+    wav.deleteFile();
+    ASSERT_EQ(::mkfifo(wav.getFullPathName().toRawUTF8(), 0600), 0);
+    // The reader goes away mid-stream: the feeder's writes then fail instead of ending the process.
+    const auto previousSigpipe = std::signal(SIGPIPE, SIG_IGN);
+    std::thread feeder(
+        [&]
+        {
+            const int out = ::open(wav.getFullPathName().toRawUTF8(), O_WRONLY);
+            if (out < 0) return;
+            constexpr size_t kPiece = 1 << 16;
+            for (size_t at = 0; at < bytes.getSize(); at += kPiece)
+            {
+                const auto* from = static_cast<const char*>(bytes.getData()) + at;
+                if (::write(out, from, std::min(kPiece, bytes.getSize() - at)) < 0) break;
+                // About ten seconds for the whole file: longer than closing the editor takes on any machine.
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            }
+            ::close(out);
+        });
+    const auto samples = OSHelpers::Samples::getSampleFolder("User Samples");
+    const auto folder = samples.getChildFile("&Minute");
+    const auto before = samples.findChildFiles(juce::File::findFilesAndDirectories, true, "*");
+
+    sampleSection().importWavetableFile(wav);
+    // The worker has begun to copy: its copy of the audio stands in the new sample's folder.
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (folder.getNumberOfChildFiles(juce::File::findFiles, "*") == 0 && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep(1);
+    EXPECT_GT(folder.getNumberOfChildFiles(juce::File::findFiles, "*"), 0);
+
+    const test::LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    // A reader of our own lets the feeder go, whether or not the worker ever opened the pipe.
+    if (const int unblock = ::open(wav.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK); unblock >= 0)
+        ::close(unblock);
+    feeder.join();
+    std::signal(SIGPIPE, previousSigpipe);
+    EXPECT_EQ(log.count("Wavetable import of Minute.wav stopped"), 1) << "the worker ended on its own";
+    EXPECT_EQ(log.count("did not stop in time"), 0);
+
+    GuiTest::pump(50);
+    EXPECT_FALSE(folder.exists());
+    EXPECT_EQ(samples.findChildFiles(juce::File::findFilesAndDirectories, true, "*"), before);
+    wav.deleteFile();
+
+    // The import adds less than 200 ms to what closing the same editor takes by itself (which on a busy machine
+    // alone can come near that).
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    window->content.addAndMakeVisible(*editor);
+    front().showPage(PluginEditor_Front::layersPage);
+    page = nullptr; // the closed editor's
+    GuiTest::pump(30);
+    const auto plain = std::chrono::steady_clock::now();
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    const auto alone = std::chrono::steady_clock::now() - plain;
+    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    EXPECT_LT(took, alone + std::chrono::milliseconds(200))
+        << "closing took " << ms(took) << " ms during the import, " << ms(alone) << " ms without";
 }
 
 // Files dragged over the slot's viewer: halves for audio (sample left, wavetable right), one zone for a PNG image,

@@ -935,6 +935,65 @@ TEST_F(SampleEditorPages, FilesDroppedOnAKeyPlayFromThatKey)
     EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0) << "the zone that was there keeps its key";
 }
 
+// The sample editor's model is written by one thread at a time: an import of audio files works on a copy while
+// the page paints the model, which takes the import's result over on the message thread once it has ended.
+TEST_F(SampleEditorPagesThreaded, AnImportRunsWhileThePagePaintsAndTheModelTakesItsResultOver)
+{
+    auto& page = openUserSample({{0, 72, 0, 127}});
+    const auto& zones = model().getVariation(0).prop.zoneCount;
+    ASSERT_EQ(zones, 1);
+    // Ten seconds each, so that the worker takes a while over them.
+    juce::StringArray files;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto file = sources().getChildFile("Part " + juce::String(i) + ".wav");
+        const double period = 50.0 * (i + 1);
+        juce::WavAudioFormat format;
+        ASSERT_TRUE(writeAudioFile(file, format, 1, 441000, 44100.0, {}, [period](int, int n)
+                                   { return float(0.75 * std::sin(2.0 * juce::MathConstants<double>::pi * n / period)); }));
+        files.add(file.getFullPathName());
+    }
+    page.fileDragEnter(files, 10, 10);
+    page.filesDropped(files, 10, 10);
+    auto* dialog = findImportDialog(*editor->getSkinSupport());
+    ASSERT_NE(dialog, nullptr);
+    dialog->getButton(1).triggerClick();
+
+    int paints = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 120000;
+    while (ImportGate::isBusy(engine()) && juce::Time::getMillisecondCounter() < end)
+    {
+        EXPECT_EQ(zones, 1) << "the model is as it was until the import hands its result over";
+        // Every view of the page reads the model's zones and sources as it paints.
+        page.createComponentSnapshot(page.getLocalBounds());
+        ++paints;
+        GuiTest::pump(1);
+    }
+    ASSERT_FALSE(ImportGate::isBusy(engine()));
+    EXPECT_GE(paints, 1) << "each paint started while the worker was importing";
+    int total = 0;
+    for (int v = 0; v < model().getProps().variationCount; ++v)
+        total += model().getVariation(v).prop.zoneCount;
+    EXPECT_EQ(total, 5) << "the zone that was there and one for each file";
+    const auto stored = makeEngine();
+    stored->setFile(model().getFile());
+    ASSERT_EQ(stored->load(false), UserSampleFile::Status::ok);
+    ASSERT_EQ(stored->getProps().variationCount, model().getProps().variationCount);
+    for (int v = 0; v < model().getProps().variationCount; ++v)
+    {
+        ASSERT_EQ(stored->getVariation(v).prop.zoneCount, model().getVariation(v).prop.zoneCount);
+        for (int z = 0; z < model().getVariation(v).prop.zoneCount; ++z)
+        {
+            const auto &a = stored->getZone(v, z), &b = model().getZone(v, z);
+            EXPECT_EQ(a.getSourceName(), b.getSourceName()) << "the model holds what the import saved";
+            EXPECT_EQ(std::tie(a.rootKey, a.lowKey, a.highKey, a.start, a.end),
+                      std::tie(b.rootKey, b.lowKey, b.highKey, b.start, b.end));
+        }
+    }
+    GuiTest::pump(200);
+    EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0) << "the zone that was there still plays";
+}
+
 // Clearing the model (the tree's "<< New Sample >>", a sample deleted under the page) empties every view: no
 // view keeps the old sample's audio, which the model has freed.
 TEST_F(SampleEditorPages, ClearingTheModelEmptiesTheViews)
@@ -1059,8 +1118,10 @@ TEST_F(SampleEditorPages, TuneFromTheInformationPanelIsHeard)
     GuiTest::pump(200);
     EXPECT_NEAR(0.0, cents(pitchOf(72), 441.0), 3.0);
     info.tuneV->setValue(100, juce::sendNotificationSync);
-    GuiTest::pump(300);
-    EXPECT_NEAR(100.0, cents(pitchOf(72), 441.0), 3.0);
+    // The page follows an edit after a short delay, on a slow machine later than any fixed wait.
+    double heard = 0.0;
+    GuiTest::runUntil([&] { return std::abs((heard = cents(pitchOf(72), 441.0)) - 100.0) <= 3.0; }, 20000);
+    EXPECT_NEAR(100.0, heard, 3.0);
 }
 
 // The wheel zooms the waveform around the pointer (a step of 2 to a fifth, of -2 to 1.9 times), the overview's

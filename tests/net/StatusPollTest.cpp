@@ -186,6 +186,7 @@ TEST(StatusPollTest, ProcessorPollOfAFreshInstanceIsQuiet)
 {
     test::ScopedHome home("status-poll");
     resetStatusPollProcessFlags();
+    JsonFile::takeKeptFiles(); // what tests before this one in the process kept aside
     Paths::sharedDocumentsFolder().getChildFile("Tarq").createDirectory();
     auto processor = std::make_unique<OrvelAudioProcessor>();
     const auto n = pollStatusNotification(*processor);

@@ -1180,8 +1180,9 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
 
 GUI_OscSampleDisplay::~GUI_OscSampleDisplay()
 {
-    // A running import finishes first; its result then finds no section and is dropped.
-    importer.reset();
+    // A running import stops at its next step and removes what it wrote; one that has just finished finds no
+    // section, and its sample is removed on the message thread.
+    importer.stopAll(kImportStopWaitMs);
     viewer->getPositionDial().removeListener(this);
     releaseBindings();
 }
@@ -1217,41 +1218,49 @@ void GUI_OscSampleDisplay::importWavetable()
 void GUI_OscSampleDisplay::importWavetableFile(const juce::File& file)
 {
     if (importing) return;
-    auto claim = Tarq::ImportGate::claimOrRefuse(editor);
-    if (claim == nullptr) return;
+    importClaim = Tarq::ImportGate::claimOrRefuse(editor);
+    if (importClaim == nullptr) return;
     importing = true;
     viewer->setNotice("Importing " + file.getFileName() + " ...");
-    if (importer == nullptr) importer = std::make_unique<juce::ThreadPool>(1);
     // The last confirmed import's settings, read here: the worker touches no engine state. The user's own folder
     // is named so that the worker needs no look-up in the shared content list.
     auto options = editor.engine->instance.import;
     Tarq::copyStringZeroed(options.destination, "User Samples", int(sizeof(options.destination)));
     auto model = std::make_shared<Tarq::SampleEditorEngine>(
         [](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, 4); });
-    // Reading, analysing and writing the new sample take long for a big file: the page stays live meanwhile.
-    importer->addJob(
-        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file, model, options, claim]
+    // Reading, analysing and writing the new sample take long for a big file: the page stays live meanwhile. The
+    // worker holds only what it owns; the claim on the sound stays here, on the message thread.
+    const bool started = importer.launch(
+        "WavetableImport",
+        [target = juce::Component::SafePointer<GUI_OscSampleDisplay>(this), file, model, options](juce::Thread& thread)
         {
             bool ok = false;
             juce::String name;
-            Tarq::OSHelpers::Samples::importWavetable(*model, &options, file,
-                                                      [&](bool written, const juce::String& sample)
-                                                      {
-                                                          ok = written;
-                                                          name = sample;
-                                                      });
-            juce::MessageManager::callAsync(
-                [target, ok, name, file, model, claim]
+            Tarq::OSHelpers::Samples::importWavetable(
+                *model, &options, file,
+                [&](bool written, const juce::String& sample)
                 {
-                    if (auto* section = target.getComponent()) section->finishImport(ok, name, file, model, claim);
+                    ok = written;
+                    name = sample;
+                },
+                [&thread] { return thread.threadShouldExit(); });
+            juce::MessageManager::callAsync(
+                [target, ok, name, file, model]
+                {
+                    if (auto* section = target.getComponent())
+                        section->finishImport(ok, name, file, model);
+                    else if (ok)
+                        Tarq::OSHelpers::Samples::discardImportedSample(*model);
                 });
         });
+    if (!started) finishImport(false, {}, file, model);
 }
 
 void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const juce::File& file,
-                                        std::shared_ptr<Tarq::SampleEditorEngine> model, std::shared_ptr<void> claim)
+                                        std::shared_ptr<Tarq::SampleEditorEngine> model)
 {
     importing = false;
+    auto claim = std::move(importClaim);
     if (!ok)
     {
         viewer->setNotice("Can't import " + file.getFileName() + ": no audio could be read from it");

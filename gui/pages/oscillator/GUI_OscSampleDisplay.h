@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/pages/oscillator/GUI_OscSection.h"
+#include "foundation/BackgroundThreads.h"
 #include "gui/pages/osc/SampleBrowserLists.h"
 #include "gui/pages/oscillator/GUI_FMViews.h"
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
@@ -341,7 +342,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
 
   private:
     void finishImport(bool ok, const juce::String& name, const juce::File& file,
-                      std::shared_ptr<Tarq::SampleEditorEngine> model, std::shared_ptr<void> claim);
+                      std::shared_ptr<Tarq::SampleEditorEngine> model);
 
     juce::Button* previous = nullptr;
     juce::Button* next = nullptr;
@@ -353,7 +354,11 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     GUI_OSCViewer* viewer = nullptr;
     juce::Button* import = nullptr;
     std::unique_ptr<GUI_SampleBrowser> browser;
-    // One worker for this slot's imports, made on the first.
-    std::unique_ptr<juce::ThreadPool> importer;
+    // This slot's import worker. Closing the editor asks it to stop and waits this long at most: it stops at its
+    // next step, which is far shorter.
+    static constexpr int kImportStopWaitMs = 500;
+    Tarq::BackgroundThreads importer;
+    // The import's hold on the sound while it runs, released on the message thread.
+    std::shared_ptr<void> importClaim;
     bool importing = false;
 };

@@ -419,8 +419,8 @@ void GUI_UserSamples::importAudioFiles(const juce::StringArray& expanded, int ro
     // Held until the import's result is in the sound.
     auto claim = std::make_shared<ImportGate::Claim>(ImportGate::claimOrRefuse(editor));
     if (*claim == nullptr) return;
-    // The model belongs to the engine, which outlives every import it starts.
-    std::shared_ptr<SampleEditorEngine> model(&engine, [](SampleEditorEngine*) {});
+    // The flow keeps the engine's model until its result is in, even should the engine go first.
+    auto model = os.shareSampleEditor();
     juce::Component::SafePointer<GUI_UserSamples> safe(this);
     auto done = [safe, claim](const juce::Result& result, const juce::String&)
     {

@@ -1,5 +1,6 @@
 #include "gui/toolkit/dialogs/LoggingWindow.h"
 
+#include "foundation/JsonFile.h"
 #include "foundation/Paths.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
@@ -146,9 +147,11 @@ LoggingWindow::LoggingWindow(const Options& o)
     const auto executable = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     stateFile = Paths::applicationDataFolder().getChildFile("Tarq").getChildFile(
         "logging_window_" + executable.getFileNameWithoutExtension().replaceCharacter(' ', '_') + ".json");
-    const auto state = juce::JSON::parse(stateFile);
-    setBounds(restoreBounds(state.getProperty("/window_pos", juce::String()).toString(), options.scale));
-    Logging::getInstance()->minimumLevel = int(state.getProperty("/log_level", 0));
+    // The property names begin with a slash: "~1" in a pointer.
+    JsonFile state;
+    state.load(stateFile);
+    setBounds(restoreBounds(state.getText("/~1window_pos", {}), options.scale));
+    Logging::getInstance()->minimumLevel = state.getInt("/~1log_level", 0);
     Logging::getInstance()->addListener(this);
     refresh();
 }
@@ -160,8 +163,11 @@ LoggingWindow::~LoggingWindow()
     setLookAndFeel(nullptr);
     if (stateChanged)
     {
-        // Other properties of the file ("/log_level") stay as they are.
-        auto state = juce::JSON::parse(stateFile);
+        // Other properties of the file ("/log_level") stay as they are; a file that does not read is kept aside
+        // rather than written over.
+        JsonFile stored;
+        stored.load(stateFile);
+        auto state = juce::JSON::parse(juce::String::fromUTF8(stored.getDocument().dump().c_str()));
         if (!state.isObject()) state = juce::var(new juce::DynamicObject());
         state.getDynamicObject()->setProperty("/window_pos", getWindowStateAsString());
         stateFile.getParentDirectory().createDirectory();
