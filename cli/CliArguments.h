@@ -18,6 +18,10 @@ juce::Result readNumber(const juce::String& option, const juce::String& value, d
                         double& out);
 juce::Result readInteger(const juce::String& option, const juce::String& value, int low, int high, int& out);
 
+// The names most like the typed one, best first: the same but for case, then those that hold it or that it
+// holds, then the fewest edits away. At most count of them.
+juce::StringArray closestNames(const juce::String& typed, const juce::StringArray& names, int count);
+
 // Whether the arguments ask for the verb's usage ("--help" or "-h").
 bool asksForHelp(const juce::StringArray& args);
 } // namespace Tarq::Cli

@@ -14,7 +14,8 @@ namespace
 {
 juce::String overview()
 {
-    return Tarq::Cli::renderUsage() + Tarq::Cli::infoUsage() + Tarq::Cli::initUsage() +
+    const auto more = [](const juce::String& usage) { return usage.replace("usage: ", "       "); };
+    return Tarq::Cli::renderUsage() + more(Tarq::Cli::infoUsage()) + more(Tarq::Cli::initUsage()) +
            "       orvel help [render | info | init | mod]\n"
            "\"orvel VERB --help\" says what a verb's options do.\n";
 }

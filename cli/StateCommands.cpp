@@ -73,6 +73,8 @@ juce::String initHelp()
 {
     return initUsage() +
            "Writes the initial saw sound as a program (or, with --bank, a bank) file.\n"
+           "  --out FILE.fxp       the file to write\n"
+           "  --bank               a bank file in place of a program file\n"
            "  --name NAME          the preset's name\n"
            "  --fx-groups N        layers 1..N (0..16) each play through an FX group of their own (delay, reverb)\n"
            "  --main-fx NAMES      the main chain's effects in order, by slot name (\"insert1\", \"eq1\", \"delay\" ...)\n"
@@ -90,21 +92,45 @@ struct InitialUnitNames final : ModDestinationUnitNames
     juce::String layerName(int layer) const override { return "layer" + juce::String(layer + 1); }
     juce::String fxGroupName(int group) const override { return "fxgrp" + juce::String(group + 1); }
 };
+
+// The sources a --mod slot can name; a name with a colon in it cannot stand in SOURCE:DESTINATION:DEPTH.
+juce::StringArray modulationSourceNames()
+{
+    juce::StringArray names;
+    for (const auto& row : sharedTables().modSourceRows)
+        if (row.id > 0 && !row.text.containsChar(':')) names.add(row.text);
+    return names;
+}
+
+// The destinations a --mod slot can name, as short name and what it is, in the menus' order.
+template <typename Visit>
+void forEachModulationDestination(Visit&& visit)
+{
+    forEachModDestinationList(InitialUnitNames{}, [&visit](const ModDestinationList& list)
+    {
+        for (const auto& [display, shortName] : list) visit(shortName, display);
+        return false;
+    });
+}
+
+// A refused name followed by the valid ones most like it.
+juce::Result refuseModulationName(const char* what, const juce::String& typed, const juce::StringArray& valid)
+{
+    const auto refused = typed.isEmpty() ? "--mod: a slot names no modulation " + juce::String(what) + "; valid ones: "
+                                         : "--mod: unknown modulation " + juce::String(what) + " \"" + typed +
+                                               "\"; valid ones like it: ";
+    return juce::Result::fail(refused + closestNames(typed, valid, 8).joinIntoString(", ") +
+                              " (\"orvel help mod\" lists all " + juce::String(valid.size()) + ")");
+}
 } // namespace
 
 juce::String modulationNamesHelp()
 {
     juce::String text = "Modulation sources for --mod (\"m1\"..\"m4\" and \"f1\"..\"f16\" name macros and followers):\n";
-    // A name with a colon in it cannot stand in SOURCE:DESTINATION:DEPTH.
-    for (const auto& row : sharedTables().modSourceRows)
-        if (row.id > 0 && !row.text.containsChar(':')) text << "  " << row.text << "\n";
+    for (const auto& name : modulationSourceNames()) text << "  " << name << "\n";
     text << "Modulation destinations for --mod (short name, then what it is):\n";
-    forEachModDestinationList(InitialUnitNames{}, [&text](const ModDestinationList& list)
-    {
-        for (const auto& [display, shortName] : list)
-            text << "  " << shortName << "\t" << display << "\n";
-        return false;
-    });
+    forEachModulationDestination([&text](const juce::String& shortName, const juce::String& display)
+                                 { text << "  " << shortName << "\t" << display << "\n"; });
     return text;
 }
 
@@ -221,17 +247,20 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
         }
         else if (a == "--mod")
         {
-            const juce::String listed = " (\"orvel help mod\" lists them)";
             for (const auto& item : juce::StringArray::fromTokens(value, ",", ""))
             {
                 const auto parts = juce::StringArray::fromTokens(item, ":", "");
                 if (parts.size() != 3)
-                    return juce::Result::fail("--mod: a slot reads SOURCE:DESTINATION:DEPTH, not \"" + item + "\"");
+                    return juce::Result::fail("--mod: a slot reads SOURCE:DESTINATION:DEPTH (\"LFO1:l1Cut:64\"), not \"" + item + "\"");
                 InitOptions::ModSlot slot{ModulationQueries::getModSourceId(parts[0].trim()), parts[1].trim(), 0};
-                if (slot.source == 0)
-                    return juce::Result::fail("--mod: unknown modulation source \"" + parts[0] + "\"" + listed);
+                if (slot.source == 0) return refuseModulationName("source", parts[0].trim(), modulationSourceNames());
                 if (findModDestinationIndex(slot.destination.toStdString()) == 0)
-                    return juce::Result::fail("--mod: unknown modulation destination \"" + parts[1] + "\"" + listed);
+                {
+                    juce::StringArray destinations;
+                    forEachModulationDestination([&destinations](const juce::String& shortName, const juce::String&)
+                                                 { destinations.add(shortName); });
+                    return refuseModulationName("destination", slot.destination, destinations);
+                }
                 if (auto read = readInteger("--mod depth", parts[2], -127, 127, slot.depth); read.failed()) return read;
                 o.modSlots.push_back(slot);
             }

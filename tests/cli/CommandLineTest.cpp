@@ -196,7 +196,7 @@ TEST(CommandLine, InitWithAUserSampleMakesASampleOscillatorThatPlaysItAtItsRootK
 TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)
 {
     const std::pair<juce::StringArray, const char*> helps[] = {
-        {{"help"}, "usage: orvel render"},       {{"--help"}, "usage: orvel init"},
+        {{"help"}, "usage: orvel render"},       {{"--help"}, "orvel init --out FILE.fxp"},
         {{"help", "render"}, "--seconds S"},     {{"render", "--help"}, "--seconds S"},
         {{"info", "--help"}, "usage: orvel info"}, {{"init", "-h"}, "--user-sample AUDIO"},
         {{"help", "mod"}, "Modulation destinations"},
@@ -235,14 +235,51 @@ TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)
     EXPECT_FALSE(juce::File(out).exists());
 }
 
-TEST(CommandLine, ModulationErrorsSayWhereTheNamesAreListedAndTheListHoldsOnlyValidNames)
+TEST(CommandLine, ModulationErrorsNameValidNamesAndTheListHoldsOnlyValidNames)
 {
-    for (const char* slot : {"LFO1:nosuch:10", "LFO9:l1Cut:10"})
+    // A refused name is followed by valid names like it, the likest first.
+    struct Case
     {
-        const juce::StringArray args{"init", "--mod", slot, "--out", "never.fxp"};
+        const char* slot;
+        const char* refused;
+        const char* first;
+        bool destination;
+    };
+    const Case cases[] = {
+        {"LFO1:l1cut:10", "\"l1cut\"", "l1Cut", true},
+        {"LFO1:fltcutoff:10", "\"fltcutoff\"", "fltCut", true},
+        {"LFO1:nosuch:10", "\"nosuch\"", nullptr, true},
+        {"LFO1::10", "no modulation destination", nullptr, true},
+        {"LFO9:l1Cut:10", "\"LFO9\"", "LFO1", false},
+        {"lfo2:l1Cut:10", "\"lfo2\"", "LFO2", false},
+    };
+    const auto sources = orvel({"help", "mod"}).out.fromFirstOccurrenceOf("Modulation sources", false, false)
+                             .upToFirstOccurrenceOf("Modulation destinations", false, false);
+    for (const auto& c : cases)
+    {
+        const juce::StringArray args{"init", "--mod", c.slot, "--out", "never.fxp"};
         const auto run = orvel(args);
         EXPECT_EQ(run.exit, 1) << describe(args, run);
-        EXPECT_TRUE(run.errors[0].contains("orvel help mod")) << describe(args, run);
+        ASSERT_FALSE(run.errors.isEmpty()) << describe(args, run);
+        const auto& line = run.errors[0];
+        EXPECT_TRUE(line.contains(c.refused) && line.contains("orvel help mod")) << line;
+        auto named = juce::StringArray::fromTokens(
+            line.fromFirstOccurrenceOf("valid ones", false, false).fromFirstOccurrenceOf(": ", false, false)
+                .upToFirstOccurrenceOf(" (", false, false),
+            ",", "");
+        named.trim();
+        ASSERT_GE(named.size(), 3) << line;
+        if (c.first != nullptr)
+        {
+            EXPECT_EQ(named[0], c.first) << line;
+        }
+        for (const auto& name : named)
+        {
+            if (c.destination)
+                EXPECT_NE(Tarq::findModDestinationIndex(name.toStdString()), 0) << name << " in " << line;
+            else
+                EXPECT_TRUE(sources.contains("\n  " + name + "\n")) << name << " in " << line;
+        }
     }
     const auto list = orvel({"help", "mod"});
     ASSERT_EQ(list.exit, 0);
