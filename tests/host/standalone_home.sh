@@ -9,6 +9,9 @@ app="$1"; scratch="$2"
 rm -rf "$scratch"; mkdir -p "$scratch"/{orvel,home,config,data,cache,state}
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 export XDG_CACHE_HOME="$scratch/cache" XDG_STATE_HOME="$scratch/state" ORVEL_HOME="$scratch/orvel"
+# A login session's runtime folder: the desktop's settings service (dconf), which the framework's theme query
+# through gsettings starts, keeps its cache there, and only without one falls back to the cache folder.
+mkdir -m 700 "$scratch/runtime"; export XDG_RUNTIME_DIR="$scratch/runtime"
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$app" >"$scratch/stdout.txt" 2>&1 &
@@ -26,10 +29,8 @@ for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "the Standalone did not quit"; fi
 
 [ -s "$ORVEL_HOME/config/Orvel.settings" ] || { find "$scratch" -name "*.settings"; fail "no settings under ORVEL_HOME"; }
-# The desktop's own settings service keeps a cache of its own (dconf) when the framework asks it for the theme
-# through gsettings: that one is the desktop's, not ours.
 for d in home config data cache state; do
-    left=$(find "$scratch/$d" -mindepth 1 ! -path "*/dconf" ! -path "*/dconf/*")
+    left=$(find "$scratch/$d" -mindepth 1)
     [ -z "$left" ] || fail "written outside ORVEL_HOME: $left"
 done
 echo "1 passed, 0 failed"
