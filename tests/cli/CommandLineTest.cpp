@@ -187,7 +187,8 @@ TEST(CommandLine, InitWithAUserSampleMakesASampleOscillatorThatPlaysItAtItsRootK
         EXPECT_NEAR(1200.0 * std::log2(hz / 440.0), 0.0, 3.0) << hz << " Hz";
         levels[i] = TestAudio::rms(left.data() + from, count);
         const double sampleLevel = amplitudes[i] / std::sqrt(2.0);
-        EXPECT_NEAR(TestAudio::toDb(levels[i] / sampleLevel), -3.0, 3.0) << "about the sample's own level";
+        // The sample's own level, less the 3 dB of the centre pan.
+        EXPECT_NEAR(TestAudio::toDb(levels[i] / sampleLevel), -3.0, 1.5);
     }
     EXPECT_NEAR(TestAudio::toDb(levels[0] / levels[1]), TestAudio::toDb(4.0), 0.2)
         << "the level follows the sample's: it is not normalised away";
