@@ -1,5 +1,7 @@
 #include "cli/RenderCommand.h"
 
+#include "cli/CliArguments.h"
+#include "engine/LoadProblems.h"
 #include "engine/OrvelAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,10 +11,42 @@
 
 namespace Tarq::Cli
 {
+namespace
+{
+// Empty when the engine can play what it loaded.
+juce::String describeLoadFailure(const OS& engine)
+{
+    if (!engine.isBusyLoading()) return {};
+    const auto slots = LoadProblems::findSlots(engine);
+    if (slots.empty())
+        return "the preset cannot be played: " + LoadProblems::describeStateFlags(engine).joinIntoString(", ");
+    auto line = LoadProblems::describe(slots.front());
+    if (slots.size() > 1)
+        line << "; " << int(slots.size() - 1) << " more oscillator" << (slots.size() > 2 ? "s" : "")
+             << " cannot load either";
+    return line + ": there would be no sound";
+}
+} // namespace
+
 juce::String renderUsage()
 {
     return "usage: orvel render [--preset FILE.fxp] [--notes 60,64,67] [--velocity 100] [--seconds S]\n"
            "                    [--rate HZ] [--block N] --out OUT.wav\n";
+}
+
+juce::String renderHelp()
+{
+    return renderUsage() +
+           "Plays the notes through the instrument as a host would and writes a 32-bit float stereo WAV.\n"
+           "  --preset FILE.fxp  the sound (default: the initial saw sound)\n"
+           "  --notes LIST       note numbers 0..127 separated by commas (default: 60)\n"
+           "  --velocity V       1..127 (default: 100)\n"
+           "  --seconds S        how long the notes are held, 0..3600 (default: 2); one second of tail follows\n"
+           "  --rate HZ          sample rate, 22050..192000 (default: 48000)\n"
+           "  --block N          frames per processing block, 1..8192 (default: 512)\n"
+           "  --out OUT.wav      the file to write\n"
+           "Exits with 1 and one line on standard error when the preset cannot be read, or when a sample or\n"
+           "wavetable it names cannot be loaded (the oscillator and the file are named; nothing is written).\n";
 }
 
 juce::Result parseRenderArguments(const juce::StringArray& args, RenderOptions& o)
@@ -24,6 +58,7 @@ juce::Result parseRenderArguments(const juce::StringArray& args, RenderOptions& 
         if (!hasValue)
             return juce::Result::fail("missing value after " + a);
         const auto value = args[++i];
+        auto read = juce::Result::ok();
         if (a == "--preset")
             o.preset = juce::File::getCurrentWorkingDirectory().getChildFile(value);
         else if (a == "--out")
@@ -33,40 +68,25 @@ juce::Result parseRenderArguments(const juce::StringArray& args, RenderOptions& 
             o.notes.clear();
             for (const auto& t : juce::StringArray::fromTokens(value, ",", ""))
             {
-                if (!t.trim().containsOnly("0123456789") || t.trim().isEmpty())
-                    return juce::Result::fail("not a note number: " + t);
-                const int note = t.trim().getIntValue();
-                if (note > 127)
-                    return juce::Result::fail("note out of range 0..127: " + t);
+                int note = 0;
+                read = readInteger(a, t, 0, 127, note);
+                if (read.failed()) break;
                 o.notes.push_back(note);
             }
+            if (o.notes.empty() && read.wasOk())
+                read = juce::Result::fail(a + " takes note numbers separated by commas, not \"" + value + "\"");
         }
         else if (a == "--velocity")
-        {
-            o.velocity = value.getIntValue();
-            if (!value.containsOnly("0123456789") || o.velocity < 1 || o.velocity > 127)
-                return juce::Result::fail("velocity must be 1..127");
-        }
+            read = readInteger(a, value, 1, 127, o.velocity);
         else if (a == "--seconds")
-        {
-            o.seconds = value.getDoubleValue();
-            if (!(o.seconds >= 0.0 && o.seconds <= 3600.0))
-                return juce::Result::fail("seconds must be 0..3600");
-        }
+            read = readNumber(a, value, 0.0, 3600.0, o.seconds);
         else if (a == "--rate")
-        {
-            o.rate = value.getDoubleValue();
-            if (!(o.rate >= 22050.0 && o.rate <= 192000.0))
-                return juce::Result::fail("rate must be 22050..192000");
-        }
+            read = readNumber(a, value, 22050.0, 192000.0, o.rate);
         else if (a == "--block")
-        {
-            o.block = value.getIntValue();
-            if (o.block < 1 || o.block > 8192)
-                return juce::Result::fail("block must be 1..8192");
-        }
+            read = readInteger(a, value, 1, 8192, o.block);
         else
             return juce::Result::fail("unknown option " + a);
+        if (read.failed()) return read;
     }
     if (o.out == juce::File())
         return juce::Result::fail("--out is required");
@@ -87,10 +107,25 @@ juce::Result renderToBuffer(const RenderOptions& o, juce::AudioBuffer<float>& re
     {
         if (!o.preset.existsAsFile())
             return juce::Result::fail("preset not found: " + o.preset.getFullPathName());
-        if (!processor.getEngine().loadFXP(o.preset))
+        // The load returns once every slot's loader has finished; one that is still at work after this long is
+        // given up, and the render with it (a cut-off sample would play).
+        constexpr double kLoadSeconds = 300.0;
+        bool gaveUp = false;
+        const double deadline = juce::Time::getMillisecondCounterHiRes() + kLoadSeconds * 1000.0;
+        processor.getEngine().sampleLoadCancelled = [&gaveUp, deadline]
+        { return gaveUp = gaveUp || juce::Time::getMillisecondCounterHiRes() > deadline; };
+        const bool loaded = processor.getEngine().loadFXP(o.preset);
+        processor.getEngine().sampleLoadCancelled = nullptr;
+        if (gaveUp)
+            return juce::Result::fail("the samples of " + o.preset.getFullPathName() + " took longer than " +
+                                      juce::String(int(kLoadSeconds)) + " s to load");
+        if (!loaded)
             return juce::Result::fail(processor.getEngine().futureFormat != 0
                                           ? "a newer format than this version reads: " + o.preset.getFullPathName()
                                           : "not a preset of this instrument: " + o.preset.getFullPathName());
+        // A slot that failed leaves the instrument silent.
+        if (auto problem = describeLoadFailure(processor.getEngine()); problem.isNotEmpty())
+            return juce::Result::fail(problem);
     }
 
     const auto releaseAt = juce::int64(std::llround(o.seconds * o.rate));

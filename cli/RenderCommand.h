@@ -28,5 +28,7 @@ juce::Result renderToBuffer(const RenderOptions& options, juce::AudioBuffer<floa
 // renderToBuffer, then a 32-bit float stereo WAV file.
 juce::Result runRender(const RenderOptions& options);
 
+// The synopsis, and the synopsis with what each option does ("orvel render --help").
 juce::String renderUsage();
+juce::String renderHelp();
 } // namespace Tarq::Cli

@@ -1,12 +1,17 @@
 #include "cli/StateCommands.h"
+#include "cli/CliArguments.h"
 #include "content/samples/UserSampleImport.h"
 
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "engine/LoadProblems.h"
 #include "engine/ModulationQueries.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/OscillatorHelpers.h"
+#include "tables/ModDestinationCatalogue.h"
 #include "tables/ModDestinationLookup.h"
+#include "tables/SharedTables.h"
 #include "state/StateHeaders.h"
 #include "foundation/TextUtilities.h"
 
@@ -43,11 +48,90 @@ std::string versionText(u32 v)
 }
 } // namespace
 
-juce::String stateUsage()
+juce::String infoUsage()
 {
-    return "usage: orvel info FILE\n"
-           "       orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N] [--main-fx NAME,NAME,...]\n"
+    return "usage: orvel info FILE\n";
+}
+
+juce::String infoHelp()
+{
+    return infoUsage() +
+           "Prints one JSON object: the file's kind, preset name, stored version, status and the host parameter\n"
+           "texts. The status lists what keeps the sound from playing: a refused state (\"corrupted\", \"newer\n"
+           "format\" ...) and every oscillator whose sample or wavetable cannot be loaded, with its file.\n"
+           "Exits with 1 and one line on standard error when the file cannot be read or is no usable preset or\n"
+           "bank; a preset whose samples are missing is still a preset (exit 0, the status says what is missing).\n";
+}
+
+juce::String initUsage()
+{
+    return "usage: orvel init --out FILE.fxp [--bank] [--name NAME] [--fx-groups N] [--main-fx NAME,NAME,...]\n"
            "                  [--mod SOURCE:DESTINATION:DEPTH,...] [--user-sample AUDIO]\n";
+}
+
+juce::String initHelp()
+{
+    return initUsage() +
+           "Writes the initial saw sound as a program (or, with --bank, a bank) file.\n"
+           "  --out FILE.fxp       the file to write\n"
+           "  --bank               a bank file in place of a program file\n"
+           "  --name NAME          the preset's name\n"
+           "  --fx-groups N        layers 1..N (0..16) each play through an FX group of their own (delay, reverb)\n"
+           "  --main-fx NAMES      the main chain's effects in order, by slot name (\"insert1\", \"eq1\", \"delay\" ...)\n"
+           "  --mod SLOTS          main matrix slots 1.. as SOURCE:DESTINATION:DEPTH (depth -127..127);\n"
+           "                       \"orvel help mod\" lists the sources and destinations\n"
+           "  --user-sample AUDIO  imports the audio file as a user sample and makes the first oscillator a\n"
+           "                       sample oscillator that plays it\n";
+}
+
+namespace
+{
+// The display prefixes of the initial sound's layers and FX groups.
+struct InitialUnitNames final : ModDestinationUnitNames
+{
+    juce::String layerName(int layer) const override { return "layer" + juce::String(layer + 1); }
+    juce::String fxGroupName(int group) const override { return "fxgrp" + juce::String(group + 1); }
+};
+
+// The sources a --mod slot can name; a name with a colon in it cannot stand in SOURCE:DESTINATION:DEPTH.
+juce::StringArray modulationSourceNames()
+{
+    juce::StringArray names;
+    for (const auto& row : sharedTables().modSourceRows)
+        if (row.id > 0 && !row.text.containsChar(':')) names.add(row.text);
+    return names;
+}
+
+// The destinations a --mod slot can name, as short name and what it is, in the menus' order.
+template <typename Visit>
+void forEachModulationDestination(Visit&& visit)
+{
+    forEachModDestinationList(InitialUnitNames{}, [&visit](const ModDestinationList& list)
+    {
+        for (const auto& [display, shortName] : list) visit(shortName, display);
+        return false;
+    });
+}
+
+// A refused name followed by the valid ones most like it.
+juce::Result refuseModulationName(const char* what, const juce::String& typed, const juce::StringArray& valid)
+{
+    const auto refused = typed.isEmpty() ? "--mod: a slot names no modulation " + juce::String(what) + "; valid ones: "
+                                         : "--mod: unknown modulation " + juce::String(what) + " \"" + typed +
+                                               "\"; valid ones like it: ";
+    return juce::Result::fail(refused + closestNames(typed, valid, 8).joinIntoString(", ") +
+                              " (\"orvel help mod\" lists all " + juce::String(valid.size()) + ")");
+}
+} // namespace
+
+juce::String modulationNamesHelp()
+{
+    juce::String text = "Modulation sources for --mod (\"m1\"..\"m4\" and \"f1\"..\"f16\" name macros and followers):\n";
+    for (const auto& name : modulationSourceNames()) text << "  " << name << "\n";
+    text << "Modulation destinations for --mod (short name, then what it is):\n";
+    forEachModulationDestination([&text](const juce::String& shortName, const juce::String& display)
+                                 { text << "  " << shortName << "\t" << display << "\n"; });
+    return text;
 }
 
 juce::Result describeFile(const juce::File& file, juce::String& json, juce::String& refusal)
@@ -90,19 +174,19 @@ juce::Result describeFile(const juce::File& file, juce::String& json, juce::Stri
     // A name in a code page must not stop the JSON writer, which takes UTF-8 only.
     out["name"] = textFromField(engine.preset.properties.name).toStdString();
     out["version"] = versionText(engine.decodedStateVersion);
-    auto status = nlohmann::json::array();
-    const char* flagNames[4] = {"out of memory", "corrupted", "2.0 bank", "2.0 preset"};
-    for (size_t f = 0; f < 4; ++f)
-        if (engine.decodeErrors[f] != 0)
-            status.push_back(flagNames[f]);
-    if (engine.futureFormat != 0)
-        status.push_back("newer format");
+    auto flags = nlohmann::json::array();
+    for (const auto& flag : LoadProblems::describeStateFlags(engine))
+        flags.push_back(flag.toStdString());
+    // The oscillators that cannot sound follow the state's own flags; they do not make the file unusable.
+    auto status = flags;
+    for (const auto& slot : LoadProblems::findSlots(engine))
+        status.push_back(LoadProblems::describe(slot).toStdString());
     out["status"] = status;
     if (kind != "preset" && kind != "bank")
         refusal = kind == "unknown" ? (engine.futureFormat != 0 ? "newer format" : "unknown kind of file")
                                     : kind + ", not a preset or bank";
-    else if (!status.empty())
-        refusal = juce::String(status.dump());
+    else if (!flags.empty())
+        refusal = juce::String(flags.dump());
     auto parameters = nlohmann::ordered_json::object();
     for (auto* p : processor->getParameters())
         parameters[p->getName(64).toStdString()] = p->getText(p->getValue(), 64).toStdString();
@@ -145,36 +229,43 @@ juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)
         else if (a == "--name")
             o.name = value;
         else if (a == "--fx-groups")
-            o.fxGroups = juce::jlimit(0, kNumLayers, value.getIntValue());
+        {
+            if (auto read = readInteger(a, value, 0, kNumLayers, o.fxGroups); read.failed()) return read;
+        }
         else if (a == "--main-fx")
         {
             o.mainEffects = juce::StringArray::fromTokens(value, ",", "");
             o.mainEffects.trim();
             for (const auto& name : o.mainEffects)
                 if (FXId::fromName(name.toRawUTF8(), size_t(name.getNumBytesAsUTF8())) < 0)
-                    return juce::Result::fail("unknown effect " + name);
+                    return juce::Result::fail("--main-fx: unknown effect \"" + name + "\"");
         }
         else if (a == "--user-sample")
         {
             o.userSampleAudio = juce::File::getCurrentWorkingDirectory().getChildFile(value);
-            if (!o.userSampleAudio.existsAsFile()) return juce::Result::fail("no audio file " + value);
+            if (!o.userSampleAudio.existsAsFile()) return juce::Result::fail("--user-sample: no audio file " + value);
         }
         else if (a == "--mod")
         {
             for (const auto& item : juce::StringArray::fromTokens(value, ",", ""))
             {
                 const auto parts = juce::StringArray::fromTokens(item, ":", "");
-                if (parts.size() != 3) return juce::Result::fail("a slot reads SOURCE:DESTINATION:DEPTH: " + item);
-                InitOptions::ModSlot slot{ModulationQueries::getModSourceId(parts[0].trim()), parts[1].trim(),
-                                          parts[2].trim().getIntValue()};
-                if (slot.source == 0) return juce::Result::fail("unknown modulation source " + parts[0]);
+                if (parts.size() != 3)
+                    return juce::Result::fail("--mod: a slot reads SOURCE:DESTINATION:DEPTH (\"LFO1:l1Cut:64\"), not \"" + item + "\"");
+                InitOptions::ModSlot slot{ModulationQueries::getModSourceId(parts[0].trim()), parts[1].trim(), 0};
+                if (slot.source == 0) return refuseModulationName("source", parts[0].trim(), modulationSourceNames());
                 if (findModDestinationIndex(slot.destination.toStdString()) == 0)
-                    return juce::Result::fail("unknown modulation destination " + parts[1]);
-                if (slot.depth < -127 || slot.depth > 127 || !parts[2].trim().containsOnly("-0123456789"))
-                    return juce::Result::fail("a depth lies within -127..127: " + parts[2]);
+                {
+                    juce::StringArray destinations;
+                    forEachModulationDestination([&destinations](const juce::String& shortName, const juce::String&)
+                                                 { destinations.add(shortName); });
+                    return refuseModulationName("destination", slot.destination, destinations);
+                }
+                if (auto read = readInteger("--mod depth", parts[2], -127, 127, slot.depth); read.failed()) return read;
                 o.modSlots.push_back(slot);
             }
-            if (o.modSlots.size() > sizeof(OS_PRESET::modMatrix) / sizeof(MODMATRIX_SLOT)) return juce::Result::fail("more slots than the matrix holds");
+            if (o.modSlots.size() > sizeof(OS_PRESET::modMatrix) / sizeof(MODMATRIX_SLOT))
+                return juce::Result::fail("--mod: more slots than the matrix holds");
         }
         else
             return juce::Result::fail("unknown option " + a);
@@ -227,6 +318,8 @@ juce::Result runInit(const InitOptions& o)
         int slot = 0;
         while (slot < kNumOscillators - 1 && engine.preset.layers[0].sourceOsc.oscillators[slot] == 0) ++slot;
         copyStringZeroed(engine.preset.oscNames[slot].name, made.name.toRawUTF8(), i32(sizeof(engine.preset.oscNames[slot].name)));
+        // The oscillator plays the sample, as a change of its kind in the editor would make it.
+        OscillatorHelpers::setOscillatorKind(engine, slot, kOscSample);
     }
     if (o.fxGroups > 0 || !o.mainEffects.isEmpty() || !o.modSlots.empty()) engine.updateFromPreset();
     const bool saved = o.bank ? engine.saveFXPBank(o.out) : engine.saveFXP(o.out);

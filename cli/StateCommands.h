@@ -25,8 +25,8 @@ struct InitOptions
         int depth = 0;
     };
     std::vector<ModSlot> modSlots;
-    // When given, audio imported as the user sample "User Samples/<its name>", named by the first oscillator of
-    // the first layer (its kind stays: a change to a sample kind then plays it).
+    // When given, audio imported as the user sample "User Samples/<its name>", played by the first oscillator
+    // of the first layer, which becomes a sample oscillator.
     juce::File userSampleAudio;
 };
 
@@ -42,5 +42,11 @@ int runInfo(const juce::File& file, std::ostream& out, std::ostream& err);
 juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& options);
 juce::Result runInit(const InitOptions& options);
 
-juce::String stateUsage();
+// The synopses, and the synopses with what each option does ("orvel info --help", "orvel init --help").
+juce::String infoUsage();
+juce::String infoHelp();
+juce::String initUsage();
+juce::String initHelp();
+// "orvel help mod": the sources and destinations a --mod slot can name.
+juce::String modulationNamesHelp();
 } // namespace Tarq::Cli

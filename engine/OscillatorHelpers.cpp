@@ -3,12 +3,42 @@
 
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
+#include "foundation/Preferences.h"
+#include "foundation/SampleNameCache.h"
 #include "state/records/OscillatorSlotQueries.h"
 
 #include <cstring>
 
 namespace Tarq::OscillatorHelpers
 {
+namespace
+{
+juce::StringArray favouriteExpansions(const OS& engine)
+{
+    return engine.preferences != nullptr ? engine.preferences->favoriteEditorExpansions : juce::StringArray();
+}
+
+// The first favourite pack other than the virtual-analog folder, else the factory pack.
+juce::String defaultExpansion(const OS& engine)
+{
+    for (const auto& name : favouriteExpansions(engine))
+        if (name.isNotEmpty() && !name.equalsIgnoreCase("OSC")) return name;
+    return "ROM5";
+}
+
+// The pack a new wavetable slot starts in: the slot's own when it holds wavetables, else a favourite that does.
+juce::String wavetableExpansion(const OS& engine, const juce::String& name)
+{
+    const auto own = name.upToFirstOccurrenceOf("/", false, false);
+    const auto& cache = engine.sampleNames;
+    if (cache != nullptr && cache->hasAmpersandSamples(own)) return own;
+    if (cache != nullptr)
+        for (const auto& favourite : favouriteExpansions(engine))
+            if (cache->hasAmpersandSamples(favourite)) return favourite;
+    return "Rom4WT";
+}
+} // namespace
+
 void setReleasedSlotRecord(OS_PRESET& preset, int slot) noexcept
 {
     auto* osc = reinterpret_cast<u8*>(&preset.osc[slot]);
@@ -31,6 +61,38 @@ void removeUnusedOscillators(OS& engine)
         setReleasedSlotRecord(engine.preset, unused[i]);
         engine.releaseOscillatorSample(unused[i]);
     }
+}
+
+void setOscillatorKind(OS& engine, int slot, int kind)
+{
+    if (slot < 0 || slot >= kNumOscillators) return;
+    auto& osc = engine.preset.osc[slot];
+    auto& stored = engine.preset.oscNames[slot].name;
+    juce::String name = textFromField(stored, sizeof(stored));
+    osc.pitchOn = 0;
+    osc.timestretchMode = 0;
+    // A plain sample name survives a change between the sample-playing kinds; waveforms and wavetables do not.
+    const bool ordinarySample = !name.startsWith("OSC") && !name.contains("/&");
+    switch (kind)
+    {
+    case kOscVirtualAnalog: name = "OSC/BASIC_SAW"; break;
+    case kOscSample:
+    case kOscRetro:
+    case kOscCloud:
+    case kOscGrain:
+        if (!ordinarySample) name = defaultExpansion(engine) + "/";
+        break;
+    case kOscTimestretch:
+        if (!ordinarySample) name = defaultExpansion(engine) + "/";
+        osc.pitchOn = 1;
+        osc.timestretchMode = 3;
+        break;
+    case kOscWavetable: name = wavetableExpansion(engine, name) + "/"; break;
+    case kOscFM: name.clear(); break;
+    default: break;
+    }
+    if (kind >= 0 && kind < kNumOscillatorTypes) osc.type = u8(kind);
+    engine.loadOscillatorSample(slot, name.toRawUTF8());
 }
 
 std::vector<FMOperatorPlacement> getFMAlgorithmLayout(int algorithm)

@@ -16,6 +16,10 @@ namespace Tarq::OscillatorHelpers
 void setReleasedSlotRecord(OS_PRESET& preset, int slot) noexcept;
 // Every slot no enabled layer uses gets the released record and loses its sample data.
 void removeUnusedOscillators(OS& engine);
+// Gives the slot another generator kind and loads what it then plays: a plain sample name stays between the
+// sample-playing kinds; a waveform or wavetable name becomes the kind's starting point (a favourite pack, else
+// the factory one).
+void setOscillatorKind(OS& engine, int slot, int kind);
 
 // Where the FM page draws an operator, in grid cells, and which entries it feeds ("A" entry 3 ... "D" entry 0).
 struct FMOperatorPlacement

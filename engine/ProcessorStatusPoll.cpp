@@ -1,6 +1,7 @@
 #include "engine/ProcessorStatusPoll.h"
 #include "foundation/TextUtilities.h"
 
+#include "engine/LoadProblems.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/FolderAccess.h"
 #include "foundation/Paths.h"
@@ -28,10 +29,8 @@ StatusNotification pollStatusNotification(OrvelAudioProcessor& processor)
     in.pluginOutOfDate = [&engine] { return engine.isNewerVersionInstalled(); };
     for (int i = 0; i < StatusPollInputs::kSlots; ++i)
     {
-        const auto& slot = engine.oscillators[i];
-        in.loadStatus[size_t(i)] = slot.loadStatus.load();
-        in.samplePaths[size_t(i)] =
-            textFromField(slot.sampleName, sizeof(slot.sampleName));
+        in.loadStatus[size_t(i)] = engine.oscillators[i].loadStatus.load();
+        in.samplePaths[size_t(i)] = LoadProblems::samplePath(engine, i);
     }
     in.oldFormat = engine.decodeErrors[2] != 0 || engine.decodeErrors[3] != 0;
     in.corrupted = engine.decodeErrors[1] != 0;

@@ -40,7 +40,11 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
         }
         if (in.updateReminderDue && in.updateReminderDue())
             return make("update_available", {{"version", in.announcedVersion}, {"host", in.hostName}}, 1);
-        if (in.libraryMissing) return make("no_lib", {}, 1);
+        if (!state.libraryReported && in.libraryMissing && !in.busyLoading)
+        {
+            state.libraryReported = true;
+            return make("no_lib", {}, 1);
+        }
         if (!in.busyLoading)
         {
             if (!outOfDateReported && in.pluginOutOfDate && in.pluginOutOfDate())

@@ -41,6 +41,9 @@ struct StatusPollState
 {
     StatusNotification pending;
     bool folderAccessReported = false;
+    // The missing library is said once per instance, at the first poll that finds no load problem: said after
+    // every load it would hide why a preset is silent.
+    bool libraryReported = false;
 };
 
 // Applies the rules, stores the decision in `state` and returns a copy of the pending notification.

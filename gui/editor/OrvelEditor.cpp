@@ -87,13 +87,15 @@ private:
     OrvelEditor& editor;
 };
 
+OrvelEditor::Notification OrvelEditor::pollProcessorStatus(OrvelAudioProcessor& processor)
+{
+    auto n = pollStatusNotification(processor);
+    return Notification{n.kind, n.key, PlaceholderMap(n.values.begin(), n.values.end())};
+}
+
 OrvelEditor::StatusPoll& OrvelEditor::defaultStatusPoll()
 {
-    static StatusPoll poll = [](OrvelAudioProcessor& p)
-    {
-        auto n = pollStatusNotification(p);
-        return Notification{n.kind, n.key, PlaceholderMap(n.values.begin(), n.values.end())};
-    };
+    static StatusPoll poll = &OrvelEditor::pollProcessorStatus;
     return poll;
 }
 

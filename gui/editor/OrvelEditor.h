@@ -65,7 +65,9 @@ public:
         Tarq::PlaceholderMap values;
     };
     using StatusPoll = std::function<Notification(OrvelAudioProcessor&)>;
-    // What each new editor polls; the network layer's status poll unless replaced (widget tests do).
+    // The network layer's status poll of the processor, as the editor shows it.
+    static Notification pollProcessorStatus(OrvelAudioProcessor& processor);
+    // What each new editor polls; pollProcessorStatus unless replaced (widget tests do).
     static StatusPoll& defaultStatusPoll();
     StatusPoll statusPoll;
     void checkNotifications();

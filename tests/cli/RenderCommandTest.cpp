@@ -23,7 +23,8 @@ TEST(RenderCommand, ParsesOptionsAndRefusesBadValues)
         {"--notes", "60,x", "--out", "a.wav"}, {"--notes", "128", "--out", "a.wav"},
         {"--velocity", "0", "--out", "a.wav"}, {"--rate", "8000", "--out", "a.wav"},
         {"--block", "0", "--out", "a.wav"},    {"--block", "9000", "--out", "a.wav"},
-        {"--seconds", "-1", "--out", "a.wav"}, {"--out"}, {"--bogus", "1", "--out", "a.wav"}, {}};
+        {"--seconds", "-1", "--out", "a.wav"}, {"--seconds", "2s", "--out", "a.wav"},
+        {"--seconds", "abc", "--out", "a.wav"}, {"--out"}, {"--bogus", "1", "--out", "a.wav"}, {}};
     for (const auto& args : bad)
     {
         RenderOptions r;

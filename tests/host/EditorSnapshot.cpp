@@ -694,13 +694,18 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 f.add("modulation (filled matrix): the window could not be read");
         }
 
-        // The oscillator item in every generator kind: the wheel over the kind menu steps through them in the
-        // menu's order, each step through the slot management's own type change.
+        // The oscillator item in every generator kind. The library sounds' first oscillator plays a user sample
+        // (run_editor_snapshots.sh), so the page opens it in the sample kind; from there the wheel over the kind
+        // menu steps through the others in the menu's order and back, each step through the slot management's
+        // own type change.
         const auto layers = origin + (juce::Point<float>(1059.0f, 35.0f) * scale).roundToInt();
         XScreen::click(layers.x, layers.y);
         for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: layers"); ++i)
             pump(50);
+        const bool opensOnSample = waitWithPointerAt(log, pending, "oscillator layout: layer_osc_sample.json", 5000, layers);
         pump(300);
+        logHolds(log, pending, {});
+        const auto layerPageLog = pending;
         pending.clear();
         // Kind menu of the main section: the oscillator frame at (13, 597) of the layer page, the main section at
         // (3, 3) of the item, the menu 8 in and 4 down, 126 by 22.
@@ -769,24 +774,16 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             pump(200);
             pending.clear();
         };
-        const std::pair<const char*, const char*> kinds[] = {
-            {"sample", "layer_osc_sample.json"},  {"timestretch", "layer_osc_sample_elastique.json"},
-            {"wavetable", "layer_osc_wavetable.json"}, {"retro", "layer_osc_retro.json"},
-            {"grain", "layer_osc_grain.json"},    {"cloud", "layer_osc_cloud.json"},
-            {"fm", "layer_osc_fm.json"},          {"va", "layer_osc_va.json"}};
-        for (const auto& [kind, file] : kinds)
+        // The item as it is laid out for one kind: what it logged meanwhile, then its picture.
+        const auto snapshotKind = [&](const juce::String& kind, const char* file, bool shown)
         {
-            XScreen::scroll(menu.x, menu.y, true);
-            const bool shown = waitWithPointerAt(log, pending, juce::String("oscillator layout: ") + file, 15000, menu);
-            pump(300);
-            logHolds(log, pending, {});
-            const auto name = juce::String("oscillator-") + kind;
+            const auto name = "oscillator-" + kind;
             if (!shown) f.add(name + ": the kind menu did not lay the item out with " + file);
             // The sample row's import button comes with the first sample kind and goes with FM.
             const auto importLine = pending.joinIntoString("\n");
-            if (juce::String(kind) == "sample" && !importLine.contains("oscillator import button: shown"))
+            if (kind == "sample" && !importLine.contains("oscillator import button: shown"))
                 f.add(name + ": the sample row shows no import button");
-            if (juce::String(kind) == "fm" && !importLine.contains("oscillator import button: hidden"))
+            if (kind == "fm" && !importLine.contains("oscillator import button: hidden"))
                 f.add(name + ": the import button stays on an FM slot");
             for (const auto& line : unresolvedReferences(pending))
                 f.add(name + ": " + line);
@@ -795,7 +792,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             if (!XScreen::grab(origin.x, origin.y, editor->getWidth(), editor->getHeight(), grab))
             {
                 f.add(name + ": the window could not be read");
-                continue;
+                return;
             }
             const auto image = toImage(grab);
             const auto png = folder.getChildFile(name + ".png");
@@ -803,16 +800,30 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             if (isFlat(image, scaledPage)) f.add(name + ": the page paints as one flat colour");
             // The lower half's own drawings: the FM operator's waveform view paints its lime curve.
             const auto lowerHalf = (juce::Rectangle<float>(13, float(pageArea.getY() + 597), 1440, 223) * scale).toNearestInt();
-            if (juce::String(kind) == "fm" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
+            if (kind == "fm" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
                 f.add(name + ": the operator's waveform view draws no curve");
             // A sample's waveform is drawn in lime.
-            if (juce::String(kind) == "sample" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
+            if (kind == "sample" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
                 f.add(name + ": the viewer draws no waveform");
             // The viewer renders the virtual-analog shape with its own generator.
-            if (juce::String(kind) == "va" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
+            if (kind == "va" && countPixelsNear(image, lowerHalf, juce::Colour(0xff32cd32)) < 40)
                 f.add(name + ": the viewer draws no virtual-analog shape");
             std::printf("  %-12s %s\n", name.toRawUTF8(), png.getFullPathName().toRawUTF8());
-            if (juce::String(kind) == "sample") snapshotSampleEditor();
+        };
+        pending = layerPageLog;
+        snapshotKind("sample", "layer_osc_sample.json", opensOnSample);
+        snapshotSampleEditor();
+        const std::pair<const char*, const char*> kinds[] = {
+            {"timestretch", "layer_osc_sample_elastique.json"}, {"wavetable", "layer_osc_wavetable.json"},
+            {"retro", "layer_osc_retro.json"}, {"grain", "layer_osc_grain.json"}, {"cloud", "layer_osc_cloud.json"},
+            {"fm", "layer_osc_fm.json"}, {"va", "layer_osc_va.json"}};
+        for (const auto& [kind, file] : kinds)
+        {
+            XScreen::scroll(menu.x, menu.y, true);
+            const bool shown = waitWithPointerAt(log, pending, juce::String("oscillator layout: ") + file, 15000, menu);
+            pump(300);
+            logHolds(log, pending, {});
+            snapshotKind(kind, file, shown);
         }
         XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
 

@@ -16,8 +16,8 @@ printf '{ "library_folder": "%s" }\n' "$library" > "$root/settings.json"
 main="glitch,hex eq,impulse,vinylizer,insert1,otter,particle,reverb,eq1,tg,vowel filter,delay,bucket delay,follower,ducker,boost,filter"
 # The first eight main matrix slots are filled, for the modulation page's picture of a filled matrix.
 mod="LFO1:l1Cut:64,LFO2:l2Cut:-48,m1:l3Vol:80,mod wheel:fltCut:40,aftertouch:volume:-30,m2:l1Pan:50,LFO3:lfo1Spd:30,m4:l2Res:-20"
-# Each names a user sample made from a note of the default sound on its first oscillator, which the sample
-# editor's picture shows.
+# Each plays a user sample made from a note of the default sound on its first oscillator (a sample oscillator),
+# which the sample editor's picture shows.
 "$cli" render --notes 57 --seconds 1 --out "$home/Tone.wav" > /dev/null
 sample=(--user-sample "$home/Tone.wav")
 for name in "LD Bright Lead" "LD Soft Lead"; do "$cli" init --out "$library/Presets/Leads/$name.fxp" --name "$name" --fx-groups 3 --main-fx "$main" --mod "$mod" "${sample[@]}"; done

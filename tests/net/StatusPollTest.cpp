@@ -170,6 +170,30 @@ TEST(StatusPollTest, InstallationRulesComeFirstAndReportOnce)
     EXPECT_EQ(decideStatusNotification(in, state, outOfDate).key, "no_lib");
 }
 
+TEST(StatusPollTest, AMissingLibraryIsSaidOnceAndNeverHidesALoadProblem)
+{
+    bool outOfDate = false;
+    auto clean = cleanInputs();
+    clean.libraryMissing = true;
+    auto broken = clean;
+    broken.busyLoading = true;
+    broken.loadStatus[1] = 5;
+    broken.samplePaths[1] = "User Samples/Kick";
+
+    StatusPollState state;
+    EXPECT_EQ(decideStatusNotification(clean, state, outOfDate).key, "no_lib");
+    EXPECT_EQ(decideStatusNotification(clean, state, outOfDate).kind, 0) << "once per instance";
+    const auto problem = decideStatusNotification(broken, state, outOfDate);
+    EXPECT_EQ(problem.key, "file_missing_exp");
+    EXPECT_EQ(problem.values.at("smp"), "Kick");
+
+    // A first poll that finds a load problem reports it; the library waits for a sound that loaded.
+    StatusPollState other;
+    EXPECT_EQ(decideStatusNotification(broken, other, outOfDate).key, "file_missing_exp");
+    EXPECT_EQ(decideStatusNotification(clean, other, outOfDate).key, "no_lib");
+    EXPECT_EQ(decideStatusNotification(clean, other, outOfDate).kind, 0);
+}
+
 TEST(StatusPollTest, UnmatchedLoadProblemKeepsThePendingNotification)
 {
     StatusPollState state;

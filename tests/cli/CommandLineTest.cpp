@@ -1,0 +1,301 @@
+// The orvel binary as a user runs it: exit status, standard output and standard error, and what it writes.
+#include "content/samples/UserSampleNames.h"
+#include "foundation/EmbeddedResources.h"
+#include "support/AudioMeasure.h"
+#include "support/TestSupport.h"
+#include "tables/ModDestinationLookup.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace
+{
+struct Run
+{
+    int exit = -1;
+    juce::String out;
+    juce::StringArray errors; // the lines of standard error
+};
+
+// Runs the binary in this process's home, standard error kept apart from standard output.
+Run orvel(const juce::StringArray& args)
+{
+    juce::TemporaryFile err;
+    juce::StringArray command{"/bin/sh", "-c", "e=\"$1\"; shift; exec \"$@\" 2>\"$e\"", "sh",
+                              err.getFile().getFullPathName(), ORVEL_CLI_BINARY};
+    command.addArray(args);
+    juce::ChildProcess process;
+    Run run;
+    if (!process.start(command, juce::ChildProcess::wantStdOut)) return run;
+    run.out = process.readAllProcessOutput();
+    if (!process.waitForProcessToFinish(120000)) return run;
+    run.exit = int(process.getExitCode());
+    run.errors = juce::StringArray::fromLines(err.getFile().loadFileAsString().trimEnd());
+    run.errors.removeEmptyStrings();
+    return run;
+}
+
+juce::String describe(const juce::StringArray& args, const Run& run)
+{
+    return args.joinIntoString(" ") + " -> " + juce::String(run.exit) + ": " + run.errors.joinIntoString(" | ");
+}
+
+// A mono 16-bit sine whose file names its root key, as a sampler's export would.
+void writeSine(const juce::File& file, double hz, float amplitude, int rootKey)
+{
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> sine(1, int(2 * rate));
+    for (int i = 0; i < sine.getNumSamples(); ++i)
+        sine.setSample(0, i, amplitude * float(std::sin(2.0 * M_PI * hz * i / rate)));
+    juce::StringPairArray metadata;
+    metadata.set("MidiUnityNote", juce::String(rootKey));
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    ASSERT_NE(stream, nullptr);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), rate, 1, 16, metadata, 0));
+    ASSERT_NE(writer, nullptr);
+    stream.release();
+    ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, sine.getNumSamples()));
+}
+
+std::vector<float> readLeft(const juce::File& file, double& rate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr) return {};
+    rate = reader->sampleRate;
+    juce::AudioBuffer<float> audio(int(reader->numChannels), int(reader->lengthInSamples));
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    return {audio.getReadPointer(0), audio.getReadPointer(0) + audio.getNumSamples()};
+}
+
+juce::File userSampleFile(const juce::String& name)
+{
+    return OSHelpers::Samples::getUserSampleFile("User Samples/" + name);
+}
+} // namespace
+
+TEST(CommandLine, RenderRefusesASoundThatCannotPlayAndInfoSaysWhy)
+{
+    const auto folder = Tarq::test::scratchFolder("cli-no-sound");
+    const auto path = [&](const char* name) { return folder.getChildFile(name).getFullPathName(); };
+    for (const char* name : {"LD 1OSC.fxp", "LD 1WT.fxp"})
+    {
+        const auto data = Tarq::getEmbeddedBlock(name);
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithData(data.getData(), data.getSize())) << name;
+    }
+    // Two user-sample sounds: the first loses its sample, the second's sample document is damaged.
+    writeSine(folder.getChildFile("gone.wav"), 440.0, 0.5f, 60);
+    writeSine(folder.getChildFile("broken.wav"), 440.0, 0.5f, 60);
+    for (const char* name : {"gone", "broken"})
+    {
+        const juce::StringArray args{"init", "--user-sample", path(name) + juce::String(".wav"), "--out",
+                                     path(name) + juce::String(".fxp")};
+        const auto made = orvel(args);
+        ASSERT_EQ(made.exit, 0) << describe(args, made);
+        ASSERT_TRUE(userSampleFile(name).existsAsFile()) << name;
+    }
+    ASSERT_TRUE(userSampleFile("gone").getParentDirectory().deleteRecursively());
+    juce::MemoryBlock document;
+    ASSERT_TRUE(userSampleFile("broken").loadFileAsData(document));
+    for (size_t i = 40; i < 200 && i < document.getSize(); ++i) static_cast<char*>(document.getData())[i] ^= 0x5a;
+    ASSERT_TRUE(userSampleFile("broken").replaceWithData(document.getData(), document.getSize()));
+
+    struct Case
+    {
+        const char* preset;
+        // The one line of a refusal names these; none for a sound that plays.
+        juce::StringArray names;
+    };
+    const Case cases[] = {
+        {"LD 1OSC.fxp", {}},
+        {"LD 1WT.fxp", {"oscillator 2", "file missing", "\"Rom4WT/&Basic Shapes\"", "no library folder is set"}},
+        {"gone.fxp", {"oscillator 1", "file missing", "\"User Samples/gone\"", userSampleFile("gone").getFullPathName()}},
+        {"broken.fxp",
+         {"oscillator 1", "file corrupt", "\"User Samples/broken\"", userSampleFile("broken").getFullPathName()}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.preset);
+        const bool plays = c.names.isEmpty();
+        const auto out = folder.getChildFile(juce::String(c.preset) + ".wav");
+        const juce::StringArray args{"render", "--preset", path(c.preset), "--seconds", "0.5", "--out",
+                                     out.getFullPathName()};
+        const auto render = orvel(args);
+        EXPECT_EQ(render.exit, plays ? 0 : 1) << describe(args, render);
+        ASSERT_EQ(render.errors.size(), plays ? 0 : 1) << describe(args, render);
+        for (const auto& name : c.names)
+            EXPECT_TRUE(render.errors[0].contains(name)) << name << " in " << render.errors[0];
+        if (!plays)
+        {
+            EXPECT_TRUE(render.errors[0].endsWith("no sound")) << render.errors[0];
+        }
+        EXPECT_EQ(out.existsAsFile(), plays) << "a refused render writes no silence";
+        if (plays)
+        {
+            double rate = 0.0;
+            const auto left = readLeft(out, rate);
+            EXPECT_GT(TestAudio::rms(left.data(), int(left.size())), 0.01);
+        }
+
+        const auto info = orvel({"info", path(c.preset)});
+        EXPECT_EQ(info.exit, 0) << "the file is a preset, whatever it lacks";
+        EXPECT_TRUE(info.errors.isEmpty()) << info.errors.joinIntoString(" | ");
+        const auto status = nlohmann::json::parse(info.out.toStdString())["status"];
+        ASSERT_EQ(status.size(), plays ? 0u : 1u) << status.dump();
+        if (!plays)
+        {
+            const auto problem = juce::String::fromUTF8(status[0].get<std::string>().c_str());
+            for (const auto& name : c.names)
+                EXPECT_TRUE(problem.contains(name)) << name << " in " << problem;
+        }
+    }
+}
+
+TEST(CommandLine, InitWithAUserSampleMakesASampleOscillatorThatPlaysItAtItsRootKey)
+{
+    const auto folder = Tarq::test::scratchFolder("cli-user-sample");
+    // 440 Hz recorded as note 60: played at note 60 it must stay 440 Hz, whatever pitch the sound suggests.
+    double levels[2] = {};
+    const float amplitudes[2] = {0.5f, 0.125f};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto audio = folder.getChildFile("a" + juce::String(i) + ".wav");
+        const auto preset = folder.getChildFile("x" + juce::String(i) + ".fxp");
+        const auto rendered = folder.getChildFile("x" + juce::String(i) + ".wav");
+        writeSine(audio, 440.0, amplitudes[i], 60);
+        const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out",
+                                     preset.getFullPathName()};
+        const auto made = orvel(init);
+        ASSERT_EQ(made.exit, 0) << describe(init, made);
+        const juce::StringArray render{"render", "--preset", preset.getFullPathName(), "--notes", "60",
+                                       "--velocity", "127", "--seconds", "1", "--out", rendered.getFullPathName()};
+        const auto played = orvel(render);
+        ASSERT_EQ(played.exit, 0) << describe(render, played);
+
+        double rate = 0.0;
+        const auto left = readLeft(rendered, rate);
+        ASSERT_GT(rate, 0.0);
+        // Held from 0.3 s to 0.8 s: past the attack, before the release.
+        const int from = int(0.3 * rate), count = int(0.5 * rate);
+        ASSERT_GE(int(left.size()), from + count);
+        const double hz = TestAudio::zeroCrossingFrequency(left.data() + from, count, rate);
+        EXPECT_NEAR(1200.0 * std::log2(hz / 440.0), 0.0, 3.0) << hz << " Hz";
+        levels[i] = TestAudio::rms(left.data() + from, count);
+        const double sampleLevel = amplitudes[i] / std::sqrt(2.0);
+        // The sample's own level, less the 3 dB of the centre pan.
+        EXPECT_NEAR(TestAudio::toDb(levels[i] / sampleLevel), -3.0, 1.5);
+    }
+    EXPECT_NEAR(TestAudio::toDb(levels[0] / levels[1]), TestAudio::toDb(4.0), 0.2)
+        << "the level follows the sample's: it is not normalised away";
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)
+{
+    const std::pair<juce::StringArray, const char*> helps[] = {
+        {{"help"}, "usage: orvel render"},       {{"--help"}, "orvel init --out FILE.fxp"},
+        {{"help", "render"}, "--seconds S"},     {{"render", "--help"}, "--seconds S"},
+        {{"info", "--help"}, "usage: orvel info"}, {{"init", "-h"}, "--user-sample AUDIO"},
+        {{"help", "mod"}, "Modulation destinations"},
+    };
+    for (const auto& [args, text] : helps)
+    {
+        const auto run = orvel(args);
+        EXPECT_EQ(run.exit, 0) << describe(args, run);
+        EXPECT_TRUE(run.out.contains(text)) << args.joinIntoString(" ") << ": " << run.out.substring(0, 200);
+        EXPECT_TRUE(run.errors.isEmpty()) << describe(args, run);
+    }
+
+    const auto out = Tarq::test::scratchFolder("cli-numbers").getChildFile("never.wav").getFullPathName();
+    struct Refused
+    {
+        juce::StringArray args;
+        const char* option;
+        const char* value;
+    };
+    const Refused refused[] = {
+        {{"render", "--seconds", "abc", "--out", out}, "--seconds", "abc"},
+        {{"render", "--seconds", "2s", "--out", out}, "--seconds", "2s"},
+        {{"render", "--velocity", "1e2", "--out", out}, "--velocity", "1e2"},
+        {{"render", "--rate", "48k", "--out", out}, "--rate", "48k"},
+        {{"render", "--block", "12.5", "--out", out}, "--block", "12.5"},
+        {{"render", "--notes", "60,6x", "--out", out}, "--notes", "6x"},
+        {{"init", "--fx-groups", "two", "--out", out}, "--fx-groups", "two"},
+        {{"init", "--mod", "LFO1:l1Cut:5x", "--out", out}, "--mod", "5x"},
+    };
+    for (const auto& r : refused)
+    {
+        const auto run = orvel(r.args);
+        EXPECT_EQ(run.exit, 1) << describe(r.args, run);
+        EXPECT_TRUE(run.errors[0].contains(r.option) && run.errors[0].contains(r.value)) << describe(r.args, run);
+    }
+    EXPECT_FALSE(juce::File(out).exists());
+}
+
+TEST(CommandLine, ModulationErrorsNameValidNamesAndTheListHoldsOnlyValidNames)
+{
+    // A refused name is followed by valid names like it, the likest first.
+    struct Case
+    {
+        const char* slot;
+        const char* refused;
+        const char* first;
+        bool destination;
+    };
+    const Case cases[] = {
+        {"LFO1:l1cut:10", "\"l1cut\"", "l1Cut", true},
+        {"LFO1:fltcutoff:10", "\"fltcutoff\"", "fltCut", true},
+        {"LFO1:nosuch:10", "\"nosuch\"", nullptr, true},
+        {"LFO1::10", "no modulation destination", nullptr, true},
+        {"LFO9:l1Cut:10", "\"LFO9\"", "LFO1", false},
+        {"lfo2:l1Cut:10", "\"lfo2\"", "LFO2", false},
+    };
+    const auto sources = orvel({"help", "mod"}).out.fromFirstOccurrenceOf("Modulation sources", false, false)
+                             .upToFirstOccurrenceOf("Modulation destinations", false, false);
+    for (const auto& c : cases)
+    {
+        const juce::StringArray args{"init", "--mod", c.slot, "--out", "never.fxp"};
+        const auto run = orvel(args);
+        EXPECT_EQ(run.exit, 1) << describe(args, run);
+        ASSERT_FALSE(run.errors.isEmpty()) << describe(args, run);
+        const auto& line = run.errors[0];
+        EXPECT_TRUE(line.contains(c.refused) && line.contains("orvel help mod")) << line;
+        auto named = juce::StringArray::fromTokens(
+            line.fromFirstOccurrenceOf("valid ones", false, false).fromFirstOccurrenceOf(": ", false, false)
+                .upToFirstOccurrenceOf(" (", false, false),
+            ",", "");
+        named.trim();
+        ASSERT_GE(named.size(), 3) << line;
+        if (c.first != nullptr)
+        {
+            EXPECT_EQ(named[0], c.first) << line;
+        }
+        for (const auto& name : named)
+        {
+            if (c.destination)
+                EXPECT_NE(Tarq::findModDestinationIndex(name.toStdString()), 0) << name << " in " << line;
+            else
+                EXPECT_TRUE(sources.contains("\n  " + name + "\n")) << name << " in " << line;
+        }
+    }
+    const auto list = orvel({"help", "mod"});
+    ASSERT_EQ(list.exit, 0);
+    int destinations = 0;
+    for (const auto& line : juce::StringArray::fromLines(list.out))
+        if (line.startsWith("  ") && line.containsChar('\t'))
+        {
+            const auto name = line.trimStart().upToFirstOccurrenceOf("\t", false, false);
+            EXPECT_NE(Tarq::findModDestinationIndex(name.toStdString()), 0) << name;
+            ++destinations;
+        }
+    EXPECT_GT(destinations, 1000);
+    // A listed source and destination make a slot.
+    const auto made = Tarq::test::scratchFolder("cli-mod").getChildFile("mod.fxp");
+    const auto run = orvel({"init", "--mod", "mod wheel:l1Cut:10", "--out", made.getFullPathName()});
+    EXPECT_EQ(run.exit, 0) << run.errors.joinIntoString(" | ");
+    EXPECT_TRUE(list.out.contains("\n  mod wheel\n"));
+}
