@@ -243,14 +243,8 @@ void OrvelEditor::paint(juce::Graphics& g)
 
 void OrvelEditor::fitWindowForKeyboard(int extraHeight)
 {
-    auto* window = getTopLevelComponent();
-    if (window == nullptr || window == this || !window->isOnDesktop()) return;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
-    if (display == nullptr) return;
-    const int grownBottom = window->getScreenBounds().getBottom() + int(float(extraHeight) * skinHost.getScale());
-    const int overshoot = grownBottom - display->userArea.getBottom();
-    if (overshoot > 0)
-        window->setTopLeftPosition(window->getX(), juce::jmax(display->userArea.getY(), window->getY() - overshoot));
+    // A window grown by the keyboard that would reach below the screen's usable area goes down in scale.
+    keepWithinScreen(extraHeight);
 }
 
 bool OrvelEditor::isKeyboardShown() const
