@@ -416,9 +416,9 @@ void OrvelEditor::showFirstLayerOfNewSound()
         layers->showOscillator(slots.empty() ? 0 : slots[0], false);
     }
     front.setCurrentLayer(layer);
-    // A preset-level arpeggiator plays for every layer: its page opens on Main.
+    // A preset-level arpeggiator plays for every layer: its page opens on Main. The current layer stays the
+    // sound's first one (the stored arpeggiator choice is also the layer page's layer).
     if (preset.arp.enable == 0) return;
-    engine->instance.arpSeqUi.currentLayer = 0;
     if (auto* arp = dynamic_cast<GUI_ArpeggiatorWrapper*>(front.getPage(PluginEditor_Front::arpeggiatorPage)))
     {
         arp->selectButton(0);

@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/skin/SkinColourIds.h"
@@ -181,12 +182,21 @@ void GUI_LayerOverview::Layer::mouseExit(const juce::MouseEvent& e)
 void GUI_LayerOverview::Layer::editArpeggiator()
 {
     auto& instance = owner.engine.instance;
-    // The page's target: 0 the preset's arpeggiator, n layer n - 1.
-    instance.arpSeqUi.currentLayer = owner.engine.currentPreset->arp.enable != 0 ? 0u : u32(layer + 1);
-    owner.registry.fieldChanged(&instance.arpSeqUi.currentLayer);
+    auto& front = owner.editor.getFront();
+    // The page's target: the preset's arpeggiator while it is on, else the layer's. The stored target is also
+    // the front panel's current layer, so only a layer's own arpeggiator is stored.
+    const bool presetArpeggiator = owner.engine.currentPreset->arp.enable != 0;
+    if (!presetArpeggiator)
+    {
+        instance.arpSeqUi.currentLayer = u32(layer + 1);
+        owner.registry.fieldChanged(&instance.arpSeqUi.currentLayer);
+    }
     arpEdit.setVisible(false);
     arpToggle.setVisible(false);
-    owner.editor.getFront().showPage(PluginEditor_Front::arpeggiatorPage);
+    front.showPage(PluginEditor_Front::arpeggiatorPage);
+    if (presetArpeggiator)
+        if (auto* page = dynamic_cast<GUI_ArpeggiatorWrapper*>(front.getPage(PluginEditor_Front::arpeggiatorPage)))
+            page->selectButton(0);
 }
 
 void GUI_LayerOverview::Layer::updateStates()
