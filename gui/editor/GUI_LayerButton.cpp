@@ -97,6 +97,8 @@ void GUI_LayerButton::refreshPreview()
         if (slot >= 0)
         {
             oscPreview = std::make_unique<GUI_OSCViewer>(editor, slot);
+            // The 15-pixel strip shows the curve alone: the zone's info line has no room there.
+            oscPreview->setDisplayOption(1);
             oscPreview->setLayer(layerIndex);
             addChildComponent(*oscPreview);
             oscPreview->toBehind(arpOverview.get());

@@ -86,6 +86,8 @@ class GUI_Ranges : public GUI_OscSection
             // Note n is the item of id n + 1.
             (*menu)->addItems(notes);
             (*menu)->setSize(2 * cellWidth - 6, 20);
+            // 40 pixels show a note name only without the menu's arrow.
+            (*menu)->setDrawArrow(false);
         }
         const auto field = [this](GUI_KeyZoneNumberSlider*& slot)
         {
