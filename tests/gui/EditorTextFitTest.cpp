@@ -1,15 +1,22 @@
 // The editor at its design size, page by page as a user opens them: every text it draws fits where it is drawn.
 #include "EditorLibraryFixture.h"
+#include "FxPanelFixture.h"
 #include "TextFitSupport.h"
 
 #include "SampleDocumentWriter.h"
 #include "content/samples/OvsContainerWriter.h"
 #include "content/samples/UserSampleNames.h"
+#include "engine/LayerHelpers.h"
+#include "engine/ModulationQueries.h"
 #include "engine/OS.h"
+#include "foundation/TextUtilities.h"
 #include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/layer/GUI_Layer.h"
+#include "gui/pages/librarian/GUI_Overview.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
+#include "gui/pages/routing/GUI_Routing.h"
+#include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "state/records/OscillatorRecords.h"
@@ -27,6 +34,28 @@ juce::Component* findNamed(juce::Component& root, const juce::String& name)
     for (auto* child : root.getChildren())
         if (auto* found = findNamed(*child, name)) return found;
     return nullptr;
+}
+
+// The design size: 1466 x 1112 with the keyboard shown. The window was fitted to the display when it first
+// showed; the walk looks at the design size.
+void showAtDesignSize(OrvelEditor& editor)
+{
+    editor.engine->instance.ui.keyboardExpanded = 1;
+    editor.directMemory.fieldChanged(&editor.engine->instance.ui.keyboardExpanded);
+    GuiTest::pump(200);
+    editor.resizeToScale(1.0f);
+    GuiTest::pump(50);
+    ASSERT_EQ(editor.getWidth(), 1466);
+    ASSERT_EQ(editor.getHeight(), 1112);
+}
+
+// Checks what shows now and reports each fault under the view's name.
+void expectTextFitsIn(OrvelEditor& editor, const juce::String& view)
+{
+    const auto report = TextFit::check(editor);
+    EXPECT_GT(report.widgetsWithText, 20) << view << ": the walk found the page's text";
+    EXPECT_TRUE(report.faults.isEmpty()) << view << ": " << report.faults.size() << " faults\n"
+                                         << report.faults.joinIntoString("\n");
 }
 
 // A library of one pack (a looping sine, and a sample of two variations of it) and two sounds.
@@ -55,15 +84,7 @@ class EditorTextFitTest : public test::EditorLibraryFixture
     {
         EditorLibraryFixture::SetUp();
         useLibrarySamples({"Mine"});
-        // The design size: 1466 x 1112 with the keyboard shown.
-        engine().instance.ui.keyboardExpanded = 1;
-        editor->directMemory.fieldChanged(&engine().instance.ui.keyboardExpanded);
-        // The window was fitted to the display when it first showed; the test looks at the design size.
-        GuiTest::pump(200);
-        editor->resizeToScale(1.0f);
-        GuiTest::pump(50);
-        ASSERT_EQ(editor->getWidth(), 1466);
-        ASSERT_EQ(editor->getHeight(), 1112);
+        showAtDesignSize(*editor);
     }
 
     void show(int page)
@@ -79,16 +100,20 @@ class EditorTextFitTest : public test::EditorLibraryFixture
         GuiTest::pump(100);
     }
 
-    // Checks what shows now and reports each fault under the view's name.
-    void expectTextFits(const juce::String& view)
-    {
-        const auto report = TextFit::check(*editor);
-        EXPECT_GT(report.widgetsWithText, 20) << view << ": the walk found the page's text";
-        EXPECT_TRUE(report.faults.isEmpty()) << view << ": " << report.faults.size() << " faults\n"
-                                             << report.faults.joinIntoString("\n");
-    }
+    void expectTextFits(const juce::String& view) { expectTextFitsIn(*editor, view); }
 
     GUI_Layer& layerPage() { return *dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage)); }
+};
+
+// The routing page's inspector with the main chain of one effect, its panel opened by a click on its entry.
+class EffectPanelTextFit : public test::FxPanelFixture
+{
+  protected:
+    void SetUp() override
+    {
+        FxPanelFixture::SetUp();
+        showAtDesignSize(*editor);
+    }
 };
 } // namespace
 
@@ -141,11 +166,55 @@ TEST_F(EditorTextFitTest, EveryPageShowsItsTextWhole)
     ASSERT_NE(overview, nullptr);
     click(findNamed(*overview, "layers"));
     expectTextFits("librarian, layer overview");
+    // The modifiers tab with the main effects' editors in place of the chain, and back.
+    click(findNamed(*overview, "modifiers"));
+    auto* modifiers = GuiTest::findChild<GUI_ModOverview>(*overview);
+    ASSERT_NE(modifiers, nullptr);
+    const bool compact = modifiers->isShowingCompactView();
+    click(&modifiers->getViewButton());
+    ASSERT_NE(modifiers->isShowingCompactView(), compact);
+    expectTextFits(compact ? "librarian, main effects' chain" : "librarian, main effects' editors");
+    click(&modifiers->getViewButton());
 
     show(PluginEditor_Front::routingPage);
     expectTextFits("routing");
+    // The inspected chain's LFOs and their matrix, opened with the header's "mod" switch.
+    auto* routing = RoutingActions::findPage(*editor);
+    ASSERT_NE(routing, nullptr);
+    auto& inspectorFrame = routing->getInspectorFrame();
+    ASSERT_TRUE(inspectorFrame.expand.isShowing());
+    click(&inspectorFrame.expand);
+    ASSERT_TRUE(inspectorFrame.isExpanded());
+    expectTextFits("routing, the chain's LFOs");
+    click(&inspectorFrame.expand);
+
     show(PluginEditor_Front::modulationPage);
     expectTextFits("modulation");
+    // Eight filled matrix rows, as `orvel init --mod` writes them.
+    struct Row
+    {
+        const char* source;
+        const char* destination;
+        int depth;
+    };
+    const Row rows[] = {{"LFO1", "l1Cut", 64},        {"LFO2", "l2Cut", -48},        {"m1", "l3Vol", 80},
+                        {"mod wheel", "fltCut", 40},  {"aftertouch", "volume", -30}, {"m2", "l1Pan", 50},
+                        {"LFO3", "lfo1Spd", 30},      {"m4", "l2Res", -20}};
+    auto& matrix = engine().currentPreset->modMatrix;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        auto& slot = matrix[i];
+        slot = {};
+        slot.src = i8(ModulationQueries::getModSourceId(rows[i].source));
+        ASSERT_NE(slot.src, 0) << rows[i].source;
+        slot.depth = i8(rows[i].depth);
+        copyStringZeroed(slot.destination, rows[i].destination, i32(sizeof(slot.destination)));
+        slot.enable = 1;
+    }
+    engine().updateFromPreset();
+    editor->actionListenerCallback("presetLoaded");
+    show(PluginEditor_Front::modulationPage);
+    expectTextFits("modulation, eight filled rows");
 
     show(PluginEditor_Front::arpeggiatorPage);
     expectTextFits("arpeggiator, main");
@@ -197,6 +266,30 @@ TEST_F(EditorTextFitTest, EveryPageShowsItsTextWhole)
     show(PluginEditor_Front::routingPage);
     expectTextFits("routing, a user sample");
 
+    // Sixteen layers share the bar of layer buttons, each added with the bar's add button.
+    show(PluginEditor_Front::layersPage);
+    auto& layers = layerPage().getHeader();
+    for (int i = 0; i < 16 && int(LayerHelpers::getLayersInOrder(*engine().currentPreset).size()) < 16; ++i)
+        click(&layers.addButton);
+    ASSERT_EQ(int(LayerHelpers::getLayersInOrder(*engine().currentPreset).size()), 16);
+    GuiTest::pump(100);
+    expectTextFits("layers, sixteen layers");
+
     show(PluginEditor_Front::retroPage);
     expectTextFits("retro");
+}
+
+// Every kind of effect that has a panel, each opened alone in the main chain as a musician opens it.
+TEST_F(EffectPanelTextFit, EveryEffectPanelShowsItsTextWhole)
+{
+    for (const char* name : {"glitch", "hex eq", "impulse", "vinylizer", "insert1", "otter", "particle", "reverb",
+                             "eq1", "tg", "vowel filter", "delay", "bucket delay", "follower", "ducker", "boost",
+                             "filter"})
+    {
+        loadChain({name});
+        auto* panel = openPanel(0);
+        ASSERT_NE(panel, nullptr) << name;
+        GuiTest::pump(100);
+        expectTextFitsIn(*editor, juce::String("effect panel ") + name);
+    }
 }
