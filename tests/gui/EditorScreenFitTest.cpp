@@ -108,4 +108,9 @@ TEST_F(SmallScreen, ShowingTheKeyboardKeepsTheWholeWindowOnTheScreen)
     EXPECT_TRUE(editor->getScreenBounds().contains(keys.getScreenBounds()));
     // The window is scaled down for it, not moved: the editor lays out the whole design at the new scale.
     EXPECT_NEAR(editor->getHeight(), float(editor->getWidth()) / 1466.0f * 1112.0f, 1.0f);
+    // The window with its keyboard, for a look: build/tests/gui-snapshots/small-screen-keyboard.png.
+    auto shot = juce::File::getCurrentWorkingDirectory().getChildFile("gui-snapshots/small-screen-keyboard.png");
+    shot.getParentDirectory().createDirectory();
+    if (juce::FileOutputStream out(shot); out.openedOk() && out.setPosition(0) && out.truncate().wasOk())
+        juce::PNGImageFormat().writeImageToStream(GuiTest::paintToImage(*editor), out);
 }
