@@ -25,13 +25,15 @@ foreach(t ${orvel_juce_targets})
 endforeach()
 list(FILTER ORVEL_JUCE_INCLUDE_DIRS EXCLUDE REGEX "\\$<")
 list(REMOVE_DUPLICATES ORVEL_JUCE_INCLUDE_DIRS)
-# Under the undefined-behaviour checks, JUCE's own sources are left unchecked (the address checks stay): its
-# reports are the framework's (its GIF decoder indexes before its buffer when the editor makes a mouse cursor)
-# and the first of them would stop every editor test before our code runs.
+# Under the undefined-behaviour checks JUCE's own sources are checked as ours are, with one difference: their
+# out-of-bounds index reports may be suppressed (-fsanitize-recover=bounds), since its GIF decoder reads two
+# bytes before its code buffer on its first call whenever the editor makes the framework's drag cursor. The one
+# suppression, with its reason, is in tests/sanitizers/ubsan-suppressions.txt; every program of the build halts
+# on any other report (tests/sanitizers/UbsanDefaults.cpp.in).
 function(orvel_quiet_juce_sources)
     set(options -w)
     if(ORVEL_SANITIZE MATCHES "undefined")
-        list(APPEND options -fno-sanitize=undefined)
+        list(APPEND options -fsanitize-recover=bounds)
     endif()
     set_source_files_properties(${ORVEL_JUCE_SOURCES} DIRECTORY ${ARGN} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()

@@ -145,7 +145,10 @@ OS::OS(OrvelAudioProcessor& p)
       arpNames(shared<ArpNameCache>()), tgNames(shared<TgNameCache>()), oscPresetNames(shared<OSCNameCache>()),
       fxRackNames(shared<FXRackNameCache>()), fxNames(shared<FXNameCache>()), sampleNames(shared<SampleNameCache>()),
       mainSkins(shared<SkinNameCacheMain>()), retroSkins(shared<SkinNameCacheRetro>()),
-      preferences(shared<Preferences>()), layerNames(shared<LayerNames>()),
+      // An offline engine works on a thread of its own while the message thread changes the shared choices: it
+      // reads a copy of them as they were when it was built.
+      preferences(p.offline ? shared<Preferences>()->copyForOtherThread() : shared<Preferences>()),
+      layerNames(shared<LayerNames>()),
       notifications(shared<GlobalNotifications>()), fileChangeHandler(shared<FileChangeHandler>()), processor(p)
 {
     // The edit buffer is a plain member: fields the defaults leave alone must not start as leftover memory.

@@ -120,9 +120,29 @@ public:
     // Held by whoever writes instance records a save stores while the editor is open (view state the editor
     // keeps in them), and by the save while it copies the records.
     [[nodiscard]] std::unique_lock<std::mutex> lockSavedRecords() { return std::unique_lock(savedRecordsMutex); }
+    // The loads' lock: held for the whole of a state load, and by an edit's refresh while it reads the records a
+    // load replaces. Recursive. A refresh that finds another thread holding it is not waited for: it is left to
+    // the holder, which makes it (the whole refresh) once it lets go.
+    class StateLoadsLock
+    {
+    public:
+        StateLoadsLock(OS& engine, bool wait);
+        ~StateLoadsLock() { unlock(); }
+        StateLoadsLock(StateLoadsLock&& other) noexcept : engine(std::exchange(other.engine, nullptr)) {}
+        StateLoadsLock(const StateLoadsLock&) = delete;
+        StateLoadsLock& operator=(const StateLoadsLock&) = delete;
+        StateLoadsLock& operator=(StateLoadsLock&&) = delete;
+        bool ownsLock() const noexcept { return engine != nullptr; }
+        void unlock();
+
+    private:
+        OS* engine;
+    };
     // For a caller that holds the engine lock across several loads (the batch tools): a load takes this lock
     // before the engine lock, so such a caller takes it first as well, or two loads could wait for each other.
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> lockStateLoads() { return std::unique_lock(stateMutex); }
+    [[nodiscard]] StateLoadsLock lockStateLoads() { return StateLoadsLock(*this, true); }
+    // Never waits: owns nothing while another thread holds it (the editor, which never waits for a load).
+    [[nodiscard]] StateLoadsLock tryLockStateLoads() { return StateLoadsLock(*this, false); }
 
     // MIDI learn.
     bool isMidiLearnEnabled() const noexcept;
@@ -552,8 +572,6 @@ public:
     // Work the editor started over this engine that goes on after the editor closed (a content tool); the engine
     // stops and joins it before anything of it goes.
     Tarq::BackgroundThreads backgroundThreads;
-    // Held while a state blob is decoded or written; the editor only ever tries it, never waits for it.
-    std::recursive_mutex& getStateMutex() noexcept { return stateMutex; }
     Tarq::i32 arpLeadLayer = 0;
     Tarq::f32 retriggerWindow = -1.0f;
     Tarq::i32 fxTriggerLowKey = 0;
@@ -737,6 +755,12 @@ public:
 private:
     // The refresh without its latency report; the changes of structure it makes wait for the caller's batch.
     void refreshDerivedState();
+    // updateFromPreset once the loads' lock is held.
+    void refreshSound();
+    // An edit's refresh holds the loads' lock, or holds nothing and has left a whole refresh to the holder.
+    StateLoadsLock lockForRefresh();
+    // The refreshes edits left while another thread held the loads' lock; run as the lock is let go.
+    void runRefreshesLeftByEdits();
     void registerModules();
     void registerNotificationHandlers();
     void installUndoHandlers();
@@ -759,8 +783,12 @@ private:
     void keepLoadStartState();
     void releaseLoadStartState();
 
-    // Serialises whole loads.
+    // Serialises whole loads, and refreshes with them (StateLoadsLock).
     std::recursive_mutex stateMutex;
+    int stateLoadsDepth = 0; // the holder's own count of entries; only the holder touches it
+    // Guards the flag: an edit sets it when it finds the lock held, its holder takes it when it lets go.
+    std::mutex refreshHandOver;
+    bool refreshLeftByEdit = false;
     // Held only for a blob write or a copy of the records, never for a load: the blob buffers, the load-start
     // copies and the count of loads running.
     std::mutex blobMutex;

@@ -42,6 +42,10 @@ LayerDSP::LfoSettings OS::layerLfoSettings(const LFO_PRESET& lfo) noexcept
 
 void OS::updateLayerFilters(int k)
 {
+    // Left to a load running on another thread, which refreshes the whole sound once it ends.
+    const auto loads = lockForRefresh();
+    if (!loads.ownsLock())
+        return;
     if (k < 0 || k >= kNumLayers)
         return;
     const auto& L = currentPreset->layers[k];
@@ -54,6 +58,10 @@ void OS::updateLayerFilters(int k)
 
 void OS::rebuildLayerModulation(int k)
 {
+    // Left to a load running on another thread, which refreshes the whole sound once it ends.
+    const auto loads = lockForRefresh();
+    if (!loads.ownsLock())
+        return;
     if (k < 0 || k >= kNumLayers)
         return;
     const LAY_PRESET& L = currentPreset->layers[k];
@@ -139,6 +147,10 @@ void OS::updateFxGroupLfos(int k)
 
 void OS::rebuildFxGroupModMatrix(int k)
 {
+    // Left to a load running on another thread, which refreshes the whole sound once it ends.
+    const auto loads = lockForRefresh();
+    if (!loads.ownsLock())
+        return;
     if (k < 0 || k >= kNumFxChains)
         return;
     ModulationLinks links;
@@ -201,6 +213,10 @@ void OS::tickMainLfoSettings() noexcept
 
 void OS::applyTransposeAndTuning()
 {
+    // Left to a load running on another thread, which refreshes the whole sound once it ends.
+    const auto loads = lockForRefresh();
+    if (!loads.ownsLock())
+        return;
     const auto& sound = instance.sound;
     fineTune = f32(sound.fineTune) * 0.1f;
     octaveTranspose = i8(u8(int(sound.octave) * 12));

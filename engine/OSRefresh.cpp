@@ -26,7 +26,70 @@ void fillUnity(float (&map)[128]) noexcept
 }
 } // namespace
 
+OS::StateLoadsLock::StateLoadsLock(OS& e, bool wait) : engine(&e)
+{
+    if (wait)
+        e.stateMutex.lock();
+    else if (!e.stateMutex.try_lock())
+    {
+        engine = nullptr;
+        return;
+    }
+    ++e.stateLoadsDepth;
+}
+
+void OS::StateLoadsLock::unlock()
+{
+    auto* e = std::exchange(engine, nullptr);
+    if (e == nullptr)
+        return;
+    const bool outermost = --e->stateLoadsDepth == 0;
+    e->stateMutex.unlock();
+    if (outermost)
+        e->runRefreshesLeftByEdits();
+}
+
+OS::StateLoadsLock OS::lockForRefresh()
+{
+    // Under the hand-over lock: a holder letting go either sees the flag or has already let go, and then the try
+    // succeeds. Nobody waits for the loads' lock while holding the hand-over lock.
+    const std::lock_guard handOver(refreshHandOver);
+    auto loads = tryLockStateLoads();
+    if (!loads.ownsLock())
+        refreshLeftByEdit = true;
+    return loads;
+}
+
+void OS::runRefreshesLeftByEdits()
+{
+    for (;;)
+    {
+        {
+            const std::lock_guard handOver(refreshHandOver);
+            // Taken meanwhile by another thread: that one makes the refresh when it lets go.
+            if (!refreshLeftByEdit || !stateMutex.try_lock())
+                return;
+            refreshLeftByEdit = false;
+            ++stateLoadsDepth;
+        }
+        const juce::ScopeGuard release{[this] {
+            --stateLoadsDepth;
+            stateMutex.unlock();
+        }};
+        refreshSound();
+    }
+}
+
 void OS::updateFromPreset()
+{
+    // A load replaces the records while it holds the loads' lock, and refreshes once it has: an edit meanwhile
+    // neither reads the half-replaced records nor waits for the load, its refresh runs after it.
+    const auto loads = lockForRefresh();
+    if (loads.ownsLock())
+        refreshSound();
+}
+
+void OS::refreshSound()
 {
     // Every change of structure below is made in one entry of the engine lock, at the end of the batch.
     const CriticalRegion::Batch structure(getEngineLock());
@@ -136,6 +199,10 @@ void OS::refreshDerivedState()
 
 void OS::updateOscillatorMuteSolo()
 {
+    // Left to a load running on another thread, which refreshes the whole sound once it ends.
+    const auto loads = lockForRefresh();
+    if (!loads.ownsLock())
+        return;
     const auto& p = *currentPreset;
     bool used[kNumOscillators] = {};
     for (const int i : getUsedOscillators(p))
@@ -246,6 +313,10 @@ void OS::applyOscillatorSetup(int i) noexcept
 
 void OS::updatePatternPlayers()
 {
+    // Left to a load running on another thread, which refreshes the whole sound once it ends.
+    const auto loads = lockForRefresh();
+    if (!loads.ownsLock())
+        return;
     // The preset-level arpeggiator, its pattern and its sequence feed every layer while it is on.
     const bool global = currentPreset->arp.enable != 0;
     for (int L = 0; L < kNumLayers; ++L)

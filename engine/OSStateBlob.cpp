@@ -146,9 +146,11 @@ void OS::releaseLoadStartState()
 
 i32 OS::setChunk(const void* data, i32 size, bool isPreset)
 {
+    // The copy of the state the load starts from is taken under the loads' lock, so no edit's refresh writes the
+    // records meanwhile; it is let go before the lock, and with it the refresh an edit left to this load.
+    const auto loads = lockStateLoads();
     keepLoadStartState();
     const juce::ScopeGuard released{[this] { releaseLoadStartState(); }};
-    const std::lock_guard lock(stateMutex);
     i32 result = -1;
     try
     {
@@ -343,7 +345,7 @@ bool OS::resetToInitSound()
 {
     {
         // The edit buffer is what the audio thread renders from: it changes only while the render is held off.
-        const std::lock_guard lock(stateMutex);
+        const auto loads = lockStateLoads();
         suspendAndLock();
         const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
         // The init sound is applied like a loaded preset: what the user locked stays.

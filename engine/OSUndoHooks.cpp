@@ -55,9 +55,12 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
 {
     if (info.isPresetLoad)
     {
+        // The preset thread applies the restored sound, rewriting the records as it goes: the editor hears of it
+        // from the job itself ("presetLoaded", "undoFinished") once it has ended, never before.
         if (asyncPresetIO != nullptr)
             asyncPresetIO->applyUndoAsync();
-        processor.sendActionMessage("undo");
+        else
+            processor.sendActionMessage("undo");
         return;
     }
     const auto& ranges = info.changedRanges;

@@ -56,6 +56,10 @@ float OS::getShownGlobalArpPosition() const noexcept
 
 void OS::resolveMainModDestinations()
 {
+    // Left to a load running on another thread, which refreshes the whole sound once it ends.
+    const auto loads = lockForRefresh();
+    if (!loads.ownsLock())
+        return;
     // Resolved aside, then each slot's word goes from its old destination to its new one: the control tick never
     // meets a slot cleared on the way.
     i32 resolved[24] = {};

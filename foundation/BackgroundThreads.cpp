@@ -16,6 +16,39 @@ public:
 private:
     BackgroundThreads::Job job;
 };
+
+// Threads past their stop bound, kept (and with them their jobs and all the jobs hold) until they end on their
+// own: destroying one would wait for it, and none is ever killed. The list itself is never destroyed, as one may
+// still run when the process exits.
+struct Outliving
+{
+    std::mutex lock;
+    std::vector<std::unique_ptr<juce::Thread>> threads;
+};
+
+Outliving& outliving()
+{
+    static auto* kept = new Outliving;
+    return *kept;
+}
+
+// The ended ones go (at once: there is nothing left to wait for); the number still running.
+int dropEndedOutliving()
+{
+    auto& kept = outliving();
+    std::vector<std::unique_ptr<juce::Thread>> ended;
+    int running = 0;
+    {
+        const std::lock_guard guard(kept.lock);
+        for (auto& t : kept.threads)
+            if (t->isThreadRunning())
+                ++running;
+            else
+                ended.push_back(std::move(t));
+        std::erase(kept.threads, nullptr);
+    }
+    return running;
+}
 } // namespace
 
 BackgroundThreads::~BackgroundThreads()
@@ -42,9 +75,12 @@ void BackgroundThreads::adopt(std::unique_ptr<juce::Thread> thread)
 {
     if (thread == nullptr)
         return;
-    const std::lock_guard guard(lock);
-    dropFinished();
-    threads.push_back(std::move(thread));
+    {
+        const std::lock_guard guard(lock);
+        dropFinished();
+        threads.push_back(std::move(thread));
+    }
+    dropEndedOutliving();
 }
 
 bool BackgroundThreads::stopAll(int timeoutMs)
@@ -63,12 +99,19 @@ bool BackgroundThreads::stopAll(int timeoutMs)
         const auto now = juce::Time::getMillisecondCounter();
         if (t->waitForThreadToExit(now < end ? int(end - now) : 0))
             continue;
-        // Destroying it would wait for it; it is left to end on its own.
+        // Destroying it would wait for it; it is kept until it ends on its own.
         Logging::logMessage("Background thread \"" + t->getThreadName() + "\" did not stop in time", LogLevel::error);
-        [[maybe_unused]] auto* leftRunning = t.release();
+        const std::lock_guard guard(outliving().lock);
+        outliving().threads.push_back(std::move(t));
         allEnded = false;
     }
+    dropEndedOutliving();
     return allEnded;
+}
+
+int BackgroundThreads::getNumOutliving()
+{
+    return dropEndedOutliving();
 }
 
 int BackgroundThreads::getNumRunning() const

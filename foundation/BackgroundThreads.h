@@ -15,7 +15,9 @@ namespace Tarq
 class BackgroundThreads
 {
 public:
-    // The job checks thread.threadShouldExit() where it can stop early.
+    // The job checks thread.threadShouldExit() where it can stop early. It owns what it uses (copies, shared
+    // pointers) or reaches it through weak references, never by a plain pointer or reference: a thread that does
+    // not stop within the bound outlives whoever launched it.
     using Job = std::function<void(juce::Thread& thread)>;
 
     BackgroundThreads() = default;
@@ -28,9 +30,11 @@ public:
     // Keeps a started thread until it has ended; it is asked to stop only by stopAll.
     void adopt(std::unique_ptr<juce::Thread> thread);
     // Asks every thread to stop and waits at most timeoutMs for all of them; false when one still runs. Such a
-    // thread is let go with a logged error rather than waited for without end.
+    // thread is neither waited for without end nor killed: it is logged and kept, with its job, until it ends.
     bool stopAll(int timeoutMs);
     int getNumRunning() const;
+    // Threads of the process that outlived their bound and still run (those that ended meanwhile go now).
+    static int getNumOutliving();
 
     // The process's own, for work over no engine (expansion import and export): the last engine stops it.
     static BackgroundThreads& forProcess();

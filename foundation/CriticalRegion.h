@@ -27,6 +27,9 @@ public:
     // How often a waiting thread came in from outside (entries of a holder again are not counted): the measure
     // of how much editing holds up the audio thread.
     std::uint64_t waitingEntries() const noexcept { return entries.load(std::memory_order_relaxed); }
+    bool heldByThisThread() const noexcept;
+    // This thread holds the region with one entry: its exit lets go.
+    bool heldOnceByThisThread() const noexcept { return heldByThisThread() && depth == 1; }
 
     // Makes `inside` within the region, then runs `after` (which may be empty) once it is left. While this thread
     // has a batch open on the region, both wait for the batch to close. While blocks are being rendered the entry
@@ -62,7 +65,6 @@ public:
     };
 
   private:
-    bool heldByThisThread() const noexcept;
     void awaitPauseBetweenBlocks() const noexcept;
 
     std::recursive_mutex mutex;

@@ -16,6 +16,8 @@ public:
     using Json = nlohmann::json;
 
     JsonFile() = default;
+    JsonFile(const JsonFile&) = default;
+    JsonFile& operator=(const JsonFile&) = default;
     virtual ~JsonFile() = default;
 
     virtual void load(const juce::File& fileToUse);

@@ -22,8 +22,9 @@ juce::String skinName(const char* field)
 
 void Preferences::load(const juce::File& folder)
 {
-    JsonFile::load(folder == juce::File() ? juce::File() : folder.getChildFile("preferences.json"));
+    // Before the read, so that the copy it publishes counts as loaded too.
     loaded = true;
+    JsonFile::load(folder == juce::File() ? juce::File() : folder.getChildFile("preferences.json"));
 }
 
 void Preferences::loadOnce(const juce::File& folder)
@@ -38,6 +39,28 @@ void Preferences::read()
     JsonFile::read();
     readFields();
     synced = composeFields();
+    publish();
+}
+
+void Preferences::publish()
+{
+    auto copy = std::make_shared<Preferences>(*this);
+    // The copy hands out nothing of its own.
+    copy->published = std::make_shared<Published>();
+    const std::lock_guard guard(published->lock);
+    published->copy = std::move(copy);
+}
+
+std::shared_ptr<Preferences> Preferences::copyForOtherThread() const
+{
+    std::shared_ptr<const Preferences> last;
+    {
+        const std::lock_guard guard(published->lock);
+        last = published->copy;
+    }
+    auto own = last != nullptr ? std::make_shared<Preferences>(*last) : std::make_shared<Preferences>();
+    own->published = std::make_shared<Published>();
+    return own;
 }
 
 void Preferences::readFields()
@@ -145,5 +168,6 @@ bool Preferences::save()
     // Fields are written only when the file brought something: the audio thread reads some of them.
     if (document != mine) readFields();
     synced = document;
+    publish();
     return true;
 }

@@ -3,6 +3,8 @@
 #include "foundation/JsonFile.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 // The user's choices shared by every instance: "preferences.json" in the user folder.
 class Preferences : public Tarq::JsonFile
@@ -17,6 +19,10 @@ public:
     // then goes over the file's values, the other keys keep what the file holds now. Written aside and renamed
     // over the old file. The fields then hold the merged values.
     bool save() override;
+    // For an engine that works on another thread (the content tools, previews): a copy of its own of the choices
+    // as this copy last read or saved them. The message thread changes the fields of the shared copy, its MIDI map
+    // and strings included, while such an engine reads: it never reads those.
+    std::shared_ptr<Preferences> copyForOtherThread() const;
 
     static constexpr int kSkinNameSize = 64;
 
@@ -52,6 +58,8 @@ public:
     float overlayAlpha = 0.0f;
 
 private:
+    // Taken by the thread that changes the fields, once a read or save has made them whole.
+    void publish();
     void readFields();
     // The fields as the document save writes: only the keys this version knows.
     Json composeFields();
@@ -59,4 +67,11 @@ private:
     bool loaded = false;
     // composeFields() as of the last read or save: a field that differs from it was changed here.
     Json synced;
+    // What copyForOtherThread hands out, replaced as a whole; the copies it makes start with none.
+    struct Published
+    {
+        std::mutex lock;
+        std::shared_ptr<const Preferences> copy;
+    };
+    std::shared_ptr<Published> published = std::make_shared<Published>();
 };

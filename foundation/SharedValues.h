@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace Tarq
@@ -30,5 +31,31 @@ inline void copySharedBytes(void* dest, const void* source, size_t n) noexcept
     const auto* s = static_cast<const unsigned char*>(source);
     for (size_t i = 0; i < n; ++i)
         d[i] = loadShared(s[i]);
+}
+
+// A value at a field's address, which a packed record may place off its alignment: an aligned field goes whole,
+// another byte by byte (the reader may then meet a value half written, which it takes over again next time).
+template <typename T>
+void storeSharedField(void* field, T value) noexcept
+{
+    if (reinterpret_cast<std::uintptr_t>(field) % alignof(T) == 0)
+        storeShared(*static_cast<T*>(field), value);
+    else
+    {
+        auto* d = static_cast<unsigned char*>(field);
+        const auto* s = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            storeShared(d[i], s[i]);
+    }
+}
+
+template <typename T>
+T loadSharedField(const void* field) noexcept
+{
+    if (reinterpret_cast<std::uintptr_t>(field) % alignof(T) == 0)
+        return loadShared(*static_cast<const T*>(field));
+    T value;
+    copySharedBytes(&value, field, sizeof(T));
+    return value;
 }
 } // namespace Tarq

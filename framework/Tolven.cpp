@@ -595,7 +595,8 @@ void Tolven::resetEngine(i32 keep)
 
 void Tolven::suspendAndLock()
 {
-    if (processingActive)
+    // A thread that holds the lock already keeps the audio thread out: there is no block left to fade in.
+    if (processingActive && !engineLock.heldByThisThread())
     {
         fadeOutRequest = 1;
         const f32 rate = internalRate > 0.0f ? internalRate : 44100.0f;
@@ -606,7 +607,8 @@ void Tolven::suspendAndLock()
 
 void Tolven::unlockAndResume()
 {
-    fadeOutRequest = 0;
+    // The output comes back when the outermost hold ends.
+    if (engineLock.heldOnceByThisThread()) fadeOutRequest = 0;
     engineLock.exit();
 }
 

@@ -66,49 +66,28 @@ f32 TolvenAutomation::getParameterValueForText(i32, const char* text)
 
 void TolvenAutomation::getParameterText(i32 index, char* text, i32 size)
 {
-    const f32 v = validIndex(index) ? records[size_t(index)].value : 0.0f;
+    const f32 v = validIndex(index) ? Tarq::loadShared(records[size_t(index)].value) : 0.0f;
     getParameterTextFor(index, text, size, v);
 }
 
-namespace
-{
 // The audio thread reads the preset fields while a dial or the host writes them: both sides go through shared
-// stores and loads. A field the record packs off its alignment is copied as bytes.
-template <typename T>
-void putField(void* field, T value) noexcept
-{
-    if (reinterpret_cast<std::uintptr_t>(field) % alignof(T) == 0)
-        Tarq::storeShared(*static_cast<T*>(field), value);
-    else
-        std::memcpy(field, &value, sizeof value);
-}
-
-template <typename T>
-T getField(const void* field) noexcept
-{
-    if (reinterpret_cast<std::uintptr_t>(field) % alignof(T) == 0) return Tarq::loadShared(*static_cast<const T*>(field));
-    T value;
-    std::memcpy(&value, field, sizeof value);
-    return value;
-}
-} // namespace
-
+// stores and loads.
 void TolvenAutomation::writeField(Record& r, f32 v) noexcept
 {
     if (r.field == nullptr)
         return;
     if (r.storageKind == kStoreFloat)
     {
-        putField<f32>(r.field, f32(r.min) + v * r.range);
+        Tarq::storeSharedField<f32>(r.field, f32(r.min) + v * r.range);
         return;
     }
     const i32 plain = i32(std::trunc((r.range + 0.99999f) * v)) + r.min;
     switch (r.storageKind)
     {
-    case kStoreInt8: putField<i8>(r.field, i8(plain)); break;
+    case kStoreInt8: Tarq::storeSharedField<i8>(r.field, i8(plain)); break;
     case kStoreInt16:
-    case kStoreUInt16: putField<i16>(r.field, i16(plain)); break;
-    case kStoreInt32: putField<i32>(r.field, plain); break;
+    case kStoreUInt16: Tarq::storeSharedField<i16>(r.field, i16(plain)); break;
+    case kStoreInt32: Tarq::storeSharedField<i32>(r.field, plain); break;
     default: break;
     }
 }
@@ -120,15 +99,15 @@ bool TolvenAutomation::readField(Record& r) noexcept
     f32 plain = 0.0f;
     switch (r.storageKind)
     {
-    case kStoreFloat: plain = getField<f32>(r.field); break;
-    case kStoreInt8: plain = f32(getField<i8>(r.field)); break;
-    case kStoreInt16: plain = f32(getField<i16>(r.field)); break;
-    case kStoreUInt16: plain = f32(getField<u16>(r.field)); break;
-    case kStoreInt32: plain = f32(getField<i32>(r.field)); break;
+    case kStoreFloat: plain = Tarq::loadSharedField<f32>(r.field); break;
+    case kStoreInt8: plain = f32(Tarq::loadSharedField<i8>(r.field)); break;
+    case kStoreInt16: plain = f32(Tarq::loadSharedField<i16>(r.field)); break;
+    case kStoreUInt16: plain = f32(Tarq::loadSharedField<u16>(r.field)); break;
+    case kStoreInt32: plain = f32(Tarq::loadSharedField<i32>(r.field)); break;
     default: break;
     }
     // A parameter without range has a single value.
-    r.value = r.range != 0.0f ? (plain - f32(r.min)) / r.range : 0.0f;
+    Tarq::storeShared(r.value, r.range != 0.0f ? (plain - f32(r.min)) / r.range : 0.0f);
     return true;
 }
 
@@ -137,7 +116,7 @@ void TolvenAutomation::setParameter(i32 index, f32 v)
     if (!validIndex(index))
         return;
     auto& r = records[size_t(index)];
-    r.value = v;
+    Tarq::storeShared(r.value, v);
     writeField(r, v);
 }
 
@@ -147,7 +126,7 @@ f32 TolvenAutomation::getParameter(i32 index)
         return 0.0f;
     auto& r = records[size_t(index)];
     readField(r);
-    return r.value;
+    return Tarq::loadShared(r.value);
 }
 
 f32 TolvenAutomation::getParameterDefault(i32 index)

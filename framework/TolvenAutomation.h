@@ -34,6 +34,7 @@ public:
         f32 range = 0.0f;
         u32 storageKind = kStoreFloat;
         void* field = nullptr;
+        // The last value set or read: the host's automation on the audio thread and the editor both write it.
         f32 value = 0.0f;
     };
 

@@ -15,6 +15,8 @@
 #include "foundation/Logging.h"
 #include "gui/pages/arp/PatternMidi.h"
 #include "tests/support/Sf2Writer.h"
+#include "fuzz/Utf8Text.h"
+#include "state/records/PresetDefaults.h"
 
 #include <BinaryData.h>
 #include <juce_events/juce_events.h>
@@ -190,6 +192,7 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 600; ++i)
             audio.setSample(i % 2, i, float(std::sin(0.05 * i)) * 0.5f);
         juce::StringPairArray loop;
+        loop.set("MidiUnityNote", "64");
         loop.set("NumSampleLoops", "1");
         loop.set("Loop0Start", "100");
         loop.set("Loop0End", "500");
@@ -216,6 +219,7 @@ int main(int argc, char* argv[])
             // The pick byte is read by the target only: formats stop at their stated sizes before it.
             bytes.append(&pick, 1);
             seed("audio", format->getFormatName().replaceCharacter(' ', '-'), bytes);
+            seed("audioinfo", format->getFormatName().replaceCharacter(' ', '-'), bytes);
         }
         scratch.deleteFile();
     }
@@ -228,6 +232,17 @@ int main(int argc, char* argv[])
                                           "pitch_keycenter=65 trigger=release seq_position=3 loop_mode=loop_continuous "
                                           "loop_start=10 loop_end=900 tune=-12 pan=30\n"));
     seed("sfz", "global.sfz", juce::String("<global> ampeg_attack=0.01 <master> volume=-3 <region> sample=c.wav lokey=a0 hikey=c8\n"));
+    // The same texts, and names beyond ASCII, in the form the text target turns into UTF-8.
+    for (const auto& name : {"group.sfz", "global.sfz"})
+    {
+        juce::MemoryBlock text;
+        root.getChildFile("sfz").getChildFile(name).loadFileAsData(text);
+        seed("sfztext", name, Fuzz::utf8Bytes(text.toString()));
+    }
+    seed("sfztext", "names.sfz",
+         Fuzz::utf8Bytes(juce::String(juce::CharPointer_UTF8(
+             "<control> default_path=Kl\xc3\xa4nge/\n<region> sample=Fl\xc3\xb6te_\xe2\x99\xaf.wav key=c4 "
+             "<region> sample=\xe6\x97\xa5\xe6\x9c\xac/\xf0\x9f\x8e\xb9.wav lokey=61 hikey=70\n"))));
     {
         // Two looped and unlooped zones over one sample each.
         using Tarq::test::Sf2Writer;
@@ -250,6 +265,8 @@ int main(int argc, char* argv[])
                                     {Sf2Writer::kOverridingRootKey, 60},
                                     {Sf2Writer::kSampleId, 1}});
         font.instruments.push_back(instrument);
+        // An expression modulator on the first zone, so the modulator lists are read too.
+        font.instrumentModulators = {{{{0x058B, Sf2Writer::kAttenuation, 480, 0, 0}}}};
         Sf2Writer::Preset preset;
         preset.name = "Tone";
         preset.zones.push_back({{Sf2Writer::kInstrument, 0}});
@@ -281,6 +298,12 @@ int main(int argc, char* argv[])
     seed("ovt", "group.ovt", TranceGatePresets::encode(preset.fxGroup(3).chain.tranceGate, 3));
     seed("ova", "preset.ova", ArpPresets::encode(preset, -1));
     seed("ova", "layer.ova", ArpPresets::encode(preset, 0));
+    // An FM slot: only its FM settings are written to and read from the file.
+    preset.osc[0].type = kOscFM;
+    setFMPresetDefaults(preset.fm[0]);
+    preset.fm[0].Algorithm = 3;
+    preset.fm[0].op[1].Enabled = 1;
+    preset.fm[0].op[1].Freqratio = 350;
     seed("fm", "slot.fm", OscillatorPresets::encode(preset, 0));
     seed("midimap", "default.midimap", MidiMaps::toText(engine.instance.midiLearn));
     // The render target takes the kind from the last byte: the component presets above, each marked.
@@ -295,6 +318,10 @@ int main(int argc, char* argv[])
                TranceGatePresets::encode(preset.fxGroup(kNumFxGroups - 1).chain.tranceGate, kNumFxGroups - 1), 2);
     renderSeed("preset.ova", ArpPresets::encode(preset, -1), 3);
     renderSeed("slot.fm", OscillatorPresets::encode(preset, 0), 4);
+    preset.fm[0].op[2].Enabled = 1;
+    preset.fm[0].op[2].Feedback = 90;
+    preset.fm[0].Oversampling = 1;
+    renderSeed("feedback.fm", OscillatorPresets::encode(preset, 0), 4);
     {
         const auto text = MidiMaps::toText(engine.instance.midiLearn);
         renderSeed("default.midimap", juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()), 5);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan) and with ThreadSanitizer
-# (build-tsan), then runs under ThreadSanitizer the editor tests that render on another thread and every test
-# whose suite name contains "Concurrency", and under the other two the whole unit suite and the editor tests.
+# (build-tsan), then runs under ThreadSanitizer the threaded set of the unit and the editor tests (every suite whose
+# name ends in "Threaded": the tests that run another thread beside the engine or the editor, docs/testing.md),
+# and under the other two the whole unit suite and the editor tests.
 # Only the test executables are built (no plug-in formats). JOBS: parallel compiles (default: all cores).
 # --thread: only the ThreadSanitizer build and its threaded sets, the engine's and the editor's (what scripts/test.sh
 # runs after the main tests when ORVEL_CI_TSAN=1). ONLY=address or ONLY=thread builds and runs that one; FILTER=<gtest filter> runs the unit and editor tests it
@@ -51,14 +52,14 @@ filtered() { # build folder
         status=1
 }
 
-# Under ThreadSanitizer: the tests where another thread renders while the editor or the engine works.
-threaded='*Concurrency*.*:*.*AudioThread*:*.*WhileAnotherThreadRenders*:*.*OtherThread*'
+# Under ThreadSanitizer: the tests where another thread works beside the editor or the engine, by their suites.
+threaded='*Threaded.*'
 if wants thread && [ -n "$filter" ]; then
     filtered build-tsan
 elif wants thread; then
-    stamp "thread: concurrency tests"
-    timeout 15m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
-    timeout 15m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
+    stamp "thread: threaded suites"
+    timeout 30m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
+    timeout 30m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
         </dev/null || status=1
 fi
 

@@ -4,12 +4,16 @@
 //   sf2-list: 112.9 MB bank, 128 presets, 4.1 ms, peak +0.3 MB
 //   sf2-import: "Grand Piano" (36.7 MB of sample data, 73.3 MB decoded), 900.0 ms, peak +80.1 MB (1.1x decoded),
 //               written 36.7 MB (1.0x the sample data)
+//   sf2-bank: 136 small presets imported one after another, 17.1 s (126.1 ms a preset, the slowest 180.0 ms),
+//             9.0 zones a preset
 // The last preset plays the piano's samples in three velocity layers: its zones share their samples, which are
-// still to be written and held once. Peaks are the growth of the process's resident memory over the measured
+// still to be written and held once. The small presets of the last line are those of a General MIDI bank: a few
+// key splits of short samples whose decay follows the key, so each split has an envelope of its own. Peaks are the growth of the process's resident memory over the measured
 // step; each import goes into an
 // engine that already plays another small preset of the bank. Everything is written to a
 // scratch folder (ORVEL_HOME, a new temporary one when it is not set) that is removed again.
-// Options: --bank-mb N (size of the bank, default 110), --sfz-mb N (size of the SFZ text, default 1).
+// Options: --bank-mb N (size of the bank, default 110), --sfz-mb N (size of the SFZ text, default 1),
+// --small-presets N (presets of the last line, default 136).
 #include "content/samples/InstrumentImport.h"
 #include "engine/samples/OSInstrumentTarget.h"
 #include "content/samples/SfzInstrument.h"
@@ -257,15 +261,83 @@ int benchBank(const juce::File& folder, double megabytes)
         if (!benchImport(file, bank, preset, names[preset])) return 1;
     return 0;
 }
+// Small presets of six key splits each: a mono sample of a quarter second per split, looped, with a decay that
+// follows the key; every other preset plays its splits in two velocity layers.
+test::Sf2Writer makeSmallBank(int presets)
+{
+    constexpr int kSplits = 6;
+    test::Sf2Writer font;
+    for (int p = 0; p < presets; ++p)
+    {
+        test::Sf2Writer::Instrument instrument{numbered("I", std::size_t(p)), {}, {}};
+        const int layers = p % 2 == 0 ? 1 : 2;
+        for (int k = 0; k < kSplits; ++k)
+        {
+            test::Sf2Writer::Sample sample;
+            sample.name = numbered("S", font.samples.size());
+            sample.frames = 11025;
+            sample.frame = test::Sf2Writer::sine(40.0 + k + p % 7);
+            sample.loopStart = 1000;
+            sample.loopEnd = 11000;
+            sample.originalPitch = u8(30 + 12 * k);
+            font.samples.push_back(sample);
+            for (int layer = 0; layer < layers; ++layer)
+                instrument.zones.push_back(
+                    {{test::Sf2Writer::kKeyRange, test::Sf2Writer::range(k == 0 ? 0 : 24 + 12 * k, k == kSplits - 1 ? 127 : 35 + 12 * k)},
+                     {test::Sf2Writer::kVelRange, test::Sf2Writer::range(layers == 1 ? 0 : 64 * layer, layers == 1 ? 127 : 64 * layer + 63)},
+                     {test::Sf2Writer::kDecayVolEnv, 1200},
+                     {test::Sf2Writer::kKeynumToVolEnvDecay, 40},
+                     {test::Sf2Writer::kSustainVolEnv, 600},
+                     {test::Sf2Writer::kSampleModes, 1},
+                     {test::Sf2Writer::kSampleId, int(font.samples.size()) - 1}});
+        }
+        font.instruments.push_back(instrument);
+        font.presets.push_back({numbered("Small ", std::size_t(p)), u16(p), 0, {}, {{{test::Sf2Writer::kInstrument, p}}}});
+    }
+    return font;
+}
+
+// Every preset of the small bank imported in turn into one engine, as a musician trying a bank's sounds does.
+int benchSmallPresets(const juce::File& folder, int presets)
+{
+    const auto file = folder.getChildFile("Small.sf2");
+    if (!makeSmallBank(presets).writeTo(file)) return 1;
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    processor->setRateAndBufferSizeDetails(44100.0, 512);
+    processor->prepareToPlay(44100.0, 512);
+    OSInstrumentTarget target(processor->getEngine());
+    double total = 0.0, slowest = 0.0;
+    int zones = 0;
+    for (int p = 0; p < presets; ++p)
+    {
+        const double start = now();
+        if (!InstrumentImport::importInstrument(target, file, "User Samples", p))
+        {
+            std::fprintf(stderr, "the import of small preset %d failed\n", p);
+            return 1;
+        }
+        const double seconds = now() - start;
+        total += seconds;
+        slowest = std::max(slowest, seconds);
+        for (const auto& osc : processor->getEngine().currentPreset->osc)
+            zones += osc.type == kOscSample ? 1 : 0;
+    }
+    std::printf("sf2-bank: %d small presets imported one after another, %.1f s (%.1f ms a preset, the slowest "
+                "%.1f ms), %.1f zones a preset\n",
+                presets, total, total * 1000.0 / presets, slowest * 1000.0, double(zones) / presets);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     double bankMb = 110.0, sfzMb = 1.0;
+    int smallPresets = 136;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--bank-mb") == 0) bankMb = std::max(1.0, std::atof(argv[i + 1]));
         else if (std::strcmp(argv[i], "--sfz-mb") == 0) sfzMb = std::max(0.01, std::atof(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--small-presets") == 0) smallPresets = std::max(1, std::atoi(argv[i + 1]));
     }
     // Everything the import writes lands under ORVEL_HOME; a scratch one unless the caller chose it.
     juce::File scratch;
@@ -279,7 +351,8 @@ int main(int argc, char** argv)
     benchSfz(sfzMb);
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvel-bank", "");
     folder.createDirectory();
-    const int status = benchBank(folder, bankMb);
+    int status = benchBank(folder, bankMb);
+    if (status == 0) status = benchSmallPresets(folder, smallPresets);
     folder.deleteRecursively();
     if (scratch != juce::File()) scratch.deleteRecursively();
     return status;

@@ -45,8 +45,12 @@ void ExpansionImporter::updateProgress(float value)
 void ExpansionImporter::process()
 {
     updateProgress(0);
-    // Every destination lies in these folders; unset, the paths would start at the file-system root.
-    if (getLibraryFolder() == juce::File() || getUserFolder() == juce::File())
+    // Every destination lies in these folders; unset, the paths would start at the file-system root. They are
+    // taken once: the preset rewriter's engine may be the process's first, which sets the folders again from
+    // the settings, or its last, which clears them.
+    library = getLibraryFolder();
+    user = getUserFolder();
+    if (library == juce::File() || user == juce::File())
         result = juce::Result::fail("No library folder is set. Choose one in the settings, then import the expansion again.");
     if (result.wasOk())
         openArchive();
@@ -109,8 +113,8 @@ void ExpansionImporter::extract(const juce::String& entryName, const juce::File&
 
 juce::File ExpansionImporter::presetFolder() const
 {
-    return expansion == kUserSamples ? getUserFolder().getChildFile("User presets")
-                                     : getLibraryFolder().getChildFile("Presets").getChildFile(expansion);
+    return expansion == kUserSamples ? user.getChildFile("User presets")
+                                     : library.getChildFile("Presets").getChildFile(expansion);
 }
 
 // Where an entry is installed; a default file for entries outside the known parts or leaving their folder.
@@ -127,13 +131,13 @@ juce::File ExpansionImporter::destinationFor(const juce::String& entryName) cons
     }
     else if (entryName.startsWith("Samples/"))
     {
-        folder = expansion == kUserSamples ? getUserFolder().getChildFile(kUserSamples)
-                                           : getLibraryFolder().getChildFile("Samples").getChildFile(expansion);
+        folder = expansion == kUserSamples ? user.getChildFile(kUserSamples)
+                                           : library.getChildFile("Samples").getChildFile(expansion);
         path = entryName.fromFirstOccurrenceOf("Samples/", false, false);
     }
     else if (entryName.startsWith("Previews/"))
     {
-        folder = getLibraryFolder().getChildFile("NKS").getChildFile(expansion).getChildFile(".previews");
+        folder = library.getChildFile("NKS").getChildFile(expansion).getChildFile(".previews");
         path = entryName.fromLastOccurrenceOf("/", false, false);
     }
     if (folder == juce::File() || !isContainedRelativePath(path))
@@ -167,7 +171,7 @@ void ExpansionImporter::readInfo()
         result = juce::Result::fail("Unrecognized expansion format.");
         return;
     }
-    const auto presets = getLibraryFolder().getChildFile("Presets");
+    const auto presets = library.getChildFile("Presets");
     if (expansion != kUserSamples && presets.getChildFile(expansion).isDirectory())
         expansion = presets.getChildFile(expansion).getNonexistentSibling(true).getFileName();
     extract("info.json", presetFolder().getChildFile("info.json"));
@@ -193,7 +197,7 @@ void ExpansionImporter::mergeTags(const juce::var& tags)
     const auto* list = tags.getArray();
     if (list == nullptr)
         return;
-    const auto target = UserTags::file();
+    const auto target = UserTags::file(user);
     if (target == juce::File())
         return;
     auto merged = UserTags::read(target);

@@ -44,6 +44,9 @@ private:
     juce::File destinationFor(const juce::String& entryName) const;
 
     juce::File archiveFile;
+    // The library folder and the content root as they were when the import started: every destination lies in
+    // them, whatever an engine made meanwhile sets the process's folders to.
+    juce::File library, user;
     juce::String originalName, expansion;
     std::function<void(float)> progress;
     std::function<void(const ImportResult&)> completion;

@@ -7,8 +7,12 @@ namespace Tarq::UserTags
 {
 juce::File file()
 {
-    const auto root = getUserFolder();
-    return root == juce::File() ? juce::File() : root.getChildFile("user_tags.csv");
+    return file(getUserFolder());
+}
+
+juce::File file(const juce::File& contentRoot)
+{
+    return contentRoot == juce::File() ? juce::File() : contentRoot.getChildFile("user_tags.csv");
 }
 
 Map read(const juce::File& tagsFile)

@@ -11,6 +11,8 @@ using Map = std::map<juce::String, juce::String>;
 
 // "user_tags.csv" in the content root; an empty file when no content root is set.
 juce::File file();
+// The same in the given content root.
+juce::File file(const juce::File& contentRoot);
 // Key: the unquoted text before a line's last comma; value: the text after it, as it stands.
 Map read(const juce::File& tagsFile);
 // One line per entry, the key in double quotes; written aside and renamed.

@@ -7,11 +7,14 @@
 namespace Tarq
 {
 // Why the framework's readers must not be given this stream, or empty when they may. The WAV and AIFF readers
-// trust the file's chunk sizes and counts: they allocate what a chunk claims and make one metadata entry per
-// claimed loop, cue or marker. So a WAV (RIFF or RF64) or AIFF is refused when a chunk runs past the end of
-// the file, when a count needs more bytes than its chunk has, when it asks for more markers than a sampler
-// file carries, or when its frames are wider than any audio file's (the readers' copy loop would not advance). Other formats pass. Reads only chunk headers and the heads of the metadata chunks; the stream
-// is left where it was.
+// trust the file's chunk sizes and counts: they read a chunk's fields whatever length it states, allocate what a
+// chunk claims and make one metadata entry per claimed loop, cue or marker. So a WAV (RIFF or RF64) or AIFF is
+// refused when a chunk is shorter than the fields the readers take from it or runs past the end of the file,
+// when a count needs more bytes than its chunk has, when it asks for more markers than a sampler file carries,
+// when its frames are wider than any audio file's (the readers' copy loop would not advance), or when the file
+// ends inside its header. A file cut inside its sound data passes: it is opened with the whole frames it holds.
+// Other formats pass. Reads only chunk headers and the heads of the metadata chunks; the stream is left where it
+// was.
 juce::String findAudioFileFault(juce::InputStream& stream);
 
 // Markers, loops or cue points of one kind a file may have: far more than any instrument uses, few enough that
@@ -19,7 +22,8 @@ juce::String findAudioFileFault(juce::InputStream& stream);
 constexpr int kMaxAudioFileMarkers = 1024;
 
 // A reader for the file, which is opened once and checked before the formats see it; nullptr when it cannot be
-// opened, is refused (why, in refusal, when given) or no format reads it.
+// opened, is refused (why, in refusal, when given) or no format reads it. A WAV or AIFF reader's length is never
+// more than the whole frames its file holds.
 std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager& formats, const juce::File& file,
                                                        juce::String* refusal = nullptr);
 

@@ -34,11 +34,6 @@ int trailingInteger(const juce::String& t)
     const int value = t.substring(std::max(start, end - 4)).getIntValue();
     return start > 0 && t[start - 1] == '-' ? -value : value;
 }
-
-int metadataInt(const juce::AudioFormatReader& reader, const juce::String& key)
-{
-    return reader.metadataValues.getValue(key, "0").getIntValue();
-}
 } // namespace
 
 int rootKeyFromFileName(const juce::String& name)
@@ -72,10 +67,11 @@ int rootKeyFromFile(const juce::File& file, juce::AudioFormatManager& formats)
 
 int rootKeyFromFile(const juce::File& file, const juce::AudioFormatReader* reader)
 {
+    // A unity note outside the keyboard is no key: the name may still give one.
     if (reader != nullptr)
     {
         const auto unity = reader->metadataValues.getValue("MidiUnityNote", {});
-        if (unity.isNotEmpty()) return unity.getIntValue();
+        if (unity.isNotEmpty() && unity.getIntValue() >= 0 && unity.getIntValue() <= 127) return unity.getIntValue();
     }
     return rootKeyFromFileName(file.getFileNameWithoutExtension());
 }
@@ -83,9 +79,12 @@ int rootKeyFromFile(const juce::File& file, const juce::AudioFormatReader* reade
 LoopPair readLoopFromMetadata(const juce::AudioFormatReader& reader)
 {
     if (reader.getFormatName() == "WAV file")
-        return metadataInt(reader, "NumSampleLoops") > 0
-                   ? LoopPair{metadataInt(reader, "Loop0Start"), metadataInt(reader, "Loop0End") + 1}
-                   : kNoLoop;
+    {
+        if (metadataInt(reader, "NumSampleLoops") <= 0) return kNoLoop;
+        // The sampler chunk's end is the last frame inside the loop: one past it must still be a position.
+        const i64 end = i64(metadataInt(reader, "Loop0End")) + 1;
+        return end <= INT32_MAX ? LoopPair{metadataInt(reader, "Loop0Start"), i32(end)} : kNoLoop;
+    }
     if (reader.getFormatName() != "AIFF file") return kNoLoop;
     i64 start = -1, end = -1;
     if (!readAiffMarkerLoop(reader, start, end)) return kNoLoop;

@@ -12,11 +12,6 @@ namespace Tarq
 {
 namespace
 {
-int metadataInt(const juce::AudioFormatReader& reader, const juce::String& key)
-{
-    return reader.metadataValues.getValue(key, "0").getIntValue();
-}
-
 // Shared start of both readers; false when the channel count is refused.
 bool readCommon(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
 {
@@ -42,6 +37,11 @@ void dropLoopBeyondEnd(SourceZone& zone)
 }
 } // namespace
 
+int metadataInt(const juce::AudioFormatReader& reader, const juce::String& key)
+{
+    return reader.metadataValues.getValue(key, "0").getIntValue();
+}
+
 int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
 {
     if (!readCommon(reader, zone, errors)) return -1;
@@ -52,8 +52,9 @@ int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
     zone.flags |= SourceZone::kLoop;
     zone.loopStart = u32(metadataInt(reader, "Loop0Start"));
     // The sampler chunk's end is the last frame inside the loop; the file is cut right after it.
-    const i32 end = metadataInt(reader, "Loop0End") + 1;
-    if (end < i32(zone.framesRead)) zone.framesRead = zone.length = u32(end);
+    // Taken wide: a stored end of 2^31 or more reads as a negative number, which names no frame to cut at.
+    const i64 end = i64(metadataInt(reader, "Loop0End")) + 1;
+    if (end >= 0 && end < i64(zone.framesRead)) zone.framesRead = zone.length = u32(end);
     dropLoopBeyondEnd(zone);
     return 0;
 }

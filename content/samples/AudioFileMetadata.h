@@ -6,6 +6,9 @@
 
 namespace Tarq
 {
+// A metadata value read as the framework reads integers; a missing key reads as 0.
+int metadataInt(const juce::AudioFormatReader& reader, const juce::String& key);
+
 // Channels, rate, length, loop and root key of a WAV file from its sampler chunk ("MidiUnityNote",
 // "NumSampleLoops", "Loop0Start", "Loop0End"). Returns -1 and counts an error for files that are neither
 // mono nor stereo; the zone is then unchanged.

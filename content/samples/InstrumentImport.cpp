@@ -3,6 +3,7 @@
 
 #include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileMetadata.h"
+#include "content/samples/InstrumentEnvelopes.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
@@ -39,6 +40,8 @@ constexpr i64 kMaxSourceFrames = i64(1) << 28;
 constexpr int kMaxKeyTracking = 127;
 // The volume an oscillator starts with, which the zones' volume settings add to.
 constexpr int kOscillatorVolume = 100;
+// A volume envelope's delay shorter than this is not heard as one.
+constexpr float kHeardDelay = 0.001f;
 
 // Either reader behind one face for the conversion.
 struct Instrument
@@ -129,6 +132,7 @@ struct Plan
     InstrumentImportTarget::LayerAmp amps[kMaxLayers];
     bool releaseLayer[kMaxLayers] = {};
     u32 unplayed = 0; // InstrumentUnplayed kinds
+    juce::String leftOutKeys; // the key ranges left out, in a musician's words
     std::vector<juce::File> written; // files and folders the import made, removed when the sound does not take them
 
     void discard()
@@ -205,12 +209,14 @@ bool linkAudio(const juce::File& existing, const juce::File& link)
     return ::link(existing.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
 }
 
-// Writes the user sample of one zone into its own folder.
+// Writes the user sample of one zone into its own folder. One writer writes every zone of an import: the model
+// it fills and saves is made once, not once per zone.
 class ZoneWriter
 {
   public:
-    ZoneWriter(const Request& r, Instrument& i, Work& w, WrittenAudio& before)
-        : request(r), instrument(i), work(w), writtenBefore(before)
+    ZoneWriter(const Request& r, Instrument& i, Work& w)
+        : request(r), instrument(i), work(w),
+          engine([names = r.noteNames](int key) { return key >= 0 && key < names.size() ? names[key] : juce::String(); })
     {
     }
 
@@ -221,6 +227,8 @@ class ZoneWriter
     {
         zonePans = ownPans;
         zoneVolumes = ownVolumes;
+        files.clear();
+        made.clear();
         const auto name = writeFiles(zone);
         if (name.isEmpty())
             removeAll(made);
@@ -236,9 +244,11 @@ class ZoneWriter
             OSHelpers::Samples::getSampleFolderFromContentName(request.destination));
         if (library == juce::File()) return {};
         const auto base = juce::File::createLegalFileName(request.file.getFileNameWithoutExtension());
-        auto name = base;
-        for (int n = 1; library.getChildFile(name).getChildFile(name + ".sample").exists(); ++n)
-            name = base + " " + juce::String(n);
+        // The numbers below the last one this import took are taken: the search goes on from there.
+        const auto numbered = [&base](int n) { return n == 0 ? base : base + " " + juce::String(n); };
+        while (library.getChildFile(numbered(nextNumber)).getChildFile(numbered(nextNumber) + ".sample").exists())
+            ++nextNumber;
+        const auto name = numbered(nextNumber++);
         const auto folder = library.getChildFile(name);
         if (!folder.isDirectory())
         {
@@ -246,8 +256,7 @@ class ZoneWriter
             made.push_back(folder);
         }
 
-        const auto names = request.noteNames;
-        SampleEditorEngine engine([names](int key) { return key >= 0 && key < names.size() ? names[key] : juce::String(); });
+        engine.clear();
         std::memcpy(&engine.getImport(), &request.options, sizeof(IMPORT_PRESET));
         auto& im = engine.getImport();
         im.loopMode = im.sliceMode = im.normalize = im.crossfade = im.variations = 0;
@@ -258,7 +267,7 @@ class ZoneWriter
             for (const auto& slot : zone.slots)
             {
                 const auto& region = slot.regionFor(v);
-                auto& audio = audioFor(region, folder, engine);
+                auto& audio = audioFor(region, folder);
                 if (work.stopped()) return {};
                 if (!audio.ok) continue;
                 auto& variation = engine.getVariation(v);
@@ -282,7 +291,7 @@ class ZoneWriter
         return engine.getSampleName();
     }
 
-    AudioFile& audioFor(const InstrumentRegion& region, const juce::File& folder, SampleEditorEngine& engine)
+    AudioFile& audioFor(const InstrumentRegion& region, const juce::File& folder)
     {
         const auto key = audioKeyOf(region);
         if (const auto it = files.find(key); it != files.end()) return it->second;
@@ -403,9 +412,11 @@ class ZoneWriter
     const Request& request;
     Instrument& instrument;
     Work& work;
-    WrittenAudio& writtenBefore;
-    std::map<AudioKey, AudioFile> files;
+    SampleEditorEngine engine;
+    WrittenAudio writtenBefore;
+    std::map<AudioKey, AudioFile> files; // in the zone's own folder
     std::vector<juce::File> made;
+    int nextNumber = 0; // of the next user sample's name; 0 is the instrument's name alone
     bool zonePans = false, zoneVolumes = false;
 };
 
@@ -447,61 +458,28 @@ i8 layerPan(float pan)
     return i8(juce::jlimit(-64, 64, int(pan * 0.64f)));
 }
 
-InstrumentImportTarget::LayerAmp ampOf(const InstrumentRegion& r)
-{
-    InstrumentImportTarget::LayerAmp amp;
-    amp.pan = layerPan(r.pan);
-    amp.attack = timeKnob(r.ampegAttack);
-    amp.hold = timeKnob(r.ampegHold);
-    amp.decay = timeKnob(r.ampegDecay);
-    amp.sustain = i8(juce::jlimit(0, 127, int(r.ampegSustain * 1.27f)));
-    amp.release = timeKnob(r.ampegRelease);
-    return amp;
-}
-
-// Regions whose volume envelopes differ go to layers of their own, one envelope each. Beyond the layers the
-// engine has, envelopes that lie closest share one (and combined is set).
+// Which layer plays each envelope class: the first note-on envelope in layer 1 and the first release one in
+// layer 2, as before; more go on in the free layers.
 struct EnvelopeLayers
 {
     int layerOf[kMaxLayers] = {};
     InstrumentImportTarget::LayerAmp amps[kMaxLayers];
     bool release[kMaxLayers] = {};
-    bool combined = false;
 };
 
-EnvelopeLayers classifyEnvelopes(const std::vector<InstrumentRegion*>& regions)
+EnvelopeLayers layersOf(const std::vector<InstrumentRegion*>& regions, const InstrumentEnvelopes& envelopes)
 {
     EnvelopeLayers out;
-    using Key = std::tuple<bool, int, int, int, int, int>;
-    std::map<Key, int> ids;
-    int step = 1;
-    const auto keyOf = [&step](const InstrumentRegion& r) {
-        const auto a = ampOf(r);
-        return Key{r.isRelease(), a.attack / step, a.hold / step, a.decay / step, a.sustain / step, a.release / step};
-    };
-    for (;; step *= 2)
-    {
-        ids.clear();
-        for (const auto* r : regions)
-            ids.try_emplace(keyOf(*r), int(ids.size()));
-        // With every knob divided by 128 only the trigger kinds are left.
-        if (int(ids.size()) <= kMaxLayers || step >= 128) break;
-    }
-    // Knobs up to one step apart sound alike; coarser steps join envelopes a listener tells apart.
-    out.combined = step >= 4;
     bool haveFirst[2] = {};
     bool taken[kMaxLayers] = {};
-    // Layer 1 waits for the first note-on envelope and layer 2 for the first release one.
     for (const auto* r : regions)
         taken[r->isRelease() ? 1 : 0] = true;
-    std::vector<bool> seen(ids.size(), false);
-    for (auto* r : regions)
+    std::vector<bool> seen(std::size_t(envelopes.count()), false);
+    for (const auto* r : regions)
     {
-        const int id = ids[keyOf(*r)];
-        r->envelopeClass = id;
+        const int id = r->envelopeClass;
         if (seen[std::size_t(id)]) continue;
         seen[std::size_t(id)] = true;
-        // The first note-on envelope plays in layer 1 and the first release one in layer 2, as before; more go on.
         const int kind = r->isRelease() ? 1 : 0;
         int layer = kind;
         if (haveFirst[kind])
@@ -509,15 +487,58 @@ EnvelopeLayers classifyEnvelopes(const std::vector<InstrumentRegion*>& regions)
         haveFirst[kind] = true;
         taken[layer] = true;
         out.layerOf[id] = layer;
-        out.amps[layer] = ampOf(*r);
+        out.amps[layer] = envelopes.ampOf(id);
         out.release[layer] = r->isRelease();
     }
     return out;
 }
 
-juce::String keysOf(const Zone& zone)
+// Keys and velocities as a musician reads them: "C6 to G8", "at velocities 0 to 63" unless it takes them all.
+juce::String rangeText(const Zone& zone, const juce::StringArray& noteNames)
 {
-    return "the keys " + juce::String(zone.area.getX()) + " to " + juce::String(zone.area.getRight() - 1);
+    const auto note = [&](int key) { return key >= 0 && key < noteNames.size() ? noteNames[key] : juce::String(key); };
+    const auto& a = zone.area;
+    auto text = a.getWidth() > 1 ? note(a.getX()) + " to " + note(a.getRight() - 1) : note(a.getX());
+    if (a.getY() > 1 || a.getBottom() < 128)
+        text << " at velocities " << a.getY() << " to " << (a.getBottom() - 1);
+    if (zone.isRelease) text << " (release samples)";
+    return text;
+}
+
+// Keeps the zones that cover the most keys and velocities, as many as there are oscillators, and names the
+// ones left out, touching ranges of one velocity range as one.
+juce::String leaveOutZones(std::vector<Zone>& zones, const juce::StringArray& noteNames)
+{
+    const auto size = [](const Zone& z) { return z.area.getWidth() * z.area.getHeight(); };
+    std::vector<std::size_t> order(zones.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size(zones[a]) > size(zones[b]); });
+    std::vector<bool> kept(zones.size(), false);
+    for (std::size_t i = 0; i < order.size() && i < std::size_t(ParameterLayout::kNumOscillators); ++i)
+        kept[order[i]] = true;
+    std::vector<Zone> keep, out;
+    for (std::size_t i = 0; i < zones.size(); ++i)
+        (kept[i] ? keep : out).push_back(std::move(zones[i]));
+    zones = std::move(keep);
+
+    std::stable_sort(out.begin(), out.end(), [](const Zone& a, const Zone& b) {
+        return std::tuple(a.isRelease, a.area.getY(), a.area.getHeight(), a.area.getX())
+               < std::tuple(b.isRelease, b.area.getY(), b.area.getHeight(), b.area.getX());
+    });
+    juce::StringArray ranges;
+    for (std::size_t i = 0; i < out.size();)
+    {
+        Zone joined;
+        joined.isRelease = out[i].isRelease;
+        joined.area = out[i].area;
+        for (++i; i < out.size() && out[i].isRelease == joined.isRelease && out[i].area.getY() == joined.area.getY() &&
+                  out[i].area.getHeight() == joined.area.getHeight() && out[i].area.getX() <= joined.area.getRight();
+             ++i)
+            joined.area.setRight(std::max(joined.area.getRight(), out[i].area.getRight()));
+        ranges.add(rangeText(joined, noteNames));
+    }
+    return ranges.joinIntoString(", ");
 }
 
 // Reads the instrument and writes every zone's user sample; the sound is not touched. Runs on any thread.
@@ -552,19 +573,27 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
         return plan;
     }
 
+    namespace U = InstrumentUnplayed;
     for (const auto* r : regions)
-        plan.unplayed |= r->unplayed;
-    const auto layers = classifyEnvelopes(regions);
-    if (layers.combined) plan.unplayed |= InstrumentUnplayed::envelopesCombined;
-    auto zones = groupRegions(regions, instrument.roundRobins());
-    if (zones.size() > std::size_t(ParameterLayout::kNumOscillators))
     {
-        for (std::size_t z = std::size_t(ParameterLayout::kNumOscillators); z < zones.size(); ++z)
-            Logging::logMessage("Instrument import: no free oscillator for " + keysOf(zones[z]) + "; zone skipped",
-                                LogLevel::error);
-        zones.resize(std::size_t(ParameterLayout::kNumOscillators));
-        plan.unplayed |= InstrumentUnplayed::zonesLeftOut;
+        plan.unplayed |= r->unplayed;
+        if (r->ampegDelay >= kHeardDelay) plan.unplayed |= U::envelopeDelay;
     }
+    // Every zone plays: envelopes are merged, the nearest first, until the layers hold them and the oscillators
+    // their zones. Zones are left out only when even one envelope per trigger kind leaves too many.
+    constexpr auto kOscillators = std::size_t(ParameterLayout::kNumOscillators);
+    InstrumentEnvelopes envelopes(regions, kMaxLayers);
+    auto zones = groupRegions(regions, instrument.roundRobins());
+    while (zones.size() > kOscillators && envelopes.mergeNearest())
+        zones = groupRegions(regions, instrument.roundRobins());
+    if (envelopes.combined()) plan.unplayed |= U::envelopesCombined;
+    if (envelopes.timesCut()) plan.unplayed |= U::envelopeTimesCut;
+    if (zones.size() > kOscillators)
+    {
+        plan.leftOutKeys = leaveOutZones(zones, request.noteNames);
+        plan.unplayed |= U::zonesLeftOut;
+    }
+    const auto layers = layersOf(regions, envelopes);
     // A layer whose regions all sit at one pan keeps it in its amplifier; one whose regions differ stays centred
     // and each zone plays at its own.
     std::optional<float> panOf[kMaxLayers];
@@ -589,7 +618,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     }
 
     Work work(progress, totalWork(zones));
-    WrittenAudio audio;
+    ZoneWriter writer(request, instrument, work);
     std::map<std::vector<i64>, juce::String> samplesByContents;
     for (const auto& zone : zones)
     {
@@ -599,7 +628,6 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
         auto name = samplesByContents[contents];
         if (name.isEmpty())
         {
-            ZoneWriter writer(request, instrument, work, audio);
             name = writer.write(zone, mixedPans[layer], !volume, plan.written);
             if (work.stopped())
             {
@@ -624,9 +652,13 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
 }
 
 // Logs, once per kind, what the imported file uses that the sound does not play; the same lines for the dialog.
+// The key ranges left out are named in their kind's line.
 juce::StringArray reportUnplayed(const juce::File& file, const Plan& plan)
 {
-    const auto lines = describeUnplayed(plan.unplayed);
+    namespace U = InstrumentUnplayed;
+    auto lines = describeUnplayed(plan.unplayed & ~u32(U::zonesLeftOut));
+    if ((plan.unplayed & U::zonesLeftOut) != 0)
+        lines.add(describeUnplayed(U::zonesLeftOut)[0] + " Left out: " + plan.leftOutKeys + ".");
     for (const auto& line : lines)
         Logging::logMessage("Instrument import of " + file.getFileName() + ": " + line, LogLevel::warn);
     return lines;
@@ -794,13 +826,6 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
     return zones;
 }
 
-i8 timeKnob(float seconds)
-{
-    // The cube root of an exact cube may come out a hair low; halves must still round up.
-    const double v = std::round(127.0 * std::cbrt(double(seconds) / 15.0) + 1e-9);
-    return i8(juce::jlimit(0.0, 127.0, std::isfinite(v) ? v : 0.0));
-}
-
 i8 oscillatorVolume(float decibels)
 {
     const double v = std::round(kOscillatorVolume * std::pow(10.0, double(decibels) / 40.0));
@@ -831,6 +856,11 @@ juce::StringArray describeUnplayed(u32 kinds)
         {U::envelopesCombined,
          "The zones use more volume envelopes than the sound has layers: similar ones were combined."},
         {U::zonesLeftOut, "Some key ranges were left out: the instrument has more zones than the sound has oscillators."},
+        {U::modulators, "The file's modulators are not played: controllers such as expression, the modulation wheel or "
+                        "aftertouch do not change the sound where the file makes them."},
+        {U::envelopeDelay, "Envelope delays are not played: notes start at once."},
+        {U::envelopeTimesCut, "Some envelope times are longer than a layer's envelope reaches (15 seconds a stage): "
+                              "those notes fade sooner than the file's."},
     };
     static_assert(std::size(words) == U::kindCount);
     juce::StringArray lines;

@@ -96,6 +96,9 @@ class InstrumentDialogHost
 // Turns an SFZ instrument or an SF2 preset into a new sound: regions grouped into key and velocity zones,
 // each zone a user sample on an oscillator of its own (zones of equal contents share one), each volume envelope
 // in a layer of its own: the first of the note-on regions in layer 1, the first of the release regions in layer 2.
+// Where there are more envelopes than layers, or more zones than oscillators, the nearest envelopes are merged
+// (InstrumentEnvelopes) until every zone fits; zones are left out only when one envelope per trigger kind still
+// gives more zones than oscillators, and the import then names their keys.
 // The sample files are written first (reading only the chosen preset's sample data, a block at a time); the
 // sound is replaced only once they all exist.
 namespace InstrumentImport
@@ -139,8 +142,6 @@ juce::StringArray listInstruments(const juce::File& file);
 // regions over the same keys sound together, so they play on oscillators of their own. Sorted by lowest key,
 // then lowest velocity.
 std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins = true);
-
-i8 timeKnob(float seconds);
 
 // A volume in decibels as the oscillator's volume setting, and as the zone record's for an oscillator at its
 // default volume.

@@ -36,7 +36,10 @@ enum : u32
     envelopesCombined = 1u << 8,
     zonesLeftOut = 1u << 9,
     velocityCurves = 1u << 10,
-    kindCount = 11
+    modulators = 1u << 11,
+    envelopeDelay = 1u << 12,
+    envelopeTimesCut = 1u << 13,
+    kindCount = 14
 };
 } // namespace InstrumentUnplayed
 
@@ -78,8 +81,11 @@ struct InstrumentRegion
     int seqPosition = 1;
     float pan = 0.0f;    // -100..100
     float volume = 0.0f; // dB
-    float ampegAttack = 0.0f, ampegHold = 0.0f, ampegDecay = 0.0f, ampegRelease = 0.0f;
-    float ampegSustain = 100.0f; // percent
+    float ampegDelay = 0.0f, ampegAttack = 0.0f, ampegHold = 0.0f, ampegDecay = 0.0f, ampegRelease = 0.0f;
+    float ampegSustain = 100.0f; // percent of full amplitude
+    // Decay and release fall along a straight line in decibels: this many dB in the stage's time. A decay range
+    // of 0 reaches the sustain level at the end of its time (SFZ); an SFZ release falls to silence, 90 dB.
+    float decayRange = 0.0f, releaseRange = 90.0f;
     // What the region's file asks for that the import does not play (bits of InstrumentUnplayed).
     u32 unplayed = 0;
     // Regions of one class share one layer envelope; the import sets it before grouping.

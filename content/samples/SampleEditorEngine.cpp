@@ -95,13 +95,13 @@ juce::File SampleEditorEngine::resolveSource(const juce::String& name) const
     return file;
 }
 
-juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name)
+juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, juce::String* refusal)
 {
     if (!hasFile() || name.isEmpty()) return nullptr;
     if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
     const auto file = resolveSource(name);
     if (file == juce::File()) return nullptr;
-    auto reader = openAudioFile(formats, file);
+    auto reader = openAudioFile(formats, file, refusal);
     if (reader == nullptr) return nullptr;
     constexpr juce::int64 kMaxFrames = 1 << 28;
     if (reader->numChannels < 1 || reader->lengthInSamples > kMaxFrames) return nullptr;

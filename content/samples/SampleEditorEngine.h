@@ -104,8 +104,8 @@ class SampleEditorEngine
     bool save();
 
     // Source audio: decoded once and kept until load, clear or destruction. Names that leave the ".sample"
-    // file's folder are refused.
-    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name);
+    // file's folder are refused; why a damaged file is, in refusal when given.
+    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, juce::String* refusal = nullptr);
     SourceInfo getSourceInfo(const juce::String& name) const;
     juce::Array<juce::File> getSourceFiles() const;
     juce::File resolveSource(const juce::String& name) const;

@@ -46,8 +46,11 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     if (!hasFile())
         sampleFile = file.getParentDirectory().getChildFile(file.getFileNameWithoutExtension() + ".sample");
     const auto sourceName = file.getRelativePathFrom(sampleFile.getParentDirectory());
-    auto* source = getSourceBuffer(sourceName);
-    if (source == nullptr) return "Unable to import file. File format not supported.";
+    juce::String refusal;
+    auto* source = getSourceBuffer(sourceName, &refusal);
+    // A damaged file says what is wrong with it; one that no format reads is not supported.
+    if (source == nullptr)
+        return "Unable to import file. " + (refusal.isNotEmpty() ? refusal + "." : juce::String("File format not supported."));
     const int rate = getSourceInfo(sourceName).sampleRate;
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
         return "Unable to import file. File fappears corrupt.";

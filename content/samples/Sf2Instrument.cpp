@@ -41,6 +41,7 @@ enum Gen : u16
     holdModEnv = 27,
     decayModEnv = 28,
     sustainModEnv = 29,
+    delayVolEnv = 33,
     attackVolEnv = 34,
     holdVolEnv = 35,
     decayVolEnv = 36,
@@ -96,6 +97,7 @@ struct GenSet
 {
     std::optional<i16> value[kGenCount];
     std::optional<std::pair<u8, u8>> range[2]; // key, velocity
+    bool modulated = false; // the zone has modulators of its own (not one of the format's defaults as it stands)
 
     void set(u16 op, u16 amount)
     {
@@ -170,6 +172,35 @@ u32 unplayedOf(const Sum& sum, const IsSet& isSet, int keySpan)
     if (isSet(keynum) || isSet(velocity))
         kinds |= U::fixedKeyOrVelocity;
     return kinds;
+}
+
+// The format's default modulators (source, destination, amount, amount source, transform), which every player
+// applies without the file naming them; a file that repeats one unchanged adds nothing.
+bool isDefaultModulator(u16 source, u16 destination, i16 amount, u16 amountSource, u16 transform)
+{
+    struct Default
+    {
+        u16 source, destination;
+        i16 amount;
+        u16 amountSource;
+    };
+    static constexpr Default defaults[] = {
+        {0x0502, initialAttenuation, 960, 0}, // velocity
+        {0x0102, initialFilterFc, -2400, 0},  // velocity
+        {0x000D, vibLfoToPitch, 50, 0},       // channel pressure
+        {0x0081, vibLfoToPitch, 50, 0},       // modulation wheel
+        {0x0587, initialAttenuation, 960, 0}, // volume
+        {0x028A, pan, 1000, 0},               // pan
+        {0x058B, initialAttenuation, 960, 0}, // expression
+        {0x00DB, reverbEffectsSend, 200, 0},  // reverb depth
+        {0x00DD, chorusEffectsSend, 200, 0},  // chorus depth
+        {0x020E, 59, 12700, 0x0010},          // pitch wheel on the pitch, by its sensitivity
+    };
+    for (const auto& d : defaults)
+        if (d.source == source && d.destination == destination && d.amount == amount && d.amountSource == amountSource &&
+            transform == 0)
+            return true;
+    return false;
 }
 
 bool readExactly(juce::InputStream& in, juce::int64 position, void* into, int bytes)
@@ -303,7 +334,7 @@ bool Sf2Instrument::parse(juce::InputStream& in)
 
 bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
 {
-    Chunk phdr, pbag, pgen, inst, ibag, igen, shdr;
+    Chunk phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
     for (std::size_t q = 0; q + 8 <= size;)
     {
         const auto csize = std::size_t(u32at(data + q + 4));
@@ -312,6 +343,8 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
         const char* id = reinterpret_cast<const char*>(data + q);
         if (std::memcmp(id, "phdr", 4) == 0) phdr = c;
         else if (std::memcmp(id, "pbag", 4) == 0) pbag = c;
+        else if (std::memcmp(id, "pmod", 4) == 0) pmod = c;
+        else if (std::memcmp(id, "imod", 4) == 0) imod = c;
         else if (std::memcmp(id, "pgen", 4) == 0) pgen = c;
         else if (std::memcmp(id, "inst", 4) == 0) inst = c;
         else if (std::memcmp(id, "ibag", 4) == 0) ibag = c;
@@ -358,16 +391,26 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
     // of zones, which a real bank never needs this many visits for.
     constexpr std::size_t kMaxZoneVisits = std::size_t(1) << 24;
     std::size_t zoneVisits = 0;
-    const auto readZones = [&](const Chunk& bags, const Chunk& gens, std::size_t first, std::size_t last) {
+    const auto readZones = [&](const Chunk& bags, const Chunk& gens, const Chunk& mods, std::size_t first,
+                               std::size_t last) {
         std::vector<GenSet> zones;
-        const std::size_t numBags = bags.size / 4, numGens = gens.size / 4;
+        const std::size_t numBags = bags.size / 4, numGens = gens.size / 4, numMods = mods.size / 10;
         for (std::size_t b = first; b < last && b + 1 < numBags && zoneVisits < kMaxZoneVisits; ++b)
         {
-            const std::size_t g0 = u16at(data + bags.offset + 4 * b), g1 = u16at(data + bags.offset + 4 * (b + 1));
+            const u8* bag = data + bags.offset + 4 * b;
+            const std::size_t g0 = u16at(bag), g1 = u16at(bag + 4);
             GenSet set;
             for (std::size_t g = g0; g < g1 && g < numGens; ++g)
                 set.set(u16at(data + gens.offset + 4 * g), u16at(data + gens.offset + 4 * g + 2));
-            zoneVisits += 1 + (g1 > g0 ? g1 - g0 : 0);
+            const std::size_t m0 = u16at(bag + 2), m1 = u16at(bag + 6);
+            for (std::size_t m = m0; m < m1 && m < numMods && !set.modulated; ++m)
+            {
+                const u8* mod = data + mods.offset + 10 * m;
+                const auto amount = i16(u16at(mod + 4));
+                set.modulated = amount != 0 && !isDefaultModulator(u16at(mod), u16at(mod + 2), amount, u16at(mod + 6),
+                                                                   u16at(mod + 8));
+            }
+            zoneVisits += 1 + (g1 > g0 ? g1 - g0 : 0) + (m1 > m0 ? m1 - m0 : 0);
             zones.push_back(set);
         }
         return zones;
@@ -385,7 +428,7 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
         const u8* p = data + phdr.offset + 38 * pr;
         Preset preset;
         preset.name = fixedName(p);
-        const auto presetZones = readZones(pbag, pgen, u16at(p + 24), u16at(p + 38 + 24));
+        const auto presetZones = readZones(pbag, pgen, pmod, u16at(p + 24), u16at(p + 38 + 24));
         const GenSet* presetGlobal = nullptr;
         for (std::size_t z = 0; z < presetZones.size(); ++z)
         {
@@ -398,7 +441,7 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
             const auto in = std::size_t(u16(*pz.value[instrument]));
             if (in >= numInstruments) continue;
             const u8* ip = data + inst.offset + 22 * in;
-            const auto instrumentZones = readZones(ibag, igen, u16at(ip + 20), u16at(ip + 22 + 20));
+            const auto instrumentZones = readZones(ibag, igen, imod, u16at(ip + 20), u16at(ip + 22 + 20));
             const GenSet* instGlobal = nullptr;
             for (std::size_t iz = 0; iz < instrumentZones.size(); ++iz)
             {
@@ -453,6 +496,7 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                 using L = InstrumentRegion::LoopMode;
                 region.loopMode = modes == 1 ? L::loopContinuous : modes == 3 ? L::loopSustain : L::noLoop;
                 region.pan = juce::jlimit(-100.0f, 100.0f, float(sum(pan, 0)) / 5.0f);
+                region.ampegDelay = timecentsToSeconds(sum(delayVolEnv, -12000));
                 region.ampegAttack = timecentsToSeconds(sum(attackVolEnv, -12000));
                 // Hold and decay that follow the key are taken at the region's middle key.
                 const int middle = (int(region.lokey) + int(region.hikey)) / 2;
@@ -463,15 +507,22 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                 region.ampegHold = timecentsToSeconds(byKey(holdVolEnv, keynumToVolEnvHold));
                 region.ampegDecay = timecentsToSeconds(byKey(decayVolEnv, keynumToVolEnvDecay));
                 region.ampegRelease = timecentsToSeconds(sum(releaseVolEnv, -12000));
+                // Decay and release times are those of a fall of 100 dB; the sustain is the decay's attenuation in
+                // centibels, a tenth of a decibel each.
+                region.decayRange = region.releaseRange = 100.0f;
                 const int attenuation = juce::jlimit(0, 1440, sum(sustainVolEnv, 0));
                 region.ampegSustain = 100.0f * float(std::pow(10.0, -double(attenuation) / 200.0));
-                // Centibels of attenuation: a tenth of a decibel each.
-                region.volume = -0.1f * float(juce::jlimit(0, 1440, sum(initialAttenuation, 0)));
+                // The initial attenuation at the scale the widely used players apply and banks are voiced for:
+                // 0.4 of the format's centibel, as the hardware the format came from did.
+                region.volume = -Sf2Instrument::kAttenuationDbPerCentibel * float(juce::jlimit(0, 1440, sum(initialAttenuation, 0)));
                 region.tune = juce::jlimit(-1000, 1000, region.tune + steadyPitchEnvelope(sum));
                 const auto isSet = [&](u16 op) {
                     return zone.get(op, instGlobal, -1) >= 0 || pz.get(op, presetGlobal, -1) >= 0;
                 };
                 region.unplayed = unplayedOf(sum, isSet, int(region.hikey) - int(region.lokey));
+                if (zone.modulated || pz.modulated || (instGlobal != nullptr && instGlobal->modulated) ||
+                    (presetGlobal != nullptr && presetGlobal->modulated))
+                    region.unplayed |= InstrumentUnplayed::modulators;
                 preset.regions.push_back(region);
             }
         }

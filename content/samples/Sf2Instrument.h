@@ -17,11 +17,17 @@ namespace Tarq
 // or the sample's original pitch), coarse and fine tune, scale tuning and the sample's pitch correction, with
 // preset-level values added to the instrument's, and a modulation envelope that holds the pitch at one offset.
 // The left and right samples of a linked stereo pair that play over the same keys and velocities become one
-// region with both channels, in the order their pans put them. What a region uses that the import does not
-// play is marked in its `unplayed` kinds.
+// region with both channels, in the order their pans put them. The volume envelope keeps the format's terms:
+// decay and release times of a 100 dB fall, the sustain as the decay's attenuation (a tenth of a dB per
+// centibel); the initial attenuation counts 0.04 dB per centibel. What a region uses that the import does not
+// play is marked in its `unplayed` kinds, the file's own modulators among them (a default modulator repeated
+// unchanged is none).
 class Sf2Instrument
 {
   public:
+    // Decibels of level per centibel of initial attenuation, the scale banks are voiced for.
+    static constexpr float kAttenuationDbPerCentibel = 0.04f;
+
     explicit Sf2Instrument(const juce::File& file);
 
     bool loadRegions();

@@ -96,19 +96,33 @@ u8 keyByte(std::string_view value, int fallback)
     return u8(juce::jlimit(0, 127, SfzInstrument::parseKey(value, fallback)));
 }
 
-// The kind of sound an opcode this reader does not play belongs to, for the import's summary; 0 for the rest.
+// An opcode a controller drives: its name ends in "cc" and the controller's number ("amplitude_oncc11",
+// "locc64"), or names aftertouch.
+bool followsController(std::string_view name)
+{
+    auto stem = name;
+    while (!stem.empty() && stem.back() >= '0' && stem.back() <= '9')
+        stem.remove_suffix(1);
+    const auto ends = [stem](std::string_view suffix) {
+        return stem.size() >= suffix.size() && stem.substr(stem.size() - suffix.size()) == suffix;
+    };
+    return (stem.size() < name.size() && ends("cc")) || ends("chanaft") || ends("polyaft");
+}
+
+// The kinds of sound an opcode this reader does not play belongs to, for the import's summary; 0 for the rest.
 u32 unplayedKindOf(std::string_view name)
 {
     namespace U = InstrumentUnplayed;
     const auto starts = [name](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
-    if (starts("pitcheg_")) return U::pitchEnvelope;
-    if (starts("pitchlfo_")) return U::vibrato;
-    if (starts("amplfo_")) return U::tremolo;
-    if (starts("fil") || starts("cutoff") || starts("resonance")) return U::filter;
+    const u32 controlled = followsController(name) ? u32(U::modulators) : 0u;
+    if (starts("pitcheg_")) return controlled | U::pitchEnvelope;
+    if (starts("pitchlfo_")) return controlled | U::vibrato;
+    if (starts("amplfo_")) return controlled | U::tremolo;
+    if (starts("fil") || starts("cutoff") || starts("resonance")) return controlled | U::filter;
     if (name == "group" || name == "off_by" || name == "polyphony") return U::chokeGroups;
     if (starts("amp_velcurve_") || name == "amp_veltrack") return U::velocityCurves;
     if (starts("effect")) return U::effectSends;
-    return 0;
+    return controlled;
 }
 
 u8 velocityByte(std::string_view value, int fallback)
@@ -238,6 +252,7 @@ void SfzInstrument::applyOpcode(InstrumentRegion& r, std::string_view name, std:
     else if (name == "tune") r.tune = juce::jlimit(-9600, 9600, integer(v, r.tune));
     else if (name == "transpose") r.transpose = juce::jlimit(-127, 127, integer(v, r.transpose));
     else if (name == "pitch_keytrack") r.keyTracking = juce::jlimit(-1200, 1200, integer(v, r.keyTracking));
+    else if (name == "ampeg_delay") r.ampegDelay = std::max(0.0f, real(v, r.ampegDelay));
     else if (name == "ampeg_attack") r.ampegAttack = real(v, r.ampegAttack);
     else if (name == "ampeg_hold") r.ampegHold = real(v, r.ampegHold);
     else if (name == "ampeg_decay") r.ampegDecay = real(v, r.ampegDecay);

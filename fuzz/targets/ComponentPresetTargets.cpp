@@ -50,9 +50,16 @@ ORVEL_FUZZ_TARGET(ova)
     Tarq::ArpPresets::decode(engine(), pick(size, 17) - 1, Tarq::Fuzz::toBlock(data, size));
 }
 
+// Into a sound whose slots are all FM oscillators: only an FM slot takes the file's FM settings.
 ORVEL_FUZZ_TARGET(fm)
 {
-    Tarq::OscillatorPresets::decode(engine().preset, pick(size, 64), Tarq::Fuzz::toBlock(data, size));
+    static auto* const fmSound = []
+    {
+        auto* sound = new OS_PRESET(engine().preset);
+        for (auto& osc : sound->osc) osc.type = kOscFM;
+        return sound;
+    }();
+    Tarq::OscillatorPresets::decode(*fmSound, pick(size, Tarq::kNumOscillators), Tarq::Fuzz::toBlock(data, size));
 }
 
 ORVEL_FUZZ_TARGET(midimap)

@@ -6,6 +6,7 @@
 #include "content/library/ExpansionImporter.h"
 #include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileImport.h"
+#include "content/samples/AudioFileMetadata.h"
 #include "content/samples/OvsContainerReader.h"
 #include "content/samples/UserSampleFile.h"
 #include "dsp/effects/FXId.h"
@@ -15,6 +16,7 @@
 #include "engine/presets/ComponentPresetLoading.h"
 #include "foundation/ProcessValues.h"
 #include "state/StateBlob.h"
+#include "state/records/OscillatorSlotQueries.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -38,6 +40,27 @@ int pick(const std::uint8_t* data, std::size_t size, int count)
 void require(bool holds)
 {
     if (!holds) std::abort();
+}
+
+juce::AudioFormatManager& audioFormats()
+{
+    static auto* manager = []
+    {
+        auto* formats = new juce::AudioFormatManager();
+        registerAudioFormats(*formats);
+        return formats;
+    }();
+    return *manager;
+}
+
+// The bytes as an audio file of the scratch folder: the last byte picks the extension, so the rest reaches the
+// reader as it is.
+juce::File audioFile(const std::uint8_t* data, std::size_t size, const juce::String& name)
+{
+    static const char* const kExtensions[] = {".wav", ".aif", ".flac", ".ogg", ".mp3"};
+    const auto file = Fuzz::scratchFile(name + kExtensions[pick(data, size, 5)]);
+    file.replaceWithData(data, size);
+    return file;
 }
 } // namespace
 
@@ -97,17 +120,9 @@ ORVEL_FUZZ_TARGET(zone)
 // metadata and the start of its audio read.
 ORVEL_FUZZ_TARGET(audio)
 {
-    static const char* const kExtensions[] = {".wav", ".aif", ".flac", ".ogg", ".mp3"};
-    static auto* formats = []
-    {
-        auto* manager = new juce::AudioFormatManager();
-        registerAudioFormats(*manager);
-        return manager;
-    }();
-    const auto file = Fuzz::scratchFile(juce::String("fuzz") + kExtensions[pick(data, size, 5)]);
-    file.replaceWithData(data, size);
+    const auto file = audioFile(data, size, "fuzz");
     juce::String refusal;
-    if (auto reader = openAudioFile(*formats, file, &refusal))
+    if (auto reader = openAudioFile(audioFormats(), file, &refusal))
     {
         static_cast<void>(AudioFileImport::readLoopFromMetadata(*reader));
         const int channels = int(std::min(reader->numChannels, 8u));
@@ -124,9 +139,26 @@ ORVEL_FUZZ_TARGET(audio)
     file.deleteFile();
 }
 
-// An expansion archive installed into a scratch library, which is emptied after each run.
+// An audio file through the user-sample import's own entry points: its header fields, loop and root key. The
+// size picks the file's name, which the root key falls back to.
+ORVEL_FUZZ_TARGET(audioinfo)
+{
+    static const char* const kNames[] = {"fuzz", "Piano_C#3", "bass-eb-1", "Pad [G#9]", "x_c-2"};
+    const auto file = audioFile(data, size, kNames[size % std::size(kNames)]);
+    const auto zone = readAudioFileInfo(file);
+    require(zone.length <= zone.framesRead);
+    if ((zone.flags & SourceZone::kLoop) != 0) require(zone.loopStart < zone.framesRead);
+    const int key = AudioFileImport::rootKeyFromFile(file, audioFormats());
+    require(key >= -1 && key <= 127);
+    static_cast<void>(AudioFileImport::readLoopFromMetadata(file));
+    file.deleteFile();
+}
+
+// An expansion archive installed into a scratch library, which is emptied after each run. The process's engine
+// is made first, so the one the import makes to rewrite presets never sets the folders from the settings.
 ORVEL_FUZZ_TARGET(expansion)
 {
+    static_cast<void>(Fuzz::processor());
     static const auto library = Fuzz::scratchFile("library");
     static const auto user = Fuzz::scratchFile("user");
     if (getLibraryFolder() != library)
@@ -145,19 +177,26 @@ ORVEL_FUZZ_TARGET(expansion)
     archive.deleteFile();
 }
 
-// A component preset loaded through the engine's own load, then one block rendered with a note held.
+// A component preset loaded through the engine's own load, then a chord played over a few blocks while the
+// controllers sweep (a learnt map turns them into parameter changes). The process's sound has one FM slot, which
+// the ".fm" files load into.
 ORVEL_FUZZ_TARGET(render)
 {
     static const char* const kExtensions[] = {".ovf", ".ovp", ".ovt", ".ova", ".fm", ".midimap"};
+    constexpr int kBlock = 256, kBlocks = 4;
     auto& processor = Fuzz::processor();
-    static const bool prepared = [&processor]
-    {
-        processor.setPlayConfigDetails(0, 2, 44100.0, 256);
-        processor.prepareToPlay(44100.0, 256);
-        return true;
-    }();
-    static_cast<void>(prepared);
     auto& engine = processor.getEngine();
+    static const int fmSlot = [&processor, &engine]
+    {
+        processor.setPlayConfigDetails(0, 2, 44100.0, kBlock);
+        processor.prepareToPlay(44100.0, kBlock);
+        const auto used = getUsedOscillators(engine.preset);
+        const int slot = used.empty() ? 0 : used[0];
+        engine.preset.osc[slot].type = kOscFM;
+        engine.loadOscillatorSample(slot, "");
+        engine.updateFromPreset();
+        return slot;
+    }();
     const int kind = pick(data, size, 6);
     const auto file = Fuzz::scratchFile(juce::String("fuzz") + kExtensions[kind]);
     file.replaceWithData(data, size);
@@ -177,22 +216,41 @@ ORVEL_FUZZ_TARGET(render)
         ArpPresets::load(engine, int(size % 17) - 1, file);
         break;
     case 4:
-        OscillatorPresets::load(engine, int(size % 64), file);
+        OscillatorPresets::load(engine, fmSlot, file);
         break;
     default:
         MidiMaps::load(engine, file);
         break;
     }
-    juce::AudioBuffer<float> audio(2, 256);
+    juce::AudioBuffer<float> audio(2, kBlock);
     juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0);
-    midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 90), 64);
-    processor.processBlock(audio, midi);
-    midi.clear();
-    midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
-    processor.processBlock(audio, midi);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            require(std::isfinite(audio.getSample(c, i)));
+    static constexpr int kChord[] = {48, 60, 64, 67};
+    static constexpr int kControllers[] = {1, 2, 4, 7, 10, 11, 64, 71, 74, 91};
+    for (int b = 0; b < kBlocks; ++b)
+    {
+        midi.clear();
+        if (b == 0)
+            for (const int note : kChord)
+                midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
+        // Each controller from one end of its range to the other over the blocks, from its own start.
+        for (int c = 0; c < int(std::size(kControllers)); ++c)
+        {
+            const int value = (kControllers[c] * 13 + b * 127 / (kBlocks - 1)) % 128;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, kControllers[c], value), 16 + 8 * c);
+        }
+        midi.addEvent(juce::MidiMessage::pitchWheel(1, b * 0x3fff / (kBlocks - 1)), 128);
+        midi.addEvent(juce::MidiMessage::channelPressureChange(1, b * 127 / (kBlocks - 1)), 160);
+        if (b == kBlocks - 1)
+        {
+            for (const int note : kChord)
+                midi.addEvent(juce::MidiMessage::noteOff(1, note), 192);
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), 200);
+            midi.addEvent(juce::MidiMessage::allNotesOff(1), 208);
+        }
+        processor.processBlock(audio, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                require(std::isfinite(audio.getSample(c, i)));
+    }
     file.deleteFile();
 }

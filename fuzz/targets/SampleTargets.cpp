@@ -1,5 +1,6 @@
 // Sample content from outside: ".ovs" containers, user ".sample" files, ".imp" impulses, SFZ and SF2.
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/Utf8Text.h"
 
 #include "content/samples/ImpulseFile.h"
 #include "content/samples/OvsContainerReader.h"
@@ -40,12 +41,27 @@ ORVEL_FUZZ_TARGET(imp)
     Tarq::ImpulseFile::read(data, size, "Fuzz", impulse);
 }
 
-ORVEL_FUZZ_TARGET(sfz)
+namespace
+{
+void parseSfz(std::string_view text)
 {
     Tarq::SfzInstrument sfz{Tarq::Fuzz::scratchFile("fuzz.sfz")};
-    sfz.parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    sfz.parse(text);
     for (int i = 0; i < sfz.getNumRegions(); ++i)
         static_cast<void>(sfz.regionAt(i)->sample);
+}
+} // namespace
+
+ORVEL_FUZZ_TARGET(sfz)
+{
+    parseSfz(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+// The same reader given only valid UTF-8, so the runs spend their time on the grammar, not on the encoding check.
+ORVEL_FUZZ_TARGET(sfztext)
+{
+    const auto text = Tarq::Fuzz::utf8Text(data, size);
+    parseSfz(std::string_view(text.data(), text.size()));
 }
 
 ORVEL_FUZZ_TARGET(sf2)

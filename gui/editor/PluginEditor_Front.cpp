@@ -845,9 +845,9 @@ void PluginEditor_Front::likeCurrentPreset()
 void PluginEditor_Front::showPropertiesInHeader()
 {
     auto& engine = *editor.engine;
-    std::unique_lock lock(engine.getStateMutex(), std::try_to_lock);
+    auto lock = engine.tryLockStateLoads();
     // A load is being decoded: its own "presetLoaded" asks again once it is done.
-    if (!lock.owns_lock()) return;
+    if (!lock.ownsLock()) return;
     const auto& p = engine.currentPreset->properties;
     const auto name = EditorText::readField(p.name, sizeof(p.name));
     const auto author = EditorText::readField(p.author, sizeof(p.author));
@@ -985,8 +985,8 @@ bool PluginEditor_Front::tick()
         return false;
     }
     auto& engine = *editor.engine;
-    std::unique_lock lock(engine.getStateMutex(), std::try_to_lock);
-    if (!lock.owns_lock()) return false;
+    const auto lock = engine.tryLockStateLoads();
+    if (!lock.ownsLock()) return false;
 
     // The watchdog adds to this from its own thread.
     engine.watchdog.messageCounter.exchange(0);

@@ -25,24 +25,25 @@ bool isNumericKind(u32 kind)
     return (kind >= 1 && kind <= 6) || kind == 10;
 }
 
+// The audio thread reads the bound fields while a widget writes them: every width goes over as shared loads and
+// stores.
 double readNumber(const void* field, u32 kind)
 {
     switch (kind)
     {
     case 1:
-        return *static_cast<const float*>(field);
+        return loadSharedField<float>(field);
     case 2:
-        return *static_cast<const i8*>(field);
+        return loadShared(*static_cast<const i8*>(field));
     case 3:
-        return *static_cast<const u8*>(field);
-    case 4:
-        return *static_cast<const i16*>(field);
-    case 5:
-        return *static_cast<const i32*>(field);
     case 6:
-        return *static_cast<const u8*>(field);
+        return loadShared(*static_cast<const u8*>(field));
+    case 4:
+        return loadSharedField<i16>(field);
+    case 5:
+        return loadSharedField<i32>(field);
     case 10:
-        return *static_cast<const double*>(field);
+        return loadSharedField<double>(field);
     default:
         return 0.0;
     }
@@ -53,19 +54,18 @@ void writeNumber(void* field, u32 kind, double v)
 {
     if (kind == 1)
     {
-        *static_cast<float*>(field) = static_cast<float>(v);
+        storeSharedField<float>(field, static_cast<float>(v));
         return;
     }
     if (kind == 10)
     {
-        *static_cast<double*>(field) = v;
+        storeSharedField<double>(field, v);
         return;
     }
     const double t = std::trunc(v);
     const auto wide = std::isfinite(t) && std::fabs(t) < 9.0e18 ? static_cast<int64_t>(t) : int64_t{0};
     switch (kind)
     {
-    // Bytes the audio thread reads while they change: stored atomically.
     case 2:
         storeShared(*static_cast<i8*>(field), static_cast<i8>(static_cast<u8>(wide)));
         break;
@@ -73,10 +73,10 @@ void writeNumber(void* field, u32 kind, double v)
         storeShared(*static_cast<u8*>(field), static_cast<u8>(wide));
         break;
     case 4:
-        *static_cast<i16*>(field) = static_cast<i16>(static_cast<uint16_t>(wide));
+        storeSharedField<i16>(field, static_cast<i16>(static_cast<uint16_t>(wide)));
         break;
     case 5:
-        *static_cast<i32*>(field) = static_cast<i32>(static_cast<uint32_t>(wide));
+        storeSharedField<i32>(field, static_cast<i32>(static_cast<uint32_t>(wide)));
         break;
     case 6:
         storeShared(*static_cast<u8*>(field), u8(wide != 0 ? 1 : 0));
@@ -139,7 +139,7 @@ double TolvenDirectMemory::readField(const void* field, u32 type)
         return 0.0;
     if (kind == 9)
     {
-        const float f = *static_cast<const float*>(field);
+        const float f = loadSharedField<float>(field);
         return std::isfinite(f) ? f : 0.0;
     }
     const double v = isNumericKind(kind) ? readNumber(field, kind) : 0.0;
@@ -152,7 +152,7 @@ void TolvenDirectMemory::writeField(void* field, u32 type, double value)
     if (field == nullptr || !std::isfinite(value))
         return;
     if (kind == 9)
-        *static_cast<float*>(field) = static_cast<float>(value);
+        storeSharedField<float>(field, static_cast<float>(value));
     else if (isNumericKind(kind))
         writeNumber(field, kind, value);
 }
@@ -299,7 +299,7 @@ void TolvenDirectMemory::updateComponent(juce::Component* component)
 
     if (kind == 9)
     {
-        const float v = *static_cast<const float*>(b->field);
+        const float v = loadSharedField<float>(b->field);
         const float clamped = std::isfinite(v) ? juce::jlimit(0.0f, 1.0f, v) : 0.0f;
         if (auto* s = dynamic_cast<juce::Slider*>(component))
         {

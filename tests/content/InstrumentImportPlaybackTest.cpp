@@ -74,6 +74,54 @@ struct ImportedSound
         const auto out = play(note);
         return TestAudio::zeroCrossingFrequency(out.getReadPointer(channel), out.getNumSamples(), kRate);
     }
+
+    // The left channel from the note-on: held for `held` seconds (to a whole block), then `tail` seconds after.
+    std::vector<float> render(int note, double held, double tail, float velocity = 1.0f)
+    {
+        const int heldBlocks = int(std::lround(held * kRate / kBlock)), blocks = heldBlocks + int(tail * kRate / kBlock) + 1;
+        std::vector<float> out;
+        juce::AudioBuffer<float> block(2, kBlock);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, velocity), 0);
+            if (b == heldBlocks) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+            block.clear();
+            processor->processBlock(block, midi);
+            out.insert(out.end(), block.getReadPointer(0), block.getReadPointer(0) + kBlock);
+        }
+        return out;
+    }
+};
+
+// The level over time of a rendered 441 Hz sine, in dB: the RMS of the two periods around each half millisecond.
+struct LevelCurve
+{
+    static constexpr int kHop = 22, kHalfWindow = 100;
+    std::vector<double> db;
+
+    explicit LevelCurve(const std::vector<float>& x)
+    {
+        for (int at = kHalfWindow; at + kHalfWindow <= int(x.size()); at += kHop)
+            db.push_back(TestAudio::toDb(TestAudio::rms(x.data() + at - kHalfWindow, 2 * kHalfWindow)));
+    }
+    static double secondsOf(std::size_t i) { return double(kHalfWindow + int(i) * kHop) / kRate; }
+    std::size_t indexOf(double seconds) const
+    {
+        const double i = (seconds * kRate - kHalfWindow) / kHop;
+        return std::min(db.size() - 1, std::size_t(std::max(0.0, std::round(i))));
+    }
+    double at(double seconds) const { return db[indexOf(seconds)]; }
+    // Seconds after `from` until the level, once above `level`, first falls to it; -1 when it never does.
+    double timeTo(double level, double from) const
+    {
+        std::size_t i = indexOf(from);
+        while (i < db.size() && db[i] <= level)
+            ++i;
+        for (; i < db.size(); ++i)
+            if (db[i] <= level) return secondsOf(i) - from;
+        return -1.0;
+    }
 };
 
 // Sines of a whole number of periods, so a loop over all of them is seamless.
@@ -168,6 +216,85 @@ TEST(InstrumentImportPlayback, SoundFontPitchGeneratorsPlayAsTheFileSays)
         ASSERT_TRUE(oneInstrument({sample}, {zone}, c.preset).writeTo(file));
         ASSERT_TRUE(sound.import(file));
         EXPECT_NEAR(c.cents, cents(sound.pitchOf(c.key), 441.0), 2.0);
+    }
+}
+
+// Instruments whose zones all have envelopes of their own, more than the sound has layers, and kits of more zones
+// than it has oscillators at one envelope each: every key and velocity the file covers sounds.
+TEST(InstrumentImportPlayback, EveryKeyOfInstrumentsWithManyEnvelopesSounds)
+{
+    struct Case
+    {
+        const char* what;
+        bool soundFont;
+        int ranges, keysPerRange, firstKey;
+        std::vector<std::pair<int, int>> velocities;
+    };
+    // A piano of 30 key ranges in three velocity layers whose decay shortens up the keyboard; a kit of 40 drums
+    // in two velocity layers with 40 envelopes in no order of the keys.
+    const std::vector<std::pair<int, int>> piano{{1, 63}, {64, 99}, {100, 127}}, kit{{1, 79}, {80, 127}};
+    const Case cases[] = {{"SF2 piano", true, 30, 3, 21, piano},
+                          {"SF2 kit", true, 40, 1, 35, kit},
+                          {"SFZ piano", false, 30, 3, 21, piano},
+                          {"SFZ kit", false, 40, 1, 35, kit}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImportedSound sound(c.soundFont ? "many-sf2" : "many-sfz");
+        const bool isKit = c.keysPerRange == 1;
+        // Each range's decay to silence: the piano's falls with the key, the kit's are shuffled.
+        const auto decaySeconds = [&](int r) { return 0.5 * std::exp2((isKit ? (r * 17) % c.ranges : c.ranges - r) / 6.0); };
+        juce::File file;
+        if (c.soundFont)
+        {
+            std::vector<Sf2Writer::Sample> samples;
+            std::vector<Sf2Writer::Generators> zones;
+            for (int r = 0; r < c.ranges; ++r)
+            {
+                const int low = c.firstKey + r * c.keysPerRange, high = low + c.keysPerRange - 1;
+                samples.push_back(fontSine(100.0, 4400));
+                samples.back().originalPitch = u8(low);
+                for (const auto& [lovel, hivel] : c.velocities)
+                    zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(low, high)},
+                                     {Sf2Writer::kVelRange, Sf2Writer::range(lovel, hivel)},
+                                     {Sf2Writer::kDecayVolEnv, int(std::lround(1200.0 * std::log2(decaySeconds(r))))},
+                                     {Sf2Writer::kSustainVolEnv, 1000},
+                                     {Sf2Writer::kSampleModes, 1},
+                                     {Sf2Writer::kSampleId, r}});
+            }
+            file = sound.source.getChildFile("Many.sf2");
+            ASSERT_TRUE(oneInstrument(samples, zones).writeTo(file));
+        }
+        else
+        {
+            juce::String text;
+            for (int r = 0; r < c.ranges; ++r)
+            {
+                const int low = c.firstKey + r * c.keysPerRange, high = low + c.keysPerRange - 1;
+                writeWav(sound.source.getChildFile("r" + juce::String(r) + ".wav"), 4400, 100.0);
+                for (const auto& [lovel, hivel] : c.velocities)
+                    text << "<region> sample=r" << r << ".wav lokey=" << low << " hikey=" << high
+                         << " lovel=" << lovel << " hivel=" << hivel << " pitch_keycenter=" << low
+                         << " ampeg_sustain=0 ampeg_decay=" << juce::String(decaySeconds(r) * 0.9, 4)
+                         << " loop_mode=loop_continuous loop_start=0 loop_end=4399\n";
+            }
+            file = sound.source.getChildFile("Many.sfz");
+            file.replaceWithText(text);
+        }
+        juce::StringArray leftOut;
+        ASSERT_TRUE(sound.import(file, 0, &leftOut));
+        EXPECT_FALSE(leftOut.joinIntoString("\n").contains("left out")) << leftOut.joinIntoString("\n");
+
+        std::vector<juce::String> silent;
+        for (int key = c.firstKey; key < c.firstKey + c.ranges * c.keysPerRange; ++key)
+            for (const auto& [lovel, hivel] : c.velocities)
+            {
+                const int velocity = (lovel + hivel) / 2;
+                const auto out = sound.render(key, 0.03, 0.02, float(velocity) / 127.0f);
+                if (TestAudio::rms(out.data(), int(0.03 * kRate)) < 1e-3)
+                    silent.push_back(juce::String(key) + "/" + juce::String(velocity));
+            }
+        EXPECT_TRUE(silent.empty()) << silent.size() << " silent, the first key/velocity " << silent.front();
     }
 }
 
@@ -412,7 +539,8 @@ TEST(InstrumentImportPlayback, VelocityLayersKeepTheirAttenuation)
     };
     const double loud = level(127), soft = level(100);
     ASSERT_GT(soft, 0.001);
-    EXPECT_NEAR(13.0 + 40.0 * std::log10(127.0 / 100.0), TestAudio::toDb(loud / soft), 1.0);
+    // 130 cB apart at 0.04 dB each.
+    EXPECT_NEAR(5.2 + 40.0 * std::log10(127.0 / 100.0), TestAudio::toDb(loud / soft), 0.5);
 }
 
 // A high zone with a short decay falls away; the low zone beside it holds, each by its own envelope.
@@ -442,6 +570,143 @@ TEST(InstrumentImportPlayback, ZonesKeepTheirOwnVolumeEnvelopes)
     };
     EXPECT_LT(fall(72), -40.0);
     EXPECT_NEAR(0.0, fall(48), 1.0);
+}
+
+// Volume envelopes as the files define them, measured on the rendered level. SF2: the sustain is the decay's
+// attenuation in centibels; decay and release times are those of a 100 dB fall that is straight in dB, so a decay
+// to a sustain takes only its share of the time. SFZ: the sustain is a percentage of the amplitude, the decay
+// reaches it at the end of its time, and the release falls to silence (90 dB) in its time. Held levels within
+// 1 dB; the time to 1 dB short of the sustain (or to -20 dB for a decay to silence) and to -20 dB after the key
+// is let go within a fifth; a time beyond the engine's envelopes is named.
+TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
+{
+    const auto tc = [](double seconds) { return int(std::lround(1200.0 * std::log2(seconds))); };
+    const double none = -1.0;
+    struct Case
+    {
+        juce::String what;
+        Sf2Writer::Generators generators; // SF2 when not empty
+        juce::String opcodes;             // SFZ otherwise
+        double held;                      // seconds the key is down
+        double sustainDb;                 // the held level below the peak, or none
+        double decayDb, decaySeconds;     // the level below the peak the decay reaches, and when; or none
+        double releaseSeconds;            // to -20 dB after the key is let go, or none
+        bool named = false;               // a time beyond the envelopes, named by the import
+    };
+    std::vector<Case> cases = {
+        {"SF2 sustain 0 dB", {{Sf2Writer::kDecayVolEnv, tc(1.0)}}, {}, 0.5, 0.0, none, none, none},
+        {"SF2 sustain 6 dB, decay 5 s", {{Sf2Writer::kDecayVolEnv, tc(5.0)}, {Sf2Writer::kSustainVolEnv, 60}}, {},
+         0.8, 6.0, 5.0, 0.25, none},
+        {"SF2 sustain 20 dB, decay 1 s", {{Sf2Writer::kDecayVolEnv, tc(1.0)}, {Sf2Writer::kSustainVolEnv, 200}}, {},
+         0.8, 20.0, 19.0, 0.19, none},
+        {"SFZ sustain 100 %", {}, "ampeg_sustain=100 ampeg_decay=0.5", 0.5, 0.0, none, none, none},
+        {"SFZ sustain 50 %, decay 0.5 s", {}, "ampeg_sustain=50 ampeg_decay=0.5", 0.9, 6.02, 5.02, 0.5 * 5.02 / 6.02,
+         none},
+        {"SFZ sustain 10 %, decay 0.5 s", {}, "ampeg_sustain=10 ampeg_decay=0.5", 0.9, 20.0, 19.0, 0.5 * 19.0 / 20.0,
+         none},
+        {"SFZ decay 1 s to silence", {}, "ampeg_sustain=0 ampeg_decay=1", 0.6, none, 20.0, 20.0 / 90.0, none},
+    };
+    for (const double t : {0.1, 1.0, 5.0})
+    {
+        const auto secs = juce::String(t) + " s";
+        cases.push_back({"SF2 decay " + secs + " to silence",
+                         {{Sf2Writer::kDecayVolEnv, tc(t)}, {Sf2Writer::kSustainVolEnv, 1000}}, {}, 0.4 * t + 0.1,
+                         none, 20.0, 0.2 * t, none});
+        cases.push_back({"SF2 release " + secs, {{Sf2Writer::kReleaseVolEnv, tc(t)}}, {}, 0.3, 0.0, none, none, 0.2 * t});
+        cases.push_back({"SFZ release " + secs, {}, "ampeg_release=" + juce::String(t), 0.3, 0.0, none, none,
+                         t * 20.0 / 90.0});
+    }
+    // A piano's 40 s decay: -20 dB at 8 s, longer than the envelopes reach. It is named, and the level still
+    // falls as slowly as they let it: not before 5 s.
+    cases.push_back({"SF2 decay 40 s", {{Sf2Writer::kDecayVolEnv, tc(40.0)}, {Sf2Writer::kSustainVolEnv, 1000}}, {},
+                     6.5, none, 20.0, none, none, true});
+
+    // Levels are measured against the same sound without an envelope, held.
+    const auto import = [](ImportedSound& sound, const Case& c) {
+        juce::File file;
+        if (!c.generators.empty())
+        {
+            auto zone = c.generators;
+            zone.push_back({Sf2Writer::kSampleModes, 1});
+            zone.push_back({Sf2Writer::kSampleId, 0});
+            file = sound.source.getChildFile("Envelope.sf2");
+            EXPECT_TRUE(oneInstrument({fontSine(100.0)}, {zone}).writeTo(file));
+        }
+        else
+        {
+            writeWav(sound.source.getChildFile("tone.wav"), 44100, 100.0);
+            file = sound.source.getChildFile("Envelope.sfz");
+            file.replaceWithText("<region> sample=tone.wav pitch_keycenter=60 loop_mode=loop_continuous loop_start=0 "
+                                 "loop_end=44099 " + c.opcodes + "\n");
+        }
+        juce::StringArray leftOut;
+        EXPECT_TRUE(sound.import(file, 0, &leftOut));
+        return leftOut.joinIntoString("\n");
+    };
+    double full[2] = {};
+    for (const bool soundFont : {false, true})
+    {
+        ImportedSound flat("envelope-flat");
+        import(flat, {"flat", soundFont ? Sf2Writer::Generators{{Sf2Writer::kPan, 0}} : Sf2Writer::Generators{}, {},
+                      0.3, none, none, none, none});
+        full[soundFont] = LevelCurve(flat.render(60, 0.3, 0.0)).at(0.25);
+        ASSERT_GT(full[soundFont], -30.0);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImportedSound sound(c.generators.empty() ? "envelope-sfz" : "envelope-sf2");
+        const auto leftOut = import(sound, c);
+        EXPECT_EQ(c.named, leftOut.contains("longer than")) << leftOut;
+
+        const double release = c.releaseSeconds > 0.0 ? 2.0 * c.releaseSeconds + 0.05 : 0.05;
+        const LevelCurve curve(sound.render(60, c.held, release));
+        const double peak = full[!c.generators.empty()];
+        const double letGo = double(std::lround(c.held * kRate / kBlock) * kBlock) / kRate;
+        if (c.sustainDb >= 0.0)
+        {
+            EXPECT_NEAR(-c.sustainDb, curve.at(letGo - 0.01) - peak, 1.0) << "held level";
+        }
+        if (c.named)
+        {
+            EXPECT_GT(curve.timeTo(peak - c.decayDb, 0.0), 5.0);
+        }
+        else if (c.decayDb >= 0.0)
+        {
+            EXPECT_NEAR(c.decaySeconds, curve.timeTo(peak - c.decayDb, 0.0), 0.2 * c.decaySeconds) << "decay";
+        }
+        if (c.releaseSeconds > 0.0)
+        {
+            const double from = curve.at(letGo - 0.002);
+            EXPECT_NEAR(c.releaseSeconds, curve.timeTo(from - 20.0, letGo), 0.2 * c.releaseSeconds) << "release";
+        }
+    }
+}
+
+// Initial attenuation at the scale banks are voiced for: 0.04 dB per centibel.
+TEST(InstrumentImportPlayback, InitialAttenuationPlaysAtTheScaleBanksAreVoicedFor)
+{
+    ImportedSound sound("sf2-attenuation-scale");
+    const int centibels[] = {0, 120, 480};
+    const int keys[][2] = {{0, 59}, {60, 71}, {72, 127}};
+    std::vector<Sf2Writer::Generators> zones;
+    for (int z = 0; z < 3; ++z)
+        zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(keys[z][0], keys[z][1])},
+                         {Sf2Writer::kAttenuation, centibels[z]},
+                         {Sf2Writer::kSampleModes, 1},
+                         {Sf2Writer::kSampleId, 0}});
+    const auto file = sound.source.getChildFile("Attenuation.sf2");
+    ASSERT_TRUE(oneInstrument({fontSine(100.0)}, zones).writeTo(file));
+    ASSERT_TRUE(sound.import(file));
+    const auto level = [&](int key) {
+        const auto out = sound.play(key);
+        return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
+    };
+    const double full = level(59);
+    ASSERT_GT(full, 0.01);
+    for (int z = 1; z < 3; ++z)
+        EXPECT_NEAR(-0.04 * centibels[z], TestAudio::toDb(level(keys[z][0]) / full), 0.3) << centibels[z] << " cB";
 }
 
 // A modulation envelope that holds the pitch down plays at the held pitch; pitch modulation that moves is
@@ -577,12 +842,12 @@ TEST(InstrumentImportPlayback, SamplesSharedByZonesAreWrittenAndHeldOnce)
     EXPECT_EQ(2u, held.size());
     EXPECT_LE(heldBytes, 2.0 * distinctFloat);
 
-    // The layers still play at their levels: the quiet one 12 dB and the velocity curve below the loud one.
+    // The layers still play at their levels: the quiet one 120 cB (4.8 dB) and the velocity curve below the loud one.
     const auto level = [&](int velocity) {
         const auto out = sound.play(60, float(velocity) / 127.0f);
         return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
     };
-    EXPECT_NEAR(12.0 + 40.0 * std::log10(127.0 / 40.0), TestAudio::toDb(level(127) / level(40)), 1.0);
+    EXPECT_NEAR(4.8 + 40.0 * std::log10(127.0 / 40.0), TestAudio::toDb(level(127) / level(40)), 1.0);
 }
 
 // The import's last step is posted to the message thread; the instance may be closed by then. The target reaches

@@ -192,11 +192,6 @@ TEST(InstrumentImport, OverlappingKeysStayApartAndOnlyEqualRegionsBecomeVariatio
 
     // In a sound font equal regions sound together: the second one gets a zone of its own.
     EXPECT_EQ(6u, InstrumentImport::groupRegions(all, false).size());
-
-    EXPECT_EQ(127, InstrumentImport::timeKnob(15.0f));
-    EXPECT_EQ(127, InstrumentImport::timeKnob(100.0f));
-    EXPECT_EQ(0, InstrumentImport::timeKnob(0.0f));
-    EXPECT_EQ(64, InstrumentImport::timeKnob(1.875f));
 }
 
 TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
@@ -222,7 +217,7 @@ TEST(InstrumentImport, SfzZonesBecomeNumberedUserSamplesOnOscillators)
     EXPECT_EQ("User Samples/Piano 1", target.placed[1].sample.sampleName);
     EXPECT_EQ(1, std::count_if(target.placed.begin(), target.placed.end(), [](auto& p) { return p.layer == 1; }));
     EXPECT_TRUE(target.releaseTrigger[1]);
-    EXPECT_EQ(63, target.amp[0].sustain);
+    EXPECT_EQ(90, target.amp[0].sustain) << "half the amplitude: the envelope squares its knob";
 
     const auto first = loadSample("User Samples/Piano");
     ASSERT_EQ(2, first->getVariation(0).prop.zoneCount);
@@ -575,7 +570,8 @@ TEST(InstrumentImport, EnvelopesBeyondTheLayersAreCombinedAndLeftOutKindsToldOnc
         s.frames = 2000;
         font.samples.push_back(s);
         instrument.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(z * 3, z * 3 + 2)},
-                                    {Sf2Writer::kDecayVolEnv, -6000 + 150 * z},
+                                    {Sf2Writer::kDecayVolEnv, -8000 + 350 * z},
+                                    {Sf2Writer::kSustainVolEnv, 1000},
                                     {Sf2Writer::kInitialFilterFc, 8000},
                                     {Sf2Writer::kSampleId, z}});
     }
@@ -602,6 +598,108 @@ TEST(InstrumentImport, EnvelopesBeyondTheLayersAreCombinedAndLeftOutKindsToldOnc
     EXPECT_GT(layers.size(), 8u);
     EXPECT_LE(layers.size(), std::size_t(InstrumentImport::kMaxLayers));
     EXPECT_EQ(layers.size(), decays.size()) << "each layer holds an envelope of its own";
+}
+
+// What a file asks for that the sound does not play is named in the report: the file's own modulators (not a
+// default one it repeats unchanged, nor one of no amount), controller-driven SFZ opcodes and envelope delays.
+TEST(InstrumentImport, ModulatorsAndEnvelopeDelaysOfTheFileAreNamed)
+{
+    using M = Sf2Writer::Modulator;
+    struct Case
+    {
+        const char* what;
+        std::vector<M> instrumentZone, presetZone;
+        Sf2Writer::Generators generators;
+        const char* sfz; // SFZ opcodes instead of a font, when given
+        std::vector<const char*> named;
+    };
+    const M expressionHalf{0x058B, Sf2Writer::kAttenuation, 480, 0, 0};
+    const M expressionDefault{0x058B, Sf2Writer::kAttenuation, 960, 0, 0};
+    const M wheelToCutoff{0x0081, Sf2Writer::kInitialFilterFc, 2400, 0, 0};
+    const Case cases[] = {
+        {"an instrument zone's expression at half depth", {expressionHalf}, {}, {}, nullptr, {"modulators"}},
+        {"the default expression repeated", {expressionDefault}, {}, {}, nullptr, {}},
+        {"a modulator of no amount", {{0x0081, Sf2Writer::kPan, 0, 0, 0}}, {}, {}, nullptr, {}},
+        {"a preset zone's wheel on the cutoff", {}, {wheelToCutoff}, {}, nullptr, {"modulators"}},
+        {"a volume envelope delay", {}, {}, {{33, 0}}, nullptr, {"delays"}},
+        {"SFZ expression on the amplitude", {}, {}, {}, "amplitude_oncc11=100", {"modulators"}},
+        {"SFZ wheel on the cutoff", {}, {}, {}, "cutoff_cc1=1200", {"Filters", "modulators"}},
+        {"SFZ envelope delay", {}, {}, {}, "ampeg_delay=0.2", {"delays"}},
+        {"SFZ plain", {}, {}, {}, "ampeg_release=0.3", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UserSampleHome home("import-named");
+        const auto src = scratchFolder("import-named");
+        juce::File file;
+        if (c.sfz != nullptr)
+        {
+            writeWav(src.getChildFile("a.wav"));
+            file = src.getChildFile("Named.sfz");
+            file.replaceWithText(juce::String("<region> sample=a.wav ") + c.sfz + "\n");
+        }
+        else
+        {
+            Sf2Writer font;
+            Sf2Writer::Sample sample;
+            sample.frames = 2000;
+            font.samples = {sample};
+            auto zone = c.generators;
+            zone.push_back({Sf2Writer::kSampleId, 0});
+            font.instruments.push_back({"I", {}, {zone}});
+            font.instrumentModulators = {{c.instrumentZone}};
+            font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+            font.presetModulators = {{c.presetZone}};
+            file = src.getChildFile("Named.sf2");
+            ASSERT_TRUE(font.writeTo(file));
+        }
+        FakeTarget target;
+        juce::StringArray leftOut;
+        ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
+        ASSERT_EQ(c.named.size(), std::size_t(leftOut.size())) << leftOut.joinIntoString("\n");
+        for (std::size_t i = 0; i < c.named.size(); ++i)
+            EXPECT_TRUE(leftOut[int(i)].contains(c.named[i])) << leftOut[int(i)];
+    }
+}
+
+// Zones are left out only when even one envelope leaves more zones than oscillators: 80 drums with a key between
+// each, in two velocity layers, keep 64 and name the 16 others once, in note names.
+TEST(InstrumentImport, ZonesBeyondTheOscillatorsAreLeftOutAndNamedOnce)
+{
+    UserSampleHome home("import-left-out");
+    const auto src = scratchFolder("import-left-out");
+    Sf2Writer font;
+    Sf2Writer::Sample sample;
+    sample.frames = 2000;
+    font.samples = {sample};
+    Sf2Writer::Instrument kit;
+    for (int drum = 0; drum < 40; ++drum)
+        for (const int velocity : {0, 64})
+            kit.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(20 + 2 * drum, 20 + 2 * drum)},
+                                 {Sf2Writer::kVelRange, Sf2Writer::range(velocity, velocity + 63)},
+                                 {Sf2Writer::kSampleId, 0}});
+    font.instruments.push_back(kit);
+    font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    const auto file = src.getChildFile("Gaps.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+
+    LogCapture log;
+    FakeTarget target;
+    juce::StringArray leftOut;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
+    EXPECT_EQ(64u, target.placed.size());
+    ASSERT_EQ(1, leftOut.size());
+    // The highest eight keys, each at both velocity ranges.
+    EXPECT_TRUE(leftOut[0].contains("Left out: C6 at velocities 0 to 63, D6 at velocities 0 to 63")) << leftOut[0];
+    EXPECT_TRUE(leftOut[0].endsWith("D7 at velocities 64 to 127.")) << leftOut[0];
+    EXPECT_EQ(1, log.count("Left out:"));
+    EXPECT_EQ(0, log.count("zone skipped"));
+    std::set<int> placedKeys;
+    for (const auto& p : target.placed)
+        placedKeys.insert(p.sample.keyLow);
+    EXPECT_EQ(32u, placedKeys.size());
+    EXPECT_EQ(82, *placedKeys.rbegin());
 }
 
 #include "engine/samples/OSInstrumentTarget.h"

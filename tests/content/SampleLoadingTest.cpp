@@ -321,7 +321,7 @@ TEST(SampleLoading, StopRequestKeepsTheZonesDecodedSoFar)
     EXPECT_EQ(slot.zoneForKey(0, 100), nullptr);
 }
 
-TEST(SampleLoading, RenderingWhileTheLoaderRunsAllocatesNothing)
+TEST(SampleLoadingThreaded, RenderingWhileTheLoaderRunsAllocatesNothing)
 {
     Library library;
     std::vector<test::TestZone> zones;

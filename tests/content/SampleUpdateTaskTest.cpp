@@ -70,7 +70,7 @@ struct Updating
 };
 } // namespace
 
-TEST(SampleUpdate, SwapOnTheAudioThreadAllocatesAndFreesNothingThenTheOldAudioGoes)
+TEST(SampleUpdateThreaded, SwapOnTheAudioThreadAllocatesAndFreesNothingThenTheOldAudioGoes)
 {
     Updating u;
     auto& slot = u.e.oscillators[4];

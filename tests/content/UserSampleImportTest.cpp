@@ -32,13 +32,18 @@ TEST(UserSampleImport, RootKeysFromNamesAndTheCaller)
         const char* file;
         int given;
         int expected;
+        int unity = -1; // the sampler chunk's unity note, when written
     };
-    const Case cases[] = {{"Piano_C#3", -1, 49}, {"Pad Ab2 (soft)", -1, 44}, {"Hall", 48, 48}};
+    // A unity note outside the keyboard names no key: the name does.
+    const Case cases[] = {{"Piano_C#3", -1, 49},   {"Pad Ab2 (soft)", -1, 44}, {"Hall", 48, 48},
+                          {"Keys", -1, 61, 61},      {"Strings_D4", -1, 62, 300}};
     for (const auto& c : cases)
     {
         auto engine = makeEngine();
         engine->getImport().sliceMode = 1; // a given or named key switches slicing off
-        const auto file = writeWav(folder, c.file);
+        juce::StringPairArray metadata;
+        if (c.unity >= 0) metadata.set("MidiUnityNote", juce::String(c.unity));
+        const auto file = writeWav(folder, c.file, 8000, metadata);
         ASSERT_EQ("", engine->importAudioFile(file, c.given, {}));
         ASSERT_EQ(1, engine->getVariation(0).prop.zoneCount) << c.file;
         EXPECT_EQ(c.expected, engine->getZone(0, 0).rootKey) << c.file;
@@ -263,7 +268,8 @@ TEST(UserSampleImport, AudioFilesClaimingMoreThanTheyHoldAreRefused)
         EXPECT_EQ(0u, readAudioFileInfo(file).sampleRate);
         EXPECT_EQ(AudioFileImport::kNoLoop, AudioFileImport::readLoopFromMetadata(file));
         auto engine = makeEngine();
-        EXPECT_EQ("Unable to import file. File format not supported.", engine->importAudioFile(file, -1, {}));
+        EXPECT_TRUE(engine->importAudioFile(file, -1, {}).startsWith("Unable to import file. " + file.getFileName() +
+                                                                      " is damaged: "));
         EXPECT_EQ(0, engine->getVariation(0).prop.zoneCount);
     }
 

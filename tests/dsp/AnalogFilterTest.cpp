@@ -219,7 +219,12 @@ TEST_F(AnalogModule, OffsetsMapOntoModelParameters)
 }
 
 // The message thread changes the mode while the audio thread renders all voices.
-TEST_F(AnalogModule, ModeChangesWhileRendering)
+// Its tests run another thread beside the engine.
+class AnalogModuleThreaded : public AnalogModule
+{
+};
+
+TEST_F(AnalogModuleThreaded, ModeChangesWhileRendering)
 {
     std::atomic<bool> done{false};
     std::atomic<bool> finite{true};

@@ -147,7 +147,7 @@ TEST(VisualizerFifoConsumer, SpectrumNeedsAFullWindowAndFindsASine)
 
 // One audio thread writes numbered blocks while the display thread drains: every sample that arrives
 // belongs to a whole block, in order, with both channels from the same write.
-TEST(VisualizerFifoConsumer, ConcurrentWriterNeitherLosesNorTearsBlocks)
+TEST(VisualizerFifoConsumerThreaded, ConcurrentWriterNeitherLosesNorTearsBlocks)
 {
     VisualizerFifo q(4410);
     constexpr int blockSize = 64, blocks = 20000;
@@ -191,7 +191,7 @@ TEST(VisualizerFifoConsumer, ConcurrentWriterNeitherLosesNorTearsBlocks)
 // A display keeps reading while the editing thread grows and parks the queues (the producer is held off, as
 // the engine lock does): a read meets either the old storage intact or the new one, never storage being
 // replaced, and what it gets is what was queued.
-TEST(VisualizerFifoConsumer, DisplayReadsDuringResizesSeeOnlyQueuedValues)
+TEST(VisualizerFifoConsumerThreaded, DisplayReadsDuringResizesSeeOnlyQueuedValues)
 {
     constexpr int kQueues = 400;
     std::vector<std::unique_ptr<VisualizerFifo>> queues;

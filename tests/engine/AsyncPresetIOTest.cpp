@@ -48,7 +48,7 @@ struct FakeTarget : AsyncPresetIO::Target
 };
 } // namespace
 
-TEST(AsyncPresetIO, LoadProtocolAndDroppedSecondRequest)
+TEST(AsyncPresetIOThreaded, LoadProtocolAndDroppedSecondRequest)
 {
     FakeTarget target;
     AsyncPresetIO io(target);
@@ -82,7 +82,7 @@ TEST(AsyncPresetIO, LoadProtocolAndDroppedSecondRequest)
     io.removeActionListener(&messages);
 }
 
-TEST(AsyncPresetIO, UndoDuringALoadIsQueuedNotWaitedFor)
+TEST(AsyncPresetIOThreaded, UndoDuringALoadIsQueuedNotWaitedFor)
 {
     std::vector<std::uint8_t> state(4096, 0);
     UndoManager undo;

@@ -59,7 +59,7 @@ TEST(CoopTaskQueue, StepsAlternateBetweenMessageAndAudioThreads)
     EXPECT_EQ(q.getState(), 0u);
 }
 
-TEST(CoopTaskQueue, ReplaceLastKeepsOnlyTheNewerTaskOfTheSameClass)
+TEST(CoopTaskQueueThreaded, ReplaceLastKeepsOnlyTheNewerTaskOfTheSameClass)
 {
     CoopTaskQueue q;
     std::vector<int> log;
@@ -84,7 +84,7 @@ TEST(CoopTaskQueue, ReplaceLastKeepsOnlyTheNewerTaskOfTheSameClass)
     EXPECT_EQ(log, (std::vector<int>{10, 11, 30, 40}));
 }
 
-TEST(CoopWatchdog, RunsStepsWhenNoThreadReports)
+TEST(CoopWatchdogThreaded, RunsStepsWhenNoThreadReports)
 {
     CoopTaskQueue q;
     std::vector<int> log;

@@ -217,7 +217,7 @@ TEST(EngineLockUse, RefreshTakesTheLockOnlyForAStructuralChange)
 }
 
 // The convolution switched on with its response arriving in the same refresh: the response is in once it returns.
-TEST(EngineLockUse, ConvolutionSwitchedOnInARefreshHoldsItsResponse)
+TEST(EngineLockUseThreaded, ConvolutionSwitchedOnInARefreshHoldsItsResponse)
 {
     HeldChord h;
     FxChain& mainChain = h.os.fxChains[kMainFxGroup];
@@ -268,7 +268,7 @@ Storm renderWhileEditing(HeldChord& h, int edits, Edit&& edit)
 } // namespace
 
 // Without a lock the render meets no held lock, however often the editor refreshes: not one block drops out.
-TEST(EngineConcurrency, ValueEditsWhileRenderingDropNoBlock)
+TEST(EngineConcurrencyThreaded, ValueEditsWhileRenderingDropNoBlock)
 {
     HeldChord h;
     auto& filter = h.os.preset.layers[0].filters[0];
@@ -288,7 +288,7 @@ TEST(EngineConcurrency, ValueEditsWhileRenderingDropNoBlock)
 
 // An insert dial dragged while the chord plays: the refresh hands the value to the chain's tick without the lock,
 // and the running effect ends with the value the record holds.
-TEST(EngineConcurrency, InsertDialDragsReachTheRunningEffect)
+TEST(EngineConcurrencyThreaded, InsertDialDragsReachTheRunningEffect)
 {
     HeldChord h;
     auto& insert = h.os.preset.mainFxGroup().chain.inserts[0];
@@ -314,7 +314,7 @@ TEST(EngineConcurrency, InsertDialDragsReachTheRunningEffect)
 
 // The LFO modules take their records on the audio thread: edits of the layer, group and main LFOs while the
 // chord plays, and afterwards each module runs the shape its record holds.
-TEST(EngineConcurrency, LfoEditsReachTheRunningModules)
+TEST(EngineConcurrencyThreaded, LfoEditsReachTheRunningModules)
 {
     HeldChord h;
     auto& p = h.os.preset;
@@ -341,7 +341,7 @@ TEST(EngineConcurrency, LfoEditsReachTheRunningModules)
 }
 
 // A refresh hands the vinylizer the recordings it already plays: nothing is rewound, nothing waits.
-TEST(EngineConcurrency, VinylizerKeepsPlayingThroughRefreshes)
+TEST(EngineConcurrencyThreaded, VinylizerKeepsPlayingThroughRefreshes)
 {
     HeldChord h;
     auto& chain = h.os.preset.mainFxGroup().chain;
@@ -404,7 +404,7 @@ struct GlitchDrag
 
 // A pattern dragged while the chord plays: each drawn table goes to the next block without the lock; only an edit
 // that comes before the block took the last one waits for the lock, and the later table wins.
-TEST(EngineConcurrency, GlitchPatternDragsReachTheRunningEffect)
+TEST(EngineConcurrencyThreaded, GlitchPatternDragsReachTheRunningEffect)
 {
     HeldChord h;
     GlitchDrag drag(h);
@@ -434,7 +434,7 @@ TEST(EngineConcurrency, GlitchPatternDragsReachTheRunningEffect)
 }
 
 // A learn completed by incoming controllers on the audio thread while the editor chooses targets and polls.
-TEST(EngineConcurrency, ControllersLearntWhileTheEditorPolls)
+TEST(EngineConcurrencyThreaded, ControllersLearntWhileTheEditorPolls)
 {
     const test::ScopedHome home("learn-concurrency");
     HeldChord h;
@@ -466,7 +466,7 @@ TEST(EngineConcurrency, ControllersLearntWhileTheEditorPolls)
 
 // The arpeggiator's note order and the oscillators' key maps go over to the audio thread at its next block:
 // edited while the chord plays, and afterwards the running order and the slot follow their records.
-TEST(EngineConcurrency, ArpeggiatorAndOscillatorEditsReachTheAudioThread)
+TEST(EngineConcurrencyThreaded, ArpeggiatorAndOscillatorEditsReachTheAudioThread)
 {
     HeldChord h;
     auto& p = h.os.preset;

@@ -173,12 +173,21 @@ TEST(EngineLifecycle, ALaterInstanceKeepsUnsavedPreferenceChanges)
     preferences.pdcMode = 2;
     preferences.author = "someone";
     {
+        OrvelAudioProcessor later;
+        EXPECT_EQ(later.getEngine().preferences.get(), &preferences);
+        EXPECT_EQ(later.getEngine().preferences->pdcMode, 2);
+        EXPECT_EQ(later.getEngine().preferences->author, "someone");
+    }
+    {
+        // An engine for another thread reads a copy of its own, of the choices as they were last read or saved.
         OrvelAudioProcessor background(true);
-        EXPECT_EQ(background.getEngine().preferences.get(), &preferences);
-        EXPECT_EQ(background.getEngine().preferences->pdcMode, 2);
-        EXPECT_EQ(background.getEngine().preferences->author, "someone");
+        EXPECT_NE(background.getEngine().preferences.get(), &preferences);
+        EXPECT_EQ(background.getEngine().preferences->pdcMode, 0);
     }
     EXPECT_EQ(preferences.pdcMode, 2);
     EXPECT_TRUE(preferences.save());
     EXPECT_TRUE(file.loadFileAsString().contains("someone"));
+    OrvelAudioProcessor background(true);
+    EXPECT_EQ(background.getEngine().preferences->pdcMode, 2);
+    EXPECT_EQ(background.getEngine().preferences->author, "someone");
 }

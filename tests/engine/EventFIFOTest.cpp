@@ -15,7 +15,7 @@ TEST(EventFIFO, QueuesUpTo63CodesAndPopsInOrder)
     EXPECT_EQ(fifo.pop(), 0);
 }
 
-TEST(EventFIFO, TwoProducersNeverShareASlot)
+TEST(EventFIFOThreaded, TwoProducersNeverShareASlot)
 {
     EventFIFO fifo;
     std::thread a([&] {
@@ -54,7 +54,7 @@ TEST(EventFIFO, ManyPushesGiveOneChangeCallback)
 }
 
 // The audio thread's pushes post nothing themselves: the editor's poll announces them, once for many.
-TEST(EventFIFO, AudioThreadPushesWaitForThePoll)
+TEST(EventFIFOThreaded, AudioThreadPushesWaitForThePoll)
 {
     struct Listener : juce::ChangeListener
     {

@@ -804,7 +804,7 @@ struct SlowDisk
 
 // Switching the main chain's convolution on reads its impulse: the held note plays on through the read, which
 // takes no lock the audio thread needs, and the response is in once the read is done.
-TEST(FxChainPlayback, ImpulseReadNeverHoldsTheAudioThread)
+TEST(FxChainPlaybackThreaded, ImpulseReadNeverHoldsTheAudioThread)
 {
     // A library with an impulse folder, as the settings of the content root name it.
     test::ScopedHome home("impulse-read");

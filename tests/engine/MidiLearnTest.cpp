@@ -143,7 +143,7 @@ TEST(ControllerMap, AControllerLearntFromIncomingMidiIsSavedLikeOneFromTheMenu)
     }
 }
 
-TEST(ControllerMap, AControllerMovedWhileTheMapIsRebuiltIsNeverLost)
+TEST(ControllerMapThreaded, AControllerMovedWhileTheMapIsRebuiltIsNeverLost)
 {
     OrvelAudioProcessor p;
     constexpr int kBlock = 64;

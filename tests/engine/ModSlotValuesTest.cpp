@@ -127,7 +127,7 @@ TEST(ModSlotValues, VoicesArePublishedWhileAnEditorIsOpen)
 
 // The modulation page stores a slot's resolved destination while the audio thread ticks (a race a thread
 // sanitizer run watches): the tick takes one whole value per slot, and the last one stored is what plays.
-TEST(ModSlotValues, DestinationsStoredDuringTicksAreTakenWhole)
+TEST(ModSlotValuesThreaded, DestinationsStoredDuringTicksAreTakenWhole)
 {
     Played s;
     wheelOntoFirstCutoff(s.os.preset);

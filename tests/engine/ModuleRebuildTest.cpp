@@ -45,7 +45,7 @@ TEST(ModuleRebuild, FilterKindsAndMatrixLinksFollowTheLayerRecord)
     EXPECT_EQ(e.layers[2].modulationLinks.count, 0);
 }
 
-TEST(ModuleRebuild, LinksAreSwappedInWhileTheAudioThreadIsOut)
+TEST(ModuleRebuildThreaded, LinksAreSwappedInWhileTheAudioThreadIsOut)
 {
     // The audio thread only ever tries the engine lock; while it holds it a rebuild waits and never
     // writes the links under it.

@@ -43,7 +43,7 @@ TEST(OscillatorSlots, EachKindGetsItsGeneratorsAndSwitchingReplacesThem)
     EXPECT_EQ(e.getNumModules(), modulesBefore);
 }
 
-TEST(OscillatorSlots, SwitchingIsHeldBackWhileTheAudioThreadHoldsTheLock)
+TEST(OscillatorSlotsThreaded, SwitchingIsHeldBackWhileTheAudioThreadHoldsTheLock)
 {
     auto processor = std::make_unique<OrvelAudioProcessor>();
     OS& e = processor->getEngine();

@@ -67,7 +67,7 @@ TEST(PresetIOHooks, SavingAUserPresetRendersTheSamePreviewEveryTime)
 }
 
 // Every load that gives the engine a new preset raises the processor's preset-changed flag once.
-TEST(PresetIOHooks, LoadsRaiseThePresetChangedFlag)
+TEST(PresetIOHooksThreaded, LoadsRaiseThePresetChangedFlag)
 {
     test::ScopedHome home("preset-io-changed");
     auto processor = std::make_unique<OrvelAudioProcessor>();
@@ -140,7 +140,7 @@ TEST(PresetIOHooks, LoadsAndHostRestoresNameTheSoundBeforeTheyReturn)
 
 // The editor's WAV export renders through a renderer of its own while saves on the preset thread render their
 // previews through the shared one: neither sees the other's settings, and every file decodes.
-TEST(PreviewConcurrency, WavExportsWhileSavesRenderPreviewsAllDecode)
+TEST(PreviewConcurrencyThreaded, WavExportsWhileSavesRenderPreviewsAllDecode)
 {
     test::ScopedHome home("preview-concurrency");
     auto processor = std::make_unique<OrvelAudioProcessor>();

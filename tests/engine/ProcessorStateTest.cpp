@@ -130,7 +130,7 @@ struct HeldLoaders : OS::SampleLoaderSource
 };
 } // namespace
 
-TEST(ProcessorState, AStateSaveDuringASlowLoadGetsThePreviousStateAtOnce)
+TEST(ProcessorStateThreaded, AStateSaveDuringASlowLoadGetsThePreviousStateAtOnce)
 {
     // The preset to load plays a sample, so the load waits for its loader.
     auto source = std::make_unique<OrvelAudioProcessor>();

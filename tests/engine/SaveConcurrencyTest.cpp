@@ -28,7 +28,7 @@ juce::MemoryBlock presetBlob(OS& engine)
 }
 } // namespace
 
-TEST(SaveConcurrency, PresetSavesWhileTheHostAsksForTheStateKeepEveryFileWhole)
+TEST(SaveConcurrencyThreaded, PresetSavesWhileTheHostAsksForTheStateKeepEveryFileWhole)
 {
     test::ScopedHome home("save-concurrency");
     // Offline: the saves render no previews, so the 200 of them are quick.

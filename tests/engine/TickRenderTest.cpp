@@ -248,7 +248,7 @@ TEST(PreviewNotes, StartTimeAndStop)
     EXPECT_EQ(used, 32) << "notes beyond the 32 slots are dropped";
 }
 
-TEST(PreviewNotes, ABusyPreviewLockSkipsTheStepInsteadOfWaiting)
+TEST(PreviewNotesThreaded, ABusyPreviewLockSkipsTheStepInsteadOfWaiting)
 {
     Engine t;
     t.os.previewLockEnabled = true;

@@ -151,10 +151,22 @@ TEST_F(UndoFixture, DifferentCountersRestoreTheTargetsCounters)
     engine.getEngineLock().exit();
 }
 
-TEST_F(UndoFixture, PresetLoadSnapshotGoesThroughThePresetLoader)
+// The preset thread applies an undone load; the editor refreshes on what the job says when it has ended.
+class UndoThreaded : public UndoFixture
 {
-    editAndUndo([&] { engine.preset.properties.output = 3; }, true);
-    EXPECT_TRUE(messages.sawUndo());
+};
+
+TEST_F(UndoThreaded, AnUndoneLoadIsAppliedByThePresetThreadWhichTellsTheEditorAtItsEnd)
+{
+    test::ActionMessages job;
+    processor.getPresetIO().addActionListener(&job);
+    const auto before = engine.preset.properties.output;
+    editAndUndo([&] { engine.preset.properties.output = i8(before + 3); }, true);
+    EXPECT_TRUE(test::pumpUntil([&] { return job.count("hideProgress") == 1; }));
+    processor.getPresetIO().removeActionListener(&job);
+    EXPECT_EQ(job.list, juce::StringArray({"showProgress", "presetLoaded", "undoFinished", "hideProgress"}));
+    EXPECT_FALSE(messages.sawUndo()) << "no refresh while the job rewrites the records";
+    EXPECT_EQ(engine.preset.properties.output, before);
     EXPECT_TRUE(reported.empty());
 }
 

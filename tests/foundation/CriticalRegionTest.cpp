@@ -10,7 +10,7 @@
 
 using namespace Tarq;
 
-TEST(CriticalRegion, TryFailsWhileAnotherThreadHoldsItAndReentersOnTheSameThread)
+TEST(CriticalRegionThreaded, TryFailsWhileAnotherThreadHoldsItAndReentersOnTheSameThread)
 {
     CriticalRegion r;
     std::atomic<int> stage{0};
@@ -42,7 +42,7 @@ TEST(CriticalRegion, TryFailsWhileAnotherThreadHoldsItAndReentersOnTheSameThread
 
 // Changes made while a batch is open wait for it and go in together, in one entry and in their order; what runs
 // after them runs outside the region. A nested batch hands its changes on; another thread's change is not held.
-TEST(CriticalRegion, ABatchMakesItsChangesInOneEntryWhenItCloses)
+TEST(CriticalRegionThreaded, ABatchMakesItsChangesInOneEntryWhenItCloses)
 {
     CriticalRegion r;
     std::vector<int> order;
@@ -91,7 +91,7 @@ TEST(CriticalRegion, ABatchMakesItsChangesInOneEntryWhenItCloses)
 // While blocks are rendered a change goes in in the pause after one, never just before the next; made by a thread
 // that already holds the region it does not wait. The "blocks" here are 200 ms apart so that no scheduling delay
 // of a loaded machine reaches the bounds.
-TEST(CriticalRegion, AChangeWhileBlocksAreRenderedGoesInAfterABlockEnds)
+TEST(CriticalRegionThreaded, AChangeWhileBlocksAreRenderedGoesInAfterABlockEnds)
 {
     using namespace std::chrono_literals;
     CriticalRegion r;

@@ -132,7 +132,7 @@ TEST(FilenameCachePool, PassesAnnounceListsAndFiltersFollow)
     pool.removeActionListener(&listener);
 }
 
-TEST(FilenameCachePool, StopEndsALongScanEarly)
+TEST(FilenameCachePoolThreaded, StopEndsALongScanEarly)
 {
     const auto root = test::scratchFolder("cache-stop");
     for (int i = 0; i < 3000; ++i)
@@ -166,7 +166,7 @@ TEST(FilenameCachePool, StopEndsALongScanEarly)
     EXPECT_EQ(second.scans, 0);
 }
 
-TEST(FilenameCache, ReadersNeverSeeAHalfBuiltList)
+TEST(FilenameCacheThreaded, ReadersNeverSeeAHalfBuiltList)
 {
     const auto root = test::scratchFolder("cache-race");
     for (int i = 0; i < 200; ++i)

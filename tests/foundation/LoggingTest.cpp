@@ -164,7 +164,7 @@ TEST(Logging, FrameworkMessagesArriveAsInfo)
     EXPECT_EQ(entries.getLast().level, LogLevel::info);
 }
 
-TEST(Logging, RealtimeThreadsQueueAndTheLoggerWritesInOrder)
+TEST(LoggingThreaded, RealtimeThreadsQueueAndTheLoggerWritesInOrder)
 {
     FileLoggingGuard guard;
     Logging::getInstance();
@@ -199,7 +199,7 @@ TEST(Logging, RealtimeThreadsQueueAndTheLoggerWritesInOrder)
     EXPECT_TRUE(content.contains(": DLOG - literal from the audio thread\r\n"));
 }
 
-TEST(Logging, ListenersGetEveryEntryOnTheMessageThread)
+TEST(LoggingThreaded, ListenersGetEveryEntryOnTheMessageThread)
 {
     struct Collector : Logging::Listener
     {

@@ -43,7 +43,7 @@ TEST(RealtimeLogQueue, FullQueueRefusesAndCountsLongTextsAreCutAtACharacter)
     EXPECT_EQ(item.length, 0u);
 }
 
-TEST(RealtimeLogQueue, ManyProducersLoseNothingAndKeepTheirOrder)
+TEST(RealtimeLogQueueThreaded, ManyProducersLoseNothingAndKeepTheirOrder)
 {
     auto queue = std::make_unique<RealtimeLogQueue>();
     constexpr int producers = 4, perProducer = 20000;

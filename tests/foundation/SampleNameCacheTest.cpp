@@ -130,7 +130,7 @@ TEST(SampleNameCache, SpacesAroundNamesAreLoggedForKnownPacks)
 
 // The editor asks for rescans on the message thread while the pool thread scans: every request is taken by
 // one scan, none is lost or run twice, and readers never see a half-built list.
-TEST(SampleNameCache, RescanRequestsFromOtherThreadsAreEachTakenOnce)
+TEST(SampleNameCacheThreaded, RescanRequestsFromOtherThreadsAreEachTakenOnce)
 {
     const auto root = test::scratchFolder("samples-rescan");
     constexpr int kPacks = 8;
@@ -171,7 +171,7 @@ TEST(SampleNameCache, RescanRequestsFromOtherThreadsAreEachTakenOnce)
 
 // The browser marks favourites on the message thread while the pool thread reloads the file: no change is torn
 // or lost, and the file ends with the last change.
-TEST(SampleNameCache, FavouritesChangedWhileAnotherThreadReloadsThem)
+TEST(SampleNameCacheThreaded, FavouritesChangedWhileAnotherThreadReloadsThem)
 {
     const auto root = test::scratchFolder("samples-favourites");
     const UserFolderScope scope(root);

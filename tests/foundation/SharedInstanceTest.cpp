@@ -32,7 +32,7 @@ struct FailsOnce
 };
 } // namespace
 
-TEST(SharedInstance, ConcurrentFirstCallsShareOneObjectAndReleaseMakesAFreshOne)
+TEST(SharedInstanceThreaded, ConcurrentFirstCallsShareOneObjectAndReleaseMakesAFreshOne)
 {
     std::vector<std::shared_ptr<SlowToBuild>> got(8);
     std::vector<std::thread> threads;

@@ -418,7 +418,7 @@ TEST(TolvenTuning, TunedNotePacksSemitoneAndCents)
     EXPECT_EQ(t.getTunedNote(60, 0), 60);
 }
 
-TEST(TolvenLock, BusyLockSkipsBlocksWithSilenceAndSuspendSleepsOnlyWhenActive)
+TEST(TolvenLockThreaded, BusyLockSkipsBlocksWithSilenceAndSuspendSleepsOnlyWhenActive)
 {
     RecordingEngine t;
     t.level = 0.5f;

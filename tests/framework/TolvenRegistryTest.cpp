@@ -173,7 +173,7 @@ TEST(TolvenAutoParameter, AnswersThroughTheRegistry)
     EXPECT_EQ(delayMix.getText(0.1f, 10), "custom");
 }
 
-TEST(TolvenAutoParameter, ChangesFromOtherThreadsAreAnnouncedOnTheMessageThread)
+TEST(TolvenAutoParameterThreaded, ChangesFromOtherThreadsAreAnnouncedOnTheMessageThread)
 {
     struct Listener : juce::ChangeListener
     {

@@ -355,7 +355,12 @@ TEST_F(ContentTools, ExportTakesAuthorAndNotesAndWritesOnlyWholeArchives)
 
 // Closing the editor never waits for a running tool: the tool stops at its next preset on its own thread, the
 // engine sees it end, and nothing it reports afterwards reaches the closed editor or its dialogs.
-TEST_F(ContentTools, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
+// Its tests run another thread beside the editor.
+class ContentToolsThreaded : public ContentTools
+{
+};
+
+TEST_F(ContentToolsThreaded, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
 {
     choose(folderMenu({"dir/Exp"}), "Check Presets for Errors");
     auto* options = dialog("Batch Process");

@@ -119,7 +119,12 @@ TEST_F(DelayPanel, TheFirstTapIsWhereTheFirstEchoIsHeard)
 // The picture reads the feedback the audio thread takes from the record at its ticks, while a host renders on
 // its own thread and the dial moves (a data race between the two shows under ThreadSanitizer); settled, each
 // tap stands the feedback's share of the one before.
-TEST_F(DelayPanel, TheTapsFollowTheFeedbackDialWhileAnotherThreadRenders)
+// Its tests run another thread beside the editor.
+class DelayPanelThreaded : public DelayPanel
+{
+};
+
+TEST_F(DelayPanelThreaded, TheTapsFollowTheFeedbackDialWhileAnotherThreadRenders)
 {
     loadPlainDelay();
     auto* panel = dynamic_cast<GUI_FX_Delay*>(openPanel(0));

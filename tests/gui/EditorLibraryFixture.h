@@ -73,7 +73,7 @@ class EditorLibraryFixture : public LibraryFixture
 
     void TearDown() override
     {
-        GuiTest::runUntil([&] { return !io().isBusy(); }, 3000);
+        GuiTest::runUntil([&] { return !io().isBusy(); }, 20000);
         window->content.removeChildComponent(editor.get());
         processor->editorBeingDeleted(editor.get());
         editor.reset();
@@ -116,7 +116,7 @@ class EditorLibraryFixture : public LibraryFixture
 
     bool waitForLoad(const juce::String& name)
     {
-        const bool ok = GuiTest::runUntil([&] { return !io().isBusy() && loadedName() == name; }, 3000);
+        const bool ok = GuiTest::runUntil([&] { return !io().isBusy() && loadedName() == name; }, 20000);
         if (!ok)
             ADD_FAILURE() << "engine holds \"" << loadedName() << "\", preset thread busy: " << io().isBusy()
                           << ", path " << io().getPresetPath();

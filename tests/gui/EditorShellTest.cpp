@@ -54,7 +54,12 @@ struct EditorFixture : testing::Test
 };
 } // namespace
 
-TEST_F(EditorFixture, OpensAndClosesTwiceWhileTheProcessorRenders)
+// Its tests run another thread beside the editor.
+class EditorThreaded : public EditorFixture
+{
+};
+
+TEST_F(EditorThreaded, OpensAndClosesTwiceWhileTheProcessorRenders)
 {
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0};
@@ -529,7 +534,7 @@ TEST_F(EditorFixture, FrontPanelMakesPagesOnFirstShowAndRemembersTheCurrentOne)
     EXPECT_EQ(again.getCurrentPageId(), 0);
 }
 
-TEST_F(EditorFixture, FrontPanelTickNeverWaitsForTheStateLock)
+TEST_F(EditorThreaded, FrontPanelTickNeverWaitsForTheStateLock)
 {
     auto& front = openEditor().getFront();
     EXPECT_TRUE(front.tick());
@@ -537,7 +542,7 @@ TEST_F(EditorFixture, FrontPanelTickNeverWaitsForTheStateLock)
     std::thread holder(
         [&]
         {
-            const std::lock_guard lock(processor->getEngine().getStateMutex());
+            const auto loads = processor->getEngine().lockStateLoads();
             held = true;
             while (!release)
                 std::this_thread::yield();

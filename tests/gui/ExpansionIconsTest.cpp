@@ -32,6 +32,12 @@ struct PackIcons : testing::Test
         const auto png = library.getChildFile("Presets/Png");
         png.createDirectory();
         writePng(png.getChildFile("icon.png"), juce::Colours::blue);
+        // One red pixel as a GIF, under the PNG's name.
+        const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0, 0,
+                                     0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3b};
+        const auto gifFolder = library.getChildFile("Presets/Gif");
+        gifFolder.createDirectory();
+        gifFolder.getChildFile("icon.png").replaceWithData(gif, sizeof gif);
     }
     void TearDown() override { Tarq::setLibraryFolder({}); }
     static void writePng(const juce::File& f, juce::Colour c)
@@ -77,6 +83,7 @@ TEST_F(PackIcons, EachFolderGetsTheIconItsContentGives)
         {"Both", isRed, "icon.svg before icon.png"},
         {"EmptySvg", isGrey, "an empty icon.svg: the default box, not the png"},
         {"Png", isBlue, "icon.png"},
+        {"Gif", [&](juce::Colour c) { return !isRed(c); }, "an icon.png that is no PNG or JPEG is not decoded"},
         {"Nothing", [](juce::Colour c) { return c == juce::Colours::lime; }, "the folder outline in the given colour"},
         {"../Both", [](juce::Colour c) { return c == juce::Colours::lime; }, "a folder name leaving the presets folder"},
     };

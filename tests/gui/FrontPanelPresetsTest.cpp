@@ -85,7 +85,12 @@ class FrontPanelPresets : public test::EditorLibraryFixture
 };
 } // namespace
 
-TEST_F(FrontPanelPresets, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetThread)
+// Its tests run another thread beside the editor.
+class FrontPanelPresetsThreaded : public FrontPanelPresets
+{
+};
+
+TEST_F(FrontPanelPresetsThreaded, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetThread)
 {
     clickFolder("dir/Leads");
     ASSERT_EQ(librarian().getResults().size(), 2);
@@ -125,13 +130,14 @@ TEST_F(FrontPanelPresets, LibrarianLoadsOnDoubleClickAndReturnThroughThePresetTh
     auto& undo = header().getUndoButton();
     ASSERT_TRUE(undo.isEnabled());
     undo.triggerClick();
-    GuiTest::runUntil([&] { return engine().preset.properties.output == 60 && !io().isBusy(); }, 3000);
+    // The preset thread writes the sound until it is idle: the field is read only after that.
+    GuiTest::runUntil([&] { return !io().isBusy() && engine().preset.properties.output == 60; }, 20000);
     GuiTest::pump(100);
     EXPECT_EQ(engine().preset.properties.output, 60);
     EXPECT_TRUE(engine().undoManager.canRedo());
 }
 
-TEST_F(FrontPanelPresets, HeaderArrowsAndMidiControllersStepThroughTheFolder)
+TEST_F(FrontPanelPresetsThreaded, HeaderArrowsAndMidiControllersStepThroughTheFolder)
 {
     clickFolder("dir/Leads");
     librarian().selectResultRow(rowOf("LD Bright Lead"));
@@ -168,7 +174,7 @@ TEST_F(FrontPanelPresets, HeaderArrowsAndMidiControllersStepThroughTheFolder)
     EXPECT_EQ(loadedName(), "LD Soft Lead");
 }
 
-TEST_F(FrontPanelPresets, SavingWritesTheSoundAsideAsksBeforeOverwritingAndListsItAtOnce)
+TEST_F(FrontPanelPresetsThreaded, SavingWritesTheSoundAsideAsksBeforeOverwritingAndListsItAtOnce)
 {
     clickFolder("dir/Leads");
     clickRow(rowOf("LD Soft Lead"), 2);
@@ -181,7 +187,7 @@ TEST_F(FrontPanelPresets, SavingWritesTheSoundAsideAsksBeforeOverwritingAndLists
     ASSERT_EQ(loadedName(), "LD My Lead");
     actionOf(header().buildPresetMenu(), "Save user preset")();
     const auto target = AsyncPresetIO::userPresetFolder().getChildFile("LD My Lead.fxp");
-    ASSERT_TRUE(GuiTest::runUntil([&] { return target.existsAsFile() && !io().isBusy(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return target.existsAsFile() && !io().isBusy(); }, 20000));
 
     // The file is a program file of this instrument holding exactly the sound in the edit buffer.
     juce::MemoryBlock bytes;
@@ -213,14 +219,14 @@ TEST_F(FrontPanelPresets, SavingWritesTheSoundAsideAsksBeforeOverwritingAndLists
     actionOf(header().buildPresetMenu(), "Save user preset")();
     ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
     dialog.getButton(1).triggerClick();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return chunkOf(target) == presetChunk(engine()) && !io().isBusy(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return chunkOf(target) == presetChunk(engine()) && !io().isBusy(); }, 20000));
     EXPECT_NE(chunkOf(target).getSize(), 0u);
     juce::MemoryBlock overwritten;
     target.loadFileAsData(overwritten);
     EXPECT_NE(overwritten, bytes);
 }
 
-TEST_F(FrontPanelPresets, NamesThatAreNoFileNamesAreRefusedAndNothingIsWritten)
+TEST_F(FrontPanelPresetsThreaded, NamesThatAreNoFileNamesAreRefusedAndNothingIsWritten)
 {
     const auto before = AsyncPresetIO::userPresetFolder().findChildFiles(juce::File::findFiles, true, "*");
     auto& dialog = editor->getMessageDialog();
@@ -238,7 +244,7 @@ TEST_F(FrontPanelPresets, NamesThatAreNoFileNamesAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(presets().getParentDirectory().getChildFile("LD ../Escape.fxp").exists());
 }
 
-TEST_F(FrontPanelPresets, RevertRestoresTheStoredSoundExactly)
+TEST_F(FrontPanelPresetsThreaded, RevertRestoresTheStoredSoundExactly)
 {
     clickFolder("dir/Pads");
     clickRow(rowOf("PD Warm Pad"), 2);
@@ -250,7 +256,7 @@ TEST_F(FrontPanelPresets, RevertRestoresTheStoredSoundExactly)
     dial.setValue(dial.getValue() + 20.0, juce::sendNotificationSync);
     ASSERT_NE(presetChunk(engine()), loaded);
     actionOf(header().buildPresetMenu(), "Reload preset")();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && presetChunk(engine()) == loaded; }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && presetChunk(engine()) == loaded; }, 20000));
     EXPECT_EQ(engine().preset.properties.output, 30);
     GuiTest::runUntil([&] { return int(dial.getValue()) == 30; }, 1000);
     EXPECT_EQ(int(dial.getValue()), 30) << "the dial shows the reverted value";
@@ -267,7 +273,7 @@ TEST_F(FrontPanelPresets, RevertRestoresTheStoredSoundExactly)
     EXPECT_EQ(presetChunk(engine()), init);
 }
 
-TEST_F(FrontPanelPresets, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
+TEST_F(FrontPanelPresetsThreaded, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
 {
     clickFolder("dir/Leads");
     clickRow(rowOf("LD Soft Lead"), 2);
@@ -311,7 +317,7 @@ TEST_F(FrontPanelPresets, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
         const auto file = presets().getChildFile("Leads").getChildFile(c.file);
         file.replaceWithData(c.bytes.getData(), c.bytes.getSize());
         front().loadPresetFile(file);
-        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && !io().isBusy(); }, 3000)) << c.file;
+        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && !io().isBusy(); }, 20000)) << c.file;
         EXPECT_TRUE(dialog.getDescription().contains(c.reason)) << dialog.getDescription();
         EXPECT_TRUE(dialog.getDescription().contains(juce::File(c.file).getFileNameWithoutExtension()));
         dialog.close();
@@ -322,7 +328,7 @@ TEST_F(FrontPanelPresets, ARefusedLoadKeepsTheSoundPlayingAndSaysWhy)
     EXPECT_GT(level(), 0.001f) << "the sound that played still plays";
 }
 
-TEST_F(FrontPanelPresets, TheAudioThreadNeverWaitsForAPresetBeingApplied)
+TEST_F(FrontPanelPresetsThreaded, TheAudioThreadNeverWaitsForAPresetBeingApplied)
 {
     // While the preset thread holds the engine (as it does while it applies a sound), a block still comes back:
     // it is silent rather than late.
@@ -423,7 +429,7 @@ TEST_F(FrontPanelPresets, HistoryBackAndNextWalkTheFolderSelections)
 
 // Each load from the librarian goes into the history at once: the History row of the folder grid counts it
 // without a restart, and the folder the user looks at stays selected.
-TEST_F(FrontPanelPresets, TheHistoryRowCountsEachLoadAtOnce)
+TEST_F(FrontPanelPresetsThreaded, TheHistoryRowCountsEachLoadAtOnce)
 {
     const auto shownCount = [&]
     {

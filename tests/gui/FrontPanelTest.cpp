@@ -519,7 +519,12 @@ TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveATo
 // The MIDI switches of the instance page, clicked here and written by another program, while a host renders
 // on its own thread: the render reads them at every block and controller (a data race between the two shows
 // under ThreadSanitizer), and the volume/expression switch then decides whether a controller 7 at 0 mutes.
-TEST_F(FrontPanel, MidiPreferencesChangeOnTheInstancePageWhileAnotherThreadRenders)
+// Its tests run another thread beside the editor.
+class FrontPanelThreaded : public FrontPanel
+{
+};
+
+TEST_F(FrontPanelThreaded, MidiPreferencesChangeOnTheInstancePageWhileAnotherThreadRenders)
 {
     front().showPage(PluginEditor_Front::instancePage);
     GuiTest::pump(20);

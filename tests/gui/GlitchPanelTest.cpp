@@ -174,7 +174,12 @@ TEST_F(GlitchPanel, ANoteThatStartsAnotherPatternShowsIt)
 
 // The panel reads only what the effect published at the end of a block, so it may refresh while a host renders
 // on its own thread (a data race here shows under ThreadSanitizer).
-TEST_F(GlitchPanel, FollowsTheKeysWhileAnotherThreadRenders)
+// Its tests run another thread beside the editor.
+class GlitchPanelThreaded : public GlitchPanel
+{
+};
+
+TEST_F(GlitchPanelThreaded, FollowsTheKeysWhileAnotherThreadRenders)
 {
     auto* panel = open();
     ASSERT_NE(panel, nullptr);

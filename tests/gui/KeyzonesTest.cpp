@@ -81,7 +81,12 @@ TEST_F(KeyzoneFixture, DraggedEdgesMoveTogetherAndStopAtTheTableEnds)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(KeyzoneFixture, NotesFromAnotherThreadOnlyFlagTheStrip)
+// Its tests run another thread beside the editor.
+class KeyzonesThreaded : public KeyzoneFixture
+{
+};
+
+TEST_F(KeyzonesThreaded, NotesFromAnotherThreadOnlyFlagTheStrip)
 {
     std::thread audio([&] { state.noteOn(1, 60, 1.0f); });
     audio.join();

@@ -353,7 +353,12 @@ TEST_F(LayerPageFixture, AmpEnvelopeMarksTheSoundingVoices)
 // The envelope display and the footer's voice meter read only what the audio thread published, so they may
 // tick while a host renders on its own thread (a data race here shows under ThreadSanitizer, and may crash
 // without it).
-TEST_F(LayerPageFixture, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherThreadRenders)
+// Its tests run another thread beside the editor.
+class LayerPageThreaded : public LayerPageFixture
+{
+};
+
+TEST_F(LayerPageThreaded, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherThreadRenders)
 {
     auto& it = item(0);
     auto& envelope = it.getAmp().envelope;

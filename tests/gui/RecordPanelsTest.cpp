@@ -334,7 +334,12 @@ TEST_F(RecordPanels, TheFilterPictureFollowsItsSettingsAndIsDraggedToSetThem)
 // The trance gate's playhead shows while keys are held or sound rings out. The panel reads the held keys and the
 // gate's position as the audio thread published them, so it may refresh while a host renders on its own thread
 // (a data race here shows under ThreadSanitizer).
-TEST_F(RecordPanels, TheTranceGatePlayheadFollowsHeldKeysWhileAnotherThreadRenders)
+// Its tests run another thread beside the editor.
+class RecordPanelsThreaded : public RecordPanels
+{
+};
+
+TEST_F(RecordPanelsThreaded, TheTranceGatePlayheadFollowsHeldKeysWhileAnotherThreadRenders)
 {
     loadChain({"tg"});
     auto* panel = openPanel(0);
@@ -374,7 +379,7 @@ TEST_F(RecordPanels, TheTranceGatePlayheadFollowsHeldKeysWhileAnotherThreadRende
 
 // The ducker's picture takes the points and the position the audio thread published: its dot and curve may be
 // drawn while a host renders on its own thread and the ticks move them.
-TEST_F(RecordPanels, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
+TEST_F(RecordPanelsThreaded, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
 {
     loadChain({"ducker"});
     auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
@@ -410,7 +415,7 @@ TEST_F(RecordPanels, TheDuckerPictureFollowsTheEffectWhileAnotherThreadRenders)
 
 // The particle picture takes the grains the effect hands over as they are born: it may refresh while a host
 // renders on its own thread, and it never reads the effect's recording.
-TEST_F(RecordPanels, ParticlesAreBornFromTheGrainsWhileAnotherThreadRenders)
+TEST_F(RecordPanelsThreaded, ParticlesAreBornFromTheGrainsWhileAnotherThreadRenders)
 {
     loadChain({"particle"});
     auto* panel = dynamic_cast<GUI_FX_RecordPanel*>(openPanel(0));
@@ -436,7 +441,7 @@ TEST_F(RecordPanels, ParticlesAreBornFromTheGrainsWhileAnotherThreadRenders)
 // The delay's and the reverb's pictures switch their chain's taps, and the inspector its meters, while a host
 // renders on its own thread: panels opened, closed with the inspector and opened again, the chain reading both
 // switches and the reverb's record at every block. (Another inspector of the editor may keep the meters on too.)
-TEST_F(RecordPanels, TapsAndMetersSwitchWhileAnotherThreadRenders)
+TEST_F(RecordPanelsThreaded, TapsAndMetersSwitchWhileAnotherThreadRenders)
 {
     loadChain({"delay", "reverb"});
     auto& chain = engine().fxChains[kMainFxGroup];

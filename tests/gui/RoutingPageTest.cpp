@@ -1541,7 +1541,12 @@ class RoutingConcurrency : public RoutingPage
 {
 };
 
-TEST_F(RoutingConcurrency, InspectorChangesWhileTheHostSavesTheStateLeaveEverySaveWhole)
+// Its tests run another thread beside the editor.
+class RoutingConcurrencyThreaded : public RoutingConcurrency
+{
+};
+
+TEST_F(RoutingConcurrencyThreaded, InspectorChangesWhileTheHostSavesTheStateLeaveEverySaveWhole)
 {
     front().showPage(PluginEditor_Front::routingPage);
     GuiTest::pump(20);

@@ -670,7 +670,12 @@ TEST_F(SampleEditorPages, ZonesAreChosenCheckedAndAuditioned)
 
 // While an import replaces the sound, a thread that takes the engine lock as the audio thread does (it only
 // tries it) finds either the old sound or the whole new one, never a sound with some of the zones placed.
-TEST_F(SampleEditorPages, AudioThreadNeverSeesAHalfImportedSound)
+// Its tests run another thread beside the editor.
+class SampleEditorPagesThreaded : public SampleEditorPages
+{
+};
+
+TEST_F(SampleEditorPagesThreaded, AudioThreadNeverSeesAHalfImportedSound)
 {
     writeSine("a.wav", 100.0);
     const auto one = sources().getChildFile("One.sfz");

@@ -77,7 +77,7 @@ TEST(TriggeredScope, ASineStandsStillAndSilenceHoldsThenRunsFree)
 
 // The routing page refreshes its scopes while the engine keeps writing the layer queues; a scope that
 // is not laid out yet must only consume, never write the queue behind the producer's back.
-TEST(TriggeredScope, UnlaidOutScopeOnlyDrainsWhileTheAudioThreadWrites)
+TEST(TriggeredScopeThreaded, UnlaidOutScopeOnlyDrainsWhileTheAudioThreadWrites)
 {
     GUI_TriggeredScope scope; // width 0
     VisualizerFifo q(4410);

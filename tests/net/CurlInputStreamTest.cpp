@@ -229,7 +229,7 @@ TEST(CurlInputStreamTest, StreamKeepsLibcurlInitialisedWhileItLives)
     EXPECT_EQ(CurlManager::getLiveCount(), 0);
 }
 
-TEST(CurlInputStreamTest, CancelFromAnotherThreadEndsAWaitingConnect)
+TEST(CurlInputStreamThreaded, CancelFromAnotherThreadEndsAWaitingConnect)
 {
     Gate gate;
     LoopbackHttpServer server(
@@ -256,7 +256,7 @@ TEST(CurlInputStreamTest, CancelFromAnotherThreadEndsAWaitingConnect)
 // go on waiting for a completion that never comes.
 void noSignalAction(int) {}
 
-TEST(CurlInputStreamTest, FailedStepEndsConnectAndRead)
+TEST(CurlInputStreamThreaded, FailedStepEndsConnectAndRead)
 {
     struct sigaction action
     {

@@ -29,8 +29,10 @@ struct Sf2Writer
         kPan = 17,
         kAttackModEnv = 26,
         kSustainModEnv = 29,
+        kHoldVolEnv = 35,
         kDecayVolEnv = 36,
         kSustainVolEnv = 37,
+        kReleaseVolEnv = 38,
         kKeynumToVolEnvDecay = 40,
         kInstrument = 41,
         kKeyRange = 43,
@@ -61,6 +63,14 @@ struct Sf2Writer
     };
     // Generator number and amount (a signed value, or a range word from range()).
     using Generators = std::vector<std::pair<u16, int>>;
+    // A modulator record: source and amount-source operators, destination generator, amount and transform.
+    struct Modulator
+    {
+        u16 source = 0, destination = 0;
+        i16 amount = 0;
+        u16 amountSource = 0, transform = 0;
+    };
+    using Modulators = std::vector<std::vector<Modulator>>; // by zone, the global zone first when there is one
     struct Instrument
     {
         std::string name = "I";
@@ -78,6 +88,8 @@ struct Sf2Writer
     std::vector<Sample> samples;
     std::vector<Instrument> instruments;
     std::vector<Preset> presets;
+    // The zones' modulators, by instrument and by preset (none where an entry is missing).
+    std::vector<Modulators> instrumentModulators, presetModulators;
 
     static int range(int low, int high) { return (low & 0xFF) | ((high & 0xFF) << 8); }
 
@@ -200,18 +212,34 @@ struct Sf2Writer
         return out;
     }
 
-    // One bag list and its generators for zones with an optional global zone first.
-    static void zones(const std::optional<Generators>& global, const std::vector<Generators>& list,
-                      juce::MemoryOutputStream& bags, juce::MemoryOutputStream& gens, int& bagCount, int& genCount)
+    struct Lists
     {
+        juce::MemoryOutputStream bags, mods, gens;
+        int bagCount = 0, modCount = 0, genCount = 0;
+    };
+
+    // One bag list with its generators and modulators for zones with an optional global zone first.
+    static void zones(const std::optional<Generators>& global, const std::vector<Generators>& list,
+                      const Modulators& modulators, Lists& out)
+    {
+        std::size_t zone = 0;
         const auto add = [&](const Generators& g) {
-            bags.writeShort(short(genCount)), bags.writeShort(0);
-            ++bagCount;
+            out.bags.writeShort(short(out.genCount)), out.bags.writeShort(short(out.modCount));
+            ++out.bagCount;
             for (const auto& [op, amount] : ordered(g))
             {
-                gens.writeShort(short(op)), gens.writeShort(short(amount));
-                ++genCount;
+                out.gens.writeShort(short(op)), out.gens.writeShort(short(amount));
+                ++out.genCount;
             }
+            if (zone < modulators.size())
+                for (const auto& m : modulators[zone])
+                {
+                    out.mods.writeShort(short(m.source)), out.mods.writeShort(short(m.destination));
+                    out.mods.writeShort(m.amount), out.mods.writeShort(short(m.amountSource));
+                    out.mods.writeShort(short(m.transform));
+                    ++out.modCount;
+                }
+            ++zone;
         };
         if (global) add(*global);
         for (const auto& z : list)
@@ -220,30 +248,39 @@ struct Sf2Writer
 
     juce::MemoryBlock hydraList() const
     {
-        juce::MemoryOutputStream phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
-        int pbags = 0, pgens = 0, ibags = 0, igens = 0;
-        for (const auto& p : presets)
+        juce::MemoryOutputStream phdr, inst, shdr;
+        Lists p, i;
+        const auto modulatorsOf = [](const std::vector<Modulators>& all, std::size_t n) {
+            return n < all.size() ? all[n] : Modulators{};
+        };
+        for (std::size_t n = 0; n < presets.size(); ++n)
         {
-            name20(phdr, p.name);
-            phdr.writeShort(short(p.program)), phdr.writeShort(short(p.bank)), phdr.writeShort(short(pbags));
+            const auto& preset = presets[n];
+            name20(phdr, preset.name);
+            phdr.writeShort(short(preset.program)), phdr.writeShort(short(preset.bank)), phdr.writeShort(short(p.bagCount));
             phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
-            zones(p.global, p.zones, pbag, pgen, pbags, pgens);
+            zones(preset.global, preset.zones, modulatorsOf(presetModulators, n), p);
         }
         name20(phdr, "EOP");
-        phdr.writeShort(0), phdr.writeShort(0), phdr.writeShort(short(pbags));
+        phdr.writeShort(0), phdr.writeShort(0), phdr.writeShort(short(p.bagCount));
         phdr.writeInt(0), phdr.writeInt(0), phdr.writeInt(0);
-        pbag.writeShort(short(pgens)), pbag.writeShort(0);
-        pgen.writeShort(0), pgen.writeShort(0);
-        for (const auto& i : instruments)
+        for (std::size_t n = 0; n < instruments.size(); ++n)
         {
-            name20(inst, i.name);
-            inst.writeShort(short(ibags));
-            zones(i.global, i.zones, ibag, igen, ibags, igens);
+            const auto& instrument = instruments[n];
+            name20(inst, instrument.name);
+            inst.writeShort(short(i.bagCount));
+            zones(instrument.global, instrument.zones, modulatorsOf(instrumentModulators, n), i);
         }
         name20(inst, "EOI");
-        inst.writeShort(short(ibags));
-        ibag.writeShort(short(igens)), ibag.writeShort(0);
-        igen.writeShort(0), igen.writeShort(0);
+        inst.writeShort(short(i.bagCount));
+        // The terminal records.
+        for (auto* lists : {&p, &i})
+        {
+            lists->bags.writeShort(short(lists->genCount)), lists->bags.writeShort(short(lists->modCount));
+            lists->gens.writeShort(0), lists->gens.writeShort(0);
+            for (int b = 0; b < 10; ++b)
+                lists->mods.writeByte(0);
+        }
         u32 at = 0;
         for (const auto& s : samples)
         {
@@ -256,22 +293,19 @@ struct Sf2Writer
             at += s.frames + 46;
         }
         name20(shdr, "EOS");
-        for (int i = 0; i < 26; ++i)
+        for (int b = 0; b < 26; ++b)
             shdr.writeByte(0);
-        for (auto* m : {&imod, &pmod})
-            for (int i = 0; i < 10; ++i)
-                m->writeByte(0);
 
         juce::MemoryOutputStream body;
         body.write("pdta", 4);
         chunk(body, "phdr", phdr);
-        chunk(body, "pbag", pbag);
-        chunk(body, "pmod", pmod);
-        chunk(body, "pgen", pgen);
+        chunk(body, "pbag", p.bags);
+        chunk(body, "pmod", p.mods);
+        chunk(body, "pgen", p.gens);
         chunk(body, "inst", inst);
-        chunk(body, "ibag", ibag);
-        chunk(body, "imod", imod);
-        chunk(body, "igen", igen);
+        chunk(body, "ibag", i.bags);
+        chunk(body, "imod", i.mods);
+        chunk(body, "igen", i.gens);
         chunk(body, "shdr", shdr);
         return body.getMemoryBlock();
     }

@@ -431,7 +431,12 @@ TEST_F(PresetTools, RehomedNamesMayUseAllButTheLastByteOfTheirField)
 // A batch process started from the instance walks an engine of the runner's own: the instance keeps its preset
 // record, and a note it holds sounds on through the run and after it. The presets are saved byte for byte as a
 // walk through the instance's own engine saves them.
-TEST_F(PresetTools, RunnerBatchProcessLeavesTheInstanceAndSavesWhatTheInstancesEngineWould)
+// Its tests run another thread beside the engine.
+class PresetToolsThreaded : public PresetTools
+{
+};
+
+TEST_F(PresetToolsThreaded, RunnerBatchProcessLeavesTheInstanceAndSavesWhatTheInstancesEngineWould)
 {
     std::map<juce::String, juce::MemoryBlock> pristine;
     for (int k = 0; k < 8; ++k)

@@ -223,7 +223,12 @@ TEST_F(SampleTools, UserImpulseBecomesFactoryImpulseOnceAndNamesStayInTheirFolde
 
 // The tool actions' road: the runner takes the librarian's expansion names, finds their packs' sample folders
 // and runs the tool on a thread of its own; a stopped run reports its end but leaves the last report alone.
-TEST_F(SampleTools, RunnerStartsAToolOverTheExpansionsPackAndStopsOnRequest)
+// Its tests run another thread beside the engine.
+class SampleToolsThreaded : public SampleTools
+{
+};
+
+TEST_F(SampleToolsThreaded, RunnerStartsAToolOverTheExpansionsPackAndStopsOnRequest)
 {
     const auto properties = writeKeysPack();
     EXPECT_EQ(Tools::ToolRunner::sampleFoldersOf({"XP Keys", "XP Unknown"}), juce::StringArray{"Pack"});
@@ -269,7 +274,7 @@ TEST_F(SampleTools, RunnerStartsAToolOverTheExpansionsPackAndStopsOnRequest)
 
 // Whoever started a tool may go while it runs (the editor closing): that returns at once, the tool stops at
 // its next container on its own thread, the engine sees it end, and nothing it reports afterwards comes back.
-TEST_F(SampleTools, RunnerGoneWhileAToolRunsReturnsAtOnceAndHearsNothingMore)
+TEST_F(SampleToolsThreaded, RunnerGoneWhileAToolRunsReturnsAtOnceAndHearsNothingMore)
 {
     const auto properties = writeKeysPack();
     const auto report = Paths::desktopFolder().getChildFile("Orvel OVS Stats.csv");

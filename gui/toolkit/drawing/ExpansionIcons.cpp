@@ -3,6 +3,7 @@
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/SharedInstance.h"
+#include "foundation/platform/ImageDecoder.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/drawing/StackBlur.h"
 #include "tables/SharedTables.h"
@@ -103,7 +104,8 @@ std::unique_ptr<ExpansionIcons::IconImages> ExpansionIcons::renderSvgIcon(const 
 std::unique_ptr<ExpansionIcons::IconImages> ExpansionIcons::renderImageIcon(const juce::File& file, juce::Colour tint)
 {
     juce::Image image(juce::Image::ARGB, kSize, kSize, true);
-    const auto picture = juce::ImageFileFormat::loadFrom(file);
+    // The icon comes with an installed archive: decoded by our own layer, never by the framework's loaders.
+    const auto picture = ImageDecoder::decodeFile(file);
     if (picture.isValid())
     {
         juce::Graphics g(image);

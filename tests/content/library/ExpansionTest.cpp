@@ -241,6 +241,52 @@ TEST_F(LibraryExpansions, ImportsRefuseWithoutALibraryFolderAndReportFailedWrite
         << blocked.result.getErrorMessage();
 }
 
+// The first engine of a process sets the library folder from the settings and the last one clears it: when the
+// preset rewriter's engine is the only one, the folders change under the import. It writes where it looked at its
+// start, never under the folder the settings name or the file-system root.
+TEST_F(LibraryExpansions, AnImportWritesOnlyUnderTheFoldersCheckedAtItsStart)
+{
+    const juce::String name = "Moved" + juce::String(juce::Random::getSystemRandom().nextInt(1 << 30));
+    const auto preset = writePreset(home.getChildFile("Pad.fxp"), name + "/Pad");
+    ZipArchive zip;
+    const auto archive = home.getChildFile("moved.ovx");
+    zip.open(archive.getFullPathName(), ZipArchive::writeNew64);
+    zip.addEntryFromString("info.json", "{\"expansion\": \"" + name + "\", \"tags\": [{\"name\": \"" + name +
+                                            "/Pad\", \"value\": \"5\"}]}", 6);
+    zip.addFile("Presets/Pad.fxp", preset, 6);
+    zip.addEntryFromString("Samples/Pad/Pad.sample", "sample", 6);
+    zip.addEntryFromString("Previews/Pad.nksf.ogg", "preview", 6);
+    zip.close();
+    // Installed under a free name, so the rewriter's engine rewrites the preset's sample names.
+    presets().getChildFile(name).createDirectory();
+
+    const auto settings = Paths::contentRootFolder().getChildFile("settings.json");
+    const auto elsewhere = home.getChildFile("elsewhere");
+    settings.replaceWithText("{\"library_folder\": \"" + elsewhere.getFullPathName() + "\"}");
+    keeper.reset();
+    ASSERT_EQ(engineInstanceCount, 0);
+    setUserFolder(content);
+    setLibraryFolder(library);
+    const auto result = runImport(archive);
+    settings.deleteFile();
+    ASSERT_TRUE(result.result.wasOk()) << result.result.getErrorMessage();
+    const auto installed = name + "(2)";
+    EXPECT_EQ(result.expansion, installed);
+    EXPECT_EQ(readNames(presets().getChildFile(installed + "/Pad.fxp")).first, installed + "/Pad");
+    EXPECT_TRUE(library.getChildFile("Samples/" + installed + "/Pad/Pad.sample").existsAsFile());
+    EXPECT_TRUE(library.getChildFile("NKS/" + installed + "/.previews/Pad.nksf.ogg").existsAsFile());
+    EXPECT_EQ(UserTags::read(UserTags::file(content))[installed + "/Pad"], "5");
+    // (The engine that the settings pointed there makes its empty preset folders there.)
+    for (const auto& file : elsewhere.findChildFiles(juce::File::findFiles, true))
+        ADD_FAILURE() << file.getFullPathName().toStdString();
+    for (const char* part : {"Presets", "Samples", "NKS"})
+    {
+        const auto atRoot = juce::File("/").getChildFile(part).getChildFile(installed);
+        EXPECT_FALSE(atRoot.exists()) << part;
+        atRoot.deleteRecursively(); // the name is this test's own
+    }
+}
+
 TEST_F(LibraryExpansions, RedirectionRewritesOnlyTheOldFolderCaseSensitively)
 {
     const auto rewriter = PresetRewriter::make();

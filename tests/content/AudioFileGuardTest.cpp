@@ -1,0 +1,335 @@
+// Hostile and damaged WAV and AIFF headers through the one way every reader of sample data opens a file.
+#include "UserSampleTestSupport.h"
+#include "content/samples/AudioFileGuard.h"
+#include "content/samples/AudioFileImport.h"
+#include "content/samples/AudioFileMetadata.h"
+#include "dsp/primitives/AudioFormatRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace Tarq;
+using namespace Tarq::test;
+
+namespace
+{
+// Bytes written by hand, in either byte order.
+struct Bytes
+{
+    std::vector<std::uint8_t> data;
+
+    Bytes& id(const char* four)
+    {
+        for (int i = 0; i < 4; ++i) data.push_back(std::uint8_t(four[i]));
+        return *this;
+    }
+    Bytes& raw(std::initializer_list<int> bytes)
+    {
+        for (const int b : bytes) data.push_back(std::uint8_t(b));
+        return *this;
+    }
+    Bytes& zeros(std::size_t n)
+    {
+        data.resize(data.size() + n, 0);
+        return *this;
+    }
+    Bytes& le(std::uint32_t v, int n)
+    {
+        for (int i = 0; i < n; ++i) data.push_back(std::uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& be(std::uint32_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i) data.push_back(std::uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& append(const Bytes& other)
+    {
+        for (const auto b : other.data) data.push_back(b);
+        return *this;
+    }
+    // 44,100 Hz as the 80-bit float of an AIFF header.
+    Bytes& rate44100() { return raw({0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}); }
+};
+
+Bytes riff(const Bytes& chunks)
+{
+    Bytes out;
+    out.id("RIFF").le(std::uint32_t(4 + chunks.data.size()), 4).id("WAVE").append(chunks);
+    return out;
+}
+
+Bytes form(const Bytes& chunks)
+{
+    Bytes out;
+    out.id("FORM").be(std::uint32_t(4 + chunks.data.size()), 4).id("AIFF").append(chunks);
+    return out;
+}
+
+Bytes wavFmt(int channels, int bits)
+{
+    Bytes b;
+    b.id("fmt ").le(16, 4).le(1, 2).le(std::uint32_t(channels), 2).le(44100, 4).le(0, 4).le(0, 2);
+    return b.le(std::uint32_t(bits), 2);
+}
+
+Bytes wavData(std::size_t bytes)
+{
+    Bytes b;
+    b.id("data").le(std::uint32_t(bytes), 4).zeros(bytes + (bytes & 1));
+    return b;
+}
+
+// A mono 16-bit AIFF of four frames, then the chunks given.
+Bytes aiffWith(const std::function<void(Bytes&)>& more)
+{
+    Bytes chunks;
+    chunks.id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).rate44100();
+    chunks.id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8);
+    more(chunks);
+    return form(chunks);
+}
+
+// A WAV "fmt " chunk of the given length whose following bytes, which the reader takes for its fields, give
+// 16,384 channels of 16 bits: a frame of 32 KB. Each layout keeps the chunk walk in step, so only the length is
+// wrong, and a data chunk of one such frame follows.
+Bytes shortWavFormat(int length)
+{
+    Bytes chunks;
+    chunks.id("fmt ").le(std::uint32_t(length), 4);
+    if (length == 0)
+        // Read as an 8-byte chunk: its id and length are the format, channels and rate.
+        chunks.raw({0x01, 0x00, 0x00, 0x40}).le(8, 4).zeros(6).le(16, 2);
+    else if (length == 1)
+        // Format, then chunks of 1 and 4 bytes whose headers are the channels, rate, rate of bytes and bits.
+        chunks.raw({0x01, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0x10, 0x00}).le(4, 4).zeros(4);
+    else
+        // All but the last byte of the bits, which the pad byte gives.
+        chunks.le(1, 2).le(0x4000, 2).le(44100, 4).le(0, 4).le(0, 2).raw({0x10, 0x00});
+    return riff(chunks.append(wavData(32768)));
+}
+
+// An AIFF "COMM" chunk of the given length whose following bytes give frames wider than the reader's buffer.
+Bytes shortAiffCommon(int length)
+{
+    Bytes chunks;
+    chunks.id("COMM").be(std::uint32_t(length), 4);
+    std::uint32_t frameBytes = 6144;
+    if (length == 0)
+    {
+        // Read as a chunk: 2 channels, 65,536 frames, 24,576 bits; the rate is its body's start.
+        chunks.raw({0x00, 0x02, 0x00, 0x01}).be(0x6000, 4).rate44100().zeros(0x6000 - 10);
+    }
+    else if (length == 1)
+    {
+        // 65,535 channels (its byte and pad), then a chunk whose id is 16 frames and whose length gives 1 bit and
+        // a rate of 1 Hz.
+        frameBytes = 8191;
+        chunks.raw({0xff, 0xff, 0x00, 0x00, 0x00, 0x10}).be(0x00014000, 4).raw({0x40, 0, 0, 0}).zeros(0x14000 - 4);
+    }
+    else
+    {
+        chunks.be(2, 2).be(1, 4).be(0x6000, 2).rate44100(); // the pad byte is the rate's last
+    }
+    chunks.id("SSND").be(8 + frameBytes, 4).be(0, 4).be(0, 4).zeros(frameBytes);
+    return form(chunks);
+}
+
+// Marker or comment chunks of the given length, count times, after a good header; a one-byte chunk holds 0x7f
+// and a pad of 0xff, which the reader takes for a count of 32,767.
+Bytes shortMarkers(const char* id, int length, int count)
+{
+    return aiffWith(
+        [&](Bytes& chunks)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                chunks.id(id).be(std::uint32_t(length), 4);
+                if (length == 1) chunks.raw({0x7f, 0xff});
+            }
+        });
+}
+
+struct Opened
+{
+    bool refused = false;
+    juce::String refusal;
+    juce::int64 frames = -1;
+    double seconds = 0;
+};
+
+// Opens the file as every reader of sample data does and reads all of it.
+Opened openAndRead(const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    registerAudioFormats(formats);
+    Opened result;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    if (auto reader = openAudioFile(formats, file, &result.refusal))
+    {
+        result.frames = reader->lengthInSamples;
+        const int channels = int(std::max(1u, reader->numChannels));
+        const int frames = int(std::clamp<juce::int64>(reader->lengthInSamples, 0, 1 << 20));
+        juce::AudioBuffer<float> audio(channels, std::max(1, frames));
+        reader->read(&audio, 0, frames, 0, true, true);
+    }
+    else
+    {
+        result.refused = true;
+    }
+    result.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    return result;
+}
+} // namespace
+
+// A length a file gives is checked before the reader takes the field it describes: a chunk shorter than its
+// fields would have the reader take the next chunk's bytes for them (frames too wide to copy, whose read never
+// ends; marker counts in the tens of thousands, for every such chunk).
+TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedQuickly)
+{
+    ScopedHome home("guard-short");
+    const auto folder = scratchFolder("guard-short");
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        const char* extension;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"fmt 0", shortWavFormat(0), ".wav", true},
+        {"fmt 1", shortWavFormat(1), ".wav", true},
+        {"fmt 15", shortWavFormat(15), ".wav", true},
+        {"fmt honest", riff(wavFmt(2, 16).append(wavData(64))), ".wav", false},
+        {"fmt wide", riff(wavFmt(16384, 16).append(wavData(32768))), ".wav", true},
+        {"COMM 0", shortAiffCommon(0), ".aif", true},
+        {"COMM 1", shortAiffCommon(1), ".aif", true},
+        {"COMM 17", shortAiffCommon(17), ".aif", true},
+        {"COMM honest", aiffWith([](Bytes&) {}), ".aif", false},
+        {"MARK 0", shortMarkers("MARK", 0, 1), ".aif", true},
+        {"MARK 1", shortMarkers("MARK", 1, 1), ".aif", true},
+        {"MARK 0 x100", shortMarkers("MARK", 0, 100), ".aif", true},
+        {"MARK 1 x100", shortMarkers("MARK", 1, 100), ".aif", true},
+        {"COMT 0", shortMarkers("COMT", 0, 1), ".aif", true},
+        {"COMT 1", shortMarkers("COMT", 1, 1), ".aif", true},
+        {"COMT 0 x100", shortMarkers("COMT", 0, 100), ".aif", true},
+        {"COMT 1 x100", shortMarkers("COMT", 1, 100), ".aif", true},
+        // Empty marker and comment lists are what they say.
+        {"MARK none x100", aiffWith([](Bytes& c) { for (int i = 0; i < 100; ++i) c.id("MARK").be(2, 4).be(0, 2); }), ".aif", false},
+        // Markers over all chunks count together.
+        {"MARK 600 x2", aiffWith([](Bytes& c) {
+             for (int k = 0; k < 2; ++k)
+             {
+                 c.id("MARK").be(2 + 600 * 8, 4).be(600, 2);
+                 for (int i = 0; i < 600; ++i) c.be(std::uint32_t(i + 1), 2).be(0, 4).be(0, 2);
+             }
+         }), ".aif", true},
+        // The other chunks the readers take fields from.
+        {"smpl 20", riff(wavFmt(1, 16).append(wavData(8)).id("smpl").le(20, 4).zeros(16).le(5, 4)), ".wav", true},
+        {"cue  2", riff(wavFmt(1, 16).append(wavData(8)).id("cue ").le(2, 4).raw({0x40, 0})), ".wav", true},
+        {"LIST 2", riff(wavFmt(1, 16).append(wavData(8)).id("LIST").le(2, 4).raw({'a', 'd'})), ".wav", true},
+        // A label header cut by the end of its list: the reader takes its length from the next chunk's id.
+        {"LIST cut label", riff(wavFmt(1, 16).append(wavData(8)).id("LIST").le(8, 4).id("adtl").id("labl")
+                                    .le(0x7ffffff0, 4).le(0, 4)), ".wav", true},
+        {"FVER 2", aiffWith([](Bytes& c) { c.id("FVER").be(2, 4).raw({0xa2, 0x80}); }), ".aif", true},
+        {"SSND 4", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).rate44100()
+                            .id("SSND").be(4, 4).zeros(4)), ".aif", true},
+        {"SSND offset out", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).rate44100()
+                                     .id("SSND").be(16, 4).be(9, 4).be(0, 4).zeros(8)), ".aif", true},
+        {"COMM negative frames", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(0x80000000u, 4).be(16, 2).rate44100()
+                                          .id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8)), ".aif", true},
+        {"COMM after SSND", form(Bytes().id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8)
+                                     .id("COMM").be(18, 4).be(1, 2).be(0x7fffffff, 4).be(16, 2).rate44100()), ".aif", false},
+        {"basc 10", aiffWith([](Bytes& c) { c.id("basc").be(10, 4).zeros(10); }), ".aif", true},
+        {"cate 2", aiffWith([](Bytes& c) { c.id("cate").be(2, 4).zeros(2); }), ".aif", true},
+        // The reader tests a category tag letter by letter, past the end of a text that ends in one's start.
+        {"cate tag at end", aiffWith([](Bytes& c) { c.id("cate").be(6, 4).zeros(4).raw({'A', 'b'}); }), ".aif", true},
+        {"cate zeros", aiffWith([](Bytes& c) { c.id("cate").be(54, 4).zeros(4).raw({'D', 'r', 'y'}).zeros(47); }), ".aif", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.getChildFile(juce::String(c.name).replaceCharacter(' ', '_') + c.extension);
+        ASSERT_TRUE(file.replaceWithData(c.bytes.data.data(), c.bytes.data.size()));
+        const auto opened = openAndRead(file);
+        EXPECT_EQ(c.refused, opened.refused) << opened.refusal;
+        if (c.refused)
+        {
+            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " is damaged: ")) << opened.refusal;
+        }
+        EXPECT_LT(opened.seconds, 1.0);
+        // The user-sample import's own entry points open it the same way (the names hold no note).
+        if (c.refused)
+        {
+            EXPECT_EQ(0u, readAudioFileInfo(file).sampleRate);
+            juce::AudioFormatManager formats;
+            registerAudioFormats(formats);
+            EXPECT_EQ(-1, AudioFileImport::rootKeyFromFile(file, formats));
+        }
+    }
+    // A count in a header never makes a reader longer than its sound chunk.
+    const auto after = folder.getChildFile("COMM_after_SSND.aif");
+    EXPECT_EQ(4, openAndRead(after).frames);
+}
+
+// A file whose end was lost inside its sound data keeps every whole frame; one cut inside its header is refused,
+// and the import says why.
+TEST(AudioFileGuard, CutFilesKeepTheirWholeFramesAndCutHeadersAreRefused)
+{
+    UserSampleHome home("guard-cut");
+    const auto folder = scratchFolder("guard-cut");
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    struct Case
+    {
+        juce::AudioFormat* format;
+        int channels;
+        const char* extension;
+    };
+    for (const auto& c : {Case{&wav, 1, ".wav"}, Case{&wav, 2, ".wav"}, Case{&aiff, 1, ".aif"}, Case{&aiff, 2, ".aif"}})
+    {
+        const juce::String name = juce::String(c.channels) + "ch" + c.extension;
+        SCOPED_TRACE(name.toStdString());
+        constexpr int kFrames = 200;
+        const auto whole = folder.getChildFile("whole-" + name);
+        ASSERT_TRUE(writeAudioFile(whole, *c.format, c.channels, kFrames, 44100, {},
+                                   [](int ch, int i) { return float(i + 1) / 256.0f * (ch == 0 ? 1.0f : -1.0f); }));
+        juce::MemoryBlock bytes;
+        whole.loadFileAsData(bytes);
+        const auto cut = folder.getChildFile("cut-" + name);
+        cut.replaceWithData(bytes.getData(), bytes.getSize() - 1);
+
+        juce::AudioFormatManager formats;
+        registerAudioFormats(formats);
+        auto reader = openAudioFile(formats, cut);
+        ASSERT_NE(nullptr, reader);
+        EXPECT_EQ(kFrames - 1, reader->lengthInSamples);
+        juce::AudioBuffer<float> audio(c.channels, kFrames - 1);
+        reader->read(&audio, 0, kFrames - 1, 0, true, true);
+        for (int ch = 0; ch < c.channels; ++ch)
+            EXPECT_NEAR(float(kFrames - 1) / 256.0f * (ch == 0 ? 1.0f : -1.0f), audio.getSample(ch, kFrames - 2), 1e-4);
+        EXPECT_EQ(u32(kFrames - 1), readAudioFileInfo(cut).length);
+
+        auto engine = makeEngine();
+        engine->getImport().sliceMode = 0;
+        ASSERT_EQ("", engine->importAudioFile(cut, 60, {}));
+        EXPECT_EQ(u32(kFrames - 1), engine->getZone(0, 0).end);
+
+        // Cut inside the format chunk, and inside the sound chunk's own header.
+        const int soundHeader = int(bytes.getSize()) - kFrames * c.channels * 2 - (c.format == &aiff ? 16 : 8);
+        for (const int keep : {30, soundHeader + 3})
+        {
+            const auto header = folder.getChildFile("header" + juce::String(keep) + "-" + name);
+            header.replaceWithData(bytes.getData(), size_t(keep));
+            juce::String refusal;
+            EXPECT_EQ(nullptr, openAudioFile(formats, header, &refusal));
+            EXPECT_EQ(header.getFileName() + " is damaged: the file ends inside its header, before its sound data",
+                      refusal);
+            auto importer = makeEngine();
+            EXPECT_EQ("Unable to import file. " + refusal + ".", importer->importAudioFile(header, 60, {}));
+        }
+    }
+}
