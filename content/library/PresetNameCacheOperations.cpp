@@ -382,6 +382,8 @@ void PresetNameCache::addToHistory(const juce::String& relativePath)
             history.remove(0);
     }
     saveHistory();
+    // The librarians count and list the history: they follow at once, not only when the file is read again.
+    listeners.call([](Listener& l) { l.historyChanged(); });
 }
 
 bool PresetNameCache::clearHistory()

@@ -224,9 +224,15 @@ void GUI_AudioProcessorEditor::parentHierarchyChanged()
 void GUI_AudioProcessorEditor::keepWithinScreen(int growth)
 {
     if (skinSupport == nullptr) return;
-    if (getScreenBounds().getBottom() < getUsableScreenArea().getBottom()) return;
+    const auto usable = getUsableScreenArea();
+    const auto bounds = getScreenBounds();
+    if (bounds.getBottom() < usable.getBottom()) return;
+    // The grown window keeps the height it had; one that starts too low for even that takes the room left
+    // below its top.
     const int h = skinSupport->getBaseHeight();
     float s = float(h - growth) * skinSupport->getScale() / float(h);
+    if (!usable.isEmpty() && h > 0 && usable.getBottom() > bounds.getY())
+        s = std::min(s, float(usable.getBottom() - bounds.getY()) / float(h));
     if (!(s > 0.0f)) s = 1.0f;
     resizeToScale(s);
 }

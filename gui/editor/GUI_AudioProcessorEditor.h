@@ -74,7 +74,8 @@ public:
     juce::Rectangle<int> getUsableScreenArea() const;
     // The scale at which a W x H skin fits 95 % of the usable area, in 5 % steps; the current scale when it fits.
     static float fitScale(juce::Rectangle<int> usable, int width, int height, float current);
-    // Lowers the scale so that a window about to grow by `growth` skin pixels stays on screen.
+    // Lowers the scale so that a window grown by `growth` skin pixels stays inside the usable area: it keeps
+    // the height it had before the growth, or less when its top leaves no room for that.
     void keepWithinScreen(int growth);
 
     // The zoom readout while the pointer is on the resize corner.

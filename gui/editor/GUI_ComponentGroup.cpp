@@ -9,6 +9,7 @@
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
+#include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 #include "gui/widgets/GUI_Card.h"
 #include "gui/widgets/GUI_DecorativeLine.h"
 #include "gui/widgets/GUI_iOSToggle.h"
@@ -39,6 +40,25 @@ VisibilityTrackingLabel::VisibilityTrackingLabel(juce::Component* t) : target(t)
 VisibilityTrackingLabel::~VisibilityTrackingLabel()
 {
     if (auto* t = target.get()) t->removeComponentListener(&tracker);
+}
+
+void VisibilityTrackingLabel::takeCaptionFont()
+{
+    if (auto* lf = dynamic_cast<Tarq::GUI_LookAndFeel*>(&getLookAndFeel()))
+        setFont(lf->getFont(600, lf->getDialStyle("editor").labelSize));
+}
+
+// A skin change comes as a look-and-feel change, a page made later finds the skin once it is placed.
+void VisibilityTrackingLabel::lookAndFeelChanged()
+{
+    takeCaptionFont();
+    juce::Label::lookAndFeelChanged();
+}
+
+void VisibilityTrackingLabel::parentHierarchyChanged()
+{
+    takeCaptionFont();
+    juce::Label::parentHierarchyChanged();
 }
 
 GUI_ComponentGroup::GUI_ComponentGroup(OrvelEditor& e, int s, const juce::String& name, bool enableToggle, int i)

@@ -13,14 +13,18 @@
 
 class OrvelEditor;
 
-// A caption that is visible exactly while its widget is.
+// A caption that is visible exactly while its widget is, in the caption font of the knobs beside it (the
+// "editor" dial style's label size).
 class VisibilityTrackingLabel : public juce::Label
 {
 public:
     explicit VisibilityTrackingLabel(juce::Component* target);
     ~VisibilityTrackingLabel() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
+    void takeCaptionFont();
     struct Tracker : juce::ComponentListener
     {
         explicit Tracker(VisibilityTrackingLabel& l) : label(l) {}

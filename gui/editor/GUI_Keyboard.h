@@ -54,6 +54,8 @@ class GUI_Keyboard : public Tarq::SkinnedComponent, private juce::AsyncUpdater
     Tarq::MidiKeyboard keyboard;
     Tarq::Keyzones keyzones;
     Tarq::PathButton companyLogo{"logo_Tarq", "tarq.svg", 1, 0.0f};
-    Tarq::PathButton productLogo{"logo_o5", "o5.svg", 1, 0.0f};
+    // The partner brand's logo is not in the resources: its place stays empty and only takes the click (the
+    // product logo's outline, drawn in one colour, read as a blank pill there).
+    Tarq::PathButton productLogo{"logo_o5", "", 1, 0.0f};
     std::unique_ptr<Tarq::LayoutSupport> layout;
 };

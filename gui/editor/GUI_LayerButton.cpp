@@ -97,6 +97,8 @@ void GUI_LayerButton::refreshPreview()
         if (slot >= 0)
         {
             oscPreview = std::make_unique<GUI_OSCViewer>(editor, slot);
+            // The 15-pixel strip shows the curve alone: the zone's info line has no room there.
+            oscPreview->setDisplayOption(1);
             oscPreview->setLayer(layerIndex);
             addChildComponent(*oscPreview);
             oscPreview->toBehind(arpOverview.get());
@@ -338,7 +340,13 @@ void GUI_LayerButton::paintIcon(juce::Graphics& g, juce::Colour iconColour, juce
     if (textRight <= textLeft) return;
     g.setColour(textColour);
     auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel());
-    g.setFont(lf != nullptr ? lf->getFont(600, 12.0f) : juce::Font(12.0f, juce::Font::bold));
+    const auto fontOfSize = [lf](float size) { return lf != nullptr ? lf->getFont(600, size) : juce::Font(size, juce::Font::bold); };
+    // When many layers share the bar, a title that does not fit goes down to 10 pixels before it is shortened.
+    auto font = fontOfSize(12.0f);
+    for (float size = 11.5f; size >= 10.0f && font.getStringWidthFloat(getButtonText()) > float(textRight - textLeft);
+         size -= 0.5f)
+        font = fontOfSize(size);
+    g.setFont(font);
     g.drawFittedText(getButtonText(), {textLeft, 0, textRight - textLeft, contentHeight},
                      juce::Justification::centredLeft, 1);
 }

@@ -245,14 +245,8 @@ void OrvelEditor::paint(juce::Graphics& g)
 
 void OrvelEditor::fitWindowForKeyboard(int extraHeight)
 {
-    auto* window = getTopLevelComponent();
-    if (window == nullptr || window == this || !window->isOnDesktop()) return;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
-    if (display == nullptr) return;
-    const int grownBottom = window->getScreenBounds().getBottom() + int(float(extraHeight) * skinHost.getScale());
-    const int overshoot = grownBottom - display->userArea.getBottom();
-    if (overshoot > 0)
-        window->setTopLeftPosition(window->getX(), juce::jmax(display->userArea.getY(), window->getY() - overshoot));
+    // A window grown by the keyboard that would reach below the screen's usable area goes down in scale.
+    keepWithinScreen(extraHeight);
 }
 
 bool OrvelEditor::isKeyboardShown() const
@@ -424,9 +418,9 @@ void OrvelEditor::showFirstLayerOfNewSound()
         layers->showOscillator(slots.empty() ? 0 : slots[0], false);
     }
     front.setCurrentLayer(layer);
-    // A preset-level arpeggiator plays for every layer: its page opens on Main.
+    // A preset-level arpeggiator plays for every layer: its page opens on Main. The current layer stays the
+    // sound's first one (the stored arpeggiator choice is also the layer page's layer).
     if (preset.arp.enable == 0) return;
-    engine->instance.arpSeqUi.currentLayer = 0;
     if (auto* arp = dynamic_cast<GUI_ArpeggiatorWrapper*>(front.getPage(PluginEditor_Front::arpeggiatorPage)))
     {
         arp->selectButton(0);

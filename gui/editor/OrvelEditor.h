@@ -100,7 +100,8 @@ public:
     void closeBackPanel();
     bool isBackPanelShowing() const { return back.isVisible(); }
     bool isKeyboardShown() const;
-    // Moves a window that would grow off its screen by `extraHeight` up, so the keyboard area stays visible.
+    // A window grown by the keyboard's `extraHeight` that would reach below the screen's usable area is scaled
+    // down so that it fits, keyboard included.
     void fitWindowForKeyboard(int extraHeight);
     juce::Component* getComponentUnderMouse();
     juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;

@@ -601,6 +601,9 @@ void GUI_Retro_Librarian::bookmarksChanged()
 
 void GUI_Retro_Librarian::historyChanged()
 {
+    // The History row counts the entries (its menu offers clearing them only when there are some).
+    for (auto& row : folders.rows)
+        if (row.entry.path.startsWith(PresetKeys::history)) row.count = db.getHistory().size();
     const auto selected = folders.getSelectedRows();
     if (selected.size() != 1 || selected[0] >= folders.rows.size()
         || !folders.rows.getReference(selected[0]).entry.path.startsWith(PresetKeys::history))

@@ -24,14 +24,6 @@ namespace
 {
 using namespace Tarq;
 
-template <typename T> T* findChild(juce::Component& c)
-{
-    if (auto* t = dynamic_cast<T*>(&c)) return t;
-    for (auto* child : c.getChildren())
-        if (auto* t = findChild<T>(*child)) return t;
-    return nullptr;
-}
-
 // Paints the picture once, as a frame of the editor does.
 void paint(juce::Component& c)
 {
@@ -218,7 +210,7 @@ TEST_F(EffectPictures, TheOverdrivePictureShowsEachModelsWaveAsTheModelRendersIt
     auto* panel = openInsert(13);
     ASSERT_NE(panel, nullptr);
     auto& picture = *dynamic_cast<GUI_KesmoDistVisualizer*>(panel->getPicture(13));
-    auto* menu = findChild<juce::ComboBox>(*picture.getParentComponent());
+    auto* menu = GuiTest::findChild<juce::ComboBox>(*picture.getParentComponent());
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->getNumItems(), 5);
     setByte(*panel, 13, 3, 127); // full out gain draws the wave at its own height
@@ -420,7 +412,7 @@ TEST_F(EffectPictures, TheVowelMarkerFollowsTheFaderAndTheMouthTheSequence)
     auto* panel = openRecordPanel("vowel filter");
     ASSERT_NE(panel, nullptr);
     auto* mouth = dynamic_cast<GUI_VowelVisualizer*>(panel->getPicture());
-    auto* marker = findChild<GUI_VowelDashed>(*panel);
+    auto* marker = GuiTest::findChild<GUI_VowelDashed>(*panel);
     ASSERT_NE(mouth, nullptr);
     ASSERT_NE(marker, nullptr);
     EXPECT_GT(marker->getWidth(), 50);
@@ -451,7 +443,7 @@ TEST_F(EffectPictures, TheTranceGatePlayheadRunsWhileTheGateSounds)
 {
     auto* panel = openRecordPanel("tg", [](OS_PRESET& p) { p.mainFxGroup().chain.tranceGate.length = 16; });
     ASSERT_NE(panel, nullptr);
-    auto* steps = findChild<GUI_TranceGatePatternEditor>(*panel);
+    auto* steps = GuiTest::findChild<GUI_TranceGatePatternEditor>(*panel);
     ASSERT_NE(steps, nullptr);
     frame();
     EXPECT_EQ(steps->getPlayingStep(), -1) << "nothing sounds";

@@ -426,3 +426,36 @@ TEST_F(FrontPanelPresets, HistoryBackAndNextWalkTheFolderSelections)
     GuiTest::runUntil([&] { return front().getSelectedFolderKey() == "dir/Pads"; }, 1000);
     EXPECT_EQ(front().getSelectedFolderKey(), "dir/Pads");
 }
+
+// Each load from the librarian goes into the history at once: the History row of the folder grid counts it
+// without a restart, and the folder the user looks at stays selected.
+TEST_F(FrontPanelPresetsThreaded, TheHistoryRowCountsEachLoadAtOnce)
+{
+    const auto shownCount = [&]
+    {
+        auto& grid = librarian().getFolderGrid();
+        const auto* item = grid.getGridItem(grid.itemOfRow(librarian().indexOfFolder("his/History")));
+        return item != nullptr ? item->count : -1;
+    };
+    ASSERT_EQ(shownCount(), 0);
+    const auto load = [&](const juce::String& folder, const juce::String& name)
+    {
+        clickFolder(folder);
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << name;
+        clickRow(row, 2);
+        ASSERT_TRUE(waitForLoad(name));
+        GuiTest::pump(50);
+    };
+    load("dir/Leads", "LD Soft Lead");
+    EXPECT_EQ(shownCount(), 1);
+    load("dir/Leads", "LD Bright Lead");
+    load("dir/Pads", "PD Warm Pad");
+    EXPECT_EQ(shownCount(), 3);
+    EXPECT_EQ(librarian().getSelectedFolderRows(), juce::Array<int>{librarian().indexOfFolder("dir/Pads")});
+    // The same sound again moves its entry up; the count stays.
+    clickRow(rowOf("PD Warm Pad"), 2);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy(); }, 3000));
+    GuiTest::pump(50);
+    EXPECT_EQ(shownCount(), 3);
+}

@@ -41,6 +41,15 @@ inline void pump(int ms = 20)
         turn(std::min(10, std::max(1, int(left))));
 }
 
+// The first component of type T in the tree under `c`, `c` itself included.
+template <typename T> T* findChild(juce::Component& c)
+{
+    if (auto* t = dynamic_cast<T*>(&c)) return t;
+    for (auto* child : c.getChildren())
+        if (auto* t = findChild<T>(*child)) return t;
+    return nullptr;
+}
+
 // Paints a component into an image of its own size (at least 1 x 1).
 inline juce::Image paintToImage(juce::Component& c)
 {

@@ -6,6 +6,7 @@
 #include "content/library/ExpansionExport.h"
 #include "dsp/effects/FXId.h"
 #include "engine/LayerHelpers.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/fx/GUI_FX_Delay.h"
 #include "tests/gui/EditorLibraryFixture.h"
 #include "tests/gui/NoteRender.h"
@@ -392,10 +393,14 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     hover(true);
     EXPECT_TRUE(choir.arpEdit.isVisible());
     EXPECT_FALSE(choir.arpToggle.isVisible());
+    const auto currentLayer = engine().instance.arpSeqUi.currentLayer;
     choir.arpEdit.triggerClick();
     GuiTest::pump(50);
     EXPECT_EQ(front().getCurrentPageId(), PluginEditor_Front::arpeggiatorPage);
-    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 0u);
+    auto* arpPage = dynamic_cast<GUI_ArpeggiatorWrapper*>(front().getPage(PluginEditor_Front::arpeggiatorPage));
+    ASSERT_NE(arpPage, nullptr);
+    EXPECT_EQ(arpPage->getArpeggiator().getCurrentPage(), 0) << "the preset's entry";
+    EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, currentLayer) << "the current layer stays";
     engine().preset.arp.enable = 0;
     editor->directMemory.fieldChanged(&engine().preset.arp.enable);
     front().showPage(PluginEditor_Front::librarianPage);

@@ -146,7 +146,7 @@ TEST_F(PostLoad, ArpeggiatorPageFollowsTheLoadedSoundsArpeggiator)
 
         load(*state);
         EXPECT_EQ(preset().arp.enable, on ? 1 : 0);
-        EXPECT_EQ(selectedField(), on ? 0u : 1u);
+        EXPECT_EQ(selectedField(), 1u) << "the current layer is the sound's first either way";
         const int shown = on ? 0 : 1;
         EXPECT_EQ(arp->getArpeggiator().getCurrentPage(), shown);
         EXPECT_TRUE(arp->getButtonBar().getButton(shown).getToggleState());
@@ -180,4 +180,61 @@ TEST_F(PostLoad, PagesMadeAfterTheLoadOpenOnTheFirstLayer)
     GuiTest::pump(20);
     ASSERT_NE(arpPage(), nullptr);
     EXPECT_EQ(arpPage()->getArpeggiator().getCurrentPage(), 1);
+}
+
+// With the sound's own arpeggiator on, a layer picked on the arpeggiator page is only looked at there: the
+// layer page keeps the layer the user works on through the next undo, and the next load opens the loaded
+// sound on its first layer, whatever the arpeggiator page showed.
+TEST_F(PostLoad, ALayerPickedUnderTheSoundsArpeggiatorLeavesTheLayerPageAlone)
+{
+    LayerHelpers::createLayer(engine(), 1);
+    LayerHelpers::createLayer(engine(), 2);
+    preset().arp.enable = 1;
+    engine().updateFromPreset();
+    const auto full = stateOf(*processor, false);
+    LayerHelpers::deleteLayer(engine(), 0);
+    engine().updateFromPreset();
+    const auto withoutFirst = stateOf(*processor, false);
+    const int firstByKey = LayerHelpers::getLayersByKeyOrder(preset())[0];
+    load(full);
+
+    // The user works on layer 2 and looks at layer 3's arpeggiator.
+    front().showPage(PluginEditor_Front::layersPage);
+    GuiTest::pump(20);
+    clickLayerButton(*this, page().getHeader().getButton(2));
+    ASSERT_EQ(page().getCurrentLayer(), 1);
+    front().showPage(PluginEditor_Front::arpeggiatorPage);
+    GuiTest::pump(20);
+    auto* arp = arpPage();
+    ASSERT_NE(arp, nullptr);
+    clickLayerButton(*this, arp->getButtonBar().getButton(3));
+    ASSERT_EQ(arp->getArpeggiator().getCurrentPage(), 3);
+
+    // An edit, undone with the header's button.
+    auto& volume = preset().layers[0].amp.volume;
+    const auto before = volume;
+    volume = i8(before == 10 ? 20 : 10);
+    editor->directMemory.fieldChanged(&volume);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    auto& undo = front().getHeader().getUndoButton();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return undo.isEnabled(); }, 2000));
+    undo.triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return volume == before; }, 3000));
+    GuiTest::pump(100);
+    EXPECT_EQ(arp->getArpeggiator().getCurrentPage(), 3) << "the arpeggiator page keeps what it shows";
+    front().showPage(PluginEditor_Front::layersPage);
+    GuiTest::pump(20);
+    EXPECT_EQ(page().getCurrentLayer(), 1) << "the layer page keeps its layer through the undo";
+
+    // A load opens the sound on its first layer, also when that is not layer 1; the arpeggiator page on Main.
+    ASSERT_NE(firstByKey, 0);
+    front().showPage(PluginEditor_Front::arpeggiatorPage);
+    GuiTest::pump(20);
+    clickLayerButton(*this, arp->getButtonBar().getButton(3));
+    load(withoutFirst);
+    EXPECT_EQ(arp->getArpeggiator().getCurrentPage(), 0);
+    front().showPage(PluginEditor_Front::layersPage);
+    GuiTest::pump(20);
+    EXPECT_EQ(page().getCurrentLayer(), firstByKey);
+    EXPECT_TRUE(page().getFrame().getRow(firstByKey)->isVisible());
 }

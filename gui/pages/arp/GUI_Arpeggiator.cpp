@@ -174,8 +174,13 @@ GUI_ArpeggiatorWrapper::GUI_ArpeggiatorWrapper(OrvelEditor& e)
         b.onClick = [this, i]
         {
             if (!buttonBar.getButton(i).getToggleState()) return;
-            editor.engine->instance.arpSeqUi.currentLayer = u32(i);
-            editor.directMemory.fieldChanged(&editor.engine->instance.arpSeqUi.currentLayer);
+            // The stored choice is also the front panel's current layer: while the preset-level arpeggiator
+            // plays for every layer, a button only picks what the page shows and leaves it alone.
+            if (!presetArpeggiatorOn())
+            {
+                editor.engine->instance.arpSeqUi.currentLayer = u32(i);
+                editor.directMemory.fieldChanged(&editor.engine->instance.arpSeqUi.currentLayer);
+            }
             showTarget(i);
             selectLayer(i);
         };
@@ -192,10 +197,15 @@ GUI_ArpeggiatorWrapper::GUI_ArpeggiatorWrapper(OrvelEditor& e)
 
 GUI_ArpeggiatorWrapper::~GUI_ArpeggiatorWrapper() { editor.engine->previewLockEnabled.exchange(false); }
 
+bool GUI_ArpeggiatorWrapper::presetArpeggiatorOn() const
+{
+    return editor.engine->currentPreset->arp.enable != 0;
+}
+
 void GUI_ArpeggiatorWrapper::selectLayer(int index)
 {
     // While the preset-level arpeggiator plays for every layer, a layer's button only picks what the page shows.
-    if (index > 0 && editor.engine->currentPreset->arp.enable == 0) editor.getFront().setCurrentLayer(index - 1);
+    if (index > 0 && !presetArpeggiatorOn()) editor.getFront().setCurrentLayer(index - 1);
 }
 
 void GUI_ArpeggiatorWrapper::toggleLayerFeature(int layer)
@@ -235,17 +245,20 @@ void GUI_ArpeggiatorWrapper::showTarget(int index)
 
 void GUI_ArpeggiatorWrapper::refresh()
 {
+    // While the preset-level arpeggiator is on the page keeps what it shows (a layer's button did not store
+    // it); otherwise it shows the stored button.
+    const bool keepShown = presetArpeggiatorOn();
+    int shown = keepShown ? arpeggiator.getCurrentPage() : int(editor.engine->instance.arpSeqUi.currentLayer);
     arpeggiator.refreshAll();
     // The stored button, unless its layer is no longer listed.
     const auto order = arpeggiator.getLayerOrder();
-    int stored = int(editor.engine->instance.arpSeqUi.currentLayer);
-    if (std::find(order.begin(), order.end(), stored) == order.end())
+    if (std::find(order.begin(), order.end(), shown) == order.end())
     {
         // Falls back to Main, and remembers that, so a layer enabled again later does not take the page back.
-        stored = 0;
-        editor.engine->instance.arpSeqUi.currentLayer = 0;
+        shown = 0;
+        if (!keepShown) editor.engine->instance.arpSeqUi.currentLayer = 0;
     }
-    selectButton(stored);
+    selectButton(shown);
     buttonBar.resized();
     updateIndicators();
 }

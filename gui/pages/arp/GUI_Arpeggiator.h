@@ -81,8 +81,10 @@ public:
 
 private:
     void showTarget(int index);
-    // A click on a layer's button makes it the front panel's current layer.
+    // A click on a layer's button makes it the front panel's current layer, unless the preset-level
+    // arpeggiator is on.
     void selectLayer(int index);
+    bool presetArpeggiatorOn() const;
     // Shift-click on a layer's button flips the layer's silent switch.
     void toggleLayerFeature(int layer);
 

@@ -141,6 +141,8 @@ GUI_ArpeggiatorInstance::GUI_ArpeggiatorInstance(ArpPageHost& h, ARP_PRESET& s, 
     addAndMakeVisible(disabler);
     // The single tab of the inner frame sits under the switch and the title, which are drawn over it.
     dummy.setToggleState(true, juce::dontSendNotification);
+    // The tab is only the shape under the header, which carries the title.
+    dummy.setButtonText({});
     dummy.setInterceptsMouseClicks(false, false);
     inner.colourId = findSkinColourId("containerFG");
     inner.addTab(dummy);

@@ -42,6 +42,10 @@ GUI_LayerItem::GUI_Ctrl::GUI_Ctrl(int L, OrvelEditor& e) : GUI_ComponentGroup(e,
     for (auto* menu : {&oscMode, &trigMode, &portaMode, &portaSpeed})
         menu->setDrawArrow(false);
     solo.onClickWithModifiers = [this](const juce::ModifierKeys& mods) { clickSolo(mods); };
+    // The portamento switch is a section title: a small switch and the title in the section font.
+    portamento.getProperties().set("checkSize", 12);
+    portamento.getProperties().set("size", 12);
+    portamento.getProperties().set("weight", 500);
 
     watch(&porta.enable, boolByte, [this] { refreshSoloAndPortamento(); });
     watch(&preset.layerSoloMask, Tarq::TolvenDirectMemory::typeInt32, [this] { refreshSoloAndPortamento(); });

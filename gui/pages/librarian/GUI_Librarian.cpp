@@ -1226,6 +1226,8 @@ void GUI_Librarian::historyChanged()
         build();
         updateResults();
     }
+    else
+        refreshFolders(); // the History row's count
 }
 
 void GUI_Librarian::favoritesChanged()

@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/pages/arp/GUI_Arpeggiator.h"
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/skin/SkinColourIds.h"
@@ -181,12 +182,21 @@ void GUI_LayerOverview::Layer::mouseExit(const juce::MouseEvent& e)
 void GUI_LayerOverview::Layer::editArpeggiator()
 {
     auto& instance = owner.engine.instance;
-    // The page's target: 0 the preset's arpeggiator, n layer n - 1.
-    instance.arpSeqUi.currentLayer = owner.engine.currentPreset->arp.enable != 0 ? 0u : u32(layer + 1);
-    owner.registry.fieldChanged(&instance.arpSeqUi.currentLayer);
+    auto& front = owner.editor.getFront();
+    // The page's target: the preset's arpeggiator while it is on, else the layer's. The stored target is also
+    // the front panel's current layer, so only a layer's own arpeggiator is stored.
+    const bool presetArpeggiator = owner.engine.currentPreset->arp.enable != 0;
+    if (!presetArpeggiator)
+    {
+        instance.arpSeqUi.currentLayer = u32(layer + 1);
+        owner.registry.fieldChanged(&instance.arpSeqUi.currentLayer);
+    }
     arpEdit.setVisible(false);
     arpToggle.setVisible(false);
-    owner.editor.getFront().showPage(PluginEditor_Front::arpeggiatorPage);
+    front.showPage(PluginEditor_Front::arpeggiatorPage);
+    if (presetArpeggiator)
+        if (auto* page = dynamic_cast<GUI_ArpeggiatorWrapper*>(front.getPage(PluginEditor_Front::arpeggiatorPage)))
+            page->selectButton(0);
 }
 
 void GUI_LayerOverview::Layer::updateStates()
@@ -237,32 +247,27 @@ void GUI_LayerOverview::Layer::paint(juce::Graphics& g)
     g.setColour(strip);
     g.fillRect(area.withWidth(4.0f));
     g.setColour(findSkinColour(*this, "secondary", juce::Colours::black));
-    g.fillRoundedRectangle(meterL.getBounds().getUnion(meterR.getBounds()).expanded(2).toFloat(), 3.0f);
+    g.fillRoundedRectangle(meters.toFloat(), 3.0f);
 }
 
 void GUI_LayerOverview::Layer::resized()
 {
-    auto area = getLocalBounds().reduced(8, 4);
-    auto meters = getLocalBounds().removeFromRight(14).reduced(3, 8);
-    meterL.setBounds(meters.removeFromLeft(meters.getWidth() / 2).reduced(1, 0));
-    meterR.setBounds(meters.reduced(1, 0));
-    area.removeFromRight(14);
-    power.setBounds(area.removeFromLeft(20).withSizeKeepingCentre(20, 20));
-    area.removeFromLeft(4);
-    mute.setBounds(area.removeFromLeft(18).withSizeKeepingCentre(18, 18));
-    solo.setBounds(area.removeFromLeft(18).withSizeKeepingCentre(18, 18));
-    area.removeFromLeft(6);
-    pan.setBounds(area.removeFromRight(area.getHeight()));
-    vol.setBounds(area.removeFromRight(area.getHeight()));
-    area.removeFromRight(4);
-    // The name selector draws icon, title and its drop-down mark in about 120 pixels; the thumbnail takes the rest.
-    name.setBounds(area.removeFromLeft(juce::jmin(120, area.getWidth())));
-    area.removeFromLeft(4);
-    arp.setBounds(area);
+    // Left to right at fixed places: power, mute and solo, the name, the two dials, the pattern thumbnail and
+    // the two meters on their strip; 431 pixels, so the whole row shows in the overview.
+    power.setBounds(14, 11, 22, 22);
+    mute.setBounds(49, 11, 22, 22);
+    solo.setBounds(mute.getRight() + 1, 11, 22, 22);
+    name.setBounds(solo.getRight() + 14, 11, 100, 22);
+    vol.setBounds(name.getRight() + 18, 7, 24, 24);
+    pan.setBounds(vol.getRight() + 9, 7, 24, 24);
+    arp.setBounds(pan.getRight() + 22, 3, 110, 38);
+    meters = {arp.getRight() + 3, 3, 13, 38};
+    meterL.setBounds(meters.getX() + 3, meters.getY() + 3, 2, meters.getHeight() - 6);
+    meterR.setBounds(meterL.getRight() + 3, meterL.getY(), 2, meterL.getHeight());
     // The two buttons lie over the thumbnail's centre.
     const auto centre = arp.getBounds().getCentre();
-    arpToggle.setBounds(centre.x - 21, centre.y - 9, 18, 18);
-    arpEdit.setBounds(centre.x + 3, centre.y - 9, 18, 18);
+    arpToggle.setBounds(centre.x - 1 - 22, centre.y - 11, 22, 22);
+    arpEdit.setBounds(arpToggle.getRight() + 2, arpToggle.getY(), 22, 22);
 }
 
 void GUI_LayerOverview::refresh()

@@ -67,6 +67,8 @@ public:
         Tarq::PathButton arpEdit{"arpEdit", "inline:pencil", 1, 0.2f};
         // Left and right output level, each peak shown once, falling between peaks.
         Tarq::GUI_LevelMeter meterL, meterR;
+        // The strip behind the meters.
+        juce::Rectangle<int> meters;
         // The layer's activity 0..1, which brightens its colour strip.
         float level = 0.0f;
     };

@@ -177,14 +177,21 @@ void GUI_OSCViewer::refreshPickers()
     const int zones = sample ? slot.zoneCountOf(variation) : 0;
     variationPicker.setItems(numbered(variations));
     variationPicker.setValue(variation, false);
-    variationPicker.setVisible(variations >= 2);
+    variationPicker.setVisible(variations >= 2 && displayOption == 0);
     // Zones are named by their root notes; two zones on one root share the name.
     juce::StringArray roots;
     for (int z = 0; z < zones; ++z)
         roots.add(editor.engine->getNoteName(slot.zoneAt(variation, z)->rootKey));
     zonePicker.setItems(roots.joinIntoString("|"));
     zonePicker.setValue(zone, false);
-    zonePicker.setVisible(zones >= 2);
+    zonePicker.setVisible(zones >= 2 && displayOption == 0);
+}
+
+void GUI_OSCViewer::setDisplayOption(int option)
+{
+    displayOption = option;
+    info.setVisible(view == View::sample && displayOption == 0);
+    refreshPickers();
 }
 
 juce::String GUI_OSCViewer::stateKey() const
@@ -214,7 +221,7 @@ void GUI_OSCViewer::updateDisplay()
         if (variation >= std::max(1, int(slot.variationCount)) || zone >= std::max(1, slot.zoneCountOf(variation)))
             variation = zone = 0;
         rebuild();
-        info.setVisible(view == View::sample);
+        info.setVisible(view == View::sample && displayOption == 0);
         fmView.setVisible(view == View::fm);
         positionDial.setVisible(view == View::wavetable);
         info.setSelection(variation, zone);
@@ -1126,7 +1133,7 @@ GUI_OscSampleDisplay::GUI_OscSampleDisplay(int slot, OrvelEditor& e) : GUI_OscSe
     viewer->setInterceptsMouseClicks(true, true);
     previous = &own<juce::ArrowButton>("Previous sample", 0.5f, juce::Colours::white.withAlpha(0.7f));
     next = &own<juce::ArrowButton>("Next sample", 0.0f, juce::Colours::white.withAlpha(0.7f));
-    edit = &own<juce::TextButton>("Sample Editor");
+    edit = &own<GUI_SampleEditButton>();
     auto& importButton = own<Tarq::PathButton>("inline:importFile", 1, 0.2f);
     importButton.setTitle("import audio files");
     importButton.setTooltip("Create new sample");

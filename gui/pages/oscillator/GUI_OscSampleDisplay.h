@@ -4,6 +4,7 @@
 #include "foundation/BackgroundThreads.h"
 #include "gui/pages/osc/SampleBrowserLists.h"
 #include "gui/pages/oscillator/GUI_FMViews.h"
+#include "gui/pages/oscillator/GUI_SampleEditButton.h"
 #include "gui/pages/oscillator/GUI_SampleInfoPanel.h"
 #include "gui/pages/oscillator/GUI_SampleSelector.h"
 #include "gui/toolkit/controls/GUI_RadioSelector.h"
@@ -78,6 +79,9 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     void setNotice(const juce::String& text);
     // The strip under a sample zone's waveform; hidden for the other views.
     GUI_SampleInfoPanel& getInfoPanel() { return info; }
+    // 1: a small preview (a layer button's strip) that draws the curve alone, without the info strip and the
+    // zone pickers; 0 (the default) shows them.
+    void setDisplayOption(int option);
     // The whole FM voice's waveform; shown for an FM slot.
     GUI_FMWaveform& getFMView() { return fmView; }
     const juce::String& getMessage() const { return message; }
@@ -169,7 +173,7 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     void refreshPickers();
     void pick(int newVariation, int newZone);
 
-    int currentLayer = -1, zone = 0, variation = 0;
+    int currentLayer = -1, zone = 0, variation = 0, displayOption = 0;
     bool allFrames = true;
     LiveTable liveTable, shownTable;
     bool pngDrop = false;
@@ -346,7 +350,7 @@ class GUI_OscSampleDisplay : public GUI_OscSection
 
     juce::Button* previous = nullptr;
     juce::Button* next = nullptr;
-    juce::TextButton* edit = nullptr;
+    GUI_SampleEditButton* edit = nullptr;
     Tarq::GUI_DropdownMenu* mode = nullptr;
     Tarq::GUI_DropdownMenu* variation = nullptr;
     GUI_SampleSelector* selector = nullptr;

@@ -2,6 +2,8 @@
 
 #include "gui/framework/TolvenWidgetBases.h"
 
+#include <vector>
+
 class OrvelEditor;
 
 // The one-line strip under the sample viewer: root, key range, length and loop length of the zone shown, or
@@ -26,6 +28,12 @@ class GUI_SampleInfoPanel : public Tarq::TolvenStringComponent
     juce::StringArray getShownTexts() const;
     // The strip's text area between the two insets, in local coordinates.
     juce::Rectangle<int> getTextArea() const;
+    // Where the four columns go in the text area, each as wide as its text in the font: side by side on one
+    // line with the room left over shared between them; two lines (root and keys over length and loop) when one
+    // has no room; a column that has no room even then gets an empty box and is not drawn.
+    std::vector<juce::Rectangle<int>> columnBoxes(const juce::Font& font, const juce::StringArray& columns) const;
+    // The look-and-feel's font of weight 500 at size 8, as the strip draws.
+    juce::Font getTextFont() const;
 
   private:
     OrvelEditor& editor;

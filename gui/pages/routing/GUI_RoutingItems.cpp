@@ -594,6 +594,8 @@ GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& drag
     preview.setName("osc");
     preview.setAccessible(false);
     preview.setInterceptsMouseClicks(false, false);
+    // A tile's preview is the curve alone: the zone's info line belongs to the oscillator page.
+    preview.setDisplayOption(1);
     card.setRoundedCorners(4);
     // The slot's volume and pan are read by every control tick.
     setUpVolumeAndPan(editor, vol, pan, &p.osc[oscillator].volume, 100, &p.osc[oscillator].pan);

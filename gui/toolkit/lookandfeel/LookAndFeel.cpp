@@ -252,26 +252,36 @@ void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button
     auto grey = [&](juce::Colour c) { return enabled ? c : greyedColour(c); };
     auto* sw = dynamic_cast<IOSToggle*>(&button);
     const float p = juce::jlimit(0.0f, 1.0f, sw != nullptr ? sw->knobPosition : (button.getToggleState() ? 1.0f : 0.0f));
-    const float W = float(button.getWidth()), H = float(button.getHeight());
+    // A layout may give the switch a size of its own ("checkSize") and the caption a font ("size", "weight"),
+    // as it does for section headers; the switch is centred on the button's height.
+    const auto& props = button.getProperties();
+    const float W = float(button.getWidth()), full = float(button.getHeight());
+    const float H = props.contains("checkSize") ? juce::jmin(full, float(props["checkSize"])) : full;
+    const float top = (full - H) / 2.0f;
     const float T = juce::jmax(0.0f, 1.66f * H);
     const auto on = grey(button.findColour(juce::ToggleButton::tickColourId)), off = grey(button.findColour(0x2000300));
     g.setColour(off.interpolatedWith(on, p * p));
-    g.fillRoundedRectangle(0.0f, 0.0f, T, H, H / 2.0f);
+    g.fillRoundedRectangle(0.0f, top, T, H, H / 2.0f);
     const float kx = (T - H) * p;
+    const float inset = H >= 16.0f ? 3.0f : 2.0f;
     g.setColour(grey(juce::Colour(0xffd3d3d3).interpolatedWith(juce::Colours::white, p)));
-    g.fillEllipse(kx + 3, 3, juce::jmax(0.0f, H - 6), juce::jmax(0.0f, H - 6));
+    g.fillEllipse(kx + inset, top + inset, juce::jmax(0.0f, H - 2 * inset), juce::jmax(0.0f, H - 2 * inset));
     const auto ring = grey(grey(button.findColour(0x2000302)).interpolatedWith(grey(button.findColour(0x2000301)), p * p));
     if (!ring.isTransparent())
     {
         g.setColour(ring);
-        g.drawEllipse(kx + 2, 2, juce::jmax(0.0f, H - 4), juce::jmax(0.0f, H - 4), 2.0f);
+        g.drawEllipse(kx + inset - 1, top + inset - 1, juce::jmax(0.0f, H - 2 * inset + 2),
+                      juce::jmax(0.0f, H - 2 * inset + 2), 2.0f);
     }
     if (button.getButtonText().isEmpty()) return;
     g.setColour(grey(button.findColour(juce::ToggleButton::textColourId)));
-    g.setFont(getDefaultFont(juce::jmax(13.0f, H * 0.8f)));
-    const int tx = juce::roundToInt(T) + 10;
+    if (props.contains("size"))
+        g.setFont(getFont(int(props.getWithDefault("weight", 500)), float(props["size"])));
+    else
+        g.setFont(getDefaultFont(juce::jmax(13.0f, H * 0.8f)));
+    const int tx = juce::roundToInt(T) + (props.contains("checkSize") ? 6 : 10);
     const int tw = int(W) - tx - 2;
-    g.drawFittedText(button.getButtonText(), tx, 0, tw < 3 ? 0 : tw, int(H), juce::Justification::centredLeft, 10);
+    g.drawFittedText(button.getButtonText(), tx, 0, tw < 3 ? 0 : tw, int(full), juce::Justification::centredLeft, 10);
 }
 
 void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background,
