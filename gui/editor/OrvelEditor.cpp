@@ -87,9 +87,9 @@ private:
     OrvelEditor& editor;
 };
 
-OrvelEditor::Notification OrvelEditor::pollProcessorStatus(OrvelAudioProcessor& processor)
+OrvelEditor::Notification OrvelEditor::pollProcessorStatus(OrvelAudioProcessor& polled)
 {
-    auto n = pollStatusNotification(processor);
+    auto n = pollStatusNotification(polled);
     return Notification{n.kind, n.key, PlaceholderMap(n.values.begin(), n.values.end())};
 }
 

@@ -66,7 +66,7 @@ public:
     };
     using StatusPoll = std::function<Notification(OrvelAudioProcessor&)>;
     // The network layer's status poll of the processor, as the editor shows it.
-    static Notification pollProcessorStatus(OrvelAudioProcessor& processor);
+    static Notification pollProcessorStatus(OrvelAudioProcessor& polled);
     // What each new editor polls; pollProcessorStatus unless replaced (widget tests do).
     static StatusPoll& defaultStatusPoll();
     StatusPoll statusPoll;
