@@ -193,6 +193,7 @@ void OS::releaseOscillatorSample(int n)
     for (const auto& other : oscillators)
         holders += slotText(other.sampleName).equalsIgnoreCase(loaded) ? 1 : 0;
     const ScopedCriticalRegion guard(getEngineLock());
+    slot.releaseCount.fetch_add(1);
     deleteOscillatorGenerators(n);
     // The decoded audio is reference-counted: a slot sharing the name keeps it alive, the last one frees it.
     if (holders == 1)

@@ -13,6 +13,7 @@ ORVEL_OSCILLATOR& ORVEL_OSCILLATOR::operator=(const ORVEL_OSCILLATOR& other)
         syntheticGenerator = other.syntheticGenerator;
         active = other.active;
         loadStatus.store(other.loadStatus.load());
+        releaseCount.store(other.releaseCount.load());
         std::memcpy(sampleName, other.sampleName, sizeof(sampleName));
         oscillatorIndex = other.oscillatorIndex;
         variationCount = other.variationCount;

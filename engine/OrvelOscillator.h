@@ -47,6 +47,8 @@ struct ORVEL_OSCILLATOR
     // Non-zero while a loader fills the slot; the processor is silent meanwhile.
     std::atomic<Tarq::i32> loadStatus{0};
     char sampleName[kNameSize] = {};
+    // Counts the slot's releases (every load goes through one): a rebuild begun before one is stale.
+    std::atomic<Tarq::u32> releaseCount{0};
     Tarq::i32 oscillatorIndex = 0;
     Tarq::i32 variationCount = 0;
     std::vector<Tarq::u32> variationTable;

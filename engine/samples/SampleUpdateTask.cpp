@@ -56,6 +56,7 @@ std::uint32_t SampleUpdateTask::step(int stepCounter)
     {
     case 0:
         std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
+        releasesBefore = slot.releaseCount.load();
         newSlot = slot;
         result = engine.userSamples != nullptr ? engine.userSamples->rebuildSlot(engine, snapshot.get(), newSlot) : 0;
         // Not needed past the rebuild: freed on this thread, before the audio thread takes its step.
@@ -63,8 +64,11 @@ std::uint32_t SampleUpdateTask::step(int stepCounter)
         return kAudioThread;
     case 1:
     {
-        // A preset load in between gave the slot another sample: the rebuild is stale and is only freed.
-        if (std::strncmp(slot.sampleName, rebuiltFrom, sizeof(rebuiltFrom)) != 0) return kMessageThread;
+        // A load in between (of another sample, or of this one anew, as after an import) made the rebuild
+        // stale: it is only freed.
+        if (std::strncmp(slot.sampleName, rebuiltFrom, sizeof(rebuiltFrom)) != 0 ||
+            slot.releaseCount.load() != releasesBefore)
+            return kMessageThread;
         for (const auto& s : engine.oscillators)
             setFastPath(s, true);
         // Swapped, not copied: the audio thread neither allocates nor frees, and the old zones and audio

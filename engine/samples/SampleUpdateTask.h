@@ -33,6 +33,7 @@ class SampleUpdateTask : public CoopTask
 
   private:
     char rebuiltFrom[ORVEL_OSCILLATOR::kNameSize] = {}; // the slot's sample when the rebuild started
+    Tarq::u32 releasesBefore = 0;                        // and its count of releases then
     std::shared_ptr<Tarq::SampleEditorEngine> snapshot;  // the sample editor's model when the task was made
 };
 

@@ -458,6 +458,8 @@ void GUI_UserSamples::importFinished(const juce::Result& result)
         os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
         if (retype) os.updateFromPreset();
     }
+    // The slot is built from the model the import handed over, not from what a rebuild begun earlier read.
+    if (engine.hasFile()) ::OSHelpers::Samples::updateSampleSlot(os, oscillator);
     if (os.sampleEditorActive && !liveUpdate) initLiveUpdate();
     showEditedSampleInTree();
     editor.getFront().updateAll();
