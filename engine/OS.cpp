@@ -211,6 +211,15 @@ OS::OS(OrvelAudioProcessor& p)
 OS::~OS()
 {
     backgroundThreads.stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
+    // The process's jobs build headless engines of their own, under the setup lock: the last engine waits for
+    // them before it takes that lock, not while it holds it.
+    bool last = false;
+    {
+        const juce::ScopedLock construction(engineSetupLock());
+        last = engineInstanceCount <= 1;
+    }
+    if (last)
+        Tarq::BackgroundThreads::forProcess().stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     const juce::ScopedLock construction(engineSetupLock());
     samplesWatcherClient.reset();
     sampleEditor.reset();

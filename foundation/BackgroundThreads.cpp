@@ -85,10 +85,20 @@ void BackgroundThreads::adopt(std::unique_ptr<juce::Thread> thread)
 
 bool BackgroundThreads::stopAll(int timeoutMs)
 {
+    // A job may stop the set it runs in (a job's headless engine that is the last engine to go stops the
+    // process's set): it cannot wait for itself, so it is only asked, and stays for a stop from elsewhere.
+    const auto* const calling = juce::Thread::getCurrentThread();
     std::vector<std::unique_ptr<juce::Thread>> ending;
     {
         const std::lock_guard guard(lock);
         ending.swap(threads);
+        for (auto& t : ending)
+            if (t.get() == calling)
+            {
+                t->signalThreadShouldExit();
+                threads.push_back(std::move(t));
+            }
+        std::erase(ending, nullptr);
     }
     for (auto& t : ending)
         t->signalThreadShouldExit();

@@ -31,6 +31,7 @@ public:
     void adopt(std::unique_ptr<juce::Thread> thread);
     // Asks every thread to stop and waits at most timeoutMs for all of them; false when one still runs. Such a
     // thread is neither waited for without end nor killed: it is logged and kept, with its job, until it ends.
+    // Called from one of the threads, that one is asked but not waited for: it stays in the set.
     bool stopAll(int timeoutMs);
     int getNumRunning() const;
     // Threads of the process that outlived their bound and still run (those that ended meanwhile go now).

@@ -1,7 +1,9 @@
 // Several engines in one process: set-up by the first, shared services, tear-down by the last.
 #include "content/library/PresetPreviews.h"
+#include "content/library/PresetRewriter.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/ProcessorStatusPoll.h"
+#include "foundation/BackgroundThreads.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/FilenameCachePool.h"
 #include "foundation/GlobalNotifications.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -157,6 +160,51 @@ TEST(EngineLifecycle, DestructionNeverWaitsOnAStalledTask)
     const auto start = std::chrono::steady_clock::now();
     p.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// The process's jobs (a renamed folder's preset rewrite, an expansion's import) build headless engines of their
+// own: one may start building while the last instance goes, or keep its engine until after that.
+TEST(EngineLifecycleThreaded, TheLastEngineWaitsForTheProcessJobsWithoutHoldingThemUp)
+{
+    const test::ScopedHome home("lifecycle-job-builds");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    const auto built = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(BackgroundThreads::forProcess().launch("Rewrite", [built](juce::Thread&) {
+        juce::Thread::sleep(200); // the instance is going by then
+        *built = PresetRewriter::make() != nullptr;
+    }));
+    const auto start = std::chrono::steady_clock::now();
+    processor.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << "the job waited for the setup lock that the going engine held";
+    EXPECT_TRUE(built->load()) << "the job ended before the process's services went";
+    EXPECT_EQ(engineInstanceCount, 0);
+}
+
+TEST(EngineLifecycleThreaded, AJobWhoseEngineGoesLastDoesNotWaitForItself)
+{
+    const test::ScopedHome home("lifecycle-job-last");
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    struct Steps
+    {
+        std::atomic<bool> made{false}, instanceGone{false}, released{false};
+    };
+    const auto steps = std::make_shared<Steps>();
+    ASSERT_TRUE(BackgroundThreads::forProcess().launch("Rewrite", [steps](juce::Thread&) {
+        auto rewriter = PresetRewriter::make();
+        steps->made = true;
+        while (!steps->instanceGone)
+            juce::Thread::sleep(1);
+        rewriter.reset();
+        steps->released = true;
+    }));
+    ASSERT_TRUE(test::pumpUntil([&] { return steps->made.load(); }, 30000));
+    processor.reset();
+    steps->instanceGone = true;
+    // Its engine is the last: it stops the process's jobs, its own thread among them.
+    EXPECT_TRUE(test::pumpUntil([&] { return steps->released.load(); }, BackgroundThreads::kShutdownWaitMs / 2))
+        << "the job's engine waited for the job's own thread";
+    EXPECT_EQ(engineInstanceCount, 0);
 }
 
 // A host's headless instance made while another has changed a preference it has not written yet must keep

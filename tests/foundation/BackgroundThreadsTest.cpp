@@ -71,3 +71,21 @@ TEST(BackgroundThreadsThreaded, AThreadPastItsBoundKeepsWhatItUsesUntilItEnds)
     EXPECT_TRUE(waitFor([] { return BackgroundThreads::getNumOutliving() == 0; }));
     EXPECT_TRUE(watch.expired()) << "what the job held goes once it has ended";
 }
+
+// A job whose own headless engine is the last engine to go stops the process's set from inside it.
+TEST(BackgroundThreadsThreaded, AJobThatStopsItsOwnSetGoesOnAtOnceAndIsJoinedLater)
+{
+    BackgroundThreads threads;
+    std::atomic<bool> asked{false}, done{false};
+    ASSERT_TRUE(threads.launch("SelfStop", [&threads, &asked, &done](juce::Thread& thread) {
+        threads.stopAll(BackgroundThreads::kShutdownWaitMs);
+        asked = thread.threadShouldExit();
+        done = true;
+    }));
+    ASSERT_TRUE(waitFor([&] { return done.load(); }, BackgroundThreads::kShutdownWaitMs / 2))
+        << "the job waited for itself";
+    EXPECT_TRUE(asked) << "it is asked to stop as the others are";
+    EXPECT_EQ(BackgroundThreads::getNumOutliving(), 0) << "it is not given up as outliving its bound";
+    EXPECT_TRUE(threads.stopAll(1000));
+    EXPECT_EQ(threads.getNumRunning(), 0);
+}
