@@ -1359,9 +1359,11 @@ TEST_F(OscillatorPageTest, OperatorRatioMovesThePartialAndTheAlgorithmPickerRewi
     auto* ratio = dynamic_cast<GUI_Dial*>(fm.getOperatorControl(0, "Freqratio"));
     ASSERT_NE(ratio, nullptr);
     ratio->setValue(300.0, juce::sendNotificationSync);
-    GuiTest::pump(30);
     EXPECT_EQ(engine().preset.fm[slot()].op[0].Freqratio, 300);
-    EXPECT_NEAR(pitchOf(play(57)), 660.0, 8.0) << "ratio 3 moves the partial to the third harmonic";
+    // The section applies its edits after a short delay, on a slow machine later than any fixed wait.
+    double heard = 0.0;
+    GuiTest::runUntil([&] { return std::abs((heard = pitchOf(play(57))) - 660.0) <= 8.0; }, 20000);
+    EXPECT_NEAR(heard, 660.0, 8.0) << "ratio 3 moves the partial to the third harmonic";
 
     // The preset button saves the FM settings as a ".fm" file and loads them back.
     auto& presetButton = item().getMainSection().getPresetButton();
