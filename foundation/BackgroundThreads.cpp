@@ -87,13 +87,15 @@ bool BackgroundThreads::stopAll(int timeoutMs)
 {
     // A job may stop the set it runs in (a job's headless engine that is the last engine to go stops the
     // process's set): it cannot wait for itself, so it is only asked, and stays for a stop from elsewhere.
-    const auto* const calling = juce::Thread::getCurrentThread();
+    // By id, not through the framework's current-thread lookup: the process's set is stopped again at exit, after
+    // that lookup's table has gone.
+    const auto calling = juce::Thread::getCurrentThreadId();
     std::vector<std::unique_ptr<juce::Thread>> ending;
     {
         const std::lock_guard guard(lock);
         ending.swap(threads);
         for (auto& t : ending)
-            if (t.get() == calling)
+            if (t->getThreadId() == calling)
             {
                 t->signalThreadShouldExit();
                 threads.push_back(std::move(t));
