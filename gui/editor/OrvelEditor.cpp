@@ -273,6 +273,8 @@ void OrvelEditor::resized()
     if (s > 0.0f && s != skinHost.getScale())
     {
         skinHost.setScale(s);
+        // View state a save stores: a load's or a save's copy of the records may be under way on another thread.
+        const auto records = engine->lockSavedRecords();
         engine->instance.ui.value128 = s;
     }
     skinHost.setBounds(0, 0, designWidth, h);
