@@ -213,7 +213,8 @@ void GUI_Footer::updateStatus()
     auto& engine = *editor.engine;
     const int count = engine.getShownVoiceCount();
     const auto voiceText = "Voices: " + juce::String(count);
-    if (voiceText != voices.text)
+    // A load in progress writes the sound's voice limit while this would read it: the count follows after it.
+    if (voiceText != voices.text && !editor.orvelProcessor.getPresetIO().isBusy())
     {
         // A voice limit of 0 shows red while voices play and the normal colour while none do.
         const int limit = engine.currentPreset->properties.voices;
