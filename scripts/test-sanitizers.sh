@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan) and with ThreadSanitizer
-# (build-tsan), then runs under ThreadSanitizer the threaded set of the unit and the editor tests (every suite whose
-# name ends in "Threaded": the tests that run another thread beside the engine or the editor, docs/testing.md),
-# and under the other two the whole unit suite and the editor tests.
-# Only the test executables are built (no plug-in formats). JOBS: parallel compiles (default: all cores).
-# --thread: only the ThreadSanitizer build and its threaded sets, the engine's and the editor's (what scripts/test.sh
-# runs after the main tests when ORVEL_CI_TSAN=1). ONLY=address or ONLY=thread builds and runs that one; FILTER=<gtest filter> runs the unit and editor tests it
-# matches in place of the sets above.
+# (build-tsan), then runs the whole unit suite and the editor tests under each, one test per process as ctest
+# runs them. Under ThreadSanitizer that is every test rather than a chosen set: every engine starts threads of its
+# own (the preset thread, the watchdog, the scanners and watchers), so about half the tests start one and they
+# take most of the time; a test that runs another thread is in the run without a name or a mark (docs/testing.md).
+# Only the test executables (and the command-line host they run) are built, no plug-in formats.
+# JOBS: parallel compiles and test processes (default: all cores; under ThreadSanitizer no more processes than
+# the free memory holds). --thread: only the ThreadSanitizer build and its run (what scripts/test.sh runs after
+# the main tests when ORVEL_CI_TSAN=1). ONLY=address or ONLY=thread builds and runs that one;
+# FILTER=<gtest filter> runs the unit and editor tests it matches, in one process per binary, in place of ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s); stamp() { echo "== [$(( $(date +%s) - start ))s] $*"; }
@@ -40,8 +42,10 @@ fi
 # Reports stop the test (the builds do not recover); leaks from the framework's singletons at exit are not ours.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The suppressions name JUCE-internal reports only, each with its reason.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt"
+# The suppressions name JUCE-internal reports only, each with its reason. A longer history lets a report show the
+# stack of the earlier access too, not only the later one.
+export TSAN_OPTIONS="halt_on_error=1:history_size=7:second_deadlock_stack=1"
+TSAN_OPTIONS+=":suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt"
 display=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 status=0
 
@@ -52,15 +56,16 @@ filtered() { # build folder
         status=1
 }
 
-# Under ThreadSanitizer: the tests where another thread works beside the editor or the engine, by their suites.
-threaded='*Threaded.*'
+# Under ThreadSanitizer: every test, one per process, as many at once as cores and memory allow (a process takes
+# up to about 2 GB).
 if wants thread && [ -n "$filter" ]; then
     filtered build-tsan
 elif wants thread; then
-    stamp "thread: threaded suites"
-    timeout 30m build-tsan/tests/orvel_tests --gtest_filter="$threaded" --gtest_brief=1 </dev/null || status=1
-    timeout 30m "${display[@]}" build-tsan/tests/orvel_gui_tests --gtest_filter="$threaded" --gtest_brief=1 \
-        </dev/null || status=1
+    memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (2 * 1024 * 1024)) }' /proc/meminfo)
+    tsan_jobs=$(( memory_jobs < jobs ? memory_jobs : jobs )); tsan_jobs=$(( tsan_jobs < 1 ? 1 : tsan_jobs ))
+    stamp "thread: whole suite, $tsan_jobs at once"
+    (cd build-tsan && timeout 30m "${display[@]}" ctest -j "$tsan_jobs" --timeout 900 --output-on-failure \
+        </dev/null) || status=1
 fi
 
 # Under AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite, one test per process as ctest runs it.

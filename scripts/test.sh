@@ -12,9 +12,9 @@ stamp test
 (cd "${BUILD_DIR:-build}" && timeout 20m xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     ctest --output-on-failure -j "$(nproc)" --timeout 600 </dev/null)
 # Sanitizer builds and their runs go here, each in a build folder of its own.
-# ORVEL_CI_TSAN=1: the engine's and the editor's threaded tests under ThreadSanitizer too (build-tsan, a build of
-# its own that doubles the run: .ci/run sets it, a plain run leaves it out). The full sanitizer runs are in
-# scripts/test-sanitizers.sh.
+# ORVEL_CI_TSAN=1: the unit and editor tests under ThreadSanitizer too, every one of them in a process of its own
+# (build-tsan, a build of its own that doubles the run: .ci/run sets it, a plain run leaves it out). The full
+# sanitizer runs are in scripts/test-sanitizers.sh.
 if [ "${ORVEL_CI_TSAN:-0}" = 1 ]; then
     stamp "thread sanitizer"; timeout 50m bash scripts/test-sanitizers.sh --thread
 fi
