@@ -118,6 +118,12 @@ bool AsyncPresetIO::isLoading() const
     return busy && command == load;
 }
 
+bool AsyncPresetIO::lastJobWasLoad() const
+{
+    std::lock_guard<std::mutex> guard(stateLock);
+    return lastJob == load;
+}
+
 void AsyncPresetIO::run()
 {
     while (!threadShouldExit())
@@ -154,6 +160,7 @@ void AsyncPresetIO::runJob(int job)
         std::lock_guard<std::mutex> guard(stateLock);
         jobPath = path;
         jobData.replaceAll(data.getData(), data.getSize());
+        lastJob = job;
     }
     target.clearLoadProgress();
     sendActionMessage("showProgress");

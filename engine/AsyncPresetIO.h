@@ -60,6 +60,8 @@ public:
     bool isBusy() const;
     // A preset or bank load is queued or running.
     bool isLoading() const;
+    // The newest job, running or ended, was a load: what a "showProgress" that is read late stands for.
+    bool lastJobWasLoad() const;
 
     // "User presets" of the user folder: saves there get a preview beside them.
     static juce::File userPresetFolder();
@@ -75,6 +77,7 @@ private:
     juce::String path;
     juce::MemoryBlock data;
     int command = idle;
+    int lastJob = idle;
     bool busy = false;
     bool undoQueued = false;
 };

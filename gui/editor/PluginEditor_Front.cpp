@@ -894,7 +894,9 @@ void PluginEditor_Front::actionListenerCallback(const juce::String& message)
         progress.setVisible(true);
         if (retroPanel != nullptr)
         {
-            if (isPresetLoading())
+            // The job may have ended before this message is read: it is the job's kind that counts, not whether
+            // a load runs now.
+            if (editor.orvelProcessor.getPresetIO().lastJobWasLoad())
             {
                 retroPanel->showLoadIcon();
                 retroPanel->getInfoArea().showLoading();

@@ -618,6 +618,20 @@ TEST_F(RetroFrontEnd, ALoadShowsTheDiskIconUntilItEndsThenItFadesAndASkinReplace
     EXPECT_GT(lp->images[6].getWidth(), 10) << "the power LED keeps the built-in picture";
 }
 
+// On a busy message thread the preset thread's messages are read after the load has ended: still a load's icon.
+TEST_F(RetroFrontEnd, ALoadThatEndsBeforeTheEditorHearsOfItShowsTheLoadIcon)
+{
+    showRetro();
+    selectRetroFolder("dir/Pads");
+    doubleClickRetroRow(retroRowOf("PD Warm Pad"));
+    for (int waited = 0; io().isBusy() && waited < 20000; waited += 5)
+        juce::Thread::sleep(5);
+    ASSERT_FALSE(io().isBusy());
+    ASSERT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() != nullptr; }, 2000)) << "the load icon shows";
+    EXPECT_EQ(retro().getShownIcon()->getName(), "retro_hdd_load");
+    ASSERT_TRUE(waitForLoad("PD Warm Pad"));
+}
+
 TEST_F(RetroFrontEnd, APresetDroppedOnTheFolderListGoesToABookmarkListMadeForIt)
 {
     showRetro();
