@@ -324,3 +324,57 @@ TEST(AudioFileGuard, CutFilesKeepTheirWholeFramesAndCutHeadersAreRefused)
         }
     }
 }
+
+// FLAC is read by a reader of ours (the framework's follows channel pointers the decoder never set): a file the
+// framework's writer makes, stereo with its channels coded together, reads back sample for sample, from its start
+// and from any frame on, as the imports and the sample views read it.
+TEST(AudioFileGuard, FlacReadsBackWhatTheFrameworkWrote)
+{
+    ScopedHome home("guard-flac");
+    const auto file = scratchFolder("guard-flac").getChildFile("tone.flac");
+    constexpr int kFrames = 30000;
+    const auto value = [](int c, int i) { return float(std::sin(i * (c == 0 ? 0.01 : 0.023))) * 0.7f; };
+    for (const int bits : {16, 24})
+    {
+        SCOPED_TRACE(bits);
+        {
+            juce::FlacAudioFormat writerFormat;
+            file.deleteFile();
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                writerFormat.createWriterFor(file.createOutputStream().release(), 48000, 2, bits, {}, 5));
+            ASSERT_NE(nullptr, writer);
+            juce::AudioBuffer<float> audio(2, kFrames);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kFrames; ++i) audio.setSample(c, i, value(c, i));
+            ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, kFrames));
+        }
+        juce::AudioFormatManager formats;
+        registerAudioFormats(formats);
+        juce::String refusal;
+        auto reader = openAudioFile(formats, file, &refusal);
+        ASSERT_NE(nullptr, reader) << refusal;
+        EXPECT_EQ(kFrames, reader->lengthInSamples);
+        EXPECT_EQ(2u, reader->numChannels);
+        EXPECT_EQ(48000.0, reader->sampleRate);
+        const float step = 2.0f / float(1 << bits);
+        for (const int from : {0, 12345, kFrames - 700})
+        {
+            SCOPED_TRACE(from);
+            juce::AudioBuffer<float> back(2, 1000);
+            back.clear();
+            reader->read(&back, 0, 1000, from, true, true);
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int i = 0; i < 700; ++i)
+                {
+                    ASSERT_NEAR(value(c, from + i), back.getSample(c, i), step) << i;
+                }
+                // Past the end: silence.
+                if (from + 1000 > kFrames)
+                {
+                    EXPECT_EQ(0.0f, back.getMagnitude(c, 700, 300));
+                }
+            }
+        }
+    }
+}
