@@ -34,8 +34,6 @@ namespace
 constexpr int kMaxVariations = UserSampleRecords::kMaxVariations;
 // Zones one variation of an oscillator's sample holds.
 constexpr std::size_t kMaxSlotsPerZone = std::size_t(UserSampleRecords::kMaxRenderedZones);
-// The loaders refuse longer sources.
-constexpr i64 kMaxSourceFrames = i64(1) << 28;
 // Cents per key an oscillator's key tracking can hold.
 constexpr int kMaxKeyTracking = 127;
 // The volume an oscillator starts with, which the zones' volume settings add to.
@@ -338,7 +336,10 @@ class ZoneWriter
             {
                 audio.frames = i64(reader->lengthInSamples);
                 audio.sampleRate = int(std::lround(reader->sampleRate));
-                audio.ok = audio.frames >= 1 && audio.frames <= kMaxSourceFrames;
+                // The loaders refuse longer sources.
+                const auto tooLong = findSourceLengthFault(source, *reader);
+                if (tooLong.isNotEmpty()) Logging::logMessage("Instrument import: " + tooLong, LogLevel::warn);
+                audio.ok = audio.frames >= 1 && tooLong.isEmpty();
             }
             reader.reset();
             audio.file = folder.getNonexistentChildFile(source.getFileNameWithoutExtension(), source.getFileExtension(),

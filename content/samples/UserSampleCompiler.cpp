@@ -110,6 +110,8 @@ bool UserSampleCompiler::readSource(const juce::File& file, SourceZone& zone)
     const int channels = (zone.flags & SourceZone::kStereo) != 0 ? 2 : 1;
     const int frames = int(std::min(zone.framesRead, kMaxFrames));
     juce::AudioBuffer<float> buffer(channels, frames);
+    // A reader may leave frames it cannot decode unwritten: they stay silent.
+    buffer.clear();
     if (!reader->read(&buffer, 0, frames, 0, true, channels > 1))
     {
         Logging::logMessage("Can not read: " + file.getFullPathName(), LogLevel::error);
