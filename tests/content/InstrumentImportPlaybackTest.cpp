@@ -352,43 +352,60 @@ TEST(InstrumentImportPlayback, KeySplitsSharingARootKeepTheirSamples)
     }
 }
 
-// The left and right samples of a stereo pair become one stereo zone: each channel plays its own sample.
+// The left and right samples of a stereo pair become one stereo zone: each channel plays its own sample. So do
+// a left and a right sample the file does not link when they are one recording (the same length, loop and
+// envelope); of other lengths they stay two sounds.
 TEST(InstrumentImportPlayback, StereoPairImportsAsOneStereoZone)
 {
-    ImportedSound sound("sf2-stereo");
+    struct Case
+    {
+        const char* what;
+        u16 leftLink, rightLink;
+        u32 rightFrames;
+        int oscillators;
+    };
     // The pair is found among many samples of the font, as in a real bank.
     constexpr u16 kFirst = 40;
-    std::vector<Sf2Writer::Sample> samples(kFirst, fontSine(100.0, 64));
-    auto left = fontSine(100.0), right = fontSine(70.0);
-    left.type = Sf2Writer::kLeft, left.link = kFirst + 1;
-    right.type = Sf2Writer::kRight, right.link = kFirst;
-    samples.push_back(left);
-    samples.push_back(right);
-    const auto file = sound.source.getChildFile("Stereo.sf2");
-    ASSERT_TRUE(oneInstrument(samples,
-                              {{{Sf2Writer::kPan, -500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst}},
-                               {{Sf2Writer::kPan, 500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst + 1}}})
-                    .writeTo(file));
-    ASSERT_TRUE(sound.import(file));
+    const Case cases[] = {{"linked", kFirst + 1, kFirst, 44100, 1},
+                          {"unlinked, one recording", 0, 0, 44100, 1},
+                          {"unlinked, of other lengths", 0, 0, 22050, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImportedSound sound("sf2-stereo");
+        std::vector<Sf2Writer::Sample> samples(kFirst, fontSine(100.0, 64));
+        auto left = fontSine(100.0), right = fontSine(70.0, c.rightFrames);
+        left.type = Sf2Writer::kLeft, left.link = c.leftLink;
+        right.type = Sf2Writer::kRight, right.link = c.rightLink;
+        samples.push_back(left);
+        samples.push_back(right);
+        const auto file = sound.source.getChildFile("Stereo.sf2");
+        ASSERT_TRUE(oneInstrument(samples,
+                                  {{{Sf2Writer::kPan, -500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst}},
+                                   {{Sf2Writer::kPan, 500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst + 1}}})
+                        .writeTo(file));
+        ASSERT_TRUE(sound.import(file));
 
-    int oscillators = 0;
-    for (int slot = 0; slot < 64; ++slot)
-        oscillators += sound.os.currentPreset->layer(0).sourceOsc.oscillators[slot];
-    EXPECT_EQ(1, oscillators);
-    EXPECT_EQ(0, sound.os.currentPreset->layer(0).amp.pan) << "the pair sits in the middle";
-    const auto model = makeEngine();
-    model->setFile(Samples::getUserSampleFile(sound.os.currentPreset->oscNames[0].name));
-    ASSERT_EQ(UserSampleFile::Status::ok, model->load(false));
-    EXPECT_EQ(1, model->getProps().variationCount);
-    ASSERT_EQ(1, model->getVariation(0).prop.zoneCount);
-    const auto source = model->getZone(0, 0).getSourceName();
-    ASSERT_NE(nullptr, model->getSourceBuffer(source));
-    EXPECT_EQ(2, model->getSourceInfo(source).numChannels);
+        int oscillators = 0;
+        for (int slot = 0; slot < 64; ++slot)
+            oscillators += sound.os.currentPreset->layer(0).sourceOsc.oscillators[slot];
+        EXPECT_EQ(c.oscillators, oscillators);
+        if (c.oscillators != 1) continue;
+        EXPECT_EQ(0, sound.os.currentPreset->layer(0).amp.pan) << "the pair sits in the middle";
+        const auto model = makeEngine();
+        model->setFile(Samples::getUserSampleFile(sound.os.currentPreset->oscNames[0].name));
+        ASSERT_EQ(UserSampleFile::Status::ok, model->load(false));
+        EXPECT_EQ(1, model->getProps().variationCount);
+        ASSERT_EQ(1, model->getVariation(0).prop.zoneCount);
+        const auto source = model->getZone(0, 0).getSourceName();
+        ASSERT_NE(nullptr, model->getSourceBuffer(source));
+        EXPECT_EQ(2, model->getSourceInfo(source).numChannels);
 
-    const auto out = sound.play(60);
-    const int n = 16384;
-    EXPECT_NEAR(441.0, TestAudio::peakFrequency(out.getReadPointer(0), n, kRate), 3.0);
-    EXPECT_NEAR(630.0, TestAudio::peakFrequency(out.getReadPointer(1), n, kRate), 3.0);
+        const auto out = sound.play(60);
+        const int n = 16384;
+        EXPECT_NEAR(441.0, TestAudio::peakFrequency(out.getReadPointer(0), n, kRate), 3.0);
+        EXPECT_NEAR(630.0, TestAudio::peakFrequency(out.getReadPointer(1), n, kRate), 3.0);
+    }
 }
 
 // A loop plays exactly the frames the file gives it: a 100-frame cycle is 441 Hz, not 445 or 450.
