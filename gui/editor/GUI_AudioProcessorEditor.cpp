@@ -230,7 +230,8 @@ void GUI_AudioProcessorEditor::placeOwnWindowOnScreen()
     auto* window = getOwnWindow();
     if (window == nullptr) return;
     const auto bounds = framedBounds(*window);
-    const auto usable = usableAreaUnder(bounds, hostCode == 21 ? 50 : 20);
+    // Our own window's bounds hold its frame: it may go up to the edges of the display's usable area.
+    const auto usable = usableAreaUnder(bounds, 0);
     if (usable.isEmpty()) return;
     // Too big for the area, it keeps its title bar on the screen: the top left goes in first.
     const int x = juce::jlimit(usable.getX(), juce::jmax(usable.getX(), usable.getRight() - bounds.getWidth()), bounds.getX());
@@ -275,7 +276,7 @@ void GUI_AudioProcessorEditor::keepWithinScreen()
     if (skinSupport == nullptr) return;
     auto* window = getOwnWindow();
     const auto bounds = window != nullptr ? framedBounds(*window) : getScreenBounds();
-    const auto usable = usableAreaUnder(bounds, hostCode == 21 ? 50 : 20);
+    const auto usable = usableAreaUnder(bounds, window != nullptr ? 0 : hostCode == 21 ? 50 : 20);
     if (usable.isEmpty() || bounds.getBottom() <= usable.getBottom()) return;
     const float before = skinSupport->getScale();
     const int h = skinSupport->getBaseHeight();

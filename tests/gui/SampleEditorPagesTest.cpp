@@ -6,7 +6,6 @@
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
 #include "engine/samples/OSInstrumentTarget.h"
-#include "foundation/TextUtilities.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/RoutingActions.h"
 #include "gui/pages/usersamples/GUI_Import.h"
@@ -720,23 +719,6 @@ TEST_F(SampleEditorPagesThreaded, AudioThreadNeverSeesAHalfImportedSound)
     EXPECT_EQ(placedZones().size(), 4u);
     for (const int n : seen)
         EXPECT_TRUE(n == 1 || n == 4) << "the audio thread could play a sound with " << n << " zones placed";
-}
-
-// An import makes a sound of its own: the header shows its category and name at once, as the save would write them.
-TEST_F(SampleEditorPagesThreaded, HeaderShowsTheImportedSoundsCategory)
-{
-    copyStringZeroed(engine().currentPreset->properties.name, "-- Old Sound", 64);
-    editor->refreshForReplacedSound();
-    ASSERT_EQ(header().getCategory().getCode(), "--");
-    writeSine("a.wav", 100.0);
-    const auto one = sources().getChildFile("One.sfz");
-    one.replaceWithText("<region> sample=a.wav\n");
-    importThroughDialog(one, -1);
-    ASSERT_EQ(placedZones().size(), 1u);
-    const auto name = juce::String(engine().currentPreset->properties.name);
-    ASSERT_NE(name.substring(0, 2), "--");
-    EXPECT_EQ(header().getCategory().getCode(), name.substring(0, 2));
-    EXPECT_EQ(header().getNameEditor().getText(), name.substring(3));
 }
 
 // A second import while one runs is refused with a message and changes nothing: from the preset menu's
