@@ -1048,9 +1048,14 @@ TEST_F(Librarian, SavesAndDeletesOfAnotherInstanceKeepListsCountsAndSelection)
     EXPECT_TRUE(lib.getResultTable().isPresetRow(lib.getSelectedResultRow()));
 }
 
+// Its tests run the database's scanner thread.
+class LibrarianThreaded : public Librarian
+{
+};
+
 // A preset without a category dropped in while the editor is open, and the same after a restart: one name
 // both ways, shown whole; with a category it is shown after its code, which its own column names.
-TEST_F(Librarian, NamesAddedLiveAndByScanShowAlike)
+TEST_F(LibrarianThreaded, NamesAddedLiveAndByScanShowAlike)
 {
     struct Case
     {

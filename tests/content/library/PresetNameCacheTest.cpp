@@ -254,9 +254,14 @@ TEST_F(LibraryDatabase, FileChangesReachTheListeners)
     db->removeListener(&recorder);
 }
 
+// Its tests run the scanner's thread.
+class LibraryDatabaseThreaded : public LibraryDatabase
+{
+};
+
 // The scan and the watcher follow one rule: the same rows for the same files, and nothing hidden or temporary, nor
 // a file where the scan does not look.
-TEST_F(LibraryDatabase, ScanAndWatcherListTheSameRows)
+TEST_F(LibraryDatabaseThreaded, ScanAndWatcherListTheSameRows)
 {
     struct Case
     {
