@@ -233,6 +233,7 @@ TEST_F(FrontPanelPresetsThreaded, SavingASoundWithoutCategoryWritesNoSecondFile)
     const auto folder = AsyncPresetIO::userPresetFolder();
     const auto file = folder.getChildFile("init-program.fxp");
     writeSound(file, 40);
+    GuiTest::pump(100); // the window has fitted itself to the screen before the user picks a sound
     front().loadPresetFile(file);
     ASSERT_TRUE(waitForLoad("-- init-program"));
 
