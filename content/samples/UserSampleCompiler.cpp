@@ -1,4 +1,5 @@
 #include "content/samples/UserSampleCompiler.h"
+#include "content/library/ListFiles.h"
 #include "content/samples/AudioFileGuard.h"
 
 #include "content/samples/AudioFileMetadata.h"
@@ -20,8 +21,7 @@ constexpr int kMaxVariationFolders = 32;
 
 bool writeAside(const juce::File& target, const std::vector<u8>& bytes)
 {
-    juce::TemporaryFile aside(target);
-    return aside.getFile().replaceWithData(bytes.data(), bytes.size()) && aside.overwriteTargetFileWithTemporary();
+    return ListFiles::writeData(target, bytes.data(), bytes.size());
 }
 } // namespace
 

@@ -181,7 +181,7 @@ GUI_Footer::GUI_Footer(OrvelEditor& e)
     editor.directMemory.bind(&keyboard, &editor.engine->instance.ui.keyboardExpanded, onOffField);
     keyboard.onClick = [this]
     {
-        if (keyboard.getToggleState()) editor.fitWindowForKeyboard(OrvelEditor::keyboardHeight);
+        if (keyboard.getToggleState()) editor.fitWindowForKeyboard();
         if (auto& prefs = editor.engine->preferences)
         {
             prefs->keyboardExpanded = editor.engine->instance.ui.keyboardExpanded != 0;

@@ -156,6 +156,18 @@ TEST(CommandLine, RenderRefusesASoundThatCannotPlayAndInfoSaysWhy)
     }
 }
 
+// A file that is no preset: one line on standard error and nothing on standard output, not the init sound.
+TEST(CommandLine, InfoOnATextFilePrintsNoSound)
+{
+    const auto text = Tarq::test::scratchFolder("cli-text").getChildFile("notes.txt");
+    ASSERT_TRUE(text.replaceWithText("Shopping list\n- strings\n- a new pad\n"));
+    const auto run = orvel({"info", text.getFullPathName()});
+    EXPECT_EQ(run.exit, 1);
+    ASSERT_EQ(run.errors.size(), 1) << describe({"info"}, run);
+    EXPECT_TRUE(run.errors[0].contains("refused")) << run.errors[0];
+    EXPECT_EQ(run.out, "");
+}
+
 TEST(CommandLine, InitWithAUserSampleMakesASampleOscillatorThatPlaysItAtItsRootKey)
 {
     const auto folder = Tarq::test::scratchFolder("cli-user-sample");

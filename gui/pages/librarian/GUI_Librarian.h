@@ -54,6 +54,8 @@ public:
     void setPreviewEnabled(bool on);
     void findResults();
     void refreshFolders();
+    // Folder badges and category buttons after the database added or removed a row.
+    void followDatabaseCounts();
     void refreshCategories();
 
     // Search field: typing starts the debounce; applySearch is what the debounce runs.
