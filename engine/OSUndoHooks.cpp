@@ -1,4 +1,5 @@
 #include "engine/AsyncPresetIO.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/ProcessValues.h"
@@ -74,12 +75,12 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
             // A new impulse name needs the file read again; any other impulse setting only a rebuild.
             if (overlaps(ranges, name, name + std::int64_t(sizeof(IMPULSE_PRESET::name))))
             {
-                fxChains[g].loadImpulse(currentPreset->fxGroups[g].chain.impulse, impulsesFolder, getInternalRate());
+                OSHelpers::FX::applyFxGroupImpulse(*this, g, OSHelpers::FX::ImpulseChange::file);
                 reloaded = true;
             }
             else if (overlaps(ranges, base, base + std::int64_t(sizeof(IMPULSE_PRESET))))
             {
-                fxChains[g].buildImpulseResponse(currentPreset->fxGroups[g].chain.impulse, getInternalRate());
+                OSHelpers::FX::applyFxGroupImpulse(*this, g, OSHelpers::FX::ImpulseChange::response);
                 reloaded = true;
             }
         }
