@@ -656,6 +656,9 @@ public:
     // move. While a load on another thread holds the loads' lock it is not waited for: the load makes it once it
     // lets go, after its own refresh, reading the records as they are then. True when it was made now.
     bool applyEdit(std::function<void()> apply);
+    // Undo and redo wait for the preset thread: while it has a job (a load, a save, an undone load being applied)
+    // they are refused.
+    bool undoStepsRefused() const;
     void updateOscillatorMuteSolo();
     // Both hand their settings to the audio thread, which takes them over at the start of its next block: the
     // generators and the arpeggiators' note orders are read while a block renders.

@@ -38,6 +38,11 @@ std::int64_t impulseOffset(int group)
 }
 } // namespace
 
+bool OS::undoStepsRefused() const
+{
+    return asyncPresetIO != nullptr && asyncPresetIO->isBusy();
+}
+
 void OS::onUndoBeforeRestore(const UndoManager::Info& info)
 {
     if (info.isPresetLoad)
@@ -100,6 +105,9 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
     const auto target = countersOf(info.restoredExtra);
     if (!reloaded && countersOf(info.previousExtra) == target)
     {
+        // The engine takes the restored bytes as it takes an edit's, whether or not a page that applies them is
+        // open; then the widgets bound to them show them.
+        updateFromPreset();
         if (fieldChanged)
         {
             const auto* bytes = reinterpret_cast<const u8*>(currentPreset);
