@@ -280,6 +280,10 @@ public:
     // voice meters: the active list itself belongs to the audio thread.
     std::atomic<Tarq::i32> shownVoiceCount{0};
     int getShownVoiceCount() const noexcept { return shownVoiceCount.load(std::memory_order_relaxed); }
+    // The preset's voice limit as the last refresh took it from the record, for the editor's voice meters: a load
+    // rewrites the record while they are drawn.
+    std::atomic<Tarq::i32> shownVoiceLimit{0};
+    int getShownVoiceLimit() const noexcept { return shownVoiceLimit.load(std::memory_order_relaxed); }
     // The keys held down, for the editor's panels: the held list itself belongs to the audio thread.
     std::atomic<Tarq::i32> shownHeldNoteCount{0};
     int getShownHeldNoteCount() const noexcept { return shownHeldNoteCount.load(std::memory_order_relaxed); }

@@ -247,6 +247,7 @@ void OS::refreshDerivedState()
     }
     applyTransposeAndTuning();
     keyboardHoldOn.store(instance.sound.keyboardHold != 0, std::memory_order_relaxed);
+    shownVoiceLimit.store(p.properties.voices, std::memory_order_relaxed);
 }
 
 void OS::updateOscillatorMuteSolo()
