@@ -74,8 +74,9 @@ TEST(RenderCommand, ARefusedPresetIsNamedWithItsReason)
     };
     const auto magic = [](juce::MemoryBlock& bytes)
     {
+        static constexpr char kWord[] = "ORVEL5";
         auto* data = static_cast<char*>(bytes.getData());
-        return std::search(data, data + bytes.getSize(), "ORVEL5", "ORVEL5" + 6);
+        return std::search(data, data + bytes.getSize(), kWord, kWord + 6);
     };
     const auto foreign = folder.getChildFile("foreign.fxp");
     ASSERT_TRUE(foreign.replaceWithText("CcnK not really a preset"));
