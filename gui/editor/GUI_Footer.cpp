@@ -216,7 +216,7 @@ void GUI_Footer::updateStatus()
     if (voiceText != voices.text)
     {
         // A voice limit of 0 shows red while voices play and the normal colour while none do.
-        const int limit = engine.currentPreset->properties.voices;
+        const int limit = engine.getShownVoiceLimit();
         voices.value = limit > 0 ? float(count) * 100.0f / float(limit)
                                  : (count > 0 ? std::numeric_limits<float>::infinity() : 0.0f);
         voices.text = voiceText;

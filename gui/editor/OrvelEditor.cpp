@@ -488,6 +488,21 @@ void OrvelEditor::takeUndoSnapshotNow()
     engine->undoManager.addSnapshot(false);
 }
 
+void OrvelEditor::stepUndo(bool forward)
+{
+    auto& history = engine->undoManager;
+    if (engine->undoStepsRefused()) return;
+    // The snapshot is taken before the step writes the records; the preset thread's "hideProgress" lifts it.
+    const bool whole = history.stepRestoresLoad(forward);
+    if (whole) front.showLoadingOverlay();
+    const bool stepped = forward ? history.redo() : history.undo();
+    if (whole && !stepped)
+    {
+        front.hideLoadingOverlay();
+        front.repaint();
+    }
+}
+
 // ---- colours ----
 
 juce::Colour OrvelEditor::getSkinColour(const juce::String& name)
@@ -590,14 +605,9 @@ void OrvelEditor::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInf
 
 bool OrvelEditor::perform(const InvocationInfo& info)
 {
-    if (info.commandID == EditorCommands::redo)
+    if (info.commandID == EditorCommands::redo || info.commandID == EditorCommands::undo)
     {
-        engine->undoManager.redo();
-        return true;
-    }
-    if (info.commandID == EditorCommands::undo)
-    {
-        engine->undoManager.undo();
+        stepUndo(info.commandID == EditorCommands::redo);
         return true;
     }
     return false;

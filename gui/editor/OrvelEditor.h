@@ -74,6 +74,9 @@ public:
     // Every page and bound widget reads the sound again: after an undo, a load or an import that replaced it.
     void refreshForReplacedSound();
 
+    // The header's undo and redo and the commands: refused while the preset thread has a job; a step that puts
+    // back a whole sound freezes the pages as a load does, until the preset thread has applied it.
+    void stepUndo(bool forward);
     // Undo snapshots: 250 ms after the last change with the long delay, else 50 ms.
     void scheduleUndoSnapshot(bool longDelay);
     bool isUndoSnapshotPending() const { return undoSnapshotTimer.isTimerRunning(); }
