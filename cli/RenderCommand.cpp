@@ -14,12 +14,17 @@ namespace Tarq::Cli
 namespace
 {
 // Empty when the engine can play what it loaded.
-juce::String describeLoadFailure(const OS& engine)
+juce::String describePlayFailure(const OS& engine)
 {
     if (!engine.isBusyLoading()) return {};
     const auto slots = LoadProblems::findSlots(engine);
     if (slots.empty())
-        return "the preset cannot be played: " + LoadProblems::describeStateFlags(engine).joinIntoString(", ");
+    {
+        if (const auto flags = LoadProblems::describeStateFlags(engine); !flags.isEmpty())
+            return "the preset cannot be played: " + flags.joinIntoString(", ");
+        // Busy a moment ago and nothing to name now: a slot's load ended in between, unless one is at it again.
+        return engine.isBusyLoading() ? "the preset cannot be played: a sample is still loading" : juce::String();
+    }
     auto line = LoadProblems::describe(slots.front());
     if (slots.size() > 1)
         line << "; " << int(slots.size() - 1) << " more oscillator" << (slots.size() > 2 ? "s" : "")
@@ -120,11 +125,18 @@ juce::Result renderToBuffer(const RenderOptions& o, juce::AudioBuffer<float>& re
             return juce::Result::fail("the samples of " + o.preset.getFullPathName() + " took longer than " +
                                       juce::String(int(kLoadSeconds)) + " s to load");
         if (!loaded)
-            return juce::Result::fail(processor.getEngine().futureFormat != 0
-                                          ? "a newer format than this version reads: " + o.preset.getFullPathName()
-                                          : "not a preset of this instrument: " + o.preset.getFullPathName());
+        {
+            const auto& engine = processor.getEngine();
+            const auto path = o.preset.getFullPathName();
+            if (engine.futureFormat != 0) return juce::Result::fail("a newer format than this version reads: " + path);
+            // The words the editor has for the refusal; a state the decoder refused is ours, only damaged.
+            const auto reason = processor.describeLoadFailure(o.preset);
+            const bool decoded = !LoadProblems::describeStateFlags(engine).isEmpty();
+            return juce::Result::fail((decoded ? "the preset cannot be read: " : "not a preset of this instrument: ") +
+                                      path + " (" + reason + ")");
+        }
         // A slot that failed leaves the instrument silent.
-        if (auto problem = describeLoadFailure(processor.getEngine()); problem.isNotEmpty())
+        if (auto problem = describePlayFailure(processor.getEngine()); problem.isNotEmpty())
             return juce::Result::fail(problem);
     }
 

@@ -57,10 +57,10 @@ juce::String infoHelp()
 {
     return infoUsage() +
            "Prints one JSON object: the file's kind, preset name, stored version, status and the host parameter\n"
-           "texts. The status lists what keeps the sound from playing: a refused state (\"corrupted\", \"newer\n"
-           "format\" ...) and every oscillator whose sample or wavetable cannot be loaded, with its file.\n"
-           "Exits with 1 and one line on standard error when the file cannot be read or is no usable preset or\n"
-           "bank; a preset whose samples are missing is still a preset (exit 0, the status says what is missing).\n";
+           "texts. The status lists every oscillator whose sample or wavetable cannot be loaded, with its file.\n"
+           "Exits with 1, prints nothing on standard output and one line on standard error when the file cannot\n"
+           "be read or is no usable preset or bank (\"corrupted\", \"newer format\" ...); a preset whose samples\n"
+           "are missing is still a preset (exit 0, the status says what is missing).\n";
 }
 
 juce::String initUsage()
@@ -204,11 +204,14 @@ int runInfo(const juce::File& file, std::ostream& out, std::ostream& err)
         err << "orvel: " << result.getErrorMessage() << "\n";
         return 1;
     }
+    // A refused file describes no sound: what the engine holds then is its init sound, not the file's.
+    if (refusal.isNotEmpty())
+    {
+        err << "orvel: " << file.getFullPathName() << " refused: " << refusal << "\n";
+        return 1;
+    }
     out << json << "\n";
-    if (refusal.isEmpty())
-        return 0;
-    err << "orvel: " << file.getFullPathName() << " refused: " << refusal << "\n";
-    return 1;
+    return 0;
 }
 
 juce::Result parseInitArguments(const juce::StringArray& args, InitOptions& o)

@@ -8,26 +8,72 @@ namespace OSHelpers::FX
 {
 namespace
 {
-template <typename Apply> void applyFxGroupEffect(OS& engine, int group, Apply apply)
+template <typename Apply> bool applyFxGroupEffect(OS& engine, int group, Apply apply)
 {
-    if (group < 0 || group >= OS::kNumFxChains) return;
-    const ScopedCriticalRegion lock(engine.getEngineLock());
-    apply(engine.fxChains[group]);
+    if (group < 0 || group >= OS::kNumFxChains) return false;
+    // Left to a running load, this runs on its thread after it: it holds the engine, not what the caller had.
+    return engine.applyEdit([&engine, group, apply] { apply(engine, engine.fxChains[group]); });
 }
 } // namespace
 
-void applyFxGroupFilter(OS& engine, int group)
+bool applyFxGroupFilter(OS& engine, int group)
 {
-    applyFxGroupEffect(engine, group, [](FxChain& chain) { chain.applyFilterPreset(); });
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyFilterPreset(); });
 }
 
-void applyFxGroupDelay(OS& engine, int group)
+bool applyFxGroupDelay(OS& engine, int group)
 {
-    applyFxGroupEffect(engine, group, [](FxChain& chain) { chain.applyDelayPreset(); });
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyDelayPreset(); });
 }
 
-void applyFxGroupReverb(OS& engine, int group)
+bool applyFxGroupReverb(OS& engine, int group)
 {
-    applyFxGroupEffect(engine, group, [](FxChain& chain) { chain.applyReverbPreset(); });
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyReverbPreset(); });
+}
+
+bool applyFxGroupInserts(OS& engine, int group)
+{
+    // The engine's own map, never the audio thread's: the chain's next tick adds the live modulation itself.
+    return applyFxGroupEffect(engine, group,
+                              [](OS& e, FxChain& chain) { chain.applyInsertPresets(e.fxDestinations); });
+}
+
+bool applyFxGroupEqualizers(OS& engine, int group)
+{
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyEqPresets(); });
+}
+
+bool applyFxGroupGlitch(OS& engine, int group)
+{
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyGlitchPreset(); });
+}
+
+bool applyFxGroupParticle(OS& engine, int group)
+{
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyParticlePreset(); });
+}
+
+bool applyFxGroupVinylizer(OS& engine, int group)
+{
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyVinylizerPreset(); });
+}
+
+bool applyFxGroupFollower(OS& engine, int group)
+{
+    return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyFollowerPreset(); });
+}
+
+bool applyFxGroupImpulse(OS& engine, int group, ImpulseChange change)
+{
+    return applyFxGroupEffect(engine, group,
+                              [group, change](OS& e, FxChain& chain)
+                              {
+                                  const auto& record = e.currentPreset->fxGroups[group].chain.impulse;
+                                  if (change == ImpulseChange::file)
+                                      chain.loadImpulse(record, e.impulsesFolder, e.getInternalRate());
+                                  else if (change == ImpulseChange::response)
+                                      chain.buildImpulseResponse(record, e.getInternalRate());
+                                  chain.applyImpulsePreset();
+                              });
 }
 } // namespace OSHelpers::FX

@@ -2,12 +2,31 @@
 
 class OS;
 
-// Re-applies one effect of an FX group's chain (0..16, 16 the main chain) from the edit buffer, under the
-// engine lock; the effect's enable byte switches it on or off. Other groups are ignored. The retro front
-// panel calls these after it changed the main chain's filter, delay or reverb.
+// Re-applies one effect of an FX group's chain (0..16, 16 the main chain) from the edit buffer; the effect's enable
+// byte switches it on or off. Other groups are ignored. Every editor apply of an effect record goes through these:
+// they follow the engine's rule for edits (OS::applyEdit), so an apply made while a load runs on another thread is
+// made by that load once it ends, from the records it leaves. Each returns true when the apply was made now.
 namespace OSHelpers::FX
 {
-void applyFxGroupFilter(OS& engine, int group);
-void applyFxGroupDelay(OS& engine, int group);
-void applyFxGroupReverb(OS& engine, int group);
+bool applyFxGroupFilter(OS& engine, int group);
+bool applyFxGroupDelay(OS& engine, int group);
+bool applyFxGroupReverb(OS& engine, int group);
+// The five insert slots: each selected type, switched on or off, with its stored values.
+bool applyFxGroupInserts(OS& engine, int group);
+// The four equaliser bands and the hex equaliser.
+bool applyFxGroupEqualizers(OS& engine, int group);
+bool applyFxGroupGlitch(OS& engine, int group);
+bool applyFxGroupParticle(OS& engine, int group);
+bool applyFxGroupVinylizer(OS& engine, int group);
+bool applyFxGroupFollower(OS& engine, int group);
+
+// What changed in the impulse reverb's record: a setting the effect takes as it is, one that shapes the response
+// (which is made again from the loaded impulse), or the impulse's name (whose file is read again).
+enum class ImpulseChange
+{
+    settings,
+    response,
+    file
+};
+bool applyFxGroupImpulse(OS& engine, int group, ImpulseChange change);
 } // namespace OSHelpers::FX

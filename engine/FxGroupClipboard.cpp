@@ -1,5 +1,6 @@
 #include "engine/FxGroupClipboard.h"
 
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
 
@@ -43,7 +44,7 @@ bool FxGroupClipboard::pasteFxGroup(OS& engine, FX_GROUP_PRESET& target)
         std::snprintf(target.properties.name, sizeof(target.properties.name), "fxgrp%d", index + 1);
     }
     if (juce::String(target.chain.impulse.name, strnlen(target.chain.impulse.name, 128)) != impulseBefore)
-        engine.fxChains[index].loadImpulse(target.chain.impulse, engine.impulsesFolder, engine.getInternalRate());
+        OSHelpers::FX::applyFxGroupImpulse(engine, index, OSHelpers::FX::ImpulseChange::file);
     engine.updateFromPreset();
     OSHelpers::FX::updateGlitchPatterns(engine);
     return true;

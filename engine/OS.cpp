@@ -233,6 +233,7 @@ OS::~OS()
     undoManager.onBeforeRestore = nullptr;
     undoManager.onAfterRestore = nullptr;
     undoManager.getDescription = nullptr;
+    undoManager.holdForStep = nullptr;
     unregisterInstance();
     if (engineInstanceCount == 0)
         teardownProcessWide();
@@ -376,6 +377,14 @@ void OS::installUndoHandlers()
     };
     undoManager.onBeforeRestore = [this](const UndoManager::Info& info) { onUndoBeforeRestore(info); };
     undoManager.onAfterRestore = [this](const UndoManager::Info& info) { onUndoAfterRestore(info); };
+    // A step rewrites the records a load rewrites: it is made under the loads' lock, never waiting for a load.
+    undoManager.holdForStep = [this]() -> std::shared_ptr<void>
+    {
+        if (undoStepsRefused())
+            return nullptr;
+        auto loads = std::make_shared<StateLoadsLock>(tryLockStateLoads());
+        return loads->ownsLock() ? loads : nullptr;
+    };
 }
 
 void OS::initialise()

@@ -127,7 +127,8 @@ public:
     {
     public:
         StateLoadsLock(OS& engine, bool wait);
-        ~StateLoadsLock() { unlock(); }
+        // Lets go; a refresh left to it that fails (out of memory) is left for the next holder, never thrown here.
+        ~StateLoadsLock() { unlockNoThrow(); }
         StateLoadsLock(StateLoadsLock&& other) noexcept : engine(std::exchange(other.engine, nullptr)) {}
         StateLoadsLock(const StateLoadsLock&) = delete;
         StateLoadsLock& operator=(const StateLoadsLock&) = delete;
@@ -136,6 +137,7 @@ public:
         void unlock();
 
     private:
+        void unlockNoThrow() noexcept;
         OS* engine;
     };
     // For a caller that holds the engine lock across several loads (the batch tools): a load takes this lock
@@ -278,6 +280,10 @@ public:
     // voice meters: the active list itself belongs to the audio thread.
     std::atomic<Tarq::i32> shownVoiceCount{0};
     int getShownVoiceCount() const noexcept { return shownVoiceCount.load(std::memory_order_relaxed); }
+    // The preset's voice limit as the last refresh took it from the record, for the editor's voice meters: a load
+    // rewrites the record while they are drawn.
+    std::atomic<Tarq::i32> shownVoiceLimit{0};
+    int getShownVoiceLimit() const noexcept { return shownVoiceLimit.load(std::memory_order_relaxed); }
     // The keys held down, for the editor's panels: the held list itself belongs to the audio thread.
     std::atomic<Tarq::i32> shownHeldNoteCount{0};
     int getShownHeldNoteCount() const noexcept { return shownHeldNoteCount.load(std::memory_order_relaxed); }
@@ -649,6 +655,14 @@ public:
     // Derives everything rendering reads from the preset after an edit. The engine lock is entered only when a
     // structure changes, once for all of them.
     void updateFromPreset();
+    // An edit's apply of records to the structures they select (an effect panel's, a chain's rebuild): made under
+    // the loads' lock, its changes of structure in one entry of the engine lock together with the latencies they
+    // move. While a load on another thread holds the loads' lock it is not waited for: the load makes it once it
+    // lets go, after its own refresh, reading the records as they are then. True when it was made now.
+    bool applyEdit(std::function<void()> apply);
+    // Undo and redo wait for the preset thread: while it has a job (a load, a save, an undone load being applied)
+    // they are refused.
+    bool undoStepsRefused() const;
     void updateOscillatorMuteSolo();
     // Both hand their settings to the audio thread, which takes them over at the start of its next block: the
     // generators and the arpeggiators' note orders are read while a block renders.
@@ -760,8 +774,11 @@ private:
     void refreshDerivedState();
     // updateFromPreset once the loads' lock is held.
     void refreshSound();
-    // An edit's refresh holds the loads' lock, or holds nothing and has left a whole refresh to the holder.
-    StateLoadsLock lockForRefresh();
+    // `work` with the loads' lock held: its changes of structure batched, then the latencies they move.
+    void runEdit(const std::function<void()>& work);
+    // An edit's refresh holds the loads' lock, or holds nothing and has left a whole refresh to the holder, and
+    // `leftApply` (when given) with it.
+    StateLoadsLock lockForRefresh(std::function<void()>* leftApply = nullptr);
     // The refreshes edits left while another thread held the loads' lock; run as the lock is let go.
     void runRefreshesLeftByEdits();
     void registerModules();
@@ -792,6 +809,7 @@ private:
     // Guards the flag: an edit sets it when it finds the lock held, its holder takes it when it lets go.
     std::mutex refreshHandOver;
     bool refreshLeftByEdit = false;
+    std::vector<std::function<void()>> appliesLeftByEdits;
     // Held only for a blob write or a copy of the records, never for a load: the blob buffers, the load-start
     // copies and the count of loads running.
     std::mutex blobMutex;

@@ -4,7 +4,6 @@
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
 #include "dsp/primitives/ShapePointRenderer.h"
-#include "engine/LatencyCompensation.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
@@ -230,11 +229,15 @@ int getFreeSlotForFX(const FX_CHAIN_PRESET& chain, int fxId) noexcept
 
 void refreshChain(OS& engine, int group)
 {
-    const ScopedCriticalRegion lock(engine.getEngineLock());
-    FxChain& chain = engine.fxChains[group];
-    chain.rebuildRouting();
-    chain.applyPreset(engine.fxDestinations);
-    LatencyCompensation::update(engine, engine.processor, false);
+    if (!validGroup(group)) return;
+    // As every edit's apply: made after a load that runs meanwhile, with the latencies it moves.
+    engine.applyEdit(
+        [&engine, group]
+        {
+            FxChain& chain = engine.fxChains[group];
+            chain.rebuildRouting();
+            chain.applyPreset(engine.fxDestinations);
+        });
 }
 
 int addEffect(OS& engine, int group, int fxId, int position)
@@ -359,7 +362,8 @@ bool setLayerFXGroup(OS& engine, int layer, int group)
         FX::refreshChain(engine, group);
     }
     preset.layers[layer].properties.fxGroup = i8(group);
-    LatencyCompensation::update(engine, engine.processor, false);
+    // The latencies the routing moves, by the rule of every edit's refresh.
+    engine.updateFromPreset();
     return create;
 }
 } // namespace OSHelpers::Layer

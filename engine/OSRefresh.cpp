@@ -4,6 +4,7 @@
 #include "engine/LatencyCompensation.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/VoiceDestinations.h"
+#include "foundation/Logging.h"
 #include "foundation/SharedValues.h"
 #include "state/records/OscillatorSlotQueries.h"
 
@@ -49,14 +50,37 @@ void OS::StateLoadsLock::unlock()
         e->runRefreshesLeftByEdits();
 }
 
-OS::StateLoadsLock OS::lockForRefresh()
+void OS::StateLoadsLock::unlockNoThrow() noexcept
+{
+    try
+    {
+        unlock();
+    }
+    catch (...)
+    {
+        // The refresh that failed was left for the next holder to let go; the lock itself is free.
+        try
+        {
+            Logging::logMessage("A refresh left by an edit failed; it is made again with the next one", LogLevel::error);
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+OS::StateLoadsLock OS::lockForRefresh(std::function<void()>* leftApply)
 {
     // Under the hand-over lock: a holder letting go either sees the flag or has already let go, and then the try
     // succeeds. Nobody waits for the loads' lock while holding the hand-over lock.
     const std::lock_guard handOver(refreshHandOver);
     auto loads = tryLockStateLoads();
     if (!loads.ownsLock())
+    {
         refreshLeftByEdit = true;
+        if (leftApply != nullptr && *leftApply)
+            appliesLeftByEdits.push_back(std::move(*leftApply));
+    }
     return loads;
 }
 
@@ -64,19 +88,33 @@ void OS::runRefreshesLeftByEdits()
 {
     for (;;)
     {
+        std::vector<std::function<void()>> applies;
         {
             const std::lock_guard handOver(refreshHandOver);
             // Taken meanwhile by another thread: that one makes the refresh when it lets go.
             if (!refreshLeftByEdit || !stateMutex.try_lock())
                 return;
             refreshLeftByEdit = false;
+            applies.swap(appliesLeftByEdits);
             ++stateLoadsDepth;
         }
         const juce::ScopeGuard release{[this] {
             --stateLoadsDepth;
             stateMutex.unlock();
         }};
-        refreshSound();
+        try
+        {
+            refreshSound();
+            // Each after the refresh's own changes are made: an apply reads the structures as they are.
+            for (const auto& apply : applies)
+                runEdit(apply);
+        }
+        catch (...)
+        {
+            const std::lock_guard handOver(refreshHandOver);
+            refreshLeftByEdit = true;
+            throw;
+        }
     }
 }
 
@@ -89,11 +127,25 @@ void OS::updateFromPreset()
         refreshSound();
 }
 
+bool OS::applyEdit(std::function<void()> apply)
+{
+    const auto loads = lockForRefresh(&apply);
+    if (!loads.ownsLock())
+        return false;
+    runEdit(apply);
+    return true;
+}
+
 void OS::refreshSound()
+{
+    runEdit([this] { refreshDerivedState(); });
+}
+
+void OS::runEdit(const std::function<void()>& work)
 {
     // Every change of structure below is made in one entry of the engine lock, at the end of the batch.
     const CriticalRegion::Batch structure(getEngineLock());
-    refreshDerivedState();
+    work();
     // Switching an effect can change the chains' latencies, and so the delays and what the host is told. While
     // switches wait for the batch the chains still report their old latencies: the delays then follow inside the
     // same entry, after the switches, and the host hears of it once the lock is left.
@@ -195,6 +247,7 @@ void OS::refreshDerivedState()
     }
     applyTransposeAndTuning();
     keyboardHoldOn.store(instance.sound.keyboardHold != 0, std::memory_order_relaxed);
+    shownVoiceLimit.store(p.properties.voices, std::memory_order_relaxed);
 }
 
 void OS::updateOscillatorMuteSolo()

@@ -155,6 +155,8 @@ i32 OS::setChunk(const void* data, i32 size, bool isPreset)
     try
     {
         result = decodeState(data, size, isPreset);
+        if (result != -1)
+            undoManager.noteMemoryReplaced();
     }
     catch (const std::bad_alloc&)
     {

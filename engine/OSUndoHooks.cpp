@@ -1,4 +1,5 @@
 #include "engine/AsyncPresetIO.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/ProcessValues.h"
@@ -37,6 +38,11 @@ std::int64_t impulseOffset(int group)
 }
 } // namespace
 
+bool OS::undoStepsRefused() const
+{
+    return asyncPresetIO != nullptr && asyncPresetIO->isBusy();
+}
+
 void OS::onUndoBeforeRestore(const UndoManager::Info& info)
 {
     if (info.isPresetLoad)
@@ -74,12 +80,12 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
             // A new impulse name needs the file read again; any other impulse setting only a rebuild.
             if (overlaps(ranges, name, name + std::int64_t(sizeof(IMPULSE_PRESET::name))))
             {
-                fxChains[g].loadImpulse(currentPreset->fxGroups[g].chain.impulse, impulsesFolder, getInternalRate());
+                OSHelpers::FX::applyFxGroupImpulse(*this, g, OSHelpers::FX::ImpulseChange::file);
                 reloaded = true;
             }
             else if (overlaps(ranges, base, base + std::int64_t(sizeof(IMPULSE_PRESET))))
             {
-                fxChains[g].buildImpulseResponse(currentPreset->fxGroups[g].chain.impulse, getInternalRate());
+                OSHelpers::FX::applyFxGroupImpulse(*this, g, OSHelpers::FX::ImpulseChange::response);
                 reloaded = true;
             }
         }
@@ -99,6 +105,9 @@ void OS::onUndoAfterRestore(const UndoManager::Info& info)
     const auto target = countersOf(info.restoredExtra);
     if (!reloaded && countersOf(info.previousExtra) == target)
     {
+        // The engine takes the restored bytes as it takes an edit's, whether or not a page that applies them is
+        // open; then the widgets bound to them show them.
+        updateFromPreset();
         if (fieldChanged)
         {
             const auto* bytes = reinterpret_cast<const u8*>(currentPreset);

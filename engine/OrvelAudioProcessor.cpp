@@ -203,6 +203,8 @@ void OrvelAudioProcessor::reloadCurrentState()
 {
     if (!engine.reloadCurrentState())
         engine.updateFromPreset();
+    // The records now hold the restored step as a load leaves it: the history goes on from there.
+    engine.undoManager.adoptMemory();
 }
 
 void OrvelAudioProcessor::addUndoSnapshot()

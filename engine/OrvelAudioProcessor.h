@@ -100,6 +100,9 @@ public:
     // Set by every load or undo that gave the engine another preset; the editor takes it from here.
     bool consumePresetChanged() noexcept { return presetChanged.exchange(0) != 0; }
 
+    // Why the last load of the file was refused, in words for the user ("it is not a preset file").
+    juce::String describeLoadFailure(const juce::File& file) override;
+
     Tarq::SafeAsyncLambda updateHostDisplayFunc;
     Tarq::SafeAsyncLambda updateHostProgramFunc;
     const bool offline;
@@ -116,7 +119,6 @@ private:
     // What the preset I/O thread does to the engine.
     bool loadPresetFile(const juce::File& file) override;
     bool loadPresetData(const juce::MemoryBlock& data) override;
-    juce::String describeLoadFailure(const juce::File& file) override;
     void keepCurrentSound() override { engine.releaseRefusedLoad(); }
     // Both run with the load's lock and the saved-records lock held.
     void nameLoadedPreset(const juce::File& file, const juce::String& relativePath);

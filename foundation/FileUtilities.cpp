@@ -244,6 +244,20 @@ bool isMidiChannel(std::int32_t status, std::int32_t channel) noexcept
 {
     return (status & 0x0F) == channel;
 }
+bool isHiddenOrTemporary(const juce::File& file, const juce::File& root)
+{
+    const auto name = file.getFileName();
+    if (name.startsWithChar('.') || name.endsWithChar('~'))
+        return true;
+    if (root == juce::File() || !file.isAChildOf(root))
+        return false;
+    for (auto folder = file.getParentDirectory(); folder != root && folder.isAChildOf(root);
+         folder = folder.getParentDirectory())
+        if (folder.getFileName().startsWithChar('.'))
+            return true;
+    return false;
+}
+
 bool copyFileInSteps(const juce::File& from, const juce::File& to, const std::function<bool()>& shouldStop)
 {
     constexpr int kPiece = 1 << 20;

@@ -38,6 +38,10 @@ bool renameFile(const char* oldPath, const char* newPath);
 // Stops between two pieces when shouldStop says so. False when stopped or failed; nothing is left behind then
 // and an older target stays as it was.
 bool copyFileInSteps(const juce::File& from, const juce::File& to, const std::function<bool()>& shouldStop);
+// What no list of content shows: a hidden file or one inside a hidden folder below `root` (a name starting with
+// ".", as the temporaries every save writes beside its target), or an editor's backup ("~" at the end). The
+// scans and the folder watchers all ask this, so a list never depends on which of them saw the file first.
+bool isHiddenOrTemporary(const juce::File& file, const juce::File& root = {});
 
 void* alignedMalloc(std::size_t size, std::uint32_t alignment) noexcept;
 void alignedFree(void* pointer) noexcept;

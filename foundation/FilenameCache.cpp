@@ -1,5 +1,6 @@
 #include "foundation/FilenameCache.h"
 
+#include "foundation/FileUtilities.h"
 #include "foundation/FilenameCachePool.h"
 
 namespace Tarq
@@ -36,11 +37,10 @@ void FilenameCache::scanFolder(bool recursiveScan, const juce::File& folder, con
     {
         if (juce::Thread::currentThreadShouldExit())
             break;
-        const auto path = entry.getFile().getFullPathName();
         // Nothing under a hidden folder either.
-        if (path.substring(folder.getFullPathName().length()).contains("/."))
+        if (isHiddenOrTemporary(entry.getFile(), folder))
             continue;
-        list.add(path.replaceCharacter('\\', '/'));
+        list.add(entry.getFile().getFullPathName().replaceCharacter('\\', '/'));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Logging.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -134,8 +135,23 @@ void JsonFile::keepAside()
     Logging::logMessage("Can't read " + file.getFullPathName() + ": kept as " + kept.getFileName()
                             + "; defaults are used",
                         LogLevel::error);
+    // A move keeps the file's own time: the kept file takes the time it was kept, which tells it from those
+    // the user has been told of already.
+    kept.setLastModificationTime(juce::Time::getCurrentTime());
     const std::lock_guard guard(keptLock);
-    keptFiles.push_back({file, kept});
+    keptFiles.push_back({file, kept, kept.getLastModificationTime()});
+}
+
+std::vector<JsonFile::KeptFile> JsonFile::findKeptFiles(const juce::File& original, juce::Time after)
+{
+    std::vector<KeptFile> found;
+    if (original == juce::File()) return found;
+    const auto pattern = original.getFileNameWithoutExtension() + ".unreadable*" + original.getFileExtension();
+    for (const auto& kept : original.getParentDirectory().findChildFiles(juce::File::findFiles, false, pattern))
+        if (const auto time = kept.getLastModificationTime(); time > after)
+            found.push_back({original, kept, time});
+    std::sort(found.begin(), found.end(), [](const KeptFile& a, const KeptFile& b) { return a.keptAt < b.keptAt; });
+    return found;
 }
 
 const JsonFile::Json* JsonFile::childOf(const Json* node, const std::string& key)

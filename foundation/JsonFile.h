@@ -30,15 +30,19 @@ public:
     JsonFile(const JsonFile&) = default;
     JsonFile& operator=(const JsonFile&) = default;
 
-    // An unreadable file and the name it was kept under.
+    // An unreadable file, the name it was kept under, and when (the kept file's time, set as it is kept).
     struct KeptFile
     {
         juce::File original;
         juce::File kept;
+        juce::Time keptAt;
     };
     // The files kept aside in this process since the last call, oldest first: the editor tells the user once.
     // Any thread.
     static std::vector<KeptFile> takeKeptFiles();
+    // The copies kept aside beside `original` (<name>.unreadable….<ext>) later than `after`, oldest first: what is
+    // on disk, whichever process kept them (a command-line render that read the file first tells nobody).
+    static std::vector<KeptFile> findKeptFiles(const juce::File& original, juce::Time after);
 
     virtual void load(const juce::File& fileToUse);
     virtual void read();

@@ -38,7 +38,8 @@ SampleNameCache::SampleFolderEntry SampleNameCache::buildExpansionEntry(const ju
 {
     SampleFolderEntry entry;
     for (const auto& f : juce::RangedDirectoryIterator(folder, false, "*.ovs", juce::File::findFiles))
-        entry.names.add(f.getFile().getFileNameWithoutExtension());
+        if (!Tarq::isHiddenOrTemporary(f.getFile()))
+            entry.names.add(f.getFile().getFileNameWithoutExtension());
     const auto user = buildUserEntry(folder);
     entry.names.addArray(user.names);
     entry.hasUserSamples = user.hasUserSamples;
@@ -64,7 +65,8 @@ SampleNameCache::SampleFolderEntry SampleNameCache::buildUserEntry(const juce::F
         return entry;
     for (const auto& f : juce::RangedDirectoryIterator(folder, true, "*.sample", juce::File::findFiles,
                                                        juce::File::FollowSymlinks::no))
-        entry.names.add(f.getFile().getFileNameWithoutExtension());
+        if (!Tarq::isHiddenOrTemporary(f.getFile(), folder))
+            entry.names.add(f.getFile().getFileNameWithoutExtension());
     entry.hasUserSamples = !entry.names.isEmpty();
     return entry;
 }

@@ -5,8 +5,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+
 namespace Tarq
 {
+namespace
+{
+constexpr auto kUnreadableNotice = "/unreadableSettingsNotice";
+} // namespace
+
 juce::String Settings::getHostKey()
 {
     const auto description = juce::String(juce::PluginHostType().getHostDescription()).toLowerCase();
@@ -55,6 +62,7 @@ void Settings::readFields()
         defaultScale = getFloat("/ui/default-scale", -1.0f);
     lastCrashUpload = getInt64("/lastCrashUpload", 0);
     crashUploaderLastRun = getInt64("/crashUploaderLastRun", 0);
+    unreadableNotice = getInt64(kUnreadableNotice, 0);
     userId = getInt("/account/id", 0);
     userName = getText("/account/name", {});
     contentDeveloper = getBool("/account/content-developer", false);
@@ -72,6 +80,15 @@ void Settings::composeFields()
     setBool("/ui/limitAnimations", limitAnimations);
     setInt64("/lastCrashUpload", lastCrashUpload);
     setInt64("/crashUploaderLastRun", crashUploaderLastRun);
+    setInt64(kUnreadableNotice, unreadableNotice);
+}
+
+std::int64_t Settings::lastUnreadableNotice() const
+{
+    // Read as it is, never kept aside from here: the next load or save of this copy does that.
+    JsonFile stored(Unreadable::leave);
+    stored.load(file);
+    return std::max(unreadableNotice, stored.getInt64(kUnreadableNotice, 0));
 }
 
 bool Settings::save()

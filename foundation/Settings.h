@@ -26,6 +26,11 @@ public:
     bool hardwareAcceleration = false;
     std::int64_t crashUploaderLastRun = 0;
     std::int64_t lastCrashUpload = 0;
+    // When the user was last told of settings files kept aside (milliseconds since 1970).
+    std::int64_t unreadableNotice = 0;
+    // The same as any process has left it: the later of this copy's and the file's, read again (an instance in
+    // another process may have told the user since this copy read it).
+    std::int64_t lastUnreadableNotice() const;
 
     // The signed-in user as the account layer leaves it: "/account/id" (0: nobody, and then no request
     // goes to the maker's services), "/account/name" and "/account/content-developer" (the content team's

@@ -94,59 +94,109 @@ void UndoManager::setExtraStateSource(std::function<juce::MemoryBlock()> source)
     getExtraState = std::move(source);
 }
 
+bool UndoManager::memoryDiffersLocked() const
+{
+    const auto common = std::min(lastState.getSize(), size_t(memorySize));
+    return common > 0 && std::memcmp(lastState.getData(), memory, common) != 0;
+}
+
 void UndoManager::addSnapshot(bool isPresetLoad)
 {
     const juce::ScopedLock guard(lock);
     if (blocked)
         return;
-    // A snapshot that changes nothing (most state loads of the same sound) copies nothing either.
-    const auto common = std::min(lastState.getSize(), size_t(memorySize));
-    const bool changed = common > 0 && std::memcmp(lastState.getData(), memory, common) != 0;
-    juce::MemoryBlock snapshot = changed ? juce::MemoryBlock(memory, size_t(memorySize)) : juce::MemoryBlock();
-    auto delta = changed ? computeDelta(lastState, snapshot) : juce::MemoryBlock();
-    if (!delta.isEmpty())
-    {
-        while (history.size() > position + 1)
-            history.removeLast();
-        Entry entry;
-        entry.description = getDescription ? getDescription() : juce::String();
-        entry.isPresetLoad = isPresetLoad;
-        entry.delta = std::move(delta);
-        entry.extra = copyOf(currentExtra);
-        auto newExtra = getExtraState ? getExtraState() : juce::MemoryBlock();
-        lastState = std::move(snapshot);
-        history.add(std::move(entry));
-        position = history.size() - 1;
-        currentExtra = std::move(newExtra);
-        while (history.size() > maxEntries)
-        {
-            history.remove(0);
-            --position;
-        }
-        if (debugListing)
-            listHistory();
-    }
+    recordLocked(isPresetLoad || replaced);
+    replaced = false;
     if (onChange)
         onChange();
 }
 
-void UndoManager::undo()
+bool UndoManager::recordLocked(bool isPresetLoad)
 {
-    step(false);
+    // A snapshot that changes nothing (most state loads of the same sound) copies nothing either.
+    if (!memoryDiffersLocked())
+        return false;
+    juce::MemoryBlock snapshot(memory, size_t(memorySize));
+    auto delta = computeDelta(lastState, snapshot);
+    if (delta.isEmpty())
+        return false;
+    while (history.size() > position + 1)
+        history.removeLast();
+    Entry entry;
+    entry.description = getDescription ? getDescription() : juce::String();
+    entry.isPresetLoad = isPresetLoad;
+    entry.delta = std::move(delta);
+    entry.extra = copyOf(currentExtra);
+    auto newExtra = getExtraState ? getExtraState() : juce::MemoryBlock();
+    lastState = std::move(snapshot);
+    history.add(std::move(entry));
+    position = history.size() - 1;
+    currentExtra = std::move(newExtra);
+    while (history.size() > maxEntries)
+    {
+        history.remove(0);
+        --position;
+    }
+    if (debugListing)
+        listHistory();
+    return true;
 }
 
-void UndoManager::redo()
+void UndoManager::noteMemoryReplaced()
 {
-    step(true);
+    const juce::ScopedLock guard(lock);
+    replaced = true;
 }
 
-void UndoManager::step(bool forward)
+void UndoManager::adoptMemory()
+{
+    const juce::ScopedLock guard(lock);
+    if (memory != nullptr && memorySize > 0)
+        lastState = juce::MemoryBlock(memory, size_t(memorySize));
+    replaced = false;
+}
+
+bool UndoManager::stepRestoresLoad(bool forward) const
 {
     const juce::ScopedLock guard(lock);
     if (blocked)
-        return;
+        return false;
+    // A change not recorded yet becomes the step an undo takes back (and leaves nothing to redo).
+    if (memoryDiffersLocked())
+        return !forward && replaced;
+    const int k = forward ? position + 1 : position;
+    return k >= 0 && k < history.size() && history.getReference(k).isPresetLoad;
+}
+
+bool UndoManager::undo()
+{
+    return step(false);
+}
+
+bool UndoManager::redo()
+{
+    return step(true);
+}
+
+bool UndoManager::step(bool forward)
+{
+    // Taken before the history's lock, which a load's own snapshot takes after it let go of what it holds.
+    const auto hold = holdForStep ? holdForStep() : nullptr;
+    if (holdForStep && hold == nullptr)
+        return false;
+    const juce::ScopedLock guard(lock);
+    if (blocked)
+        return false;
+    // What changed since the last snapshot (a state load that made no step, an edit not recorded yet) becomes a
+    // step first: a restore starts from the memory as it is, never from an older copy of it.
+    const bool recorded = recordLocked(replaced);
+    replaced = false;
     if (forward ? position >= history.size() - 1 : position < 0)
-        return;
+    {
+        if (recorded && onChange)
+            onChange();
+        return false;
+    }
     const int k = forward ? position + 1 : position;
     const auto& entry = history.getReference(k);
     const auto d = decompressDelta(entry.delta);
@@ -175,6 +225,7 @@ void UndoManager::step(bool forward)
         onChange();
     if (debugListing)
         listHistory();
+    return true;
 }
 
 bool UndoManager::canUndo() const

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,10 +37,18 @@ public:
 
     void setState(void* memory, std::int32_t size);
     void addSnapshot(bool isPresetLoad);
-    void undo();
-    void redo();
+    // True when a step was made: none while blocked, at an end of the history, or while the owner holds none.
+    bool undo();
+    bool redo();
     bool canUndo() const;
     bool canRedo() const;
+    // Whether the next undo (or redo) puts back a step marked as a load, which the owner applies as a whole sound.
+    bool stepRestoresLoad(bool forward) const;
+    // A state load replaced the watched memory without a step of its own: the step that records it is marked as a
+    // load, so that no step puts another sound's bytes over it as an edit's.
+    void noteMemoryReplaced();
+    // The memory, written again from the current step (a restore applied as a load), is what that step stands for.
+    void adoptMemory();
     void setBlocked(bool shouldBlock);
     bool isBlocked() const;
     bool contains(const void* address) const noexcept;
@@ -58,12 +67,18 @@ public:
     std::function<void(const Info&)> onAfterRestore;
     std::function<juce::String()> getDescription;
     std::function<juce::MemoryBlock()> getExtraState;
+    // The owner's hold on the watched memory for one step, taken before the history's lock and let go after it;
+    // while it gives none (a load rewriting the memory) undo and redo are refused.
+    std::function<std::shared_ptr<void>()> holdForStep;
 
     bool debugListing = false;
     static constexpr int maxEntries = 100;
 
 private:
-    void step(bool forward);
+    bool step(bool forward);
+    // The lock held: an entry for the memory as it is when it differs from the last snapshot; true when made.
+    bool recordLocked(bool isPresetLoad);
+    bool memoryDiffersLocked() const;
     void listHistory() const;
     juce::MemoryBlock currentEntryExtraLocked() const;
 
@@ -75,5 +90,6 @@ private:
     juce::Array<Entry> history;
     int position = -1;
     bool blocked = false;
+    bool replaced = false;
 };
 } // namespace Tarq

@@ -64,6 +64,14 @@ juce::MemoryBlock toBlock(const std::uint8_t* data, std::size_t size)
 } // namespace Tarq::Fuzz
 
 // The fuzzing library calls these two by name.
+// Leaks that are not ours: libvorbisfile's own open call keeps 8 bytes of some damaged Ogg streams, whether the
+// stream is cleared after the failed open or not (a plain C program over the library shows the same).
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 

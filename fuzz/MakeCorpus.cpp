@@ -14,6 +14,7 @@
 #include "state/presets/TranceGatePresets.h"
 #include "foundation/Logging.h"
 #include "gui/pages/arp/PatternMidi.h"
+#include "tests/content/AudioFileTestSupport.h"
 #include "tests/support/Sf2Writer.h"
 #include "fuzz/Utf8Text.h"
 #include "state/records/PresetDefaults.h"
@@ -222,6 +223,16 @@ int main(int argc, char* argv[])
             seed("audioinfo", format->getFormatName().replaceCharacter(' ', '-'), bytes);
         }
         scratch.deleteFile();
+        // And each kind of file whose header claims what the readers cannot honour.
+        for (const auto& hostile : test::audioTheReadersCannotTakeAtItsWord())
+        {
+            auto bytes = hostile.bytes;
+            const juce::String extension(hostile.extension);
+            bytes.push_back(u8(extension == ".wav" ? 0 : extension == ".aif" ? 1 : extension == ".flac" ? 2 : 3));
+            const auto name = juce::String(hostile.name).replaceCharacters(" ,^", "___");
+            seed("audio", name, bytes);
+            seed("audioinfo", name, bytes);
+        }
     }
 
     seed("imp", "stereo.imp", ImpulseFile::write("Fuzz", 44100, left.data(), right.data(), 300));

@@ -55,19 +55,22 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
             return StatusNotification{};
         }
 
+        // The message names the sample of a slot whose status decides it (the last such slot), not whichever
+        // slot happens to come last: its home picks the remedy.
         std::array<int, 7> counts{};
-        juce::String exp, smp;
+        std::array<juce::String, 7> pathWith;
         for (int i = 0; i < StatusPollInputs::kSlots; ++i)
         {
             const int status = in.loadStatus[size_t(i)];
-            if (status >= 2 && status <= 6) ++counts[size_t(status)];
-            const auto& path = in.samplePaths[size_t(i)];
-            if (path.isNotEmpty())
-            {
-                exp = path.upToFirstOccurrenceOf("/", false, false);
-                smp = path.fromFirstOccurrenceOf("/", false, false);
-            }
+            if (status < 2 || status > 6) continue;
+            ++counts[size_t(status)];
+            if (in.samplePaths[size_t(i)].isNotEmpty()) pathWith[size_t(status)] = in.samplePaths[size_t(i)];
         }
+        size_t deciding = 2;
+        while (deciding < 6 && counts[deciding] == 0) ++deciding;
+        const auto& path = pathWith[deciding];
+        juce::String exp = path.upToFirstOccurrenceOf("/", false, false);
+        const juce::String smp = path.fromFirstOccurrenceOf("/", false, false);
         bool unknownPack = false;
         if (exp.isNotEmpty())
         {
@@ -115,7 +118,12 @@ StatusNotification decideStatusNotification(const StatusPollInputs& in, StatusPo
             if (!unknownPack) return with("missing_expansion");
             return with(exp == "User Samples" ? "missing_usersample" : "unknown_expansion");
         }
-        if (counts[5] > 0) return with(exp.isNotEmpty() ? "file_missing_exp" : "file_missing");
+        if (counts[5] > 0)
+        {
+            // A user sample's file is the user's own: it comes back by importing it again, not from a pack.
+            if (unknownPack && exp == "User Samples") return with("missing_usersample");
+            return with(exp.isNotEmpty() ? "file_missing_exp" : "file_missing");
+        }
         if (counts[6] > 0) return with("file_corrupt");
         return std::nullopt;
     };

@@ -2,10 +2,12 @@
 
 #include "content/library/ListFiles.h"
 #include "content/library/PresetScanner.h"
+#include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedInstance.h"
+#include "tables/PresetCategories.h"
 
 namespace Tarq
 {
@@ -281,31 +283,42 @@ void PresetNameCache::saveFavorites()
 
 // ---- changes on disk
 
+juce::String PresetNameCache::listedPresetName(const juce::String& fileName) const
+{
+    return hasCategoryPrefix(fileName) ? fileName : "-- " + fileName;
+}
+
+juce::String PresetNameCache::listedPresetKey(const juce::File& file) const
+{
+    if (!file.hasFileExtension(".fxp") || isHiddenOrTemporary(file))
+        return {};
+    const auto folder = file.getParentDirectory();
+    const auto name = listedPresetName(file.getFileNameWithoutExtension());
+    const auto root = getUserFolder();
+    if (root != juce::File() && folder == root.getChildFile(PresetKeys::userPresetsFolder))
+        return juce::String(PresetKeys::user) + PresetKeys::userPresetsFolder + "/" + name;
+    if (presetsFolder != juce::File() && folder.getParentDirectory() == presetsFolder
+        && !isHiddenOrTemporary(folder))
+        return PresetKeys::library + folder.getFileName() + "/" + name;
+    return {};
+}
+
 void PresetNameCache::fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent)
 {
     if (file.hasFileExtension(".fxp"))
     {
-        const auto root = getUserFolder();
-        const auto library = getLibraryFolder();
-        const auto name = file.getFileName().dropLastCharacters(4);
-        juce::String key;
+        const auto key = listedPresetKey(file);
+        if (key.isEmpty())
+            return;
+        const auto folderKey = getPresetFolderKey(key);
+        const auto name = key.fromLastOccurrenceOf("/", false, false);
         bool added = false, removed = false;
-        if (root != juce::File() && file.isAChildOf(root))
-        {
-            key = juce::String(PresetKeys::user) + PresetKeys::userPresetsFolder + "/" + name;
-            if (file.existsAsFile())
-                added = addUserPreset(name);
-            else
-                removed = removePreset(key);
-        }
-        else if (library != juce::File() && file.isAChildOf(library))
-        {
-            key = PresetKeys::library + file.getParentDirectory().getFileName() + "/" + name;
-            if (file.existsAsFile())
-                added = addLibraryPreset(file.getParentDirectory().getFileName(), name);
-            else
-                removed = removePreset(key);
-        }
+        // "-- Pad.fxp" and "Pad.fxp" are both listed as "-- Pad": the row stays while either file is there.
+        if (presetFileForName(file.getParentDirectory(), name).existsAsFile())
+            added = key.startsWith(PresetKeys::user) ? addUserPreset(name)
+                                                     : addLibraryPreset(folderKey.substring(4), name);
+        else
+            removed = removePreset(key);
         const PresetPath row(key, makeSearchMask(name));
         if (added)
             listeners.call([&row](Listener& l) { l.presetAdded(row); });

@@ -113,7 +113,14 @@ public:
     void saveFavorites();
     void saveSearchTerms();
 
-    // Rows and folders.
+    // The one rule for what the library lists, used by the scan and the watcher alike. A preset file is listed
+    // when it lies directly in "User presets" of the content root or in a folder of the presets folder and is
+    // neither hidden nor temporary; its row name is its file name, with "-- " before it when that does not start
+    // with a category code and a blank. Empty for a file that is not listed. Safe on the scanner thread.
+    juce::String listedPresetKey(const juce::File& file) const;
+    juce::String listedPresetName(const juce::String& fileName) const;
+
+    // Rows and folders (by row name).
     bool addUserPreset(const juce::String& name);
     bool addLibraryPreset(const juce::String& folder, const juce::String& name);
     bool removePreset(const juce::String& key);

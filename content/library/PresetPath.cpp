@@ -100,14 +100,18 @@ PresetPath resolvePresetPath(const PresetPath& row)
 
 juce::File getPresetFile(const juce::String& relativePath)
 {
-    const auto file = relativePath.startsWith(PresetKeys::userPresetsFolder)
-                          ? getUserFolder().getChildFile(relativePath + ".fxp")
-                          : getLibraryFolder().getChildFile("Presets").getChildFile(relativePath + ".fxp");
-    if (file.exists())
+    const auto base = relativePath.startsWith(PresetKeys::userPresetsFolder) ? getUserFolder()
+                                                                             : getLibraryFolder().getChildFile("Presets");
+    const auto file = base.getChildFile(relativePath);
+    return presetFileForName(file.getParentDirectory(), file.getFileName());
+}
+
+juce::File presetFileForName(const juce::File& folder, const juce::String& name)
+{
+    const auto file = folder.getChildFile(name + ".fxp");
+    if (file.exists() || !name.startsWith("-- "))
         return file;
-    if (file.getFileName().startsWith("-- "))
-        return file.getSiblingFile(file.getFileName().substring(3));
-    return file;
+    return folder.getChildFile(name.substring(3) + ".fxp");
 }
 
 juce::File getUnderlyingPresetPath(const juce::String& key)

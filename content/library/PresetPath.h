@@ -47,6 +47,9 @@ juce::String getPresetFolderName(const juce::String& key);
 // Bookmark and history rows resolve to the key of the preset they stand for.
 Tarq::PresetPath resolvePresetPath(const Tarq::PresetPath& row);
 juce::File getPresetFile(const juce::String& relativePath);
+// The file of a listed preset name in a folder, and the file a save of a sound with that name writes: "-- " marks
+// a name without category in the lists and is no part of the file's name, unless a file spelt with it is there.
+juce::File presetFileForName(const juce::File& folder, const juce::String& name);
 juce::File getUnderlyingPresetPath(const juce::String& key);
 juce::File presetKeyToFile(const juce::String& folderKey);
 juce::Time getHistoryTime(const juce::String& historyKey);

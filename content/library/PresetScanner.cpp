@@ -2,6 +2,8 @@
 
 #include "foundation/ProcessValues.h"
 
+#include <unordered_set>
+
 namespace Tarq
 {
 PresetNameCache::PresetScanner::PresetScanner(PresetNameCache& owner) : juce::Thread("PresetNameCache"), database(owner)
@@ -68,19 +70,18 @@ void PresetNameCache::PresetScanner::scanFolder(const juce::File& folder, const 
     const auto folderKey = prefix + folder.getFileName();
     counts.set(folderKey, 0);
     int found = 0;
+    std::unordered_set<juce::String> listed;
     for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.fxp", juce::File::findFiles))
     {
         if (threadShouldExit())
             break;
         if (entry.isHidden())
             continue;
-        auto name = entry.getFile().getFileNameWithoutExtension();
-        if (name.startsWithChar('.'))
+        const auto key = database.listedPresetKey(entry.getFile());
+        // Two spellings of one name are one row, as the watcher lists them.
+        if (key.isEmpty() || !key.startsWith(folderKey + "/") || !listed.insert(key).second)
             continue;
-        const bool known = name.length() >= 3 && name[2] == ' ' && database.categoryNames.contains(name.substring(0, 2));
-        if (!known)
-            name = "-- " + name;
-        results.add({folderKey + "/" + name, makeSearchMask(name)});
+        results.add({key, makeKeySearchMask(key)});
         ++found;
     }
     counts.set(folderKey, found);

@@ -1,5 +1,8 @@
 #include "content/samples/AudioFileGuard.h"
 
+#include "dsp/generators/SampleZone.h"
+#include "foundation/platform/FlacAudioFormat.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -57,12 +60,25 @@ struct Walk
     // The sound data's first byte and how many of its bytes the file holds (fewer than its chunk claims when the
     // file was cut inside it).
     u64 soundStart = 0, soundBytes = 0;
+    // Where the ids of chunks the readers must not parse begin: they are shown these as "JUNK", which they skip.
+    std::vector<u64> hiddenIds;
 };
 
 const juce::String kPastEnd = "a chunk runs past the end of the file";
 const juce::String kCutHeader = "the file ends inside its header, before its sound data";
 const juce::String kTooMany = "it has more markers, loops or cue points than it can hold";
 const juce::String kBadFormat = "its sample format (channels, bits per sample or length) is not one audio files use";
+const juce::String kNoSound = "it has no sound data";
+const juce::String kTooLong = "it states more frames than its bytes can hold";
+
+// The readers decode whole bytes of 8 to 32 bits and floats of 32; other samples they would leave unwritten.
+juce::String undecodable(u64 bits, bool floating)
+{
+    const bool decodable = floating ? bits == 32 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (decodable) return {};
+    return "its samples of " + juce::String(bits) + " bits" + (floating ? " (floating point)" : "") +
+           " are of a kind this program does not read";
+}
 
 // The readers take a chunk's fields from the bytes that follow its start whatever length it states: from a
 // shorter chunk they would read the next chunk's bytes as its fields.
@@ -107,30 +123,31 @@ juce::String checkList(ChunkReader& r, u64 start, u64 end, u64& entries)
 
 // Chunks are walked as far as the RIFF or FORM size says, as the readers do: tags appended after it are no
 // chunks. Each chunk must lie inside the file, except the sound data of a file cut inside it: the readers are
-// then given only the whole frames it holds.
+// then given only the whole frames it holds. Sizes are compared with what is left of the file, never added to a
+// position first, so a size near 2^64 cannot wrap the walk back.
 Walk checkWav(ChunkReader& r, bool rf64)
 {
     Walk walk;
     u64 dataLength64 = 0, end = 8 + u64(r.u32(4));
     u64 at = 12;
-    if (rf64)
-    {
-        const u64 length = r.u32(16);
-        if (!r.is(12, "ds64") || length < 28 || 20 + length > r.size)
-        {
-            walk.fault = "its 64-bit sizes are missing";
-            return walk;
-        }
-        end = 8 + std::min<u64>(r.u64At(20), r.size);
-        dataLength64 = r.u64At(28);
-        at = 20 + length + (length & 1);
-    }
-    u64 labels = 0;
     auto refuse = [&walk](const juce::String& fault)
     {
         walk.fault = fault;
         return walk;
     };
+    if (rf64)
+    {
+        const u64 length = r.u32(16);
+        if (!r.is(12, "ds64") || length < 28 || 20 + length > r.size) return refuse("its 64-bit sizes are missing");
+        // The readers take these as signed sizes: no file comes near 2^62 bytes.
+        constexpr u64 kLargestSize = u64(1) << 62;
+        if (r.u64At(20) >= kLargestSize || r.u64At(28) >= kLargestSize)
+            return refuse("its 64-bit sizes are larger than any file");
+        end = 8 + std::min<u64>(r.u64At(20), r.size);
+        dataLength64 = r.u64At(28);
+        at = 20 + length + (length & 1);
+    }
+    u64 labels = 0;
     for (; at < end && at + 8 <= r.size;)
     {
         u64 length = r.u32(at + 4);
@@ -138,13 +155,14 @@ Walk checkWav(ChunkReader& r, bool rf64)
         const bool data = r.is(at, "data");
         // The reader of the 64-bit form takes the data size from its header whenever that gives one.
         if (rf64 && data && dataLength64 > 0) length = dataLength64;
+        const u64 left = r.size - body;
         if (data)
         {
             walk.hasSound = true;
             walk.soundStart = body;
-            walk.soundBytes = std::min(length, r.size - body);
+            walk.soundBytes = std::min(length, left);
         }
-        if (body + length > r.size)
+        if (length > left)
         {
             if (data) break;
             return refuse(walk.hasSound ? kPastEnd : kCutHeader);
@@ -152,7 +170,12 @@ Walk checkWav(ChunkReader& r, bool rf64)
         if (r.is(at, "fmt "))
         {
             if (length < 16) return refuse(shortChunk("fmt "));
-            if (badFrame(r.u16(body + 2), r.u16(body + 14))) return refuse(kBadFormat);
+            const u64 tag = r.u16(body), bits = r.u16(body + 14);
+            if (badFrame(r.u16(body + 2), bits)) return refuse(kBadFormat);
+            // Plain, float and extensible formats are decoded; the readers refuse the others themselves.
+            const bool floating = tag == 3 || (tag == 0xfffe && length >= 40 && r.u32(body + 24) == 3);
+            if (tag == 1 || tag == 3 || tag == 0xfffe)
+                if (auto fault = undecodable(bits, floating); fault.isNotEmpty()) return refuse(fault);
         }
         if (r.is(at, "smpl"))
         {
@@ -169,9 +192,13 @@ Walk checkWav(ChunkReader& r, bool rf64)
             if (length < 4) return refuse(shortChunk("LIST"));
             if (auto fault = checkList(r, body, body + length, labels); fault.isNotEmpty()) return refuse(fault);
         }
+        // The WAV reader parses both with a recursive parser that also expands the entities a document declares:
+        // nesting or entities deep enough overflow the stack of the thread that opens the file. Nothing of ours
+        // reads what they hold.
+        if (r.is(at, "iXML") || r.is(at, "axml")) walk.hiddenIds.push_back(at);
         at = body + length + (length & 1);
     }
-    if (!walk.hasSound && end > r.size) return refuse(kCutHeader);
+    if (!walk.hasSound) return refuse(end > r.size ? kCutHeader : kNoSound);
     return walk;
 }
 
@@ -227,7 +254,11 @@ Walk checkAiff(ChunkReader& r)
         {
             // Channels, frames, bits and the rate, then the compression type when the chunk is longer.
             if (length < 18 || (length > 18 && length < 22)) return refuse(shortChunk("COMM"));
-            if (badFrame(r.u16(body), r.u16(body + 6)) || r.u32(body + 2) > 0x7fffffffu) return refuse(kBadFormat);
+            const u64 bits = r.u16(body + 6);
+            if (badFrame(r.u16(body), bits) || r.u32(body + 2) > 0x7fffffffu) return refuse(kBadFormat);
+            // Narrower frames would be read as frames of no bytes: the reader divides by their size.
+            const bool floating = length >= 22 && (r.is(body + 18, "fl32") || r.is(body + 18, "FL32"));
+            if (auto fault = undecodable(bits, floating); fault.isNotEmpty()) return refuse(fault);
         }
         if (r.is(at, "FVER") && length < 4) return refuse(shortChunk("FVER"));
         if (r.is(at, "basc") && length < 84) return refuse(shortChunk("basc"));
@@ -260,7 +291,50 @@ Walk checkAiff(ChunkReader& r)
         }
         at = end + (end & 1);
     }
-    if (!walk.hasSound && formEnd > r.size) return refuse(kCutHeader);
+    // Without a sound chunk the reader would take the frame count from the header and read from a position it
+    // never set.
+    if (!walk.hasSound) return refuse(formEnd > r.size ? kCutHeader : kNoSound);
+    return walk;
+}
+
+// FLAC, from its marker on: the stream information must come first, every metadata block must lie inside the
+// file, the length it states must fit in the frames' bytes, and the first frame, right after the metadata, must
+// carry the channels and sample size it states (the reader holds every later frame to them).
+Walk checkFlac(ChunkReader& r, u64 marker)
+{
+    Walk walk;
+    auto refuse = [&walk](const juce::String& fault)
+    {
+        walk.fault = fault;
+        return walk;
+    };
+    r.bigEndian = true;
+    const u64 info = marker + 8;
+    if ((r.u8(marker + 4) & 0x7f) != 0 || (r.u32(marker + 4) & 0xffffff) < 34)
+        return refuse("its stream information is missing");
+    if (info + 34 > r.size) return refuse(kCutHeader);
+    // Rate (20 bits), channels less one (3), bits less one (5) and the length (36), from byte 10 of the block.
+    const u64 packed = u64(r.u32(info + 10)) << 32 | r.u32(info + 14);
+    const u64 channels = ((packed >> 41) & 7) + 1, bits = ((packed >> 36) & 31) + 1;
+    const u64 stated = packed & ((u64(1) << 36) - 1);
+    u64 at = marker + 4;
+    for (bool last = false; !last;)
+    {
+        if (at + 4 > r.size) return refuse(kCutHeader);
+        const u64 length = r.u32(at) & 0xffffff;
+        last = (r.u8(at) & 0x80) != 0;
+        if (length > r.size - at - 4) return refuse(kCutHeader);
+        at += 4 + length;
+    }
+    if (stated > u64(FlacAudioFormat::mostFramesIn(juce::int64(r.size - at), int(channels)))) return refuse(kTooLong);
+    if (at == r.size) return walk;
+    // The frame header: sync, then block size and rate, then the channel layout and the sample size.
+    if (r.u8(at) != 0xff || (r.u8(at + 1) & 0xfe) != 0xf8) return refuse("its first frame does not follow its header");
+    const u64 layout = r.u8(at + 3) >> 4, sizeCode = (r.u8(at + 3) >> 1) & 7;
+    static constexpr u64 kSizes[8] = {0, 8, 12, 0, 16, 20, 24, 32};
+    const u64 frameChannels = layout < 8 ? layout + 1 : layout <= 10 ? 2 : 0;
+    if (frameChannels != channels || (sizeCode != 0 && kSizes[sizeCode] != bits))
+        return refuse("its frames carry other channels or sample sizes than it states");
     return walk;
 }
 
@@ -268,8 +342,20 @@ enum class Container
 {
     other,
     wav,
-    aiff
+    aiff,
+    flac
 };
+
+// Where a FLAC stream's marker is: at the start or after an ID3 tag (ten bytes and the size the tag gives in
+// seven bits a byte, with a footer of ten more when its flags say so); the size of the file otherwise.
+u64 flacMarker(ChunkReader& r)
+{
+    std::uint8_t tag[10] = {};
+    if (!r.bytes(0, tag, 10) || std::memcmp(tag, "ID3", 3) != 0) return r.is(0, "fLaC") ? 0 : r.size;
+    const u64 at = 10 + (u64(tag[6] & 0x7f) << 21 | u64(tag[7] & 0x7f) << 14 | u64(tag[8] & 0x7f) << 7 | (tag[9] & 0x7f)) +
+                   ((tag[5] & 0x10) != 0 ? 10 : 0);
+    return r.is(at, "fLaC") ? at : r.size;
+}
 
 Container walkFile(juce::InputStream& stream, Walk& walk)
 {
@@ -289,8 +375,52 @@ Container walkFile(juce::InputStream& stream, Walk& walk)
         r.bigEndian = true;
         walk = checkAiff(r);
     }
+    else if (const u64 marker = flacMarker(r); marker < r.size)
+    {
+        container = Container::flac;
+        walk = checkFlac(r, marker);
+    }
     stream.setPosition(start);
     return container;
+}
+
+// The file as the readers see it: the ids of the chunks they must not parse read as "JUNK".
+class HiddenChunks : public juce::InputStream
+{
+  public:
+    HiddenChunks(std::unique_ptr<juce::InputStream> source, std::vector<u64> ids)
+        : in(std::move(source)), hidden(std::move(ids))
+    {
+    }
+
+    juce::int64 getTotalLength() override { return in->getTotalLength(); }
+    bool isExhausted() override { return in->isExhausted(); }
+    juce::int64 getPosition() override { return in->getPosition(); }
+    bool setPosition(juce::int64 to) override { return in->setPosition(to); }
+
+    int read(void* destination, int bytes) override
+    {
+        const auto from = u64(std::max<juce::int64>(0, in->getPosition()));
+        const int n = in->read(destination, bytes);
+        auto* out = static_cast<char*>(destination);
+        for (const u64 id : hidden)
+            for (u64 k = 0; k < 4; ++k)
+                if (id + k >= from && id + k < from + u64(std::max(0, n))) out[id + k - from] = "JUNK"[k];
+        return n;
+    }
+
+  private:
+    std::unique_ptr<juce::InputStream> in;
+    const std::vector<u64> hidden;
+};
+
+// Frames a reader may state for a file of this many bytes: WAV and AIFF lengths are cut to their sound data
+// below, FLAC's were checked before opening (and are held by its reader), and a Vorbis packet of at least two
+// bytes, its lacing included, gives at most 4,096 frames. MP3 lengths come from a scan of every frame.
+bool statesMoreThanItHolds(const juce::AudioFormatReader& reader, u64 bytes)
+{
+    if (reader.getFormatName() != "Ogg-Vorbis file") return false;
+    return reader.lengthInSamples < 0 || u64(reader.lengthInSamples) / 2048 > bytes;
 }
 
 // The reader counts frames from the size its sound chunk claims, or (for AIFF) from the frame count in its
@@ -301,7 +431,8 @@ void keepWholeFrames(juce::AudioFormatReader& reader, Container container, const
     if (name == nullptr || !walk.hasSound || reader.getFormatName() != name) return;
     const u64 frameBytes = u64(reader.numChannels) * reader.bitsPerSample / 8;
     if (frameBytes == 0) return;
-    reader.lengthInSamples = std::min(reader.lengthInSamples, juce::int64(walk.soundBytes / frameBytes));
+    reader.lengthInSamples =
+        std::clamp(reader.lengthInSamples, juce::int64(0), juce::int64(walk.soundBytes / frameBytes));
 }
 
 std::unique_ptr<juce::AudioFormatReader> checkedReader(std::unique_ptr<juce::InputStream> stream,
@@ -311,14 +442,19 @@ std::unique_ptr<juce::AudioFormatReader> checkedReader(std::unique_ptr<juce::Inp
     if (stream == nullptr) return nullptr;
     Walk walk;
     const auto container = walkFile(*stream, walk);
-    if (walk.fault.isNotEmpty())
+    const auto refuse = [&](const juce::String& fault) -> std::unique_ptr<juce::AudioFormatReader>
     {
-        if (refusal != nullptr) *refusal = file.getFileName() + " is damaged: " + walk.fault;
+        if (refusal != nullptr) *refusal = file.getFileName() + " is damaged: " + fault;
         return nullptr;
-    }
+    };
+    if (walk.fault.isNotEmpty()) return refuse(walk.fault);
+    const auto bytes = u64(std::max<juce::int64>(0, stream->getTotalLength()));
+    if (!walk.hiddenIds.empty()) stream = std::make_unique<HiddenChunks>(std::move(stream), walk.hiddenIds);
     std::unique_ptr<juce::AudioFormatReader> reader(open(stream.get()));
     if (reader == nullptr) return nullptr;
     stream.release();
+    if (badFrame(reader->numChannels, std::max(1u, reader->bitsPerSample))) return refuse(kBadFormat);
+    if (statesMoreThanItHolds(*reader, bytes)) return refuse(kTooLong);
     keepWholeFrames(*reader, container, walk);
     return reader;
 }
@@ -353,5 +489,14 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& form
 {
     return checkedReader(file.createInputStream(), file, nullptr,
                          [&format](juce::InputStream* stream) { return format.createReaderFor(stream, false); });
+}
+
+juce::String findSourceLengthFault(const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    if (reader.lengthInSamples <= juce::int64(SampleZone::kMaxLength)) return {};
+    const double rate = reader.sampleRate > 0.0 ? reader.sampleRate : 44100.0;
+    return file.getFileName() + " is too long for a sample: it has " + juce::String(reader.lengthInSamples) +
+           " frames, and a sample may have " + juce::String(SampleZone::kMaxLength) + " (" +
+           juce::String(int(double(SampleZone::kMaxLength) / rate / 60.0)) + " minutes at its rate)";
 }
 } // namespace Tarq

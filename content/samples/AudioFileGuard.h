@@ -11,10 +11,13 @@ namespace Tarq
 // chunk claims and make one metadata entry per claimed loop, cue or marker. So a WAV (RIFF or RF64) or AIFF is
 // refused when a chunk is shorter than the fields the readers take from it or runs past the end of the file,
 // when a count needs more bytes than its chunk has, when it asks for more markers than a sampler file carries,
-// when its frames are wider than any audio file's (the readers' copy loop would not advance), or when the file
-// ends inside its header. A file cut inside its sound data passes: it is opened with the whole frames it holds.
-// Other formats pass. Reads only chunk headers and the heads of the metadata chunks; the stream is left where it
-// was.
+// when its frames are wider than any audio file's (the readers' copy loop would not advance), when its samples
+// are of a size the readers do not decode (they would leave the audio unwritten), when it has no sound chunk,
+// when its 64-bit sizes are larger than any file, or when the file ends inside its header. A file cut inside its
+// sound data passes: it is opened with the whole frames it holds. A FLAC stream is refused when its stream
+// information is missing, when it states more frames than its bytes can hold, or when its first frame carries
+// other channels or sample sizes than it states. Other formats pass. Reads only chunk headers and the heads of
+// the metadata chunks; the stream is left where it was.
 juce::String findAudioFileFault(juce::InputStream& stream);
 
 // Markers, loops or cue points of one kind a file may have: far more than any instrument uses, few enough that
@@ -23,10 +26,14 @@ constexpr int kMaxAudioFileMarkers = 1024;
 
 // A reader for the file, which is opened once and checked before the formats see it; nullptr when it cannot be
 // opened, is refused (why, in refusal, when given) or no format reads it. A WAV or AIFF reader's length is never
-// more than the whole frames its file holds.
+// more than the whole frames its file holds, and the WAV reader never parses the XML chunks ("iXML", "axml").
+// A reader stating more than 64 channels, or more frames than its file's bytes can hold, is refused.
 std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager& formats, const juce::File& file,
                                                        juce::String* refusal = nullptr);
 
 // The same with one format only.
 std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& format, const juce::File& file);
+
+// Why the sample importers refuse the opened source as longer than a sample may be, or empty.
+juce::String findSourceLengthFault(const juce::File& file, const juce::AudioFormatReader& reader);
 } // namespace Tarq

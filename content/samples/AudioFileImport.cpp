@@ -82,8 +82,8 @@ LoopPair readLoopFromMetadata(const juce::AudioFormatReader& reader)
     {
         if (metadataInt(reader, "NumSampleLoops") <= 0) return kNoLoop;
         // The sampler chunk's end is the last frame inside the loop: one past it must still be a position.
-        const i64 end = i64(metadataInt(reader, "Loop0End")) + 1;
-        return end <= INT32_MAX ? LoopPair{metadataInt(reader, "Loop0Start"), i32(end)} : kNoLoop;
+        const i64 start = metadataInt(reader, "Loop0Start"), end = metadataInt(reader, "Loop0End") + 1;
+        return start <= INT32_MAX && end <= INT32_MAX ? LoopPair{i32(start), i32(end)} : kNoLoop;
     }
     if (reader.getFormatName() != "AIFF file") return kNoLoop;
     i64 start = -1, end = -1;

@@ -37,9 +37,9 @@ void dropLoopBeyondEnd(SourceZone& zone)
 }
 } // namespace
 
-int metadataInt(const juce::AudioFormatReader& reader, const juce::String& key)
+i64 metadataInt(const juce::AudioFormatReader& reader, const juce::String& key)
 {
-    return reader.metadataValues.getValue(key, "0").getIntValue();
+    return reader.metadataValues.getValue(key, "0").getLargeIntValue();
 }
 
 int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
@@ -51,9 +51,9 @@ int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
 
     zone.flags |= SourceZone::kLoop;
     zone.loopStart = u32(metadataInt(reader, "Loop0Start"));
-    // The sampler chunk's end is the last frame inside the loop; the file is cut right after it.
-    // Taken wide: a stored end of 2^31 or more reads as a negative number, which names no frame to cut at.
-    const i64 end = i64(metadataInt(reader, "Loop0End")) + 1;
+    // The sampler chunk's end is the last frame inside the loop; the file is cut right after it. An end past the
+    // audio (0xFFFFFFFF, for one) cuts nothing.
+    const i64 end = metadataInt(reader, "Loop0End") + 1;
     if (end >= 0 && end < i64(zone.framesRead)) zone.framesRead = zone.length = u32(end);
     dropLoopBeyondEnd(zone);
     return 0;
@@ -61,10 +61,10 @@ int readWavInfo(juce::AudioFormatReader& reader, SourceZone& zone, int& errors)
 
 bool readAiffMarkerLoop(const juce::AudioFormatReader& reader, i64& start, i64& end)
 {
-    const int cues = metadataInt(reader, "NumCuePoints");
+    const i64 cues = metadataInt(reader, "NumCuePoints");
     if (cues < 2) return false;
     // One pass: the metadata is a list searched key by key, and a file may carry many markers.
-    std::vector<i64> ids(std::size_t(std::min(cues, kMaxAudioFileMarkers)), 0), offsets(ids.size(), 0);
+    std::vector<i64> ids(std::size_t(std::min<i64>(cues, kMaxAudioFileMarkers)), 0), offsets(ids.size(), 0);
     const auto& keys = reader.metadataValues.getAllKeys();
     const auto& values = reader.metadataValues.getAllValues();
     for (int k = 0; k < keys.size(); ++k)

@@ -6,8 +6,9 @@
 
 namespace Tarq
 {
-// A metadata value read as the framework reads integers; a missing key reads as 0.
-int metadataInt(const juce::AudioFormatReader& reader, const juce::String& key);
+// A metadata value read as a 64-bit integer, so the unsigned 32-bit fields of the chunks keep their value; a
+// missing key reads as 0.
+i64 metadataInt(const juce::AudioFormatReader& reader, const juce::String& key);
 
 // Channels, rate, length, loop and root key of a WAV file from its sampler chunk ("MidiUnityNote",
 // "NumSampleLoops", "Loop0Start", "Loop0End"). Returns -1 and counts an error for files that are neither

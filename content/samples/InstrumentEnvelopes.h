@@ -9,14 +9,20 @@ namespace Tarq
 {
 // The volume envelopes of an instrument's regions as the layers' amplifiers play them. A file's decay and
 // release fall along a straight line in decibels (InstrumentRegion::decayRange, releaseRange); the layer's
-// envelope falls along its own curve, so each stage's time is chosen for the moment that is heard: a release
-// reaches -20 dB when the file's does, and a decay comes within 1 dB of its sustain level when the file's does
-// (a decay to silence, or to a sustain beyond 21 dB down, reaches -20 dB when the file's does). The sustain
-// level is the file's, in decibels.
+// envelope falls along its own curve, so each stage's time is chosen for the moments that are heard, a voice's
+// lag behind its envelope included: a decay to a sustain comes within 1 dB of it when the file's does (a sustain
+// beyond 21 dB down reaches -20 dB when the file's does), and a decay or release to silence passes -20 dB and
+// -40 dB as near the file's times as the curve lets both (a few percent). A decay to silence then rests at the
+// lowest sustain the envelope holds (-65 dB) until the key is let go, where the file's ramp passes -60 dB at
+// three times its -20 dB time; a release has no such floor and ends where the file's is at about -55 dB. The
+// sustain level is the file's, in decibels; the velocity law is the nearest to the file's that the layer's
+// tracking and the sound's velocity volume give.
 //
-// Each region gets a class (InstrumentRegion::envelopeClass) that one layer plays: regions whose envelopes
-// come out the same share one, and while there are more classes than asked for, the two nearest of one
-// trigger kind are merged (their times averaged on a logarithmic scale, weighted by their regions).
+// Each region gets a class (InstrumentRegion::envelopeClass) that one layer plays: regions whose envelopes come
+// out the same share one, and while there are more classes than asked for, the two nearest of one trigger kind
+// (and one velocity law, while there are others) are merged. Classes whose sounds end by themselves (one-shot
+// samples, decays to silence) keep the longer times of the two, since a shorter envelope would cut what the file
+// lets ring; the others take their average on a logarithmic scale, weighted by their regions.
 class InstrumentEnvelopes
 {
   public:
@@ -35,6 +41,18 @@ class InstrumentEnvelopes
     bool combined() const;
     // A region asks for a time longer than the layer's envelope reaches.
     bool timesCut() const noexcept { return cut; }
+    // A region's velocity law lies further from what its layer plays than a listener lets pass.
+    bool velocityCut() const noexcept { return velocityOff; }
+
+    // What the merges did to the regions' envelopes, for the report.
+    struct Combination
+    {
+        int envelopes = 0, layers = 0; // the file's distinct envelopes and the classes they play as
+        double longer = 1.0, shorter = 1.0; // the largest factors by which a region's time grew or shrank
+        double sustainDb = 0.0;             // the largest change of a region's sustain
+        bool keptLonger = false;            // a merge kept the longer times of sounds that end by themselves
+    };
+    Combination combination() const;
 
   private:
     // Logarithms of the times heard (attack, hold, decay and release as above) and the sustain in tens of
@@ -43,13 +61,18 @@ class InstrumentEnvelopes
     struct Class
     {
         bool release = false;
+        bool endsByItself = true; // every region's sample stops or its envelope decays to silence
+        i8 velocity = 127;        // the layer's velocity tracking
         Features features{};
         double weight = 0.0; // regions
     };
+    void merge(Class& into, const Class& from);
 
     std::vector<InstrumentRegion*> regions;
     std::vector<Features> own; // each region's, in the order of regions
     std::vector<Class> classes;
-    bool cut = false;
+    i8 soundVelocity = 127;
+    int distinct = 0;
+    bool cut = false, velocityOff = false, keptLonger = false;
 };
 } // namespace Tarq

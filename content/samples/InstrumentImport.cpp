@@ -34,8 +34,6 @@ namespace
 constexpr int kMaxVariations = UserSampleRecords::kMaxVariations;
 // Zones one variation of an oscillator's sample holds.
 constexpr std::size_t kMaxSlotsPerZone = std::size_t(UserSampleRecords::kMaxRenderedZones);
-// The loaders refuse longer sources.
-constexpr i64 kMaxSourceFrames = i64(1) << 28;
 // Cents per key an oscillator's key tracking can hold.
 constexpr int kMaxKeyTracking = 127;
 // The volume an oscillator starts with, which the zones' volume settings add to.
@@ -133,6 +131,7 @@ struct Plan
     bool releaseLayer[kMaxLayers] = {};
     u32 unplayed = 0; // InstrumentUnplayed kinds
     juce::String leftOutKeys; // the key ranges left out, in a musician's words
+    juce::String combinedEnvelopes; // how the envelopes were combined, in a musician's words
     std::vector<juce::File> written; // files and folders the import made, removed when the sound does not take them
 
     void discard()
@@ -338,7 +337,10 @@ class ZoneWriter
             {
                 audio.frames = i64(reader->lengthInSamples);
                 audio.sampleRate = int(std::lround(reader->sampleRate));
-                audio.ok = audio.frames >= 1 && audio.frames <= kMaxSourceFrames;
+                // The loaders refuse longer sources.
+                const auto tooLong = findSourceLengthFault(source, *reader);
+                if (tooLong.isNotEmpty()) Logging::logMessage("Instrument import: " + tooLong, LogLevel::warn);
+                audio.ok = audio.frames >= 1 && tooLong.isEmpty();
             }
             reader.reset();
             audio.file = folder.getNonexistentChildFile(source.getFileNameWithoutExtension(), source.getFileExtension(),
@@ -505,15 +507,25 @@ juce::String rangeText(const Zone& zone, const juce::StringArray& noteNames)
     return text;
 }
 
-// Keeps the zones that cover the most keys and velocities, as many as there are oscillators, and names the
-// ones left out, touching ranges of one velocity range as one.
+// Where a player's velocities lie most of the time: zones nearer to it are kept first.
+constexpr int kPlayedVelocity = 64;
+// The left-out ranges named at most; the rest are counted.
+constexpr int kMaxNamedRanges = 6;
+
+// Keeps the zones a player hears most, as many as there are oscillators: note-on ones before release ones, those
+// nearest the middle velocities first (the louder of two as near), then those that cover the most keys. Names
+// the ones left out, their ranges joined where they touch over keys or velocities.
 juce::String leaveOutZones(std::vector<Zone>& zones, const juce::StringArray& noteNames)
 {
-    const auto size = [](const Zone& z) { return z.area.getWidth() * z.area.getHeight(); };
+    const auto rank = [](const Zone& z) {
+        const auto& a = z.area;
+        const int below = std::max(0, a.getY() - kPlayedVelocity), above = std::max(0, kPlayedVelocity - (a.getBottom() - 1));
+        return std::tuple(z.isRelease, below + above, -a.getBottom(), -a.getWidth() * a.getHeight(), a.getX());
+    };
     std::vector<std::size_t> order(zones.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size(zones[a]) > size(zones[b]); });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(zones[a]) < rank(zones[b]); });
     std::vector<bool> kept(zones.size(), false);
     for (std::size_t i = 0; i < order.size() && i < std::size_t(ParameterLayout::kNumOscillators); ++i)
         kept[order[i]] = true;
@@ -522,23 +534,68 @@ juce::String leaveOutZones(std::vector<Zone>& zones, const juce::StringArray& no
         (kept[i] ? keep : out).push_back(std::move(zones[i]));
     zones = std::move(keep);
 
-    std::stable_sort(out.begin(), out.end(), [](const Zone& a, const Zone& b) {
-        return std::tuple(a.isRelease, a.area.getY(), a.area.getHeight(), a.area.getX())
-               < std::tuple(b.isRelease, b.area.getY(), b.area.getHeight(), b.area.getX());
-    });
-    juce::StringArray ranges;
-    for (std::size_t i = 0; i < out.size();)
+    // The left-out areas, joined where two of one trigger kind make one rectangle: across keys, then across
+    // velocities, and again while that joins more.
+    std::vector<Zone> ranges;
+    for (const auto& z : out)
     {
-        Zone joined;
-        joined.isRelease = out[i].isRelease;
-        joined.area = out[i].area;
-        for (++i; i < out.size() && out[i].isRelease == joined.isRelease && out[i].area.getY() == joined.area.getY() &&
-                  out[i].area.getHeight() == joined.area.getHeight() && out[i].area.getX() <= joined.area.getRight();
-             ++i)
-            joined.area.setRight(std::max(joined.area.getRight(), out[i].area.getRight()));
-        ranges.add(rangeText(joined, noteNames));
+        Zone r;
+        r.isRelease = z.isRelease;
+        r.area = z.area;
+        ranges.push_back(r);
     }
-    return ranges.joinIntoString(", ");
+    const auto joinAlong = [&ranges](bool keys) {
+        // Along keys the rectangles line up by velocities (y, height) and follow by x; along velocities the other way.
+        const auto line = [keys](const juce::Rectangle<int>& a) {
+            return keys ? std::pair(a.getY(), a.getHeight()) : std::pair(a.getX(), a.getWidth());
+        };
+        const auto start = [keys](const juce::Rectangle<int>& a) { return keys ? a.getX() : a.getY(); };
+        const auto end = [keys](const juce::Rectangle<int>& a) { return keys ? a.getRight() : a.getBottom(); };
+        std::sort(ranges.begin(), ranges.end(), [&](const Zone& a, const Zone& b) {
+            return std::tuple(a.isRelease, line(a.area), start(a.area)) < std::tuple(b.isRelease, line(b.area), start(b.area));
+        });
+        std::vector<Zone> joined;
+        for (const auto& r : ranges)
+            if (!joined.empty() && joined.back().isRelease == r.isRelease && line(joined.back().area) == line(r.area) &&
+                start(r.area) <= end(joined.back().area))
+                joined.back().area = joined.back().area.getUnion(r.area);
+            else
+                joined.push_back(r);
+        const bool fewer = joined.size() < ranges.size();
+        ranges = std::move(joined);
+        return fewer;
+    };
+    // Until a pass each way joins nothing; a crafted layout that keeps joining stops after a few.
+    constexpr int kMaxJoinPasses = 8;
+    for (int pass = 0, idle = 0; pass < kMaxJoinPasses && idle < 2; ++pass)
+        idle = joinAlong(pass % 2 == 0) ? 0 : idle + 1;
+    std::sort(ranges.begin(), ranges.end(), [](const Zone& a, const Zone& b) {
+        return std::tuple(a.isRelease, a.area.getX(), a.area.getY()) < std::tuple(b.isRelease, b.area.getX(), b.area.getY());
+    });
+    juce::StringArray names;
+    for (std::size_t i = 0; i < ranges.size() && i < std::size_t(kMaxNamedRanges); ++i)
+        names.add(rangeText(ranges[i], noteNames));
+    auto text = names.joinIntoString(", ");
+    if (ranges.size() > std::size_t(kMaxNamedRanges))
+        text << " and " << int(ranges.size()) - kMaxNamedRanges << " more ranges";
+    return text;
+}
+
+// The report's words for what the merges did.
+juce::String describeCombination(const InstrumentEnvelopes::Combination& c, bool forLayers)
+{
+    // Differences smaller than these pass unheard.
+    constexpr double kHeardFactor = 1.05, kHeardDb = 0.5;
+    juce::String text;
+    text << "The file's " << c.envelopes << " envelopes play as " << c.layers
+         << (forLayers ? " layers." : " layers, so that their zones fit the oscillators.");
+    juce::StringArray changes;
+    if (c.longer > kHeardFactor) changes.add("up to " + juce::String(c.longer, 1) + " times longer");
+    if (c.shorter > kHeardFactor) changes.add("up to " + juce::String(c.shorter, 1) + " times shorter");
+    if (!changes.isEmpty()) text << " Some times run " << changes.joinIntoString(" and ") << " than the file's.";
+    if (c.sustainDb > kHeardDb) text << " Some sustains lie up to " << juce::String(c.sustainDb, 1) << " dB from the file's.";
+    if (c.keptLonger) text << " Sounds that end by themselves keep the longest times of those combined.";
+    return text;
 }
 
 // Reads the instrument and writes every zone's user sample; the sound is not touched. Runs on any thread.
@@ -579,15 +636,23 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
         plan.unplayed |= r->unplayed;
         if (r->ampegDelay >= kHeardDelay) plan.unplayed |= U::envelopeDelay;
     }
-    // Every zone plays: envelopes are merged, the nearest first, until the layers hold them and the oscillators
-    // their zones. Zones are left out only when even one envelope per trigger kind leaves too many.
+    // Every zone plays: first the zones of one envelope and velocity range share oscillators across the keys
+    // none of them plays, then envelopes are merged, the nearest first, until the layers hold them and the
+    // oscillators their zones. Zones are left out only when even one envelope per trigger kind leaves too many.
     constexpr auto kOscillators = std::size_t(ParameterLayout::kNumOscillators);
     InstrumentEnvelopes envelopes(regions, kMaxLayers);
     auto zones = groupRegions(regions, instrument.roundRobins());
+    if (zones.size() > kOscillators) zones = groupRegions(regions, instrument.roundRobins(), true);
+    const bool tooManyLayers = envelopes.count() < envelopes.combination().envelopes;
     while (zones.size() > kOscillators && envelopes.mergeNearest())
-        zones = groupRegions(regions, instrument.roundRobins());
-    if (envelopes.combined()) plan.unplayed |= U::envelopesCombined;
+        zones = groupRegions(regions, instrument.roundRobins(), true);
+    if (envelopes.combined())
+    {
+        plan.unplayed |= U::envelopesCombined;
+        plan.combinedEnvelopes = describeCombination(envelopes.combination(), tooManyLayers);
+    }
     if (envelopes.timesCut()) plan.unplayed |= U::envelopeTimesCut;
+    if (envelopes.velocityCut()) plan.unplayed |= U::velocityCurves;
     if (zones.size() > kOscillators)
     {
         plan.leftOutKeys = leaveOutZones(zones, request.noteNames);
@@ -656,9 +721,16 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
 juce::StringArray reportUnplayed(const juce::File& file, const Plan& plan)
 {
     namespace U = InstrumentUnplayed;
-    auto lines = describeUnplayed(plan.unplayed & ~u32(U::zonesLeftOut));
-    if ((plan.unplayed & U::zonesLeftOut) != 0)
-        lines.add(describeUnplayed(U::zonesLeftOut)[0] + " Left out: " + plan.leftOutKeys + ".");
+    auto lines = describeUnplayed(plan.unplayed);
+    // Two kinds name what they did in their own lines.
+    const std::pair<u32, juce::String> details[] = {{U::envelopesCombined, " " + plan.combinedEnvelopes},
+                                                    {U::zonesLeftOut, " Left out: " + plan.leftOutKeys + "."}};
+    for (const auto& [kind, detail] : details)
+        if ((plan.unplayed & kind) != 0)
+        {
+            const int at = lines.indexOf(describeUnplayed(kind)[0]);
+            lines.set(at, lines[at] + detail);
+        }
     for (const auto& line : lines)
         Logging::logMessage("Instrument import of " + file.getFileName() + ": " + line, LogLevel::warn);
     return lines;
@@ -734,7 +806,7 @@ juce::StringArray listInstruments(const juce::File& file)
     return names;
 }
 
-std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins)
+std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins, bool packKeys)
 {
     // Slots: regions over the same keys, velocities and pitch.
     using SlotKey = std::tuple<u8, u8, u8, u8, bool, int, int, int, int>;
@@ -785,7 +857,7 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
     });
 
     std::vector<Zone> zones;
-    // Zones of the current class that end just below a key, in the order they were made.
+    // Zones of the current class with room left, by the key just above their highest, in the order they were made.
     std::array<std::set<std::size_t>, 129> endingBefore;
     for (std::size_t k = 0; k < order.size(); ++k)
     {
@@ -796,14 +868,17 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
                 bucket.clear();
         }
         const auto& r = slot.first();
-        auto& candidates = endingBefore[r.lokey];
-        std::size_t target = zones.size();
-        for (const auto z : candidates)
-            if (zones[z].slots.size() < kMaxSlotsPerZone)
+        // The first zone that ends just below these keys; packed, failing that one that ends anywhere below them.
+        std::size_t target = zones.size(), bucket = r.lokey;
+        for (std::size_t n = 0; n <= (packKeys ? std::size_t(r.lokey) : 0) && target == zones.size(); ++n)
+        {
+            const std::size_t end = n == 0 ? r.lokey : n - 1;
+            if (!endingBefore[end].empty())
             {
-                target = z;
-                break;
+                target = *endingBefore[end].begin();
+                bucket = end;
             }
+        }
         if (target == zones.size())
         {
             Zone zone;
@@ -814,11 +889,11 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
             zones.push_back(zone);
         }
         else
-            candidates.erase(target);
+            endingBefore[bucket].erase(target);
         auto& zone = zones[target];
         zone.slots.push_back(std::move(slot));
         zone.area.setRight(int(r.hikey) + 1);
-        endingBefore[std::size_t(r.hikey) + 1].insert(target);
+        if (zone.slots.size() < kMaxSlotsPerZone) endingBefore[std::size_t(r.hikey) + 1].insert(target);
     }
     std::stable_sort(zones.begin(), zones.end(), [](const Zone& a, const Zone& b) {
         return a.area.getX() != b.area.getX() ? a.area.getX() < b.area.getX() : a.area.getY() < b.area.getY();
@@ -852,9 +927,10 @@ juce::StringArray describeUnplayed(u32 kinds)
         {U::keyScaledEnvelope, "Envelopes that shorten up the keyboard keep one length across each wide key range."},
         {U::chokeGroups, "Choke groups (a closed hi-hat cutting off an open one) are not played."},
         {U::fixedKeyOrVelocity, "Zones fixed to one key or velocity play as the keys are struck."},
-        {U::velocityCurves, "Velocity curves are not played: the level follows the velocity's square."},
+        {U::velocityCurves, "Velocity curves are not played as the file shapes them: the level follows the "
+                            "velocity's square, or the nearest law a layer plays."},
         {U::envelopesCombined,
-         "The zones use more volume envelopes than the sound has layers: similar ones were combined."},
+         "The zones use more volume envelopes than the sound's layers and oscillators hold: some were combined."},
         {U::zonesLeftOut, "Some key ranges were left out: the instrument has more zones than the sound has oscillators."},
         {U::modulators, "The file's modulators are not played: controllers such as expression, the modulation wheel or "
                         "aftertouch do not change the sound where the file makes them."},

@@ -22,6 +22,9 @@ class InstrumentImportTarget
     {
         i8 pan = 0;
         i8 attack = 0, hold = 0, decay = 0, sustain = 0, release = 0;
+        // The layer's velocity tracking, and the sound's velocity volume (the same in every layer's amp): both at
+        // full make the level follow the velocity's square, the curve both formats play by default.
+        i8 velocityTracking = 127, soundVelocity = 127;
     };
 
     // One zone's user sample as an oscillator plays it.
@@ -44,8 +47,7 @@ class InstrumentImportTarget
     virtual void resetSound() = 0;
     virtual bool isLayerEnabled(int layer) = 0;
     // Writes the default layer, enables it, names it "layer%d" (layer + 1), note-off trigger for the release
-    // layer, and takes the amplifier values. Its level follows the square of the velocity: the velocity curve
-    // both formats define for a region that sets none.
+    // layer, and takes the amplifier values, its velocity law among them.
     virtual void createLayer(int layer, const LayerAmp& amp, bool releaseTrigger) = 0;
     virtual void clearLayerSolo(int layer) = 0;
     // A slot that no enabled layer uses, or -1 when all 64 are taken.
@@ -96,9 +98,11 @@ class InstrumentDialogHost
 // Turns an SFZ instrument or an SF2 preset into a new sound: regions grouped into key and velocity zones,
 // each zone a user sample on an oscillator of its own (zones of equal contents share one), each volume envelope
 // in a layer of its own: the first of the note-on regions in layer 1, the first of the release regions in layer 2.
-// Where there are more envelopes than layers, or more zones than oscillators, the nearest envelopes are merged
-// (InstrumentEnvelopes) until every zone fits; zones are left out only when one envelope per trigger kind still
-// gives more zones than oscillators, and the import then names their keys.
+// Where there are more zones than oscillators, zones of one envelope and velocity range share oscillators
+// across keys none of them plays; where there are still more envelopes than layers, or more zones than
+// oscillators, the nearest envelopes are merged (InstrumentEnvelopes) until every zone fits. Zones are left out
+// only when one envelope per trigger kind still gives more zones than oscillators, those a player hears least
+// first, and the import then names their keys and velocities.
 // The sample files are written first (reading only the chosen preset's sample data, a block at a time); the
 // sound is replaced only once they all exist.
 namespace InstrumentImport
@@ -138,10 +142,11 @@ juce::StringArray listInstruments(const juce::File& file);
 // of one slot, each at its sequence position or the next free variation (16 at most; a position outside 1..16
 // names none); without (SF2), such regions sound together and each takes a slot of its own. Slots join one zone
 // while they share velocity range, trigger kind, envelope class and key tracking and their keys touch without
-// overlapping:
-// regions over the same keys sound together, so they play on oscillators of their own. Sorted by lowest key,
-// then lowest velocity.
-std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins = true);
+// overlapping; with packKeys, also across keys that no slot of the zone plays (an oscillator plays nothing
+// there), which a kit of single-key drums needs to fit its oscillators. Regions over the same keys sound
+// together, so they play on oscillators of their own. Sorted by lowest key, then lowest velocity.
+std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bool roundRobins = true,
+                               bool packKeys = false);
 
 // A volume in decibels as the oscillator's volume setting, and as the zone record's for an oscillator at its
 // default volume.

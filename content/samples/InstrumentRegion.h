@@ -86,6 +86,8 @@ struct InstrumentRegion
     // Decay and release fall along a straight line in decibels: this many dB in the stage's time. A decay range
     // of 0 reaches the sustain level at the end of its time (SFZ); an SFZ release falls to silence, 90 dB.
     float decayRange = 0.0f, releaseRange = 90.0f;
+    // The level follows (velocity / 127) to this power: 2, the square, is what both formats play by default.
+    float velocityExponent = 2.0f;
     // What the region's file asks for that the import does not play (bits of InstrumentUnplayed).
     u32 unplayed = 0;
     // Regions of one class share one layer envelope; the import sets it before grouping.

@@ -136,9 +136,12 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     const auto file = resolveSource(name);
     if (file == juce::File()) return nullptr;
     auto reader = openAudioFile(formats, file, refusal);
-    if (reader == nullptr) return nullptr;
-    constexpr juce::int64 kMaxFrames = 1 << 28;
-    if (reader->numChannels < 1 || reader->lengthInSamples > kMaxFrames) return nullptr;
+    if (reader == nullptr || reader->numChannels < 1) return nullptr;
+    if (const auto tooLong = findSourceLengthFault(file, *reader); tooLong.isNotEmpty())
+    {
+        if (refusal != nullptr) *refusal = tooLong;
+        return nullptr;
+    }
 
     std::unique_ptr<juce::AudioBuffer<float>> buffer;
     try

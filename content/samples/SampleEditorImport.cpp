@@ -53,7 +53,7 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
         return "Unable to import file. " + (refusal.isNotEmpty() ? refusal + "." : juce::String("File format not supported."));
     const int rate = getSourceInfo(sourceName).sampleRate;
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
-        return "Unable to import file. File fappears corrupt.";
+        return "Unable to import file. File appears corrupt.";
 
     auto& r = *records;
     auto& im = r.import;

@@ -1,4 +1,5 @@
 #include "content/samples/SampleEditorEngine.h"
+#include "content/library/ListFiles.h"
 
 #include "content/samples/OvsFormat.h"
 #include "content/samples/OvsNameMask.h"
@@ -59,9 +60,7 @@ bool writeAside(const juce::File& target, const juce::MemoryOutputStream& data)
     // Written beside the target and moved over it: a failed render never leaves a partial container that a
     // later render would take for an up-to-date one.
     target.deleteFile();
-    juce::TemporaryFile aside(target);
-    if (!aside.getFile().replaceWithData(data.getData(), data.getDataSize())) return false;
-    return aside.overwriteTargetFileWithTemporary();
+    return ListFiles::writeData(target, data.getData(), data.getDataSize());
 }
 } // namespace
 

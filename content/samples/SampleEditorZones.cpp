@@ -238,7 +238,7 @@ bool SampleEditorEngine::exportMidi(const juce::File& file) const
     midi.addTrack(track);
     // Written beside the target and moved over it once whole: a failed write leaves an older export in place.
     file.getParentDirectory().createDirectory();
-    juce::TemporaryFile temporary(file);
+    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
     bool written = false;
     {
         juce::FileOutputStream out(temporary.getFile(), 16384);

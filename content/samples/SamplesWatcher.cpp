@@ -3,6 +3,7 @@
 #include "content/samples/UserSampleCompiler.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
+#include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/SharedInstance.h"
 
@@ -88,7 +89,8 @@ bool SamplesWatcher::ignored(const juce::File& file) const
 
 void SamplesWatcher::fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent)
 {
-    if (!active) return;
+    // A save's temporary is no sample: the file it becomes brings its own event.
+    if (!active || isHiddenOrTemporary(file)) return;
     const auto path = file.getFullPathName();
     const juce::String sep(juce::File::getSeparatorString());
     const auto wavPart = sep + "wav" + sep;

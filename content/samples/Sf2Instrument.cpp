@@ -92,12 +92,27 @@ struct Chunk
     std::size_t offset = 0, size = 0;
 };
 
+// A modulator's identity: two of the same replace one another, whatever their amounts.
+using ModulatorKey = std::tuple<u16, u16, u16, u16>; // source, destination, amount source, transform
+
 // One zone's generator values; unset ones fall back to the enclosing global zone, then the defaults.
 struct GenSet
 {
     std::optional<i16> value[kGenCount];
     std::optional<std::pair<u8, u8>> range[2]; // key, velocity
-    bool modulated = false; // the zone has modulators of its own (not one of the format's defaults as it stands)
+    // The zone's modulators by identity; of two identical ones in a zone the later one counts. A real zone has a
+    // handful: past kMaxModulators the rest only mark the zone as modulated.
+    std::map<ModulatorKey, i16> modulators;
+    bool moreModulators = false;
+
+    void addModulator(const ModulatorKey& key, i16 amount)
+    {
+        constexpr std::size_t kMaxModulators = 64;
+        if (modulators.size() < kMaxModulators || modulators.count(key) != 0)
+            modulators[key] = amount;
+        else
+            moreModulators = moreModulators || amount != 0;
+    }
 
     void set(u16 op, u16 amount)
     {
@@ -174,33 +189,58 @@ u32 unplayedOf(const Sum& sum, const IsSet& isSet, int keySpan)
     return kinds;
 }
 
-// The format's default modulators (source, destination, amount, amount source, transform), which every player
-// applies without the file naming them; a file that repeats one unchanged adds nothing.
-bool isDefaultModulator(u16 source, u16 destination, i16 amount, u16 amountSource, u16 transform)
+// The format's default modulators, which every player applies unless a zone's own modulator of the same identity
+// replaces them.
+struct DefaultModulator
 {
-    struct Default
-    {
-        u16 source, destination;
-        i16 amount;
-        u16 amountSource;
+    ModulatorKey key;
+    i16 amount;
+};
+constexpr DefaultModulator kDefaultModulators[] = {
+    {{0x0502, initialAttenuation, 0, 0}, 960}, // velocity, concave: the level goes with the velocity's square
+    {{0x0102, initialFilterFc, 0, 0}, -2400},  // velocity
+    {{0x000D, vibLfoToPitch, 0, 0}, 50},       // channel pressure
+    {{0x0081, vibLfoToPitch, 0, 0}, 50},       // modulation wheel
+    {{0x0587, initialAttenuation, 0, 0}, 960}, // volume
+    {{0x028A, pan, 0, 0}, 1000},               // pan
+    {{0x058B, initialAttenuation, 0, 0}, 960}, // expression
+    {{0x00DB, reverbEffectsSend, 0, 0}, 200},  // reverb depth
+    {{0x00DD, chorusEffectsSend, 0, 0}, 200},  // chorus depth
+    {{0x020E, 59, 0x0010, 0}, 12700},          // pitch wheel on the pitch, by its sensitivity
+};
+const ModulatorKey& velocityToAttenuation = kDefaultModulators[0].key;
+
+// The velocity modulator's amount (in centibels, through its concave curve) at which the level goes with the
+// velocity's square; the level goes with the velocity to the power 2 x amount / 960.
+constexpr double kSquareLawCentibels = 960.0;
+
+// The modulators that act on one region, by identity: the defaults, replaced by the instrument's global zone's and
+// then its own zone's; the preset's (its zone's replacing its global zone's) add their amounts to those.
+std::map<ModulatorKey, int> modulatorsOf(const GenSet& zone, const GenSet* instGlobal, const GenSet& presetZone,
+                                         const GenSet* presetGlobal)
+{
+    std::map<ModulatorKey, int> instrument, preset;
+    for (const auto& d : kDefaultModulators)
+        instrument[d.key] = d.amount;
+    const auto overlay = [](std::map<ModulatorKey, int>& into, const GenSet* set) {
+        if (set != nullptr)
+            for (const auto& [key, amount] : set->modulators)
+                into[key] = amount;
     };
-    static constexpr Default defaults[] = {
-        {0x0502, initialAttenuation, 960, 0}, // velocity
-        {0x0102, initialFilterFc, -2400, 0},  // velocity
-        {0x000D, vibLfoToPitch, 50, 0},       // channel pressure
-        {0x0081, vibLfoToPitch, 50, 0},       // modulation wheel
-        {0x0587, initialAttenuation, 960, 0}, // volume
-        {0x028A, pan, 1000, 0},               // pan
-        {0x058B, initialAttenuation, 960, 0}, // expression
-        {0x00DB, reverbEffectsSend, 200, 0},  // reverb depth
-        {0x00DD, chorusEffectsSend, 200, 0},  // chorus depth
-        {0x020E, 59, 12700, 0x0010},          // pitch wheel on the pitch, by its sensitivity
-    };
-    for (const auto& d : defaults)
-        if (d.source == source && d.destination == destination && d.amount == amount && d.amountSource == amountSource &&
-            transform == 0)
-            return true;
-    return false;
+    overlay(instrument, instGlobal);
+    overlay(instrument, &zone);
+    overlay(preset, presetGlobal);
+    overlay(preset, &presetZone);
+    for (const auto& [key, amount] : preset)
+        instrument[key] += amount;
+    return instrument;
+}
+
+int defaultAmount(const ModulatorKey& key)
+{
+    for (const auto& d : kDefaultModulators)
+        if (d.key == key) return d.amount;
+    return 0;
 }
 
 bool readExactly(juce::InputStream& in, juce::int64 position, void* into, int bytes)
@@ -403,12 +443,10 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
             for (std::size_t g = g0; g < g1 && g < numGens; ++g)
                 set.set(u16at(data + gens.offset + 4 * g), u16at(data + gens.offset + 4 * g + 2));
             const std::size_t m0 = u16at(bag + 2), m1 = u16at(bag + 6);
-            for (std::size_t m = m0; m < m1 && m < numMods && !set.modulated; ++m)
+            for (std::size_t m = m0; m < m1 && m < numMods; ++m)
             {
                 const u8* mod = data + mods.offset + 10 * m;
-                const auto amount = i16(u16at(mod + 4));
-                set.modulated = amount != 0 && !isDefaultModulator(u16at(mod), u16at(mod + 2), amount, u16at(mod + 6),
-                                                                   u16at(mod + 8));
+                set.addModulator({u16at(mod), u16at(mod + 2), u16at(mod + 6), u16at(mod + 8)}, i16(u16at(mod + 4)));
             }
             zoneVisits += 1 + (g1 > g0 ? g1 - g0 : 0) + (m1 > m0 ? m1 - m0 : 0);
             zones.push_back(set);
@@ -520,9 +558,15 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                     return zone.get(op, instGlobal, -1) >= 0 || pz.get(op, presetGlobal, -1) >= 0;
                 };
                 region.unplayed = unplayedOf(sum, isSet, int(region.hikey) - int(region.lokey));
-                if (zone.modulated || pz.modulated || (instGlobal != nullptr && instGlobal->modulated) ||
-                    (presetGlobal != nullptr && presetGlobal->modulated))
-                    region.unplayed |= InstrumentUnplayed::modulators;
+                // The velocity's modulator is played as the level's law; any other that differs from the defaults
+                // (and does something) is not.
+                for (const auto& [key, amount] : modulatorsOf(zone, instGlobal, pz, presetGlobal))
+                    if (key == velocityToAttenuation)
+                        region.velocityExponent = float(2.0 * amount / kSquareLawCentibels);
+                    else if (amount != 0 && amount != defaultAmount(key))
+                        region.unplayed |= InstrumentUnplayed::modulators;
+                for (const auto* set : {&zone, instGlobal, &pz, presetGlobal})
+                    if (set != nullptr && set->moreModulators) region.unplayed |= InstrumentUnplayed::modulators;
                 preset.regions.push_back(region);
             }
         }
@@ -535,39 +579,76 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
 void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) const
 {
     const auto indexOf = [this](const InstrumentSample* s) { return std::size_t(s - samples.data()); };
+    const auto typeOf = [&](const InstrumentRegion& r) { return headers[indexOf(r.sample)].type; };
     // The regions of one channel, by sample and the keys and velocities they cover.
     using Key = std::tuple<std::size_t, u8, u8, u8, u8>;
     std::multimap<Key, std::size_t> byKey;
+    // Right channels by the keys and velocities they cover, for pairs whose link the file does not give.
+    std::multimap<Key, std::size_t> rightsByRange;
     for (std::size_t i = 0; i < regions.size(); ++i)
     {
         const auto& r = regions[i];
         byKey.emplace(Key{indexOf(r.sample), r.lokey, r.hikey, r.lovel, r.hivel}, i);
+        if ((typeOf(r) & kRightSample) != 0) rightsByRange.emplace(Key{0, r.lokey, r.hikey, r.lovel, r.hivel}, i);
     }
+    const auto samePitch = [](const InstrumentRegion& a, const InstrumentRegion& b) {
+        return a.pitchKeycenter == b.pitchKeycenter && a.pitchOffset() == b.pitchOffset() &&
+               a.keyTracking == b.keyTracking && a.loopMode == b.loopMode;
+    };
+    // Without a link, a left and a right sample are taken for one recording only when everything but their pans
+    // and levels is the same.
+    const auto sameRecording = [&](const InstrumentRegion& a, const InstrumentRegion& b) {
+        const auto& sa = *a.sample;
+        const auto& sb = *b.sample;
+        return samePitch(a, b) && sa.frames() == sb.frames() && sa.sampleRate == sb.sampleRate &&
+               a.offset == b.offset && a.end == b.end && a.loopStart == b.loopStart && a.loopEnd == b.loopEnd &&
+               a.ampegDelay == b.ampegDelay && a.ampegAttack == b.ampegAttack && a.ampegHold == b.ampegHold &&
+               a.ampegDecay == b.ampegDecay && a.ampegSustain == b.ampegSustain &&
+               a.ampegRelease == b.ampegRelease && a.velocityExponent == b.velocityExponent;
+    };
     std::vector<bool> merged(regions.size(), false);
+    const auto join = [&](std::size_t l, std::size_t r) {
+        auto& left = regions[l];
+        const auto& right = regions[r];
+        left.rightSample = right.sample;
+        // The file's pans say which side each channel plays on: a left sample panned right is the right channel.
+        if (left.pan > right.pan) std::swap(left.sample, left.rightSample);
+        // The channels were panned apart to play as one stereo sound: the pair sits where both meet.
+        left.pan = 0.5f * (left.pan + right.pan);
+        left.volume = 0.5f * (left.volume + right.volume);
+        left.unplayed |= right.unplayed;
+        merged[r] = true;
+    };
     for (std::size_t i = 0; i < regions.size(); ++i)
     {
-        auto& left = regions[i];
+        const auto& left = regions[i];
         const auto s = indexOf(left.sample);
         const auto& header = headers[s];
         if (merged[i] || (header.type & kLeftSample) == 0 || header.link >= samples.size() || header.link == s) continue;
         if ((headers[header.link].type & kRightSample) == 0) continue;
         const auto [first, last] = byKey.equal_range(Key{header.link, left.lokey, left.hikey, left.lovel, left.hivel});
         for (auto it = first; it != last; ++it)
+            if (!merged[it->second] && samePitch(regions[it->second], left))
+            {
+                join(i, it->second);
+                break;
+            }
+    }
+    // Many banks mark a drum's two channels left and right but link neither: the left one takes the first right one
+    // of the same recording over its keys and velocities, so the pair needs one oscillator, not two.
+    for (std::size_t i = 0; i < regions.size(); ++i)
+    {
+        const auto& left = regions[i];
+        if (merged[i] || left.rightSample != nullptr || (typeOf(left) & kLeftSample) == 0) continue;
+        const auto [first, last] = rightsByRange.equal_range(Key{0, left.lokey, left.hikey, left.lovel, left.hivel});
+        for (auto it = first; it != last; ++it)
         {
-            auto& right = regions[it->second];
-            if (merged[it->second] || right.pitchKeycenter != left.pitchKeycenter ||
-                right.pitchOffset() != left.pitchOffset() || right.keyTracking != left.keyTracking ||
-                right.loopMode != left.loopMode)
-                continue;
-            left.rightSample = right.sample;
-            // The file's pans say which side each channel plays on: a left sample panned right is the right channel.
-            if (left.pan > right.pan) std::swap(left.sample, left.rightSample);
-            // The channels were panned apart to play as one stereo sound: the pair sits where both meet.
-            left.pan = 0.5f * (left.pan + right.pan);
-            left.volume = 0.5f * (left.volume + right.volume);
-            left.unplayed |= right.unplayed;
-            merged[it->second] = true;
-            break;
+            const auto& right = regions[it->second];
+            if (!merged[it->second] && right.rightSample == nullptr && sameRecording(left, right))
+            {
+                join(i, it->second);
+                break;
+            }
         }
     }
     std::size_t kept = 0;

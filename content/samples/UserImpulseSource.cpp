@@ -57,7 +57,8 @@ bool readFirstAudioFile(const juce::File& sampleFile, UserImpulseAudio& out)
     const auto frames = std::min<juce::int64>(reader->lengthInSamples, juce::int64(rate) * ImpulseFile::kMaxSeconds);
     const int channels = int(std::min<unsigned>(reader->numChannels, 2u));
     if (frames <= 0 || channels <= 0) return false;
-    out.audio.setSize(channels, int(frames));
+    // Cleared: a reader may leave frames it cannot decode unwritten.
+    out.audio.setSize(channels, int(frames), false, true);
     if (!reader->read(&out.audio, 0, int(frames), 0, true, channels > 1)) return false;
     out.sampleRate = rate;
     out.regionStart = out.regionEnd = 0;

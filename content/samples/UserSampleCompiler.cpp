@@ -1,4 +1,5 @@
 #include "content/samples/UserSampleCompiler.h"
+#include "content/library/ListFiles.h"
 #include "content/samples/AudioFileGuard.h"
 
 #include "content/samples/AudioFileMetadata.h"
@@ -20,8 +21,7 @@ constexpr int kMaxVariationFolders = 32;
 
 bool writeAside(const juce::File& target, const std::vector<u8>& bytes)
 {
-    juce::TemporaryFile aside(target);
-    return aside.getFile().replaceWithData(bytes.data(), bytes.size()) && aside.overwriteTargetFileWithTemporary();
+    return ListFiles::writeData(target, bytes.data(), bytes.size());
 }
 } // namespace
 
@@ -110,6 +110,8 @@ bool UserSampleCompiler::readSource(const juce::File& file, SourceZone& zone)
     const int channels = (zone.flags & SourceZone::kStereo) != 0 ? 2 : 1;
     const int frames = int(std::min(zone.framesRead, kMaxFrames));
     juce::AudioBuffer<float> buffer(channels, frames);
+    // A reader may leave frames it cannot decode unwritten: they stay silent.
+    buffer.clear();
     if (!reader->read(&buffer, 0, frames, 0, true, channels > 1))
     {
         Logging::logMessage("Can not read: " + file.getFullPathName(), LogLevel::error);

@@ -1,4 +1,5 @@
 #include "content/samples/UserSampleFile.h"
+#include "content/library/ListFiles.h"
 
 #include "state/StateBlob.h"
 #include "foundation/Logging.h"
@@ -106,8 +107,6 @@ UserSampleFile::Status UserSampleFile::read(const juce::File& file, UserSampleRe
 bool UserSampleFile::write(const juce::File& file, const UserSampleRecords& records)
 {
     const auto bytes = encode(records, file.getFileNameWithoutExtension());
-    juce::TemporaryFile aside(file);
-    if (!aside.getFile().replaceWithData(bytes.data(), bytes.size())) return false;
-    return aside.overwriteTargetFileWithTemporary();
+    return ListFiles::writeData(file, bytes.data(), bytes.size());
 }
 } // namespace Tarq

@@ -155,6 +155,10 @@ bool setUpWavetableJob(WavetableCycleJob& job, const juce::AudioBuffer<float>& s
     job.stereoToMono = settings.stereoToMono;
     job.smoothing = settings.smoothing;
     job.normalization = settings.normalization;
+    // Stored settings may name any count: each output cycle is a transform of the cycle length, and their audio
+    // is allocated at once, so no more are made than the dialog offers or the zone holds.
+    constexpr i32 kMostOfferedCycles = 256;
+    if (job.outputCycles > std::max(kMostOfferedCycles, (zone.end - zone.start) / cycle)) return false;
     return job.inputCycles >= 1 && job.outputCycles >= 1;
 }
 

@@ -27,7 +27,8 @@ struct SAMPLE_PRESET;
 struct WAVETABLE_PRESET;
 
 // Sets the job up for a wavetable sample's zone: cycle length and counts from the settings, or from the zone's
-// loop (its last cycle) where they are unset. False when the zone holds no cycle.
+// loop (its last cycle) where they are unset. False when the zone holds no cycle, or when the settings ask for
+// more cycles than the import dialog offers and the zone holds.
 bool setUpWavetableJob(WavetableCycleJob& job, const juce::AudioBuffer<float>& source, const SAMPLE_PRESET& zone,
                        const WAVETABLE_PRESET& settings);
 

@@ -21,17 +21,24 @@ namespace Tarq
 {
 namespace
 {
-constexpr int kFractionBits = 36;
+// 32 bits of fraction leave 31 for the frame: twice the longest zone, a step and the reflections at a region's
+// ends stay far inside the 64-bit range.
+constexpr int kFractionBits = 32;
 constexpr i64 kOne = i64(1) << kFractionBits;
 constexpr i64 kFractionMask = kOne - 1;
 constexpr float kFractionScale = 1.0f / 8388608.0f; // top 23 bits of the fraction
 constexpr float kSampleScale = 1.0f / 32768.0f;
 // Far above any musical pitch; keeps the fixed-point step and the boundary arithmetic in range.
 constexpr double kMaxIncrement = 65536.0;
+static_assert(2.0 * (double(SampleZone::kMaxLength) + 8.0 * kMaxIncrement) * double(kOne) < 0x1p62,
+              "the positions of the longest zone fit the fixed point");
+// Where a head lands after it reflects at a region's end (just inside it) and at its start (2^-23 frames in).
+constexpr i64 kEndReflection = 1;
+constexpr i64 kStartReflection = kOne >> 23;
 // Reflections in a row before a head that overshoots a tiny loop is put back inside.
 constexpr int kMaxBoundarySteps = 64;
 // A step and a call length up to these keep their product far inside the 64-bit range.
-constexpr i64 kNoDivisionStep = i64(1) << 40;
+constexpr i64 kNoDivisionStep = kOne << 4;
 constexpr i64 kNoDivisionFrames = i64(1) << 22;
 
 // One frame, or four or eight in lanes with the same operations in the same order. The taps and the result go
@@ -163,8 +170,7 @@ void renderFoursNarrow(const i16* d0, const i16* d1, i64& position, i64 delta, i
 
 // Eight positions `delta` apart from `pos` on, in two registers of 64-bit lanes: frames 0, 1, 4, 5 in one and
 // 2, 3, 6, 7 in the other, so that the even (or odd) 32-bit halves of both, taken lane by lane, are the eight in
-// order. The low half of each gives the fraction's top 23 bits, the high half (the position over 2^32, which fits
-// in 32 bits) shifted by 4 more the frame index.
+// order. The low half of each gives the fraction's top 23 bits, the high half the frame index.
 struct EightPositions
 {
     [[gnu::target("avx2"), gnu::always_inline]] EightPositions(i64 pos, i64 delta) noexcept
@@ -188,7 +194,8 @@ struct EightPositions
                                  _mm256_set1_ps(1.0f)));
         const __m256 odd =
             _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), _MM_SHUFFLE(3, 1, 3, 1));
-        whole = _mm256_srai_epi32(_mm256_castps_si256(odd), kFractionBits - 32);
+        static_assert(kFractionBits == 32, "the high half of a position is its frame");
+        whole = _mm256_castps_si256(odd);
         low = _mm256_add_epi64(low, advance);
         high = _mm256_add_epi64(high, advance);
     }
@@ -622,7 +629,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
             else
             {
                 backward = true;
-                pos = 2 * E - pos - 13;
+                pos = 2 * E - pos - kEndReflection;
             }
         }
         else if (backward && pos <= B)
@@ -637,7 +644,7 @@ void CGenerator_SamplePlayer::renderHead(SampleVoice& v, Head& head, double incr
             else
             {
                 backward = false;
-                pos = 2 * B - pos + 8192;
+                pos = 2 * B - pos + kStartReflection;
             }
         }
         else

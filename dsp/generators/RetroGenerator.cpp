@@ -139,12 +139,13 @@ void RetroGenerator::process(float** outputs, int numSamples, int voice) noexcep
     const double loopLength = double(end - z.loopStart);
     const bool crossfade = !fixedZones && z.crossfadeLength > 0 && looping;
     const float shape = float(z.crossfadeShape) / 127.0f;
-    const float fadeStart = float(end - z.crossfadeLength);
+    // Frame distances are taken in integers: a float frame index of a long zone steps by many frames.
+    const int fadeStart = end - z.crossfadeLength;
 
     auto read = [&](const i16* data, int i) -> float
     {
         if (!crossfade) return float(i16(u16(data[i]) & mask)) / 32768.0f;
-        const float w = limit((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
+        const float w = limit(float(fadeStart - i) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
         float gA, gB;
         ZoneHelpers::crossfadeGains(w, shape, gA, gB);
         int j = i - int(loopLength);

@@ -11,6 +11,9 @@ struct SampleZone
 {
     static constexpr u8 kLoop = 1;
     static constexpr u8 kStereo = 2;
+    // The most frames a zone may have, loop and all: what the sample players play exactly (over 100 minutes at
+    // 44.1 kHz). Sources are held to it where they are imported.
+    static constexpr i32 kMaxLength = i32(1) << 28;
 
     i32 index = 0;
     u32 sampleRate = 44100;

@@ -178,7 +178,8 @@ void TimestretchingGenerator::feedInput(StretchVoice& v, int frames) noexcept
     float* in0 = e.input.getWritePointer(0);
     float* in1 = e.input.getWritePointer(1);
     const bool crossfade = !fixedZones && z.crossfadeLength > 0 && z.hasValidLoop();
-    const float fadeStart = float(z.loopEnd - z.crossfadeLength);
+    // Frame distances are taken in integers: a float frame index of a long zone steps by many frames.
+    const int fadeStart = z.loopEnd - z.crossfadeLength;
     const int loopLength = z.loopEnd - z.loopStart;
     const float shape = float(z.crossfadeShape) / 127.0f;
     int written = 0;
@@ -196,7 +197,7 @@ void TimestretchingGenerator::feedInput(StretchVoice& v, int frames) noexcept
             const int i = v.readPosition + j;
             if (crossfade)
             {
-                const float w = limit((fadeStart - float(i)) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
+                const float w = limit(float(fadeStart - i) / float(z.crossfadeLength) + 1.0f, 0.0f, 1.0f);
                 float gA, gB;
                 ZoneHelpers::crossfadeGains(w, shape, gA, gB);
                 const int other = std::max(i - loopLength, 0);

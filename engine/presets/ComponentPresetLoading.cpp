@@ -1,5 +1,6 @@
 #include "engine/presets/ComponentPresetLoading.h"
 
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "state/MidiLearnJson.h"
 #include "state/presets/ArpPresets.h"
@@ -46,8 +47,7 @@ LoadResult EffectPresets::loadEffectPreset(OS& engine, int groupIndex, int fxId,
     if (result.ok)
     {
         if (impulseName(group.chain.impulse) != previousImpulse)
-            engine.fxChains[groupIndex].loadImpulse(group.chain.impulse, engine.impulsesFolder,
-                                                    engine.getInternalRate());
+            OSHelpers::FX::applyFxGroupImpulse(engine, groupIndex, OSHelpers::FX::ImpulseChange::file);
         engine.updateFromPreset();
     }
     engine.unlockAndResume();

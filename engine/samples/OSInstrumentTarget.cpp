@@ -56,9 +56,8 @@ void OSInstrumentTarget::createLayer(int layer, const LayerAmp& amp, bool releas
     l.amp.decay = amp.decay;
     l.amp.sustain = amp.sustain;
     l.amp.release = amp.release;
-    // Both trackings at full make the level velocity squared, the curve both formats play by default.
-    l.amp.velocityTracking = 127;
-    os->currentPreset->properties.velocityVolume = 127;
+    l.amp.velocityTracking = amp.velocityTracking;
+    os->currentPreset->properties.velocityVolume = amp.soundVelocity;
 }
 
 void OSInstrumentTarget::clearLayerSolo(int layer)

@@ -218,6 +218,7 @@ bool OS::loadSample_decodeWavWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
         return false;
     }
     juce::AudioBuffer<float> samples(1, int(length));
+    samples.clear(); // a reader may leave frames it cannot decode unwritten
     if (!reader->read(&samples, 0, int(length), 0, true, false))
     {
         logError("Corrupt: Can't load ", name);

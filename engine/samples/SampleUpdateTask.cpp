@@ -48,22 +48,41 @@ SampleUpdateTask::SampleUpdateTask(OS& e, int n)
 {
 }
 
-std::uint32_t SampleUpdateTask::step(int stepCounter)
+bool SampleUpdateTask::copyLiveSlot()
+{
+    // A preset load writes the slots while it holds the loads' lock, a slot's own load on the message thread while
+    // it holds the engine lock. The watchdog, which runs this step when the message thread does not come, is not
+    // that thread: it takes both, without waiting (the audio thread is away too when it runs). Either held
+    // elsewhere, the copy is tried again at the next step.
+    const auto loads = engine.tryLockStateLoads();
+    if (!loads.ownsLock()) return false;
+    auto& region = engine.getEngineLock();
+    const bool onWatchdog = juce::Thread::getCurrentThread() == &engine.watchdog;
+    if (onWatchdog && !region.tryEnter()) return false;
+    const juce::ScopeGuard leave{[&] { if (onWatchdog) region.exit(); }};
+    const auto& slot = engine.oscillators[oscillator];
+    std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
+    releasesBefore = slot.releaseCount.load();
+    newSlot = slot;
+    return true;
+}
+
+std::uint32_t SampleUpdateTask::step(int)
 {
     if (oscillator < 0 || oscillator >= kNumOscillators) return kFinished;
     auto& slot = engine.oscillators[oscillator];
-    switch (stepCounter)
+    switch (stage)
     {
-    case 0:
-        std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
-        releasesBefore = slot.releaseCount.load();
-        newSlot = slot;
+    case Stage::rebuild:
+        if (!copyLiveSlot()) return kMessageThread;
         result = engine.userSamples != nullptr ? engine.userSamples->rebuildSlot(engine, snapshot.get(), newSlot) : 0;
         // Not needed past the rebuild: freed on this thread, before the audio thread takes its step.
         snapshot.reset();
+        stage = Stage::swap;
         return kAudioThread;
-    case 1:
+    case Stage::swap:
     {
+        stage = Stage::release;
         // A load in between (of another sample, or of this one anew, as after an import) made the rebuild
         // stale: it is only freed.
         if (std::strncmp(slot.sampleName, rebuiltFrom, sizeof(rebuiltFrom)) != 0 ||
@@ -86,14 +105,13 @@ std::uint32_t SampleUpdateTask::step(int stepCounter)
             }
         return kMessageThread;
     }
-    case 2:
+    case Stage::release:
         // Slots that share the old audio keep their reference; the last holder frees it.
         OS::freeSampleZones(oldSlot);
         OS::freeSampleZones(newSlot);
         return kFinished;
-    default:
-        return kFinished;
     }
+    return kFinished;
 }
 
 namespace OSHelpers

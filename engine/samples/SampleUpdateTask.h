@@ -21,6 +21,8 @@ class SampleUpdateTask : public CoopTask
     // Message thread.
     SampleUpdateTask(OS& engine, int oscillator);
 
+    // Rebuilds (message thread, or the watchdog), swaps (audio thread) and releases (message thread), in turn; a
+    // rebuild that finds a load writing the slot is tried again at the next step.
     std::uint32_t step(int stepCounter) override;
 
     OS& engine;
@@ -32,6 +34,16 @@ class SampleUpdateTask : public CoopTask
     ORVEL_OSCILLATOR oldSlot;
 
   private:
+    // The copy of the live slot the rebuild starts from; false while a load may be writing it.
+    bool copyLiveSlot();
+
+    enum class Stage
+    {
+        rebuild,
+        swap,
+        release
+    };
+    Stage stage = Stage::rebuild;
     char rebuiltFrom[ORVEL_OSCILLATOR::kNameSize] = {}; // the slot's sample when the rebuild started
     Tarq::u32 releasesBefore = 0;                        // and its count of releases then
     std::shared_ptr<Tarq::SampleEditorEngine> snapshot;  // the sample editor's model when the task was made

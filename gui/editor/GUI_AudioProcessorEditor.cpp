@@ -149,12 +149,22 @@ juce::Point<int> GUI_AudioProcessorEditor::sizeForScale(float s) const
 
 void GUI_AudioProcessorEditor::resizeToScale(float s)
 {
+    requestedScale = s > 0.0f ? s : 1.0f;
     const auto size = sizeForScale(s);
     setSize(size.x, size.y);
 }
 
+float GUI_AudioProcessorEditor::scaleOfSize(float measured) const
+{
+    if (requestedScale > 0.0f && sizeForScale(requestedScale) == juce::Point<int>(getWidth(), getHeight()))
+        return requestedScale;
+    return measured;
+}
+
 void GUI_AudioProcessorEditor::setUserScale(float s)
 {
+    // The user's own choice ends a shrink for the keyboard.
+    forgetKeyboardShrink();
     resizeToScale(s);
     const float now = skinSupport != nullptr ? skinSupport->getScale() : (s > 0.0f ? s : 1.0f);
     storeScaleSetting(now / hostScaleFactor(hostCode));
@@ -178,11 +188,12 @@ float GUI_AudioProcessorEditor::applyHostScaleFactor(float s) const
     return s * hostScaleFactor(hostCode);
 }
 
-juce::Rectangle<int> GUI_AudioProcessorEditor::getUsableScreenArea() const
+namespace
 {
-    const auto bounds = getScreenBounds();
+// The display under a screen rectangle less a margin at top and bottom; empty when none is under it.
+juce::Rectangle<int> usableAreaUnder(juce::Rectangle<int> bounds, int margin)
+{
     if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0) return {};
-    const int margin = hostCode == 21 ? 50 : 20;
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         if (!display.totalArea.isEmpty() && display.totalArea.intersects(bounds))
         {
@@ -190,6 +201,43 @@ juce::Rectangle<int> GUI_AudioProcessorEditor::getUsableScreenArea() const
             return {u.getX(), u.getY() + margin, juce::jmax(0, u.getWidth()), juce::jmax(0, u.getHeight() - 2 * margin)};
         }
     return {};
+}
+
+// A window's bounds on the screen with the frame the window manager puts around it.
+juce::Rectangle<int> framedBounds(juce::Component& window)
+{
+    auto bounds = window.getScreenBounds();
+    if (auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent()) bounds = frame->addedTo(bounds);
+    return bounds;
+}
+} // namespace
+
+juce::Rectangle<int> GUI_AudioProcessorEditor::getUsableScreenArea() const
+{
+    return usableAreaUnder(getScreenBounds(), hostCode == 21 ? 50 : 20);
+}
+
+juce::Component* GUI_AudioProcessorEditor::getOwnWindow() const
+{
+    // Only a window of this framework's own kind is ours: a host embeds the editor in a window it keeps.
+    auto* top = getTopLevelComponent();
+    return top != this && top->isOnDesktop() && dynamic_cast<juce::ResizableWindow*>(top) != nullptr ? top : nullptr;
+}
+
+void GUI_AudioProcessorEditor::placeOwnWindowOnScreen()
+{
+    auto* window = getOwnWindow();
+    if (window == nullptr) return;
+    const auto bounds = framedBounds(*window);
+    // Our own window's bounds hold its frame: it may go up to the edges of the display's usable area.
+    const auto usable = usableAreaUnder(bounds, 0);
+    if (usable.isEmpty()) return;
+    // Too big for the area, it keeps its title bar on the screen: the top left goes in first.
+    const int x = juce::jlimit(usable.getX(), juce::jmax(usable.getX(), usable.getRight() - bounds.getWidth()), bounds.getX());
+    const int y = juce::jlimit(usable.getY(), juce::jmax(usable.getY(), usable.getBottom() - bounds.getHeight()), bounds.getY());
+    if (x != bounds.getX() || y != bounds.getY())
+        window->setTopLeftPosition(window->getX() + x - bounds.getX(), window->getY() + y - bounds.getY());
 }
 
 float GUI_AudioProcessorEditor::fitScale(juce::Rectangle<int> usable, int w, int h, float current)
@@ -212,29 +260,60 @@ void GUI_AudioProcessorEditor::parentHierarchyChanged()
     const int w = skinSupport->getBaseWidth(), h = skinSupport->getBaseHeight() - getHeightReduction();
     const float current = skinSupport->getScale();
     const float s = fitScale(usable, w, h, current);
-    if (s == current) return;
+    // The Standalone's window placed itself at the first size, centred: after the fit it may reach off the screen.
     juce::Component::SafePointer<GUI_AudioProcessorEditor> safe(this);
     juce::MessageManager::callAsync(
-        [safe, w, h, s]
+        [safe, s, current]
         {
-            if (safe != nullptr) safe->setSize(juce::roundToInt(float(w) * s), juce::roundToInt(float(h) * s));
+            if (safe == nullptr) return;
+            if (s != current) safe->resizeToScale(s);
+            safe->placeOwnWindowOnScreen();
         });
 }
 
-void GUI_AudioProcessorEditor::keepWithinScreen(int growth)
+void GUI_AudioProcessorEditor::keepWithinScreen()
 {
     if (skinSupport == nullptr) return;
-    const auto usable = getUsableScreenArea();
-    const auto bounds = getScreenBounds();
-    if (bounds.getBottom() < usable.getBottom()) return;
-    // The grown window keeps the height it had; one that starts too low for even that takes the room left
-    // below its top.
+    auto* window = getOwnWindow();
+    const auto bounds = window != nullptr ? framedBounds(*window) : getScreenBounds();
+    const auto usable = usableAreaUnder(bounds, window != nullptr ? 0 : hostCode == 21 ? 50 : 20);
+    if (usable.isEmpty() || bounds.getBottom() <= usable.getBottom()) return;
+    const float before = skinSupport->getScale();
     const int h = skinSupport->getBaseHeight();
-    float s = float(h - growth) * skinSupport->getScale() / float(h);
-    if (!usable.isEmpty() && h > 0 && usable.getBottom() > bounds.getY())
-        s = std::min(s, float(usable.getBottom() - bounds.getY()) / float(h));
-    if (!(s > 0.0f)) s = 1.0f;
-    resizeToScale(s);
+    if (h <= 0 || !(before > 0.0f)) return;
+    float s = before;
+    if (window != nullptr)
+    {
+        // Moved, not shrunk, while the screen holds the whole window; the title bar and frame stay as they are.
+        const int decoration = bounds.getHeight() - getHeight();
+        if (bounds.getHeight() > usable.getHeight())
+            s = float(usable.getHeight() - decoration) / float(h);
+    }
+    else
+    {
+        const float room = float(usable.getBottom() - bounds.getY()) / float(h);
+        const float floor = fitScale(usable, skinSupport->getBaseWidth(), h, before);
+        s = juce::jlimit(juce::jmin(floor, before), before, room);
+    }
+    if (s > 0.0f && s < before)
+    {
+        if (scaleBeforeKeyboard <= 0.0f) scaleBeforeKeyboard = before;
+        resizeToScale(s);
+    }
+    placeOwnWindowOnScreen();
+}
+
+float GUI_AudioProcessorEditor::getChosenScale() const
+{
+    if (scaleBeforeKeyboard > 0.0f) return scaleBeforeKeyboard;
+    return skinSupport != nullptr ? skinSupport->getScale() : 1.0f;
+}
+
+void GUI_AudioProcessorEditor::restoreScaleAfterKeyboard()
+{
+    const float chosen = scaleBeforeKeyboard;
+    scaleBeforeKeyboard = 0.0f;
+    if (chosen > 0.0f) resizeToScale(chosen);
 }
 
 juce::String GUI_AudioProcessorEditor::zoomText(float scale)
@@ -264,7 +343,10 @@ void GUI_AudioProcessorEditor::mouseExit(const juce::MouseEvent& e)
     if (!isResizeCorner(e)) return;
     zoomBubble.reset();
     if (skinSupport != nullptr && skinSupport->getScale() != scaleAtHover)
+    {
+        forgetKeyboardShrink();
         storeScaleSetting(skinSupport->getScale() / hostScaleFactor(hostCode));
+    }
 }
 
 void GUI_AudioProcessorEditor::mouseDrag(const juce::MouseEvent& e)

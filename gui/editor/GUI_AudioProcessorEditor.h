@@ -65,6 +65,9 @@ public:
     void setUserScale(float scale);
     virtual void storeScaleSetting(float) {}
     juce::Point<int> sizeForScale(float scale) const;
+    // The scale of the current size: the one last asked for when the size is what it gave, so that rounding to
+    // whole pixels never lets the scale drift from one resize to the next; else the one measured.
+    float scaleOfSize(float measured) const;
     int getHeightReduction() const { return heightReduction ? heightReduction() : 0; }
     // Host-dependent shrink of the stored scale (the stored scale is host-neutral).
     static float hostScaleFactor(int hostCode);
@@ -74,9 +77,23 @@ public:
     juce::Rectangle<int> getUsableScreenArea() const;
     // The scale at which a W x H skin fits 95 % of the usable area, in 5 % steps; the current scale when it fits.
     static float fitScale(juce::Rectangle<int> usable, int width, int height, float current);
-    // Lowers the scale so that a window grown by `growth` skin pixels stays inside the usable area: it keeps
-    // the height it had before the growth, or less when its top leaves no room for that.
-    void keepWithinScreen(int growth);
+    // Keeps a window grown by the keyboard inside the usable area. A window of our own (the Standalone's) moves
+    // up, and is scaled down only when even the whole screen is too short for it; a host's window, which only
+    // the host moves, is scaled down to the room below its top, but never below the scale at which it would fit
+    // the whole screen. The scale it had before comes back with restoreScaleAfterKeyboard.
+    void keepWithinScreen();
+    // The scale the user chose: the one before a shrink for the keyboard while that lasts, else the current.
+    float getChosenScale() const;
+    bool isShrunkForKeyboard() const { return scaleBeforeKeyboard > 0.0f; }
+    // Back to the scale from before the keyboard's shrink, if there was one.
+    void restoreScaleAfterKeyboard();
+    // Another scale is chosen: the keyboard's shrink is forgotten.
+    void forgetKeyboardShrink() { scaleBeforeKeyboard = 0.0f; }
+    // The window the editor sits in when it is ours to move (the Standalone's), else null: a host's window is
+    // the host's.
+    juce::Component* getOwnWindow() const;
+    // Moves a window of our own so that all of it, title bar included, lies in the usable area of its screen.
+    void placeOwnWindowOnScreen();
 
     // The zoom readout while the pointer is on the resize corner.
     static juce::String zoomText(float scale);
@@ -132,6 +149,8 @@ private:
     SkinSupport* skinSupport = nullptr;
     juce::WeakReference<juce::Component> lastFocused;
     bool fitted = false;
+    float scaleBeforeKeyboard = 0.0f;
+    float requestedScale = 0.0f;
     float scaleAtHover = 1.0f;
     std::unique_ptr<PopupComponent> zoomBubble, valueBubble;
     std::unique_ptr<FocusHighlighter> focusHighlighter = std::make_unique<FocusHighlighter>();

@@ -181,7 +181,7 @@ GUI_Footer::GUI_Footer(OrvelEditor& e)
     editor.directMemory.bind(&keyboard, &editor.engine->instance.ui.keyboardExpanded, onOffField);
     keyboard.onClick = [this]
     {
-        if (keyboard.getToggleState()) editor.fitWindowForKeyboard(OrvelEditor::keyboardHeight);
+        if (keyboard.getToggleState()) editor.fitWindowForKeyboard();
         if (auto& prefs = editor.engine->preferences)
         {
             prefs->keyboardExpanded = editor.engine->instance.ui.keyboardExpanded != 0;
@@ -213,11 +213,10 @@ void GUI_Footer::updateStatus()
     auto& engine = *editor.engine;
     const int count = engine.getShownVoiceCount();
     const auto voiceText = "Voices: " + juce::String(count);
-    // A load in progress writes the sound's voice limit while this would read it: the count follows after it.
-    if (voiceText != voices.text && !editor.orvelProcessor.getPresetIO().isBusy())
+    if (voiceText != voices.text)
     {
         // A voice limit of 0 shows red while voices play and the normal colour while none do.
-        const int limit = engine.currentPreset->properties.voices;
+        const int limit = engine.getShownVoiceLimit();
         voices.value = limit > 0 ? float(count) * 100.0f / float(limit)
                                  : (count > 0 ? std::numeric_limits<float>::infinity() : 0.0f);
         voices.text = voiceText;

@@ -208,8 +208,8 @@ GUI_Header::GUI_Header(OrvelEditor& e)
         b->setRadioGroupId(0, juce::dontSendNotification);
         b->setClickingTogglesState(false);
     }
-    undo.onClick = [this] { editor.engine->undoManager.undo(); };
-    redo.onClick = [this] { editor.engine->undoManager.redo(); };
+    undo.onClick = [this] { editor.stepUndo(false); };
+    redo.onClick = [this] { editor.stepUndo(true); };
     undoGroup.addAndMakeVisible(undo);
     undoGroup.addAndMakeVisible(redo);
     addAndMakeVisible(undoGroup);
@@ -322,8 +322,10 @@ void GUI_Header::update()
 void GUI_Header::updateUndoRedo()
 {
     auto& undoManager = editor.engine->undoManager;
-    for (auto [button, possible] : {std::pair<juce::Button*, bool>{&undo, undoManager.canUndo()},
-                                    std::pair<juce::Button*, bool>{&redo, undoManager.canRedo()}})
+    // While refused the history is not asked: a load's own step holds it meanwhile.
+    undoRefusedShown = editor.engine->undoStepsRefused();
+    for (auto [button, possible] : {std::pair<juce::Button*, bool>{&undo, !undoRefusedShown && undoManager.canUndo()},
+                                    std::pair<juce::Button*, bool>{&redo, !undoRefusedShown && undoManager.canRedo()}})
     {
         button->setEnabled(possible);
         button->setAlpha(possible ? 1.0f : 0.5f);
@@ -338,6 +340,7 @@ void GUI_Header::tick()
     const int total = engine.sampleLoadTotal.load(std::memory_order_relaxed);
     const int done = engine.sampleLoadProgress.load(std::memory_order_relaxed);
     progress.setProgress(total > 0 ? float(done) / float(2 * total) : 0.0f);
+    if (engine.undoStepsRefused() != undoRefusedShown) updateUndoRedo();
 }
 
 void GUI_Header::setPresetInfo(const juce::String& text)

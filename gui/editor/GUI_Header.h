@@ -86,8 +86,9 @@ class GUI_Header : public Tarq::SkinnedComponent, public juce::ActionBroadcaster
 
     // Page toggles and the like state from the current preset.
     void update();
+    // Undo and redo are offered while the history has a step that way and the preset thread has no job.
     void updateUndoRedo();
-    // 60 Hz: the meter and the load progress.
+    // 60 Hz: the meter, the load progress, and undo and redo as the preset thread starts or ends a job.
     void tick();
     // Selects the current preset's folder in the librarian on screen.
     void revealPresetFolder();
@@ -162,6 +163,7 @@ class GUI_Header : public Tarq::SkinnedComponent, public juce::ActionBroadcaster
     };
     GUI_Filler undoGroup;
     HeaderButton undo{"undo", "undo", {}}, redo{"redo", "redo", {}};
+    bool undoRefusedShown = false; // whether the buttons show the preset thread at work
     juce::Component navGroup;
     GUI_Filler retroGroup, pageGroup;
     std::array<std::unique_ptr<HeaderButton>, 7> pages;

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// Freezes the picture of the pages while a preset loads: paints a snapshot of the covered component over it.
-// Clicks always pass through.
+// Freezes the picture of the pages while the preset thread writes the sound (a preset load, or an undo or redo
+// that puts back a whole sound): paints a snapshot of the covered component over it. Clicks always pass through;
+// what they apply meanwhile the engine makes after the load (OS::applyEdit).
 class LoadingOverlay : public juce::Component
 {
   public:

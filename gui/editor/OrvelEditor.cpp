@@ -173,7 +173,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
         },
         this, ui.mainSkin, textField64, true);
 
-    refreshAfterUndo();
+    refreshForReplacedSound();
     front.refreshLibrarianSettings();
 
     // Undo hooks: edits of the watched preset schedule a snapshot; each entry carries the editor's view.
@@ -243,10 +243,9 @@ void OrvelEditor::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(0xFF000000));
 }
 
-void OrvelEditor::fitWindowForKeyboard(int extraHeight)
+void OrvelEditor::fitWindowForKeyboard()
 {
-    // A window grown by the keyboard that would reach below the screen's usable area goes down in scale.
-    keepWithinScreen(extraHeight);
+    keepWithinScreen();
 }
 
 bool OrvelEditor::isKeyboardShown() const
@@ -269,13 +268,14 @@ void OrvelEditor::resized()
 {
     if (constraintGuard) return;
     const int h = isKeyboardShown() ? designHeight : designHeight - keyboardHeight;
-    const float s = juce::jmin(float(getHeight()) / float(h), float(getWidth()) / float(designWidth));
+    const float s = scaleOfSize(juce::jmin(float(getHeight()) / float(h), float(getWidth()) / float(designWidth)));
     if (s > 0.0f && s != skinHost.getScale())
     {
         skinHost.setScale(s);
-        // View state a save stores: a load's or a save's copy of the records may be under way on another thread.
+        // A shrink that only makes room for the keyboard is not what the instance keeps. View state a save stores:
+        // a load's or a save's copy of the records may be under way on another thread.
         const auto records = engine->lockSavedRecords();
-        engine->instance.ui.value128 = s;
+        engine->instance.ui.value128 = getChosenScale();
     }
     skinHost.setBounds(0, 0, designWidth, h);
     skinHost.setTransform(juce::AffineTransform::scale(skinHost.getScale()));
@@ -284,7 +284,11 @@ void OrvelEditor::resized()
 
 void OrvelEditor::keyboardChanged()
 {
-    resizeToScale(skinHost.getScale());
+    // Hidden again, the keyboard gives back the scale it took.
+    if (!isKeyboardShown() && isShrunkForKeyboard())
+        restoreScaleAfterKeyboard();
+    else
+        resizeToScale(skinHost.getScale());
     front.layoutKeyboard();
 }
 
@@ -352,7 +356,7 @@ void OrvelEditor::actionListenerCallback(const juce::String& message)
         if (auto* librarian = front.getCurrentLibrarian()) librarian->focusResults();
     }
     else if (message == "undo")
-        refreshAfterUndo();
+        refreshForReplacedSound();
     else if (message == "undo_state")
         front.updateUndoState();
 }
@@ -361,7 +365,11 @@ void OrvelEditor::reapplyStoredScale()
 {
     const float stored = engine->instance.ui.value128;
     const float current = float(getWidth()) / float(designWidth);
-    if (current != 0.0f && stored != -1.0f && current != stored) resizeToScale(stored);
+    if (current == 0.0f || stored == -1.0f || current == stored) return;
+    // A window shrunk for its keyboard keeps that size while the stored scale is the one it came from.
+    if (isShrunkForKeyboard() && stored == getChosenScale()) return;
+    forgetKeyboardShrink();
+    resizeToScale(stored);
 }
 
 void OrvelEditor::updateModulationDestinations()
@@ -371,7 +379,7 @@ void OrvelEditor::updateModulationDestinations()
         page->updateDestinations();
 }
 
-void OrvelEditor::refreshAfterUndo()
+void OrvelEditor::refreshForReplacedSound()
 {
     reapplyStoredScale();
     updateModulationDestinations();
@@ -384,10 +392,7 @@ void OrvelEditor::postLoadRefresh(bool bank)
     // The inspector lets go of the last sound's effect entries before anything is refreshed against the new
     // one; the page is made now so that it has a target to show when it is first opened.
     if (auto* routing = front.getRouting()) routing->getInspectorFrame().hideInspector();
-    reapplyStoredScale();
-    updateModulationDestinations();
-    directMemory.updateAll();
-    front.updateAll();
+    refreshForReplacedSound();
     checkNotifications();
     if (auto names = PresetNameCache::getInstance()) names->sendActionMessage("propertiesReady");
     // A new sound shows its main chain unless a group of it in use is inspected, and fits the routing view.
@@ -483,6 +488,21 @@ void OrvelEditor::takeUndoSnapshotNow()
 {
     undoSnapshotTimer.stopTimer();
     engine->undoManager.addSnapshot(false);
+}
+
+void OrvelEditor::stepUndo(bool forward)
+{
+    auto& history = engine->undoManager;
+    if (engine->undoStepsRefused()) return;
+    // The snapshot is taken before the step writes the records; the preset thread's "hideProgress" lifts it.
+    const bool whole = history.stepRestoresLoad(forward);
+    if (whole) front.showLoadingOverlay();
+    const bool stepped = forward ? history.redo() : history.undo();
+    if (whole && !stepped)
+    {
+        front.hideLoadingOverlay();
+        front.repaint();
+    }
 }
 
 // ---- colours ----
@@ -587,14 +607,9 @@ void OrvelEditor::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInf
 
 bool OrvelEditor::perform(const InvocationInfo& info)
 {
-    if (info.commandID == EditorCommands::redo)
+    if (info.commandID == EditorCommands::redo || info.commandID == EditorCommands::undo)
     {
-        engine->undoManager.redo();
-        return true;
-    }
-    if (info.commandID == EditorCommands::undo)
-    {
-        engine->undoManager.undo();
+        stepUndo(info.commandID == EditorCommands::redo);
         return true;
     }
     return false;

@@ -71,8 +71,12 @@ public:
     static StatusPoll& defaultStatusPoll();
     StatusPoll statusPoll;
     void checkNotifications();
-    void refreshAfterUndo();
+    // Every page and bound widget reads the sound again: after an undo, a load or an import that replaced it.
+    void refreshForReplacedSound();
 
+    // The header's undo and redo and the commands: refused while the preset thread has a job; a step that puts
+    // back a whole sound freezes the pages as a load does, until the preset thread has applied it.
+    void stepUndo(bool forward);
     // Undo snapshots: 250 ms after the last change with the long delay, else 50 ms.
     void scheduleUndoSnapshot(bool longDelay);
     bool isUndoSnapshotPending() const { return undoSnapshotTimer.isTimerRunning(); }
@@ -100,9 +104,9 @@ public:
     void closeBackPanel();
     bool isBackPanelShowing() const { return back.isVisible(); }
     bool isKeyboardShown() const;
-    // A window grown by the keyboard's `extraHeight` that would reach below the screen's usable area is scaled
-    // down so that it fits, keyboard included.
-    void fitWindowForKeyboard(int extraHeight);
+    // A window grown by the keyboard that would reach below the screen's usable area is moved up where it is ours
+    // to move, else scaled down within a bound; hiding the keyboard gives the scale back.
+    void fitWindowForKeyboard();
     juce::Component* getComponentUnderMouse();
     juce::Component* findComponentUnder(juce::Point<int> screenPosition) override;
     OS_PRESET& getEditBuffer() override;

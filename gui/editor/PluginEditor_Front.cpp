@@ -739,7 +739,7 @@ void PluginEditor_Front::savePreset(bool toLibraryFolder, bool asBank)
     {
         const auto name = currentPresetName();
         if (!checkPresetName(name, "Preset Name")) return;
-        const auto target = AsyncPresetIO::userPresetFolder().getChildFile(name + ".fxp");
+        const auto target = presetFileForName(AsyncPresetIO::userPresetFolder(), name);
         if (target.existsAsFile())
         {
             juce::Component::SafePointer<PluginEditor_Front> safe(this);
@@ -765,7 +765,7 @@ void PluginEditor_Front::savePreset(bool toLibraryFolder, bool asBank)
     if (!checkPresetName(name, "Preset Name")) return;
     // Only a folder of the library's own "Presets" folder, one level down, takes a save.
     if (!key.startsWith(PresetKeys::library) || !isFolderName(folderName)) return;
-    const auto target = libraryPresetsFolder().getChildFile(folderName).getChildFile(name + ".fxp");
+    const auto target = presetFileForName(libraryPresetsFolder().getChildFile(folderName), name);
     lastSaveTarget = target;
     if (asBank)
         io.saveBankAsync(target.getFullPathName());

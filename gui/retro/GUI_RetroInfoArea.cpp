@@ -173,7 +173,7 @@ void GUI_RetroInfoArea::tick()
     const bool editingSamples = engine.sampleEditorActive.load() && engine.sampleEditor != nullptr;
     const int count = editingSamples ? 0 : engine.getShownVoiceCount();
     voicesDisplay.setText(juce::String(count));
-    const int limit = engine.preset.properties.voices;
+    const int limit = engine.getShownVoiceLimit();
     voicesBar.setProportion(limit > 0 ? float(count) / float(limit) : 0.0f);
     const float load = float(engine.getCpuLoad());
     cpuDisplay.setText(juce::String(int(load * 100.0f)));

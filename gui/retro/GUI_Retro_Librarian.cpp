@@ -590,7 +590,18 @@ void GUI_Retro_Librarian::presetAdded(const PresetPath& key)
 
 void GUI_Retro_Librarian::presetRemoved(const PresetPath& key)
 {
-    removePreset(key.path);
+    // Said once the file is gone; nothing is deleted here, as the row's name may also stand for the other
+    // spelling of a file still there. The counts are the database's, the highlight stays where the user put it.
+    refreshFolders();
+    const int selected = results.getSelectedRow();
+    const auto kept = juce::isPositiveAndBelow(selected, results.rows.size()) ? results.rows[selected] : PresetPath();
+    const int row = RetroResultRows::removePresetRow(results.rows, key);
+    if (row < 0) return;
+    results.updateContent();
+    if (kept.path.isNotEmpty() && kept != key)
+        results.selectRow(results.findRow(kept));
+    else if (selected >= 0)
+        results.selectRow(row);
 }
 
 void GUI_Retro_Librarian::bookmarksChanged()

@@ -1,6 +1,11 @@
 // The orvel binary as a user runs it: exit status, standard output and standard error, and what it writes.
 #include "content/samples/UserSampleNames.h"
+#include "engine/OrvelAudioProcessor.h"
+#include "engine/ProcessorStatusPoll.h"
 #include "foundation/EmbeddedResources.h"
+#include "foundation/JsonFile.h"
+#include "foundation/Paths.h"
+#include "foundation/ProcessValues.h"
 #include "support/AudioMeasure.h"
 #include "support/TestSupport.h"
 #include "tables/ModDestinationLookup.h"
@@ -156,6 +161,18 @@ TEST(CommandLine, RenderRefusesASoundThatCannotPlayAndInfoSaysWhy)
     }
 }
 
+// A file that is no preset: one line on standard error and nothing on standard output, not the init sound.
+TEST(CommandLine, InfoOnATextFilePrintsNoSound)
+{
+    const auto text = Tarq::test::scratchFolder("cli-text").getChildFile("notes.txt");
+    ASSERT_TRUE(text.replaceWithText("Shopping list\n- strings\n- a new pad\n"));
+    const auto run = orvel({"info", text.getFullPathName()});
+    EXPECT_EQ(run.exit, 1);
+    ASSERT_EQ(run.errors.size(), 1) << describe({"info"}, run);
+    EXPECT_TRUE(run.errors[0].contains("refused")) << run.errors[0];
+    EXPECT_EQ(run.out, "");
+}
+
 TEST(CommandLine, InitWithAUserSampleMakesASampleOscillatorThatPlaysItAtItsRootKey)
 {
     const auto folder = Tarq::test::scratchFolder("cli-user-sample");
@@ -298,4 +315,35 @@ TEST(CommandLine, ModulationErrorsNameValidNamesAndTheListHoldsOnlyValidNames)
     const auto run = orvel({"init", "--mod", "mod wheel:l1Cut:10", "--out", made.getFullPathName()});
     EXPECT_EQ(run.exit, 0) << run.errors.joinIntoString(" | ");
     EXPECT_TRUE(list.out.contains("\n  mod wheel\n"));
+}
+
+// A render that read a damaged preferences.json first keeps it aside and tells nobody: the next instance that
+// polls tells the user, once, from what it finds on disk.
+TEST(CommandLine, APreferencesFileARenderKeptAsideIsToldByTheNextInstanceOnce)
+{
+    const Tarq::test::ScopedHome home("cli-unreadable-preferences");
+    Tarq::Paths::sharedDocumentsFolder().getChildFile("Tarq").createDirectory(); // the folder check stays quiet
+    std::make_unique<OrvelAudioProcessor>(true).reset();                        // finds the user folder
+    const auto file = Tarq::getUserFolder().getChildFile("preferences.json");
+    const std::string damaged = R"({"midi": {"middleC": 3}, "pdc": {"mo)";
+    ASSERT_TRUE(file.replaceWithData(damaged.data(), damaged.size()));
+
+    const auto out = Tarq::test::scratchFolder("cli-unreadable-render").getChildFile("out.wav");
+    const juce::StringArray args{"render", "--seconds", "0.1", "--out", out.getFullPathName()};
+    const auto render = orvel(args);
+    ASSERT_EQ(render.exit, 0) << describe(args, render);
+    const auto kept = file.getSiblingFile("preferences.unreadable.json");
+    ASSERT_TRUE(kept.existsAsFile()) << "the render keeps the user's bytes aside";
+    EXPECT_EQ(kept.loadFileAsString().toStdString(), damaged);
+
+    Tarq::JsonFile::takeKeptFiles(); // what this process kept aside itself
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    const auto told = Tarq::pollStatusNotification(*processor);
+    EXPECT_EQ(told.key, "settings_unreadable");
+    EXPECT_EQ(told.values.at("name"), "preferences.json");
+    EXPECT_EQ(told.values.at("kept"), kept.getFullPathName());
+    EXPECT_NE(Tarq::pollStatusNotification(*processor).key, "settings_unreadable") << "told once";
+    processor.reset();
+    const auto later = std::make_unique<OrvelAudioProcessor>(true);
+    EXPECT_NE(Tarq::pollStatusNotification(*later).key, "settings_unreadable") << "by any instance";
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 using namespace Tarq::Cli;
 
@@ -50,33 +51,73 @@ TEST(RenderCommand, WritesAFloatStereoWavOfNotesPlusTail)
     EXPECT_DOUBLE_EQ(reader->sampleRate, 44100.0);
 }
 
-TEST(RenderCommand, MissingOrForeignPresetIsAnError)
+// Each refusal names the file and why: a preset that is damaged is not said to be someone else's.
+TEST(RenderCommand, ARefusedPresetIsNamedWithItsReason)
 {
-    RenderOptions o;
-    o.out = Tarq::Paths::cacheFolder().getChildFile("render/never.wav");
-    o.preset = Tarq::Paths::cacheFolder().getChildFile("render/missing.fxp");
-    EXPECT_TRUE(runRender(o).failed());
-    o.preset.getParentDirectory().createDirectory();
-    ASSERT_TRUE(o.preset.replaceWithText("CcnK not really a preset"));
-    const auto foreign = runRender(o);
-    EXPECT_TRUE(foreign.getErrorMessage().startsWith("not a preset of this instrument")) << foreign.getErrorMessage();
-    EXPECT_FALSE(o.out.exists());
-
-    // A preset of a later version is named as such, not as someone else's file.
+    const auto folder = Tarq::Paths::cacheFolder().getChildFile("render-refused");
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.createDirectory());
+    juce::MemoryBlock ours;
     {
         auto p = std::make_unique<OrvelAudioProcessor>();
-        ASSERT_TRUE(p->getEngine().saveFXP(o.preset));
+        const auto file = folder.getChildFile("ours.fxp");
+        ASSERT_TRUE(p->getEngine().saveFXP(file));
+        ASSERT_TRUE(file.loadFileAsData(ours));
     }
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE(o.preset.loadFileAsData(bytes));
-    auto* data = static_cast<char*>(bytes.getData());
-    auto* magic = std::search(data, data + bytes.getSize(), "ORVEL5", "ORVEL5" + 6);
-    ASSERT_NE(magic, data + bytes.getSize());
-    std::memcpy(magic, "ORVEL9 Preset\0\0\0", 16);
-    o.preset.replaceWithData(bytes.getData(), bytes.getSize());
-    const auto newer = runRender(o);
-    EXPECT_TRUE(newer.getErrorMessage().startsWith("a newer format than this version reads")) << newer.getErrorMessage();
-    EXPECT_FALSE(o.out.exists());
+    const auto withBytes = [&](const char* name, const std::function<void(juce::MemoryBlock&)>& change)
+    {
+        auto bytes = ours;
+        change(bytes);
+        const auto file = folder.getChildFile(name);
+        EXPECT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        return file;
+    };
+    const auto magic = [](juce::MemoryBlock& bytes)
+    {
+        static constexpr char kWord[] = "ORVEL5";
+        auto* data = static_cast<char*>(bytes.getData());
+        return std::search(data, data + bytes.getSize(), kWord, kWord + 6);
+    };
+    const auto foreign = folder.getChildFile("foreign.fxp");
+    ASSERT_TRUE(foreign.replaceWithText("CcnK not really a preset"));
+    const auto text = folder.getChildFile("text.fxp");
+    ASSERT_TRUE(text.replaceWithText("a list of presets I like, not a preset at all"));
+
+    struct Case
+    {
+        juce::File preset;
+        const char* starts;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder.getChildFile("missing.fxp"), "preset not found: ", ""},
+        {foreign, "not a preset of this instrument: ", "(it is a preset of another instrument)"},
+        {text, "not a preset of this instrument: ", "(it is not a preset file)"},
+        {withBytes("damaged.fxp",
+                   [&](juce::MemoryBlock& bytes)
+                   {
+                       // The stream after the header, scrambled: the decoder refuses it whole.
+                       auto* body = magic(bytes) + 64;
+                       for (auto* b = body; b < static_cast<char*>(bytes.getData()) + bytes.getSize(); ++b) *b ^= 0x5a;
+                   }),
+         "the preset cannot be read: ", "(the preset data is damaged)"},
+        {withBytes("newer.fxp", [&](juce::MemoryBlock& bytes) { std::memcpy(magic(bytes), "ORVEL9 Preset\0\0\0", 16); }),
+         "a newer format than this version reads: ", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.preset.getFileName());
+        RenderOptions o;
+        o.preset = c.preset;
+        o.out = folder.getChildFile("never.wav");
+        const auto refused = runRender(o);
+        ASSERT_TRUE(refused.failed());
+        const auto message = refused.getErrorMessage();
+        EXPECT_TRUE(message.startsWith(c.starts)) << message;
+        EXPECT_TRUE(message.contains(c.preset.getFullPathName())) << message;
+        EXPECT_TRUE(message.endsWith(c.reason)) << message;
+        EXPECT_FALSE(o.out.exists());
+    }
 }
 
 TEST(RenderCommand, RandomPartsRepeatInOfflineRendersAndDifferBetweenLiveInstances)

@@ -120,6 +120,7 @@ TEST(StateCommands, InfoExitsWithOneOnlyForRefusedFiles)
         {latin, 0, ""},
         {write("empty.fxp", "", 0), 1, "unknown kind"},
         {write("noise.bin", noise.getData(), noise.getSize()), 1, "unknown kind"},
+        {write("notes.txt", "a line of text\n", 15), 1, "unknown kind"},
         {write("damaged.fxp", damaged.getData(), damaged.getSize()), 1, "corrupted"},
         {write("effect.ovf", effect, 32), 1, "not a preset or bank"},
         {folder.getChildFile("missing.fxp"), 1, "cannot read"},
@@ -136,10 +137,13 @@ TEST(StateCommands, InfoExitsWithOneOnlyForRefusedFiles)
             EXPECT_EQ(errors.size(), 1) << err.str();
             EXPECT_TRUE(errors[0].contains(c.error)) << err.str();
         }
-        if (c.file.existsAsFile())
+        // A refused file describes no sound: the init sound the engine holds instead is not printed.
+        if (c.status == 0)
         {
             EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(out.str()).type())) << c.file.getFileName();
         }
+        else
+            EXPECT_EQ(out.str(), "") << c.file.getFileName();
     }
     std::ostringstream out, err;
     runInfo(latin, out, err);

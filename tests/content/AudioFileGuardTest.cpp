@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -16,83 +17,6 @@ using namespace Tarq::test;
 
 namespace
 {
-// Bytes written by hand, in either byte order.
-struct Bytes
-{
-    std::vector<std::uint8_t> data;
-
-    Bytes& id(const char* four)
-    {
-        for (int i = 0; i < 4; ++i) data.push_back(std::uint8_t(four[i]));
-        return *this;
-    }
-    Bytes& raw(std::initializer_list<int> bytes)
-    {
-        for (const int b : bytes) data.push_back(std::uint8_t(b));
-        return *this;
-    }
-    Bytes& zeros(std::size_t n)
-    {
-        data.resize(data.size() + n, 0);
-        return *this;
-    }
-    Bytes& le(std::uint32_t v, int n)
-    {
-        for (int i = 0; i < n; ++i) data.push_back(std::uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& be(std::uint32_t v, int n)
-    {
-        for (int i = n - 1; i >= 0; --i) data.push_back(std::uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& append(const Bytes& other)
-    {
-        for (const auto b : other.data) data.push_back(b);
-        return *this;
-    }
-    // 44,100 Hz as the 80-bit float of an AIFF header.
-    Bytes& rate44100() { return raw({0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}); }
-};
-
-Bytes riff(const Bytes& chunks)
-{
-    Bytes out;
-    out.id("RIFF").le(std::uint32_t(4 + chunks.data.size()), 4).id("WAVE").append(chunks);
-    return out;
-}
-
-Bytes form(const Bytes& chunks)
-{
-    Bytes out;
-    out.id("FORM").be(std::uint32_t(4 + chunks.data.size()), 4).id("AIFF").append(chunks);
-    return out;
-}
-
-Bytes wavFmt(int channels, int bits)
-{
-    Bytes b;
-    b.id("fmt ").le(16, 4).le(1, 2).le(std::uint32_t(channels), 2).le(44100, 4).le(0, 4).le(0, 2);
-    return b.le(std::uint32_t(bits), 2);
-}
-
-Bytes wavData(std::size_t bytes)
-{
-    Bytes b;
-    b.id("data").le(std::uint32_t(bytes), 4).zeros(bytes + (bytes & 1));
-    return b;
-}
-
-// A mono 16-bit AIFF of four frames, then the chunks given.
-Bytes aiffWith(const std::function<void(Bytes&)>& more)
-{
-    Bytes chunks;
-    chunks.id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).rate44100();
-    chunks.id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8);
-    more(chunks);
-    return form(chunks);
-}
-
 // A WAV "fmt " chunk of the given length whose following bytes, which the reader takes for its fields, give
 // 16,384 channels of 16 bits: a frame of 32 KB. Each layout keeps the chunk walk in step, so only the length is
 // wrong, and a data chunk of one such frame follows.
@@ -158,10 +82,12 @@ struct Opened
     bool refused = false;
     juce::String refusal;
     juce::int64 frames = -1;
+    float first = 0.0f;
     double seconds = 0;
 };
 
-// Opens the file as every reader of sample data does and reads all of it.
+// Opens the file as every reader of sample data does and reads all of it, then its second half again, as a
+// seek does.
 Opened openAndRead(const juce::File& file)
 {
     juce::AudioFormatManager formats;
@@ -174,7 +100,10 @@ Opened openAndRead(const juce::File& file)
         const int channels = int(std::max(1u, reader->numChannels));
         const int frames = int(std::clamp<juce::int64>(reader->lengthInSamples, 0, 1 << 20));
         juce::AudioBuffer<float> audio(channels, std::max(1, frames));
+        audio.clear();
         reader->read(&audio, 0, frames, 0, true, true);
+        result.first = audio.getSample(0, 0);
+        reader->read(&audio, 0, frames / 2, frames / 2 + 1, true, true);
     }
     else
     {
@@ -183,7 +112,69 @@ Opened openAndRead(const juce::File& file)
     result.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     return result;
 }
+// How far the process's resident memory rose above where it was when this was made.
+class PeakMemory
+{
+  public:
+    PeakMemory()
+    {
+        // Linux sets the peak back to the present for "5".
+        juce::File("/proc/self/clear_refs").replaceWithText("5");
+        base = field("VmRSS:");
+    }
+    double grownMegabytes() const { return double(field("VmHWM:") - base) / 1024.0; }
+
+  private:
+    static juce::int64 field(const char* name)
+    {
+        const auto status = juce::File("/proc/self/status").loadFileAsString();
+        return status.fromFirstOccurrenceOf(name, false, false).trimStart().getLargeIntValue();
+    }
+    juce::int64 base = 0;
+};
 } // namespace
+
+// Files whose headers claim what the framework's readers cannot honour: samples of a size they leave unwritten,
+// frames of no bytes (a division by zero), no sound chunk (a read from an unset position), a 64-bit size that
+// brings the chunk walk back to where it is, XML nested past the stack of the thread that opens the file, FLAC
+// lengths and channels its frames do not carry, an Ogg length its bytes cannot hold. Each is refused with a
+// message or read correctly, by the readers and by the sample import, within a second and 100 MB.
+TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
+{
+    UserSampleHome home("guard-claims");
+    const auto folder = scratchFolder("guard-claims");
+    for (const auto& c : audioTheReadersCannotTakeAtItsWord())
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.getChildFile(juce::String(c.name).replaceCharacters(" ,^", "___") + c.extension);
+        ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
+        const PeakMemory memory;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto opened = openAndRead(file);
+        auto engine = makeEngine();
+        engine->getImport().sliceMode = engine->getImport().loopMode = 0;
+        const auto imported = engine->importAudioFile(file, 60, {});
+        const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        if (c.frames < 0)
+        {
+            EXPECT_TRUE(opened.refused) << opened.frames;
+            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " is damaged: ")) << opened.refusal;
+            EXPECT_EQ("Unable to import file. " + opened.refusal + ".", imported);
+        }
+        else
+        {
+            EXPECT_EQ(c.frames, opened.frames) << opened.refusal;
+            if (!std::isnan(c.first))
+            {
+                EXPECT_FLOAT_EQ(c.first, opened.first);
+            }
+            EXPECT_EQ("", imported);
+            EXPECT_EQ(c.frames, juce::int64(engine->getZone(0, 0).end));
+        }
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(memory.grownMegabytes(), 100.0);
+    }
+}
 
 // A length a file gives is checked before the reader takes the field it describes: a chunk shorter than its
 // fields would have the reader take the next chunk's bytes for them (frames too wide to copy, whose read never
@@ -330,6 +321,60 @@ TEST(AudioFileGuard, CutFilesKeepTheirWholeFramesAndCutHeadersAreRefused)
                       refusal);
             auto importer = makeEngine();
             EXPECT_EQ("Unable to import file. " + refusal + ".", importer->importAudioFile(header, 60, {}));
+        }
+    }
+}
+
+// FLAC is read by a reader of ours (the framework's follows channel pointers the decoder never set): a file the
+// framework's writer makes, stereo with its channels coded together, reads back sample for sample, from its start
+// and from any frame on, as the imports and the sample views read it.
+TEST(AudioFileGuard, FlacReadsBackWhatTheFrameworkWrote)
+{
+    ScopedHome home("guard-flac");
+    const auto file = scratchFolder("guard-flac").getChildFile("tone.flac");
+    constexpr int kFrames = 30000;
+    const auto value = [](int c, int i) { return float(std::sin(i * (c == 0 ? 0.01 : 0.023))) * 0.7f; };
+    for (const int bits : {16, 24})
+    {
+        SCOPED_TRACE(bits);
+        {
+            juce::FlacAudioFormat writerFormat;
+            file.deleteFile();
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                writerFormat.createWriterFor(file.createOutputStream().release(), 48000, 2, bits, {}, 5));
+            ASSERT_NE(nullptr, writer);
+            juce::AudioBuffer<float> audio(2, kFrames);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kFrames; ++i) audio.setSample(c, i, value(c, i));
+            ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, kFrames));
+        }
+        juce::AudioFormatManager formats;
+        registerAudioFormats(formats);
+        juce::String refusal;
+        auto reader = openAudioFile(formats, file, &refusal);
+        ASSERT_NE(nullptr, reader) << refusal;
+        EXPECT_EQ(kFrames, reader->lengthInSamples);
+        EXPECT_EQ(2u, reader->numChannels);
+        EXPECT_EQ(48000.0, reader->sampleRate);
+        const float step = 2.0f / float(1 << bits);
+        for (const int from : {0, 12345, kFrames - 700})
+        {
+            SCOPED_TRACE(from);
+            juce::AudioBuffer<float> back(2, 1000);
+            back.clear();
+            reader->read(&back, 0, 1000, from, true, true);
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int i = 0; i < 700; ++i)
+                {
+                    ASSERT_NEAR(value(c, from + i), back.getSample(c, i), step) << i;
+                }
+                // Past the end: silence.
+                if (from + 1000 > kFrames)
+                {
+                    EXPECT_EQ(0.0f, back.getMagnitude(c, 700, 300));
+                }
+            }
         }
     }
 }

@@ -54,9 +54,10 @@ TEST(AudioFileMetadata, WavSamplerLoops)
         {2000, 9999, true, 2000, 10000}, // ends with the file
         {2000, 20000, true, 2000, 10000},
         {12000, 14000, false, 0, 10000}, // starts beyond the end: no loop
-        // Ends the chunk stores as 2^31 - 1 and 2^32 - 16: past every frame, and no frame to cut at.
+        // Ends the chunk stores as 2^31 - 1, 2^32 - 16 and 2^32 - 1: past every frame, and no frame to cut at.
         {2000, 2147483647, true, 2000, 10000},
         {2000, -16, true, 2000, 10000},
+        {2000, -1, true, 2000, 10000},
     };
     for (const auto& c : cases)
     {
@@ -72,8 +73,9 @@ TEST(AudioFileMetadata, WavSamplerLoops)
         EXPECT_EQ(zone.framesRead, c.expectLength);
         EXPECT_EQ(zone.sampleRate, 44100u);
         // One past the stored end must be a position for the import's loop too.
+        const bool beyond = c.loopEnd == 2147483647 || c.loopEnd < 0;
         EXPECT_EQ(AudioFileImport::readLoopFromMetadata(file),
-                  c.loopEnd == 2147483647 ? AudioFileImport::kNoLoop : AudioFileImport::LoopPair(c.loopStart, c.loopEnd + 1));
+                  beyond ? AudioFileImport::kNoLoop : AudioFileImport::LoopPair(c.loopStart, c.loopEnd + 1));
     }
 
     // No sampler chunk: neither root nor loop, even with cue points.

@@ -3,8 +3,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Tarq::test
 {
@@ -42,5 +46,327 @@ inline void appendRiffChunk(const juce::File& file, const char* id, const juce::
     const auto riffSize = juce::uint32(bytes.getSize() - 8);
     std::memcpy(static_cast<char*>(bytes.getData()) + 4, &riffSize, 4);
     file.replaceWithData(bytes.getData(), bytes.getSize());
+}
+
+// Bytes written by hand, in either byte order.
+struct Bytes
+{
+    std::vector<std::uint8_t> data;
+
+    Bytes& id(const char* four)
+    {
+        for (int i = 0; i < 4; ++i) data.push_back(std::uint8_t(four[i]));
+        return *this;
+    }
+    Bytes& raw(std::initializer_list<int> bytes)
+    {
+        for (const int b : bytes) data.push_back(std::uint8_t(b));
+        return *this;
+    }
+    Bytes& zeros(std::size_t n)
+    {
+        data.resize(data.size() + n, 0);
+        return *this;
+    }
+    Bytes& le(std::uint32_t v, int n)
+    {
+        for (int i = 0; i < n; ++i) data.push_back(std::uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& be(std::uint32_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i) data.push_back(std::uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& le64(std::uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i) data.push_back(std::uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& text(const std::string& t)
+    {
+        data.insert(data.end(), t.begin(), t.end());
+        return *this;
+    }
+    Bytes& append(const Bytes& other)
+    {
+        for (const auto b : other.data) data.push_back(b);
+        return *this;
+    }
+    // 44,100 Hz as the 80-bit float of an AIFF header.
+    Bytes& rate44100() { return raw({0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}); }
+};
+
+inline Bytes riff(const Bytes& chunks)
+{
+    Bytes out;
+    out.id("RIFF").le(std::uint32_t(4 + chunks.data.size()), 4).id("WAVE").append(chunks);
+    return out;
+}
+
+inline Bytes form(const Bytes& chunks, const char* kind = "AIFF")
+{
+    Bytes out;
+    out.id("FORM").be(std::uint32_t(4 + chunks.data.size()), 4).id(kind).append(chunks);
+    return out;
+}
+
+// A "fmt " chunk of the given sample format (1 integers, 3 floats).
+inline Bytes wavFmt(int channels, int bits, int format = 1)
+{
+    Bytes b;
+    b.id("fmt ").le(16, 4).le(std::uint32_t(format), 2).le(std::uint32_t(channels), 2).le(44100, 4).le(0, 4).le(0, 2);
+    return b.le(std::uint32_t(bits), 2);
+}
+
+inline Bytes wavData(std::size_t bytes)
+{
+    Bytes b;
+    b.id("data").le(std::uint32_t(bytes), 4).zeros(bytes + (bytes & 1));
+    return b;
+}
+
+// A mono 16-bit AIFF of four frames, then the chunks given.
+inline Bytes aiffWith(const std::function<void(Bytes&)>& more)
+{
+    Bytes chunks;
+    chunks.id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).rate44100();
+    chunks.id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8);
+    more(chunks);
+    return form(chunks);
+}
+
+// A FLAC stream written frame by frame, so that tests can state what its frames do not carry and write hours of
+// silence in little time: blocks whose samples are all equal are constant frames of a few bytes, the others are
+// stored verbatim. Samples are 16-bit; `stated` overrides what the stream information gives.
+struct FlacSpec
+{
+    int rate = 44100, channels = 1, blockFrames = 4096;
+    std::int64_t frames = 0;
+    std::function<std::int16_t(int, std::int64_t)> sample = [](int, std::int64_t) { return std::int16_t(0); };
+    int statedChannels = 0, frameChannels = 0; // 0: the channels
+    std::int64_t frameChannelsFrom = 0;         // the first block that carries frameChannels
+    std::int64_t statedFrames = -1;             // -1: the frames
+};
+
+// Hands the stream to `sink` (bytes, count) a megabyte or so at a time; false when the sink fails.
+template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
+{
+    struct Out
+    {
+        std::vector<std::uint8_t> bytes;
+        void put(std::uint64_t v, int n)
+        {
+            for (int i = n - 1; i >= 0; --i) bytes.push_back(std::uint8_t(v >> (8 * i)));
+        }
+    };
+    const auto crc8 = [](const std::uint8_t* p, std::size_t n)
+    {
+        unsigned c = 0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            c ^= p[i];
+            for (int k = 0; k < 8; ++k) c = (c & 0x80) != 0 ? ((c << 1) ^ 0x07) & 0xff : (c << 1) & 0xff;
+        }
+        return std::uint8_t(c);
+    };
+    const auto crc16 = [](const std::uint8_t* p, std::size_t n)
+    {
+        unsigned c = 0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            c ^= unsigned(p[i]) << 8;
+            for (int k = 0; k < 8; ++k) c = (c & 0x8000) != 0 ? ((c << 1) ^ 0x8005) & 0xffff : (c << 1) & 0xffff;
+        }
+        return c;
+    };
+    const int stated = spec.statedChannels > 0 ? spec.statedChannels : spec.channels;
+    const auto total = std::uint64_t(spec.statedFrames >= 0 ? spec.statedFrames : spec.frames);
+    Out out;
+    out.bytes = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
+    out.put(std::uint64_t(spec.blockFrames), 2);
+    out.put(std::uint64_t(spec.blockFrames), 2);
+    out.put(0, 6);
+    out.put(std::uint64_t(spec.rate) << 44 | std::uint64_t(stated - 1) << 41 | std::uint64_t(15) << 36 | total, 8);
+    out.bytes.insert(out.bytes.end(), 16, 0); // no checksum of the audio
+    std::vector<std::int16_t> block(std::size_t(spec.blockFrames));
+    std::int64_t number = 0;
+    for (std::int64_t at = 0; at < spec.frames; at += spec.blockFrames, ++number)
+    {
+        const int n = int(std::min<std::int64_t>(spec.blockFrames, spec.frames - at));
+        const int carried = spec.frameChannels > 0 && number >= spec.frameChannelsFrom ? spec.frameChannels : spec.channels;
+        const std::size_t frameStart = out.bytes.size();
+        // Sync, a 16-bit block size at the header's end, the stream's rate, the channels and 16-bit samples.
+        out.put(0xfff8, 2);
+        out.put(0x70, 1);
+        out.put(std::uint64_t((carried - 1) << 4 | 4 << 1), 1);
+        const auto v = std::uint64_t(number);
+        if (v < 0x80)
+            out.put(v, 1);
+        else if (v < 0x800)
+            out.put(0xc080 | (v >> 6) << 8 | (v & 63), 2);
+        else if (v < 0x10000)
+            out.put(0xe08080 | (v >> 12) << 16 | ((v >> 6) & 63) << 8 | (v & 63), 3);
+        else
+            out.put(0xf0808080u | (v >> 18) << 24 | ((v >> 12) & 63) << 16 | ((v >> 6) & 63) << 8 | (v & 63), 4);
+        out.put(std::uint64_t(n - 1), 2);
+        out.bytes.push_back(crc8(out.bytes.data() + frameStart, out.bytes.size() - frameStart));
+        for (int c = 0; c < carried; ++c)
+        {
+            bool constant = true;
+            for (int i = 0; i < n; ++i)
+            {
+                block[std::size_t(i)] = spec.sample(std::min(c, spec.channels - 1), at + i);
+                constant = constant && block[std::size_t(i)] == block[0];
+            }
+            out.put(constant ? 0 : 2, 1);
+            for (int i = 0; i < (constant ? 1 : n); ++i) out.put(std::uint16_t(block[std::size_t(i)]), 2);
+        }
+        out.put(crc16(out.bytes.data() + frameStart, out.bytes.size() - frameStart), 2);
+        if (out.bytes.size() >= (1 << 20))
+        {
+            if (!sink(out.bytes.data(), out.bytes.size())) return false;
+            out.bytes.clear();
+        }
+    }
+    return sink(out.bytes.data(), out.bytes.size());
+}
+
+inline bool writeFlac(const juce::File& file, const FlacSpec& spec)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    return stream.openedOk() &&
+           encodeFlac(spec, [&stream](const std::uint8_t* p, std::size_t n) { return stream.write(p, n); });
+}
+// An Ogg stream whose last page says it ends at frame `end`, its checksum made good again.
+inline std::vector<std::uint8_t> oggEndingAt(std::uint64_t end)
+{
+    juce::MemoryBlock block;
+    {
+        juce::OggVorbisAudioFormat ogg;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            ogg.createWriterFor(new juce::MemoryOutputStream(block, false), 44100, 1, 16, {}, 0));
+        if (writer == nullptr) return {};
+        // Noise, so that its audio takes pages enough: the reader counts the start from the first page with audio,
+        // and that must not be the last.
+        juce::AudioBuffer<float> noise(1, 88200);
+        juce::Random random(1);
+        for (int i = 0; i < noise.getNumSamples(); ++i) noise.setSample(0, i, random.nextFloat() - 0.5f);
+        writer->writeFromAudioSampleBuffer(noise, 0, noise.getNumSamples());
+    }
+    std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(block.getData()),
+                                    static_cast<const std::uint8_t*>(block.getData()) + block.getSize());
+    std::size_t page = bytes.size() >= 27 ? bytes.size() - 27 : 0;
+    while (page > 0 && std::memcmp(bytes.data() + page, "OggS", 4) != 0) --page;
+    if (bytes.size() < page + 27) return {};
+    for (int i = 0; i < 8; ++i) bytes[page + 6 + std::size_t(i)] = std::uint8_t(end >> (8 * i));
+    std::memset(bytes.data() + page + 22, 0, 4);
+    std::uint32_t crc = 0;
+    for (std::size_t i = page; i < bytes.size(); ++i)
+    {
+        crc ^= std::uint32_t(bytes[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) bytes[page + 22 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
+    return bytes;
+}
+
+// A file whose header claims what the readers cannot honour, and what opening it gives: refused (frames -1), or
+// read with that many frames, whose first sample, when `first` is a number, is that.
+struct HostileAudio
+{
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* extension;
+    std::int64_t frames;
+    float first = NAN;
+};
+
+inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
+{
+    // A mono AIFF or AIFC header of the given bits and compression, then a sound chunk of `bytes` bytes.
+    const auto aiff = [](int bits, const char* compression, std::size_t bytes, std::uint32_t frames)
+    {
+        Bytes chunks;
+        chunks.id("COMM").be(compression != nullptr ? 22 : 18, 4).be(1, 2).be(frames, 4).be(std::uint32_t(bits), 2);
+        chunks.rate44100();
+        if (compression != nullptr) chunks.id(compression);
+        chunks.id("SSND").be(std::uint32_t(8 + bytes), 4).be(0, 4).be(0, 4);
+        if (bytes >= 4) chunks.raw({0x3f, 0x00, 0x00, 0x00}).zeros(bytes - 4); // 0.5 as a big-endian float
+        return form(chunks, compression != nullptr ? "AIFC" : "AIFF");
+    };
+    // An RF64 file whose 64-bit header gives the data size; 8 bytes of 16-bit mono frames follow.
+    const auto rf64 = [](std::uint64_t dataSize)
+    {
+        Bytes b;
+        b.id("RF64").le(0xffffffffu, 4).id("WAVE").id("ds64").le(28, 4).le64(80).le64(dataSize).le64(4).le(0, 4);
+        return b.append(wavFmt(1, 16)).id("data").le(0xffffffffu, 4).zeros(8);
+    };
+    // XML nested `levels` deep in a chunk of the given id, after a four-frame mono WAV.
+    const auto nested = [](const char* id, int levels)
+    {
+        std::string xml;
+        for (int i = 0; i < levels; ++i) xml += "<a>";
+        for (int i = 0; i < levels; ++i) xml += "</a>";
+        Bytes chunk;
+        chunk.text(xml);
+        if ((xml.size() & 1) != 0) chunk.zeros(1);
+        return riff(wavFmt(1, 16).append(wavData(8)).id(id).le(std::uint32_t(xml.size()), 4).append(chunk));
+    };
+    const auto flac = [](FlacSpec spec)
+    {
+        std::vector<std::uint8_t> bytes;
+        encodeFlac(spec, [&bytes](const std::uint8_t* p, std::size_t n) { bytes.insert(bytes.end(), p, p + n); return true; });
+        return bytes;
+    };
+    const auto tone = [](int, std::int64_t i) { return std::int16_t(8192.0 * std::cos(0.05 * double(i))); };
+    FlacSpec fewFrames;
+    fewFrames.frames = 4096;
+    fewFrames.sample = tone;
+    FlacSpec claimsMore = fewFrames;
+    claimsMore.statedFrames = std::int64_t(1) << 28;
+    FlacSpec fewerChannels = fewFrames;
+    fewerChannels.frames = 4 * 4096;
+    fewerChannels.channels = 2;
+    fewerChannels.frameChannels = 1;
+    FlacSpec laterFewer = fewerChannels;
+    laterFewer.frameChannelsFrom = 2;
+
+    std::vector<HostileAudio> files;
+    const auto add = [&files](const char* name, const Bytes& b, const char* extension, std::int64_t frames)
+    { files.push_back({name, b.data, extension, frames}); };
+    add("WAV 12 bits", riff(wavFmt(1, 12).append(wavData(12))), ".wav", -1);
+    add("WAV 20 bits", riff(wavFmt(2, 20).append(wavData(24))), ".wav", -1);
+    add("WAV 64-bit floats", riff(wavFmt(1, 64, 3).append(wavData(32))), ".wav", -1);
+    add("WAV 16-bit floats", riff(wavFmt(1, 16, 3).append(wavData(8))), ".wav", -1);
+    add("WAV 24 bits", riff(wavFmt(2, 24).append(wavData(24))), ".wav", 4);
+    add("WAV without data", riff(wavFmt(1, 16)), ".wav", -1);
+    // Frames of four bits are frames of no bytes to the reader, which divides by their size; the sound chunk
+    // first and a second header keep the header's frame count.
+    add("AIFF 4 bits",
+        form(Bytes().id("SSND").be(8, 4).be(0, 4).be(0, 4)
+                 .id("COMM").be(18, 4).be(1, 2).be(0x10000, 4).be(4, 2).rate44100()
+                 .id("COMM").be(18, 4).be(1, 2).be(0x10000, 4).be(4, 2).rate44100()), ".aif", -1);
+    for (const int bits : {12, 20, 40, 64})
+        files.push_back({bits == 12 ? "AIFF 12 bits" : bits == 20 ? "AIFF 20 bits" : bits == 40 ? "AIFF 40 bits"
+                                                                                                 : "AIFF 64 bits",
+                         aiff(bits, nullptr, 64, 4).data, ".aif", -1});
+    add("AIFC 16-bit fl32", aiff(16, "fl32", 8, 4), ".aif", -1);
+    files.push_back({"AIFC 32-bit fl32", aiff(32, "fl32", 16, 4).data, ".aif", 4, 0.5f});
+    add("AIFF without sound", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(0x7fffffff, 4).be(16, 2).rate44100()), ".aif",
+        -1);
+    // 2^64 - 8 would bring the chunk walk back to the chunk it is at.
+    add("RF64 data size 2^64 - 8", rf64(~std::uint64_t(0) - 7), ".wav", -1);
+    add("RF64 data past the end", rf64(1000), ".wav", 4);
+    add("iXML nested 100,000 deep", nested("iXML", 100000), ".wav", 4);
+    add("axml nested 100,000 deep", nested("axml", 100000), ".wav", 4);
+    files.push_back({"FLAC honest", flac(fewFrames), ".flac", 4096, 0.25f});
+    files.push_back({"FLAC states 2^28 frames", flac(claimsMore), ".flac", -1});
+    files.push_back({"FLAC frames carry 1 of 2 channels", flac(fewerChannels), ".flac", -1});
+    // Read, with the frames that differ silent: the reader never takes channels the decoder did not give.
+    files.push_back({"FLAC later frames carry 1 of 2 channels", flac(laterFewer), ".flac", 4 * 4096, 0.25f});
+    files.push_back({"Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg", -1});
+    return files;
 }
 } // namespace Tarq::test

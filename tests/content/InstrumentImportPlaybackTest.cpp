@@ -352,43 +352,60 @@ TEST(InstrumentImportPlayback, KeySplitsSharingARootKeepTheirSamples)
     }
 }
 
-// The left and right samples of a stereo pair become one stereo zone: each channel plays its own sample.
+// The left and right samples of a stereo pair become one stereo zone: each channel plays its own sample. So do
+// a left and a right sample the file does not link when they are one recording (the same length, loop and
+// envelope); of other lengths they stay two sounds.
 TEST(InstrumentImportPlayback, StereoPairImportsAsOneStereoZone)
 {
-    ImportedSound sound("sf2-stereo");
+    struct Case
+    {
+        const char* what;
+        u16 leftLink, rightLink;
+        u32 rightFrames;
+        int oscillators;
+    };
     // The pair is found among many samples of the font, as in a real bank.
     constexpr u16 kFirst = 40;
-    std::vector<Sf2Writer::Sample> samples(kFirst, fontSine(100.0, 64));
-    auto left = fontSine(100.0), right = fontSine(70.0);
-    left.type = Sf2Writer::kLeft, left.link = kFirst + 1;
-    right.type = Sf2Writer::kRight, right.link = kFirst;
-    samples.push_back(left);
-    samples.push_back(right);
-    const auto file = sound.source.getChildFile("Stereo.sf2");
-    ASSERT_TRUE(oneInstrument(samples,
-                              {{{Sf2Writer::kPan, -500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst}},
-                               {{Sf2Writer::kPan, 500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst + 1}}})
-                    .writeTo(file));
-    ASSERT_TRUE(sound.import(file));
+    const Case cases[] = {{"linked", kFirst + 1, kFirst, 44100, 1},
+                          {"unlinked, one recording", 0, 0, 44100, 1},
+                          {"unlinked, of other lengths", 0, 0, 22050, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImportedSound sound("sf2-stereo");
+        std::vector<Sf2Writer::Sample> samples(kFirst, fontSine(100.0, 64));
+        auto left = fontSine(100.0), right = fontSine(70.0, c.rightFrames);
+        left.type = Sf2Writer::kLeft, left.link = c.leftLink;
+        right.type = Sf2Writer::kRight, right.link = c.rightLink;
+        samples.push_back(left);
+        samples.push_back(right);
+        const auto file = sound.source.getChildFile("Stereo.sf2");
+        ASSERT_TRUE(oneInstrument(samples,
+                                  {{{Sf2Writer::kPan, -500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst}},
+                                   {{Sf2Writer::kPan, 500}, {Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, kFirst + 1}}})
+                        .writeTo(file));
+        ASSERT_TRUE(sound.import(file));
 
-    int oscillators = 0;
-    for (int slot = 0; slot < 64; ++slot)
-        oscillators += sound.os.currentPreset->layer(0).sourceOsc.oscillators[slot];
-    EXPECT_EQ(1, oscillators);
-    EXPECT_EQ(0, sound.os.currentPreset->layer(0).amp.pan) << "the pair sits in the middle";
-    const auto model = makeEngine();
-    model->setFile(Samples::getUserSampleFile(sound.os.currentPreset->oscNames[0].name));
-    ASSERT_EQ(UserSampleFile::Status::ok, model->load(false));
-    EXPECT_EQ(1, model->getProps().variationCount);
-    ASSERT_EQ(1, model->getVariation(0).prop.zoneCount);
-    const auto source = model->getZone(0, 0).getSourceName();
-    ASSERT_NE(nullptr, model->getSourceBuffer(source));
-    EXPECT_EQ(2, model->getSourceInfo(source).numChannels);
+        int oscillators = 0;
+        for (int slot = 0; slot < 64; ++slot)
+            oscillators += sound.os.currentPreset->layer(0).sourceOsc.oscillators[slot];
+        EXPECT_EQ(c.oscillators, oscillators);
+        if (c.oscillators != 1) continue;
+        EXPECT_EQ(0, sound.os.currentPreset->layer(0).amp.pan) << "the pair sits in the middle";
+        const auto model = makeEngine();
+        model->setFile(Samples::getUserSampleFile(sound.os.currentPreset->oscNames[0].name));
+        ASSERT_EQ(UserSampleFile::Status::ok, model->load(false));
+        EXPECT_EQ(1, model->getProps().variationCount);
+        ASSERT_EQ(1, model->getVariation(0).prop.zoneCount);
+        const auto source = model->getZone(0, 0).getSourceName();
+        ASSERT_NE(nullptr, model->getSourceBuffer(source));
+        EXPECT_EQ(2, model->getSourceInfo(source).numChannels);
 
-    const auto out = sound.play(60);
-    const int n = 16384;
-    EXPECT_NEAR(441.0, TestAudio::peakFrequency(out.getReadPointer(0), n, kRate), 3.0);
-    EXPECT_NEAR(630.0, TestAudio::peakFrequency(out.getReadPointer(1), n, kRate), 3.0);
+        const auto out = sound.play(60);
+        const int n = 16384;
+        EXPECT_NEAR(441.0, TestAudio::peakFrequency(out.getReadPointer(0), n, kRate), 3.0);
+        EXPECT_NEAR(630.0, TestAudio::peakFrequency(out.getReadPointer(1), n, kRate), 3.0);
+    }
 }
 
 // A loop plays exactly the frames the file gives it: a 100-frame cycle is 441 Hz, not 445 or 450.
@@ -436,6 +453,52 @@ TEST(InstrumentImportPlayback, VelocityScalesTheLevelAsTheFormatsDefine)
     const double loud = level(1.0f), soft = level(64.0f / 127.0f);
     ASSERT_GT(loud, 0.01);
     EXPECT_NEAR(40.0 * std::log10(64.0 / 127.0), TestAudio::toDb(soft / loud), 0.5);
+}
+
+// A zone's own modulator of the default velocity one's identity replaces it, an amount of 0 included, and a
+// preset's adds to the instrument's: the level at velocity 20 against 127 follows the file's law,
+// (velocity / 127) to the power of amount / 480 cB, within 2 dB. It is played, so not named.
+TEST(InstrumentImportPlayback, DefaultVelocityModulatorsReplacedByTheFilesPlayItsLaw)
+{
+    using M = Sf2Writer::Modulator;
+    const auto velocity = [](int amount) { return M{0x0502, Sf2Writer::kAttenuation, i16(amount), 0, 0}; };
+    struct Case
+    {
+        const char* what;
+        std::vector<M> global, zone, preset;
+        int centibels; // the law's amount
+    };
+    const Case cases[] = {
+        {"switched off in the instrument's global zone", {velocity(0)}, {}, {}, 0},
+        {"switched off in the zone", {}, {velocity(0)}, {}, 0},
+        {"at half its amount", {}, {velocity(480)}, {}, 480},
+        {"at three quarters", {velocity(720)}, {}, {}, 720},
+        {"the zone's replacing the global zone's", {velocity(0)}, {velocity(960)}, {}, 960},
+        {"the preset's added to the default", {}, {}, {velocity(-480)}, 480},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImportedSound sound("sf2-velocity-law");
+        Sf2Writer font;
+        font.samples = {fontSine(100.0)};
+        font.instruments.push_back({"I", Sf2Writer::Generators{}, {{{Sf2Writer::kSampleModes, 1}, {Sf2Writer::kSampleId, 0}}}});
+        font.instrumentModulators = {{c.global, c.zone}};
+        font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+        font.presetModulators = {{c.preset}};
+        const auto file = sound.source.getChildFile("Law.sf2");
+        ASSERT_TRUE(font.writeTo(file));
+        juce::StringArray leftOut;
+        ASSERT_TRUE(sound.import(file, 0, &leftOut));
+        EXPECT_TRUE(leftOut.isEmpty()) << leftOut.joinIntoString("\n");
+        const auto level = [&](int v) {
+            const auto out = sound.play(60, float(v) / 127.0f);
+            return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
+        };
+        const double loud = level(127);
+        ASSERT_GT(loud, 0.01);
+        EXPECT_NEAR(c.centibels / 480.0 * 20.0 * std::log10(20.0 / 127.0), TestAudio::toDb(level(20) / loud), 2.0);
+    }
 }
 
 // Where each sample sounds: left and right samples of a pair (linked or not) on their own sides, a linked pair
@@ -568,8 +631,85 @@ TEST(InstrumentImportPlayback, ZonesKeepTheirOwnVolumeEnvelopes)
         const double last = TestAudio::rms(out.getReadPointer(0, out.getNumSamples() - window), window);
         return TestAudio::toDb(last / first);
     };
-    EXPECT_LT(fall(72), -40.0);
+    // Down to where a decay to silence rests, 65 dB below its start while the key is held.
+    EXPECT_LT(fall(72), -35.0);
     EXPECT_NEAR(0.0, fall(48), 1.0);
+}
+
+// A drum kit whose zones need more oscillators than the sound has unless its envelopes merge: 24 drums in three
+// velocity layers, each drum's two channels in samples marked left and right but not linked, and every drum and
+// layer with a decay to silence of its own (most falling to -20 dB in about 50 ms, every fourth ringing for
+// seconds). After the import and a load of the stored preset, every drum at every velocity reaches -20 dB within
+// a factor of 2 of the file's time, and the report says that the merged envelopes kept their longer times.
+TEST(InstrumentImportPlayback, DrumKitsKeepEachDrumsOwnDecay)
+{
+    constexpr int kDrums = 24, kFirstKey = 35;
+    const int velocities[][2] = {{1, 50}, {51, 100}, {101, 127}};
+    const double layerScale[] = {0.8, 1.0, 1.25};
+    const auto rings = [](int drum) { return drum % 4 == 3; };
+    // The file's decay to silence (100 dB) of a drum at a velocity layer; it reaches -20 dB in a fifth of that.
+    const auto decaySeconds = [&](int drum, int layer) {
+        return (rings(drum) ? 3.0 : 0.25) * std::exp2(((drum * 5) % kDrums - 12) / 24.0) * layerScale[layer];
+    };
+
+    ImportedSound author("drum-kit");
+    Sf2Writer font;
+    std::vector<Sf2Writer::Generators> zones;
+    for (int drum = 0; drum < kDrums; ++drum)
+    {
+        const u32 frames = rings(drum) ? 110000 : 13200; // whole periods; the drum's sample ends after its decay
+        for (const u16 side : {Sf2Writer::kLeft, Sf2Writer::kRight})
+        {
+            auto sample = fontSine(100.0, frames);
+            sample.loopStart = sample.loopEnd = 0;
+            sample.originalPitch = u8(kFirstKey + drum);
+            sample.type = side;
+            font.samples.push_back(sample);
+            for (int layer = 0; layer < 3; ++layer)
+            {
+                const int tc = int(std::lround(1200.0 * std::log2(decaySeconds(drum, layer))));
+                zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(kFirstKey + drum, kFirstKey + drum)},
+                                 {Sf2Writer::kVelRange, Sf2Writer::range(velocities[layer][0], velocities[layer][1])},
+                                 {Sf2Writer::kPan, side == Sf2Writer::kLeft ? -500 : 500},
+                                 {Sf2Writer::kDecayVolEnv, tc},
+                                 {Sf2Writer::kSustainVolEnv, 1000},
+                                 {Sf2Writer::kReleaseVolEnv, tc},
+                                 {Sf2Writer::kSampleId, int(font.samples.size()) - 1}});
+            }
+        }
+    }
+    font.instruments.push_back({"Kit", {}, zones});
+    font.presets.push_back({"Standard", 0, 128, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    const auto file = author.source.getChildFile("Kit.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+    juce::StringArray leftOut;
+    ASSERT_TRUE(author.import(file, 0, &leftOut));
+    const auto report = leftOut.joinIntoString("\n");
+    EXPECT_FALSE(report.contains("Left out")) << report;
+    EXPECT_TRUE(report.contains("envelopes play as 16 layers")) << report;
+    EXPECT_TRUE(report.contains("Sounds that end by themselves keep the longest times")) << report;
+
+    // The stored preset loaded again, as when a project is reopened.
+    auto& sound = author;
+    juce::MemoryBlock stored;
+    sound.processor->getCurrentProgramStateInformation(stored);
+    sound.os.initPreset(false);
+    sound.processor->setCurrentProgramStateInformation(stored.getData(), int(stored.getSize()));
+    ASSERT_FALSE(sound.os.isBusyLoading());
+
+    for (int drum = 0; drum < kDrums; ++drum)
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            SCOPED_TRACE("drum " + juce::String(drum) + ", velocity layer " + juce::String(layer));
+            const double file20 = 0.2 * decaySeconds(drum, layer);
+            const int velocity = (velocities[layer][0] + velocities[layer][1]) / 2;
+            const LevelCurve curve(sound.render(kFirstKey + drum, 3.0 * file20 + 0.05, 0.0, float(velocity) / 127.0f));
+            const double peak = *std::max_element(curve.db.begin(), curve.db.begin() + 40);
+            ASSERT_GT(peak, -50.0);
+            const double heard = curve.timeTo(peak - 20.0, 0.0);
+            EXPECT_GT(heard, 0.5 * file20);
+            EXPECT_LT(heard, 2.0 * file20);
+        }
 }
 
 // Volume envelopes as the files define them, measured on the rendered level. SF2: the sustain is the decay's
@@ -577,11 +717,16 @@ TEST(InstrumentImportPlayback, ZonesKeepTheirOwnVolumeEnvelopes)
 // to a sustain takes only its share of the time. SFZ: the sustain is a percentage of the amplitude, the decay
 // reaches it at the end of its time, and the release falls to silence (90 dB) in its time. Held levels within
 // 1 dB; the time to 1 dB short of the sustain (or to -20 dB for a decay to silence) and to -20 dB after the key
-// is let go within a fifth; a time beyond the engine's envelopes is named.
+// is let go within a fifth, and for a fall to silence its time to -40 dB too; a time beyond the engine's
+// envelopes is named. At three times its -20 dB time a fall to silence is at -60 dB in the file: a decay comes
+// within 10 dB of that (it rests at -65 dB); a release has ended by then, as the envelope's curve comes to
+// nothing at about 2.8 times its -20 dB time, where the file's is at -55 dB.
 TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
 {
     const auto tc = [](double seconds) { return int(std::lround(1200.0 * std::log2(seconds))); };
     const double none = -1.0;
+    // The level at three times the -20 dB time of a fall to silence: on the file's ramp, or the release ended.
+    const double ramp = -60.0, ended = -90.0;
     struct Case
     {
         juce::String what;
@@ -592,6 +737,7 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
         double decayDb, decaySeconds;     // the level below the peak the decay reaches, and when; or none
         double releaseSeconds;            // to -20 dB after the key is let go, or none
         bool named = false;               // a time beyond the envelopes, named by the import
+        double tailDb = -1.0;             // a fall to silence: its level at three times its -20 dB time, or none
     };
     std::vector<Case> cases = {
         {"SF2 sustain 0 dB", {{Sf2Writer::kDecayVolEnv, tc(1.0)}}, {}, 0.5, 0.0, none, none, none},
@@ -604,17 +750,19 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
          none},
         {"SFZ sustain 10 %, decay 0.5 s", {}, "ampeg_sustain=10 ampeg_decay=0.5", 0.9, 20.0, 19.0, 0.5 * 19.0 / 20.0,
          none},
-        {"SFZ decay 1 s to silence", {}, "ampeg_sustain=0 ampeg_decay=1", 0.6, none, 20.0, 20.0 / 90.0, none},
+        {"SFZ decay 1 s to silence", {}, "ampeg_sustain=0 ampeg_decay=1", 0.8, none, 20.0, 20.0 / 90.0, none, false,
+         ramp},
     };
     for (const double t : {0.1, 1.0, 5.0})
     {
         const auto secs = juce::String(t) + " s";
         cases.push_back({"SF2 decay " + secs + " to silence",
-                         {{Sf2Writer::kDecayVolEnv, tc(t)}, {Sf2Writer::kSustainVolEnv, 1000}}, {}, 0.4 * t + 0.1,
-                         none, 20.0, 0.2 * t, none});
-        cases.push_back({"SF2 release " + secs, {{Sf2Writer::kReleaseVolEnv, tc(t)}}, {}, 0.3, 0.0, none, none, 0.2 * t});
+                         {{Sf2Writer::kDecayVolEnv, tc(t)}, {Sf2Writer::kSustainVolEnv, 1000}}, {}, 0.6 * t + 0.1,
+                         none, 20.0, 0.2 * t, none, false, ramp});
+        cases.push_back({"SF2 release " + secs, {{Sf2Writer::kReleaseVolEnv, tc(t)}}, {}, 0.3, 0.0, none, none, 0.2 * t,
+                         false, ended});
         cases.push_back({"SFZ release " + secs, {}, "ampeg_release=" + juce::String(t), 0.3, 0.0, none, none,
-                         t * 20.0 / 90.0});
+                         t * 20.0 / 90.0, false, ended});
     }
     // A piano's 40 s decay: -20 dB at 8 s, longer than the envelopes reach. It is named, and the level still
     // falls as slowly as they let it: not before 5 s.
@@ -660,7 +808,7 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
         const auto leftOut = import(sound, c);
         EXPECT_EQ(c.named, leftOut.contains("longer than")) << leftOut;
 
-        const double release = c.releaseSeconds > 0.0 ? 2.0 * c.releaseSeconds + 0.05 : 0.05;
+        const double release = c.releaseSeconds > 0.0 ? 3.5 * c.releaseSeconds + 0.05 : 0.05;
         const LevelCurve curve(sound.render(60, c.held, release));
         const double peak = full[!c.generators.empty()];
         const double letGo = double(std::lround(c.held * kRate / kBlock) * kBlock) / kRate;
@@ -675,11 +823,22 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
         else if (c.decayDb >= 0.0)
         {
             EXPECT_NEAR(c.decaySeconds, curve.timeTo(peak - c.decayDb, 0.0), 0.2 * c.decaySeconds) << "decay";
+            if (c.tailDb != none)
+            {
+                EXPECT_NEAR(2.0 * c.decaySeconds, curve.timeTo(peak - 40.0, 0.0), 0.4 * c.decaySeconds) << "decay to -40 dB";
+                EXPECT_NEAR(c.tailDb, curve.at(3.0 * c.decaySeconds) - peak, 10.0) << "decay at three times";
+            }
         }
         if (c.releaseSeconds > 0.0)
         {
             const double from = curve.at(letGo - 0.002);
             EXPECT_NEAR(c.releaseSeconds, curve.timeTo(from - 20.0, letGo), 0.2 * c.releaseSeconds) << "release";
+            EXPECT_NEAR(2.0 * c.releaseSeconds, curve.timeTo(from - 40.0, letGo), 0.4 * c.releaseSeconds)
+                << "release to -40 dB";
+            if (c.tailDb == ended)
+            {
+                EXPECT_LT(curve.at(letGo + 3.0 * c.releaseSeconds) - from, -80.0) << "release at three times";
+            }
         }
     }
 }

@@ -663,8 +663,10 @@ TEST(InstrumentImport, ModulatorsAndEnvelopeDelaysOfTheFileAreNamed)
     }
 }
 
-// Zones are left out only when even one envelope leaves more zones than oscillators: 80 drums with a key between
-// each, in two velocity layers, keep 64 and name the 16 others once, in note names.
+// Zones are left out only when even one envelope leaves more zones than oscillators: two drums in 80 velocity
+// layers of one velocity each (24 to 103) need 80, however their keys are shared. The 64 nearest the middle
+// velocities stay (33 to 96: the louder of two as near), and the 16 others are named once, joined over their
+// velocities, in note names.
 TEST(InstrumentImport, ZonesBeyondTheOscillatorsAreLeftOutAndNamedOnce)
 {
     UserSampleHome home("import-left-out");
@@ -674,14 +676,14 @@ TEST(InstrumentImport, ZonesBeyondTheOscillatorsAreLeftOutAndNamedOnce)
     sample.frames = 2000;
     font.samples = {sample};
     Sf2Writer::Instrument kit;
-    for (int drum = 0; drum < 40; ++drum)
-        for (const int velocity : {0, 64})
-            kit.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(20 + 2 * drum, 20 + 2 * drum)},
-                                 {Sf2Writer::kVelRange, Sf2Writer::range(velocity, velocity + 63)},
+    for (const int key : {36, 38})
+        for (int velocity = 24; velocity < 104; ++velocity)
+            kit.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(key, key)},
+                                 {Sf2Writer::kVelRange, Sf2Writer::range(velocity, velocity)},
                                  {Sf2Writer::kSampleId, 0}});
     font.instruments.push_back(kit);
     font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
-    const auto file = src.getChildFile("Gaps.sf2");
+    const auto file = src.getChildFile("Layers.sf2");
     ASSERT_TRUE(font.writeTo(file));
 
     LogCapture log;
@@ -690,16 +692,16 @@ TEST(InstrumentImport, ZonesBeyondTheOscillatorsAreLeftOutAndNamedOnce)
     ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
     EXPECT_EQ(64u, target.placed.size());
     ASSERT_EQ(1, leftOut.size());
-    // The highest eight keys, each at both velocity ranges.
-    EXPECT_TRUE(leftOut[0].contains("Left out: C6 at velocities 0 to 63, D6 at velocities 0 to 63")) << leftOut[0];
-    EXPECT_TRUE(leftOut[0].endsWith("D7 at velocities 64 to 127.")) << leftOut[0];
+    EXPECT_TRUE(leftOut[0].endsWith("Left out: C2 to D2 at velocities 24 to 32, C2 to D2 at velocities 97 to 103."))
+        << leftOut[0];
     EXPECT_EQ(1, log.count("Left out:"));
     EXPECT_EQ(0, log.count("zone skipped"));
-    std::set<int> placedKeys;
+    std::set<int> keptVelocities;
     for (const auto& p : target.placed)
-        placedKeys.insert(p.sample.keyLow);
-    EXPECT_EQ(32u, placedKeys.size());
-    EXPECT_EQ(82, *placedKeys.rbegin());
+        keptVelocities.insert(p.sample.velLow);
+    EXPECT_EQ(64u, keptVelocities.size());
+    EXPECT_EQ(33, *keptVelocities.begin());
+    EXPECT_EQ(96, *keptVelocities.rbegin());
 }
 
 #include "engine/samples/OSInstrumentTarget.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -150,4 +151,32 @@ TEST(SampleUpdate, SharedAudioStaysAndADroppedTaskStillFreesItsOld)
     OSHelpers::Samples::updateSampleSlot(u.e, 30);
     EXPECT_EQ(u.rebuilder.calls, calls);
     EXPECT_EQ(u.e.coopQueue.size(), 0u);
+}
+
+// A load writes the slots while it holds the loads' lock: a rebuild that meets one copies nothing and begins again
+// at its next step.
+TEST(SampleUpdateThreaded, ARebuildMeetingALoadCopiesNothingAndBeginsAtTheNextStep)
+{
+    Updating u;
+    std::atomic<bool> held{false}, release{false};
+    std::thread load(
+        [&]
+        {
+            const auto loads = u.e.lockStateLoads();
+            held = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    while (!held)
+        std::this_thread::yield();
+    SampleUpdateTask task(u.e, 4);
+    EXPECT_EQ(task.step(0), CoopTask::kMessageThread);
+    EXPECT_EQ(u.rebuilder.calls, 0) << "the slot is not read while the load holds it";
+    release = true;
+    load.join();
+    EXPECT_EQ(task.step(1), CoopTask::kAudioThread);
+    EXPECT_EQ(u.rebuilder.calls, 1);
+    EXPECT_EQ(task.step(2), CoopTask::kMessageThread);
+    EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3) << "swapped in";
+    EXPECT_EQ(task.step(3), CoopTask::kFinished);
 }

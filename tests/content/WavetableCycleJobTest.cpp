@@ -1,4 +1,5 @@
 #include "content/samples/WavetableCycleJob.h"
+#include "state/records/UserSampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,36 @@ TEST(WavetableCycleJob, ChannelsNormalisationAndSmoothing)
     tooMany.normalization = 2;
     processWavetableCycles(tooMany);
     EXPECT_EQ(tooMany.output.getNumSamples(), 16);
+}
+
+// A wavetable sample's stored settings name any count up to 32,767: each output cycle is a transform and all of
+// their audio is allocated at once (32,767 of 32,767 frames would be 4 GB), so no more are made than the import
+// dialog offers or the zone holds.
+TEST(WavetableCycleJob, StoredCycleCountsBeyondTheDialogAndTheZoneAreRefused)
+{
+    struct Case
+    {
+        i16 cycleLength, outputCycles;
+        int zoneCycles;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {32767, 32767, 2, false}, {2048, 257, 2, false}, {2048, 256, 2, true}, {256, 300, 300, true},
+        {256, 301, 300, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.outputCycles);
+        const juce::AudioBuffer<float> src(1, c.cycleLength * c.zoneCycles);
+        SAMPLE_PRESET zone{};
+        zone.start = 0;
+        zone.end = src.getNumSamples();
+        zone.loopStart = zone.end - c.cycleLength;
+        WAVETABLE_PRESET settings{};
+        settings.cycleLength = c.cycleLength;
+        settings.inputCycles = i16(c.zoneCycles);
+        settings.outputCycles = c.outputCycles;
+        WavetableCycleJob j;
+        EXPECT_EQ(c.accepted, setUpWavetableJob(j, src, zone, settings));
+    }
 }

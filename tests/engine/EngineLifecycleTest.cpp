@@ -216,29 +216,30 @@ TEST(EngineLifecycle, ALaterInstanceKeepsUnsavedPreferenceChanges)
     const auto file = getUserFolder().getChildFile("preferences.json");
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(file.replaceWithText("{\"pdc\": {\"mode\": 0}}"));
-    OrvelAudioProcessor first;
-    auto& preferences = *first.getEngine().preferences;
+    // On the heap, as a host makes them: four instances in one frame outgrow the stack of a sanitizer build.
+    const auto first = std::make_unique<OrvelAudioProcessor>();
+    auto& preferences = *first->getEngine().preferences;
     ASSERT_EQ(preferences.pdcMode, 0) << "the first instance reads the file";
     preferences.pdcMode = 2;
     preferences.author = "someone";
     {
-        OrvelAudioProcessor later;
-        EXPECT_EQ(later.getEngine().preferences.get(), &preferences);
-        EXPECT_EQ(later.getEngine().preferences->pdcMode, 2);
-        EXPECT_EQ(later.getEngine().preferences->author, "someone");
+        const auto later = std::make_unique<OrvelAudioProcessor>();
+        EXPECT_EQ(later->getEngine().preferences.get(), &preferences);
+        EXPECT_EQ(later->getEngine().preferences->pdcMode, 2);
+        EXPECT_EQ(later->getEngine().preferences->author, "someone");
     }
     {
         // An engine for another thread reads a copy of its own, of the choices as they were last read or saved.
-        OrvelAudioProcessor background(true);
-        EXPECT_NE(background.getEngine().preferences.get(), &preferences);
-        EXPECT_EQ(background.getEngine().preferences->pdcMode, 0);
+        const auto background = std::make_unique<OrvelAudioProcessor>(true);
+        EXPECT_NE(background->getEngine().preferences.get(), &preferences);
+        EXPECT_EQ(background->getEngine().preferences->pdcMode, 0);
     }
     EXPECT_EQ(preferences.pdcMode, 2);
     EXPECT_TRUE(preferences.save());
     EXPECT_TRUE(file.loadFileAsString().contains("someone"));
-    OrvelAudioProcessor background(true);
-    EXPECT_EQ(background.getEngine().preferences->pdcMode, 2);
-    EXPECT_EQ(background.getEngine().preferences->author, "someone");
+    const auto background = std::make_unique<OrvelAudioProcessor>(true);
+    EXPECT_EQ(background->getEngine().preferences->pdcMode, 2);
+    EXPECT_EQ(background->getEngine().preferences->author, "someone");
 }
 
 // A settings file that does not read: the instance starts with the defaults, the file is kept aside with its

@@ -3,6 +3,7 @@
 #include "content/samples/OvsContainerWriter.h"
 #include "content/samples/SampleEditorEngine.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "content/samples/UserSampleImport.h"
 #include "content/samples/UserSampleNames.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Paths.h"
@@ -291,4 +292,119 @@ TEST(SamplePresetPlayback, SampleEditorAuditionIsMixedIntoTheOutput)
     EXPECT_NEAR(f / (kRate / kUserPeriod), 1.0, 0.01) << "sounds at " << f << " Hz";
     model.stopAudition();
     e.sampleEditorActive = false;
+}
+
+// Recordings of an hour and more, imported as user samples the way "orvel init --user-sample" imports them and
+// played through the processor from their start and from their end: 2^27 + 4,096 frames (50.7 minutes at
+// 44.1 kHz) one-shot, and 2^28 frames, the longest a sample may be, looped over all of it. The first second
+// holds 441 Hz, the last 630 Hz, all between is silence, so each second is heard where it lies or not at all.
+// Written as FLAC of a megabyte or so; one frame more than 2^28 is refused at the import, with the reason.
+TEST(SamplePresetPlayback, UserSamplesOfAnHourAndMorePlayTheirFirstAndLastSecond)
+{
+    constexpr int kFirstPeriod = 100, kLastPeriod = 70, kSecond = int(kRate);
+    Instrument instrument;
+    auto& e = *instrument.engine;
+    const auto sources = test::scratchFolder("long-user-samples");
+    const auto import = [&](const juce::String& name, std::int64_t frames, bool loop) -> juce::String
+    {
+        test::FlacSpec spec;
+        spec.frames = frames;
+        spec.sample = [frames](int, std::int64_t i)
+        {
+            const int period = i < kSecond ? kFirstPeriod : i >= frames - kSecond ? kLastPeriod : 0;
+            return std::int16_t(period == 0 ? 0.0 : 16384.0 * sine(period, int(i % period)));
+        };
+        const auto flac = sources.getChildFile(name + ".flac");
+        EXPECT_TRUE(test::writeFlac(flac, spec));
+        auto& model = e.getSampleEditor();
+        model.clear();
+        auto& options = model.getImport();
+        options.sliceMode = options.loopMode = options.normalize = options.detectRoot = 0;
+        const auto made = UserSampleImport::importOnThisThread(model, {flac}, 60, false, {});
+        flac.deleteFile();
+        if (made.result.failed()) return "failed: " + made.result.getErrorMessage();
+        if (loop)
+        {
+            model.getZone(0, 0).loopOn = 1;
+            model.getZone(0, 0).loopStart = 0;
+            model.save();
+        }
+        model.clear(); // its sources are let go before the slot reads them again
+        return made.name;
+    };
+    // The left channel of a note at the root key started `startPercent` into the sample, for `seconds`.
+    const auto play = [&](int startPercent, double seconds)
+    {
+        e.preset.osc[0].phaseMode = 2;
+        e.preset.osc[0].phaseMin = i8(startPercent);
+        std::vector<float> left;
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        for (int b = 0; b < int(seconds * kRate) / kBlock; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+            buffer.clear();
+            instrument.processor->processBlock(buffer, midi);
+            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+        }
+        juce::MidiBuffer off;
+        off.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+        instrument.processor->processBlock(buffer, off);
+        instrument.render(100);
+        return left;
+    };
+    // The pitch of the second from `from` on (less its edges), or 0 when it is silent.
+    const auto pitchAt = [](const std::vector<float>& x, std::int64_t from)
+    {
+        const int start = int(from) + 2000, n = 16384;
+        if (start < 0 || start + n > int(x.size()) || TestAudio::rms(x.data() + start, n) < 1.0e-3) return 0.0;
+        return TestAudio::peakFrequency(x.data() + start, n, kRate);
+    };
+    // Silent: the chain's effects ring on for a while after the sample's last frame (settle), below -60 dB.
+    constexpr std::int64_t kSettle = 4410;
+    const auto silentBetween = [](const std::vector<float>& x, std::int64_t from, std::int64_t to)
+    { return TestAudio::peak(x.data() + from, int(to - from)) < 1.0e-3f; };
+    // Sounding right up to `to`.
+    const auto soundsUntil = [](const std::vector<float>& x, std::int64_t to)
+    { return TestAudio::rms(x.data() + to - 4410, 4310) > 0.01; };
+    const double first = kRate / kFirstPeriod, last = kRate / kLastPeriod;
+
+    {
+        SCOPED_TRACE("2^27 + 4,096 frames, one-shot");
+        constexpr std::int64_t kFrames = (std::int64_t(1) << 27) + 4096;
+        const auto name = import("Long", kFrames, false);
+        ASSERT_TRUE(name.startsWith("User Samples/")) << name;
+        instrument.loadPreset(kOscSample, name.toRawUTF8());
+        ASSERT_EQ(e.oscillators[0].loadStatus.load(), 0);
+        ASSERT_EQ(e.oscillators[0].zones[0].length, kFrames);
+        const auto opening = play(0, 2.0);
+        EXPECT_NEAR(pitchAt(opening, 0) / first, 1.0, 0.01);
+        EXPECT_TRUE(soundsUntil(opening, kSecond));
+        EXPECT_TRUE(silentBetween(opening, kSecond + kSettle, std::int64_t(opening.size())));
+        // From 99 %: silence up to the last second, the last second, then the voice has ended.
+        const auto end = kFrames - std::int64_t(double(kFrames) * double(0.99f));
+        const auto closing = play(99, double(end) / kRate + 1.0);
+        EXPECT_TRUE(silentBetween(closing, 0, end - kSecond - 100));
+        EXPECT_NEAR(pitchAt(closing, end - kSecond) / last, 1.0, 0.01);
+        EXPECT_TRUE(soundsUntil(closing, end));
+        EXPECT_TRUE(silentBetween(closing, end + kSettle, std::int64_t(closing.size())));
+    }
+    {
+        SCOPED_TRACE("2^28 frames, looped over all of them");
+        constexpr std::int64_t kFrames = std::int64_t(1) << 28;
+        const auto name = import("Longest", kFrames, true);
+        ASSERT_TRUE(name.startsWith("User Samples/")) << name;
+        instrument.loadPreset(kOscSample, name.toRawUTF8());
+        ASSERT_EQ(e.oscillators[0].loadStatus.load(), 0);
+        ASSERT_TRUE(e.oscillators[0].zones[0].loops());
+        // The last second, then the loop's start again.
+        const auto end = kFrames - std::int64_t(double(kFrames) * double(0.99f));
+        const auto wrapped = play(99, double(end) / kRate + 1.5);
+        EXPECT_TRUE(silentBetween(wrapped, 0, end - kSecond - 100));
+        EXPECT_NEAR(pitchAt(wrapped, end - kSecond) / last, 1.0, 0.01);
+        EXPECT_TRUE(soundsUntil(wrapped, end));
+        EXPECT_NEAR(pitchAt(wrapped, end) / first, 1.0, 0.01);
+    }
+    const auto refused = import("Too long", (std::int64_t(1) << 28) + 1, false);
+    EXPECT_TRUE(refused.contains("Too long.flac is too long for a sample: it has 268435457 frames")) << refused;
 }

@@ -38,6 +38,10 @@ TEST(SampleNameCache, ExpansionAndUserEntries)
     touch(library.getChildFile("XP One/wav/Tone.wav"));
     library.getChildFile("XP One/wav/Multi").createDirectory();
     touch(user.getChildFile("mine/Lead.sample"));
+    // Saves caught half way: the hidden temporaries beside their targets are no samples.
+    touch(library.getChildFile("XP One/.Kick_temp5e2f0a.ovs"));
+    touch(user.getChildFile("mine/.Lead_temp1a2b3c.sample"));
+    touch(user.getChildFile(".trash/Old.sample"));
 
     const auto expansions = SharedInstance<ExpansionNameCache>::get();
     expansions->addFolder(library);

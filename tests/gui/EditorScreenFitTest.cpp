@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // A host's plug-in window: the editor at its top left, the window following the editor's size.
@@ -69,6 +71,16 @@ struct SmallScreen : testing::Test
         OrvelEditor::defaultStatusPoll() = nullptr;
     }
 
+    // The user clicks the footer's keyboard switch.
+    void clickKeyboardButton()
+    {
+        auto& button = editor->getFront().getFooter().getKeyboardButton();
+        const auto centre = button.getLocalBounds().toFloat().getCentre();
+        GuiTest::sendPointer(button, centre, juce::ModifierKeys::leftButtonModifier);
+        GuiTest::sendPointer(button, centre, {});
+        GuiTest::pump(200);
+    }
+
     juce::Rectangle<int> screenArea() const
     {
         const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
@@ -91,11 +103,7 @@ TEST_F(SmallScreen, ShowingTheKeyboardKeepsTheWholeWindowOnTheScreen)
     ASSERT_TRUE(screen.contains(window->getScreenBounds())) << "the first fit leaves the window on the screen";
 
     // The user shows the keyboard with the footer's button.
-    auto& button = editor->getFront().getFooter().getKeyboardButton();
-    const auto centre = button.getLocalBounds().toFloat().getCentre();
-    GuiTest::sendPointer(button, centre, juce::ModifierKeys::leftButtonModifier);
-    GuiTest::sendPointer(button, centre, {});
-    GuiTest::pump(200);
+    clickKeyboardButton();
 
     ASSERT_TRUE(editor->isKeyboardShown());
     EXPECT_TRUE(screen.contains(window->getScreenBounds()))
@@ -113,4 +121,56 @@ TEST_F(SmallScreen, ShowingTheKeyboardKeepsTheWholeWindowOnTheScreen)
     shot.getParentDirectory().createDirectory();
     if (juce::FileOutputStream out(shot); out.openedOk() && out.setPosition(0) && out.truncate().wasOk())
         juce::PNGImageFormat().writeImageToStream(GuiTest::paintToImage(*editor), out);
+}
+
+// A host's window low on the screen: the keyboard takes scale only down to a bound, and hidden again it gives the
+// scale back. Neither the instance nor the user's default keeps the shrunk scale.
+TEST_F(SmallScreen, KeyboardShownLowInAHostWindowGivesItsScaleBackWhenHidden)
+{
+    auto& engine = processor->getEngine();
+    window->setTopLeftPosition(40, 90);
+    GuiTest::pump(50);
+    const float chosen = editor->getSkinSupport()->getScale();
+    const float stored = engine.instance.ui.value128;
+    const float userDefault = engine.settings->defaultScale;
+    ASSERT_TRUE(screenArea().contains(window->getScreenBounds()));
+    ASSERT_GT(window->getScreenBounds().getBottom() + juce::roundToInt(142 * chosen), screenArea().getBottom())
+        << "the keyboard does not fit below this place";
+
+    clickKeyboardButton();
+    ASSERT_TRUE(editor->isKeyboardShown());
+    const float shown = editor->getSkinSupport()->getScale();
+    EXPECT_LT(shown, chosen);
+    // Never below the scale at which the window with its keyboard fits the whole screen (5 % steps of 95 %).
+    EXPECT_GE(shown, std::floor(float(screenArea().getHeight() - 40) * 0.95f / 1112.0f * 20.0f) / 20.0f - 0.001f);
+    EXPECT_EQ(engine.instance.ui.value128, stored);
+
+    clickKeyboardButton();
+    ASSERT_FALSE(editor->isKeyboardShown());
+    EXPECT_FLOAT_EQ(editor->getSkinSupport()->getScale(), chosen);
+    EXPECT_EQ(engine.instance.ui.value128, stored);
+    EXPECT_EQ(engine.settings->defaultScale, userDefault);
+}
+
+// The Standalone's window is its own: shown low on the screen, the keyboard moves the window up instead of
+// shrinking it, and the whole window stays on the screen.
+TEST_F(SmallScreen, KeyboardShownLowInTheAppsOwnWindowMovesTheWindow)
+{
+    window.reset();
+    juce::DocumentWindow own("Orvel", juce::Colours::black, juce::DocumentWindow::closeButton);
+    own.setContentNonOwned(editor.get(), true);
+    editor->resizeToScale(0.5f);
+    own.setTopLeftPosition(40, 250);
+    own.setVisible(true);
+    GuiTest::pump(100);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect(own.getScreenBounds())->userArea;
+    ASSERT_TRUE(screen.contains(own.getScreenBounds())) << own.getScreenBounds().toString();
+    ASSERT_GT(own.getBottom() + 71, screen.getBottom()) << "the keyboard does not fit below this place";
+
+    clickKeyboardButton();
+    ASSERT_TRUE(editor->isKeyboardShown());
+    EXPECT_FLOAT_EQ(editor->getSkinSupport()->getScale(), 0.5f);
+    EXPECT_TRUE(screen.contains(own.getScreenBounds())) << own.getScreenBounds().toString();
+    EXPECT_LT(own.getY(), 250);
+    own.clearContentComponent();
 }

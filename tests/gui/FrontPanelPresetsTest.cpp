@@ -226,6 +226,29 @@ TEST_F(FrontPanelPresetsThreaded, SavingWritesTheSoundAsideAsksBeforeOverwriting
     EXPECT_NE(overwritten, bytes);
 }
 
+// A preset without a category is listed and named "-- init-program"; saving it again writes its own file, not a
+// second one under the list's name.
+TEST_F(FrontPanelPresetsThreaded, SavingASoundWithoutCategoryWritesNoSecondFile)
+{
+    const auto folder = AsyncPresetIO::userPresetFolder();
+    const auto file = folder.getChildFile("init-program.fxp");
+    writeSound(file, 40);
+    GuiTest::pump(100); // the window has fitted itself to the screen before the user picks a sound
+    front().loadPresetFile(file);
+    ASSERT_TRUE(waitForLoad("-- init-program"));
+
+    engine().preset.properties.output = 77;
+    actionOf(header().buildPresetMenu(), "Save user preset")();
+    auto& dialog = editor->getMessageDialog();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000)) << "the file is there: overwrite it?";
+    dialog.getButton(1).triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return chunkOf(file) == presetChunk(engine()) && !io().isBusy(); }, 20000));
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.fxp"))
+        names.add(f.getFileName());
+    EXPECT_EQ(names, juce::StringArray{"init-program.fxp"});
+}
+
 TEST_F(FrontPanelPresetsThreaded, NamesThatAreNoFileNamesAreRefusedAndNothingIsWritten)
 {
     const auto before = AsyncPresetIO::userPresetFolder().findChildFiles(juce::File::findFiles, true, "*");

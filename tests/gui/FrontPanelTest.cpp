@@ -198,11 +198,13 @@ TEST_F(FrontPanel, FooterPanicsHoldsAndTransposes)
     auto& limit = engine().currentPreset->properties.voices;
     const auto keptLimit = limit;
     limit = 0;
+    engine().updateFromPreset(); // as the edit's refresh does: the meter reads the limit it published
     voices.text = {};
     footer.updateStatus();
     EXPECT_TRUE(std::isinf(voices.value)) << voices.value;
     EXPECT_EQ(voices.currentColour(), cpu.currentColour()) << "red";
     limit = keptLimit;
+    engine().updateFromPreset();
     EXPECT_TRUE(footer.getInfo().text.startsWith("5.2.18   "));
 
     // The keyboard switch hides the area and stores the choice.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
 using namespace Tarq;
@@ -987,6 +988,121 @@ TEST_F(Librarian, APresetAddedInTheBackgroundJoinsWithoutTakingTheSelection)
     EXPECT_EQ(lib.getSelectedPresetId(), before);
     EXPECT_TRUE(lib.getSelectedFolderRows().isEmpty());
     EXPECT_EQ(lib.getFolderRows()[lib.indexOfFolder("dir/Bass")].count, 3);
+}
+
+// Another instance saves "LD New" into the user folder (through its hidden temporary) and later deletes it: the
+// watcher's events reach this librarian one by one, and after each the rows, the folder badge, "Filtered
+// Presets" and the user's highlight are right.
+TEST_F(Librarian, SavesAndDeletesOfAnotherInstanceKeepListsCountsAndSelection)
+{
+    addLibrary();
+    userPresets().createDirectory();
+    auto& lib = make();
+    lib.selectResultRow(lib.indexOfResult({"dir/Bass/BA Sub", 0}));
+    const auto chosen = getStringHash("dir/Bass/BA Sub");
+    ASSERT_EQ(lib.getSelectedPresetId(), chosen);
+    const auto all = nameList();
+
+    const auto check = [&](const char* step, const juce::StringArray& rows, int userCount)
+    {
+        auto shown = nameList();
+        shown.sort(false);
+        auto wanted = rows;
+        wanted.sort(false);
+        EXPECT_EQ(shown, wanted) << step;
+        auto& grid = lib.getFolderGrid();
+        const auto* item = grid.getGridItem(grid.itemOfRow(lib.indexOfFolder("usr/User presets")));
+        ASSERT_NE(item, nullptr) << step;
+        EXPECT_EQ(item->count, userCount) << step << ": the folder's badge";
+        EXPECT_EQ(lib.getResultCount(), rows.size()) << step;
+        EXPECT_EQ(lib.getCountLabel().count, rows.size()) << step << ": \"Filtered Presets\"";
+        EXPECT_EQ(lib.getSelectedPresetId(), chosen) << step << ": the highlight";
+    };
+    const auto hidden = userPresets().getChildFile(".LD New_temp5e2f0a.fxp");
+    hidden.replaceWithText("half a preset");
+    db->fileChanged(hidden, FileSystemWatcher::fileCreated);
+    check("temporary created", all, 1);
+    hidden.deleteFile();
+    db->fileChanged(hidden, FileSystemWatcher::fileRenamedOldName);
+    check("temporary gone", all, 1);
+
+    const auto saved = userPresets().getChildFile("LD New.fxp");
+    saved.replaceWithText("preset");
+    db->fileChanged(saved, FileSystemWatcher::fileRenamedNewName);
+    auto withNew = all;
+    withNew.add("LD New");
+    check("preset created", withNew, 2);
+    saved.deleteFile();
+    db->fileChanged(saved, FileSystemWatcher::fileDeleted);
+    check("preset removed", all, 1);
+
+    // The highlighted preset itself removed: the highlight passes to a preset beside it.
+    presets().getChildFile("Bass").createDirectory();
+    const auto sub = presets().getChildFile("Bass/BA Sub.fxp");
+    sub.replaceWithText("preset");
+    sub.deleteFile();
+    db->fileChanged(sub, FileSystemWatcher::fileDeleted);
+    EXPECT_EQ(lib.getResultCount(), all.size() - 1);
+    EXPECT_NE(lib.getSelectedPresetId(), 0u);
+    EXPECT_NE(lib.getSelectedPresetId(), chosen);
+    EXPECT_TRUE(lib.getResultTable().isPresetRow(lib.getSelectedResultRow()));
+}
+
+// Its tests run the database's scanner thread.
+class LibrarianThreaded : public Librarian
+{
+};
+
+// A preset without a category dropped in while the editor is open, and the same after a restart: one name
+// both ways, shown whole; with a category it is shown after its code, which its own column names.
+TEST_F(LibrarianThreaded, NamesAddedLiveAndByScanShowAlike)
+{
+    struct Case
+    {
+        const char* file;
+        const char* shown;
+        const char* type;
+    } cases[] = {{"init-program", "init-program", "Unknown"}, {"LD Lead", "Lead", "Lead"}, {"ZZ Odd", "ZZ Odd", "Unknown"}};
+    const auto scan = [this]
+    {
+        db->startScan(true);
+        db->waitForScan();
+    };
+    scan();
+    auto& lib = make();
+    for (const auto& c : cases)
+    {
+        const auto file = userPresets().getChildFile(juce::String(c.file) + ".fxp");
+        file.replaceWithText("preset");
+        db->fileChanged(file, FileSystemWatcher::fileCreated);
+    }
+    const auto cells = [](GUI_Librarian& l)
+    {
+        std::map<juce::String, std::pair<juce::String, juce::String>> out;
+        for (int row = 0; row < l.getResults().size(); ++row)
+            if (l.getResultTable().isPresetRow(row))
+                out[l.getResults()[row].path] = {l.getResultTable().getCellText(row, GUI_LibResults::nameColumn),
+                                                 l.getResultTable().getCellText(row, GUI_LibResults::typeColumn)};
+        return out;
+    };
+    const auto live = cells(lib);
+
+    librarian.reset();
+    db = std::make_unique<PresetNameCache>();
+    db->setPresetsFolder(presets());
+    db->loadUserLists();
+    scan();
+    const auto scanned = cells(make());
+    EXPECT_EQ(live, scanned);
+    ASSERT_EQ(scanned.size(), 3u);
+    for (const auto& c : cases)
+    {
+        juce::StringArray shown;
+        for (const auto& [key, text] : scanned)
+            if (text.first == c.shown && text.second == c.type)
+                shown.add(key);
+        EXPECT_EQ(shown.size(), 1) << c.file;
+    }
 }
 
 TEST_F(Librarian, PreviewControlsFollowThePreviewFlag)

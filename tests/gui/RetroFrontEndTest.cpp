@@ -307,7 +307,12 @@ TEST_F(RetroFrontEnd, GlobalOffGreysOutOnlyItsSectionAndLockedOnlyTogglesItsBit)
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(RetroFrontEnd, LibrarianLoadsRenamesAndDeletesPresetsOnDisk)
+// Its loads run on the preset thread while the front panel ticks the retro page.
+class RetroFrontEndThreaded : public RetroFrontEnd
+{
+};
+
+TEST_F(RetroFrontEndThreaded, LibrarianLoadsRenamesAndDeletesPresetsOnDisk)
 {
     engine().preferences->confirmFileOps = false;
     showRetro();

@@ -86,11 +86,14 @@ TEST(StatusNotices, NoLibraryIsSaidOnceAndAPresetThatCannotSoundSaysWhy)
     // The silent preset says why, although no library is set.
     ASSERT_TRUE(processor->getPresetIO().loadPresetAsync(gone.getFullPathName()));
     ASSERT_TRUE(GuiTest::runUntil([&] { return dialog->isOpen(); }, 5000));
-    EXPECT_EQ(pending(), "file_missing_exp");
+    // The user's own sample comes back by importing it again: no pack to repair.
+    EXPECT_EQ(pending(), "missing_usersample");
     const auto text = dialog->getTitle();
-    EXPECT_TRUE(text.startsWith("File missing")) << text;
+    EXPECT_TRUE(text.startsWith("Unknown sample")) << text;
     EXPECT_TRUE(text.contains("*Gone*")) << text;
     EXPECT_TRUE(text.contains("There will be *no sound*!")) << text;
+    EXPECT_TRUE(text.contains("re-import")) << text;
+    EXPECT_FALSE(text.contains("Cloud")) << text;
     dialog->close();
     GuiTest::runUntil([&] { return !processor->getPresetIO().isBusy(); }, 3000);
     closeEditor();

@@ -103,15 +103,33 @@ TEST(StatusPollTest, PresetLoadProblemsPickTheirMessage)
          {}},
         {"out of memory", [](auto& in) { in.loadStatus[5] = 3; }, "out_of_memory", {}},
         {"file missing without pack", [](auto& in) { in.loadStatus[5] = 5; }, "file_missing", {}},
-        {"file missing in pack",
+        // A missing sample: its home picks the remedy, the slot that fails names it.
+        {"user sample missing from User Samples",
          [](auto& in)
          {
              in.loadStatus[5] = 5;
-             in.samplePaths[9] = "XP Strings/x";
+             in.samplePaths[5] = "User Samples/My Kick";
+             in.samplePaths[9] = "XP Strings/Violin";
+         },
+         "missing_usersample",
+         {{"smp", "My Kick"}}},
+        {"sample missing from a library pack",
+         [](auto& in)
+         {
+             in.loadStatus[5] = 5;
+             in.samplePaths[5] = "XP Strings/x";
+             in.samplePaths[9] = "User Samples/My Kick";
          },
          "file_missing_exp",
-         {{"exp", "Strings Pack"}}},
-        {"file corrupt", [](auto& in) { in.loadStatus[63] = 6; }, "file_corrupt", {}},
+         {{"exp", "Strings Pack"}, {"smp", "x"}}},
+        {"damaged user sample",
+         [](auto& in)
+         {
+             in.loadStatus[63] = 6;
+             in.samplePaths[63] = "User Samples/My Kick";
+         },
+         "file_corrupt",
+         {{"smp", "My Kick"}}},
         {"old format", [](auto& in) { in.oldFormat = true; }, "hw_encrypted", {}},
         {"old format with server text",
          [](auto& in)
@@ -184,12 +202,12 @@ TEST(StatusPollTest, AMissingLibraryIsSaidOnceAndNeverHidesALoadProblem)
     EXPECT_EQ(decideStatusNotification(clean, state, outOfDate).key, "no_lib");
     EXPECT_EQ(decideStatusNotification(clean, state, outOfDate).kind, 0) << "once per instance";
     const auto problem = decideStatusNotification(broken, state, outOfDate);
-    EXPECT_EQ(problem.key, "file_missing_exp");
+    EXPECT_EQ(problem.key, "missing_usersample");
     EXPECT_EQ(problem.values.at("smp"), "Kick");
 
     // A first poll that finds a load problem reports it; the library waits for a sound that loaded.
     StatusPollState other;
-    EXPECT_EQ(decideStatusNotification(broken, other, outOfDate).key, "file_missing_exp");
+    EXPECT_EQ(decideStatusNotification(broken, other, outOfDate).key, "missing_usersample");
     EXPECT_EQ(decideStatusNotification(clean, other, outOfDate).key, "no_lib");
     EXPECT_EQ(decideStatusNotification(clean, other, outOfDate).kind, 0);
 }

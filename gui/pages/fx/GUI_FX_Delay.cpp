@@ -3,6 +3,7 @@
 #include "dsp/effects/Delay.h"
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/OrvelEditor.h"
@@ -186,7 +187,7 @@ void GUI_FX_Delay::updateAnalysisFeed()
 
 void GUI_FX_Delay::applyToEngine()
 {
-    chain->applyDelayPreset();
+    OSHelpers::FX::applyFxGroupDelay(*editor->engine, group);
 }
 
 void GUI_FX_Delay::refresh()

@@ -3,6 +3,7 @@
 #include "dsp/effects/Equalizer.h"
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
@@ -93,7 +94,7 @@ void GUI_FX_Equalizer::skinChanged()
 
 void GUI_FX_Equalizer::applyToEngine()
 {
-    chain->applyEqPresets();
+    OSHelpers::FX::applyFxGroupEqualizers(*editor->engine, group);
 }
 
 void GUI_FX_Equalizer::refreshLiveFrequency()

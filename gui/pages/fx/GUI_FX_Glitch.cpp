@@ -3,6 +3,7 @@
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
 #include "dsp/effects/Glitch.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
 #include "gui/editor/OrvelEditor.h"
@@ -254,7 +255,7 @@ void GUI_FX_Glitch::updateContent()
 
 void GUI_FX_Glitch::applyToEngine()
 {
-    chain->applyGlitchPreset();
+    OSHelpers::FX::applyFxGroupGlitch(*editor->engine, group);
 }
 
 void GUI_FX_Glitch::refresh()

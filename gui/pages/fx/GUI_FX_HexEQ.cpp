@@ -3,6 +3,7 @@
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
 #include "dsp/effects/MultiBandEQ.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
@@ -189,7 +190,7 @@ void GUI_FX_HexEQ::skinChanged()
 
 void GUI_FX_HexEQ::applyToEngine()
 {
-    chain->applyEqPresets();
+    OSHelpers::FX::applyFxGroupEqualizers(*editor->engine, group);
 }
 
 void GUI_FX_HexEQ::refresh()

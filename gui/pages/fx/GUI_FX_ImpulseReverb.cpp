@@ -3,6 +3,7 @@
 
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "foundation/ContentNameCaches.h"
 #include "foundation/SampleNameCache.h"
@@ -21,6 +22,7 @@
 namespace
 {
 using namespace Tarq;
+using OSHelpers::FX::ImpulseChange;
 
 constexpr int kFx6 = 0x2000095, kDisplay = 0x200000f, kAccent = 0x2000002;
 constexpr u32 kByte = TolvenDirectMemory::signedByte, kWord = TolvenDirectMemory::typeInt16;
@@ -122,7 +124,8 @@ GUI_FX_ImpulseReverb::GUI_FX_ImpulseReverb(OrvelEditor& e, int p, int g)
     registry->bind(selector.get(), record.name, TolvenDirectMemory::typeText | u32(sizeof(record.name)));
     registry->bind(envelopeButton.get(), &record.envelopeOn, TolvenDirectMemory::byteField | 1u);
 
-    registry->addCallback([this] { chain->applyImpulsePreset(); }, this, &record.preDelay, kWord, false);
+    registry->addCallback([this] { OSHelpers::FX::applyFxGroupImpulse(*editor->engine, group, ImpulseChange::settings); },
+                          this, &record.preDelay, kWord, false);
     registry->addCallback(
         [this]
         {
@@ -135,9 +138,8 @@ GUI_FX_ImpulseReverb::GUI_FX_ImpulseReverb(OrvelEditor& e, int p, int g)
     registry->addCallback(
         [this]
         {
-            chain->loadImpulse(record, editor->engine->impulsesFolder, sampleRate());
-            chain->applyImpulsePreset();
-            refreshDisplay();
+            // Left to a load running meanwhile, the display follows with the refresh after it.
+            if (OSHelpers::FX::applyFxGroupImpulse(*editor->engine, group, ImpulseChange::file)) refreshDisplay();
         },
         this, record.name, TolvenDirectMemory::typeText, false);
     registry->addCallback(
@@ -166,14 +168,9 @@ juce::Button& GUI_FX_ImpulseReverb::getEnvelopeButton() const { return *envelope
 juce::Button& GUI_FX_ImpulseReverb::getPrevious() const { return *previous; }
 juce::Button& GUI_FX_ImpulseReverb::getNext() const { return *next; }
 
-float GUI_FX_ImpulseReverb::sampleRate() const
-{
-    return editor->engine->getInternalRate();
-}
-
 void GUI_FX_ImpulseReverb::rebuildResponse()
 {
-    chain->buildImpulseResponse(record, sampleRate());
+    OSHelpers::FX::applyFxGroupImpulse(*editor->engine, group, ImpulseChange::response);
 }
 
 juce::StringArray GUI_FX_ImpulseReverb::impulseList(const juce::String& current) const
@@ -232,8 +229,7 @@ void GUI_FX_ImpulseReverb::refreshDisplay()
 
 void GUI_FX_ImpulseReverb::applyToEngine()
 {
-    chain->applyImpulsePreset();
-    refreshDisplay();
+    if (OSHelpers::FX::applyFxGroupImpulse(*editor->engine, group, ImpulseChange::settings)) refreshDisplay();
 }
 
 void GUI_FX_ImpulseReverb::updateContent()

@@ -82,7 +82,6 @@ class GUI_FX_ImpulseReverb : public GUI_FX_Base, public Tarq::GUI_Envelope::Dele
 
   private:
     void rebuildResponse();
-    float sampleRate() const;
 
     IMPULSE_PRESET& record;
     std::array<std::unique_ptr<Tarq::GUI_Dial>, numDials> dials;

@@ -9,7 +9,7 @@
 #include "dsp/effects/Gate.h"
 #include "dsp/effects/InsertFx.h"
 #include "dsp/effects/Limiter.h"
-#include "engine/LatencyCompensation.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
@@ -130,8 +130,7 @@ void* GUI_FX_MultiEffect::fieldAddress(int type, int field) const
 
 void GUI_FX_MultiEffect::reapplyInserts()
 {
-    // Never the audio thread's map: the chain's next tick adds the live modulation itself.
-    chain->applyInsertPresets(editor->engine->fxDestinations);
+    OSHelpers::FX::applyFxGroupInserts(*editor->engine, group);
 }
 
 void GUI_FX_MultiEffect::addContainer(const juce::String& name)
@@ -327,7 +326,7 @@ void GUI_FX_MultiEffect::buildType(int type)
     if (type == kLimiter)
         for (const char* name : {"Attack", "Type"})
             if (auto* s = dynamic_cast<juce::Slider*>(findControl(type, name)))
-                s->onValueChange = [this] { LatencyCompensation::update(*editor->engine, editor->orvelProcessor, false); };
+                s->onValueChange = [this] { reapplyInserts(); }; // the look-ahead moves the latency
     if (type == kWahWah)
     {
         auto* mode = fieldAddress(type, 2);

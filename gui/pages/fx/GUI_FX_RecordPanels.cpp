@@ -8,6 +8,7 @@
 #include "dsp/effects/Follower.h"
 #include "dsp/effects/LMH_Equalizer.h"
 #include "dsp/effects/FxChain.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
@@ -54,13 +55,16 @@ juce::String millisecondsOrSeconds(double ms)
 
 using PictureMaker = std::function<std::unique_ptr<GUI_FX_Visualisation>(IEffect*, const StereoPeak*, FxChain&)>;
 
+// The engine's apply of one effect's record to a group's chain.
+using ApplyStep = bool (*)(OS& engine, int group);
+
 // A panel of the table kind with a picture of its effect and the slot's level (by default the level alone).
 class LevelPanel : public GUI_FX_RecordPanel
 {
   public:
-    LevelPanel(OrvelEditor& e, int p, int g, int position, Setup s, std::function<void(FxChain&)> apply,
+    LevelPanel(OrvelEditor& e, int p, int g, int position, Setup s, ApplyStep apply,
                const PictureMaker& makePicture = {})
-        : GUI_FX_RecordPanel(e, p, g, std::move(s)), applyStep(std::move(apply))
+        : GUI_FX_RecordPanel(e, p, g, std::move(s)), applyStep(apply)
     {
         IEffect* fx = getChain().effect(fxId);
         const StereoPeak* levels = levelsAt(getChain(), position);
@@ -69,11 +73,11 @@ class LevelPanel : public GUI_FX_RecordPanel
     }
     void applyToEngine() override
     {
-        if (applyStep) applyStep(getChain());
+        if (applyStep != nullptr) applyStep(*editor->engine, group);
     }
 
   private:
-    std::function<void(FxChain&)> applyStep;
+    ApplyStep applyStep;
 };
 
 class GUI_FX_AAReverb : public LevelPanel
@@ -99,7 +103,7 @@ class GUI_FX_AAReverb : public LevelPanel
                         "Room=room | Hall=hall | Arena=arena | Nuclear=nuclear | Solar=solar | Nova=nova | "
                         "Space=space | Singularity=singularity"}},
                       "fx_reverb.json"},
-                     [](FxChain& c) { c.applyReverbPreset(); },
+                     OSHelpers::FX::applyFxGroupReverb,
                      [&e, g](IEffect* fx, const StereoPeak*, FxChain& fxChain)
                      {
                          return std::make_unique<GUI_ReverbVisualizer>(fx, chainOf(e, g).reverb,
@@ -279,7 +283,7 @@ class GUI_FX_EnvFollower : public GUI_FX_RecordPanel
     {
         if (follower != nullptr) follower->feed = false;
     }
-    void applyToEngine() override { getChain().applyFollowerPreset(); }
+    void applyToEngine() override { OSHelpers::FX::applyFxGroupFollower(*editor->engine, group); }
 
     static juce::String followerTime(double v) { return millisecondsOrSeconds(v * v * 0.12393825 + 1.0); }
     static juce::String delayText(double v)
@@ -316,7 +320,7 @@ class GUI_FX_Multi_Filter : public GUI_FX_RecordPanel
         addAndMakeVisible(spectrum);
         setPicture(std::unique_ptr<GUI_FX_Visualisation>(visualizer));
         control.setName("filterControl");
-        control.callback = [this] { getChain().applyFilterPreset(); };
+        control.callback = [this] { applyToEngine(); };
         addAndMakeVisible(control);
         registry->bind(&control, &r, TolvenDirectMemory::typeCustom | u32(sizeof(r)));
         for (auto [field, storage] : {std::pair<void*, u32>{&r.cutoff, kByte}, {&r.resonance, kByte}, {r.type, kText}})
@@ -328,7 +332,7 @@ class GUI_FX_Multi_Filter : public GUI_FX_RecordPanel
         filter.displayAttached = false;
     }
 
-    void applyToEngine() override { getChain().applyFilterPreset(); }
+    void applyToEngine() override { OSHelpers::FX::applyFxGroupFilter(*editor->engine, group); }
     void skinChanged() override
     {
         GUI_FX_RecordPanel::skinChanged();
@@ -408,7 +412,7 @@ class GUI_FX_Particle : public LevelPanel
                        {"Variation", Kind::dial, 13, kByte, 82573},
                        {"Pre-Delay", Kind::dial, 14, kByte, 82574}},
                       "fx_particle.json"},
-                     [](FxChain& c) { c.applyParticlePreset(); },
+                     OSHelpers::FX::applyFxGroupParticle,
                      [](IEffect* fx, const StereoPeak*, FxChain&) { return std::make_unique<GUI_ParticleVisualizer>(fx); })
     {
     }
@@ -545,7 +549,7 @@ class GUI_FX_Vinylizer : public LevelPanel
                        {"Rmbl", Kind::dial, 22, kByte, 82548},
                        {"R-typ", Kind::selector, 23, kByte, 0, 0, 0, false, "Heavy|Soft"}},
                       "fx_vinylizer.json"},
-                     [](FxChain& c) { c.applyVinylizerPreset(); },
+                     OSHelpers::FX::applyFxGroupVinylizer,
                      [](IEffect* fx, const StereoPeak* levels, FxChain&) { return std::make_unique<GUI_VinylizerVisualizer>(fx, levels); })
     {
     }

@@ -7,6 +7,7 @@
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
+#include "tables/PresetCategories.h"
 #include "tables/SharedTables.h"
 
 using namespace Tarq;
@@ -98,7 +99,9 @@ int GUI_LibResults::findSelectableRow(int start, int step) const
 
 juce::String GUI_LibResults::getPresetDisplayName(const juce::String& key)
 {
-    return LibrarianSearch::nameOf(key).substring(3);
+    // The category shows in its own column; a name without one is shown whole.
+    const auto name = LibrarianSearch::nameOf(key);
+    return hasCategoryPrefix(name) ? name.substring(3) : name;
 }
 
 juce::String GUI_LibResults::getTypeText(const juce::String& key)

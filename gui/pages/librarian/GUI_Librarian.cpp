@@ -1165,13 +1165,22 @@ void GUI_Librarian::clearHistory()
 //==================================================================================================
 // Database notifications
 
+void GUI_Librarian::followDatabaseCounts()
+{
+    // The database has counted the row already: the badges and the category buttons take its counts.
+    refreshFolders();
+    const auto noted = getCategorySelection();
+    refreshCategories();
+    for (int i = 0; i < numCategories; ++i)
+        categoryOn[size_t(i)] = noted.contains(i);
+    syncChildren();
+}
+
 void GUI_Librarian::presetAdded(const PresetPath& path)
 {
-    const int row = indexOfFolder(getPresetFolderKey(path.path));
-    if (row < 0)
+    if (indexOfFolder(getPresetFolderKey(path.path)) < 0)
         return;
-    folderRows.getReference(row).count++;
-    refreshFolders();
+    followDatabaseCounts();
     // A preset saved in this window is shown at once; one that arrives while the user works elsewhere only
     // joins the lists.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -1188,29 +1197,31 @@ void GUI_Librarian::presetAdded(const PresetPath& path)
 
 void GUI_Librarian::presetRemoved(const PresetPath& path)
 {
-    // Only a row that is a file of its own may take its file along; a bookmark or history row never does.
-    const bool ownFile = path.path.startsWith(PresetKeys::library) || path.path.startsWith(PresetKeys::user);
-    const auto file = getUnderlyingPresetPath(path.path);
-    if (ownFile && file.existsAsFile() && !file.deleteFile())
-        return;
-    const auto rest = path.path.substring(4);
-    const auto top = path.path.substring(0, 4) + rest.upToFirstOccurrenceOf("/", false, false);
-    if (const int row = indexOfFolder(top); row >= 0)
-        folderRows.getReference(row).count--;
-    const auto noted = getCategorySelection();
-    refreshCategories();
-    for (int i = 0; i < numCategories; ++i)
-        categoryOn[size_t(i)] = noted.contains(i);
-    syncChildren();
-
+    // Only said once the file is gone. Nothing is deleted here: the row's name may also be the other spelling of
+    // a file that is still there ("-- Pad" stands for "-- Pad.fxp" and "Pad.fxp").
+    followDatabaseCounts();
     const int i = results.indexOf(path);
     if (i < 0)
         return;
+    const int selected = getSelectedResultRow();
+    const auto selectedKey = selected >= 0 && selected != i ? results.getReference(selected).path : juce::String();
     results.remove(i);
     if (i > 0 && isSeparatorRow(i - 1) && (i >= results.size() || isSeparatorRow(i)))
         results.remove(i - 1);
+    resultCount = juce::jmax(0, resultCount - 1);
+    countLabel.count = resultCount;
+    countLabel.repaint();
     resultTable.updateContent();
-    selectResultRow(juce::jmin(juce::jmax(i - 1, 0), results.size() - 1));
+    // The highlight stays on the preset the user had chosen; only the removed one's passes to a neighbour.
+    if (selected < 0)
+        return;
+    if (selectedKey.isNotEmpty())
+        selectResultRow(results.indexOf({selectedKey, 0}), false);
+    else
+    {
+        const int above = resultTable.findSelectableRow(juce::jmin(i - 1, results.size() - 1), -1);
+        selectResultRow(above >= 0 ? above : resultTable.findSelectableRow(0, 1), false);
+    }
 }
 
 void GUI_Librarian::bookmarksChanged()

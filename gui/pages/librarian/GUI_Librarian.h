@@ -54,6 +54,8 @@ public:
     void setPreviewEnabled(bool on);
     void findResults();
     void refreshFolders();
+    // Folder badges and category buttons after the database added or removed a row.
+    void followDatabaseCounts();
     void refreshCategories();
 
     // Search field: typing starts the debounce; applySearch is what the debounce runs.
@@ -166,6 +168,22 @@ private:
     GUI_LibrarianSettings settings;
     Tarq::PresetNameCache& db;
     juce::ActionBroadcaster* editor;
+    // The state the widgets below read comes first: the results table asks for its rows while it is built.
+    juce::Array<FolderRow> folderRows;
+    juce::Array<int> selectedFolders;
+    std::array<bool, numCategories> categoryOn{}, categoryEnabled{};
+    juce::Array<CategoryCount> categoryCounts;
+    int categoryAnchor = -1;
+    std::uint32_t filterMask = 0;
+    int hiddenState = 0;
+
+    juce::Array<PresetEntry> results;
+    int resultCount = 0;
+    SearchWords words;
+    std::uint64_t lastSignature = 0;
+    bool lastShowHidden = false;
+    bool placedByLayout = false;
+    bool built = false, suppressStore = false, scanned = false, defaultPresetTried = false;
 
     // The search box shows the user's earlier search terms under its field while it has the focus.
     Tarq::SearchEditor searchBox{"inline:search"};
@@ -182,22 +200,6 @@ private:
     juce::Label selectionCaption{"sel", "Selection"}, resultCaption{"fil", "Filtered Presets"};
     GUI_Count countLabel;
     bool singleClickLoad = false;
-
-    juce::Array<FolderRow> folderRows;
-    juce::Array<int> selectedFolders;
-    std::array<bool, numCategories> categoryOn{}, categoryEnabled{};
-    juce::Array<CategoryCount> categoryCounts;
-    int categoryAnchor = -1;
-    std::uint32_t filterMask = 0;
-    int hiddenState = 0;
-
-    juce::Array<PresetEntry> results;
-    int resultCount = 0;
-    SearchWords words;
-    std::uint64_t lastSignature = 0;
-    bool lastShowHidden = false;
-    bool placedByLayout = false;
-    bool built = false, suppressStore = false, scanned = false, defaultPresetTried = false;
 
     JUCE_DECLARE_NON_COPYABLE(GUI_Librarian)
 };

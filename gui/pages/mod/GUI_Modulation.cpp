@@ -115,6 +115,8 @@ GUI_Modulation::GUI_Modulation(OrvelEditor& e)
     volumeBoost.setRange(0.0, 127.0, 1.0);
     volumeBoost.setSnapValue(64.0, 0.15);
     bind(voices, &p.properties.voices, DM::typeInt16);
+    // The voice meters show the limit the engine's refresh publishes.
+    dm.addCallback([this] { editor.engine->updateFromPreset(); }, this, &p.properties.voices, DM::typeInt16, false);
     bind(velocityVolume, &p.properties.velocityVolume, DM::signedByte);
     bind(volumeBoost, &p.properties.volumeBoost, DM::signedByte);
     voicesCaption.setName("voicesL");

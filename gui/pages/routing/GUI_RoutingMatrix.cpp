@@ -1,6 +1,5 @@
 #include "gui/pages/routing/GUI_RoutingMatrix.h"
 
-#include "engine/LatencyCompensation.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
@@ -448,7 +447,7 @@ void GUI_RoutingMatrix::deleteWire(const GUI_RoutingWire& wire)
             const ScopedCriticalRegion lock(editor.engine->getEngineLock());
             for (auto& l : p.layers)
                 if (l.properties.fxGroup == g) l.properties.fxGroup = i8(OSHelpers::FX::kMainGroup);
-            LatencyCompensation::update(*editor.engine, editor.engine->processor, false);
+            editor.engine->updateFromPreset();
         }
         for (auto& l : p.layers)
             editor.directMemory.fieldChanged(&l.properties.fxGroup);

@@ -6,6 +6,7 @@
 #include "engine/OS.h"
 #include "engine/samples/EndEditTask.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/SampleNameCache.h"
 #include "gui/editor/OrvelEditor.h"
@@ -328,6 +329,7 @@ void GUI_UserSamples::fileChanged(SampleEditorEngine&)
 
 void GUI_UserSamples::fileChanged(const juce::File& file, FileSystemWatcher::FileSystemEvent)
 {
+    if (isHiddenOrTemporary(file)) return;
     const auto users = OSHelpers::Samples::getSampleFolder("User Samples");
     const bool underUsers = users != juce::File() && file.isAChildOf(users);
     const bool underEdited = engine.hasFile() && file.isAChildOf(engine.getFile().getParentDirectory());

@@ -77,7 +77,8 @@ void InstrumentImportDialogs::importEnded(bool imported, const juce::StringArray
         // The sound is a new one, tied to no preset file.
         editor->orvelProcessor.getPresetIO().setPresetPath({});
         editor->orvelProcessor.updateHostDisplayFunc.call();
-        editor->getFront().updateAll();
+        // The header's category and name among them: the import made a sound of its own.
+        editor->refreshForReplacedSound();
         editor->repaint();
         os.undoManager.addSnapshot(true);
         if (!leftOut.isEmpty())

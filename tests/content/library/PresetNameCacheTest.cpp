@@ -241,7 +241,7 @@ TEST_F(LibraryDatabase, FileChangesReachTheListeners)
 {
     Recorder recorder;
     db->addListener(&recorder);
-    const auto file = writePreset(content.getChildFile("Elsewhere/LD New.fxp"));
+    const auto file = writePreset(userPresets().getChildFile("LD New.fxp"));
     db->fileChanged(file, FileSystemWatcher::fileCreated);
     EXPECT_EQ(recorder.added, juce::StringArray{"usr/User presets/LD New"});
     file.deleteFile();
@@ -251,5 +251,74 @@ TEST_F(LibraryDatabase, FileChangesReachTheListeners)
     // The file name decides, whatever folder reported it.
     db->fileChanged(library.getChildFile("likes.csv"), FileSystemWatcher::fileUpdated);
     EXPECT_EQ(recorder.likes, 1);
+    db->removeListener(&recorder);
+}
+
+// Its tests run the scanner's thread.
+class LibraryDatabaseThreaded : public LibraryDatabase
+{
+};
+
+// The scan and the watcher follow one rule: the same rows for the same files, and nothing hidden or temporary, nor
+// a file where the scan does not look.
+TEST_F(LibraryDatabaseThreaded, ScanAndWatcherListTheSameRows)
+{
+    struct Case
+    {
+        juce::File file;
+        const char* key; // empty: never listed
+    };
+    const Case cases[] = {
+        {userPresets().getChildFile("init-program.fxp"), "usr/User presets/-- init-program"},
+        {userPresets().getChildFile("LD Lead.fxp"), "usr/User presets/LD Lead"},
+        {userPresets().getChildFile("ZZ Odd.fxp"), "usr/User presets/-- ZZ Odd"},
+        {presets().getChildFile("Pads/Warm Pad.fxp"), "dir/Pads/-- Warm Pad"},
+        // A save's hidden temporary beside its target, a hidden folder, and places the scan does not list.
+        {userPresets().getChildFile(".LD New_temp5e2f0a.fxp"), ""},
+        {presets().getChildFile(".Old/PD Gone.fxp"), ""},
+        {presets().getChildFile("Pads/Sub/PD Deeper.fxp"), ""},
+        {content.getChildFile("Elsewhere/LD Stray.fxp"), ""},
+        {userPresets().getChildFile("Sub/LD Nested.fxp"), ""},
+    };
+    Recorder recorder;
+    db->addListener(&recorder);
+    for (const auto& c : cases)
+    {
+        writePreset(c.file);
+        db->fileChanged(c.file, FileSystemWatcher::fileCreated);
+    }
+    juce::StringArray expected;
+    for (const auto& c : cases)
+        if (juce::String(c.key).isNotEmpty())
+            expected.add(c.key);
+    expected.sort(false);
+    auto added = recorder.added;
+    added.sort(false);
+    EXPECT_EQ(added, expected) << "the watcher";
+    EXPECT_EQ(keys(*db), expected);
+
+    PresetNameCache scanned;
+    scanned.setPresetsFolder(presets());
+    scanned.loadContentProperties();
+    scanned.startScan(false);
+    scanned.waitForScan();
+    EXPECT_EQ(keys(scanned), expected) << "the scan";
+    EXPECT_EQ(scanned.getFolders()["usr/User presets"], db->getFolders()["usr/User presets"]);
+    EXPECT_EQ(scanned.getFolders()["dir/Pads"], db->getFolders()["dir/Pads"]);
+
+    // The temporary goes: nothing to remove. A name with two spellings on disk is one row until both are gone.
+    cases[4].file.deleteFile();
+    db->fileChanged(cases[4].file, FileSystemWatcher::fileDeleted);
+    EXPECT_TRUE(recorder.removed.isEmpty());
+    const auto twin = writePreset(userPresets().getChildFile("-- init-program.fxp"));
+    db->fileChanged(twin, FileSystemWatcher::fileCreated);
+    EXPECT_EQ(db->getFolders()["usr/User presets"], 3);
+    twin.deleteFile();
+    db->fileChanged(twin, FileSystemWatcher::fileDeleted);
+    EXPECT_TRUE(recorder.removed.isEmpty()) << "init-program.fxp is still there";
+    cases[0].file.deleteFile();
+    db->fileChanged(cases[0].file, FileSystemWatcher::fileDeleted);
+    EXPECT_EQ(recorder.removed, juce::StringArray{"usr/User presets/-- init-program"});
+    EXPECT_EQ(db->getFolders()["usr/User presets"], 2);
     db->removeListener(&recorder);
 }

@@ -1,0 +1,218 @@
+#include "foundation/platform/FlacAudioFormat.h"
+
+#include <FLAC/stream_decoder.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tarq
+{
+namespace
+{
+constexpr juce::int64 kMostFramesPerFrame = 65536;
+// Frame header (sync, block size, rate, channels, sample size, a one-byte number and its checksum) and the
+// closing checksum: 8 bytes, then a byte per channel at least.
+constexpr juce::int64 kSmallestFrameBytes = 8;
+
+struct DecoderDeleter
+{
+    void operator()(FLAC__StreamDecoder* d) const noexcept { FLAC__stream_decoder_delete(d); }
+};
+
+class FlacReader : public juce::AudioFormatReader
+{
+  public:
+    explicit FlacReader(juce::InputStream* in)
+        : juce::AudioFormatReader(in, "FLAC file"), origin(in->getPosition()), decoder(FLAC__stream_decoder_new())
+    {
+    }
+
+    // False when the stream is refused: no stream information, a first frame unlike it, or more frames stated
+    // than the bytes can hold.
+    bool open()
+    {
+        if (decoder == nullptr ||
+            FLAC__stream_decoder_init_stream(decoder.get(), readBytes, seekTo, tell, length, atEnd, writeFrame,
+                                             takeInfo, ignoreError, this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+            return false;
+        if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder.get()) || !hasInfo) return false;
+        if (sampleRate <= 0.0 || numChannels < 1 || numChannels > FLAC__MAX_CHANNELS || bitsPerSample < 4 ||
+            bitsPerSample > 32)
+            return false;
+        const auto bytes = input->getTotalLength() - origin;
+        if (stated > std::uint64_t(FlacAudioFormat::mostFramesIn(bytes, int(numChannels)))) return false;
+        channels.assign(numChannels, {});
+        if (!FLAC__stream_decoder_process_single(decoder.get()) || differs) return false;
+        if (stated > 0)
+        {
+            lengthInSamples = juce::int64(stated);
+            return true;
+        }
+        // No length stated: the frames are counted, as far as they carry what the stream information says.
+        counted = blockLength;
+        counting = true;
+        FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+        counting = false;
+        lengthInSamples = counted;
+        blockLength = 0;
+        differs = false;
+        return FLAC__stream_decoder_reset(decoder.get()) &&
+               FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
+    }
+
+    bool readSamples(int* const* dest, int numDest, int offset, juce::int64 start, int numSamples) override
+    {
+        clearSamplesBeyondAvailableLength(dest, numDest, offset, start, numSamples, lengthInSamples);
+        while (numSamples > 0)
+        {
+            if (start >= blockStart && start < blockStart + blockLength)
+            {
+                const int from = int(start - blockStart), n = std::min(numSamples, blockLength - from);
+                for (int c = 0; c < numDest; ++c)
+                    if (dest[c] != nullptr)
+                        std::copy_n(channels[size_t(std::min(c, int(numChannels) - 1))].data() + from, n,
+                                    dest[c] + offset);
+                start += n;
+                offset += n;
+                numSamples -= n;
+            }
+            else if (!decodeFrameAt(start))
+            {
+                for (int c = 0; c < numDest; ++c)
+                    if (dest[c] != nullptr) std::fill_n(dest[c] + offset, numSamples, 0);
+                break;
+            }
+        }
+        return true;
+    }
+
+  private:
+    // Decodes the frame holding `sample`: the next one when it follows the last, else by a seek. False when
+    // no frame holds it.
+    bool decodeFrameAt(juce::int64 sample)
+    {
+        const auto state = FLAC__stream_decoder_get_state(decoder.get());
+        // A refused frame aborts the decoder and a failed seek stops it: both go on after a flush.
+        if (state == FLAC__STREAM_DECODER_ABORTED || state == FLAC__STREAM_DECODER_SEEK_ERROR)
+            FLAC__stream_decoder_flush(decoder.get());
+        const auto holds = [this, sample] { return sample >= blockStart && sample < blockStart + blockLength; };
+        if (sample == blockStart + blockLength && FLAC__stream_decoder_get_state(decoder.get()) !=
+                                                      FLAC__STREAM_DECODER_END_OF_STREAM)
+        {
+            FLAC__stream_decoder_process_single(decoder.get());
+            if (holds()) return true;
+        }
+        return sample < lengthInSamples && FLAC__stream_decoder_seek_absolute(decoder.get(), FLAC__uint64(sample)) &&
+               holds();
+    }
+
+    FLAC__StreamDecoderWriteStatus take(const FLAC__Frame& frame, const FLAC__int32* const* buffer)
+    {
+        const auto& header = frame.header;
+        const int frames = int(header.blocksize);
+        // A frame unlike the stream information is silence; the decoder gave no channels beyond its own.
+        const bool unlike = header.channels != numChannels || header.bits_per_sample != bitsPerSample;
+        if (counting)
+        {
+            if (unlike) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+            counted += frames;
+            return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+        }
+        blockStart = juce::int64(header.number.sample_number);
+        blockLength = frames;
+        const int shift = 32 - int(bitsPerSample);
+        for (unsigned c = 0; c < numChannels; ++c)
+        {
+            auto& out = channels[c];
+            if (out.size() < size_t(frames)) out.resize(size_t(frames));
+            for (int i = 0; i < frames; ++i)
+                out[size_t(i)] = unlike ? 0 : int(std::uint32_t(buffer[c][i]) << shift);
+        }
+        if (!unlike) return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+        differs = true;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+
+    static FlacReader& of(void* client) { return *static_cast<FlacReader*>(client); }
+
+    static FLAC__StreamDecoderReadStatus readBytes(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                   void* client)
+    {
+        const int n = of(client).input->read(buffer, int(std::min<size_t>(*bytes, size_t(1) << 30)));
+        *bytes = size_t(std::max(0, n));
+        if (n < 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+        return n == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+    }
+
+    static FLAC__StreamDecoderSeekStatus seekTo(const FLAC__StreamDecoder*, FLAC__uint64 at, void* client)
+    {
+        auto& r = of(client);
+        return r.input->setPosition(r.origin + juce::int64(at)) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                                                                 : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    }
+
+    static FLAC__StreamDecoderTellStatus tell(const FLAC__StreamDecoder*, FLAC__uint64* at, void* client)
+    {
+        auto& r = of(client);
+        *at = FLAC__uint64(std::max<juce::int64>(0, r.input->getPosition() - r.origin));
+        return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+    }
+
+    static FLAC__StreamDecoderLengthStatus length(const FLAC__StreamDecoder*, FLAC__uint64* bytes, void* client)
+    {
+        auto& r = of(client);
+        *bytes = FLAC__uint64(std::max<juce::int64>(0, r.input->getTotalLength() - r.origin));
+        return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+    }
+
+    static FLAC__bool atEnd(const FLAC__StreamDecoder*, void* client) { return of(client).input->isExhausted(); }
+
+    static FLAC__StreamDecoderWriteStatus writeFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                     const FLAC__int32* const buffer[], void* client)
+    {
+        return of(client).take(*frame, buffer);
+    }
+
+    static void takeInfo(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client)
+    {
+        if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+        auto& r = of(client);
+        const auto& info = metadata->data.stream_info;
+        r.sampleRate = double(info.sample_rate);
+        r.numChannels = info.channels;
+        r.bitsPerSample = info.bits_per_sample;
+        r.stated = info.total_samples;
+        r.hasInfo = true;
+    }
+
+    static void ignoreError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+
+    const juce::int64 origin;
+    std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder;
+    bool hasInfo = false, counting = false, differs = false;
+    std::uint64_t stated = 0;
+    juce::int64 counted = 0;
+    // The last decoded frame, each channel left-aligned in 32 bits.
+    std::vector<std::vector<int>> channels;
+    juce::int64 blockStart = 0;
+    int blockLength = 0;
+};
+} // namespace
+
+juce::int64 FlacAudioFormat::mostFramesIn(juce::int64 bytes, int channels) noexcept
+{
+    const juce::int64 frameBytes = kSmallestFrameBytes + std::max(1, channels);
+    return (std::max<juce::int64>(0, bytes) / frameBytes + 1) * kMostFramesPerFrame;
+}
+
+juce::AudioFormatReader* FlacAudioFormat::createReaderFor(juce::InputStream* stream, bool deleteStreamIfOpeningFails)
+{
+    if (stream == nullptr) return nullptr;
+    auto reader = std::make_unique<FlacReader>(stream);
+    if (reader->open()) return reader.release();
+    if (!deleteStreamIfOpeningFails) reader->input = nullptr;
+    return nullptr;
+}
+} // namespace Tarq

@@ -1,0 +1,192 @@
+// The header's undo and redo and their commands around the preset thread: refused while it loads, a step that
+// puts back a whole sound freezes the pages until it is applied, and undo after a host's state load returns to
+// the sound before it.
+#include "GuiTestSupport.h"
+
+#include "engine/FxGroupApply.h"
+#include "gui/editor/EditorCommands.h"
+#include "support/MainChainSounds.h"
+#include "tests/gui/EditorLibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Tarq;
+
+namespace
+{
+// Two sounds apart in every structure of the main chain, and an edit of the first.
+const test::MainChainSound kA{90, "hall", 5, true}, kB{30, "singularity", 12, false}, kEdited{91, "nuclear", 5, true};
+
+class HeaderUndo : public test::EditorLibraryFixture
+{
+  protected:
+    void writeLibrary() override
+    {
+        for (const auto& [name, sound] : {std::pair{"LD A", kA}, std::pair{"LD B", kB}})
+        {
+            auto p = std::make_unique<OrvelAudioProcessor>(true);
+            auto& e = p->getEngine();
+            copyStringZeroed(e.preset.properties.name, name, 64);
+            test::writeMainChain(e.preset, sound);
+            e.updateFromPreset();
+            fileOf(name).getParentDirectory().createDirectory();
+            ASSERT_TRUE(e.saveFXP(fileOf(name)));
+        }
+    }
+
+    juce::File fileOf(const juce::String& name) { return presets().getChildFile("Leads").getChildFile(name + ".fxp"); }
+    test::MainChainSound recorded() { return test::recordedMainChain(engine().preset); }
+
+    // As the librarian loads: the pages freeze, the preset thread applies the file.
+    void load(const juce::String& name)
+    {
+        front().loadPresetFile(fileOf(name));
+        settle();
+    }
+
+    // Until the preset thread has done what it was given and the editor has taken its messages.
+    void settle()
+    {
+        ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && !engine().undoManager.isBlocked(); }, 20000));
+        GuiTest::pump(20);
+    }
+
+    // The user's edit of the first sound: the reverb's kind through its panel's engine entry, the level by hand.
+    void editA()
+    {
+        test::writeMainChain(engine().preset, kEdited);
+        OSHelpers::FX::applyFxGroupReverb(engine(), kMainFxGroup);
+        editor->takeUndoSnapshotNow();
+    }
+
+    // A click on an offered button, delivered as the loop delivers it. (A change not recorded yet becomes a step
+    // first, which the click takes back: the history then grows instead of moving.)
+    void click(juce::Button& button)
+    {
+        auto& history = engine().undoManager;
+        const int position = history.getPosition(), entries = history.getNumEntries();
+        ASSERT_TRUE(button.isEnabled());
+        button.triggerClick();
+        ASSERT_TRUE(GuiTest::runUntil(
+            [&] { return history.getPosition() != position || history.getNumEntries() != entries; }, 2000));
+    }
+
+    // The command the undo and redo keys run.
+    void command(bool redo)
+    {
+        editor->perform(juce::ApplicationCommandTarget::InvocationInfo(redo ? EditorCommands::redo : EditorCommands::undo));
+    }
+
+    // A step through the header's button or the command, and what the preset thread does for it.
+    void step(bool redo, bool button)
+    {
+        header().tick();
+        if (button)
+            click(redo ? header().getRedoButton() : header().getUndoButton());
+        else
+            command(redo);
+        settle();
+    }
+
+    void expectInstalled(const test::MainChainSound& sound, const char* when)
+    {
+        EXPECT_EQ(recorded(), sound) << when << ": records " << test::describe(recorded());
+        EXPECT_EQ(test::mainChainDiffers(engine()), "") << when;
+    }
+};
+} // namespace
+
+// The editor and the preset thread at once.
+class HeaderUndoThreaded : public HeaderUndo
+{
+};
+
+TEST_F(HeaderUndoThreaded, StepsWaitForTheLoadsAndAWholeSoundStepFreezesThePages)
+{
+    load("LD A");
+    editA();
+    load("LD B");
+    const int position = engine().undoManager.getPosition();
+
+    // A load that cannot begin yet keeps the preset thread at its job: neither buttons nor commands step.
+    std::atomic<bool> held{false}, release{false};
+    std::thread host([&] {
+        const auto loads = engine().lockStateLoads();
+        held = true;
+        while (!release)
+            std::this_thread::yield();
+    });
+    while (!held)
+        std::this_thread::yield();
+    command(false);
+    EXPECT_EQ(engine().undoManager.getPosition(), position) << "a state load holds the records: refused";
+    front().loadPresetFile(fileOf("LD A"));
+    header().tick();
+    EXPECT_FALSE(header().getUndoButton().isEnabled());
+    EXPECT_FALSE(header().getRedoButton().isEnabled());
+    header().getUndoButton().triggerClick();
+    GuiTest::pump(10);
+    command(false);
+    command(true);
+    EXPECT_EQ(engine().undoManager.getPosition(), position) << "the preset thread has a job: refused";
+    release = true;
+    host.join();
+    settle();
+    expectInstalled(kA, "after the load");
+    header().tick();
+    EXPECT_TRUE(header().getUndoButton().isEnabled()) << "offered again once the preset thread is idle";
+
+    // Back over the load: the preset thread applies the sound before it, under a picture of the pages as they were.
+    command(false);
+    EXPECT_TRUE(front().getLoadingOverlay().isShowingSnapshot()) << "frozen from the step on";
+    settle();
+    EXPECT_FALSE(front().getLoadingOverlay().isShowingSnapshot());
+    expectInstalled(kB, "after the undo");
+    header().tick();
+    click(header().getRedoButton());
+    settle();
+    EXPECT_FALSE(front().getLoadingOverlay().isShowingSnapshot());
+    expectInstalled(kA, "after the redo");
+
+    // An edit's step puts back its own bytes: nothing freezes.
+    command(false);
+    settle();
+    command(false);
+    settle();
+    expectInstalled(kEdited, "after two undos");
+    command(false);
+    EXPECT_FALSE(front().getLoadingOverlay().isShowingSnapshot()) << "an edit's step";
+    settle();
+    expectInstalled(kA, "after undoing the edit");
+}
+
+// A host's state load (its own call, or one that makes no step, as the init sound does): undo puts back the sound
+// before it as the user left it, whole, and redo the host's again.
+TEST_F(HeaderUndoThreaded, UndoAfterAHostsStateLoadPutsBackTheSoundBeforeIt)
+{
+    load("LD B");
+    const auto b = test::presetChunk(engine());
+    ASSERT_FALSE(b.isEmpty());
+    for (const bool hostCall : {true, false})
+        for (int round = 0; round < 4; ++round)
+        {
+            SCOPED_TRACE(juce::String(hostCall ? "setStateInformation" : "setChunk") + " round " + juce::String(round));
+            load("LD A");
+            editA();
+            if (hostCall)
+                processor->setStateInformation(b.getData(), int(b.getSize()));
+            else
+                ASSERT_EQ(engine().setChunk(b.getData(), int(b.getSize()), true), int(b.getSize()));
+            GuiTest::pump(20);
+            ASSERT_EQ(recorded(), kB);
+
+            const bool button = round % 2 == 0;
+            step(false, button);
+            expectInstalled(kEdited, "after the undo");
+            step(true, button);
+            expectInstalled(kB, "after the redo");
+        }
+}
