@@ -152,14 +152,15 @@ bool ToolRunner::start(const Request& request, Callbacks callbacks)
         }
         const bool completed = !next->stop.load() && !juce::Thread::currentThreadShouldExit();
         // The job keeps its callbacks, and with them a dialog that waits for its "OK": the runner and the
-        // engine's list of threads let go of it on the message thread.
-        juce::MessageManager::callAsync([owner, done = next->callbacks.onFinished, completed]
+        // engine's list of threads let go of it on the message thread. The run ends for the message thread
+        // there, after its last report: a start before it would mix two runs' reports into one dialog.
+        juce::MessageManager::callAsync([owner, next, completed]
         {
+            next->running = false;
             const auto runner = owner.lock();
-            if (runner != nullptr && *runner != nullptr && done)
-                done(completed);
+            if (runner != nullptr && *runner != nullptr && next->callbacks.onFinished)
+                next->callbacks.onFinished(completed);
         });
-        next->running = false;
         next->ended.signal();
     });
     if (started)

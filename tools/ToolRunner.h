@@ -58,13 +58,13 @@ public:
     ToolRunner(const ToolRunner&) = delete;
     ToolRunner& operator=(const ToolRunner&) = delete;
 
-    // False while a tool runs: one at a time.
+    // False while a tool runs, until its end has been told on the message thread: one at a time.
     bool start(const Request& request, Callbacks callbacks);
     // Asks the running tool to stop at its next file or preset; what it has not finished it does not write.
     // Safe from any thread (a progress callback may call it).
     void cancel();
     bool isRunning() const;
-    // Waits for the running tool (tests and shutdown); false when the time ran out.
+    // Waits for the running tool's thread to end (tests and shutdown); false when the time ran out.
     bool waitUntilFinished(int timeoutMs);
 
     // The sample folders of the expansions' content packs, in order; expansions without a pack are dropped.

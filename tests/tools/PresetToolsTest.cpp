@@ -494,7 +494,7 @@ TEST_F(PresetToolsThreaded, RunnerBatchProcessLeavesTheInstanceAndSavesWhatTheIn
     request.processing = options;
     ASSERT_TRUE(runner.start(request, {{}, {}, [&finished](bool completed) { finished = completed; }}));
     int quiet = 0, during = 0;
-    for (; runner.isRunning() && during < 100000; ++during)
+    for (; !runner.waitUntilFinished(0) && during < 100000; ++during)
         quiet += renderBlock(*instance, midi) < held * 0.25f ? 1 : 0;
     ASSERT_TRUE(test::pumpUntil([&] { return finished.has_value(); }, 20000));
     EXPECT_TRUE(*finished);
