@@ -96,11 +96,14 @@ TEST_F(EffectPictures, EachInsertTypeShowsItsPictureAndItsSlotsLevelRisesWithSou
         paint(*picture);
         const float loud = picture->getMeter();
         EXPECT_GT(loud, 0.2f) << "the held note shows in the slot's level";
-        // Silence: the pair falls by 2 % with every paint.
+        // Silence: the pair falls by 2 % with every paint, from where the first paint after the last block put it
+        // (the hold of the last 30 to 60 ms may still raise it there, by more or less as the editor painted since).
         tick();
+        paint(*picture);
+        const float held = picture->getMeter();
         for (int k = 0; k < 60; ++k)
             paint(*picture);
-        EXPECT_LT(picture->getMeter(), loud * 0.6f);
+        EXPECT_LT(picture->getMeter(), held * 0.6f);
     }
 }
 

@@ -2130,7 +2130,8 @@ TEST_F(WavetableImportThreaded, ClosingTheEditorStopsAnImportAtItsNextStepAndLea
     wav.deleteFile();
 
     // The import adds less than 200 ms to what closing the same editor takes by itself (which on a busy machine
-    // alone can come near that).
+    // alone can come near that); a sanitizer build's steps take five times as long or more. Waiting for the
+    // import would take seconds: the file needs ten to arrive.
     editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
     window->content.addAndMakeVisible(*editor);
     front().showPage(PluginEditor_Front::layersPage);
@@ -2142,7 +2143,12 @@ TEST_F(WavetableImportThreaded, ClosingTheEditorStopsAnImportAtItsNextStepAndLea
     editor.reset();
     const auto alone = std::chrono::steady_clock::now() - plain;
     const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    EXPECT_LT(took, alone + std::chrono::milliseconds(200))
+#if defined(ORVEL_SANITIZED)
+    constexpr auto allowance = std::chrono::milliseconds(1000);
+#else
+    constexpr auto allowance = std::chrono::milliseconds(200);
+#endif
+    EXPECT_LT(took, alone + allowance)
         << "closing took " << ms(took) << " ms during the import, " << ms(alone) << " ms without";
 }
 
