@@ -64,8 +64,9 @@ elif wants thread; then
     memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (2 * 1024 * 1024)) }' /proc/meminfo)
     tsan_jobs=$(( memory_jobs < jobs ? memory_jobs : jobs )); tsan_jobs=$(( tsan_jobs < 1 ? 1 : tsan_jobs ))
     stamp "thread: whole suite, $tsan_jobs at once"
-    (cd build-tsan && timeout 30m "${display[@]}" ctest -j "$tsan_jobs" --timeout 900 --output-on-failure \
-        </dev/null) || status=1
+    source scripts/thread-set.sh
+    (cd build-tsan && timeout 30m "${display[@]}" ctest "${thread_set[@]}" -j "$tsan_jobs" --timeout 900 \
+        --output-on-failure </dev/null) || status=1
 fi
 
 # Under AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite, one test per process as ctest runs it.

@@ -9,13 +9,20 @@ stamp install; timeout 20m bash scripts/install-deps.sh
 stamp build;   timeout 45m bash scripts/build.sh --all -DORVEL_FUZZ_BUILD=ON -DORVEL_WERROR=ON
 stamp test
 # A failing test fails the run: no test is given a second try.
-(cd "${BUILD_DIR:-build}" && timeout 20m xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+# Each test process also writes down the tests that start a thread, for the check after the sanitizer run.
+build="${BUILD_DIR:-build}" starts="$PWD/${BUILD_DIR:-build}/thread-starts"
+rm -rf "$starts" && mkdir -p "$starts"
+(cd "$build" && ORVEL_THREAD_STARTS="$starts" timeout 20m xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     ctest --output-on-failure -j "$(nproc)" --timeout 600 </dev/null)
 # Sanitizer builds and their runs go here, each in a build folder of its own.
 # ORVEL_CI_TSAN=1: the unit and editor tests under ThreadSanitizer too, every one of them in a process of its own
 # (build-tsan, a build of its own that doubles the run: .ci/run sets it, a plain run leaves it out). The full
 # sanitizer runs are in scripts/test-sanitizers.sh.
+set_build="$build"
 if [ "${ORVEL_CI_TSAN:-0}" = 1 ]; then
     stamp "thread sanitizer"; timeout 50m bash scripts/test-sanitizers.sh --thread
+    set_build=build-tsan
 fi
+# Every test that started a thread above is in the ThreadSanitizer run's set.
+stamp "thread set"; bash scripts/check-thread-set.sh "$starts" "$set_build"
 stamp done

@@ -1,6 +1,7 @@
 // Widget test runner: JUCE's GUI set-up for the whole run, ORVEL_HOME always under a scratch folder.
 #include "gui/editor/OrvelEditor.h"
 #include "gui/toolkit/dialogs/FileDialog.h"
+#include "support/ThreadStarts.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     // Editors here poll only what a test gives them, not this machine's installation.
     OrvelEditor::defaultStatusPoll() = nullptr;
     testing::InitGoogleTest(&argc, argv);
+    orvel::test::recordThreadStarts();
     testing::UnitTest::GetInstance()->listeners().Append(new LeftOpenDialogs());
     XSetErrorHandler(reportXError);
     createWindowManagerAtoms();

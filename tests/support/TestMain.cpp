@@ -1,4 +1,6 @@
 // Test runner: JUCE's message manager for the whole run, and ORVEL_HOME always under a scratch folder.
+#include "support/ThreadStarts.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
         ::setenv("ORVEL_HOME", home.getFullPathName().toRawUTF8(), 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
+    orvel::test::recordThreadStarts();
     ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
     return RUN_ALL_TESTS();
 }
