@@ -10,7 +10,7 @@ stamp build;   timeout 45m bash scripts/build.sh --all -DORVEL_FUZZ_BUILD=ON -DO
 stamp test
 # A failing test fails the run: no test is given a second try.
 # Each test process also writes down the tests that start a thread, for the check after the sanitizer run.
-build="${BUILD_DIR:-build}" starts="$PWD/${BUILD_DIR:-build}/thread-starts"
+build="${BUILD_DIR:-build}"; starts="$(cd "$build" && pwd)/thread-starts"
 rm -rf "$starts" && mkdir -p "$starts"
 (cd "$build" && ORVEL_THREAD_STARTS="$starts" timeout 20m xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     ctest --output-on-failure -j "$(nproc)" --timeout 600 </dev/null)
