@@ -111,8 +111,13 @@ void OS::runRefreshesLeftByEdits()
         }
         catch (...)
         {
+            // Left for the next holder as a whole, the applies with it: each reads the records again, so one
+            // that ran already is only made once more.
             const std::lock_guard handOver(refreshHandOver);
             refreshLeftByEdit = true;
+            applies.insert(applies.end(), std::make_move_iterator(appliesLeftByEdits.begin()),
+                           std::make_move_iterator(appliesLeftByEdits.end()));
+            appliesLeftByEdits = std::move(applies);
             throw;
         }
     }

@@ -75,8 +75,6 @@ void PresetNameCache::PresetScanner::scanFolder(const juce::File& folder, const 
     {
         if (threadShouldExit())
             break;
-        if (entry.isHidden())
-            continue;
         const auto key = database.listedPresetKey(entry.getFile());
         // Two spellings of one name are one row, as the watcher lists them.
         if (key.isEmpty() || !key.startsWith(folderKey + "/") || !listed.insert(key).second)

@@ -39,6 +39,8 @@ class InstrumentEnvelopes
     LayerAmp ampOf(int envelopeClass) const;
     // A region plays an envelope that a listener tells apart from its own.
     bool combined() const;
+    // The file's distinct envelopes, before any merge.
+    int distinctCount() const noexcept { return distinct; }
     // A region asks for a time longer than the layer's envelope reaches.
     bool timesCut() const noexcept { return cut; }
     // A region's velocity law lies further from what its layer plays than a listener lets pass.

@@ -643,7 +643,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     InstrumentEnvelopes envelopes(regions, kMaxLayers);
     auto zones = groupRegions(regions, instrument.roundRobins());
     if (zones.size() > kOscillators) zones = groupRegions(regions, instrument.roundRobins(), true);
-    const bool tooManyLayers = envelopes.count() < envelopes.combination().envelopes;
+    const bool tooManyLayers = envelopes.count() < envelopes.distinctCount();
     while (zones.size() > kOscillators && envelopes.mergeNearest())
         zones = groupRegions(regions, instrument.roundRobins(), true);
     if (envelopes.combined())

@@ -1,6 +1,6 @@
 #include "content/samples/SampleEditorEngine.h"
-#include "content/library/ListFiles.h"
 
+#include "content/library/ListFiles.h"
 #include "content/samples/OvsFormat.h"
 #include "content/samples/OvsNameMask.h"
 #include "content/samples/OvsZoneRecord.h"

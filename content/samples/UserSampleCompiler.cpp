@@ -1,7 +1,7 @@
 #include "content/samples/UserSampleCompiler.h"
+
 #include "content/library/ListFiles.h"
 #include "content/samples/AudioFileGuard.h"
-
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/OvsFormat.h"
 #include "content/samples/WavetableFrameLength.h"
