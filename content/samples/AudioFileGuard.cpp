@@ -493,10 +493,15 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& form
 
 juce::String findSourceLengthFault(const juce::File& file, const juce::AudioFormatReader& reader)
 {
-    if (reader.lengthInSamples <= juce::int64(SampleZone::kMaxLength)) return {};
-    const double rate = reader.sampleRate > 0.0 ? reader.sampleRate : 44100.0;
-    return file.getFileName() + " is too long for a sample: it has " + juce::String(reader.lengthInSamples) +
-           " frames, and a sample may have " + juce::String(SampleZone::kMaxLength) + " (" +
-           juce::String(int(double(SampleZone::kMaxLength) / rate / 60.0)) + " minutes at its rate)";
+    return findSourceLengthFault(file.getFileName(), reader.lengthInSamples, reader.sampleRate);
+}
+
+juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate)
+{
+    if (frames <= juce::int64(SampleZone::kMaxLength)) return {};
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    return name + " is too long for a sample: it has " + juce::String(frames) + " frames, and a sample may have " +
+           juce::String(SampleZone::kMaxLength) + " (" + juce::String(int(double(SampleZone::kMaxLength) / rate / 60.0)) +
+           " minutes at its rate)";
 }
 } // namespace Tarq

@@ -36,4 +36,6 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& form
 
 // Why the sample importers refuse the opened source as longer than a sample may be, or empty.
 juce::String findSourceLengthFault(const juce::File& file, const juce::AudioFormatReader& reader);
+// The same for a source of that name, length and rate that no reader opens (a sound font's sample).
+juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate);
 } // namespace Tarq

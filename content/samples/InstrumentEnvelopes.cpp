@@ -24,9 +24,9 @@ constexpr double kDeepestDb = 144.0;
 constexpr double kMarkDb = 20.0;
 constexpr double kSustainNearDb = 1.0;
 constexpr double kDeepMarkDb = 40.0;
-// The lowest sustain knob above silence that a decay rests on (the envelope squares it: -65 dB). A decay to
-// silence that rests there meets the file's ramp at three times its -20 dB time, where the curve alone is silent.
-constexpr int kFloorKnob = 3;
+// The lowest sustain knob above silence (the envelope squares it: -84 dB). A sustain the file keeps above
+// silence rests at least there; knob 0 ends the voice when its decay is over.
+constexpr int kLowestHeldKnob = 1;
 // A voice's gain follows its envelope a control tick late and through a smoother: measured, a decay reaches its
 // levels about this much later than its curve, a release after the key is let go this much.
 constexpr double kDecayLag = 0.004;
@@ -38,8 +38,12 @@ constexpr double kShortest = 0.005;
 // A region whose envelope lies further than this from its class's (a fifth in one time, or 2 dB of sustain) is
 // heard to play another envelope.
 constexpr double kAudibleDistance = 0.18;
-// Classes of another velocity law are merged only once no two of one law are left.
+// Classes of another velocity law are merged only once no two of one law are left, and classes whose releases
+// lie further apart than this factor only once no two closer ones are: a merged class plays one release, which
+// every key-up lets the player hear.
 constexpr double kOtherLaw = 1.0e6;
+constexpr double kFarRelease = 1.0e3;
+const double kNearReleaseFactor = std::log(1.5);
 // Classes the nearest-pair merge starts from at most; a file with more is first coarsened on a grid.
 constexpr std::size_t kMaxStartClasses = 256;
 // The layer's velocity tracking is fitted to the file's law at this velocity (of 1), and a law it misses by more
@@ -152,10 +156,11 @@ InstrumentImportTarget::LayerAmp knobsOf(const Heard& h, bool& cut)
     InstrumentImportTarget::LayerAmp amp;
     amp.attack = stageKnob(h.attack, 0.0, cut);
     amp.hold = stageKnob(h.hold, 0.0, cut);
-    // The envelope squares its sustain knob.
+    // The envelope squares its sustain knob. A decay to silence falls to nothing and frees its voice, held or
+    // pedalled, as the file's does; a sustain above silence is never rounded into one.
     int sustain = juce::jlimit(0, 127, int(std::lround(127.0 * std::sqrt(amplitudeOf(h.sustainDb)))));
-    if (h.decay > 0.0) sustain = std::max(sustain, kFloorKnob);
-    amp.sustain = i8(sustain);
+    const bool toSilence = h.sustainDb >= kSilentDb;
+    amp.sustain = i8(toSilence ? 0 : std::max(sustain, kLowestHeldKnob));
     if (amp.sustain < 127)
     {
         // The file's ramp is straight in dB: a second mark twice as deep is reached in twice the time.
@@ -164,6 +169,8 @@ InstrumentImportTarget::LayerAmp knobsOf(const Heard& h, bool& cut)
         if (h.sustainDb > kDeepMarkDb + kSustainNearDb)
             marks.push_back({pointAt(kDeepMarkDb, s), h.decay * kDeepMarkDb / first});
         amp.decay = stageKnob(marks, 0.0, kDecayLag, cut);
+        // Only a decay ends a voice: one too short for a knob still takes the shortest.
+        if (toSilence) amp.decay = std::max(amp.decay, i8(1));
     }
     amp.release = stageKnob({{pointAt(kMarkDb, 0.0), h.release},
                              {pointAt(kDeepMarkDb, 0.0), h.release * kDeepMarkDb / kMarkDb}},
@@ -215,7 +222,26 @@ double distance(const std::array<double, 5>& a, const std::array<double, 5>& b)
 }
 
 // Features: attack, hold and decay times, sustain, release time.
-constexpr std::size_t kSustainFeature = 3;
+constexpr std::size_t kSustainFeature = 3, kReleaseFeature = 4;
+
+// The keys a region covers, counted over its share of the velocities: what a player meets it on.
+double keysOf(const InstrumentRegion& r)
+{
+    return double(int(r.hikey) - int(r.lokey) + 1) * double(int(r.hivel) - int(r.lovel) + 1) / 128.0;
+}
+
+// The release (its logarithm) that most of the keys use: the median of the regions' own, by the keys they cover.
+double mostUsedRelease(std::vector<std::pair<double, double>>& releases)
+{
+    std::sort(releases.begin(), releases.end());
+    double total = 0.0;
+    for (const auto& r : releases)
+        total += r.second;
+    double below = 0.0;
+    for (const auto& [release, keys] : releases)
+        if ((below += keys) >= 0.5 * total) return release;
+    return releases.empty() ? 0.0 : releases.back().first;
+}
 } // namespace
 
 InstrumentEnvelopes::InstrumentEnvelopes(const std::vector<InstrumentRegion*>& rs, int maxClasses) : regions(rs)
@@ -242,7 +268,7 @@ InstrumentEnvelopes::InstrumentEnvelopes(const std::vector<InstrumentRegion*>& r
         const i8 velocity = law->second;
         const Key key{r->isRelease(), a.attack, a.hold, a.decay, a.sustain, a.release, velocity};
         const auto [it, fresh] = byKnobs.try_emplace(key, int(classes.size()));
-        if (fresh) classes.push_back({r->isRelease(), true, velocity, {}, 0.0});
+        if (fresh) classes.push_back({r->isRelease(), true, velocity, {}, 0.0, {}});
         auto& c = classes[std::size_t(it->second)];
         const Features f{logTime(heard.attack), logTime(heard.hold), logTime(heard.decay),
                          std::min(heard.sustainDb, 100.0) / 10.0, logTime(heard.release)};
@@ -250,6 +276,7 @@ InstrumentEnvelopes::InstrumentEnvelopes(const std::vector<InstrumentRegion*>& r
         for (std::size_t i = 0; i < f.size(); ++i)
             c.features[i] += f[i];
         c.weight += 1.0;
+        c.releases.push_back({f[kReleaseFeature], keysOf(*r)});
         // A one-shot sample stops by itself, and so does a sound whose envelope decays to silence.
         c.endsByItself = c.endsByItself && (!r->isLooped() || heard.sustainDb >= kSilentDb);
         r->envelopeClass = it->second;
@@ -272,17 +299,22 @@ InstrumentEnvelopes::InstrumentEnvelopes(const std::vector<InstrumentRegion*>& r
             for (std::size_t i = 0; i < std::get<2>(cell).size(); ++i)
                 std::get<2>(cell)[i] = std::llround(classes[c].features[i] / grid);
             const auto [it, fresh] = cells.try_emplace(cell, int(joined.size()));
-            if (fresh) joined.push_back({classes[c].release, true, classes[c].velocity, {}, 0.0});
+            if (fresh) joined.push_back({classes[c].release, true, classes[c].velocity, {}, 0.0, {}});
             auto& j = joined[std::size_t(it->second)];
             for (std::size_t i = 0; i < j.features.size(); ++i)
                 j.features[i] += classes[c].features[i] * classes[c].weight;
             j.weight += classes[c].weight;
             j.endsByItself = j.endsByItself && classes[c].endsByItself;
+            j.releases.insert(j.releases.end(), classes[c].releases.begin(), classes[c].releases.end());
             into[c] = it->second;
         }
         for (auto& j : joined)
+        {
             for (auto& f : j.features)
                 f /= j.weight;
+            j.features[kReleaseFeature] = mostUsedRelease(j.releases);
+        }
+        merged = true;
         for (auto* r : regions)
             r->envelopeClass = into[std::size_t(r->envelopeClass)];
         classes = std::move(joined);
@@ -298,9 +330,9 @@ void InstrumentEnvelopes::merge(Class& into, const Class& from)
     };
     if (into.endsByItself && from.endsByItself)
     {
-        // A longer envelope ends with the sample; a shorter one would cut what the file lets ring.
+        // A longer hold or decay ends with the sample; a shorter one would cut what the file lets ring.
         into.features[0] = average(0);
-        for (const std::size_t i : {std::size_t(1), std::size_t(2), std::size_t(4)})
+        for (const std::size_t i : {std::size_t(1), std::size_t(2)})
             into.features[i] = std::max(into.features[i], from.features[i]);
         into.features[kSustainFeature] = std::min(into.features[kSustainFeature], from.features[kSustainFeature]);
         keptLonger = true;
@@ -308,6 +340,10 @@ void InstrumentEnvelopes::merge(Class& into, const Class& from)
     else
         for (std::size_t i = 0; i < into.features.size(); ++i)
             into.features[i] = average(i);
+    // The release is heard at every key-up: the class plays the one most of its keys use, so most keep their own.
+    into.releases.insert(into.releases.end(), from.releases.begin(), from.releases.end());
+    into.features[kReleaseFeature] = mostUsedRelease(into.releases);
+    merged = true;
     if (from.weight > into.weight) into.velocity = from.velocity;
     into.endsByItself = into.endsByItself && from.endsByItself;
     into.weight = total;
@@ -320,8 +356,13 @@ bool InstrumentEnvelopes::mergeNearest()
     for (std::size_t i = 0; i < classes.size(); ++i)
         for (std::size_t j = i + 1; j < classes.size(); ++j)
             if (classes[i].release == classes[j].release)
-                if (const double d = distance(classes[i].features, classes[j].features) +
-                                     (classes[i].velocity != classes[j].velocity ? kOtherLaw : 0.0);
+                if (const double d =
+                        distance(classes[i].features, classes[j].features) +
+                        (classes[i].velocity != classes[j].velocity ? kOtherLaw : 0.0) +
+                        (std::abs(classes[i].features[kReleaseFeature] - classes[j].features[kReleaseFeature]) >
+                                 kNearReleaseFactor
+                             ? kFarRelease
+                             : 0.0);
                     d < nearest)
                 {
                     nearest = d;
@@ -341,6 +382,8 @@ bool InstrumentEnvelopes::mergeNearest()
 
 bool InstrumentEnvelopes::combined() const
 {
+    // Regions of one class already share its knobs: only a merge makes one play another's envelope.
+    if (!merged) return false;
     for (std::size_t i = 0; i < regions.size(); ++i)
         if (distance(own[i], classes[std::size_t(regions[i]->envelopeClass)].features) > kAudibleDistance) return true;
     return false;

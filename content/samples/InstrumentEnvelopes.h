@@ -3,6 +3,7 @@
 #include "content/samples/InstrumentImport.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace Tarq
@@ -12,17 +13,17 @@ namespace Tarq
 // envelope falls along its own curve, so each stage's time is chosen for the moments that are heard, a voice's
 // lag behind its envelope included: a decay to a sustain comes within 1 dB of it when the file's does (a sustain
 // beyond 21 dB down reaches -20 dB when the file's does), and a decay or release to silence passes -20 dB and
-// -40 dB as near the file's times as the curve lets both (a few percent). A decay to silence then rests at the
-// lowest sustain the envelope holds (-65 dB) until the key is let go, where the file's ramp passes -60 dB at
-// three times its -20 dB time; a release has no such floor and ends where the file's is at about -55 dB. The
-// sustain level is the file's, in decibels; the velocity law is the nearest to the file's that the layer's
-// tracking and the sound's velocity volume give.
+// -40 dB as near the file's times as the curve lets both (a few percent). A decay to silence falls to nothing,
+// about 2.8 times its -20 dB time after the start, and frees its voice, held or pedalled; the file's ramp is
+// then near -55 dB. The sustain level is the file's, in decibels; the velocity law is the nearest to the file's
+// that the layer's tracking and the sound's velocity volume give.
 //
 // Each region gets a class (InstrumentRegion::envelopeClass) that one layer plays: regions whose envelopes come
 // out the same share one, and while there are more classes than asked for, the two nearest of one trigger kind
-// (and one velocity law, while there are others) are merged. Classes whose sounds end by themselves (one-shot
-// samples, decays to silence) keep the longer times of the two, since a shorter envelope would cut what the file
-// lets ring; the others take their average on a logarithmic scale, weighted by their regions.
+// (and one velocity law, while there are others; releases within a factor of 1.5, while there are such) are
+// merged. Classes whose sounds end by themselves (one-shot samples, decays to silence) keep the longer hold and
+// decay of the two, since a shorter envelope would cut what the file lets ring; the others take their average
+// on a logarithmic scale, weighted by their regions. A merged class plays the release most of its keys use.
 class InstrumentEnvelopes
 {
   public:
@@ -52,7 +53,7 @@ class InstrumentEnvelopes
         int envelopes = 0, layers = 0; // the file's distinct envelopes and the classes they play as
         double longer = 1.0, shorter = 1.0; // the largest factors by which a region's time grew or shrank
         double sustainDb = 0.0;             // the largest change of a region's sustain
-        bool keptLonger = false;            // a merge kept the longer times of sounds that end by themselves
+        bool keptLonger = false;            // a merge kept the longer holds and decays of sounds that end by themselves
     };
     Combination combination() const;
 
@@ -67,6 +68,8 @@ class InstrumentEnvelopes
         i8 velocity = 127;        // the layer's velocity tracking
         Features features{};
         double weight = 0.0; // regions
+        // Each region's release (its feature) and the keys it covers.
+        std::vector<std::pair<double, double>> releases;
     };
     void merge(Class& into, const Class& from);
 
@@ -75,6 +78,6 @@ class InstrumentEnvelopes
     std::vector<Class> classes;
     i8 soundVelocity = 127;
     int distinct = 0;
-    bool cut = false, velocityOff = false, keptLonger = false;
+    bool cut = false, velocityOff = false, keptLonger = false, merged = false;
 };
 } // namespace Tarq

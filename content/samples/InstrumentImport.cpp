@@ -8,6 +8,7 @@
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
 #include "content/samples/UserSampleLibrary.h"
+#include "dsp/primitives/AudioFormatRegistration.h"
 #include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
@@ -131,6 +132,7 @@ struct Plan
     bool releaseLayer[kMaxLayers] = {};
     u32 unplayed = 0; // InstrumentUnplayed kinds
     juce::String leftOutKeys; // the key ranges left out, in a musician's words
+    juce::String tooLong;     // the samples left out as longer than a sample may be, with their lengths
     juce::String combinedEnvelopes; // how the envelopes were combined, in a musician's words
     std::vector<juce::File> written; // files and folders the import made, removed when the sound does not take them
 
@@ -594,7 +596,57 @@ juce::String describeCombination(const InstrumentEnvelopes::Combination& c, bool
     if (c.shorter > kHeardFactor) changes.add("up to " + juce::String(c.shorter, 1) + " times shorter");
     if (!changes.isEmpty()) text << " Some times run " << changes.joinIntoString(" and ") << " than the file's.";
     if (c.sustainDb > kHeardDb) text << " Some sustains lie up to " << juce::String(c.sustainDb, 1) << " dB from the file's.";
-    if (c.keptLonger) text << " Sounds that end by themselves keep the longest times of those combined.";
+    if (c.keptLonger) text << " Sounds that end by themselves keep the longest holds and decays of those combined.";
+    return text;
+}
+
+// The refusals of sources too long for a sample, joined for the report: the first few and how many more.
+constexpr int kMaxNamedSamples = 3;
+
+// Looks at each region's source before anything is written: a source longer than a sample may be is left out
+// (the loaders would refuse it when the sound loads, and the zone would stay silent), and why is returned for
+// the report; a stereo file plays each channel at its own level on its side, as a mono file plays at its pan,
+// where the sample player's centred pan would take 3 dB from both (a joined sound-font pair is levelled so by
+// its reader).
+juce::String inspectSources(std::vector<InstrumentRegion*>& regions)
+{
+    struct Source
+    {
+        juce::String tooLong;
+        bool stereo = false;
+    };
+    std::map<const InstrumentSample*, Source> sources;
+    juce::AudioFormatManager formats;
+    registerAudioFormats(formats);
+    juce::StringArray refusals;
+    for (const auto* r : regions)
+    {
+        const auto [it, fresh] = sources.try_emplace(r->sample);
+        if (!fresh) continue;
+        auto& source = it->second;
+        const auto& sample = *r->sample;
+        if (sample.embedded)
+            source.tooLong = findSourceLengthFault(sample.name, sample.frames(), sample.sampleRate);
+        else if (const auto reader = openAudioFile(formats, sample.file))
+        {
+            source.tooLong = findSourceLengthFault(sample.file, *reader);
+            source.stereo = reader->numChannels >= 2;
+        }
+        if (source.tooLong.isNotEmpty()) refusals.add(source.tooLong);
+    }
+    constexpr float kCentredPairDb = 3.0103f;
+    for (auto* r : regions)
+        if (sources[r->sample].stereo) r->volume += kCentredPairDb;
+    regions.erase(std::remove_if(regions.begin(), regions.end(),
+                                 [&](const InstrumentRegion* r) { return sources[r->sample].tooLong.isNotEmpty(); }),
+                  regions.end());
+    for (const auto& refusal : refusals)
+        Logging::logMessage("Instrument import: " + refusal, LogLevel::warn);
+    juce::StringArray named;
+    for (int i = 0; i < refusals.size() && i < kMaxNamedSamples; ++i)
+        named.add(refusals[i]);
+    auto text = named.joinIntoString("; ");
+    if (refusals.size() > kMaxNamedSamples) text << "; and " << refusals.size() - kMaxNamedSamples << " more";
     return text;
 }
 
@@ -619,6 +671,8 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     for (auto* r : instrument.regions())
         if (usable(*r)) regions.push_back(r);
     if (const auto errors = instrument.errors(); errors.isNotEmpty()) Logging::logMessage(errors, LogLevel::error);
+    plan.tooLong = inspectSources(regions);
+    if (plan.tooLong.isNotEmpty()) plan.unplayed |= InstrumentUnplayed::samplesTooLong;
     if (!loaded || regions.empty())
     {
         const bool allRefused = instrument.sfz != nullptr && instrument.sfz->getNumRefusedRegions() > 0
@@ -724,7 +778,8 @@ juce::StringArray reportUnplayed(const juce::File& file, const Plan& plan)
     auto lines = describeUnplayed(plan.unplayed);
     // Two kinds name what they did in their own lines.
     const std::pair<u32, juce::String> details[] = {{U::envelopesCombined, " " + plan.combinedEnvelopes},
-                                                    {U::zonesLeftOut, " Left out: " + plan.leftOutKeys + "."}};
+                                                    {U::zonesLeftOut, " Left out: " + plan.leftOutKeys + "."},
+                                                    {U::samplesTooLong, " " + plan.tooLong + "."}};
     for (const auto& [kind, detail] : details)
         if ((plan.unplayed & kind) != 0)
         {
@@ -734,6 +789,13 @@ juce::StringArray reportUnplayed(const juce::File& file, const Plan& plan)
     for (const auto& line : lines)
         Logging::logMessage("Instrument import of " + file.getFileName() + ": " + line, LogLevel::warn);
     return lines;
+}
+
+// What the report can say of an import that found nothing to play: the samples it had to leave out.
+juce::StringArray whyNothingPlays(const Plan& plan)
+{
+    if ((plan.unplayed & InstrumentUnplayed::samplesTooLong) == 0) return {};
+    return describeUnplayed(InstrumentUnplayed::samplesTooLong)[0] + " " + plan.tooLong + ".";
 }
 
 // Replaces the sound with the planned layers and oscillators; on the engine's thread.
@@ -935,6 +997,7 @@ juce::StringArray describeUnplayed(u32 kinds)
         {U::modulators, "The file's modulators are not played: controllers such as expression, the modulation wheel or "
                         "aftertouch do not change the sound where the file makes them."},
         {U::envelopeDelay, "Envelope delays are not played: notes start at once."},
+        {U::samplesTooLong, "Some samples are longer than a sample may be: the zones that play them were left out."},
         {U::envelopeTimesCut, "Some envelope times are longer than a layer's envelope reaches (15 seconds a stage): "
                               "those notes fade sooner than the file's."},
     };
@@ -966,6 +1029,7 @@ bool importInstrument(InstrumentImportTarget& target, const juce::File& file, co
     auto plan = prepare(makeRequest(target, file, destination, instrument), progress);
     if (plan.placements.empty() || (progress != nullptr && progress->isCancelled()))
     {
+        if (leftOut != nullptr && plan.placements.empty()) *leftOut = whyNothingPlays(plan);
         plan.discard();
         return false;
     }
@@ -999,7 +1063,10 @@ void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<Instr
                         leftOut = reportUnplayed(request->file, *plan);
                     }
                     else
+                    {
+                        if (plan->placements.empty()) leftOut = whyNothingPlays(*plan);
                         plan->discard();
+                    }
                     host->importEnded(take, leftOut);
                 });
             });

@@ -39,7 +39,8 @@ enum : u32
     modulators = 1u << 11,
     envelopeDelay = 1u << 12,
     envelopeTimesCut = 1u << 13,
-    kindCount = 14
+    samplesTooLong = 1u << 14,
+    kindCount = 15
 };
 } // namespace InstrumentUnplayed
 

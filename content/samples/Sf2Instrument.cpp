@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace Tarq
 {
@@ -209,6 +210,27 @@ constexpr DefaultModulator kDefaultModulators[] = {
     {{0x020E, 59, 0x0010, 0}, 12700},          // pitch wheel on the pitch, by its sensitivity
 };
 const ModulatorKey& velocityToAttenuation = kDefaultModulators[0].key;
+
+// A pan's (-100..100) gains on the left and the right, at equal power: as the format's synthesisers place a
+// sample and as the sample player places a zone, mono or stereo.
+std::pair<double, double> sideGains(double pan)
+{
+    const double theta = (0.5 + juce::jlimit(-100.0, 100.0, pan) / 200.0) * juce::MathConstants<double>::halfPi;
+    return {std::cos(theta), std::sin(theta)};
+}
+
+// The decibels a stereo pair joined at the middle of its pans needs so that each channel plays at the level its
+// sample has alone, at its own pan, on its own side: 3 dB for a pair panned hard apart, none for one at one pan.
+float joinedPairGainDb(double leftPan, double rightPan)
+{
+    const double lowPan = std::min(leftPan, rightPan), highPan = std::max(leftPan, rightPan);
+    const auto [middleLeft, middleRight] = sideGains(0.5 * (lowPan + highPan));
+    constexpr double kAudible = 1.0e-3;
+    if (middleLeft < kAudible || middleRight < kAudible) return 0.0f;
+    const double leftDb = 20.0 * std::log10(sideGains(lowPan).first / middleLeft);
+    const double rightDb = 20.0 * std::log10(sideGains(highPan).second / middleRight);
+    return float(std::max(0.0, 0.5 * (leftDb + rightDb)));
+}
 
 // The velocity modulator's amount (in centibels, through its concave curve) at which the level goes with the
 // velocity's square; the level goes with the velocity to the power 2 x amount / 960.
@@ -613,9 +635,10 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
         left.rightSample = right.sample;
         // The file's pans say which side each channel plays on: a left sample panned right is the right channel.
         if (left.pan > right.pan) std::swap(left.sample, left.rightSample);
-        // The channels were panned apart to play as one stereo sound: the pair sits where both meet.
+        // The channels were panned apart to play as one stereo sound: the pair sits where both meet, and each
+        // channel keeps the level it had alone on its side, which the centred zone's pan would take 3 dB from.
+        left.volume = 0.5f * (left.volume + right.volume) + joinedPairGainDb(left.pan, right.pan);
         left.pan = 0.5f * (left.pan + right.pan);
-        left.volume = 0.5f * (left.volume + right.volume);
         left.unplayed |= right.unplayed;
         merged[r] = true;
     };

@@ -580,6 +580,76 @@ TEST(InstrumentImportPlayback, StereoPairsAndKitDrumsPlayAtTheirPans)
     }
 }
 
+// A stereo pair plays each channel at the level its sample has alone, panned to that side: as a mono zone hard
+// left or right in the same instrument, within 0.5 dB. SF2: a linked pair and a pair marked left and right without
+// a link; SFZ: a stereo file beside mono files of its channels. Left 441 Hz, right 630 Hz.
+TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
+{
+    const double low = 441.0, high = 630.0;
+    const int leftKey = 64, rightKey = 65;
+    struct Font
+    {
+        const char* what;
+        std::vector<int> pairKeys;
+        std::function<juce::File(ImportedSound&)> write;
+    };
+    const auto sf2 = [&](ImportedSound& sound) {
+        std::vector<Sf2Writer::Sample> samples;
+        std::vector<Sf2Writer::Generators> zones;
+        const auto add = [&](double period, u16 type, u16 link, int key, int pan) {
+            auto s = fontSine(period);
+            s.type = type, s.link = link, s.originalPitch = u8(key);
+            samples.push_back(s);
+            zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(key, key)},
+                             {Sf2Writer::kPan, pan},
+                             {Sf2Writer::kSampleModes, 1},
+                             {Sf2Writer::kSampleId, int(samples.size()) - 1}});
+        };
+        add(100.0, Sf2Writer::kLeft, 1, 60, -500); // linked
+        add(70.0, Sf2Writer::kRight, 0, 60, 500);
+        add(100.0, Sf2Writer::kLeft, 0, 62, -500); // unlinked
+        add(70.0, Sf2Writer::kRight, 0, 62, 500);
+        add(100.0, Sf2Writer::kMono, 0, leftKey, -500);
+        add(70.0, Sf2Writer::kMono, 0, rightKey, 500);
+        const auto file = sound.source.getChildFile("Pairs.sf2");
+        EXPECT_TRUE(oneInstrument(samples, zones).writeTo(file));
+        return file;
+    };
+    const auto sfz = [&](ImportedSound& sound) {
+        juce::WavAudioFormat format;
+        writeAudioFile(sound.source.getChildFile("stereo.wav"), format, 2, 44100, kRate, {},
+                       [](int channel, int i) { return sine(channel == 0 ? 100.0 : 70.0)(0, i); });
+        writeWav(sound.source.getChildFile("left.wav"), 44100, 100.0);
+        writeWav(sound.source.getChildFile("right.wav"), 44100, 70.0);
+        const auto file = sound.source.getChildFile("Pairs.sfz");
+        file.replaceWithText("<group> loop_mode=loop_continuous loop_start=0 loop_end=44099\n"
+                             "<region> sample=stereo.wav key=60\n"
+                             "<region> sample=left.wav key=64 pan=-100\n"
+                             "<region> sample=right.wav key=65 pan=100\n");
+        return file;
+    };
+    const Font fonts[] = {{"SF2", {60, 62}, sf2}, {"SFZ", {60}, sfz}};
+    for (const auto& font : fonts)
+    {
+        SCOPED_TRACE(font.what);
+        ImportedSound sound(juce::String("pair-level-") + font.what);
+        ASSERT_TRUE(sound.import(font.write(sound)));
+        const auto level = [&](int key, int channel, double f) {
+            const auto out = sound.play(key);
+            return toneLevel(out.getReadPointer(channel), out.getNumSamples(), f);
+        };
+        const double leftAlone = level(leftKey, 0, low), rightAlone = level(rightKey, 1, high);
+        ASSERT_GT(leftAlone, 0.05);
+        ASSERT_GT(rightAlone, 0.05);
+        for (const int key : font.pairKeys)
+        {
+            SCOPED_TRACE("pair on key " + juce::String(key));
+            EXPECT_NEAR(0.0, TestAudio::toDb(level(key, 0, low) / leftAlone), 0.5) << "left channel";
+            EXPECT_NEAR(0.0, TestAudio::toDb(level(key, 1, high) / rightAlone), 0.5) << "right channel";
+        }
+    }
+}
+
 // Velocity layers set apart by attenuation: the loud layer is louder by the file's amount (and the velocity curve).
 TEST(InstrumentImportPlayback, VelocityLayersKeepTheirAttenuation)
 {
@@ -631,9 +701,71 @@ TEST(InstrumentImportPlayback, ZonesKeepTheirOwnVolumeEnvelopes)
         const double last = TestAudio::rms(out.getReadPointer(0, out.getNumSamples() - window), window);
         return TestAudio::toDb(last / first);
     };
-    // Down to where a decay to silence rests, 65 dB below its start while the key is held.
-    EXPECT_LT(fall(72), -35.0);
+    // A decay to silence falls to nothing while the key is held.
+    EXPECT_LT(fall(72), -40.0);
     EXPECT_NEAR(0.0, fall(48), 1.0);
+}
+
+// A looped zone whose decay falls to silence ends its voice, held or pedalled: by twice the file's time to -60 dB
+// after the last note-on the sound is 80 dB below its peak and the engine plays no voice. Held: one key down all
+// along; pedalled: ten keys struck and let go under the sustain pedal. SF2: 100 dB in 1 s (-60 dB at 0.6 s); SFZ
+// `ampeg_sustain=0`: 90 dB in 1 s (-60 dB at 0.67 s).
+TEST(InstrumentImportPlayback, DecaysToSilenceEndTheirVoicesHeldOrPedalled)
+{
+    struct Case
+    {
+        const char* what;
+        bool soundFont, pedal;
+        double sixtyDb; // the file's time to -60 dB
+    };
+    const Case cases[] = {{"SF2 held", true, false, 0.6},
+                          {"SF2 pedalled", true, true, 0.6},
+                          {"SFZ held", false, false, 60.0 / 90.0},
+                          {"SFZ pedalled", false, true, 60.0 / 90.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ImportedSound sound("decay-silence");
+        juce::File file;
+        if (c.soundFont)
+        {
+            file = sound.source.getChildFile("Decay.sf2");
+            ASSERT_TRUE(oneInstrument({fontSine(100.0)}, {{{Sf2Writer::kDecayVolEnv, 0},
+                                                           {Sf2Writer::kSustainVolEnv, 1000},
+                                                           {Sf2Writer::kSampleModes, 1},
+                                                           {Sf2Writer::kSampleId, 0}}})
+                            .writeTo(file));
+        }
+        else
+        {
+            writeWav(sound.source.getChildFile("tone.wav"), 44100, 100.0);
+            file = sound.source.getChildFile("Decay.sfz");
+            file.replaceWithText("<region> sample=tone.wav pitch_keycenter=60 loop_mode=loop_continuous loop_start=0 "
+                                 "loop_end=44099 ampeg_sustain=0 ampeg_decay=1\n");
+        }
+        ASSERT_TRUE(sound.import(file));
+
+        const int strikes = c.pedal ? 10 : 1, apart = 5; // blocks of 10 ms
+        const int lastOn = (strikes - 1) * apart, end = lastOn + int(std::ceil(2.0 * c.sixtyDb * kRate / kBlock)) + 1;
+        std::vector<float> left;
+        juce::AudioBuffer<float> block(2, kBlock);
+        for (int b = 0; b <= end; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (c.pedal && b == 0) midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0);
+            if (b % apart == 0 && b <= lastOn) midi.addEvent(juce::MidiMessage::noteOn(1, 60 + b / apart, 1.0f), 0);
+            if (c.pedal && b % apart == 2 && b < lastOn + apart)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 60 + b / apart), 0);
+            block.clear();
+            sound.processor->processBlock(block, midi);
+            left.insert(left.end(), block.getReadPointer(0), block.getReadPointer(0) + kBlock);
+        }
+        const LevelCurve curve(left);
+        const double peak = *std::max_element(curve.db.begin(), curve.db.end());
+        ASSERT_GT(peak, -30.0);
+        EXPECT_LT(curve.db.back() - peak, -80.0) << "at twice the file's time to -60 dB";
+        EXPECT_EQ(0, sound.os.activeVoiceCount()) << "voices left";
+    }
 }
 
 // A drum kit whose zones need more oscillators than the sound has unless its envelopes merge: 24 drums in three
@@ -687,7 +819,7 @@ TEST(InstrumentImportPlayback, DrumKitsKeepEachDrumsOwnDecay)
     const auto report = leftOut.joinIntoString("\n");
     EXPECT_FALSE(report.contains("Left out")) << report;
     EXPECT_TRUE(report.contains("envelopes play as 16 layers")) << report;
-    EXPECT_TRUE(report.contains("Sounds that end by themselves keep the longest times")) << report;
+    EXPECT_TRUE(report.contains("Sounds that end by themselves keep the longest holds and decays")) << report;
 
     // The stored preset loaded again, as when a project is reopened.
     auto& sound = author;
@@ -712,21 +844,70 @@ TEST(InstrumentImportPlayback, DrumKitsKeepEachDrumsOwnDecay)
         }
 }
 
+// Zones whose envelopes must merge to fit the layers keep their own releases: 24 one-shot zones of 12 attack,
+// hold, decay and sustain shapes, each with a release of 0.1 s or 2 s (100 dB), where a release apart lies nearer
+// than any other shape. Each zone falls 20 dB after its key is let go within a factor of 1.5 of the file's time.
+TEST(InstrumentImportPlayback, MergedEnvelopesKeepTheirZonesReleases)
+{
+    const auto tc = [](double seconds) { return int(std::lround(1200.0 * std::log2(seconds))); };
+    const double releases[] = {0.1, 2.0};
+    constexpr int kKeys = 5;
+    ImportedSound sound("merged-releases");
+    std::vector<Sf2Writer::Generators> zones;
+    std::vector<double> releaseOf;
+    for (const int attack : {tc(0.001), tc(0.15)})
+        for (const int hold : {tc(0.001), tc(0.15)})
+            for (const auto& [sustain, decay] : {std::pair(0, 0.2), std::pair(350, 0.2), std::pair(350, 5.0)})
+                for (const double release : releases)
+                {
+                    const int key = kKeys * int(zones.size());
+                    zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(key, key + kKeys - 1)},
+                                     {Sf2Writer::kAttackVolEnv, attack},
+                                     {Sf2Writer::kHoldVolEnv, hold},
+                                     {Sf2Writer::kDecayVolEnv, tc(decay)},
+                                     {Sf2Writer::kSustainVolEnv, sustain},
+                                     {Sf2Writer::kReleaseVolEnv, tc(release)},
+                                     {Sf2Writer::kOverridingRootKey, key + 2},
+                                     {Sf2Writer::kSampleId, 0}});
+                    releaseOf.push_back(release);
+                }
+    auto tone = fontSine(100.0, 88200);
+    tone.loopStart = tone.loopEnd = 0;
+    const auto file = sound.source.getChildFile("Shapes.sf2");
+    ASSERT_TRUE(oneInstrument({tone}, zones).writeTo(file));
+    juce::StringArray leftOut;
+    ASSERT_TRUE(sound.import(file, 0, &leftOut));
+    EXPECT_TRUE(leftOut.joinIntoString("\n").contains("envelopes play as 16 layers")) << leftOut.joinIntoString("\n");
+
+    for (std::size_t z = 0; z < zones.size(); ++z)
+    {
+        SCOPED_TRACE("zone " + juce::String(int(z)) + ", release " + juce::String(releaseOf[z]) + " s");
+        const double held = 0.5, file20 = 0.2 * releaseOf[z];
+        const LevelCurve curve(sound.render(kKeys * int(z) + 2, held, 1.5 * file20 + 0.05));
+        const double letGo = double(std::lround(held * kRate / kBlock) * kBlock) / kRate;
+        const double from = curve.at(letGo - 0.002);
+        ASSERT_GT(from, -60.0);
+        const double heard = curve.timeTo(from - 20.0, letGo);
+        EXPECT_GT(heard, file20 / 1.5);
+        EXPECT_LT(heard, file20 * 1.5);
+    }
+}
+
 // Volume envelopes as the files define them, measured on the rendered level. SF2: the sustain is the decay's
 // attenuation in centibels; decay and release times are those of a 100 dB fall that is straight in dB, so a decay
 // to a sustain takes only its share of the time. SFZ: the sustain is a percentage of the amplitude, the decay
 // reaches it at the end of its time, and the release falls to silence (90 dB) in its time. Held levels within
 // 1 dB; the time to 1 dB short of the sustain (or to -20 dB for a decay to silence) and to -20 dB after the key
-// is let go within a fifth, and for a fall to silence its time to -40 dB too; a time beyond the engine's
-// envelopes is named. At three times its -20 dB time a fall to silence is at -60 dB in the file: a decay comes
-// within 10 dB of that (it rests at -65 dB); a release has ended by then, as the envelope's curve comes to
-// nothing at about 2.8 times its -20 dB time, where the file's is at -55 dB.
+// is let go within a fifth, and for a fall to silence its time to -40 dB too (within a twentieth for the long
+// ones, whose knobs are fine enough: a fit to the -20 dB point alone comes 7 % early there); a time beyond the
+// engine's envelopes is named. At three times its -20 dB time a fall to silence, decay or release, has ended: the
+// envelope's curve comes to nothing at about 2.8 times its -20 dB time, where the file's is at -55 dB.
 TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
 {
     const auto tc = [](double seconds) { return int(std::lround(1200.0 * std::log2(seconds))); };
     const double none = -1.0;
-    // The level at three times the -20 dB time of a fall to silence: on the file's ramp, or the release ended.
-    const double ramp = -60.0, ended = -90.0;
+    // A fall to silence has ended at three times its -20 dB time.
+    const double ended = -90.0;
     struct Case
     {
         juce::String what;
@@ -737,7 +918,8 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
         double decayDb, decaySeconds;     // the level below the peak the decay reaches, and when; or none
         double releaseSeconds;            // to -20 dB after the key is let go, or none
         bool named = false;               // a time beyond the envelopes, named by the import
-        double tailDb = -1.0;             // a fall to silence: its level at three times its -20 dB time, or none
+        double tailDb = -1.0;             // a fall to silence: ended, or none
+        double deepShare = 0.2;           // how near its -40 dB time is to the file's, as a share of it
     };
     std::vector<Case> cases = {
         {"SF2 sustain 0 dB", {{Sf2Writer::kDecayVolEnv, tc(1.0)}}, {}, 0.5, 0.0, none, none, none},
@@ -751,16 +933,17 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
         {"SFZ sustain 10 %, decay 0.5 s", {}, "ampeg_sustain=10 ampeg_decay=0.5", 0.9, 20.0, 19.0, 0.5 * 19.0 / 20.0,
          none},
         {"SFZ decay 1 s to silence", {}, "ampeg_sustain=0 ampeg_decay=1", 0.8, none, 20.0, 20.0 / 90.0, none, false,
-         ramp},
+         ended},
     };
     for (const double t : {0.1, 1.0, 5.0})
     {
         const auto secs = juce::String(t) + " s";
+        const double deep = t >= 5.0 ? 0.05 : 0.2;
         cases.push_back({"SF2 decay " + secs + " to silence",
                          {{Sf2Writer::kDecayVolEnv, tc(t)}, {Sf2Writer::kSustainVolEnv, 1000}}, {}, 0.6 * t + 0.1,
-                         none, 20.0, 0.2 * t, none, false, ramp});
+                         none, 20.0, 0.2 * t, none, false, ended, deep});
         cases.push_back({"SF2 release " + secs, {{Sf2Writer::kReleaseVolEnv, tc(t)}}, {}, 0.3, 0.0, none, none, 0.2 * t,
-                         false, ended});
+                         false, ended, deep});
         cases.push_back({"SFZ release " + secs, {}, "ampeg_release=" + juce::String(t), 0.3, 0.0, none, none,
                          t * 20.0 / 90.0, false, ended});
     }
@@ -825,15 +1008,16 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
             EXPECT_NEAR(c.decaySeconds, curve.timeTo(peak - c.decayDb, 0.0), 0.2 * c.decaySeconds) << "decay";
             if (c.tailDb != none)
             {
-                EXPECT_NEAR(2.0 * c.decaySeconds, curve.timeTo(peak - 40.0, 0.0), 0.4 * c.decaySeconds) << "decay to -40 dB";
-                EXPECT_NEAR(c.tailDb, curve.at(3.0 * c.decaySeconds) - peak, 10.0) << "decay at three times";
+                EXPECT_NEAR(2.0 * c.decaySeconds, curve.timeTo(peak - 40.0, 0.0), 2.0 * c.deepShare * c.decaySeconds)
+                    << "decay to -40 dB";
+                EXPECT_LT(curve.at(3.0 * c.decaySeconds) - peak, -80.0) << "decay at three times";
             }
         }
         if (c.releaseSeconds > 0.0)
         {
             const double from = curve.at(letGo - 0.002);
             EXPECT_NEAR(c.releaseSeconds, curve.timeTo(from - 20.0, letGo), 0.2 * c.releaseSeconds) << "release";
-            EXPECT_NEAR(2.0 * c.releaseSeconds, curve.timeTo(from - 40.0, letGo), 0.4 * c.releaseSeconds)
+            EXPECT_NEAR(2.0 * c.releaseSeconds, curve.timeTo(from - 40.0, letGo), 2.0 * c.deepShare * c.releaseSeconds)
                 << "release to -40 dB";
             if (c.tailDb == ended)
             {

@@ -5,6 +5,7 @@
 #include "content/samples/InstrumentImport.h"
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
+#include "dsp/generators/SampleZone.h"
 #include "support/GuardedMemory.h"
 #include "support/Sf2Writer.h"
 
@@ -598,6 +599,68 @@ TEST(InstrumentImport, EnvelopesBeyondTheLayersAreCombinedAndLeftOutKindsToldOnc
     EXPECT_GT(layers.size(), 8u);
     EXPECT_LE(layers.size(), std::size_t(InstrumentImport::kMaxLayers));
     EXPECT_EQ(layers.size(), decays.size()) << "each layer holds an envelope of its own";
+}
+
+// Envelopes the layers hold each as they are are not reported as combined, also where two of them come out as the
+// same knobs (sustains of 69 and 77 dB).
+TEST(InstrumentImport, EnvelopesThatFitTheLayersAreNotCalledCombined)
+{
+    UserSampleHome home("sf2-few-envelopes");
+    const auto src = scratchFolder("sf2-few-envelopes");
+    Sf2Writer font;
+    Sf2Writer::Sample s;
+    s.frames = 2000;
+    font.samples = {s};
+    Sf2Writer::Instrument instrument;
+    for (const int z : {0, 1})
+        instrument.zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(z * 60, z * 60 + 59)},
+                                    {Sf2Writer::kDecayVolEnv, -2800},
+                                    {Sf2Writer::kSustainVolEnv, z == 0 ? 690 : 770},
+                                    {Sf2Writer::kSampleId, 0}});
+    font.instruments.push_back(instrument);
+    font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+    const auto file = src.getChildFile("Few.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+    FakeTarget target;
+    juce::StringArray leftOut;
+    ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
+    EXPECT_TRUE(leftOut.isEmpty()) << leftOut.joinIntoString("\n");
+}
+
+// A sound font's sample longer than a sample may be is left out at the import, with its length in the report,
+// and nothing of it is written; a font of nothing else imports nothing and says why.
+TEST(InstrumentImport, SoundFontSamplesTooLongForASampleAreNamedAndNotWritten)
+{
+    for (const bool alone : {false, true})
+    {
+        SCOPED_TRACE(alone ? "alone" : "beside a playable one");
+        UserSampleHome home("sf2-too-long");
+        const auto src = scratchFolder("sf2-too-long");
+        Sf2Writer font;
+        Sf2Writer::Sample huge, small;
+        huge.name = "Endless";
+        huge.frames = u32(SampleZone::kMaxLength) + 1;
+        huge.sparse = true;
+        small.frames = 2000;
+        font.samples = {huge, small};
+        std::vector<Sf2Writer::Generators> zones{{{Sf2Writer::kKeyRange, Sf2Writer::range(0, 59)}, {Sf2Writer::kSampleId, 0}}};
+        if (!alone) zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(60, 127)}, {Sf2Writer::kSampleId, 1}});
+        font.instruments.push_back({"I", {}, zones});
+        font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+        const auto file = src.getChildFile("Long.sf2");
+        ASSERT_TRUE(font.writeTo(file));
+
+        FakeTarget target;
+        juce::StringArray leftOut;
+        EXPECT_EQ(!alone, InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
+        EXPECT_EQ(alone ? 0u : 1u, target.placed.size());
+        const auto report = leftOut.joinIntoString("\n");
+        EXPECT_TRUE(report.contains("Endless is too long for a sample: it has 268435457 frames")) << report;
+        juce::int64 written = 0;
+        for (const auto& f : Samples::getSampleFolder("User Samples").findChildFiles(juce::File::findFiles, true))
+            written += f.getSize();
+        EXPECT_LT(written, 1 << 20) << "the long sample was written";
+    }
 }
 
 // What a file asks for that the sound does not play is named in the report: the file's own modulators (not a

@@ -29,6 +29,7 @@ struct Sf2Writer
         kPan = 17,
         kAttackModEnv = 26,
         kSustainModEnv = 29,
+        kAttackVolEnv = 34,
         kHoldVolEnv = 35,
         kDecayVolEnv = 36,
         kSustainVolEnv = 37,
@@ -60,6 +61,8 @@ struct Sf2Writer
         i8 correction = 0;
         u16 link = 0;
         u16 type = kMono;
+        // Silence that a file skips over (a sparse file), so a sample of hundreds of megabytes costs no disk.
+        bool sparse = false;
     };
     // Generator number and amount (a signed value, or a range word from range()).
     using Generators = std::vector<std::pair<u16, int>>;
@@ -129,6 +132,7 @@ struct Sf2Writer
         std::vector<i16> block(65536);
         for (const auto& s : samples)
         {
+            if (s.sparse && out.setPosition(out.getPosition() + 2 * (juce::int64(s.frames) + 46))) continue;
             for (u32 at = 0; at < s.frames + 46;)
             {
                 const u32 n = std::min<u32>(u32(block.size()), s.frames + 46 - at);

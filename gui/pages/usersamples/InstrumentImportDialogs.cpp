@@ -90,10 +90,9 @@ void InstrumentImportDialogs::importEnded(bool imported, const juce::StringArray
     }
     else if (!cancelled)
     {
-        editor->showErrorDialog("Import failed",
-                                "*" + file.getFileName()
-                                    + "* holds no instrument that can be imported.\nThe sound was left as it was.",
-                                "OK", [](int) {});
+        auto text = "*" + file.getFileName() + "* holds no instrument that can be imported.\nThe sound was left as it was.";
+        if (!leftOut.isEmpty()) text << "\n- " << leftOut.joinIntoString("\n- ");
+        editor->showErrorDialog("Import failed", text, "OK", [](int) {});
     }
 }
 
