@@ -18,11 +18,11 @@ rm -rf "$starts" && mkdir -p "$starts"
 # ORVEL_CI_TSAN=1: the unit and editor tests under ThreadSanitizer too, every one of them in a process of its own
 # (build-tsan, a build of its own that doubles the run: .ci/run sets it, a plain run leaves it out). The full
 # sanitizer runs are in scripts/test-sanitizers.sh.
-set_build="$build"
+tsan_build=""
 if [ "${ORVEL_CI_TSAN:-0}" = 1 ]; then
     stamp "thread sanitizer"; timeout 50m bash scripts/test-sanitizers.sh --thread
-    set_build=build-tsan
+    tsan_build=build-tsan
 fi
-# Every test that started a thread above is in the ThreadSanitizer run's set.
-stamp "thread set"; bash scripts/check-thread-set.sh "$starts" "$set_build"
+# Every test that started a thread above ran under ThreadSanitizer, when it ran; the check says which it was.
+stamp "thread set"; bash scripts/check-thread-set.sh "$starts" $tsan_build
 stamp done
