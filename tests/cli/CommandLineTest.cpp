@@ -251,7 +251,7 @@ TEST(CommandLine, InitTakesAifcUserSamplesAndPlaysThemAtTheirRootKey)
 // frames are a FLAC of a few megabytes that decodes to 8 GB.
 TEST(CommandLine, InitRefusesAUserSampleItHasNoMemoryForAndSaysWhatItNeeds)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ORVEL_SANITIZED)
     GTEST_SKIP() << "a sanitizer's runtime does not start under an address-space limit";
 #endif
     const auto folder = Tarq::test::scratchFolder("cli-no-memory");
