@@ -16,8 +16,8 @@ constexpr juce::int64 kMostFramesPerFrame = 65536;
 // Frame header (sync, block size, rate, channels, sample size, a one-byte number and its checksum) and the
 // closing checksum: 8 bytes, then a byte per channel at least.
 constexpr juce::int64 kSmallestFrameBytes = 8;
-// Frames looked for from the end of the stream before the frames are counted from its start instead: far more
-// than the few a stream's last frame has before it that look like a frame's start.
+// Places that look like a frame's start tried from the end of the stream before its frames are counted from the
+// start instead: far more than a last frame's bytes hold by chance.
 constexpr int kMostLastFrameTries = 32;
 
 struct DecoderDeleter
