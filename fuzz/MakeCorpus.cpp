@@ -228,7 +228,9 @@ int main(int argc, char* argv[])
         {
             auto bytes = hostile.bytes;
             const juce::String extension(hostile.extension);
-            bytes.push_back(u8(extension == ".wav" ? 0 : extension == ".aif" ? 1 : extension == ".flac" ? 2 : 3));
+            // An AIFF-C file is read alike under ".aif".
+            const bool readAsAiff = extension == ".aif" || extension == ".aifc";
+            bytes.push_back(u8(extension == ".wav" ? 0 : readAsAiff ? 1 : extension == ".flac" ? 2 : 3));
             const auto name = juce::String(hostile.name).replaceCharacters(" ,^", "___");
             seed("audio", name, bytes);
             seed("audioinfo", name, bytes);

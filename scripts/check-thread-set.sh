@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
-# Fails when a test that started a thread in the plain run is outside the ThreadSanitizer run's set
-# (scripts/thread-set.sh). The plain run's test processes write the names of the tests that started one into a
-# folder (ORVEL_THREAD_STARTS, tests/support/ThreadStarts.cpp).
-# Usage: check-thread-set.sh <folder of names> <build folder whose ctest lists the set: build-tsan where it was
-# made, else the plain build>
+# Fails when a test that started a thread in the plain run did not run under ThreadSanitizer. The plain run's test
+# processes write the names of the tests that started one into a folder (ORVEL_THREAD_STARTS,
+# tests/support/ThreadStarts.cpp); the ThreadSanitizer run's ctest keeps the names of the tests it ran in its
+# build folder (Testing/Temporary/LastTest.log), and that record must be newer than the folder of names. It
+# prints what it compared: how many tests started a thread, and with which run's record, or that no
+# ThreadSanitizer run took place.
+# Usage: check-thread-set.sh <folder of names> [<build folder of the ThreadSanitizer run, build-tsan>]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/thread-set.sh
-marks="$1" build="$2"
-started=$(cat "$marks"/*.txt 2>/dev/null | sort -u)
+marks="$1" tsan_build="${2:-}"
+started=$(cat "$marks"/*.txt 2>/dev/null | sort -u || true)
 if [ -z "$started" ]; then
     echo "check-thread-set: no test process wrote a thread start into $marks (was ORVEL_THREAD_STARTS set?)"
     exit 1
 fi
-listed=$(cd "$build" && ctest -N "${thread_set[@]}" | sed -n 's/^ *Test *#[0-9]*: //p' | sort -u)
-outside=$(comm -23 <(printf '%s\n' "$started") <(printf '%s\n' "$listed"))
+count=$(wc -l <<<"$started")
+if [ -z "$tsan_build" ]; then
+    echo "check-thread-set: no ThreadSanitizer run took place (ORVEL_CI_TSAN=1 adds one): the $count tests that" \
+        "started a thread in the plain run were compared with nothing"
+    exit 0
+fi
+record="$tsan_build/Testing/Temporary/LastTest.log"
+if [ ! -f "$record" ] || [ ! "$record" -nt "$marks" ]; then
+    echo "check-thread-set: $tsan_build holds no record of a ThreadSanitizer run after the plain one ($record)"
+    exit 1
+fi
+ran=$(sed -n 's/^[0-9]*\/[0-9]* Testing: //p' "$record" | sort -u)
+outside=$(comm -23 <(printf '%s\n' "$started") <(printf '%s\n' "$ran"))
+compared="the $count tests that started a thread in the plain run with the $(grep -c . <<<"$ran") tests the"
+compared+=" ThreadSanitizer run in $tsan_build ran ($record, $(date -r "$record" '+%F %T'))"
 if [ -n "$outside" ]; then
-    echo "check-thread-set: these tests start a thread but the ThreadSanitizer run in $build leaves them out:"
+    echo "check-thread-set: compared $compared; these started a thread but did not run under ThreadSanitizer:"
     printf '  %s\n' $outside
     exit 1
 fi
-echo "check-thread-set: all $(wc -l <<<"$started") tests that start a thread are in the ThreadSanitizer set"
+echo "check-thread-set: compared $compared: every one of them ran under ThreadSanitizer"

@@ -4,7 +4,8 @@
 # runs them. Under ThreadSanitizer that is every test rather than a chosen set: every engine starts threads of its
 # own (the preset thread, the watchdog, the scanners and watchers), so about half the tests start one and they
 # take most of the time; a test that runs another thread is in the run without a name or a mark (docs/testing.md).
-# Only the test executables (and the command-line host they run) are built, no plug-in formats.
+# Only the test executables (and the command-line host they run) are built, no plug-in formats. Time limits stand
+# around the runs, never the builds, and grow as fewer processes run at once.
 # JOBS: parallel compiles and test processes (default: all cores; under ThreadSanitizer no more processes than
 # the free memory holds). --thread: only the ThreadSanitizer build and its run (what scripts/test.sh runs after
 # the main tests when ORVEL_CI_TSAN=1). ONLY=address or ONLY=thread builds and runs that one;
@@ -65,8 +66,9 @@ elif wants thread; then
     tsan_jobs=$(( memory_jobs < jobs ? memory_jobs : jobs )); tsan_jobs=$(( tsan_jobs < 1 ? 1 : tsan_jobs ))
     stamp "thread: whole suite, $tsan_jobs at once"
     source scripts/thread-set.sh
-    (cd build-tsan && timeout 30m "${display[@]}" ctest "${thread_set[@]}" -j "$tsan_jobs" --timeout 900 \
-        --output-on-failure </dev/null) || status=1
+    # Each test has 900 s; the run as a whole three to five times what it takes with this many processes at once.
+    (cd build-tsan && timeout "$(( 20 + 300 / tsan_jobs ))m" "${display[@]}" ctest "${thread_set[@]}" \
+        -j "$tsan_jobs" --timeout 900 --output-on-failure </dev/null) || status=1
 fi
 
 # Under AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite, one test per process as ctest runs it.
@@ -75,8 +77,8 @@ if wants address && [ -n "$filter" ]; then
 elif wants address; then
     stamp "address,undefined: whole suite"
     # The tests of the programs and bundles this build leaves out are skipped.
-    (cd build-asan && timeout 25m "${display[@]}" ctest -j "$jobs" --timeout 900 --output-on-failure \
-        -E '^(include_order|cli_.*|editor_snapshots|legal_notices.*|standalone.*|vst.*)$' </dev/null) || status=1
+    (cd build-asan && timeout "$(( 20 + 240 / jobs ))m" "${display[@]}" ctest -j "$jobs" --timeout 900 \
+        --output-on-failure -E '^(include_order|cli_.*|editor_snapshots|legal_notices.*|standalone.*|vst.*)$' </dev/null) || status=1
 fi
 stamp "done (status $status)"
 exit "$status"

@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <new>
 
 namespace tagger
 {
@@ -400,7 +401,16 @@ std::shared_ptr<juce::AudioBuffer<float>> loadPreviewAudio(const juce::File& fil
         || reader->numChannels == 0)
         return nullptr;
     const int length = int(reader->lengthInSamples);
-    auto buffer = std::make_shared<juce::AudioBuffer<float>>(2, length + 8192);
+    std::shared_ptr<juce::AudioBuffer<float>> buffer;
+    try
+    {
+        buffer = std::make_shared<juce::AudioBuffer<float>>(2, length + 8192);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A preview as long as its header claims, more than the computer can give: none to tag.
+        return nullptr;
+    }
     buffer->setSize(2, length, true, true, true);
     buffer->clear();
     reader->read(buffer.get(), 0, length, 0, true, reader->numChannels > 1);

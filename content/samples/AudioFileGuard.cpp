@@ -4,6 +4,7 @@
 #include "foundation/platform/FlacAudioFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -50,12 +51,48 @@ struct ChunkReader
         std::uint8_t b[4] = {};
         return bytes(at, b, 4) && std::memcmp(b, id, 4) == 0;
     }
+    // A chunk header could start here: an id of four printable bytes and a length the file has room for.
+    bool chunkAt(u64 at)
+    {
+        std::uint8_t b[4] = {};
+        if (!bytes(at, b, 4) || at + 8 > size) return false;
+        for (const auto c : b)
+            if (c < 0x20 || c >= 0x7f) return false;
+        return u32(at + 4) <= size - (at + 8);
+    }
+    // Four bytes as a chunk id is shown: letters, digits, blanks and punctuation, each other byte as "?".
+    juce::String id(u64 at)
+    {
+        std::uint8_t b[4] = {};
+        bytes(at, b, 4);
+        juce::String text;
+        for (const auto c : b)
+            text << juce::String::charToString(juce::juce_wchar(c >= 0x20 && c < 0x7f ? c : '?'));
+        return text;
+    }
 };
+
+// Why the readers must not see a file: its bytes contradict themselves (it is damaged), or it is a whole file of a
+// kind they do not decode.
+struct Fault
+{
+    Fault() = default;
+    Fault(const juce::String& why, bool ofAnUnreadKind = false) : reason(why), unread(ofAnUnreadKind) {}
+    Fault(const char* why) : reason(why) {}
+    juce::String reason;
+    bool unread = false;
+    bool found() const { return reason.isNotEmpty(); }
+};
+
+Fault unreadKind(const juce::String& why)
+{
+    return {why, true};
+}
 
 // What the walk found: why the readers must not see the file, and where its sound data lies.
 struct Walk
 {
-    juce::String fault;
+    Fault fault;
     bool hasSound = false;
     // The sound data's first byte and how many of its bytes the file holds (fewer than its chunk claims when the
     // file was cut inside it).
@@ -70,14 +107,21 @@ const juce::String kTooMany = "it has more markers, loops or cue points than it 
 const juce::String kBadFormat = "its sample format (channels, bits per sample or length) is not one audio files use";
 const juce::String kNoSound = "it has no sound data";
 const juce::String kTooLong = "it states more frames than its bytes can hold";
+constexpr u64 kMostChannels = 64;
 
 // The readers decode whole bytes of 8 to 32 bits and floats of 32; other samples they would leave unwritten.
-juce::String undecodable(u64 bits, bool floating)
+Fault undecodable(u64 bits, bool floating)
 {
     const bool decodable = floating ? bits == 32 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
     if (decodable) return {};
-    return "its samples of " + juce::String(bits) + " bits" + (floating ? " (floating point)" : "") +
-           " are of a kind this program does not read";
+    return unreadKind("its samples are " + juce::String(bits) + "-bit " + (floating ? "floating point" : "integers") +
+                      ", and this program reads integers of 8, 16, 24 or 32 bits and floating point of 32");
+}
+
+// Samples of a coding the readers do not decode (compressed ones), named as the file names it.
+Fault uncoded(const juce::String& coding)
+{
+    return unreadKind("its samples are coded as " + coding + ", and this program reads only uncompressed samples");
 }
 
 // The readers take a chunk's fields from the bytes that follow its start whatever length it states: from a
@@ -91,10 +135,15 @@ juce::String shortChunk(const char* id)
 constexpr u64 kMaxMarkersInAll = u64(kMaxAudioFileMarkers);
 
 // The readers copy whole frames through a buffer of a few kilobytes: a frame wider than that is never read and
-// the copy loop would not advance.
-bool badFrame(u64 channels, u64 bits) noexcept
+// the copy loop would not advance. No sound has frames of no channels or bits, nor samples wider than 64 bits;
+// more channels than 64 are a kind of file this program does not read.
+Fault frameFault(u64 channels, u64 bits)
 {
-    return channels == 0 || channels > 64 || bits == 0 || bits > 64;
+    if (channels == 0 || bits == 0 || bits > 64) return kBadFormat;
+    if (channels > kMostChannels)
+        return unreadKind("it has " + juce::String(channels) + " channels, and this program reads at most " +
+                          juce::String(kMostChannels));
+    return {};
 }
 
 bool tooMany(u64 count, u64 room, u64 each) noexcept
@@ -121,6 +170,18 @@ juce::String checkList(ChunkReader& r, u64 start, u64 end, u64& entries)
     return {};
 }
 
+// A chunk of odd length is followed by a pad byte. A writer that leaves it out puts every later chunk a byte
+// early: where the walk looks for the next header there is none, one byte before it there is.
+bool padLeftOut(ChunkReader& r, u64 at, bool afterOddChunk)
+{
+    return afterOddChunk && !r.chunkAt(at) && r.chunkAt(at - 1);
+}
+
+Fault noPad(ChunkReader& r, u64 oddChunk)
+{
+    return "its \"" + r.id(oddChunk).trimEnd() + "\" chunk has an odd length and no pad byte after it";
+}
+
 // Chunks are walked as far as the RIFF or FORM size says, as the readers do: tags appended after it are no
 // chunks. Each chunk must lie inside the file, except the sound data of a file cut inside it: the readers are
 // then given only the whole frames it holds. Sizes are compared with what is left of the file, never added to a
@@ -130,7 +191,7 @@ Walk checkWav(ChunkReader& r, bool rf64)
     Walk walk;
     u64 dataLength64 = 0, end = 8 + u64(r.u32(4));
     u64 at = 12;
-    auto refuse = [&walk](const juce::String& fault)
+    auto refuse = [&walk](const Fault& fault)
     {
         walk.fault = fault;
         return walk;
@@ -147,9 +208,10 @@ Walk checkWav(ChunkReader& r, bool rf64)
         dataLength64 = r.u64At(28);
         at = 20 + length + (length & 1);
     }
-    u64 labels = 0;
+    u64 labels = 0, oddChunk = 0;
     for (; at < end && at + 8 <= r.size;)
     {
+        if (padLeftOut(r, at, oddChunk != 0)) return refuse(noPad(r, oddChunk));
         u64 length = r.u32(at + 4);
         const u64 body = at + 8;
         const bool data = r.is(at, "data");
@@ -171,11 +233,14 @@ Walk checkWav(ChunkReader& r, bool rf64)
         {
             if (length < 16) return refuse(shortChunk("fmt "));
             const u64 tag = r.u16(body), bits = r.u16(body + 14);
-            if (badFrame(r.u16(body + 2), bits)) return refuse(kBadFormat);
-            // Plain, float and extensible formats are decoded; the readers refuse the others themselves.
-            const bool floating = tag == 3 || (tag == 0xfffe && length >= 40 && r.u32(body + 24) == 3);
-            if (tag == 1 || tag == 3 || tag == 0xfffe)
-                if (auto fault = undecodable(bits, floating); fault.isNotEmpty()) return refuse(fault);
+            if (auto fault = frameFault(r.u16(body + 2), bits); fault.found()) return refuse(fault);
+            // Plain and float samples are decoded, directly or through the extensible form (whose sub-format
+            // begins with the plain format's tag); the readers would open the others as files of no frames.
+            if (tag == 0xfffe && length < 40) return refuse(shortChunk("fmt "));
+            const u64 coding = tag == 0xfffe ? r.u32(body + 24) : tag;
+            if (coding != 1 && coding != 3)
+                return refuse(uncoded("format " + juce::String::toHexString(int(coding)).paddedLeft('0', 4)));
+            if (auto fault = undecodable(bits, coding == 3); fault.found()) return refuse(fault);
         }
         if (r.is(at, "smpl"))
         {
@@ -196,6 +261,7 @@ Walk checkWav(ChunkReader& r, bool rf64)
         // nesting or entities deep enough overflow the stack of the thread that opens the file. Nothing of ours
         // reads what they hold.
         if (r.is(at, "iXML") || r.is(at, "axml")) walk.hiddenIds.push_back(at);
+        oddChunk = (length & 1) != 0 ? at : 0;
         at = body + length + (length & 1);
     }
     if (!walk.hasSound) return refuse(end > r.size ? kCutHeader : kNoSound);
@@ -225,15 +291,16 @@ bool cateReadsPast(ChunkReader& r, u64 text, u64 length)
 Walk checkAiff(ChunkReader& r)
 {
     Walk walk;
-    auto refuse = [&walk](const juce::String& fault)
+    auto refuse = [&walk](const Fault& fault)
     {
         walk.fault = fault;
         return walk;
     };
     const u64 formEnd = 8 + u64(r.u32(4));
-    u64 markers = 0, comments = 0;
+    u64 markers = 0, comments = 0, oddChunk = 0;
     for (u64 at = 12; at < formEnd && at + 8 <= r.size;)
     {
+        if (padLeftOut(r, at, oddChunk != 0)) return refuse(noPad(r, oddChunk));
         const u64 length = r.u32(at + 4);
         const u64 body = at + 8, end = body + length;
         if (r.is(at, "SSND"))
@@ -255,10 +322,23 @@ Walk checkAiff(ChunkReader& r)
             // Channels, frames, bits and the rate, then the compression type when the chunk is longer.
             if (length < 18 || (length > 18 && length < 22)) return refuse(shortChunk("COMM"));
             const u64 bits = r.u16(body + 6);
-            if (badFrame(r.u16(body), bits) || r.u32(body + 2) > 0x7fffffffu) return refuse(kBadFormat);
+            if (auto fault = frameFault(r.u16(body), bits); fault.found()) return refuse(fault);
+            if (r.u32(body + 2) > 0x7fffffffu) return refuse(kBadFormat);
+            // Beside plain samples (either byte order) the reader decodes 32-bit floats; it opens no other coding.
+            bool floating = false;
+            if (length >= 22)
+            {
+                const u64 coding = body + 18;
+                floating = r.is(coding, "fl32") || r.is(coding, "FL32") || r.is(coding, "fl64") || r.is(coding, "FL64");
+                if (!floating && !r.is(coding, "NONE") && !r.is(coding, "twos") && !r.is(coding, "sowt"))
+                    return refuse(uncoded("\"" + r.id(coding) + "\""));
+                const u64 width = r.is(coding, "fl64") || r.is(coding, "FL64") ? 64 : 32;
+                if (floating && bits != width)
+                    return refuse("it states samples of " + juce::String(bits) + " bits coded as " +
+                                  juce::String(width) + "-bit floating point");
+            }
             // Narrower frames would be read as frames of no bytes: the reader divides by their size.
-            const bool floating = length >= 22 && (r.is(body + 18, "fl32") || r.is(body + 18, "FL32"));
-            if (auto fault = undecodable(bits, floating); fault.isNotEmpty()) return refuse(fault);
+            if (auto fault = undecodable(bits, floating); fault.found()) return refuse(fault);
         }
         if (r.is(at, "FVER") && length < 4) return refuse(shortChunk("FVER"));
         if (r.is(at, "basc") && length < 84) return refuse(shortChunk("basc"));
@@ -289,6 +369,7 @@ Walk checkAiff(ChunkReader& r)
                 if (p > end) return refuse(kTooMany);
             }
         }
+        oddChunk = (end & 1) != 0 ? at : 0;
         at = end + (end & 1);
     }
     // Without a sound chunk the reader would take the frame count from the header and read from a position it
@@ -303,7 +384,7 @@ Walk checkAiff(ChunkReader& r)
 Walk checkFlac(ChunkReader& r, u64 marker)
 {
     Walk walk;
-    auto refuse = [&walk](const juce::String& fault)
+    auto refuse = [&walk](const Fault& fault)
     {
         walk.fault = fault;
         return walk;
@@ -327,8 +408,9 @@ Walk checkFlac(ChunkReader& r, u64 marker)
         at += 4 + length;
     }
     if (stated > u64(FlacAudioFormat::mostFramesIn(juce::int64(r.size - at), int(channels)))) return refuse(kTooLong);
-    if (at == r.size) return walk;
+    if (at == r.size) return refuse(kNoSound);
     // The frame header: sync, then block size and rate, then the channel layout and the sample size.
+    if (at + 4 > r.size) return refuse("the file ends inside its first frame");
     if (r.u8(at) != 0xff || (r.u8(at + 1) & 0xfe) != 0xf8) return refuse("its first frame does not follow its header");
     const u64 layout = r.u8(at + 3) >> 4, sizeCode = (r.u8(at + 3) >> 1) & 7;
     static constexpr u64 kSizes[8] = {0, 8, 12, 0, 16, 20, 24, 32};
@@ -423,6 +505,17 @@ bool statesMoreThanItHolds(const juce::AudioFormatReader& reader, u64 bytes)
     return reader.lengthInSamples < 0 || u64(reader.lengthInSamples) / 2048 > bytes;
 }
 
+// No sound has a rate below one frame a second; others than the sample players play are of a kind not read.
+Fault rateFault(double rate)
+{
+    if (!(rate >= 1.0)) return "it states no sample rate";
+    if (rate >= double(SampleZone::kMinRate) && rate <= double(SampleZone::kMaxRate)) return {};
+    const auto hertz = [](double v)
+    { return (v == std::floor(v) && v < 1.0e15 ? juce::String(juce::int64(v)) : juce::String(v, 2)) + " Hz"; };
+    return unreadKind("its sample rate is " + hertz(rate) + ", and this program plays rates of " +
+                      hertz(SampleZone::kMinRate) + " to " + hertz(SampleZone::kMaxRate));
+}
+
 // The reader counts frames from the size its sound chunk claims, or (for AIFF) from the frame count in its
 // header: neither may exceed the whole frames the file holds. A frame cut by the end of the file is dropped.
 void keepWholeFrames(juce::AudioFormatReader& reader, Container container, const Walk& walk)
@@ -442,18 +535,22 @@ std::unique_ptr<juce::AudioFormatReader> checkedReader(std::unique_ptr<juce::Inp
     if (stream == nullptr) return nullptr;
     Walk walk;
     const auto container = walkFile(*stream, walk);
-    const auto refuse = [&](const juce::String& fault) -> std::unique_ptr<juce::AudioFormatReader>
+    const auto refuse = [&](const Fault& fault) -> std::unique_ptr<juce::AudioFormatReader>
     {
-        if (refusal != nullptr) *refusal = file.getFileName() + " is damaged: " + fault;
+        if (refusal != nullptr)
+            *refusal = file.getFileName() +
+                       (fault.unread ? " is of a kind this program does not read: " : " is damaged: ") + fault.reason;
         return nullptr;
     };
-    if (walk.fault.isNotEmpty()) return refuse(walk.fault);
+    if (walk.fault.found()) return refuse(walk.fault);
     const auto bytes = u64(std::max<juce::int64>(0, stream->getTotalLength()));
     if (!walk.hiddenIds.empty()) stream = std::make_unique<HiddenChunks>(std::move(stream), walk.hiddenIds);
     std::unique_ptr<juce::AudioFormatReader> reader(open(stream.get()));
     if (reader == nullptr) return nullptr;
     stream.release();
-    if (badFrame(reader->numChannels, std::max(1u, reader->bitsPerSample))) return refuse(kBadFormat);
+    if (auto fault = frameFault(reader->numChannels, std::max(1u, reader->bitsPerSample)); fault.found())
+        return refuse(fault);
+    if (auto fault = rateFault(reader->sampleRate); fault.found()) return refuse(fault);
     if (statesMoreThanItHolds(*reader, bytes)) return refuse(kTooLong);
     keepWholeFrames(*reader, container, walk);
     return reader;
@@ -464,7 +561,7 @@ juce::String findAudioFileFault(juce::InputStream& stream)
 {
     Walk walk;
     walkFile(stream, walk);
-    return walk.fault;
+    return walk.fault.reason;
 }
 
 std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager& formats, const juce::File& file,
@@ -503,5 +600,24 @@ juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames,
     return name + " is too long for a sample: it has " + juce::String(frames) + " frames, and a sample may have " +
            juce::String(SampleZone::kMaxLength) + " (" + juce::String(int(double(SampleZone::kMaxLength) / rate / 60.0)) +
            " minutes at its rate)";
+}
+
+juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader)
+{
+    return juce::int64(reader.numChannels) * std::max<juce::int64>(0, reader.lengthInSamples) *
+           juce::int64(sizeof(float));
+}
+
+juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    const auto need = sourceMemoryNeed(reader);
+    const auto has = juce::int64(juce::SystemStats::getMemorySizeInMegabytes()) << 20;
+    return has > 0 && need > has ? describeMemoryRefusal(file, need) : juce::String();
+}
+
+juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes)
+{
+    return file.getFileName() + " needs " + juce::File::descriptionOfSizeInBytes(bytes) +
+           " of memory for its sound, more than this computer can give";
 }
 } // namespace Tarq

@@ -11,13 +11,14 @@ namespace Tarq
 // chunk claims and make one metadata entry per claimed loop, cue or marker. So a WAV (RIFF or RF64) or AIFF is
 // refused when a chunk is shorter than the fields the readers take from it or runs past the end of the file,
 // when a count needs more bytes than its chunk has, when it asks for more markers than a sampler file carries,
-// when its frames are wider than any audio file's (the readers' copy loop would not advance), when its samples
-// are of a size the readers do not decode (they would leave the audio unwritten), when it has no sound chunk,
-// when its 64-bit sizes are larger than any file, or when the file ends inside its header. A file cut inside its
+// when its frames have no channels or samples wider than 64 bits (the readers' copy loop would not advance), when
+// it has no sound chunk, when its 64-bit sizes are larger than any file, when a chunk of odd length lacks its pad
+// byte, or when the file ends inside its header: these are damaged. So is a file of a kind the readers do not
+// decode: samples of a size or coding they would leave unwritten, or more than 64 channels. A file cut inside its
 // sound data passes: it is opened with the whole frames it holds. A FLAC stream is refused when its stream
-// information is missing, when it states more frames than its bytes can hold, or when its first frame carries
-// other channels or sample sizes than it states. Other formats pass. Reads only chunk headers and the heads of
-// the metadata chunks; the stream is left where it was.
+// information is missing, when it states more frames than its bytes can hold, when it ends inside its first frame
+// or when that frame carries other channels or sample sizes than it states. Other formats pass. Reads only chunk
+// headers and the heads of the metadata chunks; the stream is left where it was.
 juce::String findAudioFileFault(juce::InputStream& stream);
 
 // Markers, loops or cue points of one kind a file may have: far more than any instrument uses, few enough that
@@ -25,9 +26,11 @@ juce::String findAudioFileFault(juce::InputStream& stream);
 constexpr int kMaxAudioFileMarkers = 1024;
 
 // A reader for the file, which is opened once and checked before the formats see it; nullptr when it cannot be
-// opened, is refused (why, in refusal, when given) or no format reads it. A WAV or AIFF reader's length is never
-// more than the whole frames its file holds, and the WAV reader never parses the XML chunks ("iXML", "axml").
-// A reader stating more than 64 channels, or more frames than its file's bytes can hold, is refused.
+// opened, is refused or no format reads it. The refusal, when asked for, names the file and says whether it is
+// damaged or of a kind this program does not read, and why. A WAV or AIFF reader's length is never more than the
+// whole frames its file holds, and the WAV reader never parses the XML chunks ("iXML", "axml"). A reader stating
+// more than 64 channels, a sample rate the sample players do not play, or more frames than its file's bytes can
+// hold, is refused.
 std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager& formats, const juce::File& file,
                                                        juce::String* refusal = nullptr);
 
@@ -38,4 +41,11 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& form
 juce::String findSourceLengthFault(const juce::File& file, const juce::AudioFormatReader& reader);
 // The same for a source of that name, length and rate that no reader opens (a sound font's sample).
 juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate);
+
+// The memory the opened source's audio takes decoded (every channel, as floats), and why it is refused when that
+// is more than this computer has, or empty.
+juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader);
+juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader);
+// The refusal of a source whose audio, or the work on it, takes more memory than can be had.
+juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes);
 } // namespace Tarq

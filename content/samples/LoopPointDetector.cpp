@@ -39,11 +39,9 @@ std::pair<i32, i32> findLoopPoints(const juce::AudioBuffer<float>& view, float a
     const float peak = peakOf(view);
     if (peak < 0.001f) return {-1, -1};
 
-    juce::AudioBuffer<float> x(channels, n);
-    for (int c = 0; c < channels; ++c)
-        x.copyFrom(c, 0, view.getReadPointer(c), n, 1.0f / peak);
-
-    const float* x0 = x.getReadPointer(0);
+    // The audio scaled to its peak, sample by sample as it is read: a copy would double what a long source takes.
+    const float gain = 1.0f / peak;
+    const float* x0 = view.getReadPointer(0);
     std::vector<Cycle> cycles;
     auto addCycle = [&](int start, int end)
     {
@@ -51,17 +49,20 @@ std::pair<i32, i32> findLoopPoints(const juce::AudioBuffer<float>& view, float a
         if (end > start)
             for (int c = 0; c < channels; ++c)
             {
-                const float* p = x.getReadPointer(c);
+                const float* p = view.getReadPointer(c);
                 double sum = 0.0;
                 for (int i = start; i < end; ++i)
-                    sum += double(p[i]) * double(p[i]);
+                {
+                    const float v = p[i] * gain;
+                    sum += double(v) * double(v);
+                }
                 level += std::sqrt(sum / double(end - start));
             }
         cycles.push_back({float(level / channels), end});
     };
     int start = 0;
     for (int i = 0; i + 1 < n; ++i)
-        if (x0[i] <= 0.0f && x0[i + 1] > 0.0f)
+        if (x0[i] * gain <= 0.0f && x0[i + 1] * gain > 0.0f)
         {
             addCycle(start, i);
             start = i;
@@ -93,11 +94,11 @@ std::pair<i32, i32> findLoopPoints(const juce::AudioBuffer<float>& view, float a
         float d = 0.0f;
         for (int c = 0; c < channels; ++c)
         {
-            const float* p = x.getReadPointer(c);
+            const float* p = view.getReadPointer(c);
             for (int k = 0; k < kFrame; ++k)
             {
-                frameA[std::size_t(k)] = p[lo - kHalf + k] * window[k];
-                frameB[std::size_t(k)] = p[hi - kHalf + k] * window[k];
+                frameA[std::size_t(k)] = p[lo - kHalf + k] * gain * window[k];
+                frameB[std::size_t(k)] = p[hi - kHalf + k] * gain * window[k];
             }
             for (int k = 0; k < kHalf; ++k)
             {

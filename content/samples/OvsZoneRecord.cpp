@@ -1,4 +1,5 @@
 #include "content/samples/OvsZoneRecord.h"
+#include "dsp/generators/SampleZone.h"
 
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
@@ -39,7 +40,8 @@ bool validateSampleHeader(const OvsZoneRecord& r, const juce::String& sampleName
 
     if (r.lowKey < 0 || r.highKey < 0) fail(juce::String::formatted("Key range invalid %d %d", r.lowKey, r.highKey));
     if (r.rootKey < -1) fail(juce::String::formatted("Root key invalid %d", r.rootKey));
-    if (rate < 8000 || rate > 192000) fail(juce::String::formatted("Sample rate invalid %d", rate));
+    if (rate < i32(SampleZone::kMinRate) || rate > i32(SampleZone::kMaxRate))
+        fail(juce::String::formatted("Sample rate invalid %d", rate));
     if (length < 4 || length > 0xD00000) fail(juce::String::formatted("Length seems way off %d", length));
     if (length >= 16000)
     {

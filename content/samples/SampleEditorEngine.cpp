@@ -137,11 +137,12 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     if (file == juce::File()) return nullptr;
     auto reader = openAudioFile(formats, file, refusal);
     if (reader == nullptr || reader->numChannels < 1) return nullptr;
-    if (const auto tooLong = findSourceLengthFault(file, *reader); tooLong.isNotEmpty())
-    {
-        if (refusal != nullptr) *refusal = tooLong;
-        return nullptr;
-    }
+    for (const auto& fault : {findSourceLengthFault(file, *reader), findSourceMemoryFault(file, *reader)})
+        if (fault.isNotEmpty())
+        {
+            if (refusal != nullptr) *refusal = fault;
+            return nullptr;
+        }
 
     std::unique_ptr<juce::AudioBuffer<float>> buffer;
     try
@@ -150,7 +151,7 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     }
     catch (const std::bad_alloc&)
     {
-        // A source too large for memory is treated like one that cannot be read.
+        if (refusal != nullptr) *refusal = describeMemoryRefusal(file, sourceMemoryNeed(*reader));
         return nullptr;
     }
     buffer->clear();

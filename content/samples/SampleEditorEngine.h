@@ -177,6 +177,9 @@ class SampleEditorEngine
     void clearSources();
     void loadContentList();
     void fillNewZone(SAMPLE_PRESET& zone, const juce::String& sourceName) const;
+    // The audio-file import's slices, root keys and loops of a decoded source; may throw std::bad_alloc.
+    juce::String importSlices(const juce::File& file, const juce::String& sourceName, juce::AudioBuffer<float>& source,
+                              int rate, int rootKey, const ProgressFunction& progress);
     // Decodes the source and fills the next free record of the current variation; null when either fails.
     SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
                              const std::function<bool()>& shouldStop = {});

@@ -54,7 +54,26 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     const int rate = getSourceInfo(sourceName).sampleRate;
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
         return "Unable to import file. File appears corrupt.";
+    try
+    {
+        return importSlices(file, sourceName, *source, rate, rootKey, progress);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Slicing and loop finding take memory as the source is long: so much the computer cannot give.
+        const auto bytes = juce::int64(source->getNumChannels()) * source->getNumSamples() * juce::int64(sizeof(float));
+        updateKeyRanges(records->props.currentVariation);
+        return "Unable to import file. " + file.getFileName() +
+               " is too long to slice or loop in the memory this computer can give: its sound alone takes " +
+               juce::File::descriptionOfSizeInBytes(bytes) + ".";
+    }
+}
 
+juce::String SampleEditorEngine::importSlices(const juce::File& file, const juce::String& sourceName,
+                                              juce::AudioBuffer<float>& sourceAudio, int rate, int rootKey,
+                                              const ProgressFunction& progress)
+{
+    auto* source = &sourceAudio;
     auto& r = *records;
     auto& im = r.import;
     // A count below one (never stored by the dialog) would divide by zero.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tarq
@@ -15,6 +16,9 @@ constexpr juce::int64 kMostFramesPerFrame = 65536;
 // Frame header (sync, block size, rate, channels, sample size, a one-byte number and its checksum) and the
 // closing checksum: 8 bytes, then a byte per channel at least.
 constexpr juce::int64 kSmallestFrameBytes = 8;
+// Places that look like a frame's start tried from the end of the stream before its frames are counted from the
+// start instead: far more than a last frame's bytes hold by chance.
+constexpr int kMostLastFrameTries = 32;
 
 struct DecoderDeleter
 {
@@ -30,7 +34,7 @@ class FlacReader : public juce::AudioFormatReader
     }
 
     // False when the stream is refused: no stream information, a first frame unlike it, or more frames stated
-    // than the bytes can hold.
+    // than the bytes can hold. A stated length is held to where the stream's last frame ends.
     bool open()
     {
         if (decoder == nullptr ||
@@ -45,17 +49,33 @@ class FlacReader : public juce::AudioFormatReader
         if (stated > std::uint64_t(FlacAudioFormat::mostFramesIn(bytes, int(numChannels)))) return false;
         channels.assign(numChannels, {});
         if (!FLAC__stream_decoder_process_single(decoder.get()) || differs) return false;
+        FLAC__uint64 firstFrameEnd = 0;
+        FLAC__stream_decoder_get_decode_position(decoder.get(), &firstFrameEnd);
+        const juce::int64 firstEnd = blockStart + blockLength;
+        counted = firstEnd;
+        std::optional<juce::int64> last;
         if (stated > 0)
         {
-            lengthInSamples = juce::int64(stated);
-            return true;
+            last = findEndOfLastFrame(juce::int64(firstFrameEnd), bytes);
+            // The search moved the decoder: a count starts again at the first frame.
+            counted = 0;
+            if (!last && !(FLAC__stream_decoder_reset(decoder.get()) &&
+                           FLAC__stream_decoder_process_until_end_of_metadata(decoder.get())))
+                return false;
         }
-        // No length stated: the frames are counted, as far as they carry what the stream information says.
-        counted = blockLength;
-        counting = true;
-        FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
-        counting = false;
-        lengthInSamples = counted;
+        if (last)
+        {
+            lengthInSamples = std::min(juce::int64(stated), std::max(firstEnd, *last));
+        }
+        else
+        {
+            // No length stated, or no last frame found: the frames are counted, as far as they carry what the
+            // stream information says.
+            counting = true;
+            FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+            counting = false;
+            lengthInSamples = stated > 0 ? std::min(juce::int64(stated), counted) : counted;
+        }
         blockLength = 0;
         differs = false;
         return FLAC__stream_decoder_reset(decoder.get()) &&
@@ -89,6 +109,49 @@ class FlacReader : public juce::AudioFormatReader
     }
 
   private:
+    // Where the frames end, in samples: the end of the last frame the decoder reads whole, looked for backwards
+    // from the end of the stream down to the first frame's end (`from`, in bytes). A stated length is no more
+    // than a claim, and the frames after the first may be missing or zeros. Empty when too many places that
+    // look like a frame's start are not one.
+    std::optional<juce::int64> findEndOfLastFrame(juce::int64 from, juce::int64 bytes)
+    {
+        // A frame is no longer than its samples stored whole, a header and a checksum.
+        const juce::int64 longest = 64 + kMostFramesPerFrame * juce::int64(numChannels) * 5;
+        constexpr int kPiece = 1 << 16;
+        std::vector<std::uint8_t> piece(kPiece + 1);
+        int tries = 0;
+        for (juce::int64 to = bytes; to > from;)
+        {
+            const juce::int64 start = std::max(from, to - kPiece);
+            const int n = int(std::min<juce::int64>(bytes - start, kPiece + 1));
+            if (!input->setPosition(origin + start) || input->read(piece.data(), n) != n) return {};
+            for (juce::int64 at = to - 1; at >= start; --at)
+            {
+                const auto* b = piece.data() + (at - start);
+                if (at + 1 >= bytes || b[0] != 0xff || (b[1] & 0xfe) != 0xf8) continue;
+                if (++tries > kMostLastFrameTries) return {};
+                if (const auto end = decodeFrameFrom(at, std::min(bytes, at + longest))) return end;
+            }
+            to = start;
+        }
+        return {};
+    }
+
+    // The end, in samples, of the first frame at `at` or after it that the decoder reads whole before `limit`.
+    std::optional<juce::int64> decodeFrameFrom(juce::int64 at, juce::int64 limit)
+    {
+        FLAC__stream_decoder_flush(decoder.get());
+        if (!input->setPosition(origin + at)) return {};
+        readLimit = limit;
+        probedEnd = -1;
+        probing = true;
+        FLAC__stream_decoder_process_single(decoder.get());
+        probing = false;
+        readLimit = -1;
+        if (probedEnd < 0) return {};
+        return probedEnd;
+    }
+
     // Decodes the frame holding `sample`: the next one when it follows the last, else by a seek. False when
     // no frame holds it.
     bool decodeFrameAt(juce::int64 sample)
@@ -112,8 +175,14 @@ class FlacReader : public juce::AudioFormatReader
     {
         const auto& header = frame.header;
         const int frames = int(header.blocksize);
-        // A frame unlike the stream information is silence; the decoder gave no channels beyond its own.
+        // A frame unlike the stream information is silence; the decoder gave no channels beyond its own. It still
+        // holds its place in the stream.
         const bool unlike = header.channels != numChannels || header.bits_per_sample != bitsPerSample;
+        if (probing)
+        {
+            probedEnd = juce::int64(header.number.sample_number) + frames;
+            return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+        }
         if (counting)
         {
             if (unlike) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
@@ -140,7 +209,12 @@ class FlacReader : public juce::AudioFormatReader
     static FLAC__StreamDecoderReadStatus readBytes(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
                                                    void* client)
     {
-        const int n = of(client).input->read(buffer, int(std::min<size_t>(*bytes, size_t(1) << 30)));
+        auto& r = of(client);
+        size_t wanted = std::min<size_t>(*bytes, size_t(1) << 30);
+        if (r.readLimit >= 0)
+            wanted =
+                std::min(wanted, size_t(std::max<juce::int64>(0, r.readLimit - (r.input->getPosition() - r.origin))));
+        const int n = wanted == 0 ? 0 : r.input->read(buffer, int(wanted));
         *bytes = size_t(std::max(0, n));
         if (n < 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
         return n == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
@@ -167,7 +241,11 @@ class FlacReader : public juce::AudioFormatReader
         return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
     }
 
-    static FLAC__bool atEnd(const FLAC__StreamDecoder*, void* client) { return of(client).input->isExhausted(); }
+    static FLAC__bool atEnd(const FLAC__StreamDecoder*, void* client)
+    {
+        auto& r = of(client);
+        return r.input->isExhausted() || (r.readLimit >= 0 && r.input->getPosition() - r.origin >= r.readLimit);
+    }
 
     static FLAC__StreamDecoderWriteStatus writeFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                      const FLAC__int32* const buffer[], void* client)
@@ -191,9 +269,11 @@ class FlacReader : public juce::AudioFormatReader
 
     const juce::int64 origin;
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder;
-    bool hasInfo = false, counting = false, differs = false;
+    bool hasInfo = false, counting = false, differs = false, probing = false;
     std::uint64_t stated = 0;
-    juce::int64 counted = 0;
+    juce::int64 counted = 0, probedEnd = -1;
+    // While a frame is looked for: the stream's bytes end here for the decoder.
+    juce::int64 readLimit = -1;
     // The last decoded frame, each channel left-aligned in 32 bits.
     std::vector<std::vector<int>> channels;
     juce::int64 blockStart = 0;

@@ -8,7 +8,8 @@ namespace Tarq
 // channel count from the stream information and reads that many channels of each frame, following pointers the
 // decoder never set when a frame carries fewer. Here a frame whose channels or sample size differ is silence,
 // a stream whose first frame differs is refused, and so is one that states more frames than its bytes can
-// hold. Writing is the framework's; the format's name is the framework's ("FLAC file").
+// hold; a stated length is held to where the last frame the decoder reads whole ends. Writing is the framework's;
+// the format's name is the framework's ("FLAC file").
 class FlacAudioFormat : public juce::FlacAudioFormat
 {
   public:

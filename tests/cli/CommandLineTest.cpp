@@ -8,6 +8,7 @@
 #include "foundation/ProcessValues.h"
 #include "support/AudioMeasure.h"
 #include "support/TestSupport.h"
+#include "tests/content/AudioFileTestSupport.h"
 #include "tables/ModDestinationLookup.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,15 @@ struct Run
     juce::StringArray errors; // the lines of standard error
 };
 
-// Runs the binary in this process's home, standard error kept apart from standard output.
-Run orvel(const juce::StringArray& args)
+// Runs the binary in this process's home, standard error kept apart from standard output; `through` names a
+// program that starts it (with its own arguments).
+Run orvel(const juce::StringArray& args, const juce::StringArray& through = {})
 {
     juce::TemporaryFile err;
     juce::StringArray command{"/bin/sh", "-c", "e=\"$1\"; shift; exec \"$@\" 2>\"$e\"", "sh",
-                              err.getFile().getFullPathName(), ORVEL_CLI_BINARY};
+                              err.getFile().getFullPathName()};
+    command.addArray(through);
+    command.add(ORVEL_CLI_BINARY);
     command.addArray(args);
     juce::ChildProcess process;
     Run run;
@@ -173,6 +177,25 @@ TEST(CommandLine, InfoOnATextFilePrintsNoSound)
     EXPECT_EQ(run.out, "");
 }
 
+// The sound "orvel init --user-sample" makes of the audio file, note 60 rendered for a second; the left channel
+// held from 0.3 s to 0.8 s (past the attack, before the release), empty when a step failed.
+std::vector<float> heldNoteOfUserSample(const juce::File& audio, double& rate)
+{
+    const auto preset = audio.withFileExtension(".fxp");
+    const auto rendered = audio.getSiblingFile(audio.getFileNameWithoutExtension() + " rendered.wav");
+    const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out", preset.getFullPathName()};
+    const auto made = orvel(init);
+    EXPECT_EQ(made.exit, 0) << describe(init, made);
+    const juce::StringArray render{"render", "--preset", preset.getFullPathName(), "--notes", "60",
+                                   "--velocity", "127", "--seconds", "1", "--out", rendered.getFullPathName()};
+    const auto played = orvel(render);
+    EXPECT_EQ(played.exit, 0) << describe(render, played);
+    const auto left = readLeft(rendered, rate);
+    const int from = int(0.3 * rate), count = int(0.5 * rate);
+    if (made.exit != 0 || played.exit != 0 || rate <= 0.0 || int(left.size()) < from + count) return {};
+    return {left.begin() + from, left.begin() + from + count};
+}
+
 TEST(CommandLine, InitWithAUserSampleMakesASampleOscillatorThatPlaysItAtItsRootKey)
 {
     const auto folder = Tarq::test::scratchFolder("cli-user-sample");
@@ -182,33 +205,70 @@ TEST(CommandLine, InitWithAUserSampleMakesASampleOscillatorThatPlaysItAtItsRootK
     for (int i = 0; i < 2; ++i)
     {
         const auto audio = folder.getChildFile("a" + juce::String(i) + ".wav");
-        const auto preset = folder.getChildFile("x" + juce::String(i) + ".fxp");
-        const auto rendered = folder.getChildFile("x" + juce::String(i) + ".wav");
         writeSine(audio, 440.0, amplitudes[i], 60);
-        const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out",
-                                     preset.getFullPathName()};
-        const auto made = orvel(init);
-        ASSERT_EQ(made.exit, 0) << describe(init, made);
-        const juce::StringArray render{"render", "--preset", preset.getFullPathName(), "--notes", "60",
-                                       "--velocity", "127", "--seconds", "1", "--out", rendered.getFullPathName()};
-        const auto played = orvel(render);
-        ASSERT_EQ(played.exit, 0) << describe(render, played);
-
         double rate = 0.0;
-        const auto left = readLeft(rendered, rate);
-        ASSERT_GT(rate, 0.0);
-        // Held from 0.3 s to 0.8 s: past the attack, before the release.
-        const int from = int(0.3 * rate), count = int(0.5 * rate);
-        ASSERT_GE(int(left.size()), from + count);
-        const double hz = TestAudio::zeroCrossingFrequency(left.data() + from, count, rate);
+        const auto held = heldNoteOfUserSample(audio, rate);
+        ASSERT_FALSE(held.empty());
+        const double hz = TestAudio::zeroCrossingFrequency(held.data(), int(held.size()), rate);
         EXPECT_NEAR(1200.0 * std::log2(hz / 440.0), 0.0, 3.0) << hz << " Hz";
-        levels[i] = TestAudio::rms(left.data() + from, count);
+        levels[i] = TestAudio::rms(held.data(), int(held.size()));
         const double sampleLevel = amplitudes[i] / std::sqrt(2.0);
         // The sample's own level, less the 3 dB of the centre pan.
         EXPECT_NEAR(TestAudio::toDb(levels[i] / sampleLevel), -3.0, 1.5);
     }
     EXPECT_NEAR(TestAudio::toDb(levels[0] / levels[1]), TestAudio::toDb(4.0), 0.2)
         << "the level follows the sample's: it is not normalised away";
+}
+
+// AIFF-C files as sound editors name them, ".aifc", of integers and of floats: taken and played at the root key
+// their name gives.
+TEST(CommandLine, InitTakesAifcUserSamplesAndPlaysThemAtTheirRootKey)
+{
+    const auto folder = Tarq::test::scratchFolder("cli-aifc");
+    const auto sine = [](int, int i) { return 0.5f * float(std::sin(2.0 * M_PI * 440.0 * i / 44100.0)); };
+    const struct
+    {
+        const char* coding;
+        int bits;
+    } kinds[] = {{"NONE", 16}, {"NONE", 24}, {"fl32", 32}};
+    for (const auto& kind : kinds)
+    {
+        const auto audio = folder.getChildFile("Sine " + juce::String(kind.bits) + " C4.aifc");
+        SCOPED_TRACE(audio.getFileName().toStdString());
+        const auto bytes = Tarq::test::aifc(kind.coding, kind.bits, 1, 2 * 44100, sine);
+        ASSERT_TRUE(audio.replaceWithData(bytes.data.data(), bytes.data.size()));
+        double rate = 0.0;
+        const auto held = heldNoteOfUserSample(audio, rate);
+        ASSERT_FALSE(held.empty());
+        const double hz = TestAudio::zeroCrossingFrequency(held.data(), int(held.size()), rate);
+        EXPECT_NEAR(1200.0 * std::log2(hz / 440.0), 0.0, 3.0) << hz << " Hz";
+        EXPECT_NEAR(TestAudio::toDb(TestAudio::rms(held.data(), int(held.size())) / (0.5 / std::sqrt(2.0))), -3.0, 1.5);
+    }
+}
+
+// A sound longer than the memory the process can have: refused with what it needs, never ended by the
+// allocation. An address-space limit stands for a computer with less memory free; eight channels of 2^28 silent
+// frames are a FLAC of a few megabytes that decodes to 8 GB.
+TEST(CommandLine, InitRefusesAUserSampleItHasNoMemoryForAndSaysWhatItNeeds)
+{
+#if defined(ORVEL_SANITIZED)
+    GTEST_SKIP() << "a sanitizer's runtime does not start under an address-space limit";
+#endif
+    const auto folder = Tarq::test::scratchFolder("cli-no-memory");
+    Tarq::test::FlacSpec spec;
+    spec.channels = 8;
+    spec.frames = std::int64_t(1) << 28;
+    const auto audio = folder.getChildFile("Long silence.flac");
+    ASSERT_TRUE(Tarq::test::writeFlac(audio, spec));
+    const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out",
+                                 folder.getChildFile("x.fxp").getFullPathName()};
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto made = orvel(init, {"prlimit", "--as=4294967296"});
+    EXPECT_EQ(made.exit, 1) << describe(init, made);
+    EXPECT_EQ(made.errors.joinIntoString("\n"), "orvel: Unable to import file. Long silence.flac needs 8.0 GB of memory "
+                                                "for its sound, more than this computer can give.");
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 20000.0);
+    EXPECT_FALSE(folder.getChildFile("x.fxp").exists());
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)

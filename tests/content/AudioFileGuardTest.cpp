@@ -134,11 +134,13 @@ class PeakMemory
 };
 } // namespace
 
-// Files whose headers claim what the framework's readers cannot honour: samples of a size they leave unwritten,
-// frames of no bytes (a division by zero), no sound chunk (a read from an unset position), a 64-bit size that
-// brings the chunk walk back to where it is, XML nested past the stack of the thread that opens the file, FLAC
-// lengths and channels its frames do not carry, an Ogg length its bytes cannot hold. Each is refused with a
-// message or read correctly, by the readers and by the sample import, within a second and 100 MB.
+// Files whose headers claim what the framework's readers cannot honour: frames of no bytes (a division by zero),
+// no sound chunk (a read from an unset position), a 64-bit size that brings the chunk walk back to where it is,
+// XML nested past the stack of the thread that opens the file, FLAC lengths and channels its frames do not carry,
+// an Ogg length its bytes cannot hold; and healthy files of kinds this program does not read: samples of a size
+// or coding the readers leave unwritten, more channels or another rate than it plays. Each is read correctly or
+// refused with its true reason (damaged only when its bytes contradict themselves), by the readers and by the
+// sample import, within a second and 100 MB.
 TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
 {
     UserSampleHome home("guard-claims");
@@ -158,7 +160,7 @@ TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
         if (c.frames < 0)
         {
             EXPECT_TRUE(opened.refused) << opened.frames;
-            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " is damaged: ")) << opened.refusal;
+            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " " + c.refusal)) << opened.refusal;
             EXPECT_EQ("Unable to import file. " + opened.refusal + ".", imported);
         }
         else
@@ -188,28 +190,30 @@ TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedQuickly)
         const char* name;
         Bytes bytes;
         const char* extension;
-        bool refused;
+        const char* refusal; // what follows the file's name, or null when it is read
     };
+    const char* damaged = "is damaged: ";
     const std::vector<Case> cases = {
-        {"fmt 0", shortWavFormat(0), ".wav", true},
-        {"fmt 1", shortWavFormat(1), ".wav", true},
-        {"fmt 15", shortWavFormat(15), ".wav", true},
-        {"fmt honest", riff(wavFmt(2, 16).append(wavData(64))), ".wav", false},
-        {"fmt wide", riff(wavFmt(16384, 16).append(wavData(32768))), ".wav", true},
-        {"COMM 0", shortAiffCommon(0), ".aif", true},
-        {"COMM 1", shortAiffCommon(1), ".aif", true},
-        {"COMM 17", shortAiffCommon(17), ".aif", true},
-        {"COMM honest", aiffWith([](Bytes&) {}), ".aif", false},
-        {"MARK 0", shortMarkers("MARK", 0, 1), ".aif", true},
-        {"MARK 1", shortMarkers("MARK", 1, 1), ".aif", true},
-        {"MARK 0 x100", shortMarkers("MARK", 0, 100), ".aif", true},
-        {"MARK 1 x100", shortMarkers("MARK", 1, 100), ".aif", true},
-        {"COMT 0", shortMarkers("COMT", 0, 1), ".aif", true},
-        {"COMT 1", shortMarkers("COMT", 1, 1), ".aif", true},
-        {"COMT 0 x100", shortMarkers("COMT", 0, 100), ".aif", true},
-        {"COMT 1 x100", shortMarkers("COMT", 1, 100), ".aif", true},
+        {"fmt 0", shortWavFormat(0), ".wav", damaged},
+        {"fmt 1", shortWavFormat(1), ".wav", damaged},
+        {"fmt 15", shortWavFormat(15), ".wav", damaged},
+        {"fmt honest", riff(wavFmt(2, 16).append(wavData(64))), ".wav", nullptr},
+        {"fmt wide", riff(wavFmt(16384, 16).append(wavData(32768))), ".wav",
+         "is of a kind this program does not read: it has 16384 channels"},
+        {"COMM 0", shortAiffCommon(0), ".aif", damaged},
+        {"COMM 1", shortAiffCommon(1), ".aif", damaged},
+        {"COMM 17", shortAiffCommon(17), ".aif", damaged},
+        {"COMM honest", aiffWith([](Bytes&) {}), ".aif", nullptr},
+        {"MARK 0", shortMarkers("MARK", 0, 1), ".aif", damaged},
+        {"MARK 1", shortMarkers("MARK", 1, 1), ".aif", damaged},
+        {"MARK 0 x100", shortMarkers("MARK", 0, 100), ".aif", damaged},
+        {"MARK 1 x100", shortMarkers("MARK", 1, 100), ".aif", damaged},
+        {"COMT 0", shortMarkers("COMT", 0, 1), ".aif", damaged},
+        {"COMT 1", shortMarkers("COMT", 1, 1), ".aif", damaged},
+        {"COMT 0 x100", shortMarkers("COMT", 0, 100), ".aif", damaged},
+        {"COMT 1 x100", shortMarkers("COMT", 1, 100), ".aif", damaged},
         // Empty marker and comment lists are what they say.
-        {"MARK none x100", aiffWith([](Bytes& c) { for (int i = 0; i < 100; ++i) c.id("MARK").be(2, 4).be(0, 2); }), ".aif", false},
+        {"MARK none x100", aiffWith([](Bytes& c) { for (int i = 0; i < 100; ++i) c.id("MARK").be(2, 4).be(0, 2); }), ".aif", nullptr},
         // Markers over all chunks count together.
         {"MARK 600 x2", aiffWith([](Bytes& c) {
              for (int k = 0; k < 2; ++k)
@@ -217,28 +221,28 @@ TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedQuickly)
                  c.id("MARK").be(2 + 600 * 8, 4).be(600, 2);
                  for (int i = 0; i < 600; ++i) c.be(std::uint32_t(i + 1), 2).be(0, 4).be(0, 2);
              }
-         }), ".aif", true},
+         }), ".aif", damaged},
         // The other chunks the readers take fields from.
-        {"smpl 20", riff(wavFmt(1, 16).append(wavData(8)).id("smpl").le(20, 4).zeros(16).le(5, 4)), ".wav", true},
-        {"cue  2", riff(wavFmt(1, 16).append(wavData(8)).id("cue ").le(2, 4).raw({0x40, 0})), ".wav", true},
-        {"LIST 2", riff(wavFmt(1, 16).append(wavData(8)).id("LIST").le(2, 4).raw({'a', 'd'})), ".wav", true},
+        {"smpl 20", riff(wavFmt(1, 16).append(wavData(8)).id("smpl").le(20, 4).zeros(16).le(5, 4)), ".wav", damaged},
+        {"cue  2", riff(wavFmt(1, 16).append(wavData(8)).id("cue ").le(2, 4).raw({0x40, 0})), ".wav", damaged},
+        {"LIST 2", riff(wavFmt(1, 16).append(wavData(8)).id("LIST").le(2, 4).raw({'a', 'd'})), ".wav", damaged},
         // A label header cut by the end of its list: the reader takes its length from the next chunk's id.
         {"LIST cut label", riff(wavFmt(1, 16).append(wavData(8)).id("LIST").le(8, 4).id("adtl").id("labl")
-                                    .le(0x7ffffff0, 4).le(0, 4)), ".wav", true},
-        {"FVER 2", aiffWith([](Bytes& c) { c.id("FVER").be(2, 4).raw({0xa2, 0x80}); }), ".aif", true},
+                                    .le(0x7ffffff0, 4).le(0, 4)), ".wav", damaged},
+        {"FVER 2", aiffWith([](Bytes& c) { c.id("FVER").be(2, 4).raw({0xa2, 0x80}); }), ".aif", damaged},
         {"SSND 4", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).rate44100()
-                            .id("SSND").be(4, 4).zeros(4)), ".aif", true},
+                            .id("SSND").be(4, 4).zeros(4)), ".aif", damaged},
         {"SSND offset out", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).rate44100()
-                                     .id("SSND").be(16, 4).be(9, 4).be(0, 4).zeros(8)), ".aif", true},
+                                     .id("SSND").be(16, 4).be(9, 4).be(0, 4).zeros(8)), ".aif", damaged},
         {"COMM negative frames", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(0x80000000u, 4).be(16, 2).rate44100()
-                                          .id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8)), ".aif", true},
+                                          .id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8)), ".aif", damaged},
         {"COMM after SSND", form(Bytes().id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8)
-                                     .id("COMM").be(18, 4).be(1, 2).be(0x7fffffff, 4).be(16, 2).rate44100()), ".aif", false},
-        {"basc 10", aiffWith([](Bytes& c) { c.id("basc").be(10, 4).zeros(10); }), ".aif", true},
-        {"cate 2", aiffWith([](Bytes& c) { c.id("cate").be(2, 4).zeros(2); }), ".aif", true},
+                                     .id("COMM").be(18, 4).be(1, 2).be(0x7fffffff, 4).be(16, 2).rate44100()), ".aif", nullptr},
+        {"basc 10", aiffWith([](Bytes& c) { c.id("basc").be(10, 4).zeros(10); }), ".aif", damaged},
+        {"cate 2", aiffWith([](Bytes& c) { c.id("cate").be(2, 4).zeros(2); }), ".aif", damaged},
         // The reader tests a category tag letter by letter, past the end of a text that ends in one's start.
-        {"cate tag at end", aiffWith([](Bytes& c) { c.id("cate").be(6, 4).zeros(4).raw({'A', 'b'}); }), ".aif", true},
-        {"cate zeros", aiffWith([](Bytes& c) { c.id("cate").be(54, 4).zeros(4).raw({'D', 'r', 'y'}).zeros(47); }), ".aif", false},
+        {"cate tag at end", aiffWith([](Bytes& c) { c.id("cate").be(6, 4).zeros(4).raw({'A', 'b'}); }), ".aif", damaged},
+        {"cate zeros", aiffWith([](Bytes& c) { c.id("cate").be(54, 4).zeros(4).raw({'D', 'r', 'y'}).zeros(47); }), ".aif", nullptr},
     };
     for (const auto& c : cases)
     {
@@ -246,14 +250,14 @@ TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedQuickly)
         const auto file = folder.getChildFile(juce::String(c.name).replaceCharacter(' ', '_') + c.extension);
         ASSERT_TRUE(file.replaceWithData(c.bytes.data.data(), c.bytes.data.size()));
         const auto opened = openAndRead(file);
-        EXPECT_EQ(c.refused, opened.refused) << opened.refusal;
-        if (c.refused)
+        EXPECT_EQ(c.refusal != nullptr, opened.refused) << opened.refusal;
+        if (c.refusal != nullptr)
         {
-            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " is damaged: ")) << opened.refusal;
+            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " " + c.refusal)) << opened.refusal;
         }
         EXPECT_LT(opened.seconds, 1.0);
         // The user-sample import's own entry points open it the same way (the names hold no note).
-        if (c.refused)
+        if (c.refusal != nullptr)
         {
             EXPECT_EQ(0u, readAudioFileInfo(file).sampleRate);
             juce::AudioFormatManager formats;

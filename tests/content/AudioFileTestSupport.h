@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -112,10 +113,10 @@ inline Bytes form(const Bytes& chunks, const char* kind = "AIFF")
 }
 
 // A "fmt " chunk of the given sample format (1 integers, 3 floats).
-inline Bytes wavFmt(int channels, int bits, int format = 1)
+inline Bytes wavFmt(int channels, int bits, int format = 1, std::uint32_t rate = 44100)
 {
     Bytes b;
-    b.id("fmt ").le(16, 4).le(std::uint32_t(format), 2).le(std::uint32_t(channels), 2).le(44100, 4).le(0, 4).le(0, 2);
+    b.id("fmt ").le(16, 4).le(std::uint32_t(format), 2).le(std::uint32_t(channels), 2).le(rate, 4).le(0, 4).le(0, 2);
     return b.le(std::uint32_t(bits), 2);
 }
 
@@ -124,6 +125,34 @@ inline Bytes wavData(std::size_t bytes)
     Bytes b;
     b.id("data").le(std::uint32_t(bytes), 4).zeros(bytes + (bytes & 1));
     return b;
+}
+
+// An AIFF-C file at 44.1 kHz whose samples are coded as `coding` says: "NONE" big-endian integers of `bits`,
+// "fl32" 32-bit floats. Fill gives each sample (channel, frame), from -1 to 1.
+inline Bytes aifc(const char* coding, int bits, int channels, int frames, const std::function<float(int, int)>& fill)
+{
+    const bool floats = std::strcmp(coding, "fl32") == 0;
+    Bytes sound;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+        {
+            const float v = fill(c, i);
+            std::uint32_t word = 0;
+            if (floats)
+                std::memcpy(&word, &v, 4);
+            else
+                word = std::uint32_t(std::int32_t(std::lround(double(v) * double((1 << (bits - 1)) - 1))));
+            sound.be(word, floats ? 4 : bits / 8);
+        }
+    Bytes chunks;
+    chunks.id("FVER").be(4, 4).be(0xa2805140u, 4);
+    // The coding's name follows its id, as a Pascal string padded to an even length.
+    chunks.id("COMM").be(18 + 4 + 16, 4).be(std::uint32_t(channels), 2).be(std::uint32_t(frames), 4);
+    chunks.be(std::uint32_t(floats ? 32 : bits), 2).rate44100().id(coding).raw({14});
+    chunks.text(floats ? "floating point" : "not compressed").zeros(1);
+    chunks.id("SSND").be(std::uint32_t(8 + sound.data.size()), 4).be(0, 4).be(0, 4).append(sound);
+    if ((sound.data.size() & 1) != 0) chunks.zeros(1);
+    return form(chunks, "AIFC");
 }
 
 // A mono 16-bit AIFF of four frames, then the chunks given.
@@ -143,7 +172,7 @@ struct FlacSpec
 {
     int rate = 44100, channels = 1, blockFrames = 4096;
     std::int64_t frames = 0;
-    std::function<std::int16_t(int, std::int64_t)> sample = [](int, std::int64_t) { return std::int16_t(0); };
+    std::function<std::int16_t(int, std::int64_t)> sample; // (channel, frame); empty for silence
     int statedChannels = 0, frameChannels = 0; // 0: the channels
     std::int64_t frameChannelsFrom = 0;         // the first block that carries frameChannels
     std::int64_t statedFrames = -1;             // -1: the frames
@@ -214,7 +243,8 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
         for (int c = 0; c < carried; ++c)
         {
             bool constant = true;
-            for (int i = 0; i < n; ++i)
+            block[0] = 0;
+            for (int i = 0; spec.sample && i < n; ++i)
             {
                 block[std::size_t(i)] = spec.sample(std::min(c, spec.channels - 1), at + i);
                 constant = constant && block[std::size_t(i)] == block[0];
@@ -239,8 +269,25 @@ inline bool writeFlac(const juce::File& file, const FlacSpec& spec)
     return stream.openedOk() &&
            encodeFlac(spec, [&stream](const std::uint8_t* p, std::size_t n) { return stream.write(p, n); });
 }
-// An Ogg stream whose last page says it ends at frame `end`, its checksum made good again.
-inline std::vector<std::uint8_t> oggEndingAt(std::uint64_t end)
+// The checksum of the Ogg page at `page` made good again.
+inline void mendOggPage(std::vector<std::uint8_t>& bytes, std::size_t page)
+{
+    const std::size_t segments = bytes[page + 26];
+    std::size_t length = 27 + segments;
+    for (std::size_t k = 0; k < segments; ++k)
+        length += bytes[page + 27 + k];
+    std::memset(bytes.data() + page + 22, 0, 4);
+    std::uint32_t crc = 0;
+    for (std::size_t i = page; i < page + length && i < bytes.size(); ++i)
+    {
+        crc ^= std::uint32_t(bytes[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) bytes[page + 22 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
+}
+
+// A mono Ogg stream of two seconds of noise; `end`, when given, is the frame its last page says it ends at.
+inline std::vector<std::uint8_t> oggEndingAt(std::uint64_t end = 0)
 {
     juce::MemoryBlock block;
     {
@@ -257,23 +304,30 @@ inline std::vector<std::uint8_t> oggEndingAt(std::uint64_t end)
     }
     std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(block.getData()),
                                     static_cast<const std::uint8_t*>(block.getData()) + block.getSize());
+    if (end == 0) return bytes;
     std::size_t page = bytes.size() >= 27 ? bytes.size() - 27 : 0;
     while (page > 0 && std::memcmp(bytes.data() + page, "OggS", 4) != 0) --page;
     if (bytes.size() < page + 27) return {};
     for (int i = 0; i < 8; ++i) bytes[page + 6 + std::size_t(i)] = std::uint8_t(end >> (8 * i));
-    std::memset(bytes.data() + page + 22, 0, 4);
-    std::uint32_t crc = 0;
-    for (std::size_t i = page; i < bytes.size(); ++i)
-    {
-        crc ^= std::uint32_t(bytes[i]) << 24;
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
-    }
-    for (int i = 0; i < 4; ++i) bytes[page + 22 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
+    mendOggPage(bytes, page);
     return bytes;
 }
 
-// A file whose header claims what the readers cannot honour, and what opening it gives: refused (frames -1), or
-// read with that many frames, whose first sample, when `first` is a number, is that.
+// The same stream with the rate its identification header (the first page's packet) states.
+inline std::vector<std::uint8_t> oggAtRate(std::uint32_t rate)
+{
+    auto bytes = oggEndingAt();
+    if (bytes.size() < 28 || bytes.size() < 28u + bytes[26] + 16) return {};
+    // Packet type, "vorbis", the version, the channels, then the rate.
+    const std::size_t packet = 27 + bytes[26];
+    for (int i = 0; i < 4; ++i) bytes[packet + 12 + std::size_t(i)] = std::uint8_t(rate >> (8 * i));
+    mendOggPage(bytes, 0);
+    return bytes;
+}
+
+// A file whose header claims what the readers cannot honour, or that is of a kind they do not read, and what
+// opening it gives: refused (frames -1) with the refusal that follows the file's name (its kind and the start of its
+// reason), or read with that many frames, whose first sample, when `first` is a number, is that.
 struct HostileAudio
 {
     const char* name;
@@ -281,6 +335,7 @@ struct HostileAudio
     const char* extension;
     std::int64_t frames;
     float first = NAN;
+    const char* refusal = nullptr;
 };
 
 inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
@@ -332,41 +387,106 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
     fewerChannels.frameChannels = 1;
     FlacSpec laterFewer = fewerChannels;
     laterFewer.frameChannelsFrom = 2;
+    // One frame of a tone and then zeros, as many as the 2^28 frames it states could need at the fewest bytes.
+    const auto oneFrameThenZeros = [&](int channels)
+    {
+        auto spec = claimsMore;
+        spec.channels = channels;
+        auto bytes = flac(spec);
+        bytes.resize(bytes.size() + std::size_t((std::int64_t(1) << 28) / 65536 * (8 + channels)), 0);
+        return bytes;
+    };
+    // Four frames stating five, cut inside the last.
+    FlacSpec fourFrames = fewFrames;
+    fourFrames.frames = 4 * 4096;
+    fourFrames.statedFrames = 5 * 4096;
+    auto cutInLastFrame = flac(fourFrames);
+    cutInLastFrame.resize(std::max<std::size_t>(cutInLastFrame.size(), 100) - 100);
+    auto cutInFirstFrame = flac(fewFrames);
+    cutInFirstFrame.resize(8 + 34 + 2);
 
     std::vector<HostileAudio> files;
-    const auto add = [&files](const char* name, const Bytes& b, const char* extension, std::int64_t frames)
-    { files.push_back({name, b.data, extension, frames}); };
-    add("WAV 12 bits", riff(wavFmt(1, 12).append(wavData(12))), ".wav", -1);
-    add("WAV 20 bits", riff(wavFmt(2, 20).append(wavData(24))), ".wav", -1);
-    add("WAV 64-bit floats", riff(wavFmt(1, 64, 3).append(wavData(32))), ".wav", -1);
-    add("WAV 16-bit floats", riff(wavFmt(1, 16, 3).append(wavData(8))), ".wav", -1);
-    add("WAV 24 bits", riff(wavFmt(2, 24).append(wavData(24))), ".wav", 4);
-    add("WAV without data", riff(wavFmt(1, 16)), ".wav", -1);
-    // Frames of four bits are frames of no bytes to the reader, which divides by their size; the sound chunk
-    // first and a second header keep the header's frame count.
-    add("AIFF 4 bits",
-        form(Bytes().id("SSND").be(8, 4).be(0, 4).be(0, 4)
-                 .id("COMM").be(18, 4).be(1, 2).be(0x10000, 4).be(4, 2).rate44100()
-                 .id("COMM").be(18, 4).be(1, 2).be(0x10000, 4).be(4, 2).rate44100()), ".aif", -1);
+    const auto read = [&files](const char* name, const std::vector<std::uint8_t>& b, const char* extension,
+                               std::int64_t frames, float first = NAN)
+    { files.push_back({name, b, extension, frames, first}); };
+    const auto refused = [&files](const char* name, const std::vector<std::uint8_t>& b, const char* extension,
+                                  const char* refusal) { files.push_back({name, b, extension, -1, NAN, refusal}); };
+    // Healthy files of kinds the readers do not decode.
+    refused("WAV 12 bits", riff(wavFmt(1, 12).append(wavData(12))).data, ".wav",
+            "is of a kind this program does not read: its samples are 12-bit integers");
+    refused("WAV 20 bits", riff(wavFmt(2, 20).append(wavData(24))).data, ".wav",
+            "is of a kind this program does not read: its samples are 20-bit integers");
+    refused("WAV 64-bit floats", riff(wavFmt(1, 64, 3).append(wavData(32))).data, ".wav",
+            "is of a kind this program does not read: its samples are 64-bit floating point");
+    refused("WAV 16-bit floats", riff(wavFmt(1, 16, 3).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are 16-bit floating point");
+    refused("WAV mu-law", riff(wavFmt(1, 8, 7).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are coded as format 0007");
+    refused("WAV 65 channels", riff(wavFmt(65, 16).append(wavData(130))).data, ".wav",
+            "is of a kind this program does not read: it has 65 channels");
+    refused("WAV at 384 kHz", riff(wavFmt(1, 16, 1, 384000).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its sample rate is 384000 Hz");
     for (const int bits : {12, 20, 40, 64})
         files.push_back({bits == 12 ? "AIFF 12 bits" : bits == 20 ? "AIFF 20 bits" : bits == 40 ? "AIFF 40 bits"
                                                                                                  : "AIFF 64 bits",
-                         aiff(bits, nullptr, 64, 4).data, ".aif", -1});
-    add("AIFC 16-bit fl32", aiff(16, "fl32", 8, 4), ".aif", -1);
-    files.push_back({"AIFC 32-bit fl32", aiff(32, "fl32", 16, 4).data, ".aif", 4, 0.5f});
-    add("AIFF without sound", form(Bytes().id("COMM").be(18, 4).be(1, 2).be(0x7fffffff, 4).be(16, 2).rate44100()), ".aif",
-        -1);
+                         aiff(bits, nullptr, 64, 4).data, ".aif", -1, NAN,
+                         bits == 12   ? "is of a kind this program does not read: its samples are 12-bit integers"
+                         : bits == 20 ? "is of a kind this program does not read: its samples are 20-bit integers"
+                         : bits == 40 ? "is of a kind this program does not read: its samples are 40-bit integers"
+                                      : "is of a kind this program does not read: its samples are 64-bit integers"});
+    refused("AIFC fl64", aiff(64, "fl64", 32, 4).data, ".aifc",
+            "is of a kind this program does not read: its samples are 64-bit floating point");
+    refused("AIFC ulaw", aiff(8, "ulaw", 4, 4).data, ".aifc",
+            "is of a kind this program does not read: its samples are coded as \"ulaw\"");
+    refused("Ogg at 4294967295 Hz", oggAtRate(0xffffffffu), ".ogg",
+            "is of a kind this program does not read: its sample rate is 4294967295 Hz");
+    // AIFF-C by its own extension: integers and floats.
+    read("AIFC 16 bits .aifc", aiff(16, "NONE", 8, 4).data, ".aifc", 4, float(0x3f00) / 32768.0f);
+    read("AIFC 24 bits .aifc", aiff(24, "NONE", 12, 4).data, ".aifc", 4, float(0x3f00) / 32768.0f);
+    read("AIFC 32-bit fl32 .aifc", aiff(32, "fl32", 16, 4).data, ".aifc", 4, 0.5f);
+    read("AIFC 32-bit fl32", aiff(32, "fl32", 16, 4).data, ".aif", 4, 0.5f);
+
+    // Files whose bytes contradict themselves.
+    refused("WAV without data", riff(wavFmt(1, 16)).data, ".wav", "is damaged: it has no sound data");
+    // An odd chunk without its pad byte puts the sound chunk's header one byte early.
+    refused("WAV odd chunk without its pad",
+            riff(wavFmt(1, 16).id("ID3 ").le(5, 4).text("TAG").zeros(2).append(wavData(8))).data, ".wav",
+            "is damaged: its \"ID3\" chunk has an odd length and no pad byte after it");
+    // Frames of four bits are frames of no bytes to the reader, which divides by their size; the sound chunk
+    // first and a second header keep the header's frame count.
+    refused("AIFF 4 bits",
+            form(Bytes().id("SSND").be(8, 4).be(0, 4).be(0, 4)
+                     .id("COMM").be(18, 4).be(1, 2).be(0x10000, 4).be(4, 2).rate44100()
+                     .id("COMM").be(18, 4).be(1, 2).be(0x10000, 4).be(4, 2).rate44100()).data, ".aif",
+            "is of a kind this program does not read: its samples are 4-bit integers");
+    refused("AIFC 16-bit fl32", aiff(16, "fl32", 8, 4).data, ".aif",
+            "is damaged: it states samples of 16 bits coded as 32-bit floating point");
+    refused("AIFF without sound",
+            form(Bytes().id("COMM").be(18, 4).be(1, 2).be(0x7fffffff, 4).be(16, 2).rate44100()).data, ".aif",
+            "is damaged: it has no sound data");
     // 2^64 - 8 would bring the chunk walk back to the chunk it is at.
-    add("RF64 data size 2^64 - 8", rf64(~std::uint64_t(0) - 7), ".wav", -1);
-    add("RF64 data past the end", rf64(1000), ".wav", 4);
-    add("iXML nested 100,000 deep", nested("iXML", 100000), ".wav", 4);
-    add("axml nested 100,000 deep", nested("axml", 100000), ".wav", 4);
-    files.push_back({"FLAC honest", flac(fewFrames), ".flac", 4096, 0.25f});
-    files.push_back({"FLAC states 2^28 frames", flac(claimsMore), ".flac", -1});
-    files.push_back({"FLAC frames carry 1 of 2 channels", flac(fewerChannels), ".flac", -1});
+    refused("RF64 data size 2^64 - 8", rf64(~std::uint64_t(0) - 7).data, ".wav",
+            "is damaged: its 64-bit sizes are larger than any file");
+    read("RF64 data past the end", rf64(1000).data, ".wav", 4);
+    read("iXML nested 100,000 deep", nested("iXML", 100000).data, ".wav", 4);
+    read("axml nested 100,000 deep", nested("axml", 100000).data, ".wav", 4);
+    read("WAV 24 bits", riff(wavFmt(2, 24).append(wavData(24))).data, ".wav", 4);
+    read("FLAC honest", flac(fewFrames), ".flac", 4096, 0.25f);
+    refused("FLAC states 2^28 frames", flac(claimsMore), ".flac",
+            "is damaged: it states more frames than its bytes can hold");
+    // Bytes enough for the length it states, but one frame in them: read as long as that frame.
+    read("FLAC mono, one frame of 2^28", oneFrameThenZeros(1), ".flac", 4096, 0.25f);
+    read("FLAC stereo, one frame of 2^28", oneFrameThenZeros(2), ".flac", 4096, 0.25f);
+    read("FLAC 6 channels, one frame of 2^28", oneFrameThenZeros(6), ".flac", 4096, 0.25f);
+    read("FLAC cut inside its last frame", cutInLastFrame, ".flac", 3 * 4096, 0.25f);
+    refused("FLAC cut inside its first frame", cutInFirstFrame, ".flac",
+            "is damaged: the file ends inside its first frame");
+    refused("FLAC frames carry 1 of 2 channels", flac(fewerChannels), ".flac",
+            "is damaged: its frames carry other channels or sample sizes than it states");
     // Read, with the frames that differ silent: the reader never takes channels the decoder did not give.
-    files.push_back({"FLAC later frames carry 1 of 2 channels", flac(laterFewer), ".flac", 4 * 4096, 0.25f});
-    files.push_back({"Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg", -1});
+    read("FLAC later frames carry 1 of 2 channels", flac(laterFewer), ".flac", 4 * 4096, 0.25f);
+    refused("Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg",
+            "is damaged: it states more frames than its bytes can hold");
     return files;
 }
 } // namespace Tarq::test

@@ -6,6 +6,7 @@
 #include "content/samples/Sf2Instrument.h"
 #include "content/samples/SfzInstrument.h"
 #include "dsp/generators/SampleZone.h"
+#include "foundation/TextUtilities.h"
 #include "support/GuardedMemory.h"
 #include "support/Sf2Writer.h"
 
@@ -808,6 +809,38 @@ TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
     src.getChildFile("Broken.sfz").replaceWithText("<region>");
     EXPECT_FALSE(InstrumentImport::importInstrument(target, src.getChildFile("Broken.sfz"), "User Samples", 0));
     EXPECT_STREQ("layer1", os.currentPreset->layer(0).properties.name);
+}
+
+// The imported sound is the init patch's but for what the import builds: it takes the init patch's name and
+// category, and nothing of the sound it replaces names it (its name, category, library or shown name). Both kinds of
+// file, over a drum sound of a library.
+TEST(InstrumentImport, TheImportedSoundCarriesNoNameOrCategoryOfTheSoundBefore)
+{
+    UserSampleHome home("import-name");
+    const auto src = scratchFolder("import-name");
+    writeWav(src.getChildFile("kick.wav"));
+    const auto sfz = src.getChildFile("Kit.sfz");
+    sfz.replaceWithText("<region> sample=kick.wav key=36\n");
+    const auto sf2 = src.getChildFile("Kit.sf2");
+    ASSERT_TRUE(makeFont({std::vector<i16>(500, 100)}, {{36, 36, 36, 0, false}}).writeTo(sf2));
+    auto processor = std::make_unique<OrvelAudioProcessor>();
+    OS& os = processor->getEngine();
+    auto& props = os.currentPreset->properties;
+    for (const auto& file : {sfz, sf2})
+    {
+        SCOPED_TRACE(file.getFileName().toStdString());
+        copyStringZeroed(props.name, "DR Walk Drums", sizeof(props.name));
+        copyStringZeroed(props.displayName, "Walk Drums", sizeof(props.displayName));
+        copyStringZeroed(props.collection, "Beat Pack", sizeof(props.collection));
+        copyStringZeroed(props.author, "Someone", sizeof(props.author));
+        OSInstrumentTarget target(os);
+        ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0));
+        EXPECT_EQ(os.currentPreset->layer(0).properties.enable, 1) << "the instrument was imported";
+        EXPECT_STREQ(props.name, "LD Saw Init");
+        EXPECT_STREQ(props.displayName, "");
+        EXPECT_STREQ(props.collection, "");
+        EXPECT_STREQ(props.author, "Orvel");
+    }
 }
 
 TEST(InstrumentImport, Sf2NamesInACodePageAreReadAsWindows1252)

@@ -74,6 +74,15 @@ TEST(AudioFormatRegistration, OrderAndDefault)
     EXPECT_EQ(manager.getDefaultFormat()->getFormatName(), juce::String("WAV file"));
     // The framework's MP3 decoder misreads intensity stereo: ours is registered in its place.
     EXPECT_NE(dynamic_cast<Tarq::Mp3AudioFormat*>(manager.getKnownFormat(4)), nullptr);
+    // AIFF-C files are named ".aifc" as often as ".aif": the file choosers, drop targets and the folder watcher
+    // ask the manager which files are audio.
+    for (const char* extension : {".aif", ".aiff", ".aifc", ".AIFC"})
+    {
+        auto* format = manager.findFormatForFileExtension(extension);
+        ASSERT_NE(format, nullptr) << extension;
+        EXPECT_EQ(format->getFormatName(), juce::String("AIFF file"));
+    }
+    EXPECT_TRUE(juce::StringArray::fromTokens(manager.getWildcardForAllFormats(), ";", "").contains("*.aifc"));
 }
 
 TEST(ImpulseResampler, KeepsTimingAndLevel)

@@ -107,6 +107,23 @@ class FxPanelFixture : public EditorLibraryFixture
     FX_CHAIN_PRESET& mainChain() { return preset().mainFxGroup().chain; }
     TolvenDirectMemory& registry() { return editor->directMemory; }
 
+    // Moves a control as a drag, a click or a menu choice does, to a value other than the one it shows.
+    static void move(juce::Component& c)
+    {
+        if (auto* s = dynamic_cast<juce::Slider*>(&c))
+        {
+            const double v = s->getValue() >= s->getMaximum() ? s->getMinimum() : s->getMaximum();
+            s->setValue(v, juce::sendNotificationSync);
+        }
+        else if (auto* b = dynamic_cast<juce::Button*>(&c))
+            b->setToggleState(!b->getToggleState(), juce::sendNotificationSync);
+        else if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
+        {
+            const int last = box->getItemId(box->getNumItems() - 1);
+            box->setSelectedId(box->getSelectedId() == last ? box->getItemId(0) : last, juce::sendNotificationSync);
+        }
+    }
+
     void mouse(juce::Component& c, juce::Point<float> p, bool down)
     {
         GuiTest::sendPointer(c, p, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys());

@@ -98,24 +98,6 @@ std::vector<Expected> parse(const char* text)
     return out;
 }
 
-// Moves a control as a drag, a click or a menu choice does, to a value other than the one it shows.
-void move(juce::Component& c)
-{
-    if (auto* s = dynamic_cast<juce::Slider*>(&c))
-    {
-        const double v = s->getValue() >= s->getMaximum() ? s->getMinimum() : s->getMaximum();
-        s->setValue(v, juce::sendNotificationSync);
-    }
-    else if (auto* b = dynamic_cast<juce::Button*>(&c))
-        b->setToggleState(!b->getToggleState(), juce::sendNotificationSync);
-    else if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
-    {
-        const int id = box->getSelectedId() == box->getItemId(box->getNumItems() - 1) ? box->getItemId(0)
-                                                                                       : box->getItemId(box->getNumItems() - 1);
-        box->setSelectedId(id, juce::sendNotificationSync);
-    }
-}
-
 class InsertPanel : public test::FxPanelFixture
 {
   protected:

@@ -1048,6 +1048,31 @@ TEST_F(Librarian, SavesAndDeletesOfAnotherInstanceKeepListsCountsAndSelection)
     EXPECT_TRUE(lib.getResultTable().isPresetRow(lib.getSelectedResultRow()));
 }
 
+// Another instance's removal reaches this librarian as the database's notice, once the file is gone: nothing is
+// deleted here. A row's name may stand for two files ("-- Pad" for "-- Pad.fxp" and "Pad.fxp"), and a notice may
+// come while a file is behind the row again; the row leaves the list and every file stays.
+TEST_F(Librarian, ARemovalNoticedFromAnotherInstanceDeletesNoFile)
+{
+    addLibrary();
+    add("Pads", "-- Pad");
+    const auto pad = presets().getChildFile("Pads/Pad.fxp");
+    ASSERT_TRUE(pad.getParentDirectory().createDirectory());
+    ASSERT_TRUE(pad.replaceWithText("the other spelling"));
+    userPresets().createDirectory();
+    const auto mine = userPresets().getChildFile("LD Mine.fxp");
+    ASSERT_TRUE(mine.replaceWithText("saved again"));
+    auto& lib = make();
+    for (const juce::String key : {"dir/Pads/-- Pad", "usr/User presets/LD Mine"})
+    {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_GE(lib.indexOfResult({key, 0}), 0);
+        lib.presetRemoved({key, 0});
+        EXPECT_LT(lib.indexOfResult({key, 0}), 0) << "the row leaves the list";
+    }
+    EXPECT_EQ(pad.loadFileAsString(), "the other spelling");
+    EXPECT_EQ(mine.loadFileAsString(), "saved again");
+}
+
 // Its tests run the database's scanner thread.
 class LibrarianThreaded : public Librarian
 {

@@ -60,17 +60,6 @@ const Case kCases[] = {
      "Eng@18#82544 E-spd@19 Age@20#82546 A-off@21#82547 Rmbl@22#82548 R-typ@23"},
 };
 
-void move(juce::Component& c)
-{
-    if (auto* s = dynamic_cast<juce::Slider*>(&c))
-        s->setValue(s->getValue() >= s->getMaximum() ? s->getMinimum() : s->getMaximum(), juce::sendNotificationSync);
-    else if (auto* b = dynamic_cast<juce::Button*>(&c))
-        b->setToggleState(!b->getToggleState(), juce::sendNotificationSync);
-    else if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
-        box->setSelectedItemIndex(box->getSelectedItemIndex() == box->getNumItems() - 1 ? 0 : box->getNumItems() - 1,
-                                  juce::sendNotificationSync);
-}
-
 class RecordPanels : public test::FxPanelFixture
 {
   protected:

@@ -9,6 +9,9 @@
 #include "gui/skin/SkinSupport.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
 
+#include <algorithm>
+#include <new>
+
 namespace Tarq
 {
 GUI_ImportImpulse::GUI_ImportImpulse(OrvelEditor& e, SampleEditorEngine& model, const juce::File& impulse, int fxGroup)
@@ -52,7 +55,16 @@ void GUI_ImportImpulse::loadImpulsePreview()
 {
     auto reader = openAudioFile(engine.getFormatManager(), file);
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > (1 << 26)) return;
-    juce::AudioBuffer<float> audio(int(reader->numChannels), int(reader->lengthInSamples));
+    // An impulse plays two channels at most; a picture the computer has no memory for is not drawn.
+    juce::AudioBuffer<float> audio;
+    try
+    {
+        audio.setSize(int(std::min(reader->numChannels, 2u)), int(reader->lengthInSamples));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
     audio.clear();
     reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
     if (engine.getImport().normalize != 0)
