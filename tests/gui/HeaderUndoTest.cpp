@@ -190,3 +190,33 @@ TEST_F(HeaderUndoThreaded, UndoAfterAHostsStateLoadPutsBackTheSoundBeforeIt)
             expectInstalled(kB, "after the redo");
         }
 }
+
+// The editor closed while the preset thread applies an undone load, before it can hear that the job ended: the
+// job itself opens the history again, so the next editor records an edit and its undo takes it back.
+TEST_F(HeaderUndoThreaded, AnEditorClosedDuringAWholeSoundStepLeavesTheHistoryToTheNextOne)
+{
+    load("LD A");
+    load("LD B");
+    header().tick();
+    // The undo key takes back the load; the window closes before the loop delivers the job's messages.
+    command(false);
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy(); }, 20000));
+    GuiTest::pump(20);
+    expectInstalled(kA, "after the undo, with no editor");
+
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    ASSERT_NE(editor, nullptr);
+    window->content.addAndMakeVisible(*editor);
+    GuiTest::pump(50);
+    const int position = engine().undoManager.getPosition();
+    editA();
+    EXPECT_EQ(engine().undoManager.getPosition(), position + 1) << "the new editor's edit is recorded";
+    expectInstalled(kEdited, "after the edit");
+    step(false, true);
+    expectInstalled(kA, "after its undo");
+    header().tick();
+    EXPECT_TRUE(header().getRedoButton().isEnabled());
+}
