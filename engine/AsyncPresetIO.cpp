@@ -217,6 +217,9 @@ void AsyncPresetIO::runJob(int job)
         sendActionMessage("presetLoaded");
         sendActionMessage("undoFinished");
         target.markPresetChanged();
+        // The step that started this job blocked the history; the job lifts it, not an editor that may have
+        // closed meanwhile.
+        target.finishUndo();
     }
     sendActionMessage("hideProgress");
 }

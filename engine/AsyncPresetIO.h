@@ -28,6 +28,8 @@ public:
         virtual bool savePresetFile(const juce::File& file) = 0;
         virtual bool saveBankFile(const juce::File& file) = 0;
         virtual void reloadCurrentState() = 0;
+        // The undone sound is applied: the history takes steps again, whether or not an editor hears of it.
+        virtual void finishUndo() {}
         virtual void addUndoSnapshot() {}
         virtual void updateHostProgram() {}
         virtual void markPresetChanged() {}

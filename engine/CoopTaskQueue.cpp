@@ -17,32 +17,47 @@ bool sameKind(const CoopTask& a, const CoopTask& b)
 }
 } // namespace
 
-bool CoopTaskQueue::runStep(std::uint32_t phase) noexcept
+CoopTaskQueue::Step CoopTaskQueue::tryStep(std::uint32_t phase) noexcept
 {
     if (state.load() != phase)
-        return false;
+        return Step::notDue;
     bool expected = false;
     if (!stepping.compare_exchange_strong(expected, true))
-        return false;
-    bool ran = false;
+        return Step::notDue;
+    auto result = Step::notDue;
     if (state.load() == phase && !tasks.empty() && tasks.front()->phase == phase)
     {
         auto& head = *tasks.front();
         const std::uint32_t next = head.step(int(head.counter));
-        head.phase = next;
-        ++head.counter;
-        state = next == CoopTask::kFinished ? 0u : next;
-        ran = true;
+        if (next == CoopTask::kHeld)
+            result = Step::held;
+        else
+        {
+            head.phase = next;
+            ++head.counter;
+            state = next == CoopTask::kFinished ? 0u : next;
+            result = Step::ran;
+        }
     }
     stepping = false;
-    return ran;
+    return result;
 }
 
 bool CoopTaskQueue::waitAndRunStep(std::uint32_t phase)
 {
-    while (!runStep(phase))
+    for (;;)
+    {
+        switch (tryStep(phase))
+        {
+        case Step::ran:
+            return true;
+        case Step::held:
+            return false;
+        case Step::notDue:
+            break;
+        }
         sleepOneMillisecond();
-    return true;
+    }
 }
 
 void CoopTaskQueue::claimIdle()

@@ -12,6 +12,9 @@ public:
     static constexpr std::uint32_t kMessageThread = 0;
     static constexpr std::uint32_t kAudioThread = 1;
     static constexpr std::uint32_t kFinished = 0xFFFFFFFFu;
+    // Returned by a step that could not do its work now because another thread holds what it needs (a load
+    // holding the slots): it did nothing, is not counted, and is due again in the same phase.
+    static constexpr std::uint32_t kHeld = 0xFFFFFFFEu;
 
     virtual ~CoopTask() = default;
     // Does the work of step `counter`; returns the phase of the next step.
@@ -32,8 +35,18 @@ public:
     void removeFinishedTasks();
     // Does nothing unless the queue is idle right now: for the watchdog, which must never wait.
     void removeFinishedTasksIfIdle();
+    enum class Step
+    {
+        ran,
+        notDue, // no step due in this phase (or another thread is running one)
+        held    // the head's step is due but held back by another thread; it did nothing
+    };
     // Never waits: safe on the audio thread.
-    bool runStep(std::uint32_t phase) noexcept;
+    Step tryStep(std::uint32_t phase) noexcept;
+    // True when a step ran; a held step did not.
+    bool runStep(std::uint32_t phase) noexcept { return tryStep(phase) == Step::ran; }
+    // Waits until a step is due in the phase and runs it; false, at once, when that step is held back: the
+    // caller never waits for what holds it (a load), the watchdog or the next tick runs it after.
     bool waitAndRunStep(std::uint32_t phase);
     std::uint32_t getState() const noexcept { return state.load(); }
     // Readable from any thread while the queue changes.

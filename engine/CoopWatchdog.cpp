@@ -15,6 +15,7 @@ void CoopWatchdog::stop()
     // step it is in, which the teardown waits for as long as it must, saying so when that is longer than usual.
     signalThreadShouldExit();
     notify();
+    released.signal();
     if (!waitForThreadToExit(kStopWaitMs))
     {
         juce::Logger::writeToLog("watchdog still in a task step after " + juce::String(kStopWaitMs) + " ms");
@@ -42,14 +43,25 @@ void CoopWatchdog::run()
         if (messageCounter.load() >= 500)
         {
             messageCounter = 0;
-            // Test the state before removing: removal waits for state 0, and after a step that hands over
-            // to the audio thread only this thread may run that step.
-            while (!threadShouldExit() && queue.getState() == CoopTask::kMessageThread)
-            {
-                queue.removeFinishedTasksIfIdle();
-                if (!queue.runStep(CoopTask::kMessageThread))
-                    break;
-            }
+            runMessageSteps();
         }
+    }
+}
+
+void CoopWatchdog::runMessageSteps()
+{
+    // Test the state before removing: removal waits for state 0, and after a step that hands over to the audio
+    // thread only this thread may run that step.
+    while (!threadShouldExit() && queue.getState() == CoopTask::kMessageThread)
+    {
+        queue.removeFinishedTasksIfIdle();
+        // Only a release after this try wakes the wait below.
+        released.reset();
+        const auto step = queue.tryStep(CoopTask::kMessageThread);
+        if (step == CoopTaskQueue::Step::notDue)
+            return;
+        // A held step is not tried again in a loop: it waits for its holder to let go, or for the next turn.
+        if (step == CoopTaskQueue::Step::held && !released.wait(kHeldWaitMs))
+            return;
     }
 }

@@ -19,10 +19,17 @@ public:
     void stop();
     // How long a stop waits before it says the watchdog is still busy.
     static constexpr int kStopWaitMs = 200;
+    // What held a step back was let go (a load's lock): a held step is tried again now, not at the next turn.
+    void notifyReleased() { released.signal(); }
 
     std::atomic<std::uint32_t> audioCounter{0};
     std::atomic<std::uint32_t> messageCounter{0};
 
 private:
+    void runMessageSteps();
+    // The longest a held message step waits for its release before the watchdog goes back to its turns.
+    static constexpr int kHeldWaitMs = 500;
+
     CoopTaskQueue& queue;
+    juce::WaitableEvent released;
 };

@@ -1,6 +1,9 @@
 #include "engine/FxGroupApply.h"
 
 #include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
+
+#include <cstring>
 
 using namespace Tarq;
 
@@ -46,6 +49,20 @@ bool applyFxGroupEqualizers(OS& engine, int group)
 bool applyFxGroupGlitch(OS& engine, int group)
 {
     return applyFxGroupEffect(engine, group, [](OS&, FxChain& chain) { chain.applyGlitchPreset(); });
+}
+
+bool applyFxGroupGlitchPattern(OS& engine, int group, int pattern, const GLITCH_PATTERN& drawn)
+{
+    if (pattern < 0 || pattern >= kGlitchPatterns) return false;
+    return applyFxGroupEffect(engine, group,
+                              [group, pattern, drawn](OS& e, FxChain&)
+                              {
+                                  auto& stored = e.currentPreset->fxGroups[group].chain.glitch.patterns[pattern];
+                                  std::memcpy(stored.steps, drawn.steps, sizeof stored.steps);
+                                  stored.settings[0] = drawn.settings[0];
+                                  stored.settings[1] = drawn.settings[1];
+                                  updateGlitchPattern(e, group, pattern);
+                              });
 }
 
 bool applyFxGroupParticle(OS& engine, int group)

@@ -1,6 +1,7 @@
 #pragma once
 
 class OS;
+struct GLITCH_PATTERN;
 
 // Re-applies one effect of an FX group's chain (0..16, 16 the main chain) from the edit buffer; the effect's enable
 // byte switches it on or off. Other groups are ignored. Every editor apply of an effect record goes through these:
@@ -16,6 +17,9 @@ bool applyFxGroupInserts(OS& engine, int group);
 // The four equaliser bands and the hex equaliser.
 bool applyFxGroupEqualizers(OS& engine, int group);
 bool applyFxGroupGlitch(OS& engine, int group);
+// A pattern drawn on the glitch panel: its steps and point count go into the group's record and its table to the
+// effect in one edit, so a load never keeps the one without the other (the pattern's other settings stay).
+bool applyFxGroupGlitchPattern(OS& engine, int group, int pattern, const GLITCH_PATTERN& drawn);
 bool applyFxGroupParticle(OS& engine, int group);
 bool applyFxGroupVinylizer(OS& engine, int group);
 bool applyFxGroupFollower(OS& engine, int group);

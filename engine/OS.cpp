@@ -138,6 +138,9 @@ AssetBytes vinylizerNoise(const juce::String& name)
             if (table->names[i] == name) return table->bytes[i];
     return {};
 }
+
+// Engines whose destruction has begun and that are still counted in engineInstanceCount; under engineSetupLock.
+int enginesLeaving = 0;
 } // namespace
 
 OS::OS(OrvelAudioProcessor& p)
@@ -212,15 +215,17 @@ OS::~OS()
 {
     backgroundThreads.stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     // The process's jobs build headless engines of their own, under the setup lock: the last engine waits for
-    // them before it takes that lock, not while it holds it.
+    // them before it takes that lock, not while it holds it. Engines destroyed at once on several threads are all
+    // still counted until they unregister: the one that leaves no other staying is the last, and only one is.
     bool last = false;
     {
         const juce::ScopedLock construction(engineSetupLock());
-        last = engineInstanceCount <= 1;
+        last = engineInstanceCount - ++enginesLeaving <= 0;
     }
     if (last)
         Tarq::BackgroundThreads::forProcess().stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     const juce::ScopedLock construction(engineSetupLock());
+    --enginesLeaving;
     samplesWatcherClient.reset();
     sampleEditor.reset();
     if (usesPreviewManager)
@@ -293,7 +298,8 @@ void OS::registerNotificationHandlers()
 
 void OS::teardownProcessWide()
 {
-    // Imports and exports that outlived their editor end before the process's services go.
+    // Imports and exports that outlived their editor end before the process's services go. The last engine stopped
+    // them before it took the setup lock; only one started since would be waited for here.
     Tarq::BackgroundThreads::forProcess().stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     notifications->removeListener(GlobalNotifications::newContent, &kNotificationOwner);
     notifications->removeListener(GlobalNotifications::askIsRunning, &kNotificationOwner);

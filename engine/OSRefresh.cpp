@@ -46,8 +46,11 @@ void OS::StateLoadsLock::unlock()
         return;
     const bool outermost = --e->stateLoadsDepth == 0;
     e->stateMutex.unlock();
-    if (outermost)
-        e->runRefreshesLeftByEdits();
+    if (!outermost)
+        return;
+    // A cooperative step this lock held back (a slot's rebuild) runs now, not at the watchdog's next turn.
+    const juce::ScopeGuard wake{[e] { e->watchdog.notifyReleased(); }};
+    e->runRefreshesLeftByEdits();
 }
 
 void OS::StateLoadsLock::unlockNoThrow() noexcept

@@ -207,6 +207,11 @@ void OrvelAudioProcessor::reloadCurrentState()
     engine.undoManager.adoptMemory();
 }
 
+void OrvelAudioProcessor::finishUndo()
+{
+    engine.undoManager.setBlocked(false);
+}
+
 void OrvelAudioProcessor::addUndoSnapshot()
 {
     engine.undoManager.addSnapshot(true);

@@ -127,6 +127,7 @@ private:
     bool savePresetFile(const juce::File& file) override;
     bool saveBankFile(const juce::File& file) override;
     void reloadCurrentState() override;
+    void finishUndo() override;
     void addUndoSnapshot() override;
     void updateHostProgram() override;
     void clearLoadProgress() override;

@@ -956,6 +956,19 @@ bool FxChain::insertRecordChanged(int k) const noexcept
     return type < kNumInsertTypes && std::memcmp(&record.types[type], &applied.types[type], sizeof record.types[type]) != 0;
 }
 
+void FxChain::noteApplied(std::size_t offset, std::size_t size) noexcept
+{
+    if (setup.chainPreset == nullptr) return;
+    const auto* record = reinterpret_cast<const std::byte*>(setup.chainPreset);
+    std::byte* applied = appliedInputs.record;
+    for (const RecordPart& part : kAppliedParts)
+    {
+        const std::size_t from = std::max(part.from, offset), to = std::min(part.to, offset + size);
+        if (from < to) std::memcpy(applied + (from - part.from), record + from, to - from);
+        applied += part.to - part.from;
+    }
+}
+
 void FxChain::applyChangedPreset(const ModDestinationMap& map)
 {
     static_assert(appliedPartBytes() == kAppliedRecordBytes);
@@ -1137,6 +1150,7 @@ void FxChain::releaseUnselectedInserts(int slot, bool lockedOnes)
 void FxChain::applyEqPresets()
 {
     if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, eqBands), offsetof(FX_CHAIN_PRESET, inserts) - offsetof(FX_CHAIN_PRESET, eqBands));
     for (int n = 0; n < 4; ++n)
         syncAllocation(effects[FXId::kEq1 + n].get(), setup.chainPreset->eqBands[n].enable);
     syncAllocation(effects[FXId::kHexEq].get(), setup.chainPreset->hexEq.enable);
@@ -1146,6 +1160,7 @@ void FxChain::applyEqPresets()
 void FxChain::applyFilterPreset()
 {
     if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, filter), sizeof(MAIN_FILTER_PRESET));
     filter.setMode(CFilter_Butterworth::modeFromName(setup.chainPreset->filter.type));
     changed();
 }
@@ -1153,6 +1168,7 @@ void FxChain::applyFilterPreset()
 void FxChain::applyDelayPreset()
 {
     if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, delay), sizeof(DELAY_PRESET));
     IEffect* d = effects[FXId::kDelay].get();
     if (delay != nullptr)
     {
@@ -1168,6 +1184,7 @@ void FxChain::applyDelayPreset()
 void FxChain::applyVinylizerPreset()
 {
     if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, vinylizer), sizeof(VINYLIZER_PRESET));
     // Index order of the recorded noises; the crackles are stored 4, 2, 3, 1.
     static const char* const kNoises[12] = {"Hum50Hz",         "Hum60Hz",         "LowRumble1",      "LowRumble2",
                                             "CracklesNoise4",  "CracklesNoise2",  "CracklesNoise3",  "CracklesNoise1",
@@ -1195,12 +1212,15 @@ void FxChain::applyVinylizerPreset()
 
 void FxChain::applyParticlePreset()
 {
+    if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, particle), sizeof(PARTICLE_PRESET));
     applyOnByte(FXId::kParticle);
 }
 
 void FxChain::applyReverbPreset()
 {
     if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, reverb), sizeof(REVERB_PRESET));
     IEffect* r = effects[FXId::kReverb].get();
     const REVERB_PRESET& record = setup.chainPreset->reverb;
     if (reverb != nullptr)
@@ -1231,6 +1251,7 @@ void FxChain::applyReverbPreset()
 void FxChain::applyImpulsePreset()
 {
     if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, impulse), sizeof(IMPULSE_PRESET));
     IEffect* imp = effects[FXId::kImpulse].get();
     imp->setParameter(3, float(setup.chainPreset->impulse.preDelay) * 0.001f);
     imp->setParameter(9, (float(setup.chainPreset->impulse.gain) + 240.0f) / 480.0f);
@@ -1301,6 +1322,8 @@ void FxChain::applyImpulseEnable()
 
 void FxChain::applyGlitchPreset()
 {
+    if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, glitch), sizeof(GLITCH_PRESET));
     applyOnByte(FXId::kGlitch);
 }
 
@@ -1320,6 +1343,7 @@ FxChain::FollowerDelay FxChain::followerDelayFor(bool on, float rate, float temp
 void FxChain::applyFollowerPreset()
 {
     if (setup.chainPreset == nullptr) return;
+    noteApplied(offsetof(FX_CHAIN_PRESET, envFollower), sizeof(ENV_FOLLOWER_PRESET));
     IEffect* f = effects[FXId::kFollower].get();
     const ENV_FOLLOWER_PRESET& rec = setup.chainPreset->envFollower;
     const float tempo = followerTempo();

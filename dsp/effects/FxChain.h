@@ -300,6 +300,10 @@ class FxChain
     };
     // Whether the slot's record moved since it was applied, as far as the sound goes.
     bool insertRecordChanged(int k) const noexcept;
+    // An apply of one effect reads `size` bytes of the chain record from `offset`: they are what the chain now
+    // plays, so the copy of the last full apply takes them too. Copied before the apply reads them, so an edit
+    // meanwhile is still seen as one by the next refresh.
+    void noteApplied(std::size_t offset, std::size_t size) noexcept;
     u8 groupActive() const noexcept;
     float followerTempo() const noexcept;
     AppliedInputs appliedInputs{};

@@ -2,6 +2,7 @@
 
 #include "engine/FxGroupApply.h"
 #include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
 #include "state/MidiLearnJson.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/EffectPresets.h"
@@ -49,6 +50,7 @@ LoadResult EffectPresets::loadEffectPreset(OS& engine, int groupIndex, int fxId,
         if (impulseName(group.chain.impulse) != previousImpulse)
             OSHelpers::FX::applyFxGroupImpulse(engine, groupIndex, OSHelpers::FX::ImpulseChange::file);
         engine.updateFromPreset();
+        OSHelpers::FX::updateGlitchPatterns(engine);
     }
     engine.unlockAndResume();
     return result;
@@ -58,6 +60,10 @@ LoadResult EffectPresets::loadRackPreset(OS& engine, int groupIndex, const juce:
 {
     const auto data = readBounded(file);
     if (!data.has_value() || groupIndex < 0 || groupIndex >= kNumFxGroups) return LoadResult::failure("fx_load_error");
+    // The group's records and the rack's name (which the decoding writes) go in as one change: a state load on
+    // another thread copies and rewrites the records under the loads' lock, so the rack comes before it or after
+    // it, whole. The engine lock alone would let the load's copy meet the decoding halfway.
+    const auto loads = engine.lockStateLoads();
     engine.suspendAndLock();
     engine.resetEngine(true);
     const auto result = decodeRackPreset(engine.preset.fxGroup(groupIndex), file.getFileNameWithoutExtension(), *data);
@@ -65,6 +71,7 @@ LoadResult EffectPresets::loadRackPreset(OS& engine, int groupIndex, const juce:
     {
         engine.resetEngine(true);
         engine.updateFromPreset();
+        OSHelpers::FX::updateGlitchPatterns(engine);
     }
     engine.unlockAndResume();
     return result;

@@ -18,8 +18,10 @@ ComponentPresetIO::LoadResult load(OS& engine, int level, const juce::File& file
 
 namespace EffectPresets
 {
-// Under the engine lock with fade; reloads the impulse when its name changed.
+// Under the engine lock with fade; reloads the impulse when its name changed. Both render the glitch tables of
+// what they loaded.
 ComponentPresetIO::LoadResult loadEffectPreset(OS& engine, int groupIndex, int fxId, const juce::File& file);
+// The whole group, named after the file; also under the loads' lock, so a state load takes it whole or not at all.
 ComponentPresetIO::LoadResult loadRackPreset(OS& engine, int groupIndex, const juce::File& file);
 } // namespace EffectPresets
 

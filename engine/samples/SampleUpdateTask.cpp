@@ -41,47 +41,77 @@ void setFastPath(const ORVEL_OSCILLATOR& slot, bool on) noexcept
     for (auto* g : {first, second})
         if (g != nullptr) g->fixedZones = on;
 }
+
+// Below 0 or past the slots nothing is followed: step ends the task at once.
+bool inSlots(int n) noexcept
+{
+    return n >= 0 && n < kNumOscillators;
+}
+
+bool followsEdits(const ORVEL_OSCILLATOR& slot) noexcept
+{
+    return zoneGenerators(slot).first != nullptr || slot.wavetableMain != nullptr;
+}
 } // namespace
 
 SampleUpdateTask::SampleUpdateTask(OS& e, int n)
     : engine(e), oscillator(n), snapshot(e.sampleEditor != nullptr ? e.sampleEditor->makeWorkingCopy() : nullptr)
 {
+    // The slot as the edit found it: a load or a reload of the slot after this makes the update stale. The count
+    // is atomic, so it is read whoever writes the slot meanwhile.
+    if (inSlots(n)) releasesBefore = e.oscillators[n].releaseCount.load();
 }
 
-bool SampleUpdateTask::copyLiveSlot()
+SampleUpdateTask::Copy SampleUpdateTask::copyLiveSlot()
 {
     // A preset load writes the slots while it holds the loads' lock, a slot's own load on the message thread while
     // it holds the engine lock. The watchdog, which runs this step when the message thread does not come, is not
     // that thread: it takes both, without waiting (the audio thread is away too when it runs). Either held
-    // elsewhere, the copy is tried again at the next step.
+    // elsewhere, the step is held back until it is let go.
     const auto loads = engine.tryLockStateLoads();
-    if (!loads.ownsLock()) return false;
+    if (!loads.ownsLock()) return Copy::held;
     auto& region = engine.getEngineLock();
     const bool onWatchdog = juce::Thread::getCurrentThread() == &engine.watchdog;
-    if (onWatchdog && !region.tryEnter()) return false;
+    if (onWatchdog && !region.tryEnter()) return Copy::held;
     const juce::ScopeGuard leave{[&] { if (onWatchdog) region.exit(); }};
     const auto& slot = engine.oscillators[oscillator];
+    // Only into the slot the edit was made for: the same load of the sample the editor's model holds.
+    if (snapshot == nullptr || slot.releaseCount.load() != releasesBefore || !followsEdits(slot)
+        || !juce::String(slot.sampleName, sizeof(slot.sampleName)).equalsIgnoreCase(snapshot->getSampleName()))
+        return Copy::stale;
     std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
-    releasesBefore = slot.releaseCount.load();
     newSlot = slot;
-    return true;
+    return Copy::made;
 }
 
 std::uint32_t SampleUpdateTask::step(int)
 {
-    if (oscillator < 0 || oscillator >= kNumOscillators) return kFinished;
+    if (!inSlots(oscillator)) return kFinished;
     auto& slot = engine.oscillators[oscillator];
     switch (stage)
     {
     case Stage::rebuild:
-        if (!copyLiveSlot()) return kMessageThread;
+    {
+        const auto copy = copyLiveSlot();
+        if (copy == Copy::held) return kHeld;
+        if (copy == Copy::stale)
+        {
+            snapshot.reset();
+            return kFinished;
+        }
         result = engine.userSamples != nullptr ? engine.userSamples->rebuildSlot(engine, snapshot.get(), newSlot) : 0;
         // Not needed past the rebuild: freed on this thread, before the audio thread takes its step.
         snapshot.reset();
         stage = Stage::swap;
         return kAudioThread;
+    }
     case Stage::swap:
     {
+        // The engine lock is what a load holds while it replaces the slots and their generators: a swap never
+        // meets one halfway. Only tried, on the audio thread as on the watchdog; held, the next block tries again.
+        auto& region = engine.getEngineLock();
+        if (!region.tryEnter()) return kHeld;
+        const juce::ScopeGuard leave{[&region] { region.exit(); }};
         stage = Stage::release;
         // A load in between (of another sample, or of this one anew, as after an import) made the rebuild
         // stale: it is only freed.
@@ -127,9 +157,13 @@ namespace Samples
 {
 void updateSampleSlot(OS& engine, int oscillator)
 {
-    if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
-    const auto& slot = engine.oscillators[oscillator];
-    if (zoneGenerators(slot).first == nullptr && slot.wavetableMain == nullptr) return;
+    if (!inSlots(oscillator)) return;
+    {
+        // The generators are read under the lock a load writes them under; while a load holds it the task is
+        // queued all the same, and its rebuild looks at the slot the load left.
+        const auto loads = engine.tryLockStateLoads();
+        if (loads.ownsLock() && !followsEdits(engine.oscillators[oscillator])) return;
+    }
     queueCoopTask(engine, std::make_unique<SampleUpdateTask>(engine, oscillator), true);
 }
 } // namespace Samples

@@ -21,8 +21,10 @@ class SampleUpdateTask : public CoopTask
     // Message thread.
     SampleUpdateTask(OS& engine, int oscillator);
 
-    // Rebuilds (message thread, or the watchdog), swaps (audio thread) and releases (message thread), in turn; a
-    // rebuild that finds a load writing the slot is tried again at the next step.
+    // Rebuilds (message thread, or the watchdog), swaps (audio thread) and releases (message thread), in turn. A
+    // rebuild that finds a load writing the slot, or a swap that finds the engine lock held, is held back
+    // (kHeld); a slot that was loaded again since the task was made, or holds another sample than the editor's
+    // model, is left as it is.
     std::uint32_t step(int stepCounter) override;
 
     OS& engine;
@@ -34,8 +36,14 @@ class SampleUpdateTask : public CoopTask
     ORVEL_OSCILLATOR oldSlot;
 
   private:
-    // The copy of the live slot the rebuild starts from; false while a load may be writing it.
-    bool copyLiveSlot();
+    enum class Copy
+    {
+        made,
+        held, // a load may be writing the slot: tried again once it lets go
+        stale // the slot no longer holds the sample the edit was made for, as the edit found it
+    };
+    // The copy of the live slot the rebuild starts from.
+    Copy copyLiveSlot();
 
     enum class Stage
     {
@@ -45,7 +53,7 @@ class SampleUpdateTask : public CoopTask
     };
     Stage stage = Stage::rebuild;
     char rebuiltFrom[ORVEL_OSCILLATOR::kNameSize] = {}; // the slot's sample when the rebuild started
-    Tarq::u32 releasesBefore = 0;                        // and its count of releases then
+    Tarq::u32 releasesBefore = 0;                        // the slot's count of releases when the task was made
     std::shared_ptr<Tarq::SampleEditorEngine> snapshot;  // the sample editor's model when the task was made
 };
 

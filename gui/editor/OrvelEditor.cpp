@@ -437,7 +437,7 @@ void OrvelEditor::showFirstLayerOfNewSound()
 
 void OrvelEditor::undoFinished()
 {
-    engine->undoManager.setBlocked(false);
+    // The preset thread has opened the history again already.
     undoSnapshotTimer.stopTimer();
     const auto info = UndoInfoBlock::read(engine->undoManager.getCurrentEntryExtra());
     if (!info)

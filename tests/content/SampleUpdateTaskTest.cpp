@@ -1,4 +1,5 @@
 // Following edits of a user sample: the slot's data is swapped in on the audio thread, freed elsewhere.
+#include "content/samples/SampleEditorEngine.h"
 #include "content/samples/SampleSlotAudio.h"
 #include "engine/samples/SampleUpdateTask.h"
 #include "engine/OrvelAudioProcessor.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
+#include <pthread.h>
 #include <cstring>
 #include <thread>
 
@@ -48,7 +52,7 @@ struct Rebuilder : OS::UserSampleSource
         giveZones(destination, {{0, 40}, {41, 80}, {81, 127}}, 9);
         return 1;
     }
-    int calls = 0;
+    std::atomic<int> calls{0}; // the watchdog may rebuild
 };
 
 struct Updating
@@ -57,14 +61,17 @@ struct Updating
     OS& e = processor->getEngine();
     Rebuilder rebuilder;
 
-    Updating()
+    explicit Updating(bool byHand = true)
     {
-        // The steps are run by hand here; the watchdog would step in after half a second.
-        e.watchdog.stop();
+        // The steps are run by hand here unless asked; the watchdog would step in after half a second.
+        if (byHand) e.watchdog.stop();
         e.userSamples = &rebuilder;
+        // The sample editor holds the sample the slot plays.
+        e.getSampleEditor().setFileQuietly(juce::File::getCurrentWorkingDirectory().getChildFile("User Samples/Pad/Pad.sample"));
         e.preset.osc[4].type = kOscSample;
         std::strcpy(e.preset.oscNames[4].name, "User Samples/Pad");
         e.createOscillatorGenerators(4);
+        std::strcpy(e.oscillators[4].sampleName, "User Samples/Pad");
         giveZones(e.oscillators[4], {{0, 63}, {64, 127}}, 5);
     }
     ~Updating() { e.userSamples = nullptr; }
@@ -80,7 +87,7 @@ TEST(SampleUpdateThreaded, SwapOnTheAudioThreadAllocatesAndFreesNothingThenTheOl
     const auto* oldZones = slot.zones.data();
 
     OSHelpers::Samples::updateSampleSlot(u.e, 4);
-    EXPECT_EQ(u.rebuilder.calls, 1) << "the rebuild ran on the calling thread";
+    EXPECT_EQ(u.rebuilder.calls.load(), 1) << "the rebuild ran on the calling thread";
     EXPECT_EQ(slot.zoneCounts[0], 2) << "the audio thread still plays the old slot";
 
     long allocations = -1;
@@ -146,16 +153,16 @@ TEST(SampleUpdate, SharedAudioStaysAndADroppedTaskStillFreesItsOld)
     }
 
     // Nothing to follow: no zone-playing or wavetable generator, or no oscillator at all.
-    const auto calls = u.rebuilder.calls;
+    const int calls = u.rebuilder.calls;
     OSHelpers::Samples::updateSampleSlot(u.e, -1);
     OSHelpers::Samples::updateSampleSlot(u.e, 30);
-    EXPECT_EQ(u.rebuilder.calls, calls);
+    EXPECT_EQ(u.rebuilder.calls.load(), calls);
     EXPECT_EQ(u.e.coopQueue.size(), 0u);
 }
 
-// A load writes the slots while it holds the loads' lock: a rebuild that meets one copies nothing and begins again
-// at its next step.
-TEST(SampleUpdateThreaded, ARebuildMeetingALoadCopiesNothingAndBeginsAtTheNextStep)
+// A load writes the slots while it holds the loads' lock: a rebuild that meets one copies nothing, counts as no step
+// and runs once the lock is let go.
+TEST(SampleUpdateThreaded, ARebuildMeetingALoadIsHeldUntilTheLoadLetsGo)
 {
     Updating u;
     std::atomic<bool> held{false}, release{false};
@@ -170,13 +177,61 @@ TEST(SampleUpdateThreaded, ARebuildMeetingALoadCopiesNothingAndBeginsAtTheNextSt
     while (!held)
         std::this_thread::yield();
     SampleUpdateTask task(u.e, 4);
-    EXPECT_EQ(task.step(0), CoopTask::kMessageThread);
-    EXPECT_EQ(u.rebuilder.calls, 0) << "the slot is not read while the load holds it";
+    EXPECT_EQ(task.step(0), CoopTask::kHeld);
+    EXPECT_EQ(u.rebuilder.calls.load(), 0) << "the slot is not read while the load holds it";
     release = true;
     load.join();
-    EXPECT_EQ(task.step(1), CoopTask::kAudioThread);
-    EXPECT_EQ(u.rebuilder.calls, 1);
-    EXPECT_EQ(task.step(2), CoopTask::kMessageThread);
+    EXPECT_EQ(task.step(0), CoopTask::kAudioThread);
+    EXPECT_EQ(u.rebuilder.calls.load(), 1);
+    EXPECT_EQ(task.step(1), CoopTask::kMessageThread);
     EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3) << "swapped in";
-    EXPECT_EQ(task.step(3), CoopTask::kFinished);
+    EXPECT_EQ(task.step(2), CoopTask::kFinished);
+}
+
+namespace
+{
+// CPU seconds the thread has used so far.
+double cpuSeconds(pthread_t thread)
+{
+    clockid_t clock{};
+    timespec now{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &now) != 0) return -1.0;
+    return double(now.tv_sec) + 1.0e-9 * double(now.tv_nsec);
+}
+} // namespace
+
+// An update queued while a load holds the loads' lock for 3 s: neither the watchdog nor the caller tries the
+// rebuild again and again meanwhile (a core at full load, once), and the update is made once the load lets go.
+TEST(SampleUpdateThreaded, AnUpdateMeetingAHeldLoadWaitsWithoutSpinningAndRunsAfterIt)
+{
+    Updating u(false);
+    const auto watchdog = pthread_t(u.e.watchdog.getThreadId());
+    const auto caller = pthread_self();
+    std::atomic<bool> held{false};
+    std::atomic<int> callsWhileHeld{-1};
+    double spent = 0.0;
+    std::thread load(
+        [&]
+        {
+            const auto loads = u.e.lockStateLoads();
+            held = true;
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            callsWhileHeld = u.rebuilder.calls.load();
+        });
+    while (!held)
+        std::this_thread::yield();
+    const double before = cpuSeconds(watchdog) + cpuSeconds(caller);
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    load.join();
+    spent = cpuSeconds(watchdog) + cpuSeconds(caller) - before;
+    EXPECT_EQ(callsWhileHeld.load(), 0) << "nothing is rebuilt while the load holds the slots";
+    EXPECT_GE(spent, 0.0);
+    EXPECT_LT(spent, 0.3) << "CPU seconds the update cost while the load held the lock for 3 s";
+    // The watchdog (no audio and no editor here) rebuilds, swaps and releases.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (u.e.coopQueue.size() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(u.e.coopQueue.size(), 0u) << "the update never ran after the load";
+    EXPECT_EQ(u.rebuilder.calls.load(), 1);
+    EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3);
 }

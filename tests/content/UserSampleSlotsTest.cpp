@@ -141,8 +141,11 @@ TEST(UserSampleSlotsThreaded, ARebuildOnAnotherThreadReadsTheModelAsTheTaskFound
     auto& model = e.getSampleEditor();
     model.setFile(f.engine->getFile());
     ASSERT_EQ(model.load(true), UserSampleFile::Status::ok);
+    // Slot 4 plays the sample the editor edits.
     e.preset.osc[4].type = kOscSample;
+    model.getSampleName().copyToUTF8(e.preset.oscNames[4].name, sizeof(e.preset.oscNames[4].name));
     e.createOscillatorGenerators(4);
+    model.getSampleName().copyToUTF8(e.oscillators[4].sampleName, ORVEL_OSCILLATOR::kNameSize);
 
     SampleUpdateTask task(e, 4);
     std::atomic<bool> built{false};

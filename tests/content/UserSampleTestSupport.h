@@ -7,7 +7,10 @@
 #include "foundation/ProcessValues.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace Tarq::test
@@ -83,4 +86,34 @@ struct UserSampleFixture
     std::unique_ptr<SampleEditorEngine> engine;
     juce::File folder, wav;
 };
+
+// A user sample "User Samples/<name>" of the current home made by the model: one looping zone, root 60, over a
+// sine of `period` frames in a WAV beside it; `edit` changes the zone before it is saved.
+inline juce::File makeLoopingUserSample(const juce::String& name, int period, int frames, int loopStart, double rate,
+                                        const std::function<void(SAMPLE_PRESET&)>& edit = {})
+{
+    const auto file = OSHelpers::Samples::getUserSampleFile("User Samples/" + name);
+    file.getParentDirectory().createDirectory();
+    const auto wav = file.getSiblingFile(name + ".wav");
+    juce::WavAudioFormat format;
+    EXPECT_TRUE(writeAudioFile(wav, format, 1, frames, rate, {}, [period](int, int i) {
+        return float(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * double(i) / double(period)));
+    }));
+    SampleEditorEngine model([](int key) { return juce::String(key); });
+    model.setFile(file);
+    auto& zone = model.getZone(0, 0);
+    zone.setSourceName(wav.getFileName());
+    zone.setDisplayName(name);
+    zone.sampleRate = int(rate);
+    zone.start = 0;
+    zone.end = frames;
+    zone.loopStart = loopStart;
+    zone.loopOn = 1;
+    zone.rootKey = 60;
+    if (edit) edit(zone);
+    model.getVariation(0).prop.zoneCount = 1;
+    model.getProps().variationCount = 1;
+    EXPECT_TRUE(model.save());
+    return file;
+}
 } // namespace Tarq::test

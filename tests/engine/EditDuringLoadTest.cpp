@@ -1,9 +1,18 @@
-// An edit's refresh or an effect panel's apply that meets a preset load on another thread: the sound the load
-// installs is the sound a load alone installs, whenever in the load the edit comes.
+// An edit's refresh, an effect panel's apply, or an edit that reaches the engine outside the refresh (a sample
+// slot's live update, a drawn glitch pattern, a rack) that meets a preset load on another thread: the sound the
+// load installs is the sound a load alone installs (with the edit, where the edit comes after it), whenever in the
+// load the edit comes.
+#include "dsp/effects/Glitch.h"
+#include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/FxGroupApply.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/presets/ComponentPresetLoading.h"
+#include "engine/samples/SampleUpdateTask.h"
+#include "foundation/TextUtilities.h"
+#include "state/presets/EffectPresets.h"
 #include "support/MainChainSounds.h"
 #include "support/TestSupport.h"
+#include "tests/content/UserSampleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +174,7 @@ const EffectApply kEffectApplies[] = {
          std::memset(r.reverb.type, 0, sizeof r.reverb.type);
          std::strcpy(r.reverb.type, sound == 0 ? "hall" : "singularity");
      },
-     OSHelpers::FX::applyFxGroupReverb,
+     ::OSHelpers::FX::applyFxGroupReverb,
      [](const FX_CHAIN_PRESET& r)
      { return (long long) test::recordedReverbKind(r.reverb) * 2 + (r.reverb.enable != 0 ? 1 : 0); },
      [](FxChain& c)
@@ -179,12 +188,12 @@ const EffectApply kEffectApplies[] = {
          r.inserts[0].prop.enable = 1;
          r.inserts[0].prop.type = u8(sound == 0 ? 5 : 12);
      },
-     OSHelpers::FX::applyFxGroupInserts,
+     ::OSHelpers::FX::applyFxGroupInserts,
      [](const FX_CHAIN_PRESET& r) { return (long long) r.inserts[0].prop.type; },
      [](FxChain& c) { return (long long) c.insert(0).selectedType; }},
     {"delay",
      [](FX_CHAIN_PRESET& r, int sound) { r.delay.enable = u8(sound == 0 ? 1 : 0); },
-     OSHelpers::FX::applyFxGroupDelay,
+     ::OSHelpers::FX::applyFxGroupDelay,
      [](const FX_CHAIN_PRESET& r) { return (long long) (r.delay.enable != 0); },
      [](FxChain& c) { return (long long) c.effect(FXId::kDelay)->isAllocated(); }},
 };
@@ -256,4 +265,247 @@ TEST(PresetLoadThreaded, AnEffectApplyDuringALoadLeavesTheLoadedEffectsInstalled
     for (int c = 0; c < kCases; ++c)
         EXPECT_EQ(wrong[c], 0) << kEffectApplies[c].name << ": rounds of " << kRounds
                                << " that end with another structure than the loaded record's";
+}
+
+namespace
+{
+// Three edits that reach the engine outside the refresh, each measured by what the sound plays after it: the
+// sample editor's live update of slot 0, a pattern drawn on the main chain's glitch panel, a rack loaded into the
+// main group on the routing page.
+constexpr int kGlitchSlot = 0;
+
+// Layer 0 plays slot 0's user sample into a main chain that runs the glitch with a flat pattern in slot 3.
+juce::MemoryBlock sampleSound(OrvelAudioProcessor& processor, const char* sample, const test::MainChainSound& chain,
+                              float glitchLevel)
+{
+    auto& e = processor.getEngine();
+    e.initPreset(false);
+    auto& layer = e.preset.layers[0];
+    layer.properties.enable = 1;
+    layer.sourceOsc.oscillators[0] = 1;
+    e.preset.osc[0].type = kOscSample;
+    copyStringZeroed(e.preset.oscNames[0].name, sample, i32(sizeof e.preset.oscNames[0].name));
+    test::writeMainChain(e.preset, chain);
+    auto& chainRecord = e.preset.mainFxGroup().chain;
+    auto& entry = chainRecord.prop.entries[chainRecord.prop.count++];
+    std::memset(entry, 0, sizeof entry);
+    std::memcpy(entry, "glitch", 6);
+    auto& glitch = chainRecord.glitch;
+    glitch.enable = 1;
+    // Every slot holds a drawn curve, as a sound's glitch does; slot 0's starts and ends at the sound's level.
+    for (int k = 0; k < kGlitchPatterns; ++k)
+    {
+        const float level = k == kGlitchSlot ? glitchLevel : 0.05f * float(k);
+        const ShapePoint points[4] = {{0.0f, level, 0.0f}, {0.3f, 0.9f, 0.0f}, {0.6f, 0.1f, 0.0f}, {1.0f, level, 0.0f}};
+        std::memcpy(glitch.patterns[k].steps, points, sizeof points);
+        glitch.patterns[k].settings[0] = 4;
+    }
+    EXPECT_TRUE(e.reloadCurrentState());
+    juce::MemoryBlock blob;
+    e.copyState(blob, true);
+    return blob;
+}
+
+// Runs the cooperative steps to their end, the audio thread's in blocks as it runs them, and one block more,
+// which takes the glitch table an edit offered.
+void runCoopSteps(OrvelAudioProcessor& processor)
+{
+    auto& queue = processor.getEngine().coopQueue;
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 50 && queue.size() > 0; ++i)
+    {
+        processor.processBlock(buffer, midi);
+        queue.removeFinishedTasksIfIdle();
+        queue.runStep(CoopTask::kMessageThread);
+        queue.removeFinishedTasksIfIdle();
+    }
+    processor.processBlock(buffer, midi);
+}
+
+// What slot 0 plays.
+struct SlotSound
+{
+    juce::String sample;
+    int zones, rootKey, length;
+    bool operator==(const SlotSound&) const = default;
+};
+
+SlotSound slotSound(const OS& engine)
+{
+    const auto& slot = engine.oscillators[0];
+    const auto* zone = slot.zoneAt(0, 0);
+    return {juce::String(slot.sampleName, sizeof slot.sampleName).toLowerCase(), slot.zoneCountOf(0),
+            zone != nullptr ? zone->rootKey : -1, zone != nullptr ? zone->length : -1};
+}
+
+std::vector<float> glitchTable(OS& engine)
+{
+    auto* glitch = dynamic_cast<fx::Glitch*>(engine.fxChains[kMainFxGroup].effect(FXId::kGlitch));
+    return glitch != nullptr ? std::vector<float>(glitch->pattern(kGlitchSlot), glitch->pattern(kGlitchSlot) + fx::Glitch::kPoints)
+                             : std::vector<float>();
+}
+
+juce::String rackName(const OS& engine)
+{
+    const auto& field = engine.preset.mainFxGroup().chain.prop.unused0;
+    return juce::String(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), sizeof field));
+}
+
+// The main chain's structures apart from the level, which no rack carries.
+test::MainChainSound chainOf(const OS& engine)
+{
+    auto s = test::recordedMainChain(engine.preset);
+    s.output = 0;
+    return s;
+}
+} // namespace
+
+// Each edit made at one moment spread over a load's length: once the steps it queued have run, the sound is the
+// loaded one, or the loaded one with the edit, in its records and in what plays, never the edit on another sound.
+TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundOrItWithTheEdit)
+{
+    test::UserSampleHome home("edits-outside-refresh");
+    test::makeLoopingUserSample("Edited", 70, 70 * 300, 70 * 100, 44100.0);
+    test::makeLoopingUserSample("Other", 98, 98 * 400, 98 * 100, 44100.0);
+    OrvelAudioProcessor processor;
+    processor.prepareToPlay(44100.0, 256);
+    auto& engine = processor.getEngine();
+    engine.watchdog.stop(); // the steps are run here, at the end of each round
+    // Blocks are rendered only between the rounds: no edit waits for a fade of the output.
+    engine.suspend();
+    const test::MainChainSound chainA{0, "hall", 5, true}, chainB{0, "singularity", 12, false},
+        chainRack{0, "nuclear", 20, true};
+    // Sound A plays the sample the editor edits, sound B another one; the effect edits meet sounds that read no
+    // samples, whose loads are shorter.
+    const juce::MemoryBlock sampleSounds[2] = {sampleSound(processor, "User Samples/Edited", chainA, 0.2f),
+                                               sampleSound(processor, "User Samples/Other", chainB, 0.7f)};
+    const juce::MemoryBlock chainSounds[2] = {sampleSound(processor, "", chainA, 0.2f),
+                                              sampleSound(processor, "", chainB, 0.7f)};
+
+    // The editor's model of "Edited" with its root an octave down; a pattern and a rack to draw and load.
+    auto& model = engine.getSampleEditor();
+    model.setFile(Tarq::OSHelpers::Samples::getUserSampleFile("User Samples/Edited"));
+    ASSERT_EQ(model.load(false), UserSampleFile::Status::ok);
+    model.getZone(0, 0).rootKey = 48;
+    GLITCH_PATTERN drawn{};
+    const ShapePoint ramp[2] = {{0.0f, 0.1f, 0.0f}, {1.0f, 0.95f, 0.0f}};
+    std::memcpy(drawn.steps, ramp, sizeof ramp);
+    drawn.settings[0] = 2;
+    const auto rack = test::scratchFolder("edits-outside-refresh-racks").getChildFile("Big Room.ovp");
+    test::writeMainChain(engine.preset, chainRack);
+    ASSERT_TRUE(EffectPresets::writeRackPreset(engine.preset.mainFxGroup(), rack));
+
+    // What a load alone leaves, and the same with each edit made after it; and how long a load takes.
+    const auto pattern = [&] { return engine.preset.mainFxGroup().chain.glitch.patterns[kGlitchSlot]; };
+    Clock::duration longest[2]{};
+    SlotSound slotAlone[2];
+    std::vector<float> tableAlone[2];
+    GLITCH_PATTERN patternAlone[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        for (const auto* sounds : {sampleSounds, chainSounds})
+        {
+            const auto start = Clock::now();
+            ASSERT_TRUE(load(engine, sounds[s]));
+            auto& measured = longest[sounds == sampleSounds ? 0 : 1];
+            measured = std::max(measured, Clock::now() - start);
+            runCoopSteps(processor);
+        }
+        tableAlone[s] = glitchTable(engine);
+        patternAlone[s] = pattern();
+        ASSERT_EQ(chainOf(engine), s == 0 ? chainA : chainB);
+        ASSERT_EQ(rackName(engine), "");
+        ASSERT_TRUE(load(engine, sampleSounds[s]));
+        slotAlone[s] = slotSound(engine);
+    }
+    ASSERT_EQ(slotAlone[0].sample, "user samples/edited");
+    ASSERT_EQ(slotAlone[1].sample, "user samples/other");
+    ASSERT_EQ(slotAlone[0].rootKey, 60);
+    ASSERT_NE(tableAlone[0], tableAlone[1]);
+    ASSERT_TRUE(load(engine, sampleSounds[0]));
+    ::OSHelpers::Samples::updateSampleSlot(engine, 0);
+    ASSERT_TRUE(::OSHelpers::FX::applyFxGroupGlitchPattern(engine, kMainFxGroup, kGlitchSlot, drawn));
+    runCoopSteps(processor);
+    const auto slotEdited = slotSound(engine);
+    const auto tableDrawn = glitchTable(engine);
+    ASSERT_EQ(slotEdited.rootKey, 48) << "the update reaches the slot";
+    ASSERT_NE(tableDrawn, tableAlone[0]) << "the drawn pattern reaches the effect";
+    ASSERT_TRUE(EffectPresets::loadRackPreset(engine, kMainFxGroup, rack).ok);
+    ASSERT_EQ(chainOf(engine), chainRack);
+    ASSERT_EQ(rackName(engine), "Big Room");
+
+    struct Edit
+    {
+        const char* name;
+        const juce::MemoryBlock* sounds;
+        Clock::duration loadLength;
+        std::function<void()> make;
+        // Empty when the sound after loading `s` is the loaded one or the loaded one with the edit.
+        std::function<juce::String(int s)> differs;
+    };
+    const auto samePattern = [](const GLITCH_PATTERN& a, const GLITCH_PATTERN& b)
+    { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const Edit edits[] = {
+        {"sample update", sampleSounds, longest[0], [&] { ::OSHelpers::Samples::updateSampleSlot(engine, 0); },
+         [&](int s)
+         {
+             const auto now = slotSound(engine);
+             if (now == slotAlone[s] || (s == 0 && now == slotEdited)) return juce::String();
+             return "slot 0 plays " + now.sample + " root " + juce::String(now.rootKey) + ", "
+                    + juce::String(now.zones) + " zones";
+         }},
+        {"glitch pattern", chainSounds, longest[1],
+         [&] { ::OSHelpers::FX::applyFxGroupGlitchPattern(engine, kMainFxGroup, kGlitchSlot, drawn); },
+         [&](int s)
+         {
+             const auto recorded = pattern();
+             const auto table = glitchTable(engine);
+             if (samePattern(recorded, patternAlone[s]) && table == tableAlone[s]) return juce::String();
+             auto withEdit = patternAlone[s];
+             std::memcpy(withEdit.steps, drawn.steps, sizeof withEdit.steps);
+             withEdit.settings[0] = drawn.settings[0];
+             withEdit.settings[1] = drawn.settings[1];
+             if (samePattern(recorded, withEdit) && table == tableDrawn) return juce::String();
+             return juce::String("the record holds ") + (samePattern(recorded, withEdit) ? "the drawn" : "the loaded")
+                    + " pattern, the effect plays " + (table == tableDrawn ? "the drawn one" : "another");
+         }},
+        {"rack", chainSounds, longest[1],
+         [&] { EXPECT_TRUE(EffectPresets::loadRackPreset(engine, kMainFxGroup, rack).ok); },
+         [&](int s)
+         {
+             const auto chain = chainOf(engine);
+             const auto name = rackName(engine);
+             const auto installed = test::mainChainDiffers(engine);
+             if (installed.isEmpty() && ((chain == (s == 0 ? chainA : chainB) && name.isEmpty())
+                                         || (chain == chainRack && name == "Big Room")))
+                 return juce::String();
+             return "records " + test::describe(chain) + " named \"" + name + "\"; " + installed;
+         }},
+    };
+
+    constexpr int kRounds = 200;
+    std::mt19937 random(73);
+    for (const auto& edit : edits)
+    {
+        std::uniform_int_distribution<long long> moment(0, std::chrono::nanoseconds(edit.loadLength).count());
+        int wrong = 0;
+        juce::String first;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            const int s = int(random() % 2);
+            const auto delay = std::chrono::nanoseconds(moment(random));
+            ASSERT_TRUE(loadWhileEditing(engine, edit.sounds[s],
+                                         [&]
+                                         {
+                                             spinFor(delay);
+                                             edit.make();
+                                         }));
+            runCoopSteps(processor);
+            const auto differs = edit.differs(s);
+            if (differs.isNotEmpty() && wrong++ == 0)
+                first = "round " + juce::String(round) + " loading " + (s == 0 ? "A" : "B") + ": " + differs;
+        }
+        EXPECT_EQ(wrong, 0) << edit.name << ": rounds of " << kRounds << " that end as neither; the first, " << first;
+    }
 }

@@ -4,7 +4,7 @@
 #include "dsp/effects/Impulse.h"
 #include "dsp/effects/ReverbWrapper.h"
 #include "dsp/primitives/ShapePointRenderer.h"
-#include "engine/OSHelpersFX.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
 #include "foundation/SharedValues.h"
@@ -383,12 +383,11 @@ struct GlitchDrag
 
     void draw(float level)
     {
-        auto& pattern = h.os.preset.mainFxGroup().chain.glitch.patterns[k];
+        GLITCH_PATTERN pattern{};
         const ShapePoint points[2] = {{0.0f, level, 0.0f}, {1.0f, level, 0.0f}};
         std::memcpy(pattern.steps, points, sizeof points);
         pattern.settings[0] = 2;
-        pattern.settings[1] = 0;
-        OSHelpers::FX::updateGlitchPattern(h.os, kMainFxGroup, k);
+        OSHelpers::FX::applyFxGroupGlitchPattern(h.os, kMainFxGroup, k, pattern);
     }
 
     // How many of the effect's table points differ from `level`.

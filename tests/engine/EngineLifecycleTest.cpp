@@ -19,8 +19,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <string>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 using namespace Tarq;
 
@@ -205,6 +207,40 @@ TEST(EngineLifecycleThreaded, AJobWhoseEngineGoesLastDoesNotWaitForItself)
     EXPECT_TRUE(test::pumpUntil([&] { return steps->released.load(); }, BackgroundThreads::kShutdownWaitMs / 2))
         << "the job's engine waited for the job's own thread";
     EXPECT_EQ(engineInstanceCount, 0);
+}
+
+// Two instances destroyed at once on two threads: both are counted until they unregister, and still one of them
+// waits for the process's jobs, before it takes the setup lock that a job's own engine needs.
+TEST(EngineLifecycleThreaded, TwoEnginesGoingAtOnceStillLetTheProcessJobsEndFirst)
+{
+    const test::ScopedHome home("lifecycle-two-going");
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE("round " + juce::String(round));
+        auto first = std::make_unique<OrvelAudioProcessor>(true);
+        auto second = std::make_unique<OrvelAudioProcessor>(true);
+        const auto built = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(BackgroundThreads::forProcess().launch("Rewrite", [built](juce::Thread&) {
+            juce::Thread::sleep(200); // both instances are going by then
+            *built = PresetRewriter::make() != nullptr;
+        }));
+        std::atomic<bool> go{false};
+        const auto destroy = [&go](std::unique_ptr<OrvelAudioProcessor>& p)
+        {
+            while (!go.load())
+                std::this_thread::yield();
+            p.reset();
+        };
+        const auto start = std::chrono::steady_clock::now();
+        std::thread a(destroy, std::ref(first)), b(destroy, std::ref(second));
+        go = true;
+        a.join();
+        b.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+            << "the job waited for the setup lock that a going engine held";
+        EXPECT_TRUE(built->load()) << "the job ended before the process's services went";
+        EXPECT_EQ(engineInstanceCount, 0);
+    }
 }
 
 // A host's headless instance made while another has changed a preference it has not written yet must keep

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "tests/content/AudioFileTestSupport.h"
 #include "tests/content/OvsContainerTestSupport.h"
+#include "tests/content/UserSampleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -130,32 +131,10 @@ struct Instrument
     }
 };
 
-// A user sample "User Samples/<name>" made by the model: one looping zone over a sine WAV beside it.
 juce::File makeUserSample(const juce::String& name, int period, int frames, int loopStart,
                           const std::function<void(SAMPLE_PRESET&)>& edit = {})
 {
-    const auto file = OSHelpers::Samples::getUserSampleFile("User Samples/" + name);
-    file.getParentDirectory().createDirectory();
-    const auto wav = file.getSiblingFile(name + ".wav");
-    juce::WavAudioFormat format;
-    EXPECT_TRUE(test::writeAudioFile(wav, format, 1, frames, kRate, {},
-                                     [period](int, int i) { return float(0.5 * sine(period, i)); }));
-    SampleEditorEngine model([](int key) { return juce::String(key); });
-    model.setFile(file);
-    auto& zone = model.getZone(0, 0);
-    zone.setSourceName(wav.getFileName());
-    zone.setDisplayName(name);
-    zone.sampleRate = int(kRate);
-    zone.start = 0;
-    zone.end = frames;
-    zone.loopStart = loopStart;
-    zone.loopOn = 1;
-    zone.rootKey = 60;
-    if (edit) edit(zone);
-    model.getVariation(0).prop.zoneCount = 1;
-    model.getProps().variationCount = 1;
-    EXPECT_TRUE(model.save());
-    return file;
+    return test::makeLoopingUserSample(name, period, frames, loopStart, kRate, edit);
 }
 } // namespace
 
@@ -195,7 +174,7 @@ TEST(SamplePresetPlayback, UserSamplePlaysAndFollowsAnEditLive)
     model.setFile(file);
     ASSERT_EQ(model.load(false), UserSampleFile::Status::ok);
     model.getZone(0, 0).rootKey = 48;
-    OSHelpers::Samples::updateSampleSlot(e, 0);
+    ::OSHelpers::Samples::updateSampleSlot(e, 0);
     instrument.render(1); // the audio thread swaps the slot in before its block
     e.coopQueue.waitAndRunStep(CoopTask::kMessageThread);
     EXPECT_EQ(e.coopQueue.getState(), 0u);

@@ -1,6 +1,7 @@
 // Undo and redo while a host's state load runs on another thread: a step is refused while the load rewrites the
 // records, or made after it, and every round ends with one sound's records, installed as they say.
 #include "engine/AsyncPresetIO.h"
+#include "engine/FxGroupApply.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "support/MainChainSounds.h"
 #include "support/TestSupport.h"
@@ -33,17 +34,29 @@ bool isOneSound(const test::MainChainSound& s)
     return false;
 }
 
-// What the editor does when the preset thread has applied an undone load: the history is open again.
-struct EditorStandIn : juce::ActionListener
+// The two sounds as states, written by the given engine.
+void writeSounds(OS& engine, juce::MemoryBlock (&sounds)[2])
 {
-    explicit EditorStandIn(OrvelAudioProcessor& p) : processor(p) { processor.getPresetIO().addActionListener(this); }
-    ~EditorStandIn() override { processor.getPresetIO().removeActionListener(this); }
-    void actionListenerCallback(const juce::String& message) override
+    for (int s = 0; s < 2; ++s)
     {
-        if (message == "undoFinished") processor.getEngine().undoManager.setBlocked(false);
+        test::writeMainChain(engine.preset, s == 0 ? kA : kB);
+        engine.updateFromPreset();
+        engine.copyState(sounds[s], true);
     }
-    OrvelAudioProcessor& processor;
-};
+}
+
+// The preset thread idle, and with it the history open again after an undone load: in short turns, as most
+// rounds settle at once.
+bool settle(OrvelAudioProcessor& processor)
+{
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (processor.getPresetIO().isBusy() || processor.getEngine().undoManager.isBlocked())
+    {
+        if (Clock::now() > end) return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    return true;
+}
 } // namespace
 
 TEST(UndoDuringLoadThreaded, AStepDuringAHostsLoadIsRefusedOrMadeAfterItAndLeavesOneSoundInstalled)
@@ -51,25 +64,8 @@ TEST(UndoDuringLoadThreaded, AStepDuringAHostsLoadIsRefusedOrMadeAfterItAndLeave
     test::ScopedHome home("undo-during-load");
     OrvelAudioProcessor processor;
     auto& engine = processor.getEngine();
-    EditorStandIn editor(processor);
     juce::MemoryBlock sounds[2];
-    for (int s = 0; s < 2; ++s)
-    {
-        test::writeMainChain(engine.preset, s == 0 ? kA : kB);
-        engine.updateFromPreset();
-        engine.copyState(sounds[s], true);
-    }
-    // The preset thread idle and its "undoFinished" taken: in short turns, as most rounds settle at once.
-    const auto settled = [&]
-    {
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        while (processor.getPresetIO().isBusy() || engine.undoManager.isBlocked())
-        {
-            if (Clock::now() > end) return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-        }
-        return true;
-    };
+    writeSounds(engine, sounds);
 
     // How long a host's load takes here.
     Clock::duration longest{};
@@ -109,7 +105,7 @@ TEST(UndoDuringLoadThreaded, AStepDuringAHostsLoadIsRefusedOrMadeAfterItAndLeave
         const bool possible = back ? engine.undoManager.canUndo() : engine.undoManager.canRedo();
         const bool stepped = back ? engine.undoManager.undo() : engine.undoManager.redo();
         host.join();
-        ASSERT_TRUE(settled()) << "round " << round;
+        ASSERT_TRUE(settle(processor)) << "round " << round;
         made += stepped ? 1 : 0;
         refused += possible && !stepped ? 1 : 0;
         const auto now = test::recordedMainChain(engine.preset);
@@ -119,4 +115,60 @@ TEST(UndoDuringLoadThreaded, AStepDuringAHostsLoadIsRefusedOrMadeAfterItAndLeave
     }
     EXPECT_GT(refused, 0) << "some steps must come while a load runs";
     EXPECT_GT(made, 0) << "some steps must come after a load";
+}
+
+// A fresh instance whose first history entry is a host's state load, then an edit of the reverb's kind through its
+// panel's engine entry: every step and every host load after it leaves the records and the chains of one sound. A
+// chain changed by one effect's apply must not be taken for the sound it last applied whole.
+TEST(UndoDuringLoadThreaded, TheFirstEntryAfterAHostsStateLoadIsUndoneWithItsStructures)
+{
+    test::ScopedHome home("undo-first-entry");
+    const test::MainChainSound kEdited{kA.output, "nuclear", kA.insert, kA.delay};
+    for (int run = 0; run < 6; ++run)
+    {
+        SCOPED_TRACE("run " + juce::String(run));
+        OrvelAudioProcessor processor;
+        auto& engine = processor.getEngine();
+        juce::MemoryBlock sounds[2];
+        {
+            // Written by another engine: this one's first entry is the host's load.
+            OrvelAudioProcessor author(true);
+            writeSounds(author.getEngine(), sounds);
+        }
+        const auto hostLoads = [&](int s)
+        {
+            std::thread host([&] { processor.setStateInformation(sounds[s].getData(), int(sounds[s].getSize())); });
+            host.join();
+        };
+        const auto edit = [&]
+        {
+            test::writeMainChain(engine.preset, kEdited);
+            ::OSHelpers::FX::applyFxGroupReverb(engine, kMainFxGroup);
+            engine.undoManager.addSnapshot(false);
+        };
+        const auto expectSound = [&](const test::MainChainSound& sound, const char* when)
+        {
+            ASSERT_TRUE(settle(processor)) << when;
+            EXPECT_EQ(test::recordedMainChain(engine.preset), sound) << when;
+            EXPECT_EQ(test::mainChainDiffers(engine), "") << when;
+        };
+        const auto step = [&](bool redo) { return redo ? engine.undoManager.redo() : engine.undoManager.undo(); };
+
+        hostLoads(0);
+        ASSERT_EQ(engine.undoManager.getPosition(), 0) << "the host's load is the first entry";
+        edit();
+        ASSERT_TRUE(step(false));
+        expectSound(kA, "the edit undone");
+        ASSERT_TRUE(step(true));
+        expectSound(kEdited, "the edit redone");
+        hostLoads(1);
+        ASSERT_TRUE(step(false));
+        expectSound(kEdited, "the host's load undone");
+        // The host restores what it saved before the edit, as on a revert of its project.
+        hostLoads(0);
+        expectSound(kA, "the host's state put back");
+        edit();
+        hostLoads(0);
+        expectSound(kA, "the host's state put back over an edit");
+    }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace Tarq;
@@ -189,4 +190,38 @@ TEST_F(HeaderUndoThreaded, UndoAfterAHostsStateLoadPutsBackTheSoundBeforeIt)
             step(true, button);
             expectInstalled(kB, "after the redo");
         }
+}
+
+// The editor closed during a step that puts back a whole sound, before it has heard that the preset thread applied
+// it: the job itself opens the history again, so the next editor records an edit and its undo takes it back.
+TEST_F(HeaderUndoThreaded, AnEditorClosedDuringAWholeSoundStepLeavesTheHistoryToTheNextOne)
+{
+    load("LD A");
+    load("LD B");
+    header().tick();
+    // The undo key takes back the load; the window closes once the preset thread has rewritten the records (the
+    // pages read them as they go) and before the loop delivers the job's messages.
+    command(false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (io().isBusy() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(io().isBusy());
+    window->content.removeChildComponent(editor.get());
+    processor->editorBeingDeleted(editor.get());
+    editor.reset();
+    GuiTest::pump(20);
+    expectInstalled(kA, "after the undo, with no editor");
+
+    editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
+    ASSERT_NE(editor, nullptr);
+    window->content.addAndMakeVisible(*editor);
+    GuiTest::pump(50);
+    const int position = engine().undoManager.getPosition();
+    editA();
+    EXPECT_EQ(engine().undoManager.getPosition(), position + 1) << "the new editor's edit is recorded";
+    expectInstalled(kEdited, "after the edit");
+    step(false, true);
+    expectInstalled(kA, "after its undo");
+    header().tick();
+    EXPECT_TRUE(header().getRedoButton().isEnabled());
 }

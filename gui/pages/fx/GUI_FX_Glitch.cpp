@@ -207,28 +207,36 @@ void GUI_FX_Glitch::selectSlot(int slot)
 void GUI_FX_Glitch::patternEdited()
 {
     const int slot = juce::jlimit(0, kSlots - 1, int(record.wholeSetting));
-    auto& pattern = record.patterns[slot];
     const auto& points = patternEditor->getPoints();
     const int n = std::min(256, int(points.size()));
     std::vector<ShapePoint> shape(256, ShapePoint{0.0f, 0.0f, 0.0f});
     for (int i = 0; i < n; ++i)
         shape[size_t(i)] = {points[size_t(i)].x, points[size_t(i)].y, points[size_t(i)].curve};
-    std::memcpy(pattern.steps, shape.data(), sizeof pattern.steps);
-    pattern.settings[0] = u8(n & 0xff);
-    pattern.settings[1] = u8(n >> 8);
-    // The effect plays rendered tables: the edited one is made again from its points.
-    OSHelpers::FX::updateGlitchPattern(*editor->engine, getGroup(), slot);
-    updateSlotThumbnail(slot);
-    // Another view of the same pattern follows the edit.
-    storingPattern = true;
-    registry->fieldChanged(&pattern);
-    storingPattern = false;
+    GLITCH_PATTERN drawn{};
+    std::memcpy(drawn.steps, shape.data(), sizeof drawn.steps);
+    drawn.settings[0] = u8(n & 0xff);
+    drawn.settings[1] = u8(n >> 8);
+    // The record and the table the effect plays go in together; while a load rewrites the records both are left
+    // to it, and the panel is shown the loaded sound when it ends.
+    const bool made = OSHelpers::FX::applyFxGroupGlitchPattern(*editor->engine, getGroup(), slot, drawn);
+    updateSlotThumbnail(slot, drawn);
+    if (made)
+    {
+        // Another view of the same pattern follows the edit.
+        storingPattern = true;
+        registry->fieldChanged(&record.patterns[slot]);
+        storingPattern = false;
+    }
     editor->scheduleUndoSnapshot(false);
 }
 
 void GUI_FX_Glitch::updateSlotThumbnail(int slot)
 {
-    const auto& pattern = record.patterns[slot];
+    updateSlotThumbnail(slot, record.patterns[slot]);
+}
+
+void GUI_FX_Glitch::updateSlotThumbnail(int slot, const GLITCH_PATTERN& pattern)
+{
     float table[kThumbnailPoints] = {};
     GUI_EnvelopeEditor::renderPointsToTable(pointsOf(pattern), u16(pointCount(pattern)), table, kThumbnailPoints);
     auto& path = slots[size_t(slot)]->thumbnail;

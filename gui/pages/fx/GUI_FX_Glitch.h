@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+struct GLITCH_PATTERN;
 struct GLITCH_PRESET;
 class GUI_FXHeader_ToggleButton;
 class GUI_Filler;
@@ -60,6 +61,7 @@ class GUI_FX_Glitch : public GUI_FX_Base
     // Shows the instance's glitch tool on the buttons and in the editor.
     void updateTools();
     void updateSlotThumbnail(int slot);
+    void updateSlotThumbnail(int slot, const GLITCH_PATTERN& pattern);
     void applyGrid();
     void patternEdited();
 

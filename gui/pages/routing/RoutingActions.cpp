@@ -83,7 +83,6 @@ bool reportLoad(OrvelEditor& editor, const ComponentPresetIO::LoadResult& result
         editor.showMessage(result.messageKey, "OK", nullptr, false, {{"name", file.getFileName()}});
         return false;
     }
-    OSHelpers::FX::updateGlitchPatterns(*editor.engine);
     edited(editor);
     return true;
 }
@@ -320,11 +319,8 @@ void saveRackPreset(OrvelEditor& editor, int group, const juce::String& name)
 
 bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file)
 {
-    if (!reportLoad(editor, EffectPresets::loadRackPreset(*editor.engine, group, file), file)) return false;
-    // The chain remembers which rack it came from.
-    setText(reinterpret_cast<char(&)[64]>(groupRecord(editor, group).chain.prop.unused0),
-            file.getFileNameWithoutExtension().toRawUTF8());
-    return true;
+    // The chain remembers which rack it came from: the engine's load names it together with the rack's records.
+    return reportLoad(editor, EffectPresets::loadRackPreset(*editor.engine, group, file), file);
 }
 
 juce::String getRackPresetName(OrvelEditor& editor, int group)
