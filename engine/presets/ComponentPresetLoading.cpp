@@ -9,31 +9,74 @@
 #include "state/presets/MidiMaps.h"
 #include "state/presets/OscillatorPresets.h"
 #include "state/presets/TranceGatePresets.h"
+#include "state/StoredState.h"
 
 #include <cstring>
+#include <memory>
 
 namespace Tarq
 {
 using ComponentPresetIO::LoadResult;
 using ComponentPresetIO::readBounded;
 
+namespace
+{
+// A sound of zeroed records to check a file on: the decoders' verdict rests on the file alone.
+class BlankState final : public StoredState
+{
+public:
+    BlankState()
+    {
+        std::memset(static_cast<void*>(&preset), 0, sizeof preset);
+        initChunkLists();
+    }
+
+private:
+    double getConversionSampleRate() const noexcept override { return 44100.0; }
+};
+
+// A component preset goes in as an edit (OS::applyEdit): now, or, while a load holds the loads' lock, by that
+// load once it has refreshed, on the records it leaves; so a load it meets ends as the loaded sound with the
+// preset. The editor never waits for the load: the file is checked first on a blank sound, and a refused one
+// changes nothing. `apply` decodes into the engine's records and lets the engine take them over; it runs under
+// the engine lock, with the output faded.
+LoadResult loadAsEdit(OS& engine, const std::function<LoadResult(StoredState&)>& check,
+                      std::function<LoadResult(OS&)> apply)
+{
+    auto checked = check(*std::make_unique<BlankState>());
+    if (!checked.ok) return checked;
+    auto made = std::make_shared<LoadResult>(checked);
+    const bool now = engine.applyEdit(
+        [&engine, apply = std::move(apply), made]
+        {
+            engine.suspendAndLock();
+            const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+            *made = apply(engine);
+        });
+    return now ? *made : checked;
+}
+} // namespace
+
 LoadResult ArpPresets::load(OS& engine, int level, const juce::File& file)
 {
     const auto data = readBounded(file);
     if (!data.has_value()) return LoadResult::failure("arp_load_error");
-    engine.suspendAndLock();
-    auto result = decode(engine, level, *data);
-    if (result.ok)
-    {
-        auto& name = (level < 0 ? engine.preset.arp : engine.preset.layers[level].arp).name;
-        std::memset(name, 0, sizeof(name));
-        file.getFileNameWithoutExtension().copyToUTF8(name, sizeof(name));
-        // The old pattern's notes and echoes end with the old pattern.
-        engine.resetEngine(true);
-        engine.updateFromPreset();
-    }
-    engine.unlockAndResume();
-    return result;
+    const auto decodeInto = [level, data = *data](StoredState& state) { return decode(state, level, data); };
+    return loadAsEdit(engine, decodeInto,
+                      [decodeInto, level, name = file.getFileNameWithoutExtension()](OS& e)
+                      {
+                          auto result = decodeInto(e);
+                          if (result.ok)
+                          {
+                              auto& stored = (level < 0 ? e.preset.arp : e.preset.layers[level].arp).name;
+                              std::memset(stored, 0, sizeof(stored));
+                              name.copyToUTF8(stored, sizeof(stored));
+                              // The old pattern's notes and echoes end with the old pattern.
+                              e.resetEngine(true);
+                              e.updateFromPreset();
+                          }
+                          return result;
+                      });
 }
 
 LoadResult EffectPresets::loadEffectPreset(OS& engine, int groupIndex, int fxId, const juce::File& file)
@@ -41,40 +84,45 @@ LoadResult EffectPresets::loadEffectPreset(OS& engine, int groupIndex, int fxId,
     const auto data = readBounded(file);
     if (!data.has_value()) return LoadResult::failure("fx_load_error");
     if (groupIndex < 0 || groupIndex >= kNumFxGroups) return LoadResult::failure("fx_load_error");
-    auto& group = engine.preset.fxGroup(groupIndex);
-    engine.suspendAndLock();
-    const auto previousImpulse = impulseName(group.chain.impulse);
-    const auto result = decodeEffectPreset(group, fxId, file.getFileNameWithoutExtension(), *data);
-    if (result.ok)
-    {
-        if (impulseName(group.chain.impulse) != previousImpulse)
-            OSHelpers::FX::applyFxGroupImpulse(engine, groupIndex, OSHelpers::FX::ImpulseChange::file);
-        engine.updateFromPreset();
-        OSHelpers::FX::updateGlitchPatterns(engine);
-    }
-    engine.unlockAndResume();
-    return result;
+    const auto decodeInto = [groupIndex, fxId, name = file.getFileNameWithoutExtension(), data = *data](StoredState& s)
+    { return decodeEffectPreset(s.preset.fxGroup(groupIndex), fxId, name, data); };
+    return loadAsEdit(engine, decodeInto,
+                      [decodeInto, groupIndex](OS& e)
+                      {
+                          const auto previousImpulse = impulseName(e.preset.fxGroup(groupIndex).chain.impulse);
+                          auto result = decodeInto(e);
+                          if (result.ok)
+                          {
+                              if (impulseName(e.preset.fxGroup(groupIndex).chain.impulse) != previousImpulse)
+                                  OSHelpers::FX::applyFxGroupImpulse(e, groupIndex,
+                                                                     OSHelpers::FX::ImpulseChange::file);
+                              e.updateFromPreset();
+                              OSHelpers::FX::updateGlitchPatterns(e);
+                          }
+                          return result;
+                      });
 }
 
 LoadResult EffectPresets::loadRackPreset(OS& engine, int groupIndex, const juce::File& file)
 {
     const auto data = readBounded(file);
     if (!data.has_value() || groupIndex < 0 || groupIndex >= kNumFxGroups) return LoadResult::failure("fx_load_error");
-    // The group's records and the rack's name (which the decoding writes) go in as one change: a state load on
-    // another thread copies and rewrites the records under the loads' lock, so the rack comes before it or after
-    // it, whole. The engine lock alone would let the load's copy meet the decoding halfway.
-    const auto loads = engine.lockStateLoads();
-    engine.suspendAndLock();
-    engine.resetEngine(true);
-    const auto result = decodeRackPreset(engine.preset.fxGroup(groupIndex), file.getFileNameWithoutExtension(), *data);
-    if (result.ok)
-    {
-        engine.resetEngine(true);
-        engine.updateFromPreset();
-        OSHelpers::FX::updateGlitchPatterns(engine);
-    }
-    engine.unlockAndResume();
-    return result;
+    // The group's records and the rack's name (which the decoding writes) go in together, inside the edit.
+    const auto decodeInto = [groupIndex, name = file.getFileNameWithoutExtension(), data = *data](StoredState& s)
+    { return decodeRackPreset(s.preset.fxGroup(groupIndex), name, data); };
+    return loadAsEdit(engine, decodeInto,
+                      [decodeInto](OS& e)
+                      {
+                          e.resetEngine(true);
+                          auto result = decodeInto(e);
+                          if (result.ok)
+                          {
+                              e.resetEngine(true);
+                              e.updateFromPreset();
+                              OSHelpers::FX::updateGlitchPatterns(e);
+                          }
+                          return result;
+                      });
 }
 
 bool MidiMaps::load(OS& engine, const juce::File& file)
@@ -95,25 +143,31 @@ LoadResult OscillatorPresets::load(OS& engine, int slot, const juce::File& file)
 {
     const auto data = readBounded(file);
     if (!data.has_value()) return LoadResult::failure("fx_load_error");
-    engine.suspendAndLock();
-    engine.resetEngine(true);
-    const auto result = decode(engine.preset, slot, *data);
-    engine.resetEngine(true);
-    if (result.ok) engine.updateFromPreset();
-    engine.unlockAndResume();
-    return result;
+    const auto decodeInto = [slot, data = *data](StoredState& s) { return decode(s.preset, slot, data); };
+    return loadAsEdit(engine, decodeInto,
+                      [decodeInto](OS& e)
+                      {
+                          e.resetEngine(true);
+                          auto result = decodeInto(e);
+                          e.resetEngine(true);
+                          if (result.ok) e.updateFromPreset();
+                          return result;
+                      });
 }
 
 LoadResult TranceGatePresets::load(OS& engine, int group, const juce::File& file)
 {
     const auto data = readBounded(file);
     if (!data.has_value() || group < 0 || group >= kNumFxGroups) return LoadResult::failure("tg_load_error");
-    engine.suspendAndLock();
-    engine.resetEngine(true);
-    const auto result =
-        decode(engine.preset.fxGroup(group).chain.tranceGate, group, file.getFileNameWithoutExtension(), *data);
-    if (result.ok) engine.updateFromPreset();
-    engine.unlockAndResume();
-    return result;
+    const auto decodeInto = [group, name = file.getFileNameWithoutExtension(), data = *data](StoredState& s)
+    { return decode(s.preset.fxGroup(group).chain.tranceGate, group, name, data); };
+    return loadAsEdit(engine, decodeInto,
+                      [decodeInto](OS& e)
+                      {
+                          e.resetEngine(true);
+                          auto result = decodeInto(e);
+                          if (result.ok) e.updateFromPreset();
+                          return result;
+                      });
 }
 } // namespace Tarq

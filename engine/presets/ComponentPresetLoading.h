@@ -6,8 +6,9 @@
 
 class OS;
 
-// The engine forms of the component-preset loaders: each reads the file, decodes it into the edit buffer under
-// the engine lock and lets the engine take the preset over.
+// The engine forms of the component-preset loaders: each reads and checks the file, then decodes it into the edit
+// buffer as an edit (OS::applyEdit) and lets the engine take the preset over. While a state load holds the loads'
+// lock the call returns at once with the file's verdict, and the load puts the preset in once it lets go.
 namespace Tarq
 {
 namespace ArpPresets
@@ -18,10 +19,9 @@ ComponentPresetIO::LoadResult load(OS& engine, int level, const juce::File& file
 
 namespace EffectPresets
 {
-// Under the engine lock with fade; reloads the impulse when its name changed. Both render the glitch tables of
-// what they loaded.
+// Reloads the impulse when its name changed. Both render the glitch tables of what they loaded.
 ComponentPresetIO::LoadResult loadEffectPreset(OS& engine, int groupIndex, int fxId, const juce::File& file);
-// The whole group, named after the file; also under the loads' lock, so a state load takes it whole or not at all.
+// The whole group, named after the file in the same edit, so a state load takes it whole or not at all.
 ComponentPresetIO::LoadResult loadRackPreset(OS& engine, int groupIndex, const juce::File& file);
 } // namespace EffectPresets
 

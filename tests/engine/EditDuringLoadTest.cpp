@@ -1,7 +1,7 @@
 // An edit's refresh, an effect panel's apply, or an edit that reaches the engine outside the refresh (a sample
-// slot's live update, a drawn glitch pattern, a rack) that meets a preset load on another thread: the sound the
-// load installs is the sound a load alone installs (with the edit, where the edit comes after it), whenever in the
-// load the edit comes.
+// slot's live update, a drawn glitch pattern, a component preset) that meets a preset load on another thread: the
+// sound the load installs is the sound a load alone installs (with the edit, where the edit comes after it),
+// whenever in the load the edit comes.
 #include "dsp/effects/Glitch.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/FxGroupApply.h"
@@ -9,7 +9,10 @@
 #include "engine/presets/ComponentPresetLoading.h"
 #include "engine/samples/SampleUpdateTask.h"
 #include "foundation/TextUtilities.h"
+#include "state/presets/ArpPresets.h"
 #include "state/presets/EffectPresets.h"
+#include "state/presets/OscillatorPresets.h"
+#include "state/presets/TranceGatePresets.h"
 #include "support/MainChainSounds.h"
 #include "support/TestSupport.h"
 #include "tests/content/UserSampleTestSupport.h"
@@ -22,11 +25,13 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
 
 using namespace Tarq;
+using ComponentPresetIO::LoadResult;
 
 namespace
 {
@@ -269,10 +274,11 @@ TEST(PresetLoadThreaded, AnEffectApplyDuringALoadLeavesTheLoadedEffectsInstalled
 
 namespace
 {
-// Three edits that reach the engine outside the refresh, each measured by what the sound plays after it: the
-// sample editor's live update of slot 0, a pattern drawn on the main chain's glitch panel, a rack loaded into the
-// main group on the routing page.
+// Edits that reach the engine outside the refresh, each measured by what the sound plays after it: the sample
+// editor's live update of slot 0, a pattern drawn on the main chain's glitch panel, and the component presets (a
+// rack loaded into the main group on the routing page, an arpeggiator, effect, oscillator and trance-gate preset).
 constexpr int kGlitchSlot = 0;
+constexpr int kFmSlot = 1;
 
 // Layer 0 plays slot 0's user sample into a main chain that runs the glitch with a flat pattern in slot 3.
 juce::MemoryBlock sampleSound(OrvelAudioProcessor& processor, const char* sample, const test::MainChainSound& chain,
@@ -285,6 +291,10 @@ juce::MemoryBlock sampleSound(OrvelAudioProcessor& processor, const char* sample
     layer.sourceOsc.oscillators[0] = 1;
     e.preset.osc[0].type = kOscSample;
     copyStringZeroed(e.preset.oscNames[0].name, sample, i32(sizeof e.preset.oscNames[0].name));
+    // The slot an oscillator preset loads into: an FM slot that layer 1 plays (a slot no layer plays is reset).
+    e.preset.osc[kFmSlot].type = kOscFM;
+    e.preset.layers[1].properties.enable = 1;
+    e.preset.layers[1].sourceOsc.oscillators[kFmSlot] = 1;
     test::writeMainChain(e.preset, chain);
     auto& chainRecord = e.preset.mainFxGroup().chain;
     auto& entry = chainRecord.prop.entries[chainRecord.prop.count++];
@@ -352,6 +362,15 @@ juce::String rackName(const OS& engine)
     return juce::String(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), sizeof field));
 }
 
+// The first byte at which two sounds' records differ, or -1.
+long long firstDifference(const OS_PRESET& a, const OS_PRESET& b)
+{
+    const auto* x = reinterpret_cast<const u8*>(&a);
+    const auto* y = reinterpret_cast<const u8*>(&b);
+    const auto at = std::mismatch(x, x + sizeof(OS_PRESET), y).first;
+    return at == x + sizeof(OS_PRESET) ? -1 : (long long) (at - x);
+}
+
 // The main chain's structures apart from the level, which no rack carries.
 test::MainChainSound chainOf(const OS& engine)
 {
@@ -395,6 +414,32 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
     const auto rack = test::scratchFolder("edits-outside-refresh-racks").getChildFile("Big Room.ovp");
     test::writeMainChain(engine.preset, chainRack);
     ASSERT_TRUE(EffectPresets::writeRackPreset(engine.preset.mainFxGroup(), rack));
+    // The other component presets, each of records neither sound holds: the rack's reverb alone, layer 0's
+    // arpeggiator, the FM slot's settings, the main chain's trance gate.
+    const auto components = rack.getParentDirectory();
+    const auto reverbPreset = components.getChildFile("Nuclear.ovf"), arpPreset = components.getChildFile("Climb.ova"),
+               fmPreset = components.getChildFile("Bell.fm"), gatePreset = components.getChildFile("Chop.ovt");
+    ASSERT_TRUE(EffectPresets::saveEffectPreset(engine.preset.mainFxGroup(), FXId::kReverb, reverbPreset));
+    {
+        auto& arp = engine.preset.layers[0].arp;
+        arp.enable = 1;
+        arp.mode = 2;
+        arp.speed = 9;
+        arp.octaves = 2;
+        arp.length = 12;
+        engine.preset.layers[0].arpPattern.steps[3].semitone = 7;
+        ASSERT_TRUE(ArpPresets::write(engine.preset, 0, arpPreset));
+        engine.preset.fm[kFmSlot].Algorithm = 5;
+        engine.preset.fm[kFmSlot].op[2].Level = 99;
+        engine.preset.osc[kFmSlot].type = kOscFM;
+        ASSERT_TRUE(OscillatorPresets::write(engine.preset, kFmSlot, fmPreset));
+        auto& gate = engine.preset.mainFxGroup().chain.tranceGate;
+        gate.enable = 1;
+        gate.speed = 13;
+        gate.length = 24;
+        gate.steps[5] = 17;
+        ASSERT_TRUE(TranceGatePresets::write(gate, kMainFxGroup, gatePreset));
+    }
 
     // What a load alone leaves, and the same with each edit made after it; and how long a load takes.
     const auto pattern = [&] { return engine.preset.mainFxGroup().chain.glitch.patterns[kGlitchSlot]; };
@@ -446,7 +491,7 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
     };
     const auto samePattern = [](const GLITCH_PATTERN& a, const GLITCH_PATTERN& b)
     { return std::memcmp(&a, &b, sizeof a) == 0; };
-    const Edit edits[] = {
+    std::vector<Edit> edits = {
         {"sample update", sampleSounds, longest[0], [&] { ::OSHelpers::Samples::updateSampleSlot(engine, 0); },
          [&](int s)
          {
@@ -483,6 +528,47 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
              return "records " + test::describe(chain) + " named \"" + name + "\"; " + installed;
          }},
     };
+    // The other component presets: every record is the loaded sound's, or the loaded sound's with the preset (as
+    // the same load made after it leaves them), and the main chain runs what its record asks for.
+    struct ComponentLoad
+    {
+        const char* name;
+        std::function<LoadResult()> load;
+        std::unique_ptr<OS_PRESET> alone[2], with[2];
+    };
+    ComponentLoad componentLoads[] = {
+        {"arp preset", [&] { return ArpPresets::load(engine, 0, arpPreset); }, {}, {}},
+        {"effect preset",
+         [&] { return EffectPresets::loadEffectPreset(engine, kMainFxGroup, FXId::kReverb, reverbPreset); }, {}, {}},
+        {"oscillator preset", [&] { return OscillatorPresets::load(engine, kFmSlot, fmPreset); }, {}, {}},
+        {"trance gate preset", [&] { return TranceGatePresets::load(engine, kMainFxGroup, gatePreset); }, {}, {}},
+    };
+    for (auto& component : componentLoads)
+    {
+        for (int s = 0; s < 2; ++s)
+        {
+            ASSERT_TRUE(load(engine, chainSounds[s]));
+            runCoopSteps(processor);
+            component.alone[s] = std::make_unique<OS_PRESET>(engine.preset);
+            ASSERT_TRUE(component.load().ok) << component.name;
+            runCoopSteps(processor);
+            component.with[s] = std::make_unique<OS_PRESET>(engine.preset);
+            ASSERT_NE(firstDifference(*component.alone[s], *component.with[s]), -1)
+                << component.name << " changes nothing of sound " << s;
+            ASSERT_EQ(test::mainChainDiffers(engine), "") << component.name;
+        }
+        edits.push_back({component.name, chainSounds, longest[1],
+                         [&component] { EXPECT_TRUE(component.load().ok) << component.name; },
+                         [&engine, &component](int s)
+                         {
+                             const auto fromLoaded = firstDifference(engine.preset, *component.alone[s]);
+                             const auto fromWith = firstDifference(engine.preset, *component.with[s]);
+                             const auto installed = test::mainChainDiffers(engine);
+                             if ((fromLoaded < 0 || fromWith < 0) && installed.isEmpty()) return juce::String();
+                             return "records differ from the loaded sound's at byte " + juce::String(fromLoaded)
+                                    + ", from it with the preset at byte " + juce::String(fromWith) + "; " + installed;
+                         }});
+    }
 
     constexpr int kRounds = 200;
     std::mt19937 random(73);
@@ -508,4 +594,100 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
         }
         EXPECT_EQ(wrong, 0) << edit.name << ": rounds of " << kRounds << " that end as neither; the first, " << first;
     }
+}
+
+// The editor never waits for a load: a component preset loaded while a load holds its locks (for as long as its
+// samples take) returns at once with its result and goes in once the load lets go, as it would after the load.
+TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAfterIt)
+{
+    test::ScopedHome home("component-preset-held-load");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    const auto folder = test::scratchFolder("component-preset-held-load-files");
+    engine.initPreset(false);
+    constexpr int kRackGroup = 3;
+    auto& chain = engine.preset.mainFxGroup().chain;
+    engine.preset.osc[kFmSlot].type = kOscFM;
+    engine.preset.layers[1].properties.enable = 1;
+    engine.preset.layers[1].sourceOsc.oscillators[kFmSlot] = 1;
+    engine.updateFromPreset();
+    juce::MemoryBlock plain;
+    ASSERT_TRUE(engine.copyState(plain, true));
+
+    // Each file holds records the plain sound does not.
+    const auto arpFile = folder.getChildFile("Climb.ova"), reverbFile = folder.getChildFile("Nuclear.ovf"),
+               rackFile = folder.getChildFile("Big Room.ovp"), fmFile = folder.getChildFile("Bell.fm"),
+               gateFile = folder.getChildFile("Chop.ovt");
+    engine.preset.layers[0].arp.mode = 2;
+    engine.preset.layers[0].arp.length = 12;
+    ASSERT_TRUE(ArpPresets::write(engine.preset, 0, arpFile));
+    chain.reverb.enable = 1;
+    std::memset(chain.reverb.type, 0, sizeof chain.reverb.type);
+    std::strcpy(chain.reverb.type, "nuclear");
+    ASSERT_TRUE(EffectPresets::saveEffectPreset(engine.preset.mainFxGroup(), FXId::kReverb, reverbFile));
+    engine.preset.fxGroup(kRackGroup).chain.delay.enable = 1;
+    ASSERT_TRUE(EffectPresets::writeRackPreset(engine.preset.fxGroup(kRackGroup), rackFile));
+    engine.preset.fm[kFmSlot].Algorithm = 5;
+    ASSERT_TRUE(OscillatorPresets::write(engine.preset, kFmSlot, fmFile));
+    chain.tranceGate.speed = 13;
+    ASSERT_TRUE(TranceGatePresets::write(chain.tranceGate, kMainFxGroup, gateFile));
+
+    const std::function<LoadResult()> loads[] = {
+        [&] { return ArpPresets::load(engine, 0, arpFile); },
+        [&] { return EffectPresets::loadEffectPreset(engine, kMainFxGroup, FXId::kReverb, reverbFile); },
+        [&] { return EffectPresets::loadRackPreset(engine, kRackGroup, rackFile); },
+        [&] { return OscillatorPresets::load(engine, kFmSlot, fmFile); },
+        [&] { return TranceGatePresets::load(engine, kMainFxGroup, gateFile); },
+    };
+    const char* names[] = {"arp", "effect", "rack", "oscillator", "trance gate"};
+    // And one the check refuses: told at once, and nothing of it is left for the load.
+    const auto damagedFile = folder.getChildFile("Damaged.ova");
+    ASSERT_TRUE(damagedFile.replaceWithText("ORVEL4.0 ArpPres and then nothing an arpeggiator holds"));
+    LoadResult damaged;
+
+    // The records the five leave one after another on the plain sound.
+    ASSERT_TRUE(load(engine, plain));
+    for (const auto& l : loads)
+        ASSERT_TRUE(l().ok);
+    const auto expected = std::make_unique<OS_PRESET>(engine.preset);
+
+    ASSERT_TRUE(load(engine, plain));
+    const auto loaded = std::make_unique<OS_PRESET>(engine.preset);
+    ASSERT_NE(firstDifference(*loaded, *expected), -1);
+    constexpr auto kHold = std::chrono::seconds(3);
+    Clock::duration took[std::size(loads)]{};
+    bool ok[std::size(loads)] = {};
+    {
+        // Held as a load holds them while it decodes: the loads' lock, and the engine lock inside it.
+        auto held = engine.lockStateLoads();
+        engine.suspendAndLock();
+        const auto start = Clock::now();
+        std::thread editor(
+            [&]
+            {
+                for (size_t i = 0; i < std::size(loads); ++i)
+                {
+                    const auto begun = Clock::now();
+                    ok[i] = loads[i]().ok;
+                    took[i] = Clock::now() - begun;
+                }
+                damaged = ArpPresets::load(engine, 0, damagedFile);
+            });
+        std::this_thread::sleep_until(start + kHold);
+        // Nothing went in while the load held its lock.
+        EXPECT_EQ(firstDifference(engine.preset, *loaded), -1);
+        engine.unlockAndResume();
+        held.unlock();
+        editor.join();
+    }
+    for (size_t i = 0; i < std::size(loads); ++i)
+    {
+        EXPECT_TRUE(ok[i]) << names[i];
+        EXPECT_LT(took[i], std::chrono::milliseconds(1000)) << names[i] << " waited for the held load";
+    }
+    EXPECT_FALSE(damaged.ok);
+    EXPECT_EQ(damaged.messageKey, "arp_unknown_format");
+    // Let go, the load made the five after its own refresh.
+    EXPECT_EQ(firstDifference(engine.preset, *expected), -1);
+    EXPECT_EQ(test::mainChainDiffers(engine), "");
 }
