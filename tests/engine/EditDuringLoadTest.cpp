@@ -275,8 +275,9 @@ TEST(PresetLoadThreaded, AnEffectApplyDuringALoadLeavesTheLoadedEffectsInstalled
 namespace
 {
 // Edits that reach the engine outside the refresh, each measured by what the sound plays after it: the sample
-// editor's live update of slot 0, a pattern drawn on the main chain's glitch panel, and the component presets (a
-// rack loaded into the main group on the routing page, an arpeggiator, effect, oscillator and trance-gate preset).
+// editor's live update of slot 0, a pattern drawn on the main chain's glitch panel, a rack loaded into the main
+// group on the routing page; and the other component presets (an arpeggiator, effect, oscillator and trance-gate
+// preset).
 constexpr int kGlitchSlot = 0;
 constexpr int kFmSlot = 1;
 
@@ -414,33 +415,6 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
     const auto rack = test::scratchFolder("edits-outside-refresh-racks").getChildFile("Big Room.ovp");
     test::writeMainChain(engine.preset, chainRack);
     ASSERT_TRUE(EffectPresets::writeRackPreset(engine.preset.mainFxGroup(), rack));
-    // The other component presets, each of records neither sound holds: the rack's reverb alone, layer 0's
-    // arpeggiator, the FM slot's settings, the main chain's trance gate.
-    const auto components = rack.getParentDirectory();
-    const auto reverbPreset = components.getChildFile("Nuclear.ovf"), arpPreset = components.getChildFile("Climb.ova"),
-               fmPreset = components.getChildFile("Bell.fm"), gatePreset = components.getChildFile("Chop.ovt");
-    ASSERT_TRUE(EffectPresets::saveEffectPreset(engine.preset.mainFxGroup(), FXId::kReverb, reverbPreset));
-    {
-        auto& arp = engine.preset.layers[0].arp;
-        arp.enable = 1;
-        arp.mode = 2;
-        arp.speed = 9;
-        arp.octaves = 2;
-        arp.length = 12;
-        engine.preset.layers[0].arpPattern.steps[3].semitone = 7;
-        ASSERT_TRUE(ArpPresets::write(engine.preset, 0, arpPreset));
-        engine.preset.fm[kFmSlot].Algorithm = 5;
-        engine.preset.fm[kFmSlot].op[2].Level = 99;
-        engine.preset.osc[kFmSlot].type = kOscFM;
-        ASSERT_TRUE(OscillatorPresets::write(engine.preset, kFmSlot, fmPreset));
-        auto& gate = engine.preset.mainFxGroup().chain.tranceGate;
-        gate.enable = 1;
-        gate.speed = 13;
-        gate.length = 24;
-        gate.steps[5] = 17;
-        ASSERT_TRUE(TranceGatePresets::write(gate, kMainFxGroup, gatePreset));
-    }
-
     // What a load alone leaves, and the same with each edit made after it; and how long a load takes.
     const auto pattern = [&] { return engine.preset.mainFxGroup().chain.glitch.patterns[kGlitchSlot]; };
     Clock::duration longest[2]{};
@@ -491,7 +465,7 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
     };
     const auto samePattern = [](const GLITCH_PATTERN& a, const GLITCH_PATTERN& b)
     { return std::memcmp(&a, &b, sizeof a) == 0; };
-    std::vector<Edit> edits = {
+    const Edit edits[] = {
         {"sample update", sampleSounds, longest[0], [&] { ::OSHelpers::Samples::updateSampleSlot(engine, 0); },
          [&](int s)
          {
@@ -528,48 +502,6 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
              return "records " + test::describe(chain) + " named \"" + name + "\"; " + installed;
          }},
     };
-    // The other component presets: every record is the loaded sound's, or the loaded sound's with the preset (as
-    // the same load made after it leaves them), and the main chain runs what its record asks for.
-    struct ComponentLoad
-    {
-        const char* name;
-        std::function<LoadResult()> load;
-        std::unique_ptr<OS_PRESET> alone[2], with[2];
-    };
-    ComponentLoad componentLoads[] = {
-        {"arp preset", [&] { return ArpPresets::load(engine, 0, arpPreset); }, {}, {}},
-        {"effect preset",
-         [&] { return EffectPresets::loadEffectPreset(engine, kMainFxGroup, FXId::kReverb, reverbPreset); }, {}, {}},
-        {"oscillator preset", [&] { return OscillatorPresets::load(engine, kFmSlot, fmPreset); }, {}, {}},
-        {"trance gate preset", [&] { return TranceGatePresets::load(engine, kMainFxGroup, gatePreset); }, {}, {}},
-    };
-    for (auto& component : componentLoads)
-    {
-        for (int s = 0; s < 2; ++s)
-        {
-            ASSERT_TRUE(load(engine, chainSounds[s]));
-            runCoopSteps(processor);
-            component.alone[s] = std::make_unique<OS_PRESET>(engine.preset);
-            ASSERT_TRUE(component.load().ok) << component.name;
-            runCoopSteps(processor);
-            component.with[s] = std::make_unique<OS_PRESET>(engine.preset);
-            ASSERT_NE(firstDifference(*component.alone[s], *component.with[s]), -1)
-                << component.name << " changes nothing of sound " << s;
-            ASSERT_EQ(test::mainChainDiffers(engine), "") << component.name;
-        }
-        edits.push_back({component.name, chainSounds, longest[1],
-                         [&component] { EXPECT_TRUE(component.load().ok) << component.name; },
-                         [&engine, &component](int s)
-                         {
-                             const auto fromLoaded = firstDifference(engine.preset, *component.alone[s]);
-                             const auto fromWith = firstDifference(engine.preset, *component.with[s]);
-                             const auto installed = test::mainChainDiffers(engine);
-                             if ((fromLoaded < 0 || fromWith < 0) && installed.isEmpty()) return juce::String();
-                             return "records differ from the loaded sound's at byte " + juce::String(fromLoaded)
-                                    + ", from it with the preset at byte " + juce::String(fromWith) + "; " + installed;
-                         }});
-    }
-
     constexpr int kRounds = 200;
     std::mt19937 random(73);
     for (const auto& edit : edits)
@@ -593,6 +525,118 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
                 first = "round " + juce::String(round) + " loading " + (s == 0 ? "A" : "B") + ": " + differs;
         }
         EXPECT_EQ(wrong, 0) << edit.name << ": rounds of " << kRounds << " that end as neither; the first, " << first;
+    }
+}
+
+// A component preset loaded at one moment spread over a load's length: once the load has let go, every record is
+// the loaded sound's, or the loaded sound's with the preset (as the same load made after it leaves them), and the
+// main chain runs what its record asks for. Its own test: a round is a whole load, and the runs of the sanitizer
+// builds give each test its own time.
+TEST(PresetLoadThreaded, AComponentPresetDuringALoadEndsAsTheLoadedSoundOrItWithThePreset)
+{
+    test::ScopedHome home("component-presets-during-load");
+    OrvelAudioProcessor processor;
+    processor.prepareToPlay(44100.0, 256);
+    auto& engine = processor.getEngine();
+    engine.watchdog.stop();
+    engine.suspend();
+    const test::MainChainSound chainA{0, "hall", 5, true}, chainB{0, "singularity", 12, false},
+        chainRack{0, "nuclear", 20, true};
+    const juce::MemoryBlock chainSounds[2] = {sampleSound(processor, "", chainA, 0.2f),
+                                              sampleSound(processor, "", chainB, 0.7f)};
+
+    // Each of records neither sound holds: the reverb of another chain, layer 0's arpeggiator, the FM slot's
+    // settings, the main chain's trance gate.
+    const auto components = test::scratchFolder("component-presets-during-load-files");
+    const auto reverbPreset = components.getChildFile("Nuclear.ovf"), arpPreset = components.getChildFile("Climb.ova"),
+               fmPreset = components.getChildFile("Bell.fm"), gatePreset = components.getChildFile("Chop.ovt");
+    test::writeMainChain(engine.preset, chainRack);
+    ASSERT_TRUE(EffectPresets::saveEffectPreset(engine.preset.mainFxGroup(), FXId::kReverb, reverbPreset));
+    {
+        auto& arp = engine.preset.layers[0].arp;
+        arp.enable = 1;
+        arp.mode = 2;
+        arp.speed = 9;
+        arp.octaves = 2;
+        arp.length = 12;
+        engine.preset.layers[0].arpPattern.steps[3].semitone = 7;
+        ASSERT_TRUE(ArpPresets::write(engine.preset, 0, arpPreset));
+        engine.preset.fm[kFmSlot].Algorithm = 5;
+        engine.preset.fm[kFmSlot].op[2].Level = 99;
+        engine.preset.osc[kFmSlot].type = kOscFM;
+        ASSERT_TRUE(OscillatorPresets::write(engine.preset, kFmSlot, fmPreset));
+        auto& gate = engine.preset.mainFxGroup().chain.tranceGate;
+        gate.enable = 1;
+        gate.speed = 13;
+        gate.length = 24;
+        gate.steps[5] = 17;
+        ASSERT_TRUE(TranceGatePresets::write(gate, kMainFxGroup, gatePreset));
+    }
+
+    Clock::duration longest{};
+    for (const auto& sound : chainSounds)
+    {
+        const auto start = Clock::now();
+        ASSERT_TRUE(load(engine, sound));
+        longest = std::max(longest, Clock::now() - start);
+        runCoopSteps(processor);
+    }
+
+    struct ComponentLoad
+    {
+        const char* name;
+        std::function<LoadResult()> load;
+        std::unique_ptr<OS_PRESET> alone[2], with[2];
+    };
+    ComponentLoad componentLoads[] = {
+        {"arp preset", [&] { return ArpPresets::load(engine, 0, arpPreset); }, {}, {}},
+        {"effect preset",
+         [&] { return EffectPresets::loadEffectPreset(engine, kMainFxGroup, FXId::kReverb, reverbPreset); }, {}, {}},
+        {"oscillator preset", [&] { return OscillatorPresets::load(engine, kFmSlot, fmPreset); }, {}, {}},
+        {"trance gate preset", [&] { return TranceGatePresets::load(engine, kMainFxGroup, gatePreset); }, {}, {}},
+    };
+    constexpr int kRounds = 100;
+    std::mt19937 random(74);
+    std::uniform_int_distribution<long long> moment(0, std::chrono::nanoseconds(longest).count());
+    for (auto& component : componentLoads)
+    {
+        // What a load alone leaves, and the same with the preset loaded after it.
+        for (int s = 0; s < 2; ++s)
+        {
+            ASSERT_TRUE(load(engine, chainSounds[s]));
+            runCoopSteps(processor);
+            component.alone[s] = std::make_unique<OS_PRESET>(engine.preset);
+            ASSERT_TRUE(component.load().ok) << component.name;
+            runCoopSteps(processor);
+            component.with[s] = std::make_unique<OS_PRESET>(engine.preset);
+            ASSERT_NE(firstDifference(*component.alone[s], *component.with[s]), -1)
+                << component.name << " changes nothing of sound " << s;
+            ASSERT_EQ(test::mainChainDiffers(engine), "") << component.name;
+        }
+        int wrong = 0;
+        juce::String first;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            const int s = int(random() % 2);
+            const auto delay = std::chrono::nanoseconds(moment(random));
+            ASSERT_TRUE(loadWhileEditing(engine, chainSounds[s],
+                                         [&]
+                                         {
+                                             spinFor(delay);
+                                             EXPECT_TRUE(component.load().ok) << component.name;
+                                         }));
+            runCoopSteps(processor);
+            const auto fromLoaded = firstDifference(engine.preset, *component.alone[s]);
+            const auto fromWith = firstDifference(engine.preset, *component.with[s]);
+            const auto installed = test::mainChainDiffers(engine);
+            if ((fromLoaded < 0 || fromWith < 0) && installed.isEmpty()) continue;
+            if (wrong++ == 0)
+                first = "round " + juce::String(round) + " loading " + (s == 0 ? "A" : "B")
+                        + ": records differ from the loaded sound's at byte " + juce::String(fromLoaded)
+                        + ", from it with the preset at byte " + juce::String(fromWith) + "; " + installed;
+        }
+        EXPECT_EQ(wrong, 0) << component.name << ": rounds of " << kRounds << " that end as neither; the first, "
+                            << first;
     }
 }
 
