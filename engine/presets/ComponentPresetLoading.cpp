@@ -3,6 +3,7 @@
 #include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "foundation/SharedValues.h"
 #include "state/MidiLearnJson.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/EffectPresets.h"
@@ -12,6 +13,7 @@
 #include "state/StoredState.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace Tarq
@@ -37,15 +39,13 @@ private:
 
 // A component preset goes in as an edit (OS::applyEdit): now, or, while a load holds the loads' lock, by that
 // load once it has refreshed, on the records it leaves; so a load it meets ends as the loaded sound with the
-// preset. The editor never waits for the load: the file is checked first on a blank sound, and a refused one
-// changes nothing. `apply` decodes into the engine's records and lets the engine take them over; it runs under
-// the engine lock, with the output faded.
+// preset. `apply` decodes into the engine's records (a file it refuses changes nothing) and lets the engine take
+// them over, under the engine lock with the output faded. The editor never waits for the load: an edit left to
+// it is told the file's verdict from `check`, the same decoding on a blank sound.
 LoadResult loadAsEdit(OS& engine, const std::function<LoadResult(StoredState&)>& check,
                       std::function<LoadResult(OS&)> apply)
 {
-    auto checked = check(*std::make_unique<BlankState>());
-    if (!checked.ok) return checked;
-    auto made = std::make_shared<LoadResult>(checked);
+    auto made = std::make_shared<LoadResult>();
     const bool now = engine.applyEdit(
         [&engine, apply = std::move(apply), made]
         {
@@ -53,7 +53,7 @@ LoadResult loadAsEdit(OS& engine, const std::function<LoadResult(StoredState&)>&
             const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
             *made = apply(engine);
         });
-    return now ? *made : checked;
+    return now ? *made : check(*std::make_unique<BlankState>());
 }
 } // namespace
 
@@ -113,7 +113,6 @@ LoadResult EffectPresets::loadRackPreset(OS& engine, int groupIndex, const juce:
     return loadAsEdit(engine, decodeInto,
                       [decodeInto](OS& e)
                       {
-                          e.resetEngine(true);
                           auto result = decodeInto(e);
                           if (result.ok)
                           {
@@ -125,18 +124,37 @@ LoadResult EffectPresets::loadRackPreset(OS& engine, int groupIndex, const juce:
                       });
 }
 
+namespace
+{
+// A MIDI map replaces the instance's learn record, which an instance state load also reads: it goes in as an
+// edit, now or after the load.
+void putMidiMap(OS& engine, const MIDILEARN_PRESET& map)
+{
+    engine.applyEdit(
+        [&engine, map]
+        {
+            // The audio thread reads the bytes as it renders, and writes one as it learns.
+            for (std::size_t i = 0; i < std::size(map.controllers); ++i)
+                storeShared(engine.instance.midiLearn.controllers[i], map.controllers[i]);
+            engine.rebuildControllerMap(true);
+        });
+}
+} // namespace
+
 bool MidiMaps::load(OS& engine, const juce::File& file)
 {
     const auto data = readBounded(file);
-    if (!data.has_value() || !read(engine.instance.midiLearn, data->toString())) return false;
-    engine.rebuildControllerMap(true);
+    MIDILEARN_PRESET map{};
+    if (!data.has_value() || !read(map, data->toString())) return false;
+    putMidiMap(engine, map);
     return true;
 }
 
 void MidiMaps::reset(OS& engine)
 {
-    readMidiLearnJson(engine.instance.midiLearn, nlohmann::json());
-    engine.rebuildControllerMap(true);
+    MIDILEARN_PRESET map{};
+    readMidiLearnJson(map, nlohmann::json());
+    putMidiMap(engine, map);
 }
 
 LoadResult OscillatorPresets::load(OS& engine, int slot, const juce::File& file)
@@ -147,10 +165,12 @@ LoadResult OscillatorPresets::load(OS& engine, int slot, const juce::File& file)
     return loadAsEdit(engine, decodeInto,
                       [decodeInto](OS& e)
                       {
-                          e.resetEngine(true);
                           auto result = decodeInto(e);
-                          e.resetEngine(true);
-                          if (result.ok) e.updateFromPreset();
+                          if (result.ok)
+                          {
+                              e.resetEngine(true);
+                              e.updateFromPreset();
+                          }
                           return result;
                       });
 }
@@ -164,9 +184,12 @@ LoadResult TranceGatePresets::load(OS& engine, int group, const juce::File& file
     return loadAsEdit(engine, decodeInto,
                       [decodeInto](OS& e)
                       {
-                          e.resetEngine(true);
                           auto result = decodeInto(e);
-                          if (result.ok) e.updateFromPreset();
+                          if (result.ok)
+                          {
+                              e.resetEngine(true);
+                              e.updateFromPreset();
+                          }
                           return result;
                       });
 }

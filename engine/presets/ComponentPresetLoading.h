@@ -27,7 +27,8 @@ ComponentPresetIO::LoadResult loadRackPreset(OS& engine, int groupIndex, const j
 
 namespace MidiMaps
 {
-// Reads the file into the engine's record and rebuilds and stores the controller map.
+// Reads the file into the engine's record and rebuilds and stores the controller map; while a state load runs,
+// once it has ended (false at once for a file that cannot be read).
 bool load(OS& engine, const juce::File& file);
 // The factory assignments, rebuilt and stored.
 void reset(OS& engine);

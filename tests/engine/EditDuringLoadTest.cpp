@@ -11,6 +11,7 @@
 #include "foundation/TextUtilities.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/EffectPresets.h"
+#include "state/presets/MidiMaps.h"
 #include "state/presets/OscillatorPresets.h"
 #include "state/presets/TranceGatePresets.h"
 #include "support/MainChainSounds.h"
@@ -640,8 +641,9 @@ TEST(PresetLoadThreaded, AComponentPresetDuringALoadEndsAsTheLoadedSoundOrItWith
     }
 }
 
-// The editor never waits for a load: a component preset loaded while a load holds its locks (for as long as its
-// samples take) returns at once with its result and goes in once the load lets go, as it would after the load.
+// The editor never waits for a load: a component preset or MIDI map loaded while a load holds its locks (for as
+// long as its samples take) returns at once with its result and goes in once the load lets go, as it would after
+// the load.
 TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAfterIt)
 {
     test::ScopedHome home("component-preset-held-load");
@@ -684,6 +686,14 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
         [&] { return TranceGatePresets::load(engine, kMainFxGroup, gateFile); },
     };
     const char* names[] = {"arp", "effect", "rack", "oscillator", "trance gate"};
+    // A MIDI map, which replaces the instance's learn record that an instance load also reads.
+    const auto mapFile = folder.getChildFile("Knobs.midimap");
+    MIDILEARN_PRESET map = engine.instance.midiLearn;
+    map.controllers[MIDILEARN_PRESET::kFirstParameter] = 21;
+    ASSERT_TRUE(MidiMaps::write(map, mapFile));
+    ASSERT_NE(engine.instance.midiLearn.controllers[MIDILEARN_PRESET::kFirstParameter], 21);
+    bool mapOk = false;
+    Clock::duration mapTook{};
     // And one the check refuses: told at once, and nothing of it is left for the load.
     const auto damagedFile = folder.getChildFile("Damaged.ova");
     ASSERT_TRUE(damagedFile.replaceWithText("ORVEL4.0 ArpPres and then nothing an arpeggiator holds"));
@@ -716,10 +726,14 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
                     took[i] = Clock::now() - begun;
                 }
                 damaged = ArpPresets::load(engine, 0, damagedFile);
+                const auto begun = Clock::now();
+                mapOk = MidiMaps::load(engine, mapFile);
+                mapTook = Clock::now() - begun;
             });
         std::this_thread::sleep_until(start + kHold);
         // Nothing went in while the load held its lock.
         EXPECT_EQ(firstDifference(engine.preset, *loaded), -1);
+        EXPECT_NE(engine.instance.midiLearn.controllers[MIDILEARN_PRESET::kFirstParameter], 21);
         engine.unlockAndResume();
         held.unlock();
         editor.join();
@@ -729,6 +743,9 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
         EXPECT_TRUE(ok[i]) << names[i];
         EXPECT_LT(took[i], std::chrono::milliseconds(1000)) << names[i] << " waited for the held load";
     }
+    EXPECT_TRUE(mapOk);
+    EXPECT_LT(mapTook, std::chrono::milliseconds(1000)) << "the MIDI map waited for the held load";
+    EXPECT_EQ(engine.instance.midiLearn.controllers[MIDILEARN_PRESET::kFirstParameter], 21);
     EXPECT_FALSE(damaged.ok);
     EXPECT_EQ(damaged.messageKey, "arp_unknown_format");
     // Let go, the load made the five after its own refresh.
