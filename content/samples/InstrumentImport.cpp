@@ -615,18 +615,25 @@ juce::String inspectSources(std::vector<InstrumentRegion*>& regions)
         juce::String tooLong;
         bool stereo = false;
     };
-    std::map<const InstrumentSample*, Source> sources;
+    // By both channels: a sound font's pair joins two samples, either of which may be too long.
+    using Channels = std::pair<const InstrumentSample*, const InstrumentSample*>;
+    std::map<Channels, Source> sources;
+    const auto channelsOf = [](const InstrumentRegion* r) { return Channels{r->sample, r->rightSample}; };
     juce::AudioFormatManager formats;
     registerAudioFormats(formats);
     juce::StringArray refusals;
     for (const auto* r : regions)
     {
-        const auto [it, fresh] = sources.try_emplace(r->sample);
+        const auto [it, fresh] = sources.try_emplace(channelsOf(r));
         if (!fresh) continue;
         auto& source = it->second;
         const auto& sample = *r->sample;
         if (sample.embedded)
-            source.tooLong = findSourceLengthFault(sample.name, sample.frames(), sample.sampleRate);
+        {
+            for (const auto* channel : {r->sample, r->rightSample})
+                if (channel != nullptr && source.tooLong.isEmpty())
+                    source.tooLong = findSourceLengthFault(channel->name, channel->frames(), channel->sampleRate);
+        }
         else if (const auto reader = openAudioFile(formats, sample.file))
         {
             source.tooLong = findSourceLengthFault(sample.file, *reader);
@@ -636,10 +643,9 @@ juce::String inspectSources(std::vector<InstrumentRegion*>& regions)
     }
     constexpr float kCentredPairDb = 3.0103f;
     for (auto* r : regions)
-        if (sources[r->sample].stereo) r->volume += kCentredPairDb;
-    regions.erase(std::remove_if(regions.begin(), regions.end(),
-                                 [&](const InstrumentRegion* r) { return sources[r->sample].tooLong.isNotEmpty(); }),
-                  regions.end());
+        if (sources[channelsOf(r)].stereo) r->volume += kCentredPairDb;
+    const auto refused = [&](const InstrumentRegion* r) { return sources[channelsOf(r)].tooLong.isNotEmpty(); };
+    regions.erase(std::remove_if(regions.begin(), regions.end(), refused), regions.end());
     for (const auto& refusal : refusals)
         Logging::logMessage("Instrument import: " + refusal, LogLevel::warn);
     juce::StringArray named;

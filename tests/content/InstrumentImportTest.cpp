@@ -632,20 +632,34 @@ TEST(InstrumentImport, EnvelopesThatFitTheLayersAreNotCalledCombined)
 // and nothing of it is written; a font of nothing else imports nothing and says why.
 TEST(InstrumentImport, SoundFontSamplesTooLongForASampleAreNamedAndNotWritten)
 {
-    for (const bool alone : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(alone ? "alone" : "beside a playable one");
+        const char* what;
+        bool alone;      // no zone that can play beside it
+        bool rightOfPair; // the long sample is the right channel of a linked pair whose left is short
+    };
+    for (const auto& c : {Case{"alone", true, false}, Case{"beside a playable one", false, false},
+                          Case{"the right channel of a pair", false, true}})
+    {
+        SCOPED_TRACE(c.what);
         UserSampleHome home("sf2-too-long");
         const auto src = scratchFolder("sf2-too-long");
         Sf2Writer font;
-        Sf2Writer::Sample huge, small;
+        Sf2Writer::Sample huge, small, left;
         huge.name = "Endless";
         huge.frames = u32(SampleZone::kMaxLength) + 1;
         huge.sparse = true;
-        small.frames = 2000;
+        small.frames = left.frames = 2000;
         font.samples = {huge, small};
         std::vector<Sf2Writer::Generators> zones{{{Sf2Writer::kKeyRange, Sf2Writer::range(0, 59)}, {Sf2Writer::kSampleId, 0}}};
-        if (!alone) zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(60, 127)}, {Sf2Writer::kSampleId, 1}});
+        if (c.rightOfPair)
+        {
+            font.samples[0].type = Sf2Writer::kRight, font.samples[0].link = 2;
+            left.type = Sf2Writer::kLeft, left.link = 0;
+            font.samples.push_back(left);
+            zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(0, 59)}, {Sf2Writer::kSampleId, 2}});
+        }
+        if (!c.alone) zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(60, 127)}, {Sf2Writer::kSampleId, 1}});
         font.instruments.push_back({"I", {}, zones});
         font.presets.push_back({"P", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
         const auto file = src.getChildFile("Long.sf2");
@@ -653,8 +667,8 @@ TEST(InstrumentImport, SoundFontSamplesTooLongForASampleAreNamedAndNotWritten)
 
         FakeTarget target;
         juce::StringArray leftOut;
-        EXPECT_EQ(!alone, InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
-        EXPECT_EQ(alone ? 0u : 1u, target.placed.size());
+        EXPECT_EQ(!c.alone, InstrumentImport::importInstrument(target, file, "User Samples", 0, nullptr, &leftOut));
+        EXPECT_EQ(c.alone ? 0u : 1u, target.placed.size());
         const auto report = leftOut.joinIntoString("\n");
         EXPECT_TRUE(report.contains("Endless is too long for a sample: it has 268435457 frames")) << report;
         juce::int64 written = 0;
