@@ -1,6 +1,7 @@
 // The oscillator page driven as a user drives it: kind menu, sample browser, FM controls; checked on the
 // slot's record and on the rendered sound.
 #include "EditorLibraryFixture.h"
+#include "FileDialogTestSupport.h"
 
 #include "SampleDocumentWriter.h"
 #include "content/samples/OvsContainerWriter.h"
@@ -2052,6 +2053,32 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     EXPECT_TRUE(viewer.getMessage().contains("Can't import Broken.wav"));
     EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Broken").exists());
     EXPECT_NE(before, slotName());
+}
+
+// The import button's chooser offers every audio file the importer reads, as a drop does: an AIFF-C file chosen
+// there becomes the slot's wavetable.
+TEST_F(OscillatorPageTest, TheWavetableChooserOffersEveryAudioFileKind)
+{
+    chooseKind(kOscWavetable);
+    auto& section = sampleSection();
+    ASSERT_TRUE(FileDialog::openDialogs().empty());
+    section.getImportButton().triggerClick();
+    ASSERT_TRUE(GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000)) << "the chooser opens";
+    const auto dialog = FileDialog::openDialogs().back();
+    const auto patterns = juce::StringArray::fromTokens(dialog->getPatterns(), ";", "");
+    for (const char* pattern : {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.flac", "*.ogg", "*.mp3"})
+        EXPECT_TRUE(patterns.contains(pattern)) << pattern << " in " << dialog->getPatterns();
+
+    const auto aifc = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {})).getChildFile("Cycle.aifc");
+    juce::AiffAudioFormat format;
+    ASSERT_TRUE(test::writeAudioFile(aifc, format, 1, 4096, 44100.0, {},
+                                     [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
+    GuiTest::answerFileDialog(*dialog, aifc, true);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && wavetableDialog() != nullptr; }, 5000));
+    wavetableDialog()->getButton(1).triggerClick();
+    GuiTest::pump(30);
+    EXPECT_EQ(slotName(), "User Samples/&Cycle");
+    EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0);
 }
 
 // The slot's import worker while the editor closes: the close waits only for the worker's next step, the worker

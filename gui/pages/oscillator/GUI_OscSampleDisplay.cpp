@@ -1211,10 +1211,11 @@ void GUI_OscSampleDisplay::importOrCreate()
 
 void GUI_OscSampleDisplay::importWavetable()
 {
+    // Every audio file the importer reads, as the drop targets take them.
     Tarq::FileDialog::open(*this,
                            {"Import Wavetable",
                             {},
-                            "*.wav",
+                            editor.engine->getSampleEditor().getFormatManager().getWildcardForAllFormats(),
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
                            [this](const juce::Array<juce::File>& files)
                            {

@@ -44,6 +44,7 @@ void FileDialog::open(juce::Component& owner, const Options& options, Chosen cho
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto dialog = std::make_shared<FileDialog>(owner, options.title, std::move(chosen), std::move(cancelled));
+    dialog->patterns = options.patterns;
     dialog->chooser = std::make_shared<juce::FileChooser>(options.title, options.start, options.patterns,
                                                           options.native, false, options.parent);
     pending().push_back(dialog);

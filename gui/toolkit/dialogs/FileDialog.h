@@ -42,6 +42,8 @@ class FileDialog : public std::enable_shared_from_this<FileDialog>
     void answer(const juce::Array<juce::File>& files);
 
     const juce::String& getTitle() const noexcept { return title; }
+    // The file patterns it offers, as the options gave them.
+    const juce::String& getPatterns() const noexcept { return patterns; }
 
     FileDialog(juce::Component& owner, const juce::String& title, Chosen chosen, Cancelled cancelled);
 
@@ -49,7 +51,7 @@ class FileDialog : public std::enable_shared_from_this<FileDialog>
     void finish(const juce::Array<juce::File>& files, bool fromFramework);
 
     juce::Component::SafePointer<juce::Component> owner;
-    juce::String title;
+    juce::String title, patterns;
     Chosen chosen;
     Cancelled cancelled;
     std::shared_ptr<juce::FileChooser> chooser;
