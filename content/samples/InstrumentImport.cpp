@@ -12,6 +12,7 @@
 #include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
+#include "state/records/OscillatorRecords.h"
 #include "tables/ParameterLayout.h"
 
 #include <juce_events/juce_events.h>
@@ -57,7 +58,14 @@ struct Instrument
         if (sfz) return sfz->loadRegions();
         if (!sf2->loadRegions()) return false;
         sf2->useSubsound(instrument);
+        chosen = instrument;
         return true;
+    }
+    // What the file calls the instrument: the sound font preset's name, the SFZ file's own name.
+    juce::String name(const juce::File& file) const
+    {
+        const auto preset = sf2 ? sf2->getSubsoundName(chosen).trim() : juce::String();
+        return preset.isNotEmpty() ? preset : file.getFileNameWithoutExtension();
     }
     std::vector<InstrumentRegion*> regions()
     {
@@ -73,6 +81,7 @@ struct Instrument
 
     std::unique_ptr<SfzInstrument> sfz;
     std::unique_ptr<Sf2Instrument> sf2;
+    int chosen = 0;
 };
 
 bool usable(const InstrumentRegion& r)
@@ -130,6 +139,7 @@ struct Plan
     std::vector<Placement> placements;
     InstrumentImportTarget::LayerAmp amps[kMaxLayers];
     bool releaseLayer[kMaxLayers] = {};
+    juce::String soundName; // the instrument's name, as the file gives it
     u32 unplayed = 0; // InstrumentUnplayed kinds
     juce::String leftOutKeys; // the key ranges left out, in a musician's words
     juce::String tooLong;     // the samples left out as longer than a sample may be, with their lengths
@@ -210,13 +220,35 @@ bool linkAudio(const juce::File& existing, const juce::File& link)
     return ::link(existing.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
 }
 
+// The instrument's name as the folder of its user samples in the library: legal as a file name, neither hidden
+// nor taken for a backup or a home folder (no '.' or '~' at its ends), and short enough that the sample's name
+// with its library's and a number fits an oscillator's name field. The file's own name where the instrument's
+// leaves nothing of that.
+juce::String sampleFolderName(const juce::String& instrumentName, const juce::File& file, const juce::String& library)
+{
+    // "<library>/<name> <number>" and the field's terminator.
+    constexpr int kNumberBytes = 6;
+    const int room = int(sizeof(OSC_NAME_PRESET::name)) - 1 - int(library.getNumBytesAsUTF8()) - 1 - kNumberBytes;
+    const auto safeName = [room](const juce::String& text) {
+        auto name = juce::File::createLegalFileName(text);
+        while (name.isNotEmpty() && int(name.getNumBytesAsUTF8()) > room)
+            name = name.dropLastCharacters(1);
+        name = name.trimCharactersAtStart(" .~").trimCharactersAtEnd(" .~");
+        return OSHelpers::Samples::isSafeFolderName(name) ? name : juce::String();
+    };
+    for (const auto& candidate : {instrumentName, file.getFileNameWithoutExtension()})
+        if (const auto name = safeName(candidate); name.isNotEmpty()) return name;
+    return "Instrument";
+}
+
 // Writes the user sample of one zone into its own folder. One writer writes every zone of an import: the model
 // it fills and saves is made once, not once per zone.
 class ZoneWriter
 {
   public:
-    ZoneWriter(const Request& r, Instrument& i, Work& w)
-        : request(r), instrument(i), work(w),
+    // firstName: the first user sample's; the others are numbered after it.
+    ZoneWriter(const Request& r, Instrument& i, Work& w, const juce::String& firstName)
+        : request(r), instrument(i), work(w), base(firstName),
           engine([names = r.noteNames](int key) { return key >= 0 && key < names.size() ? names[key] : juce::String(); })
     {
     }
@@ -244,10 +276,10 @@ class ZoneWriter
         const auto library = OSHelpers::Samples::getSampleFolder(
             OSHelpers::Samples::getSampleFolderFromContentName(request.destination));
         if (library == juce::File()) return {};
-        const auto base = juce::File::createLegalFileName(request.file.getFileNameWithoutExtension());
-        // The numbers below the last one this import took are taken: the search goes on from there.
-        const auto numbered = [&base](int n) { return n == 0 ? base : base + " " + juce::String(n); };
-        while (library.getChildFile(numbered(nextNumber)).getChildFile(numbered(nextNumber) + ".sample").exists())
+        // The numbers below the last one this import took are taken: the search goes on from there. A name
+        // anything in the library holds already is taken too: a folder of the user's stays theirs.
+        const auto numbered = [this](int n) { return n == 0 ? base : base + " " + juce::String(n); };
+        while (library.getChildFile(numbered(nextNumber)).exists())
             ++nextNumber;
         const auto name = numbered(nextNumber++);
         const auto folder = library.getChildFile(name);
@@ -416,6 +448,7 @@ class ZoneWriter
     const Request& request;
     Instrument& instrument;
     Work& work;
+    const juce::String base;
     SampleEditorEngine engine;
     WrittenAudio writtenBefore;
     std::map<AudioKey, AudioFile> files; // in the zone's own folder
@@ -660,10 +693,10 @@ juce::String inspectSources(std::vector<InstrumentRegion*>& regions)
 Plan prepare(const Request& request, InstrumentImportProgress* progress)
 {
     Plan plan;
+    const auto library =
+        OSHelpers::Samples::getSampleFolder(OSHelpers::Samples::getSampleFolderFromContentName(request.destination));
     // A library's samples live in the library folder: unset, there is nowhere to write them.
-    if (OSHelpers::Samples::getSampleFolder(OSHelpers::Samples::getSampleFolderFromContentName(request.destination))
-            == juce::File()
-        && getLibraryFolder() == juce::File())
+    if (library == juce::File() && getLibraryFolder() == juce::File())
     {
         Logging::logMessage("Instrument import: no library folder is set. Choose one in the settings, then import "
                                 + request.file.getFileName() + " into \"" + request.destination
@@ -679,6 +712,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     if (const auto errors = instrument.errors(); errors.isNotEmpty()) Logging::logMessage(errors, LogLevel::error);
     plan.tooLong = inspectSources(regions);
     if (plan.tooLong.isNotEmpty()) plan.unplayed |= InstrumentUnplayed::samplesTooLong;
+    plan.soundName = instrument.name(request.file);
     if (!loaded || regions.empty())
     {
         const bool allRefused = instrument.sfz != nullptr && instrument.sfz->getNumRefusedRegions() > 0
@@ -743,7 +777,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     }
 
     Work work(progress, totalWork(zones));
-    ZoneWriter writer(request, instrument, work);
+    ZoneWriter writer(request, instrument, work, sampleFolderName(plan.soundName, request.file, library.getFileName()));
     std::map<std::vector<i64>, juce::String> samplesByContents;
     for (const auto& zone : zones)
     {
@@ -810,6 +844,7 @@ void apply(InstrumentImportTarget& target, const Plan& plan)
     target.beginChanges();
     const juce::ScopeGuard end{[&target] { target.endChanges(); }};
     target.resetSound();
+    target.nameSound(plan.soundName);
     for (const auto& p : plan.placements)
     {
         if (!target.isLayerEnabled(p.layer)) target.createLayer(p.layer, plan.amps[p.layer], plan.releaseLayer[p.layer]);

@@ -45,6 +45,8 @@ class InstrumentImportTarget
     virtual void endChanges() {}
     // The init patch with no layer enabled and every oscillator's sample released.
     virtual void resetSound() = 0;
+    // Names the sound after the instrument imported (the file's name for it), with no category.
+    virtual void nameSound(const juce::String& name) = 0;
     virtual bool isLayerEnabled(int layer) = 0;
     // Writes the default layer, enables it, names it "layer%d" (layer + 1), note-off trigger for the release
     // layer, and takes the amplifier values, its velocity law among them.

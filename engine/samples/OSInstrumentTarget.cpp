@@ -5,6 +5,8 @@
 #include "state/records/PresetDefaults.h"
 #include "foundation/TextUtilities.h"
 
+#include <cstring>
+
 namespace Tarq
 {
 OSInstrumentTarget::OSInstrumentTarget(OS& engine) : os(&engine) {}
@@ -34,6 +36,15 @@ void OSInstrumentTarget::resetSound()
     os->initPreset(false);
     for (int slot = 0; slot < kNumOscillators; ++slot)
         os->releaseOscillatorSample(slot);
+}
+
+void OSInstrumentTarget::nameSound(const juce::String& name)
+{
+    if (os.get() == nullptr) return;
+    // "--" is the code of no category; the name is cut at a whole character where the field ends.
+    auto& field = os->currentPreset->properties.name;
+    std::memset(field, 0, sizeof(field));
+    ("-- " + name).copyToUTF8(field, sizeof(field));
 }
 
 bool OSInstrumentTarget::isLayerEnabled(int layer)
