@@ -636,57 +636,64 @@ juce::String describeCombination(const InstrumentEnvelopes::Combination& c, bool
 // The refusals of sources too long for a sample, joined for the report: the first few and how many more.
 constexpr int kMaxNamedSamples = 3;
 
-// Looks at each region's source before anything is written: a source longer than a sample may be is left out
-// (the loaders would refuse it when the sound loads, and the zone would stay silent), and why is returned for
-// the report; a stereo file plays each channel at its own level on its side, as a mono file plays at its pan,
-// where the sample player's centred pan would take 3 dB from both (a joined sound-font pair is levelled so by
-// its reader).
-juce::String inspectSources(std::vector<InstrumentRegion*>& regions)
+// What the import learns of the regions' sources before anything is written.
+struct SourceCheck
 {
-    struct Source
-    {
-        juce::String tooLong;
-        bool stereo = false;
-    };
+    juce::String tooLong;                         // the sources left out, for the report
+    std::set<const InstrumentSample*> stereoFiles; // SFZ sources of two channels
+};
+
+// Looks at each region's source before anything is written. A source longer than a sample may be is left out
+// with its regions (the loaders would refuse it when the sound loads, and the zone would stay silent), and why
+// is returned for the report.
+SourceCheck leaveOutSourcesTooLong(std::vector<InstrumentRegion*>& regions)
+{
+    SourceCheck check;
     // By both channels: a sound font's pair joins two samples, either of which may be too long.
     using Channels = std::pair<const InstrumentSample*, const InstrumentSample*>;
-    std::map<Channels, Source> sources;
+    std::map<Channels, juce::String> tooLong;
     const auto channelsOf = [](const InstrumentRegion* r) { return Channels{r->sample, r->rightSample}; };
     juce::AudioFormatManager formats;
     registerAudioFormats(formats);
     juce::StringArray refusals;
     for (const auto* r : regions)
     {
-        const auto [it, fresh] = sources.try_emplace(channelsOf(r));
+        const auto [it, fresh] = tooLong.try_emplace(channelsOf(r));
         if (!fresh) continue;
-        auto& source = it->second;
+        auto& refusal = it->second;
         const auto& sample = *r->sample;
         if (sample.embedded)
         {
             for (const auto* channel : {r->sample, r->rightSample})
-                if (channel != nullptr && source.tooLong.isEmpty())
-                    source.tooLong = findSourceLengthFault(channel->name, channel->frames(), channel->sampleRate);
+                if (channel != nullptr && refusal.isEmpty())
+                    refusal = findSourceLengthFault(channel->name, channel->frames(), channel->sampleRate);
         }
         else if (const auto reader = openAudioFile(formats, sample.file))
         {
-            source.tooLong = findSourceLengthFault(sample.file, *reader);
-            source.stereo = reader->numChannels >= 2;
+            refusal = findSourceLengthFault(sample.file, *reader);
+            if (reader->numChannels >= 2) check.stereoFiles.insert(r->sample);
         }
-        if (source.tooLong.isNotEmpty()) refusals.add(source.tooLong);
+        if (refusal.isNotEmpty()) refusals.add(refusal);
     }
-    constexpr float kCentredPairDb = 3.0103f;
-    for (auto* r : regions)
-        if (sources[channelsOf(r)].stereo) r->volume += kCentredPairDb;
-    const auto refused = [&](const InstrumentRegion* r) { return sources[channelsOf(r)].tooLong.isNotEmpty(); };
+    const auto refused = [&](const InstrumentRegion* r) { return tooLong[channelsOf(r)].isNotEmpty(); };
     regions.erase(std::remove_if(regions.begin(), regions.end(), refused), regions.end());
     for (const auto& refusal : refusals)
         Logging::logMessage("Instrument import: " + refusal, LogLevel::warn);
     juce::StringArray named;
     for (int i = 0; i < refusals.size() && i < kMaxNamedSamples; ++i)
         named.add(refusals[i]);
-    auto text = named.joinIntoString("; ");
-    if (refusals.size() > kMaxNamedSamples) text << "; and " << refusals.size() - kMaxNamedSamples << " more";
-    return text;
+    check.tooLong = named.joinIntoString("; ");
+    if (refusals.size() > kMaxNamedSamples) check.tooLong << "; and " << refusals.size() - kMaxNamedSamples << " more";
+    return check;
+}
+
+// A stereo file plays each channel at its own level on its own side, as a mono file plays at its pan, where the
+// sample player's centred pan would take 3 dB from both (a joined sound-font pair is levelled so by its reader).
+void levelStereoFiles(std::vector<InstrumentRegion*>& regions, const std::set<const InstrumentSample*>& stereoFiles)
+{
+    const float gain = stereoZoneGainDb(-100.0, 100.0);
+    for (auto* r : regions)
+        if (stereoFiles.count(r->sample) != 0) r->volume += gain;
 }
 
 // Reads the instrument and writes every zone's user sample; the sound is not touched. Runs on any thread.
@@ -710,8 +717,10 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     for (auto* r : instrument.regions())
         if (usable(*r)) regions.push_back(r);
     if (const auto errors = instrument.errors(); errors.isNotEmpty()) Logging::logMessage(errors, LogLevel::error);
-    plan.tooLong = inspectSources(regions);
+    const auto sources = leaveOutSourcesTooLong(regions);
+    plan.tooLong = sources.tooLong;
     if (plan.tooLong.isNotEmpty()) plan.unplayed |= InstrumentUnplayed::samplesTooLong;
+    levelStereoFiles(regions, sources.stereoFiles);
     plan.soundName = instrument.name(request.file);
     if (!loaded || regions.empty())
     {
