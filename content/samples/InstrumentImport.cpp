@@ -38,8 +38,10 @@ constexpr int kMaxVariations = UserSampleRecords::kMaxVariations;
 constexpr std::size_t kMaxSlotsPerZone = std::size_t(UserSampleRecords::kMaxRenderedZones);
 // Cents per key an oscillator's key tracking can hold.
 constexpr int kMaxKeyTracking = 127;
-// The volume an oscillator starts with, which the zones' volume settings add to.
-constexpr int kOscillatorVolume = 100;
+// The volume an oscillator starts with, which the zones' volume settings add to; the two together reach 127 at most.
+constexpr int kOscillatorVolume = 100, kLoudestVolume = 127;
+// The sound's volume boost as the init patch has it; at 127 it doubles every layer's volume setting.
+constexpr int kSoundBoost = 64, kLoudestBoost = 127;
 // A volume envelope's delay shorter than this is not heard as one.
 constexpr float kHeardDelay = 0.001f;
 
@@ -696,6 +698,29 @@ void levelStereoFiles(std::vector<InstrumentRegion*>& regions, const std::set<co
         if (stereoFiles.count(r->sample) != 0) r->volume += gain;
 }
 
+// The sound's volume boost that lets every region play at its volume. An oscillator's volume and its zone's reach
+// 4.15 dB above the oscillator's default at most, where an SFZ region may ask for 6 dB and a stereo file's for 3 dB
+// more: the boost, which raises every layer, takes what the loudest region needs beyond that, in whole steps, and
+// every region is lowered by what the boost gives. The boost reaches 11.9 dB over its default, more than any
+// region asks for.
+i8 fitVolumesToBoost(std::vector<InstrumentRegion*>& regions)
+{
+    float loudest = 0.0f;
+    for (const auto* r : regions)
+        loudest = std::max(loudest, r->volume);
+    // The player's level goes with the square of these settings.
+    const double ceiling = 40.0 * std::log10(double(kLoudestVolume) / kOscillatorVolume);
+    if (double(loudest) <= ceiling) return i8(kSoundBoost);
+    // A hair below a whole step is that step: no boost one step higher for a rounding error.
+    constexpr double kSlack = 1.0e-6;
+    const double wanted = kSoundBoost * std::pow(10.0, (double(loudest) - ceiling) / 40.0);
+    const int boost = juce::jlimit(kSoundBoost, kLoudestBoost, int(std::ceil(wanted - kSlack)));
+    const auto given = float(40.0 * std::log10(double(boost) / kSoundBoost));
+    for (auto* r : regions)
+        r->volume -= given;
+    return i8(boost);
+}
+
 // Reads the instrument and writes every zone's user sample; the sound is not touched. Runs on any thread.
 Plan prepare(const Request& request, InstrumentImportProgress* progress)
 {
@@ -721,6 +746,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     plan.tooLong = sources.tooLong;
     if (plan.tooLong.isNotEmpty()) plan.unplayed |= InstrumentUnplayed::samplesTooLong;
     levelStereoFiles(regions, sources.stereoFiles);
+    const i8 boost = fitVolumesToBoost(regions);
     plan.soundName = instrument.name(request.file);
     if (!loaded || regions.empty())
     {
@@ -780,6 +806,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     for (int layer = 0; layer < kMaxLayers; ++layer)
     {
         plan.amps[layer] = layers.amps[layer];
+        plan.amps[layer].soundBoost = boost;
         plan.releaseLayer[layer] = layers.release[layer];
         if (mixedPans[layer]) plan.amps[layer].pan = 0;
         else if (panOf[layer]) plan.amps[layer].pan = layerPan(*panOf[layer]);

@@ -25,6 +25,9 @@ class InstrumentImportTarget
         // The layer's velocity tracking, and the sound's velocity volume (the same in every layer's amp): both at
         // full make the level follow the velocity's square, the curve both formats play by default.
         i8 velocityTracking = 127, soundVelocity = 127;
+        // The sound's volume boost (the same in every layer's amp): raised above its default 64 only where a
+        // zone is louder than its oscillator can play.
+        i8 soundBoost = 64;
     };
 
     // One zone's user sample as an oscillator plays it.

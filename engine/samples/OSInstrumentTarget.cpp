@@ -69,6 +69,7 @@ void OSInstrumentTarget::createLayer(int layer, const LayerAmp& amp, bool releas
     l.amp.release = amp.release;
     l.amp.velocityTracking = amp.velocityTracking;
     os->currentPreset->properties.velocityVolume = amp.soundVelocity;
+    os->currentPreset->properties.volumeBoost = amp.soundBoost;
 }
 
 void OSInstrumentTarget::clearLayerSolo(int layer)

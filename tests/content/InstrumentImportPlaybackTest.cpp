@@ -584,7 +584,8 @@ TEST(InstrumentImportPlayback, StereoPairsAndKitDrumsPlayAtTheirPans)
 // A stereo pair plays each channel at the level its sample has alone, panned to that side: as a mono zone hard
 // left or right in the same instrument, within 0.5 dB. SF2: a linked pair and a pair marked left and right without
 // a link; a pair the file plays at one pan sounds as its two samples do there, each on both sides. SFZ: a stereo
-// file beside mono files of its channels. Left 441 Hz, right 630 Hz.
+// file beside mono files of its channels, also at a volume above what an oscillator reaches. Left 441 Hz, right
+// 630 Hz.
 TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
 {
     const double low = 441.0, high = 630.0;
@@ -632,18 +633,22 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
     const auto sfz = [&](ImportedSound& sound) {
         juce::WavAudioFormat format;
         writeAudioFile(sound.source.getChildFile("stereo.wav"), format, 2, 44100, kRate, {},
-                       [](int channel, int i) { return sine(channel == 0 ? 100.0 : 70.0)(0, i); });
-        writeWav(sound.source.getChildFile("left.wav"), 44100, 100.0);
-        writeWav(sound.source.getChildFile("right.wav"), 44100, 70.0);
+                       [](int channel, int i) { return float(0.5) * sine(channel == 0 ? 100.0 : 70.0)(0, i); });
+        writeAudioFile(sound.source.getChildFile("left.wav"), format, 1, 44100, kRate, {},
+                       [](int, int i) { return float(0.5) * sine(100.0)(0, i); });
+        writeAudioFile(sound.source.getChildFile("right.wav"), format, 1, 44100, kRate, {},
+                       [](int, int i) { return float(0.5) * sine(70.0)(0, i); });
         const auto file = sound.source.getChildFile("Pairs.sfz");
         file.replaceWithText("<group> loop_mode=loop_continuous loop_start=0 loop_end=44099\n"
                              "<region> sample=stereo.wav key=60\n"
+                             "<region> sample=stereo.wav key=61 volume=3\n"
+                             "<region> sample=stereo.wav key=62 volume=6\n"
                              "<region> sample=left.wav key=64 pan=-100\n"
                              "<region> sample=right.wav key=65 pan=100\n");
         return file;
     };
     const Font fonts[] = {{"SF2", {{60, {}, 0.0}, {62, {}, 0.0}, {66, -200, 0.0}, {67, 0, 0.0}}, sf2},
-                          {"SFZ", {{60, {}, 0.0}}, sfz}};
+                          {"SFZ", {{60, {}, 0.0}, {61, {}, 3.0}, {62, {}, 6.0}}, sfz}};
     for (const auto& font : fonts)
     {
         SCOPED_TRACE(font.what);
