@@ -12,6 +12,7 @@
 #include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
+#include "state/records/OscillatorRecords.h"
 #include "tables/ParameterLayout.h"
 
 #include <juce_events/juce_events.h>
@@ -37,8 +38,10 @@ constexpr int kMaxVariations = UserSampleRecords::kMaxVariations;
 constexpr std::size_t kMaxSlotsPerZone = std::size_t(UserSampleRecords::kMaxRenderedZones);
 // Cents per key an oscillator's key tracking can hold.
 constexpr int kMaxKeyTracking = 127;
-// The volume an oscillator starts with, which the zones' volume settings add to.
-constexpr int kOscillatorVolume = 100;
+// The volume an oscillator starts with, which the zones' volume settings add to; the two together reach 127 at most.
+constexpr int kOscillatorVolume = 100, kLoudestVolume = 127;
+// The sound's volume boost as the init patch has it; at 127 it doubles every layer's volume setting.
+constexpr int kSoundBoost = 64, kLoudestBoost = 127;
 // A volume envelope's delay shorter than this is not heard as one.
 constexpr float kHeardDelay = 0.001f;
 
@@ -57,7 +60,14 @@ struct Instrument
         if (sfz) return sfz->loadRegions();
         if (!sf2->loadRegions()) return false;
         sf2->useSubsound(instrument);
+        chosen = instrument;
         return true;
+    }
+    // What the file calls the instrument: the sound font preset's name, the SFZ file's own name.
+    juce::String name(const juce::File& file) const
+    {
+        const auto preset = sf2 ? sf2->getSubsoundName(chosen).trim() : juce::String();
+        return preset.isNotEmpty() ? preset : file.getFileNameWithoutExtension();
     }
     std::vector<InstrumentRegion*> regions()
     {
@@ -73,6 +83,7 @@ struct Instrument
 
     std::unique_ptr<SfzInstrument> sfz;
     std::unique_ptr<Sf2Instrument> sf2;
+    int chosen = 0;
 };
 
 bool usable(const InstrumentRegion& r)
@@ -130,6 +141,7 @@ struct Plan
     std::vector<Placement> placements;
     InstrumentImportTarget::LayerAmp amps[kMaxLayers];
     bool releaseLayer[kMaxLayers] = {};
+    juce::String soundName; // the instrument's name, as the file gives it
     u32 unplayed = 0; // InstrumentUnplayed kinds
     juce::String leftOutKeys; // the key ranges left out, in a musician's words
     juce::String tooLong;     // the samples left out as longer than a sample may be, with their lengths
@@ -210,13 +222,35 @@ bool linkAudio(const juce::File& existing, const juce::File& link)
     return ::link(existing.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
 }
 
+// The instrument's name as the folder of its user samples in the library: legal as a file name, neither hidden
+// nor taken for a backup or a home folder (no '.' or '~' at its ends), and short enough that the sample's name
+// with its library's and a number fits an oscillator's name field. The file's own name where the instrument's
+// leaves nothing of that.
+juce::String sampleFolderName(const juce::String& instrumentName, const juce::File& file, const juce::String& library)
+{
+    // "<library>/<name> <number>" and the field's terminator.
+    constexpr int kNumberBytes = 6;
+    const int room = int(sizeof(OSC_NAME_PRESET::name)) - 1 - int(library.getNumBytesAsUTF8()) - 1 - kNumberBytes;
+    const auto safeName = [room](const juce::String& text) {
+        auto name = juce::File::createLegalFileName(text);
+        while (name.isNotEmpty() && int(name.getNumBytesAsUTF8()) > room)
+            name = name.dropLastCharacters(1);
+        name = name.trimCharactersAtStart(" .~").trimCharactersAtEnd(" .~");
+        return OSHelpers::Samples::isSafeFolderName(name) ? name : juce::String();
+    };
+    for (const auto& candidate : {instrumentName, file.getFileNameWithoutExtension()})
+        if (const auto name = safeName(candidate); name.isNotEmpty()) return name;
+    return "Instrument";
+}
+
 // Writes the user sample of one zone into its own folder. One writer writes every zone of an import: the model
 // it fills and saves is made once, not once per zone.
 class ZoneWriter
 {
   public:
-    ZoneWriter(const Request& r, Instrument& i, Work& w)
-        : request(r), instrument(i), work(w),
+    // firstName: the first user sample's; the others are numbered after it.
+    ZoneWriter(const Request& r, Instrument& i, Work& w, const juce::String& firstName)
+        : request(r), instrument(i), work(w), base(firstName),
           engine([names = r.noteNames](int key) { return key >= 0 && key < names.size() ? names[key] : juce::String(); })
     {
     }
@@ -244,10 +278,10 @@ class ZoneWriter
         const auto library = OSHelpers::Samples::getSampleFolder(
             OSHelpers::Samples::getSampleFolderFromContentName(request.destination));
         if (library == juce::File()) return {};
-        const auto base = juce::File::createLegalFileName(request.file.getFileNameWithoutExtension());
-        // The numbers below the last one this import took are taken: the search goes on from there.
-        const auto numbered = [&base](int n) { return n == 0 ? base : base + " " + juce::String(n); };
-        while (library.getChildFile(numbered(nextNumber)).getChildFile(numbered(nextNumber) + ".sample").exists())
+        // The numbers below the last one this import took are taken: the search goes on from there. A name
+        // anything in the library holds already is taken too: a folder of the user's stays theirs.
+        const auto numbered = [this](int n) { return n == 0 ? base : base + " " + juce::String(n); };
+        while (library.getChildFile(numbered(nextNumber)).exists())
             ++nextNumber;
         const auto name = numbered(nextNumber++);
         const auto folder = library.getChildFile(name);
@@ -416,6 +450,7 @@ class ZoneWriter
     const Request& request;
     Instrument& instrument;
     Work& work;
+    const juce::String base;
     SampleEditorEngine engine;
     WrittenAudio writtenBefore;
     std::map<AudioKey, AudioFile> files; // in the zone's own folder
@@ -603,67 +638,97 @@ juce::String describeCombination(const InstrumentEnvelopes::Combination& c, bool
 // The refusals of sources too long for a sample, joined for the report: the first few and how many more.
 constexpr int kMaxNamedSamples = 3;
 
-// Looks at each region's source before anything is written: a source longer than a sample may be is left out
-// (the loaders would refuse it when the sound loads, and the zone would stay silent), and why is returned for
-// the report; a stereo file plays each channel at its own level on its side, as a mono file plays at its pan,
-// where the sample player's centred pan would take 3 dB from both (a joined sound-font pair is levelled so by
-// its reader).
-juce::String inspectSources(std::vector<InstrumentRegion*>& regions)
+// What the import learns of the regions' sources before anything is written.
+struct SourceCheck
 {
-    struct Source
-    {
-        juce::String tooLong;
-        bool stereo = false;
-    };
+    juce::String tooLong;                         // the sources left out, for the report
+    std::set<const InstrumentSample*> stereoFiles; // SFZ sources of two channels
+};
+
+// Looks at each region's source before anything is written. A source longer than a sample may be is left out
+// with its regions (the loaders would refuse it when the sound loads, and the zone would stay silent), and why
+// is returned for the report.
+SourceCheck leaveOutSourcesTooLong(std::vector<InstrumentRegion*>& regions)
+{
+    SourceCheck check;
     // By both channels: a sound font's pair joins two samples, either of which may be too long.
     using Channels = std::pair<const InstrumentSample*, const InstrumentSample*>;
-    std::map<Channels, Source> sources;
+    std::map<Channels, juce::String> tooLong;
     const auto channelsOf = [](const InstrumentRegion* r) { return Channels{r->sample, r->rightSample}; };
     juce::AudioFormatManager formats;
     registerAudioFormats(formats);
     juce::StringArray refusals;
     for (const auto* r : regions)
     {
-        const auto [it, fresh] = sources.try_emplace(channelsOf(r));
+        const auto [it, fresh] = tooLong.try_emplace(channelsOf(r));
         if (!fresh) continue;
-        auto& source = it->second;
+        auto& refusal = it->second;
         const auto& sample = *r->sample;
         if (sample.embedded)
         {
             for (const auto* channel : {r->sample, r->rightSample})
-                if (channel != nullptr && source.tooLong.isEmpty())
-                    source.tooLong = findSourceLengthFault(channel->name, channel->frames(), channel->sampleRate);
+                if (channel != nullptr && refusal.isEmpty())
+                    refusal = findSourceLengthFault(channel->name, channel->frames(), channel->sampleRate);
         }
         else if (const auto reader = openAudioFile(formats, sample.file))
         {
-            source.tooLong = findSourceLengthFault(sample.file, *reader);
-            source.stereo = reader->numChannels >= 2;
+            refusal = findSourceLengthFault(sample.file, *reader);
+            if (reader->numChannels >= 2) check.stereoFiles.insert(r->sample);
         }
-        if (source.tooLong.isNotEmpty()) refusals.add(source.tooLong);
+        if (refusal.isNotEmpty()) refusals.add(refusal);
     }
-    constexpr float kCentredPairDb = 3.0103f;
-    for (auto* r : regions)
-        if (sources[channelsOf(r)].stereo) r->volume += kCentredPairDb;
-    const auto refused = [&](const InstrumentRegion* r) { return sources[channelsOf(r)].tooLong.isNotEmpty(); };
+    const auto refused = [&](const InstrumentRegion* r) { return tooLong[channelsOf(r)].isNotEmpty(); };
     regions.erase(std::remove_if(regions.begin(), regions.end(), refused), regions.end());
     for (const auto& refusal : refusals)
         Logging::logMessage("Instrument import: " + refusal, LogLevel::warn);
     juce::StringArray named;
     for (int i = 0; i < refusals.size() && i < kMaxNamedSamples; ++i)
         named.add(refusals[i]);
-    auto text = named.joinIntoString("; ");
-    if (refusals.size() > kMaxNamedSamples) text << "; and " << refusals.size() - kMaxNamedSamples << " more";
-    return text;
+    check.tooLong = named.joinIntoString("; ");
+    if (refusals.size() > kMaxNamedSamples) check.tooLong << "; and " << refusals.size() - kMaxNamedSamples << " more";
+    return check;
+}
+
+// A stereo file plays each channel at its own level on its own side, as a mono file plays at its pan, where the
+// sample player's centred pan would take 3 dB from both (a joined sound-font pair is levelled so by its reader).
+void levelStereoFiles(std::vector<InstrumentRegion*>& regions, const std::set<const InstrumentSample*>& stereoFiles)
+{
+    const float gain = stereoZoneGainDb(-100.0, 100.0);
+    for (auto* r : regions)
+        if (stereoFiles.count(r->sample) != 0) r->volume += gain;
+}
+
+// The sound's volume boost that lets every region play at its volume. An oscillator's volume and its zone's reach
+// 4.15 dB above the oscillator's default at most, where an SFZ region may ask for 6 dB and a stereo file's for 3 dB
+// more: the boost, which raises every layer, takes what the loudest region needs beyond that, in whole steps, and
+// every region is lowered by what the boost gives. The boost reaches 11.9 dB over its default, more than any
+// region asks for.
+i8 fitVolumesToBoost(std::vector<InstrumentRegion*>& regions)
+{
+    float loudest = 0.0f;
+    for (const auto* r : regions)
+        loudest = std::max(loudest, r->volume);
+    // The player's level goes with the square of these settings.
+    const double ceiling = 40.0 * std::log10(double(kLoudestVolume) / kOscillatorVolume);
+    if (double(loudest) <= ceiling) return i8(kSoundBoost);
+    // A hair below a whole step is that step: no boost one step higher for a rounding error.
+    constexpr double kSlack = 1.0e-6;
+    const double wanted = kSoundBoost * std::pow(10.0, (double(loudest) - ceiling) / 40.0);
+    const int boost = juce::jlimit(kSoundBoost, kLoudestBoost, int(std::ceil(wanted - kSlack)));
+    const auto given = float(40.0 * std::log10(double(boost) / kSoundBoost));
+    for (auto* r : regions)
+        r->volume -= given;
+    return i8(boost);
 }
 
 // Reads the instrument and writes every zone's user sample; the sound is not touched. Runs on any thread.
 Plan prepare(const Request& request, InstrumentImportProgress* progress)
 {
     Plan plan;
+    const auto library =
+        OSHelpers::Samples::getSampleFolder(OSHelpers::Samples::getSampleFolderFromContentName(request.destination));
     // A library's samples live in the library folder: unset, there is nowhere to write them.
-    if (OSHelpers::Samples::getSampleFolder(OSHelpers::Samples::getSampleFolderFromContentName(request.destination))
-            == juce::File()
-        && getLibraryFolder() == juce::File())
+    if (library == juce::File() && getLibraryFolder() == juce::File())
     {
         Logging::logMessage("Instrument import: no library folder is set. Choose one in the settings, then import "
                                 + request.file.getFileName() + " into \"" + request.destination
@@ -677,8 +742,12 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     for (auto* r : instrument.regions())
         if (usable(*r)) regions.push_back(r);
     if (const auto errors = instrument.errors(); errors.isNotEmpty()) Logging::logMessage(errors, LogLevel::error);
-    plan.tooLong = inspectSources(regions);
+    const auto sources = leaveOutSourcesTooLong(regions);
+    plan.tooLong = sources.tooLong;
     if (plan.tooLong.isNotEmpty()) plan.unplayed |= InstrumentUnplayed::samplesTooLong;
+    levelStereoFiles(regions, sources.stereoFiles);
+    const i8 boost = fitVolumesToBoost(regions);
+    plan.soundName = instrument.name(request.file);
     if (!loaded || regions.empty())
     {
         const bool allRefused = instrument.sfz != nullptr && instrument.sfz->getNumRefusedRegions() > 0
@@ -737,13 +806,14 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     for (int layer = 0; layer < kMaxLayers; ++layer)
     {
         plan.amps[layer] = layers.amps[layer];
+        plan.amps[layer].soundBoost = boost;
         plan.releaseLayer[layer] = layers.release[layer];
         if (mixedPans[layer]) plan.amps[layer].pan = 0;
         else if (panOf[layer]) plan.amps[layer].pan = layerPan(*panOf[layer]);
     }
 
     Work work(progress, totalWork(zones));
-    ZoneWriter writer(request, instrument, work);
+    ZoneWriter writer(request, instrument, work, sampleFolderName(plan.soundName, request.file, library.getFileName()));
     std::map<std::vector<i64>, juce::String> samplesByContents;
     for (const auto& zone : zones)
     {
@@ -810,6 +880,7 @@ void apply(InstrumentImportTarget& target, const Plan& plan)
     target.beginChanges();
     const juce::ScopeGuard end{[&target] { target.endChanges(); }};
     target.resetSound();
+    target.nameSound(plan.soundName);
     for (const auto& p : plan.placements)
     {
         if (!target.isLayerEnabled(p.layer)) target.createLayer(p.layer, plan.amps[p.layer], plan.releaseLayer[p.layer]);

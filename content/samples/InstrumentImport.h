@@ -25,6 +25,9 @@ class InstrumentImportTarget
         // The layer's velocity tracking, and the sound's velocity volume (the same in every layer's amp): both at
         // full make the level follow the velocity's square, the curve both formats play by default.
         i8 velocityTracking = 127, soundVelocity = 127;
+        // The sound's volume boost (the same in every layer's amp): raised above its default 64 only where a
+        // zone is louder than its oscillator can play.
+        i8 soundBoost = 64;
     };
 
     // One zone's user sample as an oscillator plays it.
@@ -45,6 +48,8 @@ class InstrumentImportTarget
     virtual void endChanges() {}
     // The init patch with no layer enabled and every oscillator's sample released.
     virtual void resetSound() = 0;
+    // Names the sound after the instrument imported (the file's name for it), with no category.
+    virtual void nameSound(const juce::String& name) = 0;
     virtual bool isLayerEnabled(int layer) = 0;
     // Writes the default layer, enables it, names it "layer%d" (layer + 1), note-off trigger for the release
     // layer, and takes the amplifier values, its velocity law among them.

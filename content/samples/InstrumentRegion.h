@@ -99,4 +99,10 @@ struct InstrumentRegion
     // The pitch shift at the root key, in cents.
     int pitchOffset() const noexcept { return 100 * transpose + tune; }
 };
+
+// The decibels a stereo zone placed at the middle of its channels' pans (-100..100) needs so that each channel
+// plays at the level its sample has alone at its own pan, on its own side: the formats' players and the sample
+// player all place by equal power, so a zone centred between channels hard apart needs 3.01 dB, one at a single
+// pan none.
+float stereoZoneGainDb(double leftPan, double rightPan);
 } // namespace Tarq

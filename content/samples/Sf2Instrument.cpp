@@ -211,27 +211,6 @@ constexpr DefaultModulator kDefaultModulators[] = {
 };
 const ModulatorKey& velocityToAttenuation = kDefaultModulators[0].key;
 
-// A pan's (-100..100) gains on the left and the right, at equal power: as the format's synthesisers place a
-// sample and as the sample player places a zone, mono or stereo.
-std::pair<double, double> sideGains(double pan)
-{
-    const double theta = (0.5 + juce::jlimit(-100.0, 100.0, pan) / 200.0) * juce::MathConstants<double>::halfPi;
-    return {std::cos(theta), std::sin(theta)};
-}
-
-// The decibels a stereo pair joined at the middle of its pans needs so that each channel plays at the level its
-// sample has alone, at its own pan, on its own side: 3 dB for a pair panned hard apart, none for one at one pan.
-float joinedPairGainDb(double leftPan, double rightPan)
-{
-    const double lowPan = std::min(leftPan, rightPan), highPan = std::max(leftPan, rightPan);
-    const auto [middleLeft, middleRight] = sideGains(0.5 * (lowPan + highPan));
-    constexpr double kAudible = 1.0e-3;
-    if (middleLeft < kAudible || middleRight < kAudible) return 0.0f;
-    const double leftDb = 20.0 * std::log10(sideGains(lowPan).first / middleLeft);
-    const double rightDb = 20.0 * std::log10(sideGains(highPan).second / middleRight);
-    return float(std::max(0.0, 0.5 * (leftDb + rightDb)));
-}
-
 // The velocity modulator's amount (in centibels, through its concave curve) at which the level goes with the
 // velocity's square; the level goes with the velocity to the power 2 x amount / 960.
 constexpr double kSquareLawCentibels = 960.0;
@@ -628,6 +607,9 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
                a.ampegDecay == b.ampegDecay && a.ampegSustain == b.ampegSustain &&
                a.ampegRelease == b.ampegRelease && a.velocityExponent == b.velocityExponent;
     };
+    // Two samples at one pan are played by the format's players both there, each on both sides: one stereo zone
+    // would play each on one side only, 3 to 6 dB below them. Only a pair the file pans apart is one stereo sound.
+    const auto pannedApart = [](const InstrumentRegion& a, const InstrumentRegion& b) { return a.pan != b.pan; };
     std::vector<bool> merged(regions.size(), false);
     const auto join = [&](std::size_t l, std::size_t r) {
         auto& left = regions[l];
@@ -637,7 +619,7 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
         if (left.pan > right.pan) std::swap(left.sample, left.rightSample);
         // The channels were panned apart to play as one stereo sound: the pair sits where both meet, and each
         // channel keeps the level it had alone on its side, which the centred zone's pan would take 3 dB from.
-        left.volume = 0.5f * (left.volume + right.volume) + joinedPairGainDb(left.pan, right.pan);
+        left.volume = 0.5f * (left.volume + right.volume) + stereoZoneGainDb(left.pan, right.pan);
         left.pan = 0.5f * (left.pan + right.pan);
         left.unplayed |= right.unplayed;
         merged[r] = true;
@@ -651,7 +633,7 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
         if ((headers[header.link].type & kRightSample) == 0) continue;
         const auto [first, last] = byKey.equal_range(Key{header.link, left.lokey, left.hikey, left.lovel, left.hivel});
         for (auto it = first; it != last; ++it)
-            if (!merged[it->second] && samePitch(regions[it->second], left))
+            if (!merged[it->second] && samePitch(regions[it->second], left) && pannedApart(regions[it->second], left))
             {
                 join(i, it->second);
                 break;
@@ -667,7 +649,8 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
         for (auto it = first; it != last; ++it)
         {
             const auto& right = regions[it->second];
-            if (!merged[it->second] && right.rightSample == nullptr && sameRecording(left, right))
+            if (!merged[it->second] && right.rightSample == nullptr && sameRecording(left, right) &&
+                pannedApart(left, right))
             {
                 join(i, it->second);
                 break;

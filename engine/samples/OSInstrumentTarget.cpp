@@ -5,6 +5,8 @@
 #include "state/records/PresetDefaults.h"
 #include "foundation/TextUtilities.h"
 
+#include <cstring>
+
 namespace Tarq
 {
 OSInstrumentTarget::OSInstrumentTarget(OS& engine) : os(&engine) {}
@@ -36,6 +38,15 @@ void OSInstrumentTarget::resetSound()
         os->releaseOscillatorSample(slot);
 }
 
+void OSInstrumentTarget::nameSound(const juce::String& name)
+{
+    if (os.get() == nullptr) return;
+    // "--" is the code of no category; the name is cut at a whole character where the field ends.
+    auto& field = os->currentPreset->properties.name;
+    std::memset(field, 0, sizeof(field));
+    ("-- " + name).copyToUTF8(field, sizeof(field));
+}
+
 bool OSInstrumentTarget::isLayerEnabled(int layer)
 {
     return os.get() != nullptr && os->currentPreset->layer(layer).properties.enable != 0;
@@ -58,6 +69,7 @@ void OSInstrumentTarget::createLayer(int layer, const LayerAmp& amp, bool releas
     l.amp.release = amp.release;
     l.amp.velocityTracking = amp.velocityTracking;
     os->currentPreset->properties.velocityVolume = amp.soundVelocity;
+    os->currentPreset->properties.volumeBoost = amp.soundBoost;
 }
 
 void OSInstrumentTarget::clearLayerSolo(int layer)

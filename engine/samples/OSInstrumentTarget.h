@@ -19,6 +19,7 @@ class OSInstrumentTarget : public InstrumentImportTarget
     void beginChanges() override;
     void endChanges() override;
     void resetSound() override;
+    void nameSound(const juce::String& name) override;
     bool isLayerEnabled(int layer) override;
     void createLayer(int layer, const LayerAmp& amp, bool releaseTrigger) override;
     void clearLayerSolo(int layer) override;

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <sys/stat.h>
@@ -582,15 +583,25 @@ TEST(InstrumentImportPlayback, StereoPairsAndKitDrumsPlayAtTheirPans)
 
 // A stereo pair plays each channel at the level its sample has alone, panned to that side: as a mono zone hard
 // left or right in the same instrument, within 0.5 dB. SF2: a linked pair and a pair marked left and right without
-// a link; SFZ: a stereo file beside mono files of its channels. Left 441 Hz, right 630 Hz.
+// a link; a pair the file plays at one pan sounds as its two samples do there, each on both sides. SFZ: a stereo
+// file beside mono files of its channels, also at a volume above what an oscillator reaches. Left 441 Hz, right
+// 630 Hz.
 TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
 {
     const double low = 441.0, high = 630.0;
     const int leftKey = 64, rightKey = 65;
+    // A pair's key; the one pan of both its samples (SoundFont units) where the file gives them one, and the
+    // decibels the file adds.
+    struct PairKey
+    {
+        int key;
+        std::optional<int> sharedPan;
+        double volumeDb;
+    };
     struct Font
     {
         const char* what;
-        std::vector<int> pairKeys;
+        std::vector<PairKey> pairs;
         std::function<juce::File(ImportedSound&)> write;
     };
     const auto sf2 = [&](ImportedSound& sound) {
@@ -611,6 +622,10 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
         add(70.0, Sf2Writer::kRight, 0, 62, 500);
         add(100.0, Sf2Writer::kMono, 0, leftKey, -500);
         add(70.0, Sf2Writer::kMono, 0, rightKey, 500);
+        add(100.0, Sf2Writer::kLeft, 0, 66, -200); // unlinked, at one pan
+        add(70.0, Sf2Writer::kRight, 0, 66, -200);
+        add(100.0, Sf2Writer::kLeft, 9, 67, 0); // linked, at one pan
+        add(70.0, Sf2Writer::kRight, 8, 67, 0);
         const auto file = sound.source.getChildFile("Pairs.sf2");
         EXPECT_TRUE(oneInstrument(samples, zones).writeTo(file));
         return file;
@@ -618,17 +633,22 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
     const auto sfz = [&](ImportedSound& sound) {
         juce::WavAudioFormat format;
         writeAudioFile(sound.source.getChildFile("stereo.wav"), format, 2, 44100, kRate, {},
-                       [](int channel, int i) { return sine(channel == 0 ? 100.0 : 70.0)(0, i); });
-        writeWav(sound.source.getChildFile("left.wav"), 44100, 100.0);
-        writeWav(sound.source.getChildFile("right.wav"), 44100, 70.0);
+                       [](int channel, int i) { return float(0.5) * sine(channel == 0 ? 100.0 : 70.0)(0, i); });
+        writeAudioFile(sound.source.getChildFile("left.wav"), format, 1, 44100, kRate, {},
+                       [](int, int i) { return float(0.5) * sine(100.0)(0, i); });
+        writeAudioFile(sound.source.getChildFile("right.wav"), format, 1, 44100, kRate, {},
+                       [](int, int i) { return float(0.5) * sine(70.0)(0, i); });
         const auto file = sound.source.getChildFile("Pairs.sfz");
         file.replaceWithText("<group> loop_mode=loop_continuous loop_start=0 loop_end=44099\n"
                              "<region> sample=stereo.wav key=60\n"
+                             "<region> sample=stereo.wav key=61 volume=3\n"
+                             "<region> sample=stereo.wav key=62 volume=6\n"
                              "<region> sample=left.wav key=64 pan=-100\n"
                              "<region> sample=right.wav key=65 pan=100\n");
         return file;
     };
-    const Font fonts[] = {{"SF2", {60, 62}, sf2}, {"SFZ", {60}, sfz}};
+    const Font fonts[] = {{"SF2", {{60, {}, 0.0}, {62, {}, 0.0}, {66, -200, 0.0}, {67, 0, 0.0}}, sf2},
+                          {"SFZ", {{60, {}, 0.0}, {61, {}, 3.0}, {62, {}, 6.0}}, sfz}};
     for (const auto& font : fonts)
     {
         SCOPED_TRACE(font.what);
@@ -641,11 +661,25 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
         const double leftAlone = level(leftKey, 0, low), rightAlone = level(rightKey, 1, high);
         ASSERT_GT(leftAlone, 0.05);
         ASSERT_GT(rightAlone, 0.05);
-        for (const int key : font.pairKeys)
+        for (const auto& pair : font.pairs)
         {
-            SCOPED_TRACE("pair on key " + juce::String(key));
-            EXPECT_NEAR(0.0, TestAudio::toDb(level(key, 0, low) / leftAlone), 0.5) << "left channel";
-            EXPECT_NEAR(0.0, TestAudio::toDb(level(key, 1, high) / rightAlone), 0.5) << "right channel";
+            SCOPED_TRACE("pair on key " + juce::String(pair.key));
+            const double db = pair.volumeDb;
+            if (!pair.sharedPan)
+            {
+                EXPECT_NEAR(db, TestAudio::toDb(level(pair.key, 0, low) / leftAlone), 0.5) << "left channel";
+                EXPECT_NEAR(db, TestAudio::toDb(level(pair.key, 1, high) / rightAlone), 0.5) << "right channel";
+                continue;
+            }
+            // Both samples at that pan, as the format's players place a mono sample: the alone levels are those
+            // of a sample hard on its side.
+            const auto [onLeft, onRight] = panGains(*pair.sharedPan);
+            for (const auto& [f, alone] : {std::pair(low, leftAlone), std::pair(high, rightAlone)})
+            {
+                SCOPED_TRACE(juce::String(f) + " Hz");
+                EXPECT_NEAR(db + TestAudio::toDb(onLeft), TestAudio::toDb(level(pair.key, 0, f) / alone), 0.5);
+                EXPECT_NEAR(db + TestAudio::toDb(onRight), TestAudio::toDb(level(pair.key, 1, f) / alone), 0.5);
+            }
         }
     }
 }

@@ -28,6 +28,7 @@ struct FakeTarget : InstrumentImportTarget
 {
     FakeTarget() { UserSampleRecords::setDefaults(remembered); }
     void resetSound() override { ++resets; }
+    void nameSound(const juce::String&) override {}
     bool isLayerEnabled(int layer) override { return enabled[layer]; }
     void createLayer(int layer, const LayerAmp& a, bool release) override
     {
@@ -825,24 +826,65 @@ TEST(InstrumentImport, EngineGetsLayersAndSampleOscillators)
     EXPECT_STREQ("layer1", os.currentPreset->layer(0).properties.name);
 }
 
-// The imported sound is the init patch's but for what the import builds: it takes the init patch's name and
-// category, and nothing of the sound it replaces names it (its name, category, library or shown name). Both kinds of
-// file, over a drum sound of a library.
-TEST(InstrumentImport, TheImportedSoundCarriesNoNameOrCategoryOfTheSoundBefore)
+// The imported sound is named after the instrument, as the file names it (an SF2 preset's name, an SFZ file's own),
+// with no category, and nothing of the sound it replaces names it (its category, library or shown name). Its user
+// samples take the instrument's name as well, made safe for a folder of the library and short enough for the
+// oscillator to hold, and numbered where the library holds that name already.
+TEST(InstrumentImport, TheImportedSoundAndItsSamplesAreNamedAfterTheInstrument)
 {
-    UserSampleHome home("import-name");
-    const auto src = scratchFolder("import-name");
-    writeWav(src.getChildFile("kick.wav"));
-    const auto sfz = src.getChildFile("Kit.sfz");
-    sfz.replaceWithText("<region> sample=kick.wav key=36\n");
-    const auto sf2 = src.getChildFile("Kit.sf2");
-    ASSERT_TRUE(makeFont({std::vector<i16>(500, 100)}, {{36, 36, 36, 0, false}}).writeTo(sf2));
-    auto processor = std::make_unique<OrvelAudioProcessor>();
-    OS& os = processor->getEngine();
-    auto& props = os.currentPreset->properties;
-    for (const auto& file : {sfz, sf2})
+    struct Case
     {
-        SCOPED_TRACE(file.getFileName().toStdString());
+        const char* file;
+        const char* preset; // null for an SFZ file
+        const char* soundName;
+        const char* sampleName;
+        const char* takenFolder = nullptr; // a folder of the user's in the library
+    };
+    // 1 + 60 x 2 bytes: longer than the sound's name field, and too long with its library for an oscillator's.
+    juce::String longName = "x";
+    for (int i = 0; i < 60; ++i)
+        longName << juce::String::fromUTF8("\xc3\xb6");
+    const auto longFile = (longName + ".sfz").toStdString();
+    const auto longSound = ("-- " + longName.substring(0, 30)).toStdString();
+    const auto longSample = ("User Samples/" + longName.substring(0, 54)).toStdString();
+    const Case cases[] = {
+        {"Kit.sfz", nullptr, "-- Kit", "User Samples/Kit"},
+        {"FluidBank.sf2", "Grand Piano", "-- Grand Piano", "User Samples/Grand Piano"},
+        {"Kit.sfz", nullptr, "-- Kit", "User Samples/Kit 1", "Kit"},
+        {"Bank.sf2", "Fl\xc3\xbcgel", "-- Fl\xc3\xbcgel", "User Samples/Fl\xc3\xbcgel"},
+        {"Bank.sf2", "", "-- Bank", "User Samples/Bank"},
+        {"Bank.sf2", ".Pad/Lead~", "-- .Pad/Lead~", "User Samples/PadLead"},
+        {"Bank.sf2", "../..", "-- ../..", "User Samples/Bank"},
+        {longFile.c_str(), nullptr, longSound.c_str(), longSample.c_str()},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.file + std::string(" ") + (c.preset != nullptr ? c.preset : ""));
+        UserSampleHome home("import-name-" + juce::String(int(i)));
+        const auto src = scratchFolder("import-name");
+        const auto file = src.getChildFile(juce::String::fromUTF8(c.file));
+        if (c.preset == nullptr)
+        {
+            writeWav(src.getChildFile("kick.wav"));
+            file.replaceWithText("<region> sample=kick.wav key=36\n");
+        }
+        else
+        {
+            auto font = makeFont({std::vector<i16>(500, 100)}, {{36, 36, 36, 0, false}});
+            font.presets[0].name = c.preset;
+            ASSERT_TRUE(font.writeTo(file));
+        }
+        const auto usersFile = Samples::getSampleFolder("User Samples")
+                                   .getChildFile(c.takenFolder != nullptr ? c.takenFolder : "unused")
+                                   .getChildFile("notes.txt");
+        if (c.takenFolder != nullptr)
+        {
+            ASSERT_TRUE(usersFile.create());
+        }
+        auto processor = std::make_unique<OrvelAudioProcessor>();
+        OS& os = processor->getEngine();
+        auto& props = os.currentPreset->properties;
         copyStringZeroed(props.name, "DR Walk Drums", sizeof(props.name));
         copyStringZeroed(props.displayName, "Walk Drums", sizeof(props.displayName));
         copyStringZeroed(props.collection, "Beat Pack", sizeof(props.collection));
@@ -850,10 +892,18 @@ TEST(InstrumentImport, TheImportedSoundCarriesNoNameOrCategoryOfTheSoundBefore)
         OSInstrumentTarget target(os);
         ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", 0));
         EXPECT_EQ(os.currentPreset->layer(0).properties.enable, 1) << "the instrument was imported";
-        EXPECT_STREQ(props.name, "LD Saw Init");
+        EXPECT_EQ(textFromField(props.name), juce::String::fromUTF8(c.soundName));
         EXPECT_STREQ(props.displayName, "");
         EXPECT_STREQ(props.collection, "");
         EXPECT_STREQ(props.author, "Orvel");
+        const auto sample = textFromField(os.currentPreset->oscNames[0].name);
+        EXPECT_EQ(sample, juce::String::fromUTF8(c.sampleName));
+        EXPECT_TRUE(Samples::userSampleExists(sample)) << "the oscillator names the sample written";
+        if (c.takenFolder != nullptr)
+        {
+            EXPECT_EQ(1, usersFile.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles))
+                << "the user's folder keeps only what it held";
+        }
     }
 }
 
