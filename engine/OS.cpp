@@ -1,5 +1,6 @@
 #include "engine/OS.h"
 #include "state/presets/ComponentPresetIO.h"
+#include "state/presets/OscillatorPresets.h"
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
@@ -336,42 +337,52 @@ void OS::initContentFolders(bool configureCaches)
     samplesFolder = impulsesFolder = presetsFolder = juce::File();
     const auto library = getLibraryFolder();
     if (library != juce::File())
+    {
         impulsesFolder = library.getChildFile("Impulses");
+        nksPreview.setContentFolder(library.getChildFile("NKS").getFullPathName());
+        samplesFolder = library.getChildFile("Samples");
+        presetsFolder = library.getChildFile("Presets");
+    }
     // The chains were prepared before the folders were known: an impulse switched on later reads from here.
     for (auto& chain : fxChains)
         chain.setImpulseFolder(impulsesFolder);
-    if (library == juce::File())
-        return;
-    nksPreview.setContentFolder(library.getChildFile("NKS").getFullPathName());
-    samplesFolder = library.getChildFile("Samples");
-    presetsFolder = library.getChildFile("Presets");
-    const auto skins = library.getChildFile("Skins");
     if (!configureCaches)
         return;
 
-    auto configure = [this](FilenameCache& cache, const juce::File& folder, const char* extension, bool create) {
-        if (create)
-            folder.createDirectory();
+    // Every list knows its kind and is rescanned by the pool also without a library: the user's own folders,
+    // attached when an editor opens, are then listed by kind from the first start on.
+    auto configure = [this, &library](FilenameCache& cache, const juce::String& folder, const char* extension,
+                                      bool create) {
         if (extension != nullptr)
             cache.extension = extension;
-        cache.addFolder(folder);
+        if (library != juce::File())
+        {
+            const auto factory = library.getChildFile(folder);
+            if (create)
+                factory.createDirectory();
+            cache.addFolder(factory);
+        }
         cachePool->addCache(&cache);
     };
-    expansionNames->addFolder(samplesFolder);
-    expansionNames->scan();
-    configure(*impulseNames, impulsesFolder, ".imp", false);
-    configure(*arpNames, library.getChildFile("Arp Presets"), ".ova", true);
-    configure(*tgNames, library.getChildFile("TG Presets"), ".ovt", true);
-    configure(*fxRackNames, library.getChildFile("FX Presets"), ".ovp", true);
+    if (library != juce::File())
+    {
+        expansionNames->addFolder(samplesFolder);
+        expansionNames->scan();
+    }
+    configure(*impulseNames, "Impulses", ".imp", false);
+    configure(*arpNames, "Arp Presets", ".ova", true);
+    configure(*tgNames, "TG Presets", ".ovt", true);
+    configure(*fxRackNames, "FX Presets", ".ovp", true);
     // The racks the user saves go to the user presets folder, listed after the factory ones.
-    fxRackNames->addFolder(ComponentPresetIO::userPresetsFolder());
-    configure(*midiMapCache, library.getChildFile("MidiMap Presets"), ".midimap", true);
-    configure(*oscPresetNames, library.getChildFile("OSC Presets"), ".fm", true);
+    if (library != juce::File())
+        fxRackNames->addFolder(ComponentPresetIO::userPresetsFolder());
+    configure(*midiMapCache, "MidiMap Presets", ".midimap", true);
+    configure(*oscPresetNames, "OSC Presets", OscillatorPresets::filePatterns().toRawUTF8(), true);
     const auto fxPatterns = FXNameCache::makePatternList(FXNameCache::effectSlotKeys());
-    configure(*fxNames, library.getChildFile("FX Presets"), fxPatterns.toRawUTF8(), false);
-    configure(*mainSkins, skins.getChildFile("O5 Main"), ".zip;.json", false);
-    configure(*retroSkins, skins.getChildFile("O5 Retro"), ".zip;.json", false);
-    configure(*sampleNames, samplesFolder, nullptr, false);
+    configure(*fxNames, "FX Presets", fxPatterns.toRawUTF8(), false);
+    configure(*mainSkins, "Skins/O5 Main", ".zip;.json", false);
+    configure(*retroSkins, "Skins/O5 Retro", ".zip;.json", false);
+    configure(*sampleNames, "Samples", nullptr, false);
 }
 
 void OS::installUndoHandlers()

@@ -79,6 +79,7 @@ void UndoManager::setState(void* newMemory, std::int32_t size)
     memorySize = memory != nullptr ? std::max<std::int32_t>(size, 0) : 0;
     lastState = juce::MemoryBlock(memory, size_t(memorySize));
     currentExtra = getExtraState ? currentEntryExtraLocked() : juce::MemoryBlock();
+    newestExtra = copyOf(currentExtra);
     history.clearQuick();
     history.minimiseStorageOverheads();
     position = -1;
@@ -131,6 +132,7 @@ bool UndoManager::recordLocked(bool isPresetLoad)
     lastState = std::move(snapshot);
     history.add(std::move(entry));
     position = history.size() - 1;
+    newestExtra = copyOf(newExtra);
     currentExtra = std::move(newExtra);
     while (history.size() > maxEntries)
     {
@@ -262,6 +264,12 @@ juce::MemoryBlock UndoManager::getCurrentEntryExtra() const
 {
     const juce::ScopedLock guard(lock);
     return currentEntryExtraLocked();
+}
+
+juce::MemoryBlock UndoManager::getCurrentExtra() const
+{
+    const juce::ScopedLock guard(lock);
+    return position + 1 < history.size() ? copyOf(history.getReference(position + 1).extra) : copyOf(newestExtra);
 }
 
 int UndoManager::getNumEntries() const

@@ -53,6 +53,8 @@ public:
     bool isBlocked() const;
     bool contains(const void* address) const noexcept;
     juce::MemoryBlock getCurrentEntryExtra() const;
+    // The extra state taken with the sound the history now stands at, after an undo or a redo as well.
+    juce::MemoryBlock getCurrentExtra() const;
     int getNumEntries() const;
     int getPosition() const;
     // Swaps the extra-state source under the history lock: snapshots also run on the preset thread.
@@ -87,6 +89,8 @@ private:
     std::int32_t memorySize = 0;
     juce::MemoryBlock lastState;
     juce::MemoryBlock currentExtra;
+    // Taken with the newest entry's sound; an entry itself holds the extra state of the sound before it.
+    juce::MemoryBlock newestExtra;
     juce::Array<Entry> history;
     int position = -1;
     bool blocked = false;

@@ -22,4 +22,14 @@ juce::String readField(const char* field, size_t size)
 {
     return textFromField(field, size);
 }
+juce::String showInFileManagerText()
+{
+#if JUCE_MAC
+    return "Reveal in Finder...";
+#elif JUCE_WINDOWS
+    return "Show in Explorer...";
+#else
+    return "Show in File Manager...";
+#endif
+}
 } // namespace Tarq::EditorText

@@ -11,4 +11,6 @@ namespace Tarq::EditorText
 void copyUtf8Bounded(char* destination, size_t size, const juce::String& text);
 // Reads a fixed field that may lack its NUL.
 juce::String readField(const char* field, size_t size);
+// The menu text that shows a file in this platform's file manager.
+juce::String showInFileManagerText();
 } // namespace Tarq::EditorText

@@ -439,7 +439,7 @@ void OrvelEditor::undoFinished()
 {
     // The preset thread has opened the history again already.
     undoSnapshotTimer.stopTimer();
-    const auto info = UndoInfoBlock::read(engine->undoManager.getCurrentEntryExtra());
+    const auto info = UndoInfoBlock::read(engine->undoManager.getCurrentExtra());
     if (!info)
     {
         orvelProcessor.getPresetIO().setPresetPath({});
@@ -447,7 +447,7 @@ void OrvelEditor::undoFinished()
     }
     orvelProcessor.getPresetIO().setPresetPath(info->presetPath);
     setSelectedPresetId(info->presetId);
-    if (auto* librarian = front.getCurrentLibrarian()) librarian->selectPresetById(info->presetId);
+    if (auto* librarian = front.getCurrentLibrarian()) librarian->showPlayingPreset(info->presetId);
     // The heart follows the preset the step went back to.
     const auto relative = front.getHeader().getLikeKey();
     const auto names = PresetNameCache::getInstance();

@@ -480,6 +480,8 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
     s.sortForwards = true;
     s.expansionMenus = true;
     LibrarianViewRecord::read(s, engine.instance.librarian, engine.instance.sound);
+    // The undo steps keep the selection with the sound they record (taken on the preset thread too).
+    editor.setSelectedPresetId(s.selectedPresetId);
     if (auto& prefs = engine.preferences) LibrarianViewRecord::readSortText(s, prefs->librarianHeaderOrder);
     s.history = &historyOf(editor.orvelProcessor);
 
@@ -510,6 +512,7 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
     {
         const auto& current = getMainLibrarian().getSettings();
         LibrarianViewRecord::writeView(current, editor.engine->instance.librarian);
+        editor.setSelectedPresetId(current.selectedPresetId);
         if (auto& prefs = editor.engine->preferences)
         {
             prefs->librarianHeaderOrder =

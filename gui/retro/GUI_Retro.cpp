@@ -649,7 +649,13 @@ retro::GUI_Retro_LibrarianSettings GUI_Retro::getLibrarianSettings()
             prefs->save();
         }
     };
-    s.onViewChanged = [this] { retro::writeRetroView(librarian->settings, instance.retroLibrarian); };
+    s.onViewChanged = [this]
+    {
+        retro::writeRetroView(librarian->settings, instance.retroLibrarian);
+        std::uint64_t selected = 0;
+        std::memcpy(&selected, librarian->settings.viewValue64, sizeof selected);
+        editor.setSelectedPresetId(selected);
+    };
     s.onSetDefaultPreviewVolume = [this]
     {
         retro::writePreviewVolume(librarian->settings, instance.sound);

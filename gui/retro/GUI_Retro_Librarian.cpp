@@ -370,6 +370,13 @@ void GUI_Retro_Librarian::selectPresetById(std::uint64_t id)
     suspendSave = saved;
 }
 
+void GUI_Retro_Librarian::showPlayingPreset(std::uint64_t id)
+{
+    selectPresetById(id);
+    std::memcpy(settings.viewValue64, &id, sizeof settings.viewValue64);
+    settings.onViewChanged();
+}
+
 void GUI_Retro_Librarian::focusResults()
 {
     if (results.isShowing() && !Modal::isModalShowing()) results.grabKeyboardFocus();

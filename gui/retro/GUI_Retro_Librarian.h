@@ -41,6 +41,7 @@ class GUI_Retro_Librarian : public Tarq::GUI_LibrarianBase,
     void selectFolderByOffset(int delta) override;
     std::uint64_t getSelectedPresetId() override;
     void selectPresetById(std::uint64_t id) override;
+    void showPlayingPreset(std::uint64_t id) override;
     void focusResults() override;
     void selectFolder(const juce::String& key) override;
 

@@ -2,6 +2,7 @@
 
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPreviews.h"
+#include "gui/editor/EditorText.h"
 #include "engine/OS.h"
 #include "foundation/Preferences.h"
 #include "foundation/TimeUtilities.h"
@@ -187,7 +188,7 @@ juce::PopupMenu GUI_Retro_lib_results::buildRowMenu(int row)
                                 : getPresetFolderDisplayName(getPresetFolderKey(resolved.path));
     menu.addItem("Select folder [ " + folderName + " ]",
                  later([entry](auto& list) { list.librarian.selectPreset(entry, true); }));
-    menu.addItem("Reveal in Finder...", [file = getUnderlyingPresetPath(key)] { file.revealToUser(); });
+    menu.addItem(Tarq::EditorText::showInFileManagerText(), [file = getUnderlyingPresetPath(key)] { file.revealToUser(); });
     auto* prefs = preferencesOf(editor);
     const bool isDefault = prefs != nullptr && prefs->defaultPreset == resolved.path;
     menu.addItem("Load as default preset", true, isDefault,

@@ -23,6 +23,14 @@ juce::String typePrefix(int type)
     return juce::String(getOscillatorTypeShortName(type));
 }
 
+juce::String filePatterns()
+{
+    juce::StringArray patterns;
+    for (int type = 0; type < kNumOscillatorTypes; ++type)
+        patterns.add("*." + typePrefix(type).toLowerCase());
+    return patterns.joinIntoString(";");
+}
+
 juce::MemoryBlock encode(OS_PRESET& preset, int slot)
 {
     TolvenChunkList list;

@@ -148,7 +148,9 @@ TEST(EngineLifecycle, WithoutLibraryFoldersStayEmpty)
     OrvelAudioProcessor p;
     EXPECT_EQ(p.getEngine().samplesFolder, juce::File());
     EXPECT_EQ(p.getEngine().presetsFolder, juce::File());
-    EXPECT_EQ(p.getEngine().cachePool->getNumCaches(), 0);
+    EXPECT_EQ(p.getEngine().cachePool->getNumCaches(), 10) << "the lists still know their kinds and are rescanned";
+    EXPECT_EQ(p.getEngine().arpNames->extension, ".ova");
+    EXPECT_TRUE(p.getEngine().arpNames->getFolders().isEmpty()) << "no factory folder";
 }
 
 TEST(EngineLifecycle, DestructionNeverWaitsOnAStalledTask)

@@ -58,12 +58,27 @@ class EditorLibraryFixture : public LibraryFixture
 
         OrvelAudioProcessor::setEditorFactory([](OrvelAudioProcessor& p) { return new OrvelEditor(p); });
         OrvelEditor::defaultStatusPoll() = [](OrvelAudioProcessor&) { return OrvelEditor::Notification{}; };
+        openInstance();
+    }
+
+    void TearDown() override
+    {
+        closeInstance();
+        OrvelAudioProcessor::setEditorFactory(nullptr);
+        OrvelEditor::defaultStatusPoll() = nullptr;
+        LibraryFixture::TearDown();
+    }
+
+    // A new instance with its editor on screen, as a host starts one; the state it kept, when given, goes in first.
+    void openInstance(const juce::MemoryBlock* state = nullptr)
+    {
         processor = std::make_unique<OrvelAudioProcessor>();
         processor->prepareToPlay(48000.0, 256);
         // Opening editors must not start the process's crash reporter here.
         if (auto& settings = engine().settings) settings->crashUploaderLastRun = juce::Time::currentTimeMillis();
         engine().preferences->confirmFileOps = true;
         engine().preferences->defaultPreset.clear();
+        if (state != nullptr) processor->setStateInformation(state->getData(), int(state->getSize()));
         editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
         window = std::make_unique<GuiTest::Window>(nullptr, 1466, 1112);
         window->content.addAndMakeVisible(*editor);
@@ -71,7 +86,7 @@ class EditorLibraryFixture : public LibraryFixture
         librarian().actionListenerCallback("presetsScanned");
     }
 
-    void TearDown() override
+    void closeInstance()
     {
         GuiTest::runUntil([&] { return !io().isBusy(); }, 20000);
         window->content.removeChildComponent(editor.get());
@@ -79,9 +94,6 @@ class EditorLibraryFixture : public LibraryFixture
         editor.reset();
         window.reset();
         processor.reset();
-        OrvelAudioProcessor::setEditorFactory(nullptr);
-        OrvelEditor::defaultStatusPoll() = nullptr;
-        LibraryFixture::TearDown();
     }
 
     // A program file of the engine's default sound under the file's name, with its own output level.

@@ -4,7 +4,9 @@
 #include "GuiTestSupport.h"
 
 #include "engine/FxGroupApply.h"
+#include "foundation/ValueTexts.h"
 #include "gui/editor/EditorCommands.h"
+#include "gui/pages/librarian/GUI_LibResults.h"
 #include "support/MainChainSounds.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
@@ -224,4 +226,40 @@ TEST_F(HeaderUndoThreaded, AnEditorClosedDuringAWholeSoundStepLeavesTheHistoryTo
     expectInstalled(kA, "after its undo");
     header().tick();
     EXPECT_TRUE(header().getRedoButton().isEnabled());
+}
+
+// Two sounds loaded from the librarian and the second load undone, redone and undone: the librarian highlights the
+// sound that plays (and the preset path names its file), and so does the instance started again from its state.
+TEST_F(HeaderUndo, AnUndoneLoadLeavesTheSoundThatPlaysHighlightedAlsoAfterARestart)
+{
+    const auto idOf = [](const juce::String& name) { return getStringHash("dir/Leads/" + name); };
+    const auto pick = [&](const juce::String& name)
+    {
+        auto& table = librarian().getResultTable();
+        const int row = librarian().indexOfResult({"dir/Leads/" + name, 0});
+        ASSERT_GE(row, 0) << name;
+        table.cellClicked(row, GUI_LibResults::nameColumn, GuiTest::mouseAt(table, {5, 5}));
+        table.cellDoubleClicked(row, GUI_LibResults::nameColumn, GuiTest::mouseAt(table, {5, 5}));
+        settle();
+        ASSERT_EQ(loadedName(), name);
+    };
+    pick("LD A");
+    pick("LD B");
+    ASSERT_EQ(librarian().getSelectedPresetId(), idOf("LD B"));
+    step(false, true);
+    expectInstalled(kA, "after the undo");
+    EXPECT_EQ(librarian().getSelectedPresetId(), idOf("LD A")) << "the undone-to sound";
+    EXPECT_EQ(io().getPresetPath(), fileOf("LD A").getFullPathName());
+    step(true, true);
+    expectInstalled(kB, "after the redo");
+    EXPECT_EQ(librarian().getSelectedPresetId(), idOf("LD B")) << "the redone sound";
+    EXPECT_EQ(io().getPresetPath(), fileOf("LD B").getFullPathName());
+    step(false, true);
+
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    closeInstance();
+    openInstance(&state);
+    expectInstalled(kA, "after the restart");
+    EXPECT_EQ(librarian().getSelectedPresetId(), idOf("LD A")) << "after the restart";
 }

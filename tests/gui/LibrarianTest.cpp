@@ -1236,6 +1236,11 @@ TEST_F(Librarian, PresetMenuHidesBookmarksAndDeletes)
     auto& table = lib.getResultTable();
     ASSERT_EQ(names(), "PD Cold, PD Warm");
     EXPECT_EQ(table.buildPresetMenu(0).getNumItems(), 6); // rename, delete, hide, bookmarks, select folder, reveal
+    juce::StringArray texts;
+    const auto menu = table.buildPresetMenu(0);
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        texts.add(it.getItem().text);
+    EXPECT_TRUE(texts.contains("Show in File Manager...")) << "this platform's file manager: " << texts.joinIntoString(", ");
 
     lib.addBookmark("Mine/Pads/PD Warm");
     EXPECT_TRUE(db->isBookmarked("Mine/Pads/PD Warm"));

@@ -335,6 +335,9 @@ TEST_F(RetroFrontEndThreaded, LibrarianLoadsRenamesAndDeletesPresetsOnDisk)
     ASSERT_TRUE(waitForLoad("LD Bright Lead"));
     EXPECT_TRUE(PresetNameCache::getInstance()->getHistory().getLast().path.endsWith("LD Bright Lead"));
 
+    EXPECT_NE(actionOf(results.buildRowMenu(retroRowOf("LD Bright Lead")), "Show in File Manager..."), nullptr)
+        << "this platform's file manager";
+
     // Rename through the row menu and the field: the file moves, the row follows.
     const auto leads = presets().getChildFile("Leads");
     actionOf(results.buildRowMenu(retroRowOf("LD Bright Lead")), "Rename...")();

@@ -3,6 +3,7 @@
 #include "gui/pages/librarian/GUI_Librarian.h"
 
 #include "content/library/PresetPreviews.h"
+#include "gui/editor/EditorText.h"
 #include "foundation/TimeUtilities.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
@@ -589,7 +590,7 @@ juce::PopupMenu GUI_LibResults::buildPresetMenu(int row)
                             ? key.substring(4).fromFirstOccurrenceOf("/", false, false).upToFirstOccurrenceOf("/", false, false)
                             : getPresetFolderDisplayName(getPresetFolderKey(resolved));
     menu.addItem("Select folder [ " + folder + " ]", [this, entry] { librarian.showPresetInFolder(entry, true); });
-    menu.addItem("Reveal in Finder...", [resolved] { getUnderlyingPresetPath(resolved).revealToUser(); });
+    menu.addItem(EditorText::showInFileManagerText(), [resolved] { getUnderlyingPresetPath(resolved).revealToUser(); });
     if (defaultPreset != nullptr)
     {
         const bool isDefault = *defaultPreset == resolved;

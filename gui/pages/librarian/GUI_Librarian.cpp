@@ -965,6 +965,13 @@ void GUI_Librarian::selectPresetById(std::uint64_t id)
     resultTable.deselectAllRows();
 }
 
+void GUI_Librarian::showPlayingPreset(std::uint64_t id)
+{
+    selectPresetById(id);
+    settings.selectedPresetId = id;
+    settings.onViewChanged();
+}
+
 void GUI_Librarian::focusResults()
 {
     if (resultTable.isShowing())

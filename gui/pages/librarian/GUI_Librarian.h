@@ -41,6 +41,7 @@ public:
     void selectFolderByOffset(int offset) override;
     std::uint64_t getSelectedPresetId() override;
     void selectPresetById(std::uint64_t id) override;
+    void showPlayingPreset(std::uint64_t id) override;
     void focusResults() override;
     void selectFolder(const juce::String& key) override;
 

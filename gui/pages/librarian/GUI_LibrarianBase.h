@@ -18,6 +18,9 @@ public:
     virtual void selectFolderByOffset(int offset) = 0;
     virtual std::uint64_t getSelectedPresetId() = 0;
     virtual void selectPresetById(std::uint64_t id) = 0;
+    // Selects the preset that plays (an undo went back to it) and keeps it as the view's selection, so the instance
+    // started again from its state shows it too.
+    virtual void showPlayingPreset(std::uint64_t id) = 0;
     virtual void focusResults() = 0;
     virtual void selectFolder(const juce::String& key) = 0;
 };

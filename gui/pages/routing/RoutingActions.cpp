@@ -44,20 +44,22 @@ bool skipsConfirmation(OrvelEditor& editor)
 }
 
 // "Save as" with a name: refused names are told, an existing file is overwritten only when confirmed.
+// The list is the cache that lists files of the extension: it shows the new file at once.
 void saveWithPlan(OrvelEditor& editor, const juce::String& name, const juce::String& extension,
-                  std::function<bool(const juce::File&)> write, const char* errorKey)
+                  std::function<bool(const juce::File&)> write, const char* errorKey,
+                  std::shared_ptr<FilenameCache> list)
 {
     const auto plan = ComponentPresetIO::planSave(name, extension);
     juce::Component::SafePointer<OrvelEditor> safe(&editor);
-    const auto writeNow = [safe, write, errorKey](const juce::File& file)
+    const auto writeNow = [safe, write, errorKey, list](const juce::File& file)
     {
         file.getParentDirectory().createDirectory();
         if (!write(file))
         {
             if (safe != nullptr) safe->showMessage(errorKey, "OK", nullptr, false, {{"name", file.getFileName()}});
         }
-        else if (safe != nullptr && file.hasFileExtension(".ovp") && safe->engine->fxRackNames != nullptr)
-            safe->engine->fxRackNames->scan(); // the racks' list shows the new file
+        else if (list != nullptr)
+            list->scan();
     };
     if (plan.file == juce::File())
     {
@@ -106,17 +108,10 @@ void askForName(OrvelEditor& editor, const juce::String& title, const juce::Stri
                             true);
 }
 
-juce::Array<juce::File> userPresets(const juce::String& pattern)
+void addFileItems(juce::PopupMenu& menu, const juce::StringArray& files, std::function<void(juce::File)> load)
 {
-    auto files = ComponentPresetIO::userPresetsFolder().findChildFiles(juce::File::findFiles, false, pattern);
-    files.sort();
-    return files;
-}
-
-void addFileItems(juce::PopupMenu& menu, const juce::Array<juce::File>& files, std::function<void(juce::File)> load)
-{
-    for (const auto& file : files)
-        menu.addItem(file.getFileNameWithoutExtension(), [file, load] { load(file); });
+    for (const auto& path : files)
+        menu.addItem(juce::File(path).getFileNameWithoutExtension(), [file = juce::File(path), load] { load(file); });
     if (files.isEmpty()) menu.addItem("(no presets)", false, false, nullptr);
 }
 } // namespace
@@ -314,7 +309,7 @@ void saveRackPreset(OrvelEditor& editor, int group, const juce::String& name)
     auto& field = reinterpret_cast<char(&)[64]>(record.chain.prop.unused0);
     setText(field, name.toRawUTF8());
     saveWithPlan(editor, name, "ovp", [&record](const juce::File& f) { return EffectPresets::writeRackPreset(record, f); },
-                 "fx_save_error");
+                 "fx_save_error", editor.engine->fxRackNames);
 }
 
 bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file)
@@ -332,7 +327,8 @@ void saveTranceGatePreset(OrvelEditor& editor, int group, const juce::String& na
 {
     auto& record = groupRecord(editor, group);
     saveWithPlan(editor, name, "ovt", [&record, group](const juce::File& f)
-                 { return TranceGatePresets::write(record.chain.tranceGate, group, f); }, "tg_save_error");
+                 { return TranceGatePresets::write(record.chain.tranceGate, group, f); }, "tg_save_error",
+                 editor.engine->tgNames);
 }
 
 bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file)
@@ -345,7 +341,8 @@ bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File
 void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int group)
 {
     juce::PopupMenu menu;
-    addFileItems(menu, userPresets("*.ovt"),
+    // The factory's patterns and the user's, as the trance-gate list holds them.
+    addFileItems(menu, editor.engine->tgNames != nullptr ? editor.engine->tgNames->getFiles() : juce::StringArray(),
                  [&editor, group](juce::File f) { loadEffectPreset(editor, group, FXId::kTranceGate, f); });
     menu.addSeparator();
     menu.addItem("Save Preset...",
