@@ -13,6 +13,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/skin/PanelFrame.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinSupport.h"
 #include "gui/toolkit/dialogs/Modal.h"
 #include "gui/pages/layer/EditorLayerHost.h"
@@ -1330,15 +1331,14 @@ void GUI_OscSampleDisplay::showBrowser()
                                                       editor.getFront().updateAll();
                                                   });
     // Over the whole skin: the panel's left edge on the selector's, its bottom on the selector's top, kept inside.
-    juce::Component* root = findParentComponentOfClass<Tarq::SkinSupport>();
-    if (root == nullptr) root = getTopLevelComponent();
     juce::Component& anchor = selector != nullptr ? static_cast<juce::Component&>(*selector) : *this;
+    auto& root = Tarq::PopupPlacement::hostFor(anchor);
     browser->closeOnPressOutside(anchor);
-    root->addAndMakeVisible(*browser);
+    root.addAndMakeVisible(*browser);
     constexpr int kSize = 500 + 40;
-    const auto a = root->getLocalArea(&anchor, anchor.getLocalBounds());
-    const auto wanted = juce::Rectangle<int>(a.getX() - 20, a.getY() - kSize + 20, kSize, kSize);
-    browser->setBounds(wanted.constrainedWithin(root->getLocalBounds()));
+    const auto a = root.getLocalArea(&anchor, anchor.getLocalBounds());
+    browser->setBounds(
+        Tarq::PopupPlacement::keepInside(root, a, {a.getX() - 20, a.getY() - kSize + 20, kSize, kSize}, 20));
     browser->toFront(true);
 }
 
