@@ -556,7 +556,7 @@ TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
 
 // Audio dropped on the page of an oscillator without a user sample: the options question, then the new sample
 // plays at once at the root key found in it; an unknown file type is refused while dragged, and a file that
-// cannot be read says so and leaves the sound as it was.
+// cannot be read says why before any question and leaves the sound as it was.
 TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRoot)
 {
     int slot = 0;
@@ -601,14 +601,26 @@ TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRo
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
     EXPECT_NEAR(0.0, cents(pitchOf(57), 220.5), 3.0);
 
+    // Files the import cannot read are refused with their reason before any question is asked.
     const auto junk = sources().getChildFile("Broken.wav");
     junk.replaceWithText("RIFF but nothing a decoder can read");
-    drop(junk);
+    const auto doubles = sources().getChildFile("Doubles.wav");
+    ASSERT_TRUE(writeWavOfDoubles(doubles, 4096, [](int i) { return 0.5 * std::sin(i * 0.05); }));
     auto& message = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000));
-    EXPECT_EQ(message.getName(), "Import Failed");
-    message.getButton(0).triggerClick();
-    GuiTest::pump(50);
+    for (const auto& [file, reason] :
+         {std::pair{junk, "Unable to import file. "},
+          std::pair{doubles, "Unable to import file. Doubles.wav is of a kind this program does not read: its samples "
+                             "are 64-bit floating point"}})
+    {
+        page->fileDragEnter({file.getFullPathName()}, 10, 10);
+        page->filesDropped({file.getFullPathName()}, 10, 10);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000)) << file.getFileName();
+        EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr) << file.getFileName() << ": no options asked";
+        EXPECT_EQ(message.getName(), "Import Failed");
+        EXPECT_TRUE(message.getDescription().startsWith(reason)) << message.getDescription();
+        message.getButton(0).triggerClick();
+        GuiTest::pump(50);
+    }
     EXPECT_EQ(name(), "User Samples/Flute");
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
 }
