@@ -39,14 +39,13 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-// The open dialog titled "Import Audio" anywhere over the editor, and the instrument panel inside it.
-ModalDialog* findImportDialog(juce::Component& parent)
+// The open dialog with the title ("Import Audio" unless given) anywhere over the editor.
+ModalDialog* findImportDialog(juce::Component& parent, const juce::String& title = "Import Audio")
 {
     for (auto* child : parent.getChildren())
     {
-        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == "Import Audio")
-            return d;
-        if (auto* inner = findImportDialog(*child)) return inner;
+        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == title) return d;
+        if (auto* inner = findImportDialog(*child, title)) return inner;
     }
     return nullptr;
 }
@@ -101,7 +100,7 @@ class SampleEditorPages : public EditorLibraryFixture
     {
         Question seen;
         dialogs = InstrumentImportDialogs::importFile(*editor, file);
-        auto* dialog = findImportDialog(*editor->getSkinSupport());
+        auto* dialog = findImportDialog(*editor->getSkinSupport(), "Import Instrument");
         EXPECT_NE(dialog, nullptr);
         if (dialog == nullptr) return seen;
         auto* panel = findChild<GUI_ImportSFZ>(*dialog);
@@ -748,7 +747,7 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
 
     auto first = InstrumentImportDialogs::importFile(*editor, sfz);
     ASSERT_NE(first, nullptr);
-    auto* question = findImportDialog(*editor->getSkinSupport());
+    auto* question = findImportDialog(*editor->getSkinSupport(), "Import Instrument");
     ASSERT_NE(question, nullptr);
 
     auto& message = editor->getMessageDialog();
@@ -766,7 +765,8 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
     page->fileDragEnter({wav.getFullPathName()}, 10, 10);
     page->filesDropped({wav.getFullPathName()}, 10, 10);
     expectRefused("drop on the sample editor");
-    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), question) << "no second question";
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr) << "no second question";
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport(), "Import Instrument"), question);
     EXPECT_EQ(engine().getSampleEditor().getVariation(0).prop.zoneCount, zonesBefore);
 
     // Cancel ends the first; the drop's own question comes up next.
@@ -781,7 +781,8 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
     options->getButton(0).triggerClick();
     GuiTest::pump(50);
     EXPECT_NE(InstrumentImportDialogs::importFile(*editor, sfz), nullptr) << "a cancelled drop ends its claim";
-    if (auto* again = findImportDialog(*editor->getSkinSupport())) again->getButton(0).triggerClick();
+    if (auto* again = findImportDialog(*editor->getSkinSupport(), "Import Instrument"))
+        again->getButton(0).triggerClick();
     GuiTest::pump(50);
 }
 
@@ -1474,7 +1475,7 @@ TEST_F(SampleEditorPages, QuestionDialogsFreeTheirPanelsWhenTheyClose)
              keys.filesDropped({wav.getFullPathName()}, at.x, at.y);
          },
          [](ModalDialog& d) { return findChild<GUI_ImportSimple>(d); }},
-        {"instrument", "Import Audio", [&] { dialogs = InstrumentImportDialogs::importFile(*editor, sfz); },
+        {"instrument", "Import Instrument", [&] { dialogs = InstrumentImportDialogs::importFile(*editor, sfz); },
          [](ModalDialog& d) { return findChild<GUI_ImportSFZ>(d); }},
         {"MIDI export", "Export MIDI", [&] { page->toolbar.createMidi.triggerClick(); },
          [](ModalDialog& d) { return findChild<GUI_MIDI>(d); }},
