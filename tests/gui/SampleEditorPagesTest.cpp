@@ -1642,6 +1642,23 @@ TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
     p->detectRoot.triggerClick();
     GuiTest::pump(10);
 
+    // A switch that is on looks on, as the other pages' switches do: its knob stands apart from its track, so
+    // that along its middle the brightest colour covers the knob only, not the whole pill.
+    for (auto* sw : {&p->normalize, &p->detectRoot})
+    {
+        if (!sw->getToggleState()) sw->triggerClick();
+        ASSERT_TRUE(GuiTest::runUntil([&] { return sw->getToggleState() && !sw->isGliding(); }, 2000));
+        const auto image = GuiTest::paintToImage(*p).getClippedImage(sw->getBounds());
+        const int y = image.getHeight() / 2;
+        float brightest = 0.0f;
+        for (int x = 0; x < image.getWidth(); ++x)
+            brightest = std::max(brightest, image.getPixelAt(x, y).getPerceivedBrightness());
+        int lit = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            lit += image.getPixelAt(x, y).getPerceivedBrightness() >= brightest - 0.05f ? 1 : 0;
+        EXPECT_LT(lit, image.getWidth() / 2) << sw->getName() << ": " << lit << " of " << image.getWidth();
+    }
+
     // One file, not sliced: imported without variations although Round Robin was chosen.
     set(p->slice, 0);
     EXPECT_EQ(im.variations, 1);
